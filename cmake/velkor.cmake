@@ -1,0 +1,45 @@
+# Helpers shared by every folder. Sources are globbed per folder, so adding a
+# file needs no CMake change.
+
+# velkor_platform_library(NAME DEPENDS dep...): libvelkor_NAME.so from the
+# .cpp files of the current folder.
+function(velkor_platform_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${name} SHARED ${sources})
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME velkor_${name})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+endfunction()
+
+# velkor_subsystem(NAME DEPENDS dep...): an object library that goes into
+# libVelkorPro.so.
+function(velkor_subsystem name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${name} OBJECT ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  set(VELKOR_SUBSYSTEMS ${VELKOR_SUBSYSTEMS} ${name} CACHE INTERNAL "")
+endfunction()
+
+# velkor_test(NAME LIBS lib...): one GoogleTest executable from the .cpp
+# files of the current tests/ folder, registered with CTest.
+function(velkor_test name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} velkor_test_support GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELKOR_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+endfunction()

@@ -1,0 +1,64 @@
+#pragma once
+// Reference-counted objects and their interfaces.
+//
+// An interface is an abstract class deriving virtually from IUnknown; an
+// object implements several of them through ComObject<...>. Asking an object
+// for an interface it lacks gives null (see com_ptr), never an error.
+#include <atomic>
+#include <utility>
+
+class IUnknown {
+public:
+    virtual unsigned long AddRef() noexcept = 0;
+    virtual unsigned long Release() noexcept = 0;
+
+    // An object that forwards the interface requests it cannot answer (a shim
+    // over another object) returns that object; it is asked after the object
+    // itself. The returned pointer is borrowed.
+    virtual IUnknown* QueryDelegate() noexcept { return nullptr; }
+
+protected:
+    virtual ~IUnknown() = default;
+};
+
+namespace com {
+
+// The reference count and the final overriders of IUnknown for a concrete
+// class: `class Point final : public com::Object<IPoint, IClone> { ... };`
+template <class... Interfaces>
+class Object : public Interfaces... {
+public:
+    unsigned long AddRef() noexcept override { return ++refs_; }
+    unsigned long Release() noexcept override
+    {
+        const unsigned long left = --refs_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+protected:
+    Object() = default;
+    Object(const Object&) : Interfaces()..., refs_(0) {}
+    Object& operator=(const Object&) { return *this; }
+    ~Object() override = default;
+
+private:
+    std::atomic<unsigned long> refs_{0};
+};
+
+// Asks `object` for interface I: the object itself first, then its delegate.
+// Returns a borrowed pointer or null.
+template <class I>
+I* query(IUnknown* object) noexcept
+{
+    if (!object)
+        return nullptr;
+    if (auto* direct = dynamic_cast<I*>(object))
+        return direct;
+    if (IUnknown* delegate = object->QueryDelegate(); delegate && delegate != object)
+        return query<I>(delegate);
+    return nullptr;
+}
+
+}  // namespace com
