@@ -58,6 +58,14 @@ TEST_F(RegistryTest, KeyLayerOpensCreatesAndDeletesSubtrees)
 
     auto readonly = registry_key::open(HKEY_CLASSES_ROOT, L"Component Categories");
     EXPECT_THROW(readonly.delete_value(L"x"), registry_error);
+    try {
+        registry_key::open(readonly.handle(), L"{A}\\missing");
+        ADD_FAILURE() << "a missing key opened";
+    } catch (const registry_error& error) {
+        EXPECT_NE(std::string(error.what()).find("'HKEY_CLASSES_ROOT\\Component Categories\\{A}\\missing'"),
+                  std::string::npos)
+            << error.what();
+    }
     registry_key moved = registry_key::open(HKEY_CLASSES_ROOT, L"Component Categories");
     registry_key target = std::move(moved);
     EXPECT_FALSE(moved);
