@@ -45,6 +45,7 @@ TEST(TempFiles, UserTempFolderIsNeverTheCurrentFolder)
     {
         scoped_env tmpdir("TMPDIR", dir.path().c_str());
         EXPECT_EQ(user_temp_directory(), dir.path());
+        EXPECT_EQ(create_unique_file(L"lxp").parent_path(), dir.path());
     }
     for (const char* unusable : {".", "relative/dir", "/no/such/folder"}) {
         scoped_env tmpdir("TMPDIR", unusable);
