@@ -64,7 +64,7 @@ TEST(HiveFormat, DamagedTextNamesTheLine)
         const char* expected;
     };
     const damaged_case cases[] = {
-        {"Windows Registry Editor Version 5.00\n", "line 1"},
+        {"REGEDIT5\n", "line 1"},
         {"REGEDIT4\n\"x\"=dword:1\n", "line 2: a value before the first key"},
         {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\a]\n", "line 2: a key outside"},
         {"REGEDIT4\n[HKEY_CURRENT_USER\\a\n", "line 2"},
