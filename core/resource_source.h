@@ -1,0 +1,44 @@
+#pragma once
+// Where the user-interface texts come from: the resource library
+// libVelkorProRes.so beside the core library when it is there, else the
+// table built into the core library.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+struct velkor_string_table;
+
+namespace velkor {
+
+class resource_source {
+public:
+    static constexpr const char* library_file_name = "libVelkorProRes.so";
+
+    // The source of this process, chosen on first use from the core
+    // library's folder (module_directory).
+    static const resource_source& current();
+    // The resource library in `folder` when it is a file that loads and
+    // exports a string table; else the built-in table. Nothing is reported.
+    static resource_source in_folder(const std::filesystem::path& folder);
+    static resource_source built_in();
+
+    // The text with that id, or nothing when the table has no such entry.
+    std::optional<std::wstring_view> find_string(unsigned id) const;
+
+    bool is_resource_library() const { return library_ != nullptr; }
+    // The loaded resource library; empty for the built-in table.
+    const std::filesystem::path& library_path() const { return library_path_; }
+    const velkor_string_table& string_table() const { return *strings_; }
+
+private:
+    resource_source() = default;
+
+    // Kept loaded while any copy lives; the library is opened so that the
+    // loader never unmaps it, so texts stay valid for the process's life.
+    std::shared_ptr<void> library_;
+    std::filesystem::path library_path_;
+    const velkor_string_table* strings_ = nullptr;
+};
+
+}  // namespace velkor

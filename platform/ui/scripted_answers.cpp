@@ -1,0 +1,82 @@
+#include "platform/ui/scripted_answers.h"
+
+#include <mutex>
+#include <stdexcept>
+
+namespace ui {
+namespace {
+
+// The one process-wide hook for tests; it does nothing while no script is alive.
+std::mutex script_mutex;
+scripted_answers* active_script = nullptr;
+
+}  // namespace
+
+scripted_answers::scripted_answers()
+{
+    const std::lock_guard lock(script_mutex);
+    if (active_script)
+        throw std::logic_error("another scripted_answers object is already active");
+    active_script = this;
+}
+
+scripted_answers::~scripted_answers()
+{
+    const std::lock_guard lock(script_mutex);
+    active_script = nullptr;
+}
+
+void scripted_answers::push(int answer)
+{
+    const std::lock_guard lock(script_mutex);
+    steps_.emplace_back(answer);
+}
+
+void scripted_answers::push_live(live_step step)
+{
+    const std::lock_guard lock(script_mutex);
+    steps_.emplace_back(std::move(step));
+}
+
+std::vector<modal_record> scripted_answers::shown() const
+{
+    const std::lock_guard lock(script_mutex);
+    return shown_;
+}
+
+std::size_t scripted_answers::pending() const
+{
+    const std::lock_guard lock(script_mutex);
+    return steps_.size();
+}
+
+scripted_turn next_scripted_turn()
+{
+    const std::lock_guard lock(script_mutex);
+    scripted_turn turn;
+    if (!active_script)
+        return turn;
+    auto& steps = active_script->steps_;
+    if (steps.empty()) {
+        turn.what = scripted_turn::kind::exhausted;
+        return turn;
+    }
+    if (const int* answer = std::get_if<int>(&steps.front())) {
+        turn.what = scripted_turn::kind::answer;
+        turn.answer = *answer;
+    } else {
+        turn.what = scripted_turn::kind::live;
+        turn.step = std::move(std::get<live_step>(steps.front()));
+    }
+    steps.pop_front();
+    return turn;
+}
+
+void record_modal(modal_record record)
+{
+    const std::lock_guard lock(script_mutex);
+    if (active_script)
+        active_script->shown_.push_back(std::move(record));
+}
+
+}  // namespace ui

@@ -1,0 +1,75 @@
+#pragma once
+// Answers for modal windows given in advance, so that tests never wait on a
+// window. While a scripted_answers object is alive, every modal window (a
+// message box, a dialog) takes the next answer in order instead of the
+// user's, and is recorded. A window that finds no answer left is not shown
+// either: it closes at once with its unattended answer, so nothing blocks.
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+class QWidget;
+
+namespace ui {
+
+// What one modal window asked and how it was answered.
+struct modal_record {
+    std::string window;  // "message_box", or the dialog's name
+    std::wstring caption;
+    std::wstring text;
+    unsigned style = 0;
+    int answer = 0;
+};
+
+// Acts on the real window once it is open; it should close the window (one
+// still open afterwards is closed with its unattended answer).
+using live_step = std::function<void(QWidget& window)>;
+
+// The script's part in showing one modal window.
+struct scripted_turn {
+    enum class kind {
+        unscripted,  // no script is active: show the window as usual
+        answer,      // do not show; answer `answer`
+        live,        // show the window and run `step` on it
+        exhausted,   // a script is active but has no answer left: do not show
+    };
+    kind what = kind::unscripted;
+    int answer = 0;
+    live_step step;
+};
+
+// For modal window implementations: take the next turn before showing, and
+// record the outcome afterwards (recording does nothing without a script).
+scripted_turn next_scripted_turn();
+void record_modal(modal_record record);
+
+class scripted_answers {
+public:
+    // Becomes the active script; throws std::logic_error while another one is.
+    scripted_answers();
+    ~scripted_answers();
+    scripted_answers(const scripted_answers&) = delete;
+    scripted_answers& operator=(const scripted_answers&) = delete;
+
+    // The next window is not shown and answers `answer`.
+    void push(int answer);
+    // The next window is really shown (when there is a GUI) and `step` runs on it.
+    void push_live(live_step step);
+
+    // Every window that met this script, in order.
+    std::vector<modal_record> shown() const;
+    // Answers not taken yet.
+    std::size_t pending() const;
+
+private:
+    friend scripted_turn next_scripted_turn();
+    friend void record_modal(modal_record record);
+
+    std::deque<std::variant<int, live_step>> steps_;
+    std::vector<modal_record> shown_;
+};
+
+}  // namespace ui

@@ -1,0 +1,98 @@
+#include "platform/win/module.h"
+
+#include <dlfcn.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include <stdexcept>
+#include <utility>
+
+namespace win {
+
+namespace {
+
+std::string loader_error()
+{
+    const char* text = ::dlerror();
+    return text ? text : "unknown loader error";
+}
+
+}  // namespace
+
+std::filesystem::path module_path(const void* address_in_module)
+{
+    Dl_info info{};
+    if (!address_in_module || ::dladdr(address_in_module, &info) == 0 || !info.dli_fname)
+        throw std::runtime_error("no loaded module holds the given address");
+    // The main program is reported by the name it was started with, which
+    // means nothing once the current folder has changed.
+    const std::string_view name = info.dli_fname;
+    if (name.empty() || name == program_invocation_name) {
+        std::error_code ec;
+        std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (!ec)
+            return self;
+    }
+    return std::filesystem::absolute(info.dli_fname).lexically_normal();
+}
+
+std::filesystem::path module_folder(const void* address_in_module)
+{
+    return module_path(address_in_module).parent_path();
+}
+
+shared_library::shared_library(const std::filesystem::path& path) : path_(path)
+{
+    ::dlerror();
+    handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle_)
+        throw std::runtime_error("cannot load library '" + path.string() + "': " + loader_error());
+}
+
+shared_library::~shared_library()
+{
+    close();
+}
+
+shared_library::shared_library(shared_library&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)), path_(std::move(other.path_))
+{
+}
+
+shared_library& shared_library::operator=(shared_library&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        handle_ = std::exchange(other.handle_, nullptr);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+void* shared_library::find_symbol(const char* name) const
+{
+    if (!handle_ || !name)
+        return nullptr;
+    return ::dlsym(handle_, name);
+}
+
+void* shared_library::symbol(const char* name) const
+{
+    if (!handle_)
+        throw std::runtime_error(std::string("no library loaded to look up '") + (name ? name : "") + "'");
+    ::dlerror();
+    void* address = ::dlsym(handle_, name);
+    if (!address)
+        throw std::runtime_error("library '" + path_.string() + "' has no symbol '" + name + "': " + loader_error());
+    return address;
+}
+
+void shared_library::close() noexcept
+{
+    if (handle_)
+        ::dlclose(handle_);
+    handle_ = nullptr;
+}
+
+}  // namespace win

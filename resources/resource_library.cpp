@@ -1,0 +1,18 @@
+// libVelkorProRes.so: the user-interface resources without any code, so
+// they can be replaced without rebuilding the core library.
+#include "resources/string_table.h"
+
+namespace {
+
+constexpr velkor_string_entry entries[] = {
+#include "string_table_entries.inc"
+};
+
+constexpr velkor_string_table table{entries, sizeof entries / sizeof entries[0]};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const velkor_string_table* velkor_resource_strings()
+{
+    return &table;
+}
