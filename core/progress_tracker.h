@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/progressor.h"
-#include "platform/framework/track_cancel.h"
+#include "platform/com/track_cancel.h"
 
 namespace velkor {
 

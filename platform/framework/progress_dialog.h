@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/com/com_ptr.h"
-#include "platform/framework/step_progressor.h"
-#include "platform/framework/track_cancel.h"
+#include "platform/com/step_progressor.h"
+#include "platform/com/track_cancel.h"
 
 class QWidget;
 

@@ -3,7 +3,7 @@
 // someone asked to stop. A progress window bound to the tracker is held as
 // its progressor and calls Cancel when its Cancel button is pressed.
 #include "platform/com/com_ptr.h"
-#include "platform/framework/step_progressor.h"
+#include "platform/com/step_progressor.h"
 
 VK_INTERFACE(ITrackCancel);
 

@@ -3,7 +3,7 @@
 // any thread (a signal handler's thread included), windows through Cancel.
 #include <atomic>
 
-#include "platform/framework/track_cancel.h"
+#include "platform/com/track_cancel.h"
 
 class CancelTracker final : public com::Object<ITrackCancel> {
 public:

@@ -1,4 +1,4 @@
-#include "platform/framework/cancel_tracker.h"
+#include "platform/com/cancel_tracker.h"
 
 #include <gtest/gtest.h>
 
