@@ -132,6 +132,10 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
                 raise_gdal(E_FAIL, L"Cannot add the field '" + std::wstring(measure) + L"' to '" + name + L"'");
         }
     }
+    // GeoPackages make the table on first use; make it now, so that a
+    // transaction begun later does not take it along when rolled back.
+    if (created->SyncToDisk() != OGRERR_NONE)
+        raise_gdal(E_FAIL, L"Cannot create '" + name + L"' in '" + workspace.path().wstring() + L"'");
     ITablePtr table = table_object(workspace, *created);
     undo.release();
     workspace.note_write();

@@ -7,17 +7,16 @@
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/geometry_types.h"
 
-#if VK_GDB_HAS_GEOMETRY
+#include "platform/geometry/ogr_spatial_reference.h"
+// Set by the build once the geometry library converts OGR geometries.
+#if VK_GDB_GEOMETRY_OBJECTS
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/ogr_geometry.h"
-#endif
-#if VK_GDB_HAS_SPATIAL_REFERENCE
-#include "platform/geometry/ogr_spatial_reference.h"
 #endif
 
 namespace gdb {
 
-#if VK_GDB_HAS_GEOMETRY
+#if VK_GDB_GEOMETRY_OBJECTS
 
 IGeometryPtr geometry_from_ogr(const OGRGeometry& geometry, ISpatialReference* sr)
 {
@@ -72,7 +71,6 @@ IEnvelopePtr envelope_from_ogr(const OGREnvelope&, ISpatialReference*)
 
 #endif
 
-#if VK_GDB_HAS_SPATIAL_REFERENCE
 
 ISpatialReferencePtr spatial_reference_from_ogr(const OGRSpatialReference* sr)
 {
@@ -84,18 +82,5 @@ std::unique_ptr<OGRSpatialReference> spatial_reference_to_ogr(ISpatialReference*
     return sr ? ::spatial_reference_to_ogr(sr) : nullptr;
 }
 
-#else
-
-ISpatialReferencePtr spatial_reference_from_ogr(const OGRSpatialReference*)
-{
-    return nullptr;
-}
-
-std::unique_ptr<OGRSpatialReference> spatial_reference_to_ogr(ISpatialReference*)
-{
-    return nullptr;
-}
-
-#endif
 
 }  // namespace gdb

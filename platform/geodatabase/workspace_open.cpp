@@ -31,6 +31,15 @@ fs::path identity_key(const fs::path& path)
     return ec ? path.lexically_normal() : canonical;
 }
 
+void register_drivers()
+{
+    static const bool registered = [] {
+        GDALAllRegister();
+        return true;
+    }();
+    (void)registered;
+}
+
 bool has_extension(const fs::path& path, const char* extension)
 {
     return iequals(path.extension().wstring(), from_utf8(extension));
@@ -87,6 +96,7 @@ bool mentions_lock(const std::string& text)
 
 GDALDataset* open_dataset(WorkspaceKind kind, const fs::path& path)
 {
+    register_drivers();
     const char* drivers[] = {driver_name(kind), nullptr};
     const std::string name = path.string();
     GdalErrorScope quiet;
@@ -144,6 +154,7 @@ bool is_workspace_at(WorkspaceKind kind, const std::wstring& path)
         return false;
     if (kind == WorkspaceKind::ShapefileFolder || kind == WorkspaceKind::RasterFolder)
         return true;
+    register_drivers();
     const char* drivers[] = {driver_name(kind), nullptr};
     GdalErrorScope quiet;
     return GDALIdentifyDriverEx(where.string().c_str(), GDAL_OF_VECTOR, drivers, nullptr) != nullptr;
@@ -201,6 +212,7 @@ std::wstring create_workspace_at(WorkspaceKind kind, const std::wstring& parent,
             raise(E_FAIL, L"Cannot create the folder '" + target.wstring() + L"': " + from_utf8(ec.message()));
         return target.wstring();
     }
+    register_drivers();
     GdalErrorScope quiet;
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driver_name(kind));
     if (!driver)
