@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "platform/com/com_error.h"
-#include "platform/geometry/geometry_factory.h"
+#include "platform/carto/new_geometry.h"
 #include "platform/geometry/interfaces.h"
 #include "platform/geometry/spatial_reference.h"
 
@@ -57,7 +57,7 @@ IPointPtr load_point(const PersistReader& coords, Awareness a)
     const double y = values[1].as_number();
     if (!std::isfinite(x) || !std::isfinite(y))
         coords.fail(L"a point's X and Y must be finite numbers");
-    IPointPtr point(create_geometry(esriGeometryPoint));
+    IPointPtr point(new_geometry(esriGeometryPoint));
     make_aware(point, a);
     point->PutCoords(x, y);
     std::size_t next = 2;
@@ -106,19 +106,19 @@ ISegmentPtr load_segment(const PersistReader& record, Awareness a)
         return load_point(record.at(key), with);
     };
     if (kind == L"line") {
-        ILinePtr line(create_geometry(esriGeometryLine));
+        ILinePtr line(new_geometry(esriGeometryLine));
         make_aware(line, a);
         line->PutCoords(point("from", a), point("to", a));
         return ISegmentPtr(line);
     }
     if (kind == L"arc") {
-        ICircularArcPtr arc(create_geometry(esriGeometryCircularArc));
+        ICircularArcPtr arc(new_geometry(esriGeometryCircularArc));
         make_aware(arc, a);
         arc->PutCoords(point("center", {}), point("from", a), point("to", a), record.flag("ccw"));
         return ISegmentPtr(arc);
     }
     if (kind == L"ellipse") {
-        IEllipticArcPtr ellipse(create_geometry(esriGeometryEllipticArc));
+        IEllipticArcPtr ellipse(new_geometry(esriGeometryEllipticArc));
         make_aware(ellipse, a);
         const double ratio = record.number("ratio");
         if (!(ratio > 0 && ratio <= 1))
@@ -131,7 +131,7 @@ ISegmentPtr load_segment(const PersistReader& record, Awareness a)
         const auto points = record.list("points");
         if (points.size() != 4)
             record.fail(L"a Bezier curve has 4 control points");
-        IBezierCurvePtr bezier(create_geometry(esriGeometryBezier3Curve));
+        IBezierCurvePtr bezier(new_geometry(esriGeometryBezier3Curve));
         make_aware(bezier, a);
         bezier->PutCoords(load_point(points[0], a), load_point(points[1], a), load_point(points[2], a),
                           load_point(points[3], a));
@@ -164,7 +164,7 @@ PersistNode save_part(IGeometry* part, Awareness a)
 
 IGeometryPtr load_part(const PersistReader& record, esriGeometryType type, Awareness a)
 {
-    IGeometryPtr part = create_geometry(type);
+    IGeometryPtr part = new_geometry(type);
     make_aware(part, a);
     if (record.has("segments")) {
         com::ptr<ISegmentCollection> segments(part);
@@ -261,14 +261,14 @@ IGeometryPtr load_geometry(const PersistReader& record)
     const Awareness a{record.flag_or("z", false), record.flag_or("m", false)};
     if (type == L"point") {
         if (!record.has("coords")) {
-            IGeometryPtr empty = create_geometry(esriGeometryPoint);
+            IGeometryPtr empty = new_geometry(esriGeometryPoint);
             make_aware(empty, a);
             return empty;
         }
         return IGeometryPtr(load_point(record.at("coords"), a));
     }
     if (type == L"envelope") {
-        IEnvelopePtr envelope(create_geometry(esriGeometryEnvelope));
+        IEnvelopePtr envelope(new_geometry(esriGeometryEnvelope));
         if (record.has("bounds")) {
             const auto bounds = record.numbers("bounds");
             if (bounds.size() != 4)
@@ -282,7 +282,7 @@ IGeometryPtr load_geometry(const PersistReader& record)
         return IGeometryPtr(envelope);
     }
     if (type == L"multipoint") {
-        IGeometryPtr multipoint = create_geometry(esriGeometryMultipoint);
+        IGeometryPtr multipoint = new_geometry(esriGeometryMultipoint);
         make_aware(multipoint, a);
         IPointCollectionPtr vertices(multipoint);
         for (const auto& point : record.list("points"))
@@ -291,7 +291,7 @@ IGeometryPtr load_geometry(const PersistReader& record)
     }
     if (type == L"polyline" || type == L"polygon") {
         const bool polygon = type == L"polygon";
-        IGeometryPtr shape = create_geometry(polygon ? esriGeometryPolygon : esriGeometryPolyline);
+        IGeometryPtr shape = new_geometry(polygon ? esriGeometryPolygon : esriGeometryPolyline);
         make_aware(shape, a);
         IGeometryCollectionPtr collection(shape);
         for (const auto& part : record.list(polygon ? "rings" : "paths"))
@@ -299,7 +299,7 @@ IGeometryPtr load_geometry(const PersistReader& record)
         return shape;
     }
     if (type == L"bag") {
-        IGeometryPtr bag = create_geometry(esriGeometryBag);
+        IGeometryPtr bag = new_geometry(esriGeometryBag);
         IGeometryCollectionPtr collection(bag);
         for (const auto& member : record.list("members")) {
             auto geometry = load_geometry(member);

@@ -1,7 +1,7 @@
 #include "platform/carto/group_element.h"
 
 #include "platform/carto/persist_object.h"
-#include "platform/geometry/geometry_factory.h"
+#include "platform/carto/new_geometry.h"
 #include "platform/geometry/interfaces.h"
 
 namespace carto {
@@ -19,7 +19,7 @@ void GroupElement::AddElement(IElement* element)
 
 IGeometryPtr GroupElement::Geometry()
 {
-    IEnvelopePtr bounds(create_geometry(esriGeometryEnvelope));
+    IEnvelopePtr bounds(new_geometry(esriGeometryEnvelope));
     bool first = true;
     for (const auto& member : members_.elements()) {
         auto shape = member->Geometry();

@@ -1,6 +1,6 @@
 #include "platform/carto/rectangle_element.h"
 
-#include "platform/geometry/geometry_factory.h"
+#include "platform/carto/new_geometry.h"
 #include "platform/geometry/interfaces.h"
 namespace carto {
 
@@ -12,7 +12,7 @@ IGeometryPtr RectangleElement::accept_geometry(IGeometry* geometry)
 {
     if (geometry->GeometryType() != esriGeometryEnvelope)
         return FillShapeElement::accept_geometry(geometry);
-    IGeometryPtr polygon = create_geometry(esriGeometryPolygon);
+    IGeometryPtr polygon = new_geometry(esriGeometryPolygon);
     com::ptr<ISegmentCollection>(polygon)->SetRectangle(IEnvelopePtr(geometry));
     polygon->put_SpatialReference(geometry->SpatialReference());
     return polygon;
