@@ -5,7 +5,7 @@
 namespace carto {
 
 namespace {
-const PersistClassRegistrar<ArrowMarkerSymbol> registrar(CLSID_ArrowMarkerSymbol);
+const PersistClassRegistrar<ArrowMarkerSymbol> registrar(CLSID_ArrowMarkerSymbol, L"ArrowMarkerSymbol");
 }
 
 void ArrowMarkerSymbol::put_Style(esriArrowMarkerStyle style)

@@ -5,7 +5,7 @@
 namespace carto {
 
 namespace {
-const PersistClassRegistrar<CharacterMarkerSymbol> registrar(CLSID_CharacterMarkerSymbol);
+const PersistClassRegistrar<CharacterMarkerSymbol> registrar(CLSID_CharacterMarkerSymbol, L"CharacterMarkerSymbol");
 constexpr long last_character = 0x10FFFF;
 }  // namespace
 

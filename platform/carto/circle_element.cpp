@@ -3,7 +3,7 @@
 namespace carto {
 
 namespace {
-const PersistClassRegistrar<CircleElement> registrar(CLSID_CircleElement);
+const PersistClassRegistrar<CircleElement> registrar(CLSID_CircleElement, L"CircleElement");
 }
 
 }  // namespace carto

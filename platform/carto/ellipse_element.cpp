@@ -3,7 +3,7 @@
 namespace carto {
 
 namespace {
-const PersistClassRegistrar<EllipseElement> registrar(CLSID_EllipseElement);
+const PersistClassRegistrar<EllipseElement> registrar(CLSID_EllipseElement, L"EllipseElement");
 }
 
 }  // namespace carto

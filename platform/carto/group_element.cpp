@@ -7,7 +7,7 @@
 namespace carto {
 
 namespace {
-const PersistClassRegistrar<GroupElement> registrar(CLSID_GroupElement);
+const PersistClassRegistrar<GroupElement> registrar(CLSID_GroupElement, L"GroupElement");
 }
 
 void GroupElement::AddElement(IElement* element)

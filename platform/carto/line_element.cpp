@@ -6,7 +6,7 @@
 namespace carto {
 
 namespace {
-const PersistClassRegistrar<LineElement> registrar(CLSID_LineElement);
+const PersistClassRegistrar<LineElement> registrar(CLSID_LineElement, L"LineElement");
 }
 
 LineElement::LineElement() : ElementObject(L"Line"), symbol_(com::make<SimpleLineSymbol>()) {}

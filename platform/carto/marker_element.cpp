@@ -6,7 +6,7 @@
 namespace carto {
 
 namespace {
-const PersistClassRegistrar<MarkerElement> registrar(CLSID_MarkerElement);
+const PersistClassRegistrar<MarkerElement> registrar(CLSID_MarkerElement, L"MarkerElement");
 }
 
 MarkerElement::MarkerElement() : ElementObject(L"Marker"), symbol_(com::make<SimpleMarkerSymbol>()) {}

@@ -1,12 +1,14 @@
 #pragma once
 // Persisted objects inside a record: the object's class id under "class"
-// and its own members beside it. Loading creates the class (it must have been
-// entered with register_persist_class) and lets the object read itself.
-#include <functional>
+// and its own members beside it, or, for an object that only saves itself
+// into a stream, its stream bytes under "stream". Loading creates the class
+// through the process's class registry and lets the object read itself.
 #include <string>
 
 #include "platform/carto/ipersist_properties.h"
+#include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
+#include "platform/com/persist_stream.h"
 
 namespace carto {
 
@@ -33,17 +35,21 @@ com::ptr<I> load_member(const PersistReader& parent, std::string_view key, const
     return typed;
 }
 
-// Makes the classes of the map model known to load_object. Registration at
-// library load time; a second registration of a class id is ignored.
-void register_persist_class(const CLSID& clsid, std::function<IUnknownPtr()> create);
-IUnknownPtr create_persist_object(const CLSID& clsid);
+// The record form inside an object stream: a 32-bit byte count, then the
+// record as compact UTF-8 text. Paths are saved absolute.
+void save_properties_to_stream(IPersistProperties& object, IStream* stream);
+void load_properties_from_stream(IPersistProperties& object, IStream* stream);
+std::uint64_t properties_stream_size(IPersistProperties& object);
 
+// Enters a class of the map model into the process's class registry when
+// the library loads.
 template <class T>
 struct PersistClassRegistrar {
-    explicit PersistClassRegistrar(const CLSID& clsid)
+    PersistClassRegistrar(const CLSID& clsid, const wchar_t* name)
+        : registrar({clsid, {}, {}, std::wstring(name) + L" Class", {}, false, com::creator<T>()})
     {
-        register_persist_class(clsid, [] { return IUnknownPtr(com::make<T>()); });
     }
+    com::ClassRegistrar registrar;
 };
 
 }  // namespace carto

@@ -3,7 +3,7 @@
 namespace carto {
 
 namespace {
-const PersistClassRegistrar<PolygonElement> registrar(CLSID_PolygonElement);
+const PersistClassRegistrar<PolygonElement> registrar(CLSID_PolygonElement, L"PolygonElement");
 }
 
 }  // namespace carto

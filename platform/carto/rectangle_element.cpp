@@ -5,7 +5,7 @@
 namespace carto {
 
 namespace {
-const PersistClassRegistrar<RectangleElement> registrar(CLSID_RectangleElement);
+const PersistClassRegistrar<RectangleElement> registrar(CLSID_RectangleElement, L"RectangleElement");
 }
 
 IGeometryPtr RectangleElement::accept_geometry(IGeometry* geometry)

@@ -5,7 +5,7 @@
 namespace carto {
 
 namespace {
-const PersistClassRegistrar<RgbColor> registrar(CLSID_RgbColor);
+const PersistClassRegistrar<RgbColor> registrar(CLSID_RgbColor, L"RgbColor");
 }
 
 IRgbColorPtr make_rgb_color(long red, long green, long blue)

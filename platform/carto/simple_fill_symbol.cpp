@@ -6,7 +6,7 @@
 namespace carto {
 
 namespace {
-const PersistClassRegistrar<SimpleFillSymbol> registrar(CLSID_SimpleFillSymbol);
+const PersistClassRegistrar<SimpleFillSymbol> registrar(CLSID_SimpleFillSymbol, L"SimpleFillSymbol");
 
 // A copy that the fill keeps or hands out, so that callers never share it.
 ILineSymbolPtr copy_line(ILineSymbol* line)

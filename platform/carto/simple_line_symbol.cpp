@@ -5,7 +5,7 @@
 namespace carto {
 
 namespace {
-const PersistClassRegistrar<SimpleLineSymbol> registrar(CLSID_SimpleLineSymbol);
+const PersistClassRegistrar<SimpleLineSymbol> registrar(CLSID_SimpleLineSymbol, L"SimpleLineSymbol");
 }
 
 void SimpleLineSymbol::put_Style(esriSimpleLineStyle style)

@@ -5,7 +5,7 @@
 namespace carto {
 
 namespace {
-const PersistClassRegistrar<SimpleMarkerSymbol> registrar(CLSID_SimpleMarkerSymbol);
+const PersistClassRegistrar<SimpleMarkerSymbol> registrar(CLSID_SimpleMarkerSymbol, L"SimpleMarkerSymbol");
 }
 
 void SimpleMarkerSymbol::put_Style(esriSimpleMarkerStyle style)

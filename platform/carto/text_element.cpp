@@ -6,7 +6,7 @@
 namespace carto {
 
 namespace {
-const PersistClassRegistrar<TextElement> registrar(CLSID_TextElement);
+const PersistClassRegistrar<TextElement> registrar(CLSID_TextElement, L"TextElement");
 }
 
 TextElement::TextElement() : ElementObject(L"Text"), symbol_(com::make<TextSymbol>()) {}

@@ -5,7 +5,7 @@
 namespace carto {
 
 namespace {
-const PersistClassRegistrar<TextSymbol> registrar(CLSID_TextSymbol);
+const PersistClassRegistrar<TextSymbol> registrar(CLSID_TextSymbol, L"TextSymbol");
 }
 
 void TextSymbol::put_HorizontalAlignment(esriTextHorizontalAlignment alignment)

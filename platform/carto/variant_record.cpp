@@ -77,7 +77,7 @@ PersistNode save_variant(const VARIANT& value, PersistContext& context)
     case VT_UNKNOWN:
     case VT_DISPATCH: {
         const auto object = value.vt() == VT_UNKNOWN ? value.punkVal() : IUnknownPtr(value.pdispVal());
-        if (object && !com::query<IPersistProperties>(object.get()))
+        if (object && !com::query<IPersistProperties>(object.get()) && !com::query<IPersistStream>(object.get()))
             no_stored_form(value.vt());
         record.set("value", save_object(object, context));
         break;
