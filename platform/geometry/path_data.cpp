@@ -342,11 +342,8 @@ void PathData::add_to(Bounds& bounds) const
         const SegmentShape& s = shape(i);
         if (!s.is_curve())
             continue;
-        const Vertex& a = vertices[i];
-        const Vertex& b = vertices[i + 1];
-        const double size = std::max(std::hypot(b.x - a.x, b.y - a.y), s.semi_major);
         points.clear();
-        densify_segment(a, b, s, size * 1e-4, points);
+        segment_extremes(vertices[i], vertices[i + 1], s, points);
         for (const Vertex& v : points)
             bounds.add(v);
     }
