@@ -11,13 +11,6 @@
 
 namespace geometry {
 
-struct GeometryBase::GeosCache {
-    std::uint64_t version = 0;
-    GeosGeometryPtr geometry;
-    GeosPreparedPtr prepared;
-    int predicate_calls = 0;
-};
-
 GeometryBase::GeometryBase() = default;
 
 GeometryBase::GeometryBase(const GeometryBase& other)
@@ -37,7 +30,6 @@ GeometryBase& GeometryBase::operator=(const GeometryBase& other)
     reference_ = other.reference_;
     z_aware_ = other.z_aware_;
     m_aware_ = other.m_aware_;
-    geos_cache_.reset();
     modified();
     return *this;
 }
@@ -172,28 +164,26 @@ void GeometryBase::put_MAware(bool aware)
 const GEOSGeom_t* GeometryBase::geos()
 {
     const std::uint64_t current = version();
-    if (!geos_cache_)
-        geos_cache_ = std::make_unique<GeosCache>();
-    if (geos_cache_->version != current || !geos_cache_->geometry) {
-        geos_cache_->prepared.reset();
-        geos_cache_->geometry = make_geos();
-        geos_cache_->version = current;
-        geos_cache_->predicate_calls = 0;
+    if (geos_version_ != current || !geos_) {
+        prepared_.reset();
+        geos_ = make_geos();
+        geos_version_ = current;
+        predicate_calls_ = 0;
     }
-    return geos_cache_->geometry.get();
+    return geos_.get();
 }
 
 const GEOSPrepGeom_t* GeometryBase::prepared_geos()
 {
     const GEOSGeometry* plain = geos();
-    if (geos_cache_->prepared)
-        return geos_cache_->prepared.get();
-    if (++geos_cache_->predicate_calls < 2)
+    if (prepared_)
+        return prepared_.get();
+    if (++predicate_calls_ < 2)
         return nullptr;
-    geos_cache_->prepared.reset(GEOSPrepare_r(geos_context(), plain));
-    if (!geos_cache_->prepared)
+    prepared_.reset(GEOSPrepare_r(geos_context(), plain));
+    if (!prepared_)
         raise_geos_failure("Prepare");
-    return geos_cache_->prepared.get();
+    return prepared_.get();
 }
 
 void GeometryBase::copy_traits_from(GeometryBase& other)
@@ -251,6 +241,15 @@ void GeometryBase::set_constant_z(double z)
 void raise_wrong_class(const wchar_t* argument)
 {
     raise(E_INVALIDARG, std::wstring(L"The ") + argument + L" is not of the geometry type this call needs.");
+}
+
+GeometryBase& implementation_of(IGeometry* geometry, const wchar_t* argument)
+{
+    require(geometry, argument);
+    GeometryBase* implementation = geometry->implementation();
+    if (!implementation)
+        raise(E_INVALIDARG, std::wstring(L"The ") + argument + L" is not a geometry of this library.");
+    return *implementation;
 }
 
 GeometryBase& implementation_of(IUnknown* geometry, const wchar_t* argument)

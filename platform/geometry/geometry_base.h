@@ -74,19 +74,24 @@ protected:
     void set_constant_z(double z);
 
 private:
-    struct GeosCache;
+    GeometryBase* implementation() noexcept override { return this; }
 
     ISpatialReferencePtr reference_;
     bool z_aware_ = false;
     bool m_aware_ = false;
     std::uint64_t version_ = 1;
-    std::unique_ptr<GeosCache> geos_cache_;
+    // The GEOS form and the version it was made of.
+    GeosGeometryPtr geos_;
+    GeosPreparedPtr prepared_;
+    std::uint64_t geos_version_ = 0;
+    int predicate_calls_ = 0;
 };
 
 [[noreturn]] void raise_wrong_class(const wchar_t* argument);
 
 // Our implementation behind an interface pointer; raises E_INVALIDARG for a
 // geometry of another implementation and E_POINTER for null.
+GeometryBase& implementation_of(IGeometry* geometry, const wchar_t* argument);
 GeometryBase& implementation_of(IUnknown* geometry, const wchar_t* argument);
 
 // Our implementation of class T behind an interface pointer; E_INVALIDARG

@@ -1,5 +1,7 @@
 #include "platform/geometry/geos_conversion.h"
 
+#include <cmath>
+
 #include "platform/geometry/multipoint.h"
 #include "platform/geometry/point.h"
 #include "platform/geometry/polygon.h"
@@ -68,6 +70,8 @@ GeosGeometryPtr geos_point(const Vertex& v)
     const GEOSContextHandle_t context = geos_context();
     if (v.is_empty())
         return checked(GEOSGeom_createEmptyPoint_r(context), "Point");
+    if (std::isnan(v.z))
+        return checked(GEOSGeom_createPointFromXY_r(context, v.x, v.y), "Point");
     return checked(GEOSGeom_createPoint_r(context, sequence_of(&v, 1)), "Point");
 }
 
@@ -108,16 +112,16 @@ GeosGeometryPtr geos_ring(const PathData& ring)
                    "LinearRing");
 }
 
-GeosGeometryPtr geos_polygons(const std::vector<PathData>& straight_rings,
+GeosGeometryPtr geos_polygons(const std::vector<const PathData*>& straight_rings,
                               const std::vector<std::vector<std::size_t>>& groups)
 {
     const GEOSContextHandle_t context = geos_context();
     std::vector<GeosGeometryPtr> polygons;
     for (const auto& group : groups) {
-        GeosGeometryPtr shell = geos_ring(straight_rings[group.front()]);
+        GeosGeometryPtr shell = geos_ring(*straight_rings[group.front()]);
         std::vector<GeosGeometryPtr> holes;
         for (std::size_t i = 1; i < group.size(); ++i)
-            holes.push_back(geos_ring(straight_rings[group[i]]));
+            holes.push_back(geos_ring(*straight_rings[group[i]]));
         std::vector<GEOSGeometry*> raw_holes;
         for (auto& hole : holes)
             raw_holes.push_back(hole.release());

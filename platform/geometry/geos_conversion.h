@@ -20,7 +20,7 @@ GeosGeometryPtr geos_line(const PathData& path);
 // ring.
 GeosGeometryPtr geos_ring(const PathData& ring);
 // Each group is an exterior ring followed by its holes, as ring indexes.
-GeosGeometryPtr geos_polygons(const std::vector<PathData>& straight_rings,
+GeosGeometryPtr geos_polygons(const std::vector<const PathData*>& straight_rings,
                               const std::vector<std::vector<std::size_t>>& groups);
 GeosGeometryPtr geos_collection(int geos_type, std::vector<GeosGeometryPtr> members);
 

@@ -173,7 +173,10 @@ std::unique_ptr<OGRGeometry> ogr_polygons(std::vector<PathData> rings, Dimension
         if (!ring.vertices.empty() && !ring.is_closed())
             ring.append_vertex(ring.vertices.front());
     std::vector<std::unique_ptr<OGRPolygon>> polygons;
-    for (const auto& group : geometry::group_rings(rings)) {
+    geometry::RingList ring_list;
+    for (const PathData& ring : rings)
+        ring_list.push_back(&ring);
+    for (const auto& group : geometry::group_rings(ring_list)) {
         auto polygon = std::make_unique<OGRPolygon>();
         for (std::size_t index : group) {
             auto ring = std::make_unique<OGRLinearRing>();

@@ -274,6 +274,14 @@ bool PathData::drop_repeated_vertices()
     return dropped;
 }
 
+bool PathData::has_repeated_vertices() const
+{
+    for (std::size_t i = 0; i < segment_count(); ++i)
+        if (vertices[i].same_xy(vertices[i + 1]) && !shape(i).is_curve())
+            return true;
+    return false;
+}
+
 void PathData::smooth()
 {
     const std::size_t n = vertices.size();

@@ -32,13 +32,29 @@ bool Polygon::continues_last_part(const geometry::Vertex& /*next*/)
 
 geometry::GeosGeometryPtr Polygon::make_geos()
 {
-    const double deviation = has_curves() ? geometry::default_deviation(bounds()) : 0.0;
-    std::vector<PathData> rings;
-    rings.reserve(part_count());
-    for (std::size_t i = 0; i < part_count(); ++i)
-        if (!part(i).vertices.empty())
-            rings.push_back(part(i).straightened(deviation));
+    std::vector<PathData> straightened;
+    const geometry::RingList rings = straight_rings(straightened);
     return geometry::geos_polygons(rings, geometry::group_rings(rings));
+}
+
+geometry::RingList Polygon::straight_rings(std::vector<PathData>& storage)
+{
+    geometry::RingList rings;
+    rings.reserve(part_count());
+    const bool curved = has_curves();
+    const double deviation = curved ? geometry::default_deviation(bounds()) : 0.0;
+    storage.reserve(part_count());
+    for (std::size_t i = 0; i < part_count(); ++i) {
+        if (part(i).vertices.empty())
+            continue;
+        if (curved) {
+            storage.push_back(part(i).straightened(deviation));
+            rings.push_back(&storage.back());
+        } else {
+            rings.push_back(&part(i));
+        }
+    }
+    return rings;
 }
 
 IGeometryPtr Polygon::Boundary()
@@ -132,45 +148,67 @@ void Polygon::QueryLabelPoint(IPoint* out)
 
 void Polygon::simplify_in_place()
 {
-    std::vector<PathData> rings;
-    for (std::size_t i = 0; i < part_count(); ++i) {
-        PathData ring = part(i);
-        ring.drop_repeated_vertices();
-        if (!ring.vertices.empty() && !ring.is_closed())
-            ring.append_vertex(ring.vertices.front());
-        const bool enough = ring.vertices.size() >= 4 || (ring.has_curves() && ring.vertices.size() >= 2);
-        if (enough)
-            rings.push_back(std::move(ring));
+    bool needs_cleanup = false;
+    for (std::size_t i = 0; i < part_count() && !needs_cleanup; ++i) {
+        const PathData& ring = part(i);
+        needs_cleanup = !ring.is_closed() || ring.has_repeated_vertices() ||
+                        (ring.vertices.size() < 4 && !ring.has_curves());
     }
-    const double deviation = geometry::default_deviation(bounds());
-    std::vector<PathData> straight;
-    straight.reserve(rings.size());
-    for (const PathData& ring : rings)
-        straight.push_back(ring.straightened(deviation));
-    const auto groups = geometry::group_rings(straight);
+    if (needs_cleanup) {
+        std::vector<PathData> rings;
+        for (std::size_t i = 0; i < part_count(); ++i) {
+            PathData ring = part(i);
+            ring.drop_repeated_vertices();
+            if (!ring.vertices.empty() && !ring.is_closed())
+                ring.append_vertex(ring.vertices.front());
+            if (ring.vertices.size() >= 4 || (ring.has_curves() && ring.vertices.size() >= 2))
+                rings.push_back(std::move(ring));
+        }
+        set_parts(std::move(rings));
+    }
     const GEOSContextHandle_t context = geometry::geos_context();
-    const auto shape = geometry::geos_polygons(straight, groups);
-    if (geometry::checked_predicate(GEOSisValid_r(context, shape.get()), "Simplify")) {
+    const bool valid = geometry::checked_predicate(GEOSisValid_r(context, geos()), "Simplify");
+    if (valid && part_count() == 1) {
+        if (part(0).signed_area() > 0.0) {
+            parts_.front()->mutable_data().reverse();
+            modified();
+        }
+        return;
+    }
+    std::vector<PathData> straightened;
+    const geometry::RingList rings = straight_rings(straightened);
+    if (valid) {
         // Valid already: only the order and the orientation of the rings
         // change, and curves stay curves.
-        std::vector<PathData> ordered;
+        std::vector<std::size_t> part_of_ring;
+        for (std::size_t i = 0; i < part_count(); ++i)
+            if (!part(i).vertices.empty())
+                part_of_ring.push_back(i);
+        std::vector<com::ptr<geometry::PartGeometryBase>> ordered;
         ordered.reserve(rings.size());
-        for (const auto& group : groups)
+        bool changed = part_of_ring.size() != part_count();
+        for (const auto& group : geometry::group_rings(rings))
             for (std::size_t k = 0; k < group.size(); ++k) {
-                PathData ring = std::move(rings[group[k]]);
+                const std::size_t index = part_of_ring[group[k]];
+                changed = changed || index != ordered.size();
+                ordered.push_back(parts_[index]);
                 const bool exterior = k == 0;
-                if ((ring.signed_area() < 0.0) != exterior)
-                    ring.reverse();
-                ordered.push_back(std::move(ring));
+                if ((rings[group[k]]->signed_area() < 0.0) != exterior) {
+                    ordered.back()->mutable_data().reverse();
+                    changed = true;
+                }
             }
-        set_parts(std::move(ordered));
+        if (changed) {
+            parts_ = std::move(ordered);
+            modified();
+        }
         return;
     }
     // Otherwise the rings' linework is noded where it crosses itself and the
     // faces are kept by the even-odd rule.
     std::vector<geometry::GeosGeometryPtr> lines;
-    for (const PathData& ring : straight)
-        lines.push_back(geometry::geos_line(ring));
+    for (const PathData* ring : rings)
+        lines.push_back(geometry::geos_line(*ring));
     const auto linework = geometry::geos_collection(GEOS_MULTILINESTRING, std::move(lines));
     const auto noded = geometry::checked(GEOSNode_r(context, linework.get()), "Simplify");
     auto area = geometry::checked(GEOSBuildArea_r(context, noded.get()), "Simplify");

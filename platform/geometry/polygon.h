@@ -1,6 +1,8 @@
 #pragma once
 // The Polygon class: rings; once simple, each clockwise exterior ring is
 // followed by its counter-clockwise interior rings.
+#include <vector>
+
 #include "platform/com/unknown.h"
 #include "platform/geometry/iarea.h"
 #include "platform/geometry/ipolygon.h"
@@ -34,4 +36,7 @@ private:
     geometry::GeosGeometryPtr make_geos() override;
     void simplify_in_place() override;
     std::size_t exterior_index(IRing* exteriorRing);
+    // The rings with straight segments only: the parts themselves, or
+    // straightened copies kept in `storage`.
+    std::vector<const geometry::PathData*> straight_rings(std::vector<geometry::PathData>& storage);
 };

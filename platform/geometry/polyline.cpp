@@ -32,14 +32,19 @@ IGeometryPtr Polyline::Boundary()
 
 void Polyline::simplify_in_place()
 {
-    std::vector<geometry::PathData> paths;
-    for (std::size_t i = 0; i < part_count(); ++i) {
-        geometry::PathData path = part(i);
-        path.drop_repeated_vertices();
-        if (path.vertices.size() >= 2)
-            paths.push_back(std::move(path));
+    bool needs_cleanup = false;
+    for (std::size_t i = 0; i < part_count() && !needs_cleanup; ++i)
+        needs_cleanup = part(i).vertices.size() < 2 || part(i).has_repeated_vertices();
+    if (needs_cleanup) {
+        std::vector<geometry::PathData> paths;
+        for (std::size_t i = 0; i < part_count(); ++i) {
+            geometry::PathData path = part(i);
+            path.drop_repeated_vertices();
+            if (path.vertices.size() >= 2)
+                paths.push_back(std::move(path));
+        }
+        set_parts(std::move(paths));
     }
-    set_parts(std::move(paths));
     // Lines that cross themselves or each other are split where they do.
     const GEOSContextHandle_t context = geometry::geos_context();
     if (geometry::checked_predicate(GEOSisSimple_r(context, geos()), "Simplify"))

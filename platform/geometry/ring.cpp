@@ -48,5 +48,5 @@ void Ring::QueryLabelPoint(IPoint* out)
 geometry::GeosGeometryPtr Ring::make_geos()
 {
     const geometry::PathData straight = data_.straightened(geometry::default_deviation(bounds()));
-    return geometry::geos_polygons({straight}, {{0}});
+    return geometry::geos_polygons({&straight}, {{0}});
 }

@@ -61,14 +61,14 @@ bool point_in_ring(const PathData& ring, double x, double y)
     return inside;
 }
 
-std::vector<std::vector<std::size_t>> group_rings_by_nesting(const std::vector<PathData>& rings)
+std::vector<std::vector<std::size_t>> group_rings_by_nesting(const RingList& rings)
 {
     const std::size_t n = rings.size();
     std::vector<double> areas(n);
     std::vector<Bounds> bounds(n);
     for (std::size_t i = 0; i < n; ++i) {
-        areas[i] = std::abs(rings[i].signed_area());
-        rings[i].add_to(bounds[i]);
+        areas[i] = std::abs(rings[i]->signed_area());
+        rings[i]->add_to(bounds[i]);
     }
     // Larger rings first: a ring's parent is the smallest larger ring holding
     // it, so it is known before the ring is placed.
@@ -81,7 +81,7 @@ std::vector<std::vector<std::size_t>> group_rings_by_nesting(const std::vector<P
         const std::size_t ring = order[k];
         for (std::size_t j = k; j-- > 0;) {
             const std::size_t candidate = order[j];
-            if (ring_inside(rings[ring], rings[candidate], bounds[candidate])) {
+            if (ring_inside(*rings[ring], *rings[candidate], bounds[candidate])) {
                 parent[ring] = static_cast<long>(candidate);
                 depth[ring] = depth[candidate] + 1;
                 break;
@@ -101,11 +101,11 @@ std::vector<std::vector<std::size_t>> group_rings_by_nesting(const std::vector<P
     return groups;
 }
 
-std::vector<std::vector<std::size_t>> group_rings_in_order(const std::vector<PathData>& rings)
+std::vector<std::vector<std::size_t>> group_rings_in_order(const RingList& rings)
 {
     std::vector<std::vector<std::size_t>> groups;
     for (std::size_t i = 0; i < rings.size(); ++i) {
-        if (groups.empty() || rings[i].signed_area() < 0.0)
+        if (groups.empty() || rings[i]->signed_area() < 0.0)
             groups.push_back({i});
         else
             groups.back().push_back(i);
@@ -113,16 +113,16 @@ std::vector<std::vector<std::size_t>> group_rings_in_order(const std::vector<Pat
     return groups;
 }
 
-std::vector<std::vector<std::size_t>> group_rings(const std::vector<PathData>& rings)
+std::vector<std::vector<std::size_t>> group_rings(const RingList& rings)
 {
     if (rings.size() == 1)
         return {{0}};
-    bool in_order = !rings.empty() && rings.front().signed_area() < 0.0;
+    bool in_order = !rings.empty() && rings.front()->signed_area() < 0.0;
     Bounds exterior;
     for (std::size_t i = 0; in_order && i < rings.size(); ++i) {
         Bounds ring;
-        rings[i].add_to(ring);
-        if (rings[i].signed_area() < 0.0)
+        rings[i]->add_to(ring);
+        if (rings[i]->signed_area() < 0.0)
             exterior = ring;
         else
             in_order = ring.xmin >= exterior.xmin && ring.xmax <= exterior.xmax && ring.ymin >= exterior.ymin &&
