@@ -116,6 +116,20 @@ TEST(GeometryCollection, PartsAreLiveAndWrongPartsAreRefused)
     EXPECT_THROW(lines->Geometry(3), _com_error);
 }
 
+TEST(GeometryCollection, BagKeepsItsMembersThemselves)
+{
+    IGeometryCollectionPtr bag = create_geometry(esriGeometryBag);
+    IGeometryPtr line = from_wkt("LINESTRING (0 0,10 0)");
+    bag->AddGeometry(line);
+    bag->AddGeometry(from_wkt("POINT (5 5)"));
+    ICurvePtr(bag->Geometry(0))->ReverseOrientation();
+    EXPECT_EQ(ICurvePtr(line)->FromPoint()->X(), 10);
+    EXPECT_EQ(IGeometryPtr(bag)->Envelope()->YMax(), 5);
+    IClonePtr copy = IClonePtr(bag)->Clone();
+    EXPECT_TRUE(IClonePtr(bag)->IsEqual(copy));
+    EXPECT_FALSE(IGeometryCollectionPtr(copy)->Geometry(0) == line);
+}
+
 TEST(Clone, CopiesShareNothingAndCompareEqual)
 {
     IGeometryPtr original = from_wkt("POLYGON Z ((0 0 1,0 10 1,10 10 1,10 0 1,0 0 1))");

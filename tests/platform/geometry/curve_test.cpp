@@ -3,7 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/geometry/bezier_curve.h"
 #include "platform/geometry/circular_arc.h"
+#include "platform/geometry/elliptic_arc.h"
 #include "platform/geometry/interfaces.h"
 #include "platform/geometry/line.h"
 #include "platform/geometry/point.h"
@@ -113,6 +115,35 @@ TEST(Curve, ArcsKeepTheirShapeUntilDensified)
     // The default deviation is a thousandth of the envelope's diagonal.
     const double deviation = std::hypot(20.0, 10.0) / 1000;
     EXPECT_NEAR(polyline->Length(), 10 * std::numbers::pi, 10 * std::numbers::pi * deviation);
+}
+
+TEST(Curve, SegmentsMeasureTheirOwnShape)
+{
+    ICircularArcPtr clockwise = com::make<CircularArc>();
+    clockwise->PutCoords(make_point(0, 0), make_point(0, 10), make_point(10, 0), false);
+    IEllipticArcPtr half_ellipse = com::make<EllipticArc>();
+    half_ellipse->PutCoords(make_point(0, 0), make_point(10, 0), make_point(-10, 0), 0.0, 0.5, true);
+    IBezierCurvePtr bezier = com::make<BezierCurve>();
+    bezier->PutCoords(make_point(0, 0), make_point(0, 10), make_point(10, 10), make_point(10, 0));
+    const struct {
+        ICurvePtr curve;
+        double length, mid_x, mid_y, ymax;
+    } cases[] = {
+        // A quarter circle, clockwise over the top right.
+        {clockwise, 5 * std::numbers::pi, 10 * std::sqrt(0.5), 10 * std::sqrt(0.5), 10},
+        // Half an ellipse with semi-axes 10 and 5 (its perimeter is about 48.44).
+        {half_ellipse, 24.2211, 0, 5, 5},
+        // A symmetric cubic curve: its top is 3/4 of the handles' height.
+        {bezier, 20.0, 5, 7.5, 7.5},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(c.curve->Length(), c.length, c.length * 1e-3) << c.curve->GeometryType();
+        IPointPtr middle = com::make<Point>();
+        c.curve->QueryPoint(esriNoExtension, 0.5, true, middle);
+        EXPECT_NEAR(middle->X(), c.mid_x, 1e-6) << c.curve->GeometryType();
+        EXPECT_NEAR(middle->Y(), c.mid_y, 1e-6) << c.curve->GeometryType();
+        EXPECT_NEAR(c.curve->Envelope()->YMax(), c.ymax, 1e-9) << c.curve->GeometryType();
+    }
 }
 
 TEST(Curve, SmoothGivesBezierCurvesThroughEveryVertex)
