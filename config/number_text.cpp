@@ -26,8 +26,11 @@ std::size_t skip_space(const std::wstring& text)
 std::optional<std::string> number_chars(const std::wstring& text)
 {
     std::size_t i = skip_space(text);
-    if (i < text.size() && text[i] == L'+')
+    if (i < text.size() && text[i] == L'+') {
         ++i;
+        if (i < text.size() && (text[i] == L'+' || text[i] == L'-'))
+            return std::nullopt;
+    }
     std::string ascii;
     ascii.reserve(text.size() - i);
     for (; i < text.size(); ++i) {
@@ -45,7 +48,7 @@ std::optional<Number> parse_whole(const std::string& chars, Base... base)
     Number number{};
     const char* end = chars.data() + chars.size();
     const auto [stop, error] = std::from_chars(chars.data(), end, number, base...);
-    if (chars.empty() || chars.front() == '+' || error != std::errc{} || stop != end)
+    if (chars.empty() || error != std::errc{} || stop != end)
         return std::nullopt;
     return number;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_base.h"
 #include "core/product.h"
 #include "platform/win/registry_key.h"
 #include "platform/win/registry_text.h"
@@ -18,6 +19,16 @@ namespace velkor::config::test {
 inline std::wstring component_key(const std::wstring& display_name)
 {
     return velkor::registry_root() + L"\\Components\\" + display_name;
+}
+
+// The property with that value name; null when there is none.
+inline PropertyBase* property_named(const ConfigBase& config, const std::wstring& name)
+{
+    for (const auto& property : config.properties()) {
+        if (property->name() == name)
+            return property.get();
+    }
+    return nullptr;
 }
 
 class SettingsTest : public ::testing::Test {
