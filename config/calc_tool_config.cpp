@@ -15,7 +15,8 @@ CalcToolConfig::CalcToolConfig()
     const unsigned perimeter = add_group(ids::perimeter, ids::perimeter, polygons);
     calcPerimeter = add(make_bool(L"calcPerimeter", ids::calculate, true, ids::calculate_perimeter), perimeter);
     perimeterFieldName =
-        add(make_string(L"perimeterFieldName", ids::field_name, L"Perimeter", ids::field_name_in_attribute_table), perimeter);
+        add(make_string(L"perimeterFieldName", ids::field_name, L"Perimeter", ids::field_name_in_attribute_table),
+            perimeter);
     const unsigned area = add_group(ids::area, ids::area, polygons);
     calcArea = add(make_bool(L"calcArea", ids::calculate, true, ids::calculate_area), area);
     areaFieldName =
@@ -26,8 +27,8 @@ CalcToolConfig::CalcToolConfig()
         add(make_string(L"acresFieldName", ids::field_name, L"Acres", ids::field_name_in_attribute_table), acres);
     const unsigned hectares = add_group(ids::hectares, ids::hectares, polygons);
     calcHectares = add(make_bool(L"calcHectares", ids::calculate, true, ids::calculate_hectares), hectares);
-    hectaresFieldName =
-        add(make_string(L"hectaresFieldName", ids::field_name, L"Hectares", ids::field_name_in_attribute_table), hectares);
+    hectaresFieldName = add(
+        make_string(L"hectaresFieldName", ids::field_name, L"Hectares", ids::field_name_in_attribute_table), hectares);
     outputUnits = add(make_enum<ESRIUnitsProperty>(L"outputUnits", ids::default_output_units, esriUnknownUnits));
     warnIfFieldExists = add(make_bool(L"warnIfFieldExists", ids::warning_if_field_exists, true));
 }

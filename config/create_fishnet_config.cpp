@@ -15,8 +15,8 @@ CreateFishnetConfig::CreateFishnetConfig()
     useColsCount = add(make_bool(L"useColsCount", ids::use_count_columns, true), columns);
     ColumnCount = add(make_int(L"ColumnCount", ids::count, 10), columns);
     addColIndex = add(make_bool(L"addColIndex", ids::add_index_columns, true), columns);
-    colIndexStyle =
-        add(make_enum<FishnetIndexStyleProperty>(L"colIndexStyle", ids::index_style, 1, ids::columns_index_style), columns);
+    colIndexStyle = add(
+        make_enum<FishnetIndexStyleProperty>(L"colIndexStyle", ids::index_style, 1, ids::columns_index_style), columns);
     colIndexFieldName = add(make_string(L"colIndexFieldName", ids::index_field_name, L"X_INDEX"), columns);
     invertColsIndex = add(make_bool(L"invertColsIndex", ids::invert_index, false), columns);
     const unsigned rows = add_group(ids::grid_rows, ids::grid_rows);

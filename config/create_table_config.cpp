@@ -10,8 +10,8 @@ namespace velkor::config {
 CreateTableConfig::CreateTableConfig()
 {
     showSummaryPage = add(make_bool(L"showSummaryPage", ids::show_summary_page, true));
-    spatialReference =
-        add(std::make_unique<SpatialReferenceProperty>(L"spatialReference", load_string(ids::output_projection), create_unknown_coordinate_system()));
+    spatialReference = add(std::make_unique<SpatialReferenceProperty>(
+        L"spatialReference", load_string(ids::output_projection), create_unknown_coordinate_system()));
 }
 
 }  // namespace velkor::config

@@ -21,7 +21,8 @@ struct property_texts {
 
 property_texts texts_of(unsigned label_id, unsigned description_id = 0);
 
-std::unique_ptr<BoolProperty> make_bool(const wchar_t* name, unsigned label_id, bool value, unsigned description_id = 0);
+std::unique_ptr<BoolProperty> make_bool(const wchar_t* name, unsigned label_id, bool value,
+                                        unsigned description_id = 0);
 std::unique_ptr<IntProperty> make_int(const wchar_t* name, unsigned label_id, int value, unsigned description_id = 0);
 // An IntProperty limited to [lo, hi].
 std::unique_ptr<IntProperty> make_int_in_range(const wchar_t* name, unsigned label_id, int value, int lo, int hi);

@@ -26,7 +26,8 @@ ISpatialReferencePtr reference_from_text(const std::wstring& text)
 {
     if (!text.empty()) {
         try {
-            if (ISpatialReferencePtr reference = create_spatial_reference_environment()->CreateESRISpatialReference(text))
+            if (ISpatialReferencePtr reference =
+                    create_spatial_reference_environment()->CreateESRISpatialReference(text))
                 return reference;
         } catch (const _com_error&) {
         } catch (const std::exception&) {

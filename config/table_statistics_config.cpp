@@ -31,25 +31,20 @@ constexpr unsigned statistic_text(int kind)
 }
 
 constexpr kind_row field_property_rows[] = {
-    {1, L"Name", field_text(1), L"Field_Name"},  {2, L"Alias", field_text(2), L"Alias"},
-    {3, L"Type", field_text(3), L"Type"},        {4, L"Length", field_text(4), L"Length"},
+    {1, L"Name", field_text(1), L"Field_Name"},   {2, L"Alias", field_text(2), L"Alias"},
+    {3, L"Type", field_text(3), L"Type"},         {4, L"Length", field_text(4), L"Length"},
     {5, L"Decimals", field_text(5), L"Decimals"}, {6, L"Scale", field_text(6), L"Scale"},
-    {7, L"Default", field_text(7), L"Default"},  {8, L"Editable", field_text(8), L"Editable"},
+    {7, L"Default", field_text(7), L"Default"},   {8, L"Editable", field_text(8), L"Editable"},
     {9, L"Required", field_text(9), L"Required"}, {10, L"Nullable", field_text(10), L"Nullable"},
 };
 
 // In registration order.
 constexpr kind_row statistic_rows[] = {
-    {1, L"First", statistic_text(1), L"First"},
-    {2, L"Last", statistic_text(2), L"Last"},
-    {11, L"Blanks", statistic_text(11), L"Blanks"},
-    {4, L"Sum", statistic_text(4), L"Sum"},
-    {3, L"Count", statistic_text(3), L"Count"},
-    {5, L"Average", statistic_text(5), L"Mean"},
-    {6, L"Minimum", statistic_text(6), L"Min"},
-    {7, L"Maximum", statistic_text(7), L"Max"},
-    {10, L"Range", statistic_text(10), L"Range"},
-    {8, L"Variance", statistic_text(8), L"Variance"},
+    {1, L"First", statistic_text(1), L"First"},        {2, L"Last", statistic_text(2), L"Last"},
+    {11, L"Blanks", statistic_text(11), L"Blanks"},    {4, L"Sum", statistic_text(4), L"Sum"},
+    {3, L"Count", statistic_text(3), L"Count"},        {5, L"Average", statistic_text(5), L"Mean"},
+    {6, L"Minimum", statistic_text(6), L"Min"},        {7, L"Maximum", statistic_text(7), L"Max"},
+    {10, L"Range", statistic_text(10), L"Range"},      {8, L"Variance", statistic_text(8), L"Variance"},
     {9, L"Std_Deviation", statistic_text(9), L"SDev"},
 };
 
@@ -80,7 +75,8 @@ bool repeated_in(const std::wstring& name, std::span<const TableStatisticsConfig
 
 const TableStatisticsConfig::Entry* find_kind(const std::vector<TableStatisticsConfig::Entry>& entries, int kind)
 {
-    const auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.kind == kind; });
+    const auto found =
+        std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.kind == kind; });
     return found == entries.end() ? nullptr : &*found;
 }
 
@@ -106,9 +102,9 @@ TableStatisticsConfig::TableStatisticsConfig()
     };
 
     const unsigned properties = add_group(ids::fields_properties, ids::fields_properties);
-    hideUnselFldProp =
-        add(make_bool(L"hideUnselFldProp", ids::hide_unselected_properties, false, ids::hide_unselected_properties_info),
-            properties);
+    hideUnselFldProp = add(
+        make_bool(L"hideUnselFldProp", ids::hide_unselected_properties, false, ids::hide_unselected_properties_info),
+        properties);
     add_entries(properties, field_property_rows, ids::property_field_name_info, ids::add_property_format,
                 ids::add_property_info, field_properties_);
 

@@ -16,7 +16,7 @@ namespace velkor::config::test {
 namespace {
 
 struct row {
-    const wchar_t* name;
+    std::wstring name;
     // "#n" is the REG_DWORD n; anything else the REG_SZ text.
     const wchar_t* stored;
     const wchar_t* label;
@@ -39,45 +39,54 @@ const rows id_field = {
     {L"appendIdField", L"1", L"Add Id Field to Output Table"},
     {L"idFieldName", L"ID", L"Id Field Name"},
 };
-const rows multipart = output_feature_class + rows{{L"splitAdjacentPolylines", L"1", L"Split adjacent polylines"}} + id_field;
+const rows multipart =
+    output_feature_class + rows{{L"splitAdjacentPolylines", L"1", L"Split adjacent polylines"}} + id_field;
 const rows many2one = output_feature_class + rows{{L"useNaturalOrder", L"0", L"Use Input Features Order"}};
 const wchar_t* const in_table = L"Field name in attribute table";
 
 rows table_statistics()
 {
-    rows result = output_table + rows{
-        {L"showResultAfterProcessing", L"1", L"Show result after processing"},
-        {L"saveResult", L"1", L"Save result"},
-        {L"summaryDetailed", L"1", L"Summary Detailed"},
-        {L"hideUnselFldProp", L"0", L"Hide Unselected", L"Hide unselected field properties"},
-    };
+    rows result =
+        output_table + rows{
+                           {L"showResultAfterProcessing", L"1", L"Show result after processing"},
+                           {L"saveResult", L"1", L"Save result"},
+                           {L"summaryDetailed", L"1", L"Summary Detailed"},
+                           {L"hideUnselFldProp", L"0", L"Hide Unselected", L"Hide unselected field properties"},
+                       };
     struct kind {
         const wchar_t* name;
         const wchar_t* label;
         const wchar_t* column;
     };
     static const std::vector<kind> properties = {
-        {L"Name", L"Add Name", L"Field_Name"}, {L"Alias", L"Add Alias", L"Alias"},
-        {L"Type", L"Add Type", L"Type"},       {L"Length", L"Add Length", L"Length"},
-        {L"Decimals", L"Add Decimals", L"Decimals"}, {L"Scale", L"Add Scale", L"Scale"},
-        {L"Default", L"Add Default", L"Default"}, {L"Editable", L"Add Editable", L"Editable"},
-        {L"Required", L"Add Required", L"Required"}, {L"Nullable", L"Add Nullable", L"Nullable"},
+        {L"Name", L"Add Name", L"Field_Name"},
+        {L"Alias", L"Add Alias", L"Alias"},
+        {L"Type", L"Add Type", L"Type"},
+        {L"Length", L"Add Length", L"Length"},
+        {L"Decimals", L"Add Decimals", L"Decimals"},
+        {L"Scale", L"Add Scale", L"Scale"},
+        {L"Default", L"Add Default", L"Default"},
+        {L"Editable", L"Add Editable", L"Editable"},
+        {L"Required", L"Add Required", L"Required"},
+        {L"Nullable", L"Add Nullable", L"Nullable"},
     };
     static const std::vector<kind> statistics = {
-        {L"First", L"Add First", L"First"},     {L"Last", L"Add Last", L"Last"},
-        {L"Blanks", L"Add Blanks", L"Blanks"},  {L"Sum", L"Add Sum", L"Sum"},
-        {L"Count", L"Add Count", L"Count"},     {L"Average", L"Add Average", L"Mean"},
-        {L"Minimum", L"Add Minimum", L"Min"},   {L"Maximum", L"Add Maximum", L"Max"},
-        {L"Range", L"Add Range", L"Range"},     {L"Variance", L"Add Variance", L"Variance"},
+        {L"First", L"Add First", L"First"},
+        {L"Last", L"Add Last", L"Last"},
+        {L"Blanks", L"Add Blanks", L"Blanks"},
+        {L"Sum", L"Add Sum", L"Sum"},
+        {L"Count", L"Add Count", L"Count"},
+        {L"Average", L"Add Average", L"Mean"},
+        {L"Minimum", L"Add Minimum", L"Min"},
+        {L"Maximum", L"Add Maximum", L"Max"},
+        {L"Range", L"Add Range", L"Range"},
+        {L"Variance", L"Add Variance", L"Variance"},
         {L"Std_Deviation", L"Add Std. Deviation", L"SDev"},
     };
-    static std::vector<std::wstring> add_names;  // keeps the "add_" names alive
-    add_names.reserve(properties.size() + statistics.size());
     const auto entries = [&](const std::vector<kind>& kinds, const wchar_t* name_info, const wchar_t* add_info) {
         for (const kind& k : kinds) {
-            add_names.push_back(std::wstring(L"add_") + k.name);
             result.push_back({k.name, k.column, L"Field Name", name_info});
-            result.push_back({add_names.back().c_str(), L"1", k.label, add_info});
+            result.push_back({std::wstring(L"add_") + k.name, L"1", k.label, add_info});
         }
     };
     entries(properties, L"Property field name in output table", L"Add property to output table");
@@ -102,9 +111,8 @@ const std::map<std::wstring, rows>& expected_components()
           {L"PolygonPoint", L"#1", L"Polygon point"},
           {L"warnIfFieldExists", L"1", L"Warning if field exists"},
           {L"ConvertAngularUnitsMode", L"#0", L"Convert angular units mode"}}},
-        {L"Convert Grid to Contour",
-         output_table + rows{{L"totalContour", L"10", L"Total Contour values"},
-                             {L"zFieldName", L"Contour", L"Z Field Name"}}},
+        {L"Convert Grid to Contour", output_table + rows{{L"totalContour", L"10", L"Total Contour values"},
+                                                         {L"zFieldName", L"Contour", L"Z Field Name"}}},
         {L"Create Grid from Contours",
          {{L"minGridSize", L"256", L"Min Grid Size"},
           {L"addResultTo", L"1", L"Add Result to current map"},
@@ -147,33 +155,29 @@ const std::map<std::wstring, rows>& expected_components()
          {{L"arrowSymbolSize", L"4", L"Arrow Symbol Size"},
           {L"arrowScreenInterval", L"20", L"Interval"},
           {L"arrowSymbolColor", L"250", L"Arrow Color"}}},
-        {L"Create FeatureClass/Table",
-         output_table + rows{{L"showSummaryPage", L"1", L"Show Summary Page"},
-                             {L"spatialReference", L"", L"Output projection"}}},
+        {L"Create FeatureClass/Table", output_table + rows{{L"showSummaryPage", L"1", L"Show Summary Page"},
+                                                           {L"spatialReference", L"", L"Output projection"}}},
         {L"Convert Multipart Shapes to Single Parts", multipart},
         {L"Make One Polygon from Points", many2one},
         {L"Make One Polyline from Points", many2one},
         {L"Make One Polygon from Polylines", many2one},
         {L"Convert Polygons to Polylines", multipart},
         {L"Shapes to Centroids",
-         output_feature_class +
-             rows{{L"PointsCentroid", L"#1", L"Multipoint point",
-                   L"Location of the point to be used as centroid for multipoint shapes"},
-                  {L"PolylineCentroid", L"#1", L"Polyline point",
-                   L"Location of the point to be used as centroid for polyline shapes"},
-                  {L"PolygonCentroid", L"#1", L"Polygon point",
-                   L"Location of the point to be used as centroid for polygon shapes"}}},
-        {L"Convert Graphics to Shapes",
-         output_table + id_field +
-             rows{{L"appendTextField", L"1", L"Add TEXT Field to Output Table"},
-                  {L"textFieldName", L"ELEM_TEXT", L"TEXT Field Name"}}},
+         output_feature_class + rows{{L"PointsCentroid", L"#1", L"Multipoint point",
+                                      L"Location of the point to be used as centroid for multipoint shapes"},
+                                     {L"PolylineCentroid", L"#1", L"Polyline point",
+                                      L"Location of the point to be used as centroid for polyline shapes"},
+                                     {L"PolygonCentroid", L"#1", L"Polygon point",
+                                      L"Location of the point to be used as centroid for polygon shapes"}}},
+        {L"Convert Graphics to Shapes", output_table + id_field +
+                                            rows{{L"appendTextField", L"1", L"Add TEXT Field to Output Table"},
+                                                 {L"textFieldName", L"ELEM_TEXT", L"TEXT Field Name"}}},
         {L"Erase Features", output_feature_class},
         {L"Update Polygon Layer", output_feature_class},
-        {L"Identity",
-         output_feature_class + rows{{L"addSourceIdField", L"1", L"Add field"},
-                                     {L"sourceIdFieldName", L"S_ID", L"Field Name", in_table},
-                                     {L"addOverlayIdField", L"1", L"Add field"},
-                                     {L"overlayIdFieldName", L"O_ID", L"Field Name", in_table}}},
+        {L"Identity", output_feature_class + rows{{L"addSourceIdField", L"1", L"Add field"},
+                                                  {L"sourceIdFieldName", L"S_ID", L"Field Name", in_table},
+                                                  {L"addOverlayIdField", L"1", L"Add field"},
+                                                  {L"overlayIdFieldName", L"O_ID", L"Field Name", in_table}}},
         {L"Table Statistics", table_statistics()},
         {L"Create Fishnet",
          output_feature_class + rows{{L"Extent", L"#0", L"Extent", L"FishNet extent source type"},
@@ -191,18 +195,17 @@ const std::map<std::wstring, rows>& expected_components()
                                      {L"rowIndexStyle", L"#1", L"Index Style", L"Rows Index Style"},
                                      {L"rowIndexFieldName", L"Y_INDEX", L"Index Field Name"},
                                      {L"invertRowsIndex", L"1", L"Invert Index"}}},
-        {L"Convert Features to Points",
-         multipart + rows{{L"PointCategory", L"#1", L"Point category"},
-                          {L"ExtractFirstPoint", L"1", L"Extract first point"},
-                          {L"ExtractLastPoint", L"1", L"Extract last point"},
-                          {L"PointNumber", L"10", L"Equidistant points number"}}},
+        {L"Convert Features to Points", multipart + rows{{L"PointCategory", L"#1", L"Point category"},
+                                                         {L"ExtractFirstPoint", L"1", L"Extract first point"},
+                                                         {L"ExtractLastPoint", L"1", L"Extract last point"},
+                                                         {L"PointNumber", L"10", L"Equidistant points number"}}},
         {L"Identify Pro", {{L"showHiddenFields", L"0", L"Show hidden fields"}}},
-        {L"Split Polylines",
-         output_feature_class + rows{{L"SplitMethod", L"#1", L"Split Method"},
-                                     {L"SegmentCount", L"10", L"Segment Count"},
-                                     {L"SegInterval", L"10", L"Segment Length"},
-                                     {L"SplitUseSelFeatures", L"0", L"Split using selected features"}} +
-             id_field},
+        {L"Split Polylines", output_feature_class +
+                                 rows{{L"SplitMethod", L"#1", L"Split Method"},
+                                      {L"SegmentCount", L"10", L"Segment Count"},
+                                      {L"SegInterval", L"10", L"Segment Length"},
+                                      {L"SplitUseSelFeatures", L"0", L"Split using selected features"}} +
+                                 id_field},
         {L"Start Editing Selected Layer",
          {{L"setSelectableOnlyLayer", L"1", L"Set selected layer as the only selectable"}}},
         {L"Export Data to KML",
@@ -215,12 +218,12 @@ const std::map<std::wstring, rows>& expected_components()
           {L"extrudeAltMode", L"#1", L"Altitude mode"},
           {L"extrudeAltUnits", L"#0", L"Altitude units"}}},
         {L"Build Thiessen Polygons", output_feature_class + id_field},
-        {L"Smooth Polylines",
-         output_feature_class + id_field +
-             rows{{L"levelOfDetail", L"100", L"Level of detail"},
-                  {L"smoothingAlgorithm", L"#0", L"Smoothing algorithm"}}},
+        {L"Smooth Polylines", output_feature_class + id_field +
+                                  rows{{L"levelOfDetail", L"100", L"Level of detail"},
+                                       {L"smoothingAlgorithm", L"#0", L"Smoothing algorithm"}}},
         {L"Sort Features/Records", output_feature_class + id_field},
-        {L"Find Duplicates", output_feature_class + id_field + rows{{L"indexFieldName", L"Index", L"Index Field Name"}}},
+        {L"Find Duplicates",
+         output_feature_class + id_field + rows{{L"indexFieldName", L"Index", L"Index Field Name"}}},
         {L"Go to", {{L"openInNewWindow", L"1", L"Open location in new window"}}},
         {L"Auto Save MXD", {{L"AutoSaveEnabled", L"0", L"Enable AutoSave"}, {L"Period", L"10", L"Period (minutes)"}}},
         {L"Update Notification",
@@ -256,14 +259,14 @@ protected:
         SCOPED_TRACE(testing::Message() << "component " << testing::PrintToString(component));
         std::vector<std::wstring> names;
         for (const row& r : expected)
-            names.emplace_back(r.name);
+            names.push_back(r.name);
         EXPECT_EQ(stored_names(component), names);
 
         ASSERT_EQ(config.properties().size(), expected.size());
         for (std::size_t i = 0; i < expected.size(); ++i) {
             const row& r = expected[i];
             const PropertyBase& property = *config.properties()[i];
-            SCOPED_TRACE(testing::Message() << "value " << testing::PrintToString(std::wstring(r.name)));
+            SCOPED_TRACE(testing::Message() << "value " << testing::PrintToString(r.name));
             EXPECT_EQ(property.name(), r.name);
             EXPECT_EQ(property.label(), r.label);
             EXPECT_EQ(property.description(), r.description ? r.description : r.label);

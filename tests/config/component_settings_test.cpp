@@ -114,8 +114,8 @@ TEST(ComponentValidation, GivesTheComponentsOwnMessages)
              c.saveResult->set_value(false);
          }),
          L"You cannot combined turn off 'Save result' and 'Show result after processing' options!"},
-        {"result only saved", validation_of<TableStatistics>([](auto& c) { c.showResultAfterProcessing->set_value(false); }),
-         L""},
+        {"result only saved",
+         validation_of<TableStatistics>([](auto& c) { c.showResultAfterProcessing->set_value(false); }), L""},
         {"minimum repeats average, ignoring case",
          validation_of<TableStatistics>([](auto& c) { set_statistic(c, Minimum, L"mean"); }),
          L"Field name 'Mean' is a duplicate of another field name!"},
@@ -134,7 +134,8 @@ TEST(ComponentValidation, GivesTheComponentsOwnMessages)
          L"Field name 'field name' is not allowed!"},
         {"leading underscore", validation_of<TableStatistics>([](auto& c) { set_statistic(c, Sum, L"_sum"); }),
          L"Field name '_sum' is not allowed!"},
-        {"letter outside ASCII", validation_of<TableStatistics>([](auto& c) { set_statistic(c, Sum, L"Gr\u00F6\u00DFe"); }),
+        {"letter outside ASCII",
+         validation_of<TableStatistics>([](auto& c) { set_statistic(c, Sum, L"Gr\u00F6\u00DFe"); }),
          L"Field name 'Gr\u00F6\u00DFe' is not allowed!"},
         {"empty name, column not written", validation_of<TableStatistics>([](auto& c) {
              set_statistic(c, First, L"");
@@ -146,8 +147,8 @@ TEST(ComponentValidation, GivesTheComponentsOwnMessages)
              set_statistic(c, Count, L"Sum");
          }),
          L"Field name 'Sum' is a duplicate of another field name!"},
-        {"trailing underscore and digits", validation_of<TableStatistics>([](auto& c) { set_statistic(c, Average, L"Mean_2_"); }),
-         L""},
+        {"trailing underscore and digits",
+         validation_of<TableStatistics>([](auto& c) { set_statistic(c, Average, L"Mean_2_"); }), L""},
 
         {"add xyz defaults", validation_of<AddXY>([](auto&) {}), L""},
         {"x repeats z although z is off", validation_of<AddXY>([](auto& c) {
@@ -159,8 +160,8 @@ TEST(ComponentValidation, GivesTheComponentsOwnMessages)
          L"Field names must be different!"},
         {"names differ only in case", validation_of<AddXY>([](auto& c) { set_names(c, L"x", L"X", L"Z"); }), L""},
 
-        {"auto save every minute", validation_of<Config<AutoSaveConfig, 10208, 10073>>([](auto& c) { c.Period->set_value(1); }),
-         L""},
+        {"auto save every minute",
+         validation_of<Config<AutoSaveConfig, 10208, 10073>>([](auto& c) { c.Period->set_value(1); }), L""},
         {"auto save period zero",
          validation_of<Config<AutoSaveConfig, 10208, 10073>>([](auto& c) { c.Period->set_value(0); }),
          L"Auto save period is too short, less than 1 minute"},
@@ -168,11 +169,13 @@ TEST(ComponentValidation, GivesTheComponentsOwnMessages)
          validation_of<Config<UpdateInfoConfigBase, 10213, 0>>([](auto& c) { c.Period->set_value(-5); }),
          L"Check period is too short, less than 1 day"},
 
-        {"range of a component value",
-         validation_of<Config<Features2PointsConfig, 10189, 10045>>([](auto& c) { c.PointNumber->set_from_text(L"1"); }),
+        {"range of a component value", validation_of<Config<Features2PointsConfig, 10189, 10045>>([](auto& c) {
+             c.PointNumber->set_from_text(L"1");
+         }),
          L"Equidistant points number: The value must be in range (2,10000)"},
-        {"typed value beyond the range",
-         validation_of<Config<Export2KMLConfig, 10198, 10053>>([](auto& c) { c.extrudeValue->set_from_text(L"900000"); }),
+        {"typed value beyond the range", validation_of<Config<Export2KMLConfig, 10198, 10053>>([](auto& c) {
+             c.extrudeValue->set_from_text(L"900000");
+         }),
          L"Default altitude value: The value must be in range (0,800000)"},
     };
     for (const auto& c : cases)

@@ -65,8 +65,8 @@ TEST_F(PropertyLoad, StoredIntegersAreClampedAndEditedOnesAreNot)
         int edited;  // typed in an editor
     };
     const int_case cases[] = {
-        {L"-5", 2, -5},  {L"50", 10, 50}, {L"7", 7, 7},       {L"abc", 2, 0},
-        {L" +4x", 4, 4}, {L"", 2, 0},     {L"\t-1", 2, -1},   {L"99999999999", 10, INT_MAX},
+        {L"-5", 2, -5},  {L"50", 10, 50}, {L"7", 7, 7},     {L"abc", 2, 0},
+        {L" +4x", 4, 4}, {L"", 2, 0},     {L"\t-1", 2, -1}, {L"99999999999", 10, INT_MAX},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
@@ -111,9 +111,9 @@ TEST_F(PropertyLoad, IntegerFlagsWithoutRange)
 TEST_F(PropertyLoad, DoublesKeepTheirValueOnUnparsableText)
 {
     const text_case cases[] = {
-        {L"1.5", L"1.5"},   {L"  3.25", L"3.25"}, {L"-0.5", L"-0.5"}, {L"+2", L"2"},    {L"1e3", L"1000"},
-        {L"", L"0"},        {L"2x", L"7"},        {L"3.25 ", L"7"},   {L"abc", L"7"},   {L" ", L"7"},
-        {L"1,5", L"7"},     {L"--1", L"7"},       {L"+-1", L"7"},     {L"1e999", L"7"}, {L"\u0661", L"7"},
+        {L"1.5", L"1.5"}, {L"  3.25", L"3.25"}, {L"-0.5", L"-0.5"}, {L"+2", L"2"},    {L"1e3", L"1000"},
+        {L"", L"0"},      {L"2x", L"7"},        {L"3.25 ", L"7"},   {L"abc", L"7"},   {L" ", L"7"},
+        {L"1,5", L"7"},   {L"--1", L"7"},       {L"+-1", L"7"},     {L"1e999", L"7"}, {L"\u0661", L"7"},
     };
     for (const auto& c : cases) {
         DoubleProperty property(L"v", L"", L"", 7.0);
@@ -124,8 +124,13 @@ TEST_F(PropertyLoad, DoublesKeepTheirValueOnUnparsableText)
 
 TEST_F(PropertyLoad, DoublesSurviveASaveAndALoadBitForBit)
 {
-    const double values[] = {0.1 + 0.2, 1.0 / 3.0, 123456789.123, 4.0, -2.5e-300,
-                             std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min()};
+    const double values[] = {0.1 + 0.2,
+                             1.0 / 3.0,
+                             123456789.123,
+                             4.0,
+                             -2.5e-300,
+                             std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::denorm_min()};
     for (const double value : values) {
         DoubleProperty saved(L"v", L"", L"", value);
         ASSERT_TRUE(saved.save(key.handle()));
@@ -139,9 +144,9 @@ TEST_F(PropertyLoad, DoublesSurviveASaveAndALoadBitForBit)
 
 TEST_F(PropertyLoad, ColorsAreWholeUnsignedNumbers)
 {
-    const text_case cases[] = {{L"255", L"255"}, {L" 9868800", L"9868800"}, {L"4294967295", L"4294967295"},
-                               {L"", L"0"},      {L"12a", L"250"},          {L"-1", L"250"},
-                               {L"4294967296", L"250"}, {L"1.5", L"250"}};
+    const text_case cases[] = {
+        {L"255", L"255"}, {L" 9868800", L"9868800"}, {L"4294967295", L"4294967295"}, {L"", L"0"},
+        {L"12a", L"250"}, {L"-1", L"250"},           {L"4294967296", L"250"},        {L"1.5", L"250"}};
     for (const auto& c : cases) {
         ColorProperty property(L"v", L"", L"", 250);
         load(property, text_value(c.stored));
@@ -183,7 +188,7 @@ TEST_F(PropertyLoad, StoredTextStopsAtItsFirstNulAndLongTextIsNotRead)
 
 TEST_F(PropertyLoad, MarkerStylesAreStoredByName)
 {
-    const text_case cases[] = {{L"Circle", L"Circle"}, {L"Square", L"Square"}, {L"Cross", L"Cross"},
+    const text_case cases[] = {{L"Circle", L"Circle"}, {L"Square", L"Square"},   {L"Cross", L"Cross"},
                                {L"X", L"X"},           {L"Diamond", L"Diamond"}, {L"Triangle", L"Circle"},
                                {L"x", L"Circle"},      {L"", L"Circle"},         {L"Square ", L"Circle"}};
     for (const auto& c : cases) {
@@ -229,8 +234,8 @@ TEST(EnumItems, AreListedByAscendingNumberWithTheirLabels)
               (EnumPropertyBase::item_map{{1, L"Numbers (0,1,2,...)"}, {2, L"Letters"}, {3, L"Numbers (1,2,3,...)"}}));
     EXPECT_EQ(CentroidPolylineLocationProperty::labels(),
               (EnumPropertyBase::item_map{{1, L"Center point"}, {1001, L"FROM point"}, {1002, L"TO point"}}));
-    EXPECT_EQ(AltModeProperty::labels(), (EnumPropertyBase::item_map{
-                                             {0, L"Clamped to Ground"}, {1, L"Relative to Ground"}, {2, L"Absolute"}}));
+    EXPECT_EQ(AltModeProperty::labels(),
+              (EnumPropertyBase::item_map{{0, L"Clamped to Ground"}, {1, L"Relative to Ground"}, {2, L"Absolute"}}));
     EXPECT_EQ(ESRIUnitsProperty::labels().size(), 13u);
     EXPECT_EQ(ESRIUnitsProperty::labels().at(esriDecimalDegrees), L"Degrees");
     EXPECT_EQ(ESRIUnitsProperty::labels().at(esriNauticalMiles), L"Nautical Miles");
@@ -290,7 +295,8 @@ TEST_F(SpatialReferenceSetting, StoresEsriTextAndReadsTheSameSystemBack)
 TEST_F(SpatialReferenceSetting, TextThatNamesNoSystemGivesAnUnknownOne)
 {
     for (const wchar_t* stored : {L"", L"not a coordinate system", L"PROJCS[broken"}) {
-        SpatialReferenceProperty property(L"v", L"", create_spatial_reference_environment()->CreateSpatialReference(4326));
+        SpatialReferenceProperty property(L"v", L"",
+                                          create_spatial_reference_environment()->CreateSpatialReference(4326));
         load(property, text_value(stored));
         EXPECT_TRUE(IUnknownCoordinateSystemPtr(property.value())) << testing::PrintToString(std::wstring(stored));
         EXPECT_EQ(property.text(), L"");
