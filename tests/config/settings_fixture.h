@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,21 @@
 #include "platform/win/registry_key.h"
 #include "platform/win/registry_text.h"
 #include "tests/support/temp_dir.h"
+
+namespace win {
+
+// Stored values in failure messages: the type and the text or number.
+inline void PrintTo(const registry_value& value, std::ostream* out)
+{
+    if (value.type == REG_SZ)
+        *out << "REG_SZ " << ::testing::PrintToString(text_from_utf16le(value.data.data(), value.data.size()));
+    else if (value.type == REG_DWORD && value.data.size() == 4)
+        *out << "REG_DWORD " << (value.data[0] | value.data[1] << 8 | value.data[2] << 16 | DWORD(value.data[3]) << 24);
+    else
+        *out << "type " << value.type << ", " << value.data.size() << " bytes";
+}
+
+}  // namespace win
 
 namespace velkor::config::test {
 
