@@ -112,6 +112,14 @@ GeosGeometryPtr geos_ring(const PathData& ring)
                    "LinearRing");
 }
 
+GeosGeometryPtr geos_polygon(const PathData& straight_ring)
+{
+    if (straight_ring.vertices.empty())
+        return checked(GEOSGeom_createEmptyPolygon_r(geos_context()), "Polygon");
+    GeosGeometryPtr shell = geos_ring(straight_ring);
+    return checked(GEOSGeom_createPolygon_r(geos_context(), shell.release(), nullptr, 0), "Polygon");
+}
+
 GeosGeometryPtr geos_polygons(const std::vector<const PathData*>& straight_rings,
                               const std::vector<std::vector<std::size_t>>& groups)
 {

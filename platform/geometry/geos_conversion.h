@@ -19,6 +19,8 @@ GeosGeometryPtr geos_line(const PathData& path);
 // An open ring is closed; fewer than three distinct vertices give an empty
 // ring.
 GeosGeometryPtr geos_ring(const PathData& ring);
+// A polygon of one ring.
+GeosGeometryPtr geos_polygon(const PathData& straight_ring);
 // Each group is an exterior ring followed by its holes, as ring indexes.
 GeosGeometryPtr geos_polygons(const std::vector<const PathData*>& straight_rings,
                               const std::vector<std::vector<std::size_t>>& groups);

@@ -32,6 +32,8 @@ bool Polygon::continues_last_part(const geometry::Vertex& /*next*/)
 
 geometry::GeosGeometryPtr Polygon::make_geos()
 {
+    if (part_count() == 1 && !has_curves())
+        return geometry::geos_polygon(part(0));
     std::vector<PathData> straightened;
     const geometry::RingList rings = straight_rings(straightened);
     return geometry::geos_polygons(rings, geometry::group_rings(rings));
