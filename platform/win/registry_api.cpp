@@ -17,6 +17,7 @@ using win::registry_store;
 namespace {
 
 thread_local std::string failure_detail;
+std::string last_reported_damage;  // each damage is reported once, not on every call
 
 constexpr REGSAM ignored_access_bits = KEY_WOW64_32KEY | KEY_WOW64_64KEY;
 
@@ -30,10 +31,9 @@ LSTATUS guarded(io_kind kind, Call&& call)
     try {
         return call();
     } catch (const win::hive_damaged& damage) {
-        static std::string last_reported;  // report each damage once, not on every call
         failure_detail = damage.what();
-        if (failure_detail != last_reported) {
-            last_reported = failure_detail;
+        if (failure_detail != last_reported_damage) {
+            last_reported_damage = failure_detail;
             qWarning("%s", failure_detail.c_str());
         }
         return ERROR_BADDB;

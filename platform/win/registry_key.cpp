@@ -15,10 +15,19 @@ std::string narrow(std::wstring_view text)
     return bytes ? *bytes : std::string("?");
 }
 
-std::wstring full_path(HKEY root, const std::wstring& path)
+// The full name of `path` below `key`, a root or an open handle.
+std::wstring full_path(HKEY key, const std::wstring& path)
 {
-    const wchar_t* name = registry_store::root_name(root);
-    std::wstring full = name ? name : L"(key)";
+    auto& store = registry_store::instance();
+    registry_store::open_key base;
+    {
+        auto lock = store.lock();
+        if (!store.resolve(key, base))
+            return L"(a key not open)\\" + path;
+    }
+    std::wstring full = registry_store::root_name(base.root);
+    for (const auto& name : base.path)
+        full += L"\\" + name;
     if (!path.empty())
         full += L"\\" + path;
     return full;

@@ -63,6 +63,11 @@ std::filesystem::path create_unique_file(const std::filesystem::path& folder, st
                             "every temporary file name is taken in '" + folder.string() + "'");
 }
 
+std::filesystem::path create_unique_file(std::wstring_view prefix)
+{
+    return create_unique_file(user_temp_directory(), prefix);
+}
+
 std::filesystem::path create_unique_folder(const std::filesystem::path& parent, std::wstring_view stem)
 {
     std::string pattern = (parent / (name_part(stem) + "XXXXXX")).string();

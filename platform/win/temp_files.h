@@ -17,6 +17,9 @@ std::filesystem::path user_temp_directory();
 // taken).
 std::filesystem::path create_unique_file(const std::filesystem::path& folder, std::wstring_view prefix);
 
+// The same in user_temp_directory().
+std::filesystem::path create_unique_file(std::wstring_view prefix);
+
 // A new folder "<stem><6 random characters>" in `parent`, made by mkdtemp
 // (mode 0700). Throws as create_unique_file does.
 std::filesystem::path create_unique_folder(const std::filesystem::path& parent, std::wstring_view stem);

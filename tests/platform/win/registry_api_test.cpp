@@ -271,11 +271,11 @@ TEST_F(RegistryTest, HandlesAccessAndArgumentsAreChecked)
 TEST_F(RegistryTest, EachRootHasItsOwnHiveFile)
 {
     key_holder machine;
-    ASSERT_EQ(create(HKEY_LOCAL_MACHINE, L"Software\\ESRI\\ArcInfo\\Desktop\\8.0", machine), ERROR_SUCCESS);
+    ASSERT_EQ(create(HKEY_LOCAL_MACHINE, L"Software\\Kaltera\\Machine\\8.0", machine), ERROR_SUCCESS);
     set(machine.key, L"RealVersion", REG_SZ, text_bytes(L"10.0"));
 
     key_holder user;
-    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\ESRI", 0, KEY_READ, user.out()), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Kaltera", 0, KEY_READ, user.out()), ERROR_FILE_NOT_FOUND);
     EXPECT_TRUE(std::filesystem::exists(hive_path("HKEY_LOCAL_MACHINE")));
     EXPECT_FALSE(std::filesystem::exists(hive_path("HKEY_CURRENT_USER")));
     EXPECT_FALSE(std::filesystem::exists(hive_path("HKEY_CLASSES_ROOT")));
