@@ -102,6 +102,10 @@ public:
 
     VARIANT(char) = delete;
     VARIANT(wchar_t) = delete;
+    // Other pointers would silently become VT_BOOL.
+    template <class T>
+        requires(!std::is_same_v<std::remove_cv_t<T>, wchar_t>)
+    VARIANT(T*) = delete;
 
     static VARIANT make_null() noexcept;
     static VARIANT make_int(int value) noexcept;

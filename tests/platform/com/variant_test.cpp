@@ -143,6 +143,9 @@ TEST(VariantChangeType, ObjectsMoveBetweenUnknownAndDispatch)
     EXPECT_TRUE(as_unknown.punkVal() == automation);
 }
 
+static_assert(!std::is_constructible_v<VARIANT, const char*>, "narrow text must not become VT_BOOL");
+static_assert(!std::is_constructible_v<VARIANT, IUnknown*>, "a raw pointer must not become VT_BOOL");
+
 TEST(Variant, ValuesKeepTheirTypeAndReadOnlyAsThatType)
 {
     EXPECT_EQ(VARIANT().vt(), VT_EMPTY);
