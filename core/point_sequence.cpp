@@ -1,5 +1,6 @@
 #include "core/point_sequence.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/com/com_error.h"
