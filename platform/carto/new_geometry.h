@@ -5,8 +5,8 @@
 
 namespace carto {
 
-// A new empty shape of the type; E_NOTIMPL when no geometry library is
-// loaded, E_INVALIDARG for a type that has no shape class.
+// A new empty shape of the type; E_INVALIDARG for a type that has no shape
+// class.
 IGeometryPtr new_geometry(esriGeometryType type);
 
 }  // namespace carto
