@@ -131,7 +131,8 @@ public:
 
 namespace carto {
 
-// A listener that does nothing; derive and override the events of interest.
+// A listener that does nothing: `class Sink : public com::Object<ActiveViewEventsBase>`
+// overrides the events of interest.
 class ActiveViewEventsBase : public virtual IActiveViewEvents {
 public:
     void ContentsChanged() override {}

@@ -13,15 +13,21 @@
 #include "platform/geodatabase/table.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/geodatabase/workspace_factory.h"
+#include "platform/geometry/geometry_factory.h"
+#include "platform/geometry/ipoint.h"
+#include "platform/geometry/spatial_reference.h"
 
 namespace carto::test {
 
 struct City {
     const wchar_t* name;
     int population;
+    double x, y;
 };
 
-inline const City cities[] = {{L"A", 500}, {L"B", 1500}, {L"C", 2500}, {L"D", 3500}, {L"E", 4500}};
+inline const City cities[] = {
+    {L"A", 500, 10, 50}, {L"B", 1500, 11, 51}, {L"C", 2500, 12, 52}, {L"D", 3500, 13, 53}, {L"E", 4500, 14, 54},
+};
 
 inline IFieldEditPtr make_field(const std::wstring& name, esriFieldType type, long length = 0)
 {
@@ -45,6 +51,7 @@ inline IFeatureWorkspacePtr make_data(const std::filesystem::path& folder)
     fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
     IGeometryDefEditPtr definition = gdb::new_geometry_def();
     definition->put_GeometryType(esriGeometryPoint);
+    definition->put_SpatialReference(create_spatial_reference_environment()->CreateGeographicCoordinateSystem(4326));
     auto shape = make_field(L"SHAPE", esriFieldTypeGeometry);
     shape->put_GeometryDef(definition);
     fields->AddField(shape);
@@ -58,6 +65,9 @@ inline IFeatureWorkspacePtr make_data(const std::filesystem::path& folder)
     for (const auto& city : test::cities) {
         buffer->put_Value(table->FindField(L"NAME"), VARIANT(city.name));
         buffer->put_Value(table->FindField(L"POP"), VARIANT(static_cast<std::int32_t>(city.population)));
+        IPointPtr point(create_geometry(esriGeometryPoint));
+        point->PutCoords(city.x, city.y);
+        IFeatureBufferPtr(buffer)->putref_Shape(point);
         cursor->InsertRow(buffer);
     }
 

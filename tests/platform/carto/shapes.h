@@ -1,5 +1,6 @@
 #pragma once
 // Shapes for the map model's tests.
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 
