@@ -58,7 +58,6 @@ void write_map_document(const std::filesystem::path& path, const DocumentContent
     auto root = PersistNode::record();
     root.set("format", document_format);
     root.set("version", map_document_format_version);
-    root.set("title", contents.title);
     root.set("focus_map", contents.focus_map);
     root.set("search_tolerance_pixels", contents.search_tolerance_pixels);
     auto maps = PersistNode::list();
@@ -81,7 +80,6 @@ DocumentContents read_map_document(const std::filesystem::path& path)
     return read_file(path, L"map document", [&](const PersistReader& root, PersistContext& context) {
         check_format(root, document_format, map_document_format_version, L"map document");
         DocumentContents contents;
-        contents.title = root.text_or("title", L"");
         for (const auto& item : root.list("maps")) {
             IMapPtr map(load_object(item, context));
             if (!map)
