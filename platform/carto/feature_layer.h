@@ -16,7 +16,7 @@ namespace carto {
 // its data source, symbology and settings.
 class FeatureLayer final
     : public LayerObject<FeatureLayer, IGeoFeatureLayer, IFeatureLayerDefinition, ITableDefinition, IFeatureSelection,
-                         ITableSelection, IDisplayTable, IAttributeTable, ILayerFields, IDataLayer, IDataset,
+                         ITableSelection, IDisplayTable, IAttributeTable, ILayerFields, IDataLayer2, IDataset,
                          IGeoDataset, IHotlinkContainer, ILayerDisplayExpression> {
 public:
     IFeatureClassPtr FeatureClass() override;

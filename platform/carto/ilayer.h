@@ -11,12 +11,14 @@ VK_INTERFACE(ICompositeLayer);
 VK_INTERFACE(IGroupLayer);
 VK_INTERFACE(IEnumLayer);
 VK_INTERFACE(IDataLayer);
+VK_INTERFACE(IDataLayer2);
 VK_INTERFACE(IName);
 
 inline const IID IID_ILayer = com::guid_literal("{C4879C85-6FFC-4EDA-A67A-36CEB4BD1AEE}");
 inline const IID IID_ICompositeLayer = com::guid_literal("{C090E732-264C-47D2-BFEF-82C2B8673FD1}");
 inline const IID IID_IGroupLayer = com::guid_literal("{A69D45FB-AAA4-465A-84A3-6ED66531E237}");
 inline const IID IID_IDataLayer = com::guid_literal("{6CA416B1-E160-11D2-9F4E-00C04F6BC78E}");
+inline const IID IID_IDataLayer2 = com::guid_literal("{E9D11F65-6936-4408-B69F-D91552EB9C4A}");
 
 class ILayer : public virtual IUnknown {
 public:
@@ -74,3 +76,6 @@ public:
     // Whether the data source can be opened now.
     virtual bool Connect(IName* name) = 0;
 };
+
+// The data layer interface under the id that raster exports ask for.
+class IDataLayer2 : public virtual IDataLayer {};

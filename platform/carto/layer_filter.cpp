@@ -36,6 +36,7 @@ std::function<bool(ILayer*)> layer_filter_for(IUID* filter)
         {&IID_IGroupLayer, offering<IGroupLayer>()},
         {&IID_ICompositeLayer, offering<ICompositeLayer>()},
         {&IID_IDataLayer, offering<IDataLayer>()},
+        {&IID_IDataLayer2, offering<IDataLayer2>()},
         {&IID_IGraphicsLayer, offering<IGraphicsLayer>()},
         {&IID_IGraphicsContainer, offering<IGraphicsContainer>()},
         {&IID_ICompositeGraphicsLayer, offering<ICompositeGraphicsLayer>()},

@@ -11,7 +11,7 @@ namespace carto {
 // query, selection and field settings as feature layers.
 class StandaloneTable final
     : public PersistentObject<StandaloneTable, IStandaloneTable, ITableDefinition, ITableSelection, IDisplayTable,
-                              IAttributeTable, ITableFields, IDataLayer, IDataset> {
+                              IAttributeTable, ITableFields, IDataLayer2, IDataset> {
 public:
     std::wstring Name() override { return name_; }
     void put_Name(const std::wstring& name) override { name_ = name; }
