@@ -80,11 +80,10 @@ void GroupElement::Move(double dx, double dy)
 
 void GroupElement::SaveProperties(PersistNode& record, PersistContext& context)
 {
-    state_.geometry = nullptr;
     save_element(record, context);
     auto members = PersistNode::record();
     members_.save(members, context);
-    record.set("members", members.items().empty() ? PersistNode::list() : *members.find("elements"));
+    record.set("members", *members.find("elements"));
 }
 
 void GroupElement::LoadProperties(const PersistReader& record, PersistContext& context)

@@ -50,19 +50,6 @@ void GroupLayer::Delete(ILayer* layer)
     std::erase_if(members_, [&](const ILayerPtr& member) { return member == target; });
 }
 
-bool GroupLayer::remove_anywhere(ILayer* layer)
-{
-    const ILayerPtr target(layer);
-    const auto before = members_.size();
-    std::erase_if(members_, [&](const ILayerPtr& member) { return member == target; });
-    bool found = members_.size() != before;
-    for (const auto& member : members_) {
-        if (auto* group = dynamic_cast<GroupLayer*>(member.get()))
-            found = group->remove_anywhere(layer) || found;
-    }
-    return found;
-}
-
 bool GroupLayer::Valid()
 {
     for (const auto& member : members_) {

@@ -24,10 +24,6 @@ public:
     bool Valid() override;
     IEnvelopePtr AreaOfInterest() override;
 
-    // Removes the layer from this group or any group inside it; true when
-    // it was found.
-    bool remove_anywhere(ILayer* layer);
-
     CLSID GetClassID() override { return CLSID_GroupLayer; }
     void SaveProperties(PersistNode& record, PersistContext& context) override;
     void LoadProperties(const PersistReader& record, PersistContext& context) override;
