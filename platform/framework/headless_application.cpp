@@ -159,9 +159,13 @@ bool HeadlessApplication::close_document()
 
 bool HeadlessApplication::NewDocument(bool, const std::wstring& template_path)
 {
+    // Without a window nobody picks a template: the one given, else the
+    // normal template when there is one.
     carto::DocumentContents contents;
-    if (!template_path.empty() && fs::path(template_path) != options_.normal_template)
-        contents = carto::read_map_document(template_path);
+    const fs::path chosen = template_path.empty() ? options_.normal_template : fs::path(template_path);
+    std::error_code error;
+    if (fs::exists(chosen, error) || chosen != options_.normal_template)
+        contents = carto::read_map_document(chosen);
     if (!close_document())
         return false;
     contents.title.clear();
