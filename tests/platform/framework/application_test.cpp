@@ -169,6 +169,15 @@ TEST_F(ApplicationTest, TemplatesStatusBarAndTool)
     EXPECT_TRUE(fs::is_directory(dir_ / "untitled"));
     EXPECT_THROW(app_->SaveDocument(), _com_error);
 
+    // A new document from a template takes its maps but not its file.
+    IMxDocumentPtr(app_->Document())->FocusMap()->put_Name(L"From template");
+    const auto template_file = dir_ / "t.mxd";
+    app_->SaveAsDocument(template_file.wstring(), false);
+    ASSERT_TRUE(app_->NewDocument(false, template_file.wstring()));
+    EXPECT_EQ(IMxDocumentPtr(app_->Document())->FocusMap()->Name(), L"From template");
+    EXPECT_EQ(fs::path(app_->Templates()->Item(1)).parent_path(), dir_ / "untitled");
+    EXPECT_THROW(app_->NewDocument(false, (dir_ / "none.mxd").wstring()), _com_error);
+
     app_->StatusBar()->put_Message(0, L"Drawing Nodes. Please wait.");
     EXPECT_EQ(app_->StatusBar()->Message(0), L"Drawing Nodes. Please wait.");
     EXPECT_EQ(app_->StatusBar()->Message(1), L"");
