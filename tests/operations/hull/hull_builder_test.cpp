@@ -123,7 +123,13 @@ INSTANTIATE_TEST_SUITE_P(
         HullCase{"detailed_sharp_notch_cut",
                  false,
                  {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {2, 2.5}},
-                 {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}}}),
+                 {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}}},
+        // The short step from (4 4) on to (4.1 4.3) turns right after the
+        // long one up to it: (4 4) comes off the hull.
+        HullCase{"detailed_short_step_drops_corner",
+                 false,
+                 {{0, 0}, {4, 0}, {4, 4}, {4.1, 4.3}, {0, 4}},
+                 {{0, 0}, {4, 0}, {4.1, 4.3}, {0, 4}, {0, 0}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(HullBuilderTest, ConvexSortsThePointListAroundThePivot)
