@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include "core/dataset_utils.h"
+#include "core/registry.h"
+#include "platform/win/registry_api.h"
+#include "tests/core/output_dataset_fixture.h"
+
+namespace velkor::test {
+namespace {
+
+// Roads (polyline, with Z) and an owners table in a shapefile folder, and
+// parcels in a file geodatabase.
+class Datasets : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shapes_ = make_workspace(Kind::Shapefile, dir_.path());
+        roads_ = shapes_->CreateFeatureClass(
+            L"roads.shp", fields_of({field(L"FID", esriFieldTypeOID), shape(esriGeometryPolyline, true)}), GUID_NULL,
+            GUID_NULL, esriFTSimple, L"Shape", L"");
+        owners_ = shapes_->CreateTable(
+            L"owners.dbf", fields_of({field(L"OID", esriFieldTypeOID), field(L"value", esriFieldTypeInteger)}),
+            GUID_NULL, GUID_NULL, L"");
+        city_ = make_workspace(Kind::FileGdb, dir_.path());
+        parcels_ = city_->CreateFeatureClass(
+            L"parcels", fields_of({field(L"OBJECTID", esriFieldTypeOID), shape(esriGeometryPolygon)}), GUID_NULL,
+            GUID_NULL, esriFTSimple, L"SHAPE", L"");
+    }
+
+    TempDir dir_;
+    IFeatureWorkspacePtr shapes_;
+    IFeatureWorkspacePtr city_;
+    IFeatureClassPtr roads_;
+    ITablePtr owners_;
+    IFeatureClassPtr parcels_;
+};
+
+TEST_F(Datasets, PathsNameTheWorkspaceAndTheDataset)
+{
+    const std::wstring folder = IWorkspacePtr(shapes_)->PathName();
+    const std::wstring gdb = IWorkspacePtr(city_)->PathName();
+    const struct {
+        IUnknownPtr object;
+        bool with_extension;
+        std::wstring path;
+    } cases[] = {
+        {IUnknownPtr(roads_), true, folder + L"/roads.shp"},
+        {IUnknownPtr(roads_), false, folder + L"/roads"},
+        {IUnknownPtr(owners_), true, folder + L"/owners.dbf"},
+        {IUnknownPtr(owners_), false, folder + L"/owners"},
+        {IUnknownPtr(parcels_), true, gdb + L"/parcels"},
+        {IUnknownPtr(roads_->Fields()), true, L""},
+        {nullptr, true, L""},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(utils::get_dataset_path(cases[i].object, cases[i].with_extension), cases[i].path) << i;
+}
+
+TEST_F(Datasets, ZAwareness)
+{
+    EXPECT_TRUE(utils::has_z(roads_));
+    EXPECT_FALSE(utils::has_z(parcels_));
+    EXPECT_FALSE(utils::has_z(nullptr));
+}
+
+TEST_F(Datasets, SpatialIndexIsAddedOnce)
+{
+    EXPECT_FALSE(utils::has_spatial_index(nullptr));
+    EXPECT_NO_THROW(utils::create_spatial_index(nullptr));
+    EXPECT_FALSE(utils::has_spatial_index(roads_));
+    utils::create_spatial_index(roads_);
+    EXPECT_TRUE(utils::has_spatial_index(roads_));
+    const long indexes = roads_->Indexes()->IndexCount();
+    EXPECT_NO_THROW(utils::create_spatial_index(roads_));
+    EXPECT_EQ(roads_->Indexes()->IndexCount(), indexes);
+}
+
+class DesktopVersion : public ::testing::Test {
+protected:
+    void TearDown() override { RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\ESRI"); }
+};
+
+TEST_F(DesktopVersion, ReadsMajorAndMinorUntilAPartIsNoNumber)
+{
+    int major = 0, minor = 0;
+    utils::get_arcgis_version(major, minor);
+    EXPECT_EQ(major, -1);
+    EXPECT_EQ(minor, -1);
+    const struct {
+        const wchar_t* text;
+        int major, minor;
+    } cases[] = {
+        {L"9.2", 9, 2}, {L"9.3.1", 9, 3}, {L"10", 10, -1}, {L"9.x", 9, -1},
+        {L"x.2", -1, -1}, {L"", -1, -1}, {L"9 .2", -1, -1}, {L"10.0", 10, 0},
+    };
+    for (const auto& c : cases) {
+        RegistryWrite(HKEY_LOCAL_MACHINE, L"Software\\ESRI\\ArcInfo\\Desktop\\8.0").write_string(L"RealVersion", c.text);
+        utils::get_arcgis_version(major, minor);
+        EXPECT_EQ(major, c.major) << QString::fromWCharArray(c.text).toStdString();
+        EXPECT_EQ(minor, c.minor) << QString::fromWCharArray(c.text).toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace velkor::test
