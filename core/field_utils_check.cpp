@@ -4,6 +4,7 @@
 #include "core/resource_text.h"
 #include "core/text_conversions.h"
 #include "core/workspace_utils.h"
+#include "core/path_utils.h"
 #include "core/workspace_utils_path.h"
 #include "platform/com/com_error.h"
 
@@ -22,7 +23,7 @@ IFieldCheckerPtr checker_for(IWorkspace* workspace)
 
 IWorkspacePtr workspace_of_folder(const std::wstring& dataset_path)
 {
-    return IWorkspacePtr(open_workspace(detail::parent_path(dataset_path)));
+    return IWorkspacePtr(open_workspace(dir_name(dataset_path)));
 }
 
 }  // namespace
@@ -55,9 +56,9 @@ bool validate_table_name(const std::wstring& table_name, IWorkspace* workspace, 
 bool validate_table_path(const std::wstring& dataset_path, std::wstring& corrected_path,
                          esriTableNameErrorType& error)
 {
-    const std::wstring folder = detail::parent_path(dataset_path);
+    const std::wstring folder = dir_name(dataset_path);
     std::wstring corrected_name;
-    const bool valid = validate_table_name(detail::last_component(dataset_path), workspace_of_folder(dataset_path),
+    const bool valid = validate_table_name(file_name(dataset_path, false), workspace_of_folder(dataset_path),
                                            corrected_name, error);
     corrected_path = detail::join_path(folder, corrected_name);
     return valid;

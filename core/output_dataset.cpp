@@ -4,7 +4,7 @@
 #include "core/field_utils_check.h"
 #include "core/output_dataset_replace.h"
 #include "core/workspace_utils.h"
-#include "core/workspace_utils_path.h"
+#include "core/path_utils.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/workspace_factory.h"
 
@@ -28,8 +28,8 @@ std::wstring last_shape_field_name(IFields* fields)
 IFeatureClassPtr create_feature_class_at_path(const std::wstring& path, IFields* fields, bool overwrite)
 {
     const std::wstring shape_field_name = last_shape_field_name(fields);
-    const std::wstring folder = detail::parent_path(path);
-    const std::wstring name = detail::last_component(path);
+    const std::wstring folder = dir_name(path);
+    const std::wstring name = file_name(path, false);
     bool in_feature_dataset = false;
     IFeatureWorkspacePtr workspace = open_workspace(folder, &in_feature_dataset);
     if (!workspace)
@@ -45,7 +45,7 @@ IFeatureClassPtr create_feature_class_at_path(const std::wstring& path, IFields*
         return nullptr;
     auto create = [&]() -> IFeatureClassPtr {
         if (in_feature_dataset) {
-            IFeatureDatasetPtr feature_dataset = workspace->OpenFeatureDataset(detail::last_component(folder));
+            IFeatureDatasetPtr feature_dataset = workspace->OpenFeatureDataset(file_name(folder, false));
             return feature_dataset->CreateFeatureClass(name, fields, GUID_NULL, GUID_NULL, esriFTSimple,
                                                        shape_field_name, L"");
         }
@@ -62,8 +62,8 @@ IFeatureClassPtr create_feature_class_at_path(const std::wstring& path, IFields*
 
 ITablePtr create_table_at_path(const std::wstring& path, IFields* fields, bool overwrite)
 {
-    const std::wstring name = detail::last_component(path);
-    IFeatureWorkspacePtr workspace = open_workspace(detail::parent_path(path));
+    const std::wstring name = file_name(path, false);
+    IFeatureWorkspacePtr workspace = open_workspace(dir_name(path));
     if (!workspace)
         return nullptr;
     IDatasetPtr existing;
@@ -84,8 +84,8 @@ ITablePtr create_table_at_path(const std::wstring& path, IFields* fields, bool o
 
 IFeatureClassPtr open_feature_class(const std::wstring& path)
 {
-    const std::wstring folder = detail::parent_path(path);
-    const std::wstring name = detail::last_component(path);
+    const std::wstring folder = dir_name(path);
+    const std::wstring name = file_name(path, false);
     if (path.empty() || name.empty())
         return nullptr;
     return open_workspace(folder)->OpenFeatureClass(name);
@@ -93,8 +93,8 @@ IFeatureClassPtr open_feature_class(const std::wstring& path)
 
 ITablePtr open_table(const std::wstring& path)
 {
-    const std::wstring folder = detail::parent_path(path);
-    const std::wstring name = detail::last_component(path);
+    const std::wstring folder = dir_name(path);
+    const std::wstring name = file_name(path, false);
     if (path.empty() || name.empty())
         return nullptr;
     return open_workspace(folder)->OpenTable(name);

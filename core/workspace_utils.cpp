@@ -1,6 +1,6 @@
 #include "core/workspace_utils.h"
 
-#include "core/workspace_utils_path.h"
+#include "core/path_utils.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/workspace_factory.h"
 
@@ -22,7 +22,7 @@ IWorkspacePtr open_or_create(IWorkspaceFactory* factory, const std::wstring& pat
     } catch (...) {
     }
     IWorkspaceNamePtr created =
-        factory->Create(detail::parent_path(path), detail::last_component(path), parent_window);
+        factory->Create(dir_name(path), file_name(path, false), parent_window);
     return INamePtr(created)->Open();
 }
 
@@ -49,7 +49,7 @@ IFeatureWorkspacePtr open_workspace(const std::wstring& path, bool* last_resort,
     // the parent of the path.
     if (last_resort)
         *last_resort = true;
-    return open_with(personal, detail::parent_path(path), parent_window);
+    return open_with(personal, dir_name(path), parent_window);
 }
 
 IWorkspacePtr open_or_create_personal_gdb(const std::wstring& path, long parent_window)

@@ -1,16 +1,10 @@
 #pragma once
-// Splitting a dataset path into its folder and last component, and joining
-// them again. Both "\" and "/" separate on input; joins write "/".
+// Joining a folder and a name into a dataset path, and testing a name's
+// extension. Joins write "/"; a folder may end in either separator.
 #include <string>
 
 namespace utils::detail {
 
-// The folder part: "." when there is no separator; the root keeps its
-// separator ("/a.shp" gives "/").
-std::wstring parent_path(const std::wstring& path);
-// The part after the last separator, extension included.
-std::wstring last_component(const std::wstring& path);
-bool ends_with_separator(const std::wstring& path);
 // folder + "/" + name, without doubling a separator the folder ends with.
 std::wstring join_path(const std::wstring& folder, const std::wstring& name);
 // True when `name` ends in `extension` (".shp"), ignoring ASCII case.
