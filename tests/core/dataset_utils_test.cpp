@@ -2,8 +2,15 @@
 
 #include <QString>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "core/dataset_utils.h"
+#include "core/exception.h"
+#include "core/object_clone.h"
 #include "core/registry.h"
+#include "platform/com/com_error.h"
+#include "platform/com/property_set.h"
 #include "platform/win/registry_api.h"
 #include "tests/core/output_dataset_fixture.h"
 
@@ -101,6 +108,74 @@ TEST_F(DesktopVersion, ReadsMajorAndMinorUntilAPartIsNoNumber)
         EXPECT_EQ(major, c.major) << QString::fromWCharArray(c.text).toStdString();
         EXPECT_EQ(minor, c.minor) << QString::fromWCharArray(c.text).toStdString();
     }
+}
+
+// An object whose class no library registers, or whose saving fails.
+class Unloadable final : public com::Object<IPersistStream> {
+public:
+    explicit Unloadable(bool save_fails) : save_fails_(save_fails) {}
+    CLSID GetClassID() override { return com::guid_literal("{0F6C2D1E-7B4A-4C59-9E21-3A8D5B7C6E10}"); }
+    HRESULT IsDirty() override { return S_FALSE; }
+    void Load(IStream*) override {}
+    void Save(IStream*, bool) override
+    {
+        if (save_fails_)
+            _com_issue_errorex(E_FAIL, L"disk full");
+    }
+    std::uint64_t GetSizeMax() override { return 0; }
+
+private:
+    bool save_fails_;
+};
+
+class ObjectClone : public ::testing::Test {
+protected:
+    // Scratch folders go into a folder of the test's own.
+    void SetUp() override
+    {
+        if (const char* old = std::getenv("TMPDIR"))
+            old_tmpdir_ = old;
+        ::setenv("TMPDIR", scratch_.path().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (old_tmpdir_.empty())
+            ::unsetenv("TMPDIR");
+        else
+            ::setenv("TMPDIR", old_tmpdir_.c_str(), 1);
+        EXPECT_TRUE(std::filesystem::is_empty(scratch_.path()));
+    }
+
+    static std::wstring failure_of(IPersistStream* object)
+    {
+        try {
+            utils::clone_object(object);
+        } catch (const velkor::exception& error) {
+            return error.message();
+        }
+        return L"";
+    }
+
+    TempDir scratch_;
+    std::string old_tmpdir_;
+};
+
+TEST_F(ObjectClone, CopiesAreNewObjectsWithTheSameState)
+{
+    auto original = com::make<com::PropertySet>();
+    original->SetProperty(L"DATABASE", VARIANT(L"/data/city.gdb"));
+    original->SetProperty(L"count", VARIANT(std::int32_t(3)));
+    IPropertySetPtr copy = utils::clone_object(original.get());
+    ASSERT_TRUE(copy);
+    EXPECT_FALSE(copy.same_object(IPropertySetPtr(original.get())));
+    EXPECT_TRUE(copy->GetProperty(L"DATABASE") == VARIANT(L"/data/city.gdb"));
+    EXPECT_TRUE(copy->GetProperty(L"count") == VARIANT(std::int32_t(3)));
+}
+
+TEST_F(ObjectClone, FailuresNameTheStepThatFailed)
+{
+    EXPECT_EQ(failure_of(com::make<Unloadable>(true).get()), L"OleSaveToStream failed");
+    EXPECT_EQ(failure_of(com::make<Unloadable>(false).get()), L"OleLoadFromStream failed");
 }
 
 }  // namespace
