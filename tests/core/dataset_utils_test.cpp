@@ -11,6 +11,9 @@
 #include "core/registry.h"
 #include "platform/com/com_error.h"
 #include "platform/com/property_set.h"
+#include "platform/geometry/geometry_factory.h"
+#include "platform/geometry/ienvelope.h"
+#include "platform/geometry/spatial_reference.h"
 #include "platform/win/registry_api.h"
 #include "tests/core/output_dataset_fixture.h"
 
@@ -176,6 +179,43 @@ TEST_F(ObjectClone, FailuresNameTheStepThatFailed)
 {
     EXPECT_EQ(failure_of(com::make<Unloadable>(true).get()), L"OleSaveToStream failed");
     EXPECT_EQ(failure_of(com::make<Unloadable>(false).get()), L"OleLoadFromStream failed");
+}
+
+TEST(SpatialReferenceDomain, FitsTheProjectedExtentAndTheMRange)
+{
+    ISpatialReferenceFactoryPtr environment = create_spatial_reference_environment();
+    ISpatialReferencePtr utm = environment->CreateProjectedCoordinateSystem(32633);
+    IEnvelopePtr extent = create_geometry(esriGeometryEnvelope);
+    extent->PutCoords(14.0, 50.0, 15.0, 51.0);
+    extent->put_MMin(5.0);
+    extent->put_MMax(105.0);
+    extent->put_SpatialReference(environment->CreateGeographicCoordinateSystem(4326));
+    double zmin_before = 0, zmax_before = 0;
+    utm->GetZDomain(&zmin_before, &zmax_before);
+
+    utils::fit_spatial_reference_domain(utm, extent);
+
+    double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+    extent->QueryCoords(&xmin, &ymin, &xmax, &ymax);
+    EXPECT_NEAR(xmin, 428333.6, 1.0);  // projected in place
+    double dxmin = 0, dxmax = 0, dymin = 0, dymax = 0;
+    utm->GetDomain(&dxmin, &dxmax, &dymin, &dymax);
+    EXPECT_DOUBLE_EQ(dxmin, xmin);
+    EXPECT_DOUBLE_EQ(dymin, ymin);
+    EXPECT_GE(dxmax, xmax);
+    EXPECT_GE(dymax, ymax);
+    ASSERT_TRUE(utm->HasMPrecision());
+    double mmin = 0, mmax = 0;
+    utm->GetMDomain(&mmin, &mmax);
+    EXPECT_DOUBLE_EQ(mmin, 5.0);
+    EXPECT_GE(mmax, 105.0);
+    // The envelope has no Z range: that step changes nothing.
+    double zmin = 0, zmax = 0;
+    utm->GetZDomain(&zmin, &zmax);
+    EXPECT_EQ(zmin, zmin_before);
+    EXPECT_EQ(zmax, zmax_before);
+    EXPECT_NO_THROW(utils::fit_spatial_reference_domain(nullptr, extent));
+    EXPECT_NO_THROW(utils::fit_spatial_reference_domain(utm, nullptr));
 }
 
 }  // namespace
