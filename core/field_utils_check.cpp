@@ -1,10 +1,10 @@
 #include "core/field_utils_check.h"
 
 #include "core/field_utils.h"
+#include "core/path_utils.h"
 #include "core/resource_text.h"
 #include "core/text_conversions.h"
 #include "core/workspace_utils.h"
-#include "core/path_utils.h"
 #include "core/workspace_utils_path.h"
 #include "platform/com/com_error.h"
 

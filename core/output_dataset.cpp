@@ -3,8 +3,8 @@
 #include "core/field_utils.h"
 #include "core/field_utils_check.h"
 #include "core/output_dataset_replace.h"
-#include "core/workspace_utils.h"
 #include "core/path_utils.h"
+#include "core/workspace_utils.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/workspace_factory.h"
 
