@@ -1,0 +1,48 @@
+#pragma once
+// One raster file opened through GDAL, shared by the dataset object and its
+// bands. Read-only until the first write, which reopens it for update; closed
+// (and deleted, when temporary) with its last user. Internal to
+// platform_raster.
+#include <memory>
+#include <string>
+
+class GDALDataset;
+class GDALRasterBand;
+
+namespace raster {
+
+// GDAL's drivers registered once per process.
+void register_gdal_drivers();
+
+class GdalRasterFile {
+public:
+    // Raises STG_E_FILENOTFOUND for a missing path, E_FAIL for a file that
+    // is no raster.
+    static std::shared_ptr<GdalRasterFile> open(const std::string& path);
+    // Takes over a dataset opened for update.
+    static std::shared_ptr<GdalRasterFile> adopt(const std::string& path, GDALDataset* dataset);
+
+    ~GdalRasterFile();
+    GdalRasterFile(const GdalRasterFile&) = delete;
+    GdalRasterFile& operator=(const GdalRasterFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    // A file that could not be reopened raises E_FAIL.
+    GDALDataset& dataset() const;
+    GDALDataset& dataset_for_update();
+    // Bands by their number, from 1.
+    GDALRasterBand& band(int number) const;
+    GDALRasterBand& band_for_update(int number);
+
+    void delete_when_closed() { temporary_ = true; }
+
+private:
+    GdalRasterFile(std::string path, GDALDataset* dataset, bool updatable);
+
+    std::string path_;
+    GDALDataset* dataset_;
+    bool updatable_;
+    bool temporary_ = false;
+};
+
+}  // namespace raster

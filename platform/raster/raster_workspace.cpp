@@ -1,0 +1,52 @@
+#include "platform/raster/raster_workspace.h"
+
+#include <filesystem>
+
+#include "platform/com/com_error.h"
+#include "platform/raster/gdal_raster_file.h"
+#include "platform/raster/raster_creation.h"
+#include "platform/raster/raster_dataset.h"
+#include "platform/raster/raster_format.h"
+#include "platform/raster/raster_text.h"
+
+namespace raster {
+
+RasterWorkspace::RasterWorkspace(std::string folder) : folder_(std::move(folder)) {}
+
+// A dataset name is one file name inside the folder.
+std::string RasterWorkspace::path_of(const std::wstring& name) const
+{
+    if (name.empty() || name == L"." || name == L".." || name.find_first_of(L"/\\") != std::wstring::npos ||
+        name.find(L'\0') != std::wstring::npos)
+        _com_issue_errorex(E_INVALIDARG, L"\"" + name + L"\" is not the name of a raster inside the folder " +
+                                             quoted_path(folder_));
+    return (std::filesystem::path(folder_) / to_utf8(name)).string();
+}
+
+IRasterDatasetPtr RasterWorkspace::OpenRasterDataset(const std::wstring& name)
+{
+    return com::make<RasterDataset>(GdalRasterFile::open(path_of(name)));
+}
+
+IRasterDatasetPtr RasterWorkspace::CreateRasterDataset(const std::wstring& name, const std::wstring& format,
+                                                       RasterPoint origin, long columns, long rows, double cell_width,
+                                                       double cell_height, long band_count, rstPixelType pixel_type,
+                                                       ISpatialReference* spatial_reference, bool permanent)
+{
+    RasterCreation creation;
+    creation.driver = driver_of_format(format);
+    creation.origin = origin;
+    creation.columns = columns;
+    creation.rows = rows;
+    creation.cell_width = cell_width;
+    creation.cell_height = cell_height;
+    creation.band_count = band_count;
+    creation.pixel_type = pixel_type;
+    creation.spatial_reference = spatial_reference;
+    std::shared_ptr<GdalRasterFile> file = create_raster_file(path_of(name), creation);
+    if (!permanent)
+        file->delete_when_closed();
+    return com::make<RasterDataset>(std::move(file));
+}
+
+}  // namespace raster
