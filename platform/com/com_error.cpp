@@ -29,6 +29,17 @@ _com_error::_com_error(HRESULT hr, std::wstring description, std::wstring source
 {
 }
 
+_com_error::_com_error(HRESULT hr, std::shared_ptr<const ::ErrorInfo> info)
+    : hr_(hr), info_(std::move(info)), interface_id_{}, help_context_(0)
+{
+    if (info_) {
+        description_ = info_->description;
+        source_ = info_->source;
+        interface_id_ = info_->interface_id;
+        help_context_ = info_->help_context;
+    }
+}
+
 unsigned short _com_error::WCode() const noexcept
 {
     const auto code = static_cast<std::uint32_t>(hr_);
@@ -46,15 +57,17 @@ std::wstring _com_error::ErrorMessage() const
 
 void _com_issue_error(HRESULT hr)
 {
-    if (auto info = GetErrorInfo())
-        throw _com_error(hr, info->description, info->source, info->interface_id, info->help_context);
-    throw _com_error(hr);
+    throw _com_error(hr, GetErrorInfo());
 }
 
 void _com_issue_errorex(HRESULT hr, const std::wstring& description, const std::wstring& source,
                         const GUID& interface_id)
 {
-    throw _com_error(hr, description, source, interface_id);
+    auto info = std::make_shared<ErrorInfo>();
+    info->description = description;
+    info->source = source;
+    info->interface_id = interface_id;
+    throw _com_error(hr, std::move(info));
 }
 
 namespace com {
@@ -85,6 +98,10 @@ std::wstring system_message_text(HRESULT hr)
     case STG_E_LOCKVIOLATION: return L"A lock violation has occurred.";
     case STG_E_READFAULT: return L"A disk error occurred during a read operation.";
     case STG_E_WRITEFAULT: return L"A disk error occurred during a write operation.";
+    case STG_E_INVALIDFUNCTION: return L"Unable to perform requested operation.";
+    case STG_E_SEEKERROR: return L"An error occurred during a seek operation.";
+    case STG_E_MEDIUMFULL: return L"There is insufficient disk space to complete operation.";
+    case CO_E_CLASSSTRING: return L"Invalid class string";
     default: return {};
     }
 }

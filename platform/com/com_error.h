@@ -1,15 +1,21 @@
 #pragma once
 // The exception every failed platform call raises: an HRESULT plus the error
 // information of the failure (description, source, interface id).
+#include <memory>
 #include <string>
 
 #include "platform/com/guid.h"
 #include "platform/com/hresult.h"
 
+struct ErrorInfo;
+
 class _com_error {
 public:
     explicit _com_error(HRESULT hr, std::wstring description = {}, std::wstring source = {},
                         GUID interface_id = {}, unsigned long help_context = 0);
+    // The failure with its error information (description, source, interface
+    // id, help context and the collection of further descriptions).
+    _com_error(HRESULT hr, std::shared_ptr<const ::ErrorInfo> info);
 
     HRESULT Error() const noexcept { return hr_; }
     // The interface-specific part of a code in 0x80040200-0x8004FFFF, else 0.
@@ -20,18 +26,22 @@ public:
     unsigned long HelpContext() const noexcept { return help_context_; }
     // The system's text for the code, or "Unknown error 0x%08X".
     std::wstring ErrorMessage() const;
+    // The error information the failure carries; null when it has none.
+    const std::shared_ptr<const ::ErrorInfo>& ErrorInfo() const noexcept { return info_; }
 
 private:
     HRESULT hr_;
+    std::shared_ptr<const ::ErrorInfo> info_;
     std::wstring description_;
     std::wstring source_;
     GUID interface_id_;
     unsigned long help_context_;
 };
 
-// Raises _com_error for hr; the description, when empty, comes from the
-// thread's current error information (which is then cleared).
+// Raises _com_error for hr carrying the thread's current error information,
+// when there is any (the thread's slot is then cleared).
 [[noreturn]] void _com_issue_error(HRESULT hr);
+// Raises _com_error for hr with error information made of the arguments.
 [[noreturn]] void _com_issue_errorex(HRESULT hr, const std::wstring& description,
                                      const std::wstring& source = {}, const GUID& interface_id = {});
 

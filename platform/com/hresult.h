@@ -34,6 +34,12 @@ inline constexpr HRESULT STG_E_READFAULT = make_hresult(0x8003001E);
 inline constexpr HRESULT STG_E_WRITEFAULT = make_hresult(0x8003001D);
 inline constexpr HRESULT STG_E_ACCESSDENIED = make_hresult(0x80030005);
 inline constexpr HRESULT STG_E_LOCKVIOLATION = make_hresult(0x80030021);
+inline constexpr HRESULT STG_E_INVALIDFUNCTION = make_hresult(0x80030001);
+inline constexpr HRESULT STG_E_SEEKERROR = make_hresult(0x80030019);
+inline constexpr HRESULT STG_E_MEDIUMFULL = make_hresult(0x80030070);
+inline constexpr HRESULT CO_E_CLASSSTRING = make_hresult(0x800401F3);
+inline constexpr HRESULT CONNECT_E_NOCONNECTION = make_hresult(0x80040200);
+inline constexpr HRESULT CONNECT_E_CANNOTCONNECT = make_hresult(0x80040202);
 
 // Codes of the GIS platform that callers test by value.
 inline constexpr HRESULT FDO_E_FIELD_NOT_NULLABLE = make_hresult(0x80040659);

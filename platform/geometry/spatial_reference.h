@@ -8,6 +8,8 @@
 // GetDomain gives [false_x, false_x + steps / units] on both axes.
 // SetDomain keeps the lower corner and chooses the units that fit the wider
 // of the two ranges.
+//
+// A spatial reference object is used by one thread at a time.
 #include <string>
 
 #include "platform/geometry/fwd.h"
@@ -95,8 +97,10 @@ class IUnknownCoordinateSystem : public virtual ISpatialReference {};
 // Default precision of every spatial reference.
 class ISpatialReferenceResolution : public virtual IUnknown {
 public:
-    // XY, Z and M precision by default: 0.0001 metres (1e-9 degrees for a
-    // geographic system) over a domain centred on the system's area of use.
+    // XY, Z and M precision by default: a grid of 0.0001 metres (1e-9 degrees
+    // for a geographic system) from a false origin below every coordinate the
+    // system can reach (-400 degrees; -100000000 units for the others), so
+    // the domain holds the system's whole area. Z and M: 0.0001 from -100000.
     virtual void ConstructFromHorizon() = 0;
 };
 

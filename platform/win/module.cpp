@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <cerrno>
+#include <string_view>
+
 #include <stdexcept>
 #include <utility>
 
@@ -20,20 +23,18 @@ std::string loader_error()
 std::filesystem::path module_path(const void* address_in_module)
 {
     Dl_info info{};
-    if (!address_in_module || ::dladdr(address_in_module, &info) == 0 || !info.dli_fname || !*info.dli_fname)
+    if (!address_in_module || ::dladdr(address_in_module, &info) == 0 || !info.dli_fname)
         throw std::runtime_error("no loaded module holds the given address");
-    std::filesystem::path path = info.dli_fname;
-    // The main executable may be reported by the name it was started with.
-    std::error_code ec;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ec);
-    if (!ec)
-        path = canonical;
-    if (!path.is_absolute()) {
+    // The main program is reported by the name it was started with, which
+    // means nothing once the current folder has changed.
+    const std::string_view name = info.dli_fname;
+    if (name.empty() || name == program_invocation_name) {
+        std::error_code ec;
         std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
         if (!ec)
-            path = self;
+            return self;
     }
-    return path;
+    return std::filesystem::absolute(info.dli_fname).lexically_normal();
 }
 
 std::filesystem::path module_folder(const void* address_in_module)

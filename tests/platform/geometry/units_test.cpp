@@ -86,6 +86,21 @@ TEST(UnitConverter, NamesUnitsSingularAndPluralInEachCase)
                  _com_error);
 }
 
+TEST(UnitsTable, SortsCodesByKind)
+{
+    for (int code = -1; code <= 13; ++code) {
+        const auto unit = static_cast<esriUnits>(code);
+        const bool valid = code >= 0 && code <= 12;
+        const bool angular = code == esriDecimalDegrees;
+        const bool linear = valid && !angular && code != esriUnknownUnits;
+        EXPECT_EQ(units::is_valid(code), valid) << code;
+        EXPECT_EQ(units::is_linear(unit), linear) << code;
+        EXPECT_EQ(units::is_angular(unit), angular) << code;
+        EXPECT_EQ(units::meters_per_unit(unit) > 0.0, linear) << code;
+        EXPECT_EQ(units::radians_per_unit(unit) > 0.0, angular) << code;
+    }
+}
+
 TEST(CreateUnit, GivesALinearOrAngularUnitPerCode)
 {
     struct UnitCase {

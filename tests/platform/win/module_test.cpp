@@ -19,6 +19,13 @@ TEST(Module, PathOfTheExecutableAndOfALibrary)
 
     auto library = win::module_path(reinterpret_cast<const void*>(&win::module_path));
     EXPECT_EQ(library.filename(), "libvelkor_platform_win.so");
+    EXPECT_TRUE(std::filesystem::exists(library));
+
+    // Still right after the current folder changed.
+    const auto start = std::filesystem::current_path();
+    std::filesystem::current_path("/");
+    EXPECT_EQ(win::module_path(reinterpret_cast<const void*>(&function_in_this_executable)), self);
+    std::filesystem::current_path(start);
 
     EXPECT_THROW(win::module_path(nullptr), std::runtime_error);
 }

@@ -1,0 +1,4 @@
+#pragma once
+#include "platform/geometry/igeometry.h"
+
+class IMultipoint : public virtual IGeometry {};

@@ -1,0 +1,4 @@
+#pragma once
+#include "platform/geometry/ipolycurve.h"
+
+class IPolyline : public virtual IPolycurve {};

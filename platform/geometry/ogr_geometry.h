@@ -1,0 +1,17 @@
+#pragma once
+// Conversion between our geometries and OGR's, for the geodatabase layer.
+// Polylines map to (multi)linestrings and polygons to (multi)polygons with
+// each exterior ring followed by its holes; Z and M travel both ways.
+// Include <ogr_geometry.h> where the result is used or destroyed.
+#include <memory>
+
+#include "platform/geometry/fwd.h"
+
+class OGRGeometry;
+
+// A new geometry of ours with `reference` assigned. Curves are kept as
+// circular arcs; an unsupported OGR type fails with E_INVALIDARG.
+IGeometryPtr geometry_from_ogr(const OGRGeometry& geometry, ISpatialReference* reference);
+// A new OGR geometry (no spatial reference assigned); curved segments become
+// straight runs. Null for a null geometry; an envelope becomes a polygon.
+std::unique_ptr<OGRGeometry> geometry_to_ogr(IGeometry* geometry);

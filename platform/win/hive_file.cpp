@@ -1,0 +1,169 @@
+#include "platform/win/hive_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "platform/win/hive_format.h"
+#include "platform/win/hive_key.h"
+#include "platform/win/registry_api.h"
+
+namespace win {
+
+namespace {
+
+[[noreturn]] void throw_errno(const std::string& what)
+{
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+// A file descriptor closed on scope exit.
+class file_descriptor {
+public:
+    explicit file_descriptor(int fd) : fd_(fd) {}
+    ~file_descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    file_descriptor(const file_descriptor&) = delete;
+    file_descriptor& operator=(const file_descriptor&) = delete;
+    int get() const { return fd_; }
+    int release()
+    {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+void write_all(int fd, const std::string& text, const std::string& what)
+{
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw_errno(what);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+}
+
+// The folder for the hive, made private to the user when it is new.
+void make_folder(const std::filesystem::path& folder)
+{
+    if (std::filesystem::is_directory(folder))
+        return;
+    std::filesystem::create_directories(folder.parent_path());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        throw_errno("cannot create the registry folder '" + folder.string() + "'");
+}
+
+}  // namespace
+
+hive_file::hive_file(std::filesystem::path path, std::wstring root_name)
+    : path_(std::move(path)), root_name_(std::move(root_name))
+{
+}
+
+std::shared_ptr<const hive_key> hive_file::load()
+{
+    std::lock_guard lock(mutex_);
+    std::string bytes = read_bytes();
+    if (!cached_root_ || bytes != cached_bytes_) {
+        cached_root_ = parse(bytes);
+        cached_bytes_ = std::move(bytes);
+    }
+    return cached_root_;
+}
+
+LSTATUS hive_file::modify(const std::function<LSTATUS(hive_key& root)>& change)
+{
+    std::lock_guard lock(mutex_);
+    make_folder(path_.parent_path());
+
+    const std::string lock_path = path_.string() + ".lock";
+    file_descriptor lock_file(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (lock_file.get() < 0)
+        throw_errno("cannot open the registry lock file '" + lock_path + "'");
+    while (::flock(lock_file.get(), LOCK_EX) != 0)
+        if (errno != EINTR)
+            throw_errno("cannot lock the registry file '" + path_.string() + "'");
+
+    std::string bytes = read_bytes();
+    std::unique_ptr<hive_key> root = parse(bytes);
+    const LSTATUS status = change(*root);
+    if (status != ERROR_SUCCESS)
+        return status;
+    std::string text = write_hive(*root, root_name_);
+    if (text != bytes)
+        replace_file(text);
+    cached_bytes_ = std::move(text);
+    cached_root_ = std::move(root);
+    return status;
+}
+
+std::string hive_file::read_bytes() const
+{
+    file_descriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) {
+        if (errno == ENOENT)
+            return {};
+        throw_errno("cannot read the registry file '" + path_.string() + "'");
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw_errno("cannot read the registry file '" + path_.string() + "'");
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
+
+std::unique_ptr<hive_key> hive_file::parse(const std::string& bytes) const
+{
+    try {
+        return parse_hive(bytes, root_name_);
+    } catch (const hive_damaged& damage) {
+        throw hive_damaged("the registry file '" + path_.string() + "' is damaged (" + damage.what() +
+                           "); it is left as it is and nothing is written to it");
+    }
+}
+
+void hive_file::replace_file(const std::string& text) const
+{
+    std::string temp_path = path_.string() + ".XXXXXX";
+    file_descriptor temp(::mkostemp(temp_path.data(), O_CLOEXEC));
+    if (temp.get() < 0)
+        throw_errno("cannot create a file beside the registry file '" + path_.string() + "'");
+    try {
+        write_all(temp.get(), text, "cannot write the registry file '" + path_.string() + "'");
+        if (::fsync(temp.get()) != 0)
+            throw_errno("cannot write the registry file '" + path_.string() + "'");
+        if (::close(temp.release()) != 0)
+            throw_errno("cannot write the registry file '" + path_.string() + "'");
+        if (::rename(temp_path.c_str(), path_.c_str()) != 0)
+            throw_errno("cannot replace the registry file '" + path_.string() + "'");
+    } catch (...) {
+        ::unlink(temp_path.c_str());
+        throw;
+    }
+}
+
+}  // namespace win

@@ -1,0 +1,50 @@
+#pragma once
+// One hive kept in a REGEDIT4 text file. Reads see the file as it is now;
+// a change takes an exclusive lock (flock on "<file>.lock"), re-reads the
+// file, applies only itself and replaces the file atomically (temporary file
+// plus rename), so processes writing at once never lose each other's values.
+// A damaged file is reported and never written over.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/win/win_types.h"
+
+namespace win {
+
+class hive_key;
+
+class hive_file {
+public:
+    hive_file(std::filesystem::path path, std::wstring root_name);
+    hive_file(const hive_file&) = delete;
+    hive_file& operator=(const hive_file&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // The hive as the file holds it now; a missing file is an empty hive.
+    // Throws hive_damaged naming the file, or std::system_error when the file
+    // cannot be read.
+    std::shared_ptr<const hive_key> load();
+
+    // Applies `change` to the hive as the file holds it under the lock, and
+    // writes the result when `change` returns ERROR_SUCCESS and the hive
+    // changed. Returns what `change` returned. Throws as load does, and
+    // std::system_error when the file cannot be written.
+    LSTATUS modify(const std::function<LSTATUS(hive_key& root)>& change);
+
+private:
+    std::string read_bytes() const;
+    std::unique_ptr<hive_key> parse(const std::string& bytes) const;
+    void replace_file(const std::string& text) const;
+
+    std::filesystem::path path_;
+    std::wstring root_name_;
+    std::mutex mutex_;
+    std::string cached_bytes_;
+    std::shared_ptr<const hive_key> cached_root_;
+};
+
+}  // namespace win

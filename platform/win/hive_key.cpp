@@ -1,0 +1,101 @@
+#include "platform/win/hive_key.h"
+
+#include "platform/win/registry_text.h"
+
+namespace win {
+
+hive_key::hive_key(std::wstring name) : name_(std::move(name)) {}
+
+hive_key* hive_key::find_subkey(std::wstring_view name)
+{
+    auto found = subkeys_.find(fold_case(name));
+    return found == subkeys_.end() ? nullptr : found->second.get();
+}
+
+const hive_key* hive_key::find_subkey(std::wstring_view name) const
+{
+    return const_cast<hive_key*>(this)->find_subkey(name);
+}
+
+hive_key& hive_key::add_subkey(const std::wstring& name)
+{
+    auto& slot = subkeys_[fold_case(name)];
+    if (!slot)
+        slot = std::make_unique<hive_key>(name);
+    return *slot;
+}
+
+bool hive_key::remove_subkey(std::wstring_view name)
+{
+    return subkeys_.erase(fold_case(name)) > 0;
+}
+
+std::vector<const hive_key*> hive_key::subkeys() const
+{
+    std::vector<const hive_key*> list;
+    list.reserve(subkeys_.size());
+    for (const auto& [folded, key] : subkeys_)
+        list.push_back(key.get());
+    return list;
+}
+
+hive_key* hive_key::find_path(const std::vector<std::wstring>& path)
+{
+    hive_key* key = this;
+    for (const auto& name : path) {
+        key = key->find_subkey(name);
+        if (!key)
+            return nullptr;
+    }
+    return key;
+}
+
+const hive_key* hive_key::find_path(const std::vector<std::wstring>& path) const
+{
+    return const_cast<hive_key*>(this)->find_path(path);
+}
+
+const hive_value* hive_key::find_value(std::wstring_view name) const
+{
+    auto found = value_index_.find(fold_case(name));
+    return found == value_index_.end() ? nullptr : &values_[found->second];
+}
+
+void hive_key::set_value(const std::wstring& name, DWORD type, std::vector<BYTE> data)
+{
+    auto folded = fold_case(name);
+    auto found = value_index_.find(folded);
+    if (found != value_index_.end()) {
+        values_[found->second].type = type;
+        values_[found->second].data = std::move(data);
+        return;
+    }
+    value_index_.emplace(std::move(folded), values_.size());
+    values_.push_back(hive_value{name, type, std::move(data)});
+}
+
+bool hive_key::remove_value(std::wstring_view name)
+{
+    auto found = value_index_.find(fold_case(name));
+    if (found == value_index_.end())
+        return false;
+    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(found->second));
+    reindex_values();
+    return true;
+}
+
+void hive_key::clear()
+{
+    subkeys_.clear();
+    values_.clear();
+    value_index_.clear();
+}
+
+void hive_key::reindex_values()
+{
+    value_index_.clear();
+    for (std::size_t i = 0; i < values_.size(); ++i)
+        value_index_.emplace(fold_case(values_[i].name), i);
+}
+
+}  // namespace win

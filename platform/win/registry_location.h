@@ -1,0 +1,12 @@
+#pragma once
+// Where the registry's hive files live.
+#include <filesystem>
+
+namespace win {
+
+// $VELKOR_REGISTRY_DIR when set, else $XDG_CONFIG_HOME/velkorpro (an absolute
+// XDG_CONFIG_HOME only), else ~/.config/velkorpro. Read at every call, so a
+// changed environment takes effect at once.
+std::filesystem::path registry_directory();
+
+}  // namespace win

@@ -1,0 +1,77 @@
+#include "platform/win/registry_store.h"
+
+#include "platform/win/hive_file.h"
+#include "platform/win/registry_location.h"
+
+namespace win {
+
+namespace {
+
+struct root_entry {
+    HKEY key;
+    const wchar_t* name;
+};
+
+const root_entry roots[] = {
+    {HKEY_CLASSES_ROOT, L"HKEY_CLASSES_ROOT"},
+    {HKEY_CURRENT_USER, L"HKEY_CURRENT_USER"},
+    {HKEY_LOCAL_MACHINE, L"HKEY_LOCAL_MACHINE"},
+};
+
+}  // namespace
+
+registry_store& registry_store::instance()
+{
+    static registry_store store;
+    return store;
+}
+
+bool registry_store::is_root(HKEY key)
+{
+    return root_name(key) != nullptr;
+}
+
+const wchar_t* registry_store::root_name(HKEY root)
+{
+    for (const auto& entry : roots)
+        if (entry.key == root)
+            return entry.name;
+    return nullptr;
+}
+
+bool registry_store::resolve(HKEY key, open_key& result) const
+{
+    if (is_root(key)) {
+        result = open_key{key, {}, KEY_ALL_ACCESS};
+        return true;
+    }
+    auto found = handles_.find(reinterpret_cast<std::uintptr_t>(key));
+    if (found == handles_.end())
+        return false;
+    result = found->second;
+    return true;
+}
+
+HKEY registry_store::add_handle(open_key key)
+{
+    const std::uintptr_t id = next_handle_++;
+    handles_.emplace(id, std::move(key));
+    return reinterpret_cast<HKEY>(id);
+}
+
+bool registry_store::close_handle(HKEY key)
+{
+    return handles_.erase(reinterpret_cast<std::uintptr_t>(key)) > 0;
+}
+
+hive_file& registry_store::hive(HKEY root)
+{
+    const std::wstring name = root_name(root);
+    const std::filesystem::path path = registry_directory() / (std::string(name.begin(), name.end()) + ".reg");
+    auto& slot = hives_[path];
+    if (!slot)
+        slot = std::make_unique<hive_file>(path, name);
+    return *slot;
+}
+
+}  // namespace win

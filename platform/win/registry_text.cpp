@@ -1,0 +1,142 @@
+#include "platform/win/registry_text.h"
+
+#include <QChar>
+
+namespace win {
+
+namespace {
+
+bool is_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+void put_unit(std::vector<BYTE>& out, char32_t unit)
+{
+    out.push_back(static_cast<BYTE>(unit & 0xFF));
+    out.push_back(static_cast<BYTE>((unit >> 8) & 0xFF));
+}
+
+}  // namespace
+
+std::vector<BYTE> utf16le_bytes(std::wstring_view text, bool with_terminator)
+{
+    std::vector<BYTE> out;
+    out.reserve(text.size() * 2 + 2);
+    for (wchar_t wc : text) {
+        auto c = static_cast<char32_t>(wc);
+        if (c > 0x10FFFF)
+            c = 0xFFFD;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            put_unit(out, 0xD800 + (c >> 10));
+            put_unit(out, 0xDC00 + (c & 0x3FF));
+        } else {
+            put_unit(out, c);
+        }
+    }
+    if (with_terminator)
+        put_unit(out, 0);
+    return out;
+}
+
+std::wstring text_from_utf16le(const BYTE* data, std::size_t size)
+{
+    std::wstring text;
+    const std::size_t units = size / 2;
+    text.reserve(units);
+    for (std::size_t i = 0; i < units; ++i) {
+        char32_t unit = data[2 * i] | (data[2 * i + 1] << 8);
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
+            char32_t next = data[2 * i + 2] | (data[2 * i + 3] << 8);
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                text.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00)));
+                ++i;
+                continue;
+            }
+        }
+        text.push_back(static_cast<wchar_t>(unit));
+    }
+    return text;
+}
+
+std::optional<std::wstring> text_from_utf8(std::string_view bytes)
+{
+    std::wstring text;
+    text.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        int extra = 0;
+        char32_t c = 0;
+        if (lead < 0x80) {
+            c = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            extra = 1;
+            c = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2;
+            c = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3;
+            c = lead & 0x07;
+        } else {
+            return std::nullopt;
+        }
+        if (i + extra >= bytes.size())
+            return std::nullopt;
+        for (int k = 1; k <= extra; ++k) {
+            const auto follow = static_cast<unsigned char>(bytes[i + k]);
+            if ((follow & 0xC0) != 0x80)
+                return std::nullopt;
+            c = (c << 6) | (follow & 0x3F);
+        }
+        static constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+        if (c < smallest[extra] || c > 0x10FFFF || is_surrogate(c))
+            return std::nullopt;
+        text.push_back(static_cast<wchar_t>(c));
+        i += extra + 1;
+    }
+    return text;
+}
+
+std::optional<std::string> utf8_from_text(std::wstring_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t wc : text) {
+        const auto c = static_cast<char32_t>(wc);
+        if (c > 0x10FFFF || is_surrogate(c))
+            return std::nullopt;
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::wstring fold_case(std::wstring_view text)
+{
+    std::wstring folded;
+    folded.reserve(text.size());
+    for (wchar_t wc : text) {
+        const auto c = static_cast<char32_t>(wc);
+        if (c < 0x80)
+            folded.push_back(c >= 'A' && c <= 'Z' ? static_cast<wchar_t>(c + ('a' - 'A')) : wc);
+        else if (c <= 0x10FFFF)
+            folded.push_back(static_cast<wchar_t>(QChar::toCaseFolded(c)));
+        else
+            folded.push_back(wc);
+    }
+    return folded;
+}
+
+}  // namespace win

@@ -1,0 +1,98 @@
+#include "platform/win/hive_format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win/hive_key.h"
+#include "platform/win/registry_api.h"
+#include "platform/win/registry_text.h"
+
+namespace win {
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+TEST(HiveFormat, ReadsHandWrittenText)
+{
+    const std::string text =
+        "\xEF\xBB\xBFREGEDIT4\r\n"
+        "\r\n"
+        "; a comment\r\n"
+        "[hkey_current_user\\Software\\Kaltera]\r\n"
+        "\"Name\" = \"Velkor\"\r\n"
+        "\"Blob\"=hex:01,02,\\\r\n"
+        "    03 , ff\r\n"
+        "\"Small\"=dword:2a\r\n"
+        "[HKEY_CURRENT_USER\\SOFTWARE\\kaltera\\Sub ]\r\n"
+        "@=\"default\"\r\n";
+    const auto root = parse_hive(text, L"HKEY_CURRENT_USER");
+
+    const hive_key* kaltera = root->find_path({L"software", L"KALTERA"});
+    ASSERT_NE(kaltera, nullptr);
+    EXPECT_EQ(kaltera->name(), L"Kaltera");
+    ASSERT_NE(kaltera->find_value(L"name"), nullptr);
+    EXPECT_EQ(kaltera->find_value(L"name")->data, utf16le_bytes(L"Velkor"));
+    EXPECT_EQ(kaltera->find_value(L"Blob")->data, (Bytes{1, 2, 3, 0xFF}));
+    EXPECT_EQ(kaltera->find_value(L"Small")->data, (Bytes{0x2A, 0, 0, 0}));
+    const hive_key* sub = kaltera->find_subkey(L"sub ");  // key names may end in blanks
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->find_value(L"")->data, utf16le_bytes(L"default"));
+    EXPECT_EQ(root->find_subkey(L"Software")->subkey_count(), 1u);
+}
+
+TEST(HiveFormat, WrittenTextReadsBackTheSame)
+{
+    hive_key root(L"HKEY_CLASSES_ROOT");
+    hive_key& key = root.add_subkey(L"CLSID").add_subkey(L"{00000000-0000-0000-0000-000000000001}");
+    key.set_value(L"", REG_SZ, utf16le_bytes(L"Velkor.Thing"));
+    key.set_value(L"odd]name[", REG_QWORD, Bytes(8, 0x11));
+    root.add_subkey(L"empty]key");
+
+    const std::string text = write_hive(root, L"HKEY_CLASSES_ROOT");
+    const auto again = parse_hive(text, L"HKEY_CLASSES_ROOT");
+    EXPECT_EQ(write_hive(*again, L"HKEY_CLASSES_ROOT"), text);
+    EXPECT_NE(again->find_subkey(L"EMPTY]KEY"), nullptr);
+    EXPECT_TRUE(parse_hive("", L"HKEY_CLASSES_ROOT")->values().empty());
+}
+
+TEST(HiveFormat, DamagedTextNamesTheLine)
+{
+    struct damaged_case {
+        const char* text;
+        const char* expected;
+    };
+    const damaged_case cases[] = {
+        {"REGEDIT5\n", "line 1"},
+        {"REGEDIT4\n\"x\"=dword:1\n", "line 2: a value before the first key"},
+        {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\a]\n", "line 2: a key outside"},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\a\n", "line 2"},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\a\\\\b]\n", "line 2: an empty"},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\a]\n\"x\"=dword:123456789\n", "line 3"},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\a]\n\"x\"=dword:zz\n", "line 3"},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\a]\n\"x\"=hex:1,2,\n", "line 3"},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\a]\n\"x\"=hex:100\n", "line 3"},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\a]\n\"x\"=hex(q):00\n", "line 3"},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\a]\n\"x\"=hex:01,\\\n", "line 3"},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\a]\n\"x\"=\"open\n", "line 3: a quoted text without"},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\a]\n\"x\"=\"a\\n\"\n", "line 3: an unknown escape"},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\a]\n\"x\"=\"a\" trailing\n", "line 3"},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\a]\n\"x\"=-\n", "line 3"},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\a]\n\"x\"\n", "line 3: a value without ="},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\a]\n\"x\"=\"\xC3\x28\"\n", "line 3: text that is not UTF-8"},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\a]\ngarbage\n", "line 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            parse_hive(c.text, L"HKEY_CURRENT_USER");
+            ADD_FAILURE() << "damaged text accepted";
+        } catch (const hive_damaged& damage) {
+            EXPECT_NE(std::string(damage.what()).find(c.expected), std::string::npos) << damage.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace win

@@ -1,0 +1,95 @@
+// Hive files shared between processes, and damaged ones.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/win/hive_format.h"
+#include "platform/win/hive_key.h"
+#include "platform/win/registry_key.h"
+#include "tests/platform/win/registry_fixture.h"
+
+namespace win::test {
+namespace {
+
+constexpr int writes_per_process = 1000;
+
+// Writes `count` DWORD values named prefix0, prefix1, ... one call each.
+int write_values(const wchar_t* prefix, int count)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Shared", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return 1;
+    for (int i = 0; i < count; ++i) {
+        const std::wstring name = prefix + std::to_wstring(i);
+        const BYTE data[4] = {BYTE(i), BYTE(i >> 8), 0, 0};
+        if (RegSetValueExW(key, name.c_str(), 0, REG_DWORD, data, 4) != ERROR_SUCCESS)
+            return 2;
+    }
+    RegCloseKey(key);
+    return 0;
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingAtOnceKeepEachOthersValues)
+{
+    pid_t children[2];
+    const wchar_t* prefixes[2] = {L"first", L"second"};
+    for (int i = 0; i < 2; ++i) {
+        children[i] = ::fork();
+        ASSERT_GE(children[i], 0);
+        if (children[i] == 0)
+            ::_exit(write_values(prefixes[i], writes_per_process));
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+
+    const auto root = parse_hive(hive_text(), L"HKEY_CURRENT_USER");  // the file itself parses
+    const hive_key* shared = root->find_path({L"Software", L"Shared"});
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->values().size(), 2u * writes_per_process);
+
+    const auto key = registry_key::open(HKEY_CURRENT_USER, L"Software\\Shared");
+    for (const wchar_t* prefix : prefixes)
+        for (int i = 0; i < writes_per_process; ++i)
+            ASSERT_EQ(key.dword_value(prefix + std::to_wstring(i)), static_cast<DWORD>(i));
+}
+
+TEST_F(RegistryTest, DamagedHiveIsReportedAndNeverWrittenOver)
+{
+    const std::string damaged =
+        "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kaltera]\n\"Keep\"=\"this\"\n\"Broken\"=dword:xyz\n";
+    write_hive_text(damaged);
+
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Kaltera", 0, KEY_READ, &key), ERROR_BADDB);
+    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_BADDB);
+    const BYTE data[4] = {1, 0, 0, 0};
+    EXPECT_EQ(RegSetValueExW(HKEY_CURRENT_USER, L"x", 0, REG_DWORD, data, 4), ERROR_BADDB);
+    EXPECT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, L"Software"), ERROR_BADDB);
+
+    try {
+        registry_key::create(HKEY_CURRENT_USER, L"Software\\New");
+        ADD_FAILURE() << "a damaged hive was written to";
+    } catch (const registry_error& error) {
+        EXPECT_EQ(error.status(), ERROR_BADDB);
+        const std::string what = error.what();
+        EXPECT_NE(what.find(hive_path().string()), std::string::npos) << what;
+        EXPECT_NE(what.find("line 5"), std::string::npos) << what;
+    }
+    EXPECT_EQ(hive_text(), damaged);
+
+    // The other hives are not affected.
+    EXPECT_NO_THROW(registry_key::create(HKEY_LOCAL_MACHINE, L"Software\\New").set_dword(L"x", 1));
+}
+
+}  // namespace
+}  // namespace win::test
