@@ -1,11 +1,7 @@
 #include "platform/raster/raster_creation.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <climits>
 #include <cmath>
-#include <filesystem>
 
 #include <cpl_string.h>
 #include <gdal_priv.h>
@@ -16,13 +12,13 @@
 #include "platform/geometry/ogr_spatial_reference.h"
 #include "platform/raster/gdal_pixel_type.h"
 #include "platform/raster/gdal_raster_file.h"
+#include "platform/raster/raster_format.h"
+#include "platform/raster/raster_replacement.h"
 #include "platform/raster/raster_text.h"
 
 namespace raster {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 void check_arguments(const RasterCreation& c)
 {
@@ -39,22 +35,6 @@ void check_arguments(const RasterCreation& c)
     if (!is_block_pixel_type(c.pixel_type))
         refuse(L"Pixel type " + std::to_wstring(static_cast<int>(c.pixel_type)) +
                L" cannot be used for a new raster (types 3 to 10 can)");
-}
-
-// A hidden name beside the target, keeping its extension for the driver.
-std::string sibling_path(const std::string& path, const char* role)
-{
-    static std::atomic<unsigned> counter{0};
-    const fs::path target(path);
-    const std::string name = std::string(".") + role + "-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter++) + "-" + target.filename().string();
-    return (target.parent_path() / name).string();
-}
-
-bool path_exists(const std::string& path)
-{
-    std::error_code ignored;
-    return fs::symlink_status(fs::path(path), ignored).type() != fs::file_type::not_found;
 }
 
 GDALDataset* write_new_raster(GDALDriver& driver, const std::string& path, const RasterCreation& c)
@@ -86,57 +66,14 @@ GDALDataset* write_new_raster(GDALDriver& driver, const std::string& path, const
     return dataset;
 }
 
-// Moves the new raster at `fresh` to `path`, where a raster already is. The
-// old one is set aside first and comes back when the move fails.
-void replace_raster(const std::string& path, GDALDriver& fresh_driver, const std::string& fresh)
-{
-    QuietGdalErrors quiet;
-    auto give_up = [&](const std::wstring& text) {
-        fresh_driver.Delete(fresh.c_str());
-        quiet.raise(E_FAIL, text);
-    };
-
-    GDALDataset* existing = GDALDataset::FromHandle(
-        GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
-    if (!existing)
-        give_up(quoted_path(path) + L" exists and is not a raster dataset, so it was not replaced");
-    GDALDriver* old_driver = existing->GetDriver();
-    GDALClose(GDALDataset::ToHandle(existing));
-
-    const std::string set_aside = sibling_path(path, "velkor-old");
-    if (old_driver->Rename(set_aside.c_str(), path.c_str()) != CE_None)
-        give_up(L"The existing raster " + quoted_path(path) + L" cannot be replaced");
-    if (fresh_driver.Rename(path.c_str(), fresh.c_str()) != CE_None) {
-        old_driver->Rename(path.c_str(), set_aside.c_str());
-        give_up(L"The new raster cannot take the place of " + quoted_path(path));
-    }
-    // The new raster is in place; a leftover of the old one is no reason to fail.
-    old_driver->Delete(set_aside.c_str());
-}
-
 }  // namespace
 
 std::shared_ptr<GdalRasterFile> create_raster_file(const std::string& path, const RasterCreation& creation)
 {
     check_arguments(creation);
-    register_gdal_drivers();
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(creation.driver);
-    if (!driver)
-        _com_issue_errorex(E_FAIL, L"The raster driver " + from_utf8(creation.driver) + L" is not available");
-
-    if (!path_exists(path))
-        return GdalRasterFile::adopt(path, write_new_raster(*driver, path, creation));
-
-    const std::string fresh = sibling_path(path, "velkor-new");
-    GDALClose(GDALDataset::ToHandle(write_new_raster(*driver, fresh, creation)));
-    replace_raster(path, *driver, fresh);
-
-    QuietGdalErrors quiet;
-    GDALDataset* dataset = GDALDataset::FromHandle(
-        GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_UPDATE, nullptr, nullptr, nullptr));
-    if (!dataset)
-        quiet.raise(E_FAIL, L"The new raster " + quoted_path(path) + L" cannot be opened");
-    return GdalRasterFile::adopt(path, dataset);
+    GDALDriver& driver = driver_named(creation.driver);
+    return write_raster_file(path, driver,
+                             [&](const std::string& target) { return write_new_raster(driver, target, creation); });
 }
 
 }  // namespace raster

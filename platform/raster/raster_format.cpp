@@ -8,6 +8,7 @@
 #include <gdal_priv.h>
 
 #include "platform/com/com_error.h"
+#include "platform/raster/gdal_raster_file.h"
 #include "platform/raster/raster_text.h"
 
 namespace raster {
@@ -45,6 +46,24 @@ const char* driver_of_format(const std::wstring& format)
     }
     _com_issue_errorex(E_INVALIDARG, L"Unknown raster format \"" + format +
                                          L"\": a raster is written as \"TIFF\", \"IMAGINE Image\" or \"GRID\"");
+}
+
+bool is_writable_format(const std::wstring& format)
+{
+    for (const FormatDriver& entry : format_drivers) {
+        if (format == entry.format)
+            return true;
+    }
+    return false;
+}
+
+GDALDriver& driver_named(const char* name)
+{
+    register_gdal_drivers();
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(name);
+    if (!driver)
+        _com_issue_errorex(E_FAIL, L"The raster driver " + from_utf8(name) + L" is not available");
+    return *driver;
 }
 
 std::wstring format_of(GDALDataset& dataset, const std::string& path)

@@ -3,37 +3,17 @@
 #include <cpl_error.h>
 
 #include "platform/com/com_error.h"
+#include "platform/com/text_encoding.h"
 
 namespace raster {
 
 std::string to_utf8(const std::wstring& text)
 {
-    std::string result;
-    result.reserve(text.size());
-    for (wchar_t wide : text) {
-        auto code = static_cast<char32_t>(wide);
-        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            code = 0xFFFD;
-        if (code < 0x80) {
-            result += static_cast<char>(code);
-        } else if (code < 0x800) {
-            result += static_cast<char>(0xC0 | (code >> 6));
-            result += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            result += static_cast<char>(0xE0 | (code >> 12));
-            result += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            result += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            result += static_cast<char>(0xF0 | (code >> 18));
-            result += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            result += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            result += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return result;
+    return com::utf8_from_wide(text);
 }
 
-// A malformed sequence becomes U+FFFD.
+// Lenient, for file names and GDAL messages: a malformed sequence becomes
+// U+FFFD instead of losing the whole text.
 std::wstring from_utf8(const std::string& text)
 {
     std::wstring result;
