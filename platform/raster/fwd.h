@@ -13,3 +13,4 @@ VK_INTERFACE(IRaster);
 VK_INTERFACE(IRasterDataset);
 VK_INTERFACE(IRasterWorkspace);
 VK_INTERFACE(IRasterWorkspace2);
+VK_INTERFACE(ISaveAs);

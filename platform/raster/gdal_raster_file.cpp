@@ -44,6 +44,18 @@ std::shared_ptr<GdalRasterFile> GdalRasterFile::adopt(const std::string& path, G
     return std::shared_ptr<GdalRasterFile>(new GdalRasterFile(path, dataset, true));
 }
 
+std::shared_ptr<GdalRasterFile> GdalRasterFile::derived(GDALDataset* dataset, std::shared_ptr<GdalRasterFile> source)
+{
+    std::shared_ptr<GdalRasterFile> file(new GdalRasterFile({}, dataset, false));
+    file->source_ = std::move(source);
+    return file;
+}
+
+std::shared_ptr<GdalRasterFile> GdalRasterFile::stable_copy(const std::shared_ptr<GdalRasterFile>& file)
+{
+    return file->path_.empty() ? file : open(file->path_);
+}
+
 GdalRasterFile::GdalRasterFile(std::string path, GDALDataset* dataset, bool updatable)
     : path_(std::move(path)), dataset_(dataset), updatable_(updatable)
 {
@@ -64,6 +76,8 @@ GDALDataset& GdalRasterFile::dataset_for_update()
 {
     if (updatable_)
         return *dataset_;
+    if (path_.empty())
+        _com_issue_errorex(E_ACCESSDENIED, L"A clipped or projected raster is read-only: save it to change it");
     QuietGdalErrors quiet;
     // Close first: some drivers refuse a second handle on the same file.
     GDALClose(GDALDataset::ToHandle(dataset_));

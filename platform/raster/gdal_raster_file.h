@@ -21,11 +21,18 @@ public:
     static std::shared_ptr<GdalRasterFile> open(const std::string& path);
     // Takes over a dataset opened for update.
     static std::shared_ptr<GdalRasterFile> adopt(const std::string& path, GDALDataset* dataset);
+    // Takes over a read-only dataset without a file of its own (a virtual
+    // raster) that reads from `source`, which it keeps open.
+    static std::shared_ptr<GdalRasterFile> derived(GDALDataset* dataset, std::shared_ptr<GdalRasterFile> source);
+    // A handle on the same raster that stays valid while this one is
+    // reopened: a new read-only one for a file, the same for a virtual raster.
+    static std::shared_ptr<GdalRasterFile> stable_copy(const std::shared_ptr<GdalRasterFile>& file);
 
     ~GdalRasterFile();
     GdalRasterFile(const GdalRasterFile&) = delete;
     GdalRasterFile& operator=(const GdalRasterFile&) = delete;
 
+    // Empty for a virtual raster.
     const std::string& path() const { return path_; }
     // A file that could not be reopened raises E_FAIL.
     GDALDataset& dataset() const;
@@ -39,6 +46,7 @@ public:
 private:
     GdalRasterFile(std::string path, GDALDataset* dataset, bool updatable);
 
+    std::shared_ptr<GdalRasterFile> source_;  // closed after dataset_
     std::string path_;
     GDALDataset* dataset_;
     bool updatable_;

@@ -58,6 +58,8 @@ void QuietGdalErrors::raise(HRESULT hr, const std::wstring& description) const
 
 std::wstring quoted_path(const std::string& utf8_path)
 {
+    if (utf8_path.empty())
+        return L"(a clipped or projected raster)";
     return L"\"" + from_utf8(utf8_path) + L"\"";
 }
 

@@ -23,7 +23,7 @@ public:
     [[noreturn]] void raise(HRESULT hr, const std::wstring& description) const;
 };
 
-// The path quoted for a message.
+// The path quoted for a message; a virtual raster says what it is.
 std::wstring quoted_path(const std::string& utf8_path);
 
 }  // namespace raster

@@ -18,9 +18,11 @@ public:
                                           long band_count, rstPixelType pixel_type,
                                           ISpatialReference* spatial_reference, bool permanent) override;
 
-private:
+    // The file of a dataset name; a name that is not one file name inside
+    // the folder raises E_INVALIDARG.
     std::string path_of(const std::wstring& name) const;
 
+private:
     std::string folder_;
 };
 
