@@ -34,6 +34,21 @@ TEST_F(RasterBand, StatisticsAreComputedExactlyWhenMissingAndDroppedByWrites)
     EXPECT_EQ(band->Statistics()->StandardDeviation(), 0.0);
 }
 
+TEST_F(RasterBand, StatisticsOfARasterOpenedToReadDoNotOutliveAWrite)
+{
+    create(L"side.tif", 4, 4);
+    first_band(reopen(L"side.tif"))->ComputeStatsAndHist();  // kept beside the file
+    {
+        IRasterBandPtr band = first_band(reopen(L"side.tif"));
+        ASSERT_TRUE(band->HasStatistics());
+        fill_band(band, [](long, long) { return 3.0; });
+        EXPECT_FALSE(band->HasStatistics());
+    }
+    IRasterBandPtr band = first_band(reopen(L"side.tif"));
+    EXPECT_FALSE(band->HasStatistics());
+    EXPECT_EQ(band->Statistics()->Maximum(), 3.0);
+}
+
 TEST_F(RasterBand, NoDataCellsAreLeftOutOfStatistics)
 {
     IRasterBandPtr band = first_band(create(L"holes.tif", 3, 1, PT_FLOAT));
