@@ -1,5 +1,6 @@
 #include "platform/raster/gdal_raster_props.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 

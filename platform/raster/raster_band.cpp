@@ -1,7 +1,6 @@
 #include "platform/raster/raster_band.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,6 @@
 #include "platform/raster/gdal_pixel_type.h"
 #include "platform/raster/gdal_raster_file.h"
 #include "platform/raster/gdal_raster_props.h"
-#include "platform/raster/ipixel_block.h"
 #include "platform/raster/pixel_block.h"
 #include "platform/raster/raster_statistics.h"
 #include "platform/raster/raster_text.h"
