@@ -1,0 +1,97 @@
+#include "platform/geodatabase/cursor_core.h"
+
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/row_access.h"
+
+namespace gdb {
+
+CursorCore::CursorCore(ITablePtr table, TableCore& core, Mode mode, bool recycling, std::unique_ptr<RowStream> rows)
+    : table_(std::move(table)), core_(core), mode_(mode), recycling_(recycling), rows_(std::move(rows))
+{
+}
+
+CursorCore::~CursorCore()
+{
+    rows_.reset();
+    if (in_batch_) {
+        try {
+            core_.workspace().end_batch();
+        } catch (const _com_error&) {
+            // A destructor cannot report; Flush is the call that does.
+        }
+    }
+}
+
+IRowPtr CursorCore::next_row()
+{
+    if (mode_ == Mode::Insert)
+        raise(E_FAIL, L"An insert cursor has no rows to fetch.");
+    auto feature = rows_ ? rows_->next() : nullptr;
+    if (!feature) {
+        current_ = nullptr;
+        return nullptr;
+    }
+    if (recycling_ && current_) {
+        if (RowData* data = row_data_of(current_)) {
+            data->reset(std::move(feature));
+            return current_;
+        }
+    }
+    current_ = new_row(table_, core_, std::move(feature), false);
+    return current_;
+}
+
+void CursorCore::join_batch()
+{
+    if (!in_batch_)
+        in_batch_ = core_.workspace().begin_batch();
+}
+
+void CursorCore::update_row(IRow* row)
+{
+    if (mode_ != Mode::Update)
+        raise(E_FAIL, L"Rows are written back through an update cursor only.");
+    RowData* data = row_data_of(row);
+    if (!data || &data->core() != &core_)
+        raise(E_INVALIDARG, L"The row does not belong to '" + core_.name() + L"'.");
+    join_batch();
+    data->sync_shape();
+    core_.update(data->feature());
+}
+
+void CursorCore::delete_row()
+{
+    if (mode_ != Mode::Update)
+        raise(E_FAIL, L"Rows are deleted through an update cursor only.");
+    if (!current_)
+        raise(E_FAIL, L"The cursor has no current row to delete.");
+    join_batch();
+    core_.remove(current_->OID());
+}
+
+long long CursorCore::insert_row(IRowBuffer* buffer)
+{
+    if (mode_ != Mode::Insert)
+        raise(E_FAIL, L"Rows are added through an insert cursor only.");
+    RowData* data = row_data_of(buffer);
+    if (!data || &data->core() != &core_)
+        raise(E_INVALIDARG, L"The row buffer does not belong to '" + core_.name() + L"'.");
+    join_batch();
+    data->sync_shape();
+    // The buffer keeps its values for the next row; only the id is new.
+    const GIntBig saved = data->feature().GetFID();
+    const GIntBig fid = core_.insert(data->feature());
+    data->feature().SetFID(saved);
+    return fid;
+}
+
+void CursorCore::flush()
+{
+    if (in_batch_) {
+        in_batch_ = false;
+        core_.workspace().end_batch();
+    }
+}
+
+}  // namespace gdb

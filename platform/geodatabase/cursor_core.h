@@ -1,0 +1,44 @@
+#pragma once
+// What search, update and insert cursors share: the table, the rows to
+// walk, the current row, and the write batch an insert or update joins.
+#include <memory>
+
+#include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/row_stream.h"
+#include "platform/geodatabase/table_core.h"
+
+namespace gdb {
+
+class CursorCore {
+public:
+    enum class Mode { Search, Update, Insert };
+
+    CursorCore(ITablePtr table, TableCore& core, Mode mode, bool recycling, std::unique_ptr<RowStream> rows);
+    ~CursorCore();
+    CursorCore(const CursorCore&) = delete;
+    CursorCore& operator=(const CursorCore&) = delete;
+
+    TableCore& core() const { return core_; }
+    IRowPtr next_row();
+    void update_row(IRow* row);
+    void delete_row();
+    long long insert_row(IRowBuffer* buffer);
+    void flush();
+
+private:
+    void join_batch();
+
+    ITablePtr table_;
+    TableCore& core_;
+    Mode mode_;
+    bool recycling_;
+    std::unique_ptr<RowStream> rows_;
+    IRowPtr current_;
+    bool in_batch_ = false;
+};
+
+// A cursor object: also an IFeatureCursor when the table has a shape.
+ICursorPtr new_cursor(ITablePtr table, TableCore& core, CursorCore::Mode mode, bool recycling,
+                      std::unique_ptr<RowStream> rows);
+
+}  // namespace gdb

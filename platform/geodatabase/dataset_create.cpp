@@ -1,0 +1,201 @@
+#include "platform/geodatabase/geometry_types.h"
+#include "platform/geodatabase/dataset_create.h"
+
+#include <gdal_priv.h>
+
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/domain_bridge.h"
+#include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/geometry_bridge.h"
+#include "platform/geodatabase/ogr_schema.h"
+#include "platform/geodatabase/table_object.h"
+#include "platform/geodatabase/table_services.h"
+#include "platform/geodatabase/utf8.h"
+
+namespace gdb {
+namespace {
+
+std::string layer_name(WorkspaceKind kind, const std::wstring& name)
+{
+    std::wstring base = name;
+    if (kind == WorkspaceKind::ShapefileFolder && base.size() > 4) {
+        const std::wstring ext = to_upper_ascii(base.substr(base.size() - 4));
+        if (ext == L".SHP" || ext == L".DBF")
+            base.resize(base.size() - 4);
+    }
+    if (base.empty())
+        raise(E_INVALIDARG, L"A dataset needs a name.");
+    return to_utf8(base);
+}
+
+int layer_index(GDALDataset& dataset, const std::string& name)
+{
+    for (int i = 0; i < dataset.GetLayerCount(); ++i)
+        if (EQUAL(dataset.GetLayer(i)->GetName(), name.c_str()))
+            return i;
+    return -1;
+}
+
+// Removes a half-made layer, so that a failed creation leaves nothing.
+class LayerUndo {
+public:
+    LayerUndo(GDALDataset& dataset, std::string name) : dataset_(dataset), name_(std::move(name)) {}
+    ~LayerUndo()
+    {
+        if (armed_) {
+            GdalErrorScope quiet;
+            const int index = layer_index(dataset_, name_);
+            if (index >= 0)
+                dataset_.DeleteLayer(index);
+        }
+    }
+    void release() { armed_ = false; }
+
+private:
+    GDALDataset& dataset_;
+    std::string name_;
+    bool armed_ = true;
+};
+
+IFieldEditPtr double_field(const wchar_t* name)
+{
+    IFieldEditPtr field = new_field();
+    field->put_Name(name);
+    field->put_Type(esriFieldTypeDouble);
+    return field;
+}
+
+ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFields* fields, long shape_index,
+                       const std::wstring& feature_dataset)
+{
+    if (workspace.kind() == WorkspaceKind::RasterFolder)
+        raise(E_INVALIDARG, L"Tables cannot be created in the raster folder '" + workspace.path().wstring() + L"'.");
+    if (!fields)
+        raise(E_POINTER, L"No fields were given for '" + name + L"'.");
+    GDALDataset& dataset = workspace.dataset();
+    const std::string layer = layer_name(workspace.kind(), name);
+    if (layer_index(dataset, layer) >= 0)
+        raise(E_INVALIDARG, L"The dataset '" + name + L"' already exists in '" + workspace.path().wstring() + L"'.");
+    if (!feature_dataset.empty() && workspace.kind() != WorkspaceKind::FileGdb)
+        raise(E_INVALIDARG, L"Feature datasets exist in file geodatabases only; '" + workspace.path().wstring() +
+                                L"' cannot hold '" + feature_dataset + L"'.");
+
+    CPLStringList options;
+    const bool geodatabase = workspace.kind() != WorkspaceKind::ShapefileFolder;
+    for (long i = 0; i < fields->FieldCount(); ++i)
+        if (fields->Field(i)->Type() == esriFieldTypeOID && geodatabase)
+            options.SetNameValue("FID", to_utf8(fields->Field(i)->Name()).c_str());
+    OGRwkbGeometryType type = wkbNone;
+    std::unique_ptr<OGRSpatialReference> sr;
+    esriGeometryType shape_type = esriGeometryNull;
+    if (shape_index >= 0) {
+        IFieldPtr shape = fields->Field(shape_index);
+        IGeometryDefPtr definition = shape->GeometryDef();
+        if (!definition)
+            raise(E_INVALIDARG, L"The shape field of '" + name + L"' has no geometry definition.");
+        shape_type = definition->GeometryType();
+        type = ogr_shape_type(shape_type, definition->HasZ(), definition->HasM());
+        sr = spatial_reference_to_ogr(definition->SpatialReference());
+        if (geodatabase)
+            options.SetNameValue("GEOMETRY_NAME", to_utf8(shape->Name()).c_str());
+        if (!shape->IsNullable() && geodatabase)
+            options.SetNameValue("GEOMETRY_NULLABLE", "NO");
+    }
+    if (!feature_dataset.empty())
+        options.SetNameValue("FEATURE_DATASET", to_utf8(feature_dataset).c_str());
+
+    workspace.detach_streams();
+    GdalErrorScope quiet;
+    OGRLayer* created = dataset.CreateLayer(layer.c_str(), sr.get(), type, options.List());
+    if (!created)
+        raise_gdal(E_FAIL, L"Cannot create '" + name + L"' in '" + workspace.path().wstring() + L"'");
+    LayerUndo undo(dataset, created->GetName());
+    for (long i = 0; i < fields->FieldCount(); ++i) {
+        IFieldPtr field = fields->Field(i);
+        if (field->Type() == esriFieldTypeOID || field->Type() == esriFieldTypeGeometry)
+            continue;
+        ensure_domain(dataset, field->Domain());
+        auto definition = ogr_field_definition(*field, workspace.kind());
+        if (created->CreateField(definition.get(), TRUE) != OGRERR_NONE)
+            raise_gdal(E_FAIL, L"Cannot add the field '" + field->Name() + L"' to '" + name + L"'");
+    }
+    // Geodatabases keep the length and area of lines and polygons.
+    if (geodatabase && (shape_type == esriGeometryPolyline || shape_type == esriGeometryPolygon)) {
+        std::vector<const wchar_t*> measures{L"Shape_Length"};
+        if (shape_type == esriGeometryPolygon)
+            measures.push_back(L"Shape_Area");
+        for (const wchar_t* measure : measures) {
+            if (fields->FindField(measure) >= 0)
+                continue;
+            auto definition = ogr_field_definition(*double_field(measure), workspace.kind());
+            if (created->CreateField(definition.get(), FALSE) != OGRERR_NONE)
+                raise_gdal(E_FAIL, L"Cannot add the field '" + std::wstring(measure) + L"' to '" + name + L"'");
+        }
+    }
+    // GeoPackages make the table on first use; make it now, so that a
+    // transaction begun later does not take it along when rolled back.
+    if (created->SyncToDisk() != OGRERR_NONE)
+        raise_gdal(E_FAIL, L"Cannot create '" + name + L"' in '" + workspace.path().wstring() + L"'");
+    ITablePtr table = table_object(workspace, *created);
+    undo.release();
+    workspace.note_write();
+    return table;
+}
+
+long shape_field_index(IFields* fields, const std::wstring& shape_field_name)
+{
+    if (!fields)
+        return -1;
+    if (!shape_field_name.empty()) {
+        const long index = fields->FindField(shape_field_name);
+        if (index >= 0 && fields->Field(index)->Type() == esriFieldTypeGeometry)
+            return index;
+    }
+    for (long i = 0; i < fields->FieldCount(); ++i)
+        if (fields->Field(i)->Type() == esriFieldTypeGeometry)
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+IFeatureClassPtr create_feature_class(WorkspaceCore& workspace, const std::wstring& name, IFields* fields,
+                                      const std::wstring& shape_field_name, const std::wstring& feature_dataset)
+{
+    const long shape_index = shape_field_index(fields, shape_field_name);
+    if (fields && shape_index < 0)
+        raise(E_INVALIDARG, L"The feature class '" + name + L"' needs a geometry field.");
+    return create_layer(workspace, name, fields, shape_index, feature_dataset);
+}
+
+ITablePtr create_table(WorkspaceCore& workspace, const std::wstring& name, IFields* fields)
+{
+    return create_layer(workspace, name, fields, -1, L"");
+}
+
+IFeatureDatasetPtr create_feature_dataset(WorkspaceCore& workspace, const std::wstring& name, ISpatialReference* sr)
+{
+    if (workspace.kind() != WorkspaceKind::FileGdb)
+        raise(E_INVALIDARG, L"Feature datasets exist in file geodatabases only; '" + workspace.path().wstring() +
+                                L"' cannot hold '" + name + L"'.");
+    if (name.empty())
+        raise(E_INVALIDARG, L"A feature dataset needs a name.");
+    GDALDataset& dataset = workspace.dataset();
+    // GDAL makes a feature dataset with its first class; an empty one is
+    // left by creating a class in it and removing that class again.
+    const std::string placeholder = "velkor_new_feature_dataset";
+    auto ogr_sr = spatial_reference_to_ogr(sr);
+    CPLStringList options;
+    options.SetNameValue("FEATURE_DATASET", to_utf8(name).c_str());
+    workspace.detach_streams();
+    GdalErrorScope quiet;
+    OGRLayer* created = dataset.CreateLayer(placeholder.c_str(), ogr_sr.get(), wkbPoint, options.List());
+    if (!created)
+        raise_gdal(E_FAIL, L"Cannot create the feature dataset '" + name + L"'");
+    const int index = layer_index(dataset, placeholder);
+    if (index >= 0)
+        dataset.DeleteLayer(index);
+    return open_feature_dataset(workspace.object(), name);
+}
+
+}  // namespace gdb

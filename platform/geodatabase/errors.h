@@ -1,0 +1,27 @@
+#pragma once
+// Raising the platform's errors from this library: a _com_error with a
+// description that names what failed, plus GDAL's own reason when there is
+// one.
+#include <string>
+
+#include "platform/com/hresult.h"
+
+namespace gdb {
+
+[[noreturn]] void raise(HRESULT hr, const std::wstring& description);
+
+// Raises with description + ": " + GDAL's last error message (when it has
+// one), then clears GDAL's error state.
+[[noreturn]] void raise_gdal(HRESULT hr, const std::wstring& description);
+
+// Keeps GDAL quiet for the scope (its messages go into our errors instead
+// of stderr) and starts from a clean error state.
+class GdalErrorScope {
+public:
+    GdalErrorScope();
+    ~GdalErrorScope();
+    GdalErrorScope(const GdalErrorScope&) = delete;
+    GdalErrorScope& operator=(const GdalErrorScope&) = delete;
+};
+
+}  // namespace gdb

@@ -1,0 +1,132 @@
+#include "platform/geodatabase/name_rules.h"
+
+#include "platform/geodatabase/utf8.h"
+
+namespace gdb {
+namespace {
+
+bool letter(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
+
+bool name_char(wchar_t c)
+{
+    return letter(c) || (c >= L'0' && c <= L'9') || c == L'_';
+}
+
+bool replace_invalid(std::wstring& name)
+{
+    bool changed = false;
+    for (auto& c : name) {
+        if (!name_char(c)) {
+            c = L'_';
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+}  // namespace
+
+NameRules name_rules(std::optional<WorkspaceKind> kind)
+{
+    if (!kind)
+        return {64, 128};
+    switch (*kind) {
+    case WorkspaceKind::ShapefileFolder:
+        return {10, 128};
+    case WorkspaceKind::FileGdb:
+        return {64, 160};
+    case WorkspaceKind::GeoPackage:
+        return {64, 64};
+    case WorkspaceKind::RasterFolder:
+        break;
+    }
+    return {64, 128};
+}
+
+bool is_reserved_word(const std::wstring& name)
+{
+    static const std::set<std::wstring> words = {
+        L"ADD",      L"ALL",     L"ALTER",      L"AND",    L"ANY",     L"AS",        L"ASC",     L"BETWEEN",
+        L"BY",       L"CASE",    L"CAST",       L"CHECK",  L"COLUMN",  L"CONSTRAINT", L"CREATE", L"CROSS",
+        L"DEFAULT",  L"DELETE",  L"DESC",       L"DISTINCT", L"DROP",  L"ELSE",      L"END",     L"ESCAPE",
+        L"EXCEPT",   L"EXISTS",  L"FOR",        L"FOREIGN", L"FROM",   L"FULL",      L"GROUP",   L"HAVING",
+        L"IN",       L"INDEX",   L"INNER",      L"INSERT", L"INTERSECT", L"INTO",    L"IS",      L"JOIN",
+        L"KEY",      L"LEFT",    L"LIKE",       L"LIMIT",  L"NOT",     L"NULL",      L"OF",      L"ON",
+        L"OR",       L"ORDER",   L"OUTER",      L"PRIMARY", L"REFERENCES", L"RIGHT", L"SELECT",  L"SET",
+        L"TABLE",    L"THEN",    L"TO",         L"UNION",  L"UNIQUE",  L"UPDATE",    L"USING",   L"VALUES",
+        L"VIEW",     L"WHEN",    L"WHERE",      L"WITH",
+    };
+    return words.count(to_upper_ascii(name)) != 0;
+}
+
+esriFieldNameErrorType fix_field_name(const NameRules& rules, std::wstring& name, std::set<std::wstring>& taken)
+{
+    esriFieldNameErrorType error = esriNoFieldError;
+    if (name.empty()) {
+        name = L"F";
+        error = esriInvalidCharacter;
+    }
+    if (replace_invalid(name) && error == esriNoFieldError)
+        error = esriInvalidCharacter;
+    if (!letter(name.front())) {
+        name = L"F" + name;
+        if (error == esriNoFieldError)
+            error = esriInvalidCharacter;
+    }
+    if (is_reserved_word(name)) {
+        name += L"_";
+        if (error == esriNoFieldError)
+            error = esriSQLReservedWord;
+    }
+    if (name.size() > rules.max_field_length) {
+        name.resize(rules.max_field_length);
+        if (error == esriNoFieldError)
+            error = esriInvalidFieldNameLength;
+    }
+    if (taken.count(to_upper_ascii(name))) {
+        // A counter replaces the end of the name when it would not fit.
+        const std::wstring base = name;
+        for (int counter = 1;; ++counter) {
+            const std::wstring suffix = std::to_wstring(counter);
+            std::wstring candidate = base.substr(0, std::min(base.size(), rules.max_field_length - suffix.size()));
+            candidate += suffix;
+            if (!taken.count(to_upper_ascii(candidate))) {
+                name = candidate;
+                break;
+            }
+        }
+        if (error == esriNoFieldError)
+            error = esriDuplicatedFieldName;
+    }
+    taken.insert(to_upper_ascii(name));
+    return error;
+}
+
+esriTableNameErrorType fix_table_name(const NameRules& rules, std::wstring& name)
+{
+    esriTableNameErrorType error = esriNoTableNameError;
+    if (name.empty()) {
+        name = L"T";
+        return esriTableNameInvalidCharacter;
+    }
+    if (replace_invalid(name))
+        error = esriTableNameInvalidCharacter;
+    if (!letter(name.front())) {
+        name = L"T" + name;
+        if (error == esriNoTableNameError)
+            error = esriTableNameInvalidStartingCharacter;
+    }
+    if (is_reserved_word(name)) {
+        name += L"_";
+        if (error == esriNoTableNameError)
+            error = esriTableNameSQLReservedWord;
+    }
+    if (name.size() > rules.max_table_length)
+        name.resize(rules.max_table_length);
+    return error;
+}
+
+}  // namespace gdb

@@ -1,0 +1,16 @@
+#pragma once
+// Field values between OGR features and VARIANTs: the only place that knows
+// both sides.
+#include "platform/geodatabase/field.h"
+
+class OGRFeature;
+
+namespace gdb {
+
+// NULL for a null or unset field.
+VARIANT read_ogr_value(const OGRFeature& feature, int ogr_index, esriFieldType type);
+// NULL stores null, EMPTY unsets (the format's default then applies).
+// Values that do not convert raise DISP_E_TYPEMISMATCH or DISP_E_OVERFLOW.
+void write_ogr_value(OGRFeature& feature, int ogr_index, esriFieldType type, const VARIANT& value);
+
+}  // namespace gdb

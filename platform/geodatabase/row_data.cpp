@@ -1,0 +1,133 @@
+#include "platform/geodatabase/geometry_types.h"
+#include "platform/geodatabase/value_access.h"
+#include "platform/geodatabase/row_data.h"
+
+#include <ogr_geometry.h>
+
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/geometry_bridge.h"
+#include "platform/geodatabase/ogr_schema.h"
+
+namespace gdb {
+
+RowData::RowData(ITablePtr table, TableCore& core, std::unique_ptr<OGRFeature> feature, bool is_buffer)
+    : table_(std::move(table)), core_(core), feature_(std::move(feature)), is_buffer_(is_buffer)
+{
+}
+
+void RowData::reset(std::unique_ptr<OGRFeature> feature)
+{
+    feature_ = std::move(feature);
+    shape_ = nullptr;
+}
+
+VARIANT RowData::value(long index) const
+{
+    if (index == core_.shape_index()) {
+        IGeometryPtr stored = shape();
+        return stored ? VARIANT(IUnknownPtr(stored)) : VARIANT::make_null();
+    }
+    return core_.value(*feature_, index);
+}
+
+void RowData::put_value(long index, const VARIANT& value)
+{
+    if (index == core_.shape_index() && index >= 0) {
+        if (is_null(value) || is_empty(value)) {
+            if (is_null(value) && !core_.binding(index).nullable)
+                raise(FDO_E_FIELD_NOT_NULLABLE, L"The shape field of '" + core_.name() + L"' does not accept NULL.");
+            put_shape(nullptr);
+            return;
+        }
+        IGeometryPtr shape = as_unknown(value);
+        if (!shape)
+            raise(DISP_E_TYPEMISMATCH, L"The value put into the shape field is not a geometry.");
+        put_shape(shape);
+        return;
+    }
+    core_.put_value(*feature_, index, value);
+}
+
+IGeometryPtr RowData::shape() const
+{
+    if (!shape_) {
+        if (const OGRGeometry* stored = feature_->GetGeometryRef())
+            shape_ = geometry_from_ogr(*stored, core_.spatial_reference());
+    }
+    return shape_;
+}
+
+IGeometryPtr RowData::shape_copy() const
+{
+    if (shape_) {
+        auto current = geometry_to_ogr(shape_);
+        return current ? geometry_from_ogr(*current, core_.spatial_reference()) : nullptr;
+    }
+    const OGRGeometry* stored = feature_->GetGeometryRef();
+    return stored ? geometry_from_ogr(*stored, core_.spatial_reference()) : nullptr;
+}
+
+std::unique_ptr<OGRGeometry> RowData::checked_shape(IGeometry* shape) const
+{
+    auto converted = geometry_to_ogr(shape);
+    if (!converted)
+        return nullptr;
+    const esriGeometryType wanted = core_.shape_type();
+    const esriGeometryType given = esri_shape_type(converted->getGeometryType());
+    if (wanted != esriGeometryAny && wanted != esriGeometryNull && given != wanted)
+        raise(FDO_E_SHAPE_REFUSED, L"The shape does not have the geometry type of '" + core_.name() + L"'.");
+    const OGRwkbGeometryType layer_type = core_.definition().GetGeomType();
+    if (OGR_GT_HasZ(layer_type) && !converted->Is3D() && !converted->IsEmpty())
+        raise(FDO_E_Z_VALUES_MISSING, L"The shape has no Z values, which '" + core_.name() + L"' requires.");
+    // Multi-part classes keep single parts as multi-part shapes.
+    if (OGR_GT_IsSubClassOf(wkbFlatten(layer_type), wkbGeometryCollection) &&
+        !OGR_GT_IsSubClassOf(wkbFlatten(converted->getGeometryType()), wkbGeometryCollection))
+        converted.reset(OGRGeometryFactory::forceTo(converted.release(), layer_type));
+    return converted;
+}
+
+void RowData::put_shape(IGeometry* shape)
+{
+    auto converted = checked_shape(shape);
+    feature_->SetGeometryDirectly(converted.release());
+    shape_ = shape;
+}
+
+IEnvelopePtr RowData::extent() const
+{
+    const_cast<RowData*>(this)->sync_shape();
+    const OGRGeometry* stored = feature_->GetGeometryRef();
+    if (!stored)
+        return nullptr;
+    OGREnvelope envelope;
+    stored->getEnvelope(&envelope);
+    return envelope_from_ogr(envelope, core_.spatial_reference());
+}
+
+void RowData::sync_shape()
+{
+    if (shape_)
+        feature_->SetGeometryDirectly(checked_shape(shape_).release());
+}
+
+void RowData::store()
+{
+    if (is_buffer_)
+        raise(E_FAIL, L"A row buffer is written through an insert cursor, not stored.");
+    sync_shape();
+    // A row made by CreateRow is added by its first Store.
+    if (feature_->GetFID() == OGRNullFID)
+        feature_->SetFID(core_.insert(*feature_));
+    else
+        core_.update(*feature_);
+}
+
+void RowData::remove()
+{
+    if (is_buffer_)
+        raise(E_FAIL, L"A row buffer has no stored row to delete.");
+    core_.remove(feature_->GetFID());
+}
+
+}  // namespace gdb

@@ -1,0 +1,109 @@
+#include "platform/geodatabase/row_stream.h"
+
+#include <cpl_error.h>
+
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/table_core.h"
+#include "platform/geodatabase/utf8.h"
+
+namespace gdb {
+
+RowStream::RowStream(TableCore& table, FilterSpec spec, std::optional<std::unordered_set<GIntBig>> keep)
+    : table_(table), spec_(std::move(spec)), keep_(std::move(keep))
+{
+}
+
+RowStream::RowStream(TableCore& table, std::vector<GIntBig> ids, FilterSpec spec)
+    : table_(table), spec_(std::move(spec)), by_ids_(true), ids_(std::move(ids))
+{
+}
+
+RowStream::~RowStream()
+{
+    if (started_ && !finished_ && !by_ids_)
+        table_.release_layer(this);
+}
+
+bool RowStream::wanted(const OGRFeature& feature) const
+{
+    if (keep_ && !keep_->count(feature.GetFID()))
+        return false;
+    if (!spec_.has_spatial() || (!by_ids_ && spec_.ogr_filters_exactly()))
+        return true;
+    return passes_spatial(spec_, feature.GetGeometryRef());
+}
+
+void RowStream::start()
+{
+    started_ = true;
+    table_.claim_layer(this);
+    OGRLayer& layer = table_.layer();
+    GdalErrorScope quiet;
+    if (layer.SetAttributeFilter(spec_.where.empty() ? nullptr : spec_.where.c_str()) != OGRERR_NONE)
+        raise_gdal(E_INVALIDARG, L"Invalid where clause \"" + from_utf8(spec_.where) + L"\"");
+    if (spec_.has_spatial() && spec_.relation != esriSpatialRelEnvelopeIntersects &&
+        spec_.relation != esriSpatialRelRelation)
+        layer.SetSpatialFilter(spec_.shape.get());
+    else
+        layer.SetSpatialFilter(nullptr);
+    layer.ResetReading();
+}
+
+void RowStream::finish()
+{
+    finished_ = true;
+    if (!by_ids_)
+        table_.release_layer(this);
+}
+
+std::unique_ptr<OGRFeature> RowStream::next()
+{
+    if (finished_)
+        return nullptr;
+    if (by_ids_) {
+        while (position_ < ids_.size()) {
+            auto feature = table_.read(ids_[position_++]);
+            if (feature && wanted(*feature))
+                return feature;
+        }
+        finished_ = true;
+        return nullptr;
+    }
+    if (!started_)
+        start();
+    GdalErrorScope quiet;
+    OGRLayer& layer = table_.layer();
+    for (;;) {
+        std::unique_ptr<OGRFeature> feature(layer.GetNextFeature());
+        if (!feature) {
+            const bool failed = CPLGetLastErrorType() >= CE_Failure;
+            finish();
+            if (failed)
+                raise_gdal(E_FAIL, L"Cannot read the rows of '" + table_.name() + L"'");
+            return nullptr;
+        }
+        if (wanted(*feature))
+            return feature;
+    }
+}
+
+void RowStream::detach()
+{
+    if (by_ids_ || !started_ || finished_)
+        return;
+    GdalErrorScope quiet;
+    OGRLayer& layer = table_.layer();
+    std::vector<GIntBig> rest;
+    while (std::unique_ptr<OGRFeature> feature{layer.GetNextFeature()})
+        if (wanted(*feature))
+            rest.push_back(feature->GetFID());
+    // The rows are already filtered; fetching by id needs no test again.
+    keep_.reset();
+    spec_ = FilterSpec{};
+    ids_ = std::move(rest);
+    position_ = 0;
+    by_ids_ = true;
+}
+
+}  // namespace gdb

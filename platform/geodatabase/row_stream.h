@@ -1,0 +1,49 @@
+#pragma once
+// The rows a cursor walks: either streamed from the layer with its filters
+// set, or fetched one by one from a list of ids. A stream that loses the
+// layer to another reader collects its remaining ids and goes on from them.
+#include <memory>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include <ogr_feature.h>
+
+#include "platform/geodatabase/filter_spec.h"
+
+namespace gdb {
+
+class TableCore;
+
+class RowStream {
+public:
+    // All rows passing the filter; with keep, only those ids among them.
+    RowStream(TableCore& table, FilterSpec spec, std::optional<std::unordered_set<GIntBig>> keep = std::nullopt);
+    // The rows of these ids, in this order, that pass the filter's shape test
+    // (the spec must have no where clause).
+    RowStream(TableCore& table, std::vector<GIntBig> ids, FilterSpec spec = {});
+    ~RowStream();
+    RowStream(const RowStream&) = delete;
+    RowStream& operator=(const RowStream&) = delete;
+
+    // Null at the end.
+    std::unique_ptr<OGRFeature> next();
+    // Called by the table when another reader takes the layer.
+    void detach();
+
+private:
+    bool wanted(const OGRFeature& feature) const;
+    void start();
+    void finish();
+
+    TableCore& table_;
+    FilterSpec spec_;
+    std::optional<std::unordered_set<GIntBig>> keep_;
+    bool by_ids_ = false;
+    std::vector<GIntBig> ids_;
+    std::size_t position_ = 0;
+    bool started_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace gdb

@@ -1,0 +1,33 @@
+#pragma once
+// The order of a table sort: per key ascending or descending, text with or
+// without case; NULL sorts before every value. Equal rows keep their order.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/com/variant.h"
+
+namespace gdb {
+
+struct SortKey {
+    bool ascending = true;
+    bool case_sensitive = true;
+};
+
+struct SortRecord {
+    long long oid = -1;
+    std::size_t position = 0;
+    std::vector<VARIANT> values;
+};
+
+// Negative, zero or positive as a sorts before, with or after b.
+int compare_values(const VARIANT& a, const VARIANT& b, bool case_sensitive);
+
+// check is called now and then and may throw to stop the sort.
+void sort_records(std::vector<SortRecord>& records, const std::vector<SortKey>& keys,
+                  const std::function<void()>& check);
+
+// "a, b ,c" into its trimmed, non-empty names.
+std::vector<std::wstring> split_field_list(const std::wstring& list);
+
+}  // namespace gdb

@@ -1,0 +1,48 @@
+// A filter on attributes and on how each row's shape relates to a
+// geometry.
+#include "platform/geodatabase/geometry_types.h"
+#include "platform/geodatabase/query_filter.h"
+#include "platform/geodatabase/query_filter_fields.h"
+
+namespace gdb {
+namespace {
+
+class SpatialFilter final : public com::Object<ISpatialFilter> {
+public:
+    std::wstring WhereClause() const override { return where_; }
+    void put_WhereClause(const std::wstring& where) override { where_ = where; }
+    std::wstring SubFields() const override { return sub_fields_; }
+    void put_SubFields(const std::wstring& fields) override { sub_fields_ = fields; }
+    void AddField(const std::wstring& field) override { sub_fields_ = add_sub_field(sub_fields_, field); }
+    IQueryFilterPtr Clone() const override { return com::make<SpatialFilter>(*this); }
+
+    IGeometryPtr Geometry() const override { return geometry_; }
+    void putref_Geometry(IGeometry* geometry) override { geometry_ = geometry; }
+    std::wstring GeometryField() const override { return geometry_field_; }
+    void put_GeometryField(const std::wstring& name) override { geometry_field_ = name; }
+    esriSpatialRelEnum SpatialRel() const override { return relation_; }
+    void put_SpatialRel(esriSpatialRelEnum relation) override { relation_ = relation; }
+    std::wstring SpatialRelDescription() const override { return pattern_; }
+    void put_SpatialRelDescription(const std::wstring& pattern) override
+    {
+        pattern_ = pattern;
+        relation_ = esriSpatialRelRelation;
+    }
+
+private:
+    std::wstring where_;
+    std::wstring sub_fields_ = L"*";
+    IGeometryPtr geometry_;
+    std::wstring geometry_field_;
+    esriSpatialRelEnum relation_ = esriSpatialRelIntersects;
+    std::wstring pattern_;
+};
+
+}  // namespace
+
+ISpatialFilterPtr new_spatial_filter()
+{
+    return com::make<SpatialFilter>();
+}
+
+}  // namespace gdb

@@ -1,0 +1,75 @@
+// Table and feature class objects.
+#include "platform/geodatabase/geometry_types.h"
+#include "platform/geodatabase/table_mixin.h"
+#include "platform/geodatabase/table_object.h"
+
+#include <gdal_priv.h>
+
+#include "platform/geodatabase/geometry_bridge.h"
+
+namespace gdb {
+namespace {
+
+class Table final : public com::Object<TableMixin<Table>> {
+public:
+    Table(WorkspaceCore& workspace, OGRLayer& layer)
+        : workspace_(workspace.object()), core_(std::make_unique<TableCore>(workspace, layer))
+    {
+        core_->set_object(static_cast<ITable*>(this));
+    }
+    TableCore& table_core() const { return *core_; }
+
+private:
+    IWorkspacePtr workspace_;
+    std::unique_ptr<TableCore> core_;
+};
+
+class FeatureClass final : public com::Object<TableMixin<FeatureClass>, FeatureClassMixin<FeatureClass>> {
+public:
+    FeatureClass(WorkspaceCore& workspace, OGRLayer& layer)
+        : workspace_(workspace.object()), core_(std::make_unique<TableCore>(workspace, layer))
+    {
+        core_->set_object(static_cast<ITable*>(this));
+    }
+    TableCore& table_core() const { return *core_; }
+
+private:
+    IWorkspacePtr workspace_;
+    std::unique_ptr<TableCore> core_;
+};
+
+}  // namespace
+
+TableCore* table_core_of(IUnknown* table)
+{
+    auto* access = com::query<ITableCoreAccess>(table);
+    return access ? &access->core_access() : nullptr;
+}
+
+ITablePtr find_table_object(WorkspaceCore& workspace, const std::string& layer_name)
+{
+    if (TableCore* open = workspace.find_table(layer_name))
+        return ITablePtr(com::query<ITable>(open->object()));
+    return nullptr;
+}
+
+ITablePtr table_object(WorkspaceCore& workspace, OGRLayer& layer)
+{
+    if (ITablePtr open = find_table_object(workspace, layer.GetName()))
+        return open;
+    if (layer.GetLayerDefn()->GetGeomFieldCount() > 0)
+        return com::make<FeatureClass>(workspace, layer);
+    return com::make<Table>(workspace, layer);
+}
+
+IEnvelopePtr table_extent(TableCore& core)
+{
+    core.claim_layer(nullptr);
+    GdalErrorScope quiet;
+    OGREnvelope envelope;
+    if (core.layer().GetExtent(&envelope, TRUE) != OGRERR_NONE)
+        return envelope_from_ogr(OGREnvelope(), core.spatial_reference());
+    return envelope_from_ogr(envelope, core.spatial_reference());
+}
+
+}  // namespace gdb

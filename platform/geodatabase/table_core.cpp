@@ -1,0 +1,359 @@
+#include "platform/geodatabase/geometry_types.h"
+#include "platform/geodatabase/value_access.h"
+#include "platform/geodatabase/table_core.h"
+
+#include <gdal_priv.h>
+
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/domain_bridge.h"
+#include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/geometry_bridge.h"
+#include "platform/geodatabase/ogr_field_value.h"
+#include "platform/geodatabase/ogr_schema.h"
+#include "platform/geodatabase/row_stream.h"
+#include "platform/geodatabase/shape_measures.h"
+#include "platform/geodatabase/utf8.h"
+
+namespace gdb {
+
+TableCore::TableCore(WorkspaceCore& workspace, OGRLayer& layer)
+    : workspace_(workspace), layer_(&layer), layer_name_(layer.GetName())
+{
+    build_schema();
+    workspace_.register_table(*this);
+}
+
+TableCore::~TableCore()
+{
+    workspace_.unregister_table(*this);
+}
+
+OGRLayer& TableCore::layer() const
+{
+    if (!layer_)
+        raise(E_FAIL, L"The table '" + from_utf8(layer_name_) + L"' was deleted.");
+    return *layer_;
+}
+
+std::wstring TableCore::name() const
+{
+    return from_utf8(layer_name_);
+}
+
+const FieldBinding& TableCore::binding(long index) const
+{
+    if (index < 0 || index >= field_count())
+        raise(E_INVALIDARG, L"There is no field at index " + std::to_wstring(index) + L" in '" + name() + L"'.");
+    return bindings_[static_cast<std::size_t>(index)];
+}
+
+std::wstring TableCore::oid_field_name() const
+{
+    return oid_index_ >= 0 ? fields_->Field(oid_index_)->Name() : std::wstring();
+}
+
+std::wstring TableCore::shape_field_name() const
+{
+    return shape_index_ >= 0 ? fields_->Field(shape_index_)->Name() : std::wstring();
+}
+
+ISpatialReferencePtr TableCore::spatial_reference() const
+{
+    if (shape_index_ < 0)
+        return nullptr;
+    return fields_->Field(shape_index_)->GeometryDef()->SpatialReference();
+}
+
+void TableCore::build_schema()
+{
+    OGRLayer& ogr = layer();
+    OGRFeatureDefn& defn = *ogr.GetLayerDefn();
+    const WorkspaceKind kind = workspace_.kind();
+    IFieldsEditPtr fields = new_fields();
+    std::vector<FieldBinding> bindings;
+    oid_index_ = shape_index_ = length_index_ = area_index_ = -1;
+    shape_type_ = esriGeometryNull;
+
+    const bool spatial = defn.GetGeomFieldCount() > 0;
+    std::wstring oid_name = from_utf8(ogr.GetFIDColumn());
+    if (oid_name.empty())
+        oid_name = kind == WorkspaceKind::ShapefileFolder ? (spatial ? L"FID" : L"OID") : L"OBJECTID";
+    IFieldEditPtr oid = new_field();
+    oid->put_Name(oid_name);
+    oid->put_Type(esriFieldTypeOID);
+    oid->put_Length(4);
+    fields->AddField(oid);
+    bindings.push_back({FieldBinding::Kind::Oid, -1, esriFieldTypeOID, false, false});
+    oid_index_ = 0;
+
+    if (spatial) {
+        const OGRGeomFieldDefn& geometry = *defn.GetGeomFieldDefn(0);
+        std::wstring shape_name = from_utf8(geometry.GetNameRef());
+        if (shape_name.empty())
+            shape_name = kind == WorkspaceKind::ShapefileFolder ? L"Shape" : L"SHAPE";
+        shape_type_ = esri_shape_type(geometry.GetType());
+        IGeometryDefEditPtr definition = new_geometry_def();
+        definition->put_GeometryType(shape_type_);
+        definition->put_HasZ(OGR_GT_HasZ(geometry.GetType()) != 0);
+        definition->put_HasM(OGR_GT_HasM(geometry.GetType()) != 0);
+        definition->put_SpatialReference(spatial_reference_from_ogr(geometry.GetSpatialRef()));
+        IFieldEditPtr shape = new_field();
+        shape->put_Name(shape_name);
+        shape->put_Type(esriFieldTypeGeometry);
+        shape->put_IsNullable(geometry.IsNullable() != 0);
+        shape->put_Required(true);
+        shape->put_GeometryDef(definition);
+        shape_index_ = fields->FieldCount();
+        fields->AddField(shape);
+        bindings.push_back({FieldBinding::Kind::Shape, 0, esriFieldTypeGeometry, geometry.IsNullable() != 0, true});
+    }
+
+    const bool keeps_measures = (kind == WorkspaceKind::FileGdb || kind == WorkspaceKind::GeoPackage) &&
+                                (shape_type_ == esriGeometryPolyline || shape_type_ == esriGeometryPolygon);
+    for (int i = 0; i < defn.GetFieldCount(); ++i) {
+        const OGRFieldDefn& column = *defn.GetFieldDefn(i);
+        IFieldEditPtr field = field_from_ogr(column, kind);
+        if (const std::string& domain = column.GetDomainName(); !domain.empty())
+            field->put_Domain(domain_from_dataset(workspace_.dataset(), domain));
+        FieldBinding binding{FieldBinding::Kind::Attribute, i, field->Type(), field->IsNullable(), true};
+        const bool real = column.GetType() == OFTReal;
+        if (keeps_measures && real && length_index_ < 0 && is_length_field_name(field->Name())) {
+            binding.maintained_length = true;
+            length_index_ = fields->FieldCount();
+        } else if (keeps_measures && real && area_index_ < 0 && shape_type_ == esriGeometryPolygon &&
+                   is_area_field_name(field->Name())) {
+            binding.maintained_area = true;
+            area_index_ = fields->FieldCount();
+        }
+        if (binding.maintained_length || binding.maintained_area) {
+            binding.editable = false;
+            field->put_Editable(false);
+            field->put_Required(true);
+        }
+        fields->AddField(field);
+        bindings.push_back(binding);
+    }
+    fields_ = fields;
+    bindings_ = std::move(bindings);
+}
+
+VARIANT TableCore::value(const OGRFeature& feature, long index) const
+{
+    const FieldBinding& b = binding(index);
+    switch (b.kind) {
+    case FieldBinding::Kind::Oid:
+        return feature.GetFID() == OGRNullFID ? VARIANT::make_null()
+                                               : VARIANT(static_cast<std::int32_t>(feature.GetFID()));
+    case FieldBinding::Kind::Shape: {
+        const OGRGeometry* shape = feature.GetGeometryRef();
+        if (!shape)
+            return VARIANT::make_null();
+        return VARIANT(IUnknownPtr(geometry_from_ogr(*shape, spatial_reference())));
+    }
+    case FieldBinding::Kind::Attribute:
+        break;
+    }
+    return read_ogr_value(feature, b.ogr_index, b.type);
+}
+
+void TableCore::put_value(OGRFeature& feature, long index, const VARIANT& value) const
+{
+    const FieldBinding& b = binding(index);
+    const std::wstring field_name = fields_->Field(index)->Name();
+    if (!b.editable)
+        raise(E_FAIL, L"The field '" + field_name + L"' of '" + name() + L"' cannot be edited.");
+    if (is_null(value) && !b.nullable)
+        raise(FDO_E_FIELD_NOT_NULLABLE, L"The field '" + field_name + L"' of '" + name() + L"' does not accept NULL.");
+    if (b.kind == FieldBinding::Kind::Shape) {
+        if (is_null(value) || is_empty(value)) {
+            feature.SetGeometryDirectly(nullptr);
+            return;
+        }
+        auto shape = geometry_to_ogr(IGeometryPtr(as_unknown(value)));
+        feature.SetGeometryDirectly(shape.release());
+        return;
+    }
+    write_ogr_value(feature, b.ogr_index, b.type, value);
+}
+
+void TableCore::claim_layer(RowStream* reader)
+{
+    if (reader_ == reader)
+        return;
+    if (RowStream* previous = reader_) {
+        reader_ = nullptr;
+        previous->detach();
+    }
+    reader_ = reader;
+    if (!reader) {
+        GdalErrorScope quiet;
+        layer().SetAttributeFilter(nullptr);
+        layer().SetSpatialFilter(nullptr);
+        layer().ResetReading();
+    }
+}
+
+void TableCore::release_layer(RowStream* reader)
+{
+    if (reader_ == reader)
+        reader_ = nullptr;
+}
+
+void TableCore::detach_stream()
+{
+    if (RowStream* previous = reader_) {
+        reader_ = nullptr;
+        previous->detach();
+    }
+}
+
+std::unique_ptr<OGRFeature> TableCore::read(GIntBig fid)
+{
+    GdalErrorScope quiet;
+    return std::unique_ptr<OGRFeature>(layer().GetFeature(fid));
+}
+
+long TableCore::count(const FilterSpec& spec)
+{
+    if (spec.ogr_filters_exactly()) {
+        claim_layer(nullptr);
+        GdalErrorScope quiet;
+        OGRLayer& ogr = layer();
+        if (ogr.SetAttributeFilter(spec.where.empty() ? nullptr : spec.where.c_str()) != OGRERR_NONE)
+            raise_gdal(E_INVALIDARG, L"Invalid where clause \"" + from_utf8(spec.where) + L"\"");
+        ogr.SetSpatialFilter(spec.shape.get());
+        const GIntBig n = ogr.GetFeatureCount(TRUE);
+        const bool failed = CPLGetLastErrorType() >= CE_Failure;
+        ogr.SetAttributeFilter(nullptr);
+        ogr.SetSpatialFilter(nullptr);
+        if (failed || n < 0)
+            raise_gdal(E_FAIL, L"Cannot count the rows of '" + name() + L"'");
+        return static_cast<long>(n);
+    }
+    FilterSpec copy;
+    copy.where = spec.where;
+    if (spec.shape)
+        copy.shape.reset(spec.shape->clone());
+    copy.relation = spec.relation;
+    copy.pattern = spec.pattern;
+    RowStream stream(*this, std::move(copy));
+    long n = 0;
+    while (stream.next())
+        ++n;
+    return n;
+}
+
+std::unique_ptr<OGRFeature> TableCore::new_feature() const
+{
+    return std::unique_ptr<OGRFeature>(OGRFeature::CreateFeature(layer().GetLayerDefn()));
+}
+
+void TableCore::fill_maintained(OGRFeature& feature) const
+{
+    if (length_index_ < 0 && area_index_ < 0)
+        return;
+    const OGRGeometry* shape = feature.GetGeometryRef();
+    if (length_index_ >= 0) {
+        const int i = bindings_[static_cast<std::size_t>(length_index_)].ogr_index;
+        if (shape)
+            feature.SetField(i, shape_length(*shape));
+        else
+            feature.SetFieldNull(i);
+    }
+    if (area_index_ >= 0) {
+        const int i = bindings_[static_cast<std::size_t>(area_index_)].ogr_index;
+        if (shape)
+            feature.SetField(i, shape_area(*shape));
+        else
+            feature.SetFieldNull(i);
+    }
+}
+
+void TableCore::check_writable() const
+{
+    if (!layer().TestCapability(OLCSequentialWrite))
+        raise(E_ACCESSDENIED, L"The table '" + name() + L"' is read-only.");
+}
+
+GIntBig TableCore::insert(OGRFeature& feature)
+{
+    check_writable();
+    fill_maintained(feature);
+    feature.SetFID(OGRNullFID);
+    GdalErrorScope quiet;
+    if (layer().CreateFeature(&feature) != OGRERR_NONE)
+        raise_gdal(E_FAIL, L"Cannot add a row to '" + name() + L"'");
+    workspace_.note_write();
+    const GIntBig fid = feature.GetFID();
+    feature.SetFID(OGRNullFID);
+    return fid;
+}
+
+void TableCore::update(OGRFeature& feature)
+{
+    check_writable();
+    fill_maintained(feature);
+    GdalErrorScope quiet;
+    if (layer().SetFeature(&feature) != OGRERR_NONE)
+        raise_gdal(E_FAIL, L"Cannot store row " + std::to_wstring(feature.GetFID()) + L" of '" + name() + L"'");
+    workspace_.note_write();
+}
+
+void TableCore::remove(GIntBig fid)
+{
+    check_writable();
+    GdalErrorScope quiet;
+    if (layer().DeleteFeature(fid) != OGRERR_NONE)
+        raise_gdal(E_FAIL, L"Cannot delete row " + std::to_wstring(fid) + L" of '" + name() + L"'");
+    workspace_.note_write();
+}
+
+void TableCore::add_field(IField* field)
+{
+    if (!field)
+        raise(E_POINTER, L"A null field cannot be added to '" + name() + L"'.");
+    if (fields_->FindField(field->Name()) >= 0)
+        raise(E_INVALIDARG, L"The table '" + name() + L"' already has a field '" + field->Name() + L"'.");
+    ensure_domain(workspace_.dataset(), field->Domain());
+    auto definition = ogr_field_definition(*field, workspace_.kind());
+    claim_layer(nullptr);
+    GdalErrorScope quiet;
+    if (layer().CreateField(definition.get(), FALSE) != OGRERR_NONE)
+        raise_gdal(E_FAIL, L"Cannot add the field '" + field->Name() + L"' to '" + name() + L"'");
+    workspace_.note_write();
+    build_schema();
+}
+
+void TableCore::delete_field(IField* field)
+{
+    if (!field)
+        raise(E_POINTER, L"A null field cannot be deleted from '" + name() + L"'.");
+    const long index = fields_->FindField(field->Name());
+    if (index < 0)
+        raise(E_INVALIDARG, L"The table '" + name() + L"' has no field '" + field->Name() + L"'.");
+    const FieldBinding& b = binding(index);
+    if (b.kind != FieldBinding::Kind::Attribute || b.maintained_area || b.maintained_length)
+        raise(E_INVALIDARG, L"The field '" + field->Name() + L"' of '" + name() + L"' cannot be deleted.");
+    claim_layer(nullptr);
+    GdalErrorScope quiet;
+    if (layer().DeleteField(b.ogr_index) != OGRERR_NONE)
+        raise_gdal(E_FAIL, L"Cannot delete the field '" + field->Name() + L"' of '" + name() + L"'");
+    workspace_.note_write();
+    build_schema();
+}
+
+void TableCore::reload_after_rollback()
+{
+    if (!layer_)
+        return;
+    GdalErrorScope quiet;
+    layer_->ResetReading();
+}
+
+void TableCore::mark_deleted()
+{
+    detach_stream();
+    layer_ = nullptr;
+}
+
+}  // namespace gdb

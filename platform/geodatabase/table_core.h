@@ -1,0 +1,112 @@
+#pragma once
+// The state behind one open table or feature class: its OGR layer, the
+// mapping of platform field indexes onto OGR's, and who is reading the
+// layer. The COM table object owns it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <ogr_feature.h>
+#include <ogrsf_frmts.h>
+
+#include "platform/geodatabase/field.h"
+#include "platform/geodatabase/filter_spec.h"
+#include "platform/geodatabase/table.h"
+#include "platform/geodatabase/workspace_core.h"
+
+namespace gdb {
+
+class RowStream;
+
+// Where a platform field lives in an OGR feature.
+struct FieldBinding {
+    enum class Kind { Oid, Shape, Attribute };
+    Kind kind = Kind::Attribute;
+    int ogr_index = -1;
+    esriFieldType type = esriFieldTypeInteger;
+    bool nullable = true;
+    bool editable = true;
+    bool maintained_length = false;
+    bool maintained_area = false;
+};
+
+class TableCore {
+public:
+    TableCore(WorkspaceCore& workspace, OGRLayer& layer);
+    ~TableCore();
+    TableCore(const TableCore&) = delete;
+    TableCore& operator=(const TableCore&) = delete;
+
+    WorkspaceCore& workspace() const { return workspace_; }
+    OGRLayer& layer() const;
+    const std::string& layer_name() const { return layer_name_; }
+    std::wstring name() const;
+    bool is_spatial() const { return shape_index_ >= 0; }
+    bool deleted() const { return layer_ == nullptr; }
+
+    // The COM object that owns this core.
+    IUnknown* object() const { return object_; }
+    void set_object(IUnknown* object) { object_ = object; }
+
+    // Schema.
+    IFieldsPtr fields() const { return fields_; }
+    const FieldBinding& binding(long index) const;
+    long field_count() const { return static_cast<long>(bindings_.size()); }
+    long oid_index() const { return oid_index_; }
+    long shape_index() const { return shape_index_; }
+    std::wstring oid_field_name() const;
+    std::wstring shape_field_name() const;
+    esriGeometryType shape_type() const { return shape_type_; }
+    long length_field_index() const { return length_index_; }
+    long area_field_index() const { return area_index_; }
+    ISpatialReferencePtr spatial_reference() const;
+    OGRFeatureDefn& definition() const { return *layer().GetLayerDefn(); }
+    void add_field(IField* field);
+    void delete_field(IField* field);
+
+    // Values.
+    VARIANT value(const OGRFeature& feature, long index) const;
+    void put_value(OGRFeature& feature, long index, const VARIANT& value) const;
+
+    // Reading. A stream owns the layer's read position; anyone else who
+    // needs the layer first takes it away (the stream then keeps the ids
+    // still to come).
+    void claim_layer(RowStream* reader);
+    void release_layer(RowStream* reader);
+    void detach_stream();
+    std::unique_ptr<OGRFeature> read(GIntBig fid);
+    long count(const FilterSpec& spec);
+    std::unique_ptr<OGRFeature> new_feature() const;
+
+    // Writing. Maintained length and area are computed from the shape.
+    GIntBig insert(OGRFeature& feature);
+    void update(OGRFeature& feature);
+    void remove(GIntBig fid);
+
+    // After a rollback the layer's definition may have gone back.
+    void reload_after_rollback();
+    // The dataset deleted the layer; further use fails.
+    void mark_deleted();
+    void rename(const std::string& layer_name) { layer_name_ = layer_name; }
+
+private:
+    void build_schema();
+    void fill_maintained(OGRFeature& feature) const;
+    void check_writable() const;
+
+    WorkspaceCore& workspace_;
+    OGRLayer* layer_;
+    std::string layer_name_;
+    IUnknown* object_ = nullptr;
+    RowStream* reader_ = nullptr;
+
+    IFieldsPtr fields_;
+    std::vector<FieldBinding> bindings_;
+    long oid_index_ = -1;
+    long shape_index_ = -1;
+    long length_index_ = -1;
+    long area_index_ = -1;
+    esriGeometryType shape_type_ = esriGeometryNull;
+};
+
+}  // namespace gdb

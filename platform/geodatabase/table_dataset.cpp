@@ -1,0 +1,114 @@
+// What a table does as a dataset: its category and name object, copying,
+// deleting and renaming.
+#include <gdal_priv.h>
+
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/table_core.h"
+#include "platform/geodatabase/table_services.h"
+#include "platform/geodatabase/utf8.h"
+#include "platform/geodatabase/workspace_object.h"
+#include "platform/geodatabase/workspace_open.h"
+
+namespace gdb {
+namespace {
+
+int layer_index(GDALDataset& dataset, const std::string& name)
+{
+    for (int i = 0; i < dataset.GetLayerCount(); ++i)
+        if (EQUAL(dataset.GetLayer(i)->GetName(), name.c_str()))
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+std::wstring table_category(const TableCore& core)
+{
+    const bool spatial = core.is_spatial();
+    switch (core.workspace().kind()) {
+    case WorkspaceKind::FileGdb:
+        return spatial ? L"File Geodatabase Feature Class" : L"File Geodatabase Table";
+    case WorkspaceKind::GeoPackage:
+        return spatial ? L"Personal Geodatabase Feature Class" : L"Personal Geodatabase Table";
+    case WorkspaceKind::ShapefileFolder:
+        return spatial ? L"Shapefile" : L"dBASE Table";
+    case WorkspaceKind::RasterFolder:
+        break;
+    }
+    return L"Table";
+}
+
+INamePtr table_full_name(const TableCore& core)
+{
+    IWorkspaceNamePtr workspace = INamePtr(IDatasetPtr(core.workspace().object())->FullName());
+    if (!core.is_spatial())
+        return INamePtr(new_table_name(workspace, core.name()));
+    IDatasetNamePtr feature_dataset;
+    const std::wstring fd = feature_dataset_of(core);
+    if (!fd.empty())
+        feature_dataset = new_feature_dataset_name(workspace, fd);
+    return INamePtr(new_feature_class_name(workspace, core.name(), feature_dataset));
+}
+
+INamePtr copy_table(TableCore& core, const std::wstring& copy_name, IWorkspace* target)
+{
+    WorkspaceCore* destination = workspace_core_of(target);
+    if (!destination)
+        raise(E_INVALIDARG, L"No target workspace was given for the copy of '" + core.name() + L"'.");
+    GDALDataset& dataset = destination->dataset();
+    const std::string name = to_utf8(copy_name);
+    if (name.empty())
+        raise(E_INVALIDARG, L"The copy of '" + core.name() + L"' needs a name.");
+    if (layer_index(dataset, name) >= 0)
+        raise(E_INVALIDARG, L"The dataset '" + copy_name + L"' already exists in '" + destination->path().wstring() + L"'.");
+    core.claim_layer(nullptr);
+    destination->detach_streams();
+    GdalErrorScope quiet;
+    OGRLayer* copy = dataset.CopyLayer(&core.layer(), name.c_str(), nullptr);
+    if (!copy) {
+        const int index = layer_index(dataset, name);
+        const std::wstring what = L"Cannot copy '" + core.name() + L"' to '" + copy_name + L"'";
+        if (index >= 0)
+            dataset.DeleteLayer(index);
+        raise_gdal(E_FAIL, what);
+    }
+    destination->note_write();
+    IWorkspaceNamePtr workspace = INamePtr(IDatasetPtr(target)->FullName());
+    const std::wstring copied = from_utf8(copy->GetName());
+    if (copy->GetLayerDefn()->GetGeomFieldCount() > 0)
+        return INamePtr(new_feature_class_name(workspace, copied));
+    return INamePtr(new_table_name(workspace, copied));
+}
+
+void delete_table(TableCore& core)
+{
+    GDALDataset& dataset = core.workspace().dataset();
+    const int index = layer_index(dataset, core.layer_name());
+    if (index < 0)
+        raise(E_FAIL, L"The table '" + core.name() + L"' no longer exists.");
+    core.workspace().detach_streams();
+    GdalErrorScope quiet;
+    if (dataset.DeleteLayer(index) != OGRERR_NONE)
+        raise_gdal(E_FAIL, L"Cannot delete '" + core.name() + L"'");
+    core.mark_deleted();
+    core.workspace().unregister_table(core);
+}
+
+void rename_table(TableCore& core, const std::wstring& name)
+{
+    const std::string new_name = to_utf8(name);
+    if (new_name.empty())
+        raise(E_INVALIDARG, L"A dataset needs a name.");
+    if (layer_index(core.workspace().dataset(), new_name) >= 0)
+        raise(E_INVALIDARG, L"The dataset '" + name + L"' already exists.");
+    core.claim_layer(nullptr);
+    GdalErrorScope quiet;
+    if (core.layer().Rename(new_name.c_str()) != OGRERR_NONE)
+        raise_gdal(E_FAIL, L"Cannot rename '" + core.name() + L"' to '" + name + L"'");
+    core.workspace().unregister_table(core);
+    core.rename(new_name);
+    core.workspace().register_table(core);
+}
+
+}  // namespace gdb

@@ -1,0 +1,172 @@
+// Sorting rows by fields: read the keys once, sort them stably, hand the
+// rows out again in that order.
+#include "platform/geodatabase/table_sort.h"
+
+#include <algorithm>
+
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/cursor_core.h"
+#include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/list_enum.h"
+#include "platform/geodatabase/sort_order.h"
+#include "platform/geodatabase/table_object.h"
+#include "platform/geodatabase/utf8.h"
+
+namespace gdb {
+namespace {
+
+// Rows already read, handed out in order (tables that are not ours).
+class RowListCursor final : public com::Object<ICursor> {
+public:
+    RowListCursor(std::vector<IRowPtr> rows, IFieldsPtr fields) : rows_(std::move(rows)), fields_(std::move(fields)) {}
+    IRowPtr NextRow() override { return position_ < rows_.size() ? rows_[position_++] : nullptr; }
+    void UpdateRow(IRow*) override { raise(E_FAIL, L"Sorted rows are read only."); }
+    void DeleteRow() override { raise(E_FAIL, L"Sorted rows are read only."); }
+    long long InsertRow(IRowBuffer*) override { raise(E_FAIL, L"Sorted rows are read only."); }
+    void Flush() override {}
+    IFieldsPtr Fields() const override { return fields_; }
+    long FindField(const std::wstring& name) const override { return fields_ ? fields_->FindField(name) : -1; }
+
+private:
+    std::vector<IRowPtr> rows_;
+    IFieldsPtr fields_;
+    std::size_t position_ = 0;
+};
+
+class TableSort final : public com::Object<ITableSort> {
+public:
+    std::wstring Fields() const override { return fields_; }
+    void put_Fields(const std::wstring& fields) override { fields_ = fields; }
+    bool Ascending(const std::wstring& field) const override { return flag(ascending_, field); }
+    void put_Ascending(const std::wstring& field, bool ascending) override { set_flag(ascending_, field, ascending); }
+    bool CaseSensitive(const std::wstring& field) const override { return flag(case_sensitive_, field); }
+    void put_CaseSensitive(const std::wstring& field, bool case_sensitive) override
+    {
+        set_flag(case_sensitive_, field, case_sensitive);
+    }
+    ITablePtr Table() const override { return table_; }
+    void putref_Table(ITable* table) override { table_ = table; }
+    ISelectionSetPtr SelectionSet() const override { return selection_; }
+    void putref_SelectionSet(ISelectionSet* selection) override { selection_ = selection; }
+    IQueryFilterPtr QueryFilter() const override { return filter_; }
+    void putref_QueryFilter(IQueryFilter* filter) override { filter_ = filter; }
+    void putref_Cursor(ICursor* cursor) override { cursor_ = cursor; }
+
+    void Sort(ITrackCancel* tracker) override;
+    ICursorPtr Rows() override;
+    std::vector<long long> IDs() const override { return ids_; }
+
+private:
+    static bool flag(const std::vector<std::pair<std::wstring, bool>>& flags, const std::wstring& field)
+    {
+        for (const auto& [name, value] : flags)
+            if (iequals(name, field))
+                return value;
+        return true;
+    }
+    static void set_flag(std::vector<std::pair<std::wstring, bool>>& flags, const std::wstring& field, bool value)
+    {
+        for (auto& [name, old] : flags)
+            if (iequals(name, field)) {
+                old = value;
+                return;
+            }
+        flags.emplace_back(field, value);
+    }
+    ICursorPtr source();
+
+    std::wstring fields_;
+    std::vector<std::pair<std::wstring, bool>> ascending_;
+    std::vector<std::pair<std::wstring, bool>> case_sensitive_;
+    ITablePtr table_;
+    ISelectionSetPtr selection_;
+    IQueryFilterPtr filter_;
+    ICursorPtr cursor_;
+
+    bool sorted_ = false;
+    ITablePtr sorted_table_;
+    IFieldsPtr sorted_fields_;
+    std::vector<long long> ids_;
+    std::vector<IRowPtr> rows_;
+};
+
+ICursorPtr TableSort::source()
+{
+    if (cursor_)
+        return std::exchange(cursor_, nullptr);
+    if (selection_)
+        return selection_->Search(filter_, false);
+    if (table_)
+        return table_->Search(filter_, false);
+    raise(E_FAIL, L"The sort has neither a table, a selection set nor a cursor.");
+}
+
+void TableSort::Sort(ITrackCancel* tracker)
+{
+    sorted_ = false;
+    ids_.clear();
+    rows_.clear();
+    auto check = [tracker] {
+        if (tracker && !tracker->Continue())
+            raise(E_ABORT, L"The sort was cancelled.");
+    };
+    ICursorPtr rows = source();
+    std::vector<SortKey> keys;
+    std::vector<long> columns;
+    IFieldsPtr fields = rows->Fields();
+    for (const std::wstring& name : split_field_list(fields_)) {
+        const long index = fields->FindField(name);
+        if (index < 0)
+            raise(E_INVALIDARG, L"The sort field '" + name + L"' does not exist.");
+        columns.push_back(index);
+        keys.push_back({Ascending(name), CaseSensitive(name)});
+    }
+    std::vector<SortRecord> records;
+    ITablePtr table;
+    TableCore* core = nullptr;
+    std::vector<IRowPtr> held;
+    for (IRowPtr row = rows->NextRow(); row; row = rows->NextRow()) {
+        if (records.size() % 1024 == 0)
+            check();
+        if (!table) {
+            table = row->Table();
+            core = table_core_of(table);
+        }
+        SortRecord record{row->OID(), records.size(), {}};
+        for (long column : columns)
+            record.values.push_back(row->Value(column));
+        records.push_back(std::move(record));
+        if (!core)
+            held.push_back(row);
+    }
+    sort_records(records, keys, check);
+    for (const auto& record : records) {
+        ids_.push_back(record.oid);
+        if (!core)
+            rows_.push_back(held[record.position]);
+    }
+    sorted_table_ = table ? table : table_;
+    sorted_fields_ = fields;
+    sorted_ = true;
+}
+
+ICursorPtr TableSort::Rows()
+{
+    if (!sorted_)
+        raise(E_FAIL, L"Sort must run before its rows are read.");
+    TableCore* core = table_core_of(sorted_table_);
+    if (!core)
+        return com::make<RowListCursor>(rows_, sorted_fields_);
+    std::vector<GIntBig> ids(ids_.begin(), ids_.end());
+    return new_cursor(sorted_table_, *core, CursorCore::Mode::Search, false,
+                      std::make_unique<RowStream>(*core, std::move(ids)));
+}
+
+}  // namespace
+
+ITableSortPtr new_table_sort()
+{
+    return com::make<TableSort>();
+}
+
+}  // namespace gdb

@@ -1,0 +1,222 @@
+#include "platform/geodatabase/workspace_core.h"
+
+#include <gdal_priv.h>
+
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/table_core.h"
+
+namespace gdb {
+namespace {
+
+const char* const savepoint_name = "velkor_edit_operation";
+
+}  // namespace
+
+WorkspaceCore::WorkspaceCore(WorkspaceKind kind, std::filesystem::path path, GDALDataset* dataset)
+    : kind_(kind), path_(std::move(path)), dataset_(dataset)
+{
+}
+
+WorkspaceCore::~WorkspaceCore()
+{
+    GdalErrorScope quiet;
+    if (dataset_) {
+        // A session or batch still open when the last reference goes: keep
+        // what a batch wrote, drop what an unfinished session wrote.
+        if (editing_)
+            dataset_->RollbackTransaction();
+        else if (batch_transaction_)
+            dataset_->CommitTransaction();
+        GDALClose(dataset_);
+    }
+}
+
+GDALDataset& WorkspaceCore::dataset() const
+{
+    if (!dataset_)
+        raise(E_UNEXPECTED, L"The workspace '" + path_.wstring() + L"' holds no vector data.");
+    return *dataset_;
+}
+
+TableCore* WorkspaceCore::find_table(const std::string& layer_name) const
+{
+    auto it = tables_.find(layer_name);
+    return it == tables_.end() ? nullptr : it->second;
+}
+
+void WorkspaceCore::register_table(TableCore& table)
+{
+    tables_[table.layer_name()] = &table;
+}
+
+void WorkspaceCore::unregister_table(TableCore& table)
+{
+    auto it = tables_.find(table.layer_name());
+    if (it != tables_.end() && it->second == &table)
+        tables_.erase(it);
+}
+
+void WorkspaceCore::detach_streams()
+{
+    for (auto& [name, table] : tables_)
+        table->detach_stream();
+}
+
+void WorkspaceCore::run_sql(const std::string& statement)
+{
+    GdalErrorScope quiet;
+    OGRLayer* result = dataset().ExecuteSQL(statement.c_str(), nullptr, nullptr);
+    if (result)
+        dataset().ReleaseResultSet(result);
+    if (CPLGetLastErrorType() >= CE_Failure)
+        raise_gdal(E_FAIL, L"The edit operation of '" + path_.wstring() + L"' could not be changed");
+}
+
+void WorkspaceCore::start_transaction()
+{
+    detach_streams();
+    GdalErrorScope quiet;
+    if (dataset().StartTransaction(TRUE) != OGRERR_NONE)
+        raise_gdal(E_FAIL, L"Cannot start a transaction in '" + path_.wstring() + L"'");
+}
+
+void WorkspaceCore::commit_transaction()
+{
+    detach_streams();
+    GdalErrorScope quiet;
+    if (dataset().CommitTransaction() != OGRERR_NONE)
+        raise_gdal(E_FAIL, L"Cannot save the edits of '" + path_.wstring() + L"'");
+}
+
+void WorkspaceCore::rollback_transaction()
+{
+    detach_streams();
+    GdalErrorScope quiet;
+    const OGRErr err = dataset().RollbackTransaction();
+    after_rollback();
+    if (err != OGRERR_NONE)
+        raise_gdal(E_FAIL, L"Cannot discard the edits of '" + path_.wstring() + L"'");
+}
+
+void WorkspaceCore::after_rollback()
+{
+    for (auto& [name, table] : tables_)
+        table->reload_after_rollback();
+}
+
+void WorkspaceCore::start_editing()
+{
+    if (kind_ == WorkspaceKind::ShapefileFolder || kind_ == WorkspaceKind::RasterFolder)
+        raise(E_FAIL, L"The workspace '" + path_.wstring() + L"' has no edit sessions.");
+    if (editing_)
+        raise(E_FAIL, L"The workspace '" + path_.wstring() + L"' is already being edited.");
+    if (batch_transaction_) {
+        batch_transaction_ = false;
+        commit_transaction();
+    }
+    start_transaction();
+    editing_ = true;
+    operation_open_ = false;
+    dirty_ = false;
+}
+
+void WorkspaceCore::stop_editing(bool save)
+{
+    if (!editing_)
+        raise(E_FAIL, L"The workspace '" + path_.wstring() + L"' is not being edited.");
+    // The session ends whatever happens below, so that no failed save
+    // leaves it half open.
+    editing_ = false;
+    if (operation_open_) {
+        operation_open_ = false;
+        operation_uses_savepoint_ = false;
+    }
+    dirty_ = false;
+    if (save)
+        commit_transaction();
+    else
+        rollback_transaction();
+}
+
+void WorkspaceCore::start_operation()
+{
+    if (!editing_)
+        raise(E_FAIL, L"An edit operation needs an edit session on '" + path_.wstring() + L"'.");
+    if (operation_open_)
+        raise(E_FAIL, L"An edit operation is already open on '" + path_.wstring() + L"'.");
+    operation_uses_savepoint_ = false;
+    if (dirty_) {
+        if (kind_ == WorkspaceKind::GeoPackage) {
+            // Writes pending in GDAL's caches (a deferred spatial index)
+            // must reach the database before the savepoint.
+            detach_streams();
+            dataset().FlushCache(false);
+            run_sql(std::string("SAVEPOINT ") + savepoint_name);
+            operation_uses_savepoint_ = true;
+        } else {
+            // File geodatabases have one emulated transaction level: the
+            // session's earlier edits are kept from here on.
+            commit_transaction();
+            start_transaction();
+            dirty_ = false;
+        }
+    }
+    operation_open_ = true;
+}
+
+void WorkspaceCore::stop_operation()
+{
+    if (!operation_open_)
+        raise(E_FAIL, L"No edit operation is open on '" + path_.wstring() + L"'.");
+    operation_open_ = false;
+    if (operation_uses_savepoint_) {
+        operation_uses_savepoint_ = false;
+        detach_streams();
+        run_sql(std::string("RELEASE ") + savepoint_name);
+    }
+}
+
+void WorkspaceCore::abort_operation()
+{
+    if (!operation_open_)
+        raise(E_FAIL, L"No edit operation is open on '" + path_.wstring() + L"'.");
+    operation_open_ = false;
+    if (operation_uses_savepoint_) {
+        operation_uses_savepoint_ = false;
+        detach_streams();
+        run_sql(std::string("ROLLBACK TO ") + savepoint_name);
+        run_sql(std::string("RELEASE ") + savepoint_name);
+        after_rollback();
+        return;
+    }
+    // The operation began with the session's transaction: discarding it
+    // means discarding that transaction and opening a new one.
+    rollback_transaction();
+    dirty_ = false;
+    start_transaction();
+}
+
+bool WorkspaceCore::begin_batch()
+{
+    if (kind_ != WorkspaceKind::GeoPackage || editing_)
+        return false;
+    if (batch_users_ == 0 && !batch_transaction_) {
+        start_transaction();
+        batch_transaction_ = true;
+    }
+    ++batch_users_;
+    return true;
+}
+
+void WorkspaceCore::end_batch()
+{
+    if (kind_ != WorkspaceKind::GeoPackage || batch_users_ == 0)
+        return;
+    if (--batch_users_ == 0 && batch_transaction_) {
+        batch_transaction_ = false;
+        commit_transaction();
+    }
+}
+
+}  // namespace gdb

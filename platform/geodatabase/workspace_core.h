@@ -1,0 +1,85 @@
+#pragma once
+// The state behind one open workspace: its GDAL dataset, the tables opened
+// from it (so that a table opened twice is one object), and its edit
+// session. The COM workspace object owns it.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/geodatabase/workspace.h"
+#include "platform/geodatabase/workspace_kind.h"
+
+class GDALDataset;
+
+namespace gdb {
+
+class TableCore;
+
+class WorkspaceCore {
+public:
+    WorkspaceCore(WorkspaceKind kind, std::filesystem::path path, GDALDataset* dataset);
+    ~WorkspaceCore();
+    WorkspaceCore(const WorkspaceCore&) = delete;
+    WorkspaceCore& operator=(const WorkspaceCore&) = delete;
+
+    WorkspaceKind kind() const { return kind_; }
+    const std::filesystem::path& path() const { return path_; }
+    GDALDataset& dataset() const;
+    bool has_dataset() const { return dataset_ != nullptr; }
+
+    // The COM object that owns this core.
+    IWorkspace* object() const { return object_; }
+    void set_object(IWorkspace* object) { object_ = object; }
+
+    // Tables currently open, by layer name.
+    TableCore* find_table(const std::string& layer_name) const;
+    void register_table(TableCore& table);
+    void unregister_table(TableCore& table);
+
+    // Edit sessions (geodatabases only).
+    bool is_being_edited() const { return editing_; }
+    bool has_edits() const { return dirty_; }
+    void start_editing();
+    void stop_editing(bool save);
+    void start_operation();
+    void stop_operation();
+    void abort_operation();
+
+    // Every write goes through here: inside a session it marks the session
+    // dirty; outside one, a GeoPackage write joins the open batch.
+    void note_write() { dirty_ = true; }
+
+    // Insert and update cursors batch their writes into one transaction
+    // when no session is open (GeoPackage): begin on first write, commit
+    // when the last batching cursor ends.
+    // Returns true when the caller joined a batch and must end it.
+    bool begin_batch();
+    void end_batch();
+
+    // Cursors that stream a layer lose their read position at transaction
+    // boundaries; they first collect the ids still to come.
+    void detach_streams();
+
+private:
+    void start_transaction();
+    void commit_transaction();
+    void rollback_transaction();
+    void run_sql(const std::string& statement);
+    void after_rollback();
+
+    WorkspaceKind kind_;
+    std::filesystem::path path_;
+    GDALDataset* dataset_;
+    IWorkspace* object_ = nullptr;
+    std::map<std::string, TableCore*> tables_;
+
+    bool editing_ = false;
+    bool operation_open_ = false;
+    bool operation_uses_savepoint_ = false;
+    bool dirty_ = false;
+    int batch_users_ = 0;
+    bool batch_transaction_ = false;
+};
+
+}  // namespace gdb

@@ -1,0 +1,225 @@
+// Workspace objects: geodatabases (with edit sessions), shapefile folders
+// and raster folders.
+#include <filesystem>
+#include <map>
+
+#include <gdal_priv.h>
+
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/geometry_types.h"
+#include "platform/geodatabase/dataset_create.h"
+#include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/table_object.h"
+#include "platform/geodatabase/table_services.h"
+#include "platform/geodatabase/utf8.h"
+#include "platform/geodatabase/workspace_core.h"
+#include "platform/geodatabase/workspace_object.h"
+#include "platform/geodatabase/workspace_open.h"
+
+namespace gdb {
+namespace {
+
+std::string layer_name_for(WorkspaceKind kind, const std::wstring& name)
+{
+    std::wstring base = name;
+    if (kind == WorkspaceKind::ShapefileFolder && base.size() > 4) {
+        const std::wstring ext = to_upper_ascii(base.substr(base.size() - 4));
+        if (ext == L".SHP" || ext == L".DBF")
+            base.resize(base.size() - 4);
+    }
+    return to_utf8(base);
+}
+
+template <class Self>
+class WorkspaceMixin : public virtual IWorkspace, public virtual ISQLSyntax {
+public:
+    std::wstring PathName() const override { return core().path().wstring(); }
+    esriWorkspaceType Type() const override
+    {
+        return core().kind() == WorkspaceKind::ShapefileFolder || core().kind() == WorkspaceKind::RasterFolder
+                   ? esriFileSystemWorkspace
+                   : esriLocalDatabaseWorkspace;
+    }
+    IWorkspaceFactoryPtr WorkspaceFactory() const override { return factory_of(core().kind()); }
+    IEnumDatasetNamePtr DatasetNames(esriDatasetType type) const override
+    {
+        return workspace_dataset_names(core(), type);
+    }
+    IEnumDatasetPtr Datasets(esriDatasetType type) const override { return workspace_datasets(core(), type); }
+    bool Exists() const override { return std::filesystem::exists(core().path()); }
+    bool IsDirectory() const override { return std::filesystem::is_directory(core().path()); }
+    void ExecuteSQL(const std::wstring& statement) override
+    {
+        GdalErrorScope quiet;
+        core().detach_streams();
+        GDALDataset& dataset = core().dataset();
+        OGRLayer* result = dataset.ExecuteSQL(to_utf8(statement).c_str(), nullptr, nullptr);
+        if (result)
+            dataset.ReleaseResultSet(result);
+        if (CPLGetLastErrorType() >= CE_Failure)
+            raise_gdal(E_FAIL, L"The statement failed in '" + PathName() + L"'");
+    }
+
+    void ParseTableName(const std::wstring& full_name, std::wstring& database, std::wstring& owner,
+                        std::wstring& table) const override
+    {
+        database.clear();
+        owner.clear();
+        table = full_name;
+        const auto dot = full_name.rfind(L'.');
+        const bool file_extension = core().kind() == WorkspaceKind::ShapefileFolder;
+        if (dot != std::wstring::npos && !file_extension) {
+            table = full_name.substr(dot + 1);
+            owner = full_name.substr(0, dot);
+            const auto first = owner.rfind(L'.');
+            if (first != std::wstring::npos) {
+                database = owner.substr(0, first);
+                owner = owner.substr(first + 1);
+            }
+        }
+    }
+    std::wstring QualifyTableName(const std::wstring&, const std::wstring&, const std::wstring& table) const override
+    {
+        return table;
+    }
+
+private:
+    WorkspaceCore& core() const { return static_cast<const Self*>(this)->workspace_core(); }
+};
+
+template <class Self>
+class WorkspaceDatasetMixin : public virtual IDataset {
+public:
+    std::wstring Name() const override { return core().path().filename().wstring(); }
+    std::wstring BrowseName() const override { return Name(); }
+    void put_BrowseName(const std::wstring&) override {}
+    esriDatasetType Type() const override { return esriDTContainer; }
+    std::wstring Category() const override { return factory_of(core().kind())->WorkspaceDescription(false); }
+    INamePtr FullName() const override
+    {
+        return INamePtr(new_workspace_name(factory_of(core().kind()), core().path().wstring()));
+    }
+    IWorkspacePtr Workspace() const override { return IWorkspacePtr(core().object()); }
+    IEnumDatasetPtr Subsets() const override { return workspace_datasets(core(), esriDTAny); }
+    bool CanCopy() const override { return false; }
+    INamePtr Copy(const std::wstring&, IWorkspace*) override
+    {
+        raise(E_NOTIMPL, L"Workspaces are not copied through the workspace itself.");
+    }
+    bool CanDelete() const override { return false; }
+    void Delete() override { raise(E_NOTIMPL, L"Workspaces are not deleted through the workspace itself."); }
+    bool CanRename() const override { return false; }
+    void Rename(const std::wstring&) override { raise(E_NOTIMPL, L"Workspaces cannot be renamed."); }
+
+private:
+    WorkspaceCore& core() const { return static_cast<const Self*>(this)->workspace_core(); }
+};
+
+template <class Self>
+class FeatureWorkspaceMixin : public virtual IFeatureWorkspace {
+public:
+    IFeatureClassPtr OpenFeatureClass(const std::wstring& name) override
+    {
+        ITablePtr table = OpenTable(name);
+        IFeatureClassPtr feature_class = table;
+        if (!feature_class)
+            raise(E_INVALIDARG, L"'" + name + L"' in '" + core().path().wstring() + L"' is a table, not a feature class.");
+        return feature_class;
+    }
+    ITablePtr OpenTable(const std::wstring& name) override
+    {
+        const std::string layer_name = layer_name_for(core().kind(), name);
+        GdalErrorScope quiet;
+        OGRLayer* layer = layer_name.empty() ? nullptr : core().dataset().GetLayerByName(layer_name.c_str());
+        if (!layer)
+            raise(E_FAIL, L"The dataset '" + name + L"' does not exist in '" + core().path().wstring() + L"'.");
+        return table_object(core(), *layer);
+    }
+    IFeatureDatasetPtr OpenFeatureDataset(const std::wstring& name) override
+    {
+        return open_feature_dataset(core().object(), name);
+    }
+    IFeatureClassPtr CreateFeatureClass(const std::wstring& name, IFields* fields, const GUID&, const GUID&,
+                                        esriFeatureType, const std::wstring& shape_field_name,
+                                        const std::wstring&) override
+    {
+        return create_feature_class(core(), name, fields, shape_field_name, L"");
+    }
+    ITablePtr CreateTable(const std::wstring& name, IFields* fields, const GUID&, const GUID&,
+                          const std::wstring&) override
+    {
+        return create_table(core(), name, fields);
+    }
+    IFeatureDatasetPtr CreateFeatureDataset(const std::wstring& name, ISpatialReference* sr) override
+    {
+        return create_feature_dataset(core(), name, sr);
+    }
+
+private:
+    WorkspaceCore& core() const { return static_cast<const Self*>(this)->workspace_core(); }
+};
+
+template <class Self>
+class WorkspaceEditMixin : public virtual IWorkspaceEdit {
+public:
+    bool IsBeingEdited() const override { return core().is_being_edited(); }
+    void StartEditing(bool) override { core().start_editing(); }
+    void StopEditing(bool save_edits) override { core().stop_editing(save_edits); }
+    void StartEditOperation() override { core().start_operation(); }
+    void StopEditOperation() override { core().stop_operation(); }
+    void AbortEditOperation() override { core().abort_operation(); }
+    bool HasEdits() const override { return core().has_edits(); }
+
+private:
+    WorkspaceCore& core() const { return static_cast<const Self*>(this)->workspace_core(); }
+};
+
+class IWorkspaceCoreAccess : public virtual IUnknown {
+public:
+    virtual WorkspaceCore& workspace_core() const = 0;
+};
+
+template <template <class> class... Mixins>
+class WorkspaceObject final
+    : public com::Object<IWorkspaceCoreAccess, Mixins<WorkspaceObject<Mixins...>>...> {
+public:
+    explicit WorkspaceObject(std::unique_ptr<WorkspaceCore> core) : core_(std::move(core))
+    {
+        core_->set_object(static_cast<IWorkspace*>(this));
+        register_open_workspace(core_->path(), static_cast<IWorkspace*>(this));
+    }
+    ~WorkspaceObject() override { unregister_open_workspace(core_->path(), static_cast<IWorkspace*>(this)); }
+    WorkspaceCore& workspace_core() const override { return *core_; }
+
+private:
+    std::unique_ptr<WorkspaceCore> core_;
+};
+
+using GeodatabaseWorkspace =
+    WorkspaceObject<WorkspaceMixin, WorkspaceDatasetMixin, FeatureWorkspaceMixin, WorkspaceEditMixin>;
+using ShapefileWorkspace = WorkspaceObject<WorkspaceMixin, WorkspaceDatasetMixin, FeatureWorkspaceMixin>;
+using RasterFolderWorkspace = WorkspaceObject<WorkspaceMixin, WorkspaceDatasetMixin>;
+
+}  // namespace
+
+WorkspaceCore* workspace_core_of(IUnknown* workspace)
+{
+    auto* access = com::query<IWorkspaceCoreAccess>(workspace);
+    return access ? &access->workspace_core() : nullptr;
+}
+
+IWorkspacePtr new_workspace_object(std::unique_ptr<WorkspaceCore> core)
+{
+    switch (core->kind()) {
+    case WorkspaceKind::FileGdb:
+    case WorkspaceKind::GeoPackage:
+        return com::make<GeodatabaseWorkspace>(std::move(core));
+    case WorkspaceKind::ShapefileFolder:
+        return com::make<ShapefileWorkspace>(std::move(core));
+    case WorkspaceKind::RasterFolder:
+        break;
+    }
+    return com::make<RasterFolderWorkspace>(std::move(core));
+}
+
+}  // namespace gdb

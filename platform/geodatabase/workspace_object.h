@@ -1,0 +1,28 @@
+#pragma once
+// Workspace objects over a WorkspaceCore, and the list of workspaces open
+// in this process (by path) that makes each workspace one object.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/geodatabase/workspace.h"
+#include "platform/geodatabase/workspace_core.h"
+
+namespace gdb {
+
+IWorkspacePtr new_workspace_object(std::unique_ptr<WorkspaceCore> core);
+// The core behind one of our workspace objects; null for anything else.
+WorkspaceCore* workspace_core_of(IUnknown* workspace);
+// Names of the feature datasets of a file geodatabase (feature_dataset.cpp).
+std::vector<std::wstring> workspace_feature_datasets(WorkspaceCore& core);
+
+IWorkspacePtr find_open_workspace(const std::filesystem::path& path);
+void register_open_workspace(const std::filesystem::path& path, IWorkspace* workspace);
+void unregister_open_workspace(const std::filesystem::path& path, IWorkspace* workspace);
+
+// The datasets of a workspace (workspace_contents.cpp).
+IEnumDatasetNamePtr workspace_dataset_names(WorkspaceCore& core, esriDatasetType type);
+IEnumDatasetPtr workspace_datasets(WorkspaceCore& core, esriDatasetType type);
+
+}  // namespace gdb

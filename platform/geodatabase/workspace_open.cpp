@@ -1,0 +1,245 @@
+#include "platform/geodatabase/workspace_open.h"
+
+#include <map>
+#include <system_error>
+
+#include <gdal_priv.h>
+
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/utf8.h"
+#include "platform/geodatabase/workspace_factory.h"
+#include "platform/geodatabase/workspace_object.h"
+
+namespace gdb {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The workspaces open in this process. Entries are borrowed: a workspace
+// removes itself when its last reference goes.
+std::map<fs::path, IWorkspace*>& open_workspaces()
+{
+    static std::map<fs::path, IWorkspace*> workspaces;
+    return workspaces;
+}
+
+fs::path identity_key(const fs::path& path)
+{
+    std::error_code ec;
+    fs::path canonical = fs::weakly_canonical(path, ec);
+    return ec ? path.lexically_normal() : canonical;
+}
+
+void register_drivers()
+{
+    static const bool registered = [] {
+        GDALAllRegister();
+        return true;
+    }();
+    (void)registered;
+}
+
+bool has_extension(const fs::path& path, const char* extension)
+{
+    return iequals(path.extension().wstring(), from_utf8(extension));
+}
+
+const char* driver_name(WorkspaceKind kind)
+{
+    switch (kind) {
+    case WorkspaceKind::FileGdb:
+        return "OpenFileGDB";
+    case WorkspaceKind::GeoPackage:
+        return "GPKG";
+    case WorkspaceKind::ShapefileFolder:
+        return "ESRI Shapefile";
+    case WorkspaceKind::RasterFolder:
+        break;
+    }
+    return nullptr;
+}
+
+std::wstring kind_text(WorkspaceKind kind)
+{
+    switch (kind) {
+    case WorkspaceKind::FileGdb:
+        return L"a file geodatabase";
+    case WorkspaceKind::GeoPackage:
+        return L"a personal geodatabase (GeoPackage)";
+    case WorkspaceKind::ShapefileFolder:
+        return L"a shapefile folder";
+    case WorkspaceKind::RasterFolder:
+        break;
+    }
+    return L"a raster folder";
+}
+
+bool shape_of_kind(WorkspaceKind kind, const fs::path& path)
+{
+    switch (kind) {
+    case WorkspaceKind::FileGdb:
+        return fs::is_directory(path) && has_extension(path, ".gdb");
+    case WorkspaceKind::GeoPackage:
+        return fs::is_regular_file(path) && has_extension(path, ".gpkg");
+    case WorkspaceKind::ShapefileFolder:
+    case WorkspaceKind::RasterFolder:
+        return fs::is_directory(path);
+    }
+    return false;
+}
+
+bool mentions_lock(const std::string& text)
+{
+    return text.find("locked") != std::string::npos || text.find("busy") != std::string::npos;
+}
+
+GDALDataset* open_dataset(WorkspaceKind kind, const fs::path& path)
+{
+    register_drivers();
+    const char* drivers[] = {driver_name(kind), nullptr};
+    const std::string name = path.string();
+    GdalErrorScope quiet;
+    auto* dataset = static_cast<GDALDataset*>(
+        GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, drivers, nullptr, nullptr));
+    if (!dataset && kind == WorkspaceKind::ShapefileFolder) {
+        // A folder without shapefiles opens as an empty workspace: the
+        // driver's Create on an existing folder writes nothing.
+        if (GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driver_name(kind)))
+            dataset = driver->Create(name.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+    }
+    if (!dataset && !mentions_lock(CPLGetLastErrorMsg()))
+        dataset = static_cast<GDALDataset*>(GDALOpenEx(name.c_str(), GDAL_OF_VECTOR, drivers, nullptr, nullptr));
+    return dataset;
+}
+
+}  // namespace
+
+std::wstring normalized_path(const std::wstring& path)
+{
+    std::wstring text = path;
+    for (auto& c : text)
+        if (c == L'\\')
+            c = L'/';
+    while (text.size() > 1 && text.back() == L'/')
+        text.pop_back();
+    return text;
+}
+
+IWorkspacePtr find_open_workspace(const fs::path& path)
+{
+    auto& open = open_workspaces();
+    auto it = open.find(identity_key(path));
+    return it == open.end() ? nullptr : IWorkspacePtr(it->second);
+}
+
+void register_open_workspace(const fs::path& path, IWorkspace* workspace)
+{
+    open_workspaces()[identity_key(path)] = workspace;
+}
+
+void unregister_open_workspace(const fs::path& path, IWorkspace* workspace)
+{
+    auto& open = open_workspaces();
+    auto it = open.find(identity_key(path));
+    if (it != open.end() && it->second == workspace)
+        open.erase(it);
+}
+
+bool is_workspace_at(WorkspaceKind kind, const std::wstring& path)
+{
+    const fs::path where = normalized_path(path);
+    std::error_code ec;
+    if (!shape_of_kind(kind, where))
+        return false;
+    if (kind == WorkspaceKind::ShapefileFolder || kind == WorkspaceKind::RasterFolder)
+        return true;
+    register_drivers();
+    const char* drivers[] = {driver_name(kind), nullptr};
+    GdalErrorScope quiet;
+    return GDALIdentifyDriverEx(where.string().c_str(), GDAL_OF_VECTOR, drivers, nullptr) != nullptr;
+}
+
+IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
+{
+    const std::wstring text = normalized_path(path);
+    if (text.empty())
+        raise(E_INVALIDARG, L"No workspace path was given.");
+    const fs::path where = fs::absolute(fs::path(text)).lexically_normal();
+    std::error_code ec;
+    if (!fs::exists(where, ec))
+        raise(STG_E_FILENOTFOUND, L"The workspace '" + text + L"' does not exist.");
+    if (!shape_of_kind(kind, where))
+        raise(E_INVALIDARG, L"'" + text + L"' is not " + kind_text(kind) + L".");
+    if (IWorkspacePtr open = find_open_workspace(where))
+        return open;
+    GDALDataset* dataset = nullptr;
+    if (kind != WorkspaceKind::RasterFolder) {
+        dataset = open_dataset(kind, where);
+        if (!dataset) {
+            const std::string reason = CPLGetLastErrorMsg();
+            CPLErrorReset();
+            if (mentions_lock(reason))
+                raise(STG_E_LOCKVIOLATION, L"The workspace '" + text + L"' is locked by another program.");
+            raise(E_INVALIDARG, L"'" + text + L"' is not " + kind_text(kind) +
+                                    (reason.empty() ? L"." : L": " + from_utf8(reason)));
+        }
+    }
+    std::wstring stored = where.wstring();
+    return new_workspace_object(std::make_unique<WorkspaceCore>(kind, fs::path(stored), dataset));
+}
+
+std::wstring create_workspace_at(WorkspaceKind kind, const std::wstring& parent, const std::wstring& name)
+{
+    const std::wstring folder = normalized_path(parent);
+    if (name.empty())
+        raise(E_INVALIDARG, L"No workspace name was given.");
+    if (name.find(L'/') != std::wstring::npos || name.find(L'\\') != std::wstring::npos || name == L"." ||
+        name == L"..")
+        raise(E_INVALIDARG, L"The workspace name '" + name + L"' is not a plain name.");
+    fs::path target = fs::absolute(fs::path(folder.empty() ? L"." : folder)).lexically_normal() / name;
+    if (kind == WorkspaceKind::FileGdb && !has_extension(target, ".gdb"))
+        target += ".gdb";
+    if (kind == WorkspaceKind::GeoPackage && !has_extension(target, ".gpkg"))
+        target += ".gpkg";
+    std::error_code ec;
+    if (!fs::is_directory(target.parent_path(), ec))
+        raise(STG_E_FILENOTFOUND, L"The folder '" + target.parent_path().wstring() + L"' does not exist.");
+    if (fs::exists(target, ec))
+        raise(E_INVALIDARG, L"'" + target.wstring() + L"' already exists.");
+    if (kind == WorkspaceKind::ShapefileFolder || kind == WorkspaceKind::RasterFolder) {
+        if (!fs::create_directory(target, ec))
+            raise(E_FAIL, L"Cannot create the folder '" + target.wstring() + L"': " + from_utf8(ec.message()));
+        return target.wstring();
+    }
+    register_drivers();
+    GdalErrorScope quiet;
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driver_name(kind));
+    if (!driver)
+        raise(E_FAIL, L"The GDAL driver for " + kind_text(kind) + L" is missing.");
+    GDALDataset* dataset = driver->Create(target.string().c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+    if (!dataset) {
+        const std::wstring what = L"Cannot create " + kind_text(kind) + L" '" + target.wstring() + L"'";
+        fs::remove_all(target, ec);
+        raise_gdal(E_FAIL, what);
+    }
+    GDALClose(dataset);
+    return target.wstring();
+}
+
+IWorkspaceFactoryPtr factory_of(WorkspaceKind kind)
+{
+    switch (kind) {
+    case WorkspaceKind::FileGdb:
+        return new_file_gdb_workspace_factory();
+    case WorkspaceKind::GeoPackage:
+        return new_access_workspace_factory();
+    case WorkspaceKind::ShapefileFolder:
+        return new_shapefile_workspace_factory();
+    case WorkspaceKind::RasterFolder:
+        break;
+    }
+    return new_raster_workspace_factory();
+}
+
+}  // namespace gdb

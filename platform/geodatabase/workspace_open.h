@@ -1,0 +1,25 @@
+#pragma once
+// Opening and creating the workspace behind a path, one object per
+// workspace on disk: a second open of the same folder or file gives the
+// same object, so that an edit session opened by one owner is seen by all.
+#include <string>
+
+#include "platform/geodatabase/workspace.h"
+#include "platform/geodatabase/workspace_kind.h"
+
+namespace gdb {
+
+// Raises _com_error with a description naming the path and the reason
+// (missing, not a dataset of this kind, locked).
+IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path);
+// True when the path holds a workspace of this kind (nothing is opened).
+bool is_workspace_at(WorkspaceKind kind, const std::wstring& path);
+// Creates the workspace file or folder; raises when it exists or fails.
+std::wstring create_workspace_at(WorkspaceKind kind, const std::wstring& parent, const std::wstring& name);
+
+// "/" for "\" and no trailing separator.
+std::wstring normalized_path(const std::wstring& path);
+
+IWorkspaceFactoryPtr factory_of(WorkspaceKind kind);
+
+}  // namespace gdb

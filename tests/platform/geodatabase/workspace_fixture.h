@@ -1,0 +1,67 @@
+#pragma once
+// Fresh workspaces of each kind in a temporary folder.
+#include <filesystem>
+#include <string>
+
+#include "platform/geodatabase/workspace.h"
+#include "platform/geodatabase/workspace_factory.h"
+#include "tests/support/temp_dir.h"
+
+namespace gdb::test {
+
+enum class Kind { FileGdb, Shapefile, GeoPackage };
+
+inline const char* kind_name(Kind kind)
+{
+    switch (kind) {
+    case Kind::FileGdb:
+        return "FileGdb";
+    case Kind::Shapefile:
+        return "Shapefile";
+    case Kind::GeoPackage:
+        break;
+    }
+    return "GeoPackage";
+}
+
+inline IWorkspaceFactoryPtr factory_for(Kind kind)
+{
+    switch (kind) {
+    case Kind::FileGdb:
+        return new_file_gdb_workspace_factory();
+    case Kind::Shapefile:
+        return new_shapefile_workspace_factory();
+    case Kind::GeoPackage:
+        break;
+    }
+    return new_access_workspace_factory();
+}
+
+// Creates the workspace "data" of the kind in the folder and opens it.
+inline IWorkspacePtr create_workspace(Kind kind, const std::filesystem::path& folder)
+{
+    IWorkspaceFactoryPtr factory = factory_for(kind);
+    IWorkspaceNamePtr name = factory->Create(folder.wstring(), L"data");
+    return factory->OpenFromFile(name->PathName());
+}
+
+inline IFieldEditPtr make_field(const std::wstring& name, esriFieldType type, long length = 0)
+{
+    IFieldEditPtr field = new_field();
+    field->put_Name(name);
+    field->put_Type(type);
+    if (length > 0)
+        field->put_Length(length);
+    return field;
+}
+
+inline IFieldEditPtr shape_field(esriGeometryType type)
+{
+    IGeometryDefEditPtr definition = new_geometry_def();
+    definition->put_GeometryType(type);
+    IFieldEditPtr field = make_field(L"SHAPE", esriFieldTypeGeometry);
+    field->put_GeometryDef(definition);
+    return field;
+}
+
+}  // namespace gdb::test
