@@ -92,6 +92,39 @@ GDALDataset& GdalRasterFile::dataset_for_update()
     quiet.raise(E_ACCESSDENIED, L"The raster dataset " + quoted_path(path_) + L" cannot be written");
 }
 
+void GdalRasterFile::remove()
+{
+    GDALDataset& open = dataset();
+    if (path_.empty())
+        _com_issue_errorex(E_ACCESSDENIED, L"A clipped or projected raster has no file to delete");
+    QuietGdalErrors quiet;
+    GDALDriver* driver = open.GetDriver();
+    GDALClose(GDALDataset::ToHandle(dataset_));
+    dataset_ = nullptr;
+    if (driver->Delete(path_.c_str()) != CE_None)
+        quiet.raise(E_FAIL, L"The raster dataset " + quoted_path(path_) + L" cannot be deleted");
+}
+
+void GdalRasterFile::rename(const std::string& new_path)
+{
+    GDALDataset& open = dataset();
+    if (path_.empty())
+        _com_issue_errorex(E_ACCESSDENIED, L"A clipped or projected raster has no file to rename");
+    QuietGdalErrors quiet;
+    GDALDriver* driver = open.GetDriver();
+    // Closed first, so that nothing is written under the old name afterwards.
+    GDALClose(GDALDataset::ToHandle(dataset_));
+    const bool moved = driver->Rename(new_path.c_str(), path_.c_str()) == CE_None;
+    if (moved)
+        path_ = new_path;
+    dataset_ = open_dataset(path_, updatable_ ? GDAL_OF_UPDATE : GDAL_OF_READONLY);
+    if (!moved)
+        quiet.raise(E_FAIL, L"The raster dataset " + quoted_path(path_) + L" cannot be renamed to " +
+                                quoted_path(new_path));
+    if (!dataset_)
+        quiet.raise(E_FAIL, L"The renamed raster dataset " + quoted_path(path_) + L" cannot be opened");
+}
+
 GDALDataset& GdalRasterFile::dataset() const
 {
     if (!dataset_)

@@ -42,6 +42,10 @@ public:
     GDALRasterBand& band_for_update(int number);
 
     void delete_when_closed() { temporary_ = true; }
+    // Closes the file and deletes it with its side files; later calls raise.
+    void remove();
+    // Moves the raster (with its side files) to a new path and reopens it.
+    void rename(const std::string& new_path);
 
 private:
     GdalRasterFile(std::string path, GDALDataset* dataset, bool updatable);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 
+#include <cpl_string.h>
 #include <gdal_priv.h>
 
 #include "platform/com/com_error.h"
@@ -85,6 +86,29 @@ std::shared_ptr<GdalRasterFile> write_raster_file(const std::string& path, GDALD
     if (!dataset)
         quiet.raise(E_FAIL, L"The new raster " + quoted_path(path) + L" cannot be opened");
     return GdalRasterFile::adopt(path, dataset);
+}
+
+std::shared_ptr<GdalRasterFile> copy_raster_file(GDALDataset& source, GDALDriver& driver, const std::string& path)
+{
+    auto write_copy = [&](const std::string& target) {
+        CPLStringList options;
+        if (EQUAL(driver.GetDescription(), "GTiff"))
+            options.SetNameValue("BIGTIFF", "IF_SAFER");
+        QuietGdalErrors quiet;
+        GDALDataset* copy = driver.CreateCopy(target.c_str(), &source, FALSE, options.List(), nullptr, nullptr);
+        if (!copy) {
+            driver.Delete(target.c_str());
+            quiet.raise(E_FAIL, L"The raster cannot be copied to " + quoted_path(target));
+        }
+        GDALClose(GDALDataset::ToHandle(copy));
+        // Reopened for update: the copy is a dataset like any other.
+        GDALDataset* reopened = GDALDataset::FromHandle(
+            GDALOpenEx(target.c_str(), GDAL_OF_RASTER | GDAL_OF_UPDATE, nullptr, nullptr, nullptr));
+        if (!reopened)
+            quiet.raise(E_FAIL, L"The copied raster " + quoted_path(target) + L" cannot be opened");
+        return reopened;
+    };
+    return write_raster_file(path, driver, write_copy);
 }
 
 }  // namespace raster

@@ -24,4 +24,8 @@ using RasterWriter = std::function<GDALDataset*(const std::string& path)>;
 std::shared_ptr<GdalRasterFile> write_raster_file(const std::string& path, GDALDriver& driver,
                                                   const RasterWriter& write);
 
+// A copy of the source written by the driver at `path`, replacing an existing
+// raster as write_raster_file does; returned open for update.
+std::shared_ptr<GdalRasterFile> copy_raster_file(GDALDataset& source, GDALDriver& driver, const std::string& path);
+
 }  // namespace raster

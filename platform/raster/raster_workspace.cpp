@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/com/com_error.h"
+#include "platform/geodatabase/workspace_factory.h"
 #include "platform/raster/gdal_raster_file.h"
 #include "platform/raster/raster_creation.h"
 #include "platform/raster/raster_dataset.h"
@@ -11,16 +12,39 @@
 
 namespace raster {
 
-RasterWorkspace::RasterWorkspace(std::string folder) : folder_(std::move(folder)) {}
+RasterWorkspace::RasterWorkspace(std::string folder)
+    : folder_(std::move(folder)), folder_workspace_(gdb::new_raster_workspace_factory()->OpenFromFile(from_utf8(folder_)))
+{
+}
 
-// A dataset name is one file name inside the folder.
-std::string RasterWorkspace::path_of(const std::wstring& name) const
+std::string raster_folder_of(IUnknown* workspace)
+{
+    if (!workspace)
+        _com_issue_errorex(E_POINTER, L"A null workspace was passed for a raster");
+    if (auto* ours = dynamic_cast<RasterWorkspace*>(workspace))
+        return ours->folder();
+    IWorkspacePtr folder(workspace);
+    std::error_code ignored;
+    if (!folder || folder->Type() != esriFileSystemWorkspace ||
+        !std::filesystem::is_directory(std::filesystem::path(to_utf8(folder->PathName())), ignored))
+        _com_issue_errorex(E_INVALIDARG, L"Rasters are stored in folders only; " +
+                                             (folder ? L"\"" + folder->PathName() + L"\"" : std::wstring(L"this")) +
+                                             L" is not a folder workspace");
+    return to_utf8(folder->PathName());
+}
+
+std::string raster_dataset_path(const std::string& folder, const std::wstring& name)
 {
     if (name.empty() || name == L"." || name == L".." || name.find_first_of(L"/\\") != std::wstring::npos ||
         name.find(L'\0') != std::wstring::npos)
         _com_issue_errorex(E_INVALIDARG, L"\"" + name + L"\" is not the name of a raster inside the folder " +
-                                             quoted_path(folder_));
-    return (std::filesystem::path(folder_) / to_utf8(name)).string();
+                                             quoted_path(folder));
+    return (std::filesystem::path(folder) / to_utf8(name)).string();
+}
+
+std::string RasterWorkspace::path_of(const std::wstring& name) const
+{
+    return raster_dataset_path(folder_, name);
 }
 
 IRasterDatasetPtr RasterWorkspace::OpenRasterDataset(const std::wstring& name)

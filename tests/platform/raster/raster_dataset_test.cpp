@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/geodatabase/name.h"
+#include "platform/geodatabase/workspace.h"
 #include "platform/raster/tin.h"
 #include "tests/platform/raster/raster_fixture.h"
 
@@ -196,6 +198,57 @@ TEST_F(RasterDataset, BadPathsAndNamesRaiseClearErrors)
                                                      nullptr, true); }),
               E_INVALIDARG);
     EXPECT_FALSE(fs::exists(folder.path().parent_path() / "out.tif"));
+}
+
+TEST_F(RasterDataset, IsADatasetOfItsFolderWorkspace)
+{
+    create(L"dem.tif", 2, 2);
+    IRasterWorkspace2Ptr ws = workspace();
+    IWorkspacePtr as_workspace(ws);
+    ASSERT_TRUE(as_workspace);
+    EXPECT_EQ(as_workspace->Type(), esriFileSystemWorkspace);
+    EXPECT_TRUE(fs::equivalent(fs::path(as_workspace->PathName()), folder.path()));
+
+    IDatasetPtr dataset(ws->OpenRasterDataset(L"dem.tif"));
+    EXPECT_EQ(dataset->Name(), L"dem.tif");
+    EXPECT_EQ(dataset->Type(), esriDTRasterDataset);
+    EXPECT_EQ(dataset->Category(), L"TIFF Raster Dataset");
+    EXPECT_TRUE(fs::equivalent(fs::path(dataset->Workspace()->PathName()), folder.path()));
+    EXPECT_FALSE(dataset->Subsets()->Next());
+
+    INamePtr name = dataset->FullName();
+    EXPECT_EQ(IDatasetNamePtr(name)->Name(), L"dem.tif");
+    EXPECT_EQ(IDatasetNamePtr(name)->Type(), esriDTRasterDataset);
+    IRasterDatasetPtr reopened(name->Open());
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(fs::path(reopened->CompleteName()), folder / "dem.tif");
+}
+
+TEST_F(RasterDataset, DeleteRenameAndCopyMoveTheFilesWithTheirSideFiles)
+{
+    {
+        IRasterDatasetPtr dataset = create(L"dem.tif", 2, 2);
+        fill_band(first_band(dataset), [](long column, long) { return column; });
+    }
+    first_band(reopen(L"dem.tif"))->ComputeStatsAndHist();  // statistics beside the file
+
+    IDatasetPtr dataset(reopen(L"dem.tif"));
+    dataset->Rename(L"height.tif");
+    EXPECT_EQ(dataset->Name(), L"height.tif");
+    EXPECT_EQ(pixel(first_band(dataset), 1, 0), 1.0);
+    EXPECT_TRUE(first_band(dataset)->HasStatistics());
+
+    fs::create_directory(folder / "copies");
+    IWorkspacePtr copies(raster::open_raster_workspace((folder / "copies").wstring()));
+    INamePtr copy = dataset->Copy(L"copy.tif", copies);
+    EXPECT_EQ(pixel(first_band(IRasterDatasetPtr(copy->Open())), 1, 1), 1.0);
+    EXPECT_EQ(error_of([&] { dataset->Copy(L"copy.tif", copies); }), E_INVALIDARG);
+    EXPECT_EQ(error_of([&] { dataset->Rename(L"../up.tif"); }), E_INVALIDARG);
+
+    IRasterBandPtr band = first_band(dataset);
+    dataset->Delete();
+    EXPECT_EQ(files_in(folder.path()), std::set<std::string>{"copies"});
+    EXPECT_EQ(error_of([&] { pixel(band, 0, 0); }), E_FAIL);
 }
 
 TEST(RasterWorkspace, IsAFolderGivenWithEitherSeparator)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/geodatabase/workspace.h"
+#include "platform/geodatabase/workspace_factory.h"
 #include "platform/raster/isave_as.h"
 #include "platform/raster/raster_transformation.h"
 #include "tests/platform/raster/raster_fixture.h"
@@ -35,10 +37,10 @@ TEST_F(RasterTransformation, AClipKeepsTheCellsOfTheRectangleAndSavesInEachForma
 
     ISaveAsPtr save(clipped);
     EXPECT_FALSE(save->CanSaveAs(L"PNG"));
-    EXPECT_EQ(error_of([&] { save->SaveAs(L"x.png", workspace(), L"PNG"); }), E_INVALIDARG);
+    EXPECT_EQ(error_of([&] { save->SaveAs(L"x.png", IWorkspacePtr(workspace()), L"PNG"); }), E_INVALIDARG);
     for (const auto& [name, format] : {std::pair{L"part.img", L"IMAGINE Image"}, std::pair{L"part", L"GRID"}}) {
         ASSERT_TRUE(save->CanSaveAs(format));
-        save->SaveAs(name, workspace(), format);
+        save->SaveAs(name, IWorkspacePtr(workspace()), format);
         IRasterDatasetPtr saved = reopen(name);
         EXPECT_EQ(saved->Format(), format);
         EXPECT_EQ(IRasterPropsPtr(saved)->Width(), 3);
@@ -46,6 +48,20 @@ TEST_F(RasterTransformation, AClipKeepsTheCellsOfTheRectangleAndSavesInEachForma
         EXPECT_TRUE(IRasterPropsPtr(saved)->SpatialReference()->IsEqual(utm));
         EXPECT_EQ(pixel(first_band(saved), 2, 3), 64.0);
     }
+}
+
+TEST_F(RasterTransformation, SavingGoesIntoFolderWorkspacesOnly)
+{
+    ISaveAsPtr clipped(raster::clip_raster(reopen(L"dem.tif"), {500000.0, 4000000.0, 500100.0, 4000100.0}));
+    IWorkspacePtr geodatabase =
+        INamePtr(gdb::new_file_gdb_workspace_factory()->Create(folder.path().wstring(), L"out.gdb"))->Open();
+    EXPECT_EQ(error_of([&] { clipped->SaveAs(L"dem", geodatabase, L"TIFF"); }), E_INVALIDARG);
+    EXPECT_EQ(error_of([&] { clipped->SaveAs(L"dem", nullptr, L"TIFF"); }), E_POINTER);
+
+    // A folder of shapefiles is a folder too.
+    IWorkspacePtr shapes = gdb::new_shapefile_workspace_factory()->OpenFromFile(folder.path().wstring());
+    clipped->SaveAs(L"copy.tif", shapes, L"TIFF");
+    EXPECT_EQ(IRasterPropsPtr(reopen(L"copy.tif"))->Width(), 10);
 }
 
 TEST_F(RasterTransformation, AClipOutlivesWritesToItsSource)
