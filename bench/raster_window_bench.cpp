@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/geometry/geometry_factory.h"
+#include "platform/geometry/ipoint.h"
 #include "platform/raster/iraster_band.h"
 #include "platform/raster/iraster_band_collection.h"
 #include "platform/raster/iraster_dataset.h"
@@ -46,11 +48,18 @@ const ScratchFolder& scratch()
     return folder;
 }
 
+IPointPtr point(double x, double y)
+{
+    IPointPtr result = create_geometry(esriGeometryPoint);
+    result->PutCoords(x, y);
+    return result;
+}
+
 IRasterBandPtr surface_band()
 {
     static IRasterDatasetPtr dataset = [] {
         IRasterDatasetPtr created = raster::open_raster_workspace(scratch().path().wstring())
-                                        ->CreateRasterDataset(L"surface.tif", L"TIFF", {0, 0}, columns, rows, 1.0,
+                                        ->CreateRasterDataset(L"surface.tif", L"TIFF", point(0, 0), columns, rows, 1.0,
                                                               1.0, 1, PT_FLOAT, nullptr, true);
         IRawPixelsPtr pixels(IRasterBandCollectionPtr(created)->Item(0));
         IPixelBlockPtr block = pixels->CreatePixelBlock(columns, rows);

@@ -7,6 +7,8 @@
 #include <gdal_priv.h>
 
 #include "platform/com/com_error.h"
+#include "platform/geometry/geometry_factory.h"
+#include "platform/geometry/ienvelope.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/geometry/ogr_spatial_reference.h"
 #include "platform/raster/raster_text.h"
@@ -29,7 +31,7 @@ GeoTransform geo_transform_of(GDALDataset& dataset)
 
 }  // namespace
 
-RasterExtent extent_of(GDALDataset& dataset)
+IEnvelopePtr extent_of(GDALDataset& dataset)
 {
     const GeoTransform t = geo_transform_of(dataset);
     const double columns = dataset.GetRasterXSize();
@@ -40,17 +42,20 @@ RasterExtent extent_of(GDALDataset& dataset)
                           t.values[0] + columns * t.values[1] + rows * t.values[2]};
     const double ys[4] = {t.values[3], t.values[3] + columns * t.values[4], t.values[3] + rows * t.values[5],
                           t.values[3] + columns * t.values[4] + rows * t.values[5]};
-    RasterExtent extent{xs[0], ys[0], xs[0], ys[0]};
+    double xmin = xs[0], ymin = ys[0], xmax = xs[0], ymax = ys[0];
     for (int i = 1; i < 4; ++i) {
-        extent.XMin = std::min(extent.XMin, xs[i]);
-        extent.XMax = std::max(extent.XMax, xs[i]);
-        extent.YMin = std::min(extent.YMin, ys[i]);
-        extent.YMax = std::max(extent.YMax, ys[i]);
+        xmin = std::min(xmin, xs[i]);
+        xmax = std::max(xmax, xs[i]);
+        ymin = std::min(ymin, ys[i]);
+        ymax = std::max(ymax, ys[i]);
     }
+    IEnvelopePtr extent = create_geometry(esriGeometryEnvelope);
+    extent->PutCoords(xmin, ymin, xmax, ymax);
+    extent->put_SpatialReference(spatial_reference_of(dataset));
     return extent;
 }
 
-RasterPoint cell_size_of(GDALDataset& dataset)
+RasterCellSize cell_size_of(GDALDataset& dataset)
 {
     const GeoTransform t = geo_transform_of(dataset);
     return {std::hypot(t.values[1], t.values[4]), std::hypot(t.values[2], t.values[5])};

@@ -12,8 +12,9 @@ class GDALRasterBand;
 namespace raster {
 
 // From the geotransform; a raster without one covers (0, 0)-(columns, rows).
-RasterExtent extent_of(GDALDataset& dataset);
-RasterPoint cell_size_of(GDALDataset& dataset);
+// The envelope carries the dataset's spatial reference.
+IEnvelopePtr extent_of(GDALDataset& dataset);
+RasterCellSize cell_size_of(GDALDataset& dataset);
 // The unknown coordinate system when the dataset has none.
 ISpatialReferencePtr spatial_reference_of(GDALDataset& dataset);
 

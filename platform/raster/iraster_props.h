@@ -12,9 +12,9 @@ public:
     // Columns and rows.
     virtual long Width() const = 0;
     virtual long Height() const = 0;
-    virtual RasterExtent Extent() const = 0;
-    // Cell width (X) and height (Y), both positive.
-    virtual RasterPoint MeanCellSize() const = 0;
+    // A new envelope around the cells, in the raster's spatial reference.
+    virtual IEnvelopePtr Extent() const = 0;
+    virtual RasterCellSize MeanCellSize() const = 0;
     // The unknown coordinate system when the raster has none.
     virtual ISpatialReferencePtr SpatialReference() const = 0;
     // Of the first band, for a whole raster.

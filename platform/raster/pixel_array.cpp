@@ -54,8 +54,8 @@ PixelArray::Storage PixelArray::make_storage(rstPixelType type, std::size_t coun
     case PT_FLOAT: return std::vector<float>(count);
     case PT_DOUBLE: return std::vector<double>(count);
     default:
-        _com_issue_errorex(E_INVALIDARG,
-                           L"Pixel type " + std::to_wstring(static_cast<int>(type)) + L" cannot be held in a pixel block");
+        _com_issue_errorex(E_INVALIDARG, L"Pixel type " + std::to_wstring(static_cast<int>(type)) +
+                                             L" cannot be held in a pixel block");
     }
 }
 

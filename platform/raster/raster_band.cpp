@@ -7,6 +7,7 @@
 #include <gdal_priv.h>
 
 #include "platform/com/com_error.h"
+#include "platform/geometry/ienvelope.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/raster/gdal_pixel_type.h"
 #include "platform/raster/gdal_raster_file.h"
@@ -51,8 +52,9 @@ void transfer(GDALRasterBand& band, GDALRWFlag direction, const Overlap& overlap
     if (band.RasterIO(direction, static_cast<int>(overlap.x0), static_cast<int>(overlap.y0), columns, rows, start,
                       columns, rows, type, size, size * pixels.Columns(), nullptr) != CE_None)
         quiet.raise(direction == GF_Read ? STG_E_READFAULT : STG_E_WRITEFAULT,
-                    std::wstring(direction == GF_Read ? L"Pixels cannot be read from " : L"Pixels cannot be written to ") +
-                        L"band " + std::to_wstring(band.GetBand()));
+                    std::wstring(direction == GF_Read ? L"Pixels cannot be read from band "
+                                                      : L"Pixels cannot be written to band ") +
+                        std::to_wstring(band.GetBand()));
 }
 
 bool approximate(GDALRasterBand& band)
@@ -115,12 +117,12 @@ long RasterBand::Height() const
     return file_->dataset().GetRasterYSize();
 }
 
-RasterExtent RasterBand::Extent() const
+IEnvelopePtr RasterBand::Extent() const
 {
     return extent_of(file_->dataset());
 }
 
-RasterPoint RasterBand::MeanCellSize() const
+RasterCellSize RasterBand::MeanCellSize() const
 {
     return cell_size_of(file_->dataset());
 }

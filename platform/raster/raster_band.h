@@ -25,8 +25,8 @@ public:
 
     long Width() const override;
     long Height() const override;
-    RasterExtent Extent() const override;
-    RasterPoint MeanCellSize() const override;
+    IEnvelopePtr Extent() const override;
+    RasterCellSize MeanCellSize() const override;
     ISpatialReferencePtr SpatialReference() const override;
     rstPixelType PixelType() const override;
     std::optional<double> NoDataValue() const override;

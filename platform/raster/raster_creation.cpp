@@ -30,7 +30,7 @@ void check_arguments(const RasterCreation& c)
         refuse(L"A new raster cannot have " + std::to_wstring(c.band_count) + L" bands");
     if (!(std::isfinite(c.cell_width) && c.cell_width > 0) || !(std::isfinite(c.cell_height) && c.cell_height > 0))
         refuse(L"The cell width and height of a new raster must be positive numbers");
-    if (!std::isfinite(c.origin.X) || !std::isfinite(c.origin.Y))
+    if (!std::isfinite(c.origin_x) || !std::isfinite(c.origin_y))
         refuse(L"The origin of a new raster must be a finite point");
     if (!is_block_pixel_type(c.pixel_type))
         refuse(L"Pixel type " + std::to_wstring(static_cast<int>(c.pixel_type)) +
@@ -51,7 +51,7 @@ GDALDataset* write_new_raster(GDALDriver& driver, const std::string& path, const
     if (!dataset)
         quiet.raise(E_FAIL, L"The raster " + quoted_path(path) + L" cannot be created");
 
-    double transform[6] = {c.origin.X, c.cell_width, 0.0, c.origin.Y + static_cast<double>(c.rows) * c.cell_height,
+    double transform[6] = {c.origin_x, c.cell_width, 0.0, c.origin_y + static_cast<double>(c.rows) * c.cell_height,
                            0.0, -c.cell_height};
     bool placed = dataset->SetGeoTransform(transform) == CE_None;
     if (placed) {

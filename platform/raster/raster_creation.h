@@ -6,7 +6,6 @@
 
 #include "platform/geometry/fwd.h"
 #include "platform/raster/pixel_type.h"
-#include "platform/raster/raster_geometry.h"
 
 namespace raster {
 
@@ -14,7 +13,8 @@ class GdalRasterFile;
 
 struct RasterCreation {
     const char* driver = nullptr;  // GDAL short name
-    RasterPoint origin;            // lower-left corner
+    double origin_x = 0.0;  // lower-left corner
+    double origin_y = 0.0;
     long columns = 0;
     long rows = 0;
     double cell_width = 0.0;

@@ -5,6 +5,7 @@
 #include <gdal_priv.h>
 
 #include "platform/com/com_error.h"
+#include "platform/geometry/ienvelope.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/raster/enum_raster_band.h"
 #include "platform/raster/gdal_raster_file.h"
@@ -50,12 +51,12 @@ long RasterOverFile::Height() const
     return file_->dataset().GetRasterYSize();
 }
 
-RasterExtent RasterOverFile::Extent() const
+IEnvelopePtr RasterOverFile::Extent() const
 {
     return extent_of(file_->dataset());
 }
 
-RasterPoint RasterOverFile::MeanCellSize() const
+RasterCellSize RasterOverFile::MeanCellSize() const
 {
     return cell_size_of(file_->dataset());
 }

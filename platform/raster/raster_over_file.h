@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/geodatabase/dataset.h"
 #include "platform/raster/iraster_band.h"
 #include "platform/raster/iraster_band_collection.h"
 #include "platform/raster/iraster_props.h"
@@ -13,7 +14,7 @@ namespace raster {
 
 class GdalRasterFile;
 
-class RasterOverFile : public virtual IRasterBandCollection, public virtual IRasterProps {
+class RasterOverFile : public virtual IRasterBandCollection, public virtual IRasterProps, public virtual IGeoDataset {
 public:
     long Count() const override;
     IRasterBandPtr Item(long index) override;
@@ -21,8 +22,8 @@ public:
 
     long Width() const override;
     long Height() const override;
-    RasterExtent Extent() const override;
-    RasterPoint MeanCellSize() const override;
+    IEnvelopePtr Extent() const override;
+    RasterCellSize MeanCellSize() const override;
     ISpatialReferencePtr SpatialReference() const override;
     rstPixelType PixelType() const override;
     std::optional<double> NoDataValue() const override;

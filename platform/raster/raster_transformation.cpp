@@ -11,6 +11,7 @@
 #include <ogr_spatialref.h>
 
 #include "platform/com/com_error.h"
+#include "platform/geometry/ienvelope.h"
 #include "platform/geometry/ogr_spatial_reference.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/raster/derived_raster.h"
@@ -37,18 +38,22 @@ struct TranslateOptionsDeleter {
 
 }  // namespace
 
-IRasterPtr clip_raster(IUnknown* raster, const RasterExtent& area)
+IRasterPtr clip_raster(IUnknown* raster, IEnvelope* area)
 {
     std::shared_ptr<GdalRasterFile> source = GdalRasterFile::stable_copy(raster_file_of(raster));
-    const bool finite = std::isfinite(area.XMin) && std::isfinite(area.YMin) && std::isfinite(area.XMax) &&
-                        std::isfinite(area.YMax);
-    if (!finite || area.XMin >= area.XMax || area.YMin >= area.YMax)
+    if (!area)
+        _com_issue_errorex(E_POINTER, L"A null envelope was passed to clip a raster");
+    double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+    if (!area->IsEmpty())
+        area->QueryCoords(&xmin, &ymin, &xmax, &ymax);
+    const bool finite = std::isfinite(xmin) && std::isfinite(ymin) && std::isfinite(xmax) && std::isfinite(ymax);
+    if (!finite || xmin >= xmax || ymin >= ymax)
         _com_issue_errorex(E_FAIL, L"A raster cannot be clipped to an empty rectangle");
 
     CPLStringList arguments;
     for (const std::string& argument :
-         {std::string("-of"), std::string("VRT"), std::string("-eco"), std::string("-projwin"), number_argument(area.XMin),
-          number_argument(area.YMax), number_argument(area.XMax), number_argument(area.YMin)})
+         {std::string("-of"), std::string("VRT"), std::string("-eco"), std::string("-projwin"), number_argument(xmin),
+          number_argument(ymax), number_argument(xmax), number_argument(ymin)})
         arguments.AddString(argument.c_str());
     QuietGdalErrors quiet;
     std::unique_ptr<GDALTranslateOptions, TranslateOptionsDeleter> options(

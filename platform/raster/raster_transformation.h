@@ -4,14 +4,13 @@
 // IRasterProps and IRasterBandCollection.
 #include "platform/geometry/fwd.h"
 #include "platform/raster/fwd.h"
-#include "platform/raster/raster_geometry.h"
 
 namespace raster {
 
-// The cells of the raster that the rectangle (in the raster's coordinates)
-// touches, snapped to the raster's grid. A rectangle that misses the raster,
-// or an empty one, raises E_FAIL.
-IRasterPtr clip_raster(IUnknown* raster, const RasterExtent& area);
+// The cells of the raster that the envelope (in the raster's coordinates)
+// touches, snapped to the raster's grid. A null envelope raises E_POINTER;
+// an empty one, or one that misses the raster, E_FAIL.
+IRasterPtr clip_raster(IUnknown* raster, IEnvelope* area);
 
 // The raster warped into the spatial reference, nearest cell value. The
 // raster itself comes back when either side has no coordinate system or

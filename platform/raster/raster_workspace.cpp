@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/com/com_error.h"
+#include "platform/geometry/ipoint.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "platform/raster/gdal_raster_file.h"
 #include "platform/raster/raster_creation.h"
@@ -13,7 +14,8 @@
 namespace raster {
 
 RasterWorkspace::RasterWorkspace(std::string folder)
-    : folder_(std::move(folder)), folder_workspace_(gdb::new_raster_workspace_factory()->OpenFromFile(from_utf8(folder_)))
+    : folder_(std::move(folder)),
+      folder_workspace_(gdb::new_raster_workspace_factory()->OpenFromFile(from_utf8(folder_)))
 {
 }
 
@@ -53,13 +55,18 @@ IRasterDatasetPtr RasterWorkspace::OpenRasterDataset(const std::wstring& name)
 }
 
 IRasterDatasetPtr RasterWorkspace::CreateRasterDataset(const std::wstring& name, const std::wstring& format,
-                                                       RasterPoint origin, long columns, long rows, double cell_width,
+                                                       IPoint* origin, long columns, long rows, double cell_width,
                                                        double cell_height, long band_count, rstPixelType pixel_type,
                                                        ISpatialReference* spatial_reference, bool permanent)
 {
     RasterCreation creation;
     creation.driver = driver_of_format(format);
-    creation.origin = origin;
+    if (!origin)
+        _com_issue_errorex(E_POINTER, L"A null origin was passed for a new raster");
+    if (origin->IsEmpty())
+        _com_issue_errorex(E_INVALIDARG, L"The origin of a new raster is an empty point");
+    creation.origin_x = origin->X();
+    creation.origin_y = origin->Y();
     creation.columns = columns;
     creation.rows = rows;
     creation.cell_width = cell_width;

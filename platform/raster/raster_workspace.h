@@ -18,7 +18,7 @@ public:
     IUnknown* QueryDelegate() noexcept override { return folder_workspace_.get(); }
 
     IRasterDatasetPtr OpenRasterDataset(const std::wstring& name) override;
-    IRasterDatasetPtr CreateRasterDataset(const std::wstring& name, const std::wstring& format, RasterPoint origin,
+    IRasterDatasetPtr CreateRasterDataset(const std::wstring& name, const std::wstring& format, IPoint* origin,
                                           long columns, long rows, double cell_width, double cell_height,
                                           long band_count, rstPixelType pixel_type,
                                           ISpatialReference* spatial_reference, bool permanent) override;

@@ -40,7 +40,8 @@ IRasterWorkspace2Ptr open_raster_workspace(const std::wstring& folder)
 {
     const std::string path = folder_path(folder);
     if (!is_folder(path))
-        _com_issue_errorex(STG_E_FILENOTFOUND, L"The raster workspace " + quoted_path(path) + L" is not an existing folder");
+        _com_issue_errorex(STG_E_FILENOTFOUND,
+                           L"The raster workspace " + quoted_path(path) + L" is not an existing folder");
     return com::make<RasterWorkspace>(path);
 }
 

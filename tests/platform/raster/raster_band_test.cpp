@@ -69,7 +69,7 @@ TEST_F(RasterBand, NoDataRoundTripsInEachFormat)
     for (const auto& [name, format] : {std::pair{L"nd.tif", L"TIFF"}, std::pair{L"nd.img", L"IMAGINE Image"}}) {
         SCOPED_TRACE(testing::Message() << format);
         {
-            IRasterDatasetPtr dataset = workspace()->CreateRasterDataset(name, format, {0, 0}, 2, 2, 1, 1, 2,
+            IRasterDatasetPtr dataset = workspace()->CreateRasterDataset(name, format, point(0, 0), 2, 2, 1, 1, 2,
                                                                          PT_FLOAT, nullptr, true);
             EXPECT_FALSE(IRasterPropsPtr(dataset)->NoDataValue());
             IRasterPropsPtr(dataset)->put_NoDataValue(-3.5);
@@ -83,13 +83,13 @@ TEST_F(RasterBand, NoDataRoundTripsInEachFormat)
 
 TEST_F(RasterBand, ABandReportsItsRastersPlacement)
 {
-    IRasterDatasetPtr dataset = workspace()->CreateRasterDataset(L"placed.tif", L"TIFF", {-50.0, 10.0}, 4, 2, 2.5,
+    IRasterDatasetPtr dataset = workspace()->CreateRasterDataset(L"placed.tif", L"TIFF", point(-50.0, 10.0), 4, 2, 2.5,
                                                                  3.0, 1, PT_UCHAR, nullptr, true);
     IRasterPropsPtr band(first_band(dataset));
     EXPECT_EQ(band->Width(), 4);
     EXPECT_EQ(band->Height(), 2);
-    EXPECT_DOUBLE_EQ(band->Extent().XMax, -40.0);
-    EXPECT_DOUBLE_EQ(band->Extent().YMax, 16.0);
+    EXPECT_DOUBLE_EQ(band->Extent()->XMax(), -40.0);
+    EXPECT_DOUBLE_EQ(band->Extent()->YMax(), 16.0);
     EXPECT_DOUBLE_EQ(band->MeanCellSize().Y, 3.0);
     EXPECT_TRUE(IUnknownCoordinateSystemPtr(band->SpatialReference()));
 }

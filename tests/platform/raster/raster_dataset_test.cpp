@@ -53,7 +53,7 @@ TEST_F(RasterDataset, EachFormatIsWrittenPlacedAndReadBackNorthUp)
     for (const FormatCase& c : format_cases) {
         SCOPED_TRACE(testing::Message() << fs::path(c.name));
         {
-            IRasterDatasetPtr dataset = workspace()->CreateRasterDataset(c.name, c.format, {1000.0, 2000.0}, 3, 2,
+            IRasterDatasetPtr dataset = workspace()->CreateRasterDataset(c.name, c.format, point(1000.0, 2000.0), 3, 2,
                                                                          10.0, 5.0, 1, PT_FLOAT, utm, true);
             // Band order: the top (northern) row is 1, 2, 3.
             fill_band(first_band(dataset), [](long column, long row) { return 1.0 + row * 3 + column; });
@@ -67,11 +67,13 @@ TEST_F(RasterDataset, EachFormatIsWrittenPlacedAndReadBackNorthUp)
         IRasterPropsPtr props(dataset);
         EXPECT_EQ(props->Width(), 3);
         EXPECT_EQ(props->Height(), 2);
-        const RasterExtent extent = props->Extent();
-        EXPECT_DOUBLE_EQ(extent.XMin, 1000.0);
-        EXPECT_DOUBLE_EQ(extent.YMin, 2000.0);
-        EXPECT_DOUBLE_EQ(extent.XMax, 1030.0);
-        EXPECT_DOUBLE_EQ(extent.YMax, 2010.0);
+        IEnvelopePtr extent = props->Extent();
+        EXPECT_DOUBLE_EQ(extent->XMin(), 1000.0);
+        EXPECT_DOUBLE_EQ(extent->YMin(), 2000.0);
+        EXPECT_DOUBLE_EQ(extent->XMax(), 1030.0);
+        EXPECT_DOUBLE_EQ(extent->YMax(), 2010.0);
+        EXPECT_TRUE(extent->SpatialReference()->IsEqual(utm));
+        EXPECT_DOUBLE_EQ(IGeoDatasetPtr(dataset)->Extent()->Width(), 30.0);
         EXPECT_DOUBLE_EQ(props->MeanCellSize().X, 10.0);
         EXPECT_DOUBLE_EQ(props->MeanCellSize().Y, 5.0);
         EXPECT_TRUE(props->SpatialReference()->IsEqual(utm));
@@ -148,7 +150,7 @@ TEST_F(RasterDataset, BadArgumentsLeaveAnExistingRasterAsItWas)
     IRasterWorkspace2Ptr ws = workspace();
     auto create_with = [&](const wchar_t* format, long columns, double cell, rstPixelType type) {
         return error_of([&] {
-            ws->CreateRasterDataset(L"dem.tif", format, {0, 0}, columns, 2, cell, cell, 1, type, nullptr, true);
+            ws->CreateRasterDataset(L"dem.tif", format, point(0, 0), columns, 2, cell, cell, 1, type, nullptr, true);
         });
     };
     EXPECT_EQ(create_with(L"PNG", 2, 1.0, PT_FLOAT), E_INVALIDARG);
@@ -156,13 +158,22 @@ TEST_F(RasterDataset, BadArgumentsLeaveAnExistingRasterAsItWas)
     EXPECT_EQ(create_with(L"TIFF", 2, -1.0, PT_FLOAT), E_INVALIDARG);
     EXPECT_EQ(create_with(L"TIFF", 2, 1.0, PT_COMPLEX), E_INVALIDARG);
     EXPECT_EQ(create_with(L"TIFF", 2, 1.0, PT_U1), E_INVALIDARG);
+    EXPECT_EQ(error_of([&] {
+                  ws->CreateRasterDataset(L"dem.tif", L"TIFF", nullptr, 2, 2, 1, 1, 1, PT_FLOAT, nullptr, true);
+              }),
+              E_POINTER);
+    EXPECT_EQ(error_of([&] {
+                  IPointPtr empty = create_geometry(esriGeometryPoint);
+                  ws->CreateRasterDataset(L"dem.tif", L"TIFF", empty, 2, 2, 1, 1, 1, PT_FLOAT, nullptr, true);
+              }),
+              E_INVALIDARG);
     EXPECT_EQ(IRasterPropsPtr(reopen(L"dem.tif"))->Width(), 2);
     EXPECT_EQ(files_in(folder.path()), std::set<std::string>{"dem.tif"});
 }
 
 TEST_F(RasterDataset, ARasterThatIsNotPermanentGoesWithItsLastReference)
 {
-    IRasterDatasetPtr scratch = workspace()->CreateRasterDataset(L"scratch.tif", L"TIFF", {0, 0}, 2, 2, 1, 1, 1,
+    IRasterDatasetPtr scratch = workspace()->CreateRasterDataset(L"scratch.tif", L"TIFF", point(0, 0), 2, 2, 1, 1, 1,
                                                                  PT_FLOAT, nullptr, false);
     IRasterBandPtr band = first_band(scratch);
     scratch = nullptr;
@@ -194,7 +205,7 @@ TEST_F(RasterDataset, BadPathsAndNamesRaiseClearErrors)
             EXPECT_NE(description.find(fs::path(c.name).filename().wstring()), std::wstring::npos) << description;
         }
     }
-    EXPECT_EQ(error_of([&] { ws->CreateRasterDataset(L"../out.tif", L"TIFF", {0, 0}, 1, 1, 1, 1, 1, PT_FLOAT,
+    EXPECT_EQ(error_of([&] { ws->CreateRasterDataset(L"../out.tif", L"TIFF", point(0, 0), 1, 1, 1, 1, 1, PT_FLOAT,
                                                      nullptr, true); }),
               E_INVALIDARG);
     EXPECT_FALSE(fs::exists(folder.path().parent_path() / "out.tif"));
@@ -260,7 +271,7 @@ TEST(RasterWorkspace, IsAFolderGivenWithEitherSeparator)
 
     IRasterWorkspace2Ptr created = raster::create_raster_workspace(folder.path().wstring() + L"\\", L"rasters");
     EXPECT_TRUE(fs::is_directory(folder / "rasters"));
-    created->CreateRasterDataset(L"a.tif", L"TIFF", {0, 0}, 1, 1, 1, 1, 1, PT_UCHAR, nullptr, true);
+    created->CreateRasterDataset(L"a.tif", L"TIFF", point(0, 0), 1, 1, 1, 1, 1, PT_UCHAR, nullptr, true);
     std::wstring backslashed = (folder / "rasters").wstring();
     std::replace(backslashed.begin(), backslashed.end(), L'/', L'\\');
     EXPECT_EQ(raster::open_raster_workspace(backslashed)->OpenRasterDataset(L"a.tif")->Format(), L"TIFF");

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "platform/com/com_error.h"
+#include "platform/geometry/geometry_factory.h"
+#include "platform/geometry/ienvelope.h"
+#include "platform/geometry/ipoint.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/raster/iraster_band.h"
 #include "platform/raster/iraster_band_collection.h"
@@ -31,6 +34,20 @@ inline HRESULT error_of(const std::function<void()>& call, std::wstring* descrip
         return e.Error();
     }
     return S_OK;
+}
+
+inline IPointPtr point(double x, double y)
+{
+    IPointPtr result = create_geometry(esriGeometryPoint);
+    result->PutCoords(x, y);
+    return result;
+}
+
+inline IEnvelopePtr envelope(double xmin, double ymin, double xmax, double ymax)
+{
+    IEnvelopePtr result = create_geometry(esriGeometryEnvelope);
+    result->PutCoords(xmin, ymin, xmax, ymax);
+    return result;
 }
 
 inline IRasterBandPtr first_band(IUnknown* raster)
@@ -68,7 +85,7 @@ protected:
     IRasterDatasetPtr create(const std::wstring& name, long columns, long rows, rstPixelType type = PT_FLOAT,
                              long bands = 1) const
     {
-        return workspace()->CreateRasterDataset(name, L"TIFF", {0.0, 0.0}, columns, rows, 1.0, 1.0, bands, type,
+        return workspace()->CreateRasterDataset(name, L"TIFF", point(0.0, 0.0), columns, rows, 1.0, 1.0, bands, type,
                                                 nullptr, true);
     }
 

@@ -16,8 +16,8 @@ class RasterTransformation : public RasterFolder {
 protected:
     void SetUp() override
     {
-        IRasterDatasetPtr dataset = workspace()->CreateRasterDataset(L"dem.tif", L"TIFF", {500000.0, 4000000.0}, 10,
-                                                                     10, 10.0, 10.0, 1, PT_LONG, utm, true);
+        IRasterDatasetPtr dataset = workspace()->CreateRasterDataset(
+            L"dem.tif", L"TIFF", point(500000.0, 4000000.0), 10, 10, 10.0, 10.0, 1, PT_LONG, utm, true);
         fill_band(first_band(dataset), [](long column, long row) { return row * 10.0 + column; });
     }
 
@@ -26,12 +26,12 @@ protected:
 
 TEST_F(RasterTransformation, AClipKeepsTheCellsOfTheRectangleAndSavesInEachFormat)
 {
-    IRasterPtr clipped = raster::clip_raster(reopen(L"dem.tif"), {500020.0, 4000030.0, 500050.0, 4000070.0});
+    IRasterPtr clipped = raster::clip_raster(reopen(L"dem.tif"), envelope(500020.0, 4000030.0, 500050.0, 4000070.0));
     IRasterPropsPtr props(clipped);
     EXPECT_EQ(props->Width(), 3);
     EXPECT_EQ(props->Height(), 4);
-    EXPECT_DOUBLE_EQ(props->Extent().XMin, 500020.0);
-    EXPECT_DOUBLE_EQ(props->Extent().YMax, 4000070.0);
+    EXPECT_DOUBLE_EQ(props->Extent()->XMin(), 500020.0);
+    EXPECT_DOUBLE_EQ(props->Extent()->YMax(), 4000070.0);
     EXPECT_EQ(pixel(first_band(clipped), 0, 0), 32.0);
     EXPECT_EQ(error_of([&] { fill_band(first_band(clipped), [](long, long) { return 0.0; }); }), E_ACCESSDENIED);
 
@@ -44,7 +44,7 @@ TEST_F(RasterTransformation, AClipKeepsTheCellsOfTheRectangleAndSavesInEachForma
         IRasterDatasetPtr saved = reopen(name);
         EXPECT_EQ(saved->Format(), format);
         EXPECT_EQ(IRasterPropsPtr(saved)->Width(), 3);
-        EXPECT_DOUBLE_EQ(IRasterPropsPtr(saved)->Extent().YMin, 4000030.0);
+        EXPECT_DOUBLE_EQ(IRasterPropsPtr(saved)->Extent()->YMin(), 4000030.0);
         EXPECT_TRUE(IRasterPropsPtr(saved)->SpatialReference()->IsEqual(utm));
         EXPECT_EQ(pixel(first_band(saved), 2, 3), 64.0);
     }
@@ -52,7 +52,7 @@ TEST_F(RasterTransformation, AClipKeepsTheCellsOfTheRectangleAndSavesInEachForma
 
 TEST_F(RasterTransformation, SavingGoesIntoFolderWorkspacesOnly)
 {
-    ISaveAsPtr clipped(raster::clip_raster(reopen(L"dem.tif"), {500000.0, 4000000.0, 500100.0, 4000100.0}));
+    ISaveAsPtr clipped(raster::clip_raster(reopen(L"dem.tif"), envelope(500000.0, 4000000.0, 500100.0, 4000100.0)));
     IWorkspacePtr geodatabase =
         INamePtr(gdb::new_file_gdb_workspace_factory()->Create(folder.path().wstring(), L"out.gdb"))->Open();
     EXPECT_EQ(error_of([&] { clipped->SaveAs(L"dem", geodatabase, L"TIFF"); }), E_INVALIDARG);
@@ -67,7 +67,7 @@ TEST_F(RasterTransformation, SavingGoesIntoFolderWorkspacesOnly)
 TEST_F(RasterTransformation, AClipOutlivesWritesToItsSource)
 {
     IRasterDatasetPtr source = reopen(L"dem.tif");
-    IRasterPtr clipped = raster::clip_raster(source, {500000.0, 4000090.0, 500010.0, 4000100.0});
+    IRasterPtr clipped = raster::clip_raster(source, envelope(500000.0, 4000090.0, 500010.0, 4000100.0));
     // Writing reopens the source for update; the clip reads through a handle
     // of its own, which may still see the cells as they were.
     fill_band(first_band(source), [](long, long) { return 7.0; });
@@ -79,9 +79,13 @@ TEST_F(RasterTransformation, AClipOutlivesWritesToItsSource)
 TEST_F(RasterTransformation, ARectangleOffTheRasterOrEmptyCannotClip)
 {
     IRasterDatasetPtr source = reopen(L"dem.tif");
-    EXPECT_EQ(error_of([&] { raster::clip_raster(source, {0.0, 0.0, 10.0, 10.0}); }), E_FAIL);
-    EXPECT_EQ(error_of([&] { raster::clip_raster(source, {500050.0, 4000050.0, 500050.0, 4000060.0}); }), E_FAIL);
-    EXPECT_EQ(error_of([&] { raster::clip_raster(nullptr, {0.0, 0.0, 1.0, 1.0}); }), E_POINTER);
+    EXPECT_EQ(error_of([&] { raster::clip_raster(source, envelope(0.0, 0.0, 10.0, 10.0)); }), E_FAIL);
+    IEnvelopePtr flat = envelope(500050.0, 4000050.0, 500050.0, 4000060.0);
+    EXPECT_EQ(error_of([&] { raster::clip_raster(source, flat); }), E_FAIL);
+    IEnvelopePtr empty = create_geometry(esriGeometryEnvelope);
+    EXPECT_EQ(error_of([&] { raster::clip_raster(source, empty); }), E_FAIL);
+    EXPECT_EQ(error_of([&] { raster::clip_raster(source, nullptr); }), E_POINTER);
+    EXPECT_EQ(error_of([&] { raster::clip_raster(nullptr, envelope(0.0, 0.0, 1.0, 1.0)); }), E_POINTER);
 }
 
 TEST_F(RasterTransformation, ProjectionWarpsIntoTheTargetSystem)
@@ -92,8 +96,8 @@ TEST_F(RasterTransformation, ProjectionWarpsIntoTheTargetSystem)
     IRasterPropsPtr props(projected);
     EXPECT_TRUE(props->SpatialReference()->IsEqual(wgs84));
     // UTM 33N's central meridian is 15°E; (500000, 4000000) lies near 36.1°N.
-    EXPECT_NEAR(props->Extent().XMin, 15.0, 1e-3);
-    EXPECT_NEAR(props->Extent().YMin, 36.14, 1e-2);
+    EXPECT_NEAR(props->Extent()->XMin(), 15.0, 1e-3);
+    EXPECT_NEAR(props->Extent()->YMin(), 36.14, 1e-2);
     const long middle_column = props->Width() / 2;
     const long middle_row = props->Height() / 2;
     const double value = pixel(first_band(projected), middle_column, middle_row);
