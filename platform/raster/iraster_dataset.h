@@ -1,6 +1,6 @@
 #pragma once
 // A raster stored in a file. The dataset object also answers IRaster,
-// IRasterProps and IRasterBandCollection.
+// IRasterProps, IRasterBandCollection, IDataset and IGeoDataset.
 #include <string>
 
 #include "platform/raster/fwd.h"

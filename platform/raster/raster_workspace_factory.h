@@ -1,5 +1,7 @@
 #pragma once
-// Raster workspaces: plain folders. Paths accept "/" and "\".
+// Raster workspaces: plain folders. Paths accept "/" and "\". A raster
+// workspace also answers IWorkspace, as the data layer's folder workspace of
+// the same path.
 #include <string>
 
 #include "platform/raster/fwd.h"
