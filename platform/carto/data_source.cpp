@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/carto/relative_path.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/workspace.h"
@@ -9,34 +10,7 @@
 
 namespace carto {
 
-namespace {
-
 namespace fs = std::filesystem;
-
-std::wstring stored_path(const fs::path& path, const PersistContext& context)
-{
-    if (context.base_folder.empty())
-        return path.generic_wstring();
-    const auto relative = path.lexically_normal().lexically_relative(context.base_folder);
-    return relative.empty() ? path.generic_wstring() : relative.generic_wstring();
-}
-
-// The relative path resolved against the base folder when it exists there,
-// else the absolute path when that exists, else the resolved relative path.
-std::wstring resolved_path(const std::wstring& relative, const std::wstring& absolute,
-                           const PersistContext& context)
-{
-    const fs::path stored(relative);
-    if (stored.is_absolute() || context.base_folder.empty())
-        return stored.lexically_normal().wstring();
-    const auto beside = (context.base_folder / stored).lexically_normal();
-    std::error_code error;
-    if (fs::exists(beside, error) || absolute.empty() || !fs::exists(fs::path(absolute), error))
-        return beside.wstring();
-    return fs::path(absolute).lexically_normal().wstring();
-}
-
-}  // namespace
 
 INamePtr name_of_dataset(IUnknown* dataset)
 {

@@ -9,6 +9,7 @@
 #include "platform/carto/group_layer.h"
 #include "platform/carto/marker_element.h"
 #include "platform/carto/numeric_format.h"
+#include "platform/carto/raster_layer.h"
 #include "platform/carto/rgb_color.h"
 #include "platform/carto/simple_marker_symbol.h"
 #include "platform/carto/standalone_table.h"
@@ -16,6 +17,9 @@
 #include "platform/carto/unique_value_renderer.h"
 #include "platform/framework/headless_application.h"
 #include "platform/geodatabase/workspace.h"
+#include "platform/raster/iraster_dataset.h"
+#include "platform/raster/iraster_workspace.h"
+#include "platform/raster/raster_workspace_factory.h"
 #include "tests/platform/carto/carto_fixture.h"
 #include "tests/platform/carto/shapes.h"
 #include "tests/support/temp_dir.h"
@@ -54,6 +58,11 @@ protected:
     {
         fs::create_directories(project_);
         make_data(project_);
+        // A GeoTIFF of 4 x 3 cells over the cities.
+        raster::open_raster_workspace(project_.wstring())
+            ->CreateRasterDataset(L"dem.tif", L"TIFF", point(9, 49), 4, 3, 1.5, 2, 1, PT_FLOAT,
+                                  create_spatial_reference_environment()->CreateGeographicCoordinateSystem(4326),
+                                  true);
         framework::ApplicationOptions options;
         options.untitled_folder = dir_ / "untitled";
         options.load_extensions = false;
@@ -68,9 +77,9 @@ protected:
         return IFeatureWorkspacePtr(gdb::new_access_workspace_factory()->OpenFromFile((folder / "data.gpkg").wstring()));
     }
 
-    // Two maps; the first with a group holding a feature layer, a
-    // stand-alone table and three graphics; a selection, definition queries,
-    // field settings and a renderer.
+    // Two maps; the first with a group holding a feature layer and a raster
+    // layer, a stand-alone table and three graphics; a selection, definition
+    // queries, field settings and a renderer.
     void build_document()
     {
         auto data = workspace(project_);
@@ -97,8 +106,14 @@ protected:
         renderer->AddValue(L"D", L"NAME", com::make<SimpleMarkerSymbol>());
         cities->putref_Renderer(renderer);
 
+        auto elevation = com::make<RasterLayer>();
+        elevation->CreateFromFilePath((project_ / "dem.tif").wstring());
+        elevation->put_Name(L"Elevation");
+        elevation->put_Visible(false);
+
         auto group = com::make<GroupLayer>();
         group->put_Name(L"Group");
+        group->Add(elevation);
         group->Add(cities);
         main->AddLayer(group);
 
@@ -143,7 +158,17 @@ protected:
         auto group = ICompositeLayerPtr(main->Layer(0));
         ASSERT_TRUE(group);
         EXPECT_EQ(main->Layer(0)->Name(), L"Group");
-        ASSERT_EQ(group->Count(), 1);
+        ASSERT_EQ(group->Count(), 2);
+        IRasterLayerPtr elevation(group->Layer(1));
+        ASSERT_TRUE(elevation);
+        EXPECT_TRUE(ILayerPtr(elevation)->Valid());
+        EXPECT_EQ(ILayerPtr(elevation)->Name(), L"Elevation");
+        EXPECT_FALSE(ILayerPtr(elevation)->Visible());
+        EXPECT_EQ(fs::path(elevation->FilePath()), folder / "dem.tif");
+        EXPECT_EQ(elevation->ColumnCount(), 4);
+        EXPECT_EQ(elevation->RowCount(), 3);
+        EXPECT_EQ(elevation->Dataset()->Format(), L"TIFF");
+        EXPECT_DOUBLE_EQ(ILayerPtr(elevation)->AreaOfInterest()->XMax(), 15);
         IGeoFeatureLayerPtr cities(group->Layer(0));
         ASSERT_TRUE(cities);
 
@@ -234,12 +259,17 @@ TEST_F(DocumentFileTest, AMissingDataSourceGivesABrokenLayerThatKeepsItsSettings
     const auto file = project_ / "map.mxd";
     app_->SaveAsDocument(file.wstring(), false);
     fs::rename(project_ / "data.gpkg", dir_ / "data.gpkg");
+    fs::rename(project_ / "dem.tif", dir_ / "dem.tif");
 
     ASSERT_TRUE(app_->OpenDocument(file.wstring()));
-    EXPECT_FALSE(app_->open_notes().empty());
+    // The feature layers of both maps, the table and the raster.
+    ASSERT_EQ(app_->open_notes().size(), 4u);
+    EXPECT_NE(app_->open_notes()[0].find(L"data.gpkg"), std::wstring::npos);
     auto group = ICompositeLayerPtr(document()->Maps()->Item(0)->Layer(0));
     IFeatureLayerPtr cities(group->Layer(0));
     EXPECT_FALSE(ILayerPtr(cities)->Valid());
+    EXPECT_FALSE(ILayerPtr(group->Layer(1))->Valid());
+    EXPECT_EQ(IRasterLayerPtr(group->Layer(1))->Raster(), nullptr);
     EXPECT_EQ(cities->FeatureClass(), nullptr);
     EXPECT_THROW(cities->Search(nullptr, false), _com_error);
     EXPECT_EQ(ILayerPtr(cities)->Name(), L"Cities");
@@ -247,6 +277,7 @@ TEST_F(DocumentFileTest, AMissingDataSourceGivesABrokenLayerThatKeepsItsSettings
     // Saved while broken, the layer loses nothing of what it had.
     app_->SaveAsDocument(file.wstring(), false);
     fs::rename(dir_ / "data.gpkg", project_ / "data.gpkg");
+    fs::rename(dir_ / "dem.tif", project_ / "dem.tif");
     ASSERT_TRUE(app_->OpenDocument(file.wstring()));
     check_document(project_);
 }
