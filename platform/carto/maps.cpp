@@ -42,7 +42,10 @@ void Maps::RemoveAt(long index)
         _com_issue_errorex(E_INVALIDARG, L"The document has no map " + std::to_wstring(index) + L".");
     if (Count() == 1)
         _com_issue_errorex(E_INVALIDARG, L"A document keeps at least one map.");
+    const IMapPtr leaving = maps_[index];
     maps_.erase(maps_.begin() + index);
+    if (on_leave_)
+        on_leave_(leaving);
     if (next_ > static_cast<std::size_t>(index))
         --next_;
     if (on_changed_)
@@ -59,6 +62,10 @@ IMapPtr Maps::Create()
 
 void Maps::assign(std::vector<IMapPtr> maps)
 {
+    for (const auto& map : maps_) {
+        if (on_leave_ && std::find(maps.begin(), maps.end(), map) == maps.end())
+            on_leave_(map);
+    }
     maps_ = std::move(maps);
     next_ = 0;
     for (const auto& map : maps_) {

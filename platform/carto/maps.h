@@ -25,12 +25,15 @@ public:
     void set_change_listener(std::function<void()> listener) { on_changed_ = std::move(listener); }
     // Called with each map that joins, so that it reports its own changes.
     void set_join_listener(std::function<void(IMap*)> listener) { on_join_ = std::move(listener); }
+    // Called with each map that leaves.
+    void set_leave_listener(std::function<void(IMap*)> listener) { on_leave_ = std::move(listener); }
 
 private:
     std::vector<IMapPtr> maps_;
     std::size_t next_ = 0;
     std::function<void()> on_changed_;
     std::function<void(IMap*)> on_join_;
+    std::function<void(IMap*)> on_leave_;
 };
 
 }  // namespace carto

@@ -12,22 +12,46 @@ MxDocument::MxDocument()
     : maps_(com::make<carto::Maps>()),
       toc_(com::make<carto::ContentsView>()),
       current_view_(toc_.get()),
-      events_(com::make<com::ConnectionPoint<IDocumentEvents>>(IID_IDocumentEvents))
+      events_(com::make<com::ConnectionPoint<IDocumentEvents>>(IID_IDocumentEvents)),
+      link_(std::make_shared<MxDocument*>(this))
 {
-    maps_->set_join_listener([this](IMap* map) { adopt_map(map); });
-    maps_->set_change_listener([this] {
-        dirty_ = true;
-        if (!focus_map_ || std::find(maps_->items().begin(), maps_->items().end(), focus_map_) == maps_->items().end())
-            putref_FocusMap(maps_->items().front());
-        fire_maps_changed();
+    maps_->set_join_listener([link = link_](IMap* map) {
+        if (*link)
+            (*link)->adopt_map(map);
+    });
+    maps_->set_leave_listener([](IMap* map) {
+        if (auto* own = dynamic_cast<carto::Map*>(map))
+            own->set_change_listener({});
+    });
+    maps_->set_change_listener([link = link_] {
+        if (*link)
+            (*link)->maps_changed();
     });
     replace_contents({});
 }
 
+MxDocument::~MxDocument()
+{
+    *link_ = nullptr;
+}
+
 void MxDocument::adopt_map(IMap* map)
 {
-    if (auto* own = dynamic_cast<carto::Map*>(map))
-        own->set_change_listener([this] { dirty_ = true; });
+    if (auto* own = dynamic_cast<carto::Map*>(map)) {
+        own->set_change_listener([link = link_] {
+            if (*link)
+                (*link)->dirty_ = true;
+        });
+    }
+}
+
+void MxDocument::maps_changed()
+{
+    dirty_ = true;
+    const auto& maps = maps_->items();
+    if (!focus_map_ || std::find(maps.begin(), maps.end(), focus_map_) == maps.end())
+        putref_FocusMap(maps.front());
+    fire_maps_changed();
 }
 
 void MxDocument::putref_FocusMap(IMap* map)

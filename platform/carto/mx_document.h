@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "platform/carto/contents_view.h"
@@ -18,6 +19,7 @@ class MxDocument final
     : public com::Object<IDocument, IMxDocument, IDocumentDirty2, IConnectionPointContainer> {
 public:
     MxDocument();
+    ~MxDocument() override;
 
     std::wstring Title() override { return title_; }
     void put_Title(const std::wstring& title) override { title_ = title; }
@@ -74,6 +76,7 @@ public:
 
 private:
     void adopt_map(IMap* map);
+    void maps_changed();
     void fire_maps_changed();
 
     std::wstring title_ = L"Untitled";
@@ -87,6 +90,10 @@ private:
     bool dirty_ = false;
     std::vector<ExtensionStream> extension_streams_;
     com::ptr<com::ConnectionPoint<IDocumentEvents>> events_;
+    // Maps and the map list may outlive the document (callers hold them);
+    // their listeners reach it through this link, which the document clears
+    // when it goes.
+    std::shared_ptr<MxDocument*> link_;
 };
 
 }  // namespace carto

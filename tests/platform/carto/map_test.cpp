@@ -199,6 +199,14 @@ TEST_F(MapTest, DocumentTracksFocusAndChanges)
     EXPECT_EQ(document->Maps()->Count(), 1);
     EXPECT_EQ(document->FocusMap(), document->Maps()->Item(0));
     EXPECT_THROW(document->Maps()->RemoveAt(0), _com_error);
+
+    // Maps held past the document go on working on their own.
+    IMapPtr kept = document->FocusMap();
+    IMapsPtr maps = document->Maps();
+    document = nullptr;
+    kept->AddLayer(cities(L"after"));
+    maps->Add(com::make<Map>());
+    EXPECT_EQ(maps->Count(), 2);
 }
 
 }  // namespace
