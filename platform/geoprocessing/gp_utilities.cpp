@@ -178,4 +178,9 @@ IGPUtilitiesPtr new_utilities()
     return com::make<GPUtilities>();
 }
 
+bool same_catalog_path(const std::wstring& a, const std::wstring& b)
+{
+    return same_path(a, b);
+}
+
 }  // namespace gp

@@ -59,4 +59,8 @@ namespace gp {
 
 IGPUtilitiesPtr new_utilities();
 
+// Whether two catalog paths name the same dataset: their canonical forms
+// (the existing part resolved, "\" read as "/") are equal.
+bool same_catalog_path(const std::wstring& a, const std::wstring& b);
+
 }  // namespace gp

@@ -1,5 +1,7 @@
 #include "platform/geoprocessing/registered_classes.h"
 
+#include <dlfcn.h>
+
 #include <filesystem>
 #include <list>
 #include <mutex>
@@ -10,11 +12,8 @@
 #include "platform/win/registry_key.h"
 
 namespace gp {
-namespace {
 
-// Server libraries stay loaded while the process runs: their objects may
-// live as long.
-win::shared_library& load_server(const std::filesystem::path& path)
+win::shared_library& load_server_library(const std::filesystem::path& path)
 {
     static std::mutex mutex;
     static std::list<win::shared_library> libraries;
@@ -22,10 +21,12 @@ win::shared_library& load_server(const std::filesystem::path& path)
     for (auto& library : libraries)
         if (library.path() == path)
             return library;
-    return libraries.emplace_back(path);
+    auto& library = libraries.emplace_back(path);
+    // Never unmapped, not even at exit: the class registry, destroyed later,
+    // still holds the library's creators.
+    ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return library;
 }
-
-}  // namespace
 
 std::vector<CLSID> registered_classes_in_category(const CATID& category)
 {
@@ -53,7 +54,7 @@ IUnknownPtr create_registered_instance(const CLSID& clsid)
         _com_issue_errorex(REGDB_E_CLASSNOTREG, L"Class not registered: " + com::to_wstring(clsid) + L".");
     DllGetClassObjectFunction get_class_object = nullptr;
     try {
-        auto& library = load_server(std::filesystem::path(*path));
+        auto& library = load_server_library(std::filesystem::path(*path));
         get_class_object = reinterpret_cast<DllGetClassObjectFunction>(library.find_symbol("DllGetClassObject"));
     } catch (const std::exception& error) {
         const std::string reason = error.what();
