@@ -6,8 +6,8 @@ namespace gputils {
 
 class GpBoolean : public GpSimpleDirectionParameter {
 public:
-    GpBoolean(std::wstring name, std::wstring display_name, esriGPParameterType type,
-              std::wstring true_keyword = {}, std::wstring false_keyword = {});
+    GpBoolean(std::wstring name, std::wstring display_name, esriGPParameterType type, std::wstring true_keyword = {},
+              std::wstring false_keyword = {});
 
     void set_default(bool value) { default_ = value; }
     // The default when the value is missing, empty or not a boolean.

@@ -35,9 +35,8 @@ GpCalculateAreaFunction::GpCalculateAreaFunction()
 {
     in_features_.add_geometry_type(esriGeometryPolygon);
     output_units_.offer(0);
-    output_units_.set_pre_validation_action(
-        std::make_unique<gputils::GpParameterMemFunAction<GpCalculateAreaFunction>>(
-            this, &GpCalculateAreaFunction::offer_units));
+    output_units_.set_pre_validation_action(std::make_unique<gputils::GpParameterMemFunAction<GpCalculateAreaFunction>>(
+        this, &GpCalculateAreaFunction::offer_units));
     add_parameter(in_features_);
     add_parameter(out_field_);
     add_parameter(project_data_);

@@ -2,7 +2,8 @@
 
 #include "geoprocessing/gp_string_ids.h"
 
-const gp_tool_descriptor GpConvexHullFunction::descriptor{L"ConvexHull", 12113, 12114, gputils::ids::category_data_management, 30007};
+const gp_tool_descriptor GpConvexHullFunction::descriptor{L"ConvexHull", 12113, 12114,
+                                                          gputils::ids::category_data_management, 30007};
 
 namespace {
 const gp_tool_registrar registrar(GpConvexHullFunction::descriptor, create_gp_tool<GpConvexHullFunction>);

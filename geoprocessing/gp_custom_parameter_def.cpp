@@ -6,8 +6,8 @@ namespace gputils {
 
 void GpCustomParameterDef::validate_value(GpFunctionValidationParameters& vp, IGPMessage* message)
 {
-    merge_message(message, vp.utilities->InternalValidate(get_parameter(vp), vp.updating, vp.final_validation,
-                                                          vp.environment));
+    merge_message(message,
+                  vp.utilities->InternalValidate(get_parameter(vp), vp.updating, vp.final_validation, vp.environment));
 }
 
 }  // namespace gputils

@@ -1,8 +1,8 @@
 #pragma once
 // Describing outputs to the geoprocessor, reading the schema of a table or
 // of an output element, and guarding an output while a tool writes it.
-#include "platform/geodatabase/field.h"
 #include "platform/geodatabase/dataset.h"
+#include "platform/geodatabase/field.h"
 #include "platform/geometry/geometry_type.h"
 #include "platform/geoprocessing/gp_value.h"
 

@@ -71,7 +71,8 @@ void GpDatasetBase::check_not_same_as_input(GpFunctionValidationParameters& vp, 
     for (auto* input : same_as_input_) {
         if (!input->has_value(vp) || !input->is_message_ok(vp))
             continue;
-        IDataElementPtr other = vp.utilities->MakeDataElementFromValue(vp.utilities->UnpackGPValue(input->get_parameter(vp)));
+        IDataElementPtr other =
+            vp.utilities->MakeDataElementFromValue(vp.utilities->UnpackGPValue(input->get_parameter(vp)));
         if (other && gp::same_catalog_path(path, other->CatalogPath())) {
             set_error(message, velkor::format_string_1(ids::output_same_as_input, input->display_name()), 1);
             return;

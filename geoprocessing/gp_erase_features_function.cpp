@@ -2,8 +2,8 @@
 
 #include "geoprocessing/gp_string_ids.h"
 
-const gp_tool_descriptor GpEraseFeaturesFunction::descriptor{L"EraseFeatures", 12101, 12102, gputils::ids::category_overlay_operations,
-                                          30001};
+const gp_tool_descriptor GpEraseFeaturesFunction::descriptor{L"EraseFeatures", 12101, 12102,
+                                                             gputils::ids::category_overlay_operations, 30001};
 
 namespace {
 const gp_tool_registrar registrar(GpEraseFeaturesFunction::descriptor, create_gp_tool<GpEraseFeaturesFunction>);

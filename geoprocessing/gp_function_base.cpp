@@ -73,8 +73,8 @@ IArrayPtr GpFunctionBase::ParameterInfo()
     for (auto* definition : parameters_.definitions()) {
         IGPParameterPtr parameter = definition->make_parameter();
         if (!parameter)
-            _com_issue_errorex(E_FAIL, L"The parameter '" + definition->name() + L"' of " + name() +
-                                           L" could not be made.");
+            _com_issue_errorex(E_FAIL,
+                               L"The parameter '" + definition->name() + L"' of " + name() + L" could not be made.");
         list->Add(parameter);
     }
     return list;
@@ -125,8 +125,7 @@ HRESULT GpFunctionBase::validation_error(HRESULT result, const std::wstring& tex
     return result;
 }
 
-HRESULT GpFunctionBase::Validate(IArray* values, bool update, IGPEnvironmentManager* environment,
-                                 IGPMessagesPtr& out)
+HRESULT GpFunctionBase::Validate(IArray* values, bool update, IGPEnvironmentManager* environment, IGPMessagesPtr& out)
 {
     out = nullptr;
     if (!values)

@@ -67,4 +67,5 @@ private:
 
 // The COM object of a tool class.
 template <class Tool>
-class GpFunctionCLASS final : public com::Object<Tool> {};
+class GpFunctionCLASS final : public com::Object<Tool> {
+};

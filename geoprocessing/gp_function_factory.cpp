@@ -36,8 +36,13 @@ IGPNamePtr make_function_name(IGPFunctionFactory* factory, const gp_tool_descrip
 }
 
 const com::ClassRegistrar registrar(com::ClassInfo{
-    CLSID_GpVelkorFunctionFactory, L"VelkorPro.GpVelkorFunctionFactory", {}, L"GpVelkorFunctionFactory Class",
-    {CATID_GPFunctionFactories}, false, [](IUnknown*) { return IUnknownPtr(gp_velkor_function_factory()); }});
+    CLSID_GpVelkorFunctionFactory,
+    L"VelkorPro.GpVelkorFunctionFactory",
+    {},
+    L"GpVelkorFunctionFactory Class",
+    {CATID_GPFunctionFactories},
+    false,
+    [](IUnknown*) { return IUnknownPtr(gp_velkor_function_factory()); }});
 
 }  // namespace
 

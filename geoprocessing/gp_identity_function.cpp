@@ -40,9 +40,8 @@ GpIdentityFunction::GpIdentityFunction()
             list->add_field_type(type);
     source_fields_.set_post_validation_action(std::make_unique<gputils::GpParameterMemFunAction<GpIdentityFunction>>(
         this, &GpIdentityFunction::clear_source_fields));
-    identity_fields_.set_post_validation_action(
-        std::make_unique<gputils::GpParameterMemFunAction<GpIdentityFunction>>(
-            this, &GpIdentityFunction::clear_identity_fields));
+    identity_fields_.set_post_validation_action(std::make_unique<gputils::GpParameterMemFunAction<GpIdentityFunction>>(
+        this, &GpIdentityFunction::clear_identity_fields));
     add_parameter(in_features_);
     add_parameter(source_fields_);
     add_parameter(source_id_field_);

@@ -90,7 +90,8 @@ void GpParameterDef::validate(GpFunctionValidationParameters& vp)
         IGPValuePtr value = vp.utilities->UnpackGPValue(parameter);
         if (!value || value->IsEmpty()) {
             if (type_ == esriGPParameterTypeRequired)
-                write_message(own, esriGPMessageTypeError, 1, velkor::format_string_1(ids::value_required, display_name_));
+                write_message(own, esriGPMessageTypeError, 1,
+                              velkor::format_string_1(ids::value_required, display_name_));
             throw no_change_message_exception();
         }
         if (!skip_type_check())

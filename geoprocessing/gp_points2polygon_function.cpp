@@ -2,7 +2,8 @@
 
 #include "geoprocessing/gp_string_ids.h"
 
-const gp_tool_descriptor GpPoints2PolygonFunction::descriptor{L"Points2Polygon", 12103, 12104, gputils::ids::category_feature_conversions, 30002};
+const gp_tool_descriptor GpPoints2PolygonFunction::descriptor{L"Points2Polygon", 12103, 12104,
+                                                              gputils::ids::category_feature_conversions, 30002};
 
 namespace {
 const gp_tool_registrar registrar(GpPoints2PolygonFunction::descriptor, create_gp_tool<GpPoints2PolygonFunction>);

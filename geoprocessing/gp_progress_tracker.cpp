@@ -28,7 +28,7 @@ void AoMessages::message(const std::wstring& text)
 std::unique_ptr<velkor::Progressor> GpProgressTracker::create_progressor()
 {
     return std::make_unique<GpProgressorImpl<velkor::ProgressorSimpleImpl<velkor::Progressor>>>(track_cancel_,
-                                                                                               messages_);
+                                                                                                messages_);
 }
 
 std::unique_ptr<velkor::MultiProgressor> GpProgressTracker::create_multi_progressor()

@@ -17,8 +17,8 @@ const gp_tool_registrar registrar(GpSmoothPolylinesFunction::descriptor, create_
 }
 
 GpSmoothPolylinesFunction::GpSmoothPolylinesFunction()
-    : smooth_alg_(L"smooth_alg", velkor::load_string(12542), esriGPParameterTypeRequired,
-                  smoothingAlgorithmParam_Items, BEZIER_SPLINES),
+    : smooth_alg_(L"smooth_alg", velkor::load_string(12542), esriGPParameterTypeRequired, smoothingAlgorithmParam_Items,
+                  BEZIER_SPLINES),
       level_of_detail_(L"level_of_detail", velkor::load_string(12543), esriGPParameterTypeOptional)
 {
     level_of_detail_.set_default(100);

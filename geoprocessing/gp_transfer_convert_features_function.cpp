@@ -47,8 +47,8 @@ void GpTransferConvertFeaturesFunction::validate_values(vp_type& vp)
     IFeatureClassPtr input = in_features_.get_feature_class(vp);
     IFeatureClassPtr destination = destination_.get_feature_class(vp);
     if (input && destination && destination->ShapeType() > input->ShapeType())
-        destination_.set_error(
-            vp, L"Output has more complex geometry type than '" + in_features_.display_name() + L"'", 1);
+        destination_.set_error(vp, L"Output has more complex geometry type than '" + in_features_.display_name() + L"'",
+                               1);
 }
 
 void GpTransferConvertFeaturesFunction::update_values(vp_type& vp)

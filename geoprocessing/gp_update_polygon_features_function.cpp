@@ -2,11 +2,12 @@
 
 #include "geoprocessing/gp_string_ids.h"
 
-const gp_tool_descriptor GpUpdatePolygonFeaturesFunction::descriptor{L"UpdatePolygonFeatures", 12123, 12124, gputils::ids::category_overlay_operations,
-                                          30012};
+const gp_tool_descriptor GpUpdatePolygonFeaturesFunction::descriptor{L"UpdatePolygonFeatures", 12123, 12124,
+                                                                     gputils::ids::category_overlay_operations, 30012};
 
 namespace {
-const gp_tool_registrar registrar(GpUpdatePolygonFeaturesFunction::descriptor, create_gp_tool<GpUpdatePolygonFeaturesFunction>);
+const gp_tool_registrar registrar(GpUpdatePolygonFeaturesFunction::descriptor,
+                                  create_gp_tool<GpUpdatePolygonFeaturesFunction>);
 }
 
 GpUpdatePolygonFeaturesFunction::GpUpdatePolygonFeaturesFunction()

@@ -3,7 +3,8 @@
 #include "geoprocessing/gp_function.h"
 #include "geoprocessing/gp_overlay_operation_function_base.h"
 
-class GpUpdatePolygonFeaturesFunction : public GpFunction<GpUpdatePolygonFeaturesFunction, GpOverlayOperationFunctionBase> {
+class GpUpdatePolygonFeaturesFunction
+    : public GpFunction<GpUpdatePolygonFeaturesFunction, GpOverlayOperationFunctionBase> {
 public:
     static const gp_tool_descriptor descriptor;
 

@@ -38,8 +38,8 @@ int main(int argc, char** argv)
     if (arguments.empty())
         return usage();
     const std::wstring command = arguments[0];
-    const bool known = (command == L"list" && arguments.size() == 1) ||
-                       (command == L"help" && arguments.size() == 2) || (command == L"run" && arguments.size() >= 2);
+    const bool known = (command == L"list" && arguments.size() == 1) || (command == L"help" && arguments.size() == 2) ||
+                       (command == L"run" && arguments.size() >= 2);
     if (!known)
         return usage();
 

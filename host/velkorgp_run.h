@@ -7,6 +7,7 @@
 
 namespace velkorgp {
 
-int run_tool(const gp::Geoprocessor& geoprocessor, const std::wstring& name, const std::vector<std::wstring>& arguments);
+int run_tool(const gp::Geoprocessor& geoprocessor, const std::wstring& name,
+             const std::vector<std::wstring>& arguments);
 
 }  // namespace velkorgp

@@ -18,7 +18,10 @@ public:
         elements_.insert(elements_.begin() + static_cast<long>(checked(index, Count() + 1)), IUnknownPtr(element));
     }
     void Replace(long index, IUnknown* element) override { elements_[checked(index, Count())] = element; }
-    void Remove(long index) override { elements_.erase(elements_.begin() + static_cast<long>(checked(index, Count()))); }
+    void Remove(long index) override
+    {
+        elements_.erase(elements_.begin() + static_cast<long>(checked(index, Count())));
+    }
     void RemoveAll() override { elements_.clear(); }
 
 private:

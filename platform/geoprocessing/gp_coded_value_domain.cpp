@@ -38,8 +38,8 @@ public:
                 return no_problem();
             names.push_back(entry.name);
         }
-        return text::error(L"'" + text + L"' is not one of the choices " + text::choice_list(names.data(), names.size()) +
-                           L".");
+        return text::error(L"'" + text + L"' is not one of the choices " +
+                           text::choice_list(names.data(), names.size()) + L".");
     }
 
 private:

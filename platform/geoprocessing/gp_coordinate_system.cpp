@@ -43,7 +43,10 @@ public:
     }
 
     ISpatialReferencePtr SpatialReference() const override { return spatial_reference_; }
-    void putref_SpatialReference(ISpatialReference* spatial_reference) override { spatial_reference_ = spatial_reference; }
+    void putref_SpatialReference(ISpatialReference* spatial_reference) override
+    {
+        spatial_reference_ = spatial_reference;
+    }
 
 private:
     ISpatialReferencePtr spatial_reference_;

@@ -107,7 +107,8 @@ public:
     }
     IGPValuePtr Clone() const override
     {
-        auto copy = com::make<TableView>(type_, element_ ? IDataElementPtr(IGPValuePtr(element_)->Clone()).get() : nullptr);
+        auto copy =
+            com::make<TableView>(type_, element_ ? IDataElementPtr(IGPValuePtr(element_)->Clone()).get() : nullptr);
         copy->map_object_ = map_object_;
         return copy;
     }

@@ -67,8 +67,9 @@ public:
         if (!number)
             return text::error(L"'" + text + L"' is not a distance: give a number and a unit, as in \"100 Meters\".");
         if (!units)
-            return text::error(L"'" + value.substr(blank + 1) + L"' is not a unit: use Meters, Kilometers, Feet, Miles, "
-                                                                 L"DecimalDegrees or another unit name.");
+            return text::error(L"'" + value.substr(blank + 1) +
+                               L"' is not a unit: use Meters, Kilometers, Feet, Miles, "
+                               L"DecimalDegrees or another unit name.");
         value_ = number;
         units_ = *units;
         return no_problem();

@@ -31,7 +31,10 @@ public:
         std::lock_guard lock(mutex_);
         messages_.emplace_back(message);
     }
-    void AddError(HRESULT code, const std::wstring& text) override { Add(new_message(esriGPMessageTypeError, code, text)); }
+    void AddError(HRESULT code, const std::wstring& text) override
+    {
+        Add(new_message(esriGPMessageTypeError, code, text));
+    }
     void AddWarning(const std::wstring& text) override { Add(new_message(esriGPMessageTypeWarning, 0, text)); }
     void AddMessage(const std::wstring& text) override { Add(new_message(esriGPMessageTypeInformative, 0, text)); }
     void AddAbort(const std::wstring& text) override { Add(new_message(esriGPMessageTypeAbort, E_ABORT, text)); }

@@ -139,7 +139,8 @@ public:
         if (is_plain_file_value(value) || com::query<IDEWorkspace>(value)) {
             const fs::path target(gdb::normalized_path(path));
             std::error_code error;
-            return !target.filename().empty() && fs::is_directory(target.has_parent_path() ? target.parent_path() : ".", error);
+            return !target.filename().empty() &&
+                   fs::is_directory(target.has_parent_path() ? target.parent_path() : ".", error);
         }
         const auto location = locate_dataset(path);
         if (!location)

@@ -51,7 +51,7 @@ public:
 
     // The standard check of a parameter's value: its data type and domain.
     virtual IGPMessagePtr InternalValidate(IGPParameter* parameter, bool updating, bool final_validation,
-                                          IGPEnvironmentManager* environment) = 0;
+                                           IGPEnvironmentManager* environment) = 0;
 };
 VK_SMARTPTR(IGPUtilities);
 

@@ -38,7 +38,8 @@ std::optional<double> parse_double(std::wstring_view text)
 std::optional<long> parse_long(std::wstring_view text)
 {
     const auto value = com::parse_integer(ascii(text));
-    if (!value || *value < std::numeric_limits<std::int32_t>::min() || *value > std::numeric_limits<std::int32_t>::max())
+    if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
+        *value > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
     return static_cast<long>(*value);
 }

@@ -92,7 +92,11 @@ void AppendRowsFunction::execute(vp_type& vp, velkor::ProgressTracker& tracker)
 void register_test_function_factory()
 {
     static const IGPFunctionFactoryPtr factory = com::make<TestFunctionFactory>();
-    com::class_registry().add(com::ClassInfo{CLSID_TestFunctionFactory, L"VelkorTest.TestFunctionFactory", {},
-                                             L"TestFunctionFactory Class", {CATID_GPFunctionFactories}, false,
+    com::class_registry().add(com::ClassInfo{CLSID_TestFunctionFactory,
+                                             L"VelkorTest.TestFunctionFactory",
+                                             {},
+                                             L"TestFunctionFactory Class",
+                                             {CATID_GPFunctionFactories},
+                                             false,
                                              [](IUnknown*) { return IUnknownPtr(factory); }});
 }

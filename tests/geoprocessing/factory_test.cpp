@@ -111,11 +111,12 @@ const ParameterRow parameter_table[] = {
      {L"in_features", L"source_point", L"x_field", L"y_field", L"z_field", L"project_data", L"out_spatial_reference",
       L"out_features"}},
     {L"VelkorPro_Add_Lat_long",
-     {L"in_features", L"source_point", L"longitude_field", L"latitude_field", L"project_data",
-      L"out_spatial_reference", L"out_features"}},
+     {L"in_features", L"source_point", L"longitude_field", L"latitude_field", L"project_data", L"out_spatial_reference",
+      L"out_features"}},
     {L"VelkorPro_CalculateArea",
      {L"in_features", L"out_field", L"project_data", L"out_spatial_reference", L"output_units", L"out_features"}},
-    {L"VelkorPro_ConvexHull", {L"in_features", L"out_feature_class", L"group_by_field", L"detailed_hull", L"buffer_size"}},
+    {L"VelkorPro_ConvexHull",
+     {L"in_features", L"out_feature_class", L"group_by_field", L"detailed_hull", L"buffer_size"}},
     {L"VelkorPro_CreateFGDB", {L"out_folder_path", L"out_name", L"out_pgdb"}},
     {L"VelkorPro_EraseFeatures", {L"in_features", L"erase_features", L"out_feature_class"}},
     {L"VelkorPro_Features2Centroids", {L"in_features", L"out_feature_class", L"source_point"}},
@@ -134,7 +135,8 @@ const ParameterRow parameter_table[] = {
      {L"in_features", L"out_feature_class", L"split_method", L"interval", L"seg_count", L"tolerance", L"split_layer",
       L"split_use_selection", L"id_field_name"}},
     {L"VelkorPro_Table2Text", {L"in_table", L"exp_field", L"out_file"}},
-    {L"VelkorPro_TransferConvertFeatures", {L"in_features", L"destination_feature_class", L"id_field", L"out_features"}},
+    {L"VelkorPro_TransferConvertFeatures",
+     {L"in_features", L"destination_feature_class", L"id_field", L"out_features"}},
     {L"VelkorPro_UpdatePolygonFeatures", {L"in_features", L"update_features", L"out_feature_class"}},
 };
 
@@ -159,13 +161,15 @@ TEST(Registration, WritesTheFactoryRowAndRemovesItAgain)
     EXPECT_EQ(win::registry_key::open(HKEY_CLASSES_ROOT, clsid).string_value(L""), L"GpVelkorFunctionFactory Class");
     EXPECT_EQ(win::registry_key::open(HKEY_CLASSES_ROOT, clsid + L"\\ProgID").string_value(L""),
               L"VelkorPro.GpVelkorFunctionFactory.1");
-    EXPECT_EQ(win::registry_key::open(HKEY_CLASSES_ROOT, L"VelkorPro.GpVelkorFunctionFactory\\CurVer").string_value(L""),
-              L"VelkorPro.GpVelkorFunctionFactory.1");
-    EXPECT_EQ(win::registry_key::open(HKEY_CLASSES_ROOT, L"VelkorPro.GpVelkorFunctionFactory.1\\CLSID").string_value(L""),
-              L"{96063DB3-3C11-47DF-8B79-8E3DEAA67065}");
-    EXPECT_EQ(win::registry_key::open(HKEY_CLASSES_ROOT, L"AppID\\{E375861C-4749-4BA8-B110-AF0A63BCB358}")
-                  .string_value(L""),
-              L"VelkorPro");
+    EXPECT_EQ(
+        win::registry_key::open(HKEY_CLASSES_ROOT, L"VelkorPro.GpVelkorFunctionFactory\\CurVer").string_value(L""),
+        L"VelkorPro.GpVelkorFunctionFactory.1");
+    EXPECT_EQ(
+        win::registry_key::open(HKEY_CLASSES_ROOT, L"VelkorPro.GpVelkorFunctionFactory.1\\CLSID").string_value(L""),
+        L"{96063DB3-3C11-47DF-8B79-8E3DEAA67065}");
+    EXPECT_EQ(
+        win::registry_key::open(HKEY_CLASSES_ROOT, L"AppID\\{E375861C-4749-4BA8-B110-AF0A63BCB358}").string_value(L""),
+        L"VelkorPro");
     EXPECT_EQ(gp::registered_classes_in_category(CATID_GPFunctionFactories),
               std::vector<CLSID>{CLSID_GpVelkorFunctionFactory});
 
@@ -173,8 +177,7 @@ TEST(Registration, WritesTheFactoryRowAndRemovesItAgain)
     EXPECT_FALSE(win::registry_key::open_existing(HKEY_CLASSES_ROOT, clsid));
     EXPECT_FALSE(win::registry_key::open_existing(HKEY_CLASSES_ROOT, L"VelkorPro.GpVelkorFunctionFactory"));
     EXPECT_FALSE(win::registry_key::open_existing(HKEY_CLASSES_ROOT, L"VelkorPro.GpVelkorFunctionFactory.1"));
-    EXPECT_FALSE(
-        win::registry_key::open_existing(HKEY_CLASSES_ROOT, L"AppID\\{E375861C-4749-4BA8-B110-AF0A63BCB358}"));
+    EXPECT_FALSE(win::registry_key::open_existing(HKEY_CLASSES_ROOT, L"AppID\\{E375861C-4749-4BA8-B110-AF0A63BCB358}"));
     EXPECT_TRUE(win::registry_key::open_existing(HKEY_CLASSES_ROOT, L"AppID"));
     EXPECT_TRUE(win::registry_key::open_existing(HKEY_CLASSES_ROOT, L"CLSID"));
     EXPECT_TRUE(gp::registered_classes_in_category(CATID_GPFunctionFactories).empty());
@@ -186,9 +189,9 @@ TEST(Registration, ServesTheFactoryOfTheObjectMapOnly)
     ASSERT_EQ(DllGetClassObject(CLSID_GpVelkorFunctionFactory, IID_IClassFactory, &object), S_OK);
     IClassFactoryPtr factory = IClassFactoryPtr::attach(static_cast<IClassFactory*>(object));
     EXPECT_TRUE(IGPFunctionFactoryPtr(factory->CreateInstance(nullptr)));
-    EXPECT_EQ(DllGetClassObject(com::guid_literal("{588E5A11-D09B-11D1-AA7C-00C04FA33A15}"), IID_IClassFactory,
-                                &object),
-              CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(
+        DllGetClassObject(com::guid_literal("{588E5A11-D09B-11D1-AA7C-00C04FA33A15}"), IID_IClassFactory, &object),
+        CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(DllGetClassObject(CLSID_GpVelkorFunctionFactory, IID_IClassFactory, nullptr), E_POINTER);
 }
 

@@ -62,10 +62,7 @@ class FunctionBase : public ::testing::Test {
 protected:
     FunctionBase() : probe_(com::make<GpFunctionCLASS<ProbeTool>>()), values_(probe_->ParameterInfo()) {}
 
-    void set(long index, IGPValue* value)
-    {
-        IGPParameterEditPtr(values_->Element(index))->putref_Value(value);
-    }
+    void set(long index, IGPValue* value) { IGPParameterEditPtr(values_->Element(index))->putref_Value(value); }
     void fill()
     {
         set(0, new_string(L"a"));
@@ -144,7 +141,8 @@ TEST_F(FunctionBase, InvalidParametersEndTheRunAsAFailure)
     EXPECT_EQ(execute(messages), E_FAIL);
     EXPECT_EQ(probe_->runs, 0);
     ASSERT_EQ(messages->Count(), 5);
-    EXPECT_EQ(messages->GetMessage(0)->Description(), L"Failed to execute (VelkorTest_Probe). Parameters are not valid.");
+    EXPECT_EQ(messages->GetMessage(0)->Description(),
+              L"Failed to execute (VelkorTest_Probe). Parameters are not valid.");
     EXPECT_EQ(messages->GetMessage(0)->ErrorCode(), E_FAIL);
     EXPECT_EQ(messages->GetMessage(2)->Description(), L"Second: Value is required");
     EXPECT_FALSE(run_succeeded(S_FALSE, nullptr));

@@ -79,10 +79,9 @@ public:
         fields_.add_dependency(L"table");
         fields_.add_field_type(esriFieldTypeString);
         new_field_.add_dependency(L"table");
-        for (gputils::GpParameterDef* definition :
-             std::initializer_list<gputils::GpParameterDef*>{&required_, &optional_, &derived_, &keep_, &half_,
-                                                             &letter_, &outside_, &distance_, &reference_, &table_,
-                                                             &other_table_, &field_, &fields_, &new_field_})
+        for (gputils::GpParameterDef* definition : std::initializer_list<gputils::GpParameterDef*>{
+                 &required_, &optional_, &derived_, &keep_, &half_, &letter_, &outside_, &distance_, &reference_,
+                 &table_, &other_table_, &field_, &fields_, &new_field_})
             add_parameter(*definition);
     }
     std::wstring name() override { return L"VelkorTest_Kinds"; }
@@ -106,8 +105,22 @@ public:
     gputils::GpOutFieldName new_field_;
 };
 
-enum Index { required, optional, derived, keep, half, letter, outside, distance, reference, table, other_table,
-             field, fields, new_field };
+enum Index {
+    required,
+    optional,
+    derived,
+    keep,
+    half,
+    letter,
+    outside,
+    distance,
+    reference,
+    table,
+    other_table,
+    field,
+    fields,
+    new_field
+};
 
 class ParameterKinds : public ToolFixture {
 protected:
@@ -260,10 +273,9 @@ TEST_F(ParameterKinds, DistancesInTheUnitsOfACoordinateSystem)
         double expected;
     };
     const Case cases[] = {
-        {L"1000 Meters", 2227, 3280.83},      // a projection in US survey feet
-        {L"1000 Meters", 3857, 1000.0},
-        {L"2 Kilometers", 0, 2.0},            // no coordinate system: the number as given
-        {L"111195.08 Meters", 4326, 1.0},    // degrees of a geographic system
+        {L"1000 Meters", 2227, 3280.83},                                // a projection in US survey feet
+        {L"1000 Meters", 3857, 1000.0},     {L"2 Kilometers", 0, 2.0},  // no coordinate system: the number as given
+        {L"111195.08 Meters", 4326, 1.0},                               // degrees of a geographic system
         {L"0.5 DecimalDegrees", 4326, 0.5},
     };
     ISpatialReferenceFactoryPtr references = create_spatial_reference_environment();

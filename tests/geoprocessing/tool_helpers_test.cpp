@@ -13,8 +13,8 @@ TEST(ArcgisVersion, RecentReleasesByTheRegistryTexts)
         bool recent;
     };
     const Case cases[] = {
-        {L"9.1", L"9.1.0.750", true}, {L"9.1", L"9.1.0.722", false}, {L"9.1", std::nullopt, false},
-        {L"9.2", std::nullopt, true}, {L"10.0", std::nullopt, true}, {L"10", std::nullopt, true},
+        {L"9.1", L"9.1.0.750", true},  {L"9.1", L"9.1.0.722", false}, {L"9.1", std::nullopt, false},
+        {L"9.2", std::nullopt, true},  {L"10.0", std::nullopt, true}, {L"10", std::nullopt, true},
         {L"8.3", std::nullopt, false}, {L"9.0", std::nullopt, false}, {L"9", std::nullopt, false},
         {L"9.x", std::nullopt, false}, {L"ten", std::nullopt, false}, {L"9.1", L"9.1.0.abc", false},
     };

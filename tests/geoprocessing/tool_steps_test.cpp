@@ -67,9 +67,9 @@ TEST_F(ToolSteps, SourcePointsFollowTheInputsShapeType)
 TEST_F(ToolSteps, OutputUnitsFollowTheCoordinateSystem)
 {
     const std::vector<std::wstring> projected_areas{
-        L"Acres",           L"Hectares",         L"squareInches",      L"squarePoints",         L"squareFeet",
-        L"squareYards",     L"squareMiles",      L"squareNauticalMiles", L"squareMillimeters", L"squareCentimeters",
-        L"squareMeters",    L"squareKilometers", L"squareDecimeters",  L"squareDecimalDegrees"};
+        L"Acres",        L"Hectares",         L"squareInches",        L"squarePoints",        L"squareFeet",
+        L"squareYards",  L"squareMiles",      L"squareNauticalMiles", L"squareMillimeters",   L"squareCentimeters",
+        L"squareMeters", L"squareKilometers", L"squareDecimeters",    L"squareDecimalDegrees"};
     struct Case {
         const wchar_t* tool;
         const wchar_t* input;
@@ -79,7 +79,8 @@ TEST_F(ToolSteps, OutputUnitsFollowTheCoordinateSystem)
         {L"VelkorPro_CalculateArea", L"data.gpkg/polygons", projected_areas},
         {L"VelkorPro_CalculateArea", L"data.gpkg/geographic", {L"squareDecimalDegrees"}},
         {L"VelkorPro_CalculateArea", L"shapes/unknown.shp", {L"squareUnknownUnits"}},
-        {L"VelkorPro_CalculateLength", L"data.gpkg/lines",
+        {L"VelkorPro_CalculateLength",
+         L"data.gpkg/lines",
          {L"Inches", L"Points", L"Feet", L"Yards", L"Miles", L"NauticalMiles", L"Millimeters", L"Centimeters",
           L"Meters", L"Kilometers", L"Decimeters", L"DecimalDegrees"}},
     };
@@ -112,7 +113,8 @@ TEST_F(ToolSteps, ParametersSwitchOnAndOffWithOthers)
     ToolRun ordered(tool(L"VelkorPro_Points2Polyline"));
     std::filesystem::create_directory(dir_.path() / "more");
     create_feature_class(create_geopackage(dir_.path() / "more"), L"points", esriGeometryPoint);
-    validate(ordered, {{{}, path(L"more/data.gpkg/points")}, {{}, path(L"more/data.gpkg/out")},
+    validate(ordered, {{{}, path(L"more/data.gpkg/points")},
+                       {{}, path(L"more/data.gpkg/out")},
                        {L"use_input_features_order", L"USE_INPUT_FEATURES_ORDER"}});
     EXPECT_TRUE(parameter(ordered, L"order_by_field")->Enabled());
     EXPECT_EQ(parameter(ordered, L"order_by_field")->Value()->GetAsText(), L"OBJECTID");
@@ -135,8 +137,10 @@ TEST_F(ToolSteps, FieldListsAreEmptiedWhenTheirTableChanges)
          L"in_table",
          L"exp_field"},
         {L"VelkorPro_Identity",
-         {{L"in_features", path(L"data.gpkg/lines")}, {L"source_fields", L"name"},
-          {L"identity_features", path(L"data.gpkg/polygons")}, {L"out_feature_class", path(L"data.gpkg/out")}},
+         {{L"in_features", path(L"data.gpkg/lines")},
+          {L"source_fields", L"name"},
+          {L"identity_features", path(L"data.gpkg/polygons")},
+          {L"out_feature_class", path(L"data.gpkg/out")}},
          L"in_features",
          L"source_fields"},
     };

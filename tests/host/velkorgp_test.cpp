@@ -34,22 +34,37 @@ TEST_F(Velkorgp, ListsTheToolsInTheFactorysOrder)
     EXPECT_FALSE(win::registry_key::open_existing(HKEY_CLASSES_ROOT, L"CLSID"));
     const Output listed = velkorgp({"list"});
     ASSERT_EQ(listed.exit_code, 0) << listed.err;
-    const std::vector<std::string> expected{
-        "VelkorPro_AddXYZ", "VelkorPro_Add_Lat_long", "VelkorPro_CalculateArea", "VelkorPro_CalculateLength",
-        "VelkorPro_ConvexHull", "VelkorPro_CreateFGDB", "VelkorPro_CreatePGDB", "VelkorPro_EraseFeatures",
-        "VelkorPro_Features2Centroids", "VelkorPro_Features2EquidistantPoints_FixedInterval",
-        "VelkorPro_Features2EquidistantPoints_FixedNumber", "VelkorPro_Features2Points", "VelkorPro_Identity",
-        "VelkorPro_MultiLayerConvexHull", "VelkorPro_Multipart2Singlepart", "VelkorPro_Points2Polygon",
-        "VelkorPro_Points2Polyline", "VelkorPro_Polygons2Polylines", "VelkorPro_Polylines2Polygon",
-        "VelkorPro_SmoothPolylines", "VelkorPro_SplitPolylines", "VelkorPro_Table2Text",
-        "VelkorPro_TransferConvertFeatures", "VelkorPro_UpdatePolygonFeatures"};
+    const std::vector<std::string> expected{"VelkorPro_AddXYZ",
+                                            "VelkorPro_Add_Lat_long",
+                                            "VelkorPro_CalculateArea",
+                                            "VelkorPro_CalculateLength",
+                                            "VelkorPro_ConvexHull",
+                                            "VelkorPro_CreateFGDB",
+                                            "VelkorPro_CreatePGDB",
+                                            "VelkorPro_EraseFeatures",
+                                            "VelkorPro_Features2Centroids",
+                                            "VelkorPro_Features2EquidistantPoints_FixedInterval",
+                                            "VelkorPro_Features2EquidistantPoints_FixedNumber",
+                                            "VelkorPro_Features2Points",
+                                            "VelkorPro_Identity",
+                                            "VelkorPro_MultiLayerConvexHull",
+                                            "VelkorPro_Multipart2Singlepart",
+                                            "VelkorPro_Points2Polygon",
+                                            "VelkorPro_Points2Polyline",
+                                            "VelkorPro_Polygons2Polylines",
+                                            "VelkorPro_Polylines2Polygon",
+                                            "VelkorPro_SmoothPolylines",
+                                            "VelkorPro_SplitPolylines",
+                                            "VelkorPro_Table2Text",
+                                            "VelkorPro_TransferConvertFeatures",
+                                            "VelkorPro_UpdatePolygonFeatures"};
     const auto rows = lines(listed.out);
     ASSERT_EQ(rows.size(), expected.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(rows[i].substr(0, rows[i].find(' ')), expected[i]);
     EXPECT_TRUE(contains(rows[13], "Convex Hull Multiple") && contains(rows[13], "Data Management")) << rows[13];
-    EXPECT_TRUE(win::registry_key::open_existing(
-        HKEY_CLASSES_ROOT, L"CLSID\\{96063DB3-3C11-47DF-8B79-8E3DEAA67065}\\InprocServer32"));
+    EXPECT_TRUE(win::registry_key::open_existing(HKEY_CLASSES_ROOT,
+                                                 L"CLSID\\{96063DB3-3C11-47DF-8B79-8E3DEAA67065}\\InprocServer32"));
 }
 
 TEST_F(Velkorgp, DescribesAToolsParametersInOrder)
@@ -61,7 +76,8 @@ TEST_F(Velkorgp, DescribesAToolsParametersInOrder)
     for (const auto& row : rows)
         if (row.rfind("  ", 0) == 0)
             parameters.push_back(row.substr(2, row.find(' ', 2) - 2));
-    EXPECT_EQ(parameters, (std::vector<std::string>{"in_features", "out_feature_class", "point_type", "id_field_name"}));
+    EXPECT_EQ(parameters,
+              (std::vector<std::string>{"in_features", "out_feature_class", "point_type", "id_field_name"}));
     for (const auto& row : rows)
         if (row.rfind("  point_type", 0) == 0) {
             EXPECT_TRUE(contains(row, "choices: ALL, START, END, BOTH_ENDS")) << row;
@@ -110,10 +126,11 @@ TEST_F(Velkorgp, RunsReportTheToolsMessages)
                                          path("data.gpkg/none") + "' does not exist\n"))
         << output.out;
 
-    output = velkorgp({"run", "VelkorPro_Features2Points", lines_path, "out_feature_class=" + path("data.gpkg/existing")});
+    output =
+        velkorgp({"run", "VelkorPro_Features2Points", lines_path, "out_feature_class=" + path("data.gpkg/existing")});
     EXPECT_EQ(output.exit_code, 1);
-    EXPECT_TRUE(contains(output.out, "ERROR: Output Feature Class: Dataset " + path("data.gpkg/existing") +
-                                         " already exists"))
+    EXPECT_TRUE(
+        contains(output.out, "ERROR: Output Feature Class: Dataset " + path("data.gpkg/existing") + " already exists"))
         << output.out;
 
     output = velkorgp({"run", "VelkorPro_Features2Points", "--overwrite", lines_path, path("data.gpkg/existing"),

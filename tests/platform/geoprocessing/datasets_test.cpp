@@ -40,15 +40,9 @@ TEST_F(Datasets, PathsNameDatasetsInEveryKindOfWorkspace)
         bool feature_class;
     };
     const Case cases[] = {
-        {L"data.gpkg/lines", true, true},
-        {L"data.gpkg/items", true, false},
-        {L"data.gpkg/none", false, false},
-        {L"data.gdb/roads", true, true},
-        {L"data.gdb\\roads", true, true},
-        {L"shapes/points.shp", true, true},
-        {L"shapes/points", true, true},
-        {L"shapes/lines.shp", false, false},
-        {L"data.gpkg/a/b", false, false},
+        {L"data.gpkg/lines", true, true},     {L"data.gpkg/items", true, false},   {L"data.gpkg/none", false, false},
+        {L"data.gdb/roads", true, true},      {L"data.gdb\\roads", true, true},    {L"shapes/points.shp", true, true},
+        {L"shapes/points", true, true},       {L"shapes/lines.shp", false, false}, {L"data.gpkg/a/b", false, false},
         {L"nowhere.gdb/roads", false, false},
     };
     for (const auto& c : cases) {
@@ -67,8 +61,8 @@ TEST_F(Datasets, OutputNamesNeedAWorkspaceAndAValidName)
         bool valid;
     };
     const Case cases[] = {
-        {L"data.gpkg/fresh", true},    {L"data.gdb/fresh", true},     {L"shapes/fresh.shp", true},
-        {L"data.gdb/1bad", false},     {L"data.gdb/bad name!", false}, {L"missing/fresh.shp", false},
+        {L"data.gpkg/fresh", true},     {L"data.gdb/fresh", true},      {L"shapes/fresh.shp", true},
+        {L"data.gdb/1bad", false},      {L"data.gdb/bad name!", false}, {L"missing/fresh.shp", false},
         {L"nowhere.gpkg/fresh", false}, {L"data.gpkg/", false},
     };
     for (const auto& c : cases)
@@ -127,7 +121,8 @@ TEST_F(Datasets, FieldAndFileDomains)
     numbers->AddType(esriFieldTypeDouble);
     IFieldsPtr fields = utilities_->OpenTableFromString(path(L"data.gpkg/lines"))->Fields();
     IGPValuePtr name = new_field_value(fields->Field(fields->FindField(L"name")).get());
-    EXPECT_EQ(numbers->MemberOf(name)->Description(), L"Field 'name' is of type Text; expected Long Integer or Double.");
+    EXPECT_EQ(numbers->MemberOf(name)->Description(),
+              L"Field 'name' is of type Text; expected Long Integer or Double.");
     // A field known only by its name is left to the lookup of the name.
     EXPECT_TRUE(numbers->MemberOf(new_field_value(L"name"))->IsInformational());
 

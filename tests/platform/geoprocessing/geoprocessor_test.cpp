@@ -99,9 +99,10 @@ class GeoprocessorTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        com::class_registry().add(com::ClassInfo{test_factory, L"Test.Factory", {}, L"Factory Class",
-                                                 {CATID_GPFunctionFactories}, false,
-                                                 [](IUnknown*) { return IUnknownPtr(com::make<Factory>()); }});
+        com::class_registry().add(com::ClassInfo{
+            test_factory, L"Test.Factory", {}, L"Factory Class", {CATID_GPFunctionFactories}, false, [](IUnknown*) {
+                return IUnknownPtr(com::make<Factory>());
+            }});
     }
     void SetUp() override
     {
@@ -161,10 +162,8 @@ TEST_F(GeoprocessorTest, ValuesFromTextsByKeywordOrPosition)
 TEST_F(GeoprocessorTest, CommandLineMistakesAreUsageErrors)
 {
     const std::vector<std::vector<ParameterText>> mistakes = {
-        {{L"speed", L"1"}},
-        {{L"count", L"1"}, {L"count", L"2"}},
-        {{L"result", L"x"}},
-        {{{}, L"FAST"}, {{}, L"1"}, {{}, L"n"}, {{}, L"extra"}},
+        {{L"speed", L"1"}},    {{L"count", L"1"}, {L"count", L"2"}},
+        {{L"result", L"x"}},   {{{}, L"FAST"}, {{}, L"1"}, {{}, L"n"}, {{}, L"extra"}},
         {{L"count", L"many"}},
     };
     for (const auto& texts : mistakes) {

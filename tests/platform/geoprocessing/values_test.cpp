@@ -71,7 +71,8 @@ TEST(Values, ADataTypeRefusesValuesOfAnotherType)
     IGPMessagePtr message = gp::new_long_type()->ValidateValue(gp::new_string(L"abc"), nullptr);
     EXPECT_EQ(message->Type(), esriGPMessageTypeError);
     EXPECT_EQ(message->Description(), L"'abc' is not a valid Long.");
-    EXPECT_TRUE(gp::new_table_view_type()->ValidateValue(gp::new_de_feature_class(L"x.gdb/a"), nullptr)->IsInformational());
+    EXPECT_TRUE(
+        gp::new_table_view_type()->ValidateValue(gp::new_de_feature_class(L"x.gdb/a"), nullptr)->IsInformational());
     EXPECT_TRUE(gp::new_feature_layer_type()->ValidateValue(gp::new_de_table(L"x.gdb/a"), nullptr)->IsError());
 }
 
@@ -101,15 +102,15 @@ TEST(Values, CoordinateSystemsFromCodesTextAndFiles)
     IGPCoordinateSystemPtr again = type->CreateValue(wkt);
     EXPECT_TRUE(again->SpatialReference()->IsEqual(geographic->SpatialReference()));
 
-    std::ofstream(dir / "web.prj")
-        << com::utf8_from_wide(IESRISpatialReferencePtr(create_spatial_reference_environment()->CreateSpatialReference(3857))
-                        ->exportToESRISpatialReference());
+    std::ofstream(dir / "web.prj") << com::utf8_from_wide(
+        IESRISpatialReferencePtr(create_spatial_reference_environment()->CreateSpatialReference(3857))
+            ->exportToESRISpatialReference());
     IGPCoordinateSystemPtr projected = type->CreateValue((dir / "web.prj").wstring());
     EXPECT_TRUE(IProjectedCoordinateSystemPtr(projected->SpatialReference()));
 
     const std::wstring missing = (dir / "missing.prj").wstring();
-    for (const std::wstring& bad : {std::wstring(L"EPSG:"), std::wstring(L"EPSG:99999999"),
-                                    std::wstring(L"not a coordinate system"), missing})
+    for (const std::wstring& bad :
+         {std::wstring(L"EPSG:"), std::wstring(L"EPSG:99999999"), std::wstring(L"not a coordinate system"), missing})
         EXPECT_THROW(type->CreateValue(bad), _com_error);
 }
 
