@@ -3,6 +3,11 @@
 #include "platform/geometry/fwd.h"
 #include "platform/geometry/geometry_type.h"
 
+namespace geometry {
+class GeometryBase;
+GeometryBase& implementation_of(IGeometry* geometry, const wchar_t* argument);
+}  // namespace geometry
+
 class IGeometry : public virtual IUnknown {
 public:
     virtual esriGeometryType GeometryType() = 0;
@@ -23,4 +28,10 @@ public:
     virtual void Project(ISpatialReference* reference) = 0;
     // Rounds the coordinates to the XY resolution of the spatial reference.
     virtual void SnapToSpatialReference() = 0;
+
+private:
+    // This library's own object behind the interface, reached without a
+    // cross-cast (those are slow in deep interface hierarchies).
+    friend geometry::GeometryBase& geometry::implementation_of(IGeometry*, const wchar_t*);
+    virtual geometry::GeometryBase* implementation() noexcept { return nullptr; }
 };

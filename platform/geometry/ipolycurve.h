@@ -2,6 +2,9 @@
 // A curve made of parts of segments: polylines and polygons.
 #include "platform/geometry/icurve.h"
 
+class IPolycurve;
+VK_SMARTPTR(IPolycurve);
+
 class IPolycurve : public virtual ICurve {
 public:
     // Replaces each part by cubic Bezier segments through its vertices.

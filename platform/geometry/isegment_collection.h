@@ -6,6 +6,8 @@
 
 class ISegment;
 VK_SMARTPTR(ISegment);
+class ISegmentCollection;
+VK_SMARTPTR(ISegmentCollection);
 
 class ISegmentCollection : public virtual IUnknown {
 public:

@@ -274,6 +274,14 @@ bool PathData::drop_repeated_vertices()
     return dropped;
 }
 
+bool PathData::has_repeated_vertices() const
+{
+    for (std::size_t i = 0; i < segment_count(); ++i)
+        if (vertices[i].same_xy(vertices[i + 1]) && !shape(i).is_curve())
+            return true;
+    return false;
+}
+
 void PathData::smooth()
 {
     const std::size_t n = vertices.size();
@@ -342,11 +350,8 @@ void PathData::add_to(Bounds& bounds) const
         const SegmentShape& s = shape(i);
         if (!s.is_curve())
             continue;
-        const Vertex& a = vertices[i];
-        const Vertex& b = vertices[i + 1];
-        const double size = std::max(std::hypot(b.x - a.x, b.y - a.y), s.semi_major);
         points.clear();
-        densify_segment(a, b, s, size * 1e-4, points);
+        segment_extremes(vertices[i], vertices[i + 1], s, points);
         for (const Vertex& v : points)
             bounds.add(v);
     }

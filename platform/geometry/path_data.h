@@ -46,6 +46,7 @@ struct PathData {
     PathData straightened(double max_deviation) const;
     // Removes vertices at the same place as the one before; true when any was.
     bool drop_repeated_vertices();
+    bool has_repeated_vertices() const;
     // Replaces every segment by a cubic Bezier curve through the vertices.
     void smooth();
 

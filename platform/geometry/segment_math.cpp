@@ -283,6 +283,54 @@ void densify_segment(const Vertex& from, const Vertex& to, const SegmentShape& s
     out.push_back(to);
 }
 
+void segment_extremes(const Vertex& from, const Vertex& to, const SegmentShape& shape, std::vector<Vertex>& out)
+{
+    if (is_arc(shape)) {
+        const double a = shape.semi_major, b = shape.semi_major * shape.ratio;
+        const double c = std::cos(shape.rotation), s = std::sin(shape.rotation);
+        const double start = arc_start_angle(from, shape);
+        const double x_extreme = std::atan2(-b * s, a * c);
+        const double y_extreme = std::atan2(b * c, a * s);
+        for (double base : {x_extreme, y_extreme})
+            for (double angle : {base, base + std::numbers::pi}) {
+                // The fraction of the sweep at which the arc passes `angle`.
+                double offset = std::fmod(angle - start, two_pi);
+                if (shape.sweep >= 0.0) {
+                    if (offset < 0.0)
+                        offset += two_pi;
+                } else if (offset > 0.0) {
+                    offset -= two_pi;
+                }
+                const double u = shape.sweep != 0.0 ? offset / shape.sweep : 2.0;
+                if (u > 0.0 && u < 1.0)
+                    out.push_back(segment_point(from, to, shape, u));
+            }
+        return;
+    }
+    if (shape.kind == SegmentKind::bezier) {
+        // Where the derivative of a coordinate is zero: a quadratic in u.
+        auto roots = [&](double p0, double p1, double p2, double p3) {
+            const double qa = -p0 + 3 * p1 - 3 * p2 + p3, qb = 2 * (p0 - 2 * p1 + p2), qc = p1 - p0;
+            if (std::abs(qa) < 1e-15) {
+                const double u = qb != 0.0 ? -qc / qb : -1.0;
+                if (u > 0.0 && u < 1.0)
+                    out.push_back(segment_point(from, to, shape, u));
+                return;
+            }
+            const double discriminant = qb * qb - 4 * qa * qc;
+            if (discriminant < 0.0)
+                return;
+            for (double sign : {-1.0, 1.0}) {
+                const double u = (-qb + sign * std::sqrt(discriminant)) / (2 * qa);
+                if (u > 0.0 && u < 1.0)
+                    out.push_back(segment_point(from, to, shape, u));
+            }
+        };
+        roots(from.x, shape.cx, shape.c2x, to.x);
+        roots(from.y, shape.cy, shape.c2y, to.y);
+    }
+}
+
 SegmentShape circular_arc(double cx, double cy, const Vertex& from, Vertex& to, bool counter_clockwise)
 {
     return elliptic_arc(cx, cy, from, to, 0.0, 1.0, counter_clockwise);

@@ -24,6 +24,10 @@ void segment_piece(const Vertex& from, const Vertex& to, const SegmentShape& sha
 // The same segment run backwards, for a segment whose end points were swapped.
 SegmentShape reversed_shape(const SegmentShape& shape);
 
+// Appends the points of the segment where X or Y is extreme (for its
+// bounds); the end points aside.
+void segment_extremes(const Vertex& from, const Vertex& to, const SegmentShape& shape, std::vector<Vertex>& out);
+
 // Appends the vertices after `from` up to `to` of straight runs that keep
 // within max_deviation of the curve (just `to` for a line).
 void densify_segment(const Vertex& from, const Vertex& to, const SegmentShape& shape, double max_deviation,

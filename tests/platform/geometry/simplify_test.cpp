@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/geometry/interfaces.h"
+#include "tests/platform/geometry/geometry_wkt.h"
+
+using velkor::test::from_wkt;
+using velkor::test::same_shape;
+using velkor::test::to_wkt;
+
+namespace {
+
+struct SimplifyCase {
+    const char* name;
+    std::string input;
+    std::string expected;  // same point set
+    long parts;
+};
+
+void PrintTo(const SimplifyCase& c, std::ostream* os)
+{
+    *os << c.input;
+}
+
+class Simplify : public ::testing::TestWithParam<SimplifyCase> {};
+
+// Signed areas of the rings, counter-clockwise positive.
+std::vector<double> ring_areas(IGeometry* polygon)
+{
+    std::vector<double> areas;
+    IGeometryCollectionPtr rings(polygon);
+    for (long i = 0; i < rings->GeometryCount(); ++i)
+        areas.push_back(-IAreaPtr(rings->Geometry(i))->Area());
+    return areas;
+}
+
+TEST_P(Simplify, GivesTheExpectedShapeAndParts)
+{
+    const SimplifyCase& c = GetParam();
+    IGeometryPtr shape = from_wkt(c.input);
+    ITopologicalOperator2Ptr topology(shape);
+    topology->put_IsKnownSimple_2(false);
+    topology->Simplify();
+    EXPECT_TRUE(topology->IsKnownSimple());
+    EXPECT_TRUE(same_shape(shape, c.expected)) << to_wkt(shape);
+    EXPECT_EQ(IGeometryCollectionPtr(shape)->GeometryCount(), c.parts) << to_wkt(shape);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Geometry, Simplify,
+    ::testing::Values(
+        SimplifyCase{"clockwise_square", "POLYGON ((0 0,0 10,10 10,10 0,0 0))", "POLYGON ((0 0,10 0,10 10,0 10,0 0))", 1},
+        SimplifyCase{"counter_clockwise_square", "POLYGON ((0 0,10 0,10 10,0 10,0 0))",
+                     "POLYGON ((0 0,10 0,10 10,0 10,0 0))", 1},
+        SimplifyCase{"repeated_vertices", "POLYGON ((0 0,0 0,0 10,10 10,10 10,10 0,0 0))",
+                     "POLYGON ((0 0,10 0,10 10,0 10,0 0))", 1},
+        SimplifyCase{"open_ring_closed", "POLYGON ((0 0,0 10,10 10,10 0,1 0))",
+                     "POLYGON ((0 0,0 10,10 10,10 0,0 0))", 1},
+        SimplifyCase{"bow_tie_becomes_two_triangles", "POLYGON ((0 0,10 10,10 0,0 10,0 0))",
+                     "MULTIPOLYGON (((0 0,5 5,0 10,0 0)),((10 0,5 5,10 10,10 0)))", 2},
+        SimplifyCase{"hole_given_clockwise", "POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,2 8,8 8,8 2,2 2))",
+                     "POLYGON ((0 0,10 0,10 10,0 10,0 0),(2 2,8 2,8 8,2 8,2 2))", 2},
+        SimplifyCase{"island_in_hole", "MULTIPOLYGON (((0 0,0 30,30 30,30 0,0 0),(5 5,25 5,25 25,5 25,5 5)),((10 10,10 20,20 20,20 10,10 10)))",
+                     "MULTIPOLYGON (((0 0,0 30,30 30,30 0,0 0),(5 5,25 5,25 25,5 25,5 5)),((10 10,10 20,20 20,20 10,10 10)))", 3},
+        SimplifyCase{"island_with_every_ring_counter_clockwise",
+                     "POLYGON ((0 0,30 0,30 30,0 30,0 0),(5 5,25 5,25 25,5 25,5 5),(10 10,20 10,20 20,10 20,10 10))",
+                     "MULTIPOLYGON (((0 0,0 30,30 30,30 0,0 0),(5 5,25 5,25 25,5 25,5 5)),((10 10,10 20,20 20,20 10,10 10)))", 3},
+        SimplifyCase{"self_crossing_polyline", "LINESTRING (0 0,10 10,10 0,0 10)",
+                     "LINESTRING (0 0,10 10,10 0,0 10)", 3},
+        SimplifyCase{"polyline_repeats", "LINESTRING (0 0,0 0,5 0,5 0,10 0)", "LINESTRING (0 0,10 0)", 1},
+        SimplifyCase{"crossing_paths", "MULTILINESTRING ((0 5,10 5),(5 0,5 10))", "MULTILINESTRING ((0 5,10 5),(5 0,5 10))", 4},
+        SimplifyCase{"duplicate_points", "MULTIPOINT (1 1,2 2,1 1)", "MULTIPOINT (1 1,2 2)", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SimplifyRings, ExteriorRingsClockwiseHolesCounterClockwiseForBothWindings)
+{
+    for (const char* wkt : {"POLYGON ((0 0,10 0,10 10,0 10,0 0),(2 2,2 8,8 8,8 2,2 2))",
+                            "POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,8 2,8 8,2 8,2 2))"}) {
+        IGeometryPtr shape = from_wkt(wkt);
+        ITopologicalOperatorPtr(shape)->Simplify();
+        const auto areas = ring_areas(shape);
+        ASSERT_EQ(areas.size(), 2u) << wkt;
+        EXPECT_LT(areas[0], 0.0) << "exterior ring runs clockwise: " << wkt;
+        EXPECT_GT(areas[1], 0.0) << "interior ring runs counter-clockwise: " << wkt;
+        EXPECT_DOUBLE_EQ(IAreaPtr(shape)->Area(), 64.0);
+        IPolygonPtr polygon(shape);
+        ASSERT_EQ(polygon->ExteriorRingCount(), 1);
+        EXPECT_EQ(polygon->InteriorRingCount(polygon->QueryExteriorRings().front()), 1);
+    }
+}
+
+TEST(SimplifyRings, RepeatedVerticesAreDroppedAndZKept)
+{
+    IGeometryPtr shape = from_wkt("POLYGON Z ((0 0 1,0 0 1,0 10 2,10 10 3,10 10 3,10 0 4,0 0 1))");
+    ITopologicalOperatorPtr(shape)->Simplify();
+    IPointCollectionPtr points(shape);
+    EXPECT_EQ(points->PointCount(), 5);
+    EXPECT_TRUE(IZAwarePtr(shape)->ZSimple());
+    EXPECT_EQ(points->Point(2)->Z(), 3.0);
+}
+
+TEST(SimplifyFlag, SimplifyDoesNothingWhileKnownSimpleAndWorksOnceCleared)
+{
+    IGeometryPtr shape = from_wkt("POLYGON ((0 0,10 0,10 10,0 10,0 0))");
+    ITopologicalOperator2Ptr topology(shape);
+    topology->put_IsKnownSimple_2(true);
+    topology->Simplify();
+    EXPECT_GT(-IAreaPtr(shape)->Area(), 0.0) << "left counter-clockwise while marked simple";
+    topology->put_IsKnownSimple_2(false);
+    topology->Simplify();
+    EXPECT_GT(IAreaPtr(shape)->Area(), 0.0);
+
+    // Any change clears the flag again, also through a part.
+    IPointPtr point = IPointCollectionPtr(shape)->Point(0);
+    IPointCollectionPtr(IGeometryCollectionPtr(shape)->Geometry(0))->AddPoint(point);
+    EXPECT_FALSE(topology->IsKnownSimple());
+}
+
+}  // namespace
