@@ -87,10 +87,21 @@ ITablePtr open_table_at(const std::wstring& path)
         if (location->kind == gdb::WorkspaceKind::ShapefileFolder &&
             !fs::is_regular_file(fs::path(location->workspace) / name))
             continue;
+        ITablePtr table;
         try {
-            return workspace->OpenTable(name);
+            table = workspace->OpenTable(name);
         } catch (const _com_error&) {
+            continue;
         }
+        if (!location->feature_dataset.empty()) {
+            // Names are unique in a file geodatabase; the path's dataset must
+            // still be the one that holds the class.
+            IFeatureClassPtr feature_class = table;
+            IDatasetPtr holder = feature_class ? feature_class->FeatureDataset() : nullptr;
+            if (!holder || !text::equal_ignoring_case(holder->Name(), location->feature_dataset))
+                return nullptr;
+        }
+        return table;
     }
     return nullptr;
 }

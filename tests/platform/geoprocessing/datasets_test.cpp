@@ -2,6 +2,8 @@
 // the domains that check feature classes, fields and files.
 #include <gtest/gtest.h>
 
+#include <gdal_priv.h>
+
 #include "platform/com/com_error.h"
 #include "platform/geoprocessing/gp_domains.h"
 #include "platform/geoprocessing/gp_utilities.h"
@@ -11,6 +13,17 @@
 
 namespace gp::test {
 namespace {
+
+// A class inside a feature dataset of a file geodatabase, made by GDAL.
+void add_class_in_feature_dataset(const std::filesystem::path& gdb, const char* feature_dataset, const char* name)
+{
+    GDALAllRegister();
+    GDALDatasetUniquePtr dataset(GDALDataset::Open(gdb.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
+    ASSERT_TRUE(dataset);
+    char** options = CSLSetNameValue(nullptr, "FEATURE_DATASET", feature_dataset);
+    EXPECT_TRUE(dataset->CreateLayer(name, nullptr, wkbLineString, options));
+    CSLDestroy(options);
+}
 
 class Datasets : public ::testing::Test {
 protected:
@@ -22,6 +35,8 @@ protected:
         create_table(package, L"items", {{L"count", esriFieldTypeInteger}});
         IFeatureWorkspacePtr file_gdb = create_file_gdb(dir_.path());
         create_feature_class(file_gdb, L"roads", esriGeometryPolyline);
+        file_gdb = nullptr;
+        add_class_in_feature_dataset(dir_ / "data.gdb", "transport", "rails");
         IFeatureWorkspacePtr shapes = create_workspace(gdb::new_shapefile_workspace_factory(), dir_.path(), L"shapes");
         create_feature_class(shapes, L"points", esriGeometryPoint);
     }
