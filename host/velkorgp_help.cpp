@@ -25,13 +25,19 @@ std::wstring joined(const std::vector<std::wstring>& items)
     return text;
 }
 
+// Keywords with blanks or commas are quoted, as they are typed.
+std::wstring typed(const std::wstring& keyword)
+{
+    return keyword.find_first_of(L" ,") == std::wstring::npos ? keyword : L"\"" + keyword + L"\"";
+}
+
 // The keyword of a value among the domain's choices; its text otherwise.
 std::wstring value_text(IGPValue* value, IGPDomain* domain)
 {
     if (IGPCodedValueDomainPtr choices = com::query<IGPCodedValueDomain>(domain))
         for (long i = 0; i < choices->CodeCount(); ++i)
             if (choices->Value(i)->GetAsText() == value->GetAsText())
-                return choices->Name(i);
+                return typed(choices->Name(i));
     return value->GetAsText();
 }
 
@@ -40,7 +46,7 @@ std::wstring domain_text(IGPDomain* domain)
     std::vector<std::wstring> items;
     if (IGPCodedValueDomainPtr choices = com::query<IGPCodedValueDomain>(domain)) {
         for (long i = 0; i < choices->CodeCount(); ++i)
-            items.push_back(choices->Name(i));
+            items.push_back(typed(choices->Name(i)));
         return items.empty() ? std::wstring() : L"choices: " + joined(items);
     }
     if (IGPFeatureClassDomainPtr shapes = com::query<IGPFeatureClassDomain>(domain)) {
