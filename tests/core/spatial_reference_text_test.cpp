@@ -34,8 +34,10 @@ TEST(SpatialReferenceText, DescriptionsNameTheKindAndTheSystem)
 TEST(SpatialReferenceText, ProjectionFileText)
 {
     ISpatialReferenceFactoryPtr environment = create_spatial_reference_environment();
-    const std::string projected = utils::spatial_reference_to_text(environment->CreateProjectedCoordinateSystem(32633));
-    const std::string geographic = utils::spatial_reference_to_text(environment->CreateGeographicCoordinateSystem(4326));
+    const std::string projected =
+        utils::spatial_reference_to_text(environment->CreateProjectedCoordinateSystem(32633));
+    const std::string geographic =
+        utils::spatial_reference_to_text(environment->CreateGeographicCoordinateSystem(4326));
     EXPECT_EQ(projected.rfind("PROJCS[\"WGS_1984_UTM_Zone_33N\"", 0), 0u) << projected;
     EXPECT_EQ(geographic.rfind("GEOGCS[\"GCS_WGS_1984\"", 0), 0u) << geographic;
     EXPECT_EQ(utils::spatial_reference_to_text(create_unknown_coordinate_system()), "");
