@@ -21,6 +21,7 @@ public:
         // converter counts it; only the last attempt's failure raises.
         // Nothing happens for an output without shapes.
         void store(IGeometry* shape);
+        void store_shape(IGeometry* shape) { store(shape); }
 
     protected:
         // Rows are written through at once; the id returned is not needed.
