@@ -24,25 +24,22 @@ void InplaceCalculator::put_spatial_reference(ISpatialReferencePtr spatial_refer
 
 IFeatureClassPtr InplaceCalculator::feature_class() const
 {
-    if (!input_table())
-        _com_issue_errorex(E_POINTER, L"The calculator has no input.");
-    return IFeatureClassPtr(input_table());
+    return IFeatureClassPtr(required_input());
 }
 
 long InplaceCalculator::output_field_index(const std::wstring& name, esriFieldType type)
 {
     if (name.empty())
         return -1;
-    if (!input_table())
-        _com_issue_errorex(E_POINTER, L"The calculator has no input.");
-    const long existing = input_table()->FindField(name);
+    ITablePtr table = required_input();
+    const long existing = table->FindField(name);
     if (existing >= 0)
         return existing;
     IFieldEditPtr field = gdb::new_field();
     field->put_Name(name);
     field->put_Type(type);
-    input_table()->AddField(field);
-    return input_table()->FindField(name);
+    table->AddField(field);
+    return table->FindField(name);
 }
 
 void InplaceCalculator::prepare(velkor::ProgressTracker&)
@@ -57,10 +54,9 @@ IDatasetPtr InplaceCalculator::edited_table()
 
 void InplaceCalculator::open_input_cursor(ICursorPtr& cursor, velkor::ProgressTracker&, long& row_count)
 {
-    if (!input_table())
-        _com_issue_errorex(E_POINTER, L"The calculator has no input.");
+    ITablePtr table = required_input();
     try {
-        const ISelectionSetPtr& selection = input().selection();
+        ISelectionSetPtr selection = input().selection();
         if (selected_only_ && selection) {
             row_count = selection->Count();
             if (row_count == 0) {
@@ -69,14 +65,22 @@ void InplaceCalculator::open_input_cursor(ICursorPtr& cursor, velkor::ProgressTr
             }
             cursor = selection->Update(nullptr, false);
         } else {
-            row_count = input_table()->RowCount(nullptr);
-            cursor = input_table()->Update(nullptr, false);
+            row_count = table->RowCount(nullptr);
+            cursor = table->Update(nullptr, false);
         }
     } catch (const _com_error&) {
         cursor = nullptr;
     }
     if (!cursor)
         throw velkor::exception(velkor::load_string(velkor::operation_strings::LayerIsReadonly));
+}
+
+ITablePtr InplaceCalculator::required_input() const
+{
+    ITablePtr table = input_table();
+    if (!table)
+        _com_issue_errorex(E_POINTER, L"The calculator has no input.");
+    return table;
 }
 
 std::unique_ptr<TableConverter::Operator> InplaceCalculator::create_operator(const ICursorPtr& cursor)

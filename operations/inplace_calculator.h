@@ -39,6 +39,8 @@ protected:
     virtual std::unique_ptr<attribute_calculator> create_attribute_calculator() = 0;
 
 private:
+    ITablePtr required_input() const;
+
     ISpatialReferencePtr spatial_reference_;
     std::unique_ptr<attribute_calculator> calculator_;
     bool selected_only_;

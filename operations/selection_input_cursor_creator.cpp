@@ -4,7 +4,7 @@ ICursorPtr& SelectionInputCursorCreator::create_cursor(ICursorPtr& cursor, velko
                                                        long& row_count)
 {
     if (use_selection) {
-        if (const ISelectionSetPtr& selection = input().selection()) {
+        if (ISelectionSetPtr selection = input().selection()) {
             row_count = selection->Count();
             if (row_count > 0) {
                 cursor = selection->Search(query_filter(), false);

@@ -14,7 +14,7 @@ SimpleInputCursorCreator::~SimpleInputCursorCreator() = default;
 
 ICursorPtr& SimpleInputCursorCreator::create_cursor(ICursorPtr& cursor, velkor::ProgressTracker&, long& row_count)
 {
-    const ITablePtr& table = input_table();
+    ITablePtr table = input_table();
     if (!table)
         _com_issue_errorex(E_POINTER, L"The converter has no input table.");
     IQueryFilterPtr filter = effective_filter();
@@ -25,7 +25,7 @@ ICursorPtr& SimpleInputCursorCreator::create_cursor(ICursorPtr& cursor, velkor::
 
 IQueryFilterPtr SimpleInputCursorCreator::effective_filter() const
 {
-    const std::wstring& definition = input_.definition_expression();
+    const std::wstring definition = input_.definition_expression();
     if (definition.empty())
         return query_filter_;
     // A copy: the caller's filter keeps its own clause for later runs.

@@ -26,7 +26,7 @@ public:
     const ConverterInput& input() const noexcept { return input_; }
     const IQueryFilterPtr& query_filter() const noexcept { return query_filter_; }
     // The table whose rows are read.
-    const ITablePtr& input_table() const noexcept { return input_.table(); }
+    ITablePtr input_table() const { return input_.table(); }
 
 protected:
     // The caller's filter with the definition query added; the caller's own

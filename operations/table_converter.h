@@ -51,7 +51,7 @@ public:
 
     const ConverterInput& input() const noexcept { return input_; }
     // The table whose rows are read.
-    const ITablePtr& input_table() const noexcept { return input_.table(); }
+    ITablePtr input_table() const { return input_.table(); }
 
 protected:
     // Called once before anything else.

@@ -2,6 +2,7 @@
 
 #include "operations/selection_input_cursor_creator.h"
 #include "operations/sorted_input_cursor_creator.h"
+#include "platform/carto/standalone_table.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/row.h"
 #include "tests/operations/converter_fixture.h"
@@ -125,6 +126,24 @@ TEST_F(CursorCreators, SelectionIsReadWhenAskedAndNotEmpty)
         EXPECT_EQ(ids, c.ids);
         EXPECT_EQ(count, c.count);
     }
+}
+
+TEST_F(CursorCreators, LayersGiveTheirSelectionAndDefinitionQueryAtEachRun)
+{
+    auto towns = com::make<carto::StandaloneTable>();
+    towns->putref_Table(table_);
+    ITableDefinitionPtr(towns)->put_DefinitionExpression(L"POP > 0");
+    IQueryFilterPtr caller = filter(L"NAME = 'A'");
+    SimpleInputCursorCreator filtered(ConverterInput::from_layer(towns), caller);
+    EXPECT_EQ(read(filtered).first, (std::vector<long long>{2}));
+    EXPECT_EQ(caller->WhereClause(), L"NAME = 'A'");
+
+    SelectionInputCursorCreator selected(ConverterInput::from_layer(towns), nullptr);
+    ITableSelectionPtr selection = towns;
+    selection->SelectRows(filter(L"POP >= 30"), esriSelectionResultNew, false);
+    EXPECT_EQ(read(selected).first, (std::vector<long long>{1, 4}));
+    selection->Clear();
+    EXPECT_EQ(read(selected).first, (std::vector<long long>{1, 2, 4, 5}));
 }
 
 TEST_F(CursorCreators, SortedCreatorSortsOnlyWhenGivenFields)

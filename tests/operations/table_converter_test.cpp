@@ -2,6 +2,7 @@
 
 #include "core/exception.h"
 #include "operations/select_converter.h"
+#include "platform/carto/feature_layer.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/row.h"
 #include "tests/operations/converter_fixture.h"
@@ -81,13 +82,14 @@ protected:
 
 TEST_P(ConverterRun, CancelAfterTheSecondRowKeepsRowsOnlyWithoutTransactions)
 {
-    // A copy of a three-row table, cancelled once the second row is written.
+    // A copy of a three-row layer, cancelled once the second row is written.
     ITablePtr input = create_table(input_workspace_, L"cities",
                                    esriGeometryPoint, {{L"name", esriFieldTypeString, 20}});
     add_rows(input, {{"POINT (1 1)", {VARIANT(L"a")}}, {"POINT (2 2)", {VARIANT(L"b")}}, {"POINT (3 3)", {VARIANT(L"c")}}});
     ITablePtr output = create_table(output_workspace_, L"cities",
                                     esriGeometryPoint, {{L"name", esriFieldTypeString, 20}});
-    TableRestructurer copy(input, false, nullptr);
+    TableRestructurer copy(ConverterInput::from_layer(carto::make_feature_layer(IFeatureClassPtr(input))), false,
+                           nullptr);
     copy.set_output(output);
     copy.rules = copy_rules(input, output);
     CancelAfterRowsTracker tracker(2);
