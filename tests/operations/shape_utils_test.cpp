@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "operations/shape_utils.h"
+#include "operations/vertex_iterator.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/interfaces.h"
@@ -54,6 +55,17 @@ TEST(ShapeUtils, ForcedSimplifyRepairsInPlace)
     IGeometryPtr same = utils::simplify_geometry(bow, true);
     EXPECT_TRUE(same == bow);
     EXPECT_DOUBLE_EQ(IAreaPtr(bow)->Area(), 50.0);
+}
+
+TEST(ShapeUtils, VertexIteratorWalksEveryPartInOrder)
+{
+    IPointCollectionPtr points = from_wkt("MULTILINESTRING ((0 0,1 1),(5 5,6 6,7 7))");
+    std::vector<double> xs;
+    for (auto it = utils::vertex_iterator(points->EnumVertices()); it != utils::vertex_iterator(); ++it)
+        xs.push_back((*it)->X());
+    EXPECT_EQ(xs, (std::vector<double>{0, 1, 5, 6, 7}));
+    IPointCollectionPtr none = from_wkt("LINESTRING EMPTY");
+    EXPECT_TRUE(utils::vertex_iterator(none->EnumVertices()) == utils::vertex_iterator());
 }
 
 }  // namespace
