@@ -7,8 +7,8 @@
 #include "operations/operation_strings.h"
 #include "operations/updater.h"
 #include "platform/com/com_error.h"
-#include "platform/geometry/spatial_reference.h"
 #include "platform/geodatabase/cursor.h"
+#include "platform/geometry/spatial_reference.h"
 
 InplaceCalculator::InplaceCalculator(const ConverterInput& input, bool selected_only)
     : TableConverter(input), selected_only_(selected_only)
