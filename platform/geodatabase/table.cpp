@@ -67,7 +67,8 @@ IEnvelopePtr table_extent(TableCore& core)
     core.claim_layer(nullptr);
     GdalErrorScope quiet;
     OGREnvelope envelope;
-    if (core.layer().GetExtent(&envelope, TRUE) != OGRERR_NONE)
+    // Shapefile headers give zeros for no shapes at all.
+    if (core.layer().GetFeatureCount(FALSE) == 0 || core.layer().GetExtent(&envelope, TRUE) != OGRERR_NONE)
         return envelope_from_ogr(OGREnvelope(), core.spatial_reference());
     return envelope_from_ogr(envelope, core.spatial_reference());
 }

@@ -9,6 +9,7 @@
 #include <ogr_feature.h>
 #include <ogrsf_frmts.h>
 
+#include "platform/geodatabase/class_reference.h"
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/filter_spec.h"
 #include "platform/geodatabase/table.h"
@@ -57,9 +58,12 @@ public:
     std::wstring oid_field_name() const;
     std::wstring shape_field_name() const;
     esriGeometryType shape_type() const { return shape_type_; }
+    bool has_z() const { return has_z_; }
+    bool has_m() const { return has_m_; }
     long length_field_index() const { return length_index_; }
     long area_field_index() const { return area_index_; }
-    ISpatialReferencePtr spatial_reference() const;
+    const ISpatialReferencePtr& spatial_reference() const { return reference_.get(); }
+    ClassReference& class_reference() { return reference_; }
     OGRFeatureDefn& definition() const { return *layer().GetLayerDefn(); }
     void add_field(IField* field);
     void delete_field(IField* field);
@@ -107,6 +111,10 @@ private:
     long length_index_ = -1;
     long area_index_ = -1;
     esriGeometryType shape_type_ = esriGeometryNull;
+    bool has_z_ = false;
+    bool has_m_ = false;
+    ClassReference reference_;
+    mutable int writable_ = -1;  // unknown until first asked
 };
 
 }  // namespace gdb

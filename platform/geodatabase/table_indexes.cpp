@@ -1,5 +1,5 @@
 // Indexes of a table. Spatial indexes: a .qix file for shapefiles, the
-// R-tree of GeoPackages; file geodatabases keep theirs themselves.
+// R-tree of GeoPackages; file geodatabases always keep theirs themselves.
 // Attribute indexes are made with the formats' CREATE INDEX statements.
 #include <filesystem>
 
@@ -76,7 +76,9 @@ bool has_spatial_index(TableCore& core)
         return core.layer().TestCapability(OLCFastSpatialFilter) != 0;
     }
     case WorkspaceKind::FileGdb:
-        return core.layer().TestCapability(OLCFastSpatialFilter) != 0;
+        // Every class has one: GDAL writes it for new classes when they are
+        // synced, and reports it only once the class is opened again.
+        return true;
     case WorkspaceKind::RasterFolder:
         break;
     }

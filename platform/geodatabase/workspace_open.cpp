@@ -35,6 +35,10 @@ void register_drivers()
 {
     static const bool registered = [] {
         GDALAllRegister();
+        // Rings reach the shapefile writer already oriented; GDAL 3.6's own
+        // rewinding turns the holes of polygons with varying Z into outer
+        // rings (later GDAL versions no longer rewind either).
+        CPLSetConfigOption("SHAPE_REWIND_ON_WRITE", "NO");
         return true;
     }();
     (void)registered;
