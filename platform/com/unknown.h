@@ -5,6 +5,9 @@
 // object implements several of them through ComObject<...>. Asking an object
 // for an interface it lacks gives null (see com_ptr), never an error.
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <typeinfo>
 #include <utility>
 
 class IUnknown {
@@ -47,6 +50,33 @@ private:
     std::atomic<unsigned long> refs_{0};
 };
 
+namespace detail {
+
+// Where interface I sits inside objects of one concrete class. A cross-cast
+// through virtual bases walks the whole class hierarchy; the offset it finds
+// is the same for every object of that class, so it is remembered.
+struct interface_offset {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t offset = 0;
+    bool present = false;
+};
+
+template <class I>
+I* implemented_interface(IUnknown* object) noexcept
+{
+    const std::type_info& type = typeid(*object);
+    thread_local interface_offset cache[8];
+    interface_offset& entry = cache[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % 8];
+    char* const top = static_cast<char*>(dynamic_cast<void*>(object));
+    if (entry.type != &type) {
+        I* const found = dynamic_cast<I*>(object);
+        entry = {&type, found ? reinterpret_cast<char*>(found) - top : 0, found != nullptr};
+    }
+    return entry.present ? reinterpret_cast<I*>(top + entry.offset) : nullptr;
+}
+
+}  // namespace detail
+
 // Asks `object` for interface I: the object itself first, then its delegate.
 // Returns a borrowed pointer or null.
 template <class I>
@@ -54,7 +84,7 @@ I* query(IUnknown* object) noexcept
 {
     if (!object)
         return nullptr;
-    if (auto* direct = dynamic_cast<I*>(object))
+    if (I* direct = detail::implemented_interface<I>(object))
         return direct;
     if (IUnknown* delegate = object->QueryDelegate(); delegate && delegate != object)
         return query<I>(delegate);
