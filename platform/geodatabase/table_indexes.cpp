@@ -10,6 +10,7 @@
 #include "platform/geodatabase/list_enum.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/table_services.h"
+#include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/utf8.h"
 #include "platform/geodatabase/where_clause.h"
 
@@ -105,13 +106,7 @@ std::string sql_name(const std::wstring& name)
 
 std::string literal(const std::wstring& text)
 {
-    std::string out = "'";
-    for (char c : to_utf8(text)) {
-        if (c == '\'')
-            out += '\'';
-        out += c;
-    }
-    return out + "'";
+    return to_utf8(quote_literal(text));
 }
 
 }  // namespace

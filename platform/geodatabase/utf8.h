@@ -3,14 +3,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/com/text_encoding.h"
+
 namespace gdb {
 
-std::string to_utf8(std::wstring_view text);
-// Invalid UTF-8 gives "".
-std::wstring from_utf8(std::string_view text);
+inline std::string to_utf8(std::wstring_view text)
+{
+    return com::utf8_from_wide(text);
+}
 
-// ASCII-only case folding, as SQL identifiers compare.
-std::wstring to_upper_ascii(std::wstring_view text);
-bool iequals(std::wstring_view a, std::wstring_view b);
+// Invalid UTF-8 gives "".
+inline std::wstring from_utf8(std::string_view text)
+{
+    return com::wide_from_utf8(text).value_or(std::wstring());
+}
 
 }  // namespace gdb

@@ -7,6 +7,7 @@
 
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/utf8.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "platform/geodatabase/workspace_object.h"
