@@ -25,7 +25,7 @@ bool ClassReference::differs(ISpatialReference* other)
 
 IGeometryPtr ClassReference::in_class_reference(IGeometry* shape)
 {
-    if (!shape || !differs(shape->SpatialReference()))
+    if (!shape || takes_as_is(shape->SpatialReference()))
         return shape;
     IGeometryPtr copy = IClonePtr(shape)->Clone();
     copy->Project(reference_);

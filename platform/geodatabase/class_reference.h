@@ -15,6 +15,11 @@ public:
     const ISpatialReferencePtr& get() const { return reference_; }
     // The shape itself, or a projected copy of it.
     IGeometryPtr in_class_reference(IGeometry* shape);
+    // True when shapes in that spatial reference are taken as they are.
+    bool takes_as_is(ISpatialReference* reference)
+    {
+        return !reference || reference == reference_.get() || !differs(reference);
+    }
 
 private:
     bool differs(ISpatialReference* other);

@@ -47,7 +47,6 @@ VARIANT read_ogr_value(const OGRFeature& feature, int ogr_index, esriFieldType t
 {
     if (!feature.IsFieldSetAndNotNull(ogr_index))
         return VARIANT::make_null();
-    const OGRFieldType ogr_type = feature.GetFieldDefnRef(ogr_index)->GetType();
     switch (type) {
     case esriFieldTypeSmallInteger:
         return VARIANT(static_cast<std::int16_t>(feature.GetFieldAsInteger(ogr_index)));
@@ -66,7 +65,7 @@ VARIANT read_ogr_value(const OGRFeature& feature, int ogr_index, esriFieldType t
         return VARIANT(std::vector<std::uint8_t>(bytes, bytes + size));
     }
     default:
-        if (ogr_type == OFTBinary) {
+        if (feature.GetFieldDefnRef(ogr_index)->GetType() == OFTBinary) {
             int size = 0;
             const GByte* bytes = feature.GetFieldAsBinary(ogr_index, &size);
             return VARIANT(std::vector<std::uint8_t>(bytes, bytes + size));
@@ -95,11 +94,11 @@ void write_ogr_value(OGRFeature& feature, int ogr_index, esriFieldType type, con
     }
     case esriFieldTypeInteger:
     case esriFieldTypeOID:
-        feature.SetField(ogr_index, as_int(value));
+        feature.SetField(ogr_index, value.vt() == VT_I4 ? value.lVal() : as_int(value));
         return;
     case esriFieldTypeSingle:
     case esriFieldTypeDouble:
-        feature.SetField(ogr_index, as_double(value));
+        feature.SetField(ogr_index, value.vt() == VT_R8 ? value.dblVal() : as_double(value));
         return;
     case esriFieldTypeDate:
         write_date(feature, ogr_index, value);
@@ -110,7 +109,10 @@ void write_ogr_value(OGRFeature& feature, int ogr_index, esriFieldType type, con
         return;
     }
     default:
-        feature.SetField(ogr_index, to_utf8(as_text(value)).c_str());
+        if (is_text(value))
+            feature.SetField(ogr_index, to_utf8(value.bstrVal()).c_str());
+        else
+            feature.SetField(ogr_index, to_utf8(as_text(value)).c_str());
         return;
     }
 }

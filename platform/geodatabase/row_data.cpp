@@ -58,7 +58,7 @@ IGeometryPtr RowData::shape() const
     if (!shape_) {
         if (const OGRGeometry* stored = feature_->GetGeometryRef()) {
             shape_ = geometry_from_ogr(*stored, core_.spatial_reference());
-            remember_stored_shape();
+            remember_stored_shape(core_.spatial_reference());
         }
     }
     return shape_;
@@ -72,16 +72,12 @@ IGeometryPtr RowData::shape_copy() const
     return stored ? geometry_from_ogr(*stored, core_.spatial_reference()) : nullptr;
 }
 
-std::unique_ptr<OGRGeometry> RowData::stored_form(IGeometry* shape) const
+void RowData::check_shape(IGeometry* shape) const
 {
-    if (!shape)
-        return nullptr;
     const esriGeometryType wanted = core_.shape_type();
     if (wanted != esriGeometryAny && wanted != esriGeometryNull && shape->GeometryType() != wanted)
         raise(FDO_E_SHAPE_REFUSED, L"The shape does not have the geometry type of '" + core_.name() + L"'.");
-    if (shape->IsEmpty())
-        return nullptr;
-    if (core_.has_z()) {
+    if (core_.has_z() && !shape->IsEmpty()) {
         geometry::GeometryBase& g = geometry::implementation_of(shape, L"shape");
         if (!g.ZAware())
             raise(FDO_E_Z_VALUES_MISSING, L"The shape is not Z-aware, but '" + core_.name() + L"' keeps Z values.");
@@ -89,6 +85,10 @@ std::unique_ptr<OGRGeometry> RowData::stored_form(IGeometry* shape) const
             raise(FDO_E_Z_VALUES_MISSING_2,
                   L"Vertices of the shape have no Z value, which '" + core_.name() + L"' requires.");
     }
+}
+
+std::unique_ptr<OGRGeometry> RowData::stored_form(IGeometry* shape) const
+{
     auto converted = geometry_to_ogr(core_.class_reference().in_class_reference(shape));
     if (!converted)
         return nullptr;
@@ -106,26 +106,56 @@ std::unique_ptr<OGRGeometry> RowData::stored_form(IGeometry* shape) const
     return converted;
 }
 
-void RowData::remember_stored_shape() const
+bool RowData::write_point(IGeometry* shape, ISpatialReference* reference)
 {
-    if (!shape_)
-        return;
-    stored_version_ = geometry::implementation_of(shape_, L"shape").version();
-    stored_reference_ = shape_->SpatialReference();
+    if (core_.shape_type() != esriGeometryPoint || shape->IsEmpty() ||
+        !core_.class_reference().takes_as_is(reference))
+        return false;
+    geometry::GeometryBase& g = geometry::implementation_of(shape, L"shape");
+    geometry::Vertex v;
+    g.visit_vertices([&v](std::span<geometry::Vertex> run) { v = run.front(); });
+    OGRGeometry* current = feature_->GetGeometryRef();
+    if (!current || wkbFlatten(current->getGeometryType()) != wkbPoint) {
+        feature_->SetGeometryDirectly(new OGRPoint());
+        current = feature_->GetGeometryRef();
+    }
+    OGRPoint& point = *current->toPoint();
+    point.setX(v.x);
+    point.setY(v.y);
+    if (core_.has_z())
+        point.setZ(v.z);
+    else
+        point.set3D(FALSE);
+    if (core_.has_m())
+        point.setM(g.MAware() ? v.m : 0.0);
+    else
+        point.setMeasured(FALSE);
+    return true;
 }
 
-bool RowData::shape_changed() const
+void RowData::write_shape(IGeometry* shape, ISpatialReference* reference)
 {
-    return geometry::implementation_of(shape_, L"shape").version() != stored_version_ ||
-           shape_->SpatialReference() != stored_reference_;
+    if (shape)
+        check_shape(shape);
+    // Points, the bulk of many copies, reuse the feature's point.
+    if (shape && write_point(shape, reference))
+        return;
+    feature_->SetGeometryDirectly(shape ? stored_form(shape).release() : nullptr);
+}
+
+void RowData::remember_stored_shape(ISpatialReferencePtr reference) const
+{
+    stored_version_ = geometry::implementation_of(shape_, L"shape").version();
+    stored_reference_ = std::move(reference);
 }
 
 void RowData::put_shape(IGeometry* shape)
 {
-    auto converted = stored_form(shape);
-    feature_->SetGeometryDirectly(converted.release());
+    ISpatialReferencePtr reference = shape ? shape->SpatialReference() : nullptr;
+    write_shape(shape, reference);
     shape_ = shape;
-    remember_stored_shape();
+    if (shape_)
+        remember_stored_shape(std::move(reference));
 }
 
 IEnvelopePtr RowData::extent() const
@@ -141,10 +171,14 @@ IEnvelopePtr RowData::extent() const
 
 void RowData::sync_shape()
 {
-    if (shape_ && shape_changed()) {
-        feature_->SetGeometryDirectly(stored_form(shape_).release());
-        remember_stored_shape();
-    }
+    if (!shape_)
+        return;
+    ISpatialReferencePtr reference = shape_->SpatialReference();
+    if (geometry::implementation_of(shape_, L"shape").version() == stored_version_ &&
+        reference.get() == stored_reference_.get())
+        return;
+    write_shape(shape_, reference);
+    remember_stored_shape(std::move(reference));
 }
 
 void RowData::store()

@@ -46,9 +46,14 @@ public:
     void remove();
 
 private:
+    // Raises the refusals put_shape names.
+    void check_shape(IGeometry* shape) const;
+    // The feature's geometry for a checked shape (null for an empty one).
     std::unique_ptr<OGRGeometry> stored_form(IGeometry* shape) const;
-    void remember_stored_shape() const;
-    bool shape_changed() const;
+    // reference is the shape's own spatial reference.
+    bool write_point(IGeometry* shape, ISpatialReference* reference);
+    void write_shape(IGeometry* shape, ISpatialReference* reference);
+    void remember_stored_shape(ISpatialReferencePtr reference) const;
 
     ITablePtr table_;
     TableCore& core_;

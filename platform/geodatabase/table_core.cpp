@@ -28,11 +28,9 @@ TableCore::~TableCore()
     workspace_.unregister_table(*this);
 }
 
-OGRLayer& TableCore::layer() const
+void TableCore::raise_deleted() const
 {
-    if (!layer_)
-        raise(E_FAIL, L"The table '" + from_utf8(layer_name_) + L"' was deleted.");
-    return *layer_;
+    raise(E_FAIL, L"The table '" + from_utf8(layer_name_) + L"' was deleted.");
 }
 
 std::wstring TableCore::name() const
@@ -40,11 +38,9 @@ std::wstring TableCore::name() const
     return from_utf8(layer_name_);
 }
 
-const FieldBinding& TableCore::binding(long index) const
+void TableCore::raise_no_field(long index) const
 {
-    if (index < 0 || index >= field_count())
-        raise(E_INVALIDARG, L"There is no field at index " + std::to_wstring(index) + L" in '" + name() + L"'.");
-    return bindings_[static_cast<std::size_t>(index)];
+    raise(E_INVALIDARG, L"There is no field at index " + std::to_wstring(index) + L" in '" + name() + L"'.");
 }
 
 std::wstring TableCore::oid_field_name() const

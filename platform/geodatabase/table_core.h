@@ -39,7 +39,12 @@ public:
     TableCore& operator=(const TableCore&) = delete;
 
     WorkspaceCore& workspace() const { return workspace_; }
-    OGRLayer& layer() const;
+    OGRLayer& layer() const
+    {
+        if (!layer_)
+            raise_deleted();
+        return *layer_;
+    }
     const std::string& layer_name() const { return layer_name_; }
     std::wstring name() const;
     bool is_spatial() const { return shape_index_ >= 0; }
@@ -51,7 +56,12 @@ public:
 
     // Schema.
     IFieldsPtr fields() const { return fields_; }
-    const FieldBinding& binding(long index) const;
+    const FieldBinding& binding(long index) const
+    {
+        if (index < 0 || index >= field_count())
+            raise_no_field(index);
+        return bindings_[static_cast<std::size_t>(index)];
+    }
     long field_count() const { return static_cast<long>(bindings_.size()); }
     long oid_index() const { return oid_index_; }
     long shape_index() const { return shape_index_; }
@@ -94,6 +104,8 @@ public:
     void rename(const std::string& layer_name) { layer_name_ = layer_name; }
 
 private:
+    [[noreturn]] void raise_deleted() const;
+    [[noreturn]] void raise_no_field(long index) const;
     void build_schema();
     void fill_maintained(OGRFeature& feature) const;
     void check_writable() const;
