@@ -43,10 +43,18 @@ void write_date(OGRFeature& feature, int ogr_index, const VARIANT& value)
 
 }  // namespace
 
-VARIANT read_ogr_value(const OGRFeature& feature, int ogr_index, esriFieldType type)
+VARIANT read_ogr_value(const OGRFeature& feature, int ogr_index, esriFieldType type, OGRFieldType ogr_type)
 {
-    if (!feature.IsFieldSetAndNotNull(ogr_index))
+    if (ogr_index < 0 || ogr_index >= feature.GetDefnRef()->GetFieldCountUnsafe() ||
+        !feature.IsFieldSetAndNotNullUnsafe(ogr_index))
         return VARIANT::make_null();
+    // The common pairs read the stored value as it is.
+    if (ogr_type == OFTInteger && type == esriFieldTypeInteger)
+        return VARIANT(static_cast<std::int32_t>(feature.GetFieldAsIntegerUnsafe(ogr_index)));
+    if (ogr_type == OFTReal && type == esriFieldTypeDouble)
+        return VARIANT(feature.GetFieldAsDoubleUnsafe(ogr_index));
+    if (ogr_type == OFTString && type == esriFieldTypeString)
+        return VARIANT(from_utf8(feature.GetFieldAsStringUnsafe(ogr_index)));
     switch (type) {
     case esriFieldTypeSmallInteger:
         return VARIANT(static_cast<std::int16_t>(feature.GetFieldAsInteger(ogr_index)));

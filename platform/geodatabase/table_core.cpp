@@ -110,6 +110,7 @@ void TableCore::build_schema()
         if (const std::string& domain = column.GetDomainName(); !domain.empty())
             field->put_Domain(domain_from_dataset(workspace_.dataset(), domain));
         FieldBinding binding{FieldBinding::Kind::Attribute, i, field->Type(), field->IsNullable(), true};
+        binding.ogr_type = column.GetType();
         const bool real = column.GetType() == OFTReal;
         if (keeps_measures && real && length_index_ < 0 && is_length_field_name(field->Name())) {
             binding.maintained_length = true;
@@ -147,7 +148,7 @@ VARIANT TableCore::value(const OGRFeature& feature, long index) const
     case FieldBinding::Kind::Attribute:
         break;
     }
-    return read_ogr_value(feature, b.ogr_index, b.type);
+    return read_ogr_value(feature, b.ogr_index, b.type, b.ogr_type);
 }
 
 void TableCore::put_value(OGRFeature& feature, long index, const VARIANT& value) const

@@ -29,6 +29,7 @@ struct FieldBinding {
     bool editable = true;
     bool maintained_length = false;
     bool maintained_area = false;
+    OGRFieldType ogr_type = OFTMaxType;  // of attributes
 };
 
 class TableCore {
