@@ -1,0 +1,56 @@
+#pragma once
+// Marching triangles: each grid cell is split into four triangles around its
+// centre, and every triangle crossed by a contour value yields one directed
+// segment (higher ground on its right) for that value's chainer.
+#include <cstddef>
+#include <vector>
+
+#include "operations/surface/abstract_z_holder.h"
+#include "operations/surface/isoline_chainer.h"
+
+// Where grid point (0, 0) lies and how far apart grid points are, in map
+// units.
+struct IsolineGridFrame {
+    double x0 = 0.0;
+    double y0 = 0.0;
+    double dx = 1.0;
+    double dy = 1.0;
+};
+
+class AdvancedIsolineBuilder {
+public:
+    // The heights are read through `heights` (not owned) and multiplied by
+    // `z_factor` before they are compared with the values; a cell with a
+    // corner without data (NaN) yields nothing.
+    AdvancedIsolineBuilder(velkor::AbstractZHolder<double>& heights, std::vector<double> values, double z_factor,
+                           const IsolineGridFrame& frame);
+    virtual ~AdvancedIsolineBuilder() = default;
+    AdvancedIsolineBuilder(const AdvancedIsolineBuilder&) = delete;
+    AdvancedIsolineBuilder& operator=(const AdvancedIsolineBuilder&) = delete;
+
+    // Contours the cell between grid points (i, j) and (i + 1, j + 1) for
+    // every value.
+    void process_cell(int i, int j);
+
+    // The chains of value k (rings first), in grid thousandths.
+    std::vector<IsolineChainer::Chain> level_chains(std::size_t k) const;
+
+    // A chain vertex in map coordinates.
+    double map_x(const IsolinePoint& point) const { return frame_.x0 + point.x / 1000.0 * frame_.dx; }
+    double map_y(const IsolinePoint& point) const { return frame_.y0 + point.y / 1000.0 * frame_.dy; }
+
+    std::size_t level_count() const { return values_.size(); }
+
+private:
+    struct Cell;
+    void contour_cell(const Cell& cell, std::size_t k);
+
+    velkor::AbstractZHolder<double>& heights_;
+    std::vector<double> values_;
+    double z_factor_;
+    IsolineGridFrame frame_;
+    std::vector<IsolineChainer> chainers_;
+    // Value indexes by rising value, so that a cell visits only the values
+    // between its lowest and highest corner.
+    std::vector<std::size_t> by_value_;
+};
