@@ -1,8 +1,7 @@
 #include "operations/expression/shape_helpers.h"
 
-#include <vector>
-
-#include "operations/expression/plane_convex_hull.h"
+#include "core/point_sequence.h"
+#include "operations/hull/build_hull.h"
 #include "platform/com/com_error.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/interfaces.h"
@@ -38,22 +37,6 @@ IGeometryPtr copy_of(const IGeometryPtr& shape)
     return IGeometryPtr(clone->Clone());
 }
 
-IGeometryPtr mean_point(IPointCollection* points)
-{
-    const long count = points->PointCount();
-    double x = 0;
-    double y = 0;
-    for (long i = 0; i < count; ++i) {
-        const IPointPtr point = points->Point(i);
-        x += point->X();
-        y += point->Y();
-    }
-    IPointPtr mean{empty_point()};
-    mean->PutCoords(x / count, y / count);
-    mean->put_SpatialReference(IGeometryPtr(points)->SpatialReference());
-    return IGeometryPtr(mean);
-}
-
 // The end points of a curve, or the label point of an area.
 enum class PointOf { From, To, Label };
 
@@ -72,23 +55,6 @@ IGeometryPtr point_of(const IGeometryPtr& shape, PointOf which)
     if (IPointPtr{shape})
         return copy_of(shape);
     return empty_point();
-}
-
-IGeometryPtr hull_geometry(const std::vector<PlanePoint>& hull)
-{
-    if (hull.size() == 1) {
-        IPointPtr point{empty_point()};
-        point->PutCoords(hull.front().x, hull.front().y);
-        return IGeometryPtr(point);
-    }
-    IGeometryPtr result = create_geometry(hull.size() == 2 ? esriGeometryPolyline : esriGeometryPolygon);
-    IPointCollectionPtr vertices{result};
-    IPointPtr vertex{empty_point()};
-    for (const PlanePoint& p : hull) {
-        vertex->PutCoords(p.x, p.y);
-        vertices->AddPoint(vertex);
-    }
-    return result;
 }
 
 }  // namespace
@@ -127,7 +93,7 @@ IGeometryPtr centroid_helper(const IGeometryPtr& shape)
         return IGeometryPtr(middle);
     }
     if (IPointCollectionPtr points{shape}; points && points->PointCount() > 0)
-        return mean_point(points);
+        return IGeometryPtr(utils::mean_point(points));
     if (IPointPtr{shape})
         return copy_of(shape);
     return empty_point();
@@ -158,18 +124,7 @@ IGeometryPtr envelope_helper(const IGeometryPtr& shape)
 
 IGeometryPtr convex_hull_helper(const IGeometryPtr& shape)
 {
-    try {
-        IPointCollectionPtr vertices{shape};
-        if (!vertices)
-            return nullptr;
-        std::vector<PlanePoint> points;
-        IEnumVertexPtr walk = vertices->EnumVertices();
-        for (IPointPtr vertex = walk->Next(); vertex; vertex = walk->Next())
-            points.push_back({vertex->X(), vertex->Y()});
-        return hull_geometry(plane_convex_hull(std::move(points)));
-    } catch (...) {
-        return nullptr;  // the caller decides what no hull means
-    }
+    return build_hull(shape, true);
 }
 
 }  // namespace velkor

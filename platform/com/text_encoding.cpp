@@ -11,6 +11,8 @@ bool is_high_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool is_low_surrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 char32_t combine(char32_t high, char32_t low) { return (((high & 0x3FF) << 10) | (low & 0x3FF)) + 0x10000; }
 
+}  // namespace
+
 void append_utf8(std::string& out, char32_t cp)
 {
     if (cp <= 0x7F) {
@@ -29,8 +31,6 @@ void append_utf8(std::string& out, char32_t cp)
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
 }
-
-}  // namespace
 
 std::string utf8_from_wide(std::wstring_view text)
 {

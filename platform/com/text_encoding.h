@@ -16,6 +16,10 @@ std::string utf8_from_wide(std::wstring_view text);
 // encoded surrogates, values beyond U+10FFFF, truncated sequences).
 std::optional<std::wstring> wide_from_utf8(std::string_view text);
 
+// Appends the UTF-8 bytes of one code point (up to 0x1FFFFF, no checks), for
+// encoders with their own rules about what is valid.
+void append_utf8(std::string& out, char32_t code_point);
+
 // UTF-16 code units of wide text; a lone surrogate unit is kept as it is.
 std::u16string utf16_from_wide(std::wstring_view text);
 // Wide text of UTF-16 code units; pairs are combined, lone surrogates kept.

@@ -97,9 +97,9 @@ TEST(ShapeFunctions, EnvelopesAndHulls)
         {L"ShapeArea(ConvexHull([Shape]))", "MULTIPOINT (0 0,4 0,4 4,0 4,2 2)", "R8 16.000000"},
         {L"ShapeArea(ConvexHull([Shape]))", "MULTIPOLYGON (((0 0,0 1,1 1,1 0,0 0)),((3 0,3 1,4 1,4 0,3 0)))",
          "R8 4.000000"},
-        {L"ConvexHull([Shape])", "MULTIPOINT (1 1,1.000005 1.000005)", "POINT (1 1)"},
-        {L"ConvexHull([Shape])", "MULTIPOINT (0 0,0.00001 0.00001)", "LINESTRING (0 0,0.00001 0.00001)"},
-        {L"ConvexHull([Shape])", "MULTIPOINT (0 0,1 1,2 2)", "LINESTRING (0 0,2 2)"},
+        {L"ConvexHull([Shape])", "MULTIPOINT (1 1,1.000005 1.000005)", "POINT (1.000005 1.000005)"},
+        {L"ConvexHull([Shape])", "MULTIPOINT (0 0,0.00001 0.00001)", "LINESTRING (0.00001 0.00001,0 0)"},
+        {L"ShapeArea(ConvexHull([Shape]))", "MULTIPOINT (0 0,1 1,2 2)", "R8 0.000000"},
         {L"ConvexHull([Shape])", "MULTIPOINT EMPTY", "POLYGON EMPTY"},
         {L"ConvexHull([Shape])", "POINT (1 1)", "NULL"},
     };

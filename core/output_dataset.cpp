@@ -1,0 +1,141 @@
+#include "core/output_dataset.h"
+
+#include "core/field_utils.h"
+#include "core/field_utils_check.h"
+#include "core/output_dataset_replace.h"
+#include "core/path_utils.h"
+#include "core/workspace_utils.h"
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/workspace_factory.h"
+
+namespace utils {
+namespace {
+
+// The name of the last geometry field; "" when there is none.
+std::wstring last_shape_field_name(IFields* fields)
+{
+    std::wstring name;
+    if (!fields)
+        return name;
+    for (long i = 0; i < fields->FieldCount(); ++i)
+        if (IFieldPtr field = fields->Field(i); field->Type() == esriFieldTypeGeometry)
+            name = field->Name();
+    return name;
+}
+
+}  // namespace
+
+IFeatureClassPtr create_feature_class_at_path(const std::wstring& path, IFields* fields, bool overwrite)
+{
+    const std::wstring shape_field_name = last_shape_field_name(fields);
+    const std::wstring folder = dir_name(path);
+    const std::wstring name = file_name(path, false);
+    bool in_feature_dataset = false;
+    IFeatureWorkspacePtr workspace = open_workspace(folder, &in_feature_dataset);
+    if (!workspace)
+        return nullptr;
+    IDatasetPtr existing;
+    try {
+        existing = workspace->OpenFeatureClass(name);
+    } catch (...) {
+        // Usually: there is none. One that cannot be opened is left alone,
+        // and the creation below fails with the workspace's own error.
+    }
+    if (existing && !overwrite)
+        return nullptr;
+    auto create = [&]() -> IFeatureClassPtr {
+        if (in_feature_dataset) {
+            IFeatureDatasetPtr feature_dataset = workspace->OpenFeatureDataset(file_name(folder, false));
+            return feature_dataset->CreateFeatureClass(name, fields, GUID_NULL, GUID_NULL, esriFTSimple,
+                                                       shape_field_name, L"");
+        }
+        return workspace->CreateFeatureClass(name, fields, GUID_NULL, GUID_NULL, esriFTSimple, shape_field_name,
+                                             L"");
+    };
+    if (!existing)
+        return create();
+    detail::dataset_set_aside aside(workspace, existing);
+    IFeatureClassPtr created = create();
+    aside.discard();
+    return created;
+}
+
+ITablePtr create_table_at_path(const std::wstring& path, IFields* fields, bool overwrite)
+{
+    const std::wstring name = file_name(path, false);
+    IFeatureWorkspacePtr workspace = open_workspace(dir_name(path));
+    if (!workspace)
+        return nullptr;
+    IDatasetPtr existing;
+    try {
+        existing = workspace->OpenTable(name);
+    } catch (...) {
+    }
+    if (existing && !overwrite)
+        return nullptr;
+    auto create = [&] { return workspace->CreateTable(name, fields, gdb::CLSID_Object, GUID_NULL, L""); };
+    if (!existing)
+        return create();
+    detail::dataset_set_aside aside(workspace, existing);
+    ITablePtr created = create();
+    aside.discard();
+    return created;
+}
+
+IFeatureClassPtr open_feature_class(const std::wstring& path)
+{
+    const std::wstring folder = dir_name(path);
+    const std::wstring name = file_name(path, false);
+    if (path.empty() || name.empty())
+        return nullptr;
+    return open_workspace(folder)->OpenFeatureClass(name);
+}
+
+ITablePtr open_table(const std::wstring& path)
+{
+    const std::wstring folder = dir_name(path);
+    const std::wstring name = file_name(path, false);
+    if (path.empty() || name.empty())
+        return nullptr;
+    return open_workspace(folder)->OpenTable(name);
+}
+
+IFeatureClassPtr create_feature_class(IDatasetName* output_name, IFieldsPtr& fields)
+{
+    if (!output_name)
+        _com_issue_errorex(E_POINTER, L"No output name was given.");
+    IFeatureWorkspacePtr workspace = INamePtr(output_name->WorkspaceName())->Open();
+    if (!workspace)
+        _com_issue_errorex(E_NOINTERFACE, L"The output workspace of '" + output_name->Name() +
+                                              L"' cannot hold feature classes.");
+    IEnumFieldErrorPtr errors;
+    IFieldsPtr corrected;
+    run_field_checker(IWorkspacePtr(workspace), fields, errors, corrected);
+    fields = corrected;
+
+    std::wstring name = output_name->Name();
+    if (ISQLSyntaxPtr syntax = workspace) {
+        std::wstring database, owner, table;
+        try {
+            syntax->ParseTableName(name, database, owner, table);
+            if (!table.empty())
+                name = table;
+        } catch (const _com_error&) {
+        }
+    }
+    std::wstring shape_field_name;
+    if (const long shape = find_field_by_type(fields, esriFieldTypeGeometry); shape >= 0)
+        shape_field_name = fields->Field(shape)->Name();
+
+    IFeatureClassNamePtr class_name(output_name);
+    IDatasetNamePtr feature_dataset_name = class_name ? class_name->FeatureDatasetName() : nullptr;
+    if (feature_dataset_name) {
+        IFeatureDatasetPtr feature_dataset = INamePtr(feature_dataset_name)->Open();
+        return feature_dataset->CreateFeatureClass(name, fields, gdb::CLSID_Feature, GUID_NULL, esriFTSimple,
+                                                   shape_field_name, L"");
+    }
+    return workspace->CreateFeatureClass(name, fields, gdb::CLSID_Feature, GUID_NULL, esriFTSimple,
+                                         shape_field_name, L"");
+}
+
+}  // namespace utils

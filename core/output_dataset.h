@@ -1,0 +1,32 @@
+#pragma once
+// Creating and opening the tables and feature classes that tools write,
+// given by full path ("folder/roads.shp", "city.gdb/roads") or by name
+// object.
+#include <string>
+
+#include "platform/geodatabase/name.h"
+#include "platform/geodatabase/table.h"
+
+namespace utils {
+
+// A simple feature class at the path with the fields; its shape field is
+// the last geometry field. An existing dataset of that name gives null
+// unless `overwrite` is set; then it is replaced, but only once the new one
+// could be created: a failed creation leaves the old one as it was.
+// Creation failures raise (_com_error). When the path's folder is a feature
+// dataset of a personal geodatabase, the class is created inside it.
+IFeatureClassPtr create_feature_class_at_path(const std::wstring& path, IFields* fields, bool overwrite);
+// The same for a table; tables are always created in the workspace itself.
+ITablePtr create_table_at_path(const std::wstring& path, IFields* fields, bool overwrite);
+
+// The dataset named by the last component in the workspace of the folder.
+// Null when either part is empty; failures to open raise.
+IFeatureClassPtr open_feature_class(const std::wstring& path);
+ITablePtr open_table(const std::wstring& path);
+
+// The output feature class of a geoprocessing tool. `fields` is replaced by
+// the field checker's corrected set before the class is created in the
+// named workspace (or in the feature dataset the name places it in).
+IFeatureClassPtr create_feature_class(IDatasetName* output_name, IFieldsPtr& fields);
+
+}  // namespace utils
