@@ -38,6 +38,8 @@ CachedRasterBandZHolder::CachedRasterBandZHolder(IRasterBand* band) : band_(band
     cache_.assign(std::size_t(window_columns_) * std::size_t(window_rows_), 0.0);
 }
 
+CachedRasterBandZHolder::~CachedRasterBandZHolder() = default;
+
 double CachedRasterBandZHolder::get(int x, int y)
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)

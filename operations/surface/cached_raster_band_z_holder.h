@@ -17,6 +17,7 @@ public:
     // A band of 1-, 2- or 4-bit or complex pixels is refused with
     // "Unsupported pixel type".
     explicit CachedRasterBandZHolder(IRasterBand* band);
+    ~CachedRasterBandZHolder() override;
 
     // Row y counts from the bottom. A cell outside the band raises
     // E_INVALIDARG.

@@ -19,6 +19,8 @@ RasterBandZHolder::RasterBandZHolder(IRasterBand* band) : band_(band)
     grid_.assign(std::size_t(width_) * std::size_t(height_), 0.0);
 }
 
+RasterBandZHolder::~RasterBandZHolder() = default;
+
 void RasterBandZHolder::save()
 {
     const IRasterPropsPtr props(band_);

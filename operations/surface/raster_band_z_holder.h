@@ -13,6 +13,7 @@ class RasterBandZHolder final : public AbstractZHolder<double> {
 public:
     // Reads the band's size and makes a grid of zeros; no pixel is read.
     explicit RasterBandZHolder(IRasterBand* band);
+    ~RasterBandZHolder() override;
 
     // No bounds check.
     double get(int x, int y) override { return grid_[index(x, y)]; }

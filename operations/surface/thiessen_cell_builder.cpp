@@ -185,6 +185,11 @@ std::vector<PlaneVertex> ThiessenCellBuilder::cell_ring(std::size_t index) const
     return ring;
 }
 
+void ThiessenCellBuilder::put_spatial_reference(ISpatialReference* spatial_reference)
+{
+    spatial_reference_ = spatial_reference;
+}
+
 IPolygonPtr ThiessenCellBuilder::build_cell(std::size_t index) const
 {
     const std::vector<PlaneVertex> ring = cell_ring(index);

@@ -35,6 +35,8 @@ public:
     std::vector<velkor::PlaneVertex> cell_ring(std::size_t index) const;
 
     const std::vector<ThiessenSite>& sites() const { return sites_; }
+    // Given to every cell polygon.
+    void put_spatial_reference(ISpatialReference* spatial_reference);
 
 private:
     void mark_repeats();
