@@ -15,6 +15,13 @@ class AbstractZHolder : public AbstractZHolderBase {
 public:
     virtual T get(int x, int y) = 0;
     virtual T* ptr(int x, int y) = 0;
+    // `count` cells of row y from column x on; holders that keep rows
+    // together copy them at once.
+    virtual void get_row(int x, int y, int count, T* values)
+    {
+        for (int i = 0; i < count; ++i)
+            values[i] = get(x + i, y);
+    }
 };
 
 }  // namespace velkor

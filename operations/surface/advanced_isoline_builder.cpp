@@ -34,45 +34,95 @@ IsolinePoint snap(const GridPoint& p)
 
 enum class Edge { AC, CB, BA };
 
+// The band of a height without data: never equal to a real band's.
+constexpr int no_data_band = -1;
+
 }  // namespace
 
-AdvancedIsolineBuilder::AdvancedIsolineBuilder(velkor::AbstractZHolder<double>& heights, std::vector<double> values,
-                                               double z_factor, const IsolineGridFrame& frame)
-    : heights_(heights), values_(std::move(values)), z_factor_(z_factor), frame_(frame), chainers_(values_.size())
+AdvancedIsolineBuilder::AdvancedIsolineBuilder(velkor::AbstractZHolder<double>& heights, int width,
+                                               std::vector<double> values, double z_factor,
+                                               const IsolineGridFrame& frame)
+    : heights_(heights),
+      values_(std::move(values)),
+      z_factor_(z_factor),
+      frame_(frame),
+      chainers_(values_.size()),
+      width_(width)
 {
     for (std::size_t k = 0; k < values_.size(); ++k)
         if (!std::isnan(values_[k]))
             by_value_.push_back(k);
     std::stable_sort(by_value_.begin(), by_value_.end(),
                      [this](std::size_t a, std::size_t b) { return values_[a] < values_[b]; });
+    for (std::size_t k : by_value_)
+        sorted_values_.push_back(values_[k]);
+}
+
+const AdvancedIsolineBuilder::Row& AdvancedIsolineBuilder::scaled_row(int y)
+{
+    // Neighbouring rows differ in parity, so the two rows of a cell never
+    // push each other out.
+    Row& row = rows_[y % 2];
+    if (row.y == y)
+        return row;
+    row.y = y;
+    row.z.resize(std::size_t(width_));
+    row.band.resize(std::size_t(width_));
+    heights_.get_row(0, y, width_, row.z.data());
+    if (z_factor_ != 1.0)
+        for (double& z : row.z)
+            z *= z_factor_;
+    // Neighbouring heights mostly lie in the same band or the next, so the
+    // band walks from the previous one.
+    const int bands = int(sorted_values_.size());
+    const double* values = sorted_values_.data();
+    int band = 0;
+    for (int x = 0; x < width_; ++x) {
+        const double z = row.z[x];
+        if (std::isnan(z)) {
+            row.band[x] = no_data_band;
+            continue;
+        }
+        while (band > 0 && !(values[band - 1] < z))
+            --band;
+        while (band < bands && values[band] < z)
+            ++band;
+        row.band[x] = band;
+    }
+    return row;
 }
 
 void AdvancedIsolineBuilder::process_cell(int i, int j)
 {
+    const Row& lower = scaled_row(j);
+    const Row& upper = scaled_row(j + 1);
+    const int corner_band[4] = {lower.band[i], lower.band[i + 1], upper.band[i + 1], upper.band[i]};
+    // Corners in one band (at or below the same values) give all five
+    // points one sign for every value: nothing to trace.
+    if (corner_band[0] == corner_band[1] && corner_band[0] == corner_band[2] && corner_band[0] == corner_band[3])
+        return;
+    for (int band : corner_band)
+        if (band == no_data_band)
+            return;
+
     Cell cell;
     const int corner_x[4] = {i, i + 1, i + 1, i};
     const int corner_y[4] = {j, j, j + 1, j + 1};
-    double low = INFINITY;
-    double high = -INFINITY;
+    const double corner_z[4] = {lower.z[i], lower.z[i + 1], upper.z[i + 1], upper.z[i]};
     for (int c = 0; c < 4; ++c) {
-        const double z = heights_.get(corner_x[c], corner_y[c]) * z_factor_;
-        if (std::isnan(z))
-            return;
         cell.x[c + 1] = corner_x[c];
         cell.y[c + 1] = corner_y[c];
-        cell.z[c + 1] = z;
-        low = std::min(low, z);
-        high = std::max(high, z);
+        cell.z[c + 1] = corner_z[c];
     }
     cell.x[0] = i + 0.5;
     cell.y[0] = j + 0.5;
 
-    // A value at or above the highest corner, or below the lowest, leaves
-    // all five signs equal (the centre is their mean).
-    auto k = std::lower_bound(by_value_.begin(), by_value_.end(), low,
-                              [this](std::size_t index, double z) { return values_[index] < z; });
-    for (; k != by_value_.end() && values_[*k] < high; ++k)
-        contour_cell(cell, *k);
+    // The values crossed lie at or above the lowest corner and below the
+    // highest: the sorted values between the lowest and highest band.
+    const int first = std::min({corner_band[0], corner_band[1], corner_band[2], corner_band[3]});
+    const int last = std::max({corner_band[0], corner_band[1], corner_band[2], corner_band[3]});
+    for (int k = first; k < last; ++k)
+        contour_cell(cell, by_value_[k]);
 }
 
 void AdvancedIsolineBuilder::contour_cell(const Cell& cell, std::size_t k)

@@ -19,11 +19,12 @@ struct IsolineGridFrame {
 
 class AdvancedIsolineBuilder {
 public:
-    // The heights are read through `heights` (not owned) and multiplied by
-    // `z_factor` before they are compared with the values; a cell with a
-    // corner without data (NaN) yields nothing.
-    AdvancedIsolineBuilder(velkor::AbstractZHolder<double>& heights, std::vector<double> values, double z_factor,
-                           const IsolineGridFrame& frame);
+    // The heights of a grid `width` points wide are read through `heights`
+    // (not owned) and multiplied by `z_factor` before they are compared
+    // with the values; a cell with a corner without data (NaN) yields
+    // nothing.
+    AdvancedIsolineBuilder(velkor::AbstractZHolder<double>& heights, int width, std::vector<double> values,
+                           double z_factor, const IsolineGridFrame& frame);
     virtual ~AdvancedIsolineBuilder() = default;
     AdvancedIsolineBuilder(const AdvancedIsolineBuilder&) = delete;
     AdvancedIsolineBuilder& operator=(const AdvancedIsolineBuilder&) = delete;
@@ -44,6 +45,15 @@ public:
 private:
     struct Cell;
     void contour_cell(const Cell& cell, std::size_t k);
+    // A grid row read once (a sweep visits every row for two rows of
+    // cells): the scaled heights, and for each the number of values below
+    // it (its band), or -1 without data.
+    struct Row {
+        int y = -1;
+        std::vector<double> z;
+        std::vector<int> band;
+    };
+    const Row& scaled_row(int y);
 
     velkor::AbstractZHolder<double>& heights_;
     std::vector<double> values_;
@@ -53,4 +63,7 @@ private:
     // Value indexes by rising value, so that a cell visits only the values
     // between its lowest and highest corner.
     std::vector<std::size_t> by_value_;
+    std::vector<double> sorted_values_;
+    Row rows_[2];
+    int width_;
 };

@@ -35,7 +35,9 @@ CachedRasterBandZHolder::CachedRasterBandZHolder(IRasterBand* band) : band_(band
         no_data_ = double(float(*no_data_));
     window_columns_ = width_;
     window_rows_ = std::max(minimum_window_rows, width_ > 0 ? cache_values / width_ : 0);
-    cache_.assign(std::size_t(window_columns_) * std::size_t(window_rows_), 0.0);
+    // Never more rows than the band has; every value is read before use.
+    cache_ = std::make_unique_for_overwrite<double[]>(std::size_t(window_columns_) *
+                                                      std::size_t(std::min(window_rows_, height_)));
 }
 
 CachedRasterBandZHolder::~CachedRasterBandZHolder() = default;
@@ -48,6 +50,19 @@ double CachedRasterBandZHolder::get(int x, int y)
     if (x < x0_ || x >= x1_ || band_row < y0_ || band_row >= y1_)
         load_window(x, band_row);
     return cache_[std::size_t(band_row - y0_) * std::size_t(x1_ - x0_) + std::size_t(x - x0_)];
+}
+
+void CachedRasterBandZHolder::get_row(int x, int y, int count, double* values)
+{
+    if (count <= 0)
+        return;
+    if (x < 0 || y < 0 || x + count > width_ || y >= height_)
+        _com_issue_errorex(E_INVALIDARG, L"The cells lie outside the raster band.");
+    const int band_row = height_ - y - 1;
+    if (x < x0_ || x + count > x1_ || band_row < y0_ || band_row >= y1_)
+        load_window(x, band_row);
+    std::copy_n(cache_.get() + std::size_t(band_row - y0_) * std::size_t(x1_ - x0_) + std::size_t(x - x0_), count,
+                values);
 }
 
 double* CachedRasterBandZHolder::ptr(int, int)
@@ -67,7 +82,7 @@ void CachedRasterBandZHolder::load_window(int column, int band_row)
     band_->Read(x0_, y0_, block);
     const PixelArray& pixels = block->PixelData(0);
     for (int row = 0; row < y1_ - y0_; ++row) {
-        const std::span<double> values(cache_.data() + std::size_t(row) * std::size_t(columns), std::size_t(columns));
+        const std::span<double> values(cache_.get() + std::size_t(row) * std::size_t(columns), std::size_t(columns));
         pixels.get_row(row, values);
         if (no_data_)
             std::replace(values.begin(), values.end(), *no_data_, std::numeric_limits<double>::quiet_NaN());

@@ -4,6 +4,7 @@
 // million values: the requested row, ten rows above it and the rest below.
 // Cells with the band's NoData value read as NaN.
 #include <climits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,7 @@ public:
     double get(int x, int y) override;
     // The band is read-only here: always throws "Write in CachedRasterBand.".
     double* ptr(int x, int y) override;
+    void get_row(int x, int y, int count, double* values) override;
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -43,7 +45,8 @@ private:
     int y0_ = INT_MAX;
     int x1_ = -1;
     int y1_ = -1;
-    std::vector<double> cache_;
+    // The window's values row by row, each row x1_ - x0_ wide.
+    std::unique_ptr<double[]> cache_;
 };
 
 }  // namespace velkor

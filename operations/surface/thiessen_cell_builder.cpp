@@ -28,7 +28,9 @@ bool sites_equal(const ThiessenSite& p, const ThiessenSite& q)
 using velkor::PlaneVertex;
 
 // Keeps the part of a convex ring (open, counter-clockwise) on the own
-// site's side of the bisector, points on the bisector included.
+// site's side of the bisector, points on the bisector included. A new
+// vertex is made only where an edge really crosses the bisector, so no
+// vertex is doubled.
 void clip_by_bisector(std::vector<PlaneVertex>& ring, std::vector<PlaneVertex>& scratch, const ThiessenSite& own,
                       const ThiessenSite& neighbour)
 {
@@ -42,19 +44,22 @@ void clip_by_bisector(std::vector<PlaneVertex>& ring, std::vector<PlaneVertex>& 
 
     scratch.clear();
     bool cut = false;
-    for (std::size_t i = 0; i < ring.size(); ++i) {
+    const std::size_t count = ring.size();
+    const double first_side = side(ring[0]);
+    double fp = first_side;
+    for (std::size_t i = 0; i < count; ++i) {
         const PlaneVertex& p = ring[i];
-        const PlaneVertex& q = ring[(i + 1) % ring.size()];
-        const double fp = side(p);
-        const double fq = side(q);
+        const PlaneVertex& q = i + 1 < count ? ring[i + 1] : ring[0];
+        const double fq = i + 1 < count ? side(q) : first_side;
         if (fp >= 0)
             scratch.push_back(p);
         else
             cut = true;
-        if ((fp >= 0) != (fq >= 0)) {
+        if ((fp > 0 && fq < 0) || (fp < 0 && fq > 0)) {
             const double t = fp / (fp - fq);
             scratch.push_back({p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)});
         }
+        fp = fq;
     }
     if (cut)
         ring.swap(scratch);
@@ -174,8 +179,12 @@ std::vector<PlaneVertex> ThiessenCellBuilder::cell_ring(std::size_t index) const
     if (index >= sites_.size() || !(xmin_ < xmax_) || !(ymin_ < ymax_) || slot_of_site_[index] == no_slot)
         return {};
     const ThiessenSite& own = sites_[index];
-    std::vector<PlaneVertex> ring{{xmin_, ymin_}, {xmax_, ymin_}, {xmax_, ymax_}, {xmin_, ymax_}};
+    // Cells rarely have more than a dozen vertices.
+    std::vector<PlaneVertex> ring;
     std::vector<PlaneVertex> scratch;
+    ring.reserve(16);
+    scratch.reserve(16);
+    ring.insert(ring.end(), {{xmin_, ymin_}, {xmax_, ymin_}, {xmax_, ymax_}, {xmin_, ymax_}});
     for (std::uint32_t neighbour : neighbours_->neighbours(slot_of_site_[index]))
         clip_by_bisector(ring, scratch, own, sites_[site_of_slot_[neighbour]]);
     if (ring.size() < 3)

@@ -27,7 +27,7 @@ struct Contours {
 
 Contours contour(GridHeights& heights, std::vector<double> values, double z_factor = 1.0)
 {
-    AdvancedIsolineBuilder builder(heights, values, z_factor, IsolineGridFrame{});
+    AdvancedIsolineBuilder builder(heights, heights.width(), values, z_factor, IsolineGridFrame{});
     // The sweep the contour job makes: top row of cells first.
     for (int j = heights.height() - 2; j >= 0; --j)
         for (int i = 0; i + 1 < heights.width(); ++i)
