@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 
 struct AdvancedIsolineBuilder::Cell {
@@ -41,13 +42,14 @@ constexpr int no_data_band = -1;
 
 AdvancedIsolineBuilder::AdvancedIsolineBuilder(velkor::AbstractZHolder<double>& heights, int width,
                                                std::vector<double> values, double z_factor,
-                                               const IsolineGridFrame& frame)
+                                               const IsolineGridFrame& frame, std::optional<double> no_data)
     : heights_(heights),
       values_(std::move(values)),
       z_factor_(z_factor),
       frame_(frame),
       chainers_(values_.size()),
-      width_(width)
+      width_(width),
+      no_data_(no_data)
 {
     for (std::size_t k = 0; k < values_.size(); ++k)
         if (!std::isnan(values_[k]))
@@ -68,10 +70,10 @@ const AdvancedIsolineBuilder::Row& AdvancedIsolineBuilder::scaled_row(int y)
     row.y = y;
     row.z.resize(std::size_t(width_));
     row.band.resize(std::size_t(width_));
-    heights_.get_row(0, y, width_, row.z.data());
-    if (z_factor_ != 1.0)
-        for (double& z : row.z)
-            z *= z_factor_;
+    for (int x = 0; x < width_; ++x) {
+        const double z = heights_.get(x, y);
+        row.z[x] = no_data_ && z == *no_data_ ? std::numeric_limits<double>::quiet_NaN() : z * z_factor_;
+    }
     // Neighbouring heights mostly lie in the same band or the next, so the
     // band walks from the previous one.
     const int bands = int(sorted_values_.size());

@@ -3,9 +3,10 @@
 // centre, and every triangle crossed by a contour value yields one directed
 // segment (higher ground on its right) for that value's chainer.
 #include <cstddef>
+#include <optional>
 #include <vector>
 
-#include "operations/surface/abstract_z_holder.h"
+#include "operations/abstract_z_holder.h"
 #include "operations/surface/isoline_chainer.h"
 
 // Where grid point (0, 0) lies and how far apart grid points are, in map
@@ -21,10 +22,10 @@ class AdvancedIsolineBuilder {
 public:
     // The heights of a grid `width` points wide are read through `heights`
     // (not owned) and multiplied by `z_factor` before they are compared
-    // with the values; a cell with a corner without data (NaN) yields
-    // nothing.
+    // with the values. A cell with a corner without data (the `no_data`
+    // value, or NaN) yields nothing.
     AdvancedIsolineBuilder(velkor::AbstractZHolder<double>& heights, int width, std::vector<double> values,
-                           double z_factor, const IsolineGridFrame& frame);
+                           double z_factor, const IsolineGridFrame& frame, std::optional<double> no_data = {});
     virtual ~AdvancedIsolineBuilder() = default;
     AdvancedIsolineBuilder(const AdvancedIsolineBuilder&) = delete;
     AdvancedIsolineBuilder& operator=(const AdvancedIsolineBuilder&) = delete;
@@ -66,4 +67,5 @@ private:
     std::vector<double> sorted_values_;
     Row rows_[2];
     int width_;
+    std::optional<double> no_data_;
 };

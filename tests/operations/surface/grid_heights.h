@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "operations/surface/abstract_z_holder.h"
+#include "operations/abstract_z_holder.h"
 
 namespace velkor::test {
 
