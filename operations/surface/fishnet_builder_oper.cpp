@@ -5,6 +5,7 @@
 #include "core/resource_text.h"
 #include "operations/progress_functions.h"
 #include "operations/surface/surface_strings.h"
+#include "platform/com/com_error.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/table.h"
@@ -32,10 +33,12 @@ void advance(velkor::Progressor* progressor)
 FishnetBuilderOper::FishnetBuilderOper(FishnetBuilder& builder)
     : SelectConverterBase::Operator(builder), builder_(builder)
 {
-    const IFeatureClassPtr overlay_class = builder.overlay.table();
-    if (!overlay_class)
-        return;
     overlay_class_ = builder.overlay.table();
+    if (!overlay_class_)
+        return;
+    const IFeatureClassPtr overlay_class = overlay_class_;
+    if (!overlay_class)
+        _com_issue_errorex(E_NOINTERFACE, L"The overlay of the fishnet has no shapes.");
     overlay_spatial_reference_ = IGeoDatasetPtr(overlay_class)->SpatialReference();
     overlay_filter_ = gdb::new_spatial_filter();
     overlay_filter_->put_SubFields(overlay_class->OIDFieldName());
@@ -54,7 +57,10 @@ std::wstring FishnetBuilderOper::progress_text(long) const
 
 void FishnetBuilderOper::finish(velkor::ProgressTracker& tracker)
 {
-    switch (IFeatureClassPtr(builder_.output_table())->ShapeType()) {
+    if (!builder_.extent)
+        _com_issue_errorex(E_POINTER, L"The fishnet has no extent.");
+    const IFeatureClassPtr output = builder_.output_table();
+    switch (output ? output->ShapeType() : esriGeometryNull) {
     case esriGeometryPolygon:
         build_cells(tracker);
         break;
