@@ -1,5 +1,6 @@
 #include "operations/surface/constrained_triangulator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -139,6 +140,11 @@ void ConstrainedTriangulator::run(ProgressTracker& tracker)
     }
     props->put_NoDataValue(no_data);
     grid.save();
+}
+
+int clamp_grid_size(int size)
+{
+    return std::clamp(size, 2, 8192);
 }
 
 }  // namespace velkor

@@ -30,4 +30,7 @@ private:
     IRasterBandPtr band_;
 };
 
+// The grid size limit a Create Grid dialog accepts: 2 to 8192.
+int clamp_grid_size(int size);
+
 }  // namespace velkor

@@ -3,13 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "core/exception.h"
 #include "core/progress_tracker_headless.h"
 #include "core/resource_text.h"
+#include "operations/surface/dataset_delete_guard.h"
 #include "operations/surface/surface_strings.h"
 #include "platform/com/com_error.h"
+#include "platform/geodatabase/dataset.h"
+#include "platform/geometry/geometry_factory.h"
+#include "platform/geometry/ipoint.h"
+#include "platform/raster/iraster_dataset.h"
+#include "platform/raster/iraster_workspace.h"
+#include "platform/raster/raster_workspace_factory.h"
 #include "tests/operations/surface/surface_fixture.h"
 
 namespace {
@@ -119,6 +127,31 @@ TEST_F(GridFromContours, CancelledRunLeavesTheBandAsItWas)
         EXPECT_THROW(ConstrainedTriangulator(points, 2, grid).run(tracker), velkor::OperationCancelledException);
         EXPECT_EQ(pixel(grid, 2, 7), 5.0);
     }
+}
+
+TEST_F(GridFromContours, UnfinishedRasterIsDeletedUnlessTheGuardIsDisarmed)
+{
+    for (bool finished : {false, true}) {
+        const std::wstring name = finished ? L"kept.tif" : L"dropped.tif";
+        {
+            const IPointPtr origin = create_geometry(esriGeometryPoint);
+            origin->PutCoords(0, 0);
+            const IRasterDatasetPtr dataset = raster::open_raster_workspace(folder.path().wstring())
+                                                  ->CreateRasterDataset(name, L"TIFF", origin, 4, 4, 1, 1, 1, PT_FLOAT,
+                                                                        nullptr, true);
+            velkor::DatasetDeleteGuard guard{IDatasetPtr(dataset)};
+            if (finished)
+                guard.disarm();
+        }
+        EXPECT_EQ(std::filesystem::exists(folder / name), finished) << finished;
+    }
+}
+
+TEST(GridSizeLimit, ClampedToTheDialogsRange)
+{
+    EXPECT_EQ(velkor::clamp_grid_size(1), 2);
+    EXPECT_EQ(velkor::clamp_grid_size(256), 256);
+    EXPECT_EQ(velkor::clamp_grid_size(10000), 8192);
 }
 
 }  // namespace
