@@ -1,0 +1,31 @@
+#pragma once
+// The three-way order of the values of one field that sorting and duplicate
+// search use: NULL first, then EMPTY, then values compared by the field's
+// type; shapes and other non-scalar types compare equal.
+#include <cstdint>
+#include <string>
+
+#include "platform/com/variant.h"
+
+// -1, 0 or 1 as `left` sorts before, with or after `right` in a field of the
+// given esriFieldType. Text compares code unit by code unit (case matters).
+int compare_variants(int field_type, const VARIANT& left, const VARIANT& right);
+
+// A field value reduced to what compare_variants looks at, so that a sort
+// converts each value once instead of at every comparison.
+class sort_key {
+public:
+    sort_key() = default;
+    // Values that cannot take the field's type (and NaN) compare as equal to each
+    // other and after every convertible value.
+    sort_key(int field_type, const VARIANT& value);
+
+    friend int compare(const sort_key& left, const sort_key& right);
+
+private:
+    enum class Kind : std::uint8_t { Null, Empty, Integer, Single, Double, Text, Unordered };
+    Kind kind_ = Kind::Unordered;
+    std::int64_t integer_ = 0;
+    double number_ = 0;
+    std::wstring text_;
+};
