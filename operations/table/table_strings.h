@@ -41,5 +41,6 @@ inline constexpr unsigned UnknownFunctionCode = 16953;  // %1 = the code
 inline constexpr unsigned InvalidCoordinatesWarning = 16954;  // %1 = count
 inline constexpr unsigned PointsNotComputedWarning = 16955;   // %1 = count
 inline constexpr unsigned NoConversionForTarget = 16956;
+inline constexpr unsigned PolylinesIntersect = 16957;   // %1 = number of points
 
 }  // namespace velkor::table_strings
