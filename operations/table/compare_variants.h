@@ -29,3 +29,6 @@ private:
     double number_ = 0;
     std::wstring text_;
 };
+
+// -1, 0 or 1, as compare_variants.
+int compare(const sort_key& left, const sort_key& right);

@@ -23,6 +23,7 @@ inline constexpr unsigned SourceUnitsMissing = 16241;
 inline constexpr unsigned OutputUnitsMissing = 16242;
 inline constexpr unsigned IncompatibleUnits = 16243;
 inline constexpr unsigned LayerShouldContainPolylines = 16244;
+inline constexpr unsigned LayerShouldContainPolygons = 16245;
 inline constexpr unsigned ConvertingRows = 16250;       // "Converting %1 rows"
 inline constexpr unsigned UnsupportedPointLocation = 16304;
 inline constexpr unsigned CoordinatesOfPoints = 16305;

@@ -6,12 +6,17 @@
 namespace velkor::test {
 
 ITablePtr make_table(IWorkspace* workspace, const std::wstring& name, esriGeometryType geometry,
-                     const std::vector<Column>& columns, const std::vector<Row>& rows)
+                     const std::vector<Column>& columns, const std::vector<Row>& rows,
+                     ISpatialReference* spatial_reference)
 {
     IFieldsEditPtr fields = gdb::new_fields();
     fields->AddField(gdb::test::make_field(L"OBJECTID", esriFieldTypeOID));
-    if (geometry != esriGeometryNull)
-        fields->AddField(gdb::test::shape_field(geometry));
+    if (geometry != esriGeometryNull) {
+        IFieldEditPtr shape = gdb::test::shape_field(geometry);
+        IGeometryDefEditPtr definition = shape->GeometryDef();
+        definition->put_SpatialReference(spatial_reference);
+        fields->AddField(shape);
+    }
     for (const Column& column : columns)
         fields->AddField(gdb::test::make_field(column.name, column.type, column.length));
     IFeatureWorkspacePtr features = workspace;

@@ -28,7 +28,8 @@ struct Row {
 // A table (esriGeometryNull) or feature class with OBJECTID, SHAPE and the
 // columns, filled with the rows.
 ITablePtr make_table(IWorkspace* workspace, const std::wstring& name, esriGeometryType geometry,
-                     const std::vector<Column>& columns, const std::vector<Row>& rows = {});
+                     const std::vector<Column>& columns, const std::vector<Row>& rows = {},
+                     ISpatialReference* spatial_reference = nullptr);
 
 // Rows appended through one insert cursor.
 void add_rows(ITable* table, const std::vector<Row>& rows);
