@@ -5,7 +5,7 @@
 #include "core/resource_text.h"
 #include "operations/hull/build_hull.h"
 #include "operations/table/polylines_have_intersections.h"
-#include "operations/table/shape_simplify.h"
+#include "operations/shape_utils.h"
 #include "operations/table/table_strings.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/igeometry.h"
@@ -27,7 +27,7 @@ IGeometryPtr ConvexHullDecorator::result()
         return hull;
     if (merged)
         hull->put_SpatialReference(merged->SpatialReference());
-    table_ops::simplify_shape(hull, true);
+    utils::simplify_geometry(hull.get(), true);
     return hull;
 }
 
@@ -37,7 +37,7 @@ IGeometryPtr BufferDecorator::result()
     ITopologicalOperatorPtr topology = merged;
     if (!topology)
         return nullptr;
-    table_ops::simplify_shape(merged, true);
+    utils::simplify_geometry(merged.get(), true);
     return topology->Buffer(distance_);
 }
 
@@ -47,7 +47,7 @@ IGeometryPtr Polylines2PolygonDecorator::result()
     IGeometryCollectionPtr parts = merged;
     if (!parts || parts->GeometryCount() == 0)
         return create_geometry(esriGeometryPolygon);
-    table_ops::simplify_shape(merged, true);
+    utils::simplify_geometry(merged.get(), true);
     if (parts->GeometryCount() < 1)
         throw velkor::exception(velkor::load_string(velkor::table_strings::GeometrySimplifyFailed));
     std::vector<utils::shared_point_ptr> branches = utils::find_branch_points(parts);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "operations/table/shape_simplify.h"
+#include "operations/shape_utils.h"
 #include "platform/geometry/geometry_base.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/geos_context.h"
@@ -47,7 +47,7 @@ void SimpleCollectionHolder::add(IGeometry* geometry)
 {
     if (!geometry)
         return;
-    table_ops::simplify_shape(geometry, false);
+    utils::simplify_geometry(geometry, false);
     members_.emplace_back(geometry);
 }
 
