@@ -73,6 +73,22 @@ sort_key::sort_key(int field_type, const VARIANT& value)
     }
 }
 
+int sort_key::number_rank() const noexcept
+{
+    switch (kind_) {
+    case Kind::Null:
+        return 0;
+    case Kind::Empty:
+        return 1;
+    case Kind::Integer:
+    case Kind::Single:
+    case Kind::Double:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
 int compare(const sort_key& left, const sort_key& right)
 {
     using Kind = sort_key::Kind;

@@ -22,6 +22,13 @@ public:
 
     friend int compare(const sort_key& left, const sort_key& right);
 
+    // For sorts that take one number key apart: NULL 0, EMPTY 1, a number
+    // 2, anything else 3; and the number itself.
+    int number_rank() const noexcept;
+    double number() const noexcept { return kind_ == Kind::Integer ? static_cast<double>(integer_) : number_; }
+    bool is_integer() const noexcept { return kind_ == Kind::Integer; }
+    std::int64_t integer() const noexcept { return integer_; }
+
 private:
     enum class Kind : std::uint8_t { Null, Empty, Integer, Single, Double, Text, Unordered };
     Kind kind_ = Kind::Unordered;

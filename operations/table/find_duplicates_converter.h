@@ -25,6 +25,7 @@ protected:
     std::vector<sort_field> sort_order() const override;
     bool groups_by_shape() const override;
     void keys_read() override;
+    bool numbers_groups() const override { return true; }
     void group_begins() override { ++group_index_; }
     std::unique_ptr<TableConverter::Operator> create_operator(const ICursorPtr& cursor) override;
 

@@ -91,8 +91,50 @@ int sorted_rows::compare(std::uint32_t left, std::uint32_t right) const
     return 0;
 }
 
+bool sorted_rows::sort_by_one_number()
+{
+    if (fields_.size() != 1 || with_envelopes_)
+        return false;
+    // One number key: the keys are copied next to their positions, so that
+    // the sort walks one compact array instead of reaching into the keys.
+    struct entry {
+        int rank;
+        bool integer;
+        std::int64_t whole;
+        double number;
+        std::uint32_t position;
+    };
+    std::vector<entry> entries;
+    entries.reserve(order_.size());
+    for (std::uint32_t position : order_) {
+        const sort_key& key = keys_[position];
+        if (key.number_rank() == 3)
+            return false;
+        entries.push_back({key.number_rank(), key.is_integer(), key.integer(), key.number(), position});
+    }
+    const bool ascending = fields_.front().ascending;
+    unsigned comparisons = 0;
+    std::sort(entries.begin(), entries.end(), [&](const entry& left, const entry& right) {
+        if (++comparisons % comparisons_per_check == 0)
+            check_cancel();
+        int c = three_way(left.rank, right.rank);
+        if (c == 0 && left.rank == 2)
+            c = left.integer && right.integer ? three_way(left.whole, right.whole) : three_way(left.number, right.number);
+        if (!ascending)
+            c = -c;
+        return c != 0 ? c < 0 : left.position < right.position;
+    });
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        order_[i] = entries[i].position;
+    return true;
+}
+
 void sorted_rows::sort()
 {
+    if (sort_by_one_number()) {
+        check_cancel();
+        return;
+    }
     unsigned comparisons = 0;
     std::sort(order_.begin(), order_.end(), [&](std::uint32_t left, std::uint32_t right) {
         if (++comparisons % comparisons_per_check == 0)

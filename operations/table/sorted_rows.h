@@ -42,6 +42,8 @@ public:
 
 private:
     int compare(std::uint32_t left, std::uint32_t right) const;
+    // The sort of a single number key; false (nothing done) for other keys.
+    bool sort_by_one_number();
     void check_cancel() const;
 
     ITablePtr table_;

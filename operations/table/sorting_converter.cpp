@@ -52,7 +52,9 @@ void SortingConverter::run(velkor::ProgressTracker& tracker, velkor::Progressor*
             progressor = own_progressor.get();
         }
 
-        sorted_rows rows(input_table(), sort_order(), groups_by_shape(), progressor);
+        const bool by_shape = groups_by_shape();
+        const bool numbered = numbers_groups();
+        sorted_rows rows(input_table(), sort_order(), by_shape, progressor);
         rows.read(cursor);
         cursor = nullptr;
         if (rows.size() > 0)
@@ -71,8 +73,8 @@ void SortingConverter::run(velkor::ProgressTracker& tracker, velkor::Progressor*
             // A run of rows with equal keys; grouping by shape reads the run
             // whole and splits it into groups of equal shapes.
             std::size_t end = i + 1;
-            if (!groups_by_shape()) {
-                if (!rows.same_keys(i))
+            if (!by_shape) {
+                if (numbered && !rows.same_keys(i))
                     group_begins();
                 write(rows.row(i));
                 i = end;

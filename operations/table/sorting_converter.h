@@ -29,7 +29,9 @@ protected:
     virtual bool groups_by_shape() const { return false; }
     // Called once the keys are read, before any row is written.
     virtual void keys_read() {}
-    // Called before the first row of each group of rows with equal keys
-    // (and equal shapes when grouping by shape).
+    // Whether group_begins is wanted: called before the first row of each
+    // group of rows with equal keys (and equal shapes when grouping by
+    // shape).
+    virtual bool numbers_groups() const { return false; }
     virtual void group_begins() {}
 };
