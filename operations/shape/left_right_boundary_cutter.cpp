@@ -1,0 +1,38 @@
+#include "operations/shape/left_right_boundary_cutter.h"
+
+#include <utility>
+
+#include "operations/shape/shape_simplify.h"
+#include "platform/geometry/igeometry.h"
+#include "platform/geometry/itopological_operator.h"
+
+LeftRightBoundaryCutter::LeftRightBoundaryCutter(std::int32_t polygon_id, IGeometryPtr boundary)
+    : polygon_id_(polygon_id), boundary_(std::move(boundary))
+{
+}
+
+void LeftRightBoundaryCutter::cut_by(std::int32_t neighbour_id, IGeometry* neighbour_boundary)
+{
+    if (!boundary_ || boundary_->IsEmpty() || !neighbour_boundary || neighbour_id == polygon_id_)
+        return;
+    ITopologicalOperatorPtr own(boundary_);
+    IGeometryPtr shared = own->Intersect(neighbour_boundary, esriGeometry1Dimension);
+    utils::simplify_forced(shared.get());
+    if (shared->IsEmpty())
+        return;
+    IGeometryPtr rest = own->Difference(shared.get());
+    if (neighbour_id > polygon_id_)
+        pieces_.push_back({shared, polygon_id_, neighbour_id});
+    boundary_ = rest;
+    utils::simplify_forced(boundary_.get());
+}
+
+std::deque<LeftRightBoundaryCutter::Piece> LeftRightBoundaryCutter::finish()
+{
+    std::deque<Piece> pieces = std::move(pieces_);
+    pieces_.clear();
+    if (boundary_ && !boundary_->IsEmpty())
+        pieces.push_back({boundary_, polygon_id_, -1});
+    boundary_ = nullptr;
+    return pieces;
+}
