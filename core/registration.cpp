@@ -1,0 +1,180 @@
+// The exports of the in-process server. Registration writes, per class of
+// the object map, its two ProgID keys and its class id key (with the
+// library's path as InprocServer32 and its implemented categories) into
+// HKEY_CLASSES_ROOT, after the library's AppID; unregistration removes
+// them again and leaves the shared parent keys.
+#include "core/registration.h"
+
+#include <filesystem>
+
+#include "platform/com/class_registry.h"
+#include "platform/com/com_error.h"
+#include "platform/win/module.h"
+#include "platform/win/registry_error.h"
+#include "platform/win/registry_key.h"
+
+namespace velkor {
+namespace {
+
+const IID iid_unknown = com::guid_literal("{00000000-0000-0000-C000-000000000046}");
+const IID iid_class_factory = com::guid_literal("{00000001-0000-0000-C000-000000000046}");
+
+std::filesystem::path library_path()
+{
+    return win::module_path(reinterpret_cast<const void*>(&DllRegisterServer));
+}
+
+std::wstring versioned(const ObjectMapEntry& entry)
+{
+    return entry.versioned_prog_id ? entry.versioned_prog_id : std::wstring(entry.prog_id) + L".1";
+}
+
+std::wstring description(const ObjectMapEntry& entry)
+{
+    if (entry.description)
+        return entry.description;
+    std::wstring name = entry.prog_id;
+    const auto dot = name.find(L'.');
+    return (dot == std::wstring::npos ? name : name.substr(dot + 1)) + L" Class";
+}
+
+std::wstring clsid_key(const ObjectMapEntry& entry)
+{
+    return L"CLSID\\" + com::to_wstring(entry.clsid);
+}
+
+void write_key(const std::wstring& path, const std::wstring& text)
+{
+    win::registry_key::create(HKEY_CLASSES_ROOT, path).set_string(L"", text);
+}
+
+void register_app_id(const std::wstring& library_name)
+{
+    const std::wstring app_id = com::to_wstring(velkor_app_id);
+    write_key(L"AppID\\" + app_id, L"VelkorPro");
+    win::registry_key::create(HKEY_CLASSES_ROOT, L"AppID\\" + library_name).set_string(L"AppID", app_id);
+}
+
+void register_class(const ObjectMapEntry& entry, const std::wstring& module)
+{
+    const std::wstring clsid = com::to_wstring(entry.clsid);
+    const std::wstring text = description(entry);
+    write_key(versioned(entry), text);
+    write_key(versioned(entry) + L"\\CLSID", clsid);
+    write_key(entry.prog_id, text);
+    write_key(std::wstring(entry.prog_id) + L"\\CLSID", clsid);
+    write_key(std::wstring(entry.prog_id) + L"\\CurVer", versioned(entry));
+
+    const std::wstring key = clsid_key(entry);
+    win::registry_key::create(HKEY_CLASSES_ROOT, L"CLSID").delete_subtree(clsid);
+    write_key(key, text);
+    write_key(key + L"\\ProgID", versioned(entry));
+    write_key(key + L"\\VersionIndependentProgID", entry.prog_id);
+    auto server = win::registry_key::create(HKEY_CLASSES_ROOT, key + L"\\InprocServer32");
+    server.set_string(L"", module);
+    server.set_string(L"ThreadingModel", L"Apartment");
+    write_key(key + L"\\TypeLib", com::to_wstring(velkor_type_library));
+    if (entry.app_id)
+        win::registry_key::open(HKEY_CLASSES_ROOT, key, KEY_READ | KEY_WRITE)
+            .set_string(L"AppID", com::to_wstring(velkor_app_id));
+    if (entry.programmable)
+        win::registry_key::create(HKEY_CLASSES_ROOT, key + L"\\Programmable");
+    for (const auto& category : entry.categories)
+        win::registry_key::create(HKEY_CLASSES_ROOT, key + L"\\Implemented Categories\\" + com::to_wstring(category));
+}
+
+void register_type_library(const std::filesystem::path& module)
+{
+    const std::wstring key = L"TypeLib\\" + com::to_wstring(velkor_type_library) + L"\\1.0";
+    write_key(key, L"VelkorPro 1.0 Type Library");
+    write_key(key + L"\\0\\linux", module.wstring());
+    write_key(key + L"\\HELPDIR", module.parent_path().wstring());
+}
+
+void delete_key(const std::wstring& parent, const std::wstring& name)
+{
+    if (auto key = win::registry_key::open_existing(HKEY_CLASSES_ROOT, parent, KEY_READ | KEY_WRITE))
+        key->delete_subtree(name);
+}
+
+void unregister_class(const ObjectMapEntry& entry)
+{
+    const std::wstring key = clsid_key(entry);
+    for (const auto& category : entry.categories)
+        delete_key(key + L"\\Implemented Categories", com::to_wstring(category));
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, versioned(entry).c_str());
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, entry.prog_id);
+    delete_key(L"CLSID", com::to_wstring(entry.clsid));
+}
+
+bool in_object_map(const CLSID& clsid)
+{
+    for (const auto& entry : object_map())
+        if (entry.clsid == clsid)
+            return true;
+    return false;
+}
+
+template <class Action>
+HRESULT guarded(Action action)
+{
+    try {
+        action();
+        return S_OK;
+    } catch (const _com_error& error) {
+        return error.Error();
+    } catch (const win::registry_error& error) {
+        return make_hresult(0x80070000u | (static_cast<std::uint32_t>(error.status()) & 0xFFFFu));
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+}  // namespace
+
+}  // namespace velkor
+
+extern "C" HRESULT DllRegisterServer()
+{
+    using namespace velkor;
+    return guarded([] {
+        const std::filesystem::path module = library_path();
+        register_app_id(module.filename().wstring());
+        for (const auto& entry : object_map())
+            register_class(entry, module.wstring());
+        register_type_library(module);
+    });
+}
+
+extern "C" HRESULT DllUnregisterServer()
+{
+    using namespace velkor;
+    return guarded([] {
+        for (const auto& entry : object_map())
+            unregister_class(entry);
+        delete_key(L"TypeLib", com::to_wstring(velkor_type_library));
+        delete_key(L"AppID", com::to_wstring(velkor_app_id));
+        delete_key(L"AppID", library_path().filename().wstring());
+    });
+}
+
+extern "C" HRESULT DllCanUnloadNow()
+{
+    return velkor::module_lock_count() == 0 ? S_OK : S_FALSE;
+}
+
+extern "C" HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object)
+{
+    using namespace velkor;
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    if (!in_object_map(clsid))
+        return CLASS_E_CLASSNOTAVAILABLE;
+    if (iid != iid_class_factory && iid != iid_unknown)
+        return E_NOINTERFACE;
+    return guarded([&] {
+        IClassFactoryPtr factory = com::class_registry().class_object(clsid);
+        *object = static_cast<IClassFactory*>(factory.detach());
+    });
+}

@@ -1,0 +1,137 @@
+#include "geoprocessing/gp_add_xy_function_base.h"
+
+#include "core/resource_text.h"
+#include "geoprocessing/gp_arcgis_version.h"
+#include "geoprocessing/gp_derived_output.h"
+#include "geoprocessing/gp_not_available.h"
+#include "geoprocessing/gp_string_ids.h"
+#include "geoprocessing/gp_text.h"
+#include "platform/geometry/spatial_reference.h"
+#include "platform/geoprocessing/gp_data_element.h"
+#include "platform/geoprocessing/gp_data_types.h"
+
+const gputils::EnumParamItemDef<GpAddXYFunctionBase::SourcePointType>
+    GpAddXYFunctionBase::sourcePointTypesParam_Items[] = {
+        {L"CENTER_POINT", CENTER_POINT}, {L"FROM_POINT", FROM_POINT}, {L"TO_POINT", TO_POINT},
+        {L"LABEL_POINT", LABEL_POINT},   {nullptr, CENTER_POINT},
+};
+
+GpAddXYFunctionBase::GpAddXYFunctionBase()
+    : in_features_(L"in_features", velkor::load_string(12501), esriGPParameterTypeRequired),
+      source_point_(L"source_point", velkor::load_string(12520), esriGPParameterTypeOptional,
+                    sourcePointTypesParam_Items, CENTER_POINT),
+      x_field_(L"x_field", velkor::load_string(12521), esriGPParameterTypeOptional, esriGPParameterDirectionInput),
+      y_field_(L"y_field", velkor::load_string(12522), esriGPParameterTypeOptional, esriGPParameterDirectionInput),
+      z_field_(L"z_field", velkor::load_string(12523), esriGPParameterTypeOptional, esriGPParameterDirectionInput),
+      project_data_(L"project_data", velkor::load_string(12518), esriGPParameterTypeOptional, L"PROJECT_DATA",
+                    L"DO_NOT_PROJECT_DATA"),
+      out_spatial_reference_(L"out_spatial_reference", velkor::load_string(12514), esriGPParameterTypeOptional),
+      out_features_(L"out_features", velkor::load_string(12527), esriGPParameterTypeDerived,
+                    esriGPParameterDirectionOutput)
+{
+    in_features_.set_check_being_edited(true);
+    source_point_.offer(CENTER_POINT);
+    source_point_.set_pre_validation_action(std::make_unique<gputils::GpParameterMemFunAction<GpAddXYFunctionBase>>(
+        this, &GpAddXYFunctionBase::offer_source_points));
+    for (auto* field : {&x_field_, &y_field_, &z_field_}) {
+        field->add_dependency(L"in_features");
+        field->set_may_be_created(true);
+        field->set_warn_if_exists(true);
+    }
+    project_data_.set_category(velkor::load_string(gputils::ids::output_projection));
+    out_spatial_reference_.add_dependency(L"in_features");
+    out_spatial_reference_.set_category(velkor::load_string(gputils::ids::output_projection));
+    out_features_.set_data_type(gp::new_feature_layer_type());
+    out_features_.set_default_value(gp::new_feature_layer());
+}
+
+void GpAddXYFunctionBase::register_parameters(bool with_z_field)
+{
+    add_parameter(in_features_);
+    add_parameter(source_point_);
+    add_parameter(x_field_);
+    add_parameter(y_field_);
+    if (with_z_field)
+        add_parameter(z_field_);
+    add_parameter(project_data_);
+    add_parameter(out_spatial_reference_);
+    add_parameter(out_features_);
+}
+
+void GpAddXYFunctionBase::offer_source_points(vp_type& vp)
+{
+    source_point_.clear_offered();
+    source_point_.offer(CENTER_POINT);
+    if (in_features_.is_message_ok(vp))
+        if (IFeatureClassPtr input = in_features_.has_value(vp) ? in_features_.get_feature_class(vp) : nullptr) {
+            if (input->ShapeType() == esriGeometryPolyline) {
+                source_point_.offer(FROM_POINT);
+                source_point_.offer(TO_POINT);
+            } else if (input->ShapeType() == esriGeometryPolygon) {
+                source_point_.offer(LABEL_POINT);
+            }
+        }
+    source_point_.rebuild_domain(vp);
+}
+
+void GpAddXYFunctionBase::validate_values(vp_type& vp)
+{
+    const bool input_ok = in_features_.is_message_ok(vp);
+    ISpatialReferencePtr input_reference;
+    if (input_ok && in_features_.has_value(vp))
+        if (IGeoDatasetPtr input = in_features_.get_feature_class(vp))
+            input_reference = input->SpatialReference();
+
+    const bool projecting = project_data_.is_message_ok(vp) && project_data_.get_bool(vp);
+    out_spatial_reference_.set_enabled(vp, projecting);
+    ISpatialReferencePtr chosen;
+    if (!projecting) {
+        out_spatial_reference_.clear_value(vp);
+        out_spatial_reference_.clear_message(vp);
+    } else if (!out_spatial_reference_.has_value(vp)) {
+        out_spatial_reference_.set_error(
+            vp, velkor::format_string_1(gputils::ids::value_required_while_set, project_data_.display_name()), 1);
+    } else if (out_spatial_reference_.is_message_ok(vp)) {
+        chosen = out_spatial_reference_.get_spatial_reference(vp);
+    }
+    ISpatialReferencePtr effective = chosen ? chosen : input_reference;
+
+    if (!has_z_field() && input_ok && out_spatial_reference_.is_message_ok(vp) &&
+        !IProjectedCoordinateSystemPtr(effective) && !IGeographicCoordinateSystemPtr(effective))
+        out_spatial_reference_.set_error(vp, velkor::load_string(gputils::ids::projected_or_geographic_required), 1);
+
+    if (!input_ok || x_field_.has_value(vp) || y_field_.has_value(vp))
+        return;
+    if (has_z_field() && z_field_.has_value(vp))
+        return;
+    const std::wstring third =
+        has_z_field() ? velkor::format_string_1(gputils::ids::or_third_field, z_field_.display_name()) : std::wstring();
+    const std::wstring text = velkor::format_string_3(gputils::ids::at_least_one_field, x_field_.display_name(),
+                                                      y_field_.display_name(), third);
+    x_field_.set_error(vp, text, 1);
+    y_field_.set_error(vp, text, 1);
+    if (has_z_field())
+        z_field_.set_error(vp, text, 1);
+}
+
+void GpAddXYFunctionBase::update_values(vp_type& vp)
+{
+    std::vector<gputils::NewField> fields;
+    const esriFieldType xy_type = has_z_field() ? esriFieldTypeDouble : esriFieldTypeString;
+    for (auto* parameter : {&x_field_, &y_field_})
+        if (parameter->has_value(vp))
+            fields.push_back({gputils::trim(parameter->get_name(vp)), xy_type});
+    if (has_z_field() && z_field_.has_value(vp))
+        fields.push_back({gputils::trim(z_field_.get_name(vp)), esriFieldTypeDouble});
+    std::erase_if(fields, [](const gputils::NewField& field) { return field.name.empty(); });
+    if (fields.empty())
+        return;
+    gputils::describe_in_place_output(vp, in_features_, out_features_, fields);
+}
+
+// The coordinates are written by the calculators of the geometry subsystem,
+// which this build does not hold yet.
+void GpAddXYFunctionBase::execute(vp_type&, velkor::ProgressTracker&)
+{
+    gputils::throw_not_available(Name());
+}

@@ -1,0 +1,19 @@
+#include "geoprocessing/gp_add_xyz_function.h"
+
+#include "geoprocessing/gp_string_ids.h"
+
+const gp_tool_descriptor GpAddXYZFunction::descriptor{L"AddXYZ", 12119, 12120, gputils::ids::category_table_operations,
+                                                      30010};
+
+namespace {
+const gp_tool_registrar registrar(GpAddXYZFunction::descriptor, create_gp_tool<GpAddXYZFunction>);
+}
+
+GpAddXYZFunction::GpAddXYZFunction()
+{
+    for (auto* field : {&x_field_, &y_field_, &z_field_}) {
+        field->add_field_type(esriFieldTypeSingle);
+        field->add_field_type(esriFieldTypeDouble);
+    }
+    register_parameters(true);
+}

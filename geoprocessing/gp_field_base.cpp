@@ -1,0 +1,65 @@
+#include "geoprocessing/gp_field_base.h"
+
+#include "core/resource_text.h"
+#include "geoprocessing/gp_messages.h"
+#include "geoprocessing/gp_parameter_list.h"
+#include "geoprocessing/gp_string_ids.h"
+#include "platform/geoprocessing/gp_domains.h"
+#include "platform/geoprocessing/gp_values.h"
+
+namespace gputils {
+
+IFieldPtr GpFieldBase::find_field(GpFunctionValidationParameters& vp, const std::wstring& name)
+{
+    if (!owner())
+        return nullptr;
+    for (const auto& keyword : dependencies()) {
+        const int index = owner()->index_of(keyword);
+        if (index < 0 || !vp.values || index >= vp.values->Count())
+            continue;
+        IGPValuePtr value = vp.utilities->UnpackGPValue(vp.values->Element(index));
+        if (!value || value->IsEmpty())
+            continue;
+        ITablePtr table = vp.utilities->DecodeTableView(value);
+        if (!table)
+            continue;
+        IFieldsPtr fields = table->Fields();
+        const long found = fields->FindField(name);
+        return found >= 0 ? fields->Field(found) : nullptr;
+    }
+    return nullptr;
+}
+
+void GpFieldBase::check_field_name(GpFunctionValidationParameters& vp, const std::wstring& name, IGPMessage* message)
+{
+    IGPParameterPtr parameter = get_parameter(vp);
+    if (!parameter)
+        return;
+    IFieldPtr field = find_field(vp, name);
+    if (!field) {
+        if (must_exist_ || !may_be_created_)
+            set_error(message, velkor::format_string_1(ids::field_does_not_exist, name), 1);
+        return;
+    }
+    if (warn_if_exists_ && may_be_created_)
+        set_warning(message, velkor::format_string_1(ids::field_already_exists, name));
+    if (IGPDomainPtr domain = parameter->Domain()) {
+        merge_field_message(message, domain->MemberOf(gp::new_field_value(field.get())), display_name());
+        if (message->IsError())
+            return;
+    }
+    if (may_be_created_ && !field->Editable())
+        set_warning(message, velkor::format_string_1(ids::field_not_editable, name));
+}
+
+IGPDomainPtr GpFieldBase::create_domain()
+{
+    if (field_types_.empty())
+        return nullptr;
+    IGPFieldDomainPtr domain = gp::new_field_domain();
+    for (auto type : field_types_)
+        domain->AddType(type);
+    return domain;
+}
+
+}  // namespace gputils

@@ -1,0 +1,202 @@
+#include "geoprocessing/gp_function_base.h"
+
+#include <exception>
+#include <memory>
+
+#include "core/exception.h"
+#include "core/resource_text.h"
+#include "core/text_conversions.h"
+#include "geoprocessing/gp_messages.h"
+#include "geoprocessing/gp_parameter_def.h"
+#include "geoprocessing/gp_progress_tracker.h"
+#include "geoprocessing/gp_string_ids.h"
+#include "platform/com/com_error.h"
+#include "platform/com/error_info.h"
+
+namespace {
+
+const IID iid_gp_function = com::guid_literal("{371DD95A-3B31-4BCB-8429-51C0B7D404EE}");
+
+// Writes the exception in flight as one message of the run and gives the
+// run's result.
+HRESULT report_failure(IGPMessages* messages)
+{
+    try {
+        throw;
+    } catch (const _com_error& error) {
+        std::shared_ptr<const ErrorInfo> info = error.ErrorInfo();
+        if (!info)
+            info = GetErrorInfo();
+        if (info && !info->collection.empty()) {
+            for (const auto& text : info->collection)
+                messages->AddError(error.Error(), text);
+        } else {
+            messages->AddError(error.Error(), gputils::com_error_text(error));
+        }
+        return error.Error();
+    } catch (const velkor::OperationCancelledException&) {
+        messages->AddAbort(velkor::load_string(gputils::ids::execution_cancelled));
+        return E_ABORT;
+    } catch (const velkor::exception& error) {
+        messages->AddError(E_FAIL, error.message());
+    } catch (const std::exception& error) {
+        messages->AddError(E_FAIL, utils::from_utf8(error.what()));
+    } catch (...) {
+        messages->AddError(E_FAIL, velkor::load_string(gputils::ids::internal_error));
+    }
+    return E_FAIL;
+}
+
+}  // namespace
+
+GpFunctionBase::GpFunctionBase() : utilities_(gp::new_utilities()) {}
+
+GpFunctionBase::~GpFunctionBase() = default;
+
+void GpFunctionBase::validate_values(vp_type&) {}
+
+void GpFunctionBase::update_values(vp_type&) {}
+
+std::wstring GpFunctionBase::Name()
+{
+    return name();
+}
+
+std::wstring GpFunctionBase::DisplayName()
+{
+    return display_name();
+}
+
+IArrayPtr GpFunctionBase::ParameterInfo()
+{
+    IArrayPtr list = gp::new_array();
+    for (auto* definition : parameters_.definitions()) {
+        IGPParameterPtr parameter = definition->make_parameter();
+        if (!parameter)
+            _com_issue_errorex(E_FAIL,
+                               L"The parameter '" + definition->name() + L"' of " + name() + L" could not be made.");
+        list->Add(parameter);
+    }
+    return list;
+}
+
+IUIDPtr GpFunctionBase::DialogCLSID()
+{
+    return nullptr;
+}
+
+IGPFunctionNamePtr GpFunctionBase::FullName()
+{
+    IGPFunctionNamePtr full_name = factory_ ? factory_->GetFunctionName(name()) : nullptr;
+    if (!full_name)
+        _com_issue_errorex(E_FAIL, L"The tool " + name() + L" has no factory that names it.");
+    return full_name;
+}
+
+// The desktop help file has no counterpart here.
+std::wstring GpFunctionBase::HelpFile()
+{
+    return {};
+}
+
+long GpFunctionBase::HelpContext()
+{
+    return help_context();
+}
+
+std::wstring GpFunctionBase::MetadataFile()
+{
+    return name() + L"Help.xml";
+}
+
+VARIANT GpFunctionBase::GetRenderer(IUnknown*)
+{
+    return VARIANT();
+}
+
+HRESULT GpFunctionBase::validation_error(HRESULT result, const std::wstring& text)
+{
+    auto info = std::make_shared<ErrorInfo>();
+    info->interface_id = iid_gp_function;
+    info->source = L"ESRI GeoProcessor";
+    info->description = text;
+    info->help_context = static_cast<unsigned long>(help_context());
+    SetErrorInfo(info);
+    return result;
+}
+
+HRESULT GpFunctionBase::Validate(IArray* values, bool update, IGPEnvironmentManager* environment, IGPMessagesPtr& out)
+{
+    out = nullptr;
+    if (!values)
+        return E_POINTER;
+    vp_type vp;
+    try {
+        vp.messages = gp::new_messages();
+        for (std::size_t i = 0; i < parameters_.size(); ++i)
+            vp.messages->Add(gp::new_message());
+        vp.values = values;
+        vp.environment = environment;
+        vp.utilities = utilities_ ? utilities_ : gp::new_utilities();
+        vp.final_validation = !update;
+        vp.updating = update;
+    } catch (...) {
+        return E_FAIL;
+    }
+    try {
+        const auto supplied = static_cast<std::size_t>(values->Count());
+        if (supplied < parameters_.minimum_value_count())
+            return validation_error(E_FAIL, velkor::format_string_2(gputils::ids::invalid_number_of_parameters,
+                                                                    std::to_wstring(parameters_.minimum_value_count()),
+                                                                    std::to_wstring(supplied)));
+        for (std::size_t i = 0; i < supplied && i < parameters_.size(); ++i)
+            parameters_.definitions()[i]->validate(vp);
+        validate_values(vp);
+        if (update && !gputils::has_error_messages(vp.messages))
+            update_values(vp);
+    } catch (...) {
+        // A check that failed is no pass: the failure stands as an error, so
+        // that the tool does not run on it.
+        IGPMessagesPtr failure = gp::new_messages();
+        report_failure(failure);
+        for (long i = 0; i < failure->Count(); ++i)
+            vp.messages->Add(failure->GetMessage(i));
+    }
+    out = vp.messages;
+    return S_OK;
+}
+
+HRESULT GpFunctionBase::Execute(IArray* values, ITrackCancel* track_cancel, IGPEnvironmentManager* environment,
+                                IGPMessages* messages)
+{
+    if (!values || !messages)
+        return E_POINTER;
+    try {
+        gputils::GpProgressTracker tracker(track_cancel, messages);
+        if (tracker.cancelled())
+            throw velkor::OperationCancelledException();
+        IGPMessagesPtr validation;
+        const HRESULT validated = Validate(values, false, environment, validation);
+        if (FAILED(validated)) {
+            // The reason is reported too: a run that did not start says why.
+            if (auto info = GetErrorInfo())
+                messages->AddError(validated, info->description);
+            return validated;
+        }
+        if (validation->MaxSeverity() >= esriGPMessageSeverityError) {
+            messages->AddError(E_FAIL, velkor::format_string_1(gputils::ids::parameters_not_valid, Name()));
+            for (long i = 0; i < validation->Count(); ++i)
+                messages->Add(validation->GetMessage(i));
+            // Not S_FALSE: the tool did not run, which is a failure.
+            return E_FAIL;
+        }
+        vp_type vp;
+        vp.values = values;
+        vp.environment = environment;
+        vp.utilities = utilities_ ? utilities_ : gp::new_utilities();
+        execute(vp, tracker);
+        return S_OK;
+    } catch (...) {
+        return report_failure(messages);
+    }
+}

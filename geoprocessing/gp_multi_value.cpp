@@ -1,0 +1,29 @@
+#include "geoprocessing/gp_multi_value.h"
+
+#include "core/resource_text.h"
+#include "geoprocessing/gp_string_ids.h"
+#include "platform/geoprocessing/gp_data_types.h"
+#include "platform/geoprocessing/gp_values.h"
+
+namespace gputils {
+
+IGPDataTypePtr GpMultiValue::create_data_type()
+{
+    return gp::new_multi_value_type(member_type_);
+}
+
+void GpMultiValue::validate_value(GpFunctionValidationParameters& vp, IGPMessage* message)
+{
+    IGPMultiValuePtr list = vp.utilities->UnpackGPValue(get_parameter(vp));
+    if (!list || direction() != esriGPParameterDirectionInput)
+        return;
+    for (long i = 0; i < list->Count(); ++i) {
+        IGPValuePtr member = list->Value(i);
+        if (!vp.utilities->Exists(member, vp.final_validation)) {
+            set_error(message, velkor::format_string_1(ids::dataset_does_not_exist, member->GetAsText()), 1);
+            return;
+        }
+    }
+}
+
+}  // namespace gputils

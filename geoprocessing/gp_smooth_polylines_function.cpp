@@ -1,0 +1,31 @@
+#include "geoprocessing/gp_smooth_polylines_function.h"
+
+#include "geoprocessing/gp_string_ids.h"
+
+const gp_tool_descriptor GpSmoothPolylinesFunction::descriptor{L"SmoothPolylines", 12141, 12142,
+                                                               gputils::ids::category_feature_conversions, 30021};
+
+const gputils::EnumParamItemDef<GpSmoothPolylinesFunction::GpSmoothingAlgorithms>
+    GpSmoothPolylinesFunction::smoothingAlgorithmParam_Items[] = {
+        {L"Bezier Splines", BEZIER_SPLINES},
+        {L"B-Splines", B_SPLINES},
+        {nullptr, BEZIER_SPLINES},
+};
+
+namespace {
+const gp_tool_registrar registrar(GpSmoothPolylinesFunction::descriptor, create_gp_tool<GpSmoothPolylinesFunction>);
+}
+
+GpSmoothPolylinesFunction::GpSmoothPolylinesFunction()
+    : smooth_alg_(L"smooth_alg", velkor::load_string(12542), esriGPParameterTypeRequired, smoothingAlgorithmParam_Items,
+                  BEZIER_SPLINES),
+      level_of_detail_(L"level_of_detail", velkor::load_string(12543), esriGPParameterTypeOptional)
+{
+    level_of_detail_.set_default(100);
+    level_of_detail_.set_range(gputils::in_range<long>(50, 500));
+    add_parameter(in_features_);
+    add_parameter(out_feature_class_);
+    add_parameter(smooth_alg_);
+    add_parameter(level_of_detail_);
+    add_parameter(id_field_name_);
+}

@@ -1,0 +1,46 @@
+#include "geoprocessing/gp_table2text_function.h"
+
+#include "geoprocessing/gp_not_available.h"
+#include "geoprocessing/gp_string_ids.h"
+
+const gp_tool_descriptor GpTable2TextFunction::descriptor{L"Table2Text", 12139, 12140,
+                                                          gputils::ids::category_table_operations, 30020};
+
+namespace {
+const gp_tool_registrar registrar(GpTable2TextFunction::descriptor, create_gp_tool<GpTable2TextFunction>);
+}
+
+GpTable2TextFunction::GpTable2TextFunction()
+    : in_table_(L"in_table", velkor::load_string(12539), esriGPParameterTypeRequired),
+      exp_field_(L"exp_field", velkor::load_string(12540), esriGPParameterTypeRequired, esriGPParameterDirectionInput),
+      out_file_(L"out_file", velkor::load_string(12541), esriGPParameterTypeRequired, esriGPParameterDirectionOutput)
+{
+    exp_field_.add_dependency(L"in_table");
+    for (auto type : {esriFieldTypeOID, esriFieldTypeSmallInteger, esriFieldTypeInteger, esriFieldTypeSingle,
+                      esriFieldTypeDouble, esriFieldTypeString, esriFieldTypeDate})
+        exp_field_.add_field_type(type);
+    exp_field_.set_pre_validation_action(std::make_unique<gputils::GpParameterMemFunAction<GpTable2TextFunction>>(
+        this, &GpTable2TextFunction::clear_fields_of_changed_table));
+    add_parameter(in_table_);
+    add_parameter(exp_field_);
+    add_parameter(out_file_);
+}
+
+void GpTable2TextFunction::clear_fields_of_changed_table(vp_type& vp)
+{
+    if (!exp_field_.has_value(vp) || !vp.updating)
+        return;
+    IGPParameterPtr table = in_table_.get_parameter(vp);
+    if (table && table->HasBeenValidated())
+        return;
+    IGPValuePtr fields = exp_field_.get_value(vp)->Clone();
+    fields->Empty();
+    exp_field_.set_value(vp, fields);
+}
+
+// The text is written by the table converter of the geometry subsystem,
+// which this build does not hold yet.
+void GpTable2TextFunction::execute(vp_type&, velkor::ProgressTracker&)
+{
+    gputils::throw_not_available(Name());
+}

@@ -1,0 +1,64 @@
+#include "geoprocessing/gp_transfer_convert_features_function.h"
+
+#include "geoprocessing/gp_derived_output.h"
+#include "geoprocessing/gp_not_available.h"
+#include "geoprocessing/gp_string_ids.h"
+#include "platform/geoprocessing/gp_data_element.h"
+#include "platform/geoprocessing/gp_data_types.h"
+
+const gp_tool_descriptor GpTransferConvertFeaturesFunction::descriptor{
+    L"TransferConvertFeatures", 12109, 12110, gputils::ids::category_feature_conversions, 30005};
+
+namespace {
+const gp_tool_registrar registrar(GpTransferConvertFeaturesFunction::descriptor,
+                                  create_gp_tool<GpTransferConvertFeaturesFunction>);
+}
+
+GpTransferConvertFeaturesFunction::GpTransferConvertFeaturesFunction()
+    : in_features_(L"in_features", velkor::load_string(12501), esriGPParameterTypeRequired),
+      destination_(L"destination_feature_class", velkor::load_string(12506), esriGPParameterTypeRequired),
+      id_field_(L"id_field", velkor::load_string(12507), esriGPParameterTypeOptional, esriGPParameterDirectionInput),
+      out_features_(L"out_features", velkor::load_string(12527), esriGPParameterTypeDerived,
+                    esriGPParameterDirectionOutput)
+{
+    destination_.set_check_being_edited(true);
+    destination_.add_same_as_input(in_features_);
+    id_field_.add_dependency(L"destination_feature_class");
+    for (auto type : {esriFieldTypeInteger, esriFieldTypeSingle, esriFieldTypeDouble, esriFieldTypeString})
+        id_field_.add_field_type(type);
+    id_field_.set_must_exist(true);
+    id_field_.set_may_be_created(true);
+    out_features_.set_data_type(gp::new_feature_layer_type());
+    out_features_.set_default_value(gp::new_feature_layer());
+    add_parameter(in_features_);
+    add_parameter(destination_);
+    add_parameter(id_field_);
+    add_parameter(out_features_);
+}
+
+void GpTransferConvertFeaturesFunction::validate_values(vp_type& vp)
+{
+    if (!in_features_.is_message_ok(vp) || !destination_.is_message_ok(vp))
+        return;
+    if (IGPMessagePtr message = destination_.message(vp))
+        destination_.check_not_same_as_input(vp, message);
+    if (!destination_.is_message_ok(vp) || !in_features_.has_value(vp) || !destination_.has_value(vp))
+        return;
+    IFeatureClassPtr input = in_features_.get_feature_class(vp);
+    IFeatureClassPtr destination = destination_.get_feature_class(vp);
+    if (input && destination && destination->ShapeType() > input->ShapeType())
+        destination_.set_error(vp, L"Output has more complex geometry type than '" + in_features_.display_name() + L"'",
+                               1);
+}
+
+void GpTransferConvertFeaturesFunction::update_values(vp_type& vp)
+{
+    gputils::pass_input_as_output(vp, destination_, out_features_);
+}
+
+// The features are copied by the transfer converter of the geometry
+// subsystem, which this build does not hold yet.
+void GpTransferConvertFeaturesFunction::execute(vp_type&, velkor::ProgressTracker&)
+{
+    gputils::throw_not_available(Name());
+}

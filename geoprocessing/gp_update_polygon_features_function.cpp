@@ -1,0 +1,20 @@
+#include "geoprocessing/gp_update_polygon_features_function.h"
+
+#include "geoprocessing/gp_string_ids.h"
+
+const gp_tool_descriptor GpUpdatePolygonFeaturesFunction::descriptor{L"UpdatePolygonFeatures", 12123, 12124,
+                                                                     gputils::ids::category_overlay_operations, 30012};
+
+namespace {
+const gp_tool_registrar registrar(GpUpdatePolygonFeaturesFunction::descriptor,
+                                  create_gp_tool<GpUpdatePolygonFeaturesFunction>);
+}
+
+GpUpdatePolygonFeaturesFunction::GpUpdatePolygonFeaturesFunction()
+{
+    overlay_features_.set_name(L"update_features");
+    overlay_features_.set_display_name(velkor::load_string(12529));
+    add_parameter(in_features_);
+    add_parameter(overlay_features_);
+    add_parameter(out_feature_class_);
+}

@@ -1,0 +1,63 @@
+// velkorgp: runs the geoprocessing tools from a command line.
+//   velkorgp list
+//   velkorgp help TOOL
+//   velkorgp run TOOL [--overwrite] VALUE|keyword=VALUE ...
+#include <string>
+#include <vector>
+
+#include "host/velkorgp_help.h"
+#include "host/velkorgp_output.h"
+#include "host/velkorgp_run.h"
+#include "host/velkorgp_setup.h"
+#include "platform/com/com_error.h"
+#include "platform/com/text_encoding.h"
+
+namespace {
+
+int usage()
+{
+    velkorgp::print_error(L"Usage: velkorgp list");
+    velkorgp::print_error(L"       velkorgp help TOOL");
+    velkorgp::print_error(L"       velkorgp run TOOL [--overwrite] VALUE|keyword=VALUE ...");
+    return velkorgp::exit_usage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::wstring> arguments;
+    for (int i = 1; i < argc; ++i) {
+        const auto text = com::wide_from_utf8(argv[i]);
+        if (!text) {
+            velkorgp::print_error(L"ERROR: argument " + std::to_wstring(i) + L" is not UTF-8 text.");
+            return velkorgp::exit_usage;
+        }
+        arguments.push_back(*text);
+    }
+    if (arguments.empty())
+        return usage();
+    const std::wstring command = arguments[0];
+    const bool known = (command == L"list" && arguments.size() == 1) || (command == L"help" && arguments.size() == 2) ||
+                       (command == L"run" && arguments.size() >= 2);
+    if (!known)
+        return usage();
+
+    if (const std::wstring problem = velkorgp::ensure_tools_registered(); !problem.empty()) {
+        velkorgp::print_error(L"ERROR: " + problem);
+        return velkorgp::exit_failure;
+    }
+    try {
+        gp::Geoprocessor geoprocessor;
+        if (command == L"list")
+            return velkorgp::list_tools(geoprocessor);
+        if (command == L"help")
+            return velkorgp::describe_tool(geoprocessor, arguments[1]);
+        return velkorgp::run_tool(geoprocessor, arguments[1], {arguments.begin() + 2, arguments.end()});
+    } catch (const _com_error& error) {
+        velkorgp::print_error(L"ERROR: " + error.Description());
+    } catch (const std::exception& error) {
+        velkorgp::print_error(L"ERROR: " + com::wide_from_utf8(error.what()).value_or(L"failure"));
+    }
+    return velkorgp::exit_failure;
+}

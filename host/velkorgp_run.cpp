@@ -1,0 +1,182 @@
+#include "host/velkorgp_run.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cwctype>
+#include <thread>
+
+#include "host/velkorgp_help.h"
+#include "host/velkorgp_output.h"
+#include "platform/com/cancel_tracker.h"
+#include "platform/com/com_error.h"
+#include "platform/com/text_encoding.h"
+#include "platform/geoprocessing/tool_run.h"
+
+namespace velkorgp {
+namespace {
+
+using clock = std::chrono::steady_clock;
+
+bool is_keyword(const std::wstring& text)
+{
+    if (text.empty() || !(std::iswalpha(text[0]) || text[0] == L'_'))
+        return false;
+    return std::all_of(text.begin(), text.end(), [](wchar_t c) { return std::iswalnum(c) || c == L'_'; });
+}
+
+// "keyword=value" when the part before "=" is a keyword; a path or a text
+// with "=" elsewhere stays positional.
+std::vector<gp::ParameterText> parameter_texts(const std::vector<std::wstring>& arguments, bool& overwrite)
+{
+    std::vector<gp::ParameterText> texts;
+    for (const auto& argument : arguments) {
+        if (argument == L"--overwrite") {
+            overwrite = true;
+            continue;
+        }
+        const auto equals = argument.find(L'=');
+        if (equals != std::wstring::npos && is_keyword(argument.substr(0, equals)))
+            texts.push_back({argument.substr(0, equals), argument.substr(equals + 1)});
+        else
+            texts.push_back({{}, argument});
+    }
+    return texts;
+}
+
+// The latest informational text of a run, for the progress line.
+std::wstring latest_text(IGPMessages* messages)
+{
+    for (long i = messages->Count() - 1; i >= 0; --i) {
+        IGPMessagePtr message = messages->GetMessage(i);
+        if (message->IsInformational() && !message->Description().empty())
+            return message->Description();
+    }
+    return {};
+}
+
+// While a run goes on: Ctrl-C cancels it through the cancel tracker (a
+// second one ends the program), and after the first second a progress line
+// on standard error shows how long it runs and its latest text.
+class RunWatch {
+public:
+    RunWatch(std::wstring tool, ITrackCancel* track_cancel, IGPMessages* messages)
+        : tool_(std::move(tool)), track_cancel_(track_cancel), messages_(messages)
+    {
+        sigemptyset(&signals_);
+        sigaddset(&signals_, SIGINT);
+        pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+        thread_ = std::thread([this] { watch(); });
+    }
+    ~RunWatch()
+    {
+        done_ = true;
+        thread_.join();
+        if (shown_ && terminal_)
+            std::fputs("\n", stderr);
+        pthread_sigmask(SIG_UNBLOCK, &signals_, nullptr);
+    }
+    RunWatch(const RunWatch&) = delete;
+    RunWatch& operator=(const RunWatch&) = delete;
+
+private:
+    void watch()
+    {
+        const auto start = clock::now();
+        auto next_line = start + std::chrono::seconds(1);
+        const timespec wait{0, 100'000'000};
+        while (!done_) {
+            if (sigtimedwait(&signals_, nullptr, &wait) == SIGINT) {
+                if (cancelling_)
+                    std::_Exit(130);
+                cancelling_ = true;
+                track_cancel_->Cancel();
+                print_error(L"Cancelling " + tool_ + L"...");
+            }
+            if (!done_ && clock::now() >= next_line) {
+                show(std::chrono::duration_cast<std::chrono::seconds>(clock::now() - start).count());
+                next_line += std::chrono::seconds(1);
+            }
+        }
+    }
+
+    void show(long long seconds)
+    {
+        std::wstring line = L"Running " + tool_ + L": " + std::to_wstring(seconds) + L" s";
+        if (const std::wstring text = latest_text(messages_); !text.empty())
+            line += L", " + text;
+        const std::string bytes = com::utf8_from_wide(line);
+        if (terminal_)
+            std::fprintf(stderr, "\r%s\033[K", bytes.c_str());
+        else
+            std::fprintf(stderr, "%s\n", bytes.c_str());
+        std::fflush(stderr);
+        shown_ = true;
+    }
+
+    std::wstring tool_;
+    ITrackCancelPtr track_cancel_;
+    IGPMessagesPtr messages_;
+    sigset_t signals_;
+    std::atomic<bool> done_{false};
+    bool cancelling_ = false;
+    bool shown_ = false;
+    const bool terminal_ = isatty(fileno(stderr)) != 0;
+    std::thread thread_;
+};
+
+void print_usage_problem(const std::wstring& problem, const std::wstring& tool)
+{
+    print_error(L"ERROR: " + problem);
+    print_error(L"\"velkorgp help " + tool + L"\" lists the parameters.");
+}
+
+}  // namespace
+
+int run_tool(const gp::Geoprocessor& geoprocessor, const std::wstring& name, const std::vector<std::wstring>& arguments)
+{
+    IGPFunctionPtr tool = find_tool(geoprocessor, name);
+    if (!tool)
+        return exit_usage;
+    bool overwrite = false;
+    const auto texts = parameter_texts(arguments, overwrite);
+    IGPEnvironmentManagerPtr environment = gp::new_environment_manager();
+    environment->put_OverwriteOutput(overwrite);
+
+    gp::ToolRun run(tool);
+    try {
+        run.set_values(texts);
+    } catch (const gp::usage_error& error) {
+        print_usage_problem(error.message(), tool->Name());
+        return exit_usage;
+    }
+    IGPMessagesPtr validation = run.validate(environment);
+    const auto parameters = run.parameter_list();
+    if (const auto missing = run.missing_required(); !missing.empty()) {
+        for (const auto& parameter : missing)
+            for (std::size_t i = 0; i < parameters.size(); ++i)
+                if (parameters[i] == parameter)
+                    print_error(message_line(validation->GetMessage(static_cast<long>(i))));
+        print_error(L"\"velkorgp help " + tool->Name() + L"\" lists the parameters.");
+        return exit_usage;
+    }
+    if (validation->MaxSeverity() < esriGPMessageSeverityError)
+        print_messages(validation);
+
+    ITrackCancelPtr track_cancel = com::make<CancelTracker>();
+    IGPMessagesPtr messages = gp::new_messages();
+    HRESULT result = E_FAIL;
+    {
+        RunWatch watch(tool->Name(), track_cancel, messages);
+        result = run.execute(track_cancel, environment, messages);
+    }
+    print_messages(messages);
+    return gp::run_succeeded(result, messages) ? exit_success : exit_failure;
+}
+
+}  // namespace velkorgp

@@ -1,0 +1,63 @@
+#include "host/velkorgp_setup.h"
+
+#include <cwchar>
+#include <filesystem>
+
+#include "platform/com/com_error.h"
+#include "platform/com/text_encoding.h"
+#include "platform/geoprocessing/registered_classes.h"
+#include "platform/win/module.h"
+#include "platform/win/registry_key.h"
+
+namespace velkorgp {
+namespace {
+
+namespace fs = std::filesystem;
+
+const CLSID core_factory = com::guid_literal("{96063DB3-3C11-47DF-8B79-8E3DEAA67065}");
+
+bool factory_registered()
+{
+    auto server = win::registry_key::open_existing(HKEY_CLASSES_ROOT,
+                                                   L"CLSID\\" + com::to_wstring(core_factory) + L"\\InprocServer32");
+    const auto path = server ? server->string_value(L"") : std::nullopt;
+    std::error_code error;
+    return path && fs::is_regular_file(fs::path(*path), error);
+}
+
+std::wstring wide(const std::string& text)
+{
+    return com::wide_from_utf8(text).value_or(L"?");
+}
+
+std::wstring hex(HRESULT result)
+{
+    wchar_t text[16];
+    std::swprintf(text, 16, L"0x%08X", static_cast<unsigned>(result));
+    return text;
+}
+
+}  // namespace
+
+std::wstring ensure_tools_registered()
+{
+    try {
+        if (factory_registered())
+            return {};
+        const fs::path library =
+            win::module_folder(reinterpret_cast<const void*>(&ensure_tools_registered)).parent_path() / "lib" /
+            "libVelkorPro.so";
+        if (!fs::is_regular_file(library))
+            return L"The core library " + library.wstring() + L" is missing.";
+        auto register_server = gp::load_server_library(library).function<HRESULT (*)()>("DllRegisterServer");
+        if (const HRESULT result = register_server(); FAILED(result))
+            return L"Registering " + library.wstring() + L" failed (" + hex(result) + L").";
+        return factory_registered() ? std::wstring() : L"Registering " + library.wstring() + L" wrote no tools.";
+    } catch (const std::exception& error) {
+        return wide(error.what());
+    } catch (const _com_error& error) {
+        return error.Description();
+    }
+}
+
+}  // namespace velkorgp

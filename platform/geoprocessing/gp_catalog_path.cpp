@@ -1,0 +1,124 @@
+#include "platform/geoprocessing/gp_catalog_path.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/workspace_open.h"
+#include "platform/geoprocessing/gp_value_text.h"
+
+namespace gp {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool ends_with(const std::wstring& name, const wchar_t* extension)
+{
+    return text::lower(fs::path(name).extension().wstring()) == extension;
+}
+
+std::wstring joined(const std::vector<std::wstring>& parts, std::size_t count)
+{
+    std::wstring path;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            path += L'/';
+        path += parts[i];
+    }
+    return path;
+}
+
+}  // namespace
+
+std::optional<CatalogLocation> locate_dataset(const std::wstring& path)
+{
+    const std::wstring text = gdb::normalized_path(text::trimmed(path));
+    if (text.empty())
+        return std::nullopt;
+    std::vector<std::wstring> parts;
+    std::size_t start = 0;
+    while (true) {
+        const auto slash = text.find(L'/', start);
+        parts.push_back(text.substr(start, slash == std::wstring::npos ? std::wstring::npos : slash - start));
+        if (slash == std::wstring::npos)
+            break;
+        start = slash + 1;
+    }
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        const bool gdb = ends_with(parts[i], L".gdb");
+        if (!gdb && !ends_with(parts[i], L".gpkg"))
+            continue;
+        const std::size_t inside = parts.size() - i - 1;
+        if (inside > (gdb ? 2u : 1u) || parts.back().empty())
+            return std::nullopt;
+        CatalogLocation location{gdb ? gdb::WorkspaceKind::FileGdb : gdb::WorkspaceKind::GeoPackage,
+                                 joined(parts, i + 1), inside == 2 ? parts[i + 1] : std::wstring(), parts.back()};
+        return location;
+    }
+    if (parts.back().empty())
+        return std::nullopt;
+    const std::wstring folder = parts.size() == 1 ? L"." : joined(parts, parts.size() - 1);
+    return CatalogLocation{gdb::WorkspaceKind::ShapefileFolder, folder.empty() ? L"/" : folder, {}, parts.back()};
+}
+
+IWorkspacePtr open_location_workspace(const CatalogLocation& location)
+{
+    if (!gdb::is_workspace_at(location.kind, location.workspace))
+        return nullptr;
+    try {
+        return gdb::open_workspace_at(location.kind, location.workspace);
+    } catch (const _com_error&) {
+        return nullptr;
+    }
+}
+
+ITablePtr open_table_at(const std::wstring& path)
+{
+    const auto location = locate_dataset(path);
+    if (!location)
+        return nullptr;
+    IFeatureWorkspacePtr workspace = open_location_workspace(*location);
+    if (!workspace)
+        return nullptr;
+    std::vector<std::wstring> names{location->name};
+    if (location->kind == gdb::WorkspaceKind::ShapefileFolder && fs::path(location->name).extension().empty())
+        names = {location->name + L".shp", location->name + L".dbf"};
+    for (const auto& name : names) {
+        if (location->kind == gdb::WorkspaceKind::ShapefileFolder &&
+            !fs::is_regular_file(fs::path(location->workspace) / name))
+            continue;
+        ITablePtr table;
+        try {
+            table = workspace->OpenTable(name);
+        } catch (const _com_error&) {
+            continue;
+        }
+        if (!location->feature_dataset.empty()) {
+            // Names are unique in a file geodatabase; the path's dataset must
+            // still be the one that holds the class.
+            IFeatureClassPtr feature_class = table;
+            IDatasetPtr holder = feature_class ? feature_class->FeatureDataset() : nullptr;
+            if (!holder || !text::equal_ignoring_case(holder->Name(), location->feature_dataset))
+                return nullptr;
+        }
+        return table;
+    }
+    return nullptr;
+}
+
+bool dataset_exists_at(const std::wstring& path)
+{
+    return open_table_at(path) != nullptr;
+}
+
+bool same_path(const std::wstring& a, const std::wstring& b)
+{
+    std::error_code error;
+    const fs::path first = fs::weakly_canonical(fs::path(gdb::normalized_path(a)), error);
+    if (error)
+        return false;
+    const fs::path second = fs::weakly_canonical(fs::path(gdb::normalized_path(b)), error);
+    return !error && first == second;
+}
+
+}  // namespace gp

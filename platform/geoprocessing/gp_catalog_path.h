@@ -1,0 +1,34 @@
+#pragma once
+// Where a dataset path points: the workspace that holds the dataset and its
+// name there. Internal to platform_geoprocessing.
+#include <optional>
+#include <string>
+
+#include "platform/geodatabase/table.h"
+#include "platform/geodatabase/workspace.h"
+#include "platform/geodatabase/workspace_kind.h"
+
+namespace gp {
+
+struct CatalogLocation {
+    gdb::WorkspaceKind kind;
+    std::wstring workspace;
+    // The feature dataset of a file geodatabase path; usually empty.
+    std::wstring feature_dataset;
+    // In a folder, with its extension when the path has one.
+    std::wstring name;
+};
+
+// "x.gdb/name", "x.gdb/dataset/name", "x.gpkg/name", "folder/name[.shp]";
+// nullopt for an empty path and for deeper paths inside a workspace.
+std::optional<CatalogLocation> locate_dataset(const std::wstring& path);
+
+// The workspace of a location; null when it cannot be opened.
+IWorkspacePtr open_location_workspace(const CatalogLocation& location);
+// The dataset at a path; null when there is none.
+ITablePtr open_table_at(const std::wstring& path);
+bool dataset_exists_at(const std::wstring& path);
+// The same file or folder, comparing canonical paths.
+bool same_path(const std::wstring& a, const std::wstring& b);
+
+}  // namespace gp

@@ -1,0 +1,187 @@
+#include "platform/geoprocessing/gp_utilities.h"
+
+#include <filesystem>
+
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/field_checker.h"
+#include "platform/geodatabase/workspace_open.h"
+#include "platform/geoprocessing/gp_catalog_path.h"
+#include "platform/geoprocessing/gp_value_text.h"
+
+namespace gp {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The path a value names: its element's catalog path, else its text.
+std::wstring path_of(IGPValue* value)
+{
+    if (!value)
+        return {};
+    if (IDataElementPtr element = com::query<IDataElement>(value))
+        return element->CatalogPath();
+    if (IGPTableViewPtr view = com::query<IGPTableView>(value))
+        return view->DataElement() ? view->DataElement()->CatalogPath() : std::wstring();
+    return value->GetAsText();
+}
+
+bool is_plain_file_value(IGPValue* value)
+{
+    return com::query<IDEFile>(value) || com::query<IDEFolder>(value);
+}
+
+std::optional<gdb::WorkspaceKind> workspace_kind_of_path(const std::wstring& path)
+{
+    const std::wstring extension = text::lower(fs::path(gdb::normalized_path(path)).extension().wstring());
+    if (extension == L".gdb")
+        return gdb::WorkspaceKind::FileGdb;
+    if (extension == L".gpkg")
+        return gdb::WorkspaceKind::GeoPackage;
+    return std::nullopt;
+}
+
+class GPUtilities final : public com::Object<IGPUtilities> {
+public:
+    IGPValuePtr UnpackGPValue(IUnknown* parameter_or_value) override
+    {
+        if (IGPParameterPtr parameter = com::query<IGPParameter>(parameter_or_value))
+            return parameter->Value();
+        return IGPValuePtr(parameter_or_value);
+    }
+
+    void PackGPValue(IGPValue* value, IGPParameter* parameter) override
+    {
+        IGPParameterEditPtr edit = parameter;
+        if (!edit)
+            _com_issue_errorex(E_INVALIDARG, L"The parameter cannot take a value.");
+        edit->putref_Value(value);
+    }
+
+    ITablePtr DecodeTableView(IGPValue* value) override
+    {
+        if (!value || value->IsEmpty())
+            return nullptr;
+        if (IGPTableViewPtr view = com::query<IGPTableView>(value))
+            if (ITablePtr table = view->MapObject())
+                return table;
+        return OpenTableFromString(path_of(value));
+    }
+
+    IFeatureClassPtr DecodeFeatureLayer(IGPValue* value) override { return IFeatureClassPtr(DecodeTableView(value)); }
+
+    ITablePtr OpenTableFromString(const std::wstring& path) override { return open_table_at(path); }
+
+    IFeatureClassPtr OpenFeatureClassFromString(const std::wstring& path) override
+    {
+        return IFeatureClassPtr(open_table_at(path));
+    }
+
+    IDatasetPtr OpenDataset(IGPValue* value) override { return IDatasetPtr(DecodeTableView(value)); }
+
+    IWorkspacePtr OpenWorkspaceFromLocation(const std::wstring& path) override
+    {
+        const auto location = locate_dataset(path);
+        return location ? open_location_workspace(*location) : nullptr;
+    }
+
+    IDataElementPtr MakeDataElementFromValue(IGPValue* value) override
+    {
+        if (!value)
+            return nullptr;
+        if (IDataElementPtr element = com::query<IDataElement>(value))
+            return element;
+        if (IGPTableViewPtr view = com::query<IGPTableView>(value); view && view->DataElement())
+            return view->DataElement();
+        IDataElementPtr made = value->DataType()->CreateValue(value->GetAsText());
+        return made ? made : IDataElementPtr(new_de_table(value->GetAsText()));
+    }
+
+    bool Exists(IGPValue* value, bool) override
+    {
+        const std::wstring path = path_of(value);
+        if (path.empty())
+            return false;
+        std::error_code error;
+        if (is_plain_file_value(value) || com::query<IDEWorkspace>(value))
+            return fs::exists(fs::path(gdb::normalized_path(path)), error);
+        return dataset_exists_at(path);
+    }
+
+    void Delete(IGPValue* value) override
+    {
+        const std::wstring path = gdb::normalized_path(path_of(value));
+        std::error_code error;
+        if (com::query<IDEFile>(value)) {
+            if (!fs::remove(path, error) && error)
+                _com_issue_errorex(E_FAIL, L"Cannot delete the file '" + path + L"'.");
+            return;
+        }
+        if (com::query<IDEWorkspace>(value)) {
+            const auto kind = workspace_kind_of_path(path);
+            if (!kind || !gdb::is_workspace_at(*kind, path))
+                _com_issue_errorex(E_FAIL, L"'" + path + L"' is not a geodatabase; it is not deleted.");
+            if (*kind == gdb::WorkspaceKind::FileGdb ? fs::remove_all(path, error) == static_cast<std::uintmax_t>(-1)
+                                                     : !fs::remove(path, error))
+                _com_issue_errorex(E_FAIL, L"Cannot delete the geodatabase '" + path + L"'.");
+            return;
+        }
+        if (com::query<IDEFolder>(value))
+            _com_issue_errorex(E_FAIL, L"The folder '" + path + L"' is not deleted.");
+        IDatasetPtr dataset = OpenDataset(value);
+        if (!dataset)
+            _com_issue_errorex(E_FAIL, L"There is no dataset '" + path + L"' to delete.");
+        dataset->Delete();
+    }
+
+    bool IsValidOutputName(IGPValue* value) override
+    {
+        const std::wstring path = path_of(value);
+        if (is_plain_file_value(value) || com::query<IDEWorkspace>(value)) {
+            const fs::path target(gdb::normalized_path(path));
+            std::error_code error;
+            return !target.filename().empty() &&
+                   fs::is_directory(target.has_parent_path() ? target.parent_path() : ".", error);
+        }
+        const auto location = locate_dataset(path);
+        if (!location)
+            return false;
+        IWorkspacePtr workspace = open_location_workspace(*location);
+        if (!workspace)
+            return false;
+        IFieldCheckerPtr checker = gdb::new_field_checker();
+        checker->putref_ValidateWorkspace(workspace);
+        std::wstring name = location->name;
+        if (location->kind == gdb::WorkspaceKind::ShapefileFolder) {
+            const std::wstring extension = text::lower(fs::path(name).extension().wstring());
+            if (extension == L".shp" || extension == L".dbf")
+                name = fs::path(name).stem().wstring();
+        }
+        std::wstring fixed;
+        return !name.empty() && checker->ValidateTableName(name, fixed) == esriNoTableNameError;
+    }
+
+    bool IsDerivedValue(IGPValue*) override { return false; }
+
+    IGPMessagePtr InternalValidate(IGPParameter* parameter, bool, bool, IGPEnvironmentManager*) override
+    {
+        IGPValuePtr value = parameter ? parameter->Value() : nullptr;
+        IGPDataTypePtr type = parameter ? parameter->DataType() : nullptr;
+        if (!value || value->IsEmpty() || !type)
+            return no_problem();
+        return type->ValidateValue(value, parameter->Domain());
+    }
+};
+
+}  // namespace
+
+IGPUtilitiesPtr new_utilities()
+{
+    return com::make<GPUtilities>();
+}
+
+bool same_catalog_path(const std::wstring& a, const std::wstring& b)
+{
+    return same_path(a, b);
+}
+
+}  // namespace gp

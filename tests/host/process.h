@@ -1,0 +1,41 @@
+#pragma once
+// Runs velkorgp as a child process, its output caught in files.
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace velkorgp::test {
+
+struct Output {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+class Process {
+public:
+    Process(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // What the program wrote to standard error so far.
+    std::string error_text() const;
+    // Waits for the end.
+    Output wait();
+
+private:
+    pid_t pid_ = -1;
+    std::filesystem::path out_;
+    std::filesystem::path err_;
+};
+
+// Runs to the end.
+Output run(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
+
+std::vector<std::string> lines(const std::string& text);
+
+}  // namespace velkorgp::test

@@ -1,0 +1,191 @@
+// The command line, run as a program on real files.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/geoprocessing/gp_function.h"
+#include "platform/win/registry_key.h"
+#include "tests/geoprocessing/gp_fixture.h"
+#include "tests/host/process.h"
+#include "tests/support/temp_dir.h"
+
+namespace velkorgp::test {
+namespace {
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+class Velkorgp : public ::testing::Test {
+protected:
+    Output velkorgp(const std::vector<std::string>& arguments) { return run(arguments, dir_.path()); }
+    std::string path(const std::string& relative) const { return (dir_.path() / relative).string(); }
+
+    velkor::test::TempDir dir_;
+};
+
+TEST_F(Velkorgp, ListsTheToolsInTheFactorysOrder)
+{
+    // The registry is empty: the program registers the core library first.
+    EXPECT_FALSE(win::registry_key::open_existing(HKEY_CLASSES_ROOT, L"CLSID"));
+    const Output listed = velkorgp({"list"});
+    ASSERT_EQ(listed.exit_code, 0) << listed.err;
+    const std::vector<std::string> expected{"VelkorPro_AddXYZ",
+                                            "VelkorPro_Add_Lat_long",
+                                            "VelkorPro_CalculateArea",
+                                            "VelkorPro_CalculateLength",
+                                            "VelkorPro_ConvexHull",
+                                            "VelkorPro_CreateFGDB",
+                                            "VelkorPro_CreatePGDB",
+                                            "VelkorPro_EraseFeatures",
+                                            "VelkorPro_Features2Centroids",
+                                            "VelkorPro_Features2EquidistantPoints_FixedInterval",
+                                            "VelkorPro_Features2EquidistantPoints_FixedNumber",
+                                            "VelkorPro_Features2Points",
+                                            "VelkorPro_Identity",
+                                            "VelkorPro_MultiLayerConvexHull",
+                                            "VelkorPro_Multipart2Singlepart",
+                                            "VelkorPro_Points2Polygon",
+                                            "VelkorPro_Points2Polyline",
+                                            "VelkorPro_Polygons2Polylines",
+                                            "VelkorPro_Polylines2Polygon",
+                                            "VelkorPro_SmoothPolylines",
+                                            "VelkorPro_SplitPolylines",
+                                            "VelkorPro_Table2Text",
+                                            "VelkorPro_TransferConvertFeatures",
+                                            "VelkorPro_UpdatePolygonFeatures"};
+    const auto rows = lines(listed.out);
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].substr(0, rows[i].find(' ')), expected[i]);
+    EXPECT_TRUE(contains(rows[13], "Convex Hull Multiple") && contains(rows[13], "Data Management")) << rows[13];
+    EXPECT_TRUE(win::registry_key::open_existing(HKEY_CLASSES_ROOT,
+                                                 L"CLSID\\{96063DB3-3C11-47DF-8B79-8E3DEAA67065}\\InprocServer32"));
+}
+
+TEST_F(Velkorgp, DescribesAToolsParametersInOrder)
+{
+    const Output help = velkorgp({"help", "VelkorPro_Features2Points"});
+    ASSERT_EQ(help.exit_code, 0) << help.err;
+    const auto rows = lines(help.out);
+    std::vector<std::string> parameters;
+    for (const auto& row : rows)
+        if (row.rfind("  ", 0) == 0)
+            parameters.push_back(row.substr(2, row.find(' ', 2) - 2));
+    EXPECT_EQ(parameters,
+              (std::vector<std::string>{"in_features", "out_feature_class", "point_type", "id_field_name"}));
+    for (const auto& row : rows)
+        if (row.rfind("  point_type", 0) == 0) {
+            EXPECT_TRUE(contains(row, "choices: ALL, START, END, BOTH_ENDS")) << row;
+            EXPECT_TRUE(contains(row, "optional") && contains(row, "default: ALL")) << row;
+        } else if (row.rfind("  in_features", 0) == 0) {
+            EXPECT_TRUE(contains(row, "Input Features") && contains(row, "input") && contains(row, "required") &&
+                        contains(row, "shape types: Polyline, Polygon"))
+                << row;
+        }
+}
+
+TEST_F(Velkorgp, UsageErrorsEndWithCodeTwo)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"help", "velkorpro_features2points"}, "Did you mean: VelkorPro_Features2Points?"},
+        {{"run", "Features2Point", "a", "b"}, "Did you mean: VelkorPro_Features2Points?"},
+        {{"run", "VelkorPro_Features2Points", "speed=3"}, "Unknown keyword 'speed'."},
+        {{"run", "VelkorPro_Features2Points", "in_features=x.shp"}, "Output Feature Class: Value is required"},
+        {{"run", "VelkorPro_Features2EquidistantPoints_FixedNumber", "a.shp", "b.shp", "many"},
+         "Invalid value for 'points_number'"},
+        {{"list", "extra"}, "Usage: velkorgp list"},
+        {{}, "Usage: velkorgp list"},
+    };
+    for (const auto& c : cases) {
+        const Output output = velkorgp(c.arguments);
+        EXPECT_EQ(output.exit_code, 2) << c.error;
+        EXPECT_TRUE(contains(output.err, c.error)) << output.err;
+    }
+}
+
+TEST_F(Velkorgp, RunsReportTheToolsMessages)
+{
+    IFeatureWorkspacePtr data = gp::test::create_geopackage(dir_.path());
+    gp::test::create_feature_class(data, L"lines", esriGeometryPolyline);
+    gp::test::create_feature_class(data, L"existing", esriGeometryPoint);
+    const std::string lines_path = path("data.gpkg/lines");
+
+    Output output = velkorgp({"run", "VelkorPro_Features2Points", path("data.gpkg/none"), path("data.gpkg/out")});
+    EXPECT_EQ(output.exit_code, 1);
+    EXPECT_TRUE(contains(output.out, "ERROR: Failed to execute (VelkorPro_Features2Points). Parameters are not valid.\n"
+                                     "ERROR: Input Features: Dataset '" +
+                                         path("data.gpkg/none") + "' does not exist\n"))
+        << output.out;
+
+    output =
+        velkorgp({"run", "VelkorPro_Features2Points", lines_path, "out_feature_class=" + path("data.gpkg/existing")});
+    EXPECT_EQ(output.exit_code, 1);
+    EXPECT_TRUE(
+        contains(output.out, "ERROR: Output Feature Class: Dataset " + path("data.gpkg/existing") + " already exists"))
+        << output.out;
+
+    output = velkorgp({"run", "VelkorPro_Features2Points", "--overwrite", lines_path, path("data.gpkg/existing"),
+                       "point_type=both_ends"});
+    EXPECT_EQ(output.exit_code, 1);
+    EXPECT_EQ(output.out, "WARNING: Output Feature Class: Dataset " + path("data.gpkg/existing") +
+                              " already exists\nERROR: VelkorPro_Features2Points is not available in this build.\n");
+}
+
+class VelkorgpWithTestTools : public Velkorgp {
+protected:
+    void SetUp() override
+    {
+        // Registered as an installer registers a library of tools.
+        const std::wstring key = L"CLSID\\{5C2B3A1E-7D44-4F0B-9E61-2A8C0D9F4B17}";
+        win::registry_key::create(HKEY_CLASSES_ROOT, key + L"\\InprocServer32")
+            .set_string(L"", std::filesystem::path(VELKOR_TEST_TOOLS_PATH).wstring());
+        win::registry_key::create(HKEY_CLASSES_ROOT,
+                                  key + L"\\Implemented Categories\\" + com::to_wstring(CATID_GPFunctionFactories));
+        gp::test::create_table(gp::test::create_geopackage(dir_.path()), L"rows", {{L"value", esriFieldTypeInteger}});
+    }
+
+    // Read afresh: what the program committed.
+    long row_count() const
+    {
+        IFeatureWorkspacePtr data = gdb::new_access_workspace_factory()->OpenFromFile((dir_ / "data.gpkg").wstring());
+        return data->OpenTable(L"rows")->RowCount(nullptr);
+    }
+};
+
+TEST_F(VelkorgpWithTestTools, ALongRunShowsItsProgressAndEnds)
+{
+    const Output output = velkorgp({"run", "VelkorTest_AppendRows", path("data.gpkg/rows"), "120", "10"});
+    EXPECT_EQ(output.exit_code, 0) << output.out << output.err;
+    EXPECT_TRUE(contains(output.err, "Running VelkorTest_AppendRows: 1 s, Rows appended: ")) << output.err;
+    EXPECT_TRUE(contains(output.out, "Rows appended: 120\n")) << output.out;
+    EXPECT_EQ(row_count(), 120);
+}
+
+TEST_F(VelkorgpWithTestTools, CtrlCCancelsTheRunAndWritesNothing)
+{
+    Process process({"run", "VelkorTest_AppendRows", path("data.gpkg/rows"), "100000", "5"}, dir_.path());
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!contains(process.error_text(), "Running VelkorTest_AppendRows") &&
+           std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(process.pid(), SIGINT);
+    const Output output = process.wait();
+    EXPECT_EQ(output.exit_code, 1);
+    const auto rows = lines(output.out);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back(), "ERROR: Execution was cancelled by user");
+    EXPECT_TRUE(contains(output.err, "Cancelling VelkorTest_AppendRows...")) << output.err;
+    EXPECT_EQ(row_count(), 0);
+}
+
+}  // namespace
+}  // namespace velkorgp::test
