@@ -1,6 +1,6 @@
 #include "operations/shape/geographic_retry.h"
 
-#include "operations/shape/shape_simplify.h"
+#include "operations/shape_utils.h"
 #include "platform/geometry/iclone.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/spatial_reference.h"
@@ -18,7 +18,7 @@ IGeometryPtr projected_clone(IGeometry* geometry, ISpatialReference* reference)
 {
     IGeometryPtr clone(IClonePtr(geometry)->Clone());
     clone->Project(reference);
-    simplify_forced(clone.get());
+    simplify_geometry(clone.get(), true);
     return clone;
 }
 

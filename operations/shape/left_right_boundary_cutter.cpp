@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "operations/shape/shape_simplify.h"
+#include "operations/shape_utils.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/itopological_operator.h"
 
@@ -17,14 +17,18 @@ void LeftRightBoundaryCutter::cut_by(std::int32_t neighbour_id, IGeometry* neigh
         return;
     ITopologicalOperatorPtr own(boundary_);
     IGeometryPtr shared = own->Intersect(neighbour_boundary, esriGeometry1Dimension);
-    utils::simplify_forced(shared.get());
     if (shared->IsEmpty())
         return;
-    IGeometryPtr rest = own->Difference(shared.get());
-    if (neighbour_id > polygon_id_)
+    // The rest is what the neighbour's boundary leaves, not the boundary less
+    // the shared stretch: where the two boundaries cross at a shallow angle
+    // the stretch holds computed points off the boundary, and it would no
+    // longer be taken out.
+    IGeometryPtr rest = own->Difference(neighbour_boundary);
+    utils::simplify_geometry(shared.get(), true);
+    if (neighbour_id > polygon_id_ && !shared->IsEmpty())
         pieces_.push_back({shared, polygon_id_, neighbour_id});
     boundary_ = rest;
-    utils::simplify_forced(boundary_.get());
+    utils::simplify_geometry(boundary_.get(), true);
 }
 
 std::deque<LeftRightBoundaryCutter::Piece> LeftRightBoundaryCutter::finish()

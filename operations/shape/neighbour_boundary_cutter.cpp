@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "operations/shape/shape_simplify.h"
+#include "operations/shape_utils.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/itopological_operator.h"
 
@@ -18,10 +18,11 @@ void NeighbourBoundaryCutter::cut_by(IGeometry* neighbour_boundary)
         return;
     IGeometryPtr piece = pieces_.back();
     pieces_.pop_back();
-    utils::simplify_forced(piece.get());
+    utils::simplify_geometry(piece.get(), true);
     ITopologicalOperatorPtr own(piece);
     IGeometryPtr shared = own->Intersect(neighbour_boundary, esriGeometry1Dimension);
-    IGeometryPtr rest = own->Difference(shared.get());
+    // What the neighbour leaves (see LeftRightBoundaryCutter::cut_by).
+    IGeometryPtr rest = own->Difference(neighbour_boundary);
     if (!shared->IsEmpty())
         pieces_.push_back(shared);
     if (!rest->IsEmpty())

@@ -4,7 +4,7 @@
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/interfaces.h"
 #include "platform/geometry/spatial_reference.h"
-#include "operations/shape/shape_simplify.h"
+#include "operations/shape_utils.h"
 
 namespace utils {
 
@@ -13,7 +13,7 @@ std::deque<IGeometryPtr> single_parts(IGeometry* geometry)
     std::deque<IGeometryPtr> parts;
     if (!geometry || geometry->IsEmpty())
         return parts;
-    simplify_forced(geometry);
+    simplify_geometry(geometry, true);
     IGeometryCollectionPtr collection = geometry;
     if (!collection)
         return parts;
@@ -26,7 +26,7 @@ std::deque<IGeometryPtr> single_parts(IGeometry* geometry)
             IZAwarePtr(part)->put_ZAware(true);
         part->put_SpatialReference(reference.get());
         IGeometryCollectionPtr(part)->AddGeometry(collection->Geometry(i).get());
-        simplify_forced(part.get());
+        simplify_geometry(part.get(), true);
         parts.push_back(part);
     }
     return parts;
@@ -66,12 +66,12 @@ std::deque<IGeometryPtr> cut_pieces(std::deque<IGeometryPtr> pieces, std::deque<
         cutters.pop_back();
         if (!cutter)
             continue;
-        simplify_forced(cutter.get());
+        simplify_geometry(cutter.get(), true);
         std::deque<IGeometryPtr> cut;
         while (!pieces.empty()) {
             IGeometryPtr piece = pieces.back();
             pieces.pop_back();
-            simplify_forced(piece.get());
+            simplify_geometry(piece.get(), true);
             IGeometryPtr left;
             IGeometryPtr right;
             ITopologicalOperatorPtr(piece)->Cut(cutter.get(), left, right);
