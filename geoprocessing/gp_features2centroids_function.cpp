@@ -1,5 +1,6 @@
 #include "geoprocessing/gp_features2centroids_function.h"
 
+#include "geoprocessing/gp_not_available.h"
 #include "geoprocessing/gp_string_ids.h"
 
 const gp_tool_descriptor GpFeatures2CentroidsFunction::descriptor{L"Features2Centroids", 12137, 12138,
@@ -30,6 +31,12 @@ GpFeatures2CentroidsFunction::GpFeatures2CentroidsFunction()
     add_parameter(in_features_);
     add_parameter(out_feature_class_);
     add_parameter(source_point_);
+}
+
+void GpFeatures2CentroidsFunction::run_conversion(vp_type&, velkor::ProgressTracker&, ITable*, IFeatureClass*,
+                                                  const std::vector<int>&, const std::wstring&)
+{
+    gputils::throw_not_available(Name());
 }
 
 void GpFeatures2CentroidsFunction::offer_source_points(vp_type& vp)
