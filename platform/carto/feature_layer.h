@@ -1,0 +1,106 @@
+#pragma once
+#include "platform/carto/ifeature_layer.h"
+#include "platform/carto/layer_object.h"
+#include "platform/carto/table_core.h"
+#include "platform/geodatabase/dataset.h"
+#include "platform/geodatabase/relationship_class.h"
+#include "platform/geometry/spatial_reference.h"
+
+inline const CLSID CLSID_FeatureLayer = com::guid_literal("{E663A651-8AAD-11D0-BEC7-00805F7C4268}");
+
+namespace carto {
+
+// A feature class shown with a renderer. A search, a selection and the
+// display table go through the definition query; a layer whose data source
+// cannot be opened is broken (Valid is false, FeatureClass null) and keeps
+// its data source, symbology and settings.
+class FeatureLayer final
+    : public LayerObject<FeatureLayer, IGeoFeatureLayer, IFeatureLayerDefinition, ITableDefinition, IFeatureSelection,
+                         ITableSelection, IDisplayTable, IAttributeTable, ILayerFields, IDataLayer2, IDataset,
+                         IGeoDataset, IHotlinkContainer, ILayerDisplayExpression> {
+public:
+    IFeatureClassPtr FeatureClass() override;
+    void putref_FeatureClass(IFeatureClass* feature_class) override;
+    bool Selectable() override { return selectable_; }
+    void put_Selectable(bool selectable) override { selectable_ = selectable; }
+    std::wstring DisplayField() override { return core_.display_field(); }
+    void put_DisplayField(const std::wstring& field) override { core_.set_display_field(field); }
+    IFeatureCursorPtr Search(IQueryFilter* filter, bool recycling) override;
+    IFeatureRendererPtr Renderer() override { return renderer_; }
+    void putref_Renderer(IFeatureRenderer* renderer) override { renderer_ = renderer; }
+    bool DisplayAnnotation() override { return display_annotation_; }
+    void put_DisplayAnnotation(bool display) override { display_annotation_ = display; }
+
+    std::wstring DefinitionExpression() override { return core_.definition(); }
+    void put_DefinitionExpression(const std::wstring& where) override { core_.set_definition(where); }
+    IRelationshipClassPtr RelationshipClass() override { return nullptr; }
+
+    ISelectionSetPtr SelectionSet() override { return core_.selection(); }
+    void putref_SelectionSet(ISelectionSet* selection) override { core_.set_selection(selection); }
+    void SelectFeatures(IQueryFilter* filter, esriSelectionResultEnum method, bool just_one) override;
+    void SelectRows(IQueryFilter* filter, esriSelectionResultEnum method, bool just_one) override;
+    void Clear() override { core_.clear_selection(); }
+    void SelectionChanged() override {}
+
+    ITablePtr DisplayTable() override { return core_.table(); }
+    ISelectionSetPtr DisplaySelectionSet() override { return core_.selection(); }
+    ICursorPtr SearchDisplayTable(IQueryFilter* filter, bool recycling) override;
+    ITablePtr AttributeTable() override { return core_.table(); }
+
+    long FieldCount() override { return core_.field_count(); }
+    IFieldPtr Field(long index) override { return core_.field(index); }
+    IFieldInfoPtr FieldInfo(long index) override { return core_.field_info(index); }
+    long FindField(const std::wstring& name) override { return core_.find_field(name); }
+
+    INamePtr DataSourceName() override { return core_.source(); }
+    void put_DataSourceName(IName* name) override;
+    bool Connect(IName* name) override;
+
+    bool Valid() override { return core_.valid(); }
+    IEnvelopePtr AreaOfInterest() override;
+
+    std::wstring Name() const override;
+    std::wstring BrowseName() const override;
+    void put_BrowseName(const std::wstring& name) override;
+    esriDatasetType Type() const override { return esriDTFeatureClass; }
+    std::wstring Category() const override;
+    INamePtr FullName() const override { return core_.source(); }
+    IWorkspacePtr Workspace() const override;
+    IEnumDatasetPtr Subsets() const override { return nullptr; }
+    bool CanCopy() const override { return false; }
+    INamePtr Copy(const std::wstring&, IWorkspace*) override;
+    bool CanDelete() const override { return false; }
+    void Delete() override;
+    bool CanRename() const override { return false; }
+    void Rename(const std::wstring&) override;
+    ISpatialReferencePtr SpatialReference() const override;
+    IEnvelopePtr Extent() const override;
+
+    std::wstring HotlinkField() override { return hotlink_field_; }
+    void put_HotlinkField(const std::wstring& field) override { hotlink_field_ = field; }
+    std::wstring DisplayExpression() override { return display_expression_; }
+    void put_DisplayExpression(const std::wstring& expression) override { display_expression_ = expression; }
+
+    using LayerObject::Name;
+
+    CLSID GetClassID() override { return CLSID_FeatureLayer; }
+    void SaveProperties(PersistNode& record, PersistContext& context) override;
+    void LoadProperties(const PersistReader& record, PersistContext& context) override;
+
+private:
+    IDatasetPtr dataset() const;
+    void adopt_class();
+
+    TableCore core_;
+    IFeatureRendererPtr renderer_;
+    bool selectable_ = true;
+    bool display_annotation_ = false;
+    std::wstring hotlink_field_;
+    std::wstring display_expression_;
+};
+
+// A new feature layer over the class, named after the dataset (its browse
+// name), with the default renderer for its shape type.
+IFeatureLayerPtr make_feature_layer(IFeatureClass* feature_class);
+
+}  // namespace carto
