@@ -67,6 +67,19 @@ TEST_F(Velkorgp, ListsTheToolsInTheFactorysOrder)
                                                  L"CLSID\\{96063DB3-3C11-47DF-8B79-8E3DEAA67065}\\InprocServer32"));
 }
 
+TEST_F(Velkorgp, ARegistrationOfAnotherBuildIsReplacedByTheLibraryBesideTheProgram)
+{
+    const std::wstring server = L"CLSID\\{96063DB3-3C11-47DF-8B79-8E3DEAA67065}\\InprocServer32";
+    win::registry_key::create(HKEY_CLASSES_ROOT, server)
+        .set_string(L"", std::filesystem::path(VELKOR_TEST_TOOLS_PATH).wstring());
+    const Output listed = velkorgp({"list"});
+    ASSERT_EQ(listed.exit_code, 0) << listed.err;
+    EXPECT_EQ(lines(listed.out).size(), 24u);
+    const auto registered = win::registry_key::open_existing(HKEY_CLASSES_ROOT, server)->string_value(L"");
+    ASSERT_TRUE(registered);
+    EXPECT_EQ(std::filesystem::path(*registered).filename(), "libVelkorPro.so");
+}
+
 TEST_F(Velkorgp, DescribesAToolsParametersInOrder)
 {
     const Output help = velkorgp({"help", "VelkorPro_Features2Points"});
