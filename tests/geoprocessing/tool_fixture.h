@@ -71,20 +71,27 @@ protected:
         IGPEnvironmentManagerPtr environment = new_environment_manager();
         environment->put_OverwriteOutput(overwrite);
         run.set_values(texts);
-        run.validate(environment);
+        // As the command line, which shows the validation's warnings of a run
+        // that goes ahead.
+        IGPMessagesPtr validation = run.validate(environment);
         ITrackCancelPtr cancel =
             track_cancel ? ITrackCancelPtr(track_cancel) : ITrackCancelPtr(com::make<CancelTracker>());
         IGPMessagesPtr messages = new_messages();
         RunResult result;
         result.result = run.execute(cancel, environment, messages);
         result.succeeded = run_succeeded(result.result, messages);
-        for (long i = 0; i < messages->Count(); ++i) {
-            IGPMessagePtr message = messages->GetMessage(i);
-            (message->IsError()     ? result.errors
-             : message->IsWarning() ? result.warnings
-                                    : result.texts)
-                .push_back(message->Description());
-        }
+        auto collect = [&result](IGPMessages* list) {
+            for (long i = 0; i < list->Count(); ++i) {
+                IGPMessagePtr message = list->GetMessage(i);
+                if (message->Description().empty())
+                    continue;
+                auto& kind = message->IsError() ? result.errors : message->IsWarning() ? result.warnings : result.texts;
+                kind.push_back(message->Description());
+            }
+        };
+        if (validation->MaxSeverity() < esriGPMessageSeverityError)
+            collect(validation);
+        collect(messages);
         return result;
     }
 
