@@ -7,12 +7,14 @@
 #include "core/edit_session_guard.h"
 #include "core/exception.h"
 #include "core/field_utils_output.h"
+#include "geoprocessing/gp_converter_input.h"
 #include "geoprocessing/gp_new_output.h"
 #include "geoprocessing/gp_output_name.h"
 #include "geoprocessing/gp_progress_tracker.h"
 #include "geoprocessing/gp_string_ids.h"
 #include "operations/hull/convex_hull_builder.h"
 #include "operations/hull/detailed_hull_builder.h"
+#include "platform/carto/itable_layer.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geometry/geometry_factory.h"
@@ -20,6 +22,7 @@
 #include "platform/geometry/ipoint_collection.h"
 #include "platform/geometry/itopological_operator.h"
 #include "platform/geometry/spatial_reference.h"
+#include "platform/geoprocessing/gp_data_element.h"
 #include "platform/geoprocessing/gp_data_types.h"
 #include "platform/geoprocessing/gp_values.h"
 
@@ -80,18 +83,21 @@ void add_vertices(IGeometry* shape, std::vector<CHPoint>& points)
     }
 }
 
-// Every vertex of every feature of the class, projected into `target`.
-void collect_vertices(IFeatureClass* feature_class, ISpatialReference* target, velkor::Progressor* progressor,
+// Every vertex of the input's features (of its selected ones when a layer
+// has some), projected into `target`.
+void collect_vertices(const ConverterInput& input, ISpatialReference* target, velkor::Progressor* progressor,
                       std::vector<CHPoint>& points)
 {
-    IGeoDatasetPtr dataset = com::query<IGeoDataset>(feature_class);
+    IGeoDatasetPtr dataset = com::query<IGeoDataset>(input.table());
     ISpatialReferencePtr own = dataset ? dataset->SpatialReference() : nullptr;
     const bool project = needs_projection(own, target);
-    IFeatureCursorPtr cursor = feature_class->Search(nullptr, true);
-    while (IFeaturePtr feature = cursor->NextFeature()) {
+    ICursorPtr cursor =
+        gputils::has_selection(input) ? input.selection()->Search(nullptr, true) : input.table()->Search(nullptr, true);
+    while (IRowPtr row = cursor->NextRow()) {
         if (progressor && progressor->cancelled())
             throw velkor::OperationCancelledException();
-        IGeometryPtr shape = project ? feature->ShapeCopy() : feature->Shape();
+        IFeaturePtr feature = com::query<IFeature>(row.get());
+        IGeometryPtr shape = !feature ? nullptr : project ? feature->ShapeCopy() : feature->Shape();
         if (!shape || shape->IsEmpty())
             continue;
         if (project)
@@ -158,20 +164,27 @@ void GpMLConvexHullFunction::execute(vp_type& vp, velkor::ProgressTracker& track
     IGPMultiValuePtr list = in_features_.has_value(vp) ? in_features_.get_value(vp) : nullptr;
     if (!list)
         throw velkor::exception(velkor::format_string_1(invalid_parameter_value, in_features_.display_name()));
-    std::vector<IFeatureClassPtr> inputs;
+    std::vector<ConverterInput> inputs;
     for (long i = 0; i < list->Count(); ++i) {
         IGPValuePtr member = list->Value(i);
         if (!member || member->GetAsText().empty())
             throw velkor::exception(velkor::load_string(invalid_source_table));
-        if (IFeatureClassPtr feature_class = vp.utilities->DecodeFeatureLayer(member))
-            inputs.push_back(feature_class);
+        // A layer of a map brings its selection; a value that names no
+        // feature class is skipped.
+        IGPTableViewPtr view = com::query<IGPTableView>(member.get());
+        IUnknownPtr layer = view ? view->MapObject() : nullptr;
+        ConverterInput input = com::query<IAttributeTable>(layer.get())
+                                   ? ConverterInput::from_layer(layer)
+                                   : ConverterInput(ITablePtr(vp.utilities->DecodeFeatureLayer(member)));
+        if (com::query<IFeatureClass>(input.table().get()))
+            inputs.push_back(std::move(input));
     }
     // The last input gives the output its shape field and coordinate system.
     IFieldEditPtr shape_field;
     ISpatialReferencePtr spatial_reference;
     if (!inputs.empty()) {
-        shape_field = utils::output_geometry_field(inputs.back(), output_geometry_type());
-        IGeoDatasetPtr last = inputs.back();
+        shape_field = utils::output_geometry_field(inputs.back().table(), output_geometry_type());
+        IGeoDatasetPtr last = com::query<IGeoDataset>(inputs.back().table().get());
         spatial_reference = last ? last->SpatialReference() : nullptr;
     }
 
