@@ -283,8 +283,7 @@ void HeadlessApplication::Shutdown()
     }
     extensions_.clear();
     current_tool_ = nullptr;
-    if (running_application() == IApplicationPtr(static_cast<IApplication*>(this)))
-        set_running_application(nullptr);
+    clear_running_application(this);
 }
 
 IConnectionPointPtr HeadlessApplication::FindConnectionPoint(const IID& iid)

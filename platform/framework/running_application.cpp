@@ -39,4 +39,11 @@ void set_running_application(IApplication* application)
     running = application;
 }
 
+void clear_running_application(const IApplication* application)
+{
+    std::lock_guard lock(mutex);
+    if (running == application)
+        running = nullptr;
+}
+
 }  // namespace framework

@@ -13,5 +13,8 @@ IApplicationPtr running_application();
 // The application that starts running; null when it stops. Not owned: the
 // application clears it before it goes.
 void set_running_application(IApplication* application);
+// Stops `application` from being the running one, if it is. Compares the raw
+// pointer, so an application may call it from its destructor.
+void clear_running_application(const IApplication* application);
 
 }  // namespace framework

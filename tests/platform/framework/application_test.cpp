@@ -188,3 +188,24 @@ TEST_F(ApplicationTest, TemplatesStatusBarAndTool)
 
 }  // namespace
 }  // namespace framework
+
+namespace framework {
+namespace {
+
+// Releasing the last reference without Shutdown shuts the application down
+// on its way out and leaves no running application behind.
+TEST(HeadlessApplicationLifetime, ReleasedWithoutShutdownStopsRunning)
+{
+    velkor::test::TempDir dir;
+    ApplicationOptions options;
+    options.untitled_folder = dir / "untitled";
+    options.load_extensions = false;
+    {
+        IApplicationPtr app = com::make<HeadlessApplication>(options);
+        ASSERT_TRUE(running_application() == app);
+    }
+    EXPECT_FALSE(running_application());
+}
+
+}  // namespace
+}  // namespace framework
