@@ -4,11 +4,12 @@
 #include "core/field_utils.h"
 #include "core/field_utils_output.h"
 #include "core/resource_text.h"
+#include "geoprocessing/gp_converter_input.h"
 #include "geoprocessing/gp_new_output.h"
-#include "geoprocessing/gp_not_available.h"
 #include "geoprocessing/gp_output_fields.h"
 #include "geoprocessing/gp_output_name.h"
 #include "geoprocessing/gp_progress_tracker.h"
+#include "operations/table/aggregator.h"
 #include "platform/geometry/spatial_reference.h"
 
 namespace {
@@ -154,13 +155,25 @@ void GpMany2OneFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& track
         map.push_back(position >= 0 ? requested[static_cast<std::size_t>(position)]
                                     : std::pair<int, int>(aggregate_none, -1));
     const ISpatialReferencePtr spatial_reference = spatial_reference_of(input);
-    aggregate(tracker, input, created, group_index, in_order, order_index, geometry_mode(vp),
-              buffer_distance(vp, spatial_reference), map);
+    aggregate(tracker, gputils::converter_input(vp, in_features_), created, group_index, in_order, order_index,
+              geometry_mode(vp), buffer_distance(vp, spatial_reference), map);
     output.keep();
 }
 
-void GpMany2OneFunctionBase::aggregate(velkor::ProgressTracker&, ITable*, IFeatureClass*, long, bool, long, int, double,
-                                       const FieldMap&)
+void GpMany2OneFunctionBase::aggregate(velkor::ProgressTracker& tracker, const ConverterInput& input,
+                                       IFeatureClass* output, long group_index, bool ordered, long order_index,
+                                       int mode, double distance, const FieldMap& map)
 {
-    gputils::throw_not_available(Name());
+    std::vector<std::int32_t> groups;
+    if (group_index >= 0)
+        groups.push_back(static_cast<std::int32_t>(group_index));
+    Aggregator aggregator(input, std::move(groups), gputils::has_selection(input), ordered, nullptr,
+                          ordered ? static_cast<std::int32_t>(order_index) : -1);
+    aggregator.set_output_table(ITablePtr(com::query<ITable>(output)));
+    aggregator.geometry_mode = mode;
+    aggregator.buffer_distance = distance;
+    aggregator.ordered = ordered;
+    for (const auto& [function, field] : map)
+        aggregator.aggregates.push_back({function, field});
+    aggregator.run(tracker);
 }

@@ -9,6 +9,7 @@
 #include "geoprocessing/gp_convert_features_function_base.h"
 #include "geoprocessing/gp_field.h"
 #include "geoprocessing/gp_measure_unit.h"
+#include "operations/converter_input.h"
 #include "platform/geodatabase/name.h"
 
 class GpMany2OneFunctionBase : public GpConvertFeaturesFunctionBase {
@@ -42,6 +43,6 @@ protected:
 private:
     long group_field_index(vp_type& vp, IFields* input_fields);
     IFieldsPtr make_output_fields(IFields* input_fields, long group_index, IDatasetName* output, FieldMap& map);
-    void aggregate(velkor::ProgressTracker& tracker, ITable* input, IFeatureClass* output, long group_index,
-                   bool ordered, long order_index, int mode, double distance, const FieldMap& map);
+    void aggregate(velkor::ProgressTracker& tracker, const ConverterInput& input, IFeatureClass* output,
+                   long group_index, bool ordered, long order_index, int mode, double distance, const FieldMap& map);
 };

@@ -1,9 +1,10 @@
 #include "geoprocessing/gp_table2text_function.h"
 
 #include "core/exception.h"
-#include "geoprocessing/gp_not_available.h"
+#include "geoprocessing/gp_converter_input.h"
 #include "geoprocessing/gp_output_text_file.h"
 #include "geoprocessing/gp_string_ids.h"
+#include "operations/table/table2text_converter.h"
 
 const gp_tool_descriptor GpTable2TextFunction::descriptor{L"Table2Text", 12139, 12140,
                                                           gputils::ids::category_table_operations, 30020};
@@ -13,6 +14,7 @@ namespace {
 const gp_tool_registrar registrar(GpTable2TextFunction::descriptor, create_gp_tool<GpTable2TextFunction>);
 
 constexpr unsigned cannot_create_file = 16545;
+constexpr unsigned file_write_error = 16546;
 
 }  // namespace
 
@@ -50,7 +52,7 @@ void GpTable2TextFunction::execute(vp_type& vp, velkor::ProgressTracker& tracker
     if (!table)
         throw velkor::exception(L"Invalid input table");
     gputils::GpOutputTextFile file(out_file_.get_path(vp));
-    if (!file.stream().good())
+    if (!file.stream().is_open() || !file.stream().good())
         throw velkor::exception(velkor::load_string(cannot_create_file));
     IFieldsPtr fields = table->Fields();
     std::vector<long> exported;
@@ -61,12 +63,19 @@ void GpTable2TextFunction::execute(vp_type& vp, velkor::ProgressTracker& tracker
         else
             tracker.report_warning(velkor::format_string_1(gputils::ids::field_does_not_exist, name));
     }
-    write_text(tracker, table, file.stream(), exported);
+    write_text(tracker, gputils::converter_input(vp, in_table_), file.stream(), exported);
     if (!file.keep())
         throw velkor::exception(velkor::load_string(cannot_create_file));
 }
 
-void GpTable2TextFunction::write_text(velkor::ProgressTracker&, ITable*, std::ofstream&, const std::vector<long>&)
+void GpTable2TextFunction::write_text(velkor::ProgressTracker& tracker, const ConverterInput& input,
+                                      std::ofstream& stream, const std::vector<long>& fields)
 {
-    gputils::throw_not_available(Name());
+    Table2TextConverter converter(input, stream, gputils::has_selection(input));
+    converter.field_indexes.assign(fields.begin(), fields.end());
+    try {
+        converter.run(tracker);
+    } catch (const Table2TextConverter::write_error&) {
+        throw velkor::exception(velkor::load_string(file_write_error));
+    }
 }

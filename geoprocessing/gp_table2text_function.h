@@ -7,6 +7,7 @@
 #include "geoprocessing/gp_file.h"
 #include "geoprocessing/gp_function.h"
 #include "geoprocessing/gp_input_table.h"
+#include "operations/converter_input.h"
 
 class GpTable2TextFunction : public GpFunction<GpTable2TextFunction, GpFunctionBase> {
 public:
@@ -20,7 +21,7 @@ public:
 private:
     // Empties the field list when the table changed since the last pass.
     void clear_fields_of_changed_table(vp_type& vp);
-    void write_text(velkor::ProgressTracker& tracker, ITable* table, std::ofstream& stream,
+    void write_text(velkor::ProgressTracker& tracker, const ConverterInput& input, std::ofstream& stream,
                     const std::vector<long>& fields);
 
     gputils::GpInputTable in_table_;
