@@ -1,14 +1,26 @@
 #include "geoprocessing/gp_erase_features_function.h"
 
-#include "geoprocessing/gp_not_available.h"
+#include "geoprocessing/gp_converter_input.h"
 #include "geoprocessing/gp_string_ids.h"
+#include "operations/shape/erase_table_restructurer.h"
+#include "platform/geometry/igeometry.h"
 
 const gp_tool_descriptor GpEraseFeaturesFunction::descriptor{L"EraseFeatures", 12101, 12102,
                                                              gputils::ids::category_overlay_operations, 30001};
 
 namespace {
+
 const gp_tool_registrar registrar(GpEraseFeaturesFunction::descriptor, create_gp_tool<GpEraseFeaturesFunction>);
+
+std::vector<TableRestructurer::FieldRule> rules_of(const std::vector<int>& sources)
+{
+    std::vector<TableRestructurer::FieldRule> rules;
+    for (int source : sources)
+        rules.emplace_back(source);
+    return rules;
 }
+
+}  // namespace
 
 GpEraseFeaturesFunction::GpEraseFeaturesFunction()
 {
@@ -30,8 +42,15 @@ IFieldsPtr GpEraseFeaturesFunction::make_output_fields(vp_type&, const Sources& 
     return make_input_copy_fields(sources.input_fields, nullptr, output, field_sources);
 }
 
-void GpEraseFeaturesFunction::convert(vp_type&, velkor::ProgressTracker&, const Sources&, IFeatureClass*, IFields*,
-                                      const FieldSources&)
+void GpEraseFeaturesFunction::convert(vp_type& vp, velkor::ProgressTracker& tracker, const Sources&,
+                                      IFeatureClass* output, IFields*, const FieldSources& field_sources)
 {
-    gputils::throw_not_available(Name());
+    const ConverterInput erase = gputils::converter_input(vp, overlay_features_);
+    const ConverterInput input = gputils::converter_input(vp, in_features_);
+    EraseTableRestructurer restructurer(
+        input, EraseTableRestructurer::build_erase_geometry(erase, gputils::has_selection(erase), nullptr),
+        gputils::has_selection(input), nullptr);
+    restructurer.set_output_table(ITablePtr(com::query<ITable>(output)));
+    restructurer.rules = rules_of(field_sources.input);
+    restructurer.run(tracker);
 }

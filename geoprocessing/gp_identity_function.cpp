@@ -3,10 +3,11 @@
 #include "core/field_utils.h"
 #include "core/field_utils_output.h"
 #include "core/workspace_utils.h"
-#include "geoprocessing/gp_not_available.h"
+#include "geoprocessing/gp_converter_input.h"
 #include "geoprocessing/gp_output_fields.h"
 #include "geoprocessing/gp_string_ids.h"
 #include "geoprocessing/gp_text.h"
+#include "operations/shape/identity_converter.h"
 
 const gp_tool_descriptor GpIdentityFunction::descriptor{L"Identity", 12125, 12126,
                                                         gputils::ids::category_overlay_operations, 30013};
@@ -143,8 +144,18 @@ IFieldsPtr GpIdentityFunction::make_output_fields(vp_type& vp, const Sources& so
     return fields;
 }
 
-void GpIdentityFunction::convert(vp_type&, velkor::ProgressTracker&, const Sources&, IFeatureClass*, IFields*,
-                                 const FieldSources&)
+void GpIdentityFunction::convert(vp_type& vp, velkor::ProgressTracker& tracker, const Sources&, IFeatureClass* output,
+                                 IFields* fixed, const FieldSources& field_sources)
 {
-    gputils::throw_not_available(Name());
+    const ConverterInput input = gputils::converter_input(vp, in_features_);
+    const ConverterInput identity = gputils::converter_input(vp, overlay_features_);
+    IdentityConverter converter(input, gputils::has_selection(input), nullptr);
+    converter.set_overlay_layer(identity);
+    converter.overlay_use_selection = gputils::has_selection(identity);
+    if (field_sources.source_id_position >= 0)
+        converter.source_id_field_name = fixed->Field(field_sources.source_id_position)->Name();
+    converter.set_output_table(ITablePtr(com::query<ITable>(output)));
+    converter.field_map.assign(field_sources.input.begin(), field_sources.input.end());
+    converter.overlay_field_map.assign(field_sources.overlay.begin(), field_sources.overlay.end());
+    converter.run(tracker);
 }

@@ -3,13 +3,14 @@
 #include "core/exception.h"
 #include "core/field_utils.h"
 #include "core/field_utils_output.h"
+#include "geoprocessing/gp_converter_input.h"
 #include "geoprocessing/gp_new_output.h"
-#include "geoprocessing/gp_not_available.h"
 #include "geoprocessing/gp_output_fields.h"
 #include "geoprocessing/gp_output_name.h"
 #include "geoprocessing/gp_progress_tracker.h"
 #include "geoprocessing/gp_string_ids.h"
 #include "geoprocessing/gp_text.h"
+#include "operations/shape/polygons2polylines_converter.h"
 
 const gp_tool_descriptor GpPolygons2PolylinesFunction::descriptor{L"Polygons2Polylines", 12129, 12130,
                                                                   gputils::ids::category_feature_conversions, 30015};
@@ -140,11 +141,19 @@ void GpPolygons2PolylinesFunction::execute(vp_type& vp, velkor::ProgressTracker&
     field_map_.clear();
     for (long position : gputils::match_created_fields(created->Fields(), fixed))
         field_map_.push_back(position >= 0 ? requested_map[static_cast<std::size_t>(position)] : -1);
-    convert(tracker, input, created, mode, id_name);
+    convert(vp, tracker, created, mode, id_name);
     output.keep();
 }
 
-void GpPolygons2PolylinesFunction::convert(velkor::ProgressTracker&, ITable*, IFeatureClass*, int, const std::wstring&)
+void GpPolygons2PolylinesFunction::convert(vp_type& vp, velkor::ProgressTracker& tracker, IFeatureClass* output,
+                                           int mode, const std::wstring& id_field_name)
 {
-    gputils::throw_not_available(Name());
+    const ConverterInput input = gputils::converter_input(vp, in_features_);
+    Polygons2PolylinesConverter converter(input, gputils::has_selection(input), nullptr);
+    converter.source_id_field_name = id_field_name;
+    converter.set_output_table(ITablePtr(com::query<ITable>(output)));
+    converter.field_map.assign(field_map_.begin(), field_map_.end());
+    converter.split_adjacent = split_polyline_.get_bool(vp);
+    converter.adjacency_method = mode;
+    converter.run(tracker);
 }

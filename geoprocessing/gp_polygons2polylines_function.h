@@ -25,7 +25,7 @@ private:
     // 0 every boundary, 1 shared boundaries once with LEFT_FID and
     // RIGHT_FID, 2 shared boundaries once per neighbour.
     int conversion_mode(vp_type& vp);
-    void convert(velkor::ProgressTracker& tracker, ITable* input, IFeatureClass* output, int mode,
+    void convert(vp_type& vp, velkor::ProgressTracker& tracker, IFeatureClass* output, int mode,
                  const std::wstring& id_field_name);
 
     gputils::GpString id_field_name_;

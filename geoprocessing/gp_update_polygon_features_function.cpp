@@ -1,15 +1,28 @@
 #include "geoprocessing/gp_update_polygon_features_function.h"
 
-#include "geoprocessing/gp_not_available.h"
+#include "geoprocessing/gp_converter_input.h"
 #include "geoprocessing/gp_string_ids.h"
+#include "operations/shape/erase_table_restructurer.h"
+#include "operations/shape/update_polygon_layer.h"
+#include "platform/geometry/igeometry.h"
 
 const gp_tool_descriptor GpUpdatePolygonFeaturesFunction::descriptor{L"UpdatePolygonFeatures", 12123, 12124,
                                                                      gputils::ids::category_overlay_operations, 30012};
 
 namespace {
+
 const gp_tool_registrar registrar(GpUpdatePolygonFeaturesFunction::descriptor,
                                   create_gp_tool<GpUpdatePolygonFeaturesFunction>);
+
+std::vector<TableRestructurer::FieldRule> rules_of(const std::vector<int>& sources)
+{
+    std::vector<TableRestructurer::FieldRule> rules;
+    for (int source : sources)
+        rules.emplace_back(source);
+    return rules;
 }
+
+}  // namespace
 
 GpUpdatePolygonFeaturesFunction::GpUpdatePolygonFeaturesFunction()
 {
@@ -31,8 +44,19 @@ IFieldsPtr GpUpdatePolygonFeaturesFunction::make_output_fields(vp_type&, const S
     return make_input_copy_fields(sources.input_fields, sources.overlay_fields, output, field_sources);
 }
 
-void GpUpdatePolygonFeaturesFunction::convert(vp_type&, velkor::ProgressTracker&, const Sources&, IFeatureClass*,
-                                              IFields*, const FieldSources&)
+void GpUpdatePolygonFeaturesFunction::convert(vp_type& vp, velkor::ProgressTracker& tracker, const Sources&,
+                                              IFeatureClass* output, IFields*, const FieldSources& field_sources)
 {
-    gputils::throw_not_available(Name());
+    const ConverterInput update = gputils::converter_input(vp, overlay_features_);
+    const ConverterInput input = gputils::converter_input(vp, in_features_);
+    const ITablePtr table = com::query<ITable>(output);
+    EraseTableRestructurer erase_pass(
+        input, EraseTableRestructurer::build_erase_geometry(update, gputils::has_selection(update), nullptr),
+        gputils::has_selection(input), nullptr);
+    erase_pass.set_output_table(table);
+    erase_pass.rules = rules_of(field_sources.input);
+    TableRestructurer append_pass(update, gputils::has_selection(update), nullptr);
+    append_pass.set_output_table(table);
+    append_pass.rules = rules_of(field_sources.overlay);
+    utils::run_update_polygon_layer(erase_pass, append_pass, tracker);
 }

@@ -42,6 +42,8 @@ struct LayerContents {
     std::vector<Feature> features;
     // Multipolygons read as polygons, multilinestrings as linestrings.
     OGRwkbGeometryType type = wkbUnknown;
+    // The object id's name where the format keeps one ("" for shapefiles).
+    std::string fid_column;
     int epsg = 0;
 };
 
@@ -132,6 +134,7 @@ inline LayerContents read_layer(const std::filesystem::path& folder, const std::
         if (const char* code = reference->GetAuthorityCode(nullptr))
             contents.epsg = std::stoi(code);
     }
+    contents.fid_column = layer->GetFIDColumn();
     for (int i = 0; i < definition->GetFieldCount(); ++i)
         contents.fields.emplace_back(definition->GetFieldDefn(i)->GetNameRef());
     layer->ResetReading();
