@@ -55,15 +55,9 @@ void ClassBreaksRenderer::put_Label(long index, const std::wstring& label)
 
 ISymbolPtr ClassBreaksRenderer::SymbolByFeature(IFeature* feature)
 {
-    auto value = feature_number(feature, field_);
+    const auto value = normalised_value(feature);
     if (!value)
         return nullptr;
-    if (!norm_field_.empty()) {
-        const auto divisor = feature_number(feature, norm_field_);
-        if (!divisor || *divisor == 0)
-            return nullptr;
-        *value /= *divisor;
-    }
     if (*value < minimum_)
         return nullptr;
     for (const auto& entry : breaks_) {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/carto/renderer_field_list.h"
+#include "platform/carto/renderer_fields_object.h"
 #include "platform/carto/renderer_object.h"
 
 inline const CLSID CLSID_DotDensityRenderer = com::guid_literal("{9C7776BA-0421-11D4-9F7C-00C04F6BC709}");
@@ -9,7 +9,7 @@ namespace carto {
 // Dots inside polygons; until the map window draws dots, features are shown
 // by the background symbol.
 class DotDensityRenderer final
-    : public RendererObject<DotDensityRenderer, IDotDensityRenderer, IRendererFields, IDataExclusion> {
+    : public RendererObject<DotDensityRenderer, IDotDensityRenderer, RendererFieldsObject, IDataExclusion> {
 public:
     DotDensityRenderer() : background_(std::make_shared<LegendEntry>()) {}
 
@@ -21,17 +21,6 @@ public:
     void put_DotSize(double points) override;
     ISymbolPtr BackgroundSymbol() override { return background_->symbol; }
     void put_BackgroundSymbol(ISymbol* symbol) override { background_->symbol = symbol; }
-
-    long FieldCount() override { return fields_.count(); }
-    std::wstring Field(long index) override { return fields_.field(index); }
-    void put_Field(long index, const std::wstring& name) override { fields_.put_field(index, name); }
-    std::wstring FieldAlias(long index) override { return fields_.alias(index); }
-    void put_FieldAlias(long index, const std::wstring& alias) override { fields_.put_alias(index, alias); }
-    void AddField(const std::wstring& name, const std::wstring& alias) override { fields_.add(name, alias); }
-    void DeleteField(const std::wstring& name) override { fields_.remove(name); }
-    void ClearFields() override { fields_.clear(); }
-    ISymbolPtr FieldSymbol(long index) override { return fields_.symbol(index); }
-    void put_FieldSymbol(long index, ISymbol* symbol) override { fields_.put_symbol(index, symbol); }
 
     std::wstring ExclusionClause() override { return exclusion_; }
     void put_ExclusionClause(const std::wstring& where) override { exclusion_ = where; }
@@ -45,7 +34,6 @@ public:
 
 private:
     LegendEntryPtr background_;
-    RendererFieldList fields_;
     double dot_value_ = 1;
     double dot_size_ = 2;
     std::wstring exclusion_;

@@ -4,20 +4,12 @@
 #include "platform/carto/persist_object.h"
 #include "platform/carto/simple_renderer.h"
 #include "platform/geodatabase/table.h"
-#include "platform/geodatabase/workspace.h"
 
 namespace carto {
 
 namespace {
-
 const PersistClassRegistrar<FeatureLayer> registrar(CLSID_FeatureLayer, L"FeatureLayer");
-
-[[noreturn]] void not_here(const wchar_t* what)
-{
-    _com_issue_errorex(E_NOTIMPL, std::wstring(what) + L" the dataset itself, not through its layer.");
 }
-
-}  // namespace
 
 IFeatureLayerPtr make_feature_layer(IFeatureClass* feature_class)
 {
@@ -69,11 +61,6 @@ void FeatureLayer::SelectRows(IQueryFilter* filter, esriSelectionResultEnum meth
     core_.select(filter, method, just_one);
 }
 
-ICursorPtr FeatureLayer::SearchDisplayTable(IQueryFilter* filter, bool recycling)
-{
-    return core_.search(filter, recycling);
-}
-
 void FeatureLayer::put_DataSourceName(IName* name)
 {
     if (!name)
@@ -91,58 +78,6 @@ bool FeatureLayer::Connect(IName* name)
 IEnvelopePtr FeatureLayer::AreaOfInterest()
 {
     return Extent();
-}
-
-IDatasetPtr FeatureLayer::dataset() const
-{
-    return IDatasetPtr(core_.table());
-}
-
-std::wstring FeatureLayer::Name() const
-{
-    if (auto data = dataset())
-        return data->Name();
-    IDatasetNamePtr name(core_.source());
-    return name ? name->Name() : L"";
-}
-
-std::wstring FeatureLayer::BrowseName() const
-{
-    auto data = dataset();
-    return data ? data->BrowseName() : Name();
-}
-
-void FeatureLayer::put_BrowseName(const std::wstring& name)
-{
-    if (auto data = dataset())
-        data->put_BrowseName(name);
-}
-
-std::wstring FeatureLayer::Category() const
-{
-    auto data = dataset();
-    return data ? data->Category() : L"";
-}
-
-IWorkspacePtr FeatureLayer::Workspace() const
-{
-    auto data = dataset();
-    return data ? data->Workspace() : nullptr;
-}
-
-INamePtr FeatureLayer::Copy(const std::wstring&, IWorkspace*)
-{
-    not_here(L"Copy");
-}
-
-void FeatureLayer::Delete()
-{
-    not_here(L"Delete");
-}
-
-void FeatureLayer::Rename(const std::wstring&)
-{
-    not_here(L"Rename");
 }
 
 ISpatialReferencePtr FeatureLayer::SpatialReference() const

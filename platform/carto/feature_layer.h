@@ -1,8 +1,7 @@
 #pragma once
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/layer_object.h"
-#include "platform/carto/table_core.h"
-#include "platform/geodatabase/dataset.h"
+#include "platform/carto/table_entry_object.h"
 #include "platform/geodatabase/relationship_class.h"
 #include "platform/geometry/spatial_reference.h"
 
@@ -16,8 +15,8 @@ namespace carto {
 // its data source, symbology and settings.
 class FeatureLayer final
     : public LayerObject<FeatureLayer, IGeoFeatureLayer, IFeatureLayerDefinition, ITableDefinition, IFeatureSelection,
-                         ITableSelection, IDisplayTable, IAttributeTable, ILayerFields, IDataLayer2, IDataset,
-                         IGeoDataset, IHotlinkContainer, ILayerDisplayExpression> {
+                         ITableSelection, TableEntryObject, ILayerFields, IDataLayer2, IGeoDataset, IHotlinkContainer,
+                         ILayerDisplayExpression> {
 public:
     IFeatureClassPtr FeatureClass() override;
     void putref_FeatureClass(IFeatureClass* feature_class) override;
@@ -42,16 +41,6 @@ public:
     void Clear() override { core_.clear_selection(); }
     void SelectionChanged() override {}
 
-    ITablePtr DisplayTable() override { return core_.table(); }
-    ISelectionSetPtr DisplaySelectionSet() override { return core_.selection(); }
-    ICursorPtr SearchDisplayTable(IQueryFilter* filter, bool recycling) override;
-    ITablePtr AttributeTable() override { return core_.table(); }
-
-    long FieldCount() override { return core_.field_count(); }
-    IFieldPtr Field(long index) override { return core_.field(index); }
-    IFieldInfoPtr FieldInfo(long index) override { return core_.field_info(index); }
-    long FindField(const std::wstring& name) override { return core_.find_field(name); }
-
     INamePtr DataSourceName() override { return core_.source(); }
     void put_DataSourceName(IName* name) override;
     bool Connect(IName* name) override;
@@ -59,20 +48,7 @@ public:
     bool Valid() override { return core_.valid(); }
     IEnvelopePtr AreaOfInterest() override;
 
-    std::wstring Name() const override;
-    std::wstring BrowseName() const override;
-    void put_BrowseName(const std::wstring& name) override;
     esriDatasetType Type() const override { return esriDTFeatureClass; }
-    std::wstring Category() const override;
-    INamePtr FullName() const override { return core_.source(); }
-    IWorkspacePtr Workspace() const override;
-    IEnumDatasetPtr Subsets() const override { return nullptr; }
-    bool CanCopy() const override { return false; }
-    INamePtr Copy(const std::wstring&, IWorkspace*) override;
-    bool CanDelete() const override { return false; }
-    void Delete() override;
-    bool CanRename() const override { return false; }
-    void Rename(const std::wstring&) override;
     ISpatialReferencePtr SpatialReference() const override;
     IEnvelopePtr Extent() const override;
 
@@ -82,16 +58,16 @@ public:
     void put_DisplayExpression(const std::wstring& expression) override { display_expression_ = expression; }
 
     using LayerObject::Name;
+    using TableEntryObject::Name;
 
     CLSID GetClassID() override { return CLSID_FeatureLayer; }
     void SaveProperties(PersistNode& record, PersistContext& context) override;
     void LoadProperties(const PersistReader& record, PersistContext& context) override;
 
 private:
-    IDatasetPtr dataset() const;
+    const wchar_t* entry_kind() const override { return L"layer"; }
     void adopt_class();
 
-    TableCore core_;
     IFeatureRendererPtr renderer_;
     bool selectable_ = true;
     bool display_annotation_ = false;

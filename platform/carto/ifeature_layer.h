@@ -11,13 +11,9 @@ VK_INTERFACE(IFeatureLayer);
 VK_INTERFACE(IGeoFeatureLayer);
 VK_INTERFACE(IFeatureLayerDefinition);
 VK_INTERFACE(IFeatureSelection);
-VK_INTERFACE(IHotlinkContainer);
-VK_INTERFACE(ILayerDisplayExpression);
 
 inline const IID IID_IFeatureLayer = com::guid_literal("{40A9E885-5533-11D0-98BE-00805F7CED21}");
 inline const IID IID_IGeoFeatureLayer = com::guid_literal("{E156D7E5-22AF-11D3-9F99-00C04F6BC78E}");
-inline const IID IID_IHotlinkContainer = com::guid_literal("{D1A02A0C-2113-11D3-9F98-00C04F6BC78E}");
-inline const IID IID_ILayerDisplayExpression = com::guid_literal("{7E078FF6-4B77-414E-90A9-8BB352DD1608}");
 
 class IFeatureLayer : public virtual IUnknown {
 public:
@@ -61,16 +57,8 @@ public:
 };
 
 // The field whose values link each feature to a document or address.
-class IHotlinkContainer : public virtual IUnknown {
-public:
-    virtual std::wstring HotlinkField() = 0;
-    virtual void put_HotlinkField(const std::wstring& field) = 0;
-};
+VK_TEXT_PROPERTY_INTERFACE(IHotlinkContainer, HotlinkField, "{D1A02A0C-2113-11D3-9F98-00C04F6BC78E}");
 
 // An expression over the layer's fields that names a feature in tips and
 // identify results (empty: the display field).
-class ILayerDisplayExpression : public virtual IUnknown {
-public:
-    virtual std::wstring DisplayExpression() = 0;
-    virtual void put_DisplayExpression(const std::wstring& expression) = 0;
-};
+VK_TEXT_PROPERTY_INTERFACE(ILayerDisplayExpression, DisplayExpression, "{7E078FF6-4B77-414E-90A9-8BB352DD1608}");

@@ -7,6 +7,7 @@
 
 #include "platform/carto/display_fwd.h"
 #include "platform/carto/isymbol.h"
+#include "platform/carto/text_property_interface.h"
 #include "platform/com/guid.h"
 #include "platform/com/variant.h"
 
@@ -188,33 +189,15 @@ public:
 };
 
 // A field that turns each feature's marker (degrees).
-VK_INTERFACE(IRotationRenderer);
-inline const IID IID_IRotationRenderer = com::guid_literal("{2F2047A6-42BD-11D2-AAFD-00C04FA334B3}");
-class IRotationRenderer : public virtual IUnknown {
-public:
-    virtual std::wstring RotationField() = 0;
-    virtual void put_RotationField(const std::wstring& name) = 0;
-};
+VK_TEXT_PROPERTY_INTERFACE(IRotationRenderer, RotationField, "{2F2047A6-42BD-11D2-AAFD-00C04FA334B3}");
 
 // A field that gives each feature's transparency (0 to 100 percent).
-VK_INTERFACE(ITransparencyRenderer);
-inline const IID IID_ITransparencyRenderer = com::guid_literal("{FB20665D-DB1C-11D2-9F2E-00C04F6BC709}");
-class ITransparencyRenderer : public virtual IUnknown {
-public:
-    virtual std::wstring TransparencyField() = 0;
-    virtual void put_TransparencyField(const std::wstring& name) = 0;
-};
+VK_TEXT_PROPERTY_INTERFACE(ITransparencyRenderer, TransparencyField, "{FB20665D-DB1C-11D2-9F2E-00C04F6BC709}");
 
 // A where clause over the layer's fields whose features the renderer leaves
 // out. Field names inside it cannot be mapped onto other fields, so copies
 // of a layer for another table clear it.
-VK_INTERFACE(IDataExclusion);
-inline const IID IID_IDataExclusion = com::guid_literal("{3D961D65-FC94-11D1-AACA-00C04FA334B3}");
-class IDataExclusion : public virtual IUnknown {
-public:
-    virtual std::wstring ExclusionClause() = 0;
-    virtual void put_ExclusionClause(const std::wstring& where) = 0;
-};
+VK_TEXT_PROPERTY_INTERFACE(IDataExclusion, ExclusionClause, "{3D961D65-FC94-11D1-AACA-00C04FA334B3}");
 
 // Charts of several fields per feature.
 VK_INTERFACE(IChartRenderer);
@@ -229,22 +212,10 @@ public:
 };
 
 // The field whose value sizes each chart (empty: all charts one size).
-VK_INTERFACE(IChartSizeRenderer);
-inline const IID IID_IChartSizeRenderer = com::guid_literal("{22A98368-C48D-11D3-9F7A-00C04F6BC709}");
-class IChartSizeRenderer : public virtual IUnknown {
-public:
-    virtual std::wstring SizeField() = 0;
-    virtual void put_SizeField(const std::wstring& name) = 0;
-};
+VK_TEXT_PROPERTY_INTERFACE(IChartSizeRenderer, SizeField, "{22A98368-C48D-11D3-9F7A-00C04F6BC709}");
 
 // The field whose value is written beside each chart.
-VK_INTERFACE(IChartLabelRenderer);
-inline const IID IID_IChartLabelRenderer = com::guid_literal("{678D02A5-E3FA-11D3-9F7B-00C04F6BC709}");
-class IChartLabelRenderer : public virtual IUnknown {
-public:
-    virtual std::wstring LabelField() = 0;
-    virtual void put_LabelField(const std::wstring& name) = 0;
-};
+VK_TEXT_PROPERTY_INTERFACE(IChartLabelRenderer, LabelField, "{678D02A5-E3FA-11D3-9F7B-00C04F6BC709}");
 
 // Dots scattered inside polygons, one dot per DotValue units of each field.
 VK_INTERFACE(IDotDensityRenderer);

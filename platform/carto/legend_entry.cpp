@@ -1,24 +1,15 @@
 #include "platform/carto/legend_entry.h"
 
+#include "platform/carto/legend_entry_properties.h"
 #include "platform/carto/persist_object.h"
 
 namespace carto {
 
 namespace {
 
-class LegendClass final : public com::Object<ILegendClass> {
+class LegendClass final : public com::Object<LegendEntryProperties<ILegendClass>> {
 public:
-    explicit LegendClass(LegendEntryPtr entry) : entry_(std::move(entry)) {}
-
-    ISymbolPtr Symbol() override { return entry_->symbol; }
-    void put_Symbol(ISymbol* symbol) override { entry_->symbol = symbol; }
-    std::wstring Label() override { return entry_->label; }
-    void put_Label(const std::wstring& label) override { entry_->label = label; }
-    std::wstring Description() override { return entry_->description; }
-    void put_Description(const std::wstring& description) override { entry_->description = description; }
-
-private:
-    LegendEntryPtr entry_;
+    explicit LegendClass(LegendEntryPtr entry) { entry_ = std::move(entry); }
 };
 
 class LegendGroup final : public com::Object<ILegendGroup> {

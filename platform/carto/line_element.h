@@ -1,25 +1,21 @@
 #pragma once
-#include "platform/carto/element_object.h"
+#include "platform/carto/simple_line_symbol.h"
+#include "platform/carto/symbol_element.h"
 
 inline const CLSID CLSID_LineElement = com::guid_literal("{2C8F8E8D-5BDF-4A81-8341-7E65EB287D2C}");
 
 namespace carto {
 
 // A polyline drawn with a line symbol.
-class LineElement final : public ElementObject<LineElement, ILineElement> {
+class LineElement final : public SymbolElement<LineElement, ILineElement, ILineSymbol, SimpleLineSymbol> {
 public:
-    LineElement();
-
-    ILineSymbolPtr Symbol() override { return copy_symbol<ILineSymbol>(symbol_); }
-    void put_Symbol(ILineSymbol* symbol) override;
-    IGeometryPtr accept_geometry(IGeometry* geometry);
+    static constexpr const wchar_t* type_name = L"Line";
+    static constexpr const wchar_t* description = L"A line element";
+    static constexpr esriGeometryType geometry_type = esriGeometryPolyline;
+    static constexpr const wchar_t* geometry_kind = L"a polyline";
+    static constexpr const wchar_t* symbol_kind = L"a line symbol";
 
     CLSID GetClassID() override { return CLSID_LineElement; }
-    void SaveProperties(PersistNode& record, PersistContext& context) override;
-    void LoadProperties(const PersistReader& record, PersistContext& context) override;
-
-private:
-    ILineSymbolPtr symbol_;
 };
 
 }  // namespace carto

@@ -1,25 +1,22 @@
 #pragma once
-#include "platform/carto/element_object.h"
+#include "platform/carto/simple_marker_symbol.h"
+#include "platform/carto/symbol_element.h"
 
 inline const CLSID CLSID_MarkerElement = com::guid_literal("{35DBEA8D-8939-4F19-A4FE-861EE9519CED}");
 
 namespace carto {
 
 // A point drawn with a marker symbol.
-class MarkerElement final : public ElementObject<MarkerElement, IMarkerElement> {
+class MarkerElement final
+    : public SymbolElement<MarkerElement, IMarkerElement, IMarkerSymbol, SimpleMarkerSymbol> {
 public:
-    MarkerElement();
-
-    IMarkerSymbolPtr Symbol() override { return copy_symbol<IMarkerSymbol>(symbol_); }
-    void put_Symbol(IMarkerSymbol* symbol) override;
-    IGeometryPtr accept_geometry(IGeometry* geometry);
+    static constexpr const wchar_t* type_name = L"Marker";
+    static constexpr const wchar_t* description = L"A marker element";
+    static constexpr esriGeometryType geometry_type = esriGeometryPoint;
+    static constexpr const wchar_t* geometry_kind = L"a point";
+    static constexpr const wchar_t* symbol_kind = L"a marker symbol";
 
     CLSID GetClassID() override { return CLSID_MarkerElement; }
-    void SaveProperties(PersistNode& record, PersistContext& context) override;
-    void LoadProperties(const PersistReader& record, PersistContext& context) override;
-
-private:
-    IMarkerSymbolPtr symbol_;
 };
 
 }  // namespace carto

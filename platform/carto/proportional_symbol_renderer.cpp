@@ -13,15 +13,9 @@ const PersistClassRegistrar<ProportionalSymbolRenderer> registrar(CLSID_Proporti
 
 ISymbolPtr ProportionalSymbolRenderer::SymbolByFeature(IFeature* feature)
 {
-    auto value = feature_number(feature, field_);
+    const auto value = normalised_value(feature);
     if (!value || !min_->symbol)
         return nullptr;
-    if (!norm_field_.empty()) {
-        const auto divisor = feature_number(feature, norm_field_);
-        if (!divisor || *divisor == 0)
-            return nullptr;
-        *value /= *divisor;
-    }
     if (!(*value > 0) || !(min_value_ > 0))
         return nullptr;
     IMarkerSymbolPtr marker(min_->symbol);

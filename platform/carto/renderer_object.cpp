@@ -26,6 +26,17 @@ std::optional<double> feature_number(IFeature* feature, const std::wstring& fiel
     return number.dblVal();
 }
 
+std::optional<double> normalised_number(IFeature* feature, const std::wstring& field, const std::wstring& norm_field)
+{
+    auto value = feature_number(feature, field);
+    if (!value || norm_field.empty())
+        return value;
+    const auto divisor = feature_number(feature, norm_field);
+    if (!divisor || *divisor == 0)
+        return std::nullopt;
+    return *value / *divisor;
+}
+
 std::wstring value_key(const VARIANT& value)
 {
     if (value.vt() == VT_EMPTY || value.vt() == VT_NULL)

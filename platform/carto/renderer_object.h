@@ -15,6 +15,9 @@ namespace carto {
 VARIANT feature_value(IFeature* feature, const std::wstring& field);
 // The value as a number; nullopt for NULL, EMPTY and values without one.
 std::optional<double> feature_number(IFeature* feature, const std::wstring& field);
+// The number divided by that of `norm_field` when one is named; nullopt also
+// when the divisor has no number or is 0.
+std::optional<double> normalised_number(IFeature* feature, const std::wstring& field, const std::wstring& norm_field);
 // The value as the text a unique-value key uses ("<Null>" for NULL).
 std::wstring value_key(const VARIANT& value);
 // Adds the non-empty names to the filter's sub-fields (a filter that

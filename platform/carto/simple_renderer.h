@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/carto/legend_entry_properties.h"
 #include "platform/carto/renderer_object.h"
 #include "platform/geometry/geometry_type.h"
 
@@ -7,19 +8,12 @@ inline const CLSID CLSID_SimpleRenderer = com::guid_literal("{F3435801-5779-11D0
 namespace carto {
 
 // One symbol for every feature, optionally turned and faded by fields.
-class SimpleRenderer final : public RendererObject<SimpleRenderer, ISimpleRenderer, IRotationRenderer,
-                                                   ITransparencyRenderer> {
+class SimpleRenderer final : public RendererObject<SimpleRenderer, LegendEntryProperties<ISimpleRenderer>,
+                                                   IRotationRenderer, ITransparencyRenderer> {
 public:
-    SimpleRenderer() : entry_(std::make_shared<LegendEntry>()) {}
+    SimpleRenderer() { entry_ = std::make_shared<LegendEntry>(); }
 
     ISymbolPtr SymbolByFeature(IFeature*) override { return entry_->symbol; }
-
-    ISymbolPtr Symbol() override { return entry_->symbol; }
-    void put_Symbol(ISymbol* symbol) override { entry_->symbol = symbol; }
-    std::wstring Label() override { return entry_->label; }
-    void put_Label(const std::wstring& label) override { entry_->label = label; }
-    std::wstring Description() override { return entry_->description; }
-    void put_Description(const std::wstring& description) override { entry_->description = description; }
 
     std::wstring RotationField() override { return rotation_field_; }
     void put_RotationField(const std::wstring& name) override { rotation_field_ = name; }
@@ -34,7 +28,6 @@ public:
     void LoadProperties(const PersistReader& record, PersistContext& context) override;
 
 private:
-    LegendEntryPtr entry_;
     std::wstring rotation_field_;
     std::wstring transparency_field_;
 };

@@ -2,20 +2,12 @@
 
 #include "platform/carto/data_source.h"
 #include "platform/geodatabase/table.h"
-#include "platform/geodatabase/workspace.h"
 
 namespace carto {
 
 namespace {
-
 const PersistClassRegistrar<StandaloneTable> registrar(CLSID_StandaloneTable, L"StandaloneTable");
-
-[[noreturn]] void not_here(const wchar_t* what)
-{
-    _com_issue_errorex(E_NOTIMPL, std::wstring(what) + L" the dataset itself, not through its table entry.");
 }
-
-}  // namespace
 
 IStandaloneTablePtr make_standalone_table(ITable* table)
 {
@@ -49,53 +41,6 @@ void StandaloneTable::put_DataSourceName(IName* name)
 bool StandaloneTable::Connect(IName* name)
 {
     return ITablePtr(open_name(name, nullptr)) != nullptr;
-}
-
-std::wstring StandaloneTable::Name() const
-{
-    if (auto data = dataset())
-        return data->Name();
-    IDatasetNamePtr name(core_.source());
-    return name ? name->Name() : L"";
-}
-
-std::wstring StandaloneTable::BrowseName() const
-{
-    auto data = dataset();
-    return data ? data->BrowseName() : Name();
-}
-
-void StandaloneTable::put_BrowseName(const std::wstring& name)
-{
-    if (auto data = dataset())
-        data->put_BrowseName(name);
-}
-
-std::wstring StandaloneTable::Category() const
-{
-    auto data = dataset();
-    return data ? data->Category() : L"";
-}
-
-IWorkspacePtr StandaloneTable::Workspace() const
-{
-    auto data = dataset();
-    return data ? data->Workspace() : nullptr;
-}
-
-INamePtr StandaloneTable::Copy(const std::wstring&, IWorkspace*)
-{
-    not_here(L"Copy");
-}
-
-void StandaloneTable::Delete()
-{
-    not_here(L"Delete");
-}
-
-void StandaloneTable::Rename(const std::wstring&)
-{
-    not_here(L"Rename");
 }
 
 void StandaloneTable::SaveProperties(PersistNode& record, PersistContext& context)

@@ -160,10 +160,12 @@ TEST_F(Restructure, ShapesWithoutZIntoAZAwareOutputGetZ)
     restructurer.rules = copy_rules(input, output);
     restructurer.run(tracker_);
 
-    // Made Z-aware before it is stored, the line is taken as it is.
-    EXPECT_EQ(shape_texts(output), (std::vector<std::string>{"LINESTRING Z (0 0 0,1 1 0)"}));
-    EXPECT_EQ(restructurer.shapes_repaired(), 0);
-    EXPECT_TRUE(warnings(tracker_).empty());
+    // Made Z-aware, the line still has no Z values, which the output refuses:
+    // with nothing to interpolate from, the repair gives it the constant -1
+    // and the run reports the repaired shape.
+    EXPECT_EQ(shape_texts(output), (std::vector<std::string>{"LINESTRING Z (0 0 -1,1 1 -1)"}));
+    EXPECT_EQ(restructurer.shapes_repaired(), 1);
+    EXPECT_EQ(warnings(tracker_).size(), 1u);
 }
 
 TEST_F(Restructure, ShapeStepFollowsTheOutputsShapeField)
