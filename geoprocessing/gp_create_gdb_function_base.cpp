@@ -5,8 +5,10 @@
 #include "core/exception.h"
 #include "core/path_utils.h"
 #include "core/resource_text.h"
+#include "core/text_conversions.h"
 #include "geoprocessing/gp_string_ids.h"
 #include "geoprocessing/gp_text.h"
+#include "platform/com/text_encoding.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "platform/geoprocessing/gp_data_element.h"
 #include "platform/geoprocessing/gp_data_types.h"
@@ -15,13 +17,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Paths are handled in their UTF-8 bytes, whatever the process locale.
+fs::path native(const std::wstring& path)
+{
+    return fs::path(com::utf8_from_wide(path));
+}
+
+std::wstring wide(const fs::path& path)
+{
+    return utils::from_utf8(path.string());
+}
+
 // A name beside `path` that nothing takes: the name with `tag` and a number
 // before the extension.
-fs::path free_sibling(const fs::path& path, const std::wstring& tag)
+fs::path free_sibling(const fs::path& path, const std::string& tag)
 {
     for (int counter = 1;; ++counter) {
         fs::path candidate = path;
-        candidate.replace_filename(path.stem().wstring() + tag + std::to_wstring(counter) + path.extension().wstring());
+        candidate.replace_filename(path.stem().string() + tag + std::to_string(counter) + path.extension().string());
         std::error_code error;
         if (!fs::exists(fs::symlink_status(candidate, error)))
             return candidate;
@@ -39,23 +52,23 @@ void remove_entry(const fs::path& path)
 // gives the old one its place back.
 void replace_geodatabase(const fs::path& created, const fs::path& target, velkor::ProgressTracker& tracker)
 {
-    const fs::path aside = free_sibling(target, L"_old");
+    const fs::path aside = free_sibling(target, "_old");
     std::error_code error;
     fs::rename(target, aside, error);
     if (error) {
         remove_entry(created);
         throw velkor::exception(
-            velkor::format_string_2(gputils::ids::cannot_delete_output, target.wstring(), target.wstring()));
+            velkor::format_string_2(gputils::ids::cannot_delete_output, wide(target), wide(target)));
     }
     fs::rename(created, target, error);
     if (error) {
         fs::rename(aside, target, error);
         remove_entry(created);
-        throw velkor::exception(L"Cannot put the new geodatabase in the place of '" + target.wstring() + L"'.");
+        throw velkor::exception(L"Cannot put the new geodatabase in the place of '" + wide(target) + L"'.");
     }
     fs::remove_all(aside, error);
     if (error)
-        tracker.report_warning(L"The replaced geodatabase stays as '" + aside.wstring() + L"'.");
+        tracker.report_warning(L"The replaced geodatabase stays as '" + wide(aside) + L"'.");
 }
 
 }  // namespace
@@ -133,15 +146,15 @@ void GpCreateGDBFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& trac
     const std::wstring name = out_name_.get_string(vp);
     if (!is_acceptable_gdb_name(name))
         throw velkor::exception(velkor::format_string_1(gputils::ids::invalid_dataset_name, name));
-    const fs::path target(gdb_full_path(out_folder_path_.get_path(vp), name, extension_));
+    const fs::path target = native(gdb_full_path(out_folder_path_.get_path(vp), name, extension_));
     IWorkspaceFactoryPtr factory = create_workspace_factory();
     std::error_code error;
     const bool exists = fs::exists(fs::symlink_status(target, error));
-    if (exists && !factory->IsWorkspace(target.wstring()))
-        throw velkor::exception(L"'" + target.wstring() + L"' is no geodatabase of this kind; it is not replaced.");
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(L".");
-    const fs::path created = exists ? free_sibling(target, L"_new") : target;
-    factory->Create(folder.wstring(), created.filename().wstring());
+    if (exists && !factory->IsWorkspace(wide(target)))
+        throw velkor::exception(L"'" + wide(target) + L"' is no geodatabase of this kind; it is not replaced.");
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const fs::path created = exists ? free_sibling(target, "_new") : target;
+    factory->Create(wide(folder), wide(created.filename()));
     if (exists)
         replace_geodatabase(created, target, tracker);
 }

@@ -123,6 +123,26 @@ TEST_F(GroupingTools, OneShapePerGroup)
         for (std::size_t i = 0; i < c.shapes.size(); ++i)
             EXPECT_TRUE(same_shape(out.features[i].wkt, c.shapes[i])) << out.features[i].wkt;
     }
+    // The make-one tools into the other formats.
+    const std::vector<ParameterText> ordered{{L"in_features", at("in.gdb/corners")},
+                                             {L"group_by_field", L"plot"},
+                                             {L"use_input_features_order", L"USE_INPUT_FEATURES_ORDER"},
+                                             {L"order_by_field", L"seq"}};
+    auto with_output = [&](const char* output) {
+        auto values = ordered;
+        values.push_back({L"out_feature_class", at(output)});
+        return values;
+    };
+    ASSERT_TRUE(run_tool(L"Points2Polygon", with_output("plots.shp")).succeeded);
+    EXPECT_NEAR(area_of(read_layer(dir_.path(), "plots.shp").features[1].wkt), 4, 1e-9);
+    ASSERT_TRUE(run_tool(L"Points2Polyline", with_output("out.gpkg/paths")).succeeded);
+    EXPECT_TRUE(
+        same_shape(read_layer(dir_.path(), "out.gpkg/paths").features[0].wkt, "LINESTRING (0 0,10 0,10 10,0 10)"));
+    ASSERT_TRUE(
+        run_tool(L"Polylines2Polygon", {{L"in_features", at("in.gpkg/sides")}, {L"out_feature_class", at("field.shp")}})
+            .succeeded);
+    EXPECT_NEAR(area_of(read_layer(dir_.path(), "field.shp").features[0].wkt), 100, 1e-9);
+
     const LayerContents basins = read_layer(dir_.path(), "out.gdb/basins");
     EXPECT_EQ(basins.features[0].values.at("BASIN"), "north");
     EXPECT_EQ(basins.features[1].values.at("BASIN"), "south");

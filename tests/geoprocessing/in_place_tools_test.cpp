@@ -33,6 +33,8 @@ protected:
                                   utm33});
         write_layer(dir_.path(), {"in.gdb/peaks", wkbPoint25D, {}, {{"POINT Z (1 2 3)"}}, utm33});
         write_layer(dir_.path(), {"lines.shp", wkbLineString, {}, {{"LINESTRING (0 0,3 4)"}}, utm33});
+        write_layer(dir_.path(), {"lots.shp", wkbPolygon, {}, {{"POLYGON ((0 0,0 300,300 300,300 0,0 0))"}}, utm33});
+        write_layer(dir_.path(), {"in.gpkg/lots", wkbPolygon, {}, {{"POLYGON ((0 0,0 3,4 3,4 0,0 0))"}}, utm33});
     }
 
     std::wstring at(const char* relative) { return path(std::wstring(relative, relative + strlen(relative))); }
@@ -93,13 +95,31 @@ TEST_F(InPlaceTools, CoordinatesOfAPointOfEachFeature)
 
 TEST_F(InPlaceTools, LatitudeAndLongitudeAsAngleTexts)
 {
-    const RunResult run = run_tool(
-        L"Add_Lat_long", {{L"in_features", at("pts.shp")}, {L"longitude_field", L"LON"}, {L"latitude_field", L"LAT"}});
-    ASSERT_TRUE(run.succeeded) << run;
-    const LayerContents out = read_layer(dir_.path(), "pts.shp");
-    EXPECT_EQ(out.fields, (std::vector<std::string>{"name", "LON", "LAT"}));
-    EXPECT_EQ(out.features[0].values.at("LON"), "15\u00B0 0' 0.00\" E");
-    EXPECT_EQ(out.features[0].values.at("LAT"), "0\u00B0 0' 0.00\" N");
+    write_layer(dir_.path(), {"in.gdb/meridian", wkbPoint, {}, {{"POINT (500000 0)"}}, utm33});
+    // Geographic data keeps its own system.
+    write_layer(dir_.path(), {"in.gpkg/south", wkbPoint, {}, {{"POINT (-15.5 -0.25)"}}, 4326});
+    struct Case {
+        const char* layer;
+        std::vector<std::string> fields;
+        const char* longitude;
+        const char* latitude;
+    };
+    const Case cases[] = {
+        {"pts.shp", {"name", "LON", "LAT"}, "15\u00B0 0' 0.00\" E", "0\u00B0 0' 0.00\" N"},
+        {"in.gdb/meridian", {"LON", "LAT"}, "15\u00B0 0' 0.00\" E", "0\u00B0 0' 0.00\" N"},
+        {"in.gpkg/south", {"LON", "LAT"}, "15\u00B0 30' 0.00\" W", "0\u00B0 15' 0.00\" S"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layer);
+        const RunResult run =
+            run_tool(L"Add_Lat_long",
+                     {{L"in_features", at(c.layer)}, {L"longitude_field", L"LON"}, {L"latitude_field", L"LAT"}});
+        ASSERT_TRUE(run.succeeded) << run;
+        const LayerContents out = read_layer(dir_.path(), c.layer);
+        EXPECT_EQ(out.fields, c.fields);
+        EXPECT_EQ(out.features[0].values.at("LON"), c.longitude);
+        EXPECT_EQ(out.features[0].values.at("LAT"), c.latitude);
+    }
 }
 
 TEST_F(InPlaceTools, AreasAndLengthsInTheChosenUnit)
@@ -116,6 +136,8 @@ TEST_F(InPlaceTools, AreasAndLengthsInTheChosenUnit)
         {L"CalculateArea", "in.gdb/squares", L"Hectares", {1, 4}, L"Measure unit: Hectare"},
         {L"CalculateArea", "in.gdb/squares", L"Acres", {2.4710538, 9.8842153}, L"Measure unit: Acre"},
         {L"CalculateArea", "in.gdb/squares", L"squareKilometers", {0.01, 0.04}, L"Measure unit: square "},
+        {L"CalculateArea", "lots.shp", L"Hectares", {9}, L"Measure unit: Hectare"},
+        {L"CalculateArea", "in.gpkg/lots", L"squareDecimeters", {1200}, L"Measure unit: square "},
         {L"CalculateLength", "in.gpkg/lines", L"", {5, 1000}, L"Measure unit: "},
         {L"CalculateLength", "in.gpkg/lines", L"Kilometers", {0.005, 1}, L"Measure unit: "},
         {L"CalculateLength", "lines.shp", L"Feet", {5 / 0.3048}, L"Measure unit: "},

@@ -54,12 +54,17 @@ protected:
 
 TEST_F(OverlayTools, EraseKeepsWhatTheErasePolygonsDoNotCover)
 {
+    const std::vector<std::string> dry{"POLYGON ((0 0,0 10,5 10,5 0,0 0))", "POLYGON ((25 0,25 10,30 10,30 0,25 0))"};
     check(L"EraseFeatures",
           {{L"in_features", at("in.gdb/parcels")},
            {L"erase_features", at("in.gpkg/lake")},
            {L"out_feature_class", at("out.gpkg/dry")}},
-          "out.gpkg/dry", {"name", "num", "Shape_Length", "Shape_Area"},
-          {"POLYGON ((0 0,0 10,5 10,5 0,0 0))", "POLYGON ((25 0,25 10,30 10,30 0,25 0))"}, "num", {"1", "2"});
+          "out.gpkg/dry", {"name", "num", "Shape_Length", "Shape_Area"}, dry, "num", {"1", "2"});
+    check(L"EraseFeatures",
+          {{L"in_features", at("parcels.shp")},
+           {L"erase_features", at("in.gpkg/lake")},
+           {L"out_feature_class", at("dry.shp")}},
+          "dry.shp", {"name", "num"}, dry, "name", {"west", "east"});
 }
 
 TEST_F(OverlayTools, UpdateAddsTheUpdatePolygonsWithTheFieldsBothHave)
@@ -87,6 +92,18 @@ TEST_F(OverlayTools, IdentitySplitsByTheIdentityPolygonsAndCarriesBothSidesIds)
     // second "name".
     EXPECT_EQ(out.fields, (std::vector<std::string>{"name", "S_ID", "zone", "name1", "O_ID"}));
     EXPECT_EQ(out.features[0].values.at("name1"), "lake");
+
+    // The same pieces from and into a file geodatabase.
+    ASSERT_TRUE(run_tool(L"Identity", {{L"in_features", at("in.gdb/parcels")},
+                                       {L"identity_features", at("in.gpkg/lake")},
+                                       {L"identity_fields", L"zone"},
+                                       {L"out_feature_class", at("out.gdb/identity")}})
+                    .succeeded);
+    const LayerContents in_gdb = read_layer(dir_.path(), "out.gdb/identity");
+    EXPECT_EQ(in_gdb.fields, (std::vector<std::string>{"zone", "Shape_Length", "Shape_Area"}));
+    ASSERT_EQ(in_gdb.features.size(), out.features.size());
+    for (std::size_t i = 0; i < out.features.size(); ++i)
+        EXPECT_TRUE(same_shape(in_gdb.features[i].wkt, out.features[i].wkt)) << i;
     struct Piece {
         const char* shape;
         const char* s_id;

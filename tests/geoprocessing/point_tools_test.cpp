@@ -119,6 +119,23 @@ TEST_F(PointTools, PointsOfLinesAndPolygons)
     };
     for (const auto& c : cases)
         check(c);
+    // The same points from a shapefile and into a file geodatabase.
+    check({L"Features2EquidistantPoints_FixedNumber",
+           {{L"in_features", at("roads.shp")}, {L"out_feature_class", at("thirds.shp")}, {L"points_number", L"2"}},
+           "thirds.shp",
+           wkbPoint,
+           {"name", "num"},
+           {"POINT (0 0)", "POINT (10 5)", "POINT (3 3)", "POINT (4 4)"},
+           {"1", "1", "2", "2"}});
+    check({L"Features2EquidistantPoints_FixedInterval",
+           {{L"in_features", at("in.gdb/roads")},
+            {L"out_feature_class", at("out.gdb/every10")},
+            {L"interval", L"0.01 Kilometers"}},
+           "out.gdb/every10",
+           wkbPoint,
+           {"name", "num"},
+           {"POINT (0 0)", "POINT (10 0)", "POINT (3 3)"},
+           {"1", "1", "2"}});
 }
 
 TEST_F(PointTools, PartsOfMultipartShapes)

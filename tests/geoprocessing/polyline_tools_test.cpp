@@ -194,6 +194,16 @@ TEST_F(PolylineTools, SmoothedLinesKeepTheirEndsAndStayInsideTheirVertices)
         std::filesystem::remove_all(dir_ / "out.gdb");
         create_container(dir_.path(), "out.gdb");
     }
+    ASSERT_TRUE(run_tool(L"SmoothPolylines", {{L"in_features", at("in.gpkg/roads")},
+                                              {L"out_feature_class", at("out.gpkg/smooth")},
+                                              {L"smooth_alg", L"B-Splines"},
+                                              {L"id_field_name", L"ROAD"}})
+                    .succeeded);
+    const LayerContents smooth = read_layer(dir_.path(), "out.gpkg/smooth");
+    ASSERT_EQ(smooth.features.size(), 2u);
+    // A straight line stays where it is.
+    EXPECT_TRUE(same_shape(smooth.features[1].wkt, "LINESTRING (5 -5,5 5)", 0.01)) << smooth.features[1].wkt;
+    EXPECT_EQ(smooth.features[1].values.at("ROAD"), "2");
     for (const wchar_t* detail : {L"49", L"501"}) {
         const RunResult run = run_tool(L"SmoothPolylines", {{L"in_features", at("roads.shp")},
                                                             {L"out_feature_class", at("rough.shp")},

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "geoprocessing/gp_output_text_file.h"
 #include "tests/geoprocessing/cancel_after.h"
 #include "tests/geoprocessing/ogr_layers.h"
 #include "tests/geoprocessing/read_only_folder.h"
@@ -59,6 +60,16 @@ TEST_F(TableTools, ExportsTheChosenFieldsInTheirOrder)
         ASSERT_TRUE(run.succeeded) << run;
         EXPECT_EQ(text_of("parcels.csv"), expected);
     }
+}
+
+TEST_F(TableTools, TheOutputFileNameIsKeptAsGiven)
+{
+    // Names are UTF-8 on disk, whatever the process locale.
+    gputils::GpOutputTextFile file(dir_.path().wstring() + L"/r\u00E9sum\u00E9 \u5730.csv");
+    ASSERT_TRUE(file.stream().is_open());
+    file.stream() << "text";
+    ASSERT_TRUE(file.keep());
+    EXPECT_TRUE(std::filesystem::exists(dir_ / u8"r\u00E9sum\u00E9 \u5730.csv"));
 }
 
 TEST_F(TableTools, AnExistingTextFileIsReplacedOnlyWhenAllowedAndOnlyByACompleteOne)
