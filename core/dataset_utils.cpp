@@ -2,6 +2,8 @@
 
 #include "core/workspace_utils.h"
 #include "core/workspace_utils_path.h"
+#include "platform/carto/ifeature_layer.h"
+#include "platform/carto/iraster_layer.h"
 #include "platform/geodatabase/index.h"
 #include "platform/geodatabase/workspace.h"
 
@@ -9,14 +11,24 @@ namespace utils {
 
 std::wstring get_dataset_path(IUnknown* object, bool with_extension)
 {
+    if (IRasterLayerPtr raster{object})
+        return raster->FilePath();
     IDatasetPtr dataset(object);
     if (!dataset)
         return {};
+    // A broken layer or table has no workspace, and so no path.
     IWorkspacePtr workspace = get_workspace(dataset);
-    std::wstring path = workspace ? workspace->PathName() : std::wstring();
+    if (!workspace)
+        return {};
+    std::wstring path = workspace->PathName();
+    IFeatureLayerPtr layer(object);
+    if (IFeatureClassPtr shown = layer ? layer->FeatureClass() : nullptr) {
+        if (IDatasetPtr holder{shown->FeatureDataset()})
+            path = detail::join_path(path, holder->Name());
+    }
     path = detail::join_path(path, dataset->Name());
-    if (with_extension && workspace && workspace->Type() == esriFileSystemWorkspace)
-        path += IFeatureClassPtr(object) ? L".shp" : L".dbf";
+    if (with_extension && workspace->Type() == esriFileSystemWorkspace)
+        path += IFeatureClassPtr(object) || layer ? L".shp" : L".dbf";
     return path;
 }
 

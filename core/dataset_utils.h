@@ -9,9 +9,12 @@
 
 namespace utils {
 
-// The full data-source path of a dataset: its workspace's path, "/" and its
-// name; with `with_extension` in a folder workspace ".shp" for a feature
-// class and ".dbf" for a table. "" for an object that is no dataset.
+// The full data-source path of a dataset, layer or stand-alone table: its
+// workspace's path, "/", for a feature layer the feature dataset its class
+// lies in and "/", and its name; with `with_extension` in a folder workspace
+// ".shp" for a feature class or layer and ".dbf" for a table. A raster
+// layer gives its raster's file. "" for an object that is none of these and
+// for a broken layer or table.
 std::wstring get_dataset_path(IUnknown* object, bool with_extension);
 
 // True when the shape field's geometry definition has Z values; false for

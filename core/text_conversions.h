@@ -52,6 +52,8 @@ std::string field_type_name(int field_type);
 std::string geometry_type_name(esriGeometryType type);
 
 std::string to_string(std::uint16_t value);
+// The number in decimal.
+std::wstring long_to_wstring(long value);
 // "YYYY-MM-DD", followed unless date_only by a blank and "HH:MM:SS"; ""
 // for a value outside the dates the platform can break down.
 std::string date_to_text(double date, bool date_only);

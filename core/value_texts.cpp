@@ -64,6 +64,11 @@ std::string to_string(std::uint16_t value)
     return std::to_string(value);
 }
 
+std::wstring long_to_wstring(long value)
+{
+    return std::to_wstring(value);
+}
+
 std::string date_to_text(double date, bool date_only)
 {
     SYSTEMTIME time;

@@ -5,11 +5,43 @@
 // the function's result is wrapped. Nothing allocates on numeric paths.
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "operations/expression/expression_value.h"
 #include "operations/expression/tr_operand_expressions.h"
 
 namespace velkor {
+
+namespace detail {
+
+// Evaluates the operands in order: the first NULL is the result (later
+// operands are not evaluated); otherwise `use` gets all the values.
+template <class Use>
+VARIANT unless_null(const ExpressionRow*, Use&& use)
+{
+    return use();
+}
+
+template <class Use, class... Rest>
+VARIANT unless_null(const ExpressionRow* row, Use&& use, const TrExpression& first, const Rest&... rest)
+{
+    VARIANT value = first.evaluate(row);
+    if (value.vt() == VT_NULL)
+        return value;
+    return unless_null(row, [&](const auto&... values) { return use(value, values...); }, rest...);
+}
+
+// F's result for the operand values, each converted to its parameter type in
+// order (a braced list keeps the order).
+template <class F, class... Args, class... Values>
+VARIANT call_with(const Values&... values)
+{
+    const std::tuple<Args...> arguments{expression_argument<Args>(values)...};
+    return expression_result(std::apply([](const Args&... argument) { return F::call(argument...); }, arguments));
+}
+
+}  // namespace detail
 
 template <class F>
 class TrTNullaryOpExpression final : public TrTypifiedExpression<expression_type_of_v<typename F::result_type>> {
@@ -30,11 +62,8 @@ public:
 
     VARIANT evaluate(const ExpressionRow* row) const override
     {
-        VARIANT first = this->operand1().evaluate(row);
-        if (first.vt() == VT_NULL)
-            return first;
-        const A a = expression_argument<A>(first);
-        return expression_result(F::call(a));
+        const auto call = [](const auto&... values) { return detail::call_with<F, A>(values...); };
+        return detail::unless_null(row, call, this->operand1());
     }
     std::unique_ptr<TrExpression> clone() const override { return std::make_unique<TrTUnaryOpExpression>(*this); }
 };
@@ -57,15 +86,8 @@ public:
 
     VARIANT evaluate(const ExpressionRow* row) const override
     {
-        VARIANT first = this->operand1().evaluate(row);
-        if (first.vt() == VT_NULL)
-            return first;
-        VARIANT second = this->operand2().evaluate(row);
-        if (second.vt() == VT_NULL)
-            return second;
-        const A a = expression_argument<A>(first);
-        const B b = expression_argument<B>(second);
-        return expression_result(F::call(a, b));
+        const auto call = [](const auto&... values) { return detail::call_with<F, A, B>(values...); };
+        return detail::unless_null(row, call, this->operand1(), this->operand2());
     }
     std::unique_ptr<TrExpression> clone() const override { return std::make_unique<TrTBinaryOpExpression>(*this); }
 };
@@ -91,19 +113,8 @@ public:
 
     VARIANT evaluate(const ExpressionRow* row) const override
     {
-        VARIANT first = this->operand1().evaluate(row);
-        if (first.vt() == VT_NULL)
-            return first;
-        VARIANT second = this->operand2().evaluate(row);
-        if (second.vt() == VT_NULL)
-            return second;
-        VARIANT third = this->operand3().evaluate(row);
-        if (third.vt() == VT_NULL)
-            return third;
-        const A a = expression_argument<A>(first);
-        const B b = expression_argument<B>(second);
-        const C c = expression_argument<C>(third);
-        return expression_result(F::call(a, b, c));
+        const auto call = [](const auto&... values) { return detail::call_with<F, A, B, C>(values...); };
+        return detail::unless_null(row, call, this->operand1(), this->operand2(), this->operand3());
     }
     std::unique_ptr<TrExpression> clone() const override { return std::make_unique<TrTTernaryOpExpression>(*this); }
 };

@@ -7,7 +7,7 @@ namespace {
 template <class Self>
 class CursorMixin : public virtual ICursor {
 public:
-    IRowPtr NextRow() override { return core().next_row(); }
+    IRowPtr NextRow() override { return IRowPtr(core().next_row()); }
     void UpdateRow(IRow* row) override { core().update_row(row); }
     void DeleteRow() override { core().delete_row(); }
     long long InsertRow(IRowBuffer* buffer) override { return core().insert_row(buffer); }
@@ -39,7 +39,16 @@ public:
     }
     CursorCore& cursor_core() const { return core_; }
 
-    IFeaturePtr NextFeature() override { return core_.next_row(); }
+    IFeaturePtr NextFeature() override
+    {
+        // A recycling cursor hands out one object: ask it for IFeature once.
+        IRow* row = core_.next_row();
+        if (row != current_row_) {
+            current_feature_ = IFeaturePtr(row);
+            current_row_ = row;
+        }
+        return current_feature_;
+    }
     void UpdateFeature(IFeature* feature) override { core_.update_row(feature); }
     void DeleteFeature() override { core_.delete_row(); }
     long long InsertFeature(IFeatureBuffer* buffer) override { return core_.insert_row(buffer); }
@@ -49,6 +58,9 @@ public:
 
 private:
     mutable CursorCore core_;
+    // current_feature_ keeps the object current_row_ points to alive.
+    IRow* current_row_ = nullptr;
+    IFeaturePtr current_feature_;
 };
 
 }  // namespace

@@ -23,7 +23,7 @@ CursorCore::~CursorCore()
     }
 }
 
-IRowPtr CursorCore::next_row()
+IRow* CursorCore::next_row()
 {
     if (mode_ == Mode::Insert)
         raise(E_FAIL, L"An insert cursor has no rows to fetch.");
@@ -35,11 +35,11 @@ IRowPtr CursorCore::next_row()
     if (recycling_ && current_) {
         if (RowData* data = row_data_of(current_)) {
             data->reset(std::move(feature));
-            return current_;
+            return current_.get();
         }
     }
     current_ = new_row(table_, core_, std::move(feature), false);
-    return current_;
+    return current_.get();
 }
 
 void CursorCore::join_batch()

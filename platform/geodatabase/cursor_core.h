@@ -19,7 +19,8 @@ public:
     CursorCore& operator=(const CursorCore&) = delete;
 
     TableCore& core() const { return core_; }
-    IRowPtr next_row();
+    // The next row, held by the cursor until the call after; null at the end.
+    IRow* next_row();
     void update_row(IRow* row);
     void delete_row();
     long long insert_row(IRowBuffer* buffer);

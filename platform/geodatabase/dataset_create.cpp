@@ -10,6 +10,7 @@
 #include "platform/geodatabase/ogr_schema.h"
 #include "platform/geodatabase/table_object.h"
 #include "platform/geodatabase/table_services.h"
+#include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/utf8.h"
 
 namespace gdb {

@@ -22,15 +22,42 @@ void raise_gdal(HRESULT hr, const std::wstring& description)
     raise(hr, text);
 }
 
-GdalErrorScope::GdalErrorScope()
+namespace {
+
+thread_local int quiet_scopes = 0;
+CPLErrorHandler handler_before = nullptr;
+
+void CPL_STDCALL route_message(CPLErr type, CPLErrorNum number, const char* message)
 {
-    CPLPushErrorHandler(CPLQuietErrorHandler);
+    if (quiet_scopes > 0)
+        return;
+    if (handler_before)
+        handler_before(type, number, message);
+    else
+        CPLDefaultErrorHandler(type, number, message);
+}
+
+void install_router()
+{
+    static const bool installed = [] {
+        handler_before = CPLSetErrorHandler(route_message);
+        return true;
+    }();
+    (void)installed;
+}
+
+}  // namespace
+
+GdalErrorScope::GdalErrorScope() : quiet_scopes_(quiet_scopes)
+{
+    install_router();
+    ++quiet_scopes_;
     CPLErrorReset();
 }
 
 GdalErrorScope::~GdalErrorScope()
 {
-    CPLPopErrorHandler();
+    --quiet_scopes_;
 }
 
 }  // namespace gdb

@@ -14,14 +14,19 @@ namespace gdb {
 // one), then clears GDAL's error state.
 [[noreturn]] void raise_gdal(HRESULT hr, const std::wstring& description);
 
-// Keeps GDAL quiet for the scope (its messages go into our errors instead
-// of stderr) and starts from a clean error state.
+// Keeps GDAL quiet on this thread for the scope (its messages go into our
+// errors instead of stderr) and starts from a clean error state. Cheap
+// enough for every row: one error handler, installed on first use, drops
+// the messages of threads inside a scope and passes on all others.
 class GdalErrorScope {
 public:
     GdalErrorScope();
     ~GdalErrorScope();
     GdalErrorScope(const GdalErrorScope&) = delete;
     GdalErrorScope& operator=(const GdalErrorScope&) = delete;
+
+private:
+    int& quiet_scopes_;  // of this thread
 };
 
 }  // namespace gdb

@@ -8,7 +8,7 @@ namespace {
 class Feature final : public com::Object<RowMixin<Feature>, IFeature, IFeatureBuffer> {
 public:
     explicit Feature(RowData data) : data_(std::move(data)) {}
-    RowData& row_data() { return data_; }
+    RowData& own_data() { return data_; }
 
     IGeometryPtr Shape() const override { return data_.shape(); }
     IGeometryPtr ShapeCopy() const override { return data_.shape_copy(); }

@@ -9,6 +9,7 @@
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/table_object.h"
 #include "platform/geodatabase/table_services.h"
+#include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/utf8.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "platform/geodatabase/workspace_object.h"

@@ -5,7 +5,7 @@
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/list_enum.h"
 #include "platform/geodatabase/name_rules.h"
-#include "platform/geodatabase/utf8.h"
+#include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/workspace_object.h"
 
 namespace gdb {

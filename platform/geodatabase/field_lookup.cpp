@@ -1,6 +1,6 @@
 #include "platform/geodatabase/field_lookup.h"
 
-#include "platform/geodatabase/utf8.h"
+#include "platform/geodatabase/ascii_case.h"
 
 namespace gdb {
 

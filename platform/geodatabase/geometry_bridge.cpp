@@ -8,12 +8,32 @@
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/ogr_geometry.h"
 #include "platform/geometry/ogr_spatial_reference.h"
+#include "platform/geometry/point.h"
 
 namespace gdb {
 
 IGeometryPtr geometry_from_ogr(const OGRGeometry& geometry, ISpatialReference* sr)
 {
-    return ::geometry_from_ogr(geometry, sr);
+    if (wkbFlatten(geometry.getGeometryType()) != wkbPoint)
+        return ::geometry_from_ogr(geometry, sr);
+    // Points are made here directly: they are the bulk of the largest
+    // copies, and each reference count change of a shared object costs.
+    const OGRPoint& source = *geometry.toPoint();
+    com::ptr<Point> point = com::make<Point>();
+    point->put_SpatialReference(sr);
+    point->put_ZAware(source.Is3D());
+    point->put_MAware(source.IsMeasured());
+    if (!source.IsEmpty()) {
+        geometry::Vertex v;
+        v.x = source.getX();
+        v.y = source.getY();
+        if (source.Is3D())
+            v.z = source.getZ();
+        if (source.IsMeasured())
+            v.m = source.getM();
+        point->set_vertex(v);
+    }
+    return IGeometryPtr::attach(point.detach());
 }
 
 std::unique_ptr<OGRGeometry> geometry_to_ogr(IGeometry* geometry)

@@ -43,11 +43,18 @@ void write_date(OGRFeature& feature, int ogr_index, const VARIANT& value)
 
 }  // namespace
 
-VARIANT read_ogr_value(const OGRFeature& feature, int ogr_index, esriFieldType type)
+VARIANT read_ogr_value(const OGRFeature& feature, int ogr_index, esriFieldType type, OGRFieldType ogr_type)
 {
-    if (!feature.IsFieldSetAndNotNull(ogr_index))
+    if (ogr_index < 0 || ogr_index >= feature.GetDefnRef()->GetFieldCountUnsafe() ||
+        !feature.IsFieldSetAndNotNullUnsafe(ogr_index))
         return VARIANT::make_null();
-    const OGRFieldType ogr_type = feature.GetFieldDefnRef(ogr_index)->GetType();
+    // The common pairs read the stored value as it is.
+    if (ogr_type == OFTInteger && type == esriFieldTypeInteger)
+        return VARIANT(static_cast<std::int32_t>(feature.GetFieldAsIntegerUnsafe(ogr_index)));
+    if (ogr_type == OFTReal && type == esriFieldTypeDouble)
+        return VARIANT(feature.GetFieldAsDoubleUnsafe(ogr_index));
+    if (ogr_type == OFTString && type == esriFieldTypeString)
+        return VARIANT(from_utf8(feature.GetFieldAsStringUnsafe(ogr_index)));
     switch (type) {
     case esriFieldTypeSmallInteger:
         return VARIANT(static_cast<std::int16_t>(feature.GetFieldAsInteger(ogr_index)));
@@ -66,7 +73,7 @@ VARIANT read_ogr_value(const OGRFeature& feature, int ogr_index, esriFieldType t
         return VARIANT(std::vector<std::uint8_t>(bytes, bytes + size));
     }
     default:
-        if (ogr_type == OFTBinary) {
+        if (feature.GetFieldDefnRef(ogr_index)->GetType() == OFTBinary) {
             int size = 0;
             const GByte* bytes = feature.GetFieldAsBinary(ogr_index, &size);
             return VARIANT(std::vector<std::uint8_t>(bytes, bytes + size));
@@ -95,11 +102,11 @@ void write_ogr_value(OGRFeature& feature, int ogr_index, esriFieldType type, con
     }
     case esriFieldTypeInteger:
     case esriFieldTypeOID:
-        feature.SetField(ogr_index, as_int(value));
+        feature.SetField(ogr_index, value.vt() == VT_I4 ? value.lVal() : as_int(value));
         return;
     case esriFieldTypeSingle:
     case esriFieldTypeDouble:
-        feature.SetField(ogr_index, as_double(value));
+        feature.SetField(ogr_index, value.vt() == VT_R8 ? value.dblVal() : as_double(value));
         return;
     case esriFieldTypeDate:
         write_date(feature, ogr_index, value);
@@ -110,7 +117,10 @@ void write_ogr_value(OGRFeature& feature, int ogr_index, esriFieldType type, con
         return;
     }
     default:
-        feature.SetField(ogr_index, to_utf8(as_text(value)).c_str());
+        if (is_text(value))
+            feature.SetField(ogr_index, to_utf8(value.bstrVal()).c_str());
+        else
+            feature.SetField(ogr_index, to_utf8(as_text(value)).c_str());
         return;
     }
 }

@@ -3,12 +3,14 @@
 // both sides.
 #include "platform/geodatabase/field.h"
 
+#include <ogr_core.h>
+
 class OGRFeature;
 
 namespace gdb {
 
-// NULL for a null or unset field.
-VARIANT read_ogr_value(const OGRFeature& feature, int ogr_index, esriFieldType type);
+// NULL for a null or unset field. ogr_type is the column's type.
+VARIANT read_ogr_value(const OGRFeature& feature, int ogr_index, esriFieldType type, OGRFieldType ogr_type);
 // NULL stores null, EMPTY unsets (the format's default then applies).
 // Values that do not convert raise DISP_E_TYPEMISMATCH or DISP_E_OVERFLOW.
 void write_ogr_value(OGRFeature& feature, int ogr_index, esriFieldType type, const VARIANT& value);

@@ -2,10 +2,13 @@
 #include "platform/geodatabase/ogr_schema.h"
 
 #include "platform/com/com_error.h"
+#include "platform/com/number_text.h"
 #include "platform/geodatabase/domain.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/ogr_field_value.h"
+#include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/utf8.h"
+#include "platform/geodatabase/where_clause.h"
 
 namespace gdb {
 namespace {
@@ -105,14 +108,7 @@ std::unique_ptr<OGRFieldDefn> ogr_field_definition(IField& field, WorkspaceKind 
     const VARIANT default_value = field.DefaultValue();
     if (!is_empty(default_value) && !is_null(default_value)) {
         if (field.Type() == esriFieldTypeString || field.Type() == esriFieldTypeXML) {
-            std::string text = to_utf8(as_text(default_value));
-            std::string quoted = "'";
-            for (char c : text) {
-                if (c == '\'')
-                    quoted += '\'';
-                quoted += c;
-            }
-            definition.SetDefault((quoted + "'").c_str());
+            definition.SetDefault(to_utf8(quote_literal(as_text(default_value))).c_str());
         } else if (field.Type() != esriFieldTypeDate && field.Type() != esriFieldTypeBlob) {
             definition.SetDefault(to_utf8(as_text(default_value)).c_str());
         }
@@ -150,11 +146,9 @@ IFieldEditPtr field_from_ogr(const OGRFieldDefn& definition, WorkspaceKind kind)
             }
             field->put_DefaultValue(VARIANT(from_utf8(unquoted)));
         } else if (type != esriFieldTypeString) {
-            try {
-                field->put_DefaultValue(VARIANT(std::stod(text)));
-            } catch (const std::exception&) {
-                // A default given as an expression stays with the format.
-            }
+            // A default given as an expression stays with the format.
+            if (const auto number = com::parse_number(text))
+                field->put_DefaultValue(VARIANT(*number));
         }
     }
     return field;

@@ -66,18 +66,7 @@ public:
         const VARIANT key = row->Value(index);
         if (is_null(key) || is_empty(key))
             return {};
-        std::wstring literal;
-        if (is_text(key)) {
-            literal = L"'";
-            for (wchar_t c : as_text(key)) {
-                if (c == L'\'')
-                    literal += L'\'';
-                literal += c;
-            }
-            literal += L"'";
-        } else {
-            literal = as_text(key);
-        }
+        const std::wstring literal = is_text(key) ? quote_literal(as_text(key)) : as_text(key);
         IQueryFilterPtr filter = new_query_filter();
         filter->put_WhereClause(quote_identifier(other_key) + L" = " + literal);
         std::vector<IRowPtr> related;

@@ -7,7 +7,7 @@ namespace {
 class Row final : public com::Object<RowMixin<Row>> {
 public:
     explicit Row(RowData data) : data_(std::move(data)) {}
-    RowData& row_data() { return data_; }
+    RowData& own_data() { return data_; }
 
 private:
     RowData data_;
@@ -17,10 +17,9 @@ private:
 
 IRowPtr new_feature(ITablePtr table, TableCore& core, std::unique_ptr<OGRFeature> feature, bool is_buffer);
 
-RowData* row_data_of(IUnknown* row)
+RowData* row_data_of(IRowBuffer* row) noexcept
 {
-    auto* access = com::query<IRowDataAccess>(row);
-    return access ? &access->data() : nullptr;
+    return row ? row->row_data() : nullptr;
 }
 
 IRowPtr new_row(ITablePtr table, TableCore& core, std::unique_ptr<OGRFeature> feature, bool is_buffer)

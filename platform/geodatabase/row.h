@@ -10,12 +10,25 @@ VK_INTERFACE(IFeatureBuffer);
 VK_INTERFACE(IFeature);
 VK_INTERFACE(ITable);
 
+namespace gdb {
+class RowData;
+// The data of a row or buffer made here; null for anything else.
+RowData* row_data_of(IRowBuffer* row) noexcept;
+}  // namespace gdb
+
 class IRowBuffer : public virtual IUnknown {
 public:
     virtual VARIANT Value(long index) const = 0;
     virtual void put_Value(long index, const VARIANT& value) = 0;
     // The fields of the row's table (the same object the table gives).
     virtual IFieldsPtr Fields() const = 0;
+
+private:
+    // The data behind this library's own rows, reached without a cross-cast
+    // (those are slow in deep interface hierarchies, and cursors ask for
+    // every row).
+    friend gdb::RowData* gdb::row_data_of(IRowBuffer*) noexcept;
+    virtual gdb::RowData* row_data() noexcept { return nullptr; }
 };
 
 class IRow : public virtual IRowBuffer {

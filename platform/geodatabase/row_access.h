@@ -8,14 +8,6 @@
 
 namespace gdb {
 
-class IRowDataAccess : public virtual IUnknown {
-public:
-    virtual RowData& data() = 0;
-};
-
-// The data of a row or buffer made here; null for anything else.
-RowData* row_data_of(IUnknown* row);
-
 // A row of the table: a feature (IFeature, IFeatureBuffer) when the table
 // has a shape field, a plain row otherwise.
 IRowPtr new_row(ITablePtr table, TableCore& core, std::unique_ptr<OGRFeature> feature, bool is_buffer);

@@ -8,6 +8,9 @@
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/geometry_bridge.h"
 #include "platform/geodatabase/ogr_schema.h"
+#include "platform/geodatabase/shapefile_rings.h"
+#include "platform/geometry/geometry_base.h"
+#include "platform/geometry/iclone.h"
 
 namespace gdb {
 
@@ -20,6 +23,7 @@ void RowData::reset(std::unique_ptr<OGRFeature> feature)
 {
     feature_ = std::move(feature);
     shape_ = nullptr;
+    stored_reference_ = nullptr;
 }
 
 VARIANT RowData::value(long index) const
@@ -52,46 +56,106 @@ void RowData::put_value(long index, const VARIANT& value)
 IGeometryPtr RowData::shape() const
 {
     if (!shape_) {
-        if (const OGRGeometry* stored = feature_->GetGeometryRef())
+        if (const OGRGeometry* stored = feature_->GetGeometryRef()) {
             shape_ = geometry_from_ogr(*stored, core_.spatial_reference());
+            remember_stored_shape(core_.spatial_reference());
+        }
     }
     return shape_;
 }
 
 IGeometryPtr RowData::shape_copy() const
 {
-    if (shape_) {
-        auto current = geometry_to_ogr(shape_);
-        return current ? geometry_from_ogr(*current, core_.spatial_reference()) : nullptr;
-    }
+    if (shape_)
+        return IClonePtr(shape_)->Clone();
     const OGRGeometry* stored = feature_->GetGeometryRef();
     return stored ? geometry_from_ogr(*stored, core_.spatial_reference()) : nullptr;
 }
 
-std::unique_ptr<OGRGeometry> RowData::checked_shape(IGeometry* shape) const
+void RowData::check_shape(IGeometry* shape) const
 {
-    auto converted = geometry_to_ogr(shape);
+    const esriGeometryType wanted = core_.shape_type();
+    if (wanted != esriGeometryAny && wanted != esriGeometryNull && shape->GeometryType() != wanted)
+        raise(FDO_E_SHAPE_REFUSED, L"The shape does not have the geometry type of '" + core_.name() + L"'.");
+    if (core_.has_z() && !shape->IsEmpty()) {
+        geometry::GeometryBase& g = geometry::implementation_of(shape, L"shape");
+        if (!g.ZAware())
+            raise(FDO_E_Z_VALUES_MISSING, L"The shape is not Z-aware, but '" + core_.name() + L"' keeps Z values.");
+        if (!g.ZSimple())
+            raise(FDO_E_Z_VALUES_MISSING_2,
+                  L"Vertices of the shape have no Z value, which '" + core_.name() + L"' requires.");
+    }
+}
+
+std::unique_ptr<OGRGeometry> RowData::stored_form(IGeometry* shape) const
+{
+    auto converted = geometry_to_ogr(core_.class_reference().in_class_reference(shape));
     if (!converted)
         return nullptr;
-    const esriGeometryType wanted = core_.shape_type();
-    const esriGeometryType given = esri_shape_type(converted->getGeometryType());
-    if (wanted != esriGeometryAny && wanted != esriGeometryNull && given != wanted)
-        raise(FDO_E_SHAPE_REFUSED, L"The shape does not have the geometry type of '" + core_.name() + L"'.");
-    const OGRwkbGeometryType layer_type = core_.definition().GetGeomType();
-    if (OGR_GT_HasZ(layer_type) && !converted->Is3D() && !converted->IsEmpty())
-        raise(FDO_E_Z_VALUES_MISSING, L"The shape has no Z values, which '" + core_.name() + L"' requires.");
+    if (!core_.has_z() && converted->Is3D())
+        converted->set3D(FALSE);
+    if ((converted->IsMeasured() != 0) != core_.has_m())
+        converted->setMeasured(core_.has_m());
     // Multi-part classes keep single parts as multi-part shapes.
+    const OGRwkbGeometryType layer_type = core_.definition().GetGeomType();
     if (OGR_GT_IsSubClassOf(wkbFlatten(layer_type), wkbGeometryCollection) &&
         !OGR_GT_IsSubClassOf(wkbFlatten(converted->getGeometryType()), wkbGeometryCollection))
         converted.reset(OGRGeometryFactory::forceTo(converted.release(), layer_type));
+    if (core_.workspace().kind() == WorkspaceKind::ShapefileFolder)
+        orient_rings_for_shapefile(*converted);
     return converted;
+}
+
+bool RowData::write_point(IGeometry* shape, ISpatialReference* reference)
+{
+    if (core_.shape_type() != esriGeometryPoint || shape->IsEmpty() ||
+        !core_.class_reference().takes_as_is(reference))
+        return false;
+    geometry::GeometryBase& g = geometry::implementation_of(shape, L"shape");
+    geometry::Vertex v;
+    g.visit_vertices([&v](std::span<geometry::Vertex> run) { v = run.front(); });
+    OGRGeometry* current = feature_->GetGeometryRef();
+    if (!current || wkbFlatten(current->getGeometryType()) != wkbPoint) {
+        feature_->SetGeometryDirectly(new OGRPoint());
+        current = feature_->GetGeometryRef();
+    }
+    OGRPoint& point = *current->toPoint();
+    point.setX(v.x);
+    point.setY(v.y);
+    if (core_.has_z())
+        point.setZ(v.z);
+    else
+        point.set3D(FALSE);
+    if (core_.has_m())
+        point.setM(g.MAware() ? v.m : 0.0);
+    else
+        point.setMeasured(FALSE);
+    return true;
+}
+
+void RowData::write_shape(IGeometry* shape, ISpatialReference* reference)
+{
+    if (shape)
+        check_shape(shape);
+    // Points, the bulk of many copies, reuse the feature's point.
+    if (shape && write_point(shape, reference))
+        return;
+    feature_->SetGeometryDirectly(shape ? stored_form(shape).release() : nullptr);
+}
+
+void RowData::remember_stored_shape(ISpatialReferencePtr reference) const
+{
+    stored_version_ = geometry::implementation_of(shape_, L"shape").version();
+    stored_reference_ = std::move(reference);
 }
 
 void RowData::put_shape(IGeometry* shape)
 {
-    auto converted = checked_shape(shape);
-    feature_->SetGeometryDirectly(converted.release());
+    ISpatialReferencePtr reference = shape ? shape->SpatialReference() : nullptr;
+    write_shape(shape, reference);
     shape_ = shape;
+    if (shape_)
+        remember_stored_shape(std::move(reference));
 }
 
 IEnvelopePtr RowData::extent() const
@@ -107,8 +171,14 @@ IEnvelopePtr RowData::extent() const
 
 void RowData::sync_shape()
 {
-    if (shape_)
-        feature_->SetGeometryDirectly(checked_shape(shape_).release());
+    if (!shape_)
+        return;
+    ISpatialReferencePtr reference = shape_->SpatialReference();
+    if (geometry::implementation_of(shape_, L"shape").version() == stored_version_ &&
+        reference.get() == stored_reference_.get())
+        return;
+    write_shape(shape_, reference);
+    remember_stored_shape(std::move(reference));
 }
 
 void RowData::store()

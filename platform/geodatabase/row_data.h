@@ -2,6 +2,7 @@
 // What a row, feature or buffer holds: its table and an OGR feature with
 // the values, plus the shape object handed out (the stored object, written
 // back on Store).
+#include <cstdint>
 #include <memory>
 
 #include <ogr_feature.h>
@@ -28,25 +29,40 @@ public:
 
     IGeometryPtr shape() const;
     IGeometryPtr shape_copy() const;
-    // Raises FDO_E_SHAPE_REFUSED for a shape of another type and
-    // FDO_E_Z_VALUES_MISSING when a Z-aware class gets a shape without Z.
+    // Raises FDO_E_SHAPE_REFUSED for a shape of another geometry type,
+    // FDO_E_Z_VALUES_MISSING when a class with Z values gets a shape that is
+    // not Z-aware and FDO_E_Z_VALUES_MISSING_2 when some of its vertices
+    // lack Z; the row keeps its shape then. A shape in another known spatial
+    // reference is stored projected into the class's; the object itself
+    // stays as it is. Z and M values the class does not keep are dropped.
     void put_shape(IGeometry* shape);
     IEnvelopePtr extent() const;
 
-    // Brings the shape object's current state into the feature.
+    // Brings the shape object's current state into the feature, when it
+    // changed since it was last put or read.
     void sync_shape();
     long long oid() const { return feature_->GetFID(); }
     void store();
     void remove();
 
 private:
-    std::unique_ptr<OGRGeometry> checked_shape(IGeometry* shape) const;
+    // Raises the refusals put_shape names.
+    void check_shape(IGeometry* shape) const;
+    // The feature's geometry for a checked shape (null for an empty one).
+    std::unique_ptr<OGRGeometry> stored_form(IGeometry* shape) const;
+    // reference is the shape's own spatial reference.
+    bool write_point(IGeometry* shape, ISpatialReference* reference);
+    void write_shape(IGeometry* shape, ISpatialReference* reference);
+    void remember_stored_shape(ISpatialReferencePtr reference) const;
 
     ITablePtr table_;
     TableCore& core_;
     std::unique_ptr<OGRFeature> feature_;
     bool is_buffer_;
     mutable IGeometryPtr shape_;
+    // The state of shape_ that the feature's geometry was made from.
+    mutable std::uint64_t stored_version_ = 0;
+    mutable ISpatialReferencePtr stored_reference_;
 };
 
 }  // namespace gdb

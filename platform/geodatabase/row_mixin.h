@@ -5,7 +5,7 @@
 namespace gdb {
 
 template <class Self>
-class RowMixin : public virtual IRow, public virtual IRowDataAccess {
+class RowMixin : public virtual IRow {
 public:
     VARIANT Value(long index) const override { return data().value(index); }
     void put_Value(long index, const VARIANT& value) override { data().put_value(index, value); }
@@ -15,10 +15,13 @@ public:
     ITablePtr Table() const override { return data().table(); }
     void Store() override { data().store(); }
     void Delete() override { data().remove(); }
-    RowData& data() override { return static_cast<Self*>(this)->row_data(); }
 
 protected:
+    RowData& data() { return static_cast<Self*>(this)->own_data(); }
     const RowData& data() const { return const_cast<RowMixin*>(this)->data(); }
+
+private:
+    RowData* row_data() noexcept override { return &data(); }
 };
 
 }  // namespace gdb

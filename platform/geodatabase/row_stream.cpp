@@ -29,9 +29,7 @@ bool RowStream::wanted(const OGRFeature& feature) const
 {
     if (keep_ && !keep_->count(feature.GetFID()))
         return false;
-    if (!spec_.has_spatial() || (!by_ids_ && spec_.ogr_filters_exactly()))
-        return true;
-    return passes_spatial(spec_, feature.GetGeometryRef());
+    return !spec_.has_spatial() || spec_.spatial->passes(feature.GetGeometryRef());
 }
 
 void RowStream::start()
@@ -42,11 +40,14 @@ void RowStream::start()
     GdalErrorScope quiet;
     if (layer.SetAttributeFilter(spec_.where.empty() ? nullptr : spec_.where.c_str()) != OGRERR_NONE)
         raise_gdal(E_INVALIDARG, L"Invalid where clause \"" + from_utf8(spec_.where) + L"\"");
-    if (spec_.has_spatial() && spec_.relation != esriSpatialRelEnvelopeIntersects &&
-        spec_.relation != esriSpatialRelRelation)
-        layer.SetSpatialFilter(spec_.shape.get());
-    else
+    // The layer's own filter narrows the rows through its index; the test of
+    // the relation asked for is ours.
+    if (spec_.has_spatial() && spec_.spatial->needs_intersection()) {
+        const OGREnvelope& e = spec_.spatial->envelope();
+        layer.SetSpatialFilterRect(e.MinX, e.MinY, e.MaxX, e.MaxY);
+    } else {
         layer.SetSpatialFilter(nullptr);
+    }
     layer.ResetReading();
 }
 

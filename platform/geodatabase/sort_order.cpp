@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
-#include "platform/geodatabase/utf8.h"
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/ascii_case.h"
+#include "platform/geodatabase/errors.h"
 
 namespace gdb {
 
@@ -13,18 +15,18 @@ int compare_values(const VARIANT& a, const VARIANT& b, bool case_sensitive)
     const bool b_null = is_null(b) || is_empty(b);
     if (a_null || b_null)
         return a_null == b_null ? 0 : (a_null ? -1 : 1);
-    const bool a_text = is_text(a);
-    const bool b_text = is_text(b);
-    if (a_text && b_text) {
-        const std::wstring x = case_sensitive ? as_text(a) : to_upper_ascii(as_text(a));
-        const std::wstring y = case_sensitive ? as_text(b) : to_upper_ascii(as_text(b));
-        return x.compare(y);
+    if (!case_sensitive && is_text(a) && is_text(b))
+        return to_upper_ascii(a.bstrVal()).compare(to_upper_ascii(b.bstrVal()));
+    switch (VarCmp(a, b)) {
+    case VARCMP_LT:
+        return -1;
+    case VARCMP_GT:
+        return 1;
+    case VARCMP_EQ:
+        return 0;
+    default:
+        raise(DISP_E_TYPEMISMATCH, L"Values of this type cannot be sorted.");
     }
-    if (a_text != b_text)
-        return a_text ? 1 : -1;
-    const double x = as_double(a);
-    const double y = as_double(b);
-    return x < y ? -1 : (y < x ? 1 : 0);
 }
 
 void sort_records(std::vector<SortRecord>& records, const std::vector<SortKey>& keys,

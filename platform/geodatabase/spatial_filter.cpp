@@ -7,15 +7,8 @@
 namespace gdb {
 namespace {
 
-class SpatialFilter final : public com::Object<ISpatialFilter> {
+class SpatialFilter final : public QueryFilterBase<SpatialFilter, ISpatialFilter> {
 public:
-    std::wstring WhereClause() const override { return where_; }
-    void put_WhereClause(const std::wstring& where) override { where_ = where; }
-    std::wstring SubFields() const override { return sub_fields_; }
-    void put_SubFields(const std::wstring& fields) override { sub_fields_ = fields; }
-    void AddField(const std::wstring& field) override { sub_fields_ = add_sub_field(sub_fields_, field); }
-    IQueryFilterPtr Clone() const override { return com::make<SpatialFilter>(*this); }
-
     IGeometryPtr Geometry() const override { return geometry_; }
     void putref_Geometry(IGeometry* geometry) override { geometry_ = geometry; }
     std::wstring GeometryField() const override { return geometry_field_; }
@@ -30,8 +23,6 @@ public:
     }
 
 private:
-    std::wstring where_;
-    std::wstring sub_fields_ = L"*";
     IGeometryPtr geometry_;
     std::wstring geometry_field_;
     esriSpatialRelEnum relation_ = esriSpatialRelIntersects;

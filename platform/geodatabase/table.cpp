@@ -10,9 +10,11 @@
 namespace gdb {
 namespace {
 
-class Table final : public com::Object<TableMixin<Table>> {
+// A table object with the given mixins over its own core.
+template <template <class> class... Mixins>
+class TableObject final : public com::Object<Mixins<TableObject<Mixins...>>...> {
 public:
-    Table(WorkspaceCore& workspace, OGRLayer& layer)
+    TableObject(WorkspaceCore& workspace, OGRLayer& layer)
         : workspace_(workspace.object()), core_(std::make_unique<TableCore>(workspace, layer))
     {
         core_->set_object(static_cast<ITable*>(this));
@@ -24,19 +26,8 @@ private:
     std::unique_ptr<TableCore> core_;
 };
 
-class FeatureClass final : public com::Object<TableMixin<FeatureClass>, FeatureClassMixin<FeatureClass>> {
-public:
-    FeatureClass(WorkspaceCore& workspace, OGRLayer& layer)
-        : workspace_(workspace.object()), core_(std::make_unique<TableCore>(workspace, layer))
-    {
-        core_->set_object(static_cast<ITable*>(this));
-    }
-    TableCore& table_core() const { return *core_; }
-
-private:
-    IWorkspacePtr workspace_;
-    std::unique_ptr<TableCore> core_;
-};
+using Table = TableObject<TableMixin>;
+using FeatureClass = TableObject<TableMixin, FeatureClassMixin>;
 
 }  // namespace
 
@@ -67,7 +58,8 @@ IEnvelopePtr table_extent(TableCore& core)
     core.claim_layer(nullptr);
     GdalErrorScope quiet;
     OGREnvelope envelope;
-    if (core.layer().GetExtent(&envelope, TRUE) != OGRERR_NONE)
+    // Shapefile headers give zeros for no shapes at all.
+    if (core.layer().GetFeatureCount(FALSE) == 0 || core.layer().GetExtent(&envelope, TRUE) != OGRERR_NONE)
         return envelope_from_ogr(OGREnvelope(), core.spatial_reference());
     return envelope_from_ogr(envelope, core.spatial_reference());
 }

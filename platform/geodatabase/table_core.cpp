@@ -28,11 +28,9 @@ TableCore::~TableCore()
     workspace_.unregister_table(*this);
 }
 
-OGRLayer& TableCore::layer() const
+void TableCore::raise_deleted() const
 {
-    if (!layer_)
-        raise(E_FAIL, L"The table '" + from_utf8(layer_name_) + L"' was deleted.");
-    return *layer_;
+    raise(E_FAIL, L"The table '" + from_utf8(layer_name_) + L"' was deleted.");
 }
 
 std::wstring TableCore::name() const
@@ -40,11 +38,9 @@ std::wstring TableCore::name() const
     return from_utf8(layer_name_);
 }
 
-const FieldBinding& TableCore::binding(long index) const
+void TableCore::raise_no_field(long index) const
 {
-    if (index < 0 || index >= field_count())
-        raise(E_INVALIDARG, L"There is no field at index " + std::to_wstring(index) + L" in '" + name() + L"'.");
-    return bindings_[static_cast<std::size_t>(index)];
+    raise(E_INVALIDARG, L"There is no field at index " + std::to_wstring(index) + L" in '" + name() + L"'.");
 }
 
 std::wstring TableCore::oid_field_name() const
@@ -57,13 +53,6 @@ std::wstring TableCore::shape_field_name() const
     return shape_index_ >= 0 ? fields_->Field(shape_index_)->Name() : std::wstring();
 }
 
-ISpatialReferencePtr TableCore::spatial_reference() const
-{
-    if (shape_index_ < 0)
-        return nullptr;
-    return fields_->Field(shape_index_)->GeometryDef()->SpatialReference();
-}
-
 void TableCore::build_schema()
 {
     OGRLayer& ogr = layer();
@@ -73,6 +62,8 @@ void TableCore::build_schema()
     std::vector<FieldBinding> bindings;
     oid_index_ = shape_index_ = length_index_ = area_index_ = -1;
     shape_type_ = esriGeometryNull;
+    has_z_ = has_m_ = false;
+    reference_ = ClassReference();
 
     const bool spatial = defn.GetGeomFieldCount() > 0;
     std::wstring oid_name = from_utf8(ogr.GetFIDColumn());
@@ -92,11 +83,14 @@ void TableCore::build_schema()
         if (shape_name.empty())
             shape_name = kind == WorkspaceKind::ShapefileFolder ? L"Shape" : L"SHAPE";
         shape_type_ = esri_shape_type(geometry.GetType());
+        has_z_ = OGR_GT_HasZ(geometry.GetType()) != 0;
+        has_m_ = OGR_GT_HasM(geometry.GetType()) != 0;
+        reference_ = ClassReference(spatial_reference_from_ogr(geometry.GetSpatialRef()));
         IGeometryDefEditPtr definition = new_geometry_def();
         definition->put_GeometryType(shape_type_);
-        definition->put_HasZ(OGR_GT_HasZ(geometry.GetType()) != 0);
-        definition->put_HasM(OGR_GT_HasM(geometry.GetType()) != 0);
-        definition->put_SpatialReference(spatial_reference_from_ogr(geometry.GetSpatialRef()));
+        definition->put_HasZ(has_z_);
+        definition->put_HasM(has_m_);
+        definition->put_SpatialReference(reference_.get());
         IFieldEditPtr shape = new_field();
         shape->put_Name(shape_name);
         shape->put_Type(esriFieldTypeGeometry);
@@ -116,6 +110,7 @@ void TableCore::build_schema()
         if (const std::string& domain = column.GetDomainName(); !domain.empty())
             field->put_Domain(domain_from_dataset(workspace_.dataset(), domain));
         FieldBinding binding{FieldBinding::Kind::Attribute, i, field->Type(), field->IsNullable(), true};
+        binding.ogr_type = column.GetType();
         const bool real = column.GetType() == OFTReal;
         if (keeps_measures && real && length_index_ < 0 && is_length_field_name(field->Name())) {
             binding.maintained_length = true;
@@ -153,26 +148,20 @@ VARIANT TableCore::value(const OGRFeature& feature, long index) const
     case FieldBinding::Kind::Attribute:
         break;
     }
-    return read_ogr_value(feature, b.ogr_index, b.type);
+    return read_ogr_value(feature, b.ogr_index, b.type, b.ogr_type);
 }
 
 void TableCore::put_value(OGRFeature& feature, long index, const VARIANT& value) const
 {
     const FieldBinding& b = binding(index);
-    const std::wstring field_name = fields_->Field(index)->Name();
     if (!b.editable)
-        raise(E_FAIL, L"The field '" + field_name + L"' of '" + name() + L"' cannot be edited.");
+        raise(E_FAIL, L"The field '" + fields_->Field(index)->Name() + L"' of '" + name() + L"' cannot be edited.");
     if (is_null(value) && !b.nullable)
-        raise(FDO_E_FIELD_NOT_NULLABLE, L"The field '" + field_name + L"' of '" + name() + L"' does not accept NULL.");
-    if (b.kind == FieldBinding::Kind::Shape) {
-        if (is_null(value) || is_empty(value)) {
-            feature.SetGeometryDirectly(nullptr);
-            return;
-        }
-        auto shape = geometry_to_ogr(IGeometryPtr(as_unknown(value)));
-        feature.SetGeometryDirectly(shape.release());
-        return;
-    }
+        raise(FDO_E_FIELD_NOT_NULLABLE,
+              L"The field '" + fields_->Field(index)->Name() + L"' of '" + name() + L"' does not accept NULL.");
+    if (b.kind != FieldBinding::Kind::Attribute)
+        raise(E_INVALIDARG, L"The field '" + fields_->Field(index)->Name() + L"' of '" + name() +
+                                L"' is not written as an attribute.");
     write_ogr_value(feature, b.ogr_index, b.type, value);
 }
 
@@ -215,32 +204,26 @@ std::unique_ptr<OGRFeature> TableCore::read(GIntBig fid)
 
 long TableCore::count(const FilterSpec& spec)
 {
-    if (spec.ogr_filters_exactly()) {
-        claim_layer(nullptr);
-        GdalErrorScope quiet;
-        OGRLayer& ogr = layer();
-        if (ogr.SetAttributeFilter(spec.where.empty() ? nullptr : spec.where.c_str()) != OGRERR_NONE)
-            raise_gdal(E_INVALIDARG, L"Invalid where clause \"" + from_utf8(spec.where) + L"\"");
-        ogr.SetSpatialFilter(spec.shape.get());
-        const GIntBig n = ogr.GetFeatureCount(TRUE);
-        const bool failed = CPLGetLastErrorType() >= CE_Failure;
-        ogr.SetAttributeFilter(nullptr);
-        ogr.SetSpatialFilter(nullptr);
-        if (failed || n < 0)
-            raise_gdal(E_FAIL, L"Cannot count the rows of '" + name() + L"'");
-        return static_cast<long>(n);
+    // Drivers count spatial filters by envelope (GeoPackage's R-tree), so
+    // those rows are counted through the exact test.
+    if (spec.has_spatial()) {
+        RowStream stream(*this, spec);
+        long n = 0;
+        while (stream.next())
+            ++n;
+        return n;
     }
-    FilterSpec copy;
-    copy.where = spec.where;
-    if (spec.shape)
-        copy.shape.reset(spec.shape->clone());
-    copy.relation = spec.relation;
-    copy.pattern = spec.pattern;
-    RowStream stream(*this, std::move(copy));
-    long n = 0;
-    while (stream.next())
-        ++n;
-    return n;
+    claim_layer(nullptr);
+    GdalErrorScope quiet;
+    OGRLayer& ogr = layer();
+    if (ogr.SetAttributeFilter(spec.where.empty() ? nullptr : spec.where.c_str()) != OGRERR_NONE)
+        raise_gdal(E_INVALIDARG, L"Invalid where clause \"" + from_utf8(spec.where) + L"\"");
+    const GIntBig n = ogr.GetFeatureCount(TRUE);
+    const bool failed = CPLGetLastErrorType() >= CE_Failure;
+    ogr.SetAttributeFilter(nullptr);
+    if (failed || n < 0)
+        raise_gdal(E_FAIL, L"Cannot count the rows of '" + name() + L"'");
+    return static_cast<long>(n);
 }
 
 std::unique_ptr<OGRFeature> TableCore::new_feature() const
@@ -271,7 +254,9 @@ void TableCore::fill_maintained(OGRFeature& feature) const
 
 void TableCore::check_writable() const
 {
-    if (!layer().TestCapability(OLCSequentialWrite))
+    if (writable_ < 0)
+        writable_ = layer().TestCapability(OLCSequentialWrite) ? 1 : 0;
+    if (writable_ == 0)
         raise(E_ACCESSDENIED, L"The table '" + name() + L"' is read-only.");
 }
 

@@ -9,6 +9,7 @@
 #include <ogr_feature.h>
 #include <ogrsf_frmts.h>
 
+#include "platform/geodatabase/class_reference.h"
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/filter_spec.h"
 #include "platform/geodatabase/table.h"
@@ -28,6 +29,7 @@ struct FieldBinding {
     bool editable = true;
     bool maintained_length = false;
     bool maintained_area = false;
+    OGRFieldType ogr_type = OFTMaxType;  // of attributes
 };
 
 class TableCore {
@@ -38,7 +40,12 @@ public:
     TableCore& operator=(const TableCore&) = delete;
 
     WorkspaceCore& workspace() const { return workspace_; }
-    OGRLayer& layer() const;
+    OGRLayer& layer() const
+    {
+        if (!layer_)
+            raise_deleted();
+        return *layer_;
+    }
     const std::string& layer_name() const { return layer_name_; }
     std::wstring name() const;
     bool is_spatial() const { return shape_index_ >= 0; }
@@ -50,16 +57,24 @@ public:
 
     // Schema.
     IFieldsPtr fields() const { return fields_; }
-    const FieldBinding& binding(long index) const;
+    const FieldBinding& binding(long index) const
+    {
+        if (index < 0 || index >= field_count())
+            raise_no_field(index);
+        return bindings_[static_cast<std::size_t>(index)];
+    }
     long field_count() const { return static_cast<long>(bindings_.size()); }
     long oid_index() const { return oid_index_; }
     long shape_index() const { return shape_index_; }
     std::wstring oid_field_name() const;
     std::wstring shape_field_name() const;
     esriGeometryType shape_type() const { return shape_type_; }
+    bool has_z() const { return has_z_; }
+    bool has_m() const { return has_m_; }
     long length_field_index() const { return length_index_; }
     long area_field_index() const { return area_index_; }
-    ISpatialReferencePtr spatial_reference() const;
+    const ISpatialReferencePtr& spatial_reference() const { return reference_.get(); }
+    ClassReference& class_reference() { return reference_; }
     OGRFeatureDefn& definition() const { return *layer().GetLayerDefn(); }
     void add_field(IField* field);
     void delete_field(IField* field);
@@ -90,6 +105,8 @@ public:
     void rename(const std::string& layer_name) { layer_name_ = layer_name; }
 
 private:
+    [[noreturn]] void raise_deleted() const;
+    [[noreturn]] void raise_no_field(long index) const;
     void build_schema();
     void fill_maintained(OGRFeature& feature) const;
     void check_writable() const;
@@ -107,6 +124,10 @@ private:
     long length_index_ = -1;
     long area_index_ = -1;
     esriGeometryType shape_type_ = esriGeometryNull;
+    bool has_z_ = false;
+    bool has_m_ = false;
+    ClassReference reference_;
+    mutable int writable_ = -1;  // unknown until first asked
 };
 
 }  // namespace gdb

@@ -1,5 +1,5 @@
 // Indexes of a table. Spatial indexes: a .qix file for shapefiles, the
-// R-tree of GeoPackages; file geodatabases keep theirs themselves.
+// R-tree of GeoPackages; file geodatabases always keep theirs themselves.
 // Attribute indexes are made with the formats' CREATE INDEX statements.
 #include <filesystem>
 
@@ -10,6 +10,7 @@
 #include "platform/geodatabase/list_enum.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/table_services.h"
+#include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/utf8.h"
 #include "platform/geodatabase/where_clause.h"
 
@@ -76,7 +77,9 @@ bool has_spatial_index(TableCore& core)
         return core.layer().TestCapability(OLCFastSpatialFilter) != 0;
     }
     case WorkspaceKind::FileGdb:
-        return core.layer().TestCapability(OLCFastSpatialFilter) != 0;
+        // Every class has one: GDAL writes it for new classes when they are
+        // synced, and reports it only once the class is opened again.
+        return true;
     case WorkspaceKind::RasterFolder:
         break;
     }
@@ -103,13 +106,7 @@ std::string sql_name(const std::wstring& name)
 
 std::string literal(const std::wstring& text)
 {
-    std::string out = "'";
-    for (char c : to_utf8(text)) {
-        if (c == '\'')
-            out += '\'';
-        out += c;
-    }
-    return out + "'";
+    return to_utf8(quote_literal(text));
 }
 
 }  // namespace

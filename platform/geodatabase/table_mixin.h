@@ -50,7 +50,7 @@ public:
         return cursor(CursorCore::Mode::Update, filter, recycling);
     }
     ICursorPtr Insert(bool) override { return cursor(CursorCore::Mode::Insert, nullptr, false); }
-    long RowCount(IQueryFilter* filter) override { return core().count(make_filter_spec(filter)); }
+    long RowCount(IQueryFilter* filter) override { return core().count(make_filter_spec(filter, core())); }
     ISelectionSetPtr Select(IQueryFilter* filter, esriSelectionType, esriSelectionOption option,
                             IWorkspace*) override
     {
@@ -59,7 +59,7 @@ public:
     void DeleteSearchedRows(IQueryFilter* filter) override
     {
         std::vector<GIntBig> ids;
-        RowStream rows(core(), make_filter_spec(filter));
+        RowStream rows(core(), make_filter_spec(filter, core()));
         while (auto feature = rows.next())
             ids.push_back(feature->GetFID());
         for (GIntBig id : ids)
@@ -112,7 +112,7 @@ protected:
     {
         std::unique_ptr<RowStream> rows;
         if (mode != CursorCore::Mode::Insert)
-            rows = std::make_unique<RowStream>(core(), make_filter_spec(filter));
+            rows = std::make_unique<RowStream>(core(), make_filter_spec(filter, core()));
         return new_cursor(self_table(), core(), mode, recycling, std::move(rows));
     }
 

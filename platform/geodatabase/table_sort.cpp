@@ -10,7 +10,7 @@
 #include "platform/geodatabase/list_enum.h"
 #include "platform/geodatabase/sort_order.h"
 #include "platform/geodatabase/table_object.h"
-#include "platform/geodatabase/utf8.h"
+#include "platform/geodatabase/ascii_case.h"
 
 namespace gdb {
 namespace {

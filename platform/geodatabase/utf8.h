@@ -1,16 +1,29 @@
 #pragma once
-// UTF-8 at the GDAL boundary; wide text everywhere else.
+// UTF-8 at the GDAL boundary; wide text everywhere else. Plain ASCII, the
+// common case of field values and names, is copied without decoding.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/com/text_encoding.h"
+
 namespace gdb {
 
-std::string to_utf8(std::wstring_view text);
-// Invalid UTF-8 gives "".
-std::wstring from_utf8(std::string_view text);
+inline std::string to_utf8(std::wstring_view text)
+{
+    for (wchar_t c : text)
+        if (static_cast<std::uint32_t>(c) >= 0x80)
+            return com::utf8_from_wide(text);
+    return std::string(text.begin(), text.end());
+}
 
-// ASCII-only case folding, as SQL identifiers compare.
-std::wstring to_upper_ascii(std::wstring_view text);
-bool iequals(std::wstring_view a, std::wstring_view b);
+// Invalid UTF-8 gives "".
+inline std::wstring from_utf8(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return com::wide_from_utf8(text).value_or(std::wstring());
+    return std::wstring(text.begin(), text.end());
+}
 
 }  // namespace gdb

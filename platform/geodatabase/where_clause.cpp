@@ -11,17 +11,27 @@ namespace {
     raise(E_INVALIDARG, L"Invalid where clause \"" + where + L"\": " + reason + L".");
 }
 
+std::wstring quoted(const std::wstring& text, wchar_t quote)
+{
+    std::wstring out(1, quote);
+    for (wchar_t c : text) {
+        if (c == quote)
+            out += quote;
+        out += c;
+    }
+    return out + quote;
+}
+
 }  // namespace
 
 std::wstring quote_identifier(const std::wstring& name)
 {
-    std::wstring quoted = L"\"";
-    for (wchar_t c : name) {
-        if (c == L'"')
-            quoted += L'"';
-        quoted += c;
-    }
-    return quoted + L"\"";
+    return quoted(name, L'"');
+}
+
+std::wstring quote_literal(const std::wstring& text)
+{
+    return quoted(text, L'\'');
 }
 
 void check_where_clause(const std::wstring& where)

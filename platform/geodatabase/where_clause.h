@@ -8,6 +8,8 @@ namespace gdb {
 
 // "name" with inner quotes doubled.
 std::wstring quote_identifier(const std::wstring& name);
+// 'text' with inner quotes doubled.
+std::wstring quote_literal(const std::wstring& text);
 
 // Raises E_INVALIDARG ("Invalid where clause ...") for text with unbalanced
 // parentheses, an unterminated literal or quoted name, a comment or a

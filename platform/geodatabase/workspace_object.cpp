@@ -11,6 +11,7 @@
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/table_object.h"
 #include "platform/geodatabase/table_services.h"
+#include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/utf8.h"
 #include "platform/geodatabase/workspace_core.h"
 #include "platform/geodatabase/workspace_object.h"

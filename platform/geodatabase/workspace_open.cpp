@@ -7,6 +7,7 @@
 
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/utf8.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "platform/geodatabase/workspace_object.h"
@@ -35,6 +36,10 @@ void register_drivers()
 {
     static const bool registered = [] {
         GDALAllRegister();
+        // Rings reach the shapefile writer already oriented; GDAL 3.6's own
+        // rewinding turns the holes of polygons with varying Z into outer
+        // rings (later GDAL versions no longer rewind either).
+        CPLSetConfigOption("SHAPE_REWIND_ON_WRITE", "NO");
         return true;
     }();
     (void)registered;

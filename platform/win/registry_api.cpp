@@ -20,6 +20,7 @@ thread_local std::string failure_detail;
 std::string last_reported_damage;  // each damage is reported once, not on every call
 
 constexpr REGSAM ignored_access_bits = KEY_WOW64_32KEY | KEY_WOW64_64KEY;
+constexpr REGSAM no_access_needed = 0;
 
 enum class io_kind { read, write };
 
@@ -107,6 +108,49 @@ LSTATUS copy_value(const win::hive_value& value, DWORD* type, BYTE* data, DWORD*
     return ERROR_SUCCESS;
 }
 
+// Locks the store and resolves `key`; hands the open key to `use` when the
+// handle is open and grants every bit of `required`.
+template <typename Use>
+LSTATUS with_open_key(HKEY key, REGSAM required, Use&& use)
+{
+    auto& store = registry_store::instance();
+    auto lock = store.lock();
+    registry_store::open_key base;
+    if (!store.resolve(key, base))
+        return ERROR_INVALID_HANDLE;
+    if ((base.access & required) != required)
+        return ERROR_ACCESS_DENIED;
+    return use(store, base);
+}
+
+// Finds the open key's own node in its hive, to read or to change, and hands
+// it to `use`; a key deleted since it was opened fails, and so does the store.
+template <io_kind kind, typename Use>
+LSTATUS on_found_key(registry_store& store, const registry_store::open_key& base, Use&& use)
+{
+    return guarded(kind, [&]() -> LSTATUS {
+        if constexpr (kind == io_kind::read) {
+            const auto root = store.hive(base.root).load();
+            const hive_key* found = root->find_path(base.path);
+            return found ? use(*found) : ERROR_KEY_DELETED;
+        } else {
+            return store.hive(base.root).modify([&](hive_key& root) -> LSTATUS {
+                hive_key* found = root.find_path(base.path);
+                return found ? use(*found) : ERROR_KEY_DELETED;
+            });
+        }
+    });
+}
+
+// The common call: an open handle with `required` access, its key found.
+template <io_kind kind, typename Use>
+LSTATUS on_key(HKEY key, REGSAM required, Use&& use)
+{
+    return with_open_key(key, required, [&](registry_store& store, const registry_store::open_key& base) {
+        return on_found_key<kind>(store, base, use);
+    });
+}
+
 }  // namespace
 
 namespace win {
@@ -121,21 +165,14 @@ LSTATUS RegOpenKeyExW(HKEY key, const wchar_t* sub_key, DWORD, REGSAM desired, P
     if (!result)
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
-    auto& store = registry_store::instance();
-    auto lock = store.lock();
-    registry_store::open_key base;
-    if (!store.resolve(key, base))
-        return ERROR_INVALID_HANDLE;
     const auto names = split_path(sub_key);
-    return guarded(io_kind::read, [&] {
-        const auto root = store.hive(base.root).load();
-        const hive_key* parent = root->find_path(base.path);
-        if (!parent)
-            return ERROR_KEY_DELETED;
-        if (!all_storable(names) || !parent->find_path(names))
-            return ERROR_FILE_NOT_FOUND;
-        *result = store.add_handle({base.root, joined(base.path, names), desired & ~ignored_access_bits});
-        return ERROR_SUCCESS;
+    return with_open_key(key, no_access_needed, [&](registry_store& store, const registry_store::open_key& base) {
+        return on_found_key<io_kind::read>(store, base, [&](const hive_key& parent) {
+            if (!all_storable(names) || !parent.find_path(names))
+                return ERROR_FILE_NOT_FOUND;
+            *result = store.add_handle({base.root, joined(base.path, names), desired & ~ignored_access_bits});
+            return ERROR_SUCCESS;
+        });
     });
 }
 
@@ -145,45 +182,33 @@ LSTATUS RegCreateKeyExW(HKEY key, const wchar_t* sub_key, DWORD, wchar_t*, DWORD
     if (!result)
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
-    auto& store = registry_store::instance();
-    auto lock = store.lock();
-    registry_store::open_key base;
-    if (!store.resolve(key, base))
-        return ERROR_INVALID_HANDLE;
     const auto names = split_path(sub_key);
-    if (!all_storable(names))
-        return ERROR_INVALID_PARAMETER;
-    const auto path = joined(base.path, names);
-
-    bool created = false;
-    LSTATUS status = guarded(io_kind::read, [&] {
-        const auto root = store.hive(base.root).load();
-        if (!root->find_path(base.path))
-            return ERROR_KEY_DELETED;
-        created = root->find_path(path) == nullptr;
-        return ERROR_SUCCESS;
-    });
-    if (status == ERROR_SUCCESS && created) {
-        if (!(base.access & KEY_CREATE_SUB_KEY))
-            return ERROR_ACCESS_DENIED;
-        status = guarded(io_kind::write, [&] {
-            return store.hive(base.root).modify([&](hive_key& root) {
-                hive_key* parent = root.find_path(base.path);
-                if (!parent)
-                    return ERROR_KEY_DELETED;
-                created = parent->find_path(names) == nullptr;
+    return with_open_key(key, no_access_needed, [&](registry_store& store, const registry_store::open_key& base) {
+        if (!all_storable(names))
+            return ERROR_INVALID_PARAMETER;
+        bool created = false;
+        LSTATUS status = on_found_key<io_kind::read>(store, base, [&](const hive_key& parent) {
+            created = parent.find_path(names) == nullptr;
+            return ERROR_SUCCESS;
+        });
+        if (status == ERROR_SUCCESS && created) {
+            if (!(base.access & KEY_CREATE_SUB_KEY))
+                return ERROR_ACCESS_DENIED;
+            status = on_found_key<io_kind::write>(store, base, [&](hive_key& parent) {
+                created = parent.find_path(names) == nullptr;
+                hive_key* below = &parent;
                 for (const auto& name : names)
-                    parent = &parent->add_subkey(name);
+                    below = &below->add_subkey(name);
                 return ERROR_SUCCESS;
             });
-        });
-    }
-    if (status != ERROR_SUCCESS)
-        return status;
-    *result = store.add_handle({base.root, path, desired & ~ignored_access_bits});
-    if (disposition)
-        *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-    return ERROR_SUCCESS;
+        }
+        if (status != ERROR_SUCCESS)
+            return status;
+        *result = store.add_handle({base.root, joined(base.path, names), desired & ~ignored_access_bits});
+        if (disposition)
+            *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+        return ERROR_SUCCESS;
+    });
 }
 
 LSTATUS RegCloseKey(HKEY key)
@@ -199,19 +224,8 @@ LSTATUS RegQueryValueExW(HKEY key, const wchar_t* value_name, DWORD*, DWORD* typ
 {
     if (data && !data_size)
         return ERROR_INVALID_PARAMETER;
-    auto& store = registry_store::instance();
-    auto lock = store.lock();
-    registry_store::open_key base;
-    if (!store.resolve(key, base))
-        return ERROR_INVALID_HANDLE;
-    if (!(base.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    return guarded(io_kind::read, [&] {
-        const auto root = store.hive(base.root).load();
-        const hive_key* found = root->find_path(base.path);
-        if (!found)
-            return ERROR_KEY_DELETED;
-        const win::hive_value* value = found->find_value(value_name_or_default(value_name));
+    return on_key<io_kind::read>(key, KEY_QUERY_VALUE, [&](const hive_key& found) {
+        const win::hive_value* value = found.find_value(value_name_or_default(value_name));
         if (!value)
             return ERROR_FILE_NOT_FOUND;
         return copy_value(*value, type, data, data_size);
@@ -225,42 +239,17 @@ LSTATUS RegSetValueExW(HKEY key, const wchar_t* value_name, DWORD, DWORD type, c
     const std::wstring name = value_name_or_default(value_name);
     if (!win::is_storable_value_name(name))
         return ERROR_INVALID_PARAMETER;
-    auto& store = registry_store::instance();
-    auto lock = store.lock();
-    registry_store::open_key base;
-    if (!store.resolve(key, base))
-        return ERROR_INVALID_HANDLE;
-    if (!(base.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    std::vector<BYTE> bytes(data, data + data_size);
-    return guarded(io_kind::write, [&] {
-        return store.hive(base.root).modify([&](hive_key& root) {
-            hive_key* found = root.find_path(base.path);
-            if (!found)
-                return ERROR_KEY_DELETED;
-            found->set_value(name, type, bytes);
-            return ERROR_SUCCESS;
-        });
+    return on_key<io_kind::write>(key, KEY_SET_VALUE, [&](hive_key& found) {
+        found.set_value(name, type, std::vector<BYTE>(data, data + data_size));
+        return ERROR_SUCCESS;
     });
 }
 
 LSTATUS RegDeleteValueW(HKEY key, const wchar_t* value_name)
 {
     const std::wstring name = value_name_or_default(value_name);
-    auto& store = registry_store::instance();
-    auto lock = store.lock();
-    registry_store::open_key base;
-    if (!store.resolve(key, base))
-        return ERROR_INVALID_HANDLE;
-    if (!(base.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    return guarded(io_kind::write, [&] {
-        return store.hive(base.root).modify([&](hive_key& root) {
-            hive_key* found = root.find_path(base.path);
-            if (!found)
-                return ERROR_KEY_DELETED;
-            return found->remove_value(name) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
-        });
+    return on_key<io_kind::write>(key, KEY_SET_VALUE, [&](hive_key& found) {
+        return found.remove_value(name) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
     });
 }
 
@@ -271,25 +260,17 @@ namespace {
 LSTATUS delete_key(HKEY key, const wchar_t* sub_key, bool whole_tree)
 {
     const auto names = split_path(sub_key);
-    auto& store = registry_store::instance();
-    auto lock = store.lock();
-    registry_store::open_key base;
-    if (!store.resolve(key, base))
-        return ERROR_INVALID_HANDLE;
-    if (names.empty() && !whole_tree)
-        return ERROR_INVALID_PARAMETER;
-    if (names.empty() && !(base.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    return guarded(io_kind::write, [&] {
-        return store.hive(base.root).modify([&](hive_key& root) {
-            hive_key* start = root.find_path(base.path);
-            if (!start)
-                return ERROR_KEY_DELETED;
+    return with_open_key(key, no_access_needed, [&](registry_store& store, const registry_store::open_key& base) {
+        if (names.empty() && !whole_tree)
+            return ERROR_INVALID_PARAMETER;
+        if (names.empty() && !(base.access & KEY_SET_VALUE))
+            return ERROR_ACCESS_DENIED;
+        return on_found_key<io_kind::write>(store, base, [&](hive_key& start) {
             if (names.empty()) {
-                start->clear();
+                start.clear();
                 return ERROR_SUCCESS;
             }
-            hive_key* parent = start->find_path({names.begin(), names.end() - 1});
+            hive_key* parent = start.find_path({names.begin(), names.end() - 1});
             hive_key* target = parent ? parent->find_subkey(names.back()) : nullptr;
             if (!target)
                 return ERROR_FILE_NOT_FOUND;
@@ -318,19 +299,8 @@ LSTATUS RegEnumKeyExW(HKEY key, DWORD index, wchar_t* name, DWORD* name_length, 
 {
     if (!name || !name_length)
         return ERROR_INVALID_PARAMETER;
-    auto& store = registry_store::instance();
-    auto lock = store.lock();
-    registry_store::open_key base;
-    if (!store.resolve(key, base))
-        return ERROR_INVALID_HANDLE;
-    if (!(base.access & KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
-    return guarded(io_kind::read, [&] {
-        const auto root = store.hive(base.root).load();
-        const hive_key* found = root->find_path(base.path);
-        if (!found)
-            return ERROR_KEY_DELETED;
-        const auto subkeys = found->subkeys();
+    return on_key<io_kind::read>(key, KEY_ENUMERATE_SUB_KEYS, [&](const hive_key& found) {
+        const auto subkeys = found.subkeys();
         if (index >= subkeys.size())
             return ERROR_NO_MORE_ITEMS;
         const LSTATUS status = copy_name(subkeys[index]->name(), name, name_length);
@@ -351,19 +321,8 @@ LSTATUS RegEnumValueW(HKEY key, DWORD index, wchar_t* value_name, DWORD* value_n
 {
     if (!value_name || !value_name_length || (data && !data_size))
         return ERROR_INVALID_PARAMETER;
-    auto& store = registry_store::instance();
-    auto lock = store.lock();
-    registry_store::open_key base;
-    if (!store.resolve(key, base))
-        return ERROR_INVALID_HANDLE;
-    if (!(base.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    return guarded(io_kind::read, [&] {
-        const auto root = store.hive(base.root).load();
-        const hive_key* found = root->find_path(base.path);
-        if (!found)
-            return ERROR_KEY_DELETED;
-        const auto& values = found->values();
+    return on_key<io_kind::read>(key, KEY_QUERY_VALUE, [&](const hive_key& found) {
+        const auto& values = found.values();
         if (index >= values.size())
             return ERROR_NO_MORE_ITEMS;
         const LSTATUS status = copy_name(values[index].name, value_name, value_name_length);

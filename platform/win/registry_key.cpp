@@ -42,6 +42,40 @@ std::wstring full_path(HKEY key, const std::wstring& path)
     throw registry_error(status, message);
 }
 
+// True when a delete removed something, false when there was nothing to
+// delete; throws on any other failure.
+bool deleted(LSTATUS status, const std::string& action, const std::wstring& path)
+{
+    if (status == ERROR_FILE_NOT_FOUND)
+        return false;
+    if (status != ERROR_SUCCESS)
+        throw_error(status, action, path);
+    return true;
+}
+
+// The names `name_at` gives for the indexes 0, 1, ... until it has no more,
+// growing the buffer whenever a name does not fit.
+template <typename NameAt>
+std::vector<std::wstring> listed_names(NameAt&& name_at, const std::string& action, const std::wstring& path)
+{
+    std::vector<std::wstring> names;
+    std::vector<wchar_t> buffer(256);
+    for (DWORD index = 0;;) {
+        auto length = static_cast<DWORD>(buffer.size());
+        const LSTATUS status = name_at(index, buffer.data(), &length);
+        if (status == ERROR_NO_MORE_ITEMS)
+            return names;
+        if (status == ERROR_MORE_DATA) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (status != ERROR_SUCCESS)
+            throw_error(status, action, path);
+        names.emplace_back(buffer.data(), length);
+        ++index;
+    }
+}
+
 }  // namespace
 
 std::string registry_status_text(LSTATUS status)
@@ -199,64 +233,30 @@ void registry_key::set_string(const std::wstring& name, std::wstring_view text, 
 
 bool registry_key::delete_value(const std::wstring& name)
 {
-    const LSTATUS status = RegDeleteValueW(key_, name.c_str());
-    if (status == ERROR_FILE_NOT_FOUND)
-        return false;
-    if (status != ERROR_SUCCESS)
-        fail(status, "delete the value '" + narrow(name) + "' of");
-    return true;
+    return deleted(RegDeleteValueW(key_, name.c_str()), "delete the value '" + narrow(name) + "' of", path_);
 }
 
 bool registry_key::delete_subtree(const std::wstring& path)
 {
-    const LSTATUS status = RegDeleteTreeW(key_, path.c_str());
-    if (status == ERROR_FILE_NOT_FOUND)
-        return false;
-    if (status != ERROR_SUCCESS)
-        fail(status, "delete the subkey '" + narrow(path) + "' of");
-    return true;
+    return deleted(RegDeleteTreeW(key_, path.c_str()), "delete the subkey '" + narrow(path) + "' of", path_);
 }
 
 std::vector<std::wstring> registry_key::subkey_names() const
 {
-    std::vector<std::wstring> names;
-    std::vector<wchar_t> buffer(256);
-    for (DWORD index = 0;;) {
-        auto length = static_cast<DWORD>(buffer.size());
-        const LSTATUS status =
-            RegEnumKeyExW(key_, index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
-        if (status == ERROR_NO_MORE_ITEMS)
-            return names;
-        if (status == ERROR_MORE_DATA) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (status != ERROR_SUCCESS)
-            fail(status, "list the subkeys of");
-        names.emplace_back(buffer.data(), length);
-        ++index;
-    }
+    return listed_names(
+        [this](DWORD index, wchar_t* name, DWORD* length) {
+            return RegEnumKeyExW(key_, index, name, length, nullptr, nullptr, nullptr, nullptr);
+        },
+        "list the subkeys of", path_);
 }
 
 std::vector<std::wstring> registry_key::value_names() const
 {
-    std::vector<std::wstring> names;
-    std::vector<wchar_t> buffer(256);
-    for (DWORD index = 0;;) {
-        auto length = static_cast<DWORD>(buffer.size());
-        const LSTATUS status =
-            RegEnumValueW(key_, index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
-        if (status == ERROR_NO_MORE_ITEMS)
-            return names;
-        if (status == ERROR_MORE_DATA) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (status != ERROR_SUCCESS)
-            fail(status, "list the values of");
-        names.emplace_back(buffer.data(), length);
-        ++index;
-    }
+    return listed_names(
+        [this](DWORD index, wchar_t* name, DWORD* length) {
+            return RegEnumValueW(key_, index, name, length, nullptr, nullptr, nullptr, nullptr);
+        },
+        "list the values of", path_);
 }
 
 }  // namespace win

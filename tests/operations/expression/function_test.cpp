@@ -9,23 +9,13 @@
 #include "operations/expression/expression_function_table.h"
 #include "operations/expression/parse_expression.h"
 #include "operations/expression/tr_expression_exceptions.h"
-#include "tests/operations/expression/expression_fixture.h"
+#include "tests/operations/expression/outcome_cases.h"
 
 namespace {
 
 using velkor::TrExpression;
+using velkor::test::expect_outcomes;
 using velkor::test::outcome;
-
-struct Case {
-    std::wstring text;
-    std::wstring expected;
-};
-
-void expect_outcomes(const std::vector<Case>& cases)
-{
-    for (const Case& c : cases)
-        EXPECT_EQ(outcome(c.text), c.expected) << "expression: " << testing::PrintToString(c.text);
-}
 
 struct Entry {
     const char* name;

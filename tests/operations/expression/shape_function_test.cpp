@@ -49,6 +49,12 @@ struct Case {
     std::string expected;
 };
 
+void expect_shape_outcomes(const std::vector<Case>& cases)
+{
+    for (const Case& c : cases)
+        EXPECT_EQ(shape_outcome(c.text, c.shape), c.expected) << testing::PrintToString(c.text) << " of " << c.shape;
+}
+
 const std::string square = "POLYGON ((0 0,0 2,2 2,2 0,0 0))";
 const std::string square_counter_clockwise = "POLYGON ((0 0,2 0,2 2,0 2,0 0))";
 
@@ -64,8 +70,7 @@ TEST(ShapeFunctions, MeasuresAfterSimplification)
         {L"ShapeArea([Shape])", "MULTIPOINT (0 0,1 1)", "R8 0.000000"},
         {L"ShapeLength([Shape])", "MULTIPOINT (0 0,1 1)", "R8 0.000000"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(shape_outcome(c.text, c.shape), c.expected) << testing::PrintToString(c.text) << " of " << c.shape;
+    expect_shape_outcomes(cases);
 }
 
 TEST(ShapeFunctions, PointsOfShapes)
@@ -86,8 +91,7 @@ TEST(ShapeFunctions, PointsOfShapes)
         {L"LabelPoint([Shape])", "POINT (1 2)", "POINT (1 2)"},
         {L"LabelPoint([Shape])", square, "POINT (1 1)"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(shape_outcome(c.text, c.shape), c.expected) << testing::PrintToString(c.text) << " of " << c.shape;
+    expect_shape_outcomes(cases);
 }
 
 TEST(ShapeFunctions, EnvelopesAndHulls)
@@ -103,8 +107,7 @@ TEST(ShapeFunctions, EnvelopesAndHulls)
         {L"ConvexHull([Shape])", "MULTIPOINT EMPTY", "POLYGON EMPTY"},
         {L"ConvexHull([Shape])", "POINT (1 1)", "NULL"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(shape_outcome(c.text, c.shape), c.expected) << testing::PrintToString(c.text) << " of " << c.shape;
+    expect_shape_outcomes(cases);
 }
 
 TEST(ShapeFunctions, EnvelopeIsTheRectanglePolygon)

@@ -288,6 +288,7 @@ TEST(Table, NullIntoANonNullableFieldIsRefusedWithItsOwnCode)
         ITablePtr table = workspace->CreateTable(L"codes", fields, CLSID_Object, GUID_NULL, L"");
         IRowBufferPtr buffer = table->CreateRowBuffer();
         const long code = table->FindField(L"code");
+        EXPECT_EQ(table->Fields()->Field(code)->DefaultValue(), VARIANT(7.0));
         try {
             buffer->put_Value(code, VARIANT::make_null());
             ADD_FAILURE() << "NULL accepted";

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/geodatabase/table.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/geodatabase/workspace_factory.h"
+#include "platform/geometry/spatial_reference.h"
 #include "tests/support/temp_dir.h"
 
 namespace gdb::test {
@@ -55,13 +57,32 @@ inline IFieldEditPtr make_field(const std::wstring& name, esriFieldType type, lo
     return field;
 }
 
-inline IFieldEditPtr shape_field(esriGeometryType type)
+inline IFieldEditPtr shape_field(esriGeometryType type, bool has_z = false, ISpatialReference* sr = nullptr)
 {
     IGeometryDefEditPtr definition = new_geometry_def();
     definition->put_GeometryType(type);
+    definition->put_HasZ(has_z);
+    definition->put_SpatialReference(sr);
     IFieldEditPtr field = make_field(L"SHAPE", esriFieldTypeGeometry);
     field->put_GeometryDef(definition);
     return field;
+}
+
+}  // namespace gdb::test
+
+namespace gdb::test {
+
+// A feature class "name" with an OID, the shape field and a text field
+// "label".
+inline IFeatureClassPtr create_feature_class(IFeatureWorkspace* workspace, const std::wstring& name,
+                                             esriGeometryType type, bool has_z = false,
+                                             ISpatialReference* sr = nullptr)
+{
+    IFieldsEditPtr fields = new_fields();
+    fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
+    fields->AddField(shape_field(type, has_z, sr));
+    fields->AddField(make_field(L"label", esriFieldTypeString, 20));
+    return workspace->CreateFeatureClass(name, fields, CLSID_Feature, GUID_NULL, esriFTSimple, L"SHAPE", L"");
 }
 
 }  // namespace gdb::test

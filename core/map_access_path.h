@@ -1,0 +1,25 @@
+#pragma once
+// Matching layers and tables to a data-source path by the place on disk the
+// paths name. Internal to the map access functions.
+#include <filesystem>
+#include <string>
+
+#include "platform/com/unknown.h"
+
+namespace utils::detail {
+
+// The path with "/" for "\", made absolute and canonical as far as it
+// exists; empty for an empty path.
+std::filesystem::path canonical_data_path(const std::wstring& path);
+
+// True for a layer or stand-alone table whose data source is at the path.
+class data_source_at {
+public:
+    explicit data_source_at(const std::wstring& path) : wanted_(canonical_data_path(path)) {}
+    bool operator()(IUnknown* layer_or_table) const;
+
+private:
+    std::filesystem::path wanted_;
+};
+
+}  // namespace utils::detail

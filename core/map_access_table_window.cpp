@@ -1,0 +1,36 @@
+#include "core/map_access.h"
+
+#include "core/resource_text.h"
+#include "platform/com/com_error.h"
+#include "platform/framework/iapplication.h"
+
+namespace utils {
+
+namespace {
+
+constexpr unsigned no_table_windows_text = 16430;
+
+void check(IApplication* application, IAttributeTable* layer_or_table)
+{
+    if (!application)
+        _com_issue_errorex(E_POINTER, L"No application.");
+    if (!layer_or_table)
+        _com_issue_errorex(E_POINTER, L"No layer or table.");
+}
+
+}  // namespace
+
+void open_table_window(IApplication* application, IAttributeTable* layer_or_table)
+{
+    check(application, layer_or_table);
+    if (IStatusBarPtr status_bar = application->StatusBar())
+        status_bar->put_Message(0, velkor::load_string(no_table_windows_text));
+}
+
+void refresh_table_window(IApplication* application, IAttributeTable* layer_or_table)
+{
+    // No table window can be open, so there is none to refresh.
+    check(application, layer_or_table);
+}
+
+}  // namespace utils

@@ -1,0 +1,37 @@
+#include "operations/attribute_calculator.h"
+
+#include <utility>
+
+#include "core/resource_text.h"
+#include "operations/operation_strings.h"
+#include "operations/shape_utils.h"
+#include "platform/geometry/igeometry.h"
+#include "platform/geometry/spatial_reference.h"
+
+attribute_calculator::attribute_calculator(ISpatialReferencePtr spatial_reference)
+    : spatial_reference(std::move(spatial_reference))
+{
+}
+
+attribute_calculator::~attribute_calculator() = default;
+
+std::wstring attribute_calculator::progress_text(long row_count) const
+{
+    return velkor::format_string_1(velkor::operation_strings::CalculatingAttributes, std::to_wstring(row_count));
+}
+
+IGeometryPtr attribute_calculator::shape_of(IFeature* feature) const
+{
+    return feature->ShapeCopy();
+}
+
+void attribute_calculator::process(IFeature* feature)
+{
+    IGeometryPtr shape = shape_of(feature);
+    if (!shape)
+        return;
+    if (spatial_reference)
+        shape->Project(spatial_reference);
+    utils::simplify_geometry(shape.get(), true);
+    calculate(feature, shape);
+}

@@ -1,0 +1,43 @@
+#include "operations/decompose_converter_oper.h"
+
+#include "core/resource_text.h"
+#include "operations/operation_strings.h"
+#include "platform/geodatabase/cursor.h"
+
+DecomposeConverterOper::DecomposeConverterOper(DecomposeConverter& converter) : Operator(converter)
+{
+    if (!converter.source_id_field_name.empty())
+        source_id_index = converter.output_table()->Fields()->FindField(converter.source_id_field_name);
+    if (source_id_index >= 0 && !row_buffer->Fields()->Field(source_id_index)->Editable())
+        source_id_index = -1;
+    if (source_id_index >= 0 && converter.input_table())
+        source_id_from_oid = converter.input_table()->HasOID();
+}
+
+void DecomposeConverterOper::process(IRow* row)
+{
+    source_id = source_id_from_oid ? static_cast<std::int32_t>(row->OID()) : source_id + 1;
+    begin(row);
+    while (next(row)) {
+        if (source_id_index >= 0)
+            row_buffer->put_Value(source_id_index, VARIANT(source_id));
+        insert_cursor->InsertRow(row_buffer);
+    }
+    end(row);
+}
+
+void DecomposeConverterOper::end(IRow*) {}
+
+std::wstring DecomposeConverterOper::progress_text(long row_count) const
+{
+    return velkor::format_string_1(velkor::operation_strings::ConvertingFeatures, std::to_wstring(row_count));
+}
+
+void DecomposeConverterOper::copy_attributes(const std::vector<std::int32_t>& field_map, IRow* source)
+{
+    for (std::size_t i = 0; i < field_map.size(); ++i) {
+        const std::int32_t from = field_map[i];
+        if (from >= 0)
+            put_value(static_cast<long>(i), source ? source->Value(from) : VARIANT::make_null());
+    }
+}

@@ -1,0 +1,89 @@
+#include "operations/inplace_calculator.h"
+
+#include <utility>
+
+#include "core/exception.h"
+#include "core/resource_text.h"
+#include "operations/operation_strings.h"
+#include "operations/updater.h"
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/cursor.h"
+#include "platform/geometry/spatial_reference.h"
+
+InplaceCalculator::InplaceCalculator(const ConverterInput& input, bool selected_only)
+    : TableConverter(input), selected_only_(selected_only)
+{
+}
+
+InplaceCalculator::~InplaceCalculator() = default;
+
+void InplaceCalculator::put_spatial_reference(ISpatialReferencePtr spatial_reference)
+{
+    spatial_reference_ = std::move(spatial_reference);
+}
+
+IFeatureClassPtr InplaceCalculator::feature_class() const
+{
+    return IFeatureClassPtr(required_input());
+}
+
+long InplaceCalculator::output_field_index(const std::wstring& name, esriFieldType type)
+{
+    if (name.empty())
+        return -1;
+    ITablePtr table = required_input();
+    const long existing = table->FindField(name);
+    if (existing >= 0)
+        return existing;
+    IFieldEditPtr field = gdb::new_field();
+    field->put_Name(name);
+    field->put_Type(type);
+    table->AddField(field);
+    return table->FindField(name);
+}
+
+void InplaceCalculator::prepare(velkor::ProgressTracker&)
+{
+    calculator_ = create_attribute_calculator();
+}
+
+IDatasetPtr InplaceCalculator::edited_table()
+{
+    return IDatasetPtr(input_table());
+}
+
+void InplaceCalculator::open_input_cursor(ICursorPtr& cursor, velkor::ProgressTracker&, long& row_count)
+{
+    ITablePtr table = required_input();
+    try {
+        ISelectionSetPtr selection = input().selection();
+        if (selected_only_ && selection) {
+            row_count = selection->Count();
+            if (row_count == 0) {
+                cursor = nullptr;
+                return;
+            }
+            cursor = selection->Update(nullptr, false);
+        } else {
+            row_count = table->RowCount(nullptr);
+            cursor = table->Update(nullptr, false);
+        }
+    } catch (const _com_error&) {
+        cursor = nullptr;
+    }
+    if (!cursor)
+        throw velkor::exception(velkor::load_string(velkor::operation_strings::LayerIsReadonly));
+}
+
+ITablePtr InplaceCalculator::required_input() const
+{
+    ITablePtr table = input_table();
+    if (!table)
+        _com_issue_errorex(E_POINTER, L"The calculator has no input.");
+    return table;
+}
+
+std::unique_ptr<TableConverter::Operator> InplaceCalculator::create_operator(const ICursorPtr& cursor)
+{
+    return std::make_unique<Updater>(*calculator_, cursor);
+}

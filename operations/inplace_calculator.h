@@ -1,0 +1,47 @@
+#pragma once
+// The base of the calculators that write measures into fields of the input
+// rows themselves, through an update cursor.
+#include <memory>
+#include <string>
+
+#include "operations/attribute_calculator.h"
+#include "operations/table_converter.h"
+#include "platform/geodatabase/field.h"
+
+class InplaceCalculator : public TableConverter {
+public:
+    // selected_only: only the selected rows (none when the selection is empty).
+    InplaceCalculator(const ConverterInput& input, bool selected_only);
+    ~InplaceCalculator() override;
+
+    // The reference shapes are measured in; null measures in the data's own.
+    void put_spatial_reference(ISpatialReferencePtr spatial_reference);
+    const ISpatialReferencePtr& spatial_reference() const noexcept { return spatial_reference_; }
+
+    // The input's table as a feature class; E_POINTER without input.
+    IFeatureClassPtr feature_class() const;
+
+    // -1 for an empty name; the index of the input's field of that name
+    // (its type unchecked); otherwise a new field of that name and type is
+    // added to the input's table.
+    long output_field_index(const std::wstring& name, esriFieldType type);
+    long ensure_field(const std::wstring& name, esriFieldType type) { return output_field_index(name, type); }
+
+protected:
+    // Makes the attribute calculator of this run.
+    void prepare(velkor::ProgressTracker& tracker) override;
+    // The input's table.
+    IDatasetPtr edited_table() override;
+    // Raises velkor::exception "The layer is readonly" when no update
+    // cursor can be had.
+    void open_input_cursor(ICursorPtr& cursor, velkor::ProgressTracker& tracker, long& row_count) override;
+    std::unique_ptr<Operator> create_operator(const ICursorPtr& cursor) override;
+    virtual std::unique_ptr<attribute_calculator> create_attribute_calculator() = 0;
+
+private:
+    ITablePtr required_input() const;
+
+    ISpatialReferencePtr spatial_reference_;
+    std::unique_ptr<attribute_calculator> calculator_;
+    bool selected_only_;
+};

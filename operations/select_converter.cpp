@@ -1,0 +1,4 @@
+#include "operations/select_converter.h"
+
+template class SelectConverter<SelectionInputCursorCreator>;
+template class SelectConverter<SortedInputCursorCreator<SelectionInputCursorCreator>>;

@@ -1,0 +1,182 @@
+#pragma once
+// A uniform quadratic B-spline through a list of control points, sampled
+// more densely where it turns.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <stdexcept>
+#include <vector>
+
+namespace BSplineBuilder {
+
+struct vector_3d {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};
+
+template <class Vector>
+class CBSpline {
+public:
+    // Thrown by result_point for an index outside the result.
+    class BadIndexException : public std::out_of_range {
+    public:
+        BadIndexException() : std::out_of_range("B-spline result index out of range") {}
+    };
+
+    void add_control_point(const Vector& point) { controls_.push_back(point); }
+    std::size_t control_count() const noexcept { return controls_.size(); }
+
+    // The curve point at parameter t (clamped to [0, 1]). It stays on the
+    // first control point up to t = 2/(n+2) and reaches the last at t = 1.
+    Vector evaluate(double t) const;
+
+    // Replaces the result: the first control point, then a sample each time
+    // the turning accumulated since the last one reaches a threshold, then
+    // the last sample not beyond t = 1. Fewer than two control points give
+    // no result. A larger detail takes more samples.
+    void build(double detail);
+
+    std::size_t result_count() const noexcept { return result_.size(); }
+    const Vector& result_point(std::size_t index) const
+    {
+        if (index >= result_.size())
+            throw BadIndexException();
+        return result_[index];
+    }
+
+private:
+    std::vector<Vector> controls_;
+    std::vector<Vector> result_;
+};
+
+namespace detail {
+
+template <class Vector>
+Vector plus(const Vector& a, const Vector& b)
+{
+    Vector r = a;
+    r.x += b.x;
+    r.y += b.y;
+    r.z += b.z;
+    return r;
+}
+
+template <class Vector>
+Vector minus(const Vector& a, const Vector& b)
+{
+    Vector r = a;
+    r.x -= b.x;
+    r.y -= b.y;
+    r.z -= b.z;
+    return r;
+}
+
+template <class Vector>
+Vector scaled(const Vector& a, double f)
+{
+    Vector r = a;
+    r.x *= f;
+    r.y *= f;
+    r.z *= f;
+    return r;
+}
+
+template <class Vector>
+double dot(const Vector& a, const Vector& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// NaN components for a zero vector, so that what is built on it is no
+// number either.
+template <class Vector>
+Vector unit(const Vector& a)
+{
+    return scaled(a, 1.0 / std::sqrt(dot(a, a)));
+}
+
+// How sharply the curve turns at b, from the samples a, b, c taken `k`
+// samples per unit of parameter; NaN where it is undefined.
+template <class Vector>
+double turning(const Vector& a, const Vector& b, const Vector& c, double k)
+{
+    const Vector t1 = unit(minus(b, a));
+    const Vector t2 = unit(minus(c, b));
+    const Vector second = scaled(plus(minus(a, scaled(b, 2.0)), c), k * k);
+    const Vector normal = unit(minus(second, scaled(t1, dot(t1, second))));
+    return dot(normal, minus(t2, t1)) * k;
+}
+
+}  // namespace detail
+
+template <class Vector>
+Vector CBSpline<Vector>::evaluate(double t) const
+{
+    const std::size_t n = controls_.size();
+    if (n == 0)
+        return Vector{};
+    t = std::clamp(t, 0.0, 1.0);
+    const double u = t * static_cast<double>(n + 2);
+    const double h = 1.0 / static_cast<double>(n + 2);
+
+    // The segment is the smallest s with (s + 2) h >= t, found from an
+    // estimate with the same comparison as a count from s + 2 = 3 would make.
+    long s = 0;
+    if (2.0 * h < t) {
+        long k = std::max(3L, static_cast<long>(std::ceil(t / h)) - 1);
+        while (k > 3 && static_cast<double>(k - 1) * h >= t)
+            --k;
+        while (static_cast<double>(k) * h < t)
+            ++k;
+        s = k - 2;
+    }
+
+    auto control = [&](long index) -> const Vector& {
+        return controls_[static_cast<std::size_t>(std::clamp(index, 0L, static_cast<long>(n) - 1))];
+    };
+    const Vector& q0 = control(s - 2);
+    const Vector& q1 = control(s - 1);
+    const Vector& q2 = control(s);
+    const double sd = static_cast<double>(s);
+    const double w = u - sd - 1.0;
+    const Vector r0 = detail::plus(q0, detail::scaled(detail::minus(q1, q0), (u - sd) / 2.0));
+    const Vector r1 = detail::plus(q1, detail::scaled(detail::minus(q2, q1), (u - sd - 1.0) / 2.0));
+    return detail::plus(r0, detail::scaled(detail::minus(r1, r0), w));
+}
+
+template <class Vector>
+void CBSpline<Vector>::build(double detail)
+{
+    result_.clear();
+    const std::size_t n = controls_.size();
+    if (n < 2)
+        return;
+    const double dt = 0.01 / static_cast<double>(n) / detail;
+    const double k = 1.0 / dt;
+    double accumulated = 0.0;
+    result_.push_back(controls_.front());
+
+    Vector a = evaluate(0.0);
+    Vector b = a;
+    Vector c = a;
+    double t = 0.0;
+    double f = 0.0;
+    do {
+        a = b;
+        b = c;
+        f = t + dt;
+        c = evaluate(f);
+        const double m = detail::turning(a, b, c, k);
+        if (accumulated >= 0.04 || f > 1.0) {
+            result_.push_back(b);
+            accumulated = 0.0;
+        }
+        const double step = std::fabs(m) / 1000.0;
+        if (step > 0.0)  // false for NaN
+            accumulated += step;
+        t = f;
+    } while (f <= 1.0);
+}
+
+}  // namespace BSplineBuilder

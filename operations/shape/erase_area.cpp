@@ -1,0 +1,97 @@
+#include "operations/shape/erase_area.h"
+
+#include <vector>
+
+#include "operations/shape/geographic_retry.h"
+#include "platform/com/com_error.h"
+#include "platform/geometry/geometry_base.h"
+#include "platform/geometry/geos_conversion.h"
+#include "platform/geometry/interfaces.h"
+#include "platform/geometry/spatial_reference.h"
+
+using geometry::checked;
+using geometry::GeosGeometryPtr;
+
+namespace {
+
+// Polygons with more vertices than `max_vertices` are halved across their
+// longer side, again and again, so that no tile is expensive to overlay.
+// Halves come from a rectangle clip, which puts the same vertices on both
+// sides of a cut, so that tiles united again meet without slivers.
+void add_tiles(GEOSContextHandle_t context, const GEOSGeometry* polygon, std::size_t max_vertices, int depth,
+               std::vector<GeosGeometryPtr>& tiles)
+{
+    if (GEOSisEmpty_r(context, polygon) == 1)
+        return;
+    const int vertices = GEOSGetNumCoordinates_r(context, polygon);
+    if (depth == 0 || vertices < 0 || static_cast<std::size_t>(vertices) <= max_vertices) {
+        tiles.push_back(checked(GEOSGeom_clone_r(context, polygon), "Clone"));
+        return;
+    }
+    double xmin = 0.0, ymin = 0.0, xmax = 0.0, ymax = 0.0;
+    GEOSGeom_getXMin_r(context, polygon, &xmin);
+    GEOSGeom_getYMin_r(context, polygon, &ymin);
+    GEOSGeom_getXMax_r(context, polygon, &xmax);
+    GEOSGeom_getYMax_r(context, polygon, &ymax);
+    const bool across_x = xmax - xmin >= ymax - ymin;
+    const double middle = across_x ? (xmin + xmax) / 2.0 : (ymin + ymax) / 2.0;
+    const double halves[2][4] = {
+        {xmin, ymin, across_x ? middle : xmax, across_x ? ymax : middle},
+        {across_x ? middle : xmin, across_x ? ymin : middle, xmax, ymax},
+    };
+    for (const auto& box : halves) {
+        GeosGeometryPtr half = checked(GEOSClipByRect_r(context, polygon, box[0], box[1], box[2], box[3]), "Clip");
+        if (GEOSisValid_r(context, half.get()) != 1) {
+            GeosGeometryPtr rectangle =
+                checked(GEOSGeom_createRectangle_r(context, box[0], box[1], box[2], box[3]), "Clip");
+            half = checked(GEOSIntersection_r(context, polygon, rectangle.get()), "Clip");
+        }
+        for (int i = 0, count = GEOSGetNumGeometries_r(context, half.get()); i < count; ++i) {
+            const GEOSGeometry* member = GEOSGetGeometryN_r(context, half.get(), i);
+            if (GEOSGeomTypeId_r(context, member) == GEOS_POLYGON)
+                add_tiles(context, member, max_vertices, depth - 1, tiles);
+        }
+    }
+}
+
+}  // namespace
+
+EraseArea::EraseArea(IGeometry* area, std::size_t max_tile_vertices) : fallback_(utils::fallback_geographic_system())
+{
+    if (!area || area->IsEmpty())
+        return;
+    geometry::GeometryBase& base = geometry::implementation_of(area, L"area");
+    const GEOSContextHandle_t context = geometry::geos_context();
+    std::vector<GeosGeometryPtr> tiles;
+    const GEOSGeometry* form = base.geos();
+    for (int i = 0, count = GEOSGetNumGeometries_r(context, form); i < count; ++i)
+        add_tiles(context, GEOSGetGeometryN_r(context, form, i), max_tile_vertices, 24, tiles);
+    for (const GeosGeometryPtr& tile : tiles)
+        index_.add(geometry::geometry_from_geos(tile.get(), esriGeometryPolygon, base));
+}
+
+EraseArea::~EraseArea() = default;
+
+IGeometryPtr EraseArea::erase(IGeometry* shape)
+{
+    const std::vector<OverlayIndex::Hit> hits = index_.query(shape);
+    if (hits.empty())
+        return IGeometryPtr(shape);
+    for (const OverlayIndex::Hit& hit : hits)
+        if (hit.contains)
+            return nullptr;
+    IGeometryPtr local = index_.union_of(hits);
+    if (shape->GeometryType() == esriGeometryPoint)
+        return IRelationalOperatorPtr(local)->Contains(shape) ? nullptr : IGeometryPtr(shape);
+
+    auto difference = [](IGeometry* a, IGeometry* b) { return ITopologicalOperatorPtr(a)->Difference(b); };
+    IGeometryPtr rest;
+    try {
+        rest = difference(shape, local.get());
+    } catch (const _com_error&) {
+        rest = utils::overlay_in_geographic(shape, local.get(), fallback_.get(), difference);
+    }
+    if (!rest || rest->IsEmpty())
+        return nullptr;
+    return rest;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The operator of EraseTableRestructurer: each shape loses what lies inside
+// the erase area, which is brought into the input's coordinates once and
+// indexed.
+#include <memory>
+
+#include "operations/shape/overlay_converter.h"
+
+class EraseArea;
+class EraseTableRestructurer;
+
+class erase_converter : public overlay_converter {
+public:
+    erase_converter(EraseTableRestructurer& restructurer, IGeometry* erase_area);
+    ~erase_converter() override;
+
+protected:
+    // Null (the row is dropped) when nothing is left of the shape.
+    IGeometryPtr transform_shape(const IGeometryPtr& shape) override;
+
+private:
+    EraseTableRestructurer& restructurer_;
+    std::unique_ptr<EraseArea> area_;
+};

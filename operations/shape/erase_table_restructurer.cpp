@@ -1,0 +1,87 @@
+#include "operations/shape/erase_table_restructurer.h"
+
+#include <utility>
+#include <vector>
+
+#include "core/exception.h"
+#include "core/resource_text.h"
+#include "operations/shape/erase_converter.h"
+#include "operations/shape/shape_strings.h"
+#include "operations/shape_utils.h"
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/row.h"
+#include "platform/geodatabase/table.h"
+#include "platform/geometry/geometry_base.h"
+#include "platform/geometry/geometry_factory.h"
+#include "platform/geometry/geos_conversion.h"
+#include "platform/geometry/igeometry.h"
+#include "platform/geometry/spatial_reference.h"
+
+EraseTableRestructurer::EraseTableRestructurer(const ConverterInput& input, IGeometryPtr erase_area,
+                                               bool selected_only, IQueryFilterPtr query_filter)
+    : TableRestructurer(input, selected_only, std::move(query_filter)), erase_area(std::move(erase_area))
+{
+}
+
+EraseTableRestructurer::~EraseTableRestructurer() = default;
+
+std::unique_ptr<TableConverter::Operator> EraseTableRestructurer::create_operator(const ICursorPtr&)
+{
+    // Without an area every row would be copied unchanged, which is no erase.
+    if (!erase_area || erase_area->GeometryType() != esriGeometryPolygon)
+        throw velkor::exception(velkor::load_string(velkor::shape_strings::NoEraseArea));
+    return std::make_unique<erase_converter>(*this, erase_area);
+}
+
+void EraseTableRestructurer::report(velkor::ProgressTracker& tracker)
+{
+    TableRestructurer::report(tracker);
+    null_shapes.report(tracker);
+}
+
+IGeometryPtr EraseTableRestructurer::build_erase_geometry(const ConverterInput& overlay_layer, bool use_selected,
+                                                          IQueryFilter* query_filter)
+{
+    ICursorPtr cursor;
+    const ISelectionSetPtr& selection = overlay_layer.selection();
+    if (use_selected && selection && selection->Count() > 0)
+        cursor = selection->Search(query_filter, true);
+    else if (overlay_layer.table())
+        cursor = overlay_layer.table()->Search(query_filter, true);
+    else
+        _com_issue_errorex(E_POINTER, L"There is no overlay layer to build the erase area from.");
+
+    IGeometryPtr accumulated = create_geometry(esriGeometryPolygon);
+    if (IGeoDatasetPtr dataset = overlay_layer.table())
+        accumulated->put_SpatialReference(dataset->SpatialReference().get());
+
+    // All shapes are united at once: a cascade costs far less than adding
+    // them one by one.
+    const GEOSContextHandle_t context = geometry::geos_context();
+    std::vector<geometry::GeosGeometryPtr> owned;
+    for (IRowPtr row = cursor->NextRow(); row; row = cursor->NextRow()) {
+        IGeometryPtr shape = IFeaturePtr(row)->ShapeCopy();
+        if (!shape || shape->IsEmpty())
+            continue;
+        utils::simplify_geometry(shape.get(), true);
+        if (shape->GeometryType() != esriGeometryPolygon || shape->IsEmpty())
+            continue;
+        owned.push_back(geometry::checked(
+            GEOSGeom_clone_r(context, geometry::implementation_of(shape.get(), L"shape").geos()), "Clone"));
+    }
+    if (owned.empty())
+        return accumulated;
+    std::vector<GEOSGeometry*> members;
+    for (const geometry::GeosGeometryPtr& member : owned)
+        members.push_back(member.get());
+    GEOSGeometry* made = GEOSGeom_createCollection_r(context, GEOS_GEOMETRYCOLLECTION, members.data(),
+                                                     static_cast<unsigned>(members.size()));
+    if (!made)
+        geometry::raise_geos_failure("Union");
+    for (geometry::GeosGeometryPtr& member : owned)
+        member.release();
+    const geometry::GeosGeometryPtr collection(made);
+    const geometry::GeosGeometryPtr united = geometry::checked(GEOSUnaryUnion_r(context, collection.get()), "Union");
+    return geometry::geometry_from_geos(united.get(), esriGeometryPolygon,
+                                        geometry::implementation_of(accumulated.get(), L"area"));
+}

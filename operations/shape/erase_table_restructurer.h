@@ -1,0 +1,30 @@
+#pragma once
+// A table restructurer that takes an area away from every shape before the
+// row is written; rows whose shape lies inside the area are dropped.
+#include "operations/shape/null_shape_counter.h"
+#include "operations/table_restructurer.h"
+
+class EraseTableRestructurer : public TableRestructurer {
+public:
+    EraseTableRestructurer(const ConverterInput& input, IGeometryPtr erase_area, bool selected_only,
+                           IQueryFilterPtr query_filter);
+    ~EraseTableRestructurer() override;
+
+    // A polygon, in any coordinate system; the run refuses to start without
+    // one rather than copy every row unchanged.
+    IGeometryPtr erase_area;
+
+    NullShapeCounter null_shapes;
+
+    // The union of the overlay layer's shapes: those of its selected
+    // features that pass the filter when use_selected is set and the
+    // selection is not empty, otherwise those of every feature of its class
+    // that passes the filter (the layer's definition query does not apply).
+    // An empty polygon when there are none.
+    static IGeometryPtr build_erase_geometry(const ConverterInput& overlay_layer, bool use_selected,
+                                             IQueryFilter* query_filter);
+
+protected:
+    std::unique_ptr<TableConverter::Operator> create_operator(const ICursorPtr& cursor) override;
+    void report(velkor::ProgressTracker& tracker) override;
+};

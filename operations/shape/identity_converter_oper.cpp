@@ -1,0 +1,126 @@
+#include "operations/shape/identity_converter_oper.h"
+
+#include "operations/fake_progress_tracker.h"
+#include "operations/selection_input_cursor_creator.h"
+#include "operations/shape/geographic_retry.h"
+#include "operations/shape/identity_converter.h"
+#include "operations/shape/identity_pieces.h"
+#include "operations/shape_utils.h"
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/table.h"
+#include "platform/geometry/interfaces.h"
+#include "platform/geometry/spatial_reference.h"
+
+namespace {
+
+ISpatialReferencePtr spatial_reference_of(const ITablePtr& table)
+{
+    IGeoDatasetPtr dataset = table;
+    return dataset ? dataset->SpatialReference() : nullptr;
+}
+
+}  // namespace
+
+IdentityConverterOper::IdentityConverterOper(IdentityConverter& converter)
+    : DecomposeConverterOper(converter), converter_(converter), fallback_(utils::fallback_geographic_system())
+{
+    converter_.null_shapes.reset();
+    converter_.pieces_lost = 0;
+    converter_.remainders_lost = 0;
+    if (!IFeatureClassPtr(converter.input_table()))
+        _com_issue_errorex(E_POINTER, L"The identity input is not a feature class.");
+    const ITablePtr& overlay_table = converter.overlay_layer().table();
+    if (!IFeatureClassPtr(overlay_table))
+        _com_issue_errorex(E_POINTER, L"The identity overlay is not set.");
+    const ISpatialReferencePtr input_reference = spatial_reference_of(converter.input_table());
+
+    // The overlay is read once, so its polygons can be indexed; pieces and
+    // remainders are then cut by the same set of polygons.
+    SelectionInputCursorCreator creator(converter.overlay_layer(), converter.overlay_filter);
+    creator.use_selection = converter.overlay_use_selection;
+    FakeProgressTracker silent;
+    ICursorPtr cursor;
+    long count = 0;
+    creator.create_cursor(cursor, silent, count);
+    if (!cursor)
+        return;
+    for (IRowPtr row = cursor->NextRow(); row; row = cursor->NextRow()) {
+        IGeometryPtr shape = IFeaturePtr(row)->ShapeCopy();
+        if (!shape || shape->IsEmpty())
+            continue;
+        shape->Project(input_reference.get());
+        utils::simplify_geometry(shape.get(), true);
+        overlay_.add(shape);
+        overlay_rows_.push_back(row);
+    }
+}
+
+void IdentityConverterOper::begin(IRow* row)
+{
+    hits_.clear();
+    next_hit_ = 0;
+    piece_written_ = false;
+    remainder_done_ = true;
+    source_ = IFeaturePtr(row)->ShapeCopy();
+    if (converter_.null_shapes.skips(source_))
+        return;
+    utils::simplify_geometry(source_.get(), true);
+    hits_ = overlay_.query(source_);
+    remainder_done_ = false;
+}
+
+bool IdentityConverterOper::next(IRow* row)
+{
+    while (next_hit_ < hits_.size()) {
+        const OverlayIndex::Hit& hit = hits_[next_hit_++];
+        IGeometryPtr piece = hit.contains ? IGeometryPtr(IClonePtr(source_)->Clone())
+                                          : utils::identity_piece(overlay_.shape(hit.position), source_, fallback_);
+        if (!piece) {
+            ++converter_.pieces_lost;
+            continue;
+        }
+        if (piece->IsEmpty())
+            continue;
+        store(piece);
+        copy_attributes(converter_.field_map, row);
+        copy_attributes(converter_.overlay_field_map, overlay_rows_[hit.position]);
+        piece_written_ = true;
+        return true;
+    }
+    if (remainder_done_)
+        return false;
+    remainder_done_ = true;
+    return write_remainder(row);
+}
+
+bool IdentityConverterOper::write_remainder(IRow* row)
+{
+    IGeometryPtr remainder;
+    if (!piece_written_) {
+        remainder = source_;
+    } else {
+        for (const OverlayIndex::Hit& hit : hits_)
+            if (hit.contains)
+                return false;
+        try {
+            remainder = utils::identity_remainder(source_, overlay_.union_of(hits_), fallback_);
+        } catch (const _com_error&) {
+            remainder = nullptr;
+        }
+        if (!remainder) {
+            ++converter_.remainders_lost;
+            return false;
+        }
+        if (remainder->IsEmpty())
+            return false;
+    }
+    try {
+        store(remainder);
+        copy_attributes(converter_.field_map, row);
+        copy_attributes(converter_.overlay_field_map, nullptr);
+    } catch (const _com_error&) {
+        ++converter_.remainders_lost;
+        return false;
+    }
+    return true;
+}

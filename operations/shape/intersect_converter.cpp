@@ -1,0 +1,29 @@
+#include "operations/shape/intersect_converter.h"
+
+#include <utility>
+
+#include "operations/shape/intersect_table_restructurer.h"
+#include "operations/shape_utils.h"
+#include "platform/com/com_error.h"
+#include "platform/geometry/interfaces.h"
+#include "platform/geometry/spatial_reference.h"
+
+intersect_converter::intersect_converter(IntersectTableRestructurer& restructurer, IGeometryPtr area)
+    : overlay_converter(restructurer, restructurer.null_shapes), restructurer_(restructurer), area_(std::move(area))
+{
+}
+
+IGeometryPtr intersect_converter::transform_shape(const IGeometryPtr& shape)
+{
+    utils::simplify_geometry(shape.get(), true);
+    try {
+        // The area's prepared form makes the common miss cheap.
+        if (IRelationalOperatorPtr(area_)->Disjoint(shape))
+            return nullptr;
+        IGeometryPtr inside = ITopologicalOperatorPtr(shape)->Intersect(area_, shape->Dimension());
+        return inside->IsEmpty() ? nullptr : inside;
+    } catch (const _com_error&) {
+        ++restructurer_.rows_failed;
+        return nullptr;
+    }
+}

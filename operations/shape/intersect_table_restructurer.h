@@ -1,0 +1,24 @@
+#pragma once
+// A table restructurer that keeps only what lies inside an area: a clip to
+// an envelope, or an intersection with any other shape.
+#include "operations/shape/null_shape_counter.h"
+#include "operations/table_restructurer.h"
+
+class IntersectTableRestructurer : public TableRestructurer {
+public:
+    // Without an area every row is copied as it is.
+    IntersectTableRestructurer(const ConverterInput& input, IGeometryPtr area, bool selected_only,
+                               IQueryFilterPtr query_filter);
+    ~IntersectTableRestructurer() override;
+
+    IGeometryPtr area;
+
+    NullShapeCounter null_shapes;
+    // Rows of the last run dropped because the clip or intersection failed;
+    // rows outside the area are dropped without a count.
+    long rows_failed = 0;
+
+protected:
+    std::unique_ptr<TableConverter::Operator> create_operator(const ICursorPtr& cursor) override;
+    void report(velkor::ProgressTracker& tracker) override;
+};

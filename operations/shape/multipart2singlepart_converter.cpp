@@ -1,0 +1,24 @@
+#include "operations/shape/multipart2singlepart_converter.h"
+
+#include <utility>
+
+#include "operations/shape/multipart2singlepart_converter_oper.h"
+#include "platform/geometry/interfaces.h"
+#include "platform/geometry/spatial_reference.h"
+
+Multipart2SinglepartConverter::Multipart2SinglepartConverter(const ConverterInput& input, bool use_selection,
+                                                             IQueryFilterPtr query_filter)
+    : DecomposeConverter(input, use_selection, std::move(query_filter)), use_selection(use_selection)
+{
+}
+
+std::unique_ptr<TableConverter::Operator> Multipart2SinglepartConverter::create_operator(const ICursorPtr&)
+{
+    return std::make_unique<Multipart2SinglepartConverterOper>(*this);
+}
+
+void Multipart2SinglepartConverter::report(velkor::ProgressTracker& tracker)
+{
+    DecomposeConverter::report(tracker);
+    null_shapes.report(tracker);
+}

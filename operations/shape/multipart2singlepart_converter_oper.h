@@ -1,0 +1,34 @@
+#pragma once
+// The operator of Multipart2SinglepartConverter: the source shape of each
+// row goes through the splitter of the output's shape type, one part per
+// output row.
+#include <cstdint>
+#include <memory>
+
+#include "operations/decompose_converter_oper.h"
+#include "operations/splitter.h"
+
+class Multipart2SinglepartConverter;
+
+class Multipart2SinglepartConverterOper : public DecomposeConverterOper {
+public:
+    // An output whose shape type has no splitter is refused with
+    // velkor::exception "Unsupported feature type" before any row is read.
+    explicit Multipart2SinglepartConverterOper(Multipart2SinglepartConverter& converter);
+
+    // Hands the multipart flag to the converter.
+    void finish(velkor::ProgressTracker& tracker) override;
+
+protected:
+    void begin(IRow* row) override;
+    bool next(IRow* row) override;
+    void end(IRow* row) override;
+    // The geometry to take apart: the row's shape copy, simplified; null
+    // (counted) for a feature without shape.
+    virtual IGeometryPtr source_shape(IRow* row);
+
+    Multipart2SinglepartConverter& converter;
+    std::unique_ptr<Splitter> splitter;
+    std::int32_t piece_count = 0;
+    bool multipart_found = false;
+};

@@ -1,0 +1,22 @@
+#include "operations/shape/null_shape_counter.h"
+
+#include <string>
+
+#include "core/progress_tracker.h"
+#include "core/resource_text.h"
+#include "operations/shape/shape_strings.h"
+#include "platform/geometry/igeometry.h"
+
+bool NullShapeCounter::skips(IGeometry* shape)
+{
+    if (shape && !shape->IsEmpty())
+        return false;
+    ++count_;
+    return true;
+}
+
+void NullShapeCounter::report(velkor::ProgressTracker& tracker) const
+{
+    if (count_ > 0)
+        tracker.report_warning(velkor::format_string_1(velkor::shape_strings::NullShapesSkipped, std::to_wstring(count_)));
+}

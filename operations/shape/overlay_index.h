@@ -1,0 +1,42 @@
+#pragma once
+// Shapes indexed by their extents (a GEOS STRtree), so that the few that
+// meet a given shape are found without a scan and tested with prepared
+// predicates. An index belongs to the thread that made it.
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "platform/geometry/fwd.h"
+
+class OverlayIndex {
+public:
+    struct Hit {
+        std::size_t position;
+        // The indexed shape contains the queried one entirely.
+        bool contains;
+    };
+
+    OverlayIndex();
+    ~OverlayIndex();
+    OverlayIndex(const OverlayIndex&) = delete;
+    OverlayIndex& operator=(const OverlayIndex&) = delete;
+
+    // Keeps the shape (it must not change afterwards) and returns its
+    // position, counted from 0. A null or empty shape is kept but never
+    // found. Only before the first query.
+    std::size_t add(IGeometryPtr shape);
+    std::size_t size() const noexcept;
+    const IGeometryPtr& shape(std::size_t position) const;
+
+    // The shapes that intersect `shape` (boundaries touching included), in
+    // ascending position; none for a null or empty shape.
+    std::vector<Hit> query(IGeometry* shape);
+
+    // One polygon holding the shapes of the hits (at least one), with the
+    // spatial reference of the first; the shape itself for a single hit.
+    IGeometryPtr union_of(const std::vector<Hit>& hits);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

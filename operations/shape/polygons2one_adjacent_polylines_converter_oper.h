@@ -1,0 +1,28 @@
+#pragma once
+// Method 1 of Polygons2PolylinesConverter: each shared stretch once, with
+// the object ids of the polygons on both sides; the rest of a boundary with
+// right id -1.
+#include <deque>
+
+#include "operations/shape/left_right_boundary_cutter.h"
+#include "operations/shape/multipart2singlepart_converter_oper.h"
+#include "operations/shape/neighbour_search.h"
+
+class Polygons2OneAdjacentPolylinesConverterOper : public Multipart2SinglepartConverterOper {
+public:
+    // The output must have the integer fields "LEFT_FID" and "RIGHT_FID";
+    // otherwise the run fails with a COM error before any row is read.
+    explicit Polygons2OneAdjacentPolylinesConverterOper(Multipart2SinglepartConverter& converter);
+
+protected:
+    void begin(IRow* row) override;
+    // The rest of the boundary first, then the shared stretches from the
+    // last neighbour back to the first.
+    bool next(IRow* row) override;
+
+private:
+    NeighbourSearch neighbours_;
+    long left_index_;
+    long right_index_;
+    std::deque<LeftRightBoundaryCutter::Piece> pieces_;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// Turns polygons into polylines along their boundaries: every ring on its
+// own (method 0); boundaries shared by neighbours written once, with the
+// object ids on both sides in "LEFT_FID" and "RIGHT_FID" (method 1); or each
+// polygon's boundary cut where neighbours touch it, with that polygon's
+// attributes, so that a shared stretch comes out twice (method 2).
+#include <cstdint>
+
+#include "operations/shape/multipart2singlepart_converter.h"
+
+class Polygons2PolylinesConverter : public Multipart2SinglepartConverter {
+public:
+    Polygons2PolylinesConverter(const ConverterInput& input, bool use_selection, IQueryFilterPtr query_filter);
+
+    // The user's "Split adjacent polylines" choice; only the method decides.
+    bool split_adjacent = false;
+    // 0 no splitting, 1 one shared polyline with left and right ids, 2 two
+    // polylines per shared stretch; any other value is taken as 0.
+    std::int32_t adjacency_method = 0;
+
+protected:
+    std::unique_ptr<TableConverter::Operator> create_operator(const ICursorPtr& cursor) override;
+};

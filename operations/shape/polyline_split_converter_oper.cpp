@@ -1,0 +1,38 @@
+#include "operations/shape/polyline_split_converter_oper.h"
+
+#include <utility>
+
+#include "operations/shape/polyline_split_converter.h"
+#include "operations/shape_utils.h"
+#include "platform/geodatabase/row.h"
+#include "platform/geometry/interfaces.h"
+#include "platform/geometry/spatial_reference.h"
+
+PolylineSplitConverterOper::PolylineSplitConverterOper(PolylineSplitConverter& converter,
+                                                       std::unique_ptr<GeometryProcessor> processor)
+    : DecomposeConverterOper(converter), converter_(converter), processor_(std::move(processor))
+{
+    converter_.null_shapes.reset();
+}
+
+void PolylineSplitConverterOper::begin(IRow* row)
+{
+    result_.clear();
+    IFeaturePtr feature = row;
+    IGeometryPtr shape = feature ? feature->ShapeCopy() : nullptr;
+    if (converter_.null_shapes.skips(shape))
+        return;
+    result_ = processor_->process(shape);
+}
+
+bool PolylineSplitConverterOper::next(IRow* row)
+{
+    if (result_.empty())
+        return false;
+    IGeometryPtr piece = std::move(result_.back());
+    result_.pop_back();
+    utils::simplify_geometry(piece.get(), true);
+    store(piece);
+    copy_attributes(converter_.field_map, row);
+    return true;
+}

@@ -1,0 +1,32 @@
+#include "operations/shape/sp_segments_spliter.h"
+
+#include "core/exception.h"
+#include "core/resource_text.h"
+#include "operations/shape/shape_strings.h"
+#include "platform/geometry/icurve.h"
+
+SpSegmentsSpliter::SpSegmentsSpliter(double segment_length) : segment_length_(segment_length)
+{
+    // A length of zero or less would never reach the end of the line.
+    if (!(segment_length > 0.0))
+        throw velkor::exception(velkor::load_string(velkor::shape_strings::IntervalNotAboveZero));
+}
+
+std::deque<IGeometryPtr> SpSegmentsSpliter::process(IGeometry* polyline)
+{
+    std::deque<IGeometryPtr> pieces;
+    ICurvePtr curve = polyline;
+    if (!curve || curve->IsEmpty())
+        return pieces;
+    const double length = curve->Length();
+    const double d = segment_length_;
+    double c = 0.0;
+    if (length - d > 0.0) {
+        do {
+            pieces.push_back(curve->GetSubcurve(c, c + d, false));
+            c += d;
+        } while (c < length - d);
+    }
+    pieces.push_back(curve->GetSubcurve(c, length, false));
+    return pieces;
+}

@@ -1,0 +1,32 @@
+#include "operations/simple_splitter.h"
+
+#include "platform/geometry/geometry_factory.h"
+#include "platform/geometry/igeometry.h"
+#include "platform/geometry/igeometry_collection.h"
+
+void SimpleSplitter::reset()
+{
+    index = 0;
+}
+
+IGeometryPtr SimpleSplitter::next_part()
+{
+    IGeometryCollectionPtr parts = geometry;
+    if (!parts || index >= parts->GeometryCount())
+        return nullptr;
+    IGeometryPtr part = parts->Geometry(index);
+    ++index;
+    return wrap_part(part);
+}
+
+IGeometryPtr MultipointSplitter::wrap_part(IGeometry* part)
+{
+    return IGeometryPtr(part);
+}
+
+IGeometryPtr PolylineSplitter::wrap_part(IGeometry* part)
+{
+    IGeometryPtr polyline = create_geometry(esriGeometryPolyline);
+    IGeometryCollectionPtr(polyline)->AddGeometry(part);
+    return polyline;
+}

@@ -1,0 +1,172 @@
+#include "operations/table/aggregator.h"
+
+#include <utility>
+
+#include "core/exception.h"
+#include "core/resource_text.h"
+#include "operations/table/make_collection_holder.h"
+#include "operations/shape_utils.h"
+#include "operations/table/table_strings.h"
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/cursor.h"
+#include "platform/geometry/igeometry.h"
+
+namespace {
+
+std::wstring sort_clause(ITable* table, const std::vector<std::int32_t>& group_fields, bool ordered,
+                         std::int32_t order_field)
+{
+    if (!table)
+        return {};
+    IFieldsPtr fields = table->Fields();
+    std::wstring clause;
+    for (std::int32_t index : group_fields) {
+        IFieldPtr field = fields->Field(index);
+        if (field->Type() == esriFieldTypeOID)
+            return field->Name();
+        if (!clause.empty())
+            clause += L", ";
+        clause += field->Name();
+    }
+    if (ordered && order_field >= 0) {
+        if (!clause.empty())
+            clause += L", ";
+        clause += fields->Field(order_field)->Name();
+    }
+    return clause;
+}
+
+esriGeometryType shape_type(ITable* table)
+{
+    IFeatureClassPtr features = table;
+    return features ? features->ShapeType() : esriGeometryNull;
+}
+
+// Equal when both are NULL, or of one type and equal by the platform's order.
+bool same_key_value(const VARIANT& left, const VARIANT& right)
+{
+    if (left.vt() == VT_NULL || right.vt() == VT_NULL)
+        return left.vt() == right.vt();
+    return left.vt() == right.vt() && VarCmp(left, right, LOCALE_USER_DEFAULT, 0) == VARCMP_EQ;
+}
+
+class aggregator final : public SelectConverterBase::Operator {
+public:
+    explicit aggregator(Aggregator& converter)
+        : Operator(converter), group_fields_(converter.group_fields()), holder_(converter.make_holder())
+    {
+        IFieldsPtr fields = row_buffer->Fields();
+        for (const aggregate_spec& spec : converter.aggregates)
+            aggregators_.push_back(
+                make_attribute_aggregator(spec, fields->Field(static_cast<long>(aggregators_.size()))->Type()));
+    }
+
+    void process(IRow* row) override
+    {
+        if (starts_group(row)) {
+            write_group();
+            key_.clear();
+            for (std::int32_t field : group_fields_)
+                key_.push_back(row->Value(field));
+            ++groups_;
+            if (holder_)
+                holder_->reset();
+            for (const auto& summary : aggregators_)
+                summary->reset();
+        }
+        if (holder_) {
+            IFeaturePtr feature = row;
+            IGeometryPtr shape = feature ? feature->ShapeCopy() : nullptr;
+            utils::simplify_geometry(shape.get(), true);
+            holder_->add_if_not_empty(shape);
+        }
+        for (const auto& summary : aggregators_)
+            summary->add(row);
+        ++rows_in_group_;
+    }
+
+    void finish(velkor::ProgressTracker&) override { write_group(); }
+
+    std::wstring progress_text(long row_count) const override
+    {
+        return velkor::format_string_1(velkor::table_strings::AggregatingRows, std::to_wstring(row_count));
+    }
+
+private:
+    bool starts_group(IRow* row) const
+    {
+        if (groups_ == 0)
+            return true;
+        for (std::size_t i = group_fields_.size(); i-- > 0;)
+            if (!same_key_value(row->Value(group_fields_[i]), key_[i]))
+                return true;
+        return false;
+    }
+
+    void write_group()
+    {
+        if (rows_in_group_ == 0)
+            return;
+        if (holder_)
+            store(holder_->result());
+        for (std::size_t i = 0; i < aggregators_.size(); ++i)
+            if (aggregators_[i]->field_index() >= 0)
+                put_value(static_cast<long>(i), aggregators_[i]->result());
+        rows_in_group_ = 0;
+        insert_cursor->InsertRow(row_buffer);
+    }
+
+    const std::vector<std::int32_t>& group_fields_;
+    std::vector<VARIANT> key_;
+    unsigned long groups_ = 0;
+    std::unique_ptr<CollectionHolder> holder_;
+    std::vector<std::unique_ptr<attribute_aggregator>> aggregators_;
+    std::uint32_t rows_in_group_ = 0;
+};
+
+}  // namespace
+
+Aggregator::Aggregator(const ConverterInput& input, std::vector<std::int32_t> group_fields, bool use_selection,
+                       bool ordered, IQueryFilterPtr query_filter, std::int32_t order_field)
+    : SelectConverter(input, std::move(query_filter)), ordered(ordered), group_fields_(std::move(group_fields))
+{
+    cursor_creator().use_selection = use_selection;
+    cursor_creator().sort_fields = sort_clause(input.table(), group_fields_, ordered, order_field);
+}
+
+Aggregator::~Aggregator() = default;
+
+std::unique_ptr<CollectionHolder> Aggregator::make_holder() const
+{
+    collection_holder_settings settings;
+    settings.geometry_mode = geometry_mode;
+    settings.ordered = ordered;
+    settings.buffer_distance = buffer_distance;
+    settings.input_type = shape_type(input_table());
+    settings.output_type = shape_type(output_table());
+    return make_collection_holder(settings);
+}
+
+void Aggregator::prepare(velkor::ProgressTracker&)
+{
+    if (!output_table())
+        _com_issue_errorex(E_POINTER, L"The converter has no output table.");
+    IFieldsPtr fields = output_table()->Fields();
+    if (static_cast<long>(aggregates.size()) > fields->FieldCount())
+        _com_issue_errorex(E_INVALIDARG, L"There are more aggregate entries than output fields.");
+    for (std::size_t i = 0; i < aggregates.size(); ++i) {
+        aggregate_spec& spec = aggregates[i];
+        if (spec.field_index < 0)
+            continue;
+        if (spec.function < 0 || spec.function > 9)
+            throw velkor::exception(velkor::format_string_1(velkor::table_strings::UnknownFunctionCode,
+                                                            std::to_wstring(spec.function)));
+        if (!fields->Field(static_cast<long>(i))->Editable())
+            spec.field_index = -1;
+    }
+}
+
+std::unique_ptr<TableConverter::Operator> Aggregator::create_operator(const ICursorPtr&)
+{
+    return std::make_unique<aggregator>(*this);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Groups the input rows by the values of key fields (the rows read sorted by
+// them) and writes one output row per group: summaries of fields and the
+// group's merged shape.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "operations/select_converter.h"
+#include "operations/table/make_attribute_aggregator.h"
+
+class CollectionHolder;
+
+class Aggregator : public SelectConverter<SortedInputCursorCreator<SelectionInputCursorCreator>> {
+public:
+    // group_fields: input field indices in sort order. The rows are sorted
+    // by them and, when `ordered` is given here, then by `order_field`.
+    // An object-id group field sorts alone: every row is its own group.
+    Aggregator(const ConverterInput& input, std::vector<std::int32_t> group_fields, bool use_selection, bool ordered,
+               IQueryFilterPtr query_filter, std::int32_t order_field);
+    ~Aggregator() override;
+
+    // One entry per output field, in output order; -1 sources write nothing.
+    std::vector<aggregate_spec> aggregates;
+    // 0 merge, 1 many-to-one (the default), 2 convex hull, 3 detailed hull.
+    int geometry_mode = 1;
+    // 0: no buffer.
+    double buffer_distance = 0;
+    // Keeps the rows' order inside a group for the many-to-one conversions.
+    bool ordered = false;
+
+    const std::vector<std::int32_t>& group_fields() const noexcept { return group_fields_; }
+    // The holder of one run: null when input or output has no shapes.
+    std::unique_ptr<CollectionHolder> make_holder() const;
+
+protected:
+    // Entries aimed at fields that are not editable write nothing. Codes
+    // outside the aggregate functions are refused here, before anything is
+    // written.
+    void prepare(velkor::ProgressTracker& tracker) override;
+    std::unique_ptr<TableConverter::Operator> create_operator(const ICursorPtr& cursor) override;
+
+private:
+    std::vector<std::int32_t> group_fields_;
+};

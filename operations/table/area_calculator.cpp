@@ -1,0 +1,96 @@
+#include "operations/table/area_calculator.h"
+
+#include "core/exception.h"
+#include "core/resource_text.h"
+#include "operations/table/table_strings.h"
+#include "platform/com/com_error.h"
+#include "platform/geometry/iarea.h"
+#include "platform/geometry/icurve.h"
+#include "platform/geometry/spatial_reference.h"
+#include "platform/geometry/units.h"
+
+namespace {
+
+struct area_fields {
+    long perimeter = -1;
+    long area = -1;
+    long acres = -1;
+    long hectares = -1;
+};
+
+class area_calculator final : public attribute_calculator {
+public:
+    area_calculator(ISpatialReferencePtr spatial_reference, double factor, double acres_factor,
+                    double hectares_factor, area_fields fields)
+        : attribute_calculator(std::move(spatial_reference)),
+          factor_(factor),
+          area_factor_(factor * factor),
+          acres_factor_(acres_factor),
+          hectares_factor_(hectares_factor),
+          fields_(fields)
+    {
+    }
+
+    void calculate(IRowBuffer* row, IGeometry* shape) override
+    {
+        ICurvePtr curve = shape;
+        IAreaPtr area = shape;
+        if (!curve || !area)
+            _com_issue_errorex(E_POINTER, L"The shape is not a polygon.");
+        const double perimeter = factor_ * curve->Length();
+        const double a = area->Area();
+        const std::pair<long, double> values[] = {{fields_.perimeter, perimeter},
+                                                  {fields_.area, a * area_factor_},
+                                                  {fields_.acres, a * acres_factor_},
+                                                  {fields_.hectares, a * hectares_factor_}};
+        for (const auto& [field, value] : values)
+            if (field != -1)
+                row->put_Value(field, VARIANT(value));
+    }
+
+    std::wstring progress_text(long row_count) const override
+    {
+        using namespace velkor::table_strings;
+        const bool perimeter = fields_.perimeter >= 0;
+        const bool area = fields_.area >= 0 || fields_.acres >= 0 || fields_.hectares >= 0;
+        const std::wstring p = perimeter ? velkor::load_string(Perimeter) : std::wstring();
+        const std::wstring a = area ? velkor::load_string(Area) : std::wstring();
+        const std::wstring j = perimeter && area ? velkor::load_string(And) + L" " : std::wstring();
+        return velkor::format_string_2(CalculatingAreas, p + L" " + j + a, std::to_wstring(row_count));
+    }
+
+private:
+    double factor_;
+    double area_factor_;
+    double acres_factor_;
+    double hectares_factor_;
+    area_fields fields_;
+};
+
+}  // namespace
+
+AreaCalculator::AreaCalculator(const ConverterInput& input, bool selected_only)
+    : UnitInplaceCalculator(input, selected_only)
+{
+}
+
+std::unique_ptr<attribute_calculator> AreaCalculator::create_attribute_calculator()
+{
+    IFeatureClassPtr features = feature_class();
+    if (!features || features->ShapeType() != esriGeometryPolygon)
+        throw velkor::exception(velkor::load_string(velkor::table_strings::LayerShouldContainPolygons));
+    const double factor = conversion_factor();
+    area_fields fields;
+    fields.perimeter = field_index(perimeter_field_name);
+    fields.area = field_index(area_field_name);
+    double acres_factor = 0;
+    double hectares_factor = 0;
+    if (const ILinearUnitPtr linear = source_unit()) {
+        const double m = linear->MetersPerUnit();
+        acres_factor = m * m / units::square_meters_per_acre;
+        hectares_factor = m * m / units::square_meters_per_hectare;
+        fields.acres = field_index(acres_field_name);
+        fields.hectares = field_index(hectares_field_name);
+    }
+    return std::make_unique<area_calculator>(spatial_reference(), factor, acres_factor, hectares_factor, fields);
+}

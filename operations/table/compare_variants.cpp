@@ -1,0 +1,120 @@
+#include "operations/table/compare_variants.h"
+
+#include <cmath>
+
+#include "platform/geodatabase/field.h"
+
+namespace {
+
+template <class T>
+int three_way(const T& left, const T& right)
+{
+    return left < right ? -1 : (right < left ? 1 : 0);
+}
+
+bool changed(const VARIANT& value, VARTYPE type, VARIANT& out)
+{
+    return SUCCEEDED(VariantChangeType(out, value, 0, type));
+}
+
+}  // namespace
+
+sort_key::sort_key(int field_type, const VARIANT& value)
+{
+    const VARIANT plain = value.deref();
+    if (plain.vt() == VT_NULL) {
+        kind_ = Kind::Null;
+        return;
+    }
+    if (plain.vt() == VT_EMPTY) {
+        kind_ = Kind::Empty;
+        return;
+    }
+    VARIANT converted;
+    switch (field_type) {
+    case esriFieldTypeSmallInteger:
+        if (changed(plain, VT_I2, converted)) {
+            kind_ = Kind::Integer;
+            integer_ = converted.iVal();
+        }
+        break;
+    case esriFieldTypeInteger:
+    case esriFieldTypeOID:
+        if (changed(plain, VT_I4, converted)) {
+            kind_ = Kind::Integer;
+            integer_ = converted.lVal();
+        }
+        break;
+    case esriFieldTypeSingle:
+        if (changed(plain, VT_R4, converted) && !std::isnan(converted.fltVal())) {
+            kind_ = Kind::Single;
+            number_ = converted.fltVal();
+        }
+        break;
+    case esriFieldTypeDouble:
+    case esriFieldTypeDate:
+        if (changed(plain, VT_R8, converted) && !std::isnan(converted.dblVal())) {
+            kind_ = Kind::Double;
+            number_ = converted.dblVal();
+        }
+        break;
+    case esriFieldTypeString:
+        if (plain.vt() == VT_BSTR) {
+            kind_ = Kind::Text;
+            text_ = plain.bstrVal();
+        } else if (changed(plain, VT_BSTR, converted)) {
+            kind_ = Kind::Text;
+            text_ = converted.bstrVal();
+        }
+        break;
+    default:
+        kind_ = Kind::Unordered;
+        return;
+    }
+}
+
+int sort_key::number_rank() const noexcept
+{
+    switch (kind_) {
+    case Kind::Null:
+        return 0;
+    case Kind::Empty:
+        return 1;
+    case Kind::Integer:
+    case Kind::Single:
+    case Kind::Double:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+int compare(const sort_key& left, const sort_key& right)
+{
+    using Kind = sort_key::Kind;
+    const bool left_value = left.kind_ != Kind::Null && left.kind_ != Kind::Empty;
+    const bool right_value = right.kind_ != Kind::Null && right.kind_ != Kind::Empty;
+    if (!left_value || !right_value) {
+        // NULL < EMPTY < any value.
+        auto rank = [](Kind kind) { return kind == Kind::Null ? 0 : (kind == Kind::Empty ? 1 : 2); };
+        return three_way(rank(left.kind_), rank(right.kind_));
+    }
+    if (left.kind_ != right.kind_)
+        return three_way(left.kind_ == Kind::Unordered, right.kind_ == Kind::Unordered);
+    switch (left.kind_) {
+    case Kind::Integer:
+        return three_way(left.integer_, right.integer_);
+    case Kind::Single:
+    case Kind::Double:
+        return three_way(left.number_, right.number_);
+    case Kind::Text:
+        return three_way(left.text_, right.text_);
+    default:
+        return 0;
+    }
+}
+
+int compare_variants(int field_type, const VARIANT& left, const VARIANT& right)
+{
+    return compare(sort_key(field_type, left), sort_key(field_type, right));
+}

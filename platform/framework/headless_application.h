@@ -1,0 +1,84 @@
+#pragma once
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "platform/carto/mx_document.h"
+#include "platform/com/connection_point.h"
+#include "platform/framework/iapplication.h"
+
+namespace framework {
+
+struct ApplicationOptions {
+    // Where a document that was never saved keeps its file name, so that
+    // nothing written next to a document lands beside a template. Empty:
+    // "$XDG_STATE_HOME/velkorpro/untitled" (else ~/.local/state/...).
+    std::filesystem::path untitled_folder;
+    // The normal template, first in the template list.
+    std::filesystem::path normal_template;
+    // Create, start and enable the classes of the extensions category.
+    bool load_extensions = true;
+};
+
+// The application without windows: it runs the document, its extensions
+// and the document files for tools, tests and command-line runs. While it
+// lives it is the running application.
+class HeadlessApplication final : public com::Object<IApplication, IConnectionPointContainer> {
+public:
+    explicit HeadlessApplication(ApplicationOptions options = {});
+    ~HeadlessApplication() override;
+
+    std::wstring Name() override { return L"Velkor Map"; }
+    std::wstring Caption() override { return caption_; }
+    void put_Caption(const std::wstring& caption) override { caption_ = caption; }
+    QWidget* hWnd() override { return nullptr; }
+    IDocumentPtr Document() override { return IDocumentPtr(document_.get()); }
+    ITemplatesPtr Templates() override;
+    IStatusBarPtr StatusBar() override { return status_bar_; }
+    ICommandItemPtr CurrentTool() override { return current_tool_; }
+    void putref_CurrentTool(ICommandItem* tool) override { current_tool_ = tool; }
+    IExtensionPtr FindExtensionByCLSID(IUID* clsid) override;
+    IExtensionPtr FindExtensionByName(const std::wstring& name) override;
+    bool NewDocument(bool select_template, const std::wstring& template_path) override;
+    bool OpenDocument(const std::wstring& path) override;
+    void SaveAsDocument(const std::wstring& path, bool save_as_copy) override;
+    void SaveDocument() override;
+    void Shutdown() override;
+
+    IConnectionPointPtr FindConnectionPoint(const IID& iid) override;
+    std::vector<IConnectionPointPtr> EnumConnectionPoints() override;
+
+    // Starts the extension and adds it (extensions made by hand, as tests
+    // and hosts do); its state becomes `state`.
+    void add_extension(const CLSID& clsid, IExtension* extension, esriExtensionState state = esriESEnabled);
+    // What the last open could not restore (missing data sources, extension
+    // data that did not load).
+    const std::vector<std::wstring>& open_notes() const { return notes_; }
+    // The file name the document is known by: its own file, or the
+    // untitled name in the untitled folder.
+    std::filesystem::path document_file() const;
+
+private:
+    struct Extension {
+        CLSID clsid;
+        IExtensionPtr extension;
+    };
+
+    void load_registered_extensions();
+    // True when the open document may close (no listener kept it).
+    bool close_document();
+    void load_extension_streams(const std::vector<carto::ExtensionStream>& streams);
+    std::vector<carto::ExtensionStream> extension_streams(bool clear_dirty);
+
+    ApplicationOptions options_;
+    std::wstring caption_ = L"Velkor Map";
+    com::ptr<carto::MxDocument> document_;
+    IStatusBarPtr status_bar_;
+    ICommandItemPtr current_tool_;
+    std::vector<Extension> extensions_;
+    std::vector<std::wstring> notes_;
+    com::ptr<com::ConnectionPoint<IApplicationStatusEvents>> status_events_;
+    bool shut_down_ = false;
+};
+
+}  // namespace framework

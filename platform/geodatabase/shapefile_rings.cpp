@@ -1,0 +1,47 @@
+#include "platform/geodatabase/shapefile_rings.h"
+
+#include <ogr_geometry.h>
+
+namespace gdb {
+namespace {
+
+// Twice the signed area in the plane: negative for clockwise rings. Z takes
+// no part.
+double signed_area(const OGRLinearRing& ring)
+{
+    double sum = 0;
+    const int n = ring.getNumPoints();
+    for (int i = 0; i + 1 < n; ++i)
+        sum += ring.getX(i) * ring.getY(i + 1) - ring.getX(i + 1) * ring.getY(i);
+    return sum;
+}
+
+void orient(OGRPolygon& polygon)
+{
+    bool exterior = true;
+    for (OGRLinearRing* ring : polygon) {
+        const double area = signed_area(*ring);
+        if ((exterior && area > 0) || (!exterior && area < 0))
+            ring->reversePoints();
+        exterior = false;
+    }
+}
+
+}  // namespace
+
+void orient_rings_for_shapefile(OGRGeometry& shape)
+{
+    switch (wkbFlatten(shape.getGeometryType())) {
+    case wkbPolygon:
+        orient(*shape.toPolygon());
+        break;
+    case wkbMultiPolygon:
+        for (OGRPolygon* polygon : *shape.toMultiPolygon())
+            orient(*polygon);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace gdb

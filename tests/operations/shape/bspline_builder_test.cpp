@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "operations/shape/bspline_builder.h"
+
+namespace {
+
+using BSplineBuilder::vector_3d;
+using Spline = BSplineBuilder::CBSpline<vector_3d>;
+
+Spline spline_through(const std::vector<vector_3d>& points)
+{
+    Spline spline;
+    for (const vector_3d& p : points)
+        spline.add_control_point(p);
+    return spline;
+}
+
+double distance(const vector_3d& a, const vector_3d& b)
+{
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+std::vector<vector_3d> result_of(const Spline& spline)
+{
+    std::vector<vector_3d> points;
+    for (std::size_t i = 0; i < spline.result_count(); ++i)
+        points.push_back(spline.result_point(i));
+    return points;
+}
+
+const std::vector<vector_3d> zigzag = {{0, 0, 0}, {10, 10, 1}, {20, 0, 2}, {30, 10, 3}, {40, 0, 4}};
+
+TEST(BSpline, EvaluatesTheUniformQuadraticCurve)
+{
+    const Spline spline = spline_through(zigzag);
+    const double n = 5.0;
+    struct Case {
+        double t;
+        vector_3d expected;
+    };
+    const Case cases[] = {
+        {-1.0, {0, 0, 0}},                // clamped
+        {0.0, {0, 0, 0}},
+        {2.0 / (n + 2), {0, 0, 0}},       // still on the first control point
+        {3.0 / (n + 2), {5, 5, 0.5}},     // midpoint of P0 P1
+        {4.0 / (n + 2), {15, 5, 1.5}},    // midpoint of P1 P2
+        {3.5 / (n + 2), {10, 7.5, 1}},    // 0.125 P0 + 0.75 P1 + 0.125 P2
+        {1.0, {40, 0, 4}},                // the last control point
+        {2.0, {40, 0, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        const vector_3d p = spline.evaluate(c.t);
+        EXPECT_NEAR(p.x, c.expected.x, 1e-9);
+        EXPECT_NEAR(p.y, c.expected.y, 1e-9);
+        EXPECT_NEAR(p.z, c.expected.z, 1e-9);
+    }
+}
+
+TEST(BSpline, SamplesStartOnTheFirstVertexAndEndWithinOneStepOfTheCurveEnd)
+{
+    struct Case {
+        const char* name;
+        std::vector<vector_3d> points;
+        std::size_t expected_count;  // 0: more than two
+    };
+    const Case cases[] = {
+        {"two vertices", {{0, 0, 0}, {10, 0, 0}}, 2},
+        {"collinear", {{0, 0, 0}, {5, 5, 0}, {10, 10, 0}, {20, 20, 0}}, 2},
+        {"closed", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}}, 0},
+        {"zigzag", zigzag, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Spline spline = spline_through(c.points);
+        spline.build(1.0);
+        const std::vector<vector_3d> result = result_of(spline);
+        if (c.expected_count)
+            EXPECT_EQ(result.size(), c.expected_count);
+        else
+            EXPECT_GT(result.size(), 2u);
+        ASSERT_FALSE(result.empty());
+        EXPECT_EQ(distance(result.front(), c.points.front()), 0.0);
+        // One step of the parameter moves the curve at most (n + 2) dt times
+        // the longest control leg.
+        const double n = static_cast<double>(c.points.size());
+        double longest = 0.0;
+        for (std::size_t i = 1; i < c.points.size(); ++i)
+            longest = std::max(longest, distance(c.points[i - 1], c.points[i]));
+        EXPECT_LT(distance(result.back(), c.points.back()), (n + 2) * (0.01 / n) * longest);
+        EXPECT_GT(distance(result.back(), c.points.front()), 0.0) << "the end is not forced onto a vertex";
+    }
+}
+
+TEST(BSpline, MoreDetailGivesMorePointsOnCurvedStretches)
+{
+    Spline spline = spline_through(zigzag);
+    spline.build(1.0);
+    const double normal = static_cast<double>(spline.result_count());
+    spline.build(2.0);
+    const double doubled = static_cast<double>(spline.result_count());
+    EXPECT_GT(doubled, 1.6 * normal);
+    EXPECT_LT(doubled, 2.4 * normal);
+}
+
+TEST(BSpline, FewControlPointsGiveNoResultAndBadIndexesThrow)
+{
+    Spline spline = spline_through({{1, 2, 3}});
+    spline.build(1.0);
+    EXPECT_EQ(spline.result_count(), 0u);
+    EXPECT_THROW(spline.result_point(0), Spline::BadIndexException);
+
+    Spline two = spline_through({{0, 0, 0}, {1, 0, 0}});
+    two.build(1.0);
+    EXPECT_NO_THROW(two.result_point(1));
+    EXPECT_THROW(two.result_point(2), Spline::BadIndexException);
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "core/exception.h"
+#include "operations/shape/features2points_converter.h"
+#include "operations/shape/multipart2singlepart_converter.h"
+#include "platform/geodatabase/row.h"
+#include "tests/operations/shape/shape_test_support.h"
+
+namespace velkor::test {
+namespace {
+
+class Decompose : public ::testing::Test {
+protected:
+    ITablePtr input(esriGeometryType type, const std::vector<std::string>& shapes)
+    {
+        ITablePtr table = create_table(files_.input, L"in" + std::to_wstring(++count_), type,
+                                       {{L"NAME", esriFieldTypeString, 10}});
+        std::vector<RowSpec> rows;
+        for (const std::string& wkt : shapes)
+            rows.push_back({wkt, {VARIANT(L"f" + std::to_wstring(rows.size() + 1))}});
+        add_rows(table, rows);
+        return table;
+    }
+    ITablePtr output(esriGeometryType type)
+    {
+        return create_table(files_.output, L"out" + std::to_wstring(++count_), type,
+                            {{L"NAME", esriFieldTypeString, 10}, {L"SRC", esriFieldTypeInteger}});
+    }
+    template <class Converter>
+    void run(Converter& converter, const ITablePtr& out)
+    {
+        converter.set_output(out);
+        converter.source_id_field_name = L"SRC";
+        converter.field_map = {-1, -1, 2, -1};
+        converter.run(tracker_);
+    }
+
+    GeoPackagePair files_;
+    HeadlessProgressTracker tracker_;
+    int count_ = 0;
+};
+
+TEST_F(Decompose, MultipartShapesBecomeOneFeaturePerPart)
+{
+    struct Case {
+        const char* name;
+        esriGeometryType input_type;
+        std::vector<std::string> shapes;
+        esriGeometryType output_type;
+        std::vector<std::string> parts;
+        std::vector<VARIANT> sources;
+        bool multipart_found;
+    };
+    const Case cases[] = {
+        {"single-part lines", esriGeometryPolyline, {"LINESTRING (0 0,1 1)", "LINESTRING (5 5,6 6)"},
+         esriGeometryPolyline, {"LINESTRING (0 0,1 1)", "LINESTRING (5 5,6 6)"}, {VARIANT(1), VARIANT(2)}, false},
+        {"three paths", esriGeometryPolyline, {"MULTILINESTRING ((0 0,1 1),(5 5,6 6),(9 9,9 8))"},
+         esriGeometryPolyline, {"LINESTRING (0 0,1 1)", "LINESTRING (5 5,6 6)", "LINESTRING (9 9,9 8)"},
+         {VARIANT(1), VARIANT(1), VARIANT(1)}, true},
+        {"polygons keep their holes", esriGeometryPolygon,
+         {"MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2)),((20 0,20 5,25 5,25 0,20 0)))"},
+         esriGeometryPolygon,
+         {"POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2))", "POLYGON ((20 0,20 5,25 5,25 0,20 0))"},
+         {VARIANT(1), VARIANT(1)}, true},
+        {"multipoints", esriGeometryMultipoint, {"MULTIPOINT (1 2,3 4)", "MULTIPOINT (5 6)"}, esriGeometryPoint,
+         {"POINT (1 2)", "POINT (3 4)", "POINT (5 6)"}, {VARIANT(1), VARIANT(1), VARIANT(2)}, true},
+        {"points are no collections", esriGeometryPoint, {"POINT (1 2)"}, esriGeometryPoint, {}, {}, false},
+        {"no shape", esriGeometryPolyline, {"", "LINESTRING (0 0,1 1)"}, esriGeometryPolyline,
+         {"LINESTRING (0 0,1 1)"}, {VARIANT(2)}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Multipart2SinglepartConverter converter(input(c.input_type, c.shapes), false, nullptr);
+        ITablePtr out = output(c.output_type);
+        run(converter, out);
+        EXPECT_TRUE(shapes_are(out, c.parts));
+        EXPECT_EQ(column_values(out, L"SRC"), c.sources);
+        EXPECT_EQ(converter.multipart_found, c.multipart_found);
+    }
+}
+
+TEST_F(Decompose, AFeatureWithoutShapeIsCountedAndNamedInAWarning)
+{
+    Multipart2SinglepartConverter converter(input(esriGeometryPolyline, {"", "", "LINESTRING (0 0,1 1)"}), false,
+                                            nullptr);
+    run(converter, output(esriGeometryPolyline));
+    EXPECT_EQ(converter.null_shapes.count(), 2);
+    EXPECT_EQ(warnings(tracker_), std::vector<std::wstring>{L"2 feature(s) without a shape were skipped"});
+}
+
+TEST_F(Decompose, AnOutputWithoutSplitterIsRefusedBeforeAnyRow)
+{
+    Multipart2SinglepartConverter converter(input(esriGeometryMultipoint, {"MULTIPOINT (1 2,3 4)"}), false, nullptr);
+    ITablePtr out = output(esriGeometryMultipoint);
+    try {
+        run(converter, out);
+        FAIL() << "no exception";
+    } catch (const velkor::exception& error) {
+        EXPECT_EQ(error.message(), L"Unsupported feature type");
+    }
+    EXPECT_EQ(out->RowCount(nullptr), 0);
+}
+
+TEST_F(Decompose, FeaturesToPointsByCategory)
+{
+    struct Case {
+        const char* name;
+        std::int32_t code;
+        std::int32_t number;
+        double interval;
+        std::string shape;
+        std::vector<std::string> points;
+    };
+    const std::string line = "LINESTRING (0 0,4 0,10 0)";
+    const Case cases[] = {
+        {"all vertices", 0, 0, 0.0, line, {"POINT (0 0)", "POINT (4 0)", "POINT (10 0)"}},
+        {"all vertices of a ring", 0, 0, 0.0, "POLYGON ((0 0,0 1,1 1,0 0))",
+         {"POINT (0 0)", "POINT (0 1)", "POINT (1 1)", "POINT (0 0)"}},
+        {"vertices of a point", 0, 0, 0.0, "POINT (1 1)", {}},
+        {"first", 1, 0, 0.0, line, {"POINT (0 0)"}},
+        {"last", 2, 0, 0.0, line, {"POINT (10 0)"}},
+        {"both ends of a ring coincide", 3, 0, 0.0, "POLYGON ((0 0,0 1,1 1,0 0))", {"POINT (0 0)", "POINT (0 0)"}},
+        {"three equidistant", 4, 3, 0.0, line, {"POINT (0 0)", "POINT (5 0)", "POINT (10 0)"}},
+        {"one equidistant is the first", 4, 1, 0.0, line, {"POINT (0 0)"}},
+        {"every 4", 5, 0, 4.0, line, {"POINT (0 0)", "POINT (4 0)", "POINT (8 0)"}},
+        {"every 2.5 reaches the end", 5, 0, 2.5, line,
+         {"POINT (0 0)", "POINT (2.5 0)", "POINT (5 0)", "POINT (7.5 0)", "POINT (10 0)"}},
+        {"every 20", 5, 0, 20.0, line, {"POINT (0 0)"}},
+        {"a multipoint is no curve", 1, 0, 0.0, "MULTIPOINT (1 1,2 2)", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const esriGeometryType type = c.shape.starts_with("POLYGON") ? esriGeometryPolygon
+                                      : c.shape.starts_with("POINT") ? esriGeometryPoint
+                                      : c.shape.starts_with("MULTIPOINT") ? esriGeometryMultipoint
+                                                                           : esriGeometryPolyline;
+        Features2PointsConverter converter(input(type, {c.shape}), false, nullptr);
+        converter.point_category_code = c.code;
+        converter.point_number = c.number;
+        converter.point_interval = c.interval;
+        ITablePtr out = output(esriGeometryPoint);
+        run(converter, out);
+        EXPECT_TRUE(shapes_are(out, c.points));
+        EXPECT_EQ(column_values(out, L"NAME"), std::vector<VARIANT>(c.points.size(), VARIANT(L"f1")));
+        if (c.code == 4 && c.number < 2) {
+            EXPECT_EQ(converter.point_category_code, 1);
+        }
+    }
+}
+
+TEST_F(Decompose, FeaturesToPointsRefusesAnIntervalThatIsNotAboveZero)
+{
+    for (double interval : {0.0, -3.0}) {
+        SCOPED_TRACE(interval);
+        Features2PointsConverter converter(input(esriGeometryPolyline, {"LINESTRING (0 0,10 0)"}), false, nullptr);
+        converter.point_category_code = 5;
+        converter.point_interval = interval;
+        ITablePtr out = output(esriGeometryPoint);
+        try {
+            run(converter, out);
+            FAIL() << "no exception";
+        } catch (const velkor::exception& error) {
+            EXPECT_EQ(error.message(), L"Interval length must be above zero.");
+        }
+        EXPECT_EQ(out->RowCount(nullptr), 0);
+    }
+}
+
+}  // namespace
+}  // namespace velkor::test

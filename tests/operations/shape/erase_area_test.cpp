@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "operations/shape/erase_area.h"
+#include "platform/geometry/interfaces.h"
+#include "tests/platform/geometry/geometry_wkt.h"
+
+namespace velkor::test {
+namespace {
+
+double area_of(IGeometry* geometry)
+{
+    return geometry ? IAreaPtr(geometry)->Area() : 0.0;
+}
+
+TEST(EraseArea, TakesTheAreaAwayFromEachShape)
+{
+    // Two overlay squares that touch along x = 10.
+    EraseArea area(from_wkt("MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0)),((10 0,10 10,20 10,20 0,10 0)))"));
+    struct Case {
+        const char* name;
+        std::string shape;
+        std::string expected;  // "NULL": nothing left
+    };
+    const Case cases[] = {
+        {"inside", "POLYGON ((2 2,2 4,4 4,4 2,2 2))", "NULL"},
+        {"inside across both squares", "POLYGON ((8 2,8 4,12 4,12 2,8 2))", "NULL"},
+        {"outside", "POLYGON ((30 0,30 5,35 5,35 0,30 0))", "POLYGON ((30 0,30 5,35 5,35 0,30 0))"},
+        {"half inside", "POLYGON ((15 5,15 15,25 15,25 5,15 5))",
+         "POLYGON ((15 10,15 15,25 15,25 5,20 5,20 10,15 10))"},
+        {"point inside on the seam", "POINT (10 5)", "NULL"},
+        {"point on the boundary stays", "POINT (20 5)", "POINT (20 5)"},
+        {"point outside", "POINT (25 5)", "POINT (25 5)"},
+        {"horizontal line", "LINESTRING (-5 5,25 5)", "MULTILINESTRING ((-5 5,0 5),(20 5,25 5))"},
+        {"line on the boundary is gone", "LINESTRING (0 10,20 10)", "NULL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const IGeometryPtr rest = area.erase(from_wkt(c.shape));
+        if (c.expected == "NULL")
+            EXPECT_EQ(rest, nullptr) << to_wkt(rest);
+        else
+            EXPECT_TRUE(rest && same_shape(rest, c.expected)) << to_wkt(rest);
+    }
+}
+
+TEST(EraseArea, TilesOfALargeAreaLeaveNoSlivers)
+{
+    // A circle of 4096 vertices cut into tiles of at most 64.
+    IGeometryPtr circle = ITopologicalOperatorPtr(from_wkt("POINT (0 0)"))->Buffer(100.0);
+    IPolycurvePtr(circle)->Densify(0.2, 0.0);
+    ITopologicalOperatorPtr(circle)->Simplify();
+    EraseArea tiled(circle, 64);
+    EraseArea whole(circle, 1u << 20);
+    EXPECT_GT(tiled.tile_count(), 16u);
+    EXPECT_EQ(whole.tile_count(), 1u);
+
+    const std::string shapes[] = {
+        "POLYGON ((-150 -20,-150 20,150 20,150 -20,-150 -20))",
+        "POLYGON ((-120 -120,-120 120,120 120,120 -120,-120 -120),(-10 -10,10 -10,10 10,-10 10,-10 -10))",
+        "POLYGON ((90 0,90 150,150 150,150 0,90 0))",
+    };
+    for (const std::string& wkt : shapes) {
+        SCOPED_TRACE(wkt);
+        const IGeometryPtr by_tiles = tiled.erase(from_wkt(wkt));
+        const IGeometryPtr at_once = whole.erase(from_wkt(wkt));
+        ASSERT_TRUE(by_tiles && at_once);
+        EXPECT_NEAR(area_of(by_tiles), area_of(at_once), 1e-9 * area_of(from_wkt(wkt)));
+        EXPECT_EQ(IGeometryCollectionPtr(by_tiles)->GeometryCount(), IGeometryCollectionPtr(at_once)->GeometryCount());
+    }
+}
+
+TEST(EraseArea, AnEmptyAreaTakesNothing)
+{
+    EraseArea area(from_wkt("POLYGON EMPTY"));
+    const IGeometryPtr shape = from_wkt("POLYGON ((0 0,0 1,1 1,1 0,0 0))");
+    EXPECT_EQ(area.erase(shape), shape);
+}
+
+}  // namespace
+}  // namespace velkor::test

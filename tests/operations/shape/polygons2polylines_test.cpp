@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
+
+#include "operations/shape/polygons2polylines_converter.h"
+#include "platform/com/com_error.h"
+#include "platform/com/unknown.h"
+#include "platform/geodatabase/row.h"
+#include "platform/geometry/interfaces.h"
+#include "tests/operations/shape/shape_test_support.h"
+
+namespace velkor::test {
+namespace {
+
+// The rows of a real cursor, handed out last first, so that polygons come
+// in descending object-id order, which no store here delivers by itself.
+class ReversedCursor final : public com::Object<ICursor> {
+public:
+    explicit ReversedCursor(std::vector<IRowPtr> rows) : rows_(std::move(rows)) {}
+    IRowPtr NextRow() override
+    {
+        if (rows_.empty())
+            return nullptr;
+        IRowPtr row = rows_.back();
+        rows_.pop_back();
+        return row;
+    }
+    void UpdateRow(IRow*) override { _com_issue_error(E_NOTIMPL); }
+    void DeleteRow() override { _com_issue_error(E_NOTIMPL); }
+    long long InsertRow(IRowBuffer*) override { _com_issue_error(E_NOTIMPL); }
+    void Flush() override {}
+    IFieldsPtr Fields() const override { return nullptr; }
+    long FindField(const std::wstring&) const override { return -1; }
+
+private:
+    std::vector<IRowPtr> rows_;
+};
+
+class DescendingPolygons2Polylines final : public Polygons2PolylinesConverter {
+public:
+    using Polygons2PolylinesConverter::Polygons2PolylinesConverter;
+
+protected:
+    void open_input_cursor(ICursorPtr& cursor, ProgressTracker& tracker, long& row_count) override
+    {
+        Polygons2PolylinesConverter::open_input_cursor(cursor, tracker, row_count);
+        std::vector<IRowPtr> rows;
+        for (IRowPtr row = cursor->NextRow(); row; row = cursor->NextRow())
+            rows.push_back(row);
+        cursor = com::make<ReversedCursor>(std::move(rows));
+    }
+};
+
+// A written polyline: left id, right id and shape.
+using Stretch = std::tuple<int, int, std::string>;
+
+class Polygons2Polylines : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        input_ = create_table(files_.input, L"squares", esriGeometryPolygon, {{L"NAME", esriFieldTypeString, 10}});
+        add_rows(input_, {{"POLYGON ((0 0,0 1,1 1,1 0,0 0))", {VARIANT(L"one")}},
+                          {"POLYGON ((1 0,1 1,2 1,2 0,1 0))", {VARIANT(L"two")}},
+                          {"POLYGON ((5 5,5 6,6 6,6 5,5 5),(5.2 5.2,5.8 5.2,5.8 5.8,5.2 5.8,5.2 5.2))",
+                           {VARIANT(L"holed")}},
+                          {"", {VARIANT(L"none")}}});
+    }
+
+    template <class Converter = Polygons2PolylinesConverter>
+    ITablePtr run(const ConverterInput& in, std::int32_t method, bool use_selection = false)
+    {
+        ITablePtr out = create_table(files_.output, L"lines" + std::to_wstring(++count_), esriGeometryPolyline,
+                                     {{L"NAME", esriFieldTypeString, 10},
+                                      {L"LEFT_FID", esriFieldTypeInteger},
+                                      {L"RIGHT_FID", esriFieldTypeInteger},
+                                      {L"SRC", esriFieldTypeInteger}});
+        Converter converter(in, use_selection, nullptr);
+        converter.split_adjacent = method != 0;
+        converter.adjacency_method = method;
+        converter.set_output(out);
+        converter.source_id_field_name = L"SRC";
+        converter.field_map = {-1, -1, 2, -1, -1, -1};
+        converter.run(tracker_);
+        multipart_found_ = converter.multipart_found;
+        return out;
+    }
+
+    // The stretches written, each matched to one of `expected` by its ids and
+    // point set; true when every one of both lists has its match.
+    ::testing::AssertionResult stretches_are(ITable* out, const std::vector<Stretch>& expected)
+    {
+        const std::vector<VARIANT> left = column_values(out, L"LEFT_FID");
+        const std::vector<VARIANT> right = column_values(out, L"RIGHT_FID");
+        std::vector<IGeometryPtr> shapes;
+        ICursorPtr rows = out->Search(nullptr, false);
+        for (IRowPtr row = rows->NextRow(); row; row = rows->NextRow())
+            shapes.push_back(IFeaturePtr(row)->Shape());
+        std::vector<bool> used(expected.size(), false);
+        auto failure = [&]() {
+            auto result = ::testing::AssertionFailure() << "written:";
+            for (std::size_t i = 0; i < shapes.size(); ++i)
+                result << "\n  " << left[i].lVal() << " " << right[i].lVal() << " " << to_wkt(shapes[i]);
+            return result;
+        };
+        if (shapes.size() != expected.size())
+            return failure();
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            bool matched = false;
+            for (std::size_t k = 0; k < expected.size() && !matched; ++k) {
+                const auto& [l, r, wkt] = expected[k];
+                if (!used[k] && left[i] == VARIANT(l) && right[i] == VARIANT(r) && same_shape(shapes[i], wkt))
+                    used[k] = matched = true;
+            }
+            if (!matched)
+                return failure();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    GeoPackagePair files_;
+    HeadlessProgressTracker tracker_;
+    ITablePtr input_;
+    bool multipart_found_ = false;
+    int count_ = 0;
+};
+
+TEST_F(Polygons2Polylines, EveryRingOnItsOwnWithoutSplitting)
+{
+    ITablePtr out = run(input_, 0);
+    EXPECT_TRUE(shapes_are(out, {"LINESTRING (0 0,0 1,1 1,1 0,0 0)", "LINESTRING (1 0,1 1,2 1,2 0,1 0)",
+                                 "LINESTRING (5 5,5 6,6 6,6 5,5 5)", "LINESTRING (5.2 5.2,5.8 5.2,5.8 5.8,5.2 5.8,5.2 5.2)"}));
+    EXPECT_EQ(column_values(out, L"NAME"),
+              (std::vector<VARIANT>{VARIANT(L"one"), VARIANT(L"two"), VARIANT(L"holed"), VARIANT(L"holed")}));
+    EXPECT_EQ(column_values(out, L"SRC"), (std::vector<VARIANT>{VARIANT(1), VARIANT(2), VARIANT(3), VARIANT(3)}));
+    EXPECT_TRUE(multipart_found_);
+    EXPECT_EQ(warnings(tracker_), std::vector<std::wstring>{L"1 feature(s) without a shape were skipped"});
+}
+
+TEST_F(Polygons2Polylines, SharedEdgesAreWrittenOnceWithBothIdsWhateverTheOrder)
+{
+    const std::vector<Stretch> expected = {
+        {1, -1, "LINESTRING (1 1,0 1,0 0,1 0)"},
+        {1, 2, "LINESTRING (1 0,1 1)"},
+        {2, -1, "LINESTRING (1 1,2 1,2 0,1 0)"},
+        {3, -1, "MULTILINESTRING ((5 5,5 6,6 6,6 5,5 5),(5.2 5.2,5.8 5.2,5.8 5.8,5.2 5.8,5.2 5.2))"},
+    };
+    ITablePtr ascending = run(input_, 1);
+    EXPECT_TRUE(stretches_are(ascending, expected));
+    // Within one polygon the rest comes first, then the shared stretches.
+    EXPECT_EQ(column_values(ascending, L"RIGHT_FID"),
+              (std::vector<VARIANT>{VARIANT(-1), VARIANT(2), VARIANT(-1), VARIANT(-1)}));
+    EXPECT_EQ(column_values(ascending, L"NAME"), std::vector<VARIANT>(4, VARIANT::make_null()));
+
+    EXPECT_TRUE(stretches_are(run<DescendingPolygons2Polylines>(input_, 1), expected));
+    EXPECT_FALSE(multipart_found_);
+}
+
+TEST_F(Polygons2Polylines, ANeighbourOutsideTheSelectionIsNoNeighbour)
+{
+    ISelectionSetPtr selection = input_->Select(nullptr, esriSelectionTypeIDSet, esriSelectionOptionEmpty, nullptr);
+    selection->Add(2);
+    ITablePtr out = run(ConverterInput(input_, selection, L""), 1, true);
+    EXPECT_TRUE(stretches_are(out, {{2, -1, "LINESTRING (1 0,1 1,2 1,2 0,1 0)"}}));
+}
+
+TEST_F(Polygons2Polylines, TwoAdjacentPolylinesDuplicateSharedEdges)
+{
+    ITablePtr out = run(input_, 2);
+    EXPECT_TRUE(shapes_are(out, {"LINESTRING (1 1,0 1,0 0,1 0)", "LINESTRING (1 0,1 1)",
+                                 "LINESTRING (1 1,2 1,2 0,1 0)", "LINESTRING (1 0,1 1)",
+                                 "MULTILINESTRING ((5 5,5 6,6 6,6 5,5 5),(5.2 5.2,5.8 5.2,5.8 5.8,5.2 5.8,5.2 5.2))"}));
+    EXPECT_EQ(column_values(out, L"NAME"), (std::vector<VARIANT>{VARIANT(L"one"), VARIANT(L"one"), VARIANT(L"two"),
+                                                                 VARIANT(L"two"), VARIANT(L"holed")}));
+    EXPECT_EQ(column_values(out, L"SRC"),
+              (std::vector<VARIANT>{VARIANT(1), VARIANT(1), VARIANT(2), VARIANT(2), VARIANT(3)}));
+}
+
+TEST_F(Polygons2Polylines, OneAdjacentPolylineNeedsTheIdFields)
+{
+    ITablePtr out = create_table(files_.output, L"no_ids", esriGeometryPolyline, {{L"LEFT_FID", esriFieldTypeInteger}});
+    Polygons2PolylinesConverter converter(input_, false, nullptr);
+    converter.adjacency_method = 1;
+    converter.set_output(out);
+    EXPECT_THROW(converter.run(tracker_), _com_error);
+    EXPECT_EQ(out->RowCount(nullptr), 0);
+}
+
+}  // namespace
+}  // namespace velkor::test

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "core/exception.h"
+#include "core/progress_tracker_headless.h"
+#include "operations/table/feature_sort_converter.h"
+#include "operations/table/find_duplicates_converter.h"
+#include "tests/operations/table/table_fixture.h"
+
+namespace velkor::test {
+namespace {
+
+VARIANT text(const wchar_t* value)
+{
+    return value ? VARIANT(value) : VARIANT::make_null();
+}
+
+class SortingConverterTest : public ::testing::Test {
+protected:
+    // Points with a text "K", an integer "N" and a text "NAME".
+    ITablePtr input(const std::vector<Row>& rows)
+    {
+        return make_table(data.workspace, L"input" + std::to_wstring(++tables), esriGeometryPoint,
+                          {{L"K", esriFieldTypeString, 10}, {L"N", esriFieldTypeInteger}, {L"NAME", esriFieldTypeString, 10}},
+                          rows);
+    }
+    // The input's columns plus "IDX" and "SRC".
+    ITablePtr output()
+    {
+        return make_table(data.workspace, L"output" + std::to_wstring(++tables), esriGeometryPoint,
+                          {{L"K", esriFieldTypeString, 10},
+                           {L"N", esriFieldTypeInteger},
+                           {L"NAME", esriFieldTypeString, 10},
+                           {L"IDX", esriFieldTypeInteger},
+                           {L"SRC", esriFieldTypeInteger}});
+    }
+    static std::vector<std::int32_t> field_map(ITable* from, ITable* to)
+    {
+        std::vector<std::int32_t> map;
+        IFieldsPtr fields = to->Fields();
+        for (long i = 0; i < fields->FieldCount(); ++i)
+            map.push_back(fields->Field(i)->Type() == esriFieldTypeOID
+                              ? -1
+                              : static_cast<std::int32_t>(from->FindField(fields->Field(i)->Name())));
+        return map;
+    }
+    std::vector<VARIANT> find_duplicates(const std::vector<Row>& rows, const std::vector<std::wstring>& keys,
+                                         ITablePtr* written = nullptr)
+    {
+        ITablePtr from = input(rows);
+        ITablePtr to = output();
+        FindDuplicatesConverter converter(ConverterInput(from), false, nullptr);
+        converter.set_output_table(to);
+        converter.field_map = field_map(from, to);
+        converter.source_id_field_name = L"SRC";
+        converter.index_field_name = L"IDX";
+        for (const std::wstring& key : keys)
+            converter.key_fields.push_back(static_cast<std::int32_t>(from->FindField(key)));
+        converter.run(tracker);
+        if (written)
+            *written = to;
+        return column_values(to, L"IDX");
+    }
+
+    Workspace data;
+    HeadlessProgressTracker tracker;
+    int tables = 0;
+};
+
+TEST_F(SortingConverterTest, DuplicatesOfTextKeysNullsFirst)
+{
+    ITablePtr written;
+    const auto indexes = find_duplicates({{"POINT (0 0)", {text(L"A")}},
+                                          {"POINT (1 0)", {text(nullptr)}},
+                                          {"POINT (2 0)", {text(L"A")}},
+                                          {"POINT (3 0)", {text(L"B")}},
+                                          {"POINT (4 0)", {text(nullptr)}}},
+                                         {L"K"}, &written);
+    EXPECT_EQ(indexes, (std::vector<VARIANT>{VARIANT(0), VARIANT(0), VARIANT(1), VARIANT(1), VARIANT(2)}));
+    EXPECT_EQ(column_values(written, L"K"),
+              (std::vector<VARIANT>{text(nullptr), text(nullptr), text(L"A"), text(L"A"), text(L"B")}));
+    EXPECT_EQ(column_values(written, L"SRC"), (std::vector<VARIANT>{VARIANT(2), VARIANT(5), VARIANT(1), VARIANT(3), VARIANT(4)}));
+    EXPECT_EQ(shape_texts(written)[4], "POINT (3 0)");
+}
+
+TEST_F(SortingConverterTest, DuplicateGroupsByKind)
+{
+    const struct {
+        const char* name;
+        std::vector<Row> rows;
+        std::vector<std::wstring> keys;
+        std::vector<int> expected;
+    } cases[] = {
+        {"small integers",
+         {{"POINT (0 0)", {text(L"x"), VARIANT(-1)}}, {"POINT (0 0)", {text(L"x"), VARIANT(5)}}, {"POINT (0 0)", {text(L"x"), VARIANT(-1)}}},
+         {L"N"},
+         {0, 0, 1}},
+        {"letter case differs", {{"POINT (0 0)", {text(L"a")}}, {"POINT (0 0)", {text(L"A")}}}, {L"K"}, {0, 1}},
+        {"no keys", {{"POINT (0 0)", {text(L"a")}}, {"POINT (1 1)", {text(L"b")}}}, {}, {0, 0}},
+        {"two keys",
+         {{"POINT (0 0)", {text(L"a"), VARIANT(2)}}, {"POINT (0 0)", {text(L"a"), VARIANT(1)}}, {"POINT (0 0)", {text(L"a"), VARIANT(2)}}},
+         {L"K", L"N"},
+         {0, 1, 1}},
+        {"equal shapes",
+         {{"POINT (1 1)", {text(L"a")}}, {"POINT (2 2)", {text(L"a")}}, {"POINT (1 1)", {text(L"a")}}, {"POINT (1 1)", {text(L"b")}}},
+         {L"K", L"SHAPE"},
+         {0, 0, 1, 2}},
+        {"nothing", {}, {L"K"}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<VARIANT> expected;
+        for (int index : c.expected)
+            expected.push_back(VARIANT(index));
+        EXPECT_EQ(find_duplicates(c.rows, c.keys), expected) << c.name;
+    }
+}
+
+TEST_F(SortingConverterTest, SortByDescendingAndAscendingKeys)
+{
+    ITablePtr from = input({{"POINT (0 0)", {text(L"10"), VARIANT(5), text(L"b")}},
+                            {"POINT (0 0)", {text(L"9"), VARIANT::make_null(), text(L"z")}},
+                            {"POINT (0 0)", {text(L"8"), VARIANT(7), text(L"c")}},
+                            {"POINT (0 0)", {text(L"7"), VARIANT(5), text(L"a")}}});
+    ITablePtr to = output();
+    FeatureSortConverter converter(ConverterInput(from), false, nullptr);
+    converter.set_output_table(to);
+    converter.field_map = field_map(from, to);
+    converter.sort_keys = {{static_cast<std::int32_t>(from->FindField(L"N")), false},
+                           {static_cast<std::int32_t>(from->FindField(L"NAME")), true},
+                           {static_cast<std::int32_t>(from->FindField(L"SHAPE")), true}};
+    converter.run(tracker);
+    EXPECT_EQ(column_values(to, L"NAME"), (std::vector<VARIANT>{text(L"c"), text(L"a"), text(L"b"), text(L"z")}));
+
+    ITablePtr by_text = output();
+    FeatureSortConverter as_text(ConverterInput(from), false, nullptr);
+    as_text.set_output_table(by_text);
+    as_text.field_map = field_map(from, by_text);
+    as_text.sort_keys = {{static_cast<std::int32_t>(from->FindField(L"K")), true}};
+    as_text.run(tracker);
+    EXPECT_EQ(column_values(by_text, L"K"), (std::vector<VARIANT>{text(L"10"), text(L"7"), text(L"8"), text(L"9")}));
+}
+
+TEST_F(SortingConverterTest, CancelWhileSortingWritesNothing)
+{
+    ITablePtr from = input({{"POINT (0 0)", {text(L"b")}}, {"POINT (0 0)", {text(L"a")}}});
+    ITablePtr to = output();
+    FeatureSortConverter converter(ConverterInput(from), false, nullptr);
+    converter.set_output_table(to);
+    converter.field_map = field_map(from, to);
+    converter.sort_keys = {{static_cast<std::int32_t>(from->FindField(L"K")), true}};
+    tracker.request_cancel();
+    EXPECT_THROW(converter.run(tracker), velkor::OperationCancelledException);
+    EXPECT_TRUE(column_values(to, L"K").empty());
+}
+
+}  // namespace
+}  // namespace velkor::test
