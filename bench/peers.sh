@@ -15,12 +15,12 @@
 #              grid fishnet
 #   --reps     runs of each tool (default 3)
 #   --max-run  a run taking longer is stopped and shown as timed out (default 600)
-#   --slow     a tool whose first run took longer runs only once (default 60)
+#   --slow     a tool whose first run took longer runs only once (default 20)
 # Rows whose operation is not in this build show "n/a (not built)".
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-SIZE=medium FORMAT=gpkg BUILD=build WORK="" ONLY="" REPS=3 MAX_RUN=600 SLOW=60
+SIZE=medium FORMAT=gpkg BUILD=build WORK="" ONLY="" REPS=3 MAX_RUN=600 SLOW=20
 while [ $# -gt 0 ]; do
     case $1 in
         --size) SIZE=$2 ;;
@@ -126,6 +126,8 @@ run_copy() {
 }
 
 TABLE=()
+# The copy of an input is timed with the first row that reads it.
+declare -A COPY_TIMES=() COPY_STATE=()
 NOTES_FILE=$WORK/notes-$SIZE-$FORMAT.txt
 : > "$NOTES_FILE"
 
@@ -135,7 +137,7 @@ run_row() {
     ROWDIR=$WORK/out/$id
     rm -rf "$ROWDIR"
     local tools=$ROW_TOOLS
-    [ -n "$ROW_COPY" ] && tools="$tools copy"
+    [ -n "$ROW_COPY" ] && [ -z "${COPY_TIMES[$ROW_COPY]:-}${COPY_STATE[$ROW_COPY]:-}" ] && tools="$tools copy"
     declare -A times=() state=()
     local rep tool dir seconds status
     if declare -F "ours_ready_$id" > /dev/null && ! "ours_ready_$id"; then
@@ -174,6 +176,16 @@ run_row() {
             fi
         done
     done
+
+    if [ -n "$ROW_COPY" ]; then
+        if [[ " $tools " == *" copy "* ]]; then
+            COPY_TIMES[$ROW_COPY]=${times[copy]:-}
+            COPY_STATE[$ROW_COPY]=${state[copy]:-}
+        else
+            times[copy]=${COPY_TIMES[$ROW_COPY]}
+            [ -z "${COPY_STATE[$ROW_COPY]}" ] || state[copy]=${COPY_STATE[$ROW_COPY]}
+        fi
+    fi
 
     # Checks on the outputs of the last runs.
     local agree=yes why ran_any=0

@@ -53,8 +53,6 @@ IFieldsEditPtr output_fields(IFeatureClass* source, esriGeometryType shape_type)
     IFieldsPtr source_fields = source->Fields();
     for (long i = 0; i < source_fields->FieldCount(); ++i) {
         IFieldPtr field = source_fields->Field(i);
-        if (field->Type() == esriFieldTypeOID)
-            continue;
         IFieldEditPtr copy = field->Clone();
         if (field->Type() == esriFieldTypeGeometry) {
             IGeometryDefEditPtr definition = field->GeometryDef()->Clone();
@@ -64,6 +62,18 @@ IFieldsEditPtr output_fields(IFeatureClass* source, esriGeometryType shape_type)
         fields->AddField(copy);
     }
     return fields;
+}
+
+std::vector<std::int32_t> field_map(ITable* from, ITable* to)
+{
+    std::vector<std::int32_t> map;
+    IFieldsPtr fields = to->Fields();
+    for (long i = 0; i < fields->FieldCount(); ++i) {
+        IFieldPtr field = fields->Field(i);
+        const bool copied = field->Type() != esriFieldTypeOID && field->Type() != esriFieldTypeGeometry;
+        map.push_back(copied ? static_cast<std::int32_t>(from->FindField(field->Name())) : -1);
+    }
+    return map;
 }
 
 IFieldsEditPtr shape_only_fields(esriGeometryType shape_type, ISpatialReference* spatial_reference)
@@ -76,6 +86,7 @@ IFieldsEditPtr shape_only_fields(esriGeometryType shape_type, ISpatialReference*
     shape->put_Type(esriFieldTypeGeometry);
     shape->put_GeometryDef(definition);
     IFieldsEditPtr fields = gdb::new_fields();
+    add_field(fields, L"OBJECTID", esriFieldTypeOID);
     fields->AddField(shape);
     return fields;
 }

@@ -289,7 +289,8 @@ check_thiessen_qgis() { check_thiessen "$@"; }
 
 # --- contours of the surface every 10 m -------------------------------------------------
 # Ours splits each cell into four triangles, the peer does not: the total
-# lengths agree within 0.1 %.
+# lengths agree within 0.5 % (within 0.05 % on the 10 m cells of the medium
+# and large surfaces).
 row_contours() {
     ROW_NAME="contours"; ROW_TOOLS="ours gdal_contour"; ROW_COPY=raster:surface; ROW_MOVER=0
 }
@@ -298,11 +299,11 @@ run_contours_ours() { "$BUILD/bin/bench_contours" "$DATA/surface.tif" "$(our_out
 run_contours_gdal_contour() {
     gdal_contour -q -i 10 -a height -f "$(ogr_format)" -nln result "$DATA/surface.tif" "$(out_file "$1")"
 }
-check_contours_gdal_contour() { expect "$(measure "$(out_file "$1")")" length="$(contour_length)/0.001"; }
+check_contours_gdal_contour() { expect "$(measure "$(out_file "$1")")" length="$(contour_length)/0.005"; }
 check_contours_ours() {
     local reference
     reference=$(value_of length "$(measure "$(out_file "$ROWDIR/gdal_contour")")")
-    expect "$(measure "$(out_file "$1")")" length="${reference:-0}/0.001"
+    expect "$(measure "$(out_file "$1")")" length="${reference:-0}/0.005"
 }
 # The length of the reference contours, made once per data folder.
 contour_length() {
@@ -361,7 +362,7 @@ fishnet_extent() {
         'BEGIN { printf "%s %s %s %s", x, y, x + 100 * k, y + 100 * k }'
 }
 ours_ready_fishnet() { [ -x "$BUILD/bin/bench_fishnet" ]; }
-run_fishnet_ours() { "$BUILD/bin/bench_fishnet" "$(our_out "$1")" $(fishnet_extent) 100; }
+run_fishnet_ours() { "$BUILD/bin/bench_fishnet" "$(our_out "$1")" $(fishnet_extent) 100 32633; }
 run_fishnet_qgis() {
     local e
     read -r -a e <<< "$(fishnet_extent)"
