@@ -2,11 +2,11 @@
 // group, the group's value and the count of its features in N:
 //   bench_aggregate INPUT OUTPUT FIELD
 #include "bench/drivers/driver_io.h"
-#include "platform/geometry/spatial_reference.h"
 #include "core/progress_tracker_headless.h"
 #include "core/text_conversions.h"
 #include "operations/table/aggregator.h"
 #include "platform/geodatabase/field.h"
+#include "platform/geometry/spatial_reference.h"
 
 namespace {
 

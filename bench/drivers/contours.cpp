@@ -10,12 +10,12 @@
 #include <gdal_priv.h>
 
 #include "bench/drivers/driver_io.h"
-#include "platform/geometry/spatial_reference.h"
 #include "bench/drivers/raster_input.h"
 #include "core/progress_tracker_headless.h"
 #include "operations/surface/contour_creator.h"
 #include "operations/surface/contour_values.h"
 #include "platform/geodatabase/dataset.h"
+#include "platform/geometry/spatial_reference.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "bench/drivers/driver_io.h"
-#include "platform/geometry/spatial_reference.h"
 #include "bench/drivers/raster_input.h"
 #include "core/progress_tracker_headless.h"
 #include "core/text_conversions.h"
@@ -14,6 +13,7 @@
 #include "platform/geodatabase/dataset.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/ipoint.h"
+#include "platform/geometry/spatial_reference.h"
 #include "platform/raster/iraster_workspace.h"
 #include "platform/raster/raster_workspace_factory.h"
 
