@@ -4,14 +4,17 @@
 # then compares the outputs level by level (closed rings, Hausdorff
 # distance in cells).
 # Each side runs three times, alternately; the fastest run counts. The work
-# folder is made under $TMPDIR (a RAM disk there leaves the disk's syncs
-# out of both times).
+# folder is made under $TMPDIR, by default on the RAM disk: the data layer
+# syncs each of its GeoPackage transactions to disk and gdal_contour does
+# not, which on a busy disk outweighs the contouring itself
+# (TMPDIR=/tmp measures with the disk).
 # Usage: bench/surface_contour.sh [build dir] [raster size]
 set -eu
 build=${1:-build}
 size=${2:-2000}
 program="$build/bin/surface_contour_bench"
 [ -x "$program" ] || { echo "build the target surface_contour_bench first" >&2; exit 2; }
+[ -n "${TMPDIR:-}" ] || { [ -d /dev/shm ] && TMPDIR=/dev/shm && export TMPDIR; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -3,13 +3,16 @@
 # runs, with GDAL's SQLite dialect (ST_VoronojDiagram through ogr2ogr) and
 # with QGIS's Voronoi polygons algorithm, on the same GeoPackage. Prints each
 # time and the ratio to the fastest peer. QGIS is installed when missing and
-# the user may; otherwise its line says why it was left out.
+# the user may; otherwise its line says why it was left out. The work
+# folder is made under $TMPDIR, by default on the RAM disk, as in
+# surface_contour.sh.
 # Usage: bench/surface_thiessen.sh [build dir] [point count]
 set -eu
 build=${1:-build}
 count=${2:-100000}
 program="$build/bin/surface_thiessen_bench"
 [ -x "$program" ] || { echo "build the target surface_thiessen_bench first" >&2; exit 2; }
+[ -n "${TMPDIR:-}" ] || { [ -d /dev/shm ] && TMPDIR=/dev/shm && export TMPDIR; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

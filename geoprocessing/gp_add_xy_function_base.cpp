@@ -1,14 +1,27 @@
 #include "geoprocessing/gp_add_xy_function_base.h"
 
+#include "core/exception.h"
+#include "core/point_location.h"
 #include "core/resource_text.h"
 #include "geoprocessing/gp_arcgis_version.h"
+#include "geoprocessing/gp_converter_input.h"
 #include "geoprocessing/gp_derived_output.h"
-#include "geoprocessing/gp_not_available.h"
+#include "geoprocessing/gp_new_field_names.h"
 #include "geoprocessing/gp_string_ids.h"
 #include "geoprocessing/gp_text.h"
+#include "operations/table/xy_calculator.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/geoprocessing/gp_data_element.h"
 #include "platform/geoprocessing/gp_data_types.h"
+
+namespace {
+
+constexpr unsigned invalid_parameter_value = 15958;
+constexpr unsigned field_name_changed = 15960;
+constexpr unsigned invalid_features = 15961;
+constexpr unsigned no_fields_to_calculate = 15966;
+
+}  // namespace
 
 const gputils::EnumParamItemDef<GpAddXYFunctionBase::SourcePointType>
     GpAddXYFunctionBase::sourcePointTypesParam_Items[] = {
@@ -129,9 +142,78 @@ void GpAddXYFunctionBase::update_values(vp_type& vp)
     gputils::describe_in_place_output(vp, in_features_, out_features_, fields);
 }
 
-// The coordinates are written by the calculators of the geometry subsystem,
-// which this build does not hold yet.
-void GpAddXYFunctionBase::execute(vp_type&, velkor::ProgressTracker&)
+void GpAddXYFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& tracker)
 {
-    gputils::throw_not_available(Name());
+    IFeatureClassPtr feature_class = in_features_.has_value(vp) ? in_features_.get_feature_class(vp) : nullptr;
+    if (!feature_class)
+        throw velkor::exception(velkor::format_string_1(invalid_parameter_value, in_features_.display_name()));
+    const esriFieldType xy_type = has_z_field() ? esriFieldTypeDouble : esriFieldTypeString;
+    auto name_of = [&vp](gputils::GpOutFieldName& parameter) {
+        return parameter.index() >= 0 && parameter.has_value(vp) ? gputils::trim(parameter.get_name(vp))
+                                                                 : std::wstring();
+    };
+    const std::vector<gputils::NewField> requested{
+        {name_of(x_field_), xy_type}, {name_of(y_field_), xy_type}, {name_of(z_field_), esriFieldTypeDouble}};
+    if (requested[0].name.empty() && requested[1].name.empty() && requested[2].name.empty())
+        throw velkor::exception(velkor::load_string(no_fields_to_calculate));
+    const std::vector<std::wstring> names = gputils::new_field_names(feature_class, requested);
+    const gputils::GpOutFieldName* parameters[] = {&x_field_, &y_field_, &z_field_};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (!gputils::iequals(names[i], requested[i].name))
+            tracker.report_warning(velkor::format_string_3(field_name_changed, parameters[i]->display_name(),
+                                                           requested[i].name, names[i]));
+
+    const ConverterInput input = gputils::converter_input(vp, in_features_);
+    XYCalculator calculator(input, gputils::has_selection(input));
+    calculator.x_field_name = names[0];
+    calculator.y_field_name = names[1];
+    calculator.z_field_name = names[2];
+    calculator.convert_angular_units = !has_z_field();
+    // Degrees, minutes and seconds, as the coordinates dialog writes them.
+    calculator.angular_format = XYCalculator::DMS;
+    calculator.point_location = point_location_code(source_point_.get_enum(vp));
+    calculator.put_spatial_reference(coordinate_system(vp, feature_class));
+    calculator.run(tracker);
+    if (calculator.invalid_count > 0)
+        tracker.report_warning(velkor::format_string_1(invalid_features, std::to_wstring(calculator.invalid_count)));
+}
+
+// While projecting the chosen system, else none (the data's own); angles
+// need a geographic system, so Add Lat/Long takes the geographic system of
+// a projection, or the data's own.
+ISpatialReferencePtr GpAddXYFunctionBase::coordinate_system(vp_type& vp, IFeatureClass* feature_class)
+{
+    ISpatialReferencePtr chosen =
+        project_data_.get_bool(vp) ? out_spatial_reference_.get_spatial_reference(vp) : nullptr;
+    if (has_z_field())
+        return chosen;
+    auto geographic = [](ISpatialReference* reference) -> ISpatialReferencePtr {
+        if (com::query<IGeographicCoordinateSystem>(reference))
+            return ISpatialReferencePtr(reference);
+        if (IProjectedCoordinateSystemPtr projected = com::query<IProjectedCoordinateSystem>(reference))
+            return ISpatialReferencePtr(projected->GeographicCoordinateSystem());
+        return nullptr;
+    };
+    if (ISpatialReferencePtr angles = geographic(chosen))
+        return angles;
+    IGeoDatasetPtr dataset = com::query<IGeoDataset>(feature_class);
+    ISpatialReferencePtr own = dataset ? dataset->SpatialReference() : nullptr;
+    if (ISpatialReferencePtr angles = geographic(own))
+        return angles;
+    return chosen;
+}
+
+std::int32_t GpAddXYFunctionBase::point_location_code(SourcePointType point)
+{
+    switch (point) {
+        case FROM_POINT:
+            return velkor::location_from_point;
+        case TO_POINT:
+            return velkor::location_to_point;
+        case LABEL_POINT:
+            return velkor::location_label_point;
+        case CENTER_POINT:
+            break;
+    }
+    return velkor::location_center_point;
 }

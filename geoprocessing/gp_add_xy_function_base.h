@@ -1,6 +1,8 @@
 #pragma once
 // The add-coordinates tools: the coordinates of one point of every input
 // feature, written into fields of the input itself.
+#include <cstdint>
+
 #include "geoprocessing/gp_boolean.h"
 #include "geoprocessing/gp_coordinate_system.h"
 #include "geoprocessing/gp_custom_parameter_def.h"
@@ -37,4 +39,8 @@ protected:
 
 private:
     void offer_source_points(vp_type& vp);
+    // The coordinate system the coordinates are written in; null for the
+    // data's own.
+    ISpatialReferencePtr coordinate_system(vp_type& vp, IFeatureClass* feature_class);
+    static std::int32_t point_location_code(SourcePointType point);
 };

@@ -1,6 +1,11 @@
 #include "geoprocessing/gp_calculate_area_function.h"
 
+#include "core/exception.h"
+#include "geoprocessing/gp_converter_input.h"
+#include "geoprocessing/gp_new_field_names.h"
 #include "geoprocessing/gp_string_ids.h"
+#include "geoprocessing/gp_text.h"
+#include "operations/table/area_calculator.h"
 #include "platform/geometry/spatial_reference.h"
 
 const gp_tool_descriptor GpCalculateAreaFunction::descriptor{L"CalculateArea", 12117, 12118,
@@ -26,8 +31,22 @@ const gputils::EnumParamItemDef<int> GpCalculateAreaFunction::measureSquareUnits
 };
 
 namespace {
+
 const gp_tool_registrar registrar(GpCalculateAreaFunction::descriptor, create_gp_tool<GpCalculateAreaFunction>);
-}
+
+constexpr unsigned invalid_parameter_value = 15887;
+constexpr unsigned invalid_units = 15889;
+constexpr unsigned measure_unit = 15890;
+constexpr unsigned acre = 15891;
+constexpr unsigned hectare = 15892;
+constexpr unsigned square = 15893;
+constexpr unsigned unknown_unit = 15894;
+constexpr unsigned field_name_changed = 15895;
+constexpr int acres = -1;
+constexpr int hectares = -2;
+constexpr int no_unit_chosen = -1000;
+
+}  // namespace
 
 GpCalculateAreaFunction::GpCalculateAreaFunction()
     : output_units_(L"output_units", velkor::load_string(12517), esriGPParameterTypeOptional,
@@ -51,4 +70,45 @@ void GpCalculateAreaFunction::offer_units(vp_type& vp)
     for (int code : offered_measure_units(effective_spatial_reference(vp), MeasureKind::area))
         output_units_.offer(code);
     output_units_.rebuild_domain(vp);
+}
+
+void GpCalculateAreaFunction::execute(vp_type& vp, velkor::ProgressTracker& tracker)
+{
+    IFeatureClassPtr feature_class = in_features_.has_value(vp) ? in_features_.get_feature_class(vp) : nullptr;
+    if (!feature_class)
+        throw velkor::exception(velkor::format_string_1(invalid_parameter_value, in_features_.display_name()));
+    ISpatialReferencePtr reference = execution_spatial_reference(vp, feature_class);
+    const int code = output_units_.has_value(vp) ? output_units_.get_enum(vp) : no_unit_chosen;
+    IUnitPtr source_unit;
+    IUnitPtr output_unit;
+    if (code < 0) {
+        source_unit = utils::get_spatial_reference_units(reference);
+        output_unit = source_unit;
+    } else if (!choose_units(code, reference, source_unit, output_unit)) {
+        throw velkor::exception(velkor::format_string_1(invalid_units, output_units_.display_name()));
+    }
+    const std::wstring requested = gputils::trim(out_field_.get_name(vp));
+    const std::wstring name = gputils::new_field_names(feature_class, {{requested, esriFieldTypeDouble}}).front();
+    if (!gputils::iequals(name, requested))
+        tracker.report_warning(velkor::format_string_3(field_name_changed, out_field_.display_name(), requested, name));
+
+    const ConverterInput input = gputils::converter_input(vp, in_features_);
+    AreaCalculator calculator(input, gputils::has_selection(input));
+    calculator.put_spatial_reference(reference);
+    calculator.set_source_unit(source_unit);
+    calculator.set_output_unit(output_unit);
+    std::wstring message = velkor::load_string(measure_unit) + L" ";
+    if (code == acres) {
+        calculator.acres_field_name = name;
+        message += velkor::load_string(acre);
+    } else if (code == hectares) {
+        calculator.hectares_field_name = name;
+        message += velkor::load_string(hectare);
+    } else {
+        calculator.area_field_name = name;
+        message += velkor::load_string(square) + L" " +
+                   (output_unit ? output_unit->Name() : velkor::load_string(unknown_unit));
+    }
+    tracker.report_text(message);
+    calculator.run(tracker);
 }

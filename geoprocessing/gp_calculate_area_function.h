@@ -10,6 +10,9 @@ public:
     static const gp_tool_descriptor descriptor;
 
     GpCalculateAreaFunction();
+    // The area in the chosen unit (acres and hectares of a projected
+    // system), in the data's own units without a choice.
+    void execute(vp_type& vp, velkor::ProgressTracker& tracker) override;
 
 private:
     void offer_units(vp_type& vp);

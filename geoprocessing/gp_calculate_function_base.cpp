@@ -2,10 +2,10 @@
 
 #include "core/resource_text.h"
 #include "geoprocessing/gp_derived_output.h"
-#include "geoprocessing/gp_not_available.h"
 #include "geoprocessing/gp_string_ids.h"
 #include "geoprocessing/gp_text.h"
 #include "platform/geometry/spatial_reference.h"
+#include "platform/geometry/units.h"
 #include "platform/geoprocessing/gp_data_element.h"
 #include "platform/geoprocessing/gp_data_types.h"
 
@@ -61,11 +61,33 @@ void GpCalculateFunctionBase::update_values(vp_type& vp)
         gputils::describe_in_place_output(vp, in_features_, out_features_, {{name, esriFieldTypeDouble}});
 }
 
-// The measures are written by the calculators of the geometry subsystem,
-// which this build does not hold yet.
-void GpCalculateFunctionBase::execute(vp_type&, velkor::ProgressTracker&)
+ISpatialReferencePtr GpCalculateFunctionBase::execution_spatial_reference(vp_type& vp, IFeatureClass* feature_class)
 {
-    gputils::throw_not_available(Name());
+    if (project_data_.get_bool(vp) && out_spatial_reference_.has_value(vp))
+        if (ISpatialReferencePtr chosen = out_spatial_reference_.get_spatial_reference(vp))
+            return chosen;
+    IGeoDatasetPtr dataset = com::query<IGeoDataset>(feature_class);
+    return dataset ? dataset->SpatialReference() : nullptr;
+}
+
+bool choose_units(int code, ISpatialReferencePtr& reference, IUnitPtr& source_unit, IUnitPtr& output_unit)
+{
+    output_unit = utils::create_unit(code);
+    if (!output_unit)
+        return true;
+    if (com::query<ILinearUnit>(output_unit.get())) {
+        if (!com::query<IProjectedCoordinateSystem>(reference.get()))
+            return false;
+    } else if (com::query<IAngularUnit>(output_unit.get())) {
+        if (IProjectedCoordinateSystemPtr projected = com::query<IProjectedCoordinateSystem>(reference.get()))
+            reference = projected->GeographicCoordinateSystem();
+        if (!com::query<IGeographicCoordinateSystem>(reference.get()))
+            return false;
+    } else {
+        return false;
+    }
+    source_unit = utils::get_spatial_reference_units(reference);
+    return true;
 }
 
 std::vector<int> offered_measure_units(ISpatialReference* spatial_reference, MeasureKind kind)

@@ -8,18 +8,20 @@
 #include "geoprocessing/gp_input_feature_class.h"
 #include "geoprocessing/gp_out_field_name.h"
 #include "platform/geometry/fwd.h"
+#include "platform/geometry/units.h"
 
 class GpCalculateFunctionBase : public GpFunctionBase {
 public:
     void validate_values(vp_type& vp) override;
     void update_values(vp_type& vp) override;
-    void execute(vp_type& vp, velkor::ProgressTracker& tracker) override;
 
 protected:
     GpCalculateFunctionBase();
     // The chosen output reference while projecting, else the input's; a
     // parameter counts only while it has no error.
     ISpatialReferencePtr effective_spatial_reference(vp_type& vp);
+    // The same at execution, when every check has passed.
+    ISpatialReferencePtr execution_spatial_reference(vp_type& vp, IFeatureClass* feature_class);
 
     gputils::GpInputFeatureClass in_features_;
     gputils::GpOutFieldName out_field_;
@@ -33,3 +35,10 @@ protected:
 // hectares for areas) for a projection, decimal degrees otherwise.
 enum class MeasureKind { area, length };
 std::vector<int> offered_measure_units(ISpatialReference* spatial_reference, MeasureKind kind);
+
+// The units of a measure in the esriUnits `code`: the output unit, and the
+// source unit of the coordinates measured. A linear unit needs a projected
+// system; an angular one measures in the geographic system of a projection
+// (`reference` is replaced by it). False when the code's unit does not suit
+// the system; true, with no units, for a code without a unit.
+bool choose_units(int code, ISpatialReferencePtr& reference, IUnitPtr& source_unit, IUnitPtr& output_unit);

@@ -1,6 +1,12 @@
 #include "geoprocessing/gp_calculate_length_function.h"
 
+#include "core/exception.h"
+#include "geoprocessing/gp_converter_input.h"
+#include "geoprocessing/gp_new_field_names.h"
 #include "geoprocessing/gp_string_ids.h"
+#include "geoprocessing/gp_text.h"
+#include "operations/table/area_calculator.h"
+#include "operations/table/length_calculator.h"
 #include "platform/geometry/spatial_reference.h"
 
 const gp_tool_descriptor GpCalculateLengthFunction::descriptor{L"CalculateLength", 12115, 12116,
@@ -24,8 +30,16 @@ const gputils::EnumParamItemDef<esriUnits> GpCalculateLengthFunction::measureUni
 };
 
 namespace {
+
 const gp_tool_registrar registrar(GpCalculateLengthFunction::descriptor, create_gp_tool<GpCalculateLengthFunction>);
-}
+
+constexpr unsigned invalid_parameter_value = 15899;
+constexpr unsigned invalid_units = 15901;
+constexpr unsigned measure_unit = 15902;
+constexpr unsigned unknown_unit = 15903;
+constexpr unsigned field_name_changed = 15904;
+
+}  // namespace
 
 GpCalculateLengthFunction::GpCalculateLengthFunction()
     : output_units_(L"output_units", velkor::load_string(12517), esriGPParameterTypeOptional, measureUnitsParam_Items,
@@ -51,4 +65,43 @@ void GpCalculateLengthFunction::offer_units(vp_type& vp)
     for (int code : offered_measure_units(effective_spatial_reference(vp), MeasureKind::length))
         output_units_.offer(static_cast<esriUnits>(code));
     output_units_.rebuild_domain(vp);
+}
+
+void GpCalculateLengthFunction::execute(vp_type& vp, velkor::ProgressTracker& tracker)
+{
+    IFeatureClassPtr feature_class = in_features_.has_value(vp) ? in_features_.get_feature_class(vp) : nullptr;
+    if (!feature_class)
+        throw velkor::exception(velkor::format_string_1(invalid_parameter_value, in_features_.display_name()));
+    ISpatialReferencePtr reference = execution_spatial_reference(vp, feature_class);
+    IUnitPtr source_unit;
+    IUnitPtr output_unit;
+    if (!output_units_.has_value(vp)) {
+        source_unit = utils::get_spatial_reference_units(reference);
+        output_unit = source_unit;
+    } else if (!choose_units(output_units_.get_enum(vp), reference, source_unit, output_unit)) {
+        throw velkor::exception(velkor::format_string_1(invalid_units, output_units_.display_name()));
+    }
+    const std::wstring requested = gputils::trim(out_field_.get_name(vp));
+    const std::wstring name = gputils::new_field_names(feature_class, {{requested, esriFieldTypeDouble}}).front();
+    if (!gputils::iequals(name, requested))
+        tracker.report_warning(velkor::format_string_3(field_name_changed, out_field_.display_name(), requested, name));
+    tracker.report_text(velkor::load_string(measure_unit) + L" " +
+                        (output_unit ? output_unit->Name() : velkor::load_string(unknown_unit)));
+
+    const ConverterInput input = gputils::converter_input(vp, in_features_);
+    auto measure = [&](UnitInplaceCalculator& calculator) {
+        calculator.put_spatial_reference(reference);
+        calculator.set_source_unit(source_unit);
+        calculator.set_output_unit(output_unit);
+        calculator.run(tracker);
+    };
+    if (feature_class->ShapeType() == esriGeometryPolygon) {
+        AreaCalculator calculator(input, gputils::has_selection(input));
+        calculator.perimeter_field_name = name;
+        measure(calculator);
+    } else {
+        LengthCalculator calculator(input, gputils::has_selection(input));
+        calculator.length_field_name = name;
+        measure(calculator);
+    }
 }

@@ -11,6 +11,8 @@ public:
     static const gp_tool_descriptor descriptor;
 
     GpCalculateLengthFunction();
+    // Lengths of polylines, perimeters of polygons, in the chosen unit.
+    void execute(vp_type& vp, velkor::ProgressTracker& tracker) override;
 
 private:
     void offer_units(vp_type& vp);

@@ -8,4 +8,7 @@ public:
     static const gp_tool_descriptor descriptor;
 
     GpCreatePGDBFunction();
+
+protected:
+    IWorkspaceFactoryPtr create_workspace_factory() override;
 };

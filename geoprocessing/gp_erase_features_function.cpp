@@ -1,13 +1,26 @@
 #include "geoprocessing/gp_erase_features_function.h"
 
+#include "geoprocessing/gp_converter_input.h"
 #include "geoprocessing/gp_string_ids.h"
+#include "operations/shape/erase_table_restructurer.h"
+#include "platform/geometry/igeometry.h"
 
 const gp_tool_descriptor GpEraseFeaturesFunction::descriptor{L"EraseFeatures", 12101, 12102,
                                                              gputils::ids::category_overlay_operations, 30001};
 
 namespace {
+
 const gp_tool_registrar registrar(GpEraseFeaturesFunction::descriptor, create_gp_tool<GpEraseFeaturesFunction>);
+
+std::vector<TableRestructurer::FieldRule> rules_of(const std::vector<int>& sources)
+{
+    std::vector<TableRestructurer::FieldRule> rules;
+    for (int source : sources)
+        rules.emplace_back(source);
+    return rules;
 }
+
+}  // namespace
 
 GpEraseFeaturesFunction::GpEraseFeaturesFunction()
 {
@@ -16,4 +29,28 @@ GpEraseFeaturesFunction::GpEraseFeaturesFunction()
     add_parameter(in_features_);
     add_parameter(overlay_features_);
     add_parameter(out_feature_class_);
+}
+
+GpOverlayOperationFunctionBase::MessageIds GpEraseFeaturesFunction::message_ids() const
+{
+    return {15908, 15909, 15910, 15911, 0, 0, 15912, 15913};
+}
+
+IFieldsPtr GpEraseFeaturesFunction::make_output_fields(vp_type&, const Sources& sources, IDatasetName* output,
+                                                       FieldSources& field_sources)
+{
+    return make_input_copy_fields(sources.input_fields, nullptr, output, field_sources);
+}
+
+void GpEraseFeaturesFunction::convert(vp_type& vp, velkor::ProgressTracker& tracker, const Sources&,
+                                      IFeatureClass* output, IFields*, const FieldSources& field_sources)
+{
+    const ConverterInput erase = gputils::converter_input(vp, overlay_features_);
+    const ConverterInput input = gputils::converter_input(vp, in_features_);
+    EraseTableRestructurer restructurer(
+        input, EraseTableRestructurer::build_erase_geometry(erase, gputils::has_selection(erase), nullptr),
+        gputils::has_selection(input), nullptr);
+    restructurer.set_output_table(ITablePtr(com::query<ITable>(output)));
+    restructurer.rules = rules_of(field_sources.input);
+    restructurer.run(tracker);
 }

@@ -8,4 +8,13 @@ public:
     static const gp_tool_descriptor descriptor;
 
     GpEraseFeaturesFunction();
+
+protected:
+    MessageIds message_ids() const override;
+    bool reads_overlay_table() const override { return false; }
+    IFieldsPtr make_output_fields(vp_type& vp, const Sources& sources, IDatasetName* output,
+                                  FieldSources& field_sources) override;
+    // The input's features minus the union of the erase polygons.
+    void convert(vp_type& vp, velkor::ProgressTracker& tracker, const Sources& sources, IFeatureClass* output,
+                 IFields* fixed, const FieldSources& field_sources) override;
 };

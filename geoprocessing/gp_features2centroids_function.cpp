@@ -1,6 +1,11 @@
 #include "geoprocessing/gp_features2centroids_function.h"
 
+#include "core/exception.h"
+#include "core/field_utils.h"
+#include "geoprocessing/gp_converter_input.h"
 #include "geoprocessing/gp_string_ids.h"
+#include "operations/expression/parse_expression.h"
+#include "operations/table_restructurer.h"
 
 const gp_tool_descriptor GpFeatures2CentroidsFunction::descriptor{L"Features2Centroids", 12137, 12138,
                                                                   gputils::ids::category_feature_conversions, 30019};
@@ -12,9 +17,16 @@ const gputils::EnumParamItemDef<GpFeatures2CentroidsFunction::SourcePointType>
 };
 
 namespace {
+
 const gp_tool_registrar registrar(GpFeatures2CentroidsFunction::descriptor,
                                   create_gp_tool<GpFeatures2CentroidsFunction>);
-}
+
+constexpr unsigned invalid_source_table = 15918;
+constexpr unsigned invalid_source_fields = 15919;
+constexpr unsigned invalid_output_fields = 15920;
+constexpr unsigned invalid_output_shape_field = 15921;
+
+}  // namespace
 
 GpFeatures2CentroidsFunction::GpFeatures2CentroidsFunction()
     : source_point_(L"source_point", velkor::load_string(12520), esriGPParameterTypeOptional, sourcePointParam_Items,
@@ -30,6 +42,54 @@ GpFeatures2CentroidsFunction::GpFeatures2CentroidsFunction()
     add_parameter(in_features_);
     add_parameter(out_feature_class_);
     add_parameter(source_point_);
+}
+
+void GpFeatures2CentroidsFunction::run_conversion(vp_type& vp, velkor::ProgressTracker& tracker, ITable* input,
+                                                  IFeatureClass* output, const std::vector<int>& field_sources,
+                                                  const std::wstring&)
+{
+    std::vector<TableRestructurer::FieldRule> rules;
+    for (int source : field_sources)
+        rules.emplace_back(source);
+    if (!input)
+        throw velkor::exception(velkor::load_string(invalid_source_table));
+    IFieldsPtr input_fields = input->Fields();
+    if (!input_fields)
+        throw velkor::exception(velkor::load_string(invalid_source_fields));
+    IFieldsPtr output_fields = output ? output->Fields() : nullptr;
+    if (!output_fields)
+        throw velkor::exception(velkor::load_string(invalid_output_fields));
+    const long shape = utils::find_field_by_type(output_fields, esriFieldTypeGeometry);
+    if (shape < 0 || shape >= static_cast<long>(rules.size()))
+        throw velkor::exception(velkor::load_string(invalid_output_shape_field));
+
+    const wchar_t* function = L"Centroid";
+    switch (source_point_.get_enum(vp)) {
+        case FROM_POINT:
+            function = L"FromPoint";
+            break;
+        case TO_POINT:
+            function = L"ToPoint";
+            break;
+        case LABEL_POINT:
+            function = L"LabelPoint";
+            break;
+        case CENTER_POINT:
+            break;
+    }
+    IFeatureClassPtr input_class = com::query<IFeatureClass>(input);
+    const std::wstring shape_name =
+        input_class ? input_class->ShapeFieldName()
+                    : input_fields->Field(utils::find_field_by_type(input_fields, esriFieldTypeGeometry))->Name();
+    TableRestructurer::FieldRule& shape_rule = rules[static_cast<std::size_t>(shape)];
+    shape_rule.source_index = -1;
+    shape_rule.value_source.reset(parse_expression(std::wstring(function) + L"([" + shape_name + L"])", input_fields));
+
+    const ConverterInput source = gputils::converter_input(vp, in_features_);
+    TableRestructurer restructurer(source, gputils::has_selection(source), nullptr);
+    restructurer.set_output_table(ITablePtr(com::query<ITable>(output)));
+    restructurer.rules = std::move(rules);
+    restructurer.run(tracker);
 }
 
 void GpFeatures2CentroidsFunction::offer_source_points(vp_type& vp)

@@ -12,6 +12,10 @@ public:
     static const gp_tool_descriptor descriptor;
 
     GpFeatures2CentroidsFunction();
+    // One point per feature, by a calculated shape: the chosen point of the
+    // input's shape.
+    void run_conversion(vp_type& vp, velkor::ProgressTracker& tracker, ITable* input, IFeatureClass* output,
+                        const std::vector<int>& field_sources, const std::wstring& id_field_name) override;
 
 private:
     // Offers the points the input's geometry type has.

@@ -21,6 +21,17 @@ GpFeatures2EqPointsIntervalFunction::GpFeatures2EqPointsIntervalFunction()
     add_parameter(id_field_name_);
 }
 
+int GpFeatures2EqPointsIntervalFunction::point_mode(vp_type&)
+{
+    return 5;
+}
+
+double GpFeatures2EqPointsIntervalFunction::point_distance(vp_type& vp, ITable* input)
+{
+    IGeoDatasetPtr dataset = com::query<IGeoDataset>(input);
+    return interval_.get_distance(vp, dataset ? dataset->SpatialReference().get() : nullptr);
+}
+
 void GpFeatures2EqPointsIntervalFunction::validate_values(vp_type& vp)
 {
     if (!in_features_.has_value(vp) || !interval_.has_value(vp))

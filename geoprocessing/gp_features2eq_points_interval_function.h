@@ -13,6 +13,9 @@ public:
     GpFeatures2EqPointsIntervalFunction();
     // The interval in the input's units must be above 0.
     void validate_values(vp_type& vp) override;
+    int point_mode(vp_type& vp) override;
+    // The interval in the units of the input's spatial reference.
+    double point_distance(vp_type& vp, ITable* input) override;
 
 private:
     gputils::GpMeasureUnit interval_;

@@ -22,14 +22,24 @@ GpFeatures2EqPointsNumberFunction::GpFeatures2EqPointsNumberFunction()
     add_parameter(id_field_name_);
 }
 
+int GpFeatures2EqPointsNumberFunction::point_mode(vp_type&)
+{
+    return 4;
+}
+
+int GpFeatures2EqPointsNumberFunction::point_count(vp_type& vp)
+{
+    return static_cast<int>(points_number_.get_long(vp));
+}
+
 void GpFeatures2EqPointsNumberFunction::validate_values(vp_type& vp)
 {
     if (!points_number_.has_value(vp))
         return;
     const long count = points_number_.get_long(vp);
     if (count < fewest_points || count > most_points)
-        points_number_.set_error(vp,
-                                 L"The value must be between " + std::to_wstring(fewest_points) + L" and " +
-                                     std::to_wstring(most_points),
-                                 1);
+        points_number_.set_error(
+            vp,
+            L"The value must be between " + std::to_wstring(fewest_points) + L" and " + std::to_wstring(most_points),
+            1);
 }

@@ -13,6 +13,8 @@ public:
     GpFeatures2EqPointsNumberFunction();
     // 2 to 10000 points.
     void validate_values(vp_type& vp) override;
+    int point_mode(vp_type& vp) override;
+    int point_count(vp_type& vp) override;
 
 private:
     gputils::GpLong points_number_;

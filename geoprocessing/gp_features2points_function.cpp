@@ -22,3 +22,8 @@ GpFeatures2PointsFunction::GpFeatures2PointsFunction()
     add_parameter(point_type_);
     add_parameter(id_field_name_);
 }
+
+int GpFeatures2PointsFunction::point_mode(vp_type& vp)
+{
+    return point_type_.get_enum(vp);
+}

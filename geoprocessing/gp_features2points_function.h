@@ -12,6 +12,8 @@ public:
     static const gp_tool_descriptor descriptor;
 
     GpFeatures2PointsFunction();
+    // The value of point_type.
+    int point_mode(vp_type& vp) override;
 
 private:
     gputils::GpEnum<GpPointCategory> point_type_;

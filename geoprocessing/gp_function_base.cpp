@@ -10,6 +10,7 @@
 #include "geoprocessing/gp_parameter_def.h"
 #include "geoprocessing/gp_progress_tracker.h"
 #include "geoprocessing/gp_string_ids.h"
+#include "operations/table/polylines_have_intersections.h"
 #include "platform/com/com_error.h"
 #include "platform/com/error_info.h"
 
@@ -23,6 +24,9 @@ HRESULT report_failure(IGPMessages* messages)
 {
     try {
         throw;
+    } catch (const velkor::PolylinesHaveIntersections& error) {
+        messages->AddError(E_FAIL, velkor::format_string_1(gputils::ids::polyline_intersections,
+                                                           std::to_wstring(error.points().size())));
     } catch (const _com_error& error) {
         std::shared_ptr<const ErrorInfo> info = error.ErrorInfo();
         if (!info)

@@ -12,6 +12,16 @@ public:
 
     GpIdentityFunction();
 
+protected:
+    MessageIds message_ids() const override;
+    // An object id, the input's shape, the chosen input fields, the source
+    // id field, the chosen identity fields and the identity id field; names
+    // the workspace keeps for itself get "IN_" or "OV_" before them.
+    IFieldsPtr make_output_fields(vp_type& vp, const Sources& sources, IDatasetName* output,
+                                  FieldSources& field_sources) override;
+    void convert(vp_type& vp, velkor::ProgressTracker& tracker, const Sources& sources, IFeatureClass* output,
+                 IFields* fixed, const FieldSources& field_sources) override;
+
 private:
     // Each field list is emptied when its table changed since the last pass.
     void clear_source_fields(vp_type& vp);

@@ -1,15 +1,137 @@
 #include "geoprocessing/gp_ml_convex_hull_function.h"
 
-#include "geoprocessing/gp_not_available.h"
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "core/edit_session_guard.h"
+#include "core/exception.h"
+#include "core/field_utils_output.h"
+#include "geoprocessing/gp_converter_input.h"
+#include "geoprocessing/gp_new_output.h"
+#include "geoprocessing/gp_output_name.h"
+#include "geoprocessing/gp_progress_tracker.h"
 #include "geoprocessing/gp_string_ids.h"
+#include "operations/hull/convex_hull_builder.h"
+#include "operations/hull/detailed_hull_builder.h"
+#include "platform/carto/itable_layer.h"
+#include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/row.h"
+#include "platform/geometry/geometry_factory.h"
+#include "platform/geometry/ipoint.h"
+#include "platform/geometry/ipoint_collection.h"
+#include "platform/geometry/itopological_operator.h"
+#include "platform/geometry/spatial_reference.h"
+#include "platform/geoprocessing/gp_data_element.h"
 #include "platform/geoprocessing/gp_data_types.h"
+#include "platform/geoprocessing/gp_values.h"
 
 const gp_tool_descriptor GpMLConvexHullFunction::descriptor{L"MultiLayerConvexHull", 12145, 12146,
                                                             gputils::ids::category_data_management, 30023};
 
 namespace {
+
 const gp_tool_registrar registrar(GpMLConvexHullFunction::descriptor, create_gp_tool<GpMLConvexHullFunction>);
+
+constexpr unsigned invalid_parameter_value = 15977;
+constexpr unsigned invalid_source_table = 15978;
+constexpr unsigned invalid_output_value = 15980;
+constexpr unsigned invalid_output_name = 15981;
+constexpr unsigned output_not_created = 15982;
+
+using velkor::CHPoint;
+
+bool has_vertices(esriGeometryType type)
+{
+    switch (type) {
+        case esriGeometryMultipoint:
+        case esriGeometryPolyline:
+        case esriGeometryPolygon:
+        case esriGeometryPath:
+        case esriGeometryMultiPatch:
+        case esriGeometryRing:
+        case esriGeometryTriangleStrip:
+        case esriGeometryTriangleFan:
+            return true;
+        default:
+            return false;
+    }
 }
+
+// Whether shapes of `from` need projecting into `to`: both are known
+// coordinate systems and they differ.
+bool needs_projection(ISpatialReference* from, ISpatialReference* to)
+{
+    auto known = [](ISpatialReference* reference) {
+        return reference && !com::query<IUnknownCoordinateSystem>(reference);
+    };
+    return known(from) && known(to) && !from->IsEqual(to);
+}
+
+void add_vertices(IGeometry* shape, std::vector<CHPoint>& points)
+{
+    const esriGeometryType type = shape->GeometryType();
+    if (type == esriGeometryPoint) {
+        IPointPtr point = com::query<IPoint>(shape);
+        points.push_back({point->X(), point->Y()});
+    } else if (has_vertices(type)) {
+        IPointCollectionPtr collection = com::query<IPointCollection>(shape);
+        for (long i = 0, count = collection ? collection->PointCount() : 0; i < count; ++i) {
+            IPointPtr vertex = collection->Point(i);
+            points.push_back({vertex->X(), vertex->Y()});
+        }
+    }
+}
+
+// Every vertex of the input's features (of its selected ones when a layer
+// has some), projected into `target`.
+void collect_vertices(const ConverterInput& input, ISpatialReference* target, velkor::Progressor* progressor,
+                      std::vector<CHPoint>& points)
+{
+    IGeoDatasetPtr dataset = com::query<IGeoDataset>(input.table());
+    ISpatialReferencePtr own = dataset ? dataset->SpatialReference() : nullptr;
+    const bool project = needs_projection(own, target);
+    ICursorPtr cursor =
+        gputils::has_selection(input) ? input.selection()->Search(nullptr, true) : input.table()->Search(nullptr, true);
+    while (IRowPtr row = cursor->NextRow()) {
+        if (progressor && progressor->cancelled())
+            throw velkor::OperationCancelledException();
+        IFeaturePtr feature = com::query<IFeature>(row.get());
+        IGeometryPtr shape = !feature ? nullptr : project ? feature->ShapeCopy() : feature->Shape();
+        if (!shape || shape->IsEmpty())
+            continue;
+        if (project)
+            shape->Project(target);
+        add_vertices(shape, points);
+    }
+}
+
+// A point for one hull point, a polyline for two, else a closed and
+// simplified polygon.
+IGeometryPtr hull_geometry(const std::deque<CHPoint>& hull)
+{
+    IPointPtr carrier = create_geometry(esriGeometryPoint);
+    if (hull.size() == 1) {
+        carrier->PutCoords(hull.front().x, hull.front().y);
+        return carrier;
+    }
+    IGeometryPtr geometry = create_geometry(hull.size() == 2 ? esriGeometryPolyline : esriGeometryPolygon);
+    IPointCollectionPtr target = geometry;
+    for (const CHPoint& point : hull) {
+        carrier->PutCoords(point.x, point.y);
+        target->AddPoint(carrier);
+    }
+    if (hull.size() > 2) {
+        if (!(hull.front() == hull.back())) {
+            carrier->PutCoords(hull.front().x, hull.front().y);
+            target->AddPoint(carrier);
+        }
+        com::query<ITopologicalOperator>(geometry)->Simplify();
+    }
+    return geometry;
+}
+
+}  // namespace
 
 GpMLConvexHullFunction::GpMLConvexHullFunction()
     : in_features_(L"in_features", velkor::load_string(12501), esriGPParameterTypeRequired),
@@ -27,9 +149,85 @@ GpMLConvexHullFunction::GpMLConvexHullFunction()
     add_parameter(buffer_size_);
 }
 
-// The hull is traced by the hull builders of the geometry subsystem, which
-// this build does not hold yet.
-void GpMLConvexHullFunction::execute(vp_type&, velkor::ProgressTracker&)
+bool GpMLConvexHullFunction::detailed_hull(vp_type& vp)
 {
-    gputils::throw_not_available(Name());
+    return detailed_hull_.get_bool(vp);
+}
+
+double GpMLConvexHullFunction::buffer_distance(vp_type& vp, ISpatialReference* spatial_reference)
+{
+    return buffer_size_.index() < 0 ? 0.0 : buffer_size_.get_distance(vp, spatial_reference);
+}
+
+void GpMLConvexHullFunction::execute(vp_type& vp, velkor::ProgressTracker& tracker)
+{
+    IGPMultiValuePtr list = in_features_.has_value(vp) ? in_features_.get_value(vp) : nullptr;
+    if (!list)
+        throw velkor::exception(velkor::format_string_1(invalid_parameter_value, in_features_.display_name()));
+    std::vector<ConverterInput> inputs;
+    for (long i = 0; i < list->Count(); ++i) {
+        IGPValuePtr member = list->Value(i);
+        if (!member || member->GetAsText().empty())
+            throw velkor::exception(velkor::load_string(invalid_source_table));
+        // A layer of a map brings its selection; a value that names no
+        // feature class is skipped.
+        IGPTableViewPtr view = com::query<IGPTableView>(member.get());
+        IUnknownPtr layer = view ? view->MapObject() : nullptr;
+        ConverterInput input = com::query<IAttributeTable>(layer.get())
+                                   ? ConverterInput::from_layer(layer)
+                                   : ConverterInput(ITablePtr(vp.utilities->DecodeFeatureLayer(member)));
+        if (com::query<IFeatureClass>(input.table().get()))
+            inputs.push_back(std::move(input));
+    }
+    // The last input gives the output its shape field and coordinate system.
+    IFieldEditPtr shape_field;
+    ISpatialReferencePtr spatial_reference;
+    if (!inputs.empty()) {
+        shape_field = utils::output_geometry_field(inputs.back().table(), output_geometry_type());
+        IGeoDatasetPtr last = com::query<IGeoDataset>(inputs.back().table().get());
+        spatial_reference = last ? last->SpatialReference() : nullptr;
+    }
+
+    std::vector<CHPoint> points;
+    std::unique_ptr<velkor::Progressor> progressor = tracker.create_progressor();
+    for (const auto& input : inputs)
+        collect_vertices(input, spatial_reference, progressor.get(), points);
+    std::unique_ptr<HullBuilder<CHPoint>> builder;
+    if (detailed_hull(vp))
+        builder = std::make_unique<DetailedHullBuilder<CHPoint>>(points);
+    else
+        builder = std::make_unique<ConvexHullBuilder<CHPoint>>(points);
+    IGeometryPtr hull = hull_geometry(builder->build());
+    const double distance = buffer_distance(vp, spatial_reference);
+    if (distance != 0.0)
+        hull = com::query<ITopologicalOperator>(hull)->Buffer(distance);
+    if (!hull || hull->IsEmpty() || hull->GeometryType() != esriGeometryPolygon)
+        throw velkor::exception(velkor::load_string(gputils::ids::hull_too_small));
+    hull->put_SpatialReference(spatial_reference);
+
+    IDataElementPtr element = out_feature_class_.get_output_element(vp);
+    if (!element)
+        throw velkor::exception(velkor::load_string(invalid_output_value));
+    IDatasetNamePtr name = gputils::output_dataset_name(vp, element);
+    if (!name || !shape_field)
+        throw velkor::exception(velkor::load_string(invalid_output_name));
+    IFieldsEditPtr fields = gdb::new_fields();
+    fields->AddField(utils::create_oid_field(name));
+    fields->AddField(shape_field);
+    IFieldsPtr fixed = fields;
+    gputils::GpNewOutput output(name);
+    std::wstring reason;
+    IFeatureClassPtr created = output.create_feature_class(fixed, reason);
+    if (!created)
+        gputils::fail(tracker, velkor::format_string_1(output_not_created, element->CatalogPath()), reason);
+    {
+        utils::edit_session_guard session(IWorkspaceEditPtr(IDatasetPtr(created)->Workspace()));
+        IFeatureBufferPtr buffer = created->CreateFeatureBuffer();
+        buffer->putref_Shape(hull);
+        IFeatureCursorPtr cursor = created->Insert(true);
+        cursor->InsertFeature(buffer);
+        cursor->Flush();
+        session.commit = true;
+    }
+    output.keep();
 }

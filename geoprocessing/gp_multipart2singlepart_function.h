@@ -8,4 +8,8 @@ public:
     static const gp_tool_descriptor descriptor;
 
     GpMultipart2SinglepartFunction();
+    // Parts of multipoints are points; other shapes keep their type.
+    esriGeometryType output_shape_type(esriGeometryType input_shape_type) override;
+    void run_conversion(vp_type& vp, velkor::ProgressTracker& tracker, ITable* input, IFeatureClass* output,
+                        const std::vector<int>& field_sources, const std::wstring& id_field_name) override;
 };

@@ -1,8 +1,14 @@
 #include "geoprocessing/gp_one2many_function_base.h"
 
 #include "core/resource_text.h"
+#include "geoprocessing/gp_text.h"
 
 GpOne2ManyFunctionBase::GpOne2ManyFunctionBase()
     : id_field_name_(L"id_field_name", velkor::load_string(12526), esriGPParameterTypeOptional)
 {
+}
+
+std::wstring GpOne2ManyFunctionBase::id_field_name(vp_type& vp)
+{
+    return gputils::trim(id_field_name_.get_string(vp));
 }

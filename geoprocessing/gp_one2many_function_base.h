@@ -4,6 +4,10 @@
 #include "geoprocessing/gp_string.h"
 
 class GpOne2ManyFunctionBase : public GpOne2OneFunctionBase {
+public:
+    // The value of "id_field_name" without blanks around it.
+    std::wstring id_field_name(vp_type& vp) override;
+
 protected:
     GpOne2ManyFunctionBase();
 

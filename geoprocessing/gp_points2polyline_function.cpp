@@ -15,3 +15,8 @@ GpPoints2PolylineFunction::GpPoints2PolylineFunction()
     in_features_.add_geometry_type(esriGeometryMultipoint);
     register_parameters();
 }
+
+esriGeometryType GpPoints2PolylineFunction::output_geometry_type()
+{
+    return esriGeometryPolyline;
+}

@@ -1,7 +1,16 @@
 #include "geoprocessing/gp_polygons2polylines_function.h"
 
-#include "geoprocessing/gp_not_available.h"
+#include "core/exception.h"
+#include "core/field_utils.h"
+#include "core/field_utils_output.h"
+#include "geoprocessing/gp_converter_input.h"
+#include "geoprocessing/gp_new_output.h"
+#include "geoprocessing/gp_output_fields.h"
+#include "geoprocessing/gp_output_name.h"
+#include "geoprocessing/gp_progress_tracker.h"
 #include "geoprocessing/gp_string_ids.h"
+#include "geoprocessing/gp_text.h"
+#include "operations/shape/polygons2polylines_converter.h"
 
 const gp_tool_descriptor GpPolygons2PolylinesFunction::descriptor{L"Polygons2Polylines", 12129, 12130,
                                                                   gputils::ids::category_feature_conversions, 30015};
@@ -14,9 +23,35 @@ const gputils::EnumParamItemDef<GpPolygons2PolylinesFunction::GpSplitPolylinesMe
 };
 
 namespace {
+
 const gp_tool_registrar registrar(GpPolygons2PolylinesFunction::descriptor,
                                   create_gp_tool<GpPolygons2PolylinesFunction>);
+
+constexpr unsigned invalid_parameter_value = 15986;
+constexpr unsigned invalid_source_table = 15987;
+constexpr unsigned invalid_output_value = 15988;
+constexpr unsigned invalid_output_name = 15989;
+constexpr unsigned output_not_created = 15990;
+
+IFieldEditPtr long_field(const std::wstring& name)
+{
+    IFieldEditPtr field = gdb::new_field();
+    field->put_Name(name);
+    field->put_AliasName(name);
+    field->put_Type(esriFieldTypeInteger);
+    field->put_Editable(true);
+    return field;
 }
+
+// LEFT_FID and RIGHT_FID: -1 where no polygon lies on that side.
+IFieldEditPtr side_field(const std::wstring& name)
+{
+    IFieldEditPtr field = long_field(name);
+    field->put_DefaultValue(VARIANT(std::int32_t{-1}));
+    return field;
+}
+
+}  // namespace
 
 GpPolygons2PolylinesFunction::GpPolygons2PolylinesFunction()
     : id_field_name_(L"id_field_name", velkor::load_string(12526), esriGPParameterTypeOptional),
@@ -37,9 +72,88 @@ void GpPolygons2PolylinesFunction::validate_values(vp_type& vp)
     split_method_.set_enabled(vp, split_polyline_.is_message_ok(vp) && split_polyline_.get_bool(vp));
 }
 
-// The boundaries are traced by the converter of the geometry subsystem,
-// which this build does not hold yet.
-void GpPolygons2PolylinesFunction::execute(vp_type&, velkor::ProgressTracker&)
+int GpPolygons2PolylinesFunction::conversion_mode(vp_type& vp)
 {
-    gputils::throw_not_available(Name());
+    if (split_polyline_.index() < 0 || !split_polyline_.get_bool(vp))
+        return 0;
+    switch (split_method_.get_enum(vp)) {
+        case ONE_ADJACENT:
+            return 1;
+        case TWO_ADJACENT:
+            return 2;
+    }
+    return 0;
+}
+
+void GpPolygons2PolylinesFunction::execute(vp_type& vp, velkor::ProgressTracker& tracker)
+{
+    const int mode = conversion_mode(vp);
+    if (!in_features_.has_value(vp))
+        throw velkor::exception(velkor::format_string_1(invalid_parameter_value, in_features_.display_name()));
+    ITablePtr input = in_features_.get_table(vp);
+    if (!input)
+        throw velkor::exception(velkor::load_string(invalid_source_table));
+    IDataElementPtr element = out_feature_class_.get_output_element(vp);
+    if (!element)
+        throw velkor::exception(velkor::load_string(invalid_output_value));
+    IDatasetNamePtr name = gputils::output_dataset_name(vp, element);
+    if (!name)
+        throw velkor::exception(velkor::load_string(invalid_output_name));
+
+    // Every check comes before the output is touched.
+    IFieldsPtr input_fields = input->Fields();
+    const std::wstring id_name = gputils::trim(id_field_name_.get_string(vp));
+    const bool id_field = !id_name.empty() && mode != 1;
+    if (id_field && input_fields->FindField(id_name) >= 0)
+        throw velkor::exception(velkor::format_string_1(gputils::ids::field_already_exists, id_name));
+
+    std::vector<int> requested_map;
+    IFieldsEditPtr fields;
+    if (mode == 1) {
+        fields = gdb::new_fields();
+        IFieldEditPtr oid = gdb::new_field();
+        oid->put_Name(L"FID");
+        oid->put_Type(esriFieldTypeOID);
+        fields->AddField(oid);
+        fields->AddField(utils::geometry_field_copy({}, input_fields, output_geometry_type()));
+        fields->AddField(side_field(L"LEFT_FID"));
+        fields->AddField(side_field(L"RIGHT_FID"));
+        requested_map.assign(static_cast<std::size_t>(fields->FieldCount()), -1);
+    } else {
+        fields = utils::create_output_fields(input_fields, utils::storage_kind_other, output_geometry_type(),
+                                             &requested_map);
+        if (id_field) {
+            fields->AddField(long_field(id_name));
+            requested_map.push_back(-1);
+        }
+    }
+    // The object id and the shape are written by the converter itself.
+    for (esriFieldType type : {esriFieldTypeOID, esriFieldTypeGeometry})
+        if (const long index = utils::find_field_by_type(fields, type); index >= 0)
+            requested_map[static_cast<std::size_t>(index)] = -1;
+
+    gputils::GpNewOutput output(name);
+    std::wstring reason;
+    IFieldsPtr fixed = fields;
+    IFeatureClassPtr created = output.create_feature_class(fixed, reason);
+    if (!created)
+        gputils::fail(tracker, velkor::format_string_1(output_not_created, element->CatalogPath()), reason);
+    field_map_.clear();
+    for (long position : gputils::match_created_fields(created->Fields(), fixed))
+        field_map_.push_back(position >= 0 ? requested_map[static_cast<std::size_t>(position)] : -1);
+    convert(vp, tracker, created, mode, id_name);
+    output.keep();
+}
+
+void GpPolygons2PolylinesFunction::convert(vp_type& vp, velkor::ProgressTracker& tracker, IFeatureClass* output,
+                                           int mode, const std::wstring& id_field_name)
+{
+    const ConverterInput input = gputils::converter_input(vp, in_features_);
+    Polygons2PolylinesConverter converter(input, gputils::has_selection(input), nullptr);
+    converter.source_id_field_name = id_field_name;
+    converter.set_output_table(ITablePtr(com::query<ITable>(output)));
+    converter.field_map.assign(field_map_.begin(), field_map_.end());
+    converter.split_adjacent = split_polyline_.get_bool(vp);
+    converter.adjacency_method = mode;
+    converter.run(tracker);
 }

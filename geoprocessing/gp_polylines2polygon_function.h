@@ -1,7 +1,7 @@
 #pragma once
 // Make One Polygon from Polylines: one polygon per group of polylines.
 #include "geoprocessing/gp_function.h"
-#include "geoprocessing/gp_many2one_function_base.h"
+#include "geoprocessing/gp_many2one_ordered_function_base.h"
 
 class GpPolylines2PolygonFunction : public GpFunction<GpPolylines2PolygonFunction, GpMany2OneOrderedFunctionBase> {
 public:

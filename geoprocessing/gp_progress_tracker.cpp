@@ -1,5 +1,7 @@
 #include "geoprocessing/gp_progress_tracker.h"
 
+#include "core/exception.h"
+
 namespace gputils {
 
 bool AoCancelChecker::cancelled() const
@@ -52,6 +54,15 @@ void GpProgressTracker::report_warning(const std::wstring& text)
 {
     if (!text.empty())
         warning(text);
+}
+
+void fail(velkor::ProgressTracker& tracker, const std::wstring& text, const std::wstring& reason)
+{
+    auto* messages = dynamic_cast<Messages*>(&tracker);
+    if (!messages || reason.empty())
+        throw velkor::exception(text);
+    messages->error(text);
+    throw velkor::exception(reason);
 }
 
 }  // namespace gputils

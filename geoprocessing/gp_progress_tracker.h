@@ -93,4 +93,9 @@ public:
     void report_warning(const std::wstring& text) override;
 };
 
+// Ends a run with a failure: the text as an error of the run, followed by
+// the reason when there is one (a tracker without messages gets the text
+// only).
+[[noreturn]] void fail(velkor::ProgressTracker& tracker, const std::wstring& text, const std::wstring& reason);
+
 }  // namespace gputils

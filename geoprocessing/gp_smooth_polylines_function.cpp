@@ -29,3 +29,13 @@ GpSmoothPolylinesFunction::GpSmoothPolylinesFunction()
     add_parameter(level_of_detail_);
     add_parameter(id_field_name_);
 }
+
+int GpSmoothPolylinesFunction::smoothing_algorithm(vp_type& vp)
+{
+    return smooth_alg_.get_enum(vp) == B_SPLINES ? 1 : 0;
+}
+
+long GpSmoothPolylinesFunction::level_of_detail(vp_type& vp)
+{
+    return level_of_detail_.get_long(vp);
+}

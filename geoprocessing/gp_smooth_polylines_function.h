@@ -3,13 +3,7 @@
 #include "geoprocessing/gp_enum.h"
 #include "geoprocessing/gp_function.h"
 #include "geoprocessing/gp_long.h"
-#include "geoprocessing/gp_one2many_function_base.h"
-
-// Polyline input and output.
-class GpSmoothPolylinesFunctionBase : public GpOne2ManyFunctionBase {
-protected:
-    GpSmoothPolylinesFunctionBase() { in_features_.add_geometry_type(esriGeometryPolyline); }
-};
+#include "geoprocessing/gp_smooth_polylines_function_base.h"
 
 class GpSmoothPolylinesFunction : public GpFunction<GpSmoothPolylinesFunction, GpSmoothPolylinesFunctionBase> {
 public:
@@ -18,6 +12,8 @@ public:
     static const gp_tool_descriptor descriptor;
 
     GpSmoothPolylinesFunction();
+    int smoothing_algorithm(vp_type& vp) override;
+    long level_of_detail(vp_type& vp) override;
 
 private:
     gputils::GpEnum<GpSmoothingAlgorithms> smooth_alg_;

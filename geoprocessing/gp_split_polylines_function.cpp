@@ -1,6 +1,7 @@
 #include "geoprocessing/gp_split_polylines_function.h"
 
 #include "geoprocessing/gp_string_ids.h"
+#include "platform/geoprocessing/gp_data_element.h"
 
 const gp_tool_descriptor GpSplitPolylinesFunction::descriptor{L"SplitPolylines", 12143, 12144,
                                                               gputils::ids::category_feature_conversions, 30022};
@@ -37,4 +38,46 @@ GpSplitPolylinesFunction::GpSplitPolylinesFunction()
     add_parameter(split_layer_);
     add_parameter(split_use_selection_);
     add_parameter(id_field_name_);
+}
+
+int GpSplitPolylinesFunction::split_method(vp_type& vp)
+{
+    const int method = split_method_.get_enum(vp);
+    return method >= BY_LENGTH && method <= BY_LAYER ? method : AT_VERTICES;
+}
+
+double GpSplitPolylinesFunction::split_interval(vp_type& vp)
+{
+    return interval_.get_double(vp);
+}
+
+long GpSplitPolylinesFunction::split_segment_count(vp_type& vp)
+{
+    return seg_count_.get_long(vp);
+}
+
+double GpSplitPolylinesFunction::split_tolerance(vp_type& vp)
+{
+    return tolerance_.get_double(vp);
+}
+
+IFeatureClassPtr GpSplitPolylinesFunction::split_layer_feature_class(vp_type& vp)
+{
+    return split_layer_.has_value(vp) ? split_layer_.get_feature_class(vp) : nullptr;
+}
+
+// The map object a layer value carries, else the dataset it names.
+IUnknownPtr GpSplitPolylinesFunction::split_layer(vp_type& vp)
+{
+    if (!split_layer_.has_value(vp))
+        return nullptr;
+    if (IGPTableViewPtr view = com::query<IGPTableView>(split_layer_.get_value(vp).get()))
+        if (IUnknownPtr layer = view->MapObject())
+            return layer;
+    return IUnknownPtr(split_layer_.get_table(vp));
+}
+
+bool GpSplitPolylinesFunction::split_use_selection(vp_type& vp)
+{
+    return split_use_selection_.get_bool(vp);
 }

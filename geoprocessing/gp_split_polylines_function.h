@@ -7,13 +7,7 @@
 #include "geoprocessing/gp_function.h"
 #include "geoprocessing/gp_input_table.h"
 #include "geoprocessing/gp_long.h"
-#include "geoprocessing/gp_one2many_function_base.h"
-
-// Polyline input and output.
-class GpSplitPolylinesFunctionBase : public GpOne2ManyFunctionBase {
-protected:
-    GpSplitPolylinesFunctionBase() { in_features_.add_geometry_type(esriGeometryPolyline); }
-};
+#include "geoprocessing/gp_split_polylines_function_base.h"
 
 class GpSplitPolylinesFunction : public GpFunction<GpSplitPolylinesFunction, GpSplitPolylinesFunctionBase> {
 public:
@@ -22,6 +16,13 @@ public:
     static const gp_tool_descriptor descriptor;
 
     GpSplitPolylinesFunction();
+    int split_method(vp_type& vp) override;
+    double split_interval(vp_type& vp) override;
+    long split_segment_count(vp_type& vp) override;
+    double split_tolerance(vp_type& vp) override;
+    IFeatureClassPtr split_layer_feature_class(vp_type& vp) override;
+    IUnknownPtr split_layer(vp_type& vp) override;
+    bool split_use_selection(vp_type& vp) override;
 
 private:
     gputils::GpEnum<GpSplitMethod> split_method_;

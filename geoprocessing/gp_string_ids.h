@@ -15,9 +15,11 @@ inline constexpr unsigned at_least_one_field = 15964;
 inline constexpr unsigned or_third_field = 15965;
 inline constexpr unsigned parameters_not_valid = 15970;
 inline constexpr unsigned polyline_intersections = 15971;
+inline constexpr unsigned cannot_delete_output = 15972;
 inline constexpr unsigned execution_cancelled = 15974;
 inline constexpr unsigned internal_error = 15975;
 inline constexpr unsigned invalid_number_of_parameters = 15976;
+inline constexpr unsigned hull_too_small = 15992;
 
 inline constexpr unsigned invalid_parameter = 16001;
 inline constexpr unsigned invalid_data_type = 16002;

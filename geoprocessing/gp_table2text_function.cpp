@@ -1,14 +1,22 @@
 #include "geoprocessing/gp_table2text_function.h"
 
-#include "geoprocessing/gp_not_available.h"
+#include "core/exception.h"
+#include "geoprocessing/gp_converter_input.h"
+#include "geoprocessing/gp_output_text_file.h"
 #include "geoprocessing/gp_string_ids.h"
+#include "operations/table/table2text_converter.h"
 
 const gp_tool_descriptor GpTable2TextFunction::descriptor{L"Table2Text", 12139, 12140,
                                                           gputils::ids::category_table_operations, 30020};
 
 namespace {
+
 const gp_tool_registrar registrar(GpTable2TextFunction::descriptor, create_gp_tool<GpTable2TextFunction>);
-}
+
+constexpr unsigned cannot_create_file = 16545;
+constexpr unsigned file_write_error = 16546;
+
+}  // namespace
 
 GpTable2TextFunction::GpTable2TextFunction()
     : in_table_(L"in_table", velkor::load_string(12539), esriGPParameterTypeRequired),
@@ -38,9 +46,36 @@ void GpTable2TextFunction::clear_fields_of_changed_table(vp_type& vp)
     exp_field_.set_value(vp, fields);
 }
 
-// The text is written by the table converter of the geometry subsystem,
-// which this build does not hold yet.
-void GpTable2TextFunction::execute(vp_type&, velkor::ProgressTracker&)
+void GpTable2TextFunction::execute(vp_type& vp, velkor::ProgressTracker& tracker)
 {
-    gputils::throw_not_available(Name());
+    ITablePtr table = in_table_.get_table(vp);
+    if (!table)
+        throw velkor::exception(L"Invalid input table");
+    gputils::GpOutputTextFile file(out_file_.get_path(vp));
+    if (!file.stream().is_open() || !file.stream().good())
+        throw velkor::exception(velkor::load_string(cannot_create_file));
+    IFieldsPtr fields = table->Fields();
+    std::vector<long> exported;
+    for (const auto& name : exp_field_.get_field_names(vp)) {
+        const long index = fields->FindField(name);
+        if (index >= 0)
+            exported.push_back(index);
+        else
+            tracker.report_warning(velkor::format_string_1(gputils::ids::field_does_not_exist, name));
+    }
+    write_text(tracker, gputils::converter_input(vp, in_table_), file.stream(), exported);
+    if (!file.keep())
+        throw velkor::exception(velkor::load_string(cannot_create_file));
+}
+
+void GpTable2TextFunction::write_text(velkor::ProgressTracker& tracker, const ConverterInput& input,
+                                      std::ofstream& stream, const std::vector<long>& fields)
+{
+    Table2TextConverter converter(input, stream, gputils::has_selection(input));
+    converter.field_indexes.assign(fields.begin(), fields.end());
+    try {
+        converter.run(tracker);
+    } catch (const Table2TextConverter::write_error&) {
+        throw velkor::exception(velkor::load_string(file_write_error));
+    }
 }

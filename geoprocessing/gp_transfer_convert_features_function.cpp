@@ -1,8 +1,10 @@
 #include "geoprocessing/gp_transfer_convert_features_function.h"
 
+#include "core/exception.h"
+#include "geoprocessing/gp_converter_input.h"
 #include "geoprocessing/gp_derived_output.h"
-#include "geoprocessing/gp_not_available.h"
 #include "geoprocessing/gp_string_ids.h"
+#include "operations/table/transfer_converter.h"
 #include "platform/geoprocessing/gp_data_element.h"
 #include "platform/geoprocessing/gp_data_types.h"
 
@@ -10,9 +12,16 @@ const gp_tool_descriptor GpTransferConvertFeaturesFunction::descriptor{
     L"TransferConvertFeatures", 12109, 12110, gputils::ids::category_feature_conversions, 30005};
 
 namespace {
+
 const gp_tool_registrar registrar(GpTransferConvertFeaturesFunction::descriptor,
                                   create_gp_tool<GpTransferConvertFeaturesFunction>);
-}
+
+constexpr unsigned invalid_input_value = 15938;
+constexpr unsigned invalid_destination_value = 15939;
+constexpr unsigned invalid_output_table = 15940;
+constexpr unsigned invalid_output_fields = 15941;
+
+}  // namespace
 
 GpTransferConvertFeaturesFunction::GpTransferConvertFeaturesFunction()
     : in_features_(L"in_features", velkor::load_string(12501), esriGPParameterTypeRequired),
@@ -56,9 +65,23 @@ void GpTransferConvertFeaturesFunction::update_values(vp_type& vp)
     gputils::pass_input_as_output(vp, destination_, out_features_);
 }
 
-// The features are copied by the transfer converter of the geometry
-// subsystem, which this build does not hold yet.
-void GpTransferConvertFeaturesFunction::execute(vp_type&, velkor::ProgressTracker&)
+void GpTransferConvertFeaturesFunction::execute(vp_type& vp, velkor::ProgressTracker& tracker)
 {
-    gputils::throw_not_available(Name());
+    if (!in_features_.has_value(vp) || !in_features_.get_feature_class(vp))
+        throw velkor::exception(velkor::format_string_1(invalid_input_value, in_features_.display_name()));
+    IFeatureClassPtr destination = destination_.has_value(vp) ? destination_.get_feature_class(vp) : nullptr;
+    if (!destination)
+        throw velkor::exception(velkor::format_string_1(invalid_destination_value, destination_.display_name()));
+    ITablePtr table = com::query<ITable>(destination.get());
+    if (!table)
+        throw velkor::exception(velkor::load_string(invalid_output_table));
+    IFieldsPtr fields = table->Fields();
+    if (!fields)
+        throw velkor::exception(velkor::load_string(invalid_output_fields));
+    const std::wstring id_name = id_field_.has_value(vp) ? id_field_.get_field_name(vp) : std::wstring();
+    const ConverterInput input = gputils::converter_input(vp, in_features_);
+    TransferConverter converter(input, gputils::has_selection(input));
+    converter.set_output_table(table);
+    converter.id_field_index = id_name.empty() ? -1 : static_cast<std::int32_t>(fields->FindField(id_name));
+    converter.run(tracker);
 }

@@ -16,13 +16,21 @@ namespace fs = std::filesystem;
 
 const CLSID core_factory = com::guid_literal("{96063DB3-3C11-47DF-8B79-8E3DEAA67065}");
 
-bool factory_registered()
+// The path the registry gives for the core library's factory; empty when
+// it names no file.
+fs::path registered_library()
 {
     auto server = win::registry_key::open_existing(HKEY_CLASSES_ROOT,
                                                    L"CLSID\\" + com::to_wstring(core_factory) + L"\\InprocServer32");
     const auto path = server ? server->string_value(L"") : std::nullopt;
     std::error_code error;
-    return path && fs::is_regular_file(fs::path(*path), error);
+    return path && fs::is_regular_file(fs::path(*path), error) ? fs::path(*path) : fs::path();
+}
+
+bool same_file(const fs::path& a, const fs::path& b)
+{
+    std::error_code error;
+    return !a.empty() && fs::equivalent(a, b, error);
 }
 
 std::wstring wide(const std::string& text)
@@ -42,17 +50,21 @@ std::wstring hex(HRESULT result)
 std::wstring ensure_tools_registered()
 {
     try {
-        if (factory_registered())
-            return {};
         const fs::path library =
             win::module_folder(reinterpret_cast<const void*>(&ensure_tools_registered)).parent_path() / "lib" /
             "libVelkorPro.so";
+        const fs::path registered = registered_library();
+        // The library of this build comes first: a registration left by
+        // another build would run that build's tools.
+        if (same_file(registered, library) || (!registered.empty() && !fs::is_regular_file(library)))
+            return {};
         if (!fs::is_regular_file(library))
             return L"The core library " + library.wstring() + L" is missing.";
         auto register_server = gp::load_server_library(library).function<HRESULT (*)()>("DllRegisterServer");
         if (const HRESULT result = register_server(); FAILED(result))
             return L"Registering " + library.wstring() + L" failed (" + hex(result) + L").";
-        return factory_registered() ? std::wstring() : L"Registering " + library.wstring() + L" wrote no tools.";
+        return same_file(registered_library(), library) ? std::wstring()
+                                                        : L"Registering " + library.wstring() + L" wrote no tools.";
     } catch (const std::exception& error) {
         return wide(error.what());
     } catch (const _com_error& error) {

@@ -1,6 +1,7 @@
 #pragma once
 // Making the tools known: the core library beside the program registers
-// itself when the registry does not know its function factory yet.
+// itself unless the registry already names it for its function factory (a
+// registration of another build's library is replaced).
 #include <string>
 
 namespace velkorgp {

@@ -16,6 +16,9 @@ constexpr unsigned cache_values = 10000000;
 // Rows kept above the requested one, and the rows a window needs at least.
 constexpr int rows_above = 10;
 constexpr int rows_reserved = 12;
+// Bands too wide for ten million values still get this many rows, so a sweep
+// keeps its look-back however wide the band is.
+constexpr int minimum_window_rows = rows_reserved + 1;
 
 }  // namespace
 
@@ -25,11 +28,14 @@ CachedRasterBandZHolder::CachedRasterBandZHolder(IUnknown* band)
       width_(props_ ? static_cast<int>(props_->Width()) : 0),
       height_(props_ ? static_cast<int>(props_->Height()) : 0),
       window_columns_(width_),
-      window_rows_(width_ > 0 ? static_cast<int>(cache_values / static_cast<unsigned>(width_)) : 0)
+      window_rows_(width_ > 0 ? std::max(static_cast<int>(cache_values / static_cast<unsigned>(width_)),
+                                         minimum_window_rows)
+                              : 0)
 {
     if (!props_ || !band_)
         _com_issue_errorex(E_POINTER, L"A height grid needs a raster band.");
-    cache_.assign(static_cast<std::size_t>(window_columns_) * static_cast<std::size_t>(window_rows_), 0.0);
+    // The cache grows with the first window: a small band never takes the
+    // full ten million values.
 }
 
 CachedRasterBandZHolder::~CachedRasterBandZHolder() = default;
@@ -63,8 +69,7 @@ void CachedRasterBandZHolder::load_window(int column, int row)
     const int x0 = column;
     const int x1 = std::min(column + window_columns_, width_);
     const int y0 = std::max(row - rows_above, 0);
-    // Bands too wide for a window of the usual height still get the row.
-    const int y1 = std::clamp(row - rows_reserved + window_rows_, row + 1, height_);
+    const int y1 = std::min(row - rows_reserved + window_rows_, height_);
     const auto columns = static_cast<std::size_t>(x1 - x0);
     const int rows = y1 - y0;
 

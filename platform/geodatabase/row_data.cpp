@@ -116,7 +116,7 @@ bool RowData::write_point(IGeometry* shape, ISpatialReference* reference)
     g.visit_vertices([&v](std::span<geometry::Vertex> run) { v = run.front(); });
     OGRGeometry* current = feature_->GetGeometryRef();
     if (!current || wkbFlatten(current->getGeometryType()) != wkbPoint) {
-        feature_->SetGeometryDirectly(new OGRPoint());
+        feature_->SetGeometryDirectly(std::make_unique<OGRPoint>().release());
         current = feature_->GetGeometryRef();
     }
     OGRPoint& point = *current->toPoint();

@@ -35,6 +35,12 @@ protected:
                                                          com::to_wstring(CATID_GPFunctionFactories));
         table_ = create_table(create_geopackage(dir_.path()), L"rows", {{L"value", esriFieldTypeInteger}});
     }
+    // Other tests of this process see only the factories they register.
+    void TearDown() override
+    {
+        win::registry_key::open(HKEY_CLASSES_ROOT, L"CLSID", KEY_READ | KEY_WRITE)
+            .delete_subtree(com::to_wstring(CLSID_TestFunctionFactory));
+    }
 
     ITablePtr table_;
 };

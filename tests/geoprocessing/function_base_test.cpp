@@ -204,20 +204,5 @@ TEST_F(FunctionBase, AnAlreadyCancelledTrackerEndsTheRunBeforeItStarts)
     EXPECT_EQ(messages->GetMessage(0)->Description(), L"Execution was cancelled by user");
 }
 
-TEST_F(FunctionBase, ToolsWithoutTheirOperationFailClearly)
-{
-    ASSERT_EQ(DllRegisterServer(), S_OK);
-    IGPFunctionPtr tool = Geoprocessor().function(L"VelkorPro_CreateFGDB");
-    velkor::test::TempDir dir;
-    ToolRun run(tool);
-    run.set_values({{{}, dir.path().wstring()}, {{}, L"fresh"}});
-    IGPMessagesPtr messages = new_messages();
-    EXPECT_EQ(run.execute(nullptr, nullptr, messages), E_FAIL);
-    ASSERT_GE(messages->Count(), 1);
-    EXPECT_EQ(messages->GetMessage(messages->Count() - 1)->Description(),
-              L"VelkorPro_CreateFGDB is not available in this build.");
-    EXPECT_FALSE(run_succeeded(E_FAIL, messages));
-}
-
 }  // namespace
 }  // namespace gp::test

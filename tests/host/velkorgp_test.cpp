@@ -1,6 +1,5 @@
 // The command line, run as a program on real files.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <chrono>
@@ -9,6 +8,8 @@
 #include "platform/geoprocessing/gp_function.h"
 #include "platform/win/registry_key.h"
 #include "tests/geoprocessing/gp_fixture.h"
+#include "tests/geoprocessing/ogr_layers.h"
+#include "tests/geoprocessing/read_only_folder.h"
 #include "tests/host/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -67,6 +68,19 @@ TEST_F(Velkorgp, ListsTheToolsInTheFactorysOrder)
                                                  L"CLSID\\{96063DB3-3C11-47DF-8B79-8E3DEAA67065}\\InprocServer32"));
 }
 
+TEST_F(Velkorgp, ARegistrationOfAnotherBuildIsReplacedByTheLibraryBesideTheProgram)
+{
+    const std::wstring server = L"CLSID\\{96063DB3-3C11-47DF-8B79-8E3DEAA67065}\\InprocServer32";
+    win::registry_key::create(HKEY_CLASSES_ROOT, server)
+        .set_string(L"", std::filesystem::path(VELKOR_TEST_TOOLS_PATH).wstring());
+    const Output listed = velkorgp({"list"});
+    ASSERT_EQ(listed.exit_code, 0) << listed.err;
+    EXPECT_EQ(lines(listed.out).size(), 24u);
+    const auto registered = win::registry_key::open_existing(HKEY_CLASSES_ROOT, server)->string_value(L"");
+    ASSERT_TRUE(registered);
+    EXPECT_EQ(std::filesystem::path(*registered).filename(), "libVelkorPro.so");
+}
+
 TEST_F(Velkorgp, DescribesAToolsParametersInOrder)
 {
     const Output help = velkorgp({"help", "VelkorPro_Features2Points"});
@@ -121,9 +135,10 @@ TEST_F(Velkorgp, RunsReportTheToolsMessages)
 
     Output output = velkorgp({"run", "VelkorPro_Features2Points", path("data.gpkg/none"), path("data.gpkg/out")});
     EXPECT_EQ(output.exit_code, 1);
-    EXPECT_TRUE(contains(output.out, "ERROR: Failed to execute (VelkorPro_Features2Points). Parameters are not valid.\n"
-                                     "ERROR: Input Features: Dataset '" +
-                                         path("data.gpkg/none") + "' does not exist\n"))
+    EXPECT_TRUE(contains(output.out,
+                         "ERROR: Failed to execute (VelkorPro_Features2Points). Parameters are not valid.\n"
+                         "ERROR: Input Features: Dataset '" +
+                             path("data.gpkg/none") + "' does not exist\n"))
         << output.out;
 
     output =
@@ -135,9 +150,42 @@ TEST_F(Velkorgp, RunsReportTheToolsMessages)
 
     output = velkorgp({"run", "VelkorPro_Features2Points", "--overwrite", lines_path, path("data.gpkg/existing"),
                        "point_type=both_ends"});
-    EXPECT_EQ(output.exit_code, 1);
+    EXPECT_EQ(output.exit_code, 0);
     EXPECT_EQ(output.out, "WARNING: Output Feature Class: Dataset " + path("data.gpkg/existing") +
-                              " already exists\nERROR: VelkorPro_Features2Points is not available in this build.\n");
+                              " already exists\n"
+                              "Converting 0 features\n");
+}
+
+TEST_F(Velkorgp, BadInputsEndWithCodeOneAndTheirMessages)
+{
+    using gp::test::write_layer;
+    write_layer(dir_.path(), {"parcels.shp", wkbPolygon, {}, {{"POLYGON ((0 0,0 1,1 1,1 0,0 0))"}}});
+    write_layer(dir_.path(), {"wells.shp", wkbPoint, {}, {{"POINT (1 1)"}}});
+    write_layer(dir_.path(), {"empty.shp", wkbPoint, {}, {}});
+    gp::test::ReadOnlyFolder locked(dir_.path() / "locked");
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"VelkorPro_Features2Centroids", path("missing.shp"), path("out.shp")},
+         "ERROR: Input Features: Dataset '" + path("missing.shp") + "' does not exist"},
+        {{"VelkorPro_Features2Centroids", path("wells.shp"), path("out.shp")}, "holds Point features"},
+        {{"VelkorPro_MultiLayerConvexHull", path("empty.shp"), path("out.shp")}, "fewer than three points"},
+        {{"VelkorPro_CreateFGDB", dir_.path().string(), "../up"}, "Invalid dataset name '../up'"},
+        {{"VelkorPro_Features2Centroids", path("parcels.shp"), path("locked/out.shp")},
+         "ERROR: Error in creating output FeatureClass '" + path("locked/out.shp") + "'"},
+    };
+    for (const auto& c : cases) {
+        if (!locked.ready() && c.error.find("Error in creating") != std::string::npos)
+            continue;
+        std::vector<std::string> arguments{"run"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const Output output = velkorgp(arguments);
+        EXPECT_EQ(output.exit_code, 1) << c.error;
+        EXPECT_TRUE(contains(output.out, c.error)) << output.out << output.err;
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "out.shp"));
+    }
 }
 
 class VelkorgpWithTestTools : public Velkorgp {

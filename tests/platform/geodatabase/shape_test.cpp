@@ -130,7 +130,10 @@ TEST_P(ShapeKinds, StoreWritesTheShapeObjectNotItsCopies)
 {
     IFeatureClassPtr points = create(esriGeometryPoint, false);
     const long long id = insert(points, from_wkt("POINT (1 2)"));
-    auto stored_at = [&](double x, double y) { return same_shape(points->GetFeature(id)->Shape(), "POINT (" + std::to_string(x) + " " + std::to_string(y) + ")"); };
+    auto stored_at = [&](double x, double y) {
+        const std::string wkt = "POINT (" + std::to_string(x) + " " + std::to_string(y) + ")";
+        return same_shape(points->GetFeature(id)->Shape(), wkt);
+    };
 
     IFeaturePtr feature = points->GetFeature(id);
     IPointPtr(feature->ShapeCopy())->PutCoords(50, 50);
@@ -198,8 +201,8 @@ TEST_P(ShapeKinds, RefusedShapesRaiseTheCodesCallersRepairBy)
         IFeatureBufferPtr buffer = target->CreateFeatureBuffer();
         IGeometryPtr shape = r.shape();
         EXPECT_EQ(code_of([&] { buffer->putref_Shape(shape); }), r.code);
-        EXPECT_EQ(code_of([&] { buffer->put_Value(target->FindField(target->ShapeFieldName()), VARIANT(IUnknownPtr(shape))); }),
-                  r.code);
+        const long shape_field = target->FindField(target->ShapeFieldName());
+        EXPECT_EQ(code_of([&] { buffer->put_Value(shape_field, VARIANT(IUnknownPtr(shape))); }), r.code);
         EXPECT_FALSE(buffer->Shape());
 
         if (r.code == FDO_E_SHAPE_REFUSED) {
@@ -285,7 +288,8 @@ TEST(Shape, GeodatabasesKeepLengthAndAreaOfTheStoredShape)
         IFeatureWorkspacePtr workspace = create_workspace(kind, dir.path());
         for (const Case& c : cases) {
             SCOPED_TRACE(c.wkt);
-            IFeatureClassPtr target = create_feature_class(workspace, c.type == esriGeometryPolygon ? L"areas" : L"lines", c.type);
+            const wchar_t* name = c.type == esriGeometryPolygon ? L"areas" : L"lines";
+            IFeatureClassPtr target = create_feature_class(workspace, name, c.type);
             const long length = target->FindField(L"Shape_Length");
             const long area = target->FindField(L"Shape_Area");
             ASSERT_GE(length, 0);

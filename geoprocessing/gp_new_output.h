@@ -1,0 +1,43 @@
+#pragma once
+// The new feature class a tool writes. A dataset of the same name is set
+// aside while the run writes the new one and deleted only once the run
+// succeeded; a run that fails or is cancelled deletes what it wrote and
+// gives the old dataset its name back.
+#include <memory>
+#include <string>
+
+#include "platform/geodatabase/name.h"
+#include "platform/geodatabase/table.h"
+
+namespace utils::detail {
+class dataset_set_aside;
+}
+
+namespace gputils {
+
+class GpNewOutput {
+public:
+    explicit GpNewOutput(IDatasetNamePtr name);
+    ~GpNewOutput();
+    GpNewOutput(const GpNewOutput&) = delete;
+    GpNewOutput& operator=(const GpNewOutput&) = delete;
+
+    // Creates the feature class from the fields, which become the field
+    // checker's corrected set. An existing dataset of the name that cannot
+    // be set aside throws velkor::exception "Output %1 already exists.\nCannot
+    // delete %2.  May be locked by another application.". Null, with the
+    // reason, when the class cannot be created; the old dataset is then back.
+    IFeatureClassPtr create_feature_class(IFieldsPtr& fields, std::wstring& reason);
+
+    // The run succeeded: the new dataset stays and the old one goes.
+    void keep();
+
+    IDatasetName* name() const { return name_; }
+
+private:
+    IDatasetNamePtr name_;
+    std::unique_ptr<utils::detail::dataset_set_aside> aside_;
+    IDatasetPtr created_;
+};
+
+}  // namespace gputils

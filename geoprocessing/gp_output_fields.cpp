@@ -1,0 +1,54 @@
+#include "geoprocessing/gp_output_fields.h"
+
+#include "core/field_utils.h"
+#include "core/field_utils_check.h"
+#include "core/field_utils_output.h"
+#include "core/workspace_utils.h"
+#include "geoprocessing/gp_dataset_access.h"
+#include "geoprocessing/gp_text.h"
+
+namespace gputils {
+
+bool is_measure_field_name(std::wstring_view name)
+{
+    for (std::wstring_view measure : {L"Shape_Area", L"Shape_Length", L"SHAPE.area", L"SHAPE.len"})
+        if (iequals(name, measure))
+            return true;
+    return false;
+}
+
+bool takes_measure_fields(IDatasetName* output)
+{
+    return utils::is_access_workspace(output) || utils::is_sde_workspace(output);
+}
+
+std::vector<long> match_created_fields(IFields* created, IFields* fixed)
+{
+    std::vector<long> positions;
+    for (long i = 0; created && i < created->FieldCount(); ++i) {
+        IFieldPtr field = created->Field(i);
+        long position = fixed ? fixed->FindField(field->Name()) : -1;
+        if (position < 0 && (field->Type() == esriFieldTypeOID || field->Type() == esriFieldTypeGeometry))
+            position = utils::find_field_by_type(fixed, field->Type());
+        positions.push_back(position);
+    }
+    return positions;
+}
+
+void publish_output_schema(GpFunctionValidationParameters& vp, GpOutputDETable& output, IDatasetName* name,
+                           IFields* fields)
+{
+    IWorkspacePtr workspace = INamePtr(name->WorkspaceName())->Open();
+    IEnumFieldErrorPtr errors;
+    IFieldsPtr fixed;
+    utils::run_field_checker(workspace, fields, errors, fixed);
+    IFieldsEditPtr stored = fixed;
+    utils::add_shape_measure_fields(stored, name);
+    IGPValuePtr element = IGPValuePtr(output.get_output_element(vp));
+    if (!element)
+        return;
+    describe_output_feature_class(element, fixed);
+    output.set_value(vp, element);
+}
+
+}  // namespace gputils

@@ -1,0 +1,34 @@
+#pragma once
+// What the tools that write a new feature class share about its fields:
+// the names geodatabases keep for their own measure fields, matching the
+// fields of the created class to the requested ones, and describing the
+// output to the geoprocessor before it exists.
+#include <string_view>
+#include <vector>
+
+#include "geoprocessing/gp_output_de_feature_class.h"
+#include "platform/geodatabase/field.h"
+#include "platform/geodatabase/name.h"
+
+namespace gputils {
+
+// "Shape_Area", "Shape_Length", "SHAPE.area" and "SHAPE.len", ignoring case.
+bool is_measure_field_name(std::wstring_view name);
+// Whether the output's workspace adds measure fields of its own (a
+// personal or an ArcSDE geodatabase).
+bool takes_measure_fields(IDatasetName* output);
+
+// For each field of the created class, in its order, the position of the
+// requested field it stands for in `fixed` (the requested fields as the
+// field checker named them): the field of the same name, else for the
+// object id and the shape the first fixed field of that type; -1 for a
+// field the workspace added on its own.
+std::vector<long> match_created_fields(IFields* created, IFields* fixed);
+
+// Describes the output element with the fields as the output's workspace
+// would store them (names fixed by its field checker, its own measure
+// fields added) and hands it back as the output parameter's value.
+void publish_output_schema(GpFunctionValidationParameters& vp, GpOutputDETable& output, IDatasetName* name,
+                           IFields* fields);
+
+}  // namespace gputils

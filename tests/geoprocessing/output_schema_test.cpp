@@ -1,0 +1,129 @@
+// The fields a tool's output will have, described to the geoprocessor while
+// it updates values, before anything is written: ID fields, the names a
+// workspace keeps for itself, overlay prefixes and group fields.
+#include <gtest/gtest.h>
+
+#include "platform/geoprocessing/gp_data_element.h"
+#include "tests/geoprocessing/ogr_layers.h"
+#include "tests/geoprocessing/tool_fixture.h"
+
+namespace gp::test {
+namespace {
+
+class OutputSchema : public ToolFixture {
+protected:
+    void SetUp() override
+    {
+        const std::vector<FieldSpec> fields{{"name", OFTString}, {"shape_length", OFTReal}, {"area", OFTReal}};
+        const std::vector<std::vector<std::string>> rows{{"POLYGON ((0 0,0 1,1 1,1 0,0 0))", "a", "4", "1"}};
+        write_layer(dir_.path(), {"in.gpkg/parcels", wkbPolygon, fields, rows});
+        write_layer(dir_.path(), {"in.gpkg/zones", wkbPolygon, {{"zone", OFTString}, {"Shape", OFTString}}, {}});
+        write_layer(dir_.path(), {"wells.shp", wkbPoint, {{"basin", OFTString}}, {}});
+        create_container(dir_.path(), "out.gpkg");
+        create_container(dir_.path(), "out.gdb");
+    }
+
+    // The names of the output's fields as the updating validation describes
+    // them; empty when it describes none.
+    std::vector<std::string> described_fields(const std::wstring& tool_name, const std::vector<ParameterText>& texts,
+                                              const std::wstring& output)
+    {
+        ToolRun run(tool(L"VelkorPro_" + tool_name));
+        IGPMessagesPtr messages = validate(run, texts);
+        EXPECT_LT(messages->MaxSeverity(), esriGPMessageSeverityError);
+        std::vector<std::string> names;
+        for (const auto& parameter : run.parameter_list())
+            if (parameter->Name() == output)
+                if (IFieldsPtr fields = IDETablePtr(com::query<IDETable>(parameter->Value().get()))->Fields())
+                    for (long i = 0; i < fields->FieldCount(); ++i) {
+                        const std::wstring name = fields->Field(i)->Name();
+                        names.emplace_back(name.begin(), name.end());
+                    }
+        return names;
+    }
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(OutputSchema, ConversionToolsCopyTheFieldsTheWorkspaceCanTakeAndAddTheIdField)
+{
+    struct Case {
+        const char* output;
+        const wchar_t* id;
+        Names expected;
+    };
+    const Case cases[] = {
+        // A personal geodatabase keeps its own measure fields; "Shape" is the
+        // shape's name.
+        {"out.gpkg/parts", L"Shape", {"OBJECTID", "SHAPE", "name", "area", "ID_Shape", "Shape_Area", "Shape_Length"}},
+        {"out.gdb/parts", L"PART_OF", {"OBJECTID", "SHAPE", "name", "shape_length", "area", "PART_OF"}},
+        // Shapefile names are cut to ten characters.
+        {"parts.shp", L"source_feature", {"FID", "SHAPE", "name", "shape_leng", "area", "source_fea"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        EXPECT_EQ(described_fields(L"Multipart2Singlepart",
+                                   {{L"in_features", path(L"in.gpkg/parcels")},
+                                    {L"out_feature_class", path(std::wstring(c.output, c.output + strlen(c.output)))},
+                                    {L"id_field_name", c.id}},
+                                   L"out_feature_class"),
+                  c.expected);
+    }
+}
+
+TEST_F(OutputSchema, OverlayOutputs)
+{
+    EXPECT_EQ(described_fields(L"EraseFeatures",
+                               {{L"in_features", path(L"in.gpkg/parcels")},
+                                {L"erase_features", path(L"in.gpkg/zones")},
+                                {L"out_feature_class", path(L"out.gpkg/rest")}},
+                               L"out_feature_class"),
+              (Names{"OBJECTID", "SHAPE", "name", "area", "Shape_Area", "Shape_Length"}));
+    EXPECT_EQ(described_fields(L"UpdatePolygonFeatures",
+                               {{L"in_features", path(L"in.gpkg/parcels")},
+                                {L"update_features", path(L"in.gpkg/zones")},
+                                {L"out_feature_class", path(L"out.gdb/updated")}},
+                               L"out_feature_class"),
+              (Names{"OBJECTID", "SHAPE", "name", "shape_length", "area"}));
+    // Chosen fields named as the workspace's own get "IN_" or "OV_".
+    EXPECT_EQ(described_fields(L"Identity",
+                               {{L"in_features", path(L"in.gpkg/parcels")},
+                                {L"source_fields", L"name;shape_length"},
+                                {L"source_id_field", L"S_ID"},
+                                {L"identity_features", path(L"in.gpkg/zones")},
+                                {L"identity_fields", L"zone;Shape"},
+                                {L"identity_id_field", L"O_ID"},
+                                {L"out_feature_class", path(L"out.gpkg/identity")}},
+                               L"out_feature_class"),
+              (Names{"OBJECTID", "SHAPE", "name", "IN_shape_length", "S_ID", "zone", "OV_Shape", "O_ID", "Shape_Area",
+                     "Shape_Length"}));
+}
+
+TEST_F(OutputSchema, GroupingOutputsCopyTheGroupField)
+{
+    struct Case {
+        const wchar_t* input;
+        const wchar_t* group;
+        const wchar_t* output;
+        Names expected;
+    };
+    const Case cases[] = {
+        {L"wells.shp", L"basin", L"out.gdb/hulls", {"OBJECTID", "SHAPE", "basin"}},
+        {L"wells.shp", L"FID", L"hulls.shp", {"FID", "SHAPE", "ID"}},
+        {L"in.gpkg/parcels",
+         L"shape_length",
+         L"out.gpkg/hulls",
+         {"OBJECTID", "SHAPE", "SRC_shape_length", "Shape_Area", "Shape_Length"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            described_fields(
+                L"ConvexHull",
+                {{L"in_features", path(c.input)}, {L"out_feature_class", path(c.output)}, {L"group_by_field", c.group}},
+                L"out_feature_class"),
+            c.expected)
+            << std::string(c.output, c.output + wcslen(c.output));
+}
+
+}  // namespace
+}  // namespace gp::test
