@@ -1,0 +1,260 @@
+#!/usr/bin/env bash
+# Runs our tools and their peers (GDAL's utilities, QGIS's processing
+# algorithms) on the same generated inputs, three times each in turn, checks
+# that the outputs agree and prints one table of median times.
+#
+# Usage: bench/peers.sh [--size small|medium|large] [--format gpkg|shp|gdb]
+#                       [--build DIR] [--work DIR] [--only ROW,ROW...]
+#                       [--reps N] [--max-run SECONDS] [--slow SECONDS]
+#   --size     10^3, 10^5 or 10^6 features per input (default medium)
+#   --format   the format of every input and output (default gpkg)
+#   --build    the build folder holding bin/velkorgp (default build)
+#   --work     scratch folder for data and outputs (default BUILD/peers)
+#   --only     a subset of the rows: m2s centroids hull erase identity update
+#              p2l split smooth area text sort dups aggregate thiessen contours
+#              grid fishnet
+#   --reps     runs of each tool (default 3)
+#   --max-run  a run taking longer is stopped and shown as timed out (default 600)
+#   --slow     a tool whose first run took longer runs only once (default 20)
+# Rows whose operation is not in this build show "n/a (not built)".
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+SIZE=medium FORMAT=gpkg BUILD=build WORK="" ONLY="" REPS=3 MAX_RUN=600 SLOW=20
+while [ $# -gt 0 ]; do
+    case $1 in
+        --size) SIZE=$2 ;;
+        --format) FORMAT=$2 ;;
+        --build) BUILD=$2 ;;
+        --work) WORK=$2 ;;
+        --only) ONLY=${2//,/ } ;;
+        --reps) REPS=$2 ;;
+        --max-run) MAX_RUN=$2 ;;
+        --slow) SLOW=$2 ;;
+        -h | --help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        *) echo "unknown option $1 (see --help)" >&2; exit 2 ;;
+    esac
+    [ $# -ge 2 ] || { echo "missing value after $1" >&2; exit 2; }
+    shift 2
+done
+case $SIZE in small | medium | large) ;; *) echo "--size wants small, medium or large" >&2; exit 2 ;; esac
+case $FORMAT in gpkg | shp | gdb) ;; *) echo "--format wants gpkg, shp or gdb" >&2; exit 2 ;; esac
+case "$REPS$MAX_RUN$SLOW" in *[!0-9]*) echo "--reps, --max-run and --slow want whole numbers" >&2; exit 2 ;; esac
+BUILD=$(cd "$BUILD" 2> /dev/null && pwd) || { echo "no build folder (configure with cmake first)" >&2; exit 2; }
+WORK=${WORK:-$BUILD/peers}
+mkdir -p "$WORK"
+WORK=$(cd "$WORK" && pwd)
+DATA=$WORK/data-$SIZE
+RESULT=$WORK/peers-$SIZE-$FORMAT.md
+
+source "$here/peers/common.sh"
+source "$here/peers/rows.sh"
+ROWS=${ONLY:-$ALL_ROWS}
+for row in $ROWS; do
+    declare -F "row_$row" > /dev/null || { echo "unknown row $row" >&2; exit 2; }
+done
+
+log() { echo "[peers] $*" >&2; }
+export SIZE FORMAT BUILD WORK DATA MAX_RUN
+
+# --- peers installed when missing --------------------------------------------
+install_peers() {
+    local missing=()
+    command -v ogr2ogr > /dev/null && command -v gdal_contour > /dev/null && command -v gdal_grid > /dev/null ||
+        missing+=(gdal-bin)
+    command -v ogr_layer_algebra.py > /dev/null && /usr/bin/python3 -c 'import osgeo' 2> /dev/null ||
+        missing+=(python3-gdal)
+    command -v qgis_process.bin > /dev/null || missing+=(qgis)
+    [ ${#missing[@]} -eq 0 ] && return
+    log "installing ${missing[*]}"
+    local sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -qq && "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" > /dev/null ||
+        { echo "could not install ${missing[*]}" >&2; exit 1; }
+}
+install_peers
+
+# --- our programs ------------------------------------------------------------
+# The data tools must build; a driver whose operation has not landed may not.
+cmake --build "$BUILD" --target bench_make_data bench_measure velkorgp > "$WORK/build.log" 2>&1 ||
+    { echo "build failed, see $WORK/build.log" >&2; exit 1; }
+for driver in bench_sort bench_find_duplicates bench_aggregate bench_thiessen bench_contours bench_grid bench_fishnet; do
+    cmake --build "$BUILD" --target "$driver" >> "$WORK/build.log" 2>&1 || log "$driver is not built"
+done
+
+# --- inputs ------------------------------------------------------------------
+make_data() {
+    [ -s "$DATA/truth.txt" ] && [ -s "$DATA/contours.ready" ] && return
+    log "generating $SIZE inputs in $DATA"
+    "$BUILD/bin/bench_make_data" --size "$SIZE" --out "$DATA" || exit 1
+    # The grid row's input: contours every 20 m, in every format.
+    rm -rf "$DATA/contours20.gpkg"
+    gdal_contour -q -i 20 -a height -f GPKG -nln contours "$DATA/surface.tif" "$DATA/contours20.gpkg" &&
+        ogr2ogr "$DATA/shp/contours.shp" "$DATA/contours20.gpkg" contours -select height &&
+        ogr2ogr -update "$DATA/bench.gpkg" "$DATA/contours20.gpkg" contours -select height -nln contours &&
+        ogr2ogr -update "$DATA/bench.gdb" "$DATA/contours20.gpkg" contours -select height -nln contours ||
+        { echo "could not write the contour input" >&2; exit 1; }
+    echo yes > "$DATA/contours.ready"
+}
+make_data
+
+mkdir -p "$WORK/xdg" "$WORK/registry"
+chmod 700 "$WORK/xdg"
+# The first start of QGIS sets up its profile: not part of any timing.
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$WORK/xdg" qgis_process.bin list > /dev/null 2>&1 || true
+
+# --- one row -------------------------------------------------------------------
+peer_label() {
+    case $1 in
+        ogr2ogr) echo "ogr2ogr" ;;
+        sqlite) echo "SQLite" ;;
+        qgis) echo "QGIS" ;;
+        algebra) echo "layer algebra" ;;
+        gdal_contour) echo "gdal_contour" ;;
+        gdal_grid) echo "gdal_grid" ;;
+        *) echo "$1" ;;
+    esac
+}
+
+# run_copy DIR INPUT: the plain copy of the row's input.
+run_copy() {
+    case $2 in
+        raster:*) gdal_translate -q "$DATA/${2#raster:}.tif" "$1/result.tif" ;;
+        *) ogr2ogr -f "$(ogr_format)" "$(out_file "$1")" "$(ogr_src "$2")" "$2" -nln result ;;
+    esac
+}
+
+TABLE=()
+# The copy of an input is timed with the first row that reads it.
+declare -A COPY_TIMES=() COPY_STATE=()
+NOTES_FILE=$WORK/notes-$SIZE-$FORMAT.txt
+: > "$NOTES_FILE"
+
+run_row() {
+    local id=$1
+    "row_$id"
+    ROWDIR=$WORK/out/$id
+    rm -rf "$ROWDIR"
+    local tools=$ROW_TOOLS
+    [ -n "$ROW_COPY" ] && [ -z "${COPY_TIMES[$ROW_COPY]:-}${COPY_STATE[$ROW_COPY]:-}" ] && tools="$tools copy"
+    declare -A times=() state=()
+    local rep tool dir seconds status
+    if declare -F "ours_ready_$id" > /dev/null && ! "ours_ready_$id"; then
+        state[ours]="n/a (not built)"
+    fi
+    for rep in $(seq 1 "$REPS"); do
+        for tool in $tools; do
+            [ -z "${state[$tool]:-}" ] || continue
+            if [ "$rep" -gt 1 ] && awk -v t="${times[$tool]%% *}" -v s="$SLOW" 'BEGIN { exit !(t > s) }'; then
+                continue
+            fi
+            dir=$ROWDIR/$tool
+            rm -rf "$dir"
+            mkdir -p "$dir"
+            if [ "$tool" = ours ]; then
+                if declare -F "prepare_${id}_ours" > /dev/null; then "prepare_${id}_ours" "$dir" > /dev/null 2>&1; else prepare_our_workspace "$dir"; fi
+            fi
+            log "$id: $tool run $rep"
+            if [ "$tool" = copy ]; then
+                seconds=$(timed_run "$dir.log" run_copy "$dir" "$ROW_COPY")
+            else
+                seconds=$(timed_run "$dir.log" "run_${id}_$tool" "$dir")
+            fi
+            status=$?
+            if [ "$seconds" = timeout ]; then
+                state[$tool]=timeout
+            elif [ $status -ne 0 ]; then
+                if [ "$tool" = ours ] && grep -q "not available in this build" "$dir.log"; then
+                    state[$tool]="n/a (not built)"
+                else
+                    state[$tool]=failed
+                    note "$ROW_NAME, $(peer_label "$tool") failed: $(tail -n 3 "$dir.log" | tr '\n' ' ' | cut -c1-300)"
+                fi
+            else
+                times[$tool]="${times[$tool]:-} $seconds"
+            fi
+        done
+    done
+
+    if [ -n "$ROW_COPY" ]; then
+        if [[ " $tools " == *" copy "* ]]; then
+            COPY_TIMES[$ROW_COPY]=${times[copy]:-}
+            COPY_STATE[$ROW_COPY]=${state[copy]:-}
+        else
+            times[copy]=${COPY_TIMES[$ROW_COPY]}
+            [ -z "${COPY_STATE[$ROW_COPY]}" ] || state[copy]=${COPY_STATE[$ROW_COPY]}
+        fi
+    fi
+
+    # Checks on the outputs of the last runs.
+    local agree=yes why ran_any=0
+    for tool in $ROW_TOOLS; do
+        if [ -n "${state[$tool]:-}" ]; then
+            [ "${state[$tool]}" = failed ] && agree=no
+            continue
+        fi
+        ran_any=1
+        if ! why=$("check_${id}_$tool" "$ROWDIR/$tool" 2>&1); then
+            agree=no
+            note "$ROW_NAME, $(peer_label "$tool") output differs: $(echo "$why" | tr '\n' ' ')"
+        fi
+    done
+    [ $ran_any -eq 1 ] || agree=no
+    case "${state[ours]:-}" in "n/a (not built)") agree="n/a" ;; esac
+
+    # Medians and the row of the table.
+    local ours peers="" fastest="" copy="-" ratio="-" copy_ratio="-" target="-" m label
+    ours=${state[ours]:-$(median ${times[ours]})}
+    for tool in $ROW_TOOLS; do
+        [ "$tool" = ours ] && continue
+        label=$(peer_label "$tool")
+        if [ -n "${state[$tool]:-}" ]; then
+            peers="$peers, $label ${state[$tool]}"
+            [ "${state[$tool]}" = timeout ] && m=$MAX_RUN || continue
+        else
+            m=$(median ${times[$tool]})
+            peers="$peers, $label $m"
+        fi
+        if [ -z "$fastest" ] || awk -v a="$m" -v b="$fastest" 'BEGIN { exit !(a < b) }'; then fastest=$m; fi
+    done
+    peers=${peers#, }
+    if [ -n "$ROW_COPY" ]; then copy=${state[copy]:-$(median ${times[copy]})}; fi
+    if [ -z "${state[ours]:-}" ]; then
+        local ok=1
+        if [ -n "$fastest" ]; then
+            ratio=$(awk -v a="$ours" -v b="$fastest" 'BEGIN { printf "%.2f", a / b }')
+            awk -v r="$ratio" 'BEGIN { exit !(r > 1.0) }' && ok=0
+        fi
+        if [ "$ROW_MOVER" = 1 ] && [ -z "${state[copy]:-}" ]; then
+            copy_ratio=$(awk -v a="$ours" -v b="$copy" 'BEGIN { printf "%.2f", a / b }')
+            awk -v r="$copy_ratio" 'BEGIN { exit !(r > 1.5) }' && ok=0
+        fi
+        target=$([ $ok -eq 1 ] && echo met || echo missed)
+    fi
+    TABLE+=("| $ROW_NAME | $SIZE_LABEL | $ours | $peers | $ratio | $copy | $copy_ratio | $agree | $target |")
+    printf '%s\n' "${TABLE[-1]}" >&2
+    rm -rf "$ROWDIR"
+}
+
+export NOTES_FILE
+export -f $(declare -F | awk '{ print $3 }')
+SIZE_LABEL=$(awk -v n="$(truth size)" 'BEGIN { e = 0; while (n >= 10) { n /= 10; e++ } printf "10^%d", e }')
+START=$EPOCHREALTIME
+for row in $ROWS; do
+    run_row "$row"
+done
+ELAPSED=$(awk -v a="$START" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.0f", b - a }')
+
+{
+    echo "Inputs: $SIZE ($SIZE_LABEL features per layer), $FORMAT; median of $REPS runs in turn (tools slower than ${SLOW} s ran once); times in seconds."
+    echo "Machine: $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo); $(ogr2ogr --version | cut -d, -f1); QGIS $(dpkg-query -W -f '${Version}' qgis 2> /dev/null | cut -d+ -f1); run took ${ELAPSED} s."
+    echo
+    echo "| operation | size | ours | peers | ours / fastest peer | ogr2ogr copy | ours / copy | outputs agree | target |"
+    echo "|---|---|---|---|---|---|---|---|---|"
+    printf '%s\n' "${TABLE[@]}"
+    if [ -s "$NOTES_FILE" ]; then
+        echo
+        sed 's/^/- /' "$NOTES_FILE"
+    fi
+} | tee "$RESULT"
