@@ -1,5 +1,7 @@
 #include "platform/carto/relative_path.h"
 
+#include "platform/com/path_text.h"
+
 namespace carto {
 
 namespace fs = std::filesystem;
@@ -14,14 +16,14 @@ std::wstring stored_path(const fs::path& absolute, const PersistContext& context
 
 std::wstring resolved_path(const std::wstring& stored, const std::wstring& absolute, const PersistContext& context)
 {
-    const fs::path path(stored);
+    const fs::path path = com::to_path(stored);
     if (path.is_absolute() || context.base_folder.empty())
-        return path.lexically_normal().wstring();
+        return com::path_text(path.lexically_normal());
     const auto beside = (context.base_folder / path).lexically_normal();
     std::error_code error;
-    if (fs::exists(beside, error) || absolute.empty() || !fs::exists(fs::path(absolute), error))
-        return beside.wstring();
-    return fs::path(absolute).lexically_normal().wstring();
+    if (fs::exists(beside, error) || absolute.empty() || !fs::exists(com::to_path(absolute), error))
+        return com::path_text(beside);
+    return com::path_text(com::to_path(absolute).lexically_normal());
 }
 
 }  // namespace carto
