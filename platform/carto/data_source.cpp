@@ -59,7 +59,7 @@ PersistNode save_data_source(IName* name, const PersistContext& context)
     const fs::path path = com::to_path(workspace->PathName());
     const auto absolute = path.is_absolute() ? path : fs::absolute(path);
     record.set("workspace", stored_path(absolute, context));
-    record.set("workspace_absolute", absolute.lexically_normal().generic_wstring());
+    record.set("workspace_absolute", com::path_text(absolute.lexically_normal()));
     record.set("dataset", dataset->Name());
     record.set("dataset_type", static_cast<int>(dataset->Type()));
     if (IFeatureClassNamePtr feature_class{name}) {

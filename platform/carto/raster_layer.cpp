@@ -112,7 +112,7 @@ void RasterLayer::SaveProperties(PersistNode& record, PersistContext& context)
         const fs::path absolute = fs::absolute(com::to_path(path_)).lexically_normal();
         auto source = PersistNode::record();
         source.set("path", stored_path(absolute, context));
-        source.set("path_absolute", absolute.generic_wstring());
+        source.set("path_absolute", com::path_text(absolute));
         record.set("raster", std::move(source));
     }
 }

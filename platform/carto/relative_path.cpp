@@ -9,9 +9,9 @@ namespace fs = std::filesystem;
 std::wstring stored_path(const fs::path& absolute, const PersistContext& context)
 {
     if (context.base_folder.empty())
-        return absolute.generic_wstring();
+        return com::path_text(absolute);
     const auto relative = absolute.lexically_normal().lexically_relative(context.base_folder);
-    return relative.empty() ? absolute.generic_wstring() : relative.generic_wstring();
+    return relative.empty() ? com::path_text(absolute) : com::path_text(relative);
 }
 
 std::wstring resolved_path(const std::wstring& stored, const std::wstring& absolute, const PersistContext& context)
