@@ -146,7 +146,7 @@ run_row() {
     for rep in $(seq 1 "$REPS"); do
         for tool in $tools; do
             [ -z "${state[$tool]:-}" ] || continue
-            if [ "$rep" -gt 1 ] && awk -v t="${times[$tool]%% *}" -v s="$SLOW" 'BEGIN { exit !(t > s) }'; then
+            if [ "$rep" -gt 1 ] && awk -v t="${times[$tool]:-}" -v s="$SLOW" 'BEGIN { split(t, v, " "); exit !(v[1] > s) }'; then
                 continue
             fi
             dir=$ROWDIR/$tool
