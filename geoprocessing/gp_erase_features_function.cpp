@@ -12,14 +12,6 @@ namespace {
 
 const gp_tool_registrar registrar(GpEraseFeaturesFunction::descriptor, create_gp_tool<GpEraseFeaturesFunction>);
 
-std::vector<TableRestructurer::FieldRule> rules_of(const std::vector<int>& sources)
-{
-    std::vector<TableRestructurer::FieldRule> rules;
-    for (int source : sources)
-        rules.emplace_back(source);
-    return rules;
-}
-
 }  // namespace
 
 GpEraseFeaturesFunction::GpEraseFeaturesFunction()
@@ -51,6 +43,6 @@ void GpEraseFeaturesFunction::convert(vp_type& vp, velkor::ProgressTracker& trac
         input, EraseTableRestructurer::build_erase_geometry(erase, gputils::has_selection(erase), nullptr),
         gputils::has_selection(input), nullptr);
     restructurer.set_output_table(ITablePtr(com::query<ITable>(output)));
-    restructurer.rules = rules_of(field_sources.input);
+    restructurer.rules = TableRestructurer::copy_rules(field_sources.input);
     restructurer.run(tracker);
 }

@@ -14,14 +14,6 @@ namespace {
 const gp_tool_registrar registrar(GpUpdatePolygonFeaturesFunction::descriptor,
                                   create_gp_tool<GpUpdatePolygonFeaturesFunction>);
 
-std::vector<TableRestructurer::FieldRule> rules_of(const std::vector<int>& sources)
-{
-    std::vector<TableRestructurer::FieldRule> rules;
-    for (int source : sources)
-        rules.emplace_back(source);
-    return rules;
-}
-
 }  // namespace
 
 GpUpdatePolygonFeaturesFunction::GpUpdatePolygonFeaturesFunction()
@@ -54,9 +46,9 @@ void GpUpdatePolygonFeaturesFunction::convert(vp_type& vp, velkor::ProgressTrack
         input, EraseTableRestructurer::build_erase_geometry(update, gputils::has_selection(update), nullptr),
         gputils::has_selection(input), nullptr);
     erase_pass.set_output_table(table);
-    erase_pass.rules = rules_of(field_sources.input);
+    erase_pass.rules = TableRestructurer::copy_rules(field_sources.input);
     TableRestructurer append_pass(update, gputils::has_selection(update), nullptr);
     append_pass.set_output_table(table);
-    append_pass.rules = rules_of(field_sources.overlay);
+    append_pass.rules = TableRestructurer::copy_rules(field_sources.overlay);
     utils::run_update_polygon_layer(erase_pass, append_pass, tracker);
 }

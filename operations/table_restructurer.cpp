@@ -46,3 +46,12 @@ void TableRestructurer::report(velkor::ProgressTracker& tracker)
                                                            fields->Field(static_cast<long>(i))->Name()));
     }
 }
+
+std::vector<TableRestructurer::FieldRule> TableRestructurer::copy_rules(const std::vector<int>& sources)
+{
+    std::vector<FieldRule> result;
+    result.reserve(sources.size());
+    for (int source : sources)
+        result.emplace_back(source);
+    return result;
+}

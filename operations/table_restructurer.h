@@ -37,6 +37,8 @@ public:
 
     // One rule per output field, in the output's field order.
     std::vector<FieldRule> rules;
+    // Plain copy rules from a source-index map (-1: the field is not written).
+    static std::vector<FieldRule> copy_rules(const std::vector<int>& sources);
 
     // Per rule, the rows of the last run that got the rule's on-error value.
     const std::vector<long>& on_error_counts() const noexcept { return on_error_counts_; }
