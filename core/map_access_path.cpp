@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/com/path_text.h"
 #include "core/dataset_utils.h"
 #include "platform/com/com_error.h"
 
@@ -16,9 +17,9 @@ fs::path canonical_data_path(const std::wstring& path)
     std::wstring text = path;
     std::replace(text.begin(), text.end(), L'\\', L'/');
     std::error_code error;
-    fs::path canonical = fs::weakly_canonical(fs::path(text), error);
+    fs::path canonical = fs::weakly_canonical(com::to_path(text), error);
     if (error)
-        canonical = fs::absolute(fs::path(text), error).lexically_normal();
+        canonical = fs::absolute(com::to_path(text), error).lexically_normal();
     return error ? fs::path() : canonical;
 }
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "platform/com/path_text.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
 #include "platform/win/module.h"
@@ -87,8 +88,8 @@ void register_type_library(const std::filesystem::path& module)
 {
     const std::wstring key = L"TypeLib\\" + com::to_wstring(velkor_type_library) + L"\\1.0";
     write_key(key, L"VelkorPro 1.0 Type Library");
-    write_key(key + L"\\0\\linux", module.wstring());
-    write_key(key + L"\\HELPDIR", module.parent_path().wstring());
+    write_key(key + L"\\0\\linux", com::path_text(module));
+    write_key(key + L"\\HELPDIR", com::path_text(module.parent_path()));
 }
 
 void delete_key(const std::wstring& parent, const std::wstring& name)
@@ -139,9 +140,9 @@ extern "C" HRESULT DllRegisterServer()
     using namespace velkor;
     return guarded([] {
         const std::filesystem::path module = library_path();
-        register_app_id(module.filename().wstring());
+        register_app_id(com::path_text(module.filename()));
         for (const auto& entry : object_map())
-            register_class(entry, module.wstring());
+            register_class(entry, com::path_text(module));
         register_type_library(module);
     });
 }
@@ -154,7 +155,7 @@ extern "C" HRESULT DllUnregisterServer()
             unregister_class(entry);
         delete_key(L"TypeLib", com::to_wstring(velkor_type_library));
         delete_key(L"AppID", com::to_wstring(velkor_app_id));
-        delete_key(L"AppID", library_path().filename().wstring());
+        delete_key(L"AppID", com::path_text(library_path().filename()));
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/com/path_text.h"
 #include "core/exception.h"
 #include "core/path_utils.h"
 #include "core/resource_text.h"
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 // Paths are handled in their UTF-8 bytes, whatever the process locale.
 fs::path native(const std::wstring& path)
 {
-    return fs::path(com::utf8_from_wide(path));
+    return com::to_path(path);
 }
 
 std::wstring wide(const fs::path& path)

@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <filesystem>
 
+#include "platform/com/path_text.h"
 #include "platform/com/com_error.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geoprocessing/registered_classes.h"
@@ -24,7 +25,7 @@ fs::path registered_library()
                                                    L"CLSID\\" + com::to_wstring(core_factory) + L"\\InprocServer32");
     const auto path = server ? server->string_value(L"") : std::nullopt;
     std::error_code error;
-    return path && fs::is_regular_file(fs::path(*path), error) ? fs::path(*path) : fs::path();
+    return path && fs::is_regular_file(com::to_path(*path), error) ? com::to_path(*path) : fs::path();
 }
 
 bool same_file(const fs::path& a, const fs::path& b)
@@ -59,12 +60,12 @@ std::wstring ensure_tools_registered()
         if (same_file(registered, library) || (!registered.empty() && !fs::is_regular_file(library)))
             return {};
         if (!fs::is_regular_file(library))
-            return L"The core library " + library.wstring() + L" is missing.";
+            return L"The core library " + com::path_text(library) + L" is missing.";
         auto register_server = gp::load_server_library(library).function<HRESULT (*)()>("DllRegisterServer");
         if (const HRESULT result = register_server(); FAILED(result))
-            return L"Registering " + library.wstring() + L" failed (" + hex(result) + L").";
+            return L"Registering " + com::path_text(library) + L" failed (" + hex(result) + L").";
         return same_file(registered_library(), library) ? std::wstring()
-                                                        : L"Registering " + library.wstring() + L" wrote no tools.";
+                                                        : L"Registering " + com::path_text(library) + L" wrote no tools.";
     } catch (const std::exception& error) {
         return wide(error.what());
     } catch (const _com_error& error) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/com/path_text.h"
 #include "platform/carto/relative_path.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/dataset.h"
@@ -55,10 +56,10 @@ PersistNode save_data_source(IName* name, const PersistContext& context)
     auto record = PersistNode::record();
     auto factory = workspace->WorkspaceFactory();
     record.set("workspace_factory", com::to_wstring(factory ? factory->GetClassID() : GUID_NULL));
-    const fs::path path = fs::path(workspace->PathName());
+    const fs::path path = com::to_path(workspace->PathName());
     const auto absolute = path.is_absolute() ? path : fs::absolute(path);
     record.set("workspace", stored_path(absolute, context));
-    record.set("workspace_absolute", absolute.lexically_normal().generic_wstring());
+    record.set("workspace_absolute", com::path_text(absolute.lexically_normal()));
     record.set("dataset", dataset->Name());
     record.set("dataset_type", static_cast<int>(dataset->Type()));
     if (IFeatureClassNamePtr feature_class{name}) {

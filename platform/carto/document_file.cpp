@@ -1,5 +1,6 @@
 #include "platform/carto/document_file.h"
 
+#include "platform/com/path_text.h"
 #include "platform/carto/base64.h"
 #include "platform/carto/persist_object.h"
 #include "platform/carto/text_file.h"
@@ -18,7 +19,7 @@ std::filesystem::path folder_of(const std::filesystem::path& path)
 
 std::wstring quoted(const std::filesystem::path& path)
 {
-    return L"\"" + path.wstring() + L"\"";
+    return L"\"" + com::path_text(path) + L"\"";
 }
 
 // Checks the format name and version of a file's root record.

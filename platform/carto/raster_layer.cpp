@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/com/path_text.h"
 #include "platform/carto/data_source.h"
 #include "platform/carto/relative_path.h"
 #include "platform/geometry/ienvelope.h"
@@ -23,8 +24,8 @@ const PersistClassRegistrar<RasterLayer> registrar(CLSID_RasterLayer, L"RasterLa
 
 IRasterDatasetPtr open_raster_file(const std::wstring& path)
 {
-    const fs::path file = fs::absolute(fs::path(path)).lexically_normal();
-    return raster::open_raster_workspace(file.parent_path().wstring())->OpenRasterDataset(file.filename().wstring());
+    const fs::path file = fs::absolute(com::to_path(path)).lexically_normal();
+    return raster::open_raster_workspace(com::path_text(file.parent_path()))->OpenRasterDataset(com::path_text(file.filename()));
 }
 
 IRasterLayerPtr make_raster_layer(IRasterDataset* dataset)
@@ -46,7 +47,7 @@ void RasterLayer::CreateFromDataset(IRasterDataset* dataset)
     dataset_ = dataset;
     path_ = dataset->CompleteName();
     if (layer_.name.empty())
-        layer_.name = fs::path(path_).filename().wstring();
+        layer_.name = com::path_text(com::to_path(path_).filename());
 }
 
 void RasterLayer::CreateFromFilePath(const std::wstring& path)
@@ -108,10 +109,10 @@ void RasterLayer::SaveProperties(PersistNode& record, PersistContext& context)
 {
     layer_.save(record);
     if (!path_.empty()) {
-        const fs::path absolute = fs::absolute(fs::path(path_)).lexically_normal();
+        const fs::path absolute = fs::absolute(com::to_path(path_)).lexically_normal();
         auto source = PersistNode::record();
         source.set("path", stored_path(absolute, context));
-        source.set("path_absolute", absolute.generic_wstring());
+        source.set("path_absolute", com::path_text(absolute));
         record.set("raster", std::move(source));
     }
 }

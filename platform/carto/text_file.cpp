@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/com/path_text.h"
 #include "platform/com/com_error.h"
 #include "platform/win/temp_files.h"
 
@@ -20,12 +21,12 @@ constexpr std::uintmax_t max_file_size = 256ull << 20;
 
 std::wstring quoted(const std::filesystem::path& path)
 {
-    return L"\"" + path.wstring() + L"\"";
+    return L"\"" + com::path_text(path) + L"\"";
 }
 
 std::wstring reason(int error)
 {
-    return std::filesystem::path(std::strerror(error)).wstring();
+    return com::path_text(std::filesystem::path(std::strerror(error)));
 }
 
 }  // namespace
@@ -61,7 +62,7 @@ void write_text_file(const std::filesystem::path& path, const std::string& text,
         temporary = win::create_unique_file(folder, L"vks");
     } catch (const std::system_error& error) {
         _com_issue_errorex(STG_E_ACCESSDENIED, L"The " + what + L" cannot be written into " + quoted(folder) +
-                                                   L": " + std::filesystem::path(error.what()).wstring() + L".");
+                                                   L": " + com::path_text(std::filesystem::path(error.what())) + L".");
     }
     bool written = false;
     {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "platform/com/path_text.h"
 #include "platform/carto/document_file.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/memory_stream.h"
@@ -99,7 +100,7 @@ ITemplatesPtr HeadlessApplication::Templates()
         fs::permissions(options_.untitled_folder, fs::perms::owner_all, error);
     }
     return com::make<ApplicationTemplates>(
-        std::vector<std::wstring>{options_.normal_template.wstring(), document_file().wstring()});
+        std::vector<std::wstring>{com::path_text(options_.normal_template), com::path_text(document_file())});
 }
 
 void HeadlessApplication::load_registered_extensions()
@@ -162,7 +163,7 @@ bool HeadlessApplication::NewDocument(bool, const std::wstring& template_path)
     // Without a window nobody picks a template: the one given, else the
     // normal template when there is one.
     carto::DocumentContents contents;
-    const fs::path chosen = template_path.empty() ? options_.normal_template : fs::path(template_path);
+    const fs::path chosen = template_path.empty() ? options_.normal_template : com::to_path(template_path);
     std::error_code error;
     if (fs::exists(chosen, error) || chosen != options_.normal_template)
         contents = carto::read_map_document(chosen);
@@ -180,12 +181,12 @@ bool HeadlessApplication::NewDocument(bool, const std::wstring& template_path)
 
 bool HeadlessApplication::OpenDocument(const std::wstring& path)
 {
-    auto contents = carto::read_map_document(path);
+    auto contents = carto::read_map_document(com::to_path(path));
     if (!close_document())
         return false;
-    const fs::path file = fs::absolute(fs::path(path)).lexically_normal();
+    const fs::path file = fs::absolute(com::to_path(path)).lexically_normal();
     if (contents.title.empty())
-        contents.title = file.stem().wstring();
+        contents.title = com::path_text(file.stem());
     notes_ = std::move(contents.notes);
     const auto streams = contents.extension_streams;
     document_->replace_contents(std::move(contents));
@@ -248,15 +249,15 @@ void HeadlessApplication::SaveAsDocument(const std::wstring& path, bool save_as_
     try {
         auto contents = document_->contents();
         contents.extension_streams = extension_streams(!save_as_copy);
-        carto::write_map_document(path, contents);
+        carto::write_map_document(com::to_path(path), contents);
     } catch (...) {
         document_->fire_after_save_document(path, save_as_copy, false);
         throw;
     }
     if (!save_as_copy) {
-        const fs::path file = fs::absolute(fs::path(path)).lexically_normal();
+        const fs::path file = fs::absolute(com::to_path(path)).lexically_normal();
         document_->set_path(file);
-        document_->put_Title(file.stem().wstring());
+        document_->put_Title(com::path_text(file.stem()));
         document_->SetClean();
     }
     document_->fire_after_save_document(path, save_as_copy, true);
@@ -266,7 +267,7 @@ void HeadlessApplication::SaveDocument()
 {
     if (document_->path().empty())
         _com_issue_errorex(E_FAIL, L"The document has no file yet: save it as a file first.");
-    SaveAsDocument(document_->path().wstring(), false);
+    SaveAsDocument(com::path_text(document_->path()), false);
 }
 
 void HeadlessApplication::Shutdown()

@@ -4,6 +4,7 @@
 #include <gdal_priv.h>
 
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
 #include "platform/geodatabase/domain_bridge.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/geometry_bridge.h"
@@ -70,15 +71,15 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
                        const std::wstring& feature_dataset)
 {
     if (workspace.kind() == WorkspaceKind::RasterFolder)
-        raise(E_INVALIDARG, L"Tables cannot be created in the raster folder '" + workspace.path().wstring() + L"'.");
+        raise(E_INVALIDARG, L"Tables cannot be created in the raster folder '" + com::path_text(workspace.path()) + L"'.");
     if (!fields)
         raise(E_POINTER, L"No fields were given for '" + name + L"'.");
     GDALDataset& dataset = workspace.dataset();
     const std::string layer = layer_name(workspace.kind(), name);
     if (layer_index(dataset, layer) >= 0)
-        raise(E_INVALIDARG, L"The dataset '" + name + L"' already exists in '" + workspace.path().wstring() + L"'.");
+        raise(E_INVALIDARG, L"The dataset '" + name + L"' already exists in '" + com::path_text(workspace.path()) + L"'.");
     if (!feature_dataset.empty() && workspace.kind() != WorkspaceKind::FileGdb)
-        raise(E_INVALIDARG, L"Feature datasets exist in file geodatabases only; '" + workspace.path().wstring() +
+        raise(E_INVALIDARG, L"Feature datasets exist in file geodatabases only; '" + com::path_text(workspace.path()) +
                                 L"' cannot hold '" + feature_dataset + L"'.");
 
     CPLStringList options;
@@ -109,7 +110,7 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
     GdalErrorScope quiet;
     OGRLayer* created = dataset.CreateLayer(layer.c_str(), sr.get(), type, options.List());
     if (!created)
-        raise_gdal(E_FAIL, L"Cannot create '" + name + L"' in '" + workspace.path().wstring() + L"'");
+        raise_gdal(E_FAIL, L"Cannot create '" + name + L"' in '" + com::path_text(workspace.path()) + L"'");
     LayerUndo undo(dataset, created->GetName());
     for (long i = 0; i < fields->FieldCount(); ++i) {
         IFieldPtr field = fields->Field(i);
@@ -136,7 +137,7 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
     // GeoPackages make the table on first use; make it now, so that a
     // transaction begun later does not take it along when rolled back.
     if (created->SyncToDisk() != OGRERR_NONE)
-        raise_gdal(E_FAIL, L"Cannot create '" + name + L"' in '" + workspace.path().wstring() + L"'");
+        raise_gdal(E_FAIL, L"Cannot create '" + name + L"' in '" + com::path_text(workspace.path()) + L"'");
     ITablePtr table = table_object(workspace, *created);
     undo.release();
     workspace.note_write();
@@ -177,7 +178,7 @@ ITablePtr create_table(WorkspaceCore& workspace, const std::wstring& name, IFiel
 IFeatureDatasetPtr create_feature_dataset(WorkspaceCore& workspace, const std::wstring& name, ISpatialReference* sr)
 {
     if (workspace.kind() != WorkspaceKind::FileGdb)
-        raise(E_INVALIDARG, L"Feature datasets exist in file geodatabases only; '" + workspace.path().wstring() +
+        raise(E_INVALIDARG, L"Feature datasets exist in file geodatabases only; '" + com::path_text(workspace.path()) +
                                 L"' cannot hold '" + name + L"'.");
     if (name.empty())
         raise(E_INVALIDARG, L"A feature dataset needs a name.");

@@ -2,6 +2,7 @@
 #include <gdal_priv.h>
 
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
 #include "platform/geodatabase/geometry_types.h"
 #include "platform/geodatabase/dataset_create.h"
 #include "platform/geodatabase/errors.h"
@@ -58,7 +59,7 @@ public:
     INamePtr FullName() const override
     {
         return INamePtr(new_feature_dataset_name(
-            new_workspace_name(new_file_gdb_workspace_factory(), core_.path().wstring()), Name()));
+            new_workspace_name(new_file_gdb_workspace_factory(), com::path_text(core_.path())), Name()));
     }
     IWorkspacePtr Workspace() const override { return workspace_; }
     IEnumDatasetPtr Subsets() const override
@@ -106,7 +107,7 @@ IFeatureDatasetPtr open_feature_dataset(IWorkspace* workspace, const std::wstrin
     for (const std::string& existing : feature_dataset_names(*core))
         if (iequals(from_utf8(existing), name))
             return com::make<FeatureDataset>(IWorkspacePtr(workspace), *core, existing);
-    raise(E_FAIL, L"The feature dataset '" + name + L"' does not exist in '" + core->path().wstring() + L"'.");
+    raise(E_FAIL, L"The feature dataset '" + name + L"' does not exist in '" + com::path_text(core->path()) + L"'.");
 }
 
 std::vector<std::wstring> workspace_feature_datasets(WorkspaceCore& core)

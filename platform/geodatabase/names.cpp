@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/name.h"
 #include "platform/geodatabase/workspace.h"
@@ -28,7 +29,7 @@ public:
     std::wstring PathName() const override { return path_; }
     void put_PathName(const std::wstring& path) override { path_ = normalized_path(path); }
     IWorkspaceFactoryPtr WorkspaceFactory() const override { return factory_; }
-    std::wstring BrowseName() const override { return std::filesystem::path(path_).filename().wstring(); }
+    std::wstring BrowseName() const override { return com::path_text(com::to_path(path_).filename()); }
     bool IsEqual(IWorkspaceName* other) const override
     {
         if (!other || !factory_ || !other->WorkspaceFactory())

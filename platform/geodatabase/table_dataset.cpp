@@ -3,6 +3,7 @@
 #include <gdal_priv.h>
 
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/table_services.h"
@@ -61,7 +62,7 @@ INamePtr copy_table(TableCore& core, const std::wstring& copy_name, IWorkspace* 
     if (name.empty())
         raise(E_INVALIDARG, L"The copy of '" + core.name() + L"' needs a name.");
     if (layer_index(dataset, name) >= 0)
-        raise(E_INVALIDARG, L"The dataset '" + copy_name + L"' already exists in '" + destination->path().wstring() + L"'.");
+        raise(E_INVALIDARG, L"The dataset '" + copy_name + L"' already exists in '" + com::path_text(destination->path()) + L"'.");
     core.claim_layer(nullptr);
     destination->detach_streams();
     GdalErrorScope quiet;

@@ -2,6 +2,7 @@
 
 #include <gdal_priv.h>
 
+#include "platform/com/path_text.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/table_core.h"
@@ -35,7 +36,7 @@ WorkspaceCore::~WorkspaceCore()
 GDALDataset& WorkspaceCore::dataset() const
 {
     if (!dataset_)
-        raise(E_UNEXPECTED, L"The workspace '" + path_.wstring() + L"' holds no vector data.");
+        raise(E_UNEXPECTED, L"The workspace '" + com::path_text(path_) + L"' holds no vector data.");
     return *dataset_;
 }
 
@@ -70,7 +71,7 @@ void WorkspaceCore::run_sql(const std::string& statement)
     if (result)
         dataset().ReleaseResultSet(result);
     if (CPLGetLastErrorType() >= CE_Failure)
-        raise_gdal(E_FAIL, L"The edit operation of '" + path_.wstring() + L"' could not be changed");
+        raise_gdal(E_FAIL, L"The edit operation of '" + com::path_text(path_) + L"' could not be changed");
 }
 
 void WorkspaceCore::start_transaction()
@@ -78,7 +79,7 @@ void WorkspaceCore::start_transaction()
     detach_streams();
     GdalErrorScope quiet;
     if (dataset().StartTransaction(TRUE) != OGRERR_NONE)
-        raise_gdal(E_FAIL, L"Cannot start a transaction in '" + path_.wstring() + L"'");
+        raise_gdal(E_FAIL, L"Cannot start a transaction in '" + com::path_text(path_) + L"'");
 }
 
 void WorkspaceCore::commit_transaction()
@@ -86,7 +87,7 @@ void WorkspaceCore::commit_transaction()
     detach_streams();
     GdalErrorScope quiet;
     if (dataset().CommitTransaction() != OGRERR_NONE)
-        raise_gdal(E_FAIL, L"Cannot save the edits of '" + path_.wstring() + L"'");
+        raise_gdal(E_FAIL, L"Cannot save the edits of '" + com::path_text(path_) + L"'");
 }
 
 void WorkspaceCore::rollback_transaction()
@@ -96,7 +97,7 @@ void WorkspaceCore::rollback_transaction()
     const OGRErr err = dataset().RollbackTransaction();
     after_rollback();
     if (err != OGRERR_NONE)
-        raise_gdal(E_FAIL, L"Cannot discard the edits of '" + path_.wstring() + L"'");
+        raise_gdal(E_FAIL, L"Cannot discard the edits of '" + com::path_text(path_) + L"'");
 }
 
 void WorkspaceCore::after_rollback()
@@ -108,9 +109,9 @@ void WorkspaceCore::after_rollback()
 void WorkspaceCore::start_editing()
 {
     if (kind_ == WorkspaceKind::ShapefileFolder || kind_ == WorkspaceKind::RasterFolder)
-        raise(E_FAIL, L"The workspace '" + path_.wstring() + L"' has no edit sessions.");
+        raise(E_FAIL, L"The workspace '" + com::path_text(path_) + L"' has no edit sessions.");
     if (editing_)
-        raise(E_FAIL, L"The workspace '" + path_.wstring() + L"' is already being edited.");
+        raise(E_FAIL, L"The workspace '" + com::path_text(path_) + L"' is already being edited.");
     if (batch_transaction_) {
         batch_transaction_ = false;
         commit_transaction();
@@ -124,7 +125,7 @@ void WorkspaceCore::start_editing()
 void WorkspaceCore::stop_editing(bool save)
 {
     if (!editing_)
-        raise(E_FAIL, L"The workspace '" + path_.wstring() + L"' is not being edited.");
+        raise(E_FAIL, L"The workspace '" + com::path_text(path_) + L"' is not being edited.");
     // The session ends whatever happens below, so that no failed save
     // leaves it half open.
     editing_ = false;
@@ -142,9 +143,9 @@ void WorkspaceCore::stop_editing(bool save)
 void WorkspaceCore::start_operation()
 {
     if (!editing_)
-        raise(E_FAIL, L"An edit operation needs an edit session on '" + path_.wstring() + L"'.");
+        raise(E_FAIL, L"An edit operation needs an edit session on '" + com::path_text(path_) + L"'.");
     if (operation_open_)
-        raise(E_FAIL, L"An edit operation is already open on '" + path_.wstring() + L"'.");
+        raise(E_FAIL, L"An edit operation is already open on '" + com::path_text(path_) + L"'.");
     operation_uses_savepoint_ = false;
     if (dirty_) {
         if (kind_ == WorkspaceKind::GeoPackage) {
@@ -168,7 +169,7 @@ void WorkspaceCore::start_operation()
 void WorkspaceCore::stop_operation()
 {
     if (!operation_open_)
-        raise(E_FAIL, L"No edit operation is open on '" + path_.wstring() + L"'.");
+        raise(E_FAIL, L"No edit operation is open on '" + com::path_text(path_) + L"'.");
     operation_open_ = false;
     if (operation_uses_savepoint_) {
         operation_uses_savepoint_ = false;
@@ -180,7 +181,7 @@ void WorkspaceCore::stop_operation()
 void WorkspaceCore::abort_operation()
 {
     if (!operation_open_)
-        raise(E_FAIL, L"No edit operation is open on '" + path_.wstring() + L"'.");
+        raise(E_FAIL, L"No edit operation is open on '" + com::path_text(path_) + L"'.");
     operation_open_ = false;
     if (operation_uses_savepoint_) {
         operation_uses_savepoint_ = false;

@@ -6,6 +6,7 @@
 #include <gdal_priv.h>
 
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
 #include "platform/geodatabase/geometry_types.h"
 #include "platform/geodatabase/dataset_create.h"
 #include "platform/geodatabase/errors.h"
@@ -34,7 +35,7 @@ std::string layer_name_for(WorkspaceKind kind, const std::wstring& name)
 template <class Self>
 class WorkspaceMixin : public virtual IWorkspace, public virtual ISQLSyntax {
 public:
-    std::wstring PathName() const override { return core().path().wstring(); }
+    std::wstring PathName() const override { return com::path_text(core().path()); }
     esriWorkspaceType Type() const override
     {
         return core().kind() == WorkspaceKind::ShapefileFolder || core().kind() == WorkspaceKind::RasterFolder
@@ -91,14 +92,14 @@ private:
 template <class Self>
 class WorkspaceDatasetMixin : public virtual IDataset {
 public:
-    std::wstring Name() const override { return core().path().filename().wstring(); }
+    std::wstring Name() const override { return com::path_text(core().path().filename()); }
     std::wstring BrowseName() const override { return Name(); }
     void put_BrowseName(const std::wstring&) override {}
     esriDatasetType Type() const override { return esriDTContainer; }
     std::wstring Category() const override { return factory_of(core().kind())->WorkspaceDescription(false); }
     INamePtr FullName() const override
     {
-        return INamePtr(new_workspace_name(factory_of(core().kind()), core().path().wstring()));
+        return INamePtr(new_workspace_name(factory_of(core().kind()), com::path_text(core().path())));
     }
     IWorkspacePtr Workspace() const override { return IWorkspacePtr(core().object()); }
     IEnumDatasetPtr Subsets() const override { return workspace_datasets(core(), esriDTAny); }
@@ -124,7 +125,7 @@ public:
         ITablePtr table = OpenTable(name);
         IFeatureClassPtr feature_class = table;
         if (!feature_class)
-            raise(E_INVALIDARG, L"'" + name + L"' in '" + core().path().wstring() + L"' is a table, not a feature class.");
+            raise(E_INVALIDARG, L"'" + name + L"' in '" + com::path_text(core().path()) + L"' is a table, not a feature class.");
         return feature_class;
     }
     ITablePtr OpenTable(const std::wstring& name) override
@@ -133,7 +134,7 @@ public:
         GdalErrorScope quiet;
         OGRLayer* layer = layer_name.empty() ? nullptr : core().dataset().GetLayerByName(layer_name.c_str());
         if (!layer)
-            raise(E_FAIL, L"The dataset '" + name + L"' does not exist in '" + core().path().wstring() + L"'.");
+            raise(E_FAIL, L"The dataset '" + name + L"' does not exist in '" + com::path_text(core().path()) + L"'.");
         return table_object(core(), *layer);
     }
     IFeatureDatasetPtr OpenFeatureDataset(const std::wstring& name) override

@@ -5,6 +5,7 @@
 
 #include <gdal_priv.h>
 
+#include "platform/com/path_text.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/ascii_case.h"
@@ -47,7 +48,7 @@ void register_drivers()
 
 bool has_extension(const fs::path& path, const char* extension)
 {
-    return iequals(path.extension().wstring(), from_utf8(extension));
+    return iequals(com::path_text(path.extension()), from_utf8(extension));
 }
 
 const char* driver_name(WorkspaceKind kind)
@@ -153,7 +154,7 @@ void unregister_open_workspace(const fs::path& path, IWorkspace* workspace)
 
 bool is_workspace_at(WorkspaceKind kind, const std::wstring& path)
 {
-    const fs::path where = normalized_path(path);
+    const fs::path where = com::to_path(normalized_path(path));
     std::error_code ec;
     if (!shape_of_kind(kind, where))
         return false;
@@ -170,7 +171,7 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
     const std::wstring text = normalized_path(path);
     if (text.empty())
         raise(E_INVALIDARG, L"No workspace path was given.");
-    const fs::path where = fs::absolute(fs::path(text)).lexically_normal();
+    const fs::path where = fs::absolute(com::to_path(text)).lexically_normal();
     std::error_code ec;
     if (!fs::exists(where, ec))
         raise(STG_E_FILENOTFOUND, L"The workspace '" + text + L"' does not exist.");
@@ -190,8 +191,7 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
                                     (reason.empty() ? L"." : L": " + from_utf8(reason)));
         }
     }
-    std::wstring stored = where.wstring();
-    return new_workspace_object(std::make_unique<WorkspaceCore>(kind, fs::path(stored), dataset));
+    return new_workspace_object(std::make_unique<WorkspaceCore>(kind, where, dataset));
 }
 
 std::wstring create_workspace_at(WorkspaceKind kind, const std::wstring& parent, const std::wstring& name)
@@ -202,20 +202,20 @@ std::wstring create_workspace_at(WorkspaceKind kind, const std::wstring& parent,
     if (name.find(L'/') != std::wstring::npos || name.find(L'\\') != std::wstring::npos || name == L"." ||
         name == L"..")
         raise(E_INVALIDARG, L"The workspace name '" + name + L"' is not a plain name.");
-    fs::path target = fs::absolute(fs::path(folder.empty() ? L"." : folder)).lexically_normal() / name;
+    fs::path target = fs::absolute(com::to_path(folder.empty() ? L"." : folder)).lexically_normal() / com::to_path(name);
     if (kind == WorkspaceKind::FileGdb && !has_extension(target, ".gdb"))
         target += ".gdb";
     if (kind == WorkspaceKind::GeoPackage && !has_extension(target, ".gpkg"))
         target += ".gpkg";
     std::error_code ec;
     if (!fs::is_directory(target.parent_path(), ec))
-        raise(STG_E_FILENOTFOUND, L"The folder '" + target.parent_path().wstring() + L"' does not exist.");
+        raise(STG_E_FILENOTFOUND, L"The folder '" + com::path_text(target.parent_path()) + L"' does not exist.");
     if (fs::exists(target, ec))
-        raise(E_INVALIDARG, L"'" + target.wstring() + L"' already exists.");
+        raise(E_INVALIDARG, L"'" + com::path_text(target) + L"' already exists.");
     if (kind == WorkspaceKind::ShapefileFolder || kind == WorkspaceKind::RasterFolder) {
         if (!fs::create_directory(target, ec))
-            raise(E_FAIL, L"Cannot create the folder '" + target.wstring() + L"': " + from_utf8(ec.message()));
-        return target.wstring();
+            raise(E_FAIL, L"Cannot create the folder '" + com::path_text(target) + L"': " + from_utf8(ec.message()));
+        return com::path_text(target);
     }
     register_drivers();
     GdalErrorScope quiet;
@@ -224,12 +224,12 @@ std::wstring create_workspace_at(WorkspaceKind kind, const std::wstring& parent,
         raise(E_FAIL, L"The GDAL driver for " + kind_text(kind) + L" is missing.");
     GDALDataset* dataset = driver->Create(target.string().c_str(), 0, 0, 0, GDT_Unknown, nullptr);
     if (!dataset) {
-        const std::wstring what = L"Cannot create " + kind_text(kind) + L" '" + target.wstring() + L"'";
+        const std::wstring what = L"Cannot create " + kind_text(kind) + L" '" + com::path_text(target) + L"'";
         fs::remove_all(target, ec);
         raise_gdal(E_FAIL, what);
     }
     GDALClose(dataset);
-    return target.wstring();
+    return com::path_text(target);
 }
 
 IWorkspaceFactoryPtr factory_of(WorkspaceKind kind)

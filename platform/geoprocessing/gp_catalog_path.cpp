@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/com/path_text.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/workspace_open.h"
 #include "platform/geoprocessing/gp_value_text.h"
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 
 bool ends_with(const std::wstring& name, const wchar_t* extension)
 {
-    return text::lower(fs::path(name).extension().wstring()) == extension;
+    return text::lower(com::path_text(com::to_path(name).extension())) == extension;
 }
 
 std::wstring joined(const std::vector<std::wstring>& parts, std::size_t count)
@@ -81,11 +82,11 @@ ITablePtr open_table_at(const std::wstring& path)
     if (!workspace)
         return nullptr;
     std::vector<std::wstring> names{location->name};
-    if (location->kind == gdb::WorkspaceKind::ShapefileFolder && fs::path(location->name).extension().empty())
+    if (location->kind == gdb::WorkspaceKind::ShapefileFolder && com::to_path(location->name).extension().empty())
         names = {location->name + L".shp", location->name + L".dbf"};
     for (const auto& name : names) {
         if (location->kind == gdb::WorkspaceKind::ShapefileFolder &&
-            !fs::is_regular_file(fs::path(location->workspace) / name))
+            !fs::is_regular_file(com::to_path(location->workspace) / com::to_path(name)))
             continue;
         ITablePtr table;
         try {
@@ -114,10 +115,10 @@ bool dataset_exists_at(const std::wstring& path)
 bool same_path(const std::wstring& a, const std::wstring& b)
 {
     std::error_code error;
-    const fs::path first = fs::weakly_canonical(fs::path(gdb::normalized_path(a)), error);
+    const fs::path first = fs::weakly_canonical(com::to_path(gdb::normalized_path(a)), error);
     if (error)
         return false;
-    const fs::path second = fs::weakly_canonical(fs::path(gdb::normalized_path(b)), error);
+    const fs::path second = fs::weakly_canonical(com::to_path(gdb::normalized_path(b)), error);
     return !error && first == second;
 }
 

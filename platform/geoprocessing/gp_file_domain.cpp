@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
 #include "platform/geoprocessing/gp_domains.h"
 #include "platform/geoprocessing/gp_value_text.h"
 
@@ -28,7 +29,7 @@ public:
         const std::wstring path = value ? value->GetAsText() : std::wstring();
         if (extensions_.empty() || path.empty())
             return no_problem();
-        const std::wstring extension = std::filesystem::path(path).extension().wstring();
+        const std::wstring extension = com::path_text(com::to_path(path).extension());
         for (const auto& allowed : extensions_)
             if (text::equal_ignoring_case(extension, allowed))
                 return no_problem();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/com/path_text.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/field_checker.h"
 #include "platform/geodatabase/workspace_open.h"
@@ -32,7 +33,7 @@ bool is_plain_file_value(IGPValue* value)
 
 std::optional<gdb::WorkspaceKind> workspace_kind_of_path(const std::wstring& path)
 {
-    const std::wstring extension = text::lower(fs::path(gdb::normalized_path(path)).extension().wstring());
+    const std::wstring extension = text::lower(com::path_text(com::to_path(gdb::normalized_path(path)).extension()));
     if (extension == L".gdb")
         return gdb::WorkspaceKind::FileGdb;
     if (extension == L".gpkg")
@@ -103,7 +104,7 @@ public:
             return false;
         std::error_code error;
         if (is_plain_file_value(value) || com::query<IDEWorkspace>(value))
-            return fs::exists(fs::path(gdb::normalized_path(path)), error);
+            return fs::exists(com::to_path(gdb::normalized_path(path)), error);
         return dataset_exists_at(path);
     }
 
@@ -137,7 +138,7 @@ public:
     {
         const std::wstring path = path_of(value);
         if (is_plain_file_value(value) || com::query<IDEWorkspace>(value)) {
-            const fs::path target(gdb::normalized_path(path));
+            const fs::path target = com::to_path(gdb::normalized_path(path));
             std::error_code error;
             return !target.filename().empty() &&
                    fs::is_directory(target.has_parent_path() ? target.parent_path() : ".", error);
@@ -152,9 +153,9 @@ public:
         checker->putref_ValidateWorkspace(workspace);
         std::wstring name = location->name;
         if (location->kind == gdb::WorkspaceKind::ShapefileFolder) {
-            const std::wstring extension = text::lower(fs::path(name).extension().wstring());
+            const std::wstring extension = text::lower(com::path_text(com::to_path(name).extension()));
             if (extension == L".shp" || extension == L".dbf")
-                name = fs::path(name).stem().wstring();
+                name = com::path_text(com::to_path(name).stem());
         }
         std::wstring fixed;
         return !name.empty() && checker->ValidateTableName(name, fixed) == esriNoTableNameError;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/com/path_text.h"
 #include "platform/com/com_error.h"
 #include "platform/com/number_text.h"
 #include "platform/com/text_encoding.h"
@@ -89,8 +90,8 @@ ISpatialReferencePtr spatial_reference_from_text(const std::wstring& text)
             _com_issue_errorex(E_INVALIDARG, L"'" + value + L"' is not an EPSG code: a number must follow \"EPSG:\".");
         return factory->CreateSpatialReference(*code);
     }
-    if (lower(std::filesystem::path(value).extension().wstring()) == L".prj") {
-        std::ifstream file(std::filesystem::path(value), std::ios::binary);
+    if (lower(com::path_text(com::to_path(value).extension())) == L".prj") {
+        std::ifstream file(com::to_path(value), std::ios::binary);
         if (!file)
             _com_issue_errorex(E_INVALIDARG, L"Cannot read the projection file '" + value + L"'.");
         std::ostringstream content;

@@ -6,6 +6,7 @@
 #include <list>
 #include <mutex>
 
+#include "platform/com/path_text.h"
 #include "platform/com/com_error.h"
 #include "platform/com/text_encoding.h"
 #include "platform/win/module.h"
@@ -54,7 +55,7 @@ IUnknownPtr create_registered_instance(const CLSID& clsid)
         _com_issue_errorex(REGDB_E_CLASSNOTREG, L"Class not registered: " + com::to_wstring(clsid) + L".");
     DllGetClassObjectFunction get_class_object = nullptr;
     try {
-        auto& library = load_server_library(std::filesystem::path(*path));
+        auto& library = load_server_library(com::to_path(*path));
         get_class_object = reinterpret_cast<DllGetClassObjectFunction>(library.find_symbol("DllGetClassObject"));
     } catch (const std::exception& error) {
         const std::string reason = error.what();

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/com/path_text.h"
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/geodatabase/workspace_factory.h"
@@ -17,7 +18,7 @@ namespace gp::test {
 inline IFeatureWorkspacePtr create_workspace(IWorkspaceFactory* factory, const std::filesystem::path& folder,
                                              const std::wstring& name)
 {
-    IWorkspaceNamePtr created = factory->Create(folder.wstring(), name);
+    IWorkspaceNamePtr created = factory->Create(com::path_text(folder), name);
     return factory->OpenFromFile(created->PathName());
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "platform/com/path_text.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/query_filter.h"
@@ -44,7 +45,7 @@ inline IFieldEditPtr make_field(const std::wstring& name, esriFieldType type, lo
 inline IFeatureWorkspacePtr make_data(const std::filesystem::path& folder)
 {
     auto factory = gdb::new_access_workspace_factory();
-    auto name = factory->Create(folder.wstring(), L"data");
+    auto name = factory->Create(com::path_text(folder), L"data");
     IFeatureWorkspacePtr workspace(factory->OpenFromFile(name->PathName()));
 
     IFieldsEditPtr fields = gdb::new_fields();

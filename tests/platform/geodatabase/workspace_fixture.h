@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/com/path_text.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/geodatabase/workspace_factory.h"
@@ -43,7 +44,7 @@ inline IWorkspaceFactoryPtr factory_for(Kind kind)
 inline IWorkspacePtr create_workspace(Kind kind, const std::filesystem::path& folder)
 {
     IWorkspaceFactoryPtr factory = factory_for(kind);
-    IWorkspaceNamePtr name = factory->Create(folder.wstring(), L"data");
+    IWorkspaceNamePtr name = factory->Create(com::path_text(folder), L"data");
     return factory->OpenFromFile(name->PathName());
 }
 
