@@ -12,7 +12,7 @@ class TableCore;
 
 struct FilterSpec {
     std::string where;  // checked OGR SQL, or empty
-    // The exact spatial test, shared by the copies of the spec.
+    // The exact spatial test, shared by the copies of the filter description.
     std::shared_ptr<const SpatialTest> spatial;
 
     bool has_spatial() const { return spatial != nullptr; }

@@ -20,7 +20,7 @@ public:
     // All rows passing the filter; with keep, only those ids among them.
     RowStream(TableCore& table, FilterSpec spec, std::optional<std::unordered_set<GIntBig>> keep = std::nullopt);
     // The rows of these ids, in this order, that pass the filter's shape test
-    // (the spec must have no where clause).
+    // (the filter description must have no where clause).
     RowStream(TableCore& table, std::vector<GIntBig> ids, FilterSpec spec = {});
     ~RowStream();
     RowStream(const RowStream&) = delete;
