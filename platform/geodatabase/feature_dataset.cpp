@@ -101,14 +101,7 @@ std::wstring feature_dataset_of(const TableCore& core)
     WorkspaceCore& workspace = core.workspace();
     if (workspace.kind() != WorkspaceKind::FileGdb)
         return {};
-    GdalErrorScope quiet;
-    auto root = workspace.dataset().GetRootGroup();
-    for (const std::string& name : root ? root->GetGroupNames() : std::vector<std::string>{})
-        if (auto group = root->OpenGroup(name))
-            for (const std::string& layer : group->GetVectorLayerNames())
-                if (EQUAL(layer.c_str(), core.layer_name().c_str()))
-                    return from_utf8(name);
-    return {};
+    return from_utf8(FileGdbCatalog(workspace.path()).feature_dataset_of(core.layer_name()));
 }
 
 IFeatureDatasetPtr open_feature_dataset(IWorkspace* workspace, const std::wstring& name)

@@ -91,6 +91,24 @@ TEST_F(FileGdbFeatureDataset, IsListedOpenedFilledAndKeptOnDisk)
     EXPECT_THROW(reopened->OpenFeatureDataset(L"missing"), _com_error);
 }
 
+TEST_F(FileGdbFeatureDataset, ClassesReportTheirDatasetAtOnce)
+{
+    IFeatureWorkspacePtr workspace = create_workspace(Kind::FileGdb, dir_.path());
+    IFeatureDatasetPtr roads = workspace->CreateFeatureDataset(L"Roads", mercator_);
+    IFeatureClassPtr inside =
+        roads->CreateFeatureClass(L"lines", line_fields(mercator_), CLSID_Feature, GUID_NULL, esriFTSimple, L"SHAPE", L"");
+    IFeatureClassPtr beside = workspace->CreateFeatureClass(L"loose", line_fields(mercator_), CLSID_Feature, GUID_NULL,
+                                                            esriFTSimple, L"SHAPE", L"");
+    ASSERT_TRUE(inside->FeatureDataset());
+    EXPECT_EQ(IDatasetPtr(inside->FeatureDataset())->Name(), L"Roads");
+    EXPECT_FALSE(beside->FeatureDataset());
+    // Its full name carries the dataset too, and opening by name finds the same class.
+    IFeatureClassNamePtr name = INamePtr(IDatasetPtr(inside)->FullName());
+    ASSERT_TRUE(name->FeatureDatasetName());
+    EXPECT_EQ(name->FeatureDatasetName()->Name(), L"Roads");
+    EXPECT_TRUE(IFeatureClassPtr(workspace->OpenFeatureClass(L"lines")) == inside);
+}
+
 TEST(FeatureDataset, GeoPackageRefusesItClearlyAndWritesNothing)
 {
     velkor::test::TempDir dir;
