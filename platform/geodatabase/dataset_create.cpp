@@ -10,6 +10,7 @@
 #include "platform/geodatabase/file_gdb_catalog.h"
 #include "platform/geodatabase/geometry_bridge.h"
 #include "platform/geodatabase/ogr_schema.h"
+#include "platform/geodatabase/stored_spatial_reference.h"
 #include "platform/geodatabase/table_object.h"
 #include "platform/geodatabase/table_services.h"
 #include "platform/geodatabase/ascii_case.h"
@@ -98,7 +99,7 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
             raise(E_INVALIDARG, L"The shape field of '" + name + L"' has no geometry definition.");
         shape_type = definition->GeometryType();
         type = ogr_shape_type(shape_type, definition->HasZ(), definition->HasM());
-        sr = spatial_reference_to_ogr(definition->SpatialReference());
+        sr = spatial_reference_to_store(definition->SpatialReference(), workspace.kind());
         if (geodatabase)
             options.SetNameValue("GEOMETRY_NAME", to_utf8(shape->Name()).c_str());
         if (!shape->IsNullable() && geodatabase)

@@ -12,6 +12,7 @@
 #include "platform/geodatabase/ogr_schema.h"
 #include "platform/geodatabase/row_stream.h"
 #include "platform/geodatabase/shape_measures.h"
+#include "platform/geodatabase/stored_spatial_reference.h"
 #include "platform/geodatabase/utf8.h"
 
 namespace gdb {
@@ -85,7 +86,7 @@ void TableCore::build_schema()
         shape_type_ = esri_shape_type(geometry.GetType());
         has_z_ = OGR_GT_HasZ(geometry.GetType()) != 0;
         has_m_ = OGR_GT_HasM(geometry.GetType()) != 0;
-        reference_ = ClassReference(spatial_reference_from_ogr(geometry.GetSpatialRef()));
+        reference_ = ClassReference(stored_spatial_reference(geometry.GetSpatialRef(), kind));
         IGeometryDefEditPtr definition = new_geometry_def();
         definition->put_GeometryType(shape_type_);
         definition->put_HasZ(has_z_);
