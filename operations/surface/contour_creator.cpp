@@ -1,13 +1,14 @@
 #include "operations/surface/contour_creator.h"
 
 #include <optional>
+#include <span>
 
 #include "core/edit_session_guard.h"
 #include "core/progress_tracker.h"
 #include "core/resource_text.h"
-#include "operations/cached_raster_band_z_holder.h"
 #include "operations/progress_functions.h"
 #include "operations/surface/advanced_isoline_builder.h"
+#include "operations/surface/band_row_reader.h"
 #include "operations/surface/surface_strings.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/row.h"
@@ -62,16 +63,16 @@ void ContourCreator::run(velkor::ProgressTracker& tracker)
     const auto progressor = velkor::make_progressor(
         tracker, velkor::load_string(velkor::surface_strings::BuildingContours), levels * level_step + ny - 1, 1);
 
-    velkor::CachedRasterBandZHolder heights(band_);
+    velkor::BandRowReader heights(band_);
     // Cells holding the band's NoData value are no heights. Float pixels
     // hold that value rounded to float.
-    std::optional<double> no_data = heights.no_data_value();
+    std::optional<double> no_data = props->NoDataValue();
     if (no_data && props->PixelType() == PT_FLOAT)
         no_data = double(float(*no_data));
-    AdvancedIsolineBuilder builder(heights, nx, values_, z_factor_, frame, no_data);
+    AdvancedIsolineBuilder builder([&heights](int y, std::span<double> row) { heights.read(y, row); }, nx, values_,
+                                   z_factor_, frame, no_data);
     for (int j = ny - 2; j >= 0; --j) {
-        for (int i = 0; i + 1 < nx; ++i)
-            builder.process_cell(i, j);
+        builder.process_row(j);
         check_cancel(progressor.get(), 1);
     }
 
