@@ -83,15 +83,17 @@ const AdvancedIsolineBuilder::Row& AdvancedIsolineBuilder::scaled_row(int y)
     row.z.resize(std::size_t(width_));
     row.band.resize(std::size_t(width_));
     read_row_(y, row.z);
-    for (double& z : row.z)
-        z = no_data_ && z == *no_data_ ? std::numeric_limits<double>::quiet_NaN() : z * z_factor_;
     // Neighbouring heights mostly lie in the same band or the next, so the
     // band walks from the previous one.
+    const bool has_no_data = no_data_.has_value();
+    const double no_data = has_no_data ? *no_data_ : 0.0;
     const int bands = int(sorted_values_.size());
     const double* values = sorted_values_.data();
     int band = 0;
     for (int x = 0; x < width_; ++x) {
-        const double z = row.z[x];
+        const double raw = row.z[x];
+        const double z = has_no_data && raw == no_data ? std::numeric_limits<double>::quiet_NaN() : raw * z_factor_;
+        row.z[x] = z;
         if (std::isnan(z)) {
             row.band[x] = no_data_band;
             continue;
@@ -117,8 +119,15 @@ void AdvancedIsolineBuilder::process_row(int j)
     // The upper row first: a sweep from the top has read it already.
     const Row& upper = scaled_row(j + 1);
     const Row& lower = scaled_row(j);
-    for (int i = 0; i + 1 < width_; ++i)
+    const int* below = lower.band.data();
+    const int* above = upper.band.data();
+    for (int i = 0; i + 1 < width_; ++i) {
+        // Most cells hold no contour: their corners share a band.
+        const int band = below[i];
+        if (below[i + 1] == band && above[i + 1] == band && above[i] == band)
+            continue;
         process_cell(lower, upper, i, j);
+    }
 }
 
 void AdvancedIsolineBuilder::process_cell(const Row& lower, const Row& upper, int i, int j)
