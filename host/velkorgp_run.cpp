@@ -75,7 +75,10 @@ public:
     }
     ~RunWatch()
     {
+        // A SIGINT of its own wakes the watcher from its wait at once: a run
+        // should not end up to a wait's length later than its tool.
         done_ = true;
+        pthread_kill(thread_.native_handle(), SIGINT);
         thread_.join();
         if (shown_ && terminal_)
             std::fputs("\n", stderr);
@@ -91,7 +94,10 @@ private:
         auto next_line = start + std::chrono::seconds(1);
         const timespec wait{0, 100'000'000};
         while (!done_) {
-            if (sigtimedwait(&signals_, nullptr, &wait) == SIGINT) {
+            const int signal = sigtimedwait(&signals_, nullptr, &wait);
+            if (done_)
+                break;
+            if (signal == SIGINT) {
                 if (cancelling_)
                     std::_Exit(130);
                 cancelling_ = true;

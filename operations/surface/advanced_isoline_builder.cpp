@@ -43,7 +43,19 @@ constexpr int no_data_band = -1;
 AdvancedIsolineBuilder::AdvancedIsolineBuilder(velkor::AbstractZHolder<double>& heights, int width,
                                                std::vector<double> values, double z_factor,
                                                const IsolineGridFrame& frame, std::optional<double> no_data)
-    : heights_(heights),
+    : AdvancedIsolineBuilder(
+          [&heights](int y, std::span<double> row) {
+              for (std::size_t x = 0; x < row.size(); ++x)
+                  row[x] = heights.get(int(x), y);
+          },
+          width, std::move(values), z_factor, frame, no_data)
+{
+}
+
+AdvancedIsolineBuilder::AdvancedIsolineBuilder(RowReader rows, int width, std::vector<double> values,
+                                               double z_factor, const IsolineGridFrame& frame,
+                                               std::optional<double> no_data)
+    : read_row_(std::move(rows)),
       values_(std::move(values)),
       z_factor_(z_factor),
       frame_(frame),
@@ -70,17 +82,18 @@ const AdvancedIsolineBuilder::Row& AdvancedIsolineBuilder::scaled_row(int y)
     row.y = y;
     row.z.resize(std::size_t(width_));
     row.band.resize(std::size_t(width_));
-    for (int x = 0; x < width_; ++x) {
-        const double z = heights_.get(x, y);
-        row.z[x] = no_data_ && z == *no_data_ ? std::numeric_limits<double>::quiet_NaN() : z * z_factor_;
-    }
+    read_row_(y, row.z);
     // Neighbouring heights mostly lie in the same band or the next, so the
     // band walks from the previous one.
+    const bool has_no_data = no_data_.has_value();
+    const double no_data = has_no_data ? *no_data_ : 0.0;
     const int bands = int(sorted_values_.size());
     const double* values = sorted_values_.data();
     int band = 0;
     for (int x = 0; x < width_; ++x) {
-        const double z = row.z[x];
+        const double raw = row.z[x];
+        const double z = has_no_data && raw == no_data ? std::numeric_limits<double>::quiet_NaN() : raw * z_factor_;
+        row.z[x] = z;
         if (std::isnan(z)) {
             row.band[x] = no_data_band;
             continue;
@@ -98,6 +111,27 @@ void AdvancedIsolineBuilder::process_cell(int i, int j)
 {
     const Row& lower = scaled_row(j);
     const Row& upper = scaled_row(j + 1);
+    process_cell(lower, upper, i, j);
+}
+
+void AdvancedIsolineBuilder::process_row(int j)
+{
+    // The upper row first: a sweep from the top has read it already.
+    const Row& upper = scaled_row(j + 1);
+    const Row& lower = scaled_row(j);
+    const int* below = lower.band.data();
+    const int* above = upper.band.data();
+    for (int i = 0; i + 1 < width_; ++i) {
+        // Most cells hold no contour: their corners share a band.
+        const int band = below[i];
+        if (below[i + 1] == band && above[i + 1] == band && above[i] == band)
+            continue;
+        process_cell(lower, upper, i, j);
+    }
+}
+
+void AdvancedIsolineBuilder::process_cell(const Row& lower, const Row& upper, int i, int j)
+{
     const int corner_band[4] = {lower.band[i], lower.band[i + 1], upper.band[i + 1], upper.band[i]};
     // Corners in one band (at or below the same values) give all five
     // points one sign for every value: nothing to trace.

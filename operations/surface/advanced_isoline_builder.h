@@ -3,7 +3,9 @@
 // centre, and every triangle crossed by a contour value yields one directed
 // segment (higher ground on its right) for that value's chainer.
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "operations/abstract_z_holder.h"
@@ -20,12 +22,18 @@ struct IsolineGridFrame {
 
 class AdvancedIsolineBuilder {
 public:
+    // Fills the heights of grid row y (from the bottom), `width` of them.
+    using RowReader = std::function<void(int y, std::span<double> heights)>;
+
     // The heights of a grid `width` points wide are read through `heights`
     // (not owned) and multiplied by `z_factor` before they are compared
     // with the values. A cell with a corner without data (the `no_data`
     // value, or NaN) yields nothing.
     AdvancedIsolineBuilder(velkor::AbstractZHolder<double>& heights, int width, std::vector<double> values,
                            double z_factor, const IsolineGridFrame& frame, std::optional<double> no_data = {});
+    // The same with the heights read a row at a time.
+    AdvancedIsolineBuilder(RowReader rows, int width, std::vector<double> values, double z_factor,
+                           const IsolineGridFrame& frame, std::optional<double> no_data = {});
     virtual ~AdvancedIsolineBuilder() = default;
     AdvancedIsolineBuilder(const AdvancedIsolineBuilder&) = delete;
     AdvancedIsolineBuilder& operator=(const AdvancedIsolineBuilder&) = delete;
@@ -33,6 +41,9 @@ public:
     // Contours the cell between grid points (i, j) and (i + 1, j + 1) for
     // every value.
     void process_cell(int i, int j);
+    // Contours every cell between grid rows j and j + 1, from left to right
+    // (as process_cell for each in turn).
+    void process_row(int j);
 
     // The chains of value k (rings first), in grid thousandths.
     std::vector<IsolineChainer::Chain> level_chains(std::size_t k) const;
@@ -45,6 +56,8 @@ public:
 
 private:
     struct Cell;
+    struct Row;
+    void process_cell(const Row& lower, const Row& upper, int i, int j);
     void contour_cell(const Cell& cell, std::size_t k);
     // A grid row read once (a sweep visits every row for two rows of
     // cells): the scaled heights, and for each the number of values below
@@ -56,7 +69,7 @@ private:
     };
     const Row& scaled_row(int y);
 
-    velkor::AbstractZHolder<double>& heights_;
+    RowReader read_row_;
     std::vector<double> values_;
     double z_factor_;
     IsolineGridFrame frame_;

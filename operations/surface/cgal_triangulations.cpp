@@ -15,6 +15,7 @@
 
 #include "operations/surface/constrained_surface.h"
 #include "operations/surface/delaunay_neighbours.h"
+#include "operations/surface/surface_triangle.h"
 
 namespace velkor {
 namespace {
@@ -72,72 +73,129 @@ constexpr std::uint32_t no_vertex = std::numeric_limits<std::uint32_t>::max();
 
 }  // namespace
 
+// Vertices and lines wait until the surface is first read, then go in
+// together: the points along a space-filling curve, then the lines as
+// constraints between their vertices, in the order they came. Inserting the
+// vertices of long lines one after the other, each line's edges forced in
+// at once, costs ten times as many flips.
 struct ConstrainedSurface::Triangulation {
+    struct PendingChain {
+        std::size_t first;
+        std::size_t end;
+        double z;
+    };
+
     SurfaceTriangulation cdt;
     SurfaceTriangulation::Face_handle hint;
+    std::vector<Point> points;
+    std::vector<double> heights;
+    std::vector<PendingChain> chains;
+
+    void insert_pending();
 };
+
+void ConstrainedSurface::Triangulation::insert_pending()
+{
+    if (points.empty())
+        return;
+    std::vector<std::size_t> order(points.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    using SortTraits = CGAL::Spatial_sort_traits_adapter_2<Kernel, CGAL::Pointer_property_map<Point>::type>;
+    CGAL::spatial_sort(order.begin(), order.end(), SortTraits(CGAL::make_property_map(points)));
+
+    std::vector<SurfaceTriangulation::Vertex_handle> vertex_of(points.size());
+    for (std::size_t i : order) {
+        vertex_of[i] = cdt.insert(points[i], hint);
+        hint = vertex_of[i]->face();
+    }
+    // In the order they came, so that the last vertex at a place gives it
+    // its height.
+    for (std::size_t i = 0; i < points.size(); ++i)
+        vertex_of[i]->z = heights[i];
+    for (const PendingChain& chain : chains) {
+        CurrentZScope scope(chain.z);
+        for (std::size_t i = chain.first + 1; i < chain.end; ++i)
+            if (vertex_of[i - 1] != vertex_of[i])
+                cdt.insert_constraint(vertex_of[i - 1], vertex_of[i]);
+    }
+    points.clear();
+    heights.clear();
+    chains.clear();
+}
 
 ConstrainedSurface::ConstrainedSurface() : triangulation_(std::make_unique<Triangulation>()) {}
 ConstrainedSurface::~ConstrainedSurface() = default;
 
 void ConstrainedSurface::insert_point(const PlaneVertex& point, double z)
 {
-    CurrentZScope scope(z);
-    auto& t = *triangulation_;
-    const auto vertex = t.cdt.insert(Point(point.x, point.y), t.hint);
-    vertex->z = z;
-    t.hint = vertex->face();
+    triangulation_->points.emplace_back(point.x, point.y);
+    triangulation_->heights.push_back(z);
 }
 
 void ConstrainedSurface::insert_chain(std::span<const PlaneVertex> vertices, double z)
 {
-    CurrentZScope scope(z);
     auto& t = *triangulation_;
-    SurfaceTriangulation::Vertex_handle previous;
+    const std::size_t first = t.points.size();
     for (const PlaneVertex& point : vertices) {
-        const auto vertex = t.cdt.insert(Point(point.x, point.y), t.hint);
-        vertex->z = z;
-        if (previous != SurfaceTriangulation::Vertex_handle() && vertex != previous)
-            t.cdt.insert_constraint(previous, vertex);
-        previous = vertex;
-        t.hint = vertex->face();
+        t.points.emplace_back(point.x, point.y);
+        t.heights.push_back(z);
     }
+    t.chains.push_back({first, t.points.size(), z});
 }
 
+// The const readers insert what waits: the surface they describe is the
+// same either way.
 std::size_t ConstrainedSurface::vertex_count() const
 {
+    triangulation_->insert_pending();
     return triangulation_->cdt.number_of_vertices();
 }
 
 bool ConstrainedSurface::has_area() const
 {
+    triangulation_->insert_pending();
     return triangulation_->cdt.dimension() == 2;
 }
+
+namespace {
+
+SurfaceTriangle triangle_of(SurfaceTriangulation::Face_handle face)
+{
+    SurfaceTriangle triangle;
+    for (int i = 0; i < 3; ++i) {
+        const auto vertex = face->vertex(i);
+        triangle.corner[i] = {vertex->point().x(), vertex->point().y()};
+        triangle.z[i] = vertex->z;
+    }
+    return triangle;
+}
+
+}  // namespace
 
 double ConstrainedSurface::height_at(double x, double y)
 {
     auto& t = *triangulation_;
+    t.insert_pending();
     if (t.cdt.dimension() < 2)
         return std::numeric_limits<double>::quiet_NaN();
     const auto face = t.cdt.locate(Point(x, y), t.hint);
     t.hint = face;
     if (t.cdt.is_infinite(face))
         return std::numeric_limits<double>::quiet_NaN();
+    return triangle_of(face).height_at(x, y);
+}
 
-    // The plane through the three vertices: z = z0 - (N.x (x - x0) + N.y (y - y0)) / N.z
-    // with N the normal A x B of the edges from vertex 0.
-    const auto v0 = face->vertex(0);
-    const auto v1 = face->vertex(1);
-    const auto v2 = face->vertex(2);
-    const double x0 = v0->point().x(), y0 = v0->point().y(), z0 = v0->z;
-    const double ax = v1->point().x() - x0, ay = v1->point().y() - y0, az = v1->z - z0;
-    const double bx = v2->point().x() - x0, by = v2->point().y() - y0, bz = v2->z - z0;
-    const double nx = ay * bz - az * by;
-    const double ny = az * bx - ax * bz;
-    const double nz = ax * by - ay * bx;
-    if (nz == 0.0)
-        return (v0->z + v1->z + v2->z) / 3;
-    return z0 - (nx * (x - x0) + ny * (y - y0)) / nz;
+std::vector<SurfaceTriangle> ConstrainedSurface::triangles() const
+{
+    auto& t = *triangulation_;
+    t.insert_pending();
+    std::vector<SurfaceTriangle> result;
+    if (t.cdt.dimension() < 2)
+        return result;
+    result.reserve(t.cdt.number_of_faces());
+    for (auto face = t.cdt.finite_faces_begin(); face != t.cdt.finite_faces_end(); ++face)
+        result.push_back(triangle_of(face));
+    return result;
 }
 
 DelaunayNeighbours::DelaunayNeighbours(std::span<const PlaneVertex> points)

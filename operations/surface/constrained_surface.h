@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "operations/surface/plane_vertex.h"
+#include "operations/surface/surface_triangle.h"
 
 namespace velkor {
 
@@ -34,6 +36,9 @@ public:
     // at the triangle of the previous call, so neighbouring points are
     // found quickly.
     double height_at(double x, double y);
+
+    // Every triangle, each with its corners' heights; none without area.
+    std::vector<SurfaceTriangle> triangles() const;
 
 private:
     struct Triangulation;

@@ -3,24 +3,27 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "core/exception.h"
 #include "core/progress_tracker.h"
 #include "core/resource_text.h"
 #include "operations/progress_functions.h"
-#include "operations/raster_band_z_holder.h"
 #include "operations/shape_utils.h"
 #include "operations/surface/constrained_surface.h"
 #include "operations/surface/surface_strings.h"
+#include "operations/surface/triangle_rasterizer.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/geometry/igeometry_collection.h"
 #include "platform/geometry/ipoint.h"
 #include "platform/geometry/ipoint_collection.h"
 #include "platform/geometry/spatial_reference.h"
+#include "platform/raster/ipixel_block.h"
 #include "platform/raster/iraster_band.h"
 #include "platform/raster/iraster_props.h"
+#include "platform/raster/iraw_pixels.h"
 
 namespace velkor {
 namespace {
@@ -79,6 +82,21 @@ double no_data_for(IRasterProps* props)
     }
 }
 
+// The whole band in one block, converted to its pixel type; the bottom row
+// first in `cells`.
+void write_rows(IRasterBand* band, std::span<const double> cells, int columns, int rows)
+{
+    const IRasterPropsPtr props(band);
+    if (!is_block_pixel_type(props->PixelType()))
+        throw exception(L"Unsupported pixel type");
+    const IRawPixelsPtr pixels(band);
+    const IPixelBlockPtr block = pixels->CreatePixelBlock(columns, rows);
+    PixelArray& values = block->PixelData(0);
+    for (int r = 0; r < rows; ++r)
+        values.put_row(rows - 1 - r, cells.subspan(std::size_t(r) * std::size_t(columns), std::size_t(columns)));
+    pixels->Write(0, 0, block);
+}
+
 }  // namespace
 
 ConstrainedTriangulator::ConstrainedTriangulator(IFeatureClass* source, long z_field, IRasterBand* band)
@@ -119,27 +137,29 @@ void ConstrainedTriangulator::run(ProgressTracker& tracker)
         throw exception(load_string(surface_strings::SurfaceWithoutArea));
 
     const IRasterPropsPtr props(band_);
-    RasterBandZHolder grid(band_);
+    const int columns = int(props->Width());
+    const int rows = int(props->Height());
     const IEnvelopePtr extent = props->Extent();
     const RasterCellSize cell = props->MeanCellSize();
-    const double x0 = extent->XMin() + cell.X / 2;
-    const double y0 = extent->YMin() + cell.Y / 2;
+    const SampleGrid grid{extent->XMin() + cell.X / 2, extent->YMin() + cell.Y / 2, cell.X, cell.Y, columns, rows};
 
-    // Cells outside the triangles take the NoData value.
-    const double no_data = no_data_for(props);
-    const auto progressor =
-        make_progressor(tracker, load_string(surface_strings::InterpolatingToRaster), grid.height(), 2);
-    for (int r = 0; r < grid.height(); ++r) {
-        for (int c = 0; c < grid.width(); ++c) {
-            const double z = surface.height_at(x0 + c * cell.X, y0 + r * cell.Y);
-            *grid.ptr(c, r) = std::isnan(z) ? no_data : z;
-        }
+    // Row r from the bottom at cells[r * columns]; cells outside the
+    // triangles stay NaN and take the NoData value.
+    const auto progressor = make_progressor(tracker, load_string(surface_strings::InterpolatingToRaster), rows, 2);
+    std::vector<double> cells(std::size_t(columns) * std::size_t(rows), std::numeric_limits<double>::quiet_NaN());
+    const TriangleRasterizer rasterizer(surface.triangles(), grid);
+    for (int r = 0; r < rows; ++r) {
+        rasterizer.draw_from_row(r, cells);
         check_cancel(progressor.get());
         if (progressor)
             progressor->position(r + 1);
     }
+    const double no_data = no_data_for(props);
+    for (double& z : cells)
+        if (std::isnan(z))
+            z = no_data;
     props->put_NoDataValue(no_data);
-    grid.save();
+    write_rows(band_, cells, columns, rows);
 }
 
 int clamp_grid_size(int size)

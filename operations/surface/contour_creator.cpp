@@ -1,21 +1,22 @@
 #include "operations/surface/contour_creator.h"
 
 #include <optional>
+#include <span>
+
+#include <ogr_geometry.h>
 
 #include "core/edit_session_guard.h"
 #include "core/progress_tracker.h"
 #include "core/resource_text.h"
-#include "operations/cached_raster_band_z_holder.h"
 #include "operations/progress_functions.h"
 #include "operations/surface/advanced_isoline_builder.h"
+#include "operations/surface/band_row_reader.h"
 #include "operations/surface/surface_strings.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/workspace.h"
-#include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/ienvelope.h"
-#include "platform/geometry/ipoint.h"
-#include "platform/geometry/ipoint_collection.h"
+#include "platform/geometry/ogr_geometry.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/raster/iraster_band.h"
 #include "platform/raster/iraster_props.h"
@@ -62,16 +63,16 @@ void ContourCreator::run(velkor::ProgressTracker& tracker)
     const auto progressor = velkor::make_progressor(
         tracker, velkor::load_string(velkor::surface_strings::BuildingContours), levels * level_step + ny - 1, 1);
 
-    velkor::CachedRasterBandZHolder heights(band_);
+    velkor::BandRowReader heights(band_);
     // Cells holding the band's NoData value are no heights. Float pixels
     // hold that value rounded to float.
-    std::optional<double> no_data = heights.no_data_value();
+    std::optional<double> no_data = props->NoDataValue();
     if (no_data && props->PixelType() == PT_FLOAT)
         no_data = double(float(*no_data));
-    AdvancedIsolineBuilder builder(heights, nx, values_, z_factor_, frame, no_data);
+    AdvancedIsolineBuilder builder([&heights](int y, std::span<double> row) { heights.read(y, row); }, nx, values_,
+                                   z_factor_, frame, no_data);
     for (int j = ny - 2; j >= 0; --j) {
-        for (int i = 0; i + 1 < nx; ++i)
-            builder.process_cell(i, j);
+        builder.process_row(j);
         check_cancel(progressor.get(), 1);
     }
 
@@ -79,16 +80,15 @@ void ContourCreator::run(velkor::ProgressTracker& tracker)
     const IFeatureCursorPtr cursor = output_->Insert(false);
     const IFeatureBufferPtr buffer = output_->CreateFeatureBuffer();
     const ISpatialReferencePtr spatial_reference = props->SpatialReference();
-    const IPointPtr point = create_geometry(esriGeometryPoint);
+    // Each line is built from its coordinate array in one go: a point
+    // object per vertex would cost more than the tracing.
+    OGRLineString coordinates;
     for (std::size_t k = 0; k < values_.size(); ++k) {
         for (const IsolineChainer::Chain& chain : builder.level_chains(k)) {
-            const IGeometryPtr line = create_geometry(esriGeometryPolyline);
-            const IPointCollectionPtr points(line);
-            for (const IsolinePoint& vertex : chain) {
-                point->PutCoords(builder.map_x(vertex), builder.map_y(vertex));
-                points->AddPoint(point);
-            }
-            line->put_SpatialReference(spatial_reference);
+            coordinates.setNumPoints(int(chain.size()), FALSE);
+            for (std::size_t v = 0; v < chain.size(); ++v)
+                coordinates.setPoint(int(v), builder.map_x(chain[v]), builder.map_y(chain[v]));
+            const IGeometryPtr line = geometry_from_ogr(coordinates, spatial_reference);
             buffer->putref_Shape(line);
             if (value_field_ >= 0)
                 buffer->put_Value(value_field_, VARIANT(values_[k]));

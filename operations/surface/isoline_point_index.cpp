@@ -4,21 +4,21 @@
 
 std::optional<IsolinePointIndex::ChainId> IsolinePointIndex::first(const IsolinePoint& point) const
 {
-    const auto found = earliest_.find(point);
-    if (found == earliest_.end())
+    const ChainId* found = earliest_.find(point);
+    if (!found)
         return std::nullopt;
-    return found->second;
+    return *found;
 }
 
 std::optional<IsolinePointIndex::ChainId> IsolinePointIndex::first_other_than(const IsolinePoint& point,
                                                                               ChainId excluded) const
 {
-    const auto found = earliest_.find(point);
-    if (found == earliest_.end())
+    const ChainId* found = earliest_.find(point);
+    if (!found)
         return std::nullopt;
-    if (found->second != excluded)
-        return found->second;
-    const auto more = later_.find(point);
+    if (*found != excluded)
+        return *found;
+    const auto more = later_.empty() ? later_.end() : later_.find(point);
     if (more == later_.end())
         return std::nullopt;
     for (ChainId chain : more->second)
@@ -29,23 +29,22 @@ std::optional<IsolinePointIndex::ChainId> IsolinePointIndex::first_other_than(co
 
 void IsolinePointIndex::insert(const IsolinePoint& point, ChainId chain)
 {
-    const auto [slot, inserted] = earliest_.try_emplace(point, chain);
-    if (!inserted)
+    if (!earliest_.try_emplace(point, chain))
         later_[point].push_back(chain);
 }
 
 void IsolinePointIndex::erase(const IsolinePoint& point, ChainId chain)
 {
-    const auto found = earliest_.find(point);
-    if (found == earliest_.end())
+    ChainId* found = earliest_.find(point);
+    if (!found)
         return;
-    const auto more = later_.find(point);
-    if (found->second == chain) {
+    const auto more = later_.empty() ? later_.end() : later_.find(point);
+    if (*found == chain) {
         if (more == later_.end()) {
-            earliest_.erase(found);
+            earliest_.erase(point);
             return;
         }
-        found->second = more->second.front();
+        *found = more->second.front();
         more->second.erase(more->second.begin());
     } else {
         if (more == later_.end())

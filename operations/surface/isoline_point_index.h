@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "operations/surface/isoline_point.h"
+#include "operations/surface/isoline_point_map.h"
 
 class IsolinePointIndex {
 public:
@@ -21,6 +22,6 @@ public:
 private:
     // Nearly every vertex holds one chain; the rare later ones wait in
     // `later_` so that the common case stays one hash lookup.
-    std::unordered_map<IsolinePoint, ChainId, IsolinePointHash> earliest_;
+    IsolinePointMap earliest_;
     std::unordered_map<IsolinePoint, std::vector<ChainId>, IsolinePointHash> later_;
 };

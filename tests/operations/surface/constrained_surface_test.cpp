@@ -45,6 +45,20 @@ TEST(ConstrainedSurface, CrossingLinesMeetAtAVertexOfTheLaterLine)
     EXPECT_DOUBLE_EQ(surface.height_at(5, 5), 7);
 }
 
+TEST(ConstrainedSurface, InsertsAfterAReadGoOnTheSameSurface)
+{
+    ConstrainedSurface surface;
+    const std::vector<PlaneVertex> rising{{0, 0}, {10, 10}};
+    surface.insert_chain(rising, 5);
+    surface.insert_point({10, 0}, 5);
+    ASSERT_TRUE(surface.has_area());
+    const std::vector<PlaneVertex> falling{{0, 10}, {10, 0}};
+    surface.insert_chain(falling, 7);
+    EXPECT_EQ(surface.vertex_count(), 5u);
+    EXPECT_DOUBLE_EQ(surface.height_at(5, 5), 7);
+    EXPECT_EQ(surface.triangles().size(), 4u);
+}
+
 TEST(ConstrainedSurface, TrianglesFollowTheLines)
 {
     // Two level lines at 0 and 10 with a point of 100 beyond the upper one:
