@@ -35,10 +35,30 @@ std::vector<Segment> segments_within(const BoundaryLines& lines, const Box& area
     return result;
 }
 
-// GEOS's own orientation test, so that what counts as touching here is what
-// its overlays see: 1 left, -1 right, 0 on the line through a and b.
+// The orientation of p to the line through a and b as GEOS's overlays see
+// it: 1 left, -1 right, 0 on the line. Its own floating-point filter first
+// (the same bound, so the same answers), its exact test when in doubt.
 int orientation(const XY& a, const XY& b, const XY& p)
 {
+    const double left = (a.x - p.x) * (b.y - p.y);
+    const double right = (a.y - p.y) * (b.x - p.x);
+    const double det = left - right;
+    double sum = 0.0;
+    if (left > 0.0) {
+        if (right <= 0.0)
+            return (det > 0.0) - (det < 0.0);
+        sum = left + right;
+    } else if (left < 0.0) {
+        if (right >= 0.0)
+            return (det > 0.0) - (det < 0.0);
+        sum = -left - right;
+    } else {
+        return (det > 0.0) - (det < 0.0);
+    }
+    constexpr double safe_epsilon = 1e-15;
+    const double bound = safe_epsilon * sum;
+    if (det >= bound || -det >= bound)
+        return (det > 0.0) - (det < 0.0);
     const int index = GEOSOrientationIndex_r(geometry::geos_context(), a.x, a.y, b.x, b.y, p.x, p.y);
     return index == 2 ? 0 : index;
 }

@@ -37,13 +37,18 @@ public:
     std::optional<BoundaryLines> find(long long polygon_id) const;
 
 private:
-    BoundaryLines lines(std::size_t i) const;
+    struct Polygon {
+        long long id;
+        Box box;
+        std::uint32_t first_point;
+        std::uint32_t point_count;
+        std::uint32_t first_path;
+        std::uint32_t path_count;
+        bool curved;
+    };
+    BoundaryLines lines(const Polygon& polygon) const;
 
-    std::vector<long long> ids_;  // ascending
-    std::vector<bool> curved_;
-    std::vector<Box> boxes_;
-    std::vector<std::uint32_t> first_point_;  // per polygon, and one past the end
-    std::vector<std::uint32_t> first_path_;   // likewise
+    std::vector<Polygon> polygons_;  // by ascending id; the tree's items
     std::vector<XY> points_;
     std::vector<std::uint32_t> path_ends_;
     std::unique_ptr<BoxTree> tree_;
