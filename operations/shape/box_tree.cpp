@@ -65,25 +65,28 @@ BoxTree::BoxTree(const std::vector<Box>& boxes)
 
 void BoxTree::query(const Box& box, std::vector<std::uint32_t>& items) const
 {
-    if (items_.empty())
+    if (items_.empty() || !levels_.back().front().intersects(box))
         return;
     struct Node {
         std::size_t level;
         std::size_t index;
     };
-    std::vector<Node> pending{{levels_.size() - 1, 0}};
+    // Nodes whose boxes meet `box`; at most node_size per level wait here.
+    std::vector<Node> pending;
+    pending.reserve(node_size * levels_.size());
+    pending.push_back({levels_.size() - 1, 0});
     while (!pending.empty()) {
         const Node node = pending.back();
         pending.pop_back();
-        if (!levels_[node.level][node.index].intersects(box))
-            continue;
         if (node.level == 0) {
             items.push_back(items_[node.index]);
             continue;
         }
+        const std::vector<Box>& below = levels_[node.level - 1];
         const std::size_t first = node.index * node_size;
-        const std::size_t last = std::min(levels_[node.level - 1].size(), first + node_size);
+        const std::size_t last = std::min(below.size(), first + node_size);
         for (std::size_t child = first; child < last; ++child)
-            pending.push_back({node.level - 1, child});
+            if (below[child].intersects(box))
+                pending.push_back({node.level - 1, child});
     }
 }

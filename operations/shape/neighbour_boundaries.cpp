@@ -77,13 +77,13 @@ std::optional<BoundaryLines> NeighbourBoundaries::find(long long polygon_id) con
     return lines(*at);
 }
 
-bool NeighbourBoundaries::near(const Box& box, long long polygon_id, std::vector<Neighbour>& found) const
+bool NeighbourBoundaries::near(const Box& box, long long polygon_id, std::vector<Neighbour>& found)
 {
     found.clear();
-    std::vector<std::uint32_t> hits;
-    tree_->query(box, hits);
-    std::sort(hits.begin(), hits.end());
-    for (std::uint32_t i : hits) {
+    hits_.clear();
+    tree_->query(box, hits_);
+    std::sort(hits_.begin(), hits_.end());
+    for (std::uint32_t i : hits_) {
         const Polygon& polygon = polygons_[i];
         if (polygon.id == polygon_id)
             continue;

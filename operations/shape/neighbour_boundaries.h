@@ -30,7 +30,7 @@ public:
     // The polygons other than `polygon_id` whose boxes meet `box`, by
     // ascending object id, as a search of the input returns them. False
     // when one of them has curved segments.
-    bool near(const Box& box, long long polygon_id, std::vector<Neighbour>& found) const;
+    bool near(const Box& box, long long polygon_id, std::vector<Neighbour>& found);
 
     // The boundary of the polygon with this id; none when it was not read
     // or has curved segments.
@@ -52,4 +52,5 @@ private:
     std::vector<XY> points_;
     std::vector<std::uint32_t> path_ends_;
     std::unique_ptr<BoxTree> tree_;
+    std::vector<std::uint32_t> hits_;  // reused by near()
 };
