@@ -28,5 +28,5 @@ struct BoundaryLines {
 // segments, a segment of no length): there only an overlay cuts exactly.
 bool match_shared_segments(const BoundaryLines& own, const BoundaryLines& other, std::vector<std::uint32_t>& shared);
 
-// The box around the points; the empty-looking inverted box without points.
+// The box around the points; without points an inverted box that meets none.
 Box box_of(std::span<const XY> points);

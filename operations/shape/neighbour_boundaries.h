@@ -28,7 +28,7 @@ public:
     };
 
     // The polygons other than `polygon_id` whose boxes meet `box`, by
-    // ascending object id, as a search of the input returns them. False
+    // ascending object id. False
     // when one of them has curved segments.
     bool near(const Box& box, long long polygon_id, std::vector<Neighbour>& found);
 
