@@ -28,8 +28,7 @@ public:
     };
 
     // The polygons other than `polygon_id` whose boxes meet `box`, by
-    // ascending object id. False
-    // when one of them has curved segments.
+    // ascending object id. False when one of them has curved segments.
     bool near(const Box& box, long long polygon_id, std::vector<Neighbour>& found);
 
     // The boundary of the polygon with this id; none when it was not read
