@@ -1,7 +1,8 @@
 #include "operations/shape/polygons2one_adjacent_polylines_converter_oper.h"
 
+#include "operations/shape/boundary_segments.h"
 #include "operations/shape/multipart2singlepart_converter.h"
-#include "operations/shape_utils.h"
+#include "operations/shape/polygon_boundary.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/table.h"
@@ -16,18 +17,6 @@ long required_field(const ITablePtr& output, const wchar_t* name)
     if (index < 0)
         _com_issue_errorex(E_INVALIDARG, std::wstring(L"The output has no field ") + name + L".");
     return index;
-}
-
-// Both sides of a shared stretch see it the same way only when both
-// polygons are made simple first: a ring of real data that runs over itself
-// or crosses itself gives the overlay of the raw rings stretches that belong
-// to neither side.
-IGeometryPtr simplified_boundary(const IGeometryPtr& polygon)
-{
-    utils::simplify_geometry(polygon.get(), true);
-    IGeometryPtr boundary = ITopologicalOperatorPtr(polygon)->Boundary();
-    utils::simplify_geometry(boundary.get(), true);
-    return boundary;
 }
 
 }  // namespace
@@ -48,15 +37,68 @@ void Polygons2OneAdjacentPolylinesConverterOper::begin(IRow* row)
     IGeometryPtr shape = feature ? feature->ShapeCopy() : nullptr;
     if (converter.null_shapes.skips(shape))
         return;
-    IGeometryPtr boundary = simplified_boundary(shape);
+    if (!boundaries_)
+        boundaries_ = std::make_unique<NeighbourBoundaries>(converter, true);
     const long long id = row->OID();
+    // The boundary read at the start serves when plain coordinates keep
+    // all there is.
+    if (!has_z_or_m(shape.get())) {
+        if (const std::optional<BoundaryLines> lines = boundaries_->find(id)) {
+            if (!cut_along_shared_segments(id, BoundarySegments(*lines, shape)))
+                cut_by_overlays(id, polygon_boundary(shape.get(), true));
+            return;
+        }
+    }
+    IGeometryPtr boundary = polygon_boundary(shape.get(), true);
+    if (boundary->IsEmpty() || !cut_along_shared_segments(id, BoundarySegments(boundary)))
+        cut_by_overlays(id, boundary);
+}
+
+bool Polygons2OneAdjacentPolylinesConverterOper::cut_along_shared_segments(long long id, const BoundarySegments& own)
+{
+    if (!own.comparable())
+        return false;
+    if (!boundaries_->near(own.lines().box, id, near_))
+        return false;
+    std::vector<std::pair<std::int32_t, BoundarySegments::Ids>> shared;
+    for (const NeighbourBoundaries::Neighbour& neighbour : near_) {
+        BoundarySegments::Ids segments;
+        if (!match_shared_segments(own.lines(), neighbour.lines, segments))
+            return false;
+        if (!segments.empty())
+            shared.emplace_back(static_cast<std::int32_t>(neighbour.id), std::move(segments));
+    }
+    // As LeftRightBoundaryCutter does: every neighbour takes its stretch
+    // away, the ones with higher ids make a piece of it.
+    const auto own_id = static_cast<std::int32_t>(id);
+    BoundarySegments::Ids rest = own.all();
+    BoundarySegments::Ids taken;
+    BoundarySegments::Ids left;
+    for (const auto& [neighbour_id, segments] : shared) {
+        if (neighbour_id == own_id)
+            continue;
+        BoundarySegments::split(rest, segments, taken, left);
+        if (taken.empty())
+            continue;
+        rest.swap(left);
+        if (neighbour_id > own_id)
+            pieces_.push_back({own.polyline(taken), own_id, neighbour_id});
+    }
+    if (!rest.empty())
+        pieces_.push_back({own.polyline(rest), own_id, -1});
+    return true;
+}
+
+void Polygons2OneAdjacentPolylinesConverterOper::cut_by_overlays(long long id, const IGeometryPtr& boundary)
+{
     LeftRightBoundaryCutter cutter(static_cast<std::int32_t>(id), boundary);
     if (!boundary->IsEmpty()) {
         ICursorPtr cursor = neighbours_.open(boundary, id);
         for (IRowPtr neighbour = cursor ? cursor->NextRow() : nullptr; neighbour; neighbour = cursor->NextRow()) {
             IGeometryPtr neighbour_shape = IFeaturePtr(neighbour)->ShapeCopy();
             if (neighbour_shape)
-                cutter.cut_by(static_cast<std::int32_t>(neighbour->OID()), simplified_boundary(neighbour_shape));
+                cutter.cut_by(static_cast<std::int32_t>(neighbour->OID()),
+                              polygon_boundary(neighbour_shape.get(), true));
         }
     }
     pieces_ = cutter.finish();

@@ -3,9 +3,13 @@
 // the object ids of the polygons on both sides; the rest of a boundary with
 // right id -1.
 #include <deque>
+#include <memory>
+#include <vector>
 
 #include "operations/shape/left_right_boundary_cutter.h"
+#include "operations/shape/boundary_segments.h"
 #include "operations/shape/multipart2singlepart_converter_oper.h"
+#include "operations/shape/neighbour_boundaries.h"
 #include "operations/shape/neighbour_search.h"
 
 class Polygons2OneAdjacentPolylinesConverterOper : public Multipart2SinglepartConverterOper {
@@ -21,7 +25,15 @@ protected:
     bool next(IRow* row) override;
 
 private:
+    // Where the polygon meets its neighbours only along whole segments and
+    // at vertices, the pieces come from comparing segments; false, with no
+    // pieces, where an overlay has to cut.
+    bool cut_along_shared_segments(long long id, const BoundarySegments& own);
+    void cut_by_overlays(long long id, const IGeometryPtr& boundary);
+
     NeighbourSearch neighbours_;
+    std::unique_ptr<NeighbourBoundaries> boundaries_;  // read at the first row
+    std::vector<NeighbourBoundaries::Neighbour> near_;
     long left_index_;
     long right_index_;
     std::deque<LeftRightBoundaryCutter::Piece> pieces_;

@@ -3,8 +3,12 @@
 // where its neighbours run along it, every piece with the polygon's
 // attributes.
 #include <deque>
+#include <memory>
+#include <vector>
 
+#include "operations/shape/boundary_segments.h"
 #include "operations/shape/multipart2singlepart_converter_oper.h"
+#include "operations/shape/neighbour_boundaries.h"
 #include "operations/shape/neighbour_search.h"
 
 class Polygons2TwoAdjacentPolylinesConverterOper : public Multipart2SinglepartConverterOper {
@@ -18,6 +22,14 @@ protected:
     bool next(IRow* row) override;
 
 private:
+    // Where the polygon meets its neighbours only along whole segments and
+    // at vertices, the pieces come from comparing segments; false, with no
+    // pieces, where an overlay has to cut.
+    bool cut_along_shared_segments(long long id, const BoundarySegments& own);
+    void cut_by_overlays(long long id, const IGeometryPtr& boundary);
+
     NeighbourSearch neighbours_;
+    std::unique_ptr<NeighbourBoundaries> boundaries_;  // read at the first row
+    std::vector<NeighbourBoundaries::Neighbour> near_;
     std::deque<IGeometryPtr> pieces_;
 };

@@ -176,6 +176,55 @@ TEST_F(Polygons2Polylines, TwoAdjacentPolylinesDuplicateSharedEdges)
               (std::vector<VARIANT>{VARIANT(1), VARIANT(1), VARIANT(2), VARIANT(2), VARIANT(3)}));
 }
 
+// Neighbours that share whole segments and vertices next to ones that meet
+// where a vertex lies inside another's segment (1 under 2 and 3), and an
+// island (6) filling the hole of 5.
+class Polygons2PolylinesMixedContacts : public Polygons2Polylines {
+protected:
+    void SetUp() override
+    {
+        input_ = create_table(files_.input, L"mixed", esriGeometryPolygon, {{L"NAME", esriFieldTypeString, 10}});
+        add_rows(input_, {{"POLYGON ((0 0,0 1,2 1,2 0,0 0))", {VARIANT(L"under")}},
+                          {"POLYGON ((0 1,0 2,1 2,1 1,0 1))", {VARIANT(L"left")}},
+                          {"POLYGON ((1 1,1 2,2 2,2 1,1 1))", {VARIANT(L"right")}},
+                          {"POLYGON ((2 1,2 2,3 2,3 1,2 1))", {VARIANT(L"beside")}},
+                          {"POLYGON ((10 0,10 3,13 3,13 0,10 0),(11 1,12 1,12 2,11 2,11 1))", {VARIANT(L"holed")}},
+                          {"POLYGON ((11 1,11 2,12 2,12 1,11 1))", {VARIANT(L"island")}}});
+    }
+};
+
+TEST_F(Polygons2PolylinesMixedContacts, SharedStretchesAreCutExactlyWhereverVerticesMeet)
+{
+    const std::vector<Stretch> expected = {
+        {1, 2, "LINESTRING (0 1,1 1)"},
+        {1, 3, "LINESTRING (1 1,2 1)"},
+        {1, -1, "LINESTRING (2 1,2 0,0 0,0 1)"},
+        {2, 3, "LINESTRING (1 1,1 2)"},
+        {2, -1, "LINESTRING (1 2,0 2,0 1)"},
+        {3, 4, "LINESTRING (2 1,2 2)"},
+        {3, -1, "LINESTRING (1 2,2 2)"},
+        {4, -1, "LINESTRING (2 2,3 2,3 1,2 1)"},
+        {5, 6, "LINESTRING (11 1,12 1,12 2,11 2,11 1)"},
+        {5, -1, "LINESTRING (10 0,10 3,13 3,13 0,10 0)"},
+    };
+    EXPECT_TRUE(stretches_are(run(input_, 1), expected));
+    EXPECT_TRUE(stretches_are(run<DescendingPolygons2Polylines>(input_, 1), expected));
+
+    // Each polygon's rest first, then its shared stretches from the last
+    // neighbour back to the first.
+    ITablePtr out = run(input_, 2);
+    EXPECT_TRUE(shapes_are(out, {"LINESTRING (2 1,2 0,0 0,0 1)", "LINESTRING (1 1,2 1)", "LINESTRING (0 1,1 1)",
+                                 "LINESTRING (1 2,0 2,0 1)", "LINESTRING (1 1,1 2)", "LINESTRING (0 1,1 1)",
+                                 "LINESTRING (1 2,2 2)", "LINESTRING (2 1,2 2)", "LINESTRING (1 1,1 2)",
+                                 "LINESTRING (1 1,2 1)", "LINESTRING (2 2,3 2,3 1,2 1)", "LINESTRING (2 1,2 2)",
+                                 "LINESTRING (10 0,10 3,13 3,13 0,10 0)", "LINESTRING (11 1,12 1,12 2,11 2,11 1)",
+                                 "LINESTRING (11 1,11 2,12 2,12 1,11 1)"}));
+    EXPECT_EQ(column_values(out, L"SRC"),
+              (std::vector<VARIANT>{VARIANT(1), VARIANT(1), VARIANT(1), VARIANT(2), VARIANT(2), VARIANT(2),
+                                    VARIANT(3), VARIANT(3), VARIANT(3), VARIANT(3), VARIANT(4), VARIANT(4),
+                                    VARIANT(5), VARIANT(5), VARIANT(6)}));
+}
+
 TEST_F(Polygons2Polylines, OneAdjacentPolylineNeedsTheIdFields)
 {
     ITablePtr out = create_table(files_.output, L"no_ids", esriGeometryPolyline, {{L"LEFT_FID", esriFieldTypeInteger}});

@@ -1,0 +1,32 @@
+#pragma once
+// A polygon boundary as plain coordinates: its paths one after another, for
+// comparing boundaries segment by segment without geometry objects.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "operations/shape/box_tree.h"
+
+struct XY {
+    double x;
+    double y;
+
+    bool operator==(const XY&) const = default;
+};
+
+struct BoundaryLines {
+    std::span<const XY> points;
+    // One past the last point of each path, counted from points' start.
+    std::span<const std::uint32_t> path_ends;
+    Box box;
+};
+
+// The segments of `own` that `other` has too, as the indices of their first
+// points, ascending; appended to `shared`. False when the two boundaries meet
+// any other way than along whole segments and at common vertices (a vertex
+// of one inside a segment of the other, crossing or partly overlapping
+// segments, a segment of no length): there only an overlay cuts exactly.
+bool match_shared_segments(const BoundaryLines& own, const BoundaryLines& other, std::vector<std::uint32_t>& shared);
+
+// The box around the points; without points an inverted box that meets none.
+Box box_of(std::span<const XY> points);

@@ -1,0 +1,37 @@
+#include "operations/shape/polygon_boundary.h"
+
+#include "operations/shape/boundary_lines.h"
+#include "operations/shape_utils.h"
+#include "platform/geometry/geometry_base.h"
+#include "platform/geometry/polycurve_base.h"
+#include "platform/geometry/interfaces.h"
+
+IGeometryPtr polygon_boundary(IGeometry* polygon, bool simplify_boundary)
+{
+    utils::simplify_geometry(polygon, true);
+    IGeometryPtr boundary = ITopologicalOperatorPtr(polygon)->Boundary();
+    if (simplify_boundary)
+        utils::simplify_geometry(boundary.get(), true);
+    return boundary;
+}
+
+bool append_boundary_lines(IGeometry* boundary, std::size_t first_point, std::vector<XY>& points,
+                           std::vector<std::uint32_t>& path_ends)
+{
+    auto& lines = geometry::implementation_as<geometry::PolycurveBase>(boundary, L"boundary");
+    if (lines.has_curves())
+        return false;
+    for (std::size_t i = 0; i < lines.part_count(); ++i) {
+        for (const geometry::Vertex& v : lines.part(i).vertices)
+            points.push_back({v.x, v.y});
+        path_ends.push_back(static_cast<std::uint32_t>(points.size() - first_point));
+    }
+    return true;
+}
+
+bool has_z_or_m(IGeometry* shape)
+{
+    IZAwarePtr z = shape;
+    IMAwarePtr m = shape;
+    return (z && z->ZAware()) || (m && m->MAware());
+}

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "operations/shape/boundary_lines.h"
+#include "operations/shape/box_tree.h"
+
+namespace velkor::test {
+namespace {
+
+BoundaryLines lines_of(const std::vector<XY>& points, const std::vector<std::uint32_t>& ends)
+{
+    return {points, ends, box_of(points)};
+}
+
+TEST(MatchSharedSegments, OnlyWholeSegmentsAndCommonVerticesAreRegularContacts)
+{
+    struct Case {
+        const char* name;
+        std::vector<XY> own;
+        std::vector<XY> other;
+        bool regular;
+        std::vector<std::uint32_t> shared;
+    };
+    const Case cases[] = {
+        {"same segment, either direction", {{0, 0}, {1, 0}, {1, 1}}, {{1, 1}, {1, 0}, {0, 0}}, true, {0, 1}},
+        {"on one line, going apart from a common vertex", {{0, 0}, {1, 0}}, {{1, 0}, {2, 0}}, true, {}},
+        {"corner", {{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, true, {}},
+        {"apart", {{0, 0}, {1, 0}}, {{0, 1}, {1, 1}}, true, {}},
+        {"a vertex inside a segment", {{0, 0}, {2, 0}}, {{1, 0}, {1, 1}}, false, {}},
+        {"overlapping in part", {{0, 0}, {2, 0}}, {{1, 0}, {3, 0}}, false, {}},
+        {"one inside the other", {{0, 0}, {3, 0}}, {{1, 0}, {2, 0}}, false, {}},
+        {"on one line the same way from a common vertex", {{0, 0}, {2, 0}}, {{0, 0}, {1, 0}}, false, {}},
+        {"crossing", {{0, 0}, {2, 2}}, {{0, 2}, {2, 0}}, false, {}},
+        {"a point of no length", {{0, 0}, {1, 0}}, {{1, 0}, {1, 0}, {1, 1}}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::uint32_t> own_end{static_cast<std::uint32_t>(c.own.size())};
+        const std::vector<std::uint32_t> other_end{static_cast<std::uint32_t>(c.other.size())};
+        std::vector<std::uint32_t> shared;
+        EXPECT_EQ(match_shared_segments(lines_of(c.own, own_end), lines_of(c.other, other_end), shared), c.regular);
+        if (c.regular) {
+            EXPECT_EQ(shared, c.shared);
+        }
+    }
+}
+
+TEST(MatchSharedSegments, SegmentsAreNumberedByTheirFirstPointAcrossPaths)
+{
+    // Two closed paths: the second ring's edge (2 0,2 1) is point 5's segment.
+    const std::vector<XY> own{{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}, {2, 0}, {2, 1}, {3, 1}, {3, 0}, {2, 0}};
+    const std::vector<std::uint32_t> own_ends{5, 10};
+    const std::vector<XY> other{{2, 1}, {2, 0}, {1.5, 0}, {1.5, 1}, {2, 1}};
+    const std::vector<std::uint32_t> other_end{5};
+    std::vector<std::uint32_t> shared;
+    EXPECT_TRUE(match_shared_segments(lines_of(own, own_ends), lines_of(other, other_end), shared));
+    EXPECT_EQ(shared, std::vector<std::uint32_t>{5});
+}
+
+TEST(BoxTree, FindsWhatAFullScanFinds)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> place(0.0, 1000.0);
+    std::uniform_real_distribution<double> size(0.0, 30.0);
+    auto some_box = [&]() {
+        const double x = place(random);
+        const double y = place(random);
+        return Box{x, y, x + size(random), y + size(random)};
+    };
+    std::vector<Box> boxes;
+    for (int i = 0; i < 5000; ++i)
+        boxes.push_back(some_box());
+    const BoxTree tree(boxes);
+    for (int q = 0; q < 200; ++q) {
+        const Box query = some_box();
+        std::vector<std::uint32_t> found;
+        tree.query(query, found);
+        std::sort(found.begin(), found.end());
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t i = 0; i < boxes.size(); ++i)
+            if (boxes[i].intersects(query))
+                expected.push_back(i);
+        ASSERT_EQ(found, expected);
+    }
+    std::vector<std::uint32_t> none;
+    BoxTree({}).query({0, 0, 1, 1}, none);
+    EXPECT_TRUE(none.empty());
+}
+
+}  // namespace
+}  // namespace velkor::test
