@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/geometry/geos_context.h"
 #include "platform/geometry/interfaces.h"
 #include "platform/geometry/point.h"
@@ -296,14 +298,22 @@ BENCHMARK(BM_PointInPolygon_Geos)->Unit(benchmark::kMillisecond);
 // The console table, and per benchmark the wall and CPU time of each run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal (the reporter made here does not see
+    // --benchmark_color).
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                Times& times = times_[run.run_name.function_name];
-                times.wall.push_back(run.GetAdjustedRealTime());
-                times.cpu.push_back(run.GetAdjustedCPUTime());
-            }
+        // Each run, or only the aggregates when the display asks for those
+        // alone: then their medians.
+        for (const Run& run : runs) {
+            const bool median_of_runs = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median_of_runs))
+                continue;
+            Times& times = (median_of_runs ? medians_ : times_)[run.run_name.function_name];
+            times.wall.push_back(run.GetAdjustedRealTime());
+            times.cpu.push_back(run.GetAdjustedCPUTime());
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -319,9 +329,10 @@ public:
                      {"PointInPolygon", "PointInPolygon_Ours", "PointInPolygon_Geos"},
                      {"PointInPolygon, new point", "PointInPolygon_OursNewPoint", "PointInPolygon_Geos"}};
         for (const auto& pair : pairs) {
-            const auto ours = times_.find(std::string("BM_") + pair.ours);
-            const auto geos = times_.find(std::string("BM_") + pair.geos);
-            if (ours == times_.end() || geos == times_.end())
+            const auto& source = times_.empty() ? medians_ : times_;
+            const auto ours = source.find(std::string("BM_") + pair.ours);
+            const auto geos = source.find(std::string("BM_") + pair.geos);
+            if (ours == source.end() || geos == source.end())
                 continue;
             std::printf("%-32s %6.2f  %6.2f\n", pair.label, median(ours->second.wall) / median(geos->second.wall),
                         median(ours->second.cpu) / median(geos->second.cpu));
@@ -338,7 +349,7 @@ private:
         const std::size_t n = values.size();
         return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
     }
-    std::map<std::string, Times> times_;
+    std::map<std::string, Times> times_, medians_;
 };
 
 }  // namespace
