@@ -66,11 +66,12 @@ private:
 }  // namespace
 
 ICursorPtr new_cursor(ITablePtr table, TableCore& core, CursorCore::Mode mode, bool recycling,
-                      std::unique_ptr<RowStream> rows)
+                      std::unique_ptr<RowStream> rows, std::vector<std::string> unread_columns)
 {
     if (core.is_spatial())
-        return com::make<FeatureCursor>(std::move(table), core, mode, recycling, std::move(rows));
-    return com::make<Cursor>(std::move(table), core, mode, recycling, std::move(rows));
+        return com::make<FeatureCursor>(std::move(table), core, mode, recycling, std::move(rows),
+                                        std::move(unread_columns));
+    return com::make<Cursor>(std::move(table), core, mode, recycling, std::move(rows), std::move(unread_columns));
 }
 
 }  // namespace gdb

@@ -3,12 +3,22 @@
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/row_access.h"
+#include "platform/geodatabase/sub_fields.h"
 
 namespace gdb {
 
-CursorCore::CursorCore(ITablePtr table, TableCore& core, Mode mode, bool recycling, std::unique_ptr<RowStream> rows)
-    : table_(std::move(table)), core_(core), mode_(mode), recycling_(recycling), rows_(std::move(rows))
+CursorCore::CursorCore(ITablePtr table, TableCore& core, Mode mode, bool recycling, std::unique_ptr<RowStream> rows,
+                       std::vector<std::string> unread_columns)
+    : table_(std::move(table)),
+      core_(core),
+      mode_(mode),
+      recycling_(recycling),
+      rows_(std::move(rows)),
+      unread_columns_(std::move(unread_columns))
 {
+    // Rows written back must hold every column.
+    if (mode_ != Mode::Search || !rows_)
+        unread_columns_.clear();
 }
 
 CursorCore::~CursorCore()
@@ -27,11 +37,19 @@ IRow* CursorCore::next_row()
 {
     if (mode_ == Mode::Insert)
         raise(E_FAIL, L"An insert cursor has no rows to fetch.");
+    if (!unread_columns_.empty()) {
+        core_.skip_columns(rows_.get(), unread_columns_);
+        partial_rows_ = true;
+        shape_unread_ = shape_among(unread_columns_);
+        unread_columns_.clear();
+    }
     auto feature = rows_ ? rows_->next() : nullptr;
     if (!feature) {
         current_ = nullptr;
         return nullptr;
     }
+    if (partial_rows_)
+        mark_partial(*feature, shape_unread_);
     if (recycling_ && current_) {
         if (RowData* data = row_data_of(current_)) {
             data->reset(std::move(feature));

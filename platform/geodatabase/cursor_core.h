@@ -2,6 +2,8 @@
 // What search, update and insert cursors share: the table, the rows to
 // walk, the current row, and the write batch an insert or update joins.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/row_stream.h"
@@ -13,7 +15,9 @@ class CursorCore {
 public:
     enum class Mode { Search, Update, Insert };
 
-    CursorCore(ITablePtr table, TableCore& core, Mode mode, bool recycling, std::unique_ptr<RowStream> rows);
+    // A search may leave columns unread (sub_fields.h).
+    CursorCore(ITablePtr table, TableCore& core, Mode mode, bool recycling, std::unique_ptr<RowStream> rows,
+               std::vector<std::string> unread_columns = {});
     ~CursorCore();
     CursorCore(const CursorCore&) = delete;
     CursorCore& operator=(const CursorCore&) = delete;
@@ -36,10 +40,13 @@ private:
     std::unique_ptr<RowStream> rows_;
     IRowPtr current_;
     bool in_batch_ = false;
+    std::vector<std::string> unread_columns_;  // until the first fetch
+    bool partial_rows_ = false;
+    bool shape_unread_ = false;
 };
 
 // A cursor object: also an IFeatureCursor when the table has a shape.
 ICursorPtr new_cursor(ITablePtr table, TableCore& core, CursorCore::Mode mode, bool recycling,
-                      std::unique_ptr<RowStream> rows);
+                      std::unique_ptr<RowStream> rows, std::vector<std::string> unread_columns = {});
 
 }  // namespace gdb

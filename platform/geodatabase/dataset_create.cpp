@@ -7,8 +7,10 @@
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/domain_bridge.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/file_gdb_catalog.h"
 #include "platform/geodatabase/geometry_bridge.h"
 #include "platform/geodatabase/ogr_schema.h"
+#include "platform/geodatabase/stored_spatial_reference.h"
 #include "platform/geodatabase/table_object.h"
 #include "platform/geodatabase/table_services.h"
 #include "platform/geodatabase/ascii_case.h"
@@ -97,7 +99,7 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
             raise(E_INVALIDARG, L"The shape field of '" + name + L"' has no geometry definition.");
         shape_type = definition->GeometryType();
         type = ogr_shape_type(shape_type, definition->HasZ(), definition->HasM());
-        sr = spatial_reference_to_ogr(definition->SpatialReference());
+        sr = spatial_reference_to_store(definition->SpatialReference(), workspace.kind());
         if (geodatabase)
             options.SetNameValue("GEOMETRY_NAME", to_utf8(shape->Name()).c_str());
         if (!shape->IsNullable() && geodatabase)
@@ -183,20 +185,32 @@ IFeatureDatasetPtr create_feature_dataset(WorkspaceCore& workspace, const std::w
     if (name.empty())
         raise(E_INVALIDARG, L"A feature dataset needs a name.");
     GDALDataset& dataset = workspace.dataset();
-    // GDAL makes a feature dataset with its first class; an empty one is
-    // left by creating a class in it and removing that class again.
-    const std::string placeholder = "velkor_new_feature_dataset";
+    const std::string fd_name = to_utf8(name);
+    if (FileGdbCatalog(workspace.path()).find(fd_name) || layer_index(dataset, fd_name) >= 0)
+        raise(E_INVALIDARG, L"The dataset '" + name + L"' already exists in '" + com::path_text(workspace.path()) + L"'.");
+    // GDAL makes a feature dataset with its first class and has no call for
+    // an empty one: a placeholder class is made in it and removed again.
+    // The placeholder is synced first, or its catalog entry would outlive it.
+    std::string placeholder = "velkor_new_feature_dataset";
+    while (layer_index(dataset, placeholder) >= 0)
+        placeholder += "_";
     auto ogr_sr = spatial_reference_to_ogr(sr);
     CPLStringList options;
-    options.SetNameValue("FEATURE_DATASET", to_utf8(name).c_str());
+    options.SetNameValue("FEATURE_DATASET", fd_name.c_str());
     workspace.detach_streams();
-    GdalErrorScope quiet;
-    OGRLayer* created = dataset.CreateLayer(placeholder.c_str(), ogr_sr.get(), wkbPoint, options.List());
-    if (!created)
-        raise_gdal(E_FAIL, L"Cannot create the feature dataset '" + name + L"'");
-    const int index = layer_index(dataset, placeholder);
-    if (index >= 0)
-        dataset.DeleteLayer(index);
+    {
+        GdalErrorScope quiet;
+        OGRLayer* created = dataset.CreateLayer(placeholder.c_str(), ogr_sr.get(), wkbPoint, options.List());
+        if (!created)
+            raise_gdal(E_FAIL, L"Cannot create the feature dataset '" + name + L"'");
+        const OGRErr synced = created->SyncToDisk();
+        const int index = layer_index(dataset, placeholder);
+        if (index >= 0)
+            dataset.DeleteLayer(index);
+        if (synced != OGRERR_NONE)
+            raise_gdal(E_FAIL, L"Cannot create the feature dataset '" + name + L"'");
+    }
+    workspace.note_write();
     return open_feature_dataset(workspace.object(), name);
 }
 

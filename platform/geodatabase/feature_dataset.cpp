@@ -6,6 +6,8 @@
 #include "platform/geodatabase/geometry_types.h"
 #include "platform/geodatabase/dataset_create.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/file_gdb_catalog.h"
+#include "platform/geodatabase/geometry_bridge.h"
 #include "platform/geodatabase/list_enum.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/table_object.h"
@@ -14,33 +16,15 @@
 #include "platform/geodatabase/utf8.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "platform/geodatabase/workspace_object.h"
+#include "platform/geometry/geometry_factory.h"
 
 namespace gdb {
 namespace {
 
-std::vector<std::string> feature_dataset_names(WorkspaceCore& core)
-{
-    if (core.kind() != WorkspaceKind::FileGdb)
-        return {};
-    GdalErrorScope quiet;
-    auto root = core.dataset().GetRootGroup();
-    return root ? root->GetGroupNames() : std::vector<std::string>{};
-}
-
-std::vector<std::string> classes_in(WorkspaceCore& core, const std::string& feature_dataset)
-{
-    GdalErrorScope quiet;
-    auto root = core.dataset().GetRootGroup();
-    if (!root)
-        return {};
-    auto group = root->OpenGroup(feature_dataset);
-    return group ? group->GetVectorLayerNames() : std::vector<std::string>{};
-}
-
-class FeatureDataset final : public com::Object<IFeatureDataset, IDataset> {
+class FeatureDataset final : public com::Object<IFeatureDataset, IDataset, IGeoDataset> {
 public:
-    FeatureDataset(IWorkspacePtr workspace, WorkspaceCore& core, std::string name)
-        : workspace_(std::move(workspace)), core_(core), name_(std::move(name))
+    FeatureDataset(IWorkspacePtr workspace, WorkspaceCore& core, std::string name, ISpatialReferencePtr sr)
+        : workspace_(std::move(workspace)), core_(core), name_(std::move(name)), sr_(std::move(sr))
     {
     }
 
@@ -64,12 +48,7 @@ public:
     IWorkspacePtr Workspace() const override { return workspace_; }
     IEnumDatasetPtr Subsets() const override
     {
-        std::vector<IDatasetPtr> items;
-        GdalErrorScope quiet;
-        for (const std::string& layer_name : classes_in(core_, name_))
-            if (OGRLayer* layer = core_.dataset().GetLayerByName(layer_name.c_str()))
-                items.emplace_back(table_object(core_, *layer));
-        return make_list_enum<IEnumDataset, IDataset>(std::move(items));
+        return make_list_enum<IEnumDataset, IDataset>(classes());
     }
     bool CanCopy() const override { return false; }
     INamePtr Copy(const std::wstring&, IWorkspace*) override
@@ -81,10 +60,38 @@ public:
     bool CanRename() const override { return false; }
     void Rename(const std::wstring&) override { raise(E_NOTIMPL, L"Feature datasets cannot be renamed."); }
 
+    ISpatialReferencePtr SpatialReference() const override { return sr_; }
+    // The envelope of its classes' extents.
+    IEnvelopePtr Extent() const override
+    {
+        IEnvelopePtr extent = create_geometry(esriGeometryEnvelope);
+        extent->put_SpatialReference(sr_);
+        for (const IDatasetPtr& item : classes())
+            if (IGeoDatasetPtr geo = item)
+                if (IEnvelopePtr part = geo->Extent(); part && !part->IsEmpty())
+                    extent->Union(part);
+        return extent;
+    }
+
 private:
+    std::vector<IDatasetPtr> classes() const
+    {
+        std::vector<IDatasetPtr> items;
+        const FileGdbCatalog catalog(core_.path());
+        const FeatureDatasetEntry* entry = catalog.find(name_);
+        if (!entry)
+            return items;
+        GdalErrorScope quiet;
+        for (const std::string& layer_name : entry->classes)
+            if (OGRLayer* layer = core_.dataset().GetLayerByName(layer_name.c_str()))
+                items.emplace_back(table_object(core_, *layer));
+        return items;
+    }
+
     IWorkspacePtr workspace_;
     WorkspaceCore& core_;
     std::string name_;
+    ISpatialReferencePtr sr_;
 };
 
 }  // namespace
@@ -92,11 +99,9 @@ private:
 std::wstring feature_dataset_of(const TableCore& core)
 {
     WorkspaceCore& workspace = core.workspace();
-    for (const std::string& name : feature_dataset_names(workspace))
-        for (const std::string& layer : classes_in(workspace, name))
-            if (EQUAL(layer.c_str(), core.layer_name().c_str()))
-                return from_utf8(name);
-    return {};
+    if (workspace.kind() != WorkspaceKind::FileGdb)
+        return {};
+    return from_utf8(FileGdbCatalog(workspace.path()).feature_dataset_of(core.layer_name()));
 }
 
 IFeatureDatasetPtr open_feature_dataset(IWorkspace* workspace, const std::wstring& name)
@@ -104,17 +109,23 @@ IFeatureDatasetPtr open_feature_dataset(IWorkspace* workspace, const std::wstrin
     WorkspaceCore* core = workspace_core_of(workspace);
     if (!core)
         raise(E_INVALIDARG, L"The workspace holds no feature datasets.");
-    for (const std::string& existing : feature_dataset_names(*core))
-        if (iequals(from_utf8(existing), name))
-            return com::make<FeatureDataset>(IWorkspacePtr(workspace), *core, existing);
+    if (core->kind() == WorkspaceKind::FileGdb) {
+        const FileGdbCatalog catalog(core->path());
+        if (const FeatureDatasetEntry* entry = catalog.find(to_utf8(name)))
+            return com::make<FeatureDataset>(IWorkspacePtr(workspace), *core, entry->name,
+                                             spatial_reference_from_ogr(entry->spatial_reference.get()));
+    }
     raise(E_FAIL, L"The feature dataset '" + name + L"' does not exist in '" + com::path_text(core->path()) + L"'.");
 }
 
 std::vector<std::wstring> workspace_feature_datasets(WorkspaceCore& core)
 {
     std::vector<std::wstring> names;
-    for (const std::string& name : feature_dataset_names(core))
-        names.push_back(from_utf8(name));
+    if (core.kind() != WorkspaceKind::FileGdb)
+        return names;
+    const FileGdbCatalog catalog(core.path());
+    for (const FeatureDatasetEntry& entry : catalog.feature_datasets())
+        names.push_back(from_utf8(entry.name));
     return names;
 }
 

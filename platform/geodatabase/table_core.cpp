@@ -12,6 +12,8 @@
 #include "platform/geodatabase/ogr_schema.h"
 #include "platform/geodatabase/row_stream.h"
 #include "platform/geodatabase/shape_measures.h"
+#include "platform/geodatabase/stored_spatial_reference.h"
+#include "platform/geodatabase/sub_fields.h"
 #include "platform/geodatabase/utf8.h"
 
 namespace gdb {
@@ -85,7 +87,7 @@ void TableCore::build_schema()
         shape_type_ = esri_shape_type(geometry.GetType());
         has_z_ = OGR_GT_HasZ(geometry.GetType()) != 0;
         has_m_ = OGR_GT_HasM(geometry.GetType()) != 0;
-        reference_ = ClassReference(spatial_reference_from_ogr(geometry.GetSpatialRef()));
+        reference_ = ClassReference(stored_spatial_reference(geometry.GetSpatialRef(), kind));
         IGeometryDefEditPtr definition = new_geometry_def();
         definition->put_GeometryType(shape_type_);
         definition->put_HasZ(has_z_);
@@ -173,6 +175,8 @@ void TableCore::claim_layer(RowStream* reader)
         reader_ = nullptr;
         previous->detach();
     }
+    if (skipping_for_ && skipping_for_ != reader)
+        read_all_columns();
     reader_ = reader;
     if (!reader) {
         GdalErrorScope quiet;
@@ -186,6 +190,8 @@ void TableCore::release_layer(RowStream* reader)
 {
     if (reader_ == reader)
         reader_ = nullptr;
+    if (skipping_for_ == reader)
+        read_all_columns();
 }
 
 void TableCore::detach_stream()
@@ -194,10 +200,42 @@ void TableCore::detach_stream()
         reader_ = nullptr;
         previous->detach();
     }
+    read_all_columns();
+}
+
+void TableCore::skip_columns(RowStream* reader, const std::vector<std::string>& columns)
+{
+    // The current reader leaves first: a driver may restart its reading
+    // when the columns change.
+    detach_stream();
+    if (columns.empty())
+        return;
+    CPLStringList list;
+    for (const std::string& column : columns)
+        list.AddString(column.c_str());
+    GdalErrorScope quiet;
+    if (layer().SetIgnoredFields(const_cast<const char**>(list.List())) == OGRERR_NONE)
+        skipping_for_ = reader;
+    else
+        layer().SetIgnoredFields(nullptr);
+}
+
+void TableCore::read_all_columns()
+{
+    if (!skipping_for_)
+        return;
+    skipping_for_ = nullptr;
+    if (layer_) {
+        GdalErrorScope quiet;
+        layer_->SetIgnoredFields(nullptr);
+    }
 }
 
 std::unique_ptr<OGRFeature> TableCore::read(GIntBig fid)
 {
+    // A fresh read gives every column.
+    if (skipping_for_)
+        detach_stream();
     GdalErrorScope quiet;
     return std::unique_ptr<OGRFeature>(layer().GetFeature(fid));
 }
@@ -263,6 +301,8 @@ void TableCore::check_writable() const
 GIntBig TableCore::insert(OGRFeature& feature)
 {
     check_writable();
+    if (skipping_for_)
+        detach_stream();
     fill_maintained(feature);
     feature.SetFID(OGRNullFID);
     GdalErrorScope quiet;
@@ -277,6 +317,15 @@ GIntBig TableCore::insert(OGRFeature& feature)
 void TableCore::update(OGRFeature& feature)
 {
     check_writable();
+    if (skipping_for_)
+        detach_stream();
+    if (is_partial(feature)) {
+        const std::unique_ptr<OGRFeature> stored = read(feature.GetFID());
+        if (!stored)
+            raise(E_FAIL, L"Cannot store row " + std::to_wstring(feature.GetFID()) + L" of '" + name() +
+                              L"': it is no longer stored.");
+        complete_partial(feature, *stored);
+    }
     fill_maintained(feature);
     GdalErrorScope quiet;
     if (layer().SetFeature(&feature) != OGRERR_NONE)
@@ -287,6 +336,8 @@ void TableCore::update(OGRFeature& feature)
 void TableCore::remove(GIntBig fid)
 {
     check_writable();
+    if (skipping_for_)
+        detach_stream();
     GdalErrorScope quiet;
     if (layer().DeleteFeature(fid) != OGRERR_NONE)
         raise_gdal(E_FAIL, L"Cannot delete row " + std::to_wstring(fid) + L" of '" + name() + L"'");

@@ -89,6 +89,9 @@ public:
     void claim_layer(RowStream* reader);
     void release_layer(RowStream* reader);
     void detach_stream();
+    // The layer skips these columns while the reader reads it (sub_fields.h);
+    // anyone else who uses the layer first makes it whole again.
+    void skip_columns(RowStream* reader, const std::vector<std::string>& columns);
     std::unique_ptr<OGRFeature> read(GIntBig fid);
     long count(const FilterSpec& spec);
     std::unique_ptr<OGRFeature> new_feature() const;
@@ -110,12 +113,14 @@ private:
     void build_schema();
     void fill_maintained(OGRFeature& feature) const;
     void check_writable() const;
+    void read_all_columns();
 
     WorkspaceCore& workspace_;
     OGRLayer* layer_;
     std::string layer_name_;
     IUnknown* object_ = nullptr;
     RowStream* reader_ = nullptr;
+    RowStream* skipping_for_ = nullptr;  // the reader the layer skips columns for
 
     IFieldsPtr fields_;
     std::vector<FieldBinding> bindings_;

@@ -8,6 +8,7 @@
 #include "platform/geodatabase/geometry_types.h"
 #include "platform/geodatabase/relationship_class.h"
 #include "platform/geodatabase/row_access.h"
+#include "platform/geodatabase/sub_fields.h"
 #include "platform/geodatabase/table_services.h"
 #include "platform/geodatabase/workspace_factory.h"
 
@@ -111,9 +112,14 @@ protected:
     ICursorPtr cursor(CursorCore::Mode mode, IQueryFilter* filter, bool recycling)
     {
         std::unique_ptr<RowStream> rows;
-        if (mode != CursorCore::Mode::Insert)
-            rows = std::make_unique<RowStream>(core(), make_filter_spec(filter, core()));
-        return new_cursor(self_table(), core(), mode, recycling, std::move(rows));
+        std::vector<std::string> unread;
+        if (mode != CursorCore::Mode::Insert) {
+            FilterSpec spec = make_filter_spec(filter, core());
+            if (mode == CursorCore::Mode::Search)
+                unread = unread_columns(filter, core(), spec);
+            rows = std::make_unique<RowStream>(core(), std::move(spec));
+        }
+        return new_cursor(self_table(), core(), mode, recycling, std::move(rows), std::move(unread));
     }
 
 private:

@@ -2,6 +2,7 @@
 #include <gdal_priv.h>
 
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/file_gdb_catalog.h"
 #include "platform/geodatabase/list_enum.h"
 #include "platform/geodatabase/table_object.h"
 #include "platform/geodatabase/table_services.h"
@@ -31,13 +32,10 @@ std::vector<Entry> entries(WorkspaceCore& core)
     GdalErrorScope quiet;
     std::vector<std::string> nested;
     if (core.kind() == WorkspaceKind::FileGdb) {
-        if (auto root = dataset.GetRootGroup()) {
-            for (const std::string& group : root->GetGroupNames()) {
-                result.push_back({from_utf8(group), esriDTFeatureDataset});
-                if (auto opened = root->OpenGroup(group))
-                    for (const std::string& layer : opened->GetVectorLayerNames())
-                        nested.push_back(layer);
-            }
+        const FileGdbCatalog catalog(core.path());
+        for (const FeatureDatasetEntry& entry : catalog.feature_datasets()) {
+            result.push_back({from_utf8(entry.name), esriDTFeatureDataset});
+            nested.insert(nested.end(), entry.classes.begin(), entry.classes.end());
         }
     }
     for (int i = 0; i < dataset.GetLayerCount(); ++i) {
