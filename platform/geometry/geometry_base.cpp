@@ -175,6 +175,9 @@ const GEOSGeom_t* GeometryBase::geos()
 
 const GEOSPrepGeom_t* GeometryBase::prepared_geos()
 {
+    // The common case first: one check of the version, not two.
+    if (prepared_ && geos_version_ == version())
+        return prepared_.get();
     const GEOSGeometry* plain = geos();
     if (prepared_)
         return prepared_.get();
@@ -243,13 +246,10 @@ void raise_wrong_class(const wchar_t* argument)
     raise(E_INVALIDARG, std::wstring(L"The ") + argument + L" is not of the geometry type this call needs.");
 }
 
-GeometryBase& implementation_of(IGeometry* geometry, const wchar_t* argument)
+void raise_not_ours(IGeometry* geometry, const wchar_t* argument)
 {
     require(geometry, argument);
-    GeometryBase* implementation = geometry->implementation();
-    if (!implementation)
-        raise(E_INVALIDARG, std::wstring(L"The ") + argument + L" is not a geometry of this library.");
-    return *implementation;
+    raise(E_INVALIDARG, std::wstring(L"The ") + argument + L" is not a geometry of this library.");
 }
 
 GeometryBase& implementation_of(IUnknown* geometry, const wchar_t* argument)

@@ -49,6 +49,12 @@ public:
     // predicate asked of one version, so one-off tests do not pay for it.
     const GEOSGeom_t* geos();
     const GEOSPrepGeom_t* prepared_geos();
+    // Whether the kept GEOS form matches the current coordinates.
+    bool has_current_geos() { return geos_ && geos_version_ == version(); }
+    // The location of a point; null for every other geometry. Tests of a
+    // point against a prepared geometry go by it, without keeping a GEOS
+    // form in the point.
+    virtual const Vertex* point_vertex() { return nullptr; }
 
     // Records a change made from outside (a vertex enumerator writing Z).
     void touch() { modified(); }
@@ -88,10 +94,18 @@ private:
 };
 
 [[noreturn]] void raise_wrong_class(const wchar_t* argument);
+// E_POINTER for a null geometry, E_INVALIDARG for one of another library.
+[[noreturn]] void raise_not_ours(IGeometry* geometry, const wchar_t* argument);
 
 // Our implementation behind an interface pointer; raises E_INVALIDARG for a
 // geometry of another implementation and E_POINTER for null.
-GeometryBase& implementation_of(IGeometry* geometry, const wchar_t* argument);
+inline GeometryBase& implementation_of(IGeometry* geometry, const wchar_t* argument)
+{
+    if (geometry)
+        if (GeometryBase* implementation = geometry->implementation())
+            return *implementation;
+    raise_not_ours(geometry, argument);
+}
 GeometryBase& implementation_of(IUnknown* geometry, const wchar_t* argument);
 
 // Our implementation of class T behind an interface pointer; E_INVALIDARG

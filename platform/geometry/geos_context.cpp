@@ -11,6 +11,10 @@ namespace geometry {
 
 namespace {
 
+// The handle of the thread's context as a plain thread-local value: reading it
+// costs no guard check, and each geometry call asks for it several times.
+thread_local GEOSContextHandle_t current_handle = nullptr;
+
 // One per thread: the handle and the last error message GEOS reported on it.
 class ThreadContext {
 public:
@@ -18,7 +22,11 @@ public:
     {
         GEOSContext_setErrorMessageHandler_r(handle_, &ThreadContext::on_error, this);
     }
-    ~ThreadContext() { GEOS_finish_r(handle_); }
+    ~ThreadContext()
+    {
+        current_handle = nullptr;
+        GEOS_finish_r(handle_);
+    }
     ThreadContext(const ThreadContext&) = delete;
     ThreadContext& operator=(const ThreadContext&) = delete;
 
@@ -45,7 +53,9 @@ ThreadContext& thread_context()
 
 GEOSContextHandle_t geos_context()
 {
-    return thread_context().handle();
+    if (GEOSContextHandle_t handle = current_handle)
+        return handle;
+    return current_handle = thread_context().handle();
 }
 
 void raise_geos_failure(const char* operation)
@@ -62,13 +72,6 @@ GeosGeometryPtr checked(GEOSGeometry* result, const char* operation)
     if (!result)
         raise_geos_failure(operation);
     return GeosGeometryPtr(result);
-}
-
-bool checked_predicate(char result, const char* operation)
-{
-    if (result == 2)
-        raise_geos_failure(operation);
-    return result == 1;
 }
 
 void GeosGeometryDeleter::operator()(GEOSGeom_t* geometry) const noexcept

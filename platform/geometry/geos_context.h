@@ -16,6 +16,11 @@ GEOSContextHandle_t geos_context();
 // Takes ownership of a GEOS result, raising for a failed (null) one.
 GeosGeometryPtr checked(GEOSGeometry* result, const char* operation);
 // A GEOS predicate result: 0 or 1, raising for 2 (failure).
-bool checked_predicate(char result, const char* operation);
+inline bool checked_predicate(char result, const char* operation)
+{
+    if (result == 2)
+        raise_geos_failure(operation);
+    return result == 1;
+}
 
 }  // namespace geometry

@@ -17,6 +17,9 @@ class PartGeometryBase : public virtual GeometryBase,
 public:
     esriGeometryDimension Dimension() override { return esriGeometry1Dimension; }
     bool IsEmpty() override { return data_.vertices.empty(); }
+    // Final, so that a polygon or polyline asks its parts without a virtual
+    // call each (it does on every use of its GEOS form).
+    std::uint64_t version() final { return GeometryBase::version(); }
     void SetEmpty() override;
     bool IsEqual(IClone* other) override;
 

@@ -276,6 +276,12 @@ bool PathData::drop_repeated_vertices()
 
 bool PathData::has_repeated_vertices() const
 {
+    if (shapes.empty()) {
+        for (std::size_t i = 1; i < vertices.size(); ++i)
+            if (vertices[i].same_xy(vertices[i - 1]))
+                return true;
+        return false;
+    }
     for (std::size_t i = 0; i < segment_count(); ++i)
         if (vertices[i].same_xy(vertices[i + 1]) && !shape(i).is_curve())
             return true;
@@ -332,8 +338,17 @@ double PathData::signed_area() const
         return 0.0;
     const double ox = vertices.front().x, oy = vertices.front().y;
     double area = 0.0;
-    for (std::size_t i = 0; i < segment_count(); ++i)
-        area += segment_area(vertices[i], vertices[i + 1], shape(i), ox, oy);
+    if (shapes.empty()) {
+        // All straight: the chords alone, without asking each segment's shape.
+        for (std::size_t i = 0; i + 1 < vertices.size(); ++i) {
+            const double x0 = vertices[i].x - ox, y0 = vertices[i].y - oy;
+            const double x1 = vertices[i + 1].x - ox, y1 = vertices[i + 1].y - oy;
+            area += 0.5 * (x0 * y1 - x1 * y0);
+        }
+    } else {
+        for (std::size_t i = 0; i < segment_count(); ++i)
+            area += segment_area(vertices[i], vertices[i + 1], shape(i), ox, oy);
+    }
     if (!is_closed())
         area += segment_area(vertices.back(), vertices.front(), straight_segment, ox, oy);
     return area;

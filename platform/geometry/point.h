@@ -34,6 +34,7 @@ public:
     void visit_vertices(const std::function<void(std::span<geometry::Vertex>)>& visit) override;
     void assign_contents(geometry::GeometryBase& source) override;
 
+    const geometry::Vertex* point_vertex() override { return &vertex_; }
     const geometry::Vertex& vertex() const { return vertex_; }
     void set_vertex(const geometry::Vertex& v);
 

@@ -1,5 +1,6 @@
 #include "platform/geometry/relational_operator_base.h"
 
+#include <optional>
 #include <string>
 
 #include "platform/geometry/geometry_error.h"
@@ -19,15 +20,42 @@ bool valid_pattern(const std::wstring& relation)
     return true;
 }
 
+// A point made for one test and freed after it.
+class ScratchPoint {
+public:
+    ScratchPoint(GEOSContextHandle_t context, const Vertex& v)
+        : context_(context), point_(GEOSGeom_createPointFromXY_r(context, v.x, v.y))
+    {
+        if (!point_)
+            raise_geos_failure("Point");
+    }
+    ~ScratchPoint() { GEOSGeom_destroy_r(context_, point_); }
+    ScratchPoint(const ScratchPoint&) = delete;
+    ScratchPoint& operator=(const ScratchPoint&) = delete;
+
+    const GEOSGeometry* get() const { return point_; }
+
+private:
+    GEOSContextHandle_t context_;
+    GEOSGeometry* point_;
+};
+
 }  // namespace
 
 bool RelationalOperatorBase::evaluate(IGeometry* other, Predicate predicate)
 {
     GeometryBase& that = implementation_of(other, L"other geometry");
     const GEOSContextHandle_t context = geos_context();
-    const GEOSGeometry* b = that.geos();
     if (predicate != Predicate::equals) {
         if (const GEOSPreparedGeometry* prepared = prepared_geos()) {
+            // A point moved from test to test would need a new GEOS form each
+            // time: it goes by its coordinates, and keeps none (predicates
+            // are planar, so Z plays no part).
+            std::optional<ScratchPoint> scratch;
+            const Vertex* point = that.point_vertex();
+            if (point && !point->is_empty() && !that.has_current_geos())
+                scratch.emplace(context, *point);
+            const GEOSGeometry* b = scratch ? scratch->get() : that.geos();
             switch (predicate) {
             case Predicate::contains:
                 return checked_predicate(GEOSPreparedContains_r(context, prepared, b), "Contains");
@@ -49,6 +77,7 @@ bool RelationalOperatorBase::evaluate(IGeometry* other, Predicate predicate)
         }
     }
     const GEOSGeometry* a = geos();
+    const GEOSGeometry* b = that.geos();
     switch (predicate) {
     case Predicate::contains:
         return checked_predicate(GEOSContains_r(context, a, b), "Contains");

@@ -3,6 +3,7 @@
 #include "platform/com/com_error.h"
 #include "platform/geometry/envelope.h"
 #include "platform/geometry/interfaces.h"
+#include "platform/geometry/point.h"
 #include "tests/platform/geometry/geometry_wkt.h"
 
 using velkor::test::from_wkt;
@@ -35,6 +36,53 @@ TEST(Relations, PredicatesHaveTheirOgcMeaning)
             EXPECT_EQ(square->Overlaps(other), c.overlaps) << c.other;
             EXPECT_EQ(square->Crosses(other), c.crosses) << c.other;
         }
+}
+
+// Tests of a prepared area go by the point's coordinates; they must follow
+// every move of the point and every change of the area.
+TEST(Relations, OnePointMovedBetweenTestsOfAPreparedArea)
+{
+    IGeometryPtr area = from_wkt("POLYGON ((0 0,0 10,10 10,10 0,0 0))");
+    IRelationalOperatorPtr relation(area);
+    IPointPtr point = com::make<Point>();
+    const struct {
+        double x, y;
+        bool contains, touches, disjoint;
+    } places[] = {
+        {5, 5, true, false, false},
+        {10, 5, false, true, false},
+        {20, 5, false, false, true},
+    };
+    for (int round = 0; round < 3; ++round)
+        for (const auto& p : places) {
+            point->PutCoords(p.x, p.y);
+            EXPECT_EQ(relation->Contains(point), p.contains) << p.x;
+            EXPECT_EQ(relation->Touches(point), p.touches) << p.x;
+            EXPECT_EQ(relation->Disjoint(point), p.disjoint) << p.x;
+            EXPECT_EQ(IRelationalOperatorPtr(point)->Within(area), p.contains) << p.x;
+        }
+
+    // A Z plays no part; a GEOS form the point keeps from other work is used
+    // while current and passed over once the point moves.
+    point->PutCoords(5, 5);
+    point->put_Z(100);
+    EXPECT_TRUE(relation->Contains(point));
+    ITopologicalOperatorPtr(point)->Buffer(1);
+    EXPECT_TRUE(relation->Contains(point));
+    point->PutCoords(15, 5);
+    EXPECT_FALSE(relation->Contains(point));
+
+    point->SetEmpty();
+    EXPECT_FALSE(relation->Contains(point));
+    EXPECT_TRUE(relation->Disjoint(point));
+
+    // The prepared form follows a change of the area.
+    point->PutCoords(25, 5);
+    EXPECT_FALSE(relation->Contains(point));
+    IGeometryCollectionPtr(area)->AddGeometry(
+        IGeometryCollectionPtr(from_wkt("POLYGON ((20 0,20 10,30 10,30 0,20 0))"))->Geometry(0));
+    EXPECT_TRUE(relation->Contains(point));
+    EXPECT_TRUE(relation->Contains(point));
 }
 
 TEST(Relations, EqualsRelateAndTheEnvelopeBounds)
