@@ -25,10 +25,18 @@ WorkspaceCore::~WorkspaceCore()
     if (dataset_) {
         // A session or batch still open when the last reference goes: keep
         // what a batch wrote, drop what an unfinished session wrote.
-        if (editing_)
+        if (editing_) {
             dataset_->RollbackTransaction();
-        else if (batch_transaction_)
+        } else if (kind_ == WorkspaceKind::GeoPackage) {
+            // What GDAL writes at close (spatial indexes, extents, counts)
+            // goes into one transaction instead of one per statement.
+            const bool open = batch_transaction_ || dataset_->StartTransaction(TRUE) == OGRERR_NONE;
+            dataset_->FlushCache(false);
+            if (open)
+                dataset_->CommitTransaction();
+        } else if (batch_transaction_) {
             dataset_->CommitTransaction();
+        }
         GDALClose(dataset_);
     }
 }
