@@ -125,6 +125,32 @@ TEST_P(RowUpdateKinds, StoringARowDeletedMeanwhileFails)
     EXPECT_EQ(areas_->FeatureCount(nullptr), 2);
 }
 
+TEST_P(RowUpdateKinds, AnAbortedOperationUndoesOnlyItsAttributeUpdates)
+{
+    IWorkspaceEditPtr edit = workspace_;
+    if (!edit)
+        GTEST_SKIP() << "no edit sessions";
+    auto relabel = [&](const wchar_t* label) {
+        IFeatureCursorPtr cursor = areas_->Update(nullptr, false);
+        for (IFeaturePtr f = cursor->NextFeature(); f; f = cursor->NextFeature()) {
+            f->put_Value(label_, VARIANT(std::wstring(label)));
+            cursor->UpdateFeature(f);
+        }
+    };
+    edit->StartEditing(false);
+    edit->StartEditOperation();
+    relabel(L"one");
+    edit->StopEditOperation();
+    edit->StartEditOperation();
+    relabel(L"two");
+    EXPECT_EQ(areas_->GetFeature(ids_[0])->Value(label_).bstrVal(), L"two");
+    edit->AbortEditOperation();
+    edit->StopEditing(true);
+    for (long long id : ids_)
+        EXPECT_EQ(areas_->GetFeature(id)->Value(label_).bstrVal(), L"one");
+    EXPECT_EQ(found_in("POLYGON ((10.5 10.5,10.5 11,11 11,11 10.5,10.5 10.5))"), std::vector<long long>{ids_[1]});
+}
+
 INSTANTIATE_TEST_SUITE_P(All, RowUpdateKinds, ::testing::Values(Kind::FileGdb, Kind::Shapefile, Kind::GeoPackage),
                          [](const auto& info) { return std::string(kind_name(info.param)); });
 
