@@ -55,6 +55,9 @@ void RowData::put_value(long index, const VARIANT& value)
         return;
     }
     core_.put_value(*feature_, index, value);
+    // Buffers are inserted whole; only stored rows need to know what changed.
+    if (is_buffer_)
+        return;
     const int ogr_index = core_.binding(index).ogr_index;
     if (std::find(changed_fields_.begin(), changed_fields_.end(), ogr_index) == changed_fields_.end())
         changed_fields_.push_back(ogr_index);
