@@ -129,7 +129,25 @@ bool AttributeUpdate::write(const OGRFeature& feature, const std::vector<int>& f
     const int status = sqlite3_step(statement);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
-    return status == SQLITE_DONE && sqlite3_changes(db_) > 0;
+    if (status != SQLITE_DONE || sqlite3_changes(db_) == 0)
+        return false;
+    if (!marked_changed_)
+        mark_changed();
+    return true;
+}
+
+void AttributeUpdate::mark_changed()
+{
+    // What OGR does for a layer it wrote: the table's change time.
+    marked_changed_ = true;
+    sqlite3_stmt* statement = nullptr;
+    const char* sql = "UPDATE gpkg_contents SET last_change = strftime('%Y-%m-%dT%H:%M:%fZ', 'now') "
+                      "WHERE lower(table_name) = lower(?)";
+    if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(statement, 1, layer_.GetName(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(statement);
+    }
+    sqlite3_finalize(statement);
 }
 
 }  // namespace gdb

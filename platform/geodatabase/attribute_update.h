@@ -33,6 +33,7 @@ private:
     bool handles(const OGRFeature& feature, const std::vector<int>& fields) const;
     sqlite3_stmt* statement_for(const OGRFeature& feature, const std::vector<int>& fields);
     void bind(const OGRFeature& feature, const std::vector<int>& fields, sqlite3_stmt* statement) const;
+    void mark_changed();
 
     sqlite3* db_;
     OGRLayer& layer_;
@@ -41,6 +42,7 @@ private:
     std::vector<int> columns_;
     sqlite3_stmt* statement_ = nullptr;
     std::vector<int> set_fields_;
+    bool marked_changed_ = false;
 };
 
 }  // namespace gdb
