@@ -11,12 +11,21 @@ namespace gdb {
 namespace {
 
 const char* const savepoint_name = "velkor_edit_operation";
+// Negative: KiB, not pages.
+const char* const cache_pragma = "PRAGMA cache_size = -65536";
 
 }  // namespace
 
 WorkspaceCore::WorkspaceCore(WorkspaceKind kind, std::filesystem::path path, GDALDataset* dataset)
     : kind_(kind), path_(std::move(path)), dataset_(dataset)
 {
+    if (dataset_ && kind_ == WorkspaceKind::GeoPackage) {
+        // SQLite's default 2 MiB page cache spills a large transaction's
+        // pages to the file mid-way, syncing the journal each time.
+        GdalErrorScope quiet;
+        if (OGRLayer* result = dataset_->ExecuteSQL(cache_pragma, nullptr, nullptr))
+            dataset_->ReleaseResultSet(result);
+    }
 }
 
 WorkspaceCore::~WorkspaceCore()
