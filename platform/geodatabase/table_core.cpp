@@ -304,13 +304,13 @@ void TableCore::update_attributes(OGRFeature& feature, const std::vector<int>& o
     }
     // The maintained measures are written as a full update would write them.
     fill_maintained(feature);
-    std::vector<int> fields = ogr_fields;
+    update_fields_.assign(ogr_fields.begin(), ogr_fields.end());
     for (long index : {length_index_, area_index_})
         if (index >= 0)
-            fields.push_back(bindings_[static_cast<std::size_t>(index)].ogr_index);
+            update_fields_.push_back(bindings_[static_cast<std::size_t>(index)].ogr_index);
     // Anything the statement does not write (a missing row included) goes
     // the general way, which also reports the failure.
-    if (attribute_update_->write(feature, fields))
+    if (attribute_update_->write(feature, update_fields_))
         workspace_.note_write();
     else
         update(feature);
