@@ -74,8 +74,7 @@ void CursorCore::update_row(IRow* row)
     if (!data || &data->core() != &core_)
         raise(E_INVALIDARG, L"The row does not belong to '" + core_.name() + L"'.");
     join_batch();
-    data->sync_shape();
-    core_.update(data->feature());
+    data->write_back();
 }
 
 void CursorCore::delete_row()

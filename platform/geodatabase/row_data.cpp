@@ -2,6 +2,8 @@
 #include "platform/geodatabase/value_access.h"
 #include "platform/geodatabase/row_data.h"
 
+#include <algorithm>
+
 #include <ogr_geometry.h>
 
 #include "platform/com/com_error.h"
@@ -24,6 +26,8 @@ void RowData::reset(std::unique_ptr<OGRFeature> feature)
     feature_ = std::move(feature);
     shape_ = nullptr;
     stored_reference_ = nullptr;
+    changed_fields_.clear();
+    shape_changed_ = false;
 }
 
 VARIANT RowData::value(long index) const
@@ -51,6 +55,12 @@ void RowData::put_value(long index, const VARIANT& value)
         return;
     }
     core_.put_value(*feature_, index, value);
+    // Buffers are inserted whole; only stored rows need to know what changed.
+    if (is_buffer_)
+        return;
+    const int ogr_index = core_.binding(index).ogr_index;
+    if (std::find(changed_fields_.begin(), changed_fields_.end(), ogr_index) == changed_fields_.end())
+        changed_fields_.push_back(ogr_index);
 }
 
 IGeometryPtr RowData::shape() const
@@ -137,6 +147,7 @@ void RowData::write_shape(IGeometry* shape, ISpatialReference* reference)
 {
     if (shape)
         check_shape(shape);
+    shape_changed_ = true;
     // Points, the bulk of many copies, reuse the feature's point.
     if (shape && write_point(shape, reference))
         return;
@@ -187,10 +198,24 @@ void RowData::store()
         raise(E_FAIL, L"A row buffer is written through an insert cursor, not stored.");
     sync_shape();
     // A row made by CreateRow is added by its first Store.
-    if (feature_->GetFID() == OGRNullFID)
+    if (feature_->GetFID() == OGRNullFID) {
         feature_->SetFID(core_.insert(*feature_));
-    else
+        changed_fields_.clear();
+        shape_changed_ = false;
+    } else {
+        write_back();
+    }
+}
+
+void RowData::write_back()
+{
+    sync_shape();
+    if (shape_changed_)
         core_.update(*feature_);
+    else
+        core_.update_attributes(*feature_, changed_fields_);
+    changed_fields_.clear();
+    shape_changed_ = false;
 }
 
 void RowData::remove()

@@ -4,6 +4,7 @@
 // back on Store).
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <ogr_feature.h>
 
@@ -43,6 +44,9 @@ public:
     void sync_shape();
     long long oid() const { return feature_->GetFID(); }
     void store();
+    // Writes a stored row back: only its changed attributes when its shape
+    // did not change.
+    void write_back();
     void remove();
 
 private:
@@ -63,6 +67,9 @@ private:
     // The state of shape_ that the feature's geometry was made from.
     mutable std::uint64_t stored_version_ = 0;
     mutable ISpatialReferencePtr stored_reference_;
+    // What changed since the row was read or last written back.
+    std::vector<int> changed_fields_;  // OGR indexes
+    bool shape_changed_ = false;
 };
 
 }  // namespace gdb

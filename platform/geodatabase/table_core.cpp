@@ -5,6 +5,7 @@
 #include <gdal_priv.h>
 
 #include "platform/com/com_error.h"
+#include "platform/geodatabase/attribute_update.h"
 #include "platform/geodatabase/domain_bridge.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/geometry_bridge.h"
@@ -57,6 +58,8 @@ std::wstring TableCore::shape_field_name() const
 
 void TableCore::build_schema()
 {
+    attribute_update_.reset();
+    attribute_update_opened_ = false;
     OGRLayer& ogr = layer();
     OGRFeatureDefn& defn = *ogr.GetLayerDefn();
     const WorkspaceKind kind = workspace_.kind();
@@ -333,6 +336,42 @@ void TableCore::update(OGRFeature& feature)
     workspace_.note_write();
 }
 
+void TableCore::update_attributes(OGRFeature& feature, const std::vector<int>& ogr_fields)
+{
+    if (workspace_.kind() != WorkspaceKind::GeoPackage || ogr_fields.empty()) {
+        update(feature);
+        return;
+    }
+    check_writable();
+    if (!attribute_update_opened_) {
+        attribute_update_opened_ = true;
+        attribute_update_ = AttributeUpdate::open(workspace_.dataset(), layer());
+    }
+    if (!attribute_update_) {
+        update(feature);
+        return;
+    }
+    // The maintained measures are written as a full update would write them.
+    fill_maintained(feature);
+    update_fields_.assign(ogr_fields.begin(), ogr_fields.end());
+    for (long index : {length_index_, area_index_})
+        if (index >= 0)
+            update_fields_.push_back(bindings_[static_cast<std::size_t>(index)].ogr_index);
+    // Anything the statement does not write (a missing row included) goes
+    // the general way, which also reports the failure.
+    if (attribute_update_->write(feature, update_fields_))
+        workspace_.note_write();
+    else
+        update(feature);
+}
+
+void TableCore::rename(const std::string& layer_name)
+{
+    layer_name_ = layer_name;
+    attribute_update_.reset();
+    attribute_update_opened_ = false;
+}
+
 void TableCore::remove(GIntBig fid)
 {
     check_writable();
@@ -389,6 +428,7 @@ void TableCore::reload_after_rollback()
 void TableCore::mark_deleted()
 {
     detach_stream();
+    attribute_update_.reset();
     layer_ = nullptr;
 }
 

@@ -17,6 +17,7 @@
 
 namespace gdb {
 
+class AttributeUpdate;
 class RowStream;
 
 // Where a platform field lives in an OGR feature.
@@ -99,13 +100,16 @@ public:
     // Writing. Maintained length and area are computed from the shape.
     GIntBig insert(OGRFeature& feature);
     void update(OGRFeature& feature);
+    // A stored row whose shape did not change: writes only these OGR fields
+    // (and the maintained ones) where the format allows it.
+    void update_attributes(OGRFeature& feature, const std::vector<int>& ogr_fields);
     void remove(GIntBig fid);
 
     // After a rollback the layer's definition may have gone back.
     void reload_after_rollback();
     // The dataset deleted the layer; further use fails.
     void mark_deleted();
-    void rename(const std::string& layer_name) { layer_name_ = layer_name; }
+    void rename(const std::string& layer_name);
 
 private:
     [[noreturn]] void raise_deleted() const;
@@ -133,6 +137,9 @@ private:
     bool has_m_ = false;
     ClassReference reference_;
     mutable int writable_ = -1;  // unknown until first asked
+    std::unique_ptr<AttributeUpdate> attribute_update_;
+    bool attribute_update_opened_ = false;
+    std::vector<int> update_fields_;  // reused by each attribute update
 };
 
 }  // namespace gdb

@@ -11,12 +11,21 @@ namespace gdb {
 namespace {
 
 const char* const savepoint_name = "velkor_edit_operation";
+// Negative: KiB, not pages.
+const char* const cache_pragma = "PRAGMA cache_size = -65536";
 
 }  // namespace
 
 WorkspaceCore::WorkspaceCore(WorkspaceKind kind, std::filesystem::path path, GDALDataset* dataset)
     : kind_(kind), path_(std::move(path)), dataset_(dataset)
 {
+    if (dataset_ && kind_ == WorkspaceKind::GeoPackage) {
+        // SQLite's default 2 MiB page cache spills a large transaction's
+        // pages to the file mid-way, syncing the journal each time.
+        GdalErrorScope quiet;
+        if (OGRLayer* result = dataset_->ExecuteSQL(cache_pragma, nullptr, nullptr))
+            dataset_->ReleaseResultSet(result);
+    }
 }
 
 WorkspaceCore::~WorkspaceCore()
@@ -25,10 +34,18 @@ WorkspaceCore::~WorkspaceCore()
     if (dataset_) {
         // A session or batch still open when the last reference goes: keep
         // what a batch wrote, drop what an unfinished session wrote.
-        if (editing_)
+        if (editing_) {
             dataset_->RollbackTransaction();
-        else if (batch_transaction_)
+        } else if (kind_ == WorkspaceKind::GeoPackage) {
+            // What GDAL writes at close (spatial indexes, extents, counts)
+            // goes into one transaction instead of one per statement.
+            const bool open = batch_transaction_ || dataset_->StartTransaction(TRUE) == OGRERR_NONE;
+            dataset_->FlushCache(false);
+            if (open)
+                dataset_->CommitTransaction();
+        } else if (batch_transaction_) {
             dataset_->CommitTransaction();
+        }
         GDALClose(dataset_);
     }
 }

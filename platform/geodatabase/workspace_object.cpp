@@ -17,6 +17,7 @@
 #include "platform/geodatabase/workspace_core.h"
 #include "platform/geodatabase/workspace_object.h"
 #include "platform/geodatabase/workspace_open.h"
+#include "platform/geodatabase/write_batch.h"
 
 namespace gdb {
 namespace {
@@ -145,12 +146,18 @@ public:
                                         esriFeatureType, const std::wstring& shape_field_name,
                                         const std::wstring&) override
     {
-        return create_feature_class(core(), name, fields, shape_field_name, L"");
+        WriteBatch batch(core());
+        IFeatureClassPtr created = create_feature_class(core(), name, fields, shape_field_name, L"");
+        batch.end();
+        return created;
     }
     ITablePtr CreateTable(const std::wstring& name, IFields* fields, const GUID&, const GUID&,
                           const std::wstring&) override
     {
-        return create_table(core(), name, fields);
+        WriteBatch batch(core());
+        ITablePtr created = create_table(core(), name, fields);
+        batch.end();
+        return created;
     }
     IFeatureDatasetPtr CreateFeatureDataset(const std::wstring& name, ISpatialReference* sr) override
     {
