@@ -246,8 +246,9 @@ std::unique_ptr<OGRFeature> TableCore::read(GIntBig fid)
 long TableCore::count(const FilterSpec& spec)
 {
     // Drivers count spatial filters by envelope (GeoPackage's R-tree), so
-    // those rows are counted through the exact test.
-    if (spec.has_spatial()) {
+    // those rows are counted through the exact test; the shapefile driver
+    // counts deleted records until the file is packed, so those are read.
+    if (spec.has_spatial() || deleted_records_) {
         RowStream stream(*this, spec);
         long n = 0;
         while (stream.next())
@@ -338,7 +339,9 @@ void TableCore::update(OGRFeature& feature)
 
 void TableCore::update_attributes(OGRFeature& feature, const std::vector<int>& ogr_fields)
 {
-    if (workspace_.kind() != WorkspaceKind::GeoPackage || ogr_fields.empty()) {
+    // A row read without some fields (its shape among them) is completed from
+    // the stored row by the general way, so its measures stay right.
+    if (workspace_.kind() != WorkspaceKind::GeoPackage || ogr_fields.empty() || is_partial(feature)) {
         update(feature);
         return;
     }
@@ -380,6 +383,7 @@ void TableCore::remove(GIntBig fid)
     GdalErrorScope quiet;
     if (layer().DeleteFeature(fid) != OGRERR_NONE)
         raise_gdal(E_FAIL, L"Cannot delete row " + std::to_wstring(fid) + L" of '" + name() + L"'");
+    deleted_records_ = workspace_.kind() == WorkspaceKind::ShapefileFolder;
     workspace_.note_write();
 }
 

@@ -139,6 +139,7 @@ private:
     mutable int writable_ = -1;  // unknown until first asked
     std::unique_ptr<AttributeUpdate> attribute_update_;
     bool attribute_update_opened_ = false;
+    bool deleted_records_ = false;  // shapefile records deleted through this table
     std::vector<int> update_fields_;  // reused by each attribute update
 };
 
