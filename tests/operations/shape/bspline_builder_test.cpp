@@ -60,7 +60,7 @@ TEST(BSpline, EvaluatesTheUniformQuadraticCurve)
     }
 }
 
-TEST(BSpline, SamplesStartOnTheFirstVertexAndEndWithinOneStepOfTheCurveEnd)
+TEST(BSpline, SamplesStartOnTheFirstVertexAndEndOnTheLast)
 {
     struct Case {
         const char* name;
@@ -84,14 +84,9 @@ TEST(BSpline, SamplesStartOnTheFirstVertexAndEndWithinOneStepOfTheCurveEnd)
             EXPECT_GT(result.size(), 2u);
         ASSERT_FALSE(result.empty());
         EXPECT_EQ(distance(result.front(), c.points.front()), 0.0);
-        // One step of the parameter moves the curve at most (n + 2) dt times
-        // the longest control leg.
-        const double n = static_cast<double>(c.points.size());
-        double longest = 0.0;
-        for (std::size_t i = 1; i < c.points.size(); ++i)
-            longest = std::max(longest, distance(c.points[i - 1], c.points[i]));
-        EXPECT_LT(distance(result.back(), c.points.back()), (n + 2) * (0.01 / n) * longest);
-        EXPECT_GT(distance(result.back(), c.points.front()), 0.0) << "the end is not forced onto a vertex";
+        // The sampling steps end short of t = 1; the result must not.
+        EXPECT_EQ(distance(result.back(), c.points.back()), 0.0);
+        EXPECT_GT(distance(result[result.size() - 2], c.points.back()), 0.0) << "the end point is not doubled";
     }
 }
 
