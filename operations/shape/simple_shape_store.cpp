@@ -1,0 +1,61 @@
+#include "operations/shape/simple_shape_store.h"
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/row.h"
+#include "platform/geometry/igeometry.h"
+#include "platform/geometry/ipolygon.h"
+#include "platform/geometry/izaware.h"
+#include "platform/geometry/polycurve_base.h"
+
+namespace utils {
+
+bool put_simple_shape(IRowBuffer* buffer, IGeometry* shape, bool has_z)
+{
+    IFeatureBufferPtr feature_buffer{buffer};
+    if (!feature_buffer)
+        return true;
+    if (!shape)
+        return false;
+    if (IZAwarePtr aware{shape})
+        aware->put_ZAware(has_z);
+    try {
+        feature_buffer->putref_Shape(shape);
+        return true;
+    } catch (const _com_error&) {
+        return false;
+    }
+}
+
+bool put_exterior_ring_first(IGeometry* piece)
+{
+    if (!IPolygonPtr{piece})
+        return true;
+    auto& polygon = geometry::implementation_as<geometry::PolycurveBase>(piece, L"piece");
+    const std::size_t count = polygon.part_count();
+    std::size_t exterior = count;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (polygon.part(i).signed_area() < 0.0) {
+            if (exterior != count)
+                return false;
+            exterior = i;
+        }
+    }
+    if (exterior == count)
+        return false;
+    if (exterior == 0)
+        return true;
+    std::vector<geometry::PathData> rings;
+    rings.reserve(count);
+    rings.push_back(polygon.part(exterior));
+    for (std::size_t i = 0; i < count; ++i)
+        if (i != exterior)
+            rings.push_back(polygon.part(i));
+    polygon.set_parts(std::move(rings));
+    return true;
+}
+
+}  // namespace utils
