@@ -1,28 +1,37 @@
 #include "operations/shape/all_vertices_spliter.h"
 
+#include <span>
+#include <vector>
+
+#include "platform/geometry/geometry_base.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/interfaces.h"
+#include "platform/geometry/polycurve_base.h"
 #include "platform/geometry/spatial_reference.h"
 
 std::deque<IGeometryPtr> AllVerticesSpliter::process(IGeometry* polyline)
 {
     std::deque<IGeometryPtr> pieces;
-    ISegmentCollectionPtr segments = polyline;
-    if (!segments)
+    if (!ISegmentCollectionPtr(polyline))
         return pieces;
-    IZAwarePtr aware = polyline;
-    const bool z_aware = aware && aware->ZAware();
+    geometry::GeometryBase& source = geometry::implementation_of(polyline, L"polyline");
+    const bool z_aware = source.ZAware();
     const ISpatialReferencePtr reference = polyline->SpatialReference();
-    for (long i = 0, count = segments->SegmentCount(); i < count; ++i) {
-        ISegmentPtr segment = segments->Segment(i);
-        IGeometryPtr piece = create_geometry(esriGeometryPolyline);
-        if (z_aware)
-            IZAwarePtr(piece)->put_ZAware(true);
-        piece->put_SpatialReference(reference.get());
-        IPointCollectionPtr points = piece;
-        points->AddPoint(segment->FromPoint().get());
-        points->AddPoint(segment->ToPoint().get());
-        pieces.push_back(piece);
-    }
+    // Each piece is built from the two stored vertices of its segment: no
+    // segment or point objects in between.
+    source.visit_vertices([&](std::span<geometry::Vertex> run) {
+        for (std::size_t i = 1; i < run.size(); ++i) {
+            IGeometryPtr piece = create_geometry(esriGeometryPolyline);
+            if (z_aware)
+                IZAwarePtr(piece)->put_ZAware(true);
+            piece->put_SpatialReference(reference.get());
+            geometry::PathData segment;
+            segment.vertices = {run[i - 1], run[i]};
+            std::vector<geometry::PathData> parts;
+            parts.push_back(std::move(segment));
+            geometry::implementation_as<geometry::PolycurveBase>(piece.get(), L"piece").set_parts(std::move(parts));
+            pieces.push_back(std::move(piece));
+        }
+    });
     return pieces;
 }

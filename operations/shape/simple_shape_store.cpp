@@ -1,5 +1,6 @@
 #include "operations/shape/simple_shape_store.h"
 
+#include <cmath>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/geodatabase/row.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/ipolygon.h"
+#include "platform/geometry/ipolyline.h"
 #include "platform/geometry/izaware.h"
 #include "platform/geometry/polycurve_base.h"
 
@@ -28,6 +30,22 @@ bool put_simple_shape(IRowBuffer* buffer, IGeometry* shape, bool has_z)
     } catch (const _com_error&) {
         return false;
     }
+}
+
+bool is_simple_segment_line(IGeometry* shape)
+{
+    if (!IPolylinePtr{shape})
+        return false;
+    const auto& polyline = geometry::implementation_as<geometry::PolycurveBase>(shape, L"shape");
+    if (polyline.part_count() != 1)
+        return false;
+    const geometry::PathData& path = polyline.part(0);
+    if (path.vertices.size() != 2 || path.has_curves())
+        return false;
+    const geometry::Vertex& from = path.vertices.front();
+    const geometry::Vertex& to = path.vertices.back();
+    return std::isfinite(from.x) && std::isfinite(from.y) && std::isfinite(to.x) && std::isfinite(to.y) &&
+           !from.same_xy(to);
 }
 
 bool put_exterior_ring_first(IGeometry* piece)

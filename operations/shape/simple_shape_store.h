@@ -14,6 +14,10 @@ namespace utils {
 // for a buffer that has no shape.
 bool put_simple_shape(IRowBuffer* buffer, IGeometry* shape, bool has_z);
 
+// True for a polyline of one straight segment between two distinct points
+// with finite coordinates, which is simple as it is.
+bool is_simple_segment_line(IGeometry* shape);
+
 // A polygon made of one exterior ring and its holes, taken from a
 // simplified polygon, gets its exterior ring first, the order that
 // simplification gives; true for a shape that is no polygon. False for a
