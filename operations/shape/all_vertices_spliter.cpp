@@ -1,12 +1,10 @@
 #include "operations/shape/all_vertices_spliter.h"
 
 #include <span>
-#include <vector>
 
 #include "platform/geometry/geometry_base.h"
-#include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/interfaces.h"
-#include "platform/geometry/polycurve_base.h"
+#include "platform/geometry/polyline.h"
 #include "platform/geometry/spatial_reference.h"
 
 std::deque<IGeometryPtr> AllVerticesSpliter::process(IGeometry* polyline)
@@ -21,16 +19,14 @@ std::deque<IGeometryPtr> AllVerticesSpliter::process(IGeometry* polyline)
     // segment or point objects in between.
     source.visit_vertices([&](std::span<geometry::Vertex> run) {
         for (std::size_t i = 1; i < run.size(); ++i) {
-            IGeometryPtr piece = create_geometry(esriGeometryPolyline);
+            auto piece = com::make<Polyline>();
             if (z_aware)
-                IZAwarePtr(piece)->put_ZAware(true);
+                piece->put_ZAware(true);
             piece->put_SpatialReference(reference.get());
             geometry::PathData segment;
             segment.vertices = {run[i - 1], run[i]};
-            std::vector<geometry::PathData> parts;
-            parts.push_back(std::move(segment));
-            geometry::implementation_as<geometry::PolycurveBase>(piece.get(), L"piece").set_parts(std::move(parts));
-            pieces.push_back(std::move(piece));
+            piece->add_part(std::move(segment));
+            pieces.emplace_back(piece.get());
         }
     });
     return pieces;

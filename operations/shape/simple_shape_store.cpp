@@ -9,8 +9,6 @@
 #include "platform/geodatabase/row.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/ipolygon.h"
-#include "platform/geometry/ipolyline.h"
-#include "platform/geometry/izaware.h"
 #include "platform/geometry/polycurve_base.h"
 
 namespace utils {
@@ -22,8 +20,7 @@ bool put_simple_shape(IRowBuffer* buffer, IGeometry* shape, bool has_z)
         return true;
     if (!shape)
         return false;
-    if (IZAwarePtr aware{shape})
-        aware->put_ZAware(has_z);
+    geometry::implementation_of(shape, L"shape").put_ZAware(has_z);
     try {
         feature_buffer->putref_Shape(shape);
         return true;
@@ -34,12 +31,12 @@ bool put_simple_shape(IRowBuffer* buffer, IGeometry* shape, bool has_z)
 
 bool is_simple_segment_line(IGeometry* shape)
 {
-    if (!IPolylinePtr{shape})
+    if (!shape || shape->GeometryType() != esriGeometryPolyline)
         return false;
-    const auto& polyline = geometry::implementation_as<geometry::PolycurveBase>(shape, L"shape");
-    if (polyline.part_count() != 1)
+    const auto* polyline = dynamic_cast<const geometry::PolycurveBase*>(&geometry::implementation_of(shape, L"shape"));
+    if (!polyline || polyline->part_count() != 1)
         return false;
-    const geometry::PathData& path = polyline.part(0);
+    const geometry::PathData& path = polyline->part(0);
     if (path.vertices.size() != 2 || path.has_curves())
         return false;
     const geometry::Vertex& from = path.vertices.front();
