@@ -17,9 +17,9 @@ struct CentroidSums {
 
     // The fan of the ring from `base`; an exterior ring counts positive,
     // a hole negative, whichever way either runs.
-    void add_ring(const geometry::PathData& ring, const geometry::Vertex& base, bool exterior)
+    void add_ring(const geometry::PathData& ring, double signed_area, const geometry::Vertex& base, bool exterior)
     {
-        const bool counter_clockwise = ring.signed_area() > 0.0;
+        const bool counter_clockwise = signed_area > 0.0;
         const double sign = exterior != counter_clockwise ? 1.0 : -1.0;
         const std::vector<geometry::Vertex>& v = ring.vertices;
         for (std::size_t i = 0; i + 1 < v.size(); ++i) {
@@ -41,16 +41,21 @@ std::optional<PlaneCoordinates> polygon_centroid(IGeometry* shape)
     if (!polygon)
         return std::nullopt;
     geometry::RingList rings;
+    std::vector<double> signed_areas;
     rings.reserve(polygon->part_count());
+    signed_areas.reserve(polygon->part_count());
     for (std::size_t i = 0; i < polygon->part_count(); ++i) {
         const geometry::PathData& ring = polygon->part(i);
         if (ring.has_curves())
             return std::nullopt;
+        if (ring.vertices.empty())
+            continue;
         // A ring without area has no orientation to weigh it by.
-        if (!ring.vertices.empty() && ring.signed_area() == 0.0)
+        const double signed_area = ring.signed_area();
+        if (signed_area == 0.0)
             return std::nullopt;
-        if (!ring.vertices.empty())
-            rings.push_back(&ring);
+        rings.push_back(&ring);
+        signed_areas.push_back(signed_area);
     }
     if (rings.empty())
         return std::nullopt;
@@ -61,7 +66,7 @@ std::optional<PlaneCoordinates> polygon_centroid(IGeometry* shape)
     CentroidSums sums;
     for (const std::vector<std::size_t>& group : groups)
         for (std::size_t k = 0; k < group.size(); ++k)
-            sums.add_ring(*rings[group[k]], base, k == 0);
+            sums.add_ring(*rings[group[k]], signed_areas[group[k]], base, k == 0);
     if (sums.area2 == 0.0)
         return std::nullopt;
     return PlaneCoordinates{sums.x3 / 3 / sums.area2, sums.y3 / 3 / sums.area2};
