@@ -15,6 +15,12 @@ struct vector_3d {
     double z = 0.0;
 };
 
+// For curves without Z: the same samples in X and Y with a third less work.
+struct vector_2d {
+    double x = 0.0;
+    double y = 0.0;
+};
+
 template <class Vector>
 class CBSpline {
 public:
@@ -56,12 +62,16 @@ private:
 namespace detail {
 
 template <class Vector>
+inline constexpr bool has_z = requires(Vector v) { v.z; };
+
+template <class Vector>
 Vector plus(const Vector& a, const Vector& b)
 {
     Vector r = a;
     r.x += b.x;
     r.y += b.y;
-    r.z += b.z;
+    if constexpr (has_z<Vector>)
+        r.z += b.z;
     return r;
 }
 
@@ -71,7 +81,8 @@ Vector minus(const Vector& a, const Vector& b)
     Vector r = a;
     r.x -= b.x;
     r.y -= b.y;
-    r.z -= b.z;
+    if constexpr (has_z<Vector>)
+        r.z -= b.z;
     return r;
 }
 
@@ -81,14 +92,18 @@ Vector scaled(const Vector& a, double f)
     Vector r = a;
     r.x *= f;
     r.y *= f;
-    r.z *= f;
+    if constexpr (has_z<Vector>)
+        r.z *= f;
     return r;
 }
 
 template <class Vector>
 double dot(const Vector& a, const Vector& b)
 {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
+    if constexpr (has_z<Vector>)
+        return a.x * b.x + a.y * b.y + a.z * b.z;
+    else
+        return a.x * b.x + a.y * b.y;
 }
 
 // NaN components for a zero vector, so that what is built on it is no

@@ -1,5 +1,6 @@
 #include "operations/shape/polyline_bspline_smooth_converter_oper.h"
 
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -13,23 +14,29 @@
 
 namespace {
 
-// The samples of a uniform quadratic B-spline through the vertices.
-geometry::PathData smoothed_path(const geometry::PathData& part, bool z_aware, double detail)
+// The samples of a uniform quadratic B-spline through the vertices, with
+// Z when the vector has it.
+template <class Vector>
+geometry::PathData smoothed_path(const geometry::PathData& part, double detail)
 {
-    using BSplineBuilder::vector_3d;
-    BSplineBuilder::CBSpline<vector_3d> spline;
-    for (const geometry::Vertex& v : part.vertices)
-        spline.add_control_point({v.x, v.y, z_aware ? v.z : 0.0});
+    constexpr bool with_z = std::is_same_v<Vector, BSplineBuilder::vector_3d>;
+    BSplineBuilder::CBSpline<Vector> spline;
+    for (const geometry::Vertex& v : part.vertices) {
+        if constexpr (with_z)
+            spline.add_control_point({v.x, v.y, v.z});
+        else
+            spline.add_control_point({v.x, v.y});
+    }
     spline.build(detail);
 
     geometry::PathData path;
     path.vertices.reserve(spline.result_count());
     for (std::size_t s = 0; s < spline.result_count(); ++s) {
-        const vector_3d& p = spline.result_point(s);
+        const Vector& p = spline.result_point(s);
         geometry::Vertex vertex;
         vertex.x = p.x;
         vertex.y = p.y;
-        if (z_aware)
+        if constexpr (with_z)
             vertex.z = p.z;
         path.vertices.push_back(vertex);
     }
@@ -51,7 +58,8 @@ IGeometryPtr PolylineBSplineSmoothConverterOper::smoothed(IGeometry* geometry)
     std::vector<geometry::PathData> paths;
     paths.reserve(source.part_count());
     for (std::size_t i = 0; i < source.part_count(); ++i)
-        paths.push_back(smoothed_path(source.part(i), z_aware, detail));
+        paths.push_back(z_aware ? smoothed_path<BSplineBuilder::vector_3d>(source.part(i), detail)
+                                : smoothed_path<BSplineBuilder::vector_2d>(source.part(i), detail));
 
     IGeometryPtr polyline = create_geometry(esriGeometryPolyline);
     polyline->put_SpatialReference(geometry->SpatialReference().get());

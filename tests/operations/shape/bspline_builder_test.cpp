@@ -90,6 +90,34 @@ TEST(BSpline, SamplesStartOnTheFirstVertexAndEndOnTheLast)
     }
 }
 
+TEST(BSpline, WithoutZTheSamplesAreThoseOfZeroZ)
+{
+    std::vector<vector_3d> walk;
+    double x = 0.0;
+    double y = 0.0;
+    for (int i = 0; i < 60; ++i) {
+        x += std::fmod(i * 37.0, 11.0) - 5.0;
+        y += std::fmod(i * 53.0, 13.0) - 6.0;
+        walk.push_back({x, y, 0.0});
+    }
+    for (const std::vector<vector_3d>& points : {zigzag, walk}) {
+        std::vector<vector_3d> flat = points;
+        BSplineBuilder::CBSpline<BSplineBuilder::vector_2d> plane;
+        for (vector_3d& p : flat) {
+            p.z = 0.0;
+            plane.add_control_point({p.x, p.y});
+        }
+        Spline spatial = spline_through(flat);
+        spatial.build(1.5);
+        plane.build(1.5);
+        ASSERT_EQ(plane.result_count(), spatial.result_count());
+        for (std::size_t i = 0; i < plane.result_count(); ++i) {
+            EXPECT_EQ(plane.result_point(i).x, spatial.result_point(i).x) << i;
+            EXPECT_EQ(plane.result_point(i).y, spatial.result_point(i).y) << i;
+        }
+    }
+}
+
 TEST(BSpline, MoreDetailGivesMorePointsOnCurvedStretches)
 {
     Spline spline = spline_through(zigzag);
