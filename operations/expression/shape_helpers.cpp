@@ -1,8 +1,10 @@
 #include "operations/expression/shape_helpers.h"
 
 #include "core/point_sequence.h"
+#include "operations/expression/polygon_centroid.h"
 #include "operations/hull/build_hull.h"
 #include "platform/com/com_error.h"
+#include "platform/geometry/geometry_base.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/interfaces.h"
 #include "platform/geometry/spatial_reference.h"
@@ -85,8 +87,16 @@ IGeometryPtr centroid_helper(const IGeometryPtr& shape)
         return nullptr;
     if (shape->IsEmpty())
         return empty_point();
-    if (IAreaPtr area{shape})
+    if (IAreaPtr area{shape}) {
+        if (const std::optional<PlaneCoordinates> centroid = polygon_centroid(shape)) {
+            IPointPtr point{empty_point()};
+            geometry::implementation_of(point.get(), L"point")
+                .copy_traits_from(geometry::implementation_of(shape.get(), L"shape"));
+            point->PutCoords(centroid->x, centroid->y);
+            return IGeometryPtr(point);
+        }
         return IGeometryPtr(area->Centroid());
+    }
     if (ICurvePtr curve{shape}) {
         IPointPtr middle{empty_point()};
         curve->QueryPoint(esriNoExtension, 0.5, true, middle);

@@ -15,6 +15,12 @@ struct vector_3d {
     double z = 0.0;
 };
 
+// For curves without Z: the same samples in X and Y with a third less work.
+struct vector_2d {
+    double x = 0.0;
+    double y = 0.0;
+};
+
 template <class Vector>
 class CBSpline {
 public:
@@ -33,8 +39,8 @@ public:
 
     // Replaces the result: the first control point, then a sample each time
     // the turning accumulated since the last one reaches a threshold, then
-    // the last sample not beyond t = 1. Fewer than two control points give
-    // no result. A larger detail takes more samples.
+    // the end of the curve (the last control point). Fewer than two control
+    // points give no result. A larger detail takes more samples.
     void build(double detail);
 
     std::size_t result_count() const noexcept { return result_.size(); }
@@ -46,6 +52,9 @@ public:
     }
 
 private:
+    // The curve point at t, already clamped, on segment s (see evaluate).
+    Vector evaluate_on_segment(double t, long s) const;
+
     std::vector<Vector> controls_;
     std::vector<Vector> result_;
 };
@@ -53,12 +62,16 @@ private:
 namespace detail {
 
 template <class Vector>
+inline constexpr bool has_z = requires(Vector v) { v.z; };
+
+template <class Vector>
 Vector plus(const Vector& a, const Vector& b)
 {
     Vector r = a;
     r.x += b.x;
     r.y += b.y;
-    r.z += b.z;
+    if constexpr (has_z<Vector>)
+        r.z += b.z;
     return r;
 }
 
@@ -68,7 +81,8 @@ Vector minus(const Vector& a, const Vector& b)
     Vector r = a;
     r.x -= b.x;
     r.y -= b.y;
-    r.z -= b.z;
+    if constexpr (has_z<Vector>)
+        r.z -= b.z;
     return r;
 }
 
@@ -78,14 +92,18 @@ Vector scaled(const Vector& a, double f)
     Vector r = a;
     r.x *= f;
     r.y *= f;
-    r.z *= f;
+    if constexpr (has_z<Vector>)
+        r.z *= f;
     return r;
 }
 
 template <class Vector>
 double dot(const Vector& a, const Vector& b)
 {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
+    if constexpr (has_z<Vector>)
+        return a.x * b.x + a.y * b.y + a.z * b.z;
+    else
+        return a.x * b.x + a.y * b.y;
 }
 
 // NaN components for a zero vector, so that what is built on it is no
@@ -97,12 +115,11 @@ Vector unit(const Vector& a)
 }
 
 // How sharply the curve turns at b, from the samples a, b, c taken `k`
-// samples per unit of parameter; NaN where it is undefined.
+// samples per unit of parameter, with t1 and t2 the unit directions of ab
+// and bc; NaN where it is undefined.
 template <class Vector>
-double turning(const Vector& a, const Vector& b, const Vector& c, double k)
+double turning(const Vector& a, const Vector& b, const Vector& c, const Vector& t1, const Vector& t2, double k)
 {
-    const Vector t1 = unit(minus(b, a));
-    const Vector t2 = unit(minus(c, b));
     const Vector second = scaled(plus(minus(a, scaled(b, 2.0)), c), k * k);
     const Vector normal = unit(minus(second, scaled(t1, dot(t1, second))));
     return dot(normal, minus(t2, t1)) * k;
@@ -117,7 +134,6 @@ Vector CBSpline<Vector>::evaluate(double t) const
     if (n == 0)
         return Vector{};
     t = std::clamp(t, 0.0, 1.0);
-    const double u = t * static_cast<double>(n + 2);
     const double h = 1.0 / static_cast<double>(n + 2);
 
     // The segment is the smallest s with (s + 2) h >= t, found from an
@@ -131,7 +147,14 @@ Vector CBSpline<Vector>::evaluate(double t) const
             ++k;
         s = k - 2;
     }
+    return evaluate_on_segment(t, s);
+}
 
+template <class Vector>
+Vector CBSpline<Vector>::evaluate_on_segment(double t, long s) const
+{
+    const std::size_t n = controls_.size();
+    const double u = t * static_cast<double>(n + 2);
     auto control = [&](long index) -> const Vector& {
         return controls_[static_cast<std::size_t>(std::clamp(index, 0L, static_cast<long>(n) - 1))];
     };
@@ -157,17 +180,34 @@ void CBSpline<Vector>::build(double detail)
     double accumulated = 0.0;
     result_.push_back(controls_.front());
 
+    // The samples walk forward, so the segment is found by counting on from
+    // the last one, with the comparison evaluate makes.
+    const double h = 1.0 / static_cast<double>(n + 2);
+    long segment_end = 3;
+    auto sample = [&](double at) {
+        at = std::clamp(at, 0.0, 1.0);
+        if (!(2.0 * h < at))
+            return evaluate_on_segment(at, 0);
+        while (static_cast<double>(segment_end) * h < at)
+            ++segment_end;
+        return evaluate_on_segment(at, segment_end - 2);
+    };
+
     Vector a = evaluate(0.0);
     Vector b = a;
     Vector c = a;
+    // The direction of bc becomes that of ab one step on: one root a step.
+    Vector bc_direction = detail::unit(detail::minus(c, b));
     double t = 0.0;
     double f = 0.0;
     do {
         a = b;
         b = c;
         f = t + dt;
-        c = evaluate(f);
-        const double m = detail::turning(a, b, c, k);
+        c = sample(f);
+        const Vector ab_direction = bc_direction;
+        bc_direction = detail::unit(detail::minus(c, b));
+        const double m = detail::turning(a, b, c, ab_direction, bc_direction, k);
         if (accumulated >= 0.04 || f > 1.0) {
             result_.push_back(b);
             accumulated = 0.0;
@@ -177,6 +217,9 @@ void CBSpline<Vector>::build(double detail)
             accumulated += step;
         t = f;
     } while (f <= 1.0);
+    // The summed steps stop up to one step short of t = 1; a smoothed line
+    // ends where its input does.
+    result_.back() = controls_.back();
 }
 
 }  // namespace BSplineBuilder

@@ -4,6 +4,7 @@
 #include "core/resource_text.h"
 #include "operations/shape/multipart2singlepart_converter.h"
 #include "operations/shape/shape_strings.h"
+#include "operations/shape/simple_shape_store.h"
 #include "operations/shape_utils.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/interfaces.h"
@@ -46,6 +47,8 @@ void Multipart2SinglepartConverterOper::begin(IRow* row)
 {
     IGeometryPtr shape = source_shape(row);
     splitter->geometry = IGeometryCollectionPtr(shape) ? shape : nullptr;
+    ITopologicalOperatorPtr topology = splitter->geometry;
+    source_known_simple = topology && topology->IsKnownSimple();
     splitter->reset();
     piece_count = 0;
 }
@@ -55,10 +58,17 @@ bool Multipart2SinglepartConverterOper::next(IRow* row)
     IGeometryPtr piece = splitter->next();
     if (!piece)
         return false;
-    store(piece);
+    store_piece(piece);
     copy_attributes(converter.field_map, row);
     ++piece_count;
     return true;
+}
+
+void Multipart2SinglepartConverterOper::store_piece(IGeometry* piece)
+{
+    if (!source_known_simple || !utils::put_exterior_ring_first(piece) ||
+        !utils::put_simple_shape(row_buffer, piece, has_z))
+        store(piece);
 }
 
 void Multipart2SinglepartConverterOper::end(IRow*)

@@ -27,8 +27,13 @@ protected:
     // (counted) for a feature without shape.
     virtual IGeometryPtr source_shape(IRow* row);
 
+    // Stores a piece of the current source shape: one of a known-simple
+    // source is simple itself and is stored as it is, its rings in order.
+    void store_piece(IGeometry* piece);
+
     Multipart2SinglepartConverter& converter;
     std::unique_ptr<Splitter> splitter;
+    bool source_known_simple = false;
     std::int32_t piece_count = 0;
     bool multipart_found = false;
 };

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "operations/shape/polyline_split_converter.h"
+#include "operations/shape/simple_shape_store.h"
 #include "operations/shape_utils.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geometry/interfaces.h"
@@ -31,8 +32,10 @@ bool PolylineSplitConverterOper::next(IRow* row)
         return false;
     IGeometryPtr piece = std::move(result_.back());
     result_.pop_back();
-    utils::simplify_geometry(piece.get(), true);
-    store(piece);
+    if (!utils::is_simple_segment_line(piece.get()) || !utils::put_simple_shape(row_buffer, piece.get(), has_z)) {
+        utils::simplify_geometry(piece.get(), true);
+        store(piece);
+    }
     copy_attributes(converter_.field_map, row);
     return true;
 }

@@ -60,7 +60,7 @@ TEST(BSpline, EvaluatesTheUniformQuadraticCurve)
     }
 }
 
-TEST(BSpline, SamplesStartOnTheFirstVertexAndEndWithinOneStepOfTheCurveEnd)
+TEST(BSpline, SamplesStartOnTheFirstVertexAndEndOnTheLast)
 {
     struct Case {
         const char* name;
@@ -84,14 +84,37 @@ TEST(BSpline, SamplesStartOnTheFirstVertexAndEndWithinOneStepOfTheCurveEnd)
             EXPECT_GT(result.size(), 2u);
         ASSERT_FALSE(result.empty());
         EXPECT_EQ(distance(result.front(), c.points.front()), 0.0);
-        // One step of the parameter moves the curve at most (n + 2) dt times
-        // the longest control leg.
-        const double n = static_cast<double>(c.points.size());
-        double longest = 0.0;
-        for (std::size_t i = 1; i < c.points.size(); ++i)
-            longest = std::max(longest, distance(c.points[i - 1], c.points[i]));
-        EXPECT_LT(distance(result.back(), c.points.back()), (n + 2) * (0.01 / n) * longest);
-        EXPECT_GT(distance(result.back(), c.points.front()), 0.0) << "the end is not forced onto a vertex";
+        // The sampling steps end short of t = 1; the result must not.
+        EXPECT_EQ(distance(result.back(), c.points.back()), 0.0);
+        EXPECT_GT(distance(result[result.size() - 2], c.points.back()), 0.0) << "the end point is not doubled";
+    }
+}
+
+TEST(BSpline, WithoutZTheSamplesAreThoseOfZeroZ)
+{
+    std::vector<vector_3d> walk;
+    double x = 0.0;
+    double y = 0.0;
+    for (int i = 0; i < 60; ++i) {
+        x += std::fmod(i * 37.0, 11.0) - 5.0;
+        y += std::fmod(i * 53.0, 13.0) - 6.0;
+        walk.push_back({x, y, 0.0});
+    }
+    for (const std::vector<vector_3d>& points : {zigzag, walk}) {
+        std::vector<vector_3d> flat = points;
+        BSplineBuilder::CBSpline<BSplineBuilder::vector_2d> plane;
+        for (vector_3d& p : flat) {
+            p.z = 0.0;
+            plane.add_control_point({p.x, p.y});
+        }
+        Spline spatial = spline_through(flat);
+        spatial.build(1.5);
+        plane.build(1.5);
+        ASSERT_EQ(plane.result_count(), spatial.result_count());
+        for (std::size_t i = 0; i < plane.result_count(); ++i) {
+            EXPECT_EQ(plane.result_point(i).x, spatial.result_point(i).x) << i;
+            EXPECT_EQ(plane.result_point(i).y, spatial.result_point(i).y) << i;
+        }
     }
 }
 

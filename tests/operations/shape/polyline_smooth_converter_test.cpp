@@ -68,11 +68,17 @@ TEST_F(SmoothPolylines, BSplinesFollowEachPartFromItsFirstVertex)
     EXPECT_EQ(start->X(), 0.0);
     EXPECT_EQ(start->Y(), 0.0);
     EXPECT_GT(vertex_count(smoothed[0]), 4);
-    // Z runs through the same spline: it grows along the line.
+    // Each part ends on its last vertex; Z runs through the same spline.
     IPointPtr end = ICurvePtr(smoothed[0])->ToPoint();
-    EXPECT_NEAR(end->X(), 30.0, 0.5);
-    EXPECT_NEAR(end->Z(), 30.0, 0.5);
-    EXPECT_EQ(IGeometryCollectionPtr(smoothed[1])->GeometryCount(), 2);
+    EXPECT_EQ(end->X(), 30.0);
+    EXPECT_EQ(end->Y(), 10.0);
+    EXPECT_EQ(end->Z(), 30.0);
+    IGeometryCollectionPtr parts = smoothed[1];
+    ASSERT_EQ(parts->GeometryCount(), 2);
+    IPointPtr second_end = ICurvePtr(parts->Geometry(1))->ToPoint();
+    EXPECT_EQ(second_end->X(), 9.0);
+    EXPECT_EQ(second_end->Y(), 9.0);
+    EXPECT_EQ(second_end->Z(), 2.0);
 
     ITablePtr detailed = run(gdb::test::Kind::GeoPackage, PolylineSmoothConverter::BSplines, 200);
     EXPECT_GT(vertex_count(shapes(detailed)[0]), vertex_count(smoothed[0]));
