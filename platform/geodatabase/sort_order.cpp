@@ -76,6 +76,17 @@ public:
                     plain.text = &upper_[static_cast<std::size_t>(plain.whole)];
     }
 
+    // Whether every value is NULL or a whole number.
+    bool whole_numbers() const
+    {
+        return plain_ && std::all_of(keys_.begin(), keys_.end(), [](const PlainKey& key) {
+                   return key.rank == PlainKey::Null || key.integer;
+               });
+    }
+    const PlainKey& plain_key(std::uint32_t position) const { return keys_[position]; }
+    bool ascending() const { return key_.ascending; }
+    std::size_t size() const { return records_.size(); }
+
     int compare(std::uint32_t a, std::uint32_t b) const
     {
         int order = plain_ ? compare_plain(keys_[a], keys_[b])
@@ -155,6 +166,55 @@ private:
     std::vector<std::wstring> upper_;
 };
 
+// Equal keys fall back on the read position: the order is stable.
+std::vector<std::uint32_t> order_by_columns(std::size_t count, const std::vector<KeyColumn>& columns,
+                                            const std::function<void()>& check)
+{
+    std::vector<std::uint32_t> order(count);
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::size_t comparisons = 0;
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (++comparisons % 65536 == 0)
+            check();
+        for (const KeyColumn& column : columns)
+            if (const int c = column.compare(a, b); c != 0)
+                return c < 0;
+        return a < b;
+    });
+    return order;
+}
+
+// One key of whole numbers (the usual group or id field): the keys sit next
+// to their positions, so that the sort walks one compact array.
+std::vector<std::uint32_t> order_by_whole_numbers(const KeyColumn& column, const std::function<void()>& check)
+{
+    struct Entry {
+        std::uint8_t rank;
+        std::int64_t whole;
+        std::uint32_t position;
+    };
+    std::vector<Entry> entries(column.size());
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+        const PlainKey& key = column.plain_key(i);
+        entries[i] = {key.rank, key.whole, i};
+    }
+    const bool ascending = column.ascending();
+    std::size_t comparisons = 0;
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (++comparisons % 65536 == 0)
+            check();
+        int c = a.rank != b.rank ? three_way(a.rank, b.rank) : three_way(a.whole, b.whole);
+        if (!ascending)
+            c = -c;
+        return c != 0 ? c < 0 : a.position < b.position;
+    });
+    std::vector<std::uint32_t> order(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        order[i] = entries[i].position;
+    return order;
+}
+
 }  // namespace
 
 void sort_records(std::vector<SortRecord>& records, const std::vector<SortKey>& keys,
@@ -165,19 +225,9 @@ void sort_records(std::vector<SortRecord>& records, const std::vector<SortKey>& 
     columns.reserve(keys.size());
     for (std::size_t k = 0; k < keys.size(); ++k)
         columns.emplace_back(records, k, keys[k]);
-    std::vector<std::uint32_t> order(records.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::size_t comparisons = 0;
-    // Equal keys fall back on the read position: the order is stable.
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        if (++comparisons % 65536 == 0)
-            check();
-        for (const KeyColumn& column : columns)
-            if (const int c = column.compare(a, b); c != 0)
-                return c < 0;
-        return a < b;
-    });
+    const std::vector<std::uint32_t> order = columns.size() == 1 && columns.front().whole_numbers()
+                                                 ? order_by_whole_numbers(columns.front(), check)
+                                                 : order_by_columns(records.size(), columns, check);
     check();
     std::vector<SortRecord> sorted;
     sorted.reserve(records.size());

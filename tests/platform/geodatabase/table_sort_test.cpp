@@ -24,17 +24,21 @@ protected:
         fields->AddField(shape_field(esriGeometryPoint));
         fields->AddField(make_field(L"name", esriFieldTypeString, 20));
         fields->AddField(make_field(L"score", esriFieldTypeDouble));
+        fields->AddField(make_field(L"level", esriFieldTypeInteger));
         points_ = IFeatureWorkspacePtr(workspace_)->CreateFeatureClass(L"points", fields, CLSID_Feature, GUID_NULL,
                                                                        esriFTSimple, L"SHAPE", L"");
         name_ = points_->FindField(L"name");
         score_ = points_->FindField(L"score");
+        const long level = points_->FindField(L"level");
         const std::vector<std::pair<const wchar_t*, double>> rows = {
             {L"bob", 2.5}, {L"Alice", -1}, {L"carol", 2.5}, {L"alice", 10}, {L"Bob", -1}, {L"dave", 2.5}};
+        const int levels[] = {3, -1, 1, 3, 1, -1};  // -1: NULL
         for (std::size_t i = 0; i < rows.size(); ++i) {
             IFeaturePtr feature = points_->CreateFeature();
             feature->putref_Shape(velkor::test::from_wkt("POINT (" + std::to_string(i) + " 0)"));
             feature->put_Value(name_, VARIANT(rows[i].first));
             feature->put_Value(score_, VARIANT(rows[i].second));
+            feature->put_Value(level, levels[i] < 0 ? VARIANT::make_null() : VARIANT(levels[i]));
             feature->Store();
         }
     }
@@ -61,7 +65,7 @@ TEST_P(TableSortKinds, OrdersByFieldsKeepingTiesInInputOrder)
 {
     const struct {
         const wchar_t* fields;
-        bool score_ascending;
+        bool ascending;
         bool name_case_sensitive;
         std::vector<int> order;
     } cases[] = {
@@ -71,17 +75,24 @@ TEST_P(TableSortKinds, OrdersByFieldsKeepingTiesInInputOrder)
         {L"name", true, true, {1, 4, 3, 0, 2, 5}},
         {L"name", true, false, {1, 3, 0, 4, 2, 5}},
         {L"score,name", true, false, {1, 4, 0, 2, 5, 3}},
+        // NULL before every number, after them all when descending.
+        {L"level", true, true, {1, 5, 2, 4, 0, 3}},
+        {L"level", false, true, {0, 3, 2, 4, 1, 5}},
+        {L"level,score", true, true, {1, 5, 4, 2, 0, 3}},
+        // No field: every row, as read.
+        {L"", true, true, {0, 1, 2, 3, 4, 5}},
     };
     for (const auto& c : cases) {
         ITableSortPtr sort = new_table_sort();
         sort->put_Fields(c.fields);
-        sort->put_Ascending(L"score", c.score_ascending);
+        sort->put_Ascending(L"score", c.ascending);
+        sort->put_Ascending(L"level", c.ascending);
         sort->put_CaseSensitive(L"name", c.name_case_sensitive);
         sort->putref_Table(ITablePtr(points_));
         sort->Sort(nullptr);
         const std::vector<int> order = positions(sort->Rows());
         EXPECT_EQ(order, c.order) << std::string(c.fields, c.fields + wcslen(c.fields)) << " ascending "
-                                  << c.score_ascending << " case " << c.name_case_sensitive;
+                                  << c.ascending << " case " << c.name_case_sensitive;
         // The ids follow the rows; the rows can be read again.
         std::vector<int> by_id;
         for (long long id : sort->IDs())
