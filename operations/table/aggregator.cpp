@@ -45,9 +45,23 @@ esriGeometryType shape_type(ITable* table)
 // Equal when both are NULL, or of one type and equal by the platform's order.
 bool same_key_value(const VARIANT& left, const VARIANT& right)
 {
-    if (left.vt() == VT_NULL || right.vt() == VT_NULL)
-        return left.vt() == right.vt();
-    return left.vt() == right.vt() && VarCmp(left, right, LOCALE_USER_DEFAULT, 0) == VARCMP_EQ;
+    if (left.vt() != right.vt())
+        return false;
+    // The usual key types compare directly; VarCmp copies both values.
+    switch (left.vt()) {
+    case VT_NULL:
+        return true;
+    case VT_I2:
+        return left.iVal() == right.iVal();
+    case VT_I4:
+        return left.lVal() == right.lVal();
+    case VT_I8:
+        return left.llVal() == right.llVal();
+    case VT_BSTR:
+        return left.bstrVal() == right.bstrVal();
+    default:
+        return VarCmp(left, right, LOCALE_USER_DEFAULT, 0) == VARCMP_EQ;
+    }
 }
 
 class aggregator final : public SelectConverterBase::Operator {
@@ -77,7 +91,9 @@ public:
         if (holder_) {
             IFeaturePtr feature = row;
             IGeometryPtr shape = feature ? feature->ShapeCopy() : nullptr;
-            utils::simplify_geometry(shape.get(), true);
+            // A point is always simple.
+            if (shape && shape->GeometryType() != esriGeometryPoint)
+                utils::simplify_geometry(shape.get(), true);
             holder_->add_if_not_empty(shape);
         }
         for (const auto& summary : aggregators_)

@@ -2,6 +2,7 @@
 
 #include "operations/table/collection_holder_decorators.h"
 #include "operations/table/points_collection_holder.h"
+#include "operations/table/points_hull_holder.h"
 #include "operations/table/polylines2polygon_ordered_holder.h"
 #include "operations/table/simple_collection_holder.h"
 
@@ -43,7 +44,11 @@ std::unique_ptr<CollectionHolder> make_collection_holder(const collection_holder
         holder = std::make_unique<MultipointCollectionHolder>();
         break;
     }
-    if (settings.geometry_mode == 2 || settings.geometry_mode == 3)
+    const bool hull = settings.geometry_mode == 2 || settings.geometry_mode == 3;
+    // Hulls of single points need their coordinates only, not their merge.
+    if (hull && settings.input_type == esriGeometryPoint)
+        holder = std::make_unique<PointsHullHolder>(settings.geometry_mode == 2);
+    else if (hull)
         holder = std::make_unique<ConvexHullDecorator>(std::move(holder), settings.geometry_mode == 2);
     if (settings.buffer_distance != 0)
         holder = std::make_unique<BufferDecorator>(std::move(holder), settings.buffer_distance);

@@ -37,12 +37,16 @@ std::array<double, envelope_size> envelope_of(IRow* row)
 
 sorted_rows::sorted_rows(ITablePtr table, std::vector<sort_field> fields, bool with_envelopes,
                          const velkor::CancelChecker* cancel)
-    : table_(std::move(table)), fields_(std::move(fields)), with_envelopes_(with_envelopes), cancel_(cancel)
+    : table_(std::move(table)),
+      fields_(std::move(fields)),
+      with_envelopes_(with_envelopes),
+      cancel_(cancel),
+      by_id_(table_->HasOID()),
+      held_(by_id_)
 {
     IFieldsPtr all = table_->Fields();
     for (const sort_field& field : fields_)
         field_types_.push_back(all->Field(field.index)->Type());
-    by_id_ = table_->HasOID();
 }
 
 sorted_rows::~sorted_rows() = default;
@@ -66,8 +70,7 @@ void sorted_rows::read(ICursor* cursor)
         }
         if (by_id_)
             ids_.push_back(row->OID());
-        else
-            held_.push_back(row);
+        held_.add(std::move(row));
         order_.push_back(static_cast<std::uint32_t>(order_.size()));
         check_cancel();
     }
@@ -148,7 +151,7 @@ void sorted_rows::sort()
 IRowPtr sorted_rows::row(std::size_t i) const
 {
     const std::uint32_t read_position = order_[i];
-    return by_id_ ? table_->GetRow(ids_[read_position]) : held_[read_position];
+    return held_.holding() ? held_[read_position] : table_->GetRow(ids_[read_position]);
 }
 
 bool sorted_rows::same_keys(std::size_t i) const

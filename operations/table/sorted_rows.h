@@ -1,11 +1,13 @@
 #pragma once
-// The rows of a cursor in the order of key fields, holding only the keys and
-// the row ids while sorting: each row is read again by its id when its turn
-// comes. Rows of a table without object ids are held whole instead.
+// The rows of a cursor in the order of key fields. The rows read are kept in
+// memory while they fit; past that only their ids are, and each row is read
+// again by its id when its turn comes. Rows of a table without object ids
+// are always kept.
 #include <cstdint>
 #include <vector>
 
 #include "operations/table/compare_variants.h"
+#include "platform/geodatabase/held_rows.h"
 #include "platform/geodatabase/table.h"
 
 namespace velkor {
@@ -52,9 +54,9 @@ private:
     bool with_envelopes_;
     const velkor::CancelChecker* cancel_;
     bool by_id_ = true;
-    // Per row read: its id (or its row), its keys, its envelope.
+    // Per row read: its id, its row while held, its keys, its envelope.
     std::vector<long long> ids_;
-    std::vector<IRowPtr> held_;
+    gdb::HeldRows held_;
     std::vector<sort_key> keys_;
     std::vector<double> envelopes_;
     std::vector<std::uint32_t> order_;

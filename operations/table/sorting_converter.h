@@ -1,7 +1,7 @@
 #pragma once
 // Decomposing converters that write every input row once, in the order of
-// key fields: the keys and row ids are read and sorted first, then each row
-// is read again and converted in its turn.
+// key fields: the rows are read once with their keys and sorted first (see
+// sorted_rows), then each row is converted in its turn.
 #include <vector>
 
 #include "operations/decompose_converter.h"

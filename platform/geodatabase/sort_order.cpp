@@ -2,6 +2,7 @@
 #include "platform/geodatabase/sort_order.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/ascii_case.h"
@@ -29,24 +30,210 @@ int compare_values(const VARIANT& a, const VARIANT& b, bool case_sensitive)
     }
 }
 
+namespace {
+
+// A key value in a form that compares without VarCmp: NULL before numbers
+// before text, as compare_values orders them.
+struct PlainKey {
+    enum Rank : std::uint8_t { Null, Number, Text };
+    Rank rank = Null;
+    bool integer = false;
+    std::int64_t whole = 0;
+    double real = 0;
+    const std::wstring* text = nullptr;
+};
+
+template <class T>
+int three_way(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// The values of one sort field across all records: plain keys when every
+// value has a plain form, else the values themselves through compare_values.
+class KeyColumn {
+public:
+    KeyColumn(const std::vector<SortRecord>& records, std::size_t field, const SortKey& key)
+        : records_(records), field_(field), key_(key)
+    {
+        keys_.reserve(records.size());
+        if (!key.case_sensitive)
+            upper_.reserve(records.size());
+        for (const SortRecord& record : records) {
+            PlainKey plain;
+            if (!plain_form(record.values[field], plain)) {
+                keys_.clear();
+                upper_.clear();
+                plain_ = false;
+                return;
+            }
+            keys_.push_back(plain);
+        }
+        // Pointers into upper_ are taken once it no longer grows.
+        if (!key.case_sensitive)
+            for (PlainKey& plain : keys_)
+                if (plain.rank == PlainKey::Text)
+                    plain.text = &upper_[static_cast<std::size_t>(plain.whole)];
+    }
+
+    // Whether every value is NULL or a whole number.
+    bool whole_numbers() const
+    {
+        return plain_ && std::all_of(keys_.begin(), keys_.end(), [](const PlainKey& key) {
+                   return key.rank == PlainKey::Null || key.integer;
+               });
+    }
+    const PlainKey& plain_key(std::uint32_t position) const { return keys_[position]; }
+    bool ascending() const { return key_.ascending; }
+    std::size_t size() const { return records_.size(); }
+
+    int compare(std::uint32_t a, std::uint32_t b) const
+    {
+        int order = plain_ ? compare_plain(keys_[a], keys_[b])
+                           : compare_values(records_[a].values[field_], records_[b].values[field_],
+                                            key_.case_sensitive);
+        return key_.ascending ? order : -order;
+    }
+
+private:
+    bool plain_form(const VARIANT& value, PlainKey& plain)
+    {
+        switch (value.vt()) {
+        case VT_NULL:
+        case VT_EMPTY:
+            plain.rank = PlainKey::Null;
+            return true;
+        case VT_I1: plain.whole = value.cVal(); break;
+        case VT_I2: plain.whole = value.iVal(); break;
+        case VT_I4: plain.whole = value.lVal(); break;
+        case VT_I8: plain.whole = value.llVal(); break;
+        case VT_INT: plain.whole = value.intVal(); break;
+        case VT_UI1: plain.whole = value.bVal(); break;
+        case VT_UI2: plain.whole = value.uiVal(); break;
+        case VT_UI4: plain.whole = value.ulVal(); break;
+        case VT_UINT: plain.whole = value.uintVal(); break;
+        case VT_R4:
+            plain.rank = PlainKey::Number;
+            plain.real = value.fltVal();
+            return true;
+        case VT_R8:
+            plain.rank = PlainKey::Number;
+            plain.real = value.dblVal();
+            return true;
+        case VT_DATE:
+            plain.rank = PlainKey::Number;
+            plain.real = value.date();
+            return true;
+        case VT_BSTR:
+            plain.rank = PlainKey::Text;
+            if (key_.case_sensitive) {
+                plain.text = &value.bstrVal();
+            } else {
+                plain.whole = static_cast<std::int64_t>(upper_.size());
+                upper_.push_back(to_upper_ascii(value.bstrVal()));
+            }
+            return true;
+        default:
+            return false;
+        }
+        plain.rank = PlainKey::Number;
+        plain.integer = true;
+        plain.real = static_cast<double>(plain.whole);
+        return true;
+    }
+
+    static int compare_plain(const PlainKey& a, const PlainKey& b)
+    {
+        if (a.rank != b.rank)
+            return a.rank < b.rank ? -1 : 1;
+        switch (a.rank) {
+        case PlainKey::Number:
+            return a.integer && b.integer ? three_way(a.whole, b.whole) : three_way(a.real, b.real);
+        case PlainKey::Text: {
+            const int order = a.text->compare(*b.text);
+            return order < 0 ? -1 : (order > 0 ? 1 : 0);
+        }
+        default:
+            return 0;
+        }
+    }
+
+    const std::vector<SortRecord>& records_;
+    std::size_t field_;
+    SortKey key_;
+    bool plain_ = true;
+    std::vector<PlainKey> keys_;
+    std::vector<std::wstring> upper_;
+};
+
+// Equal keys fall back on the read position: the order is stable.
+std::vector<std::uint32_t> order_by_columns(std::size_t count, const std::vector<KeyColumn>& columns,
+                                            const std::function<void()>& check)
+{
+    std::vector<std::uint32_t> order(count);
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::size_t comparisons = 0;
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        if (++comparisons % 65536 == 0)
+            check();
+        for (const KeyColumn& column : columns)
+            if (const int c = column.compare(a, b); c != 0)
+                return c < 0;
+        return a < b;
+    });
+    return order;
+}
+
+// One key of whole numbers (the usual group or id field): the keys sit next
+// to their positions, so that the sort walks one compact array.
+std::vector<std::uint32_t> order_by_whole_numbers(const KeyColumn& column, const std::function<void()>& check)
+{
+    struct Entry {
+        std::uint8_t rank;
+        std::int64_t whole;
+        std::uint32_t position;
+    };
+    std::vector<Entry> entries(column.size());
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+        const PlainKey& key = column.plain_key(i);
+        entries[i] = {key.rank, key.whole, i};
+    }
+    const bool ascending = column.ascending();
+    std::size_t comparisons = 0;
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (++comparisons % 65536 == 0)
+            check();
+        int c = a.rank != b.rank ? three_way(a.rank, b.rank) : three_way(a.whole, b.whole);
+        if (!ascending)
+            c = -c;
+        return c != 0 ? c < 0 : a.position < b.position;
+    });
+    std::vector<std::uint32_t> order(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        order[i] = entries[i].position;
+    return order;
+}
+
+}  // namespace
+
 void sort_records(std::vector<SortRecord>& records, const std::vector<SortKey>& keys,
                   const std::function<void()>& check)
 {
-    std::size_t comparisons = 0;
     check();
-    std::stable_sort(records.begin(), records.end(), [&](const SortRecord& a, const SortRecord& b) {
-        if (++comparisons % 65536 == 0)
-            check();
-        for (std::size_t k = 0; k < keys.size(); ++k) {
-            int order = compare_values(a.values[k], b.values[k], keys[k].case_sensitive);
-            if (!keys[k].ascending)
-                order = -order;
-            if (order != 0)
-                return order < 0;
-        }
-        return false;
-    });
+    std::vector<KeyColumn> columns;
+    columns.reserve(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        columns.emplace_back(records, k, keys[k]);
+    const std::vector<std::uint32_t> order = columns.size() == 1 && columns.front().whole_numbers()
+                                                 ? order_by_whole_numbers(columns.front(), check)
+                                                 : order_by_columns(records.size(), columns, check);
     check();
+    std::vector<SortRecord> sorted;
+    sorted.reserve(records.size());
+    for (std::uint32_t position : order)
+        sorted.push_back(std::move(records[position]));
+    records = std::move(sorted);
 }
 
 std::vector<std::wstring> split_field_list(const std::wstring& list)

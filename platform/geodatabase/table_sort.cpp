@@ -1,37 +1,22 @@
-// Sorting rows by fields: read the keys once, sort them stably, hand the
-// rows out again in that order.
+// Sorting rows by fields: one pass reads the keys and keeps the rows, a
+// stable sort orders the keys, and the kept rows are handed out in that
+// order. Rows too many to keep are read again by id instead.
 #include "platform/geodatabase/table_sort.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/cursor_core.h"
 #include "platform/geodatabase/errors.h"
-#include "platform/geodatabase/list_enum.h"
+#include "platform/geodatabase/held_rows.h"
 #include "platform/geodatabase/sort_order.h"
+#include "platform/geodatabase/row_list_cursor.h"
 #include "platform/geodatabase/table_object.h"
 #include "platform/geodatabase/ascii_case.h"
 
 namespace gdb {
 namespace {
-
-// Rows already read, handed out in order (tables that are not ours).
-class RowListCursor final : public com::Object<ICursor> {
-public:
-    RowListCursor(std::vector<IRowPtr> rows, IFieldsPtr fields) : rows_(std::move(rows)), fields_(std::move(fields)) {}
-    IRowPtr NextRow() override { return position_ < rows_.size() ? rows_[position_++] : nullptr; }
-    void UpdateRow(IRow*) override { raise(E_FAIL, L"Sorted rows are read only."); }
-    void DeleteRow() override { raise(E_FAIL, L"Sorted rows are read only."); }
-    long long InsertRow(IRowBuffer*) override { raise(E_FAIL, L"Sorted rows are read only."); }
-    void Flush() override {}
-    IFieldsPtr Fields() const override { return fields_; }
-    long FindField(const std::wstring& name) const override { return fields_ ? fields_->FindField(name) : -1; }
-
-private:
-    std::vector<IRowPtr> rows_;
-    IFieldsPtr fields_;
-    std::size_t position_ = 0;
-};
 
 class TableSort final : public com::Object<ITableSort> {
 public:
@@ -87,6 +72,8 @@ private:
     ITablePtr sorted_table_;
     IFieldsPtr sorted_fields_;
     std::vector<long long> ids_;
+    // The sorted rows when all were kept; else ids_ are read again.
+    bool rows_held_ = false;
     std::vector<IRowPtr> rows_;
 };
 
@@ -104,6 +91,7 @@ ICursorPtr TableSort::source()
 void TableSort::Sort(ITrackCancel* tracker)
 {
     sorted_ = false;
+    rows_held_ = false;
     ids_.clear();
     rows_.clear();
     auto check = [tracker] {
@@ -123,27 +111,31 @@ void TableSort::Sort(ITrackCancel* tracker)
     }
     std::vector<SortRecord> records;
     ITablePtr table;
-    TableCore* core = nullptr;
-    std::vector<IRowPtr> held;
+    std::optional<HeldRows> held;
     for (IRowPtr row = rows->NextRow(); row; row = rows->NextRow()) {
         if (records.size() % 1024 == 0)
             check();
-        if (!table) {
+        if (!held) {
             table = row->Table();
-            core = table_core_of(table);
+            held.emplace(table_core_of(table) != nullptr);
         }
         SortRecord record{row->OID(), records.size(), {}};
+        record.values.reserve(columns.size());
         for (long column : columns)
             record.values.push_back(row->Value(column));
         records.push_back(std::move(record));
-        if (!core)
-            held.push_back(row);
+        held->add(std::move(row));
     }
+    rows = nullptr;
     sort_records(records, keys, check);
+    rows_held_ = !held || held->holding();
+    ids_.reserve(records.size());
+    if (rows_held_)
+        rows_.reserve(records.size());
     for (const auto& record : records) {
         ids_.push_back(record.oid);
-        if (!core)
-            rows_.push_back(held[record.position]);
+        if (rows_held_)
+            rows_.push_back((*held)[record.position]);
     }
     sorted_table_ = table ? table : table_;
     sorted_fields_ = fields;
@@ -154,9 +146,9 @@ ICursorPtr TableSort::Rows()
 {
     if (!sorted_)
         raise(E_FAIL, L"Sort must run before its rows are read.");
+    if (rows_held_ || !sorted_table_)
+        return new_row_list_cursor(rows_, sorted_fields_, IFeatureClassPtr(sorted_table_) != nullptr);
     TableCore* core = table_core_of(sorted_table_);
-    if (!core)
-        return com::make<RowListCursor>(rows_, sorted_fields_);
     std::vector<GIntBig> ids(ids_.begin(), ids_.end());
     return new_cursor(sorted_table_, *core, CursorCore::Mode::Search, false,
                       std::make_unique<RowStream>(*core, std::move(ids)));

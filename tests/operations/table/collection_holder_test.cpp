@@ -141,6 +141,34 @@ TEST(CollectionHolderTest, OrderedHoldersKeepArrivalOrder)
     EXPECT_EQ(got, in_order);
 }
 
+TEST(CollectionHolderTest, HullsOfPointsAreThoseOfTheirMerge)
+{
+    // Repeats, near repeats, collinear edge points and ties in y: the hull
+    // from the points' coordinates must be the hull of the merged multipoint
+    // vertex for vertex (multipoint input still goes through the merge).
+    std::vector<std::string> points;
+    unsigned state = 12345;
+    for (int i = 0; i < 300; ++i) {
+        state = state * 1103515245u + 12345u;
+        const int x = static_cast<int>(state >> 16) % 9;
+        const int y = static_cast<int>(state >> 8) % 7;
+        const double nudge = i % 17 == 0 ? 4e-6 : 0.0;
+        points.push_back("POINT (" + std::to_string(x + nudge) + " " + std::to_string(y) + ")");
+    }
+    const std::vector<std::vector<std::string>> groups = {
+        points, {"POINT (1 1)", "POINT (1 1)", "POINT (1 1)"}, {"POINT (0 0)", "POINT (3 3)", "POINT (0 0)"}, {"NULL"}};
+    for (const Mode mode : {ConvexHull, DetailedHull}) {
+        for (const auto& group : groups) {
+            const IGeometryPtr direct = group_result({mode, false, 0, esriGeometryPoint, esriGeometryPolygon}, group);
+            const IGeometryPtr merged =
+                group_result({mode, false, 0, esriGeometryMultipoint, esriGeometryPolygon}, group);
+            ASSERT_TRUE(direct && merged) << mode << " " << group.size();
+            EXPECT_EQ(direct->GeometryType(), merged->GeometryType()) << mode << " " << group.size();
+            EXPECT_EQ(to_wkt(direct), to_wkt(merged)) << mode << " " << group.size();
+        }
+    }
+}
+
 TEST(CollectionHolderTest, CrossingPolylinesCannotMakeAPolygon)
 {
     try {

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/held_rows.h"
+#include "platform/geodatabase/table_sort.h"
+#include "platform/geometry/interfaces.h"
+#include "tests/platform/geodatabase/workspace_fixture.h"
+#include "tests/platform/geometry/geometry_wkt.h"
+
+namespace gdb::test {
+namespace {
+
+// Points whose x is their input position, with a text and a number key.
+class TableSortKinds : public ::testing::TestWithParam<Kind> {
+protected:
+    void SetUp() override
+    {
+        workspace_ = create_workspace(GetParam(), dir_.path());
+        IFieldsEditPtr fields = new_fields();
+        fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
+        fields->AddField(shape_field(esriGeometryPoint));
+        fields->AddField(make_field(L"name", esriFieldTypeString, 20));
+        fields->AddField(make_field(L"score", esriFieldTypeDouble));
+        fields->AddField(make_field(L"level", esriFieldTypeInteger));
+        points_ = IFeatureWorkspacePtr(workspace_)->CreateFeatureClass(L"points", fields, CLSID_Feature, GUID_NULL,
+                                                                       esriFTSimple, L"SHAPE", L"");
+        name_ = points_->FindField(L"name");
+        score_ = points_->FindField(L"score");
+        const long level = points_->FindField(L"level");
+        const std::vector<std::pair<const wchar_t*, double>> rows = {
+            {L"bob", 2.5}, {L"Alice", -1}, {L"carol", 2.5}, {L"alice", 10}, {L"Bob", -1}, {L"dave", 2.5}};
+        const int levels[] = {3, -1, 1, 3, 1, -1};  // -1: NULL
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            IFeaturePtr feature = points_->CreateFeature();
+            feature->putref_Shape(velkor::test::from_wkt("POINT (" + std::to_string(i) + " 0)"));
+            feature->put_Value(name_, VARIANT(rows[i].first));
+            feature->put_Value(score_, VARIANT(rows[i].second));
+            feature->put_Value(level, levels[i] < 0 ? VARIANT::make_null() : VARIANT(levels[i]));
+            feature->Store();
+        }
+    }
+
+    // Input positions (the x of each shape) in the order the cursor gives.
+    static std::vector<int> positions(ICursor* cursor)
+    {
+        std::vector<int> result;
+        IFeatureCursorPtr features = cursor;
+        EXPECT_TRUE(features);
+        for (IFeaturePtr feature = features->NextFeature(); feature; feature = features->NextFeature())
+            result.push_back(static_cast<int>(IPointPtr(feature->Shape())->X()));
+        return result;
+    }
+
+    velkor::test::TempDir dir_;
+    IWorkspacePtr workspace_;
+    IFeatureClassPtr points_;
+    long name_ = -1;
+    long score_ = -1;
+};
+
+TEST_P(TableSortKinds, OrdersByFieldsKeepingTiesInInputOrder)
+{
+    const struct {
+        const wchar_t* fields;
+        bool ascending;
+        bool name_case_sensitive;
+        std::vector<int> order;
+    } cases[] = {
+        {L"score", true, true, {1, 4, 0, 2, 5, 3}},
+        {L"score", false, true, {3, 0, 2, 5, 1, 4}},
+        {L"score, name", false, true, {3, 0, 2, 5, 1, 4}},
+        {L"name", true, true, {1, 4, 3, 0, 2, 5}},
+        {L"name", true, false, {1, 3, 0, 4, 2, 5}},
+        {L"score,name", true, false, {1, 4, 0, 2, 5, 3}},
+        // NULL before every number, after them all when descending.
+        {L"level", true, true, {1, 5, 2, 4, 0, 3}},
+        {L"level", false, true, {0, 3, 2, 4, 1, 5}},
+        {L"level,score", true, true, {1, 5, 4, 2, 0, 3}},
+        // No field: every row, as read.
+        {L"", true, true, {0, 1, 2, 3, 4, 5}},
+    };
+    for (const auto& c : cases) {
+        ITableSortPtr sort = new_table_sort();
+        sort->put_Fields(c.fields);
+        sort->put_Ascending(L"score", c.ascending);
+        sort->put_Ascending(L"level", c.ascending);
+        sort->put_CaseSensitive(L"name", c.name_case_sensitive);
+        sort->putref_Table(ITablePtr(points_));
+        sort->Sort(nullptr);
+        const std::vector<int> order = positions(sort->Rows());
+        EXPECT_EQ(order, c.order) << std::string(c.fields, c.fields + wcslen(c.fields)) << " ascending "
+                                  << c.ascending << " case " << c.name_case_sensitive;
+        // The ids follow the rows; the rows can be read again.
+        std::vector<int> by_id;
+        for (long long id : sort->IDs())
+            by_id.push_back(static_cast<int>(IPointPtr(points_->GetFeature(id)->Shape())->X()));
+        EXPECT_EQ(by_id, order);
+        EXPECT_EQ(positions(sort->Rows()), order);
+    }
+}
+
+TEST_P(TableSortKinds, RowsStayValidAndWholeWhateverTheCursor)
+{
+    // A recycling cursor hands out one object: its rows are read again by id.
+    for (const bool recycling : {false, true}) {
+        ITableSortPtr sort = new_table_sort();
+        sort->put_Fields(L"name");
+        sort->put_CaseSensitive(L"name", false);
+        IQueryFilterPtr filter = new_query_filter();
+        filter->put_WhereClause(L"score > 0");
+        sort->putref_Cursor(ICursorPtr(points_->Search(filter, recycling)));
+        sort->Sort(nullptr);
+        ICursorPtr rows = sort->Rows();
+        sort = nullptr;
+        std::vector<IRowPtr> kept;
+        for (IRowPtr row = rows->NextRow(); row; row = rows->NextRow())
+            kept.push_back(row);
+        ASSERT_EQ(kept.size(), 4u) << recycling;
+        const std::vector<std::wstring> names = {L"alice", L"bob", L"carol", L"dave"};
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(kept[i]->Value(name_).bstrVal(), names[i]) << recycling;
+            EXPECT_GT(kept[i]->Value(score_).dblVal(), 0) << recycling;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, TableSortKinds, ::testing::Values(Kind::FileGdb, Kind::Shapefile, Kind::GeoPackage),
+                         [](const auto& info) { return std::string(kind_name(info.param)); });
+
+TEST(HeldRows, LetsGoPastTheBudgetOrOnARecycledObjectUnlessRowsCannotBeReadAgain)
+{
+    velkor::test::TempDir dir;
+    IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, dir.path());
+    IFeatureClassPtr points = create_feature_class(IFeatureWorkspacePtr(workspace), L"points", esriGeometryPoint);
+    IFeaturePtr first = points->CreateFeature();
+    first->Store();
+    IFeaturePtr second = points->CreateFeature();
+    second->Store();
+
+    HeldRows roomy(true);
+    EXPECT_TRUE(roomy.add(first));
+    EXPECT_TRUE(roomy.add(second));
+    EXPECT_EQ(roomy.size(), 2u);
+
+    HeldRows small(true, row_footprint(first) + row_footprint(second) / 2);
+    EXPECT_TRUE(small.add(first));
+    EXPECT_FALSE(small.add(second));
+    EXPECT_FALSE(small.holding());
+    EXPECT_EQ(small.size(), 0u);
+
+    HeldRows recycled(true);
+    EXPECT_TRUE(recycled.add(first));
+    EXPECT_FALSE(recycled.add(first));
+
+    HeldRows only_copy(false, 1);
+    EXPECT_TRUE(only_copy.add(first));
+    EXPECT_TRUE(only_copy.add(first));
+    EXPECT_EQ(only_copy.size(), 2u);
+}
+
+}  // namespace
+}  // namespace gdb::test
