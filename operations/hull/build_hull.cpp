@@ -27,7 +27,8 @@ std::vector<CHPoint> vertices_of(IPointCollection& collection)
     return points;
 }
 
-// One hull point makes a point, two a polyline, any other count a polygon.
+}  // namespace
+
 IGeometryPtr geometry_of(const std::deque<CHPoint>& hull)
 {
     const IPointPtr carrier = create_geometry(esriGeometryPoint);
@@ -47,8 +48,6 @@ IGeometryPtr geometry_of(const std::deque<CHPoint>& hull)
     }
     return result;
 }
-
-}  // namespace
 
 IGeometryPtr build_hull(const IGeometryPtr& shape, bool convex)
 {

@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 
+#include "operations/hull/build_hull.h"
 #include "operations/hull/convex_hull_builder.h"
 #include "operations/hull/detailed_hull_builder.h"
 #include "operations/shape_utils.h"
@@ -17,23 +18,6 @@
 namespace {
 
 using velkor::CHPoint;
-
-// One hull point makes a point, two a polyline, any other count a polygon.
-IGeometryPtr shape_of_hull(const std::deque<CHPoint>& hull)
-{
-    const IPointPtr carrier = create_geometry(esriGeometryPoint);
-    if (hull.size() == 1) {
-        carrier->PutCoords(hull.front().x, hull.front().y);
-        return carrier;
-    }
-    const IGeometryPtr result = create_geometry(hull.size() == 2 ? esriGeometryPolyline : esriGeometryPolygon);
-    const IPointCollectionPtr target = result;
-    for (const CHPoint& p : hull) {
-        carrier->PutCoords(p.x, p.y);
-        target->AddPoint(carrier);
-    }
-    return result;
-}
 
 bool by_x_then_y(const CHPoint& a, const CHPoint& b)
 {
@@ -89,7 +73,7 @@ IGeometryPtr PointsHullHolder::result()
             builder = std::make_unique<ConvexHullBuilder<CHPoint>>(points_);
         else
             builder = std::make_unique<DetailedHullBuilder<CHPoint>>(points_);
-        hull = shape_of_hull(builder->build());
+        hull = velkor::geometry_of(builder->build());
     } catch (...) {
         // As with the merged shape's hull: no hull, and the group gets none.
         return nullptr;
