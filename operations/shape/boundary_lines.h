@@ -19,6 +19,10 @@ struct BoundaryLines {
     // One past the last point of each path, counted from points' start.
     std::span<const std::uint32_t> path_ends;
     Box box;
+    // The paths passed the simplicity test as they are: none crosses or
+    // touches itself or another but where open paths end. Any runs of their
+    // segments then pass it too, so pieces cut from them need no new test.
+    bool simple = false;
 };
 
 // The segments of `own` that `other` has too, as the indices of their first

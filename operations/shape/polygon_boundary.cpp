@@ -6,12 +6,23 @@
 #include "platform/geometry/polycurve_base.h"
 #include "platform/geometry/interfaces.h"
 
-IGeometryPtr polygon_boundary(IGeometry* polygon, bool simplify_boundary)
+IGeometryPtr polygon_boundary(IGeometry* polygon, bool simplify_boundary, bool* simple)
 {
     utils::simplify_geometry(polygon, true);
     IGeometryPtr boundary = ITopologicalOperatorPtr(polygon)->Boundary();
-    if (simplify_boundary)
-        utils::simplify_geometry(boundary.get(), true);
+    if (simple)
+        *simple = false;
+    if (!simplify_boundary)
+        return boundary;
+    // Simplification gives the lines new parts (repeated points dropped,
+    // lines split where they meet) unless it finds them simple as they are.
+    // The lines' own counter, without their parts', grows with every new
+    // set of parts.
+    geometry::GeometryBase& lines = geometry::implementation_of(boundary.get(), L"boundary");
+    const std::uint64_t version = lines.GeometryBase::version();
+    utils::simplify_geometry(boundary.get(), true);
+    if (simple)
+        *simple = lines.GeometryBase::version() == version && ITopologicalOperatorPtr(boundary)->IsKnownSimple();
     return boundary;
 }
 

@@ -37,4 +37,7 @@ private:
     long left_index_;
     long right_index_;
     std::deque<LeftRightBoundaryCutter::Piece> pieces_;
+    // The row's pieces are runs of a simple boundary's segments, simple as
+    // they are; overlay pieces take the ordinary store.
+    bool pieces_simple_ = false;
 };
