@@ -9,17 +9,12 @@
 
 namespace {
 
-struct Segment {
-    Box box;
-    XY from;
-    XY to;
-    std::uint32_t id;
-};
+using Segment = LineSegment;
 
 // The segments of `lines` whose boxes meet `area`, by their boxes' left edge.
-std::vector<Segment> segments_within(const BoundaryLines& lines, const Box& area)
+void segments_within(const BoundaryLines& lines, const Box& area, std::vector<Segment>& result)
 {
-    std::vector<Segment> result;
+    result.clear();
     std::uint32_t begin = 0;
     for (std::uint32_t end : lines.path_ends) {
         for (std::uint32_t i = begin; i + 1 < end; ++i) {
@@ -32,7 +27,6 @@ std::vector<Segment> segments_within(const BoundaryLines& lines, const Box& area
         begin = end;
     }
     std::sort(result.begin(), result.end(), [](const Segment& s, const Segment& t) { return s.box.min_x < t.box.min_x; });
-    return result;
 }
 
 // The orientation of p to the line through a and b as GEOS's overlays see
@@ -114,10 +108,19 @@ Contact contact_of(const Segment& s, const Segment& t)
 
 bool match_shared_segments(const BoundaryLines& own, const BoundaryLines& other, std::vector<std::uint32_t>& shared)
 {
+    SegmentMatchSpace space;
+    return match_shared_segments(own, other, shared, space);
+}
+
+bool match_shared_segments(const BoundaryLines& own, const BoundaryLines& other, std::vector<std::uint32_t>& shared,
+                           SegmentMatchSpace& space)
+{
     if (!own.box.intersects(other.box))
         return true;
-    const std::vector<Segment> mine = segments_within(own, other.box);
-    const std::vector<Segment> theirs = segments_within(other, own.box);
+    segments_within(own, other.box, space.mine);
+    segments_within(other, own.box, space.theirs);
+    const std::vector<Segment>& mine = space.mine;
+    const std::vector<Segment>& theirs = space.theirs;
     if (mine.empty() || theirs.empty())
         return true;
     double widest = 0.0;

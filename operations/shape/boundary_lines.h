@@ -32,5 +32,24 @@ struct BoundaryLines {
 // segments, a segment of no length): there only an overlay cuts exactly.
 bool match_shared_segments(const BoundaryLines& own, const BoundaryLines& other, std::vector<std::uint32_t>& shared);
 
+// A straight segment of boundary lines, with its box and the index of its
+// first point.
+struct LineSegment {
+    Box box;
+    XY from;
+    XY to;
+    std::uint32_t id;
+};
+
+// Room for match_shared_segments to work in, kept from one call to the next
+// by a caller that compares many boundaries.
+struct SegmentMatchSpace {
+    std::vector<LineSegment> mine;
+    std::vector<LineSegment> theirs;
+};
+
+bool match_shared_segments(const BoundaryLines& own, const BoundaryLines& other, std::vector<std::uint32_t>& shared,
+                           SegmentMatchSpace& space);
+
 // The box around the points; without points an inverted box that meets none.
 Box box_of(std::span<const XY> points);

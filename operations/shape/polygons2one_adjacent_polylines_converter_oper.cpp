@@ -66,7 +66,7 @@ bool Polygons2OneAdjacentPolylinesConverterOper::cut_along_shared_segments(long 
     std::vector<std::pair<std::int32_t, BoundarySegments::Ids>> shared;
     for (const NeighbourBoundaries::Neighbour& neighbour : near_) {
         BoundarySegments::Ids segments;
-        if (!match_shared_segments(own.lines(), neighbour.lines, segments))
+        if (!match_shared_segments(own.lines(), neighbour.lines, segments, match_space_))
             return false;
         if (!segments.empty())
             shared.emplace_back(static_cast<std::int32_t>(neighbour.id), std::move(segments));

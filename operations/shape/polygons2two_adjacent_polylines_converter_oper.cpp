@@ -47,7 +47,7 @@ bool Polygons2TwoAdjacentPolylinesConverterOper::cut_along_shared_segments(long 
     std::vector<BoundarySegments::Ids> shared;
     for (const NeighbourBoundaries::Neighbour& neighbour : near_) {
         BoundarySegments::Ids segments;
-        if (!match_shared_segments(own.lines(), neighbour.lines, segments))
+        if (!match_shared_segments(own.lines(), neighbour.lines, segments, match_space_))
             return false;
         if (!segments.empty())
             shared.push_back(std::move(segments));
