@@ -1,9 +1,10 @@
 #include "operations/shape/polygon_boundary.h"
 
+#include <span>
+
 #include "operations/shape/boundary_lines.h"
 #include "operations/shape_utils.h"
 #include "platform/geometry/geometry_base.h"
-#include "platform/geometry/polycurve_base.h"
 #include "platform/geometry/interfaces.h"
 
 IGeometryPtr polygon_boundary(IGeometry* polygon, bool simplify_boundary, bool* simple)
@@ -29,14 +30,16 @@ IGeometryPtr polygon_boundary(IGeometry* polygon, bool simplify_boundary, bool* 
 bool append_boundary_lines(IGeometry* boundary, std::size_t first_point, std::vector<XY>& points,
                            std::vector<std::uint32_t>& path_ends)
 {
-    auto& lines = geometry::implementation_as<geometry::PolycurveBase>(boundary, L"boundary");
+    // Through the geometry's own vertex runs: a cast to the polyline class
+    // costs more than copying a small polygon's points.
+    geometry::GeometryBase& lines = geometry::implementation_of(boundary, L"boundary");
     if (lines.has_curves())
         return false;
-    for (std::size_t i = 0; i < lines.part_count(); ++i) {
-        for (const geometry::Vertex& v : lines.part(i).vertices)
+    lines.visit_vertices([&](std::span<geometry::Vertex> path) {
+        for (const geometry::Vertex& v : path)
             points.push_back({v.x, v.y});
         path_ends.push_back(static_cast<std::uint32_t>(points.size() - first_point));
-    }
+    });
     return true;
 }
 

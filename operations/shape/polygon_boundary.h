@@ -17,8 +17,8 @@ struct XY;
 IGeometryPtr polygon_boundary(IGeometry* polygon, bool simplify_boundary, bool* simple = nullptr);
 
 // Appends the vertices of the boundary's paths to `points` and, for each
-// path, one past its last point (counted from `first_point`) to
-// `path_ends`. False, with nothing appended, for curved segments, which
+// path with vertices, one past its last point (counted from `first_point`)
+// to `path_ends`. False, with nothing appended, for curved segments, which
 // only an overlay compares.
 bool append_boundary_lines(IGeometry* boundary, std::size_t first_point, std::vector<XY>& points,
                            std::vector<std::uint32_t>& path_ends);
