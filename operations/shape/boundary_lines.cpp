@@ -11,6 +11,11 @@ namespace {
 
 using Segment = LineSegment;
 
+bool by_left_edge(const Segment& s, const Segment& t)
+{
+    return s.box.min_x < t.box.min_x;
+}
+
 // The segments of `lines` whose boxes meet `area`, by their boxes' left edge.
 void segments_within(const BoundaryLines& lines, const Box& area, std::vector<Segment>& result)
 {
@@ -26,7 +31,7 @@ void segments_within(const BoundaryLines& lines, const Box& area, std::vector<Se
         }
         begin = end;
     }
-    std::sort(result.begin(), result.end(), [](const Segment& s, const Segment& t) { return s.box.min_x < t.box.min_x; });
+    std::sort(result.begin(), result.end(), by_left_edge);
 }
 
 // The orientation of p to the line through a and b as GEOS's overlays see
@@ -108,19 +113,31 @@ Contact contact_of(const Segment& s, const Segment& t)
 
 bool match_shared_segments(const BoundaryLines& own, const BoundaryLines& other, std::vector<std::uint32_t>& shared)
 {
-    SegmentMatchSpace space;
-    return match_shared_segments(own, other, shared, space);
+    SharedSegmentMatcher matcher;
+    matcher.reset(own);
+    return matcher.match(other, shared);
 }
 
-bool match_shared_segments(const BoundaryLines& own, const BoundaryLines& other, std::vector<std::uint32_t>& shared,
-                           SegmentMatchSpace& space)
+void SharedSegmentMatcher::reset(const BoundaryLines& own)
 {
-    if (!own.box.intersects(other.box))
+    own_ = own;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    segments_within(own, Box{-inf, -inf, inf, inf}, own_segments_);
+}
+
+bool SharedSegmentMatcher::match(const BoundaryLines& other, std::vector<std::uint32_t>& shared)
+{
+    if (!own_.box.intersects(other.box))
         return true;
-    segments_within(own, other.box, space.mine);
-    segments_within(other, own.box, space.theirs);
-    const std::vector<Segment>& mine = space.mine;
-    const std::vector<Segment>& theirs = space.theirs;
+    // The same segments as segments_within(own_, other.box) finds, in an
+    // order by left edge too.
+    mine_.clear();
+    for (const Segment& s : own_segments_)
+        if (s.box.intersects(other.box))
+            mine_.push_back(s);
+    segments_within(other, own_.box, theirs_);
+    const std::vector<Segment>& mine = mine_;
+    const std::vector<Segment>& theirs = theirs_;
     if (mine.empty() || theirs.empty())
         return true;
     double widest = 0.0;

@@ -41,15 +41,21 @@ struct LineSegment {
     std::uint32_t id;
 };
 
-// Room for match_shared_segments to work in, kept from one call to the next
-// by a caller that compares many boundaries.
-struct SegmentMatchSpace {
-    std::vector<LineSegment> mine;
-    std::vector<LineSegment> theirs;
-};
+// match_shared_segments for one boundary against its neighbours one after
+// another: its segments are sorted once, and the room to work in is kept
+// from one comparison, and one boundary, to the next.
+class SharedSegmentMatcher {
+public:
+    // The lines must outlive the comparisons with them.
+    void reset(const BoundaryLines& own);
+    bool match(const BoundaryLines& other, std::vector<std::uint32_t>& shared);
 
-bool match_shared_segments(const BoundaryLines& own, const BoundaryLines& other, std::vector<std::uint32_t>& shared,
-                           SegmentMatchSpace& space);
+private:
+    BoundaryLines own_{};
+    std::vector<LineSegment> own_segments_;  // all of them, by left edge
+    std::vector<LineSegment> mine_;
+    std::vector<LineSegment> theirs_;
+};
 
 // The box around the points; without points an inverted box that meets none.
 Box box_of(std::span<const XY> points);

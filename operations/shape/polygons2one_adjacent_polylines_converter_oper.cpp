@@ -63,10 +63,11 @@ bool Polygons2OneAdjacentPolylinesConverterOper::cut_along_shared_segments(long 
         return false;
     if (!boundaries_->near(own.lines().box, id, near_))
         return false;
+    matcher_.reset(own.lines());
     std::vector<std::pair<std::int32_t, BoundarySegments::Ids>> shared;
     for (const NeighbourBoundaries::Neighbour& neighbour : near_) {
         BoundarySegments::Ids segments;
-        if (!match_shared_segments(own.lines(), neighbour.lines, segments, match_space_))
+        if (!matcher_.match(neighbour.lines, segments))
             return false;
         if (!segments.empty())
             shared.emplace_back(static_cast<std::int32_t>(neighbour.id), std::move(segments));

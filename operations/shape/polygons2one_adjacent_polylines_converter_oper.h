@@ -34,7 +34,7 @@ private:
     NeighbourSearch neighbours_;
     std::unique_ptr<NeighbourBoundaries> boundaries_;  // read at the first row
     std::vector<NeighbourBoundaries::Neighbour> near_;
-    SegmentMatchSpace match_space_;
+    SharedSegmentMatcher matcher_;
     long left_index_;
     long right_index_;
     std::deque<LeftRightBoundaryCutter::Piece> pieces_;
