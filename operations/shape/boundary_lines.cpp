@@ -9,17 +9,17 @@
 
 namespace {
 
-struct Segment {
-    Box box;
-    XY from;
-    XY to;
-    std::uint32_t id;
-};
+using Segment = LineSegment;
+
+bool by_left_edge(const Segment& s, const Segment& t)
+{
+    return s.box.min_x < t.box.min_x;
+}
 
 // The segments of `lines` whose boxes meet `area`, by their boxes' left edge.
-std::vector<Segment> segments_within(const BoundaryLines& lines, const Box& area)
+void segments_within(const BoundaryLines& lines, const Box& area, std::vector<Segment>& result)
 {
-    std::vector<Segment> result;
+    result.clear();
     std::uint32_t begin = 0;
     for (std::uint32_t end : lines.path_ends) {
         for (std::uint32_t i = begin; i + 1 < end; ++i) {
@@ -31,8 +31,7 @@ std::vector<Segment> segments_within(const BoundaryLines& lines, const Box& area
         }
         begin = end;
     }
-    std::sort(result.begin(), result.end(), [](const Segment& s, const Segment& t) { return s.box.min_x < t.box.min_x; });
-    return result;
+    std::sort(result.begin(), result.end(), by_left_edge);
 }
 
 // The orientation of p to the line through a and b as GEOS's overlays see
@@ -114,10 +113,31 @@ Contact contact_of(const Segment& s, const Segment& t)
 
 bool match_shared_segments(const BoundaryLines& own, const BoundaryLines& other, std::vector<std::uint32_t>& shared)
 {
-    if (!own.box.intersects(other.box))
+    SharedSegmentMatcher matcher;
+    matcher.reset(own);
+    return matcher.match(other, shared);
+}
+
+void SharedSegmentMatcher::reset(const BoundaryLines& own)
+{
+    own_ = own;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    segments_within(own, Box{-inf, -inf, inf, inf}, own_segments_);
+}
+
+bool SharedSegmentMatcher::match(const BoundaryLines& other, std::vector<std::uint32_t>& shared)
+{
+    if (!own_.box.intersects(other.box))
         return true;
-    const std::vector<Segment> mine = segments_within(own, other.box);
-    const std::vector<Segment> theirs = segments_within(other, own.box);
+    // The same segments as segments_within(own_, other.box) finds, in an
+    // order by left edge too.
+    mine_.clear();
+    for (const Segment& s : own_segments_)
+        if (s.box.intersects(other.box))
+            mine_.push_back(s);
+    segments_within(other, own_.box, theirs_);
+    const std::vector<Segment>& mine = mine_;
+    const std::vector<Segment>& theirs = theirs_;
     if (mine.empty() || theirs.empty())
         return true;
     double widest = 0.0;

@@ -9,10 +9,11 @@
 #include "platform/geometry/geometry_base.h"
 #include "platform/geometry/polyline.h"
 
-BoundarySegments::BoundarySegments(IGeometryPtr boundary) : boundary_(std::move(boundary)), like_(boundary_)
+BoundarySegments::BoundarySegments(IGeometryPtr boundary, bool simple)
+    : boundary_(std::move(boundary)), like_(boundary_)
 {
     comparable_ = append_boundary_lines(boundary_.get(), 0, points_, path_ends_);
-    lines_ = {points_, path_ends_, box_of(points_)};
+    lines_ = {points_, path_ends_, box_of(points_), simple};
     check_comparable();
 }
 

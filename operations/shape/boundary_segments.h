@@ -13,7 +13,8 @@ public:
     using Ids = std::vector<std::uint32_t>;
 
     // From the boundary polyline: pieces keep its vertices, Z and M too.
-    explicit BoundarySegments(IGeometryPtr boundary);
+    // `simple`: the boundary is simple as BoundaryLines::simple means it.
+    explicit BoundarySegments(IGeometryPtr boundary, bool simple = false);
     // From plain coordinates that must outlive this object, for shapes
     // without Z and M: pieces take the spatial reference of `like`.
     BoundarySegments(const BoundaryLines& lines, IGeometryPtr like);
@@ -26,7 +27,10 @@ public:
     Ids all() const;
     // The segments as a polyline with the boundary's own vertices and
     // direction: a run of neighbouring segments is one path, also across a
-    // closed ring's start.
+    // closed ring's start. Simple as it is when lines().simple holds: its
+    // paths meet only where the boundary's paths did, and neighbouring
+    // segments, a closed ring's last and first among them, stay neighbours
+    // in one path.
     IGeometryPtr polyline(const Ids& ids) const;
 
     // `piece` split into the segments that are also in `shared` and the

@@ -34,11 +34,12 @@ NeighbourBoundaries::NeighbourBoundaries(Multipart2SinglepartConverter& converte
         IGeometryPtr shape = feature ? feature->ShapeCopy() : nullptr;
         if (!shape || shape->IsEmpty())
             continue;
-        IGeometryPtr boundary = polygon_boundary(shape.get(), simplify_boundaries);
+        bool simple = false;
+        IGeometryPtr boundary = polygon_boundary(shape.get(), simplify_boundaries, &simple);
         if (boundary->IsEmpty())
             continue;
         Polygon polygon{row->OID(), {}, static_cast<std::uint32_t>(points_.size()), 0,
-                        static_cast<std::uint32_t>(path_ends_.size()), 0, false};
+                        static_cast<std::uint32_t>(path_ends_.size()), 0, false, simple};
         polygon.curved = !append_boundary_lines(boundary.get(), points_.size(), points_, path_ends_);
         polygon.point_count = static_cast<std::uint32_t>(points_.size()) - polygon.first_point;
         polygon.path_count = static_cast<std::uint32_t>(path_ends_.size()) - polygon.first_path;
@@ -65,7 +66,8 @@ NeighbourBoundaries::~NeighbourBoundaries() = default;
 BoundaryLines NeighbourBoundaries::lines(const Polygon& polygon) const
 {
     return {std::span<const XY>(points_.data() + polygon.first_point, polygon.point_count),
-            std::span<const std::uint32_t>(path_ends_.data() + polygon.first_path, polygon.path_count), polygon.box};
+            std::span<const std::uint32_t>(path_ends_.data() + polygon.first_path, polygon.path_count), polygon.box,
+            polygon.simple};
 }
 
 std::optional<BoundaryLines> NeighbourBoundaries::find(long long polygon_id) const

@@ -44,6 +44,7 @@ private:
         std::uint32_t first_path;
         std::uint32_t path_count;
         bool curved;
+        bool simple;  // see BoundaryLines::simple
     };
     BoundaryLines lines(const Polygon& polygon) const;
 

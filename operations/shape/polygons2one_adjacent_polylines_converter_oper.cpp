@@ -3,6 +3,7 @@
 #include "operations/shape/boundary_segments.h"
 #include "operations/shape/multipart2singlepart_converter.h"
 #include "operations/shape/polygon_boundary.h"
+#include "operations/shape/simple_shape_store.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/table.h"
@@ -33,6 +34,7 @@ Polygons2OneAdjacentPolylinesConverterOper::Polygons2OneAdjacentPolylinesConvert
 void Polygons2OneAdjacentPolylinesConverterOper::begin(IRow* row)
 {
     pieces_.clear();
+    pieces_simple_ = false;
     IFeaturePtr feature = row;
     IGeometryPtr shape = feature ? feature->ShapeCopy() : nullptr;
     if (converter.null_shapes.skips(shape))
@@ -49,8 +51,9 @@ void Polygons2OneAdjacentPolylinesConverterOper::begin(IRow* row)
             return;
         }
     }
-    IGeometryPtr boundary = polygon_boundary(shape.get(), true);
-    if (boundary->IsEmpty() || !cut_along_shared_segments(id, BoundarySegments(boundary)))
+    bool simple = false;
+    IGeometryPtr boundary = polygon_boundary(shape.get(), true, &simple);
+    if (boundary->IsEmpty() || !cut_along_shared_segments(id, BoundarySegments(boundary, simple)))
         cut_by_overlays(id, boundary);
 }
 
@@ -60,10 +63,11 @@ bool Polygons2OneAdjacentPolylinesConverterOper::cut_along_shared_segments(long 
         return false;
     if (!boundaries_->near(own.lines().box, id, near_))
         return false;
+    matcher_.reset(own.lines());
     std::vector<std::pair<std::int32_t, BoundarySegments::Ids>> shared;
     for (const NeighbourBoundaries::Neighbour& neighbour : near_) {
         BoundarySegments::Ids segments;
-        if (!match_shared_segments(own.lines(), neighbour.lines, segments))
+        if (!matcher_.match(neighbour.lines, segments))
             return false;
         if (!segments.empty())
             shared.emplace_back(static_cast<std::int32_t>(neighbour.id), std::move(segments));
@@ -86,6 +90,7 @@ bool Polygons2OneAdjacentPolylinesConverterOper::cut_along_shared_segments(long 
     }
     if (!rest.empty())
         pieces_.push_back({own.polyline(rest), own_id, -1});
+    pieces_simple_ = own.lines().simple;
     return true;
 }
 
@@ -112,6 +117,7 @@ bool Polygons2OneAdjacentPolylinesConverterOper::next(IRow*)
     pieces_.pop_back();
     put_value(left_index_, VARIANT(piece.left_id));
     put_value(right_index_, VARIANT(piece.right_id));
-    store(piece.shape);
+    if (!pieces_simple_ || !utils::put_simple_shape(row_buffer, piece.shape, has_z))
+        store(piece.shape);
     return true;
 }

@@ -34,7 +34,11 @@ private:
     NeighbourSearch neighbours_;
     std::unique_ptr<NeighbourBoundaries> boundaries_;  // read at the first row
     std::vector<NeighbourBoundaries::Neighbour> near_;
+    SharedSegmentMatcher matcher_;
     long left_index_;
     long right_index_;
     std::deque<LeftRightBoundaryCutter::Piece> pieces_;
+    // The row's pieces are runs of a simple boundary's segments, simple as
+    // they are; overlay pieces take the ordinary store.
+    bool pieces_simple_ = false;
 };

@@ -44,10 +44,11 @@ bool Polygons2TwoAdjacentPolylinesConverterOper::cut_along_shared_segments(long 
         return false;
     if (!boundaries_->near(own.lines().box, id, near_))
         return false;
+    matcher_.reset(own.lines());
     std::vector<BoundarySegments::Ids> shared;
     for (const NeighbourBoundaries::Neighbour& neighbour : near_) {
         BoundarySegments::Ids segments;
-        if (!match_shared_segments(own.lines(), neighbour.lines, segments))
+        if (!matcher_.match(neighbour.lines, segments))
             return false;
         if (!segments.empty())
             shared.push_back(std::move(segments));

@@ -31,5 +31,6 @@ private:
     NeighbourSearch neighbours_;
     std::unique_ptr<NeighbourBoundaries> boundaries_;  // read at the first row
     std::vector<NeighbourBoundaries::Neighbour> near_;
+    SharedSegmentMatcher matcher_;
     std::deque<IGeometryPtr> pieces_;
 };

@@ -60,6 +60,36 @@ TEST(MatchSharedSegments, SegmentsAreNumberedByTheirFirstPointAcrossPaths)
     EXPECT_EQ(shared, std::vector<std::uint32_t>{5});
 }
 
+TEST(SharedSegmentMatcher, KeepsNothingFromOneComparisonToTheNext)
+{
+    const std::vector<std::uint32_t> ring_end{5};
+    const std::vector<XY> a{{0, 0}, {0, 2}, {2, 2}, {2, 0}, {0, 0}};
+    const std::vector<XY> right{{2, 0}, {2, 2}, {4, 2}, {4, 0}, {2, 0}};
+    const std::vector<XY> top{{0, 2}, {0, 4}, {2, 4}, {2, 2}, {0, 2}};
+    const std::vector<XY> overlapping_below{{1, 0}, {1, -1}, {3, -1}, {3, 0}, {1, 0}};
+    const std::vector<XY> far{{10, 10}, {10, 11}, {11, 11}, {11, 10}, {10, 10}};
+    SharedSegmentMatcher matcher;
+    matcher.reset(lines_of(a, ring_end));
+    struct Step {
+        const std::vector<XY>* other;
+        bool regular;
+        std::vector<std::uint32_t> shared;
+    };
+    const Step steps[] = {
+        {&right, true, {2}}, {&overlapping_below, false, {}}, {&top, true, {1}}, {&far, true, {}}, {&right, true, {2}}};
+    for (const Step& step : steps) {
+        std::vector<std::uint32_t> shared;
+        ASSERT_EQ(matcher.match(lines_of(*step.other, ring_end), shared), step.regular);
+        if (step.regular) {
+            EXPECT_EQ(shared, step.shared);
+        }
+    }
+    matcher.reset(lines_of(right, ring_end));
+    std::vector<std::uint32_t> shared;
+    ASSERT_TRUE(matcher.match(lines_of(a, ring_end), shared));
+    EXPECT_EQ(shared, std::vector<std::uint32_t>{0});
+}
+
 TEST(BoxTree, FindsWhatAFullScanFinds)
 {
     std::mt19937 random(7);
