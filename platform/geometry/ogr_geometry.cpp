@@ -285,6 +285,24 @@ std::unique_ptr<OGRGeometry> geometry_to_ogr(IGeometry* source)
         return nullptr;
     geometry::GeometryBase& g = geometry::implementation_of(source, L"geometry");
     const Dimensions d{g.ZAware(), g.MAware()};
+    // A failed cross-cast in this hierarchy costs thousands of instructions:
+    // the common kinds go by their type code to the one cast that succeeds.
+    switch (g.GeometryType()) {
+    case esriGeometryPolygon:
+        if (auto* polygon = dynamic_cast<Polygon*>(&g))
+            return ogr_polygons(straight_parts(*polygon), d);
+        break;
+    case esriGeometryPolyline:
+        if (auto* polyline = dynamic_cast<Polyline*>(&g))
+            return ogr_lines(straight_parts(*polyline), d);
+        break;
+    case esriGeometryPoint:
+        if (auto* point = dynamic_cast<Point*>(&g))
+            return ogr_point(point->vertex(), d);
+        break;
+    default:
+        break;
+    }
     if (auto* point = dynamic_cast<Point*>(&g))
         return ogr_point(point->vertex(), d);
     if (auto* multipoint = dynamic_cast<Multipoint*>(&g)) {
