@@ -9,6 +9,7 @@
 #include "operations/table_restructurer.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/table.h"
+#include "tests/operations/table_contents.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
 #include "tests/platform/geometry/geometry_wkt.h"
 #include "tests/support/temp_dir.h"
@@ -53,10 +54,6 @@ void add_rows(ITable* table, const std::vector<RowSpec>& rows);
 // shape field copies the shape), -1 where the input has none.
 std::vector<TableRestructurer::FieldRule> copy_rules(ITable* input, ITable* output);
 
-// Every row's value of the named field, in object-id order.
-std::vector<VARIANT> column_values(ITable* table, const std::wstring& field);
-// Every row's shape as WKT ("NULL" for none), in object-id order.
-std::vector<std::string> shape_texts(ITable* table);
 
 // The warnings a headless tracker recorded.
 std::vector<std::wstring> warnings(const HeadlessProgressTracker& tracker);

@@ -53,26 +53,4 @@ void add_rows(ITable* table, const std::vector<Row>& rows)
     cursor->Flush();
 }
 
-std::vector<VARIANT> column_values(ITable* table, const std::wstring& field)
-{
-    const long index = table->FindField(field);
-    std::vector<VARIANT> values;
-    ICursorPtr rows = table->Search(nullptr, false);
-    for (IRowPtr row = rows->NextRow(); row; row = rows->NextRow())
-        values.push_back(row->Value(index));
-    return values;
-}
-
-std::vector<std::string> shape_texts(ITable* table)
-{
-    std::vector<std::string> texts;
-    ICursorPtr rows = table->Search(nullptr, false);
-    for (IRowPtr row = rows->NextRow(); row; row = rows->NextRow()) {
-        IFeaturePtr feature = row;
-        IGeometryPtr shape = feature ? feature->Shape() : nullptr;
-        texts.push_back(shape ? to_wkt(shape) : "NULL");
-    }
-    return texts;
-}
-
 }  // namespace velkor::test

@@ -5,6 +5,7 @@
 
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/table.h"
+#include "tests/operations/table_contents.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
 #include "tests/platform/geometry/geometry_wkt.h"
 #include "tests/support/temp_dir.h"
@@ -34,10 +35,6 @@ ITablePtr make_table(IWorkspace* workspace, const std::wstring& name, esriGeomet
 // Rows appended through one insert cursor.
 void add_rows(ITable* table, const std::vector<Row>& rows);
 
-// Every row's value of the field, in the order a plain search gives.
-std::vector<VARIANT> column_values(ITable* table, const std::wstring& field);
-// Every row's shape as WKT ("NULL" for none).
-std::vector<std::string> shape_texts(ITable* table);
 
 // A fresh workspace of the kind in a temporary folder.
 struct Workspace {
