@@ -11,22 +11,9 @@ program="$build/bin/restructure_bench"
 [ -x "$program" ] || { echo "build the target restructure_bench first" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/points_input.sh"
 
-# Input: a deterministic grid of points with an integer and a text attribute.
-awk -v n="$count" 'BEGIN {
-    print "x,y,code,label";
-    for (i = 0; i < n; i++)
-        printf "%.6f,%.6f,%d,point %d\n", (i % 1000) * 0.01, int(i / 1000) * 0.01, i % 977, i;
-}' > "$work/points.csv"
-ogr2ogr -q -f "ESRI Shapefile" "$work/points.shp" "$work/points.csv" \
-    -oo X_POSSIBLE_NAMES=x -oo Y_POSSIBLE_NAMES=y -oo AUTODETECT_TYPE=YES -select code,label -nln points
-
-seconds() {
-    start=$(date +%s.%N)
-    "$@" > /dev/null
-    end=$(date +%s.%N)
-    awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
-}
+make_points_shapefile "$count" "$work"
 
 peer=$(seconds ogr2ogr -f GPKG "$work/peer.gpkg" "$work/points.shp" -nln points)
 ours=$(seconds "$program" "$work/points.shp" "$work/ours.gpkg")
