@@ -63,12 +63,14 @@ std::shared_ptr<const OGRSpatialReference> definition_spatial_reference(const ch
     return nullptr;
 }
 
-FeatureDatasetEntry* find_entry(std::vector<FeatureDatasetEntry>& entries, const std::string& name)
+// Names compare as GDAL compares them, without case.
+template <class Entries>
+auto* find_entry(Entries& entries, const std::string& name)
 {
-    for (FeatureDatasetEntry& entry : entries)
+    for (auto& entry : entries)
         if (EQUAL(entry.name.c_str(), name.c_str()))
             return &entry;
-    return nullptr;
+    return static_cast<decltype(&entries.front())>(nullptr);
 }
 
 }  // namespace
@@ -114,10 +116,7 @@ FileGdbCatalog::FileGdbCatalog(const std::filesystem::path& path)
 
 const FeatureDatasetEntry* FileGdbCatalog::find(const std::string& name) const
 {
-    for (const FeatureDatasetEntry& entry : feature_datasets_)
-        if (EQUAL(entry.name.c_str(), name.c_str()))
-            return &entry;
-    return nullptr;
+    return find_entry(feature_datasets_, name);
 }
 
 std::string FileGdbCatalog::feature_dataset_of(const std::string& class_name) const

@@ -286,7 +286,7 @@ std::unique_ptr<OGRGeometry> geometry_to_ogr(IGeometry* source)
     geometry::GeometryBase& g = geometry::implementation_of(source, L"geometry");
     const Dimensions d{g.ZAware(), g.MAware()};
     // A failed cross-cast in this hierarchy costs thousands of instructions:
-    // the common kinds go by their type code to the one cast that succeeds.
+    // points, polylines and polygons go by their type code to their one cast.
     switch (g.GeometryType()) {
     case esriGeometryPolygon:
         if (auto* polygon = dynamic_cast<Polygon*>(&g))
@@ -303,8 +303,6 @@ std::unique_ptr<OGRGeometry> geometry_to_ogr(IGeometry* source)
     default:
         break;
     }
-    if (auto* point = dynamic_cast<Point*>(&g))
-        return ogr_point(point->vertex(), d);
     if (auto* multipoint = dynamic_cast<Multipoint*>(&g)) {
         auto result = std::make_unique<OGRMultiPoint>();
         for (const Vertex& v : multipoint->points())
@@ -312,10 +310,6 @@ std::unique_ptr<OGRGeometry> geometry_to_ogr(IGeometry* source)
         set_dimensions(*result, d);
         return result;
     }
-    if (auto* polygon = dynamic_cast<Polygon*>(&g))
-        return ogr_polygons(straight_parts(*polygon), d);
-    if (auto* polyline = dynamic_cast<Polyline*>(&g))
-        return ogr_lines(straight_parts(*polyline), d);
     if (auto* envelope = dynamic_cast<Envelope*>(&g)) {
         std::vector<PathData> rings;
         if (!envelope->IsEmpty())
