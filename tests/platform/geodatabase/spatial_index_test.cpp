@@ -170,5 +170,21 @@ TEST_F(GeoPackageSpatialIndex, AnswersSearchesWhileTheSessionFills)
     expect_whole_index(4000);
 }
 
+// The driver renames a class's index and its triggers with it.
+TEST_F(GeoPackageSpatialIndex, FollowsAClassRenamedWhileItFills)
+{
+    {
+        IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, dir_.path());
+        IFeatureClassPtr points = create_feature_class(IFeatureWorkspacePtr(workspace), L"first", esriGeometryPoint);
+        IWorkspaceEditPtr edit = workspace;
+        edit->StartEditing(false);
+        insert_points(points, 0, 1500);
+        IDatasetPtr(points)->Rename(L"points");
+        insert_points(points, 1500, 500);
+        edit->StopEditing(true);
+    }
+    expect_whole_index(2000);
+}
+
 }  // namespace
 }  // namespace gdb::test
