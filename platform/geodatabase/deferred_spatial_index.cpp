@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/geodatabase/gpkg_blob_box.h"
 #include "platform/geodatabase/rtree_packing.h"
 #include "platform/geodatabase/rtree_store.h"
 #include "platform/geodatabase/sql_name.h"
@@ -64,26 +65,55 @@ bool DeferredSpatialIndex::exists(const char* type, const std::string& name) con
     return lookup.step();
 }
 
+std::string DeferredSpatialIndex::trigger_like_boxes_sql() const
+{
+    // The same functions and conditions as the trigger.
+    const std::string geometry = quoted_sql_name(geometry_column_);
+    return "SELECT " + quoted_sql_name(fid_column_) + ", ST_MinX(" + geometry + "), ST_MaxX(" + geometry +
+           "), ST_MinY(" + geometry + "), ST_MaxY(" + geometry + ") FROM " + quoted_sql_name(table_) + " WHERE " +
+           geometry + " NOT NULL AND NOT ST_IsEmpty(" + geometry + ")";
+}
+
+std::vector<RtreeCell> DeferredSpatialIndex::read_boxes() const
+{
+    // Boxes come from the blobs' headers; a blob the header does not answer
+    // for sends the whole table through the trigger's own functions.
+    std::vector<RtreeCell> boxes;
+    SqliteStatement rows(db_, "SELECT " + quoted_sql_name(fid_column_) + ", " + quoted_sql_name(geometry_column_) +
+                                  " FROM " + quoted_sql_name(table_) + " WHERE " +
+                                  quoted_sql_name(geometry_column_) + " NOT NULL");
+    while (rows.step()) {
+        std::size_t size = 0;
+        const unsigned char* blob = rows.blob_column(1, size);
+        const BlobBox box = gpkg_blob_box(blob, size);
+        if (box.kind == BlobBox::Kind::Empty)
+            continue;
+        if (box.kind == BlobBox::Kind::Unknown)
+            return read_boxes_by_functions();
+        boxes.push_back(rtree_cell(rows.int64_column(0), box.min_x, box.max_x, box.min_y, box.max_y));
+    }
+    return boxes;
+}
+
+std::vector<RtreeCell> DeferredSpatialIndex::read_boxes_by_functions() const
+{
+    std::vector<RtreeCell> boxes;
+    SqliteStatement rows(db_, trigger_like_boxes_sql());
+    while (rows.step())
+        boxes.push_back(rtree_cell(rows.int64_column(0), rows.double_column(1), rows.double_column(2),
+                                   rows.double_column(3), rows.double_column(4)));
+    return boxes;
+}
+
 void DeferredSpatialIndex::complete()
 {
     // A rollback may have taken the table, the index or the dropped trigger
     // back to where they were.
     if (!exists("table", table_) || !exists("table", rtree_))
         return;
-    // The same functions and conditions as the trigger, so the index holds
-    // what row-by-row indexing would have put there.
-    const std::string geometry = quoted_sql_name(geometry_column_);
-    const std::string boxes_sql = "SELECT " + quoted_sql_name(fid_column_) + ", ST_MinX(" + geometry + "), ST_MaxX(" +
-                                  geometry + "), ST_MinY(" + geometry + "), ST_MaxY(" + geometry + ") FROM " +
-                                  quoted_sql_name(table_) + " WHERE " + geometry + " NOT NULL AND NOT ST_IsEmpty(" +
-                                  geometry + ")";
     run_sqlite(db_, "SAVEPOINT velkor_spatial_index");
     try {
-        SqliteStatement rows(db_, boxes_sql);
-        std::vector<RtreeCell> boxes;
-        while (rows.step())
-            boxes.push_back(rtree_cell(rows.int64_column(0), rows.double_column(1), rows.double_column(2),
-                                       rows.double_column(3), rows.double_column(4)));
+        std::vector<RtreeCell> boxes = read_boxes();
         const std::size_t node_size = rtree_node_size(db_, rtree_);
         store_rtree(db_, rtree_, pack_rtree(std::move(boxes), rtree_cells_per_node(node_size)), node_size);
     } catch (...) {
@@ -91,7 +121,7 @@ void DeferredSpatialIndex::complete()
         // the index is filled the slow way instead.
         run_sqlite(db_, "ROLLBACK TO velkor_spatial_index");
         run_sqlite(db_, "DELETE FROM " + quoted_sql_name(rtree_));
-        run_sqlite(db_, "INSERT INTO " + quoted_sql_name(rtree_) + " " + boxes_sql);
+        run_sqlite(db_, "INSERT INTO " + quoted_sql_name(rtree_) + " " + trigger_like_boxes_sql());
     }
     run_sqlite(db_, "RELEASE velkor_spatial_index");
     if (!exists("trigger", insert_trigger_name(rtree_)))

@@ -5,10 +5,13 @@
 // index is built, in the same transaction, so a rollback restores both.
 #include <memory>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 
 namespace gdb {
+
+struct RtreeCell;
 
 class DeferredSpatialIndex {
 public:
@@ -28,6 +31,9 @@ private:
     DeferredSpatialIndex(sqlite3* db, std::string table, std::string fid_column, std::string geometry_column,
                          std::string trigger_sql);
     bool exists(const char* type, const std::string& name) const;
+    std::string trigger_like_boxes_sql() const;
+    std::vector<RtreeCell> read_boxes() const;
+    std::vector<RtreeCell> read_boxes_by_functions() const;
 
     sqlite3* db_;
     std::string table_;

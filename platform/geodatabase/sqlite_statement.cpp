@@ -77,6 +77,13 @@ std::string SqliteStatement::text_column(int column) const
     return text ? std::string(reinterpret_cast<const char*>(text)) : std::string();
 }
 
+const unsigned char* SqliteStatement::blob_column(int column, std::size_t& size) const
+{
+    const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(statement_, column));
+    size = static_cast<std::size_t>(sqlite3_column_bytes(statement_, column));
+    return data;
+}
+
 bool SqliteStatement::is_null(int column) const
 {
     return sqlite3_column_type(statement_, column) == SQLITE_NULL;

@@ -1,5 +1,6 @@
 #pragma once
 // One prepared statement on a connection someone else owns (GDAL's).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -29,6 +30,8 @@ public:
     std::int64_t int64_column(int column) const;
     double double_column(int column) const;
     std::string text_column(int column) const;
+    // Valid until the next step.
+    const unsigned char* blob_column(int column, std::size_t& size) const;
     bool is_null(int column) const;
 
 private:

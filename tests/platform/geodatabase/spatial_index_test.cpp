@@ -170,6 +170,37 @@ TEST_F(GeoPackageSpatialIndex, AnswersSearchesWhileTheSessionFills)
     expect_whole_index(4000);
 }
 
+// Boxes of polygons come from the blobs' headers; empty and missing shapes
+// stay out of the index, as the driver's own trigger leaves them out.
+TEST_F(GeoPackageSpatialIndex, IndexesPolygonsButNotEmptyOrMissingShapes)
+{
+    {
+        IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, dir_.path());
+        IFeatureClassPtr polygons =
+            create_feature_class(IFeatureWorkspacePtr(workspace), L"points", esriGeometryPolygon);
+        IFeatureCursorPtr cursor = polygons->Insert(true);
+        IFeatureBufferPtr buffer = polygons->CreateFeatureBuffer();
+        for (int i = 0; i < 300; ++i) {
+            const std::string x = std::to_string(i * 3), x2 = std::to_string(i * 3 + 2), y2 = std::to_string(i % 7 + 1);
+            buffer->putref_Shape(from_wkt("POLYGON ((" + x + " 0, " + x + " " + y2 + ", " + x2 + " " + y2 + ", " + x2 +
+                                          " 0, " + x + " 0))"));
+            cursor->InsertFeature(buffer);
+        }
+        buffer->putref_Shape(from_wkt("POLYGON EMPTY"));
+        cursor->InsertFeature(buffer);
+        buffer->putref_Shape(nullptr);
+        cursor->InsertFeature(buffer);
+        cursor->Flush();
+        EXPECT_EQ(polygons->FeatureCount(nullptr), 302);
+        EXPECT_EQ(count_in(polygons, "POLYGON ((2.5 6.5, 2.5 7, 900 7, 900 6.5, 2.5 6.5))"), 300 / 7);
+    }
+    const StoredIndex stored = stored_index(dir_.path());
+    EXPECT_EQ(stored.entries, 300);
+    EXPECT_EQ(stored.covering, 300);
+    EXPECT_EQ(stored.check, "ok");
+    EXPECT_EQ(stored.insert_triggers, 1);
+}
+
 // The driver renames a class's index and its triggers with it.
 TEST_F(GeoPackageSpatialIndex, FollowsAClassRenamedWhileItFills)
 {
