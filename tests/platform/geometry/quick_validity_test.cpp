@@ -59,6 +59,42 @@ Ring square(double x, double y, double size)
     return {{x, y}, {x, y + size}, {x + size, y + size}, {x + size, y}, {x, y}};
 }
 
+// A star of `points` tips: simple, with segments beside each other in X.
+Ring star(int points)
+{
+    Ring ring;
+    for (int i = 0; i < 2 * points; ++i) {
+        const double angle = std::numbers::pi * i / points, radius = i % 2 == 0 ? 10.0 : 5.0;
+        ring.emplace_back(radius * std::cos(angle), radius * std::sin(angle));
+    }
+    ring.push_back(ring.front());
+    return ring;
+}
+
+// A comb of long teeth: simple, but every tooth's edges overlap every
+// other's in X.
+Ring comb(int teeth)
+{
+    Ring ring{{0, 0}};
+    for (int k = 0; k < teeth; ++k) {
+        ring.emplace_back(100, 2 * k);
+        ring.emplace_back(100, 2 * k + 1);
+        if (k + 1 < teeth) {
+            ring.emplace_back(1, 2 * k + 1);
+            ring.emplace_back(1, 2 * k + 2);
+        }
+    }
+    ring.emplace_back(0, 2 * teeth - 1);
+    ring.emplace_back(0, 0);
+    return ring;
+}
+
+Ring with_swapped_vertices(Ring ring, std::size_t i, std::size_t j)
+{
+    std::swap(ring[i], ring[j]);
+    return ring;
+}
+
 struct QuickCase {
     const char* name;
     std::vector<Ring> rings;
@@ -102,6 +138,9 @@ TEST(QuickValidity, ProvesOnlySeparateSimpleRings)
         // Rounded orientations would see c and d on one side of a->b; d is
         // just across, so c->d crosses it.
         {"rounding_hides_a_crossing", {{a, b, {6.9, 8.0}, d, a}}, false},
+        {"large_star", {star(50)}, true},
+        {"large_star_crossing_itself", {with_swapped_vertices(star(50), 10, 13)}, false},
+        {"comb_beyond_the_sweep_budget", {comb(100)}, false},
     };
     for (const QuickCase& c : cases) {
         std::vector<PathData> paths;
