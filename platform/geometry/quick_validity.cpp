@@ -90,7 +90,8 @@ int sure_side(const Vertex& a, const Vertex& b, const Vertex& c)
 
 // Segments p0->p1 and q0->q1 that do not follow each other in their ring
 // have no point in common: their boxes are apart, or one segment lies wholly
-// on one side of the other's line.
+// on one side of the other's line. GEOS's segment intersection stops at
+// either fact before anything else, whichever segment it takes first.
 bool segments_apart(const Vertex& p0, const Vertex& p1, const Vertex& q0, const Vertex& q1)
 {
     if (boxes_apart(box_of(p0, p1), box_of(q0, q1)))
@@ -103,8 +104,9 @@ bool segments_apart(const Vertex& p0, const Vertex& p1, const Vertex& q0, const 
 }
 
 // Segments a->b and b->c meet at b only: they turn there, or each misses
-// the other's box but for b (then they cannot fold back over each other even
-// when their three points fall on one line).
+// the other's box but for b, so they cannot fold back over each other even
+// when the three points fall on one line (where GEOS judges the overlap of
+// collinear segments by the same box tests).
 bool clean_corner(const Vertex& a, const Vertex& b, const Vertex& c)
 {
     if (!box_holds(box_of(a, b), c) && !box_holds(box_of(b, c), a))
