@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <type_traits>
 
 #include "platform/geometry/bounds.h"
 #include "platform/geometry/geos_handle.h"
@@ -15,6 +16,9 @@
 #include "platform/geometry/vertex.h"
 
 namespace geometry {
+
+class PartGeometryBase;
+class PolycurveBase;
 
 class GeometryBase : public virtual IGeometry,
                      public virtual IClone,
@@ -55,6 +59,10 @@ public:
     // point against a prepared geometry go by it, without keeping a GEOS
     // form in the point.
     virtual const Vertex* point_vertex() { return nullptr; }
+    // Downcasts for the hot paths: dynamic_cast through the virtual bases
+    // costs far more than a virtual call.
+    virtual PolycurveBase* as_polycurve() noexcept { return nullptr; }
+    virtual PartGeometryBase* as_part() noexcept { return nullptr; }
 
     // Records a change made from outside (a vertex enumerator writing Z).
     void touch() { modified(); }
@@ -99,6 +107,12 @@ private:
 
 // Our implementation behind an interface pointer; raises E_INVALIDARG for a
 // geometry of another implementation and E_POINTER for null.
+// Null for null and for a geometry of another implementation.
+inline GeometryBase* implementation_if_ours(IGeometry* geometry) noexcept
+{
+    return geometry ? geometry->implementation() : nullptr;
+}
+
 inline GeometryBase& implementation_of(IGeometry* geometry, const wchar_t* argument)
 {
     if (geometry)
@@ -111,9 +125,29 @@ GeometryBase& implementation_of(IUnknown* geometry, const wchar_t* argument);
 // Our implementation of class T behind an interface pointer; E_INVALIDARG
 // for a geometry of another class.
 template <class T>
+T* downcast(GeometryBase& implementation)
+{
+    if constexpr (std::is_same_v<T, PolycurveBase>)
+        return implementation.as_polycurve();
+    else if constexpr (std::is_same_v<T, PartGeometryBase>)
+        return implementation.as_part();
+    else
+        return dynamic_cast<T*>(&implementation);
+}
+
+template <class T>
 T& implementation_as(IUnknown* geometry, const wchar_t* argument)
 {
-    auto* object = dynamic_cast<T*>(&implementation_of(geometry, argument));
+    auto* object = downcast<T>(implementation_of(geometry, argument));
+    if (!object)
+        raise_wrong_class(argument);
+    return *object;
+}
+
+template <class T>
+T& implementation_as(IGeometry* geometry, const wchar_t* argument)
+{
+    auto* object = downcast<T>(implementation_of(geometry, argument));
     if (!object)
         raise_wrong_class(argument);
     return *object;

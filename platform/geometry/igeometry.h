@@ -6,6 +6,7 @@
 namespace geometry {
 class GeometryBase;
 GeometryBase& implementation_of(IGeometry* geometry, const wchar_t* argument);
+GeometryBase* implementation_if_ours(IGeometry* geometry) noexcept;
 }  // namespace geometry
 
 class IGeometry : public virtual IUnknown {
@@ -33,5 +34,6 @@ private:
     // This library's own object behind the interface, reached without a
     // cross-cast (those are slow in deep interface hierarchies).
     friend geometry::GeometryBase& geometry::implementation_of(IGeometry*, const wchar_t*);
+    friend geometry::GeometryBase* geometry::implementation_if_ours(IGeometry*) noexcept;
     virtual geometry::GeometryBase* implementation() noexcept { return nullptr; }
 };

@@ -289,11 +289,11 @@ std::unique_ptr<OGRGeometry> geometry_to_ogr(IGeometry* source)
     // points, polylines and polygons go by their type code to their one cast.
     switch (g.GeometryType()) {
     case esriGeometryPolygon:
-        if (auto* polygon = dynamic_cast<Polygon*>(&g))
+        if (auto* polygon = g.as_polycurve())
             return ogr_polygons(straight_parts(*polygon), d);
         break;
     case esriGeometryPolyline:
-        if (auto* polyline = dynamic_cast<Polyline*>(&g))
+        if (auto* polyline = g.as_polycurve())
             return ogr_lines(straight_parts(*polyline), d);
         break;
     case esriGeometryPoint:
@@ -322,7 +322,7 @@ std::unique_ptr<OGRGeometry> geometry_to_ogr(IGeometry* source)
             result->addGeometryDirectly(geometry_to_ogr(bag->Geometry(i)).release());
         return result;
     }
-    if (auto* part = dynamic_cast<geometry::PartGeometryBase*>(&g))
+    if (auto* part = g.as_part())
         return ogr_lines({part->data().straightened(geometry::default_deviation(part->bounds()))}, d);
     if (auto* segment = dynamic_cast<geometry::SegmentBase*>(&g)) {
         PathData path;

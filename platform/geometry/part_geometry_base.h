@@ -15,6 +15,7 @@ class PartGeometryBase : public virtual GeometryBase,
                          public virtual ISegmentCollection,
                          public virtual IZ {
 public:
+    PartGeometryBase* as_part() noexcept override { return this; }
     esriGeometryDimension Dimension() override { return esriGeometry1Dimension; }
     bool IsEmpty() override { return data_.vertices.empty(); }
     // Final, so that a polygon or polyline asks its parts without a virtual

@@ -162,8 +162,8 @@ IGeometryPtr PolycurveBase::Geometry(long index)
 void PolycurveBase::AddGeometry(IGeometry* part)
 {
     require(part, L"part");
-    auto* path = dynamic_cast<PartGeometryBase*>(part);
-    if (path) {
+    GeometryBase* implementation = implementation_if_ours(part);
+    if (PartGeometryBase* path = implementation ? implementation->as_part() : nullptr) {
         add_part(path->data());
         return;
     }

@@ -22,6 +22,7 @@ class PolycurveBase : public RelationalOperatorBase,
                       public virtual ISegmentCollection,
                       public virtual IZ {
 public:
+    PolycurveBase* as_polycurve() noexcept override { return this; }
     bool IsEmpty() override;
     void SetEmpty() override;
     bool IsEqual(IClone* other) override;
