@@ -51,9 +51,22 @@ public:
         return result_[index];
     }
 
+    // The result points one by one to emit, in order, without keeping them.
+    template <class Emit>
+    void sample(double detail, Emit&& emit) const;
+
 private:
-    // The curve point at t, already clamped, on segment s (see evaluate).
-    Vector evaluate_on_segment(double t, long s) const;
+    // The controls of segment s (see evaluate) and the curve on it as a
+    // function of u = t (n + 2).
+    struct Segment {
+        Vector q0;
+        Vector q1;
+        Vector q1_minus_q0;
+        Vector q2_minus_q1;
+        double index;
+        Vector at(double u) const;
+    };
+    Segment segment_at(long s) const;
 
     std::vector<Vector> controls_;
     std::vector<Vector> result_;
@@ -147,24 +160,25 @@ Vector CBSpline<Vector>::evaluate(double t) const
             ++k;
         s = k - 2;
     }
-    return evaluate_on_segment(t, s);
+    return segment_at(s).at(t * static_cast<double>(n + 2));
 }
 
 template <class Vector>
-Vector CBSpline<Vector>::evaluate_on_segment(double t, long s) const
+typename CBSpline<Vector>::Segment CBSpline<Vector>::segment_at(long s) const
 {
-    const std::size_t n = controls_.size();
-    const double u = t * static_cast<double>(n + 2);
-    auto control = [&](long index) -> const Vector& {
-        return controls_[static_cast<std::size_t>(std::clamp(index, 0L, static_cast<long>(n) - 1))];
-    };
-    const Vector& q0 = control(s - 2);
-    const Vector& q1 = control(s - 1);
-    const Vector& q2 = control(s);
-    const double sd = static_cast<double>(s);
-    const double w = u - sd - 1.0;
-    const Vector r0 = detail::plus(q0, detail::scaled(detail::minus(q1, q0), (u - sd) / 2.0));
-    const Vector r1 = detail::plus(q1, detail::scaled(detail::minus(q2, q1), (u - sd - 1.0) / 2.0));
+    const long last = static_cast<long>(controls_.size()) - 1;
+    const Vector& q0 = controls_[static_cast<std::size_t>(std::clamp(s - 2, 0L, last))];
+    const Vector& q1 = controls_[static_cast<std::size_t>(std::clamp(s - 1, 0L, last))];
+    const Vector& q2 = controls_[static_cast<std::size_t>(std::clamp(s, 0L, last))];
+    return {q0, q1, detail::minus(q1, q0), detail::minus(q2, q1), static_cast<double>(s)};
+}
+
+template <class Vector>
+Vector CBSpline<Vector>::Segment::at(double u) const
+{
+    const double w = u - index - 1.0;
+    const Vector r0 = detail::plus(q0, detail::scaled(q1_minus_q0, (u - index) / 2.0));
+    const Vector r1 = detail::plus(q1, detail::scaled(q2_minus_q1, w / 2.0));
     return detail::plus(r0, detail::scaled(detail::minus(r1, r0), w));
 }
 
@@ -172,26 +186,28 @@ template <class Vector>
 void CBSpline<Vector>::build(double detail)
 {
     result_.clear();
+    sample(detail, [this](const Vector& point) { result_.push_back(point); });
+}
+
+template <class Vector>
+template <class Emit>
+void CBSpline<Vector>::sample(double detail, Emit&& emit) const
+{
     const std::size_t n = controls_.size();
     if (n < 2)
         return;
     const double dt = 0.01 / static_cast<double>(n) / detail;
     const double k = 1.0 / dt;
+    const double h = 1.0 / static_cast<double>(n + 2);
     double accumulated = 0.0;
-    result_.push_back(controls_.front());
+    emit(controls_.front());
 
     // The samples walk forward, so the segment is found by counting on from
-    // the last one, with the comparison evaluate makes.
-    const double h = 1.0 / static_cast<double>(n + 2);
+    // the last one, with the comparison evaluate makes; its controls and
+    // their differences are looked up once per segment.
     long segment_end = 3;
-    auto sample = [&](double at) {
-        at = std::clamp(at, 0.0, 1.0);
-        if (!(2.0 * h < at))
-            return evaluate_on_segment(at, 0);
-        while (static_cast<double>(segment_end) * h < at)
-            ++segment_end;
-        return evaluate_on_segment(at, segment_end - 2);
-    };
+    double segment_limit = 2.0 * h;
+    Segment segment = segment_at(0);
 
     Vector a = evaluate(0.0);
     Vector b = a;
@@ -199,27 +215,30 @@ void CBSpline<Vector>::build(double detail)
     // The direction of bc becomes that of ab one step on: one root a step.
     Vector bc_direction = detail::unit(detail::minus(c, b));
     double t = 0.0;
-    double f = 0.0;
-    do {
+    for (double f = t + dt; f <= 1.0; f = t + dt) {
+        if (f > segment_limit) {
+            while (static_cast<double>(segment_end) * h < f)
+                ++segment_end;
+            segment_limit = static_cast<double>(segment_end) * h;
+            segment = segment_at(segment_end - 2);
+        }
         a = b;
         b = c;
-        f = t + dt;
-        c = sample(f);
+        c = segment.at(f * static_cast<double>(n + 2));
         const Vector ab_direction = bc_direction;
         bc_direction = detail::unit(detail::minus(c, b));
-        const double m = detail::turning(a, b, c, ab_direction, bc_direction, k);
-        if (accumulated >= 0.04 || f > 1.0) {
-            result_.push_back(b);
+        if (accumulated >= 0.04) {
+            emit(b);
             accumulated = 0.0;
         }
-        const double step = std::fabs(m) / 1000.0;
+        const double step = std::fabs(detail::turning(a, b, c, ab_direction, bc_direction, k)) / 1000.0;
         if (step > 0.0)  // false for NaN
             accumulated += step;
         t = f;
-    } while (f <= 1.0);
-    // The summed steps stop up to one step short of t = 1; a smoothed line
-    // ends where its input does.
-    result_.back() = controls_.back();
+    }
+    // The step that passes t = 1 takes the last sample, which may lie up to
+    // one step short of the end; a smoothed line ends where its input does.
+    emit(controls_.back());
 }
 
 }  // namespace BSplineBuilder
