@@ -5,7 +5,12 @@
 #include <cmath>
 #include <cstddef>
 #include <stdexcept>
+#include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace BSplineBuilder {
 
@@ -127,15 +132,26 @@ Vector unit(const Vector& a)
     return scaled(a, 1.0 / std::sqrt(dot(a, a)));
 }
 
-// How sharply the curve turns at b, from the samples a, b, c taken `k`
-// samples per unit of parameter, with t1 and t2 the unit directions of ab
-// and bc; NaN where it is undefined.
+// 1/sqrt of two values at once: the two roots and divisions of a sample
+// share the slow unit. Each lane rounds as the scalar form does.
+inline std::pair<double, double> inverse_roots(double p, double q)
+{
+#if defined(__SSE2__)
+    const __m128d inverse = _mm_div_pd(_mm_set1_pd(1.0), _mm_sqrt_pd(_mm_set_pd(q, p)));
+    return {_mm_cvtsd_f64(inverse), _mm_cvtsd_f64(_mm_unpackhi_pd(inverse, inverse))};
+#else
+    return {1.0 / std::sqrt(p), 1.0 / std::sqrt(q)};
+#endif
+}
+
+// The second difference of the samples a, b, c taken `k` per unit of
+// parameter, less its part along the unit direction t1 of ab: it points to
+// where the curve turns at b.
 template <class Vector>
-double turning(const Vector& a, const Vector& b, const Vector& c, const Vector& t1, const Vector& t2, double k)
+Vector across(const Vector& a, const Vector& b, const Vector& c, const Vector& t1, double k)
 {
     const Vector second = scaled(plus(minus(a, scaled(b, 2.0)), c), k * k);
-    const Vector normal = unit(minus(second, scaled(t1, dot(t1, second))));
-    return dot(normal, minus(t2, t1)) * k;
+    return minus(second, scaled(t1, dot(t1, second)));
 }
 
 }  // namespace detail
@@ -208,33 +224,52 @@ void CBSpline<Vector>::sample(double detail, Emit&& emit) const
     long segment_end = 3;
     double segment_limit = 2.0 * h;
     Segment segment = segment_at(0);
-
-    Vector a = evaluate(0.0);
-    Vector b = a;
-    Vector c = a;
-    // The direction of bc becomes that of ab one step on: one root a step.
-    Vector bc_direction = detail::unit(detail::minus(c, b));
-    double t = 0.0;
-    for (double f = t + dt; f <= 1.0; f = t + dt) {
+    auto curve_at = [&](double f) {
         if (f > segment_limit) {
             while (static_cast<double>(segment_end) * h < f)
                 ++segment_end;
             segment_limit = static_cast<double>(segment_end) * h;
             segment = segment_at(segment_end - 2);
         }
-        a = b;
-        b = c;
-        c = segment.at(f * static_cast<double>(n + 2));
-        const Vector ab_direction = bc_direction;
-        bc_direction = detail::unit(detail::minus(c, b));
-        if (accumulated >= 0.04) {
-            emit(b);
-            accumulated = 0.0;
-        }
-        const double step = std::fabs(detail::turning(a, b, c, ab_direction, bc_direction, k)) / 1000.0;
-        if (step > 0.0)  // false for NaN
-            accumulated += step;
-        t = f;
+        return segment.at(f * static_cast<double>(n + 2));
+    };
+
+    // Samples a, b, c at the steps t - 2 dt, t - dt, t (the first ones all
+    // at the start), and the next one ahead: the direction towards it is
+    // found in the same pass as the turning at b, so that neither waits on
+    // the other's root.
+    Vector a = evaluate(0.0);
+    Vector b = a;
+    Vector c = a;
+    Vector ab_direction = detail::unit(detail::minus(c, b));
+    double f = dt;
+    if (f <= 1.0) {
+        Vector ahead = curve_at(f);
+        Vector ahead_direction = detail::unit(detail::minus(ahead, c));
+        do {
+            a = b;
+            b = c;
+            c = ahead;
+            const Vector bc_direction = ahead_direction;
+            const double next_f = f + dt;
+            ahead = next_f <= 1.0 ? curve_at(next_f) : c;
+            const Vector ahead_chord = detail::minus(ahead, c);
+            const Vector across = detail::across(a, b, c, ab_direction, k);
+            const auto [across_scale, ahead_scale] =
+                detail::inverse_roots(detail::dot(across, across), detail::dot(ahead_chord, ahead_chord));
+            ahead_direction = detail::scaled(ahead_chord, ahead_scale);
+            const Vector normal = detail::scaled(across, across_scale);
+            const double m = detail::dot(normal, detail::minus(bc_direction, ab_direction)) * k;
+            if (accumulated >= 0.04) {
+                emit(b);
+                accumulated = 0.0;
+            }
+            const double step = std::fabs(m) / 1000.0;
+            if (step > 0.0)  // false for NaN
+                accumulated += step;
+            ab_direction = bc_direction;
+            f = next_f;
+        } while (f <= 1.0);
     }
     // The step that passes t = 1 takes the last sample, which may lie up to
     // one step short of the end; a smoothed line ends where its input does.
