@@ -144,6 +144,12 @@ inline std::pair<double, double> inverse_roots(double p, double q)
 #endif
 }
 
+// The z component of the cross product of two plane vectors.
+inline double cross(const vector_2d& a, const vector_2d& b)
+{
+    return a.x * b.y - a.y * b.x;
+}
+
 // The second difference of the samples a, b, c taken `k` per unit of
 // parameter, less its part along the unit direction t1 of ab: it points to
 // where the curve turns at b.
@@ -254,12 +260,21 @@ void CBSpline<Vector>::sample(double detail, Emit&& emit) const
             const double next_f = f + dt;
             ahead = next_f <= 1.0 ? curve_at(next_f) : c;
             const Vector ahead_chord = detail::minus(ahead, c);
-            const Vector across = detail::across(a, b, c, ab_direction, k);
-            const auto [across_scale, ahead_scale] =
-                detail::inverse_roots(detail::dot(across, across), detail::dot(ahead_chord, ahead_chord));
-            ahead_direction = detail::scaled(ahead_chord, ahead_scale);
-            const Vector normal = detail::scaled(across, across_scale);
-            const double m = detail::dot(normal, detail::minus(bc_direction, ab_direction)) * k;
+            double m;
+            if constexpr (detail::has_z<Vector>) {
+                const Vector across = detail::across(a, b, c, ab_direction, k);
+                const auto [across_scale, ahead_scale] =
+                    detail::inverse_roots(detail::dot(across, across), detail::dot(ahead_chord, ahead_chord));
+                ahead_direction = detail::scaled(ahead_chord, ahead_scale);
+                const Vector normal = detail::scaled(across, across_scale);
+                m = detail::dot(normal, detail::minus(bc_direction, ab_direction)) * k;
+            } else {
+                // In the plane the normal is t1 turned a quarter, so that
+                // N . (t2 - t1) is the cross product of t1 and t2 up to its
+                // sign and rounding: one root a step instead of two.
+                ahead_direction = detail::unit(ahead_chord);
+                m = detail::cross(ab_direction, bc_direction) * k;
+            }
             if (accumulated >= 0.04) {
                 emit(b);
                 accumulated = 0.0;

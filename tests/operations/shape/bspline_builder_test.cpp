@@ -148,7 +148,8 @@ Vector evaluated_by_definition(const std::vector<Vector>& controls, double t)
 }
 
 // The sampling as defined, one evaluation per step: build must give exactly
-// these points, to the last bit.
+// these points, to the last bit. Without Z it measures the turning by a
+// shorter form that agrees up to rounding, which must not change the points.
 template <class Vector>
 std::vector<Vector> sampled_by_definition(const std::vector<Vector>& controls, double detail)
 {
@@ -195,7 +196,9 @@ TEST(BSpline, BuildGivesTheSamplesOfTheDefinitionExactly)
         y += std::fmod(i * 53.0, 13.0) - 6.1;
         walk.push_back({x, y, std::fmod(i * 7.0, 3.0)});
     }
-    for (const std::vector<vector_3d>& points : {zigzag, walk}) {
+    const std::vector<vector_3d> diagonal = {{0, 0, 0}, {5, 5, 0}, {10, 10, 0}, {20, 20, 0}};
+    const std::vector<vector_3d> square = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}};
+    for (const std::vector<vector_3d>& points : {zigzag, walk, diagonal, square}) {
         for (const double detail : {1.0, 0.37, 2.5}) {
             SCOPED_TRACE(testing::Message() << points.size() << " points, detail " << detail);
             Spline spatial = spline_through(points);
