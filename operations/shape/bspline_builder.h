@@ -56,6 +56,14 @@ public:
         return result_[index];
     }
 
+    // The most result points build can give for the detail: one a sampling
+    // step and the two ends.
+    std::size_t result_limit(double detail) const
+    {
+        const std::size_t n = controls_.size();
+        return n < 2 ? 0 : static_cast<std::size_t>(static_cast<double>(n) * detail / 0.01) + 3;
+    }
+
     // The result points one by one to emit, in order, without keeping them.
     template <class Emit>
     void sample(double detail, Emit&& emit) const;

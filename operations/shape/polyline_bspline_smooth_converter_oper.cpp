@@ -1,5 +1,6 @@
 #include "operations/shape/polyline_bspline_smooth_converter_oper.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -27,8 +28,10 @@ geometry::PathData smoothed_path(const geometry::PathData& part, double detail)
         else
             spline.add_control_point({v.x, v.y});
     }
-    // Straight into the path: no copy of the samples in between.
+    // Straight into the path: no copy of the samples in between, and room
+    // for all of them made once (within a bound for very long parts).
     geometry::PathData path;
+    path.vertices.reserve(std::min<std::size_t>(spline.result_limit(detail), 1u << 20));
     spline.sample(detail, [&path](const Vector& p) {
         geometry::Vertex& vertex = path.vertices.emplace_back();
         vertex.x = p.x;

@@ -206,6 +206,7 @@ TEST(BSpline, BuildGivesTheSamplesOfTheDefinitionExactly)
             const std::vector<vector_3d> expected = sampled_by_definition(points, detail);
             const std::vector<vector_3d> built = result_of(spatial);
             ASSERT_EQ(built.size(), expected.size());
+            EXPECT_LE(built.size(), spatial.result_limit(detail));
             for (std::size_t i = 0; i < built.size(); ++i) {
                 EXPECT_EQ(built[i].x, expected[i].x) << i;
                 EXPECT_EQ(built[i].y, expected[i].y) << i;
