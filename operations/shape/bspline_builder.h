@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -61,7 +62,10 @@ public:
     std::size_t result_limit(double detail) const
     {
         const std::size_t n = controls_.size();
-        return n < 2 ? 0 : static_cast<std::size_t>(static_cast<double>(n) * detail / 0.01) + 3;
+        const double steps = static_cast<double>(n) * detail / 0.01;
+        if (n < 2)
+            return 0;
+        return steps < 1e15 ? static_cast<std::size_t>(steps) + 3 : std::numeric_limits<std::size_t>::max();
     }
 
     // The result points one by one to emit, in order, without keeping them.
@@ -150,12 +154,6 @@ inline std::pair<double, double> inverse_roots(double p, double q)
 #else
     return {1.0 / std::sqrt(p), 1.0 / std::sqrt(q)};
 #endif
-}
-
-// The z component of the cross product of two plane vectors.
-inline double cross(const vector_2d& a, const vector_2d& b)
-{
-    return a.x * b.y - a.y * b.x;
 }
 
 // The second difference of the samples a, b, c taken `k` per unit of
@@ -251,7 +249,9 @@ void CBSpline<Vector>::sample(double detail, Emit&& emit) const
     // Samples a, b, c at the steps t - 2 dt, t - dt, t (the first ones all
     // at the start), and the next one ahead: the direction towards it is
     // found in the same pass as the turning at b, so that neither waits on
-    // the other's root.
+    // the other's root. The turning keeps its defined form to the last bit:
+    // where the curve is nearly straight, rounding decides which samples
+    // are taken.
     Vector a = evaluate(0.0);
     Vector b = a;
     Vector c = a;
@@ -268,21 +268,12 @@ void CBSpline<Vector>::sample(double detail, Emit&& emit) const
             const double next_f = f + dt;
             ahead = next_f <= 1.0 ? curve_at(next_f) : c;
             const Vector ahead_chord = detail::minus(ahead, c);
-            double m;
-            if constexpr (detail::has_z<Vector>) {
-                const Vector across = detail::across(a, b, c, ab_direction, k);
-                const auto [across_scale, ahead_scale] =
-                    detail::inverse_roots(detail::dot(across, across), detail::dot(ahead_chord, ahead_chord));
-                ahead_direction = detail::scaled(ahead_chord, ahead_scale);
-                const Vector normal = detail::scaled(across, across_scale);
-                m = detail::dot(normal, detail::minus(bc_direction, ab_direction)) * k;
-            } else {
-                // In the plane the normal is t1 turned a quarter, so that
-                // N . (t2 - t1) is the cross product of t1 and t2 up to its
-                // sign and rounding: one root a step instead of two.
-                ahead_direction = detail::unit(ahead_chord);
-                m = detail::cross(ab_direction, bc_direction) * k;
-            }
+            const Vector across = detail::across(a, b, c, ab_direction, k);
+            const auto [across_scale, ahead_scale] =
+                detail::inverse_roots(detail::dot(across, across), detail::dot(ahead_chord, ahead_chord));
+            ahead_direction = detail::scaled(ahead_chord, ahead_scale);
+            const Vector normal = detail::scaled(across, across_scale);
+            const double m = detail::dot(normal, detail::minus(bc_direction, ab_direction)) * k;
             if (accumulated >= 0.04) {
                 emit(b);
                 accumulated = 0.0;

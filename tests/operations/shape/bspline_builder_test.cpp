@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "operations/shape/bspline_builder.h"
@@ -148,8 +149,7 @@ Vector evaluated_by_definition(const std::vector<Vector>& controls, double t)
 }
 
 // The sampling as defined, one evaluation per step: build must give exactly
-// these points, to the last bit. Without Z it measures the turning by a
-// shorter form that agrees up to rounding, which must not change the points.
+// these points, to the last bit.
 template <class Vector>
 std::vector<Vector> sampled_by_definition(const std::vector<Vector>& controls, double detail)
 {
@@ -226,6 +226,48 @@ TEST(BSpline, BuildGivesTheSamplesOfTheDefinitionExactly)
                 EXPECT_EQ(plane.result_point(i).x, flat_expected[i].x) << i;
                 EXPECT_EQ(plane.result_point(i).y, flat_expected[i].y) << i;
             }
+        }
+    }
+}
+
+TEST(BSpline, SamplesWhereRoundingDecidesAreThoseOfTheDefinition)
+{
+    // Vertices a micrometre apart far from the origin, with repeated points
+    // and straight runs: the turning there is mostly rounding, so a form of
+    // it that is only equal in exact arithmetic takes other samples.
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> offset(-1e-6, 1e-6);
+    std::uniform_int_distribution<int> length(2, 120);
+    std::uniform_int_distribution<int> kind(0, 9);
+    for (int w = 0; w < 60; ++w) {
+        std::vector<BSplineBuilder::vector_2d> points;
+        BSplineBuilder::CBSpline<BSplineBuilder::vector_2d> spline;
+        double x = 5e6;
+        double y = 3.5e6;
+        for (int i = 0, n = length(random); i < n; ++i) {
+            switch (kind(random)) {
+            case 0:
+                break;
+            case 1:
+                x += 1e-6;
+                break;
+            case 2:
+                x += 1e-6;
+                y += 1e-6;
+                break;
+            default:
+                x += offset(random);
+                y += offset(random);
+            }
+            points.push_back({x, y});
+            spline.add_control_point(points.back());
+        }
+        spline.build(2.0);
+        const auto expected = sampled_by_definition(points, 2.0);
+        ASSERT_EQ(spline.result_count(), expected.size()) << "walk " << w;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(spline.result_point(i).x, expected[i].x) << "walk " << w << ", point " << i;
+            ASSERT_EQ(spline.result_point(i).y, expected[i].y) << "walk " << w << ", point " << i;
         }
     }
 }
