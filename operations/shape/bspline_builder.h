@@ -202,7 +202,7 @@ typename CBSpline<Vector>::Segment CBSpline<Vector>::segment_at(long s) const
 }
 
 template <class Vector>
-Vector CBSpline<Vector>::Segment::at(double u) const
+inline Vector CBSpline<Vector>::Segment::at(double u) const
 {
     const double w = u - index - 1.0;
     const Vector r0 = detail::plus(q0, detail::scaled(q1_minus_q0, (u - index) / 2.0));
