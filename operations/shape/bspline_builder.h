@@ -4,8 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <stdexcept>
+#include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace BSplineBuilder {
 
@@ -51,9 +57,33 @@ public:
         return result_[index];
     }
 
+    // The most result points build can give for the detail: one a sampling
+    // step and the two ends.
+    std::size_t result_limit(double detail) const
+    {
+        const std::size_t n = controls_.size();
+        const double steps = static_cast<double>(n) * detail / 0.01;
+        if (n < 2)
+            return 0;
+        return steps < 1e15 ? static_cast<std::size_t>(steps) + 3 : std::numeric_limits<std::size_t>::max();
+    }
+
+    // The result points one by one to emit, in order, without keeping them.
+    template <class Emit>
+    void sample(double detail, Emit&& emit) const;
+
 private:
-    // The curve point at t, already clamped, on segment s (see evaluate).
-    Vector evaluate_on_segment(double t, long s) const;
+    // The controls of segment s (see evaluate) and the curve on it as a
+    // function of u = t (n + 2).
+    struct Segment {
+        Vector q0;
+        Vector q1;
+        Vector q1_minus_q0;
+        Vector q2_minus_q1;
+        double index;
+        Vector at(double u) const;
+    };
+    Segment segment_at(long s) const;
 
     std::vector<Vector> controls_;
     std::vector<Vector> result_;
@@ -114,15 +144,26 @@ Vector unit(const Vector& a)
     return scaled(a, 1.0 / std::sqrt(dot(a, a)));
 }
 
-// How sharply the curve turns at b, from the samples a, b, c taken `k`
-// samples per unit of parameter, with t1 and t2 the unit directions of ab
-// and bc; NaN where it is undefined.
+// 1/sqrt of two values at once: the two roots and divisions of a sample
+// share the slow unit. Each lane rounds as the scalar form does.
+inline std::pair<double, double> inverse_roots(double p, double q)
+{
+#if defined(__SSE2__)
+    const __m128d inverse = _mm_div_pd(_mm_set1_pd(1.0), _mm_sqrt_pd(_mm_set_pd(q, p)));
+    return {_mm_cvtsd_f64(inverse), _mm_cvtsd_f64(_mm_unpackhi_pd(inverse, inverse))};
+#else
+    return {1.0 / std::sqrt(p), 1.0 / std::sqrt(q)};
+#endif
+}
+
+// The second difference of the samples a, b, c taken `k` per unit of
+// parameter, less its part along the unit direction t1 of ab: it points to
+// where the curve turns at b.
 template <class Vector>
-double turning(const Vector& a, const Vector& b, const Vector& c, const Vector& t1, const Vector& t2, double k)
+Vector across(const Vector& a, const Vector& b, const Vector& c, const Vector& t1, double k)
 {
     const Vector second = scaled(plus(minus(a, scaled(b, 2.0)), c), k * k);
-    const Vector normal = unit(minus(second, scaled(t1, dot(t1, second))));
-    return dot(normal, minus(t2, t1)) * k;
+    return minus(second, scaled(t1, dot(t1, second)));
 }
 
 }  // namespace detail
@@ -147,24 +188,25 @@ Vector CBSpline<Vector>::evaluate(double t) const
             ++k;
         s = k - 2;
     }
-    return evaluate_on_segment(t, s);
+    return segment_at(s).at(t * static_cast<double>(n + 2));
 }
 
 template <class Vector>
-Vector CBSpline<Vector>::evaluate_on_segment(double t, long s) const
+typename CBSpline<Vector>::Segment CBSpline<Vector>::segment_at(long s) const
 {
-    const std::size_t n = controls_.size();
-    const double u = t * static_cast<double>(n + 2);
-    auto control = [&](long index) -> const Vector& {
-        return controls_[static_cast<std::size_t>(std::clamp(index, 0L, static_cast<long>(n) - 1))];
-    };
-    const Vector& q0 = control(s - 2);
-    const Vector& q1 = control(s - 1);
-    const Vector& q2 = control(s);
-    const double sd = static_cast<double>(s);
-    const double w = u - sd - 1.0;
-    const Vector r0 = detail::plus(q0, detail::scaled(detail::minus(q1, q0), (u - sd) / 2.0));
-    const Vector r1 = detail::plus(q1, detail::scaled(detail::minus(q2, q1), (u - sd - 1.0) / 2.0));
+    const long last = static_cast<long>(controls_.size()) - 1;
+    const Vector& q0 = controls_[static_cast<std::size_t>(std::clamp(s - 2, 0L, last))];
+    const Vector& q1 = controls_[static_cast<std::size_t>(std::clamp(s - 1, 0L, last))];
+    const Vector& q2 = controls_[static_cast<std::size_t>(std::clamp(s, 0L, last))];
+    return {q0, q1, detail::minus(q1, q0), detail::minus(q2, q1), static_cast<double>(s)};
+}
+
+template <class Vector>
+inline Vector CBSpline<Vector>::Segment::at(double u) const
+{
+    const double w = u - index - 1.0;
+    const Vector r0 = detail::plus(q0, detail::scaled(q1_minus_q0, (u - index) / 2.0));
+    const Vector r1 = detail::plus(q1, detail::scaled(q2_minus_q1, w / 2.0));
     return detail::plus(r0, detail::scaled(detail::minus(r1, r0), w));
 }
 
@@ -172,54 +214,80 @@ template <class Vector>
 void CBSpline<Vector>::build(double detail)
 {
     result_.clear();
+    sample(detail, [this](const Vector& point) { result_.push_back(point); });
+}
+
+template <class Vector>
+template <class Emit>
+void CBSpline<Vector>::sample(double detail, Emit&& emit) const
+{
     const std::size_t n = controls_.size();
     if (n < 2)
         return;
     const double dt = 0.01 / static_cast<double>(n) / detail;
     const double k = 1.0 / dt;
+    const double h = 1.0 / static_cast<double>(n + 2);
     double accumulated = 0.0;
-    result_.push_back(controls_.front());
+    emit(controls_.front());
 
     // The samples walk forward, so the segment is found by counting on from
-    // the last one, with the comparison evaluate makes.
-    const double h = 1.0 / static_cast<double>(n + 2);
+    // the last one, with the comparison evaluate makes; its controls and
+    // their differences are looked up once per segment.
     long segment_end = 3;
-    auto sample = [&](double at) {
-        at = std::clamp(at, 0.0, 1.0);
-        if (!(2.0 * h < at))
-            return evaluate_on_segment(at, 0);
-        while (static_cast<double>(segment_end) * h < at)
-            ++segment_end;
-        return evaluate_on_segment(at, segment_end - 2);
+    double segment_limit = 2.0 * h;
+    Segment segment = segment_at(0);
+    auto curve_at = [&](double f) {
+        if (f > segment_limit) {
+            while (static_cast<double>(segment_end) * h < f)
+                ++segment_end;
+            segment_limit = static_cast<double>(segment_end) * h;
+            segment = segment_at(segment_end - 2);
+        }
+        return segment.at(f * static_cast<double>(n + 2));
     };
 
+    // Samples a, b, c at the steps t - 2 dt, t - dt, t (the first ones all
+    // at the start), and the next one ahead: the direction towards it is
+    // found in the same pass as the turning at b, so that neither waits on
+    // the other's root. The turning keeps its defined form to the last bit:
+    // where the curve is nearly straight, rounding decides which samples
+    // are taken.
     Vector a = evaluate(0.0);
     Vector b = a;
     Vector c = a;
-    // The direction of bc becomes that of ab one step on: one root a step.
-    Vector bc_direction = detail::unit(detail::minus(c, b));
-    double t = 0.0;
-    double f = 0.0;
-    do {
-        a = b;
-        b = c;
-        f = t + dt;
-        c = sample(f);
-        const Vector ab_direction = bc_direction;
-        bc_direction = detail::unit(detail::minus(c, b));
-        const double m = detail::turning(a, b, c, ab_direction, bc_direction, k);
-        if (accumulated >= 0.04 || f > 1.0) {
-            result_.push_back(b);
-            accumulated = 0.0;
-        }
-        const double step = std::fabs(m) / 1000.0;
-        if (step > 0.0)  // false for NaN
-            accumulated += step;
-        t = f;
-    } while (f <= 1.0);
-    // The summed steps stop up to one step short of t = 1; a smoothed line
-    // ends where its input does.
-    result_.back() = controls_.back();
+    Vector ab_direction = detail::unit(detail::minus(c, b));
+    double f = dt;
+    if (f <= 1.0) {
+        Vector ahead = curve_at(f);
+        Vector ahead_direction = detail::unit(detail::minus(ahead, c));
+        do {
+            a = b;
+            b = c;
+            c = ahead;
+            const Vector bc_direction = ahead_direction;
+            const double next_f = f + dt;
+            ahead = next_f <= 1.0 ? curve_at(next_f) : c;
+            const Vector ahead_chord = detail::minus(ahead, c);
+            const Vector across = detail::across(a, b, c, ab_direction, k);
+            const auto [across_scale, ahead_scale] =
+                detail::inverse_roots(detail::dot(across, across), detail::dot(ahead_chord, ahead_chord));
+            ahead_direction = detail::scaled(ahead_chord, ahead_scale);
+            const Vector normal = detail::scaled(across, across_scale);
+            const double m = detail::dot(normal, detail::minus(bc_direction, ab_direction)) * k;
+            if (accumulated >= 0.04) {
+                emit(b);
+                accumulated = 0.0;
+            }
+            const double step = std::fabs(m) / 1000.0;
+            if (step > 0.0)  // false for NaN
+                accumulated += step;
+            ab_direction = bc_direction;
+            f = next_f;
+        } while (f <= 1.0);
+    }
+    // The step that passes t = 1 takes the last sample, which may lie up to
+    // one step short of the end; a smoothed line ends where its input does.
+    emit(controls_.back());
 }
 
 }  // namespace BSplineBuilder

@@ -1,5 +1,6 @@
 #include "operations/shape/polyline_bspline_smooth_converter_oper.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -27,19 +28,17 @@ geometry::PathData smoothed_path(const geometry::PathData& part, double detail)
         else
             spline.add_control_point({v.x, v.y});
     }
-    spline.build(detail);
-
+    // Straight into the path: no copy of the samples in between, and room
+    // for all of them made once (within a bound for very long parts).
     geometry::PathData path;
-    path.vertices.reserve(spline.result_count());
-    for (std::size_t s = 0; s < spline.result_count(); ++s) {
-        const Vector& p = spline.result_point(s);
-        geometry::Vertex vertex;
+    path.vertices.reserve(std::min<std::size_t>(spline.result_limit(detail), 1u << 20));
+    spline.sample(detail, [&path](const Vector& p) {
+        geometry::Vertex& vertex = path.vertices.emplace_back();
         vertex.x = p.x;
         vertex.y = p.y;
         if constexpr (with_z)
             vertex.z = p.z;
-        path.vertices.push_back(vertex);
-    }
+    });
     return path;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "operations/shape/bspline_builder.h"
@@ -114,6 +116,158 @@ TEST(BSpline, WithoutZTheSamplesAreThoseOfZeroZ)
         for (std::size_t i = 0; i < plane.result_count(); ++i) {
             EXPECT_EQ(plane.result_point(i).x, spatial.result_point(i).x) << i;
             EXPECT_EQ(plane.result_point(i).y, spatial.result_point(i).y) << i;
+        }
+    }
+}
+
+// The curve point at t as defined: the segment counted up from the start,
+// the de Boor steps on its three controls.
+template <class Vector>
+Vector evaluated_by_definition(const std::vector<Vector>& controls, double t)
+{
+    namespace d = BSplineBuilder::detail;
+    const long n = static_cast<long>(controls.size());
+    t = std::clamp(t, 0.0, 1.0);
+    const double u = t * static_cast<double>(n + 2);
+    const double h = 1.0 / static_cast<double>(n + 2);
+    long s = 0;
+    if (u > 2.0) {
+        long k = 3;
+        while (!(static_cast<double>(k) * h >= t))
+            ++k;
+        s = k - 2;
+    }
+    auto control = [&](long index) { return controls[static_cast<std::size_t>(std::clamp(index, 0L, n - 1))]; };
+    const Vector q0 = control(s - 2);
+    const Vector q1 = control(s - 1);
+    const Vector q2 = control(s);
+    const double sd = static_cast<double>(s);
+    const double w = u - sd - 1.0;
+    const Vector r0 = d::plus(q0, d::scaled(d::minus(q1, q0), (u - sd) / 2.0));
+    const Vector r1 = d::plus(q1, d::scaled(d::minus(q2, q1), (u - sd - 1.0) / 2.0));
+    return d::plus(r0, d::scaled(d::minus(r1, r0), w));
+}
+
+// The sampling as defined, one evaluation per step: build must give exactly
+// these points, to the last bit.
+template <class Vector>
+std::vector<Vector> sampled_by_definition(const std::vector<Vector>& controls, double detail)
+{
+    namespace d = BSplineBuilder::detail;
+    const double n = static_cast<double>(controls.size());
+    const double dt = 0.01 / n / detail;
+    const double k = 1.0 / dt;
+    std::vector<Vector> result{evaluated_by_definition(controls, 0.0)};
+    Vector a = result.front();
+    Vector b = a;
+    Vector c = a;
+    double accumulated = 0.0;
+    double t = 0.0;
+    double f = 0.0;
+    do {
+        a = b;
+        b = c;
+        f = t + dt;
+        c = evaluated_by_definition(controls, f);
+        const Vector t1 = d::unit(d::minus(b, a));
+        const Vector t2 = d::unit(d::minus(c, b));
+        const Vector second = d::scaled(d::plus(d::minus(a, d::scaled(b, 2.0)), c), k * k);
+        const Vector normal = d::unit(d::minus(second, d::scaled(t1, d::dot(t1, second))));
+        const double m = d::dot(normal, d::minus(t2, t1)) * k;
+        if (accumulated >= 0.04 || f > 1.0) {
+            result.push_back(b);
+            accumulated = 0.0;
+        }
+        if (std::fabs(m) / 1000.0 > 0.0)
+            accumulated += std::fabs(m) / 1000.0;
+        t = f;
+    } while (f <= 1.0);
+    result.back() = controls.back();
+    return result;
+}
+
+TEST(BSpline, BuildGivesTheSamplesOfTheDefinitionExactly)
+{
+    std::vector<vector_3d> walk;
+    double x = 512345.678;
+    double y = 5012345.678;
+    for (int i = 0; i < 80; ++i) {
+        x += std::fmod(i * 37.0, 11.0) - 5.3;
+        y += std::fmod(i * 53.0, 13.0) - 6.1;
+        walk.push_back({x, y, std::fmod(i * 7.0, 3.0)});
+    }
+    const std::vector<vector_3d> diagonal = {{0, 0, 0}, {5, 5, 0}, {10, 10, 0}, {20, 20, 0}};
+    const std::vector<vector_3d> square = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}};
+    for (const std::vector<vector_3d>& points : {zigzag, walk, diagonal, square}) {
+        for (const double detail : {1.0, 0.37, 2.5}) {
+            SCOPED_TRACE(testing::Message() << points.size() << " points, detail " << detail);
+            Spline spatial = spline_through(points);
+            spatial.build(detail);
+            const std::vector<vector_3d> expected = sampled_by_definition(points, detail);
+            const std::vector<vector_3d> built = result_of(spatial);
+            ASSERT_EQ(built.size(), expected.size());
+            EXPECT_LE(built.size(), spatial.result_limit(detail));
+            for (std::size_t i = 0; i < built.size(); ++i) {
+                EXPECT_EQ(built[i].x, expected[i].x) << i;
+                EXPECT_EQ(built[i].y, expected[i].y) << i;
+                EXPECT_EQ(built[i].z, expected[i].z) << i;
+            }
+
+            std::vector<BSplineBuilder::vector_2d> flat;
+            BSplineBuilder::CBSpline<BSplineBuilder::vector_2d> plane;
+            for (const vector_3d& p : points) {
+                flat.push_back({p.x, p.y});
+                plane.add_control_point(flat.back());
+            }
+            plane.build(detail);
+            const auto flat_expected = sampled_by_definition(flat, detail);
+            ASSERT_EQ(plane.result_count(), flat_expected.size());
+            for (std::size_t i = 0; i < flat_expected.size(); ++i) {
+                EXPECT_EQ(plane.result_point(i).x, flat_expected[i].x) << i;
+                EXPECT_EQ(plane.result_point(i).y, flat_expected[i].y) << i;
+            }
+        }
+    }
+}
+
+TEST(BSpline, SamplesWhereRoundingDecidesAreThoseOfTheDefinition)
+{
+    // Vertices a micrometre apart far from the origin, with repeated points
+    // and straight runs: the turning there is mostly rounding, so a form of
+    // it that is only equal in exact arithmetic takes other samples.
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> offset(-1e-6, 1e-6);
+    std::uniform_int_distribution<int> length(2, 120);
+    std::uniform_int_distribution<int> kind(0, 9);
+    for (int w = 0; w < 60; ++w) {
+        std::vector<BSplineBuilder::vector_2d> points;
+        BSplineBuilder::CBSpline<BSplineBuilder::vector_2d> spline;
+        double x = 5e6;
+        double y = 3.5e6;
+        for (int i = 0, n = length(random); i < n; ++i) {
+            switch (kind(random)) {
+            case 0:
+                break;
+            case 1:
+                x += 1e-6;
+                break;
+            case 2:
+                x += 1e-6;
+                y += 1e-6;
+                break;
+            default:
+                x += offset(random);
+                y += offset(random);
+            }
+            points.push_back({x, y});
+            spline.add_control_point(points.back());
+        }
+        spline.build(2.0);
+        const auto expected = sampled_by_definition(points, 2.0);
+        ASSERT_EQ(spline.result_count(), expected.size()) << "walk " << w;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(spline.result_point(i).x, expected[i].x) << "walk " << w << ", point " << i;
+            ASSERT_EQ(spline.result_point(i).y, expected[i].y) << "walk " << w << ", point " << i;
         }
     }
 }
