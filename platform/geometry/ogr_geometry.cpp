@@ -150,37 +150,40 @@ std::unique_ptr<OGRPoint> ogr_point(const Vertex& v, Dimensions d)
     return point;
 }
 
-std::unique_ptr<OGRGeometry> ogr_lines(const std::vector<PathData>& paths, Dimensions d)
+std::unique_ptr<OGRGeometry> ogr_lines(const std::vector<const PathData*>& paths, Dimensions d)
 {
     if (paths.size() == 1) {
         auto line = std::make_unique<OGRLineString>();
-        fill(*line, paths.front().vertices, d);
+        fill(*line, paths.front()->vertices, d);
         return line;
     }
     auto lines = std::make_unique<OGRMultiLineString>();
-    for (const PathData& path : paths) {
+    for (const PathData* path : paths) {
         auto line = std::make_unique<OGRLineString>();
-        fill(*line, path.vertices, d);
+        fill(*line, path->vertices, d);
         lines->addGeometryDirectly(line.release());
     }
     set_dimensions(*lines, d);
     return lines;
 }
 
-std::unique_ptr<OGRGeometry> ogr_polygons(std::vector<PathData> rings, Dimensions d)
+std::unique_ptr<OGRGeometry> ogr_lines(const std::vector<PathData>& paths, Dimensions d)
 {
-    for (PathData& ring : rings)
-        if (!ring.vertices.empty() && !ring.is_closed())
-            ring.append_vertex(ring.vertices.front());
+    std::vector<const PathData*> pointers;
+    for (const PathData& path : paths)
+        pointers.push_back(&path);
+    return ogr_lines(pointers, d);
+}
+
+// Rings already closed.
+std::unique_ptr<OGRGeometry> ogr_closed_polygons(const geometry::RingList& rings, Dimensions d)
+{
     std::vector<std::unique_ptr<OGRPolygon>> polygons;
-    geometry::RingList ring_list;
-    for (const PathData& ring : rings)
-        ring_list.push_back(&ring);
-    for (const auto& group : geometry::group_rings(ring_list)) {
+    for (const auto& group : geometry::group_rings(rings)) {
         auto polygon = std::make_unique<OGRPolygon>();
         for (std::size_t index : group) {
             auto ring = std::make_unique<OGRLinearRing>();
-            fill(*ring, rings[index].vertices, d);
+            fill(*ring, rings[index]->vertices, d);
             polygon->addRingDirectly(ring.release());
         }
         set_dimensions(*polygon, d);
@@ -198,6 +201,34 @@ std::unique_ptr<OGRGeometry> ogr_polygons(std::vector<PathData> rings, Dimension
         multi->addGeometryDirectly(polygon.release());
     set_dimensions(*multi, d);
     return multi;
+}
+
+std::unique_ptr<OGRGeometry> ogr_polygons(std::vector<PathData> rings, Dimensions d)
+{
+    geometry::RingList ring_list;
+    for (PathData& ring : rings) {
+        if (!ring.vertices.empty() && !ring.is_closed())
+            ring.append_vertex(ring.vertices.front());
+        ring_list.push_back(&ring);
+    }
+    return ogr_closed_polygons(ring_list, d);
+}
+
+// The stored parts themselves when they are straight (and, for rings,
+// closed): nothing to copy or densify.
+std::unique_ptr<OGRGeometry> ogr_straight_polycurve(geometry::PolycurveBase& polycurve, bool rings, Dimensions d)
+{
+    std::vector<const PathData*> parts;
+    parts.reserve(polycurve.part_count());
+    for (std::size_t i = 0; i < polycurve.part_count(); ++i) {
+        const PathData& part = polycurve.part(i);
+        if (part.vertices.empty())
+            continue;
+        if (part.has_curves() || (rings && !part.is_closed()))
+            return nullptr;
+        parts.push_back(&part);
+    }
+    return rings ? ogr_closed_polygons(parts, d) : ogr_lines(parts, d);
 }
 
 std::vector<PathData> straight_parts(geometry::PolycurveBase& polycurve)
@@ -289,12 +320,18 @@ std::unique_ptr<OGRGeometry> geometry_to_ogr(IGeometry* source)
     // points, polylines and polygons go by their type code to their one cast.
     switch (g.GeometryType()) {
     case esriGeometryPolygon:
-        if (auto* polygon = g.as_polycurve())
+        if (auto* polygon = g.as_polycurve()) {
+            if (auto straight = ogr_straight_polycurve(*polygon, true, d))
+                return straight;
             return ogr_polygons(straight_parts(*polygon), d);
+        }
         break;
     case esriGeometryPolyline:
-        if (auto* polyline = g.as_polycurve())
+        if (auto* polyline = g.as_polycurve()) {
+            if (auto straight = ogr_straight_polycurve(*polyline, false, d))
+                return straight;
             return ogr_lines(straight_parts(*polyline), d);
+        }
         break;
     case esriGeometryPoint:
         if (auto* point = dynamic_cast<Point*>(&g))
