@@ -63,6 +63,84 @@ void encode_node(std::vector<unsigned char>& blob, const std::vector<RtreeCell>&
     }
 }
 
+// Pairs of integers inserted many rows a statement: inside a transaction
+// each statement pays for its own journal savepoint.
+class PairInserter {
+public:
+    PairInserter(sqlite3* db, const std::string& table, const char* first, const char* second)
+        : db_(db), single_sql_("INSERT INTO " + table + "(" + first + ", " + second + ") VALUES (?, ?)"),
+          batch_(db, batch_sql(single_sql_))
+    {
+    }
+
+    void add(std::int64_t first, std::int64_t second)
+    {
+        pending_.emplace_back(first, second);
+        if (pending_.size() == rows_per_statement) {
+            int parameter = 1;
+            for (const auto& [a, b] : pending_) {
+                batch_.bind(parameter++, a);
+                batch_.bind(parameter++, b);
+            }
+            batch_.run();
+            pending_.clear();
+        }
+    }
+
+    void finish()
+    {
+        if (pending_.empty())
+            return;
+        SqliteStatement single(db_, single_sql_);
+        for (const auto& [a, b] : pending_) {
+            single.bind(1, a);
+            single.bind(2, b);
+            single.run();
+        }
+        pending_.clear();
+    }
+
+private:
+    static constexpr std::size_t rows_per_statement = 100;
+
+    static std::string batch_sql(const std::string& single)
+    {
+        std::string sql = single;
+        for (std::size_t i = 1; i < rows_per_statement; ++i)
+            sql += ", (?, ?)";
+        return sql;
+    }
+
+    sqlite3* db_;
+    std::string single_sql_;
+    SqliteStatement batch_;
+    std::vector<std::pair<std::int64_t, std::int64_t>> pending_;
+};
+
+// Row ids are mostly a dense run (a table's own ids): those are put in
+// order by their place in the run rather than by sorting.
+template <class Visit>
+void for_each_in_row_order(std::vector<std::pair<std::int64_t, std::int64_t>>& leaf_of_row, Visit&& visit)
+{
+    if (leaf_of_row.empty())
+        return;
+    const auto [low, high] = std::minmax_element(leaf_of_row.begin(), leaf_of_row.end());
+    const std::uint64_t span = static_cast<std::uint64_t>(high->first) - static_cast<std::uint64_t>(low->first);
+    if (span >= 2 * static_cast<std::uint64_t>(leaf_of_row.size())) {
+        std::sort(leaf_of_row.begin(), leaf_of_row.end());
+        for (const auto& [row, leaf] : leaf_of_row)
+            visit(row, leaf);
+        return;
+    }
+    const std::int64_t first = low->first;
+    std::vector<std::int64_t> leaf_at(static_cast<std::size_t>(span) + 1, 0);  // node numbers start at 1
+    for (const auto& [row, leaf] : leaf_of_row)
+        leaf_at[static_cast<std::size_t>(row - first)] = leaf;
+    for (std::size_t i = 0; i < leaf_at.size(); ++i)
+        if (leaf_at[i] != 0)
+            visit(first + static_cast<std::int64_t>(i), leaf_at[i]);
+}
+
 }  // namespace
 
 std::size_t rtree_node_size(sqlite3* db, const std::string& rtree)
@@ -98,7 +176,7 @@ void store_rtree(sqlite3* db, const std::string& rtree, const PackedRtree& tree,
     }
 
     SqliteStatement insert_node(db, "INSERT INTO " + node_table + "(nodeno, data) VALUES (?, ?)");
-    SqliteStatement insert_parent(db, "INSERT INTO " + parent_table + "(nodeno, parentnode) VALUES (?, ?)");
+    PairInserter insert_parent(db, parent_table, "nodeno", "parentnode");
     std::vector<unsigned char> blob(node_size);
     std::vector<std::pair<std::int64_t, std::int64_t>> leaf_of_row;
     for (std::size_t level = 0; level < height; ++level) {
@@ -112,24 +190,18 @@ void store_rtree(sqlite3* db, const std::string& rtree, const PackedRtree& tree,
             insert_node.bind_blob(2, blob.data(), static_cast<int>(blob.size()));
             insert_node.run();
             for (const RtreeCell& cell : nodes[i]) {
-                if (children) {
-                    insert_parent.bind(1, (*children)[static_cast<std::size_t>(cell.id)]);
-                    insert_parent.bind(2, number);
-                    insert_parent.run();
-                } else {
+                if (children)
+                    insert_parent.add((*children)[static_cast<std::size_t>(cell.id)], number);
+                else
                     leaf_of_row.emplace_back(cell.id, number);
-                }
             }
         }
     }
+    insert_parent.finish();
     // Row ids in order fill their table's B-tree sequentially.
-    std::sort(leaf_of_row.begin(), leaf_of_row.end());
-    SqliteStatement insert_rowid(db, "INSERT INTO " + rowid_table + "(rowid, nodeno) VALUES (?, ?)");
-    for (const auto& [row, leaf] : leaf_of_row) {
-        insert_rowid.bind(1, row);
-        insert_rowid.bind(2, leaf);
-        insert_rowid.run();
-    }
+    PairInserter insert_rowid(db, rowid_table, "rowid", "nodeno");
+    for_each_in_row_order(leaf_of_row, [&](std::int64_t row, std::int64_t leaf) { insert_rowid.add(row, leaf); });
+    insert_rowid.finish();
 }
 
 }  // namespace gdb

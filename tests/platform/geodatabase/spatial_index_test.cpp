@@ -201,6 +201,23 @@ TEST_F(GeoPackageSpatialIndex, IndexesPolygonsButNotEmptyOrMissingShapes)
     EXPECT_EQ(stored.insert_triggers, 1);
 }
 
+// Rows deleted before the index is built leave gaps in the ids it holds.
+TEST_F(GeoPackageSpatialIndex, IsWholeAfterRowsDeletedWhileItFills)
+{
+    {
+        IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, dir_.path());
+        IFeatureClassPtr points = create_feature_class(IFeatureWorkspacePtr(workspace), L"points", esriGeometryPoint);
+        IWorkspaceEditPtr edit = workspace;
+        edit->StartEditing(false);
+        insert_points(points, 0, 3000);
+        for (long id = 1; id <= 3000; ++id)
+            if (id % 3 != 0)
+                points->GetFeature(id)->Delete();
+        edit->StopEditing(true);
+    }
+    expect_whole_index(1000);
+}
+
 // The driver renames a class's index and its triggers with it.
 TEST_F(GeoPackageSpatialIndex, FollowsAClassRenamedWhileItFills)
 {
