@@ -16,8 +16,7 @@ namespace {
 
 class KeptRows {
 public:
-    KeptRows(std::shared_ptr<const kept_fields> kept, std::vector<gdb::SortRecord> records,
-             std::vector<IGeometryPtr> shapes)
+    KeptRows(std::shared_ptr<const kept_fields> kept, std::vector<gdb::SortRecord> records, KeptShapes shapes)
         : kept_(std::move(kept)), records_(std::move(records)), shapes_(std::move(shapes))
     {
     }
@@ -27,8 +26,8 @@ public:
     {
         if (position_ == records_.size())
             return nullptr;
+        IGeometryPtr shape = position_ < shapes_.size() ? shapes_.take(position_) : nullptr;
         gdb::SortRecord& record = records_[position_++];
-        IGeometryPtr shape = record.position < shapes_.size() ? std::move(shapes_[record.position]) : nullptr;
         return make_kept_row(kept_, record.oid, std::move(record.values), std::move(shape));
     }
     const IFieldsPtr& fields() const { return kept_->fields; }
@@ -36,7 +35,7 @@ public:
 private:
     std::shared_ptr<const kept_fields> kept_;
     std::vector<gdb::SortRecord> records_;
-    std::vector<IGeometryPtr> shapes_;
+    KeptShapes shapes_;
     std::size_t position_ = 0;
 };
 
@@ -84,7 +83,7 @@ private:
 }  // namespace
 
 ICursorPtr new_kept_rows_cursor(std::shared_ptr<const kept_fields> kept, std::vector<gdb::SortRecord> records,
-                                std::vector<IGeometryPtr> shapes)
+                                KeptShapes shapes)
 {
     const bool features = kept->features;
     KeptRows rows(std::move(kept), std::move(records), std::move(shapes));

@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "operations/table/kept_row.h"
+#include "operations/table/kept_shapes.h"
 #include "platform/geodatabase/sort_order.h"
 
 // records: the kept values of each row in the order to hand them out;
-// shapes: the kept shape of each row by its read position (record.position).
+// shapes: the kept shape of each row in that same order, or none at all.
 ICursorPtr new_kept_rows_cursor(std::shared_ptr<const kept_fields> kept, std::vector<gdb::SortRecord> records,
-                                std::vector<IGeometryPtr> shapes);
+                                KeptShapes shapes);

@@ -43,7 +43,7 @@ ICursorPtr sort_kept_rows(ITable* table, ICursor* cursor, const std::wstring& so
             kept->indices.push_back(index);
 
     std::vector<gdb::SortRecord> records;
-    std::vector<IGeometryPtr> shapes;
+    KeptShapes shapes;
     if (row_count > 0) {
         records.reserve(static_cast<std::size_t>(row_count));
         if (keep_shapes)
@@ -61,11 +61,19 @@ ICursorPtr sort_kept_rows(ITable* table, ICursor* cursor, const std::wstring& so
         records.push_back(std::move(record));
         if (keep_shapes) {
             const IFeaturePtr feature = row;
-            shapes.push_back(feature ? feature->ShapeCopy() : nullptr);
+            // The row is let go at once: its own shape object serves.
+            shapes.add(feature ? feature->Shape() : nullptr);
         }
     }
     rows = nullptr;
     gdb::sort_records(records, keys, check);
+    if (keep_shapes) {
+        std::vector<std::size_t> positions;
+        positions.reserve(records.size());
+        for (const gdb::SortRecord& record : records)
+            positions.push_back(record.position);
+        shapes.arrange(positions);
+    }
     if (!kept->table)
         kept->table = table;
     kept->features = IFeatureClassPtr(kept->table) != nullptr;
