@@ -142,6 +142,12 @@ TEST_F(AggregatorTest, PointGroupsGetTheHullsOfTheirPointsInKeyOrder)
         ASSERT_EQ(shapes.size(), 3u);
         EXPECT_TRUE(same_shape(from_wkt(shapes[2]), "POLYGON ((0 0,2 0,2 2,0 2,0 0))")) << shapes[2];
     }
+    // A definition query still applies to the rows read.
+    Aggregator queried(ConverterInput(input, nullptr, L"V > 2"), {g}, false, false, nullptr, -1);
+    ITablePtr output = summary(esriGeometryPolygon);
+    run(queried, output, 2);
+    EXPECT_EQ(column_values(output, L"G"), (std::vector<VARIANT>{null, VARIANT(L"b")}));
+    EXPECT_EQ(column_values(output, L"N"), (std::vector<VARIANT>{VARIANT(1), VARIANT(4)}));
 }
 
 TEST_F(AggregatorTest, CancelWhilePointsAreSortedWritesNothing)
