@@ -1,9 +1,8 @@
 #include "core/resource_text.h"
 
+#include "core/gui_message_box.h"
 #include "core/product.h"
 #include "core/resource_source.h"
-#include "platform/ui/message_box.h"
-#include "platform/ui/safe_owner_window.h"
 
 namespace velkor {
 namespace {
@@ -68,7 +67,7 @@ std::wstring format_string_3(unsigned id, const std::wstring& first, const std::
 
 int message_box(const std::wstring& text, unsigned flags)
 {
-    return ui::message_box(ui::safe_owner_window(), text, product_name(), flags);
+    return gui_message_box(text, product_name(), flags);
 }
 
 }  // namespace velkor

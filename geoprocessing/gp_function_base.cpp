@@ -148,6 +148,8 @@ HRESULT GpFunctionBase::Validate(IArray* values, bool update, IGPEnvironmentMana
         return E_FAIL;
     }
     try {
+        // Validation only reads: the parameters share their workspaces.
+        gp::WorkspaceReuse reuse(vp.utilities);
         const auto supplied = static_cast<std::size_t>(values->Count());
         if (supplied < parameters_.minimum_value_count())
             return validation_error(E_FAIL, velkor::format_string_2(gputils::ids::invalid_number_of_parameters,

@@ -7,21 +7,9 @@
 #include <ogrsf_frmts.h>
 #include <sqlite3.h>
 
+#include "platform/geodatabase/sql_name.h"
+
 namespace gdb {
-namespace {
-
-std::string quoted_name(const char* name)
-{
-    std::string result = "\"";
-    for (const char* c = name; *c; ++c) {
-        result += *c;
-        if (*c == '"')
-            result += '"';
-    }
-    return result + "\"";
-}
-
-}  // namespace
 
 std::unique_ptr<AttributeUpdate> AttributeUpdate::open(GDALDataset& dataset, OGRLayer& layer)
 {
@@ -71,13 +59,13 @@ sqlite3_stmt* AttributeUpdate::statement_for(const OGRFeature& feature, const st
     sqlite3_finalize(statement_);
     statement_ = nullptr;
     columns_.clear();
-    std::string sql = "UPDATE " + quoted_name(layer_.GetName()) + " SET ";
+    std::string sql = "UPDATE " + quoted_sql_name(layer_.GetName()) + " SET ";
     for (std::size_t k = 0; k < fields.size(); ++k) {
         if (k)
             sql += ", ";
-        sql += quoted_name(feature.GetFieldDefnRef(fields[k])->GetNameRef()) + " = ?";
+        sql += quoted_sql_name(feature.GetFieldDefnRef(fields[k])->GetNameRef()) + " = ?";
     }
-    sql += " WHERE " + quoted_name(layer_.GetFIDColumn()) + " = ?";
+    sql += " WHERE " + quoted_sql_name(layer_.GetFIDColumn()) + " = ?";
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
         sqlite3_finalize(statement_);
         statement_ = nullptr;

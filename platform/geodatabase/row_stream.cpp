@@ -43,6 +43,7 @@ void RowStream::start()
     // The layer's own filter narrows the rows through its index; the test of
     // the relation asked for is ours.
     if (spec_.has_spatial() && spec_.spatial->needs_intersection()) {
+        table_.workspace().complete_spatial_indexes();
         const OGREnvelope& e = spec_.spatial->envelope();
         layer.SetSpatialFilterRect(e.MinX, e.MinY, e.MaxX, e.MaxY);
     } else {

@@ -309,6 +309,10 @@ GIntBig TableCore::insert(OGRFeature& feature)
         detach_stream();
     fill_maintained(feature);
     feature.SetFID(OGRNullFID);
+    if (inserting_in_transaction_ != workspace_.transaction_serial()) {
+        inserting_in_transaction_ = workspace_.transaction_serial();
+        workspace_.defer_spatial_index(*this);
+    }
     GdalErrorScope quiet;
     if (layer().CreateFeature(&feature) != OGRERR_NONE)
         raise_gdal(E_FAIL, L"Cannot add a row to '" + name() + L"'");
@@ -413,6 +417,8 @@ void TableCore::delete_field(IField* field)
     const FieldBinding& b = binding(index);
     if (b.kind != FieldBinding::Kind::Attribute || b.maintained_area || b.maintained_length)
         raise(E_INVALIDARG, L"The field '" + field->Name() + L"' of '" + name() + L"' cannot be deleted.");
+    // The driver rebuilds the table with the triggers it finds.
+    workspace_.complete_spatial_indexes();
     claim_layer(nullptr);
     GdalErrorScope quiet;
     if (layer().DeleteField(b.ogr_index) != OGRERR_NONE)

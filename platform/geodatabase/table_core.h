@@ -141,6 +141,7 @@ private:
     bool attribute_update_opened_ = false;
     bool deleted_records_ = false;  // shapefile records deleted through this table
     std::vector<int> update_fields_;  // reused by each attribute update
+    unsigned inserting_in_transaction_ = 0;  // the workspace's serial when this table last began inserting
 };
 
 }  // namespace gdb

@@ -103,6 +103,8 @@ void rename_table(TableCore& core, const std::wstring& name)
         raise(E_INVALIDARG, L"A dataset needs a name.");
     if (layer_index(core.workspace().dataset(), new_name) >= 0)
         raise(E_INVALIDARG, L"The dataset '" + name + L"' already exists.");
+    // The driver renames the index triggers it finds.
+    core.workspace().complete_spatial_indexes();
     core.claim_layer(nullptr);
     GdalErrorScope quiet;
     if (core.layer().Rename(new_name.c_str()) != OGRERR_NONE)

@@ -1,11 +1,15 @@
 #include "platform/geodatabase/workspace_core.h"
 
 #include <gdal_priv.h>
+#include <ogrsf_frmts.h>
 
 #include "platform/com/path_text.h"
 #include "platform/com/com_error.h"
+#include "platform/geodatabase/deferred_spatial_index.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/table_core.h"
+
+struct sqlite3;
 
 namespace gdb {
 namespace {
@@ -40,9 +44,18 @@ WorkspaceCore::~WorkspaceCore()
             // What GDAL writes at close (spatial indexes, extents, counts)
             // goes into one transaction instead of one per statement.
             const bool open = batch_transaction_ || dataset_->StartTransaction(TRUE) == OGRERR_NONE;
+            bool indexed = true;
+            try {
+                complete_spatial_indexes();
+            } catch (...) {
+                indexed = false;
+            }
             dataset_->FlushCache(false);
-            if (open)
+            // A batch whose index could not be built is not kept without it.
+            if (open && indexed)
                 dataset_->CommitTransaction();
+            else if (open)
+                dataset_->RollbackTransaction();
         } else if (batch_transaction_) {
             dataset_->CommitTransaction();
         }
@@ -97,11 +110,19 @@ void WorkspaceCore::start_transaction()
     GdalErrorScope quiet;
     if (dataset().StartTransaction(TRUE) != OGRERR_NONE)
         raise_gdal(E_FAIL, L"Cannot start a transaction in '" + com::path_text(path_) + L"'");
+    ++transaction_serial_;
 }
 
 void WorkspaceCore::commit_transaction()
 {
     detach_streams();
+    try {
+        complete_spatial_indexes();
+    } catch (...) {
+        // Committing would keep rows that the index misses.
+        rollback_transaction();
+        throw;
+    }
     GdalErrorScope quiet;
     if (dataset().CommitTransaction() != OGRERR_NONE)
         raise_gdal(E_FAIL, L"Cannot save the edits of '" + com::path_text(path_) + L"'");
@@ -112,6 +133,7 @@ void WorkspaceCore::rollback_transaction()
     detach_streams();
     GdalErrorScope quiet;
     const OGRErr err = dataset().RollbackTransaction();
+    forget_spatial_indexes();
     after_rollback();
     if (err != OGRERR_NONE)
         raise_gdal(E_FAIL, L"Cannot discard the edits of '" + com::path_text(path_) + L"'");
@@ -121,6 +143,31 @@ void WorkspaceCore::after_rollback()
 {
     for (auto& [name, table] : tables_)
         table->reload_after_rollback();
+}
+
+void WorkspaceCore::defer_spatial_index(TableCore& table)
+{
+    if (kind_ != WorkspaceKind::GeoPackage || !(editing_ || batch_transaction_) || !table.is_spatial())
+        return;
+    auto* db = static_cast<sqlite3*>(dataset().GetInternalHandle("SQLITE_HANDLE"));
+    OGRLayer& layer = table.layer();
+    if (auto deferred = DeferredSpatialIndex::begin(db, table.layer_name(), layer.GetFIDColumn(),
+                                                    layer.GetGeometryColumn()))
+        deferred_indexes_.push_back(std::move(deferred));
+}
+
+void WorkspaceCore::complete_spatial_indexes()
+{
+    while (!deferred_indexes_.empty()) {
+        deferred_indexes_.back()->complete();
+        deferred_indexes_.pop_back();
+    }
+}
+
+void WorkspaceCore::forget_spatial_indexes()
+{
+    // The rollback put the triggers back with the empty tables.
+    deferred_indexes_.clear();
 }
 
 void WorkspaceCore::start_editing()

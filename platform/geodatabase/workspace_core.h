@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/geodatabase/workspace.h"
 #include "platform/geodatabase/workspace_kind.h"
@@ -14,6 +15,7 @@ class GDALDataset;
 
 namespace gdb {
 
+class DeferredSpatialIndex;
 class TableCore;
 
 class WorkspaceCore {
@@ -57,6 +59,15 @@ public:
     bool begin_batch();
     void end_batch();
 
+    // Counts the transactions begun (GeoPackage, sessions and batches), so a
+    // table can tell whether it has been written in the current one.
+    unsigned transaction_serial() const { return transaction_serial_; }
+    // A GeoPackage class that first fills inside a transaction has its
+    // spatial index built once, before anything reads it through the index
+    // and before the transaction commits.
+    void defer_spatial_index(TableCore& table);
+    void complete_spatial_indexes();
+
     // Cursors that stream a layer lose their read position at transaction
     // boundaries; they first collect the ids still to come.
     void detach_streams();
@@ -67,6 +78,7 @@ private:
     void rollback_transaction();
     void run_sql(const std::string& statement);
     void after_rollback();
+    void forget_spatial_indexes();
 
     WorkspaceKind kind_;
     std::filesystem::path path_;
@@ -80,6 +92,8 @@ private:
     bool dirty_ = false;
     int batch_users_ = 0;
     bool batch_transaction_ = false;
+    unsigned transaction_serial_ = 0;
+    std::vector<std::unique_ptr<DeferredSpatialIndex>> deferred_indexes_;
 };
 
 }  // namespace gdb

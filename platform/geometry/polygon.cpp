@@ -4,6 +4,7 @@
 #include "platform/geometry/geos_conversion.h"
 #include "platform/geometry/point.h"
 #include "platform/geometry/polyline.h"
+#include "platform/geometry/quick_validity.h"
 #include "platform/geometry/ring.h"
 #include "platform/geometry/ring_grouping.h"
 #include "platform/geometry/segment_base.h"
@@ -169,7 +170,16 @@ void Polygon::simplify_in_place()
         set_parts(std::move(rings));
     }
     const GEOSContextHandle_t context = geometry::geos_context();
-    const bool valid = geometry::checked_predicate(GEOSisValid_r(context, geos()), "Simplify");
+    // Separate simple rings are valid for sure; GEOS decides the rest.
+    const auto separate_simple_rings = [this] {
+        std::vector<const PathData*> parts;
+        parts.reserve(part_count());
+        for (std::size_t i = 0; i < part_count(); ++i)
+            parts.push_back(&part(i));
+        return geometry::provably_valid_shells(parts);
+    };
+    const bool valid =
+        separate_simple_rings() || geometry::checked_predicate(GEOSisValid_r(context, geos()), "Simplify");
     if (valid && part_count() == 1) {
         if (part(0).signed_area() > 0.0) {
             parts_.front()->mutable_data().reverse();

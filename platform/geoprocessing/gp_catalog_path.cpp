@@ -75,10 +75,15 @@ IWorkspacePtr open_location_workspace(const CatalogLocation& location)
 
 ITablePtr open_table_at(const std::wstring& path)
 {
+    return open_table_at(path, open_location_workspace);
+}
+
+ITablePtr open_table_at(const std::wstring& path, const WorkspaceOpener& open_workspace)
+{
     const auto location = locate_dataset(path);
     if (!location)
         return nullptr;
-    IFeatureWorkspacePtr workspace = open_location_workspace(*location);
+    IFeatureWorkspacePtr workspace = open_workspace(*location);
     if (!workspace)
         return nullptr;
     std::vector<std::wstring> names{location->name};
@@ -110,6 +115,11 @@ ITablePtr open_table_at(const std::wstring& path)
 bool dataset_exists_at(const std::wstring& path)
 {
     return open_table_at(path) != nullptr;
+}
+
+bool dataset_exists_at(const std::wstring& path, const WorkspaceOpener& open_workspace)
+{
+    return open_table_at(path, open_workspace) != nullptr;
 }
 
 bool same_path(const std::wstring& a, const std::wstring& b)

@@ -1,6 +1,7 @@
 #pragma once
 // Where a dataset path points: the workspace that holds the dataset and its
 // name there. Internal to platform_geoprocessing.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,9 +26,15 @@ std::optional<CatalogLocation> locate_dataset(const std::wstring& path);
 
 // The workspace of a location; null when it cannot be opened.
 IWorkspacePtr open_location_workspace(const CatalogLocation& location);
+// How a workspace is opened: open_location_workspace, or one that hands out
+// a workspace it opened before.
+using WorkspaceOpener = std::function<IWorkspacePtr(const CatalogLocation&)>;
+
 // The dataset at a path; null when there is none.
 ITablePtr open_table_at(const std::wstring& path);
+ITablePtr open_table_at(const std::wstring& path, const WorkspaceOpener& open_workspace);
 bool dataset_exists_at(const std::wstring& path);
+bool dataset_exists_at(const std::wstring& path, const WorkspaceOpener& open_workspace);
 // The same file or folder, comparing canonical paths.
 bool same_path(const std::wstring& a, const std::wstring& b);
 

@@ -8,6 +8,7 @@
 #include "platform/geodatabase/workspace_open.h"
 #include "platform/geoprocessing/gp_catalog_path.h"
 #include "platform/geoprocessing/gp_value_text.h"
+#include "platform/geoprocessing/workspace_shelf.h"
 
 namespace gp {
 namespace {
@@ -70,11 +71,11 @@ public:
 
     IFeatureClassPtr DecodeFeatureLayer(IGPValue* value) override { return IFeatureClassPtr(DecodeTableView(value)); }
 
-    ITablePtr OpenTableFromString(const std::wstring& path) override { return open_table_at(path); }
+    ITablePtr OpenTableFromString(const std::wstring& path) override { return open_table_at(path, open_workspace_); }
 
     IFeatureClassPtr OpenFeatureClassFromString(const std::wstring& path) override
     {
-        return IFeatureClassPtr(open_table_at(path));
+        return IFeatureClassPtr(open_table_at(path, open_workspace_));
     }
 
     IDatasetPtr OpenDataset(IGPValue* value) override { return IDatasetPtr(DecodeTableView(value)); }
@@ -82,7 +83,7 @@ public:
     IWorkspacePtr OpenWorkspaceFromLocation(const std::wstring& path) override
     {
         const auto location = locate_dataset(path);
-        return location ? open_location_workspace(*location) : nullptr;
+        return location ? shelf_.open(*location) : nullptr;
     }
 
     IDataElementPtr MakeDataElementFromValue(IGPValue* value) override
@@ -105,7 +106,7 @@ public:
         std::error_code error;
         if (is_plain_file_value(value) || com::query<IDEWorkspace>(value))
             return fs::exists(com::to_path(gdb::normalized_path(path)), error);
-        return dataset_exists_at(path);
+        return dataset_exists_at(path, open_workspace_);
     }
 
     void Delete(IGPValue* value) override
@@ -146,7 +147,7 @@ public:
         const auto location = locate_dataset(path);
         if (!location)
             return false;
-        IWorkspacePtr workspace = open_location_workspace(*location);
+        IWorkspacePtr workspace = shelf_.open(*location);
         if (!workspace)
             return false;
         IFieldCheckerPtr checker = gdb::new_field_checker();
@@ -171,6 +172,12 @@ public:
             return no_problem();
         return type->ValidateValue(value, parameter->Domain());
     }
+
+    WorkspaceShelf& shelf() { return shelf_; }
+
+private:
+    WorkspaceShelf shelf_;
+    const WorkspaceOpener open_workspace_ = [this](const CatalogLocation& location) { return shelf_.open(location); };
 };
 
 }  // namespace
@@ -178,6 +185,18 @@ public:
 IGPUtilitiesPtr new_utilities()
 {
     return com::make<GPUtilities>();
+}
+
+WorkspaceReuse::WorkspaceReuse(IGPUtilities* utilities) : utilities_(utilities)
+{
+    if (auto* ours = dynamic_cast<GPUtilities*>(utilities))
+        ours->shelf().hold();
+}
+
+WorkspaceReuse::~WorkspaceReuse()
+{
+    if (auto* ours = dynamic_cast<GPUtilities*>(utilities_.get()))
+        ours->shelf().release();
 }
 
 bool same_catalog_path(const std::wstring& a, const std::wstring& b)

@@ -59,6 +59,22 @@ namespace gp {
 
 IGPUtilitiesPtr new_utilities();
 
+// While it lives, utilities made by new_utilities() open each workspace once
+// and hand the same one out again; other utilities ignore it. For a pass
+// that changes no dataset, such as a validation: it asks for the same input
+// and output workspaces many times, and each open of a geodatabase costs
+// milliseconds.
+class WorkspaceReuse {
+public:
+    explicit WorkspaceReuse(IGPUtilities* utilities);
+    ~WorkspaceReuse();
+    WorkspaceReuse(const WorkspaceReuse&) = delete;
+    WorkspaceReuse& operator=(const WorkspaceReuse&) = delete;
+
+private:
+    IGPUtilitiesPtr utilities_;
+};
+
 // Whether two catalog paths name the same dataset: their canonical forms
 // (the existing part resolved, "\" read as "/") are equal.
 bool same_catalog_path(const std::wstring& a, const std::wstring& b);

@@ -25,7 +25,7 @@ win::shared_library& load_server_library(const std::filesystem::path& path)
     auto& library = libraries.emplace_back(path);
     // Never unmapped, not even at exit: the class registry, destroyed later,
     // still holds the library's creators.
-    ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    ::dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
     return library;
 }
 

@@ -119,6 +119,7 @@ void ToolRun::set_value_text(IGPParameter* parameter, const std::wstring& text)
 void ToolRun::match_fields()
 {
     IGPUtilitiesPtr utilities = new_utilities();
+    WorkspaceReuse reuse(utilities);
     const auto parameters = parameter_list();
     for (const auto& parameter : parameters) {
         IGPValuePtr value = parameter->Value();

@@ -45,7 +45,10 @@ std::filesystem::path module_folder(const void* address_in_module)
 shared_library::shared_library(const std::filesystem::path& path) : path_(path)
 {
     ::dlerror();
-    handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Functions bind on their first call, as in the libraries a program
+    // starts with: binding all at once would look up every function of the
+    // library and of each library it brings, most of which a run never calls.
+    handle_ = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!handle_)
         throw std::runtime_error("cannot load library '" + path.string() + "': " + loader_error());
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -33,23 +35,60 @@ protected:
         cursor->Flush();
     }
 
-    // Rows and index entries of the stored file, read by GDAL alone.
-    std::pair<long long, long long> stored_counts()
+    // The stored file as GDAL alone reads it: rows, index entries, entries
+    // whose box holds their row's shape, SQLite's own check of the tree, and
+    // whether new rows will still be indexed.
+    struct StoredIndex {
+        long long rows = -1;
+        long long entries = -1;
+        long long covering = -1;
+        std::string check;
+        long long insert_triggers = -1;
+    };
+    static StoredIndex stored_index(const std::filesystem::path& folder)
     {
+        StoredIndex stored;
         std::unique_ptr<GDALDataset> dataset(
-            GDALDataset::Open((dir_.path() / "data.gpkg").string().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+            GDALDataset::Open((folder / "data.gpkg").string().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
         if (!dataset)
-            return std::make_pair(-1LL, -1LL);
-        auto count = [&](const char* sql) {
+            return stored;
+        auto first = [&](const char* sql) {
             OGRLayer* result = dataset->ExecuteSQL(sql, nullptr, nullptr);
-            if (!result)
-                return -1LL;
-            std::unique_ptr<OGRFeature> row(result->GetNextFeature());
-            const long long n = row ? row->GetFieldAsInteger64(0) : -1;
-            dataset->ReleaseResultSet(result);
-            return n;
+            std::unique_ptr<OGRFeature> row(result ? result->GetNextFeature() : nullptr);
+            std::string value = row ? row->GetFieldAsString(0) : "";
+            if (result)
+                dataset->ReleaseResultSet(result);
+            return value;
         };
-        return {count("SELECT COUNT(*) FROM points"), count("SELECT COUNT(*) FROM rtree_points_SHAPE")};
+        auto count = [&](const char* sql) { return std::atoll(first(sql).c_str()); };
+        stored.rows = count("SELECT COUNT(*) FROM points WHERE SHAPE IS NOT NULL");
+        stored.entries = count("SELECT COUNT(*) FROM rtree_points_SHAPE");
+        stored.covering = count("SELECT COUNT(*) FROM points p JOIN rtree_points_SHAPE r ON r.id = p.OBJECTID "
+                                "WHERE r.minx <= ST_MinX(p.SHAPE) AND r.maxx >= ST_MaxX(p.SHAPE) "
+                                "AND r.miny <= ST_MinY(p.SHAPE) AND r.maxy >= ST_MaxY(p.SHAPE)");
+        stored.check = first("SELECT rtreecheck('rtree_points_SHAPE')");
+        stored.insert_triggers =
+            count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name = 'rtree_points_SHAPE_insert'");
+        return stored;
+    }
+
+    void expect_whole_index(long long rows) { expect_whole_index(rows, dir_.path()); }
+    static void expect_whole_index(long long rows, const std::filesystem::path& folder)
+    {
+        const StoredIndex stored = stored_index(folder);
+        EXPECT_EQ(stored.rows, rows);
+        EXPECT_EQ(stored.entries, rows);
+        EXPECT_EQ(stored.covering, rows);
+        EXPECT_EQ(stored.check, "ok");
+        EXPECT_EQ(stored.insert_triggers, 1);
+    }
+
+    static long long count_in(IFeatureClass* points, const std::string& box_wkt)
+    {
+        ISpatialFilterPtr filter = new_spatial_filter();
+        filter->putref_Geometry(from_wkt(box_wkt));
+        filter->put_SpatialRel(esriSpatialRelIntersects);
+        return points->FeatureCount(filter);
     }
 
     velkor::test::TempDir dir_;
@@ -74,12 +113,9 @@ TEST_F(GeoPackageSpatialIndex, HoldsExactlyTheStoredRowsAfterAbortedOperations)
         edit->StopEditing(true);
         EXPECT_EQ(points->FeatureCount(nullptr), 2000);
 
-        ISpatialFilterPtr filter = new_spatial_filter();
-        filter->putref_Geometry(from_wkt("POLYGON ((-0.5 -0.5, -0.5 0.5, 9.5 0.5, 9.5 -0.5, -0.5 -0.5))"));
-        filter->put_SpatialRel(esriSpatialRelIntersects);
-        EXPECT_EQ(points->FeatureCount(filter), 10);
+        EXPECT_EQ(count_in(points, "POLYGON ((-0.5 -0.5, -0.5 0.5, 9.5 0.5, 9.5 -0.5, -0.5 -0.5))"), 10);
     }
-    EXPECT_EQ(stored_counts(), std::make_pair(2000LL, 2000LL));
+    expect_whole_index(2000);
 }
 
 TEST_F(GeoPackageSpatialIndex, HoldsEveryRowOfADiscardedThenSavedSession)
@@ -95,7 +131,90 @@ TEST_F(GeoPackageSpatialIndex, HoldsEveryRowOfADiscardedThenSavedSession)
         insert_points(points, 0, 1300);
         edit->StopEditing(true);
     }
-    EXPECT_EQ(stored_counts(), std::make_pair(1300LL, 1300LL));
+    expect_whole_index(1300);
+}
+
+// Rows written outside a session go in one batch and the index is built once;
+// the tree's levels change at 51 entries a node.
+TEST_F(GeoPackageSpatialIndex, IsWholeAfterABatchOfAnySize)
+{
+    for (const int rows : {1, 51, 52, 2700}) {
+        SCOPED_TRACE(rows);
+        const std::filesystem::path folder = dir_.path() / std::to_string(rows);
+        std::filesystem::create_directories(folder);
+        {
+            IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, folder);
+            IFeatureClassPtr points =
+                create_feature_class(IFeatureWorkspacePtr(workspace), L"points", esriGeometryPoint);
+            insert_points(points, 0, rows);
+        }
+        expect_whole_index(rows, folder);
+    }
+}
+
+// A spatial search while the class fills sees every row written so far, and
+// rows written after it are indexed too.
+TEST_F(GeoPackageSpatialIndex, AnswersSearchesWhileTheSessionFills)
+{
+    {
+        IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, dir_.path());
+        IFeatureClassPtr points = create_feature_class(IFeatureWorkspacePtr(workspace), L"points", esriGeometryPoint);
+        IWorkspaceEditPtr edit = workspace;
+        edit->StartEditing(false);
+        insert_points(points, 0, 3000);
+        EXPECT_EQ(count_in(points, "POLYGON ((-0.5 1.5, -0.5 2.5, 999.5 2.5, 999.5 1.5, -0.5 1.5))"), 1000);
+        insert_points(points, 3000, 1000);
+        EXPECT_EQ(count_in(points, "POLYGON ((9.5 -0.5, 9.5 9.5, 10.5 9.5, 10.5 -0.5, 9.5 -0.5))"), 4);
+        edit->StopEditing(true);
+    }
+    expect_whole_index(4000);
+}
+
+// Boxes of polygons come from the blobs' headers; empty and missing shapes
+// stay out of the index, as the driver's own trigger leaves them out.
+TEST_F(GeoPackageSpatialIndex, IndexesPolygonsButNotEmptyOrMissingShapes)
+{
+    {
+        IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, dir_.path());
+        IFeatureClassPtr polygons =
+            create_feature_class(IFeatureWorkspacePtr(workspace), L"points", esriGeometryPolygon);
+        IFeatureCursorPtr cursor = polygons->Insert(true);
+        IFeatureBufferPtr buffer = polygons->CreateFeatureBuffer();
+        for (int i = 0; i < 300; ++i) {
+            const std::string x = std::to_string(i * 3), x2 = std::to_string(i * 3 + 2), y2 = std::to_string(i % 7 + 1);
+            buffer->putref_Shape(from_wkt("POLYGON ((" + x + " 0, " + x + " " + y2 + ", " + x2 + " " + y2 + ", " + x2 +
+                                          " 0, " + x + " 0))"));
+            cursor->InsertFeature(buffer);
+        }
+        buffer->putref_Shape(from_wkt("POLYGON EMPTY"));
+        cursor->InsertFeature(buffer);
+        buffer->putref_Shape(nullptr);
+        cursor->InsertFeature(buffer);
+        cursor->Flush();
+        EXPECT_EQ(polygons->FeatureCount(nullptr), 302);
+        EXPECT_EQ(count_in(polygons, "POLYGON ((2.5 6.5, 2.5 7, 900 7, 900 6.5, 2.5 6.5))"), 300 / 7);
+    }
+    const StoredIndex stored = stored_index(dir_.path());
+    EXPECT_EQ(stored.entries, 300);
+    EXPECT_EQ(stored.covering, 300);
+    EXPECT_EQ(stored.check, "ok");
+    EXPECT_EQ(stored.insert_triggers, 1);
+}
+
+// The driver renames a class's index and its triggers with it.
+TEST_F(GeoPackageSpatialIndex, FollowsAClassRenamedWhileItFills)
+{
+    {
+        IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, dir_.path());
+        IFeatureClassPtr points = create_feature_class(IFeatureWorkspacePtr(workspace), L"first", esriGeometryPoint);
+        IWorkspaceEditPtr edit = workspace;
+        edit->StartEditing(false);
+        insert_points(points, 0, 1500);
+        IDatasetPtr(points)->Rename(L"points");
+        insert_points(points, 1500, 500);
+        edit->StopEditing(true);
+    }
+    expect_whole_index(2000);
 }
 
 }  // namespace

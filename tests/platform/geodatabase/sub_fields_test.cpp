@@ -145,8 +145,9 @@ TEST_P(SubFields, StoringARowKeepsWhatItDidNotRead)
         EXPECT_EQ(stored->Value(field(L"real")), VARIANT(i + 0.5));
         EXPECT_TRUE(same_shape(stored->Shape(), square(stored->OID() == moved->OID() ? 7 : static_cast<int>(i))));
         // Kept measures follow the stored shape, not the shape the row did not read.
-        if (const long area = field(L"Shape_Area"); area >= 0)
+        if (const long area = field(L"Shape_Area"); area >= 0) {
             EXPECT_EQ(stored->Value(area), VARIANT(25.0));
+        }
     }
 }
 

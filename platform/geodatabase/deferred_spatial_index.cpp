@@ -1,0 +1,131 @@
+#include "platform/geodatabase/deferred_spatial_index.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/geodatabase/gpkg_blob_box.h"
+#include "platform/geodatabase/rtree_packing.h"
+#include "platform/geodatabase/rtree_store.h"
+#include "platform/geodatabase/sql_name.h"
+#include "platform/geodatabase/sqlite_statement.h"
+
+namespace gdb {
+namespace {
+
+std::string rtree_name(const std::string& table, const std::string& geometry_column)
+{
+    return "rtree_" + table + "_" + geometry_column;
+}
+
+std::string insert_trigger_name(const std::string& rtree)
+{
+    return rtree + "_insert";
+}
+
+}  // namespace
+
+std::unique_ptr<DeferredSpatialIndex> DeferredSpatialIndex::begin(sqlite3* db, const std::string& table,
+                                                                  const std::string& fid_column,
+                                                                  const std::string& geometry_column)
+{
+    if (!db || table.empty() || fid_column.empty() || geometry_column.empty())
+        return nullptr;
+    const std::string rtree = rtree_name(table, geometry_column);
+    SqliteStatement trigger(db, "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?");
+    trigger.bind_text(1, insert_trigger_name(rtree));
+    if (!trigger.step())
+        return nullptr;
+    std::string trigger_sql = trigger.text_column(0);
+    if (trigger_sql.empty())
+        return nullptr;
+    SqliteStatement any_row(db, "SELECT 1 FROM " + quoted_sql_name(table) + " LIMIT 1");
+    if (any_row.step())
+        return nullptr;
+    run_sqlite(db, "DROP TRIGGER " + quoted_sql_name(insert_trigger_name(rtree)));
+    return std::unique_ptr<DeferredSpatialIndex>(
+        new DeferredSpatialIndex(db, table, fid_column, geometry_column, std::move(trigger_sql)));
+}
+
+DeferredSpatialIndex::DeferredSpatialIndex(sqlite3* db, std::string table, std::string fid_column,
+                                           std::string geometry_column, std::string trigger_sql)
+    : db_(db),
+      table_(std::move(table)),
+      fid_column_(std::move(fid_column)),
+      geometry_column_(std::move(geometry_column)),
+      rtree_(rtree_name(table_, geometry_column_)),
+      trigger_sql_(std::move(trigger_sql))
+{
+}
+
+bool DeferredSpatialIndex::exists(const char* type, const std::string& name) const
+{
+    SqliteStatement lookup(db_, "SELECT 1 FROM sqlite_master WHERE type = ? AND name = ?");
+    lookup.bind_text(1, type);
+    lookup.bind_text(2, name);
+    return lookup.step();
+}
+
+std::string DeferredSpatialIndex::trigger_like_boxes_sql() const
+{
+    // The same functions and conditions as the trigger.
+    const std::string geometry = quoted_sql_name(geometry_column_);
+    return "SELECT " + quoted_sql_name(fid_column_) + ", ST_MinX(" + geometry + "), ST_MaxX(" + geometry +
+           "), ST_MinY(" + geometry + "), ST_MaxY(" + geometry + ") FROM " + quoted_sql_name(table_) + " WHERE " +
+           geometry + " NOT NULL AND NOT ST_IsEmpty(" + geometry + ")";
+}
+
+std::vector<RtreeCell> DeferredSpatialIndex::read_boxes() const
+{
+    // Boxes come from the blobs' headers; a blob the header does not answer
+    // for sends the whole table through the trigger's own functions.
+    std::vector<RtreeCell> boxes;
+    SqliteStatement rows(db_, "SELECT " + quoted_sql_name(fid_column_) + ", " + quoted_sql_name(geometry_column_) +
+                                  " FROM " + quoted_sql_name(table_) + " WHERE " +
+                                  quoted_sql_name(geometry_column_) + " NOT NULL");
+    while (rows.step()) {
+        std::size_t size = 0;
+        const unsigned char* blob = rows.blob_column(1, size);
+        const BlobBox box = gpkg_blob_box(blob, size);
+        if (box.kind == BlobBox::Kind::Empty)
+            continue;
+        if (box.kind == BlobBox::Kind::Unknown)
+            return read_boxes_by_functions();
+        boxes.push_back(rtree_cell(rows.int64_column(0), box.min_x, box.max_x, box.min_y, box.max_y));
+    }
+    return boxes;
+}
+
+std::vector<RtreeCell> DeferredSpatialIndex::read_boxes_by_functions() const
+{
+    std::vector<RtreeCell> boxes;
+    SqliteStatement rows(db_, trigger_like_boxes_sql());
+    while (rows.step())
+        boxes.push_back(rtree_cell(rows.int64_column(0), rows.double_column(1), rows.double_column(2),
+                                   rows.double_column(3), rows.double_column(4)));
+    return boxes;
+}
+
+void DeferredSpatialIndex::complete()
+{
+    // A rollback may have taken the table, the index or the dropped trigger
+    // back to where they were.
+    if (!exists("table", table_) || !exists("table", rtree_))
+        return;
+    run_sqlite(db_, "SAVEPOINT velkor_spatial_index");
+    try {
+        std::vector<RtreeCell> boxes = read_boxes();
+        const std::size_t node_size = rtree_node_size(db_, rtree_);
+        store_rtree(db_, rtree_, pack_rtree(std::move(boxes), rtree_cells_per_node(node_size)), node_size);
+    } catch (...) {
+        // Too large to pack in memory, or the tables were not as expected:
+        // the index is filled the slow way instead.
+        run_sqlite(db_, "ROLLBACK TO velkor_spatial_index");
+        run_sqlite(db_, "DELETE FROM " + quoted_sql_name(rtree_));
+        run_sqlite(db_, "INSERT INTO " + quoted_sql_name(rtree_) + " " + trigger_like_boxes_sql());
+    }
+    run_sqlite(db_, "RELEASE velkor_spatial_index");
+    if (!exists("trigger", insert_trigger_name(rtree_)))
+        run_sqlite(db_, trigger_sql_);
+}
+
+}  // namespace gdb

@@ -1,0 +1,46 @@
+#pragma once
+// A GeoPackage table filled inside one transaction gets its spatial index
+// built once at the end instead of row by row. The trigger that indexes
+// each new row is dropped while the table fills and put back when the
+// index is built, in the same transaction, so a rollback restores both.
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace gdb {
+
+struct RtreeCell;
+
+class DeferredSpatialIndex {
+public:
+    // Null unless the table has the standard R-tree index with its insert
+    // trigger and no rows yet.
+    static std::unique_ptr<DeferredSpatialIndex> begin(sqlite3* db, const std::string& table,
+                                                       const std::string& fid_column,
+                                                       const std::string& geometry_column);
+
+    // Indexes every row the table holds now and puts the trigger back.
+    // Nothing to do when the table or its index has gone meanwhile.
+    void complete();
+
+    const std::string& table() const { return table_; }
+
+private:
+    DeferredSpatialIndex(sqlite3* db, std::string table, std::string fid_column, std::string geometry_column,
+                         std::string trigger_sql);
+    bool exists(const char* type, const std::string& name) const;
+    std::string trigger_like_boxes_sql() const;
+    std::vector<RtreeCell> read_boxes() const;
+    std::vector<RtreeCell> read_boxes_by_functions() const;
+
+    sqlite3* db_;
+    std::string table_;
+    std::string fid_column_;
+    std::string geometry_column_;
+    std::string rtree_;
+    std::string trigger_sql_;
+};
+
+}  // namespace gdb

@@ -1,0 +1,98 @@
+#include "platform/geodatabase/rtree_packing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gdb {
+namespace {
+
+// SQLite's own factors for moving a float one step past a double.
+constexpr double round_towards = 1.0 - 1.0 / 8388608.0;
+constexpr double round_away = 1.0 + 1.0 / 8388608.0;
+
+float rounded_down(double d)
+{
+    float f = static_cast<float>(d);
+    if (f > d)
+        f = static_cast<float>(d * (d < 0 ? round_away : round_towards));
+    return f;
+}
+
+float rounded_up(double d)
+{
+    float f = static_cast<float>(d);
+    if (f < d)
+        f = static_cast<float>(d * (d < 0 ? round_towards : round_away));
+    return f;
+}
+
+double centre_x(const RtreeCell& c) { return 0.5 * (double(c.min_x) + double(c.max_x)); }
+double centre_y(const RtreeCell& c) { return 0.5 * (double(c.min_y) + double(c.max_y)); }
+
+RtreeCell bounds_of(const std::vector<RtreeCell>& cells, std::int64_t id)
+{
+    RtreeCell b = cells.front();
+    b.id = id;
+    for (const RtreeCell& c : cells) {
+        b.min_x = std::min(b.min_x, c.min_x);
+        b.max_x = std::max(b.max_x, c.max_x);
+        b.min_y = std::min(b.min_y, c.min_y);
+        b.max_y = std::max(b.max_y, c.max_y);
+    }
+    return b;
+}
+
+// One level of nodes over the cells: vertical slices by x, runs by y.
+std::vector<std::vector<RtreeCell>> pack_level(std::vector<RtreeCell>& cells, std::size_t max_cells)
+{
+    const std::size_t n = cells.size();
+    const std::size_t nodes = (n + max_cells - 1) / max_cells;
+    const auto slices = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(nodes))));
+    const std::size_t per_slice = slices * max_cells;
+    std::sort(cells.begin(), cells.end(),
+              [](const RtreeCell& a, const RtreeCell& b) { return centre_x(a) < centre_x(b); });
+    std::vector<std::vector<RtreeCell>> level;
+    level.reserve(nodes + slices);
+    for (std::size_t start = 0; start < n; start += per_slice) {
+        const auto first = cells.begin() + static_cast<std::ptrdiff_t>(start);
+        const auto last = cells.begin() + static_cast<std::ptrdiff_t>(std::min(n, start + per_slice));
+        std::sort(first, last, [](const RtreeCell& a, const RtreeCell& b) { return centre_y(a) < centre_y(b); });
+        for (auto run = first; run < last;) {
+            const auto end = run + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(max_cells), last - run);
+            level.emplace_back(run, end);
+            run = end;
+        }
+    }
+    return level;
+}
+
+}  // namespace
+
+RtreeCell rtree_cell(std::int64_t id, double min_x, double max_x, double min_y, double max_y)
+{
+    return RtreeCell{id, rounded_down(min_x), rounded_up(max_x), rounded_down(min_y), rounded_up(max_y)};
+}
+
+PackedRtree pack_rtree(std::vector<RtreeCell> boxes, std::size_t max_cells)
+{
+    PackedRtree tree;
+    max_cells = std::max<std::size_t>(max_cells, 2);
+    if (boxes.size() <= max_cells) {
+        tree.levels.push_back({std::move(boxes)});
+        return tree;
+    }
+    std::vector<RtreeCell> cells = std::move(boxes);
+    for (;;) {
+        tree.levels.push_back(pack_level(cells, max_cells));
+        const auto& level = tree.levels.back();
+        if (level.size() == 1)
+            break;
+        cells.clear();
+        cells.reserve(level.size());
+        for (std::size_t i = 0; i < level.size(); ++i)
+            cells.push_back(bounds_of(level[i], static_cast<std::int64_t>(i)));
+    }
+    return tree;
+}
+
+}  // namespace gdb

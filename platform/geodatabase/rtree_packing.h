@@ -1,0 +1,29 @@
+#pragma once
+// Packs boxes into the levels of an R-tree at once (sort-tile-recursive),
+// instead of inserting them one by one.
+#include <cstdint>
+#include <vector>
+
+namespace gdb {
+
+// One entry of an R-tree node: a row id (leaves) or a child node (above),
+// with its box in the single precision an R-tree stores.
+struct RtreeCell {
+    std::int64_t id = 0;
+    float min_x = 0, max_x = 0, min_y = 0, max_y = 0;
+};
+
+struct PackedRtree {
+    // levels[0] holds the leaves, levels.back() the root alone. A cell above
+    // the leaves names its child by its index in the level below.
+    std::vector<std::vector<std::vector<RtreeCell>>> levels;
+};
+
+// At most max_cells cells a node; no boxes give one empty root.
+PackedRtree pack_rtree(std::vector<RtreeCell> boxes, std::size_t max_cells);
+
+// The box of a row as an R-tree stores it: widened to the nearest floats
+// outside the double box, as SQLite rounds them.
+RtreeCell rtree_cell(std::int64_t id, double min_x, double max_x, double min_y, double max_y);
+
+}  // namespace gdb

@@ -1,0 +1,218 @@
+#include "platform/geometry/quick_validity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <vector>
+
+namespace geometry {
+
+namespace {
+
+// Rings with up to this many segments are checked pair by pair; longer ones
+// by a sweep over their segments in order of X.
+constexpr std::size_t small_ring_segments = 32;
+// Pairs of segments the sweep may look at per segment before it gives up (a
+// ring winding back and forth over the same X range).
+constexpr std::size_t sweep_pairs_per_segment = 32;
+
+// GEOS takes the sign of its rounded determinant once that exceeds 1e-15 of
+// the sum of the two products. Asking four times as much makes sure GEOS's
+// filter answers too, with the same sign, and that the sign is right: the
+// rounding error of the determinant stays below 3.4e-16 of that sum.
+constexpr double sure_ratio = 4e-15;
+// The error bound holds for normal numbers; products outside this range may
+// have lost bits to underflow or may overflow when added.
+constexpr double smallest_trusted_product = 0x1p-960;
+constexpr double largest_trusted_product = 0x1p1000;
+
+struct Box {
+    double xmin, ymin, xmax, ymax;
+};
+
+Box box_of(const Vertex& a, const Vertex& b)
+{
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+Box box_of(const std::vector<Vertex>& vertices)
+{
+    Box box = box_of(vertices.front(), vertices.front());
+    for (const Vertex& v : vertices) {
+        box.xmin = std::min(box.xmin, v.x);
+        box.ymin = std::min(box.ymin, v.y);
+        box.xmax = std::max(box.xmax, v.x);
+        box.ymax = std::max(box.ymax, v.y);
+    }
+    return box;
+}
+
+// Boxes sharing no point, not even on their edges.
+bool boxes_apart(const Box& a, const Box& b)
+{
+    return a.xmin > b.xmax || b.xmin > a.xmax || a.ymin > b.ymax || b.ymin > a.ymax;
+}
+
+bool box_holds(const Box& box, const Vertex& p)
+{
+    return p.x >= box.xmin && p.x <= box.xmax && p.y >= box.ymin && p.y <= box.ymax;
+}
+
+bool trusted_product(double u, double v, double product)
+{
+    if (u == 0.0 || v == 0.0)
+        return true;
+    const double size = std::abs(product);
+    return size >= smallest_trusted_product && size <= largest_trusted_product;
+}
+
+// The side of the line a->b that c lies on: +1 left, -1 right; 0 when c is
+// on the line or when rounding could have turned the sign. Computed as GEOS
+// computes it, relative to c.
+int sure_side(const Vertex& a, const Vertex& b, const Vertex& c)
+{
+    const double ax = a.x - c.x, ay = a.y - c.y;
+    const double bx = b.x - c.x, by = b.y - c.y;
+    const double left = ax * by;
+    const double right = ay * bx;
+    if (!trusted_product(ax, by, left) || !trusted_product(ay, bx, right))
+        return 0;
+    const double det = left - right;
+    // Products of opposite signs (or a zero one): the rounded signs are exact
+    // and so is the sign of their difference.
+    const bool same_signs = (left > 0.0 && right > 0.0) || (left < 0.0 && right < 0.0);
+    if (same_signs && std::abs(det) < sure_ratio * (std::abs(left) + std::abs(right)))
+        return 0;
+    return (det > 0.0) - (det < 0.0);
+}
+
+// Segments p0->p1 and q0->q1 that do not follow each other in their ring
+// have no point in common: their boxes are apart, or one segment lies wholly
+// on one side of the other's line. GEOS's segment intersection stops at
+// either fact before anything else, whichever segment it takes first.
+bool segments_apart(const Vertex& p0, const Vertex& p1, const Vertex& q0, const Vertex& q1)
+{
+    if (boxes_apart(box_of(p0, p1), box_of(q0, q1)))
+        return true;
+    const int q0_side = sure_side(p0, p1, q0);
+    if (q0_side != 0 && q0_side == sure_side(p0, p1, q1))
+        return true;
+    const int p0_side = sure_side(q0, q1, p0);
+    return p0_side != 0 && p0_side == sure_side(q0, q1, p1);
+}
+
+// Segments a->b and b->c meet at b only: they turn there, or each misses
+// the other's box but for b, so they cannot fold back over each other even
+// when the three points fall on one line (where GEOS judges the overlap of
+// collinear segments by the same box tests).
+bool clean_corner(const Vertex& a, const Vertex& b, const Vertex& c)
+{
+    if (!box_holds(box_of(a, b), c) && !box_holds(box_of(b, c), a))
+        return true;
+    return sure_side(a, b, c) != 0 || sure_side(b, c, a) != 0;
+}
+
+// Segments i < j of a ring of `segments` segments follow each other.
+bool adjacent(std::size_t i, std::size_t j, std::size_t segments)
+{
+    return j == i + 1 || (i == 0 && j + 1 == segments);
+}
+
+bool simple_small_ring(const std::vector<Vertex>& v, std::size_t segments)
+{
+    for (std::size_t i = 0; i + 1 < segments; ++i)
+        for (std::size_t j = i + 2; j < segments; ++j)
+            if (!adjacent(i, j, segments) && !segments_apart(v[i], v[i + 1], v[j], v[j + 1]))
+                return false;
+    return true;
+}
+
+bool simple_large_ring(const std::vector<Vertex>& v, std::size_t segments)
+{
+    if (segments > std::numeric_limits<std::uint32_t>::max())
+        return false;
+    std::vector<Box> boxes(segments);
+    for (std::size_t i = 0; i < segments; ++i)
+        boxes[i] = box_of(v[i], v[i + 1]);
+    std::vector<std::uint32_t> order(segments);
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return boxes[a].xmin < boxes[b].xmin; });
+    std::size_t budget = sweep_pairs_per_segment * segments;
+    for (std::size_t k = 0; k < segments; ++k) {
+        const std::size_t i = order[k];
+        for (std::size_t m = k + 1; m < segments && boxes[order[m]].xmin <= boxes[i].xmax; ++m) {
+            if (budget-- == 0)
+                return false;
+            const std::size_t j = order[m];
+            if (adjacent(std::min(i, j), std::max(i, j), segments))
+                continue;
+            if (!segments_apart(v[i], v[i + 1], v[j], v[j + 1]))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Closed, straight, at least four vertices, finite X and Y, no vertex
+// repeated in a row.
+bool plain_closed_ring(const PathData& ring)
+{
+    const auto& v = ring.vertices;
+    if (v.size() < 4 || ring.has_curves() || !v.front().same_xy(v.back()))
+        return false;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y))
+            return false;
+        if (i > 0 && v[i].same_xy(v[i - 1]))
+            return false;
+    }
+    return true;
+}
+
+bool simple_ring(const std::vector<Vertex>& v)
+{
+    const std::size_t segments = v.size() - 1;
+    for (std::size_t i = 0; i < segments; ++i)
+        if (!clean_corner(v[i == 0 ? segments - 1 : i - 1], v[i], v[i + 1]))
+            return false;
+    return segments <= small_ring_segments ? simple_small_ring(v, segments) : simple_large_ring(v, segments);
+}
+
+// No two boxes share a point: a sweep in order of X.
+bool boxes_pairwise_apart(std::vector<Box>& boxes)
+{
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.xmin < b.xmin; });
+    for (std::size_t k = 0; k < boxes.size(); ++k)
+        for (std::size_t m = k + 1; m < boxes.size() && boxes[m].xmin <= boxes[k].xmax; ++m)
+            if (!boxes_apart(boxes[k], boxes[m]))
+                return false;
+    return true;
+}
+
+}  // namespace
+
+bool provably_valid_shells(std::span<const PathData* const> rings)
+{
+    if (rings.empty())
+        return false;
+    for (const PathData* ring : rings)
+        if (!plain_closed_ring(*ring))
+            return false;
+    if (rings.size() > 1) {
+        std::vector<Box> boxes;
+        boxes.reserve(rings.size());
+        for (const PathData* ring : rings)
+            boxes.push_back(box_of(ring->vertices));
+        if (!boxes_pairwise_apart(boxes))
+            return false;
+    }
+    for (const PathData* ring : rings)
+        if (!simple_ring(ring->vertices))
+            return false;
+    return true;
+}
+
+}  // namespace geometry

@@ -1,0 +1,24 @@
+#pragma once
+// A cheap, conservative stand-in for a full validity test of a polygon made
+// of separate exterior rings: true only when the GEOS polygon (or
+// multipolygon) built from the rings is certain to be valid; false means
+// "not known", and the full test has to decide.
+//
+// True needs every ring straight, closed, with at least four vertices, finite
+// X and Y and no vertex repeated in a row; every ring simple (segments that
+// do not follow each other keep apart, segments that do meet only at their
+// shared vertex); and the rings' boxes pairwise apart, so no ring touches or
+// holds another and every ring becomes an exterior ring of its own (see
+// group_rings). Each geometric fact is proven the way GEOS will decide it:
+// boxes by exact comparisons, sides of segments by a floating-point filter
+// whose answer GEOS's own filter is bound to repeat, so a sign that rounding
+// could flip gives "not known", never a guess.
+#include <span>
+
+#include "platform/geometry/path_data.h"
+
+namespace geometry {
+
+bool provably_valid_shells(std::span<const PathData* const> rings);
+
+}  // namespace geometry
