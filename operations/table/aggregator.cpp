@@ -5,10 +5,12 @@
 #include "core/exception.h"
 #include "core/resource_text.h"
 #include "operations/table/make_collection_holder.h"
+#include "operations/table/sort_kept_rows.h"
 #include "operations/shape_utils.h"
 #include "operations/table/table_strings.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/query_filter.h"
 #include "platform/geometry/igeometry.h"
 
 namespace {
@@ -67,7 +69,10 @@ bool same_key_value(const VARIANT& left, const VARIANT& right)
 class aggregator final : public SelectConverterBase::Operator {
 public:
     explicit aggregator(Aggregator& converter)
-        : Operator(converter), group_fields_(converter.group_fields()), holder_(converter.make_holder())
+        : Operator(converter),
+          group_fields_(converter.group_fields()),
+          holder_(converter.make_holder()),
+          points_(shape_type(converter.input_table()) == esriGeometryPoint)
     {
         IFieldsPtr fields = row_buffer->Fields();
         for (const aggregate_spec& spec : converter.aggregates)
@@ -90,8 +95,9 @@ public:
         }
         if (holder_) {
             IFeaturePtr feature = row;
-            IGeometryPtr shape = feature ? feature->ShapeCopy() : nullptr;
-            // A point is always simple.
+            // A point is always simple: it is not changed, so the row's own
+            // object serves and no copy is made.
+            IGeometryPtr shape = feature ? (points_ ? feature->Shape() : feature->ShapeCopy()) : nullptr;
             if (shape && shape->GeometryType() != esriGeometryPoint)
                 utils::simplify_geometry(shape.get(), true);
             holder_->add_if_not_empty(shape);
@@ -136,6 +142,7 @@ private:
     std::vector<VARIANT> key_;
     unsigned long groups_ = 0;
     std::unique_ptr<CollectionHolder> holder_;
+    bool points_;
     std::vector<std::unique_ptr<attribute_aggregator>> aggregators_;
     std::uint32_t rows_in_group_ = 0;
 };
@@ -180,6 +187,36 @@ void Aggregator::prepare(velkor::ProgressTracker&)
         if (!fields->Field(static_cast<long>(i))->Editable())
             spec.field_index = -1;
     }
+}
+
+void Aggregator::open_input_cursor(ICursorPtr& cursor, velkor::ProgressTracker& tracker, long& row_count)
+{
+    auto& creator = cursor_creator();
+    // Shapes other than points may be large: those rows stay whole, and the
+    // table sort reads them again by id when too many to hold.
+    if (creator.sort_fields.empty() || shape_type(input_table()) != esriGeometryPoint) {
+        SelectConverter::open_input_cursor(cursor, tracker, row_count);
+        return;
+    }
+    std::vector<long> read_fields(group_fields_.begin(), group_fields_.end());
+    for (const aggregate_spec& spec : aggregates)
+        if (spec.field_index >= 0)
+            read_fields.push_back(spec.field_index);
+    const bool keep_shapes = shape_type(output_table()) != esriGeometryNull;
+    // Only the fields the groups read (and the shape) are read at all.
+    IFieldsPtr fields = input_table()->Fields();
+    std::wstring names = creator.sort_fields;
+    for (long index : read_fields)
+        if (index < fields->FieldCount())
+            names += L"," + fields->Field(index)->Name();
+    if (keep_shapes)
+        names += L"," + IFeatureClassPtr(input_table())->ShapeFieldName();
+    IQueryFilterPtr filter = creator.query_filter() ? creator.query_filter()->Clone() : gdb::new_query_filter();
+    filter->put_SubFields(names);
+    SelectionInputCursorCreator reader(creator.input(), filter);
+    reader.use_selection = creator.use_selection;
+    reader.create_cursor(cursor, tracker, row_count);
+    cursor = sort_kept_rows(input_table(), cursor, creator.sort_fields, read_fields, keep_shapes, tracker, row_count);
 }
 
 std::unique_ptr<TableConverter::Operator> Aggregator::create_operator(const ICursorPtr&)

@@ -38,6 +38,10 @@ protected:
     // outside the aggregate functions are refused here, before anything is
     // written.
     void prepare(velkor::ProgressTracker& tracker) override;
+    // Sorted rows of points are kept as the values the groups read and
+    // their shapes only (sort_kept_rows.h): the sort then holds a few
+    // compact values per row instead of each row.
+    void open_input_cursor(ICursorPtr& cursor, velkor::ProgressTracker& tracker, long& row_count) override;
     std::unique_ptr<TableConverter::Operator> create_operator(const ICursorPtr& cursor) override;
 
 private:

@@ -115,6 +115,55 @@ TEST_F(AggregatorTest, ASumThatDoesNotFitALongFieldFailsTheRunAndWritesNothing)
     EXPECT_TRUE(column_values(output, L"N").empty());
 }
 
+TEST_F(AggregatorTest, PointGroupsGetTheHullsOfTheirPointsInKeyOrder)
+{
+    const VARIANT null = VARIANT::make_null();
+    ITablePtr input = make_table(data.workspace, L"points", esriGeometryPoint,
+                                 {{L"G", esriFieldTypeString, 10}, {L"V", esriFieldTypeInteger}},
+                                 {{"POINT (0 0)", {VARIANT(L"b"), VARIANT(1)}},
+                                  {"POINT (7 7)", {null, VARIANT(2)}},
+                                  {"POINT (2 0)", {VARIANT(L"b"), VARIANT(3)}},
+                                  {"POINT (5 5)", {VARIANT(L"a"), null}},
+                                  {"POINT (2 2)", {VARIANT(L"b"), VARIANT(4)}},
+                                  {"POINT (1 1)", {VARIANT(L"b"), null}},
+                                  {"", {VARIANT(L"b"), VARIANT(6)}},
+                                  {"POINT (0 2)", {VARIANT(L"b"), VARIANT(5)}},
+                                  {"POINT (9 7)", {null, VARIANT(8)}}});
+    const auto g = static_cast<std::int32_t>(input->FindField(L"G"));
+    for (const int mode : {2, 3}) {
+        Aggregator aggregator(ConverterInput(input), {g}, false, false, nullptr, -1);
+        ITablePtr output = summary(esriGeometryPolygon);
+        run(aggregator, output, mode);
+
+        EXPECT_EQ(column_values(output, L"G"), (std::vector<VARIANT>{null, VARIANT(L"a"), VARIANT(L"b")}));
+        EXPECT_EQ(column_values(output, L"TOTAL"), (std::vector<VARIANT>{VARIANT(10.0), null, VARIANT(19.0)}));
+        EXPECT_EQ(column_values(output, L"N"), (std::vector<VARIANT>{VARIANT(2), VARIANT(0), VARIANT(5)}));
+        const auto shapes = shape_texts(output);
+        ASSERT_EQ(shapes.size(), 3u);
+        EXPECT_TRUE(same_shape(from_wkt(shapes[2]), "POLYGON ((0 0,2 0,2 2,0 2,0 0))")) << shapes[2];
+    }
+    // A definition query still applies to the rows read.
+    Aggregator queried(ConverterInput(input, nullptr, L"V > 2"), {g}, false, false, nullptr, -1);
+    ITablePtr output = summary(esriGeometryPolygon);
+    run(queried, output, 2);
+    EXPECT_EQ(column_values(output, L"G"), (std::vector<VARIANT>{null, VARIANT(L"b")}));
+    EXPECT_EQ(column_values(output, L"N"), (std::vector<VARIANT>{VARIANT(1), VARIANT(4)}));
+}
+
+TEST_F(AggregatorTest, CancelWhilePointsAreSortedWritesNothing)
+{
+    ITablePtr input = make_table(data.workspace, L"points", esriGeometryPoint,
+                                 {{L"G", esriFieldTypeString, 10}, {L"V", esriFieldTypeInteger}},
+                                 {{"POINT (0 0)", {VARIANT(L"b"), VARIANT(1)}},
+                                  {"POINT (1 0)", {VARIANT(L"a"), VARIANT(2)}}});
+    Aggregator aggregator(ConverterInput(input), {static_cast<std::int32_t>(input->FindField(L"G"))}, false, false,
+                          nullptr, -1);
+    ITablePtr output = summary(esriGeometryPolygon);
+    tracker.request_cancel();
+    EXPECT_THROW(run(aggregator, output, 2), velkor::OperationCancelledException);
+    EXPECT_TRUE(column_values(output, L"N").empty());
+}
+
 class StatisticsBuilderTest : public AggregatorTest {
 protected:
     // FIELD (name), TYPE, N, SUM, BLANKS.
