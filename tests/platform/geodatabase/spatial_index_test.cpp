@@ -35,6 +35,22 @@ protected:
         cursor->Flush();
     }
 
+    // A new GeoPackage with one point class, its edit session begun.
+    struct Session {
+        IWorkspacePtr workspace;
+        IFeatureClassPtr points;
+        IWorkspaceEditPtr edit;
+    };
+    Session start_session(const wchar_t* class_name = L"points")
+    {
+        Session session;
+        session.workspace = create_workspace(Kind::GeoPackage, dir_.path());
+        session.points = create_feature_class(IFeatureWorkspacePtr(session.workspace), class_name, esriGeometryPoint);
+        session.edit = session.workspace;
+        session.edit->StartEditing(false);
+        return session;
+    }
+
     // The stored file as GDAL alone reads it: rows, index entries, entries
     // whose box holds their row's shape, SQLite's own check of the tree, and
     // whether new rows will still be indexed.
@@ -97,10 +113,7 @@ protected:
 TEST_F(GeoPackageSpatialIndex, HoldsExactlyTheStoredRowsAfterAbortedOperations)
 {
     {
-        IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, dir_.path());
-        IFeatureClassPtr points = create_feature_class(IFeatureWorkspacePtr(workspace), L"points", esriGeometryPoint);
-        IWorkspaceEditPtr edit = workspace;
-        edit->StartEditing(false);
+        auto [workspace, points, edit] = start_session();
         edit->StartEditOperation();
         insert_points(points, 0, 1500);
         edit->AbortEditOperation();
@@ -121,10 +134,7 @@ TEST_F(GeoPackageSpatialIndex, HoldsExactlyTheStoredRowsAfterAbortedOperations)
 TEST_F(GeoPackageSpatialIndex, HoldsEveryRowOfADiscardedThenSavedSession)
 {
     {
-        IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, dir_.path());
-        IFeatureClassPtr points = create_feature_class(IFeatureWorkspacePtr(workspace), L"points", esriGeometryPoint);
-        IWorkspaceEditPtr edit = workspace;
-        edit->StartEditing(false);
+        auto [workspace, points, edit] = start_session();
         insert_points(points, 0, 1500);
         edit->StopEditing(false);
         edit->StartEditing(false);
@@ -157,10 +167,7 @@ TEST_F(GeoPackageSpatialIndex, IsWholeAfterABatchOfAnySize)
 TEST_F(GeoPackageSpatialIndex, AnswersSearchesWhileTheSessionFills)
 {
     {
-        IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, dir_.path());
-        IFeatureClassPtr points = create_feature_class(IFeatureWorkspacePtr(workspace), L"points", esriGeometryPoint);
-        IWorkspaceEditPtr edit = workspace;
-        edit->StartEditing(false);
+        auto [workspace, points, edit] = start_session();
         insert_points(points, 0, 3000);
         EXPECT_EQ(count_in(points, "POLYGON ((-0.5 1.5, -0.5 2.5, 999.5 2.5, 999.5 1.5, -0.5 1.5))"), 1000);
         insert_points(points, 3000, 1000);
@@ -205,10 +212,7 @@ TEST_F(GeoPackageSpatialIndex, IndexesPolygonsButNotEmptyOrMissingShapes)
 TEST_F(GeoPackageSpatialIndex, IsWholeAfterRowsDeletedWhileItFills)
 {
     {
-        IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, dir_.path());
-        IFeatureClassPtr points = create_feature_class(IFeatureWorkspacePtr(workspace), L"points", esriGeometryPoint);
-        IWorkspaceEditPtr edit = workspace;
-        edit->StartEditing(false);
+        auto [workspace, points, edit] = start_session();
         insert_points(points, 0, 3000);
         for (long id = 1; id <= 3000; ++id)
             if (id % 3 != 0)
@@ -222,10 +226,7 @@ TEST_F(GeoPackageSpatialIndex, IsWholeAfterRowsDeletedWhileItFills)
 TEST_F(GeoPackageSpatialIndex, FollowsAClassRenamedWhileItFills)
 {
     {
-        IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, dir_.path());
-        IFeatureClassPtr points = create_feature_class(IFeatureWorkspacePtr(workspace), L"first", esriGeometryPoint);
-        IWorkspaceEditPtr edit = workspace;
-        edit->StartEditing(false);
+        auto [workspace, points, edit] = start_session(L"first");
         insert_points(points, 0, 1500);
         IDatasetPtr(points)->Rename(L"points");
         insert_points(points, 1500, 500);
