@@ -1,29 +1,17 @@
 // The centroid from the rings against the one GEOS computes.
 #include <gtest/gtest.h>
 
-#include <ogr_geometry.h>
-
 #include <cmath>
-#include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "operations/expression/polygon_centroid.h"
 #include "platform/geometry/interfaces.h"
-#include "platform/geometry/ogr_geometry.h"
-#include "platform/geometry/spatial_reference.h"
+#include "tests/platform/geometry/geometry_wkt.h"
 
 namespace {
 
-IGeometryPtr from_wkt(const std::string& wkt)
-{
-    OGRGeometry* parsed = nullptr;
-    if (OGRGeometryFactory::createFromWkt(wkt.c_str(), nullptr, &parsed) != OGRERR_NONE || !parsed)
-        throw std::invalid_argument("bad WKT: " + wkt);
-    const std::unique_ptr<OGRGeometry> owner(parsed);
-    return geometry_from_ogr(*owner, nullptr);
-}
+using velkor::test::from_wkt;
 
 TEST(PolygonCentroid, AgreesWithGeosOnRingsInAnyOrderAndOrientation)
 {

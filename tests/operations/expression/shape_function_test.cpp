@@ -4,7 +4,6 @@
 #include <ogr_geometry.h>
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,18 +12,12 @@
 #include "platform/geometry/interfaces.h"
 #include "platform/geometry/ogr_geometry.h"
 #include "platform/geometry/spatial_reference.h"
+#include "tests/platform/geometry/geometry_wkt.h"
 #include "tests/operations/expression/expression_fixture.h"
 
 namespace {
 
-IGeometryPtr from_wkt(const std::string& wkt)
-{
-    OGRGeometry* parsed = nullptr;
-    if (OGRGeometryFactory::createFromWkt(wkt.c_str(), nullptr, &parsed) != OGRERR_NONE || !parsed)
-        throw std::invalid_argument("bad WKT: " + wkt);
-    const std::unique_ptr<OGRGeometry> owner(parsed);
-    return geometry_from_ogr(*owner, nullptr);
-}
+using velkor::test::from_wkt;
 
 std::string to_wkt(IGeometry* geometry)
 {
