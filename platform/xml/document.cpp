@@ -22,6 +22,14 @@ std::unique_ptr<tinyxml2::XMLDocument> new_native()
     return std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
 }
 
+bool has_doctype(const tinyxml2::XMLDocument& document)
+{
+    for (auto* node = document.FirstChild(); node; node = node->NextSibling())
+        if (node->ToUnknown() && std::string_view(node->Value()).substr(0, 7) == "DOCTYPE")
+            return true;
+    return false;
+}
+
 }  // namespace
 
 Document::Document() : document_(new_native()) {}
@@ -53,7 +61,8 @@ bool Document::load_text(std::string_view utf8, const Limits& limits)
     document_->Clear();
     if (utf8.size() > limits.max_bytes)
         return false;
-    if (document_->Parse(utf8.data(), utf8.size()) != tinyxml2::XML_SUCCESS || !document_->RootElement()) {
+    if (document_->Parse(utf8.data(), utf8.size()) != tinyxml2::XML_SUCCESS || !document_->RootElement() ||
+        (!limits.allow_doctype && has_doctype(*document_))) {
         document_->Clear();
         return false;
     }
