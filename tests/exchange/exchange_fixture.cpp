@@ -10,6 +10,7 @@
 #include "platform/carto/feature_layer.h"
 #include "platform/carto/group_layer.h"
 #include "platform/com/path_text.h"
+#include "platform/com/text_encoding.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/row.h"
@@ -125,8 +126,7 @@ std::vector<ReadBack> read_with_gdal(const std::filesystem::path& path, const ch
             ReadBack item;
             const int index = feature->GetFieldIndex(name_field);
             if (index >= 0) {
-                const std::string name = feature->GetFieldAsString(index);
-                item.name.assign(name.begin(), name.end());
+                item.name = com::wide_from_utf8(feature->GetFieldAsString(index)).value_or(L"?");
             }
             if (auto* geometry = feature->GetGeometryRef())
                 item.geometry.reset(geometry->clone());

@@ -114,13 +114,7 @@ TEST_F(KmzArchive, ADocumentLongerThanItsHeaderSaysIsRefused)
     // A member whose stored sizes claim 16 bytes while its data inflates to 64 KiB.
     const auto archive = dir_ / "lying.kmz";
     velkor::test::write_zip(archive, {{"doc.kml", std::string(65536, ' ')}});
-    std::string bytes = read_file(archive);
-    auto patch_size = [&](std::size_t at) { bytes[at] = 16, bytes[at + 1] = 0, bytes[at + 2] = 0, bytes[at + 3] = 0; };
-    patch_size(22);  // local header: uncompressed size
-    const auto central = bytes.find("PK\x01\x02");
-    ASSERT_NE(central, std::string::npos);
-    patch_size(central + 24);  // central directory: uncompressed size
-    velkor::test::write_text_file(archive, bytes);
+    velkor::test::patch_unpacked_size(archive, 16);
     EXPECT_THROW(UnpackedKmz unpacked(archive), velkor::exception);
     EXPECT_TRUE(scratch_is_empty());
 }
