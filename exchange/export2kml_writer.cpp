@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cwctype>
+#include <system_error>
 
 #include "core/exception.h"
 #include "core/object_clone.h"
@@ -20,6 +21,7 @@
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/selection_set.h"
 #include "platform/geodatabase/table.h"
+#include "platform/geometry/coordinate_transform.h"
 #include "platform/geometry/iclone.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/igeometry_collection.h"
@@ -31,6 +33,7 @@
 #include "platform/geometry/izaware.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/xml/document.h"
+#include "platform/xml/stream_writer.h"
 
 namespace velkor::kml {
 
@@ -98,18 +101,38 @@ void Export2KMLWriter::write(const std::wstring& path, velkor::ProgressTracker& 
     tracker_ = &tracker;
     options_ = options;
     document_ = std::make_unique<xml::Document>();
+    style_elements_.clear();
+    if (layer)
+        make_styles(layer);
+
+    const bool kmz = has_kmz_ending(path);
+    std::unique_ptr<velkor::kml::TempFolder> scratch;
+    std::filesystem::path kml_path = com::to_path(path);
+    if (kmz) {
+        scratch = std::make_unique<velkor::kml::TempFolder>();
+        kml_path = scratch->path() / "doc.kml";
+    }
+    std::unique_ptr<xml::StreamWriter> out;
+    try {
+        out = std::make_unique<xml::StreamWriter>(kml_path);
+    } catch (const std::system_error&) {
+        throw velkor::exception(L"Cannot write the file \"" + path + L"\".");
+    }
     // Other programs open KML only under its root element; the tree below
     // it is the document as the export builds it.
-    auto kml = element(L"kml");
-    kml.set_attribute(L"xmlns", L"http://www.opengis.net/kml/2.2");
-    document_->set_document_element(kml);
-    kml_document_ = kml.append_child(element(L"Document"));
+    out->open_element(L"kml");
+    out->attribute(L"xmlns", L"http://www.opengis.net/kml/2.2");
+    out->open_element(L"Document");
+    // Each style went on top of the ones before it: the last made comes first.
+    for (auto style = style_elements_.rbegin(); style != style_elements_.rend(); ++style)
+        out->element(*style);
     if (layer)
-        if (auto folder = write_layer(layer))
-            kml_document_.append_child(folder);
-
-    const bool saved = has_kmz_ending(path) ? velkor::kml::pack_kmz(document_->to_text(), com::to_path(path))
-                                            : document_->save_file(com::to_path(path));
+        write_layer(layer, *out);
+    out->close_element();
+    out->close_element();
+    bool saved = out->commit();
+    if (saved && kmz)
+        saved = velkor::kml::pack_kmz(kml_path, com::to_path(path));
     if (!saved)
         throw velkor::exception(L"Cannot write the file \"" + path + L"\".");
 }
@@ -126,31 +149,21 @@ xml::Element Export2KMLWriter::text_element(const wchar_t* tag, const std::wstri
     return result;
 }
 
-xml::Element Export2KMLWriter::write_layer(ILayer* layer)
+void Export2KMLWriter::make_styles(ILayer* layer)
 {
     if (!layer->Visible())
-        return {};
+        return;
     if (ICompositeLayerPtr group{layer}) {
-        auto folder = element(L"Folder");
-        folder.append_child(text_element(L"name", layer->Name()));
         for (long i = 0; i < group->Count(); ++i)
-            if (auto sub = write_layer(group->Layer(i).get()))
-                folder.append_child(sub);
-        return folder;
+            make_styles(group->Layer(i).get());
+        return;
     }
-    if (IFeatureLayerPtr feature_layer{layer})
-        return write_feature_layer(feature_layer.get());
-    return {};
-}
-
-xml::Element Export2KMLWriter::write_feature_layer(IFeatureLayer* layer)
-{
     IGeoFeatureLayerPtr geo_layer(layer);
-    IFeatureRendererPtr renderer = geo_layer ? geo_layer->Renderer() : nullptr;
-    ILegendInfoPtr legend(renderer);
+    if (!IFeatureLayerPtr(layer))
+        return;
+    ILegendInfoPtr legend(geo_layer ? geo_layer->Renderer() : nullptr);
     if (!legend)
         _com_issue_error(E_POINTER);
-
     for (long g = 0; g < legend->LegendGroupCount(); ++g) {
         auto group = legend->LegendGroup(g);
         for (long c = 0; c < group->ClassCount(); ++c) {
@@ -162,24 +175,55 @@ xml::Element Export2KMLWriter::write_feature_layer(IFeatureLayer* layer)
                 std::wstring id = L"style" + std::to_wstring(style_table_.size());
                 style.set_attribute(L"id", id);
                 style_table_.push_back({copy, id});
-                kml_document_.insert_first(style);
+                style_elements_.push_back(style);
             }
         }
     }
+}
 
-    auto folder = element(L"Folder");
-    folder.append_child(text_element(L"name", ILayerPtr(layer)->Name()));
+void Export2KMLWriter::write_layer(ILayer* layer, xml::StreamWriter& out)
+{
+    if (!layer->Visible())
+        return;
+    if (ICompositeLayerPtr group{layer}) {
+        out.open_element(L"Folder");
+        auto name = text_element(L"name", layer->Name());
+        out.element(name);
+        name.destroy();
+        for (long i = 0; i < group->Count(); ++i)
+            write_layer(group->Layer(i).get(), out);
+        out.close_element();
+        return;
+    }
+    if (IFeatureLayerPtr feature_layer{layer})
+        write_feature_layer(feature_layer.get(), out);
+}
 
+void Export2KMLWriter::write_feature_layer(IFeatureLayer* layer, xml::StreamWriter& out)
+{
+    IFeatureRendererPtr renderer = IGeoFeatureLayerPtr(layer)->Renderer();
+    out.open_element(L"Folder");
+    auto name = text_element(L"name", ILayerPtr(layer)->Name());
+    out.element(name);
+    name.destroy();
     auto feature_class = layer->FeatureClass();
     if (!feature_class)
         _com_issue_error(E_POINTER);
     clip_boundary_ = nullptr;
+    const auto layer_reference = IGeoDatasetPtr(feature_class)->SpatialReference();
+    // Features already in the output reference need no projection each.
+    project_features_ = true;
+    try {
+        project_features_ = CoordinateTransform::create(layer_reference.get(), output_reference_.get()) != nullptr;
+    } catch (const _com_error&) {
+        // Project reports it for the first feature.
+    }
     ISpatialFilterPtr filter;
     if (boundary_ && options_->useBound) {
         // Each layer clips with its own copy, projected into its own reference.
         clip_boundary_ = IGeometryPtr(IClonePtr(boundary_)->Clone());
-        if (auto reference = IGeoDatasetPtr(feature_class)->SpatialReference())
-            clip_boundary_->Project(reference.get());
+        if (layer_reference)
+            clip_boundary_->Project(layer_reference.get());
         filter = gdb::new_spatial_filter();
         filter->putref_Geometry(clip_boundary_.get());
         filter->put_SpatialRel(esriSpatialRelIntersects);
@@ -227,14 +271,15 @@ xml::Element Export2KMLWriter::write_feature_layer(IFeatureLayer* layer)
                     break;
                 }
         }
-        folder.append_child(placemark);
+        out.element(placemark);
+        placemark.destroy();
         if (progressor) {
             if (progressor->cancelled())
                 velkor::throw_operation_cancelled();
             progressor->position(progressor->position() + 1);
         }
     });
-    return folder;
+    out.close_element();
 }
 
 xml::Element Export2KMLWriter::make_style(ISymbol* symbol)
@@ -309,7 +354,8 @@ xml::Element Export2KMLWriter::write_geometry(IGeometry* shape, xml::Element par
             // That feature goes on unclipped.
         }
     }
-    copy->Project(output_reference_.get());
+    if (project_features_)
+        copy->Project(output_reference_.get());
     ITopologicalOperatorPtr(copy)->Simplify();
     switch (copy->GeometryType()) {
     case esriGeometryPolyline: return write_polyline(copy.get(), parent, altitude);

@@ -1,7 +1,9 @@
 #pragma once
 // Writes one map layer (group layers as nested folders) to a KML file, or a
-// KMZ when the path ends in ".kmz". The document is built in memory and
-// saved at the end, so a failed or cancelled export leaves no file behind.
+// KMZ when the path ends in ".kmz". The file is written beside the target
+// and renamed over it at the end, so a failed or cancelled export leaves no
+// file behind and an earlier file as it was. Placemarks are built one at a
+// time and streamed out, so large layers never sit in memory whole.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,7 +21,8 @@ class Progressor;
 }  // namespace velkor
 namespace xml {
 class Document;
-}
+class StreamWriter;
+}  // namespace xml
 
 VK_INTERFACE(IFeature);
 VK_INTERFACE(IFeatureLayer);
@@ -67,8 +70,10 @@ private:
     xml::Element element(const wchar_t* tag);
     xml::Element text_element(const wchar_t* tag, const std::wstring& text);
 
-    xml::Element write_layer(ILayer* layer);
-    xml::Element write_feature_layer(IFeatureLayer* layer);
+    // Styles of every exported layer's legend, in the order the layers are written.
+    void make_styles(ILayer* layer);
+    void write_layer(ILayer* layer, xml::StreamWriter& out);
+    void write_feature_layer(IFeatureLayer* layer, xml::StreamWriter& out);
     xml::Element make_style(ISymbol* symbol);
     xml::Element make_line_style(ILineSymbol* symbol);
     xml::Element make_poly_style(IFillSymbol* symbol);
@@ -83,11 +88,13 @@ private:
 
     velkor::ProgressTracker* tracker_ = nullptr;
     IMapPtr map_;
+    // Scratch document of the styles and of the placemark being built.
     std::unique_ptr<xml::Document> document_;
-    xml::Element kml_document_;
+    std::vector<xml::Element> style_elements_;
     IGeometryPtr boundary_;
     // The boundary in the spatial reference of the layer being written.
     IGeometryPtr clip_boundary_;
+    bool project_features_ = true;
     ISpatialReferencePtr output_reference_;
     std::vector<StyleEntry> style_table_;
     const KMLOpts* options_ = nullptr;

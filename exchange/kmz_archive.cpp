@@ -110,7 +110,15 @@ UnpackedKmz::~UnpackedKmz()
     std::filesystem::remove_all(folder_, ignored);
 }
 
-bool pack_kmz(std::string_view kml, const std::filesystem::path& archive)
+TempFolder::TempFolder() : path_(win::create_unique_folder(win::user_temp_directory(), L"velkor-kml-")) {}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+bool pack_kmz(const std::filesystem::path& kml, const std::filesystem::path& archive)
 {
     std::filesystem::path folder = archive.parent_path();
     if (folder.empty())
@@ -130,7 +138,7 @@ bool pack_kmz(std::string_view kml, const std::filesystem::path& archive)
     zip_t* zip = zip_open(temp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zip_error);
     if (!zip)
         return fail();
-    zip_source_t* source = zip_source_buffer(zip, kml.data(), kml.size(), 0);
+    zip_source_t* source = zip_source_file(zip, kml.c_str(), 0, -1);
     if (!source || zip_file_add(zip, "doc.kml", source, ZIP_FL_ENC_UTF_8) < 0) {
         if (source)
             zip_source_free(source);

@@ -31,9 +31,23 @@ private:
     std::filesystem::path kml_path_;
 };
 
-// Writes a KMZ at `archive` holding `kml` as "doc.kml"; an earlier file is
-// replaced only once the new one is complete. False on failure.
-bool pack_kmz(std::string_view kml, const std::filesystem::path& archive);
+// Writes a KMZ at `archive` holding the file `kml` as "doc.kml"; an earlier
+// file is replaced only once the new one is complete. False on failure.
+bool pack_kmz(const std::filesystem::path& kml, const std::filesystem::path& archive);
+
+// A private folder in the user's temporary folder, removed with this object.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
 
 // True when the archive member name stays inside the folder it is unpacked to.
 bool member_name_is_safe(std::string_view name);

@@ -122,6 +122,12 @@ void Element::remove_child(Element child)
     element_->DeleteChild(child.element_);
 }
 
+void Element::destroy()
+{
+    checked(element_)->GetDocument()->DeleteNode(element_);
+    element_ = nullptr;
+}
+
 Element Element::deep_clone() const
 {
     return Element(checked(element_)->DeepClone(element_->GetDocument())->ToElement());

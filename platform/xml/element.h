@@ -45,6 +45,9 @@ public:
     Element insert_first(Element child);
     // Unlinks and frees a child element.
     void remove_child(Element child);
+    // Frees the element and everything below it, linked or not; the handle
+    // and handles to its descendants become invalid.
+    void destroy();
     // An unlinked copy of the element and everything below it, in the same document.
     Element deep_clone() const;
 

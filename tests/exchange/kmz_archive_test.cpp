@@ -39,7 +39,7 @@ TEST_F(KmzArchive, PackedDocumentUnpacksAsTheFirstMemberAndTheFolderGoesWithIt)
 {
     const std::string kml = velkor::test::kml_document("<Placemark><name>\xc3\xa9</name></Placemark>");
     const auto archive = dir_ / "out.kmz";
-    ASSERT_TRUE(velkor::kml::pack_kmz(kml, archive));
+    ASSERT_TRUE(velkor::kml::pack_kmz(velkor::test::write_text_file(dir_ / "doc.kml", kml), archive));
     {
         UnpackedKmz unpacked(archive);
         EXPECT_EQ(read_file(unpacked.kml_path()), kml);
@@ -56,9 +56,11 @@ TEST_F(KmzArchive, PackedDocumentUnpacksAsTheFirstMemberAndTheFolderGoesWithIt)
 TEST_F(KmzArchive, FailedPackLeavesAnEarlierFileAlone)
 {
     velkor::test::write_text_file(dir_ / "keep.kmz", "old");
-    EXPECT_FALSE(velkor::kml::pack_kmz("<kml/>", dir_ / "missing" / "out.kmz"));
+    const auto kml = velkor::test::write_text_file(dir_ / "doc.kml", "<kml/>");
+    EXPECT_FALSE(velkor::kml::pack_kmz(kml, dir_ / "missing" / "out.kmz"));
+    EXPECT_FALSE(velkor::kml::pack_kmz(dir_ / "missing.kml", dir_ / "keep.kmz"));
     EXPECT_EQ(read_file(dir_ / "keep.kmz"), "old");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 2);
 }
 
 struct HostileCase {
