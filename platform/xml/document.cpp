@@ -30,6 +30,28 @@ bool has_doctype(const tinyxml2::XMLDocument& document)
     return false;
 }
 
+// TinyXML-2 keeps text and further elements beside the document element;
+// XML allows neither, and such a document would not load again once saved.
+// Text before the element is let through after a DOCTYPE, whose internal
+// subset the parser splits into pieces.
+bool is_single_rooted(const tinyxml2::XMLDocument& document)
+{
+    int elements = 0;
+    bool doctype = false;
+    for (auto* node = document.FirstChild(); node; node = node->NextSibling()) {
+        if (node->ToElement()) {
+            ++elements;
+        } else if (node->ToUnknown()) {
+            doctype = doctype || std::string_view(node->Value()).substr(0, 7) == "DOCTYPE";
+        } else if (const auto* text = node->ToText()) {
+            const bool blank = !text->CData() && std::string_view(text->Value()).find_first_not_of(" \t\r\n") == std::string_view::npos;
+            if (!blank && (elements > 0 || !doctype))
+                return false;
+        }
+    }
+    return elements == 1;
+}
+
 }  // namespace
 
 Document::Document() : document_(new_native()) {}
@@ -61,7 +83,7 @@ bool Document::load_text(std::string_view utf8, const Limits& limits)
     document_->Clear();
     if (utf8.size() > limits.max_bytes)
         return false;
-    if (document_->Parse(utf8.data(), utf8.size()) != tinyxml2::XML_SUCCESS || !document_->RootElement() ||
+    if (document_->Parse(utf8.data(), utf8.size()) != tinyxml2::XML_SUCCESS || !is_single_rooted(*document_) ||
         (!limits.allow_doctype && has_doctype(*document_))) {
         document_->Clear();
         return false;

@@ -49,6 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"empty", "", false},
                       LoadCase{"truncated", "<kml><Document><name>cut", false},
                       LoadCase{"mismatched", "<a><b></a></b>", false},
+                      LoadCase{"text_after_the_element", "<h/>></c>", false},
+                      LoadCase{"two_elements", "<a/><b/>", false},
+                      LoadCase{"blank_lines_around", "\n<a/>\n\n", true},
                       LoadCase{"depth_within_bound", nested(90), true},
                       LoadCase{"depth_beyond_bound", nested(100000), false}),
     [](const auto& info) { return std::string(info.param.name); });
