@@ -23,8 +23,9 @@ std::string content(const std::filesystem::path& path)
 
 }  // namespace
 
-Process::Process(const std::vector<std::string>& arguments, const std::filesystem::path& folder)
-    : out_(folder / "velkorgp.out"), err_(folder / "velkorgp.err")
+Process::Process(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                 const std::string& name)
+    : out_(folder / (name + ".out")), err_(folder / (name + ".err"))
 {
     std::vector<std::string> all{VELKORGP_PATH};
     all.insert(all.end(), arguments.begin(), arguments.end());

@@ -16,7 +16,9 @@ struct Output {
 
 class Process {
 public:
-    Process(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
+    // Output goes to NAME.out and NAME.err in the folder.
+    Process(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+            const std::string& name = "velkorgp");
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
