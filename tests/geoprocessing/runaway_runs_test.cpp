@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <future>
+#include <memory>
 #include <sstream>
 
 #include "tests/geoprocessing/cancel_at_time.h"
@@ -47,12 +48,34 @@ std::string long_line(int count)
     return text.str();
 }
 
+// A line whose second vertex lies at infinity, which WKT cannot say.
+void write_endless_line(const std::filesystem::path& container)
+{
+    GdalDatasetPtr dataset = open_or_create(container);
+    ASSERT_TRUE(dataset);
+    OGRLayer* layer = dataset->CreateLayer("endless", nullptr, wkbLineString, nullptr);
+    ASSERT_TRUE(layer);
+    OGRFeature feature(layer->GetLayerDefn());
+    auto line = std::make_unique<OGRLineString>();
+    line->addPoint(0.0, 0.0);
+    line->addPoint(HUGE_VAL, 0.0);
+    feature.SetGeometryDirectly(line.release());
+    // GDAL's GeoPackage writer cannot store an infinite extent and says so;
+    // the feature itself is kept.
+    CPLPushErrorHandler(CPLQuietErrorHandler);
+    const OGRErr created = layer->CreateFeature(&feature);
+    dataset.reset();
+    CPLPopErrorHandler();
+    ASSERT_EQ(created, OGRERR_NONE);
+}
+
 class RunawayRuns : public ToolFixture {
 protected:
     void SetUp() override
     {
         write_layer(dir_.path(), {"in.gpkg/road", wkbLineString, {}, {{"LINESTRING (0 0,1000 0)"}}, utm33});
         write_layer(dir_.path(), {"in.gpkg/far", wkbLineString, {}, {{"LINESTRING (0 0,1e300 0)"}}, utm33});
+        write_endless_line(dir_.path() / "in.gpkg");
         create_container(dir_.path(), "out.gpkg");
     }
 
@@ -122,6 +145,12 @@ TEST_F(RunawayRuns, FeaturesThatWouldGiveTooManyPointsOrPiecesStopTheRunNamingTh
         {L"Features2EquidistantPoints_FixedInterval", "in.gpkg/road", {{L"interval", L"1e-12 Meters"}},
          L"Feature 1: an interval of 1e-12 would give more than 1000000 points or pieces; choose a larger interval"},
         {L"Features2EquidistantPoints_FixedInterval", "in.gpkg/far", {{L"interval", L"10 Meters"}},
+         L"Feature 1 has a coordinate that is not a finite number or lies beyond 1e15"},
+        {L"Features2EquidistantPoints_FixedInterval", "in.gpkg/endless", {{L"interval", L"10"}},
+         L"Feature 1 has a coordinate that is not a finite number or lies beyond 1e15"},
+        {L"SplitPolylines",
+         "in.gpkg/endless",
+         {{L"split_method", L"Split polylines into specified segments"}, {L"interval", L"10"}},
          L"Feature 1 has a coordinate that is not a finite number or lies beyond 1e15"},
         {L"SplitPolylines",
          "in.gpkg/road",
