@@ -16,9 +16,12 @@ struct Output {
 
 class Process {
 public:
-    // Output goes to NAME.out and NAME.err in the folder.
+    // With `own_registry`, the program keeps its registry in that folder and,
+    // when the test runs as root, runs as the unprivileged user, so that
+    // folder modes refuse its writes as they refuse a user's. Output goes to
+    // NAME.out and NAME.err in the folder.
     Process(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-            const std::string& name = "velkorgp");
+            const std::filesystem::path& own_registry = {}, const std::string& name = "velkorgp");
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -36,7 +39,8 @@ private:
 };
 
 // Runs to the end.
-Output run(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
+Output run(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+           const std::filesystem::path& own_registry = {});
 
 std::vector<std::string> lines(const std::string& text);
 
