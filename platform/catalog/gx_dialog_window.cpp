@@ -81,7 +81,7 @@ gx_dialog_window::gx_dialog_window(gx_dialog_model& model, const QString& title,
         if (model_.go_up())
             show_location();
     });
-    connect(location_, &QLineEdit::returnPressed, this, &gx_dialog_window::go_to_typed_location);
+    connect(location_, &QLineEdit::editingFinished, this, &gx_dialog_window::go_to_typed_location);
     connect(filter_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) {
             model_.set_current_filter(static_cast<std::size_t>(index));
@@ -117,6 +117,8 @@ void gx_dialog_window::show_location()
 
 void gx_dialog_window::go_to_typed_location()
 {
+    if (location_->text().toStdWString() == model_.location().full_name)
+        return;
     const std::wstring message = model_.go_to(location_->text().toStdWString());
     if (!message.empty()) {
         complain(message);
