@@ -96,6 +96,12 @@ gx_dialog_window::gx_dialog_window(gx_dialog_model& model, const QString& title,
         const auto chosen = model_.chosen();
         if (model_.mode() == gx_dialog_mode::save && chosen.size() == 1 && !is_container(chosen.front().kind))
             name_->setText(qs(chosen.front().name));
+        if (model_.mode() == gx_dialog_mode::open) {
+            QStringList names;
+            for (const gx_entry& entry : chosen)
+                names << qs(entry.name);
+            name_->setText(names.join("; "));
+        }
     });
     if (model_.mode() == gx_dialog_mode::open)
         name_->setReadOnly(true);
