@@ -2,14 +2,20 @@
 
 #include <ogrsf_frmts.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "core/exception.h"
 #include "core/progress_tracker_headless.h"
 #include "exchange/export2kml_writer.h"
 #include "exchange/kml_import.h"
+#include "platform/carto/feature_layer.h"
 #include "platform/com/path_text.h"
+#include "platform/geodatabase/query_filter.h"
+#include "platform/geometry/spatial_reference.h"
+#include "tests/platform/geometry/geometry_wkt.h"
 #include "platform/xml/document.h"
 #include "tests/exchange/exchange_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -191,6 +197,62 @@ TEST(KMLExport, InvisibleLayerGivesAnEmptyDocumentAndAFailedExportKeepsTheOldFil
     options.labelField = L"MISSING";
     EXPECT_THROW(writer.write(com::path_text(dir / "old.kml"), tracker, layer, &options), velkor::exception);
     EXPECT_EQ(read_file(dir / "old.kml"), "old");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KMLExport, BoundaryAndSelectionChooseAndClipTheFeatures)
+{
+    velkor::test::TempDir dir;
+    auto workspace = velkor::test::make_layers_data(dir.path(), 3857, shapes);
+    auto layer = velkor::test::make_group_layer(workspace, {L"pts", L"lns", L"pgs"});
+    // The boundary is in WGS 84 while the layers are stored in Web Mercator.
+    auto boundary = velkor::test::from_wkt("POLYGON ((9 49, 10.75 49, 10.75 52, 9 52, 9 49))");
+    boundary->put_SpatialReference(create_spatial_reference_environment()->CreateGeographicCoordinateSystem(4326));
+    KMLOpts options;
+    options.showLabels = true;
+    options.labelField = L"NAME";
+    options.useBound = true;
+    velkor::HeadlessProgressTracker tracker;
+    {
+        Export2KMLWriter writer(nullptr, boundary);
+        writer.write(com::path_text(dir / "clipped.kml"), tracker, layer, &options);
+    }
+    auto found = velkor::test::read_with_gdal(dir / "clipped.kml", "KML");
+    std::set<std::wstring> names;
+    for (const auto& item : found)
+        names.insert(item.name);
+    EXPECT_EQ(names, (std::set<std::wstring>{L"P1", L"L1", L"G1"})) << "only the features that meet the boundary";
+    std::string difference;
+    const auto line = std::find_if(found.begin(), found.end(), [](const auto& item) { return item.name == L"L1"; });
+    ASSERT_NE(line, found.end());
+    // Clipped in the layer's Mercator: the cut is straight there, not in degrees.
+    EXPECT_TRUE(velkor::test::same_vertices(*line->geometry, "LINESTRING (10 50, 10.5 50.5, 10.75 50.375165)", 1e-6,
+                                            &difference))
+        << difference;
+    const auto polygon = std::find_if(found.begin(), found.end(), [](const auto& item) { return item.name == L"G1"; });
+    ASSERT_NE(polygon, found.end());
+    OGREnvelope extent;
+    polygon->geometry->getEnvelope(&extent);
+    EXPECT_NEAR(extent.MaxX, 10.75, 1e-6);
+
+    // Only the selected features of a layer.
+    auto points = ICompositeLayerPtr(layer)->Layer(2);
+    ASSERT_EQ(points->Name(), L"pts");
+    auto filter = gdb::new_query_filter();
+    filter->put_WhereClause(L"NAME = 'P2'");
+    IFeatureSelectionPtr(points)->SelectFeatures(filter, esriSelectionResultNew, false);
+    options.useBound = false;
+    options.useSelected = true;
+    {
+        Export2KMLWriter writer(nullptr, nullptr);
+        writer.write(com::path_text(dir / "selected.kml"), tracker, points, &options);
+    }
+    auto selected = velkor::test::read_with_gdal(dir / "selected.kml", "KML");
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0].name, L"P2");
 }
 
 }  // namespace
