@@ -256,3 +256,78 @@ TEST(KMLExport, BoundaryAndSelectionChooseAndClipTheFeatures)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KMLExport, ColoursAndWidthsInKmlUnits)
+{
+    const struct {
+        long rgb;
+        unsigned char transparency;
+        const wchar_t* color;
+    } colors[] = {{255, 255, L"ff0000ff"}, {0x00FF00, 0x80, L"8000ff00"}, {0x123456, 0, L"00123456"}};
+    for (const auto& c : colors)
+        EXPECT_EQ(velkor::kml::color_text(c.rgb, c.transparency), c.color);
+    const struct {
+        double points;
+        const wchar_t* pixels;
+    } widths[] = {{1, L"1"}, {2, L"2"}, {0, L"1"}, {0.4, L"1"}, {7.5, L"10"}};
+    for (const auto& w : widths)
+        EXPECT_EQ(velkor::kml::width_text(w.points), w.pixels) << w.points;
+}
+
+TEST(KMLExport, CancelledExportKeepsTheEarlierFile)
+{
+    velkor::test::TempDir dir;
+    auto workspace = velkor::test::make_layers_data(dir.path(), 4326, shapes);
+    auto layer = velkor::test::make_group_layer(workspace, {L"pts"});
+    std::ofstream(dir / "old.kml") << "old";
+    KMLOpts options;
+    velkor::HeadlessProgressTracker tracker;
+    tracker.request_cancel();
+    Export2KMLWriter writer(nullptr, nullptr);
+    EXPECT_THROW(writer.write(com::path_text(dir / "old.kml"), tracker, layer, &options),
+                 velkor::OperationCancelledException);
+    EXPECT_EQ(read_file(dir / "old.kml"), "old");
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.kmz"));
+    EXPECT_THROW(writer.write(com::path_text(dir / "new.kmz"), tracker, layer, &options),
+                 velkor::OperationCancelledException);
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.kmz"));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 2u) << "only the data and the earlier file";
+}
+
+TEST(KMLExport, NullLabelsGiveEmptyNamesAndAltitudesComeFromAField)
+{
+    velkor::test::TempDir dir;
+    auto workspace = velkor::test::make_layers_data(dir.path(), 4326, {{L"pts", {{L"", "POINT (1 2)"}}}});
+    {
+        // A point without a name and with an altitude of 10 feet.
+        auto feature_class = workspace->OpenFeatureClass(L"pts");
+        auto feature = feature_class->GetFeature(1);
+        feature->put_Value(feature_class->FindField(L"NAME"), VARIANT::make_null());
+        feature->Store();
+    }
+    auto layer = ILayerPtr(carto::make_feature_layer(workspace->OpenFeatureClass(L"pts")));
+    KMLOpts options;
+    options.showLabels = true;
+    options.labelField = L"NAME";
+    options.extrude = true;
+    options.extrudeByField = true;
+    options.extrudeField = L"OBJECTID";
+    options.altUnits = KMLOpts::feet;
+    velkor::HeadlessProgressTracker tracker;
+    Export2KMLWriter writer(nullptr, nullptr);
+    writer.write(com::path_text(dir / "out.kml"), tracker, layer, &options);
+    xml::Document document;
+    ASSERT_TRUE(document.load_file(dir / "out.kml"));
+    auto placemark = document.select_single(L"kml/Document/Folder/Placemark");
+    ASSERT_TRUE(placemark);
+    EXPECT_EQ(placemark.first_child(L"name").text(), L"");
+    EXPECT_EQ(placemark.select_single(L"Point/coordinates").text(), L"1.000000,2.000000,0.304800");
+    EXPECT_EQ(placemark.select_single(L"Point/altitudeMode").text(), L"clampedToGround");
+}
+
+}  // namespace
