@@ -18,6 +18,7 @@
 #include "tests/platform/geometry/geometry_wkt.h"
 #include "platform/xml/document.h"
 #include "tests/exchange/exchange_fixture.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -328,6 +329,39 @@ TEST(KMLExport, NullLabelsGiveEmptyNamesAndAltitudesComeFromAField)
     EXPECT_EQ(placemark.first_child(L"name").text(), L"");
     EXPECT_EQ(placemark.select_single(L"Point/coordinates").text(), L"1.000000,2.000000,0.304800");
     EXPECT_EQ(placemark.select_single(L"Point/altitudeMode").text(), L"clampedToGround");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KMLExport, DecimalCommaLocaleChangesNoNumberText)
+{
+    velkor::test::TempDir dir;
+    auto workspace = velkor::test::make_layers_data(dir.path(), 4326, shapes);
+    auto layer = velkor::test::make_group_layer(workspace, {L"lns"});
+    KMLOpts options;
+    options.showLabels = true;
+    options.labelField = L"NAME";
+    velkor::HeadlessProgressTracker tracker;
+    velkor::test::CommaDecimalLocale comma;
+    ASSERT_TRUE(comma.active());
+    Export2KMLWriter writer(nullptr, nullptr);
+    writer.write(com::path_text(dir / "out.kml"), tracker, layer, &options);
+    xml::Document document;
+    ASSERT_TRUE(document.load_file(dir / "out.kml"));
+    EXPECT_EQ(document.select_single(L"kml/Document/Folder/Folder/Placemark/LineString/coordinates").text(),
+              L"10.000000,50.000000,0.000000 10.500000,50.500000,0.000000 11.000000,50.250000,0.000000");
+
+    KMLImportSettings settings;
+    settings.input_path = com::path_text(dir / "out.kml");
+    settings.lines_name = com::path_text(dir / "back_lines");
+    settings.keep_name = true;
+    {
+        KMLImport import;
+        import.run(settings, nullptr, tracker);
+    }
+    expect_shapes(velkor::test::read_with_gdal(dir / "back_lines.shp", "ESRI Shapefile", "Name"), 2, 1e-7);
 }
 
 }  // namespace
