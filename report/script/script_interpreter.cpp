@@ -333,7 +333,8 @@ value interpreter::eval(const expr& e)
             args.push_back(a.get());
         if (e.base->what == expr::kind::member)
             return call_member(*e.base, args, e.line);
-        if (find_variable(e.base->name))
+        const bool is_procedure = program_ && program_->procedures.count(e.base->name);
+        if (!is_procedure && find_variable(e.base->name))
             raise(err_type_mismatch, L"Type mismatch: '" + e.base->name + L"'", false, e.line);
         return call_name(e.base->name, args, e.line, false);
     }

@@ -244,8 +244,12 @@ private:
     }
     void expect_op(const wchar_t* o, const wchar_t* description)
     {
-        if (!is_op(o))
-            syntax(peek().line, description);
+        if (!is_op(o)) {
+            const std::wstring op = o;
+            syntax(peek().line, description,
+                   op == L")" ? static_cast<std::int32_t>(0x800A03EE)
+                              : (op == L"=" ? static_cast<std::int32_t>(0x800A03F3) : err_syntax));
+        }
         take();
     }
     std::wstring take_name()
@@ -790,6 +794,8 @@ private:
                 e->literal = value::null();
                 return e;
             }
+            if (t.text == L"not")
+                return parse_not();
             if (t.text == L"nothing")
                 syntax(t.line, L"Objects are not supported");
             e->what = expr::kind::name;
