@@ -93,6 +93,9 @@ public:
     void DrawMapFrame(IGeoScreen& screen, const LxRectD& frame);
     void DrawMapSurround(int kind, IGeoScreen& screen, const LxRectD& frame);
     void MapFramePlaced() {}
+    // The scale of the last map frame drawn, for scale bars and texts; 0 before any.
+    double LastMapScale() const { return last_map_scale_; }
+    void SetLastMapScale(double scale) { last_map_scale_ = scale; }
 
     // Units (esriUnits codes) and measures in the output unit.
     void SetOutputSpatialReference(ISpatialReference* reference) { output_reference_ = reference; }
@@ -127,6 +130,7 @@ private:
     bool mark_ = false, show_joins_ = true;
     int output_unit_setting_ = 0, source_unit_setting_ = 0;
     ISpatialReferencePtr output_reference_;
+    double last_map_scale_ = 0;
 };
 
 // The units table: display name of an esriUnits code ("Unknown units" for 0);
