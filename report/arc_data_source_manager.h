@@ -1,0 +1,139 @@
+#pragma once
+// The report engine's link to the map: the features handed to the report,
+// the current feature while a report is laid out, the map document, the map
+// options, units and measures, and the drawing of map frames and surrounds.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/carto/ifeature_layer.h"
+#include "platform/carto/imx_document.h"
+#include "platform/geodatabase/row.h"
+#include "platform/geodatabase/table.h"
+#include "platform/geometry/igeometry.h"
+#include "platform/geometry/spatial_reference.h"
+#include "report/device_context.h"
+#include "report/lx_datasource.h"
+
+class CLxDetail;
+class IGeoScreen;
+
+// Standalone tables offered to detail bands of the dataset kind.
+class CArcDatasetManager {
+public:
+    std::wstring GroupName() const { return L"ArcGIS Data"; }
+    long TableCount() const { return static_cast<long>(tables_.size()); }
+    std::wstring TableName(long index) const;
+    // Appends a table; returns its index.
+    long AddTable(ITable* table);
+    void Clear() { tables_.clear(); }
+    // The table whose dataset name equals `name` exactly; null when none.
+    ITablePtr FindTable(const std::wstring& name) const;
+
+private:
+    std::vector<ITablePtr> tables_;
+};
+
+class CArcDataSourceManager {
+public:
+    struct entry {
+        IFeaturePtr feature;
+        std::wstring name;
+        IFeatureLayerPtr layer;
+    };
+
+    CArcDataSourceManager();
+    ~CArcDataSourceManager();
+
+    void SetMapDocument(IMxDocument* document) { document_ = document; }
+    IMxDocumentPtr MapDocument() const { return document_; }
+    CArcDatasetManager& DatasetManager() { return datasets_; }
+
+    // The feature list. Adding swallows every failure (the feature is simply left out).
+    void AddFeature(IFeature* feature, const std::wstring& name, IFeatureLayer* layer);
+    void ClearFeatureList();
+    const std::vector<entry>& Features() const { return features_; }
+    long FeatureCount() const { return static_cast<long>(features_.size()); }
+    long DistinctLayerCount() const;
+
+    void Rewind();
+    IFeaturePtr Next();
+    IFeaturePtr CurrentFeature() const;
+    IFeatureLayerPtr CurrentLayer() const;
+    std::wstring CurrentName() const;
+    // The part chosen by a geometry source, else the current feature's shape.
+    IGeometryPtr CurrentShape() const;
+    void SetCurrentShape(IGeometry* shape) { current_shape_ = shape; }
+    void ForgetCurrentFeature();
+    IRowPtr CurrentRelatedRow() const { return related_row_; }
+    void SetCurrentRelatedRow(IRow* row, const std::wstring& relate_name);
+    const std::wstring& RelateName() const { return relate_name_; }
+    std::wstring LayerNameValue() const;
+    // The row whose fields a fields detail lists.
+    IRowPtr FieldsRow() const;
+
+    // The source of a detail band by its kind; null for an unknown kind or a
+    // source that cannot be used.
+    std::unique_ptr<ILxDataSource> MakeDataSource(CLxDetail& band);
+
+    std::wstring ReportTitle() const;
+    void SetReportTitle(const std::wstring& title) { title_ = title; }
+
+    // Map options.
+    void SetMapOptions(int clip_type, int draw_type, int draw_style, bool mark);
+    int ClipType() const { return clip_type_; }
+    int DrawType() const { return draw_type_; }
+    int DrawStyle() const { return draw_style_; }
+    bool Mark() const { return mark_; }
+    bool ShowJoins() const { return show_joins_; }
+    void SetShowJoins(bool show) { show_joins_ = show; }
+    void ReadOptions();
+    void WriteOptions() const;
+
+    void DrawMapFrame(IGeoScreen& screen, const LxRectD& frame);
+    void DrawMapSurround(int kind, IGeoScreen& screen, const LxRectD& frame);
+    void MapFramePlaced() {}
+    // The scale of the last map frame drawn, for scale bars and texts; 0 before any.
+    double LastMapScale() const { return last_map_scale_; }
+    void SetLastMapScale(double scale) { last_map_scale_ = scale; }
+
+    // Units (esriUnits codes) and measures in the output unit.
+    void SetOutputSpatialReference(ISpatialReference* reference) { output_reference_ = reference; }
+    void SetOutputDistanceUnit(int code) { output_unit_setting_ = code; }
+    void SetSourceUnitSetting(int code) { source_unit_setting_ = code; }
+    int SourceUnit() const;
+    int OutputUnit() const;
+    double UnitFactor(int from_unit) const;
+    // Empty when the units do not convert or the geometry has no such measure.
+    VARIANT LengthInOutputUnits(IGeometry* geometry) const;
+    VARIANT AreaInOutputUnits(IGeometry* geometry) const;
+    std::wstring OutputUnitName() const;
+    std::wstring MapUnitName() const;
+    std::wstring DisplayUnitName() const;
+    std::wstring CoordinateSystemName() const;
+    int CurrentShapeDimension() const;
+    int CurrentShapeType() const;
+
+private:
+    IMapPtr focus_map() const;
+
+    IMxDocumentPtr document_;
+    CArcDatasetManager datasets_;
+    std::vector<entry> features_;
+    std::ptrdiff_t iterator_ = -1;
+    IFeaturePtr current_feature_;
+    mutable IGeometryPtr current_shape_;
+    IRowPtr related_row_;
+    std::wstring relate_name_;
+    std::wstring title_;
+    int clip_type_ = 1, draw_type_ = 1, draw_style_ = 1;
+    bool mark_ = false, show_joins_ = true;
+    int output_unit_setting_ = 0, source_unit_setting_ = 0;
+    ISpatialReferencePtr output_reference_;
+    double last_map_scale_ = 0;
+};
+
+// The units table: display name of an esriUnits code ("Unknown units" for 0);
+// a code outside 0-12 throws std::runtime_error("Unknown units").
+std::wstring unit_name(int code);
+double meters_per_unit(int code);

@@ -1,0 +1,85 @@
+#pragma once
+// The drawing device of report items: keeps the current pen, brush, font and
+// colours and maps report units onto the paint device. Coordinates are
+// doubles in report units unless said otherwise. Colours are COLORREF values
+// (0x00BBGGRR).
+#include <string>
+#include <vector>
+
+class QPainter;
+class IDGImage;
+
+struct LxPointD {
+    double x = 0, y = 0;
+};
+
+struct LxRectD {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    double width() const { return right - left; }
+    double height() const { return bottom - top; }
+    friend bool operator==(const LxRectD&, const LxRectD&) = default;
+};
+
+// Text alignment flags of the device, with the platform's values.
+inline constexpr unsigned TA_LEFT = 0, TA_RIGHT = 2, TA_CENTER = 6, TA_TOP = 0, TA_BOTTOM = 8, TA_BASELINE = 24;
+
+class IDeviceContext {
+public:
+    virtual ~IDeviceContext() = default;
+
+    virtual void SetDeviceSize(int cx, int cy) = 0;
+    virtual void DocumentSize(int& cx, int& cy) const = 0;
+    virtual void SetScrollPosition(int x, int y) = 0;
+    virtual void ScrollPosition(int& x, int& y) const = 0;
+    virtual void SetPageSize(double width, double height) = 0;
+    virtual int Unit() const = 0;
+    virtual void SetUnit(int unit) = 0;
+    virtual void SetZoom(double factor, int mode) = 0;
+    virtual double ZoomFactor() const = 0;
+    virtual int ZoomMode() const = 0;
+    virtual void DrawPaper() = 0;
+    virtual void ApplyMapping() = 0;
+    virtual void ResetMapping() = 0;
+
+    virtual void Polygon(const std::vector<LxPointD>& points) = 0;
+    virtual void Polyline(const std::vector<LxPointD>& points) = 0;
+    virtual void Ellipse(double left, double top, double right, double bottom) = 0;
+    virtual void Rectangle(double left, double top, double right, double bottom) = 0;
+    virtual void DrawText(const LxRectD& rect, const std::wstring& text) = 0;
+    virtual void DrawImage(double left, double top, double right, double bottom, const IDGImage& image) = 0;
+
+    virtual void SetPenColor(unsigned color) = 0;
+    virtual int SetPenStyle(int style) = 0;
+    virtual int SetPenWidth(double width) = 0;
+    virtual void SetBrushColor(unsigned color) = 0;
+    virtual int SetBrushStyle(int style, int hatch) = 0;
+    virtual void SetTextColor(unsigned color) = 0;
+    virtual void SetFontStyle(int weight, bool italic, bool underline, bool strike_out) = 0;
+    virtual double SetFontHeight(double height) = 0;
+    virtual void SetFontFace(const std::wstring& face) = 0;
+    virtual double SetFontAngle(double degrees) = 0;
+    virtual unsigned SetTextAlign(unsigned flags) = 0;
+    virtual int SetCharSet(int charset) = 0;
+    virtual int UnitsPerMillimetre() const = 0;
+    virtual unsigned BkColor() const = 0;
+    virtual void SetBkColor(unsigned color) = 0;
+    virtual int SetBkMode(int mode) = 0;
+
+    virtual void ClipRect(const LxRectD& rect) = 0;
+    virtual void EndClip() = 0;
+
+    // The painter drawn on, for drawings made by other libraries (the map).
+    virtual QPainter* Painter() const = 0;
+    // Horizontal resolution of the paint device, dots per inch.
+    virtual double DeviceDpi() const = 0;
+};
+
+// The window, printer or picture that owns a device context.
+class IGeoScreen {
+public:
+    virtual ~IGeoScreen() = default;
+    virtual IDeviceContext& DeviceContext() = 0;
+    virtual LxRectD ClientRect() const = 0;
+    virtual LxRectD MapRect(const LxRectD& rect) const { return rect; }
+    virtual double DeviceScale() const { return 1.0; }
+};

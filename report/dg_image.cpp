@@ -1,0 +1,72 @@
+#include "report/dg_image.h"
+
+#include <QImage>
+#include <fstream>
+
+CDGImage::CDGImage() = default;
+CDGImage::~CDGImage() = default;
+
+bool CDGImage::take(std::vector<std::uint8_t> bytes)
+{
+    auto picture = std::make_unique<QImage>();
+    if (bytes.empty() || bytes.size() > max_bytes ||
+        !picture->loadFromData(bytes.data(), static_cast<int>(bytes.size())) || picture->isNull()) {
+        Clear();
+        return false;
+    }
+    bytes_ = std::move(bytes);
+    picture_ = std::move(picture);
+    return true;
+}
+
+bool CDGImage::LoadFile(const std::filesystem::path& path)
+{
+    Clear();
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0 || size > max_bytes)
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
+        return false;
+    if (!take(std::move(bytes)))
+        return false;
+    path_ = path;
+    return true;
+}
+
+void CDGImage::Clear()
+{
+    bytes_.clear();
+    path_.clear();
+    picture_.reset();
+}
+
+std::vector<std::uint8_t> CDGImage::Store() const
+{
+    std::vector<std::uint8_t> out(4 + bytes_.size());
+    const auto n = static_cast<std::uint32_t>(bytes_.size());
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<std::uint8_t>(n >> (8 * i));
+    std::copy(bytes_.begin(), bytes_.end(), out.begin() + 4);
+    return out;
+}
+
+bool CDGImage::Restore(const std::uint8_t* data, std::size_t size)
+{
+    Clear();
+    if (!data || size < 4)
+        return false;
+    std::uint32_t n = 0;
+    for (int i = 0; i < 4; ++i)
+        n |= static_cast<std::uint32_t>(data[i]) << (8 * i);
+    // the count must fit both the data at hand and the size limit
+    if (n == 0 || n > size - 4 || n > max_bytes)
+        return false;
+    return take(std::vector<std::uint8_t>(data + 4, data + 4 + n));
+}
+
+int CDGImage::Height() const { return picture_ ? picture_->height() : 0; }
+int CDGImage::Width() const { return picture_ ? picture_->width() : 0; }
+const QImage* CDGImage::Picture() const { return picture_.get(); }

@@ -1,0 +1,98 @@
+#include "report/lx_map_items.h"
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
+#include "platform/win/temp_files.h"
+#include "report/arc_data_source_manager.h"
+#include "report/gdi_device_context.h"
+#include "report/lx_report_section.h"
+#include "report/lx_xml_attributes.h"
+
+void CLxMapRect::Draw(IGeoScreen& screen)
+{
+    CLxRect::Draw(screen);
+    if (CLxReportSection* report = Report(); report && report->DataSourceManager())
+        report->DataSourceManager()->DrawMapFrame(screen, rect_);
+}
+
+void CLxMapRect::PrepareBeforePlacement()
+{
+    if (CLxReportSection* report = Report(); report && report->DataSourceManager())
+        report->DataSourceManager()->MapFramePlaced();
+}
+
+void CLxMapRect::LoadAttributes(const xml::Element& element)
+{
+    CLxRect::LoadAttributes(element);
+    utils::xml_get_attribute_int(element, L"drawstyle", draw_style_, lx::map_draw_style_table);
+    utils::xml_get_attribute_int(element, L"drawtype", draw_type_, lx::map_draw_type_table);
+    utils::xml_get_attribute_int(element, L"clip", clipping_, lx::map_clip_table);
+    utils::xml_get_attribute_bool(element, L"markfeature", mark_feature_);
+}
+
+void CLxMapRect::SaveAttributes(xml::Element& element) const
+{
+    CLxRect::SaveAttributes(element);
+    utils::xml_set_attribute_bool(element, L"markfeature", mark_feature_);
+    utils::xml_set_attribute_int(element, L"clip", clipping_, lx::map_clip_table);
+    utils::xml_set_attribute_int(element, L"drawtype", draw_type_, lx::map_draw_type_table);
+    utils::xml_set_attribute_int(element, L"drawstyle", draw_style_, lx::map_draw_style_table);
+}
+
+void CLxMapRect::SaveRenderedExtra(xml::Element& element) const
+{
+    const double width = rect_.right - rect_.left;
+    if (width == 0)
+        return;
+    const int pixels_high = static_cast<int>(600.0 / width * (rect_.bottom - rect_.top));
+    if (pixels_high <= 0 || pixels_high > 60000)
+        return;
+    QImage picture(600, pixels_high, QImage::Format_RGB888);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        CTModeDevice device;
+        device.SetClientRect({0, 0, 600, static_cast<double>(pixels_high)});
+        device.BeginDrawing(&painter, 96);
+        device.Context().SetZoom(1, 5);
+        device.Context().ApplyMapping();
+        // drawn as a frame of the picture's own size, in pixels
+        auto& self = const_cast<CLxMapRect&>(*this);
+        const LxRectD own = rect_;
+        self.rect_ = {0, 0, 600, static_cast<double>(pixels_high)};
+        try {
+            self.Draw(device);
+        } catch (...) {
+            self.rect_ = own;
+            device.EndDrawing();
+            return;
+        }
+        self.rect_ = own;
+        device.EndDrawing();
+    }
+    try {
+        const auto path = win::create_unique_file(L"vlkr");
+        if (picture.save(QString::fromStdString(path.string()), "BMP"))
+            utils::xml_set_attribute_string(element, L"href", path.wstring());
+        else
+            std::filesystem::remove(path);
+    } catch (...) {
+        // no picture: the element simply has no href
+    }
+}
+
+void CLxMapSurroundRect::DefaultInit()
+{
+    SetName(lx::table_name(lx::surround_kind_table, kind_));
+    AddDefaultProperties();
+}
+
+void CLxMapSurroundRect::Draw(IGeoScreen& screen)
+{
+    CLxRect::Draw(screen);
+    if (CLxReportSection* report = Report(); report && report->DataSourceManager())
+        report->DataSourceManager()->DrawMapSurround(kind_, screen, rect_);
+}

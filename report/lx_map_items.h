@@ -1,0 +1,62 @@
+#pragma once
+// The map frame and its surrounds (north arrow, legend, scale bar, scale
+// text). They hold settings and a rectangle; the data-source manager draws.
+#include "report/lx_rect.h"
+
+class CLxMapRect : public CLxRect {
+public:
+    std::wstring Tag() const override { return L"lx_map"; }
+    void Draw(IGeoScreen& screen) override;
+    void PrepareBeforePlacement() override;
+
+    int DrawType() const { return draw_type_; }
+    int Clipping() const { return clipping_; }
+    int DrawStyle() const { return draw_style_; }
+    bool MarkFeature() const { return mark_feature_ != 0; }
+
+protected:
+    void LoadAttributes(const xml::Element& element) override;
+    void SaveAttributes(xml::Element& element) const override;
+    // The rendered form adds "href": a 24-bit BMP picture of the frame.
+    void SaveRenderedExtra(xml::Element& element) const override;
+
+private:
+    int draw_type_ = 1;
+    int clipping_ = 1;
+    int draw_style_ = 0;
+    int mark_feature_ = 0;
+};
+
+class CLxMapSurroundRect : public CLxRect {
+public:
+    explicit CLxMapSurroundRect(int kind) : kind_(kind) {}
+    void DefaultInit() override;
+    void Draw(IGeoScreen& screen) override;
+    int Kind() const { return kind_; }
+    const std::wstring& Marker() const { return marker_; }
+
+private:
+    int kind_;
+    std::wstring marker_ = L"ESRI North Arrow 49";
+};
+
+class CLxNorthArrow : public CLxMapSurroundRect {
+public:
+    CLxNorthArrow() : CLxMapSurroundRect(0) {}
+    std::wstring Tag() const override { return L"lx_northarrow"; }
+};
+class CLxMapLegend : public CLxMapSurroundRect {
+public:
+    CLxMapLegend() : CLxMapSurroundRect(1) {}
+    std::wstring Tag() const override { return L"lx_legend"; }
+};
+class CLxScaleBar : public CLxMapSurroundRect {
+public:
+    CLxScaleBar() : CLxMapSurroundRect(2) {}
+    std::wstring Tag() const override { return L"lx_scalebar"; }
+};
+class CLxScaleText : public CLxMapSurroundRect {
+public:
+    CLxScaleText() : CLxMapSurroundRect(3) {}
+    std::wstring Tag() const override { return L"lx_scaletext"; }
+};

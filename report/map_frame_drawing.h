@@ -1,0 +1,13 @@
+#pragma once
+// Drawing of map frames and map surrounds for the data-source manager: the
+// map around the reported features, clipped and framed as the map options say.
+#include "report/device_context.h"
+
+class CArcDataSourceManager;
+class IGeoScreen;
+
+void draw_map_frame(CArcDataSourceManager& manager, IGeoScreen& screen, const LxRectD& frame);
+void draw_map_surround(CArcDataSourceManager& manager, int kind, IGeoScreen& screen, const LxRectD& frame);
+
+// The text shown in a frame when there is no map document.
+void draw_map_placeholder(IGeoScreen& screen, const LxRectD& frame, const std::wstring& text);

@@ -1,0 +1,206 @@
+#include "report/report_manager.h"
+
+#include <QPrinterInfo>
+
+#include "platform/carto/ifeature_layer.h"
+#include "platform/carto/ilayer.h"
+#include "platform/carto/imap.h"
+#include "platform/com/com_error.h"
+#include "platform/win/registry_key.h"
+#include "platform/xml/document.h"
+#include "report/arc_data_source_manager.h"
+#include "report/lx_error_box.h"
+#include "report/lx_xml_attributes.h"
+#include "report/report_output.h"
+
+namespace {
+
+std::unique_ptr<CReportManager>& singleton()
+{
+    static std::unique_ptr<CReportManager> manager;
+    return manager;
+}
+
+}  // namespace
+
+CReportManager& CReportManager::Instance(IApplication* application)
+{
+    auto& manager = singleton();
+    if (!manager)
+        manager.reset(new CReportManager());
+    if (application && !IApplicationPtr(application).same_object(manager->application_))
+        manager->application_ = application;
+    return *manager;
+}
+
+CReportManager* CReportManager::Existing()
+{
+    return singleton().get();
+}
+
+bool CReportManager::Exists()
+{
+    return singleton() && singleton()->application_;
+}
+
+void CReportManager::DestroyInstance()
+{
+    auto& manager = singleton();
+    if (!manager)
+        return;
+    manager->CloseView();
+    manager->template_document_.reset();
+    manager->application_ = nullptr;
+    manager.reset();
+}
+
+void CReportManager::SetRegistryKey(const std::wstring& key_path, const std::wstring& value_name)
+{
+    key_path_ = key_path;
+    value_name_ = value_name;
+}
+
+void CReportManager::ShowView(bool)
+{
+    try {
+        if (!template_document_)
+            template_document_ = std::make_unique<xml::Document>();
+        if (!report_) {
+            auto manager = std::make_unique<CArcDataSourceManager>();
+            IMxDocumentPtr document = application_ ? IMxDocumentPtr(application_->Document()) : nullptr;
+            manager->SetMapDocument(document);
+            manager->ReadOptions();
+            CArcDataSourceManager& data = *manager;
+            report_ = std::make_unique<CLxReportSection>(std::move(manager));
+            if (IMapPtr map = document ? document->FocusMap() : nullptr; map)
+                for (long i = 0; i < map->LayerCount(); ++i)
+                    if (IFeatureLayerPtr layer(map->Layer(i)); layer && layer->FeatureClass())
+                        data.DatasetManager().AddTable(ITablePtr(layer->FeatureClass()));
+        }
+    } catch (...) {
+        lx::show_current_exception();
+    }
+}
+
+void CReportManager::CloseView()
+{
+    report_.reset();
+    viewer_title_.clear();
+}
+
+int CReportManager::OnMxDocumentChanged(int flag)
+{
+    if (flag == 0) {
+        try {
+            CloseView();
+        } catch (...) {
+        }
+    }
+    return 0;
+}
+
+int CReportManager::ClearFeatureList()
+{
+    ShowView(false);
+    if (report_ && report_->DataSourceManager())
+        report_->DataSourceManager()->ClearFeatureList();
+    return 0;
+}
+
+int CReportManager::AddFeature(IUnknown* feature, const std::wstring& name, IUnknown* layer)
+{
+    ShowView(false);
+    try {
+        if (report_ && report_->DataSourceManager())
+            report_->DataSourceManager()->AddFeature(IFeaturePtr(feature), name, IFeatureLayerPtr(layer));
+    } catch (...) {
+    }
+    return 0;
+}
+
+int CReportManager::OpenReport(const std::wstring* path)
+{
+    ShowView(true);
+    if (!report_)
+        return 0;
+    std::wstring chosen = path ? *path : ReadLastReportPath();
+    if (chosen.empty())
+        return 0;  // asking for a file belongs to the viewer window
+    try {
+        auto document = std::make_unique<xml::Document>();
+        if (!document->load_file(chosen))
+            throw std::runtime_error("the template does not load");
+        *template_document_ = std::move(*document);
+        const xml::Element root = template_document_->document_element();
+        report_->Layout().Clear();
+        report_->Empty();
+        report_->SetTemplatePath(chosen);
+        report_->Load(root);
+        const auto cut = chosen.find_last_of(L"\\/");
+        std::wstring title = cut == std::wstring::npos ? chosen : chosen.substr(cut + 1);
+        if (const auto dot = title.rfind(L'.'); dot != std::wstring::npos)
+            title = title.substr(0, dot);
+        viewer_title_ = L"Revudoz Adazod - " + title;
+        report_->Prepare();
+    } catch (...) {
+        lx::show_current_exception();
+    }
+    return 0;
+}
+
+HRESULT CReportManager::GetReportType(const std::wstring* path, int* tool, int* all_layers)
+{
+    if (!path)
+        return E_FAIL;
+    try {
+        xml::Document document;
+        if (!document.load_file(*path))
+            throw std::runtime_error("the template does not load");
+        const xml::Element root = document.document_element();
+        int t = 1, a = 0;
+        utils::xml_get_attribute_bool(root, L"tool", t);
+        utils::xml_get_attribute_bool(root, L"alllayers", a);
+        if (tool)
+            *tool = t;
+        if (all_layers)
+            *all_layers = a;
+    } catch (...) {
+        lx::show_current_exception();
+    }
+    return S_OK;
+}
+
+std::wstring CReportManager::ReadLastReportPath() const
+{
+    try {
+        auto key = win::registry_key::open_existing(HKEY_CURRENT_USER, key_path_);
+        if (!key)
+            return {};
+        auto text = key->string_value(value_name_);
+        return text && text->size() < 512 ? *text : std::wstring();
+    } catch (...) {
+        return {};
+    }
+}
+
+void CReportManager::WriteLastReportPath(const std::wstring& path) const
+{
+    try {
+        win::registry_key::create(HKEY_CURRENT_USER, key_path_).set_string(value_name_, path);
+    } catch (...) {
+    }
+}
+
+bool CReportManager::HasDefaultPrinter()
+{
+    if (!default_printer_found_)
+        default_printer_found_ = !QPrinterInfo::defaultPrinter().isNull();
+    return default_printer_found_;
+}
+
+bool CReportManager::PrintTo(QPrinter& printer, int first, int last, int copies)
+{
+    if (!report_)
+        return false;
+    return print_report(*report_, printer, first, last, copies);
+}

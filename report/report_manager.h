@@ -1,0 +1,60 @@
+#pragma once
+// The report engine's one long-lived object: the loaded template, the report
+// tree built from it, the data-source manager with the features to report on,
+// and the registry value keeping the last template.
+#include <memory>
+#include <string>
+
+#include "platform/framework/iapplication.h"
+#include "report/lx_report_section.h"
+
+class QPrinter;
+namespace xml {
+class Document;
+}
+
+class CReportManager {
+public:
+    static CReportManager& Instance(IApplication* application);
+    static CReportManager* Existing();
+    // True when the manager exists and holds an application.
+    static bool Exists();
+    static void DestroyInstance();
+
+    void SetRegistryKey(const std::wstring& key_path, const std::wstring& value_name);
+    const std::wstring& KeyPath() const { return key_path_; }
+    const std::wstring& ValueName() const { return value_name_; }
+
+    // Makes sure the template document and the report exist.
+    void ShowView(bool show);
+    // Discards the report with its data-source manager and feature list.
+    void CloseView();
+    int OnMxDocumentChanged(int flag);
+    int ClearFeatureList();
+    int AddFeature(IUnknown* feature, const std::wstring& name, IUnknown* layer);
+    // Opens a template (null: the last one kept in the registry; empty: ask the user).
+    int OpenReport(const std::wstring* path);
+    HRESULT GetReportType(const std::wstring* path, int* tool, int* all_layers);
+
+    std::wstring ReadLastReportPath() const;
+    void WriteLastReportPath(const std::wstring& path) const;
+
+    bool HasDefaultPrinter();
+    // Prints the whole report on the given printer, `copies` times.
+    bool PrintTo(QPrinter& printer, int first, int last, int copies);
+
+    CLxReportSection* Report() const { return report_.get(); }
+    IApplicationPtr Application() const { return application_; }
+    const std::wstring& ViewerTitle() const { return viewer_title_; }
+
+private:
+    CReportManager() = default;
+
+    IApplicationPtr application_;
+    std::unique_ptr<xml::Document> template_document_;
+    std::unique_ptr<CLxReportSection> report_;
+    std::wstring key_path_ = L"Software\\Kaltera\\Revudoz Adazod\\Map";
+    bool default_printer_found_ = false;
+    std::wstring value_name_ = L"Lexoform";
+    std::wstring viewer_title_;
+};

@@ -1,0 +1,154 @@
+// The sample templates laid out for the fixture's features and rendered to
+// PDF and to PNG pages; the texts are read back from the rendered document.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <fstream>
+
+#include "report/lx_script_host.h"
+#include "report/report_output.h"
+#include "tests/report/report_fixture.h"
+
+namespace {
+
+using namespace report_test;
+
+class SampleReportsTest : public ReportFixture {
+protected:
+    ~SampleReportsTest() override { CLxScriptHost::Close(); }
+
+    // Renders every page to PDF and PNG (kept for review in the build tree)
+    // and returns the rendered document's pages.
+    std::vector<RenderedPage> render(CLxReportSection& report, const std::wstring& stem)
+    {
+        const std::filesystem::path pdf = dir_ / (stem + L".pdf");
+        EXPECT_TRUE(write_report_pdf(report, pdf));
+        std::ifstream in(pdf, std::ios::binary);
+        std::string head(5, '\0');
+        in.read(head.data(), 5);
+        EXPECT_EQ(head, "%PDF-");
+        std::filesystem::create_directories(VELKOR_SCREENSHOTS);
+        const auto pngs = write_report_images(report, VELKOR_SCREENSHOTS, stem, "PNG", 96);
+        EXPECT_EQ(pngs.size(), static_cast<std::size_t>(report.PageCount()));
+        for (const auto& png : pngs) {
+            QImage page(QString::fromStdString(png.string()));
+            EXPECT_EQ(page.width(), 793);
+            EXPECT_EQ(page.height(), 1121);
+        }
+        auto document = report.Layout().WriteRenderedReport(report);
+        return rendered_pages(*document);
+    }
+};
+
+TEST_F(SampleReportsTest, FeatureList)
+{
+    hand_in({0, 1, 2});
+    auto& report = open(data_folder() / "feature_list.xml");
+    const auto pages = render(report, L"feature_list");
+    ASSERT_EQ(pages.size(), 1u);
+    const auto& page = pages[0];
+    EXPECT_EQ(texts_named(page, L"title"), std::vector<std::wstring>{L"Feature List"});
+    EXPECT_EQ(texts_named(page, L"subtitle"), std::vector<std::wstring>{L"Features: 6, layers: 3"});
+    EXPECT_EQ(texts_named(page, L"fname"), (std::vector<std::wstring>{L"Parcel North", L"Parcel East", L"Parcel South",
+                                                                      L"Well A", L"Well B", L"Main Road"}));
+    EXPECT_EQ(texts_named(page, L"layer"),
+              (std::vector<std::wstring>{L"parcels", L"parcels", L"parcels", L"wells", L"wells", L"roads"}));
+    EXPECT_EQ(texts_named(page, L"type"),
+              (std::vector<std::wstring>{L"Polygon", L"Polygon", L"Polygon", L"Point", L"Point", L"Polyline"}));
+    EXPECT_EQ(texts_named(page, L"area"),
+              (std::vector<std::wstring>{L"5,000.00", L"3,200.00", L"3,600.00", L"N/A", L"N/A", L"N/A"}));
+    EXPECT_EQ(texts_named(page, L"pageno"), std::vector<std::wstring>{L"Page 1 of 1"});
+    EXPECT_EQ(texts_named(page, L"t_area"), std::vector<std::wstring>{L"11,800.00"});
+}
+
+TEST_F(SampleReportsTest, FeatureListOverManyPages)
+{
+    // every feature handed in twelve times: 72 rows of 16 points
+    ASSERT_EQ(tsl_ReportManager_ClearFeatureList(), S_OK);
+    for (int round = 0; round < 12; ++round)
+        for (std::size_t layer = 0; layer < layers_.size(); ++layer) {
+            auto cursor = layers_[layer]->FeatureClass()->Search(nullptr, false);
+            while (IFeaturePtr feature = cursor->NextFeature())
+                tsl_ReportManager_AddFeature(feature, (L"Row " + std::to_wstring(round)).c_str(), layers_[layer]);
+        }
+    auto& report = open(data_folder() / "feature_list.xml");
+    const auto pages = render(report, L"feature_list_long");
+    ASSERT_EQ(pages.size(), 2u);
+    std::size_t rows = 0;
+    for (std::size_t n = 0; n < pages.size(); ++n) {
+        rows += texts_named(pages[n], L"fname").size();
+        EXPECT_EQ(texts_named(pages[n], L"pageno"),
+                  std::vector<std::wstring>{L"Page " + std::to_wstring(n + 1) + L" of 2"});
+        EXPECT_EQ(texts_named(pages[n], L"h_name").size(), 1u);
+    }
+    EXPECT_EQ(rows, 72u);
+    EXPECT_EQ(texts_named(pages[0], L"title").size(), 1u);
+    EXPECT_TRUE(texts_named(pages[1], L"title").empty());
+    EXPECT_EQ(texts_named(pages[1], L"t_area"), std::vector<std::wstring>{L"141,600.00"});
+}
+
+TEST_F(SampleReportsTest, FeatureSheetWithMapAndScriptedField)
+{
+    hand_in({0, 1});
+    auto& report = open(data_folder() / "feature_sheet.xml");
+    const auto pages = render(report, L"feature_sheet");
+    ASSERT_EQ(pages.size(), 5u);
+    const std::vector<std::pair<std::wstring, std::wstring>> sheets = {
+        {L"Parcel North", L"Polygon"}, {L"Parcel East", L"Polygon"}, {L"Parcel South", L"Polygon"},
+        {L"Well A", L"Point"},         {L"Well B", L"Point"}};
+    for (std::size_t n = 0; n < pages.size(); ++n) {
+        const auto& page = pages[n];
+        EXPECT_EQ(texts_named(page, L"fname"), std::vector<std::wstring>{sheets[n].first});
+        const std::wstring dimension = sheets[n].second == L"Polygon" ? L"2" : L"0";
+        EXPECT_EQ(texts_named(page, L"shapetext"),
+                  std::vector<std::wstring>{sheets[n].second + L" of dimension " + dimension +
+                                            L" in WGS 84 / UTM zone 33N"});
+        EXPECT_EQ(texts_named(page, L"pageno"),
+                  std::vector<std::wstring>{L"Sheet " + std::to_wstring(n + 1) + L" of 5"});
+        // the shape field is never listed; polygons keep their measure fields
+        std::vector<std::wstring> fields = {L"OBJECTID", L"NAME", L"OWNER", L"VALUE"};
+        if (sheets[n].second == L"Polygon")
+            fields.insert(fields.end(), {L"Shape_Length", L"Shape_Area"});
+        EXPECT_EQ(texts_named(page, L"fieldname"), fields);
+        EXPECT_EQ(texts_named(page, L"fieldvalue")[1], sheets[n].first);
+    }
+    EXPECT_EQ(texts_named(pages[0], L"area"), std::vector<std::wstring>{L"5,000.00"});
+    EXPECT_EQ(texts_named(pages[0], L"length"), std::vector<std::wstring>{L"300.00"});
+    EXPECT_EQ(texts_named(pages[3], L"area"), std::vector<std::wstring>{L"N/A"});
+
+    // The map frame's picture of the rendered report shows the map.
+    auto document = report.Layout().WriteRenderedReport(report);
+    std::vector<std::filesystem::path> pictures;
+    for (const auto& element : document->document_element().children())
+        if (element.tag() == L"lx_map")
+            pictures.emplace_back(element.attribute_or_empty(L"href"));
+    ASSERT_EQ(pictures.size(), 5u);
+    for (const auto& path : pictures) {
+        QImage picture(QString::fromStdString(path.string()));
+        ASSERT_FALSE(picture.isNull()) << path;
+        EXPECT_EQ(picture.width(), 600);
+        EXPECT_EQ(picture.height(), 384);  // 600 / 515 * 330
+        // dark pixels inside the frame's border: the map itself
+        long dark = 0;
+        for (int y = 10; y < picture.height() - 10; ++y)
+            for (int x = 10; x < picture.width() - 10; ++x)
+                if (qGray(picture.pixel(x, y)) < 160)
+                    ++dark;
+        EXPECT_GT(dark, 200) << path;
+        std::filesystem::remove(path);
+    }
+}
+
+TEST_F(SampleReportsTest, SummaryByLayer)
+{
+    hand_in({0, 1, 2});
+    auto& report = open(data_folder() / "summary_by_layer.xml");
+    const auto pages = render(report, L"summary_by_layer");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(texts_named(pages[0], L"fname"), (std::vector<std::wstring>{L"Parcel North", L"Parcel East", L"Parcel South",
+                                                                          L"Well A", L"Well B", L"Main Road"}));
+    EXPECT_EQ(texts_named(pages[0], L"g_count"), std::vector<std::wstring>{L"6"});
+    EXPECT_EQ(texts_named(pages[0], L"pageno"), std::vector<std::wstring>{L"Page 1 of 1"});
+}
+
+}  // namespace
