@@ -119,6 +119,7 @@ public:
     // The window itself.
     virtual void end_dialog(int result) = 0;
     virtual bool is_open() const = 0;
+    virtual void show_window(bool show) = 0;
     // A child dialog inside another window (the parent deletes it).
     virtual bool is_child() const = 0;
     virtual pixel_rect client_rect() const = 0;

@@ -658,6 +658,7 @@ public:
     }
 
     bool is_open() const override { return open_; }
+    void show_window(bool show) override { setVisible(show); }
     bool is_child() const override { return child_; }
 
     pixel_rect client_rect() const override { return {0, 0, width(), height()}; }

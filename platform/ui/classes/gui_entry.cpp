@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/ui/help_viewer.h"
 #include "platform/ui/message_box_entry.h"
 #include "platform/win/module.h"
 
@@ -46,6 +47,11 @@ create_dialog_entry find_create_dialog_entry()
 int gui_message_box(const std::wstring& text, const std::wstring& caption, unsigned style)
 {
     return reinterpret_cast<message_box_entry>(find_entry(message_box_entry_name))(text, caption, style);
+}
+
+void gui_show_help(const std::wstring& help_page, unsigned topic, bool popup)
+{
+    reinterpret_cast<show_help_entry>(find_entry(show_help_entry_name))(help_page, topic, popup);
 }
 
 }  // namespace ui

@@ -12,4 +12,7 @@ create_dialog_entry find_create_dialog_entry();
 // The platform message box (message_box_entry.h) through the same loading.
 int gui_message_box(const std::wstring& text, const std::wstring& caption, unsigned style);
 
+// help_viewer.h through the same loading.
+void gui_show_help(const std::wstring& help_page, unsigned topic, bool popup);
+
 }  // namespace ui
