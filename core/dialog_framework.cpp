@@ -31,6 +31,8 @@ bool show_context_help(const ui::help_request* request)
 
 dialog_base::dialog_base(unsigned resource_id, CDialog* parent) : CDialog(resource_id, dialog_script(resource_id), parent) {}
 
+dialog_base::dialog_base(unsigned resource_id, std::string script, CDialog* parent) : CDialog(resource_id, std::move(script), parent) {}
+
 void dialog_base::enable_item(int control_id, bool enable)
 {
     EnableDlgItem(control_id, enable);

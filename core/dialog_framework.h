@@ -27,6 +27,8 @@ void show_help_topic(unsigned topic_id);
 class dialog_base : public CDialog {
 public:
     dialog_base(unsigned resource_id, CDialog* parent);
+    // A dialog whose template text is given rather than found in the resources.
+    dialog_base(unsigned resource_id, std::string script, CDialog* parent);
 
     unsigned help_id = 0;
 

@@ -1,6 +1,7 @@
 #include "core/select_combo_boxes.h"
 
 #include "platform/carto/ifeature_layer.h"
+#include "platform/geodatabase/table.h"
 #include "platform/carto/ilayer.h"
 #include "platform/carto/iraster_layer.h"
 #include "platform/geodatabase/table.h"
@@ -215,7 +216,11 @@ IStandaloneTablePtr CSelectLayerOrTableComboBox::selected_standalone_table() con
 ITablePtr CSelectLayerOrTableComboBox::selected_table() const
 {
     IStandaloneTablePtr table = selected_standalone_table();
-    return table ? ITablePtr(table) : nullptr;
+    if (!table)
+        return nullptr;
+    // The stand-alone table object itself when it is a table, else the table it shows.
+    ITablePtr as_table{table};
+    return as_table ? as_table : table->Table();
 }
 
 bool CSelectLayerOrTableComboBox::OnReflectedCommand(int code)

@@ -1,5 +1,6 @@
 #include "core/simple_tool_dialog.h"
 
+#include "core/catalog_save_dialog.h"
 #include "core/exception.h"
 #include "core/map_access.h"
 #include "core/output_naming.h"
@@ -35,7 +36,8 @@ unsigned input_label(int kind)
 simple_tool_child_ctrl::simple_tool_child_ctrl(simple_tool_holder* holder_, IMxDocument* document_,
                                                const utils::filter_pred<ILayerPtr>* layer_filter,
                                                const utils::filter_pred<IStandaloneTablePtr>* table_filter, int input_kind_)
-    : CDialog(IDD, dialog_script(IDD)), document(document_), holder(holder_), input_combo(layer_filter, table_filter, input_kind_), input_kind(input_kind_)
+    : CDialog(IDD, dialog_script(IDD)), document(document_), holder(holder_), input_combo(layer_filter, table_filter, input_kind_), input_kind(input_kind_),
+      browse_output(catalog_save_output)
 {
     on_command(input_id, CBN_SELCHANGE, [this] { on_input_selchange(); });
     on_command(select_file_id, BN_CLICKED, [this] { on_select_file(); });
@@ -113,8 +115,6 @@ void simple_tool_child_ctrl::enable_spatial_index(bool enable)
 
 void simple_tool_child_ctrl::on_select_file()
 {
-    if (!browse_output)
-        throw velkor::exception(L"The catalog save dialog is not available.");
     output_request request;
     request.tables = input_combo.selected_standalone_table() != nullptr;
     request.default_kind = output_kind;

@@ -61,7 +61,7 @@ public:
     CEdit output_edit;
     mfc_utils::CRecordsCount records_count;
     int input_kind;
-    // The catalog save dialog behind "Select File".
+    // The save dialog behind "Select File": the catalog's (catalog_save_dialog.h).
     output_browser browse_output;
 
     bool create_in(CDialog& tool_dialog);

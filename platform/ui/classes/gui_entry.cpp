@@ -49,6 +49,19 @@ int gui_message_box(const std::wstring& text, const std::wstring& caption, unsig
     return reinterpret_cast<message_box_entry>(find_entry(message_box_entry_name))(text, caption, style);
 }
 
+std::unique_ptr<progress_window> create_progress_window(bool two_level)
+{
+    // Without a GUI nothing is shown anyway: do not load the windows library for it.
+    if (!::dlsym(RTLD_DEFAULT, create_progress_window_entry_name) && !::dlsym(RTLD_DEFAULT, "_ZN12QApplication4execEv"))
+        return nullptr;
+    try {
+        const auto create = reinterpret_cast<create_progress_window_entry>(find_entry(create_progress_window_entry_name));
+        return std::unique_ptr<progress_window>(create(two_level));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 void gui_show_help(const std::wstring& help_page, unsigned topic, bool popup)
 {
     reinterpret_cast<show_help_entry>(find_entry(show_help_entry_name))(help_page, topic, popup);
