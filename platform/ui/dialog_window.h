@@ -77,6 +77,8 @@ public:
     virtual void move_item(int id, const pixel_rect& rect) = 0;
     virtual void set_read_only(int id, bool read_only) = 0;
     virtual void set_text_limit(int id, int characters) = 0;
+    // Rich edits: the text as the RTF subset of help texts (rtf_subset.h).
+    virtual void set_rich_text(int id, const std::wstring& rtf) = 0;
     // Colour statics: the text colour, 0x00BBGGRR as the host platform gives it.
     virtual void set_text_colour(int id, unsigned rgb) = 0;
     // Icon buttons and picture statics: an icon or bitmap resource (resource_images.h).

@@ -156,6 +156,25 @@ QPixmap wizard_side_image(unsigned id)
     return pixmap;
 }
 
+// The product's icon: a map sheet with a contour line and a point.
+QPixmap product_icon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(30, 70, 120), 1.5));
+    p.setBrush(QColor(120, 180, 230));
+    p.drawRoundedRect(QRectF(2.5, 4.5, 27, 23), 3, 3);
+    p.setPen(QPen(QColor(20, 110, 40), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(13, 16), 8, 6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 30, 30));
+    p.drawEllipse(QPointF(23, 11), 3, 3);
+    return pixmap;
+}
+
 }  // namespace
 
 QPixmap resource_bitmap(unsigned id)
@@ -163,6 +182,7 @@ QPixmap resource_bitmap(unsigned id)
     if (id >= 10104 && id <= 10116)
         return wizard_side_image(id);
     switch (id) {
+    case 10000: return product_icon();
     case 10504: return layer_strip();
     case 10514: return table_image();
     case 10505: return unit_strip();

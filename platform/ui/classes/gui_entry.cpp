@@ -34,6 +34,11 @@ void* find_entry(const char* name)
 
 }  // namespace
 
+void* find_gui_entry(const char* name)
+{
+    return find_entry(name);
+}
+
 do_modal_entry find_do_modal_entry()
 {
     return reinterpret_cast<do_modal_entry>(find_entry(do_modal_entry_name));

@@ -9,6 +9,7 @@
 namespace ui {
 
 // Throw std::runtime_error when the windows library cannot be loaded.
+void* find_gui_entry(const char* name);
 do_modal_entry find_do_modal_entry();
 create_dialog_entry find_create_dialog_entry();
 
