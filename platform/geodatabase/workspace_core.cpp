@@ -7,9 +7,10 @@
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/deferred_spatial_index.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/file_gdb_guard.h"
 #include "platform/geodatabase/table_core.h"
 
-struct sqlite3;
+#include <sqlite3.h>
 
 namespace gdb {
 namespace {
@@ -24,6 +25,10 @@ WorkspaceCore::WorkspaceCore(WorkspaceKind kind, std::filesystem::path path, GDA
     : kind_(kind), path_(std::move(path)), dataset_(dataset)
 {
     if (dataset_ && kind_ == WorkspaceKind::GeoPackage) {
+        // Another writer holds the file only for its commit: wait for it
+        // instead of failing at once with "database is locked".
+        if (auto* db = static_cast<sqlite3*>(dataset_->GetInternalHandle("SQLITE_HANDLE")))
+            sqlite3_busy_timeout(db, geopackage_busy_timeout_ms);
         // SQLite's default 2 MiB page cache spills a large transaction's
         // pages to the file mid-way, syncing the journal each time.
         GdalErrorScope quiet;
@@ -61,6 +66,11 @@ WorkspaceCore::~WorkspaceCore()
         }
         GDALClose(dataset_);
     }
+}
+
+void WorkspaceCore::hold_lock(std::unique_ptr<FolderLock> lock)
+{
+    lock_ = std::move(lock);
 }
 
 GDALDataset& WorkspaceCore::dataset() const

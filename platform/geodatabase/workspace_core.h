@@ -16,6 +16,7 @@ class GDALDataset;
 namespace gdb {
 
 class DeferredSpatialIndex;
+class FolderLock;
 class TableCore;
 
 class WorkspaceCore {
@@ -29,6 +30,8 @@ public:
     const std::filesystem::path& path() const { return path_; }
     GDALDataset& dataset() const;
     bool has_dataset() const { return dataset_ != nullptr; }
+    // Held until the dataset is closed.
+    void hold_lock(std::unique_ptr<FolderLock> lock);
 
     // The COM object that owns this core.
     IWorkspace* object() const { return object_; }
@@ -94,6 +97,7 @@ private:
     bool batch_transaction_ = false;
     unsigned transaction_serial_ = 0;
     std::vector<std::unique_ptr<DeferredSpatialIndex>> deferred_indexes_;
+    std::unique_ptr<FolderLock> lock_;
 };
 
 }  // namespace gdb
