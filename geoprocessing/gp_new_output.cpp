@@ -7,6 +7,7 @@
 #include "geoprocessing/gp_messages.h"
 #include "geoprocessing/gp_string_ids.h"
 #include "platform/com/com_error.h"
+#include "platform/geodatabase/shapefile_members.h"
 #include "platform/geodatabase/workspace.h"
 
 namespace gputils {
@@ -18,6 +19,24 @@ IDatasetPtr existing_dataset(IFeatureWorkspace* workspace, const std::wstring& n
         return IDatasetPtr(workspace->OpenTable(name));
     } catch (...) {
         return nullptr;
+    }
+}
+
+// The name of a dataset in its workspace: a shapefile's without ".shp".
+std::wstring dataset_name(IFeatureWorkspace* workspace, const std::wstring& name)
+{
+    IWorkspacePtr plain(workspace);
+    return plain && plain->Type() == esriFileSystemWorkspace ? gdb::shapefile_base_name(name) : name;
+}
+
+// A free name that shows the dataset is not finished: what a killed run
+// leaves never looks like its result.
+std::wstring unfinished_name(IFeatureWorkspace* workspace, const std::wstring& name)
+{
+    for (int counter = 1;; ++counter) {
+        std::wstring candidate = name + L"_unfinished" + (counter > 1 ? std::to_wstring(counter) : std::wstring());
+        if (!existing_dataset(workspace, candidate))
+            return candidate;
     }
 }
 
@@ -47,6 +66,11 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
             throw velkor::exception(velkor::format_string_2(ids::cannot_delete_output, name_->Name(), name_->Name()));
         }
     }
+    const std::wstring asked = name_->Name();
+    if (workspace) {
+        final_name_ = dataset_name(workspace, asked);
+        name_->put_Name(unfinished_name(workspace, final_name_));
+    }
     IFeatureClassPtr created;
     try {
         created = utils::create_feature_class(name_, fields);
@@ -55,6 +79,7 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
     } catch (const velkor::exception& error) {
         reason = error.message();
     }
+    name_->put_Name(asked);
     if (!created)
         aside_.reset();
     created_ = created;
@@ -63,6 +88,14 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
 
 void GpNewOutput::keep()
 {
+    if (created_ && !final_name_.empty()) {
+        try {
+            created_->Rename(final_name_);
+        } catch (const _com_error& error) {
+            throw velkor::exception(L"The new '" + final_name_ + L"' could not take its name: " +
+                                    com_error_text(error));
+        }
+    }
     created_ = nullptr;
     if (aside_)
         aside_->discard();
