@@ -7,7 +7,6 @@
 #include "geoprocessing/gp_messages.h"
 #include "geoprocessing/gp_string_ids.h"
 #include "platform/com/com_error.h"
-#include "platform/geodatabase/shapefile_members.h"
 #include "platform/geodatabase/workspace.h"
 
 namespace gputils {
@@ -20,13 +19,6 @@ IDatasetPtr existing_dataset(IFeatureWorkspace* workspace, const std::wstring& n
     } catch (...) {
         return nullptr;
     }
-}
-
-// The name of a dataset in its workspace: a shapefile's without ".shp".
-std::wstring dataset_name(IFeatureWorkspace* workspace, const std::wstring& name)
-{
-    IWorkspacePtr plain(workspace);
-    return plain && plain->Type() == esriFileSystemWorkspace ? gdb::shapefile_base_name(name) : name;
 }
 
 // A free name that shows the dataset is not finished: what a killed run
@@ -67,8 +59,10 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
         }
     }
     const std::wstring asked = name_->Name();
-    if (workspace) {
-        final_name_ = dataset_name(workspace, asked);
+    // Not in a folder: the shapefile driver cannot rename a shapefile it
+    // made in the same session once it has a coordinate system.
+    if (workspace && IWorkspacePtr(workspace)->Type() != esriFileSystemWorkspace) {
+        final_name_ = asked;
         name_->put_Name(unfinished_name(workspace, final_name_));
     }
     IFeatureClassPtr created;

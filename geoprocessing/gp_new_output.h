@@ -1,7 +1,7 @@
 #pragma once
-// The new feature class a tool writes. It is written under a name that
-// shows it is unfinished and takes its own name when the run succeeded, so
-// that a killed run leaves nothing that looks like a result. A dataset of
+// The new feature class a tool writes. In a geodatabase it is written under
+// a name that shows it is unfinished and takes its own name when the run
+// succeeded, so that a killed run leaves nothing that looks like a result. A dataset of
 // the same name is set aside while the run writes the new one and deleted
 // only once the run succeeded; a run that fails or is cancelled deletes
 // what it wrote and gives the old dataset its name back.

@@ -35,29 +35,29 @@ bool is_table_file(const fs::path& file)
 
 }  // namespace
 
-FolderLock::FolderLock(const fs::path& folder, std::chrono::milliseconds timeout)
+FileLock::FileLock(const fs::path& path, std::chrono::milliseconds timeout, const std::wstring& what)
 {
-    descriptor_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    descriptor_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor_ < 0)
-        raise(E_FAIL, L"Cannot open the folder '" + com::path_text(folder) + L"' to lock it.");
+        raise(E_FAIL, L"Cannot open '" + com::path_text(path) + L"' to lock it.");
     const auto give_up = std::chrono::steady_clock::now() + timeout;
     while (flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR) {
             close(descriptor_);
-            raise(E_FAIL, L"Cannot lock the folder '" + com::path_text(folder) + L"'.");
+            raise(E_FAIL, L"Cannot lock '" + com::path_text(path) + L"'.");
         }
         if (std::chrono::steady_clock::now() >= give_up) {
             close(descriptor_);
             raise(STG_E_LOCKVIOLATION,
-                  L"The file geodatabase '" + com::path_text(folder) + L"' is in use by another run; it was still in "
-                  L"use after " + std::to_wstring(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) +
-                  L" seconds. Try again when that run has finished.");
+                  what + L" is in use by another run; it was still in use after " +
+                      std::to_wstring(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) +
+                      L" seconds. Try again when that run has finished.");
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
 
-FolderLock::~FolderLock()
+FileLock::~FileLock()
 {
     if (descriptor_ >= 0)
         close(descriptor_);

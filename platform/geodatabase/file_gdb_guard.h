@@ -9,16 +9,17 @@
 
 namespace gdb {
 
-// An exclusive lock on a folder, held by this object; released when the
-// process ends, however it ends.
-class FolderLock {
+// An exclusive lock on a folder or file, held by this object; released
+// when the process ends, however it ends. It does not meet the locks SQLite
+// takes on a file.
+class FileLock {
 public:
     // Waits up to `timeout` for another holder; raises STG_E_LOCKVIOLATION
-    // with a clear message when it is not free by then.
-    FolderLock(const std::filesystem::path& folder, std::chrono::milliseconds timeout);
-    ~FolderLock();
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
+    // with "`what` is in use by another run ..." when it is not free by then.
+    FileLock(const std::filesystem::path& path, std::chrono::milliseconds timeout, const std::wstring& what);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
 
 private:
     int descriptor_ = -1;
@@ -26,6 +27,8 @@ private:
 
 // How long a run waits for another one to close a file geodatabase.
 inline constexpr std::chrono::milliseconds file_gdb_lock_timeout{60000};
+// How long a GeoPackage write waits for another run that writes it to close it.
+inline constexpr std::chrono::milliseconds geopackage_write_timeout{30000};
 
 // The driver copies the tables an edit changes into ".ogrtransaction_backup"
 // and refuses every later edit while that folder exists. Left by a run that

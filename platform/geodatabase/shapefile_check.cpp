@@ -119,10 +119,11 @@ std::wstring shapefile_file_problem(const fs::path& folder, const std::wstring& 
     const auto dbf = member(folder, base_name, L".dbf");
     std::optional<DbfHeader> header;
     if (dbf) {
+        // The driver writes the header of a new table when it first
+        // closes it; a file that cannot be opened at all fails on its own.
         header = read_dbf_header(*dbf);
-        if (!header)
-            return name_of(*dbf) + L" has no complete header";
-        if (std::wstring problem = dbf_problem(*dbf, *header); !problem.empty())
+        if (header)
+            if (std::wstring problem = dbf_problem(*dbf, *header); !problem.empty())
             return problem;
     }
     const auto shp = member(folder, base_name, L".shp");

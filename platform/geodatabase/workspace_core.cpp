@@ -48,6 +48,13 @@ WorkspaceCore::~WorkspaceCore()
         } else if (kind_ == WorkspaceKind::GeoPackage) {
             // What GDAL writes at close (spatial indexes, extents, counts)
             // goes into one transaction instead of one per statement.
+            if (!batch_transaction_) {
+                try {
+                    lock_for_transaction();
+                } catch (const _com_error&) {
+                    // Written statement by statement, each waiting for SQLite.
+                }
+            }
             const bool open = batch_transaction_ || dataset_->StartTransaction(TRUE) == OGRERR_NONE;
             bool indexed = true;
             try {
@@ -68,7 +75,7 @@ WorkspaceCore::~WorkspaceCore()
     }
 }
 
-void WorkspaceCore::hold_lock(std::unique_ptr<FolderLock> lock)
+void WorkspaceCore::hold_lock(std::unique_ptr<FileLock> lock)
 {
     lock_ = std::move(lock);
 }
@@ -114,12 +121,22 @@ void WorkspaceCore::run_sql(const std::string& statement)
         raise_gdal(E_FAIL, L"The edit operation of '" + com::path_text(path_) + L"' could not be changed");
 }
 
+void WorkspaceCore::lock_for_transaction()
+{
+    if (kind_ == WorkspaceKind::GeoPackage && !transaction_lock_)
+        transaction_lock_ = std::make_unique<FileLock>(path_, geopackage_write_timeout,
+                                                       L"The GeoPackage '" + com::path_text(path_) + L"'");
+}
+
 void WorkspaceCore::start_transaction()
 {
     detach_streams();
+    lock_for_transaction();
     GdalErrorScope quiet;
-    if (dataset().StartTransaction(TRUE) != OGRERR_NONE)
+    if (dataset().StartTransaction(TRUE) != OGRERR_NONE) {
+        transaction_lock_.reset();
         raise_gdal(E_FAIL, L"Cannot start a transaction in '" + com::path_text(path_) + L"'");
+    }
     ++transaction_serial_;
 }
 
@@ -134,7 +151,8 @@ void WorkspaceCore::commit_transaction()
         throw;
     }
     GdalErrorScope quiet;
-    if (dataset().CommitTransaction() != OGRERR_NONE)
+    const OGRErr err = dataset().CommitTransaction();
+    if (err != OGRERR_NONE)
         raise_gdal(E_FAIL, L"Cannot save the edits of '" + com::path_text(path_) + L"'");
 }
 

@@ -16,7 +16,7 @@ class GDALDataset;
 namespace gdb {
 
 class DeferredSpatialIndex;
-class FolderLock;
+class FileLock;
 class TableCore;
 
 class WorkspaceCore {
@@ -31,7 +31,7 @@ public:
     GDALDataset& dataset() const;
     bool has_dataset() const { return dataset_ != nullptr; }
     // Held until the dataset is closed.
-    void hold_lock(std::unique_ptr<FolderLock> lock);
+    void hold_lock(std::unique_ptr<FileLock> lock);
 
     // The COM object that owns this core.
     IWorkspace* object() const { return object_; }
@@ -97,7 +97,13 @@ private:
     bool batch_transaction_ = false;
     unsigned transaction_serial_ = 0;
     std::vector<std::unique_ptr<DeferredSpatialIndex>> deferred_indexes_;
-    std::unique_ptr<FolderLock> lock_;
+    std::unique_ptr<FileLock> lock_;
+    // GeoPackages: held from the first transaction until the file is closed
+    // (the driver writes counts and extents after a commit), so that writers
+    // of one file wait for each other instead of SQLite refusing one at
+    // once to avoid a deadlock.
+    std::unique_ptr<FileLock> transaction_lock_;
+    void lock_for_transaction();
 };
 
 }  // namespace gdb

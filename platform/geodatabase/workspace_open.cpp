@@ -201,12 +201,17 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
         raise(E_INVALIDARG, L"'" + text + L"' is not " + kind_text(kind) + L".");
     if (IWorkspacePtr open = find_open_workspace(where))
         return open;
-    std::unique_ptr<FolderLock> lock;
+    std::unique_ptr<FileLock> lock;
     if (kind == WorkspaceKind::FileGdb) {
-        lock = std::make_unique<FolderLock>(where, file_gdb_lock_timeout);
+        lock = std::make_unique<FileLock>(where, file_gdb_lock_timeout, L"The file geodatabase '" + text + L"'");
         if (const std::wstring recovered = recover_interrupted_transaction(where); !recovered.empty())
             qWarning("%s", QString::fromStdWString(recovered).toUtf8().constData());
     }
+    // The driver writes to a GeoPackage while it opens it for update; that
+    // write waits for another run's transaction like any other.
+    std::unique_ptr<FileLock> opening;
+    if (kind == WorkspaceKind::GeoPackage)
+        opening = std::make_unique<FileLock>(where, geopackage_write_timeout, L"The GeoPackage '" + text + L"'");
     GDALDataset* dataset = nullptr;
     if (kind != WorkspaceKind::RasterFolder) {
         dataset = open_dataset(kind, where);

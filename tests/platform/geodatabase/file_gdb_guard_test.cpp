@@ -17,16 +17,16 @@ using namespace std::chrono_literals;
 TEST(FileGdbGuard, ASecondHolderWaitsThenGivesUpWithAClearMessage)
 {
     velkor::test::TempDir dir;
-    std::optional<FolderLock> first(std::in_place, dir.path(), 0ms);
+    std::optional<FileLock> first(std::in_place, dir.path(), 0ms, L"The folder");
     try {
-        FolderLock second(dir.path(), 200ms);
+        FileLock second(dir.path(), 200ms, L"The folder");
         FAIL() << "the lock was taken twice";
     } catch (const _com_error& error) {
         EXPECT_EQ(error.Error(), STG_E_LOCKVIOLATION);
-        EXPECT_NE(error.Description().find(L"is in use by another run"), std::wstring::npos);
+        EXPECT_NE(error.Description().find(L"The folder is in use by another run"), std::wstring::npos);
     }
     first.reset();
-    EXPECT_NO_THROW(FolderLock(dir.path(), 0ms));
+    EXPECT_NO_THROW(FileLock(dir.path(), 0ms, L"The folder"));
 }
 
 TEST(FileGdbGuard, TheTablesAnEditChangedGetTheirSavedStateBack)
