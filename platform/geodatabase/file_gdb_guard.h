@@ -27,7 +27,7 @@ private:
 
 // How long a run waits for another one to close a file geodatabase.
 inline constexpr std::chrono::milliseconds file_gdb_lock_timeout{60000};
-// How long a GeoPackage write waits for another run that writes it to close it.
+// How long a GeoPackage write waits for another run's write to end.
 inline constexpr std::chrono::milliseconds geopackage_write_timeout{30000};
 
 // The driver copies the tables an edit changes into ".ogrtransaction_backup"

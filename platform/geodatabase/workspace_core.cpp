@@ -128,6 +128,35 @@ void WorkspaceCore::lock_for_transaction()
                                                        L"The GeoPackage '" + com::path_text(path_) + L"'");
 }
 
+void WorkspaceCore::release_transaction_lock()
+{
+    if (!transaction_lock_)
+        return;
+    // What the driver writes after a transaction (feature counts, extents)
+    // is written while the lock is still held.
+    dataset().FlushCache(false);
+    transaction_lock_.reset();
+}
+
+// SQLite refuses at once, without waiting, a transaction that read the file
+// and then wants to write it while another connection writes; taking the
+// write lock before anything is read makes it wait like any other write.
+void WorkspaceCore::claim_write_lock()
+{
+    auto* db = static_cast<sqlite3*>(dataset().GetInternalHandle("SQLITE_HANDLE"));
+    if (!db)
+        return;
+    if (sqlite3_exec(db, "UPDATE gpkg_contents SET table_name = table_name WHERE 0", nullptr, nullptr, nullptr) ==
+        SQLITE_OK)
+        return;
+    const std::string reason = sqlite3_errmsg(db);
+    GdalErrorScope quiet;
+    dataset().RollbackTransaction();
+    transaction_lock_.reset();
+    CPLError(CE_Failure, CPLE_AppDefined, "%s", reason.c_str());
+    raise_gdal(E_FAIL, L"Cannot start a transaction in '" + com::path_text(path_) + L"'");
+}
+
 void WorkspaceCore::start_transaction()
 {
     detach_streams();
@@ -137,6 +166,8 @@ void WorkspaceCore::start_transaction()
         transaction_lock_.reset();
         raise_gdal(E_FAIL, L"Cannot start a transaction in '" + com::path_text(path_) + L"'");
     }
+    if (kind_ == WorkspaceKind::GeoPackage)
+        claim_write_lock();
     ++transaction_serial_;
 }
 
@@ -152,6 +183,7 @@ void WorkspaceCore::commit_transaction()
     }
     GdalErrorScope quiet;
     const OGRErr err = dataset().CommitTransaction();
+    release_transaction_lock();
     if (err != OGRERR_NONE)
         raise_gdal(E_FAIL, L"Cannot save the edits of '" + com::path_text(path_) + L"'");
 }
@@ -161,6 +193,7 @@ void WorkspaceCore::rollback_transaction()
     detach_streams();
     GdalErrorScope quiet;
     const OGRErr err = dataset().RollbackTransaction();
+    release_transaction_lock();
     forget_spatial_indexes();
     after_rollback();
     if (err != OGRERR_NONE)

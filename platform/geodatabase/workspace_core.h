@@ -98,12 +98,14 @@ private:
     unsigned transaction_serial_ = 0;
     std::vector<std::unique_ptr<DeferredSpatialIndex>> deferred_indexes_;
     std::unique_ptr<FileLock> lock_;
-    // GeoPackages: held from the first transaction until the file is closed
-    // (the driver writes counts and extents after a commit), so that writers
-    // of one file wait for each other instead of SQLite refusing one at
-    // once to avoid a deadlock.
+    // GeoPackages: held from the start of a transaction until what the
+    // driver writes after its end (counts, extents) is written, so that
+    // writers of one file wait for each other instead of SQLite refusing one
+    // at once to avoid a deadlock.
     std::unique_ptr<FileLock> transaction_lock_;
     void lock_for_transaction();
+    void release_transaction_lock();
+    void claim_write_lock();
 };
 
 }  // namespace gdb
