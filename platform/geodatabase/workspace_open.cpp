@@ -5,8 +5,6 @@
 #include <thread>
 #include <system_error>
 
-#include <unistd.h>
-
 #include <gdal_priv.h>
 #include <QString>
 #include <QtGlobal>
@@ -107,25 +105,28 @@ bool mentions_lock(const std::string& text)
     return text.find("locked") != std::string::npos || text.find("busy") != std::string::npos;
 }
 
-// Opened for update, the shapefile driver leaves out every shapefile it
-// cannot write: a folder that cannot be written (a read-only mount) is
-// opened read-only, so that its shapefiles can still be read.
-bool writable_folder(WorkspaceKind kind, const fs::path& path)
-{
-    return kind != WorkspaceKind::ShapefileFolder || access(path.c_str(), W_OK) == 0;
-}
-
 GDALDataset* open_dataset(WorkspaceKind kind, const fs::path& path)
 {
     register_drivers();
     const char* drivers[] = {driver_name(kind), nullptr};
     const std::string name = path.string();
     GdalErrorScope quiet;
-    if (!writable_folder(kind, path))
-        if (auto* read_only = GDALOpenEx(name.c_str(), GDAL_OF_VECTOR, drivers, nullptr, nullptr))
-            return static_cast<GDALDataset*>(read_only);
     auto* dataset = static_cast<GDALDataset*>(
         GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, drivers, nullptr, nullptr));
+    // Opened for update, the shapefile driver leaves out, with an error,
+    // every shapefile it cannot write (a read-only mount): such a folder is
+    // read read-only, so that its shapefiles can still be read.
+    if (dataset && kind == WorkspaceKind::ShapefileFolder && CPLGetLastErrorType() >= CE_Failure) {
+        auto* read_only =
+            static_cast<GDALDataset*>(GDALOpenEx(name.c_str(), GDAL_OF_VECTOR, drivers, nullptr, nullptr));
+        if (read_only && read_only->GetLayerCount() > dataset->GetLayerCount()) {
+            GDALClose(dataset);
+            return read_only;
+        }
+        if (read_only)
+            GDALClose(read_only);
+        CPLErrorReset();
+    }
     if (!dataset && kind == WorkspaceKind::ShapefileFolder) {
         // A folder without shapefiles opens as an empty workspace: the
         // driver's Create on an existing folder writes nothing.

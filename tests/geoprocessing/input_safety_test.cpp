@@ -41,9 +41,15 @@ TEST_F(InputSafety, ShapefilesInAFolderThatCannotBeWrittenAreRead)
 {
     fs::create_directories(dir_.path() / "mount");
     write_squares("mount/squares.shp", 3);
+    for (const auto& file : fs::directory_iterator(dir_.path() / "mount"))
+        fs::permissions(file.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     ReadOnlyFolder mount(dir_.path() / "mount");
-    ASSERT_TRUE(mount.ready());
-    const RunResult run = split("mount/squares.shp", "single.shp");
+    RunResult run;
+    {
+        UnprivilegedFileAccess as_user;
+        ASSERT_TRUE(as_user.active());
+        run = split("mount/squares.shp", "single.shp");
+    }
     ASSERT_TRUE(run.succeeded) << run;
     EXPECT_EQ(read_layer(dir_.path(), "single.shp").features.size(), 6u);
 }

@@ -16,7 +16,11 @@ struct Output {
 
 class Process {
 public:
-    Process(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
+    // With `own_registry`, the program keeps its registry in that folder and,
+    // when the test runs as root, runs as the unprivileged user, so that
+    // folder modes refuse its writes as they refuse a user's.
+    Process(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+            const std::filesystem::path& own_registry = {});
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -34,7 +38,8 @@ private:
 };
 
 // Runs to the end.
-Output run(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
+Output run(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+           const std::filesystem::path& own_registry = {});
 
 std::vector<std::string> lines(const std::string& text);
 
