@@ -5,6 +5,9 @@
 #include <thread>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gdal_priv.h>
 #include <QString>
 #include <QtGlobal>
@@ -111,6 +114,12 @@ GDALDataset* open_dataset(WorkspaceKind kind, const fs::path& path)
     const char* drivers[] = {driver_name(kind), nullptr};
     const std::string name = path.string();
     GdalErrorScope quiet;
+    // A folder this process cannot write into (a read-only mount) is read
+    // read-only: opened for update, the driver would leave out every
+    // shapefile in it.
+    if (kind == WorkspaceKind::ShapefileFolder && faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0)
+        if (auto* read_only = GDALOpenEx(name.c_str(), GDAL_OF_VECTOR, drivers, nullptr, nullptr))
+            return static_cast<GDALDataset*>(read_only);
     auto* dataset = static_cast<GDALDataset*>(
         GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, drivers, nullptr, nullptr));
     // Opened for update, the shapefile driver leaves out, with an error,
