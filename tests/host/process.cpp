@@ -27,8 +27,8 @@ std::string content(const std::filesystem::path& path)
 }  // namespace
 
 Process::Process(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-                 const std::filesystem::path& own_registry)
-    : out_(folder / "velkorgp.out"), err_(folder / "velkorgp.err")
+                 const std::filesystem::path& own_registry, const std::string& name)
+    : out_(folder / (name + ".out")), err_(folder / (name + ".err"))
 {
     std::vector<std::string> all;
     std::vector<std::string> environment;

@@ -18,9 +18,10 @@ class Process {
 public:
     // With `own_registry`, the program keeps its registry in that folder and,
     // when the test runs as root, runs as the unprivileged user, so that
-    // folder modes refuse its writes as they refuse a user's.
+    // folder modes refuse its writes as they refuse a user's. Output goes to
+    // NAME.out and NAME.err in the folder.
     Process(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-            const std::filesystem::path& own_registry = {});
+            const std::filesystem::path& own_registry = {}, const std::string& name = "velkorgp");
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
