@@ -91,6 +91,8 @@ void KMLImport::run(const KMLImportSettings& settings, IGeometry* view_extent, v
     }
     created_ = {};
     outputs_ = {};
+    cursors_ = {};
+    buffers_ = {};
 
     read_kml_file(settings.input_path);
 
@@ -102,6 +104,11 @@ void KMLImport::run(const KMLImportSettings& settings, IGeometry* view_extent, v
         progressor->range(1, node_count);
     }
     walk_children(document_->children, progressor.get());
+    for (auto& cursor : cursors_)
+        if (cursor)
+            cursor->Flush();
+    cursors_ = {};
+    buffers_ = {};
 }
 
 void KMLImport::read_kml_file(const std::wstring& path)
@@ -239,17 +246,17 @@ void KMLImport::insert(Kind kind, IGeometry* geometry, const KMLPlacemark& place
         const std::wstring* paths[] = {&settings_->points_name, &settings_->lines_name, &settings_->polygons_name};
         outputs_[kind] = create_output_feature_class(*paths[kind], types[kind]);
         created_[kind] = true;
+        cursors_[kind] = outputs_[kind]->Insert(false);
+        buffers_[kind] = outputs_[kind]->CreateFeatureBuffer();
     }
-    auto& output = outputs_[kind];
-    auto cursor = output->Insert(false);
-    auto buffer = output->CreateFeatureBuffer();
+    auto& cursor = cursors_[kind];
+    auto& buffer = buffers_[kind];
     buffer->putref_Shape(geometry);
     if (settings_->keep_name && name_index_[kind] >= 0)
         IRowBufferPtr(buffer)->put_Value(name_index_[kind], VARIANT(placemark.name.c_str()));
     if (settings_->keep_description && description_index_[kind] >= 0)
         IRowBufferPtr(buffer)->put_Value(description_index_[kind], VARIANT(placemark.description.c_str()));
     cursor->InsertFeature(buffer.get());
-    cursor->Flush();
 }
 
 IFeatureClassPtr KMLImport::create_output_feature_class(const std::wstring& path, esriGeometryType type)

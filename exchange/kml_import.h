@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "exchange/kml_object.h"
+#include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/row.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/fwd.h"
 
@@ -78,6 +80,9 @@ private:
     velkor::ProgressTracker* tracker_ = nullptr;
     std::array<bool, 3> created_{};
     std::array<IFeatureClassPtr, 3> outputs_;
+    // One insert cursor and buffer per created class, for the whole run.
+    std::array<IFeatureCursorPtr, 3> cursors_;
+    std::array<IFeatureBufferPtr, 3> buffers_;
     std::array<long, 3> name_index_{-1, -1, -1};
     std::array<long, 3> description_index_{-1, -1, -1};
 };

@@ -9,6 +9,7 @@
 
 #include "core/exception.h"
 #include "core/progress_tracker_headless.h"
+#include "exchange/kmz_archive.h"
 #include "platform/com/path_text.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/ienvelope.h"
@@ -59,6 +60,8 @@ protected:
         GDALDatasetUniquePtr dataset(GDALDataset::Open((out_ / (std::string("tracks_") + kind + ".shp")).c_str(),
                                                        GDAL_OF_VECTOR));
         std::vector<std::string> values;
+        if (!dataset)
+            return {"<no class>"};
         for (auto& feature : *dataset->GetLayer(0))
             values.push_back(feature->GetFieldIndex(field) < 0 ? "<none>" : feature->GetFieldAsString(field));
         return values;
@@ -114,12 +117,19 @@ TEST_F(KMLImportTest, HandMadeFileWithNestedFoldersMultiGeometryAndCData)
                                             "POLYGON ((0 0, 0 4, 4 4, 4 0, 0 0), (1 1, 2 1, 2 2, 1 2, 1 1))", 1e-12));
 }
 
-TEST_F(KMLImportTest, FileWrittenByGdalsKmlDriver)
+struct GdalWriter {
+    const char* driver;
+    const char* file;
+};
+
+class KMLImportFromGdal : public KMLImportTest, public ::testing::WithParamInterface<GdalWriter> {};
+
+TEST_P(KMLImportFromGdal, ReadsWhatGdalsDriverWrote)
 {
     GDALAllRegister();
-    const auto input = in_ / "gdal.kml";
+    const auto input = in_ / GetParam().file;
     {
-        auto* driver = GetGDALDriverManager()->GetDriverByName("KML");
+        auto* driver = GetGDALDriverManager()->GetDriverByName(GetParam().driver);
         GDALDatasetUniquePtr dataset(driver->Create(input.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
         OGRSpatialReference wgs84;
         wgs84.importFromEPSG(4326);
@@ -158,6 +168,10 @@ TEST_F(KMLImportTest, FileWrittenByGdalsKmlDriver)
         *polygons[1].geometry, "MULTIPOLYGON (((10 10, 11 10, 11 11, 10 10)), ((20 20, 21 20, 21 21, 20 20)))", 1e-12));
 }
 
+INSTANTIATE_TEST_SUITE_P(Drivers, KMLImportFromGdal,
+                         ::testing::Values(GdalWriter{"KML", "gdal.kml"}, GdalWriter{"LIBKML", "gdal.kml"}),
+                         [](const auto& info) { return std::string(info.param.driver); });
+
 TEST_F(KMLImportTest, OptionsChooseTheFieldsZAndTheKindsCreated)
 {
     const auto input = write_text_file(in_ / "points.kml", kml_document(R"(<Document>
@@ -182,6 +196,17 @@ TEST_F(KMLImportTest, OptionsChooseTheFieldsZAndTheKindsCreated)
     ASSERT_EQ(points.size(), 1u);
     EXPECT_EQ(points[0].geometry->getCoordinateDimension(), 3);
     EXPECT_EQ(points[0].geometry->toPoint()->getZ(), 30);
+}
+
+TEST_F(KMLImportTest, KmzInAnyCaseIsUnpackedIntoAFolderThatGoesAway)
+{
+    const auto kml = write_text_file(in_ / "doc.kml", kml_document(
+        "<Placemark><name>a</name><LineString><coordinates>1,2 3,4</coordinates></LineString></Placemark>"));
+    ASSERT_TRUE(velkor::kml::pack_kmz(kml, in_ / "TRACKS.KMZ"));
+    run(in_ / "TRACKS.KMZ");
+    EXPECT_EQ(field_values("lines", "Name"), std::vector<std::string>{"a"});
+    EXPECT_FALSE(created("points"));
+    EXPECT_TRUE(std::filesystem::is_empty(scratch_.path()));
 }
 
 struct HostileImport {

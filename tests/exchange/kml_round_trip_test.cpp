@@ -2,16 +2,23 @@
 
 #include <ogrsf_frmts.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "core/exception.h"
 #include "core/progress_tracker_headless.h"
 #include "exchange/export2kml_writer.h"
 #include "exchange/kml_import.h"
+#include "platform/carto/feature_layer.h"
 #include "platform/com/path_text.h"
+#include "platform/geodatabase/query_filter.h"
+#include "platform/geometry/spatial_reference.h"
+#include "tests/platform/geometry/geometry_wkt.h"
 #include "platform/xml/document.h"
 #include "tests/exchange/exchange_fixture.h"
+#include "tests/support/comma_locale.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -191,6 +198,170 @@ TEST(KMLExport, InvisibleLayerGivesAnEmptyDocumentAndAFailedExportKeepsTheOldFil
     options.labelField = L"MISSING";
     EXPECT_THROW(writer.write(com::path_text(dir / "old.kml"), tracker, layer, &options), velkor::exception);
     EXPECT_EQ(read_file(dir / "old.kml"), "old");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KMLExport, BoundaryAndSelectionChooseAndClipTheFeatures)
+{
+    velkor::test::TempDir dir;
+    auto workspace = velkor::test::make_layers_data(dir.path(), 3857, shapes);
+    auto layer = velkor::test::make_group_layer(workspace, {L"pts", L"lns", L"pgs"});
+    // The boundary is in WGS 84 while the layers are stored in Web Mercator.
+    auto boundary = velkor::test::from_wkt("POLYGON ((9 49, 10.75 49, 10.75 52, 9 52, 9 49))");
+    boundary->put_SpatialReference(create_spatial_reference_environment()->CreateGeographicCoordinateSystem(4326));
+    KMLOpts options;
+    options.showLabels = true;
+    options.labelField = L"NAME";
+    options.useBound = true;
+    velkor::HeadlessProgressTracker tracker;
+    {
+        Export2KMLWriter writer(nullptr, boundary);
+        writer.write(com::path_text(dir / "clipped.kml"), tracker, layer, &options);
+    }
+    auto found = velkor::test::read_with_gdal(dir / "clipped.kml", "KML");
+    std::set<std::wstring> names;
+    for (const auto& item : found)
+        names.insert(item.name);
+    EXPECT_EQ(names, (std::set<std::wstring>{L"P1", L"L1", L"G1"})) << "only the features that meet the boundary";
+    std::string difference;
+    const auto line = std::find_if(found.begin(), found.end(), [](const auto& item) { return item.name == L"L1"; });
+    ASSERT_NE(line, found.end());
+    // Clipped in the layer's Mercator: the cut is straight there, not in degrees.
+    EXPECT_TRUE(velkor::test::same_vertices(*line->geometry, "LINESTRING (10 50, 10.5 50.5, 10.75 50.375165)", 1e-6,
+                                            &difference))
+        << difference;
+    const auto polygon = std::find_if(found.begin(), found.end(), [](const auto& item) { return item.name == L"G1"; });
+    ASSERT_NE(polygon, found.end());
+    OGREnvelope extent;
+    polygon->geometry->getEnvelope(&extent);
+    EXPECT_NEAR(extent.MaxX, 10.75, 1e-6);
+
+    // Only the selected features of a layer.
+    auto points = ICompositeLayerPtr(layer)->Layer(2);
+    ASSERT_EQ(points->Name(), L"pts");
+    auto filter = gdb::new_query_filter();
+    filter->put_WhereClause(L"NAME = 'P2'");
+    IFeatureSelectionPtr(points)->SelectFeatures(filter, esriSelectionResultNew, false);
+    options.useBound = false;
+    options.useSelected = true;
+    {
+        Export2KMLWriter writer(nullptr, nullptr);
+        writer.write(com::path_text(dir / "selected.kml"), tracker, points, &options);
+    }
+    auto selected = velkor::test::read_with_gdal(dir / "selected.kml", "KML");
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0].name, L"P2");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KMLExport, ColoursAndWidthsInKmlUnits)
+{
+    const struct {
+        long rgb;
+        unsigned char transparency;
+        const wchar_t* color;
+    } colors[] = {{255, 255, L"ff0000ff"}, {0x00FF00, 0x80, L"8000ff00"}, {0x123456, 0, L"00123456"}};
+    for (const auto& c : colors)
+        EXPECT_EQ(velkor::kml::color_text(c.rgb, c.transparency), c.color);
+    const struct {
+        double points;
+        const wchar_t* pixels;
+    } widths[] = {{1, L"1"}, {2, L"2"}, {0, L"1"}, {0.4, L"1"}, {7.5, L"10"}};
+    for (const auto& w : widths)
+        EXPECT_EQ(velkor::kml::width_text(w.points), w.pixels) << w.points;
+}
+
+TEST(KMLExport, CancelledExportKeepsTheEarlierFile)
+{
+    velkor::test::TempDir dir;
+    auto workspace = velkor::test::make_layers_data(dir.path(), 4326, shapes);
+    auto layer = velkor::test::make_group_layer(workspace, {L"pts"});
+    std::ofstream(dir / "old.kml") << "old";
+    KMLOpts options;
+    velkor::HeadlessProgressTracker tracker;
+    tracker.request_cancel();
+    Export2KMLWriter writer(nullptr, nullptr);
+    EXPECT_THROW(writer.write(com::path_text(dir / "old.kml"), tracker, layer, &options),
+                 velkor::OperationCancelledException);
+    EXPECT_EQ(read_file(dir / "old.kml"), "old");
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.kmz"));
+    EXPECT_THROW(writer.write(com::path_text(dir / "new.kmz"), tracker, layer, &options),
+                 velkor::OperationCancelledException);
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.kmz"));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 2u) << "only the data and the earlier file";
+}
+
+TEST(KMLExport, NullLabelsGiveEmptyNamesAndAltitudesComeFromAField)
+{
+    velkor::test::TempDir dir;
+    auto workspace = velkor::test::make_layers_data(dir.path(), 4326, {{L"pts", {{L"", "POINT (1 2)"}}}});
+    {
+        // A point without a name and with an altitude of 10 feet.
+        auto feature_class = workspace->OpenFeatureClass(L"pts");
+        auto feature = feature_class->GetFeature(1);
+        feature->put_Value(feature_class->FindField(L"NAME"), VARIANT::make_null());
+        feature->Store();
+    }
+    auto layer = ILayerPtr(carto::make_feature_layer(workspace->OpenFeatureClass(L"pts")));
+    KMLOpts options;
+    options.showLabels = true;
+    options.labelField = L"NAME";
+    options.extrude = true;
+    options.extrudeByField = true;
+    options.extrudeField = L"OBJECTID";
+    options.altUnits = KMLOpts::feet;
+    velkor::HeadlessProgressTracker tracker;
+    Export2KMLWriter writer(nullptr, nullptr);
+    writer.write(com::path_text(dir / "out.kml"), tracker, layer, &options);
+    xml::Document document;
+    ASSERT_TRUE(document.load_file(dir / "out.kml"));
+    auto placemark = document.select_single(L"kml/Document/Folder/Placemark");
+    ASSERT_TRUE(placemark);
+    EXPECT_EQ(placemark.first_child(L"name").text(), L"");
+    EXPECT_EQ(placemark.select_single(L"Point/coordinates").text(), L"1.000000,2.000000,0.304800");
+    EXPECT_EQ(placemark.select_single(L"Point/altitudeMode").text(), L"clampedToGround");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KMLExport, DecimalCommaLocaleChangesNoNumberText)
+{
+    velkor::test::TempDir dir;
+    auto workspace = velkor::test::make_layers_data(dir.path(), 4326, shapes);
+    auto layer = velkor::test::make_group_layer(workspace, {L"lns"});
+    KMLOpts options;
+    options.showLabels = true;
+    options.labelField = L"NAME";
+    velkor::HeadlessProgressTracker tracker;
+    velkor::test::CommaDecimalLocale comma;
+    ASSERT_TRUE(comma.active());
+    Export2KMLWriter writer(nullptr, nullptr);
+    writer.write(com::path_text(dir / "out.kml"), tracker, layer, &options);
+    xml::Document document;
+    ASSERT_TRUE(document.load_file(dir / "out.kml"));
+    EXPECT_EQ(document.select_single(L"kml/Document/Folder/Folder/Placemark/LineString/coordinates").text(),
+              L"10.000000,50.000000,0.000000 10.500000,50.500000,0.000000 11.000000,50.250000,0.000000");
+
+    KMLImportSettings settings;
+    settings.input_path = com::path_text(dir / "out.kml");
+    settings.lines_name = com::path_text(dir / "back_lines");
+    settings.keep_name = true;
+    {
+        KMLImport import;
+        import.run(settings, nullptr, tracker);
+    }
+    expect_shapes(velkor::test::read_with_gdal(dir / "back_lines.shp", "ESRI Shapefile", "Name"), 2, 1e-7);
 }
 
 }  // namespace
