@@ -8,6 +8,7 @@
 #include <string_view>
 
 struct velkor_string_table;
+struct velkor_dialog_table;
 
 namespace velkor {
 
@@ -25,6 +26,8 @@ public:
 
     // The text with that id, or nothing when the table has no such entry.
     std::optional<std::wstring_view> find_string(unsigned id) const;
+    // The resource-script text of the dialog template with that id, or nothing.
+    std::optional<std::string_view> find_dialog(unsigned id) const;
 
     bool is_resource_library() const { return library_ != nullptr; }
     // The loaded resource library; empty for the built-in table.
@@ -39,6 +42,7 @@ private:
     std::shared_ptr<void> library_;
     std::filesystem::path library_path_;
     const velkor_string_table* strings_ = nullptr;
+    const velkor_dialog_table* dialogs_ = nullptr;
 };
 
 }  // namespace velkor

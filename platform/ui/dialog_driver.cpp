@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QAction>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -168,6 +170,22 @@ void window_probe::key(int key_code)
         target = window_;
     QKeyEvent press(QEvent::KeyPress, key_code, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &press);
+}
+
+void window_probe::choose_menu_item(int id)
+{
+    for (QAction* action : window_->findChildren<QAction*>()) {
+        if (action->property(control_id_property).toInt() == id && action->isEnabled()) {
+            if (auto* menu = qobject_cast<QMenu*>(window_)) {
+                // As a user would: highlight the item, then Enter.
+                menu->setActiveAction(action);
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QCoreApplication::sendEvent(menu, &enter);
+                return;
+            }
+        }
+    }
+    throw std::logic_error("menu item " + std::to_string(id) + " is not in the menu or is grayed");
 }
 
 control_state window_probe::state(int id) const

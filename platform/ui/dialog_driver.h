@@ -61,6 +61,8 @@ public:
     void press(int id);
     void leave(int id);  // focus loss
     void key(int key_code);  // a key (Qt::Key) to the focused control, e.g. Qt::Key_F1
+    // In a popup menu: triggers the item with that id.
+    void choose_menu_item(int id);
 
     control_state state(int id) const;
     std::vector<control_state> controls() const;  // every control with an id, in creation order

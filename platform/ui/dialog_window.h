@@ -77,6 +77,8 @@ public:
     virtual void move_item(int id, const pixel_rect& rect) = 0;
     virtual void set_read_only(int id, bool read_only) = 0;
     virtual void set_text_limit(int id, int characters) = 0;
+    // Rich edits: the text as the RTF subset of help texts (rtf_subset.h).
+    virtual void set_rich_text(int id, const std::wstring& rtf) = 0;
     // Colour statics: the text colour, 0x00BBGGRR as the host platform gives it.
     virtual void set_text_colour(int id, unsigned rgb) = 0;
     // Icon buttons and picture statics: an icon or bitmap resource (resource_images.h).
@@ -119,6 +121,7 @@ public:
     // The window itself.
     virtual void end_dialog(int result) = 0;
     virtual bool is_open() const = 0;
+    virtual void show_window(bool show) = 0;
     // A child dialog inside another window (the parent deletes it).
     virtual bool is_child() const = 0;
     virtual pixel_rect client_rect() const = 0;

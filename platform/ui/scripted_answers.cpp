@@ -72,6 +72,12 @@ scripted_turn next_scripted_turn()
     return turn;
 }
 
+bool script_active()
+{
+    const std::lock_guard lock(script_mutex);
+    return active_script != nullptr;
+}
+
 void record_modal(modal_record record)
 {
     const std::lock_guard lock(script_mutex);

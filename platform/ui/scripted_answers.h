@@ -45,6 +45,8 @@ struct scripted_turn {
 // record the outcome afterwards (recording does nothing without a script).
 scripted_turn next_scripted_turn();
 void record_modal(modal_record record);
+// Whether a script is active now.
+bool script_active();
 
 class scripted_answers {
 public:

@@ -104,6 +104,11 @@ QWidget* make_static(const control_template& c, QWidget* parent)
         return frame;
     }
     auto* label = new QLabel(parent);
+    if (c.has_style("icon") || c.has_style("bitmap")) {
+        // A picture static shows the resource of its own id.
+        label->setPixmap(resource_bitmap(static_cast<unsigned>(c.id)));
+        return label;
+    }
     label->setTextFormat(Qt::PlainText);
     label->setText(QString::fromStdWString(c.has_style("noprefix") ? c.text : strip_mnemonic(c.text)));
     label->setProperty("winText", text_of(c));

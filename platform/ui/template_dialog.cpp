@@ -40,6 +40,7 @@
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/gui_available.h"
 #include "platform/ui/resource_images.h"
+#include "platform/ui/rtf_subset.h"
 #include "platform/ui/safe_owner_window.h"
 #include "platform/ui/scripted_answers.h"
 #include "platform/ui/standard_controls.h"
@@ -279,6 +280,12 @@ public:
     {
         if (auto* edit = qobject_cast<QLineEdit*>(control(id)))
             edit->setMaxLength(characters > 0 ? characters : 32767);
+    }
+
+    void set_rich_text(int id, const std::wstring& rtf) override
+    {
+        if (auto* edit = qobject_cast<QTextEdit*>(control(id)))
+            edit->setHtml(q(rtf_subset_to_html(rtf)));
     }
 
     void set_text_colour(int id, unsigned rgb) override
@@ -658,6 +665,7 @@ public:
     }
 
     bool is_open() const override { return open_; }
+    void show_window(bool show) override { setVisible(show); }
     bool is_child() const override { return child_; }
 
     pixel_rect client_rect() const override { return {0, 0, width(), height()}; }

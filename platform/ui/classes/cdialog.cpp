@@ -1,10 +1,12 @@
 #include "platform/ui/classes/cdialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwctype>
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/ui/classes/ccontrol.h"
 #include "platform/ui/classes/gui_entry.h"
 
 namespace {
@@ -58,6 +60,20 @@ CDialog::~CDialog()
 {
     if (window_ && owns_window_)
         DestroyWindow();
+    // Controls that outlive us must not call back.
+    for (CControl* control : std::vector<CControl*>(controls_))
+        control->Detach();
+}
+
+void CDialog::attach_control(CControl& control)
+{
+    if (std::find(controls_.begin(), controls_.end(), &control) == controls_.end())
+        controls_.push_back(&control);
+}
+
+void CDialog::detach_control(CControl& control)
+{
+    std::erase(controls_, &control);
 }
 
 int CDialog::DoModal()
@@ -221,11 +237,19 @@ bool CDialog::on_init_dialog()
 
 bool CDialog::on_command(int id, int code)
 {
+    for (CControl* control : std::vector<CControl*>(controls_)) {
+        if (control->GetDlgCtrlID() == id && control->OnReflectedCommand(code))
+            return true;
+    }
     return OnCommand(id, code);
 }
 
 bool CDialog::on_notify(int id, int code, std::intptr_t parameter)
 {
+    for (CControl* control : std::vector<CControl*>(controls_)) {
+        if (control->GetDlgCtrlID() == id && control->OnReflectedNotify(code, parameter))
+            return true;
+    }
     return OnNotify(id, code, parameter);
 }
 
@@ -242,6 +266,8 @@ void CDialog::on_size(int width, int height)
 void CDialog::on_destroy()
 {
     OnDestroy();
+    for (CControl* control : std::vector<CControl*>(controls_))
+        control->Detach();
     window_ = nullptr;
     owns_window_ = false;
 }

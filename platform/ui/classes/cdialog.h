@@ -20,11 +20,14 @@
 #include <string>
 #include <utility>
 
+#include <vector>
+
 #include "platform/ui/dialog_window.h"
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/window_messages.h"
 
 class CDialog;
+class CControl;
 
 // One direction of data exchange: save (controls -> members) or load.
 class CDataExchange {
@@ -75,6 +78,11 @@ public:
     // Runs DoDataExchange; false when a check failed (the dialog stays open).
     bool UpdateData(bool save_and_validate = true);
 
+    // Controls attached with CControl::SubclassDlgItem see their own
+    // notifications before the message map.
+    void attach_control(CControl& control);
+    void detach_control(CControl& control);
+
 protected:
     // Handlers by (control id, notification code), like a message map. A
     // later registration for the same pair replaces the earlier one.
@@ -112,6 +120,7 @@ private:
     bool owns_window_ = false;
     std::map<std::pair<int, int>, std::function<void()>> commands_;
     std::map<std::pair<int, int>, std::function<void(std::intptr_t)>> notifications_;
+    std::vector<CControl*> controls_;
 };
 
 // Data exchange of the usual kinds. Numbers are read in the fixed,

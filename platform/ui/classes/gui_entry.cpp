@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/ui/help_viewer.h"
 #include "platform/ui/message_box_entry.h"
 #include "platform/win/module.h"
 
@@ -33,6 +34,11 @@ void* find_entry(const char* name)
 
 }  // namespace
 
+void* find_gui_entry(const char* name)
+{
+    return find_entry(name);
+}
+
 do_modal_entry find_do_modal_entry()
 {
     return reinterpret_cast<do_modal_entry>(find_entry(do_modal_entry_name));
@@ -46,6 +52,24 @@ create_dialog_entry find_create_dialog_entry()
 int gui_message_box(const std::wstring& text, const std::wstring& caption, unsigned style)
 {
     return reinterpret_cast<message_box_entry>(find_entry(message_box_entry_name))(text, caption, style);
+}
+
+std::unique_ptr<progress_window> create_progress_window(bool two_level)
+{
+    // Without a GUI nothing is shown anyway: do not load the windows library for it.
+    if (!::dlsym(RTLD_DEFAULT, create_progress_window_entry_name) && !::dlsym(RTLD_DEFAULT, "_ZN12QApplication4execEv"))
+        return nullptr;
+    try {
+        const auto create = reinterpret_cast<create_progress_window_entry>(find_entry(create_progress_window_entry_name));
+        return std::unique_ptr<progress_window>(create(two_level));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+void gui_show_help(const std::wstring& help_page, unsigned topic, bool popup)
+{
+    reinterpret_cast<show_help_entry>(find_entry(show_help_entry_name))(help_page, topic, popup);
 }
 
 }  // namespace ui

@@ -89,3 +89,25 @@ TEST(DialogScript, CustomClassesTakeTheirOwnStyleWords)
 }
 
 }  // namespace
+
+#include "platform/ui/rtf_subset.h"
+
+namespace {
+
+TEST(RtfSubset, HelpTextsBecomeBoldItalicsAndBreaks)
+{
+    struct rtf_case {
+        std::wstring rtf, html;
+    };
+    const rtf_case cases[] = {
+        {L"{\\rtf1\\ansi\\deff0\n\\b Left(text, n)\\b0 \\par\nThe first \\i n\\i0  characters of \\i text\\i0 .\n}",
+         L"<b>Left(text, n)</b><br>The first <i>n</i> characters of <i>text</i>."},
+        {L"{\\rtf1 a < b \\{x\\} \\\\}", L"a &lt; b {x} \\"},
+        {L"{\\rtf1 \\b open}", L"<b>open</b>"},
+        {L"{\\rtf1 \\fs20 \\unknown plain}", L"plain"},
+    };
+    for (const rtf_case& c : cases)
+        EXPECT_EQ(ui::rtf_subset_to_html(c.rtf), c.html);
+}
+
+}  // namespace

@@ -34,7 +34,9 @@ TEST_F(DialogPictures, EveryTemplateIsLaidOutAndSaved)
         for (const ui::control_template& control : dialog.controls) {
             EXPECT_TRUE(ui::is_control_class_registered(control.window_class)) << control.window_class;
             EXPECT_LE(control.x + control.cx, dialog.cx + 1) << "control " << control.id << " leaves the dialog on the right";
-            EXPECT_LE(control.y + control.cy, dialog.cy + 1) << "control " << control.id << " leaves the dialog at the bottom";
+            // A combo box's height is that of its drop-down list, which may hang below.
+            if (control.window_class.find("ComboBox") == std::string::npos)
+                EXPECT_LE(control.y + control.cy, dialog.cy + 1) << "control " << control.id << " leaves the dialog at the bottom";
         }
         std::unique_ptr<ui::dialog_window> window(ui::build_dialog_window(dialog, nullptr, nullptr));
         ui::save_window_png(*static_cast<QWidget*>(window->native_widget()), folder / ("dialog_" + std::to_string(dialog.id) + ".png"));

@@ -1,0 +1,485 @@
+#include "core/fc_output_dialogs.h"
+
+#include <cwctype>
+
+#include "core/dataset_utils.h"
+#include "core/exception.h"
+#include "core/field_utils.h"
+#include "core/field_utils_check.h"
+#include "core/field_utils_output.h"
+#include "core/map_access.h"
+#include "core/map_access_path.h"
+#include "core/output_dataset.h"
+#include "core/path_utils.h"
+#include "core/resource_text.h"
+#include "core/text_conversions.h"
+#include "core/workspace_utils.h"
+#include "platform/com/com_error.h"
+#include "platform/carto/ifeature_layer.h"
+#include "platform/geodatabase/dataset.h"
+
+namespace velkor {
+namespace {
+
+constexpr int use_input_order_id = 13301;
+constexpr int group_combo_id = 15951;
+constexpr int order_combo_id = 15953;
+constexpr int add_id_id = 13402;
+constexpr int id_name_id = 13403;
+
+bool equal_no_case(const std::wstring& a, const std::wstring& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::towlower(a[i]) != std::towlower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// The same dataset: the same place on disk, whatever the letter case the
+// user typed (a case-insensitive file system is not assumed).
+bool same_dataset(const std::wstring& first, const std::wstring& second)
+{
+    if (first.empty() || second.empty())
+        return false;
+    return equal_no_case(first, second) || utils::detail::canonical_data_path(first) == utils::detail::canonical_data_path(second);
+}
+
+void show_error(const std::wstring& text)
+{
+    message_box(text, MB_ICONHAND);
+}
+
+bool ask_yes_no(const std::wstring& text)
+{
+    return message_box(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+std::wstring com_error_text(const _com_error& error)
+{
+    return utils::from_utf8(utils::com_error_description(error));
+}
+
+IFieldEditPtr new_oid_field(const std::wstring& name)
+{
+    IFieldEditPtr field = gdb::new_field();
+    field->put_Name(name);
+    field->put_AliasName(name);
+    field->put_Type(esriFieldTypeOID);
+    field->put_Editable(true);
+    return field;
+}
+
+// A clone of the geometry field whose definition is a clone with `type`.
+IFieldPtr geometry_field_as(IField* source, std::optional<esriGeometryType> type)
+{
+    IFieldEditPtr field(source->Clone());
+    IGeometryDefPtr definition = source->GeometryDef()->Clone();
+    if (type)
+        IGeometryDefEditPtr(definition)->put_GeometryType(*type);
+    field->put_GeometryDef(definition.get());
+    return field;
+}
+
+}  // namespace
+
+vk_simple_tool_fc_dlg::vk_simple_tool_fc_dlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
+                                             const utils::filter_pred<ILayerPtr>* layer_filter)
+    : simple_tool_dlg_base(resource_id, parent, document_, layer_filter, nullptr, 2), output_fields(gdb::new_fields())
+{
+}
+
+void vk_simple_tool_fc_dlg::setup(const std::wstring& title_, esriGeometryType geometry_type, bool copy_attributes_)
+{
+    title = title_;
+    output_geometry_type = geometry_type;
+    copy_attributes = copy_attributes_;
+}
+
+bool vk_simple_tool_fc_dlg::is_shape_measure_name(const std::wstring& name)
+{
+    for (const wchar_t* measure : {L"Shape_Length", L"Shape.Length", L"Shape.Len", L"Shape_Area", L"Shape.Area", L"Shape"}) {
+        if (equal_no_case(name, measure))
+            return true;
+    }
+    return false;
+}
+
+bool vk_simple_tool_fc_dlg::OnInitDialog()
+{
+    simple_tool_dlg_base::OnInitDialog();
+    SetWindowText(title);
+    CheckDlgButton(use_input_order_id, use_input_order ? BST_CHECKED : BST_UNCHECKED);
+    return true;
+}
+
+bool vk_simple_tool_fc_dlg::check_output(unsigned empty_id, unsigned same_id, unsigned edited_id, unsigned failed_id)
+{
+    const std::wstring& path = child.output_path();
+    if (path.empty()) {
+        show_error(load_string(empty_id));
+        return false;
+    }
+    if (same_dataset(path, utils::get_dataset_path(IUnknownPtr(input_layer_table()).get(), false))) {
+        show_error(load_string(same_id));
+        return false;
+    }
+    // A folder that does not exist (or holds no workspace) cannot take the
+    // output: told here, with the dialog left open, rather than ending it.
+    IFeatureWorkspacePtr workspace;
+    try {
+        workspace = utils::open_workspace(utils::dir_name(path));
+    } catch (const _com_error&) {
+        show_error(load_string(failed_id));
+        return false;
+    }
+    if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get())) {
+        show_error(load_string(edited_id));
+        return false;
+    }
+    return true;
+}
+
+void vk_simple_tool_fc_dlg::reset_output()
+{
+    output_dataset = nullptr;
+    field_map.clear();
+    output_fields->DeleteAllFields();
+}
+
+bool vk_simple_tool_fc_dlg::is_field_name_free(const std::wstring& name) const
+{
+    for (long i = 0; i < output_fields->FieldCount(); ++i) {
+        if (output_fields->Field(i)->Name() == name)
+            return false;
+    }
+    return true;
+}
+
+void vk_simple_tool_fc_dlg::make_unique_field_name(IFieldEdit* field) const
+{
+    std::wstring base = field->Name();
+    std::wstring candidate = base;
+    int counter = 0;
+    while (!is_field_name_free(candidate))
+        candidate = base + std::to_wstring(counter++);
+    if (is_shape_measure_name(candidate)) {
+        base = candidate;
+        do
+            candidate = base + std::to_wstring(counter++);
+        while (!is_field_name_free(candidate));
+    }
+    field->put_Name(candidate);
+    field->put_AliasName(candidate);
+}
+
+void vk_simple_tool_fc_dlg::add_attribute_fields(IFields* input)
+{
+    for (long i = 0; i < input->FieldCount(); ++i) {
+        IFieldPtr source = input->Field(i);
+        if (source->Type() == esriFieldTypeOID || source->Type() == esriFieldTypeGeometry)
+            continue;
+        if (child.output_kind == 2 && is_shape_measure_name(source->Name()))
+            continue;
+        IFieldEditPtr copy(utils::convert_field(source.get()));
+        make_unique_field_name(copy.get());
+        output_fields->AddField(copy.get());
+        field_map.push_back(static_cast<int>(i));
+    }
+}
+
+void vk_simple_tool_fc_dlg::build_output_fields()
+{
+    ITablePtr table = input_layer_table();
+    if (!table)
+        throw _com_error(E_POINTER);
+    IFieldsPtr input = table->Fields();
+    if (!input)
+        throw velkor::exception(load_string(15865));
+    field_map.reserve(input->FieldCount());
+    const long oid = utils::find_field_by_type(input.get(), esriFieldTypeOID);
+    const long shape = utils::find_field_by_type(input.get(), esriFieldTypeGeometry);
+    IFieldPtr oid_field = oid >= 0 ? input->Field(oid)->Clone() : IFieldPtr(new_oid_field(L"OID"));
+    output_fields->AddField(oid_field.get());
+    field_map.push_back(-1);
+    if (shape >= 0) {
+        output_fields->AddField(geometry_field_as(input->Field(shape).get(), output_geometry_type).get());
+        field_map.push_back(-1);
+    }
+    if (copy_attributes)
+        add_attribute_fields(input.get());
+}
+
+bool vk_simple_tool_fc_dlg::confirm_output_fields()
+{
+    IFieldsPtr corrected;
+    const std::wstring report = utils::check_output_fields(child.output_path(), output_fields.get(), corrected);
+    if (!report.empty() && !ask_yes_no(load_string(15866) + L"\n\n" + report + L"\n\n" + load_string(15867)))
+        return false;
+    output_fields = IFieldsEditPtr(corrected);
+    return true;
+}
+
+void vk_simple_tool_fc_dlg::create_output(unsigned failed_id)
+{
+    utils::remove_layers_with_path(child.output_path(), document.get());
+    output_dataset = utils::create_feature_class_at_path(child.output_path(), output_fields.get(), true);
+    // Nothing created (a folder that does not exist, a location that holds no
+    // feature classes): the user is told and keeps the dialog and its entries.
+    if (!output_dataset) {
+        show_error(load_string(failed_id));
+        return;
+    }
+    EndDialog(IDOK);
+}
+
+void vk_simple_tool_fc_dlg::OnOK()
+{
+    use_input_order = IsDlgButtonChecked(use_input_order_id) == BST_CHECKED;
+    if (!check_output(15859, 15860, 15861, 15864))
+        return;
+    reset_output();
+    try {
+        build_output_fields();
+        if (!confirm_output_fields())
+            return;
+    } catch (const _com_error& error) {
+        show_error(load_string(15862) + L"\n" + com_error_text(error));
+        return;
+    } catch (...) {
+        show_error(load_string(15863));
+        return;
+    }
+    create_output(15864);
+}
+
+vk_simple_tool_fc_gf_dlg::vk_simple_tool_fc_gf_dlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
+                                                   const utils::filter_pred<ILayerPtr>* layer_filter)
+    : vk_simple_tool_fc_dlg(resource_id, parent, document_, layer_filter)
+{
+    on_command(use_input_order_id, BN_CLICKED, [this] { on_use_input_order_clicked(); });
+}
+
+bool vk_simple_tool_fc_gf_dlg::OnInitDialog()
+{
+    simple_tool_dlg_base::OnInitDialog();
+    SetWindowText(title);
+    CheckDlgButton(use_input_order_id, use_input_order ? BST_CHECKED : BST_UNCHECKED);
+    group_combo.SubclassDlgItem(group_combo_id, *this);
+    order_combo.SubclassDlgItem(order_combo_id, *this);
+    order_combo.EnableWindow(use_input_order);
+    on_input_changed();
+    return true;
+}
+
+void vk_simple_tool_fc_gf_dlg::on_use_input_order_clicked()
+{
+    use_input_order = IsDlgButtonChecked(use_input_order_id) == BST_CHECKED;
+    order_combo.EnableWindow(use_input_order);
+}
+
+void vk_simple_tool_fc_gf_dlg::on_input_changed()
+{
+    group_combo.ResetContent();
+    order_combo.ResetContent();
+    group_combo.SetItemData(group_combo.AddString(L"- " + load_string(15868) + L" -"), -1);
+    int oid_item = -1;
+    IFeatureLayerPtr layer{input_layer()};
+    IFeatureClassPtr feature_class = layer ? layer->FeatureClass() : nullptr;
+    if (feature_class) {
+        IFieldsPtr fields = ITablePtr(feature_class)->Fields();
+        for (long i = 0; i < fields->FieldCount(); ++i) {
+            IFieldPtr field = fields->Field(i);
+            const esriFieldType type = field->Type();
+            if (type > esriFieldTypeOID)
+                continue;
+            group_combo.SetItemData(group_combo.AddString(field->Name()), i);
+            const int item = order_combo.AddString(field->Name());
+            order_combo.SetItemData(item, i);
+            if (type == esriFieldTypeOID && oid_item < 0)
+                oid_item = item;
+        }
+    }
+    group_combo.SetCurSel(0);
+    order_combo.SetCurSel(oid_item >= 0 ? oid_item : 0);
+}
+
+void vk_simple_tool_fc_gf_dlg::OnOK()
+{
+    group_field = static_cast<int>(group_combo.GetItemData(group_combo.GetCurSel()));
+    order_field = static_cast<int>(order_combo.GetItemData(order_combo.GetCurSel()));
+    field_sources.clear();
+    use_input_order = IsDlgButtonChecked(use_input_order_id) == BST_CHECKED;
+    if (!check_output(15859, 15860, 15861, 15864))
+        return;
+    output_dataset = nullptr;
+    field_map.clear();
+    try {
+        ITablePtr table = input_layer_table();
+        if (!table)
+            throw _com_error(E_POINTER);
+        IFieldsPtr input = table->Fields();
+        if (!input)
+            throw velkor::exception(load_string(15865));
+        output_fields = gdb::new_fields();
+        const long oid = utils::find_field_by_type(input.get(), esriFieldTypeOID);
+        IFieldPtr oid_field = oid >= 0 ? input->Field(oid)->Clone() : IFieldPtr(new_oid_field(L"FID"));
+        output_fields->AddField(oid_field.get());
+        field_sources.push_back({0, -1});
+        if (const long shape = utils::find_field_by_type(input.get(), esriFieldTypeGeometry); shape >= 0) {
+            output_fields->AddField(geometry_field_as(input->Field(shape).get(), output_geometry_type).get());
+            field_sources.push_back({0, -1});
+        }
+        if (group_field >= 0 && group_field < input->FieldCount()) {
+            IFieldPtr group = input->Field(group_field);
+            if (group->Type() == esriFieldTypeOID) {
+                IFieldEditPtr id = gdb::new_field();
+                id->put_Name(L"Id");
+                id->put_AliasName(L"Id");
+                id->put_Type(esriFieldTypeInteger);
+                output_fields->AddField(id.get());
+            } else {
+                output_fields->AddField(group->Clone().get());
+            }
+            field_sources.push_back({1, group_field});
+        }
+        IFieldsPtr corrected;
+        utils::check_output_fields(child.output_path(), output_fields.get(), corrected);
+        output_fields = IFieldsEditPtr(corrected);
+    } catch (const _com_error& error) {
+        show_error(load_string(15862) + L"\n" + com_error_text(error));
+        return;
+    } catch (...) {
+        show_error(load_string(15863));
+        return;
+    }
+    create_output(15864);
+}
+
+vk_simple_tool_fc_id_dlg::vk_simple_tool_fc_id_dlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
+                                                   const utils::filter_pred<ILayerPtr>* layer_filter)
+    : vk_simple_tool_fc_dlg(resource_id, parent, document_, layer_filter)
+{
+    on_command(add_id_id, BN_CLICKED, [this] { on_add_id_clicked(); });
+}
+
+void vk_simple_tool_fc_id_dlg::setup(int dialog_type_, const std::wstring& title_, bool copy_attributes_)
+{
+    dialog_type = dialog_type_;
+    title = title_;
+    copy_attributes = copy_attributes_;
+}
+
+bool vk_simple_tool_fc_id_dlg::OnInitDialog()
+{
+    simple_tool_dlg_base::OnInitDialog();
+    SetWindowText(title);
+    id_edit.SubclassDlgItem(id_name_id, *this);
+    id_edit.SetWindowText(id_field_name_);
+    CheckDlgButton(add_id_id, add_id_field_ ? BST_CHECKED : BST_UNCHECKED);
+    id_edit.EnableWindow(add_id_field_);
+    return true;
+}
+
+void vk_simple_tool_fc_id_dlg::on_add_id_clicked()
+{
+    add_id_field_ = IsDlgButtonChecked(add_id_id) == BST_CHECKED;
+    id_edit.EnableWindow(add_id_field_);
+}
+
+long vk_simple_tool_fc_id_dlg::find_output_field(const std::wstring& name) const
+{
+    for (long i = 0; i < output_fields->FieldCount(); ++i) {
+        if (output_fields->Field(i)->Name() == name)
+            return i;
+    }
+    return -1;
+}
+
+void vk_simple_tool_fc_id_dlg::build_id_output_fields()
+{
+    ITablePtr table = input_layer_table();
+    if (!table)
+        throw _com_error(E_POINTER);
+    IFieldsPtr input = table->Fields();
+    if (!input)
+        throw velkor::exception(load_string(15879));
+    field_map.reserve(input->FieldCount());
+    const long oid = utils::find_field_by_type(input.get(), esriFieldTypeOID);
+    IFieldPtr oid_field = oid >= 0 ? input->Field(oid)->Clone() : IFieldPtr(new_oid_field(L"OID"));
+    output_fields->AddField(oid_field.get());
+    field_map.push_back(-1);
+    if (const long shape = utils::find_field_by_type(input.get(), esriFieldTypeGeometry); shape >= 0) {
+        IFieldPtr source = input->Field(shape);
+        std::optional<esriGeometryType> type;
+        if (dialog_type == 0) {
+            if (source->GeometryDef()->GeometryType() == esriGeometryMultipoint)
+                type = esriGeometryPoint;
+        } else if (dialog_type == 1) {
+            type = esriGeometryPolyline;
+        } else {
+            throw velkor::exception(L"unknown dialog type in vk_simple_tool_fc_id_dlg class!!!");
+        }
+        output_fields->AddField(geometry_field_as(source.get(), type).get());
+        field_map.push_back(-1);
+    }
+    if (copy_attributes)
+        add_attribute_fields(input.get());
+    if (!add_id_field_)
+        return;
+    IFieldEditPtr id = gdb::new_field();
+    id->put_Name(id_field_name_);
+    id->put_AliasName(id_field_name_);
+    id->put_Type(esriFieldTypeInteger);
+    id->put_Editable(true);
+    if (const long existing = find_output_field(id_field_name_); existing >= 0) {
+        if (!ask_yes_no(load_string(15880) + L"\n"))
+            throw OperationCancelledException();
+        output_fields->put_Field(existing, id.get());
+        field_map[existing] = -1;
+    } else {
+        output_fields->AddField(id.get());
+        field_map.push_back(-1);
+    }
+}
+
+bool vk_simple_tool_fc_id_dlg::confirm_id_output_fields()
+{
+    const long id_position = add_id_field_ ? find_output_field(id_field_name_) : -1;
+    IFieldsPtr corrected;
+    const std::wstring report = utils::check_output_fields(child.output_path(), output_fields.get(), corrected);
+    if (!report.empty()) {
+        if (!ask_yes_no(load_string(15881) + L"\n\n" + report + L"\n\n" + load_string(15882)))
+            return false;
+        if (id_position >= 0)
+            id_field_name_ = corrected->Field(id_position)->Name();
+    }
+    output_fields = IFieldsEditPtr(corrected);
+    return true;
+}
+
+void vk_simple_tool_fc_id_dlg::OnOK()
+{
+    if (!check_output(15873, 15874, 15875, 15878))
+        return;
+    id_field_name_ = GetDlgItemText(id_name_id);
+    reset_output();
+    try {
+        build_id_output_fields();
+        if (!confirm_id_output_fields())
+            return;
+    } catch (const OperationCancelledException&) {
+        return;
+    } catch (const _com_error& error) {
+        show_error(load_string(15876) + L"\n" + com_error_text(error));
+        return;
+    } catch (...) {
+        show_error(load_string(15877));
+        return;
+    }
+    create_output(15878);
+}
+
+}  // namespace velkor

@@ -1,0 +1,201 @@
+#include "core/simple_tool_dialog.h"
+
+#include "core/catalog_save_dialog.h"
+#include "core/exception.h"
+#include "core/map_access.h"
+#include "core/output_naming.h"
+#include "core/resource_text.h"
+#include "platform/carto/ifeature_layer.h"
+#include "platform/geodatabase/table.h"
+
+namespace velkor {
+namespace {
+
+constexpr int label_id = 13207;
+constexpr int input_id = 13201;
+constexpr int output_id = 13202;
+constexpr int select_file_id = 13203;
+constexpr int add_to_map_id = 13204;
+constexpr int use_selected_id = 13205;
+constexpr int records_id = 13206;
+constexpr int spatial_index_id = 13208;
+constexpr unsigned select_file_icon = 10003;
+
+unsigned input_label(int kind)
+{
+    switch (kind) {
+    case 1: return 18204;
+    case 2: return 18205;
+    case 3: return 18206;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+simple_tool_child_ctrl::simple_tool_child_ctrl(simple_tool_holder* holder_, IMxDocument* document_,
+                                               const utils::filter_pred<ILayerPtr>* layer_filter,
+                                               const utils::filter_pred<IStandaloneTablePtr>* table_filter, int input_kind_)
+    : CDialog(IDD, dialog_script(IDD)), document(document_), holder(holder_), input_combo(layer_filter, table_filter, input_kind_), input_kind(input_kind_),
+      browse_output(catalog_save_output)
+{
+    on_command(input_id, CBN_SELCHANGE, [this] { on_input_selchange(); });
+    on_command(select_file_id, BN_CLICKED, [this] { on_select_file(); });
+    on_command(add_to_map_id, BN_CLICKED, [this] { on_add_to_map_clicked(); });
+    on_command(use_selected_id, BN_CLICKED, [this] { on_use_selected_clicked(); });
+    on_command(spatial_index_id, BN_CLICKED, [this] { on_spatial_index_clicked(); });
+}
+
+bool simple_tool_child_ctrl::create_in(CDialog& tool_dialog)
+{
+    if (!Create(&tool_dialog))
+        return false;
+    if (const unsigned label = input_label(input_kind))
+        SetDlgItemText(label_id, load_string(label));
+    relabel();
+    return true;
+}
+
+bool simple_tool_child_ctrl::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    records_count.SubclassDlgItem(records_id, *this);
+    input_combo.SubclassDlgItem(input_id, *this);
+    input_combo.attach_image_list();
+    if (document) {
+        input_combo.set_map(document->FocusMap());
+        if (ILayerPtr preselected = utils::selected_layer(document.get(), input_combo.layers_filter()); preselected)
+            input_combo.select_layer(preselected.get());
+    }
+    output_edit.SubclassDlgItem(output_id, *this);
+    CheckDlgButton(add_to_map_id, add_to_map ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(spatial_index_id, create_spatial_index ? BST_CHECKED : BST_UNCHECKED);
+    refresh_selection();
+    if (window())
+        window()->set_item_icon(select_file_id, select_file_icon);
+    enable_spatial_index(output_kind == 1);
+    SetDlgItemText(label_id, load_string(18206));
+    return true;
+}
+
+void simple_tool_child_ctrl::refresh_selection()
+{
+    // A layer counts when it shows a table (feature layers do).
+    IAttributeTablePtr bound{input_combo.selected_layer()};
+    if (bound && !bound->AttributeTable())
+        bound = nullptr;
+    if (!bound)
+        bound = input_combo.selected_standalone_table();
+    records_count.attribute_table(bound.get());
+    use_selected = records_count.selected_records() > 0;
+    CheckDlgButton(use_selected_id, use_selected ? BST_CHECKED : BST_UNCHECKED);
+    EnableDlgItem(use_selected_id, use_selected);
+}
+
+void simple_tool_child_ctrl::relabel()
+{
+    const bool table = input_combo.selected_standalone_table() != nullptr;
+    SetDlgItemText(use_selected_id, load_string(table ? 18200 : 18201));
+    SetDlgItemText(add_to_map_id, load_string(table ? 18203 : 18202));
+}
+
+void simple_tool_child_ctrl::on_input_selchange()
+{
+    refresh_selection();
+    if (holder)
+        holder->on_input_changed();
+    relabel();
+}
+
+void simple_tool_child_ctrl::enable_spatial_index(bool enable)
+{
+    EnableDlgItem(spatial_index_id, enable);
+    CheckDlgButton(spatial_index_id, !enable || create_spatial_index ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void simple_tool_child_ctrl::on_select_file()
+{
+    output_request request;
+    request.tables = input_combo.selected_standalone_table() != nullptr;
+    request.default_kind = output_kind;
+    request.button_caption = load_string(15853);
+    request.title = load_string(request.tables ? 15855 : 15854);
+    const std::optional<chosen_output> chosen = browse_output(request);
+    if (!chosen)
+        return;
+    const std::wstring path = utils::dataset_name_to_path(chosen->location, chosen->name);
+    if (path.empty() || chosen->storage_kind == 0)
+        return;
+    set_output(path, chosen->storage_kind);
+}
+
+void simple_tool_child_ctrl::set_output(const std::wstring& path, int kind)
+{
+    output_kind = kind;
+    output_path_ = path;
+    output_edit.SetWindowText(path);
+    enable_spatial_index(kind == 1);
+    if (holder)
+        holder->on_output_changed();
+}
+
+void simple_tool_child_ctrl::on_add_to_map_clicked()
+{
+    add_to_map = IsDlgButtonChecked(add_to_map_id) == BST_CHECKED;
+    if (holder)
+        holder->on_add_to_map_changed();
+}
+
+void simple_tool_child_ctrl::on_use_selected_clicked()
+{
+    use_selected = IsDlgButtonChecked(use_selected_id) == BST_CHECKED;
+    if (holder)
+        holder->on_use_selected_changed();
+}
+
+void simple_tool_child_ctrl::on_spatial_index_clicked()
+{
+    create_spatial_index = IsDlgButtonChecked(spatial_index_id) == BST_CHECKED;
+    if (holder)
+        holder->on_spatial_index_changed();
+}
+
+simple_tool_dlg_base::simple_tool_dlg_base(unsigned resource_id, CDialog* parent, IMxDocument* document_,
+                                           const utils::filter_pred<ILayerPtr>* layer_filter,
+                                           const utils::filter_pred<IStandaloneTablePtr>* table_filter, int input_kind)
+    : esri_dialog_base(resource_id, parent, document_), child(this, document_, layer_filter, table_filter, input_kind)
+{
+}
+
+bool simple_tool_dlg_base::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    const ui::pixel_rect placeholder = window()->item_rect(placeholder_id);
+    if (child.create_in(*this)) {
+        window()->place_child(*child.window(), placeholder.left + 2, placeholder.top + 2);
+        child.window()->show_window(true);
+    }
+    return true;
+}
+
+ITablePtr simple_tool_dlg_base::input_layer_table() const
+{
+    IAttributeTablePtr attributes{input_layer()};
+    if (!attributes)
+        return nullptr;
+    ITablePtr table;
+    if (IDisplayTablePtr display{attributes})
+        table = display->DisplayTable();
+    else
+        table = attributes->AttributeTable();
+    return IFeatureClassPtr(table) ? table : nullptr;
+}
+
+ITablePtr simple_tool_dlg_base::input_layer_or_table() const
+{
+    if (input_layer())
+        return input_layer_table();
+    return input_table();
+}
+
+}  // namespace velkor

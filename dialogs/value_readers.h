@@ -1,0 +1,42 @@
+#pragma once
+// Reading numbers and names out of a dialog's edit controls: the text,
+// blanks cut from both ends, converted whole.
+#include <string>
+#include <utility>
+
+#include "core/dialog_framework.h"
+#include "core/from_string.h"
+
+namespace utils {
+
+// The blanks the readers cut: tab, carriage return, line feed, space.
+inline constexpr const wchar_t* blank_set = L"\t\r\n ";
+
+// `text` without leading and trailing characters of `set`; "" when `set`
+// is null or every character is in it.
+std::wstring trim(const std::wstring& text, const wchar_t* set);
+
+std::wstring trimmed_item_text(const velkor::dialog_base& dialog, int control_id);
+
+// The control's trimmed text as a T; throws bad_from_string_cast.
+template <class T>
+T item_value(const velkor::dialog_base& dialog, int control_id)
+{
+    if constexpr (std::is_same_v<T, std::wstring>)
+        return trimmed_item_text(dialog, control_id);
+    else
+        return from_string<T>(trimmed_item_text(dialog, control_id));
+}
+
+// The same as {value, true}, or {zero, false} for bad text.
+template <class T>
+std::pair<T, bool> try_item_value(const velkor::dialog_base& dialog, int control_id)
+{
+    try {
+        return {item_value<T>(dialog, control_id), true};
+    } catch (const bad_from_string_cast&) {
+        return {T{}, false};
+    }
+}
+
+}  // namespace utils

@@ -1,0 +1,92 @@
+#include "platform/ui/shell_ui.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QTimer>
+#include <QUrl>
+
+#include "platform/ui/control_registry.h"
+#include "platform/ui/gui_available.h"
+#include "platform/ui/scripted_answers.h"
+
+namespace ui {
+namespace {
+
+void fill_menu(QMenu& menu, const std::vector<menu_item>& items)
+{
+    for (const menu_item& item : items) {
+        if (item.id == 0 && item.text.empty() && item.submenu.empty()) {
+            menu.addSeparator();
+            continue;
+        }
+        if (item.column_break)
+            menu.addSeparator();
+        if (!item.submenu.empty()) {
+            QMenu* sub = menu.addMenu(QString::fromStdWString(item.text));
+            fill_menu(*sub, item.submenu);
+            continue;
+        }
+        QAction* action = menu.addAction(QString::fromStdWString(item.text));
+        action->setData(item.id);
+        action->setProperty(control_id_property, item.id);
+        action->setCheckable(item.checked);
+        action->setChecked(item.checked);
+        action->setEnabled(!item.grayed);
+    }
+}
+
+bool showing_nothing()
+{
+    return script_active() || !gui_available() || QGuiApplication::platformName() == QStringLiteral("offscreen");
+}
+
+}  // namespace
+}  // namespace ui
+
+extern "C" int velkor_ui_track_popup_menu(const std::vector<ui::menu_item>& items, int x, int y)
+{
+    const ui::scripted_turn turn = ui::next_scripted_turn();
+    int chosen = 0;
+    if (turn.what == ui::scripted_turn::kind::answer) {
+        chosen = turn.answer;
+    } else if (ui::gui_available() && turn.what != ui::scripted_turn::kind::exhausted) {
+        QMenu menu;
+        ui::fill_menu(menu, items);
+        if (turn.step) {
+            QTimer::singleShot(0, &menu, [&menu, &turn] {
+                turn.step(menu);
+                if (menu.isVisible())
+                    menu.close();
+            });
+        }
+        if (QAction* action = menu.exec(QPoint(x, y)))
+            chosen = action->data().toInt();
+    }
+    ui::record_modal({"popup_menu", L"", L"", 0, chosen});
+    return chosen;
+}
+
+extern "C" void velkor_ui_wait_cursor(bool busy)
+{
+    if (!ui::gui_available())
+        return;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+extern "C" bool velkor_ui_open_url(const std::wstring& address)
+{
+    const QUrl url(QString::fromStdWString(address));
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https") && scheme != QStringLiteral("file")))
+        return false;
+    if (ui::showing_nothing()) {
+        ui::record_modal({"url", L"", address, 0, 0});
+        return true;
+    }
+    return QDesktopServices::openUrl(url);
+}

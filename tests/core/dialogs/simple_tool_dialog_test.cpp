@@ -1,0 +1,245 @@
+// The input and output block of the simple tool dialogs and the feature-class
+// output dialogs, run through the dialog driver on a real map and real data.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/fc_output_dialogs.h"
+#include "core/output_dataset.h"
+#include "core/resource_text.h"
+#include "platform/carto/ifeature_layer.h"
+#include "platform/ui/dialog_driver.h"
+#include "tests/core/dialogs/dialog_fixture.h"
+
+namespace velkor::test {
+namespace {
+
+constexpr int input_combo = 13201;
+constexpr int output_edit = 13202;
+constexpr int add_to_map = 13204;
+constexpr int use_selected = 13205;
+constexpr int records = 13206;
+constexpr int spatial_index = 13208;
+constexpr int add_id = 13402;
+constexpr int id_name = 13403;
+
+class FeatureLayers final : public utils::clonable_filter_pred<ILayerPtr, FeatureLayers> {
+public:
+    bool operator()(const ILayerPtr& layer) const override { return IFeatureLayerPtr(layer) != nullptr; }
+};
+
+// Convert Multipart Shapes to Single Part, as its command builds it.
+class multipart_dialog : public velkor::dialog_impl<velkor::dialog<velkor::vk_simple_tool_fc_id_dlg, HtmlHelp_tag, HtmlHelp_tag>, 13400> {
+public:
+    multipart_dialog(IMxDocument* document, const utils::filter_pred<ILayerPtr>* filter) : dialog_impl(nullptr, document, filter)
+    {
+        setup(0, L"Convert Multipart Shapes to Single Part", true);
+        help_id = 13800;
+    }
+};
+
+class SimpleToolDialog : public DialogFixture {
+protected:
+    void SetUp() override { AddStandardMap(); }
+
+    std::wstring output(const std::wstring& name) const { return (dir_.path() / name).wstring(); }
+
+    FeatureLayers feature_layers_;
+};
+
+TEST_F(SimpleToolDialog, TheInputComboListsTheFeatureLayersWithIconsInMapOrder)
+{
+    ui::dialog_driver driver;
+    multipart_dialog dialog(document_.get(), &feature_layers_);
+    driver.on_next_window([&](ui::window_probe& w) {
+        const ui::control_state combo = w.state(input_combo);
+        EXPECT_EQ(combo.items, (std::vector<std::wstring>{L"Parcels", L"Cities", L"Roads"}));
+        // Polygon, point and polyline pictures of the layer strip.
+        EXPECT_EQ(combo.images, (std::vector<int>{10, 1, 8}));
+        EXPECT_EQ(combo.current, 0);
+        EXPECT_EQ(w.state(13207).text, L"&Input feature layer:");
+        EXPECT_EQ(w.caption(), L"Convert Multipart Shapes to Single Part");
+        w.save_png(std::filesystem::path(VELKOR_SCREENSHOT_DIR) / "dialog_13400_open.png");
+        w.choose(input_combo, L"Roads");
+        w.press(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    // The choice outlives the window.
+    ASSERT_TRUE(dialog.input_layer());
+    EXPECT_EQ(dialog.input_layer()->Name(), L"Roads");
+}
+
+TEST_F(SimpleToolDialog, BadOutputsGetTheirMessageAndLeaveTheDialogOpen)
+{
+    struct bad_output {
+        const char* name;
+        std::wstring path;  // "" = none chosen
+        std::wstring message;
+    };
+    const std::vector<bad_output> cases = {
+        {"no output chosen", L"", L"Please specify output storage!"},
+        {"the input itself", gpkg_path(L"parcels"), L"Source and output storages must be different."},
+        {"a folder that does not exist", output(L"missing/folder/out.shp"), L"Cannot create Feature Class here."},
+    };
+    const long parcel_fields = ITablePtr(parcels_)->Fields()->FieldCount();
+    for (const bad_output& c : cases) {
+        ui::dialog_driver driver;
+        multipart_dialog dialog(document_.get(), &feature_layers_);
+        driver.on_next_window([&](ui::window_probe& w) {
+            if (!c.path.empty())
+                dialog.child.set_output(c.path, 1);
+            w.press(IDOK);
+            EXPECT_EQ(driver.last_message(), c.message) << c.name;
+            EXPECT_TRUE(w.is_open()) << c.name;
+            EXPECT_EQ(w.state(output_edit).text, c.path) << c.name;
+            w.press(IDCANCEL);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL) << c.name;
+        EXPECT_FALSE(dialog.output_dataset) << c.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "missing"));
+    EXPECT_EQ(ITablePtr(parcels_)->Fields()->FieldCount(), parcel_fields);
+}
+
+TEST_F(SimpleToolDialog, OkCreatesTheOutputWithTheIdFieldAndCloses)
+{
+    ui::dialog_driver driver;
+    multipart_dialog dialog(document_.get(), &feature_layers_);
+    const std::wstring path = output(L"single.shp");
+    driver.on_next_window([&](ui::window_probe& w) {
+        dialog.child.set_output(path.substr(0, path.size() - 4), 1);
+        w.tick(add_id);
+        w.type(id_name, L"SRC_ID");
+        // "Shape_Area" cannot keep its name beside the shapefile's own measures.
+        w.press(IDOK);
+    });
+    driver.answer_next_message_box(IDYES);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_TRUE(dialog.output_dataset);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(dialog.id_field_name(), L"SRC_ID");
+    IFieldsPtr fields = ITablePtr(dialog.output_dataset)->Fields();
+    EXPECT_GE(fields->FindField(L"SRC_ID"), 0);
+    EXPECT_GE(fields->FindField(L"Shape_Are0"), -1);
+    EXPECT_EQ(dialog.field_map.size(), static_cast<std::size_t>(dialog.output_fields->FieldCount()));
+}
+
+TEST_F(SimpleToolDialog, TheIdEditFollowsItsCheckBox)
+{
+    ui::dialog_driver driver;
+    multipart_dialog dialog(document_.get(), &feature_layers_);
+    driver.on_next_window([&](ui::window_probe& w) {
+        EXPECT_FALSE(w.state(id_name).enabled);
+        EXPECT_EQ(w.state(id_name).text, L"ID");
+        w.tick(add_id);
+        EXPECT_TRUE(w.state(id_name).enabled);
+        w.tick(add_id, false);
+        EXPECT_FALSE(w.state(id_name).enabled);
+        w.press(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_FALSE(dialog.add_id_field());
+}
+
+TEST_F(SimpleToolDialog, UseSelectedFollowsTheInputsSelection)
+{
+    {
+        ICursorPtr cursor = ITablePtr(cities_)->Insert(true);
+        IRowBufferPtr buffer = ITablePtr(cities_)->CreateRowBuffer();
+        for (int i = 0; i < 3; ++i)
+            cursor->InsertRow(buffer);
+        cursor->Flush();
+    }
+    IFeatureSelectionPtr(focus_map()->Layer(1))->SelectFeatures(nullptr, esriSelectionResultNew, false);
+    ui::dialog_driver driver;
+    multipart_dialog dialog(document_.get(), &feature_layers_);
+    driver.on_next_window([&](ui::window_probe& w) {
+        EXPECT_EQ(w.state(use_selected).checked, BST_UNCHECKED);
+        EXPECT_FALSE(w.state(use_selected).enabled);
+        w.choose(input_combo, L"Cities");
+        EXPECT_EQ(w.state(use_selected).checked, BST_CHECKED);
+        EXPECT_TRUE(w.state(use_selected).enabled);
+        EXPECT_EQ(w.state(records).text, L"(3/3 features selected)");
+        w.press(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(dialog.child.use_selected);
+}
+
+TEST_F(SimpleToolDialog, AGeodatabaseOutputShowsTheSpatialIndexCheckedAndDisabled)
+{
+    ui::dialog_driver driver;
+    multipart_dialog dialog(document_.get(), &feature_layers_);
+    dialog.child.create_spatial_index = false;
+    dialog.child.add_to_map = true;
+    driver.on_next_window([&](ui::window_probe& w) {
+        EXPECT_EQ(w.state(add_to_map).checked, BST_CHECKED);
+        EXPECT_EQ(w.state(spatial_index).checked, BST_UNCHECKED);
+        EXPECT_TRUE(w.state(spatial_index).enabled);
+        dialog.child.set_output(gpkg_path(L"out"), 2);
+        EXPECT_EQ(w.state(spatial_index).checked, BST_CHECKED);
+        EXPECT_FALSE(w.state(spatial_index).enabled);
+        dialog.child.set_output(output(L"out"), 1);
+        EXPECT_EQ(w.state(spatial_index).checked, BST_UNCHECKED);
+        w.press(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_FALSE(dialog.child.create_spatial_index);
+    EXPECT_EQ(dialog.child.output_kind, 1);
+}
+
+TEST_F(SimpleToolDialog, SelectFileTakesTheSaveDialogsAnswerOrKeepsTheOldOne)
+{
+    struct answer_case {
+        const char* name;
+        std::optional<velkor::chosen_output> chosen;
+        std::wstring expected_path;
+        std::wstring message;
+    };
+    const std::wstring folder = dir_.path().wstring();
+    const std::vector<answer_case> cases = {
+        {"a shapefile", velkor::chosen_output{folder, L"result.shp", 1}, folder + L"/result", L""},
+        {"cancelled", std::nullopt, L"", L""},
+        {"a location of unknown kind", velkor::chosen_output{folder, L"result", 0}, L"", L""},
+        {"a name the workspace refuses", velkor::chosen_output{gpkg_path(L"").substr(0, gpkg_path(L"").size() - 1), L"bad name!", 2}, L"",
+         L"Invalid output table name:"},
+    };
+    for (const answer_case& c : cases) {
+        ui::dialog_driver driver;
+        multipart_dialog dialog(document_.get(), &feature_layers_);
+        velkor::output_request asked;
+        dialog.child.browse_output = [&](const velkor::output_request& request) {
+            asked = request;
+            return c.chosen;
+        };
+        driver.on_next_window([&](ui::window_probe& w) {
+            w.press(13203);
+            EXPECT_EQ(w.state(output_edit).text, c.expected_path) << c.name;
+            if (!c.message.empty())
+                EXPECT_EQ(driver.last_message().substr(0, c.message.size()), c.message) << c.name;
+            w.press(IDCANCEL);
+        });
+        dialog.DoModal();
+        EXPECT_EQ(asked.title, L"Name New FeatureClass") << c.name;
+        EXPECT_EQ(asked.button_caption, L"Save") << c.name;
+        EXPECT_EQ(dialog.child.output_path(), c.expected_path) << c.name;
+    }
+}
+
+TEST_F(SimpleToolDialog, HelpOpensTheDialogsTopic)
+{
+    ui::dialog_driver driver;
+    multipart_dialog dialog(document_.get(), &feature_layers_);
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.press(IDHELP);
+        w.press(IDCANCEL);
+    });
+    dialog.DoModal();
+    const auto shown = driver.shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].window, "help");
+    EXPECT_EQ(shown[0].answer, 13800);
+}
+
+}  // namespace
+}  // namespace velkor::test
