@@ -3,6 +3,7 @@
 #include "core/resource_text.h"
 #include "geoprocessing/gp_string_ids.h"
 #include "platform/geodatabase/workspace.h"
+#include "platform/geoprocessing/gp_values.h"
 
 namespace gputils {
 
@@ -33,11 +34,11 @@ void GpDatasetBase::check_dataset(GpFunctionValidationParameters& vp, IGPMessage
         check_not_same_as_input(vp, message);
         if (message->IsError())
             return;
-        if (!vp.utilities->IsValidOutputName(value)) {
-            set_error(message, velkor::format_string_1(ids::invalid_dataset_name, text), 1);
+        if (const std::wstring problem = gp::output_name_problem(vp.utilities, value); !problem.empty()) {
+            set_error(message, velkor::format_string_1(ids::invalid_dataset_name, text) + L": " + problem, 1);
             return;
         }
-        if (vp.utilities->Exists(value, vp.final_validation)) {
+        if (gp::output_name_taken(vp.utilities, value)) {
             const std::wstring exists = velkor::format_string_1(ids::dataset_already_exists, text);
             if (allow_existing_ || gp::overwrite_allowed(vp.environment)) {
                 if (warn_if_exists_)
@@ -56,8 +57,13 @@ void GpDatasetBase::check_dataset(GpFunctionValidationParameters& vp, IGPMessage
         set_error(message, velkor::format_string_1(ids::dataset_does_not_exist, text), 1);
         return;
     }
-    if (check_being_edited_ && is_being_edited(vp))
+    if (check_being_edited_ && is_being_edited(vp)) {
         set_error(message, velkor::format_string_1(ids::dataset_being_edited, text), 1);
+        return;
+    }
+    if (const std::wstring prj = gp::unreadable_coordinate_system(value); !prj.empty())
+        set_warning(message, L"The coordinate system of '" + text + L"' could not be read from '" + prj +
+                                 L"'; its coordinate system is unknown.");
 }
 
 void GpDatasetBase::check_not_same_as_input(GpFunctionValidationParameters& vp, IGPMessage* message)
@@ -71,11 +77,21 @@ void GpDatasetBase::check_not_same_as_input(GpFunctionValidationParameters& vp, 
     for (auto* input : same_as_input_) {
         if (!input->has_value(vp) || !input->is_message_ok(vp))
             continue;
-        IDataElementPtr other =
-            vp.utilities->MakeDataElementFromValue(vp.utilities->UnpackGPValue(input->get_parameter(vp)));
-        if (other && gp::same_catalog_path(path, other->CatalogPath())) {
-            set_error(message, velkor::format_string_1(ids::output_same_as_input, input->display_name()), 1);
-            return;
+        IGPValuePtr value = vp.utilities->UnpackGPValue(input->get_parameter(vp));
+        // A list of inputs: each of its members.
+        std::vector<IGPValuePtr> members;
+        if (IGPMultiValuePtr list = com::query<IGPMultiValue>(value.get())) {
+            for (long i = 0; i < list->Count(); ++i)
+                members.push_back(list->Value(i));
+        } else {
+            members.push_back(value);
+        }
+        for (const auto& member : members) {
+            IDataElementPtr other = member ? vp.utilities->MakeDataElementFromValue(member) : nullptr;
+            if (other && gp::same_dataset(path, other->CatalogPath())) {
+                set_error(message, velkor::format_string_1(ids::output_same_as_input, input->display_name()), 1);
+                return;
+            }
         }
     }
 }

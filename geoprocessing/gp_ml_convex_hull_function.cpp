@@ -153,6 +153,7 @@ GpMLConvexHullFunction::GpMLConvexHullFunction()
 {
     in_features_.set_member_data_type(gp::new_feature_layer_type());
     buffer_size_.add_dependency(L"in_features");
+    out_feature_class_.add_same_as_input(in_features_);
     add_parameter(in_features_);
     add_parameter(out_feature_class_);
     add_parameter(detailed_hull_);

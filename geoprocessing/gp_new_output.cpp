@@ -21,6 +21,17 @@ IDatasetPtr existing_dataset(IFeatureWorkspace* workspace, const std::wstring& n
     }
 }
 
+// A free name that shows the dataset is not finished: what a killed run
+// leaves never looks like its result.
+std::wstring unfinished_name(IFeatureWorkspace* workspace, const std::wstring& name)
+{
+    for (int counter = 1;; ++counter) {
+        std::wstring candidate = name + L"_unfinished" + (counter > 1 ? std::to_wstring(counter) : std::wstring());
+        if (!existing_dataset(workspace, candidate))
+            return candidate;
+    }
+}
+
 }  // namespace
 
 GpNewOutput::GpNewOutput(IDatasetNamePtr name) : name_(std::move(name)) {}
@@ -47,6 +58,13 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
             throw velkor::exception(velkor::format_string_2(ids::cannot_delete_output, name_->Name(), name_->Name()));
         }
     }
+    const std::wstring asked = name_->Name();
+    // Not in a folder: the shapefile driver cannot rename a shapefile it
+    // made in the same session once it has a coordinate system.
+    if (workspace && IWorkspacePtr(workspace)->Type() != esriFileSystemWorkspace) {
+        final_name_ = asked;
+        name_->put_Name(unfinished_name(workspace, final_name_));
+    }
     IFeatureClassPtr created;
     try {
         created = utils::create_feature_class(name_, fields);
@@ -55,6 +73,7 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
     } catch (const velkor::exception& error) {
         reason = error.message();
     }
+    name_->put_Name(asked);
     if (!created)
         aside_.reset();
     created_ = created;
@@ -63,6 +82,14 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
 
 void GpNewOutput::keep()
 {
+    if (created_ && !final_name_.empty()) {
+        try {
+            created_->Rename(final_name_);
+        } catch (const _com_error& error) {
+            throw velkor::exception(L"The new '" + final_name_ + L"' could not take its name: " +
+                                    com_error_text(error));
+        }
+    }
     created_ = nullptr;
     if (aside_)
         aside_->discard();

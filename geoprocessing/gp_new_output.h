@@ -1,8 +1,10 @@
 #pragma once
-// The new feature class a tool writes. A dataset of the same name is set
-// aside while the run writes the new one and deleted only once the run
-// succeeded; a run that fails or is cancelled deletes what it wrote and
-// gives the old dataset its name back.
+// The new feature class a tool writes. In a geodatabase it is written under
+// a name that shows it is unfinished and takes its own name when the run
+// succeeded, so that a killed run leaves nothing that looks like a result. A dataset of
+// the same name is set aside while the run writes the new one and deleted
+// only once the run succeeded; a run that fails or is cancelled deletes
+// what it wrote and gives the old dataset its name back.
 #include <memory>
 #include <string>
 
@@ -29,7 +31,8 @@ public:
     // reason, when the class cannot be created; the old dataset is then back.
     IFeatureClassPtr create_feature_class(IFieldsPtr& fields, std::wstring& reason);
 
-    // The run succeeded: the new dataset stays and the old one goes.
+    // The run succeeded: the new dataset takes its name and the old one
+    // goes.
     void keep();
 
     IDatasetName* name() const { return name_; }
@@ -38,6 +41,7 @@ private:
     IDatasetNamePtr name_;
     std::unique_ptr<utils::detail::dataset_set_aside> aside_;
     IDatasetPtr created_;
+    std::wstring final_name_;
 };
 
 }  // namespace gputils

@@ -5,6 +5,7 @@
 #include "geoprocessing/gp_derived_output.h"
 #include "geoprocessing/gp_string_ids.h"
 #include "operations/table/transfer_converter.h"
+#include "platform/geodatabase/append_undo.h"
 #include "platform/geoprocessing/gp_data_element.h"
 #include "platform/geoprocessing/gp_data_types.h"
 
@@ -83,5 +84,7 @@ void GpTransferConvertFeaturesFunction::execute(vp_type& vp, velkor::ProgressTra
     TransferConverter converter(input, gputils::has_selection(input));
     converter.set_output_table(table);
     converter.id_field_index = id_name.empty() ? -1 : static_cast<std::int32_t>(fields->FindField(id_name));
+    gdb::AppendUndo undo(table);
     converter.run(tracker);
+    undo.keep();
 }

@@ -73,6 +73,10 @@ void TableConverter::run(velkor::ProgressTracker& tracker, velkor::Progressor* p
         own_progressor.reset();
         progressor = nullptr;
         worker->finish(tracker);
+        // Writes the driver held back reach the disk, and fail here if they
+        // cannot.
+        if (cursor)
+            cursor->Flush();
 
         guard.commit = true;
         // The operator's insert cursor goes before the edit operation ends.

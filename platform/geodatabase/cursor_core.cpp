@@ -109,6 +109,8 @@ void CursorCore::flush()
         in_batch_ = false;
         core_.workspace().end_batch();
     }
+    if (mode_ != Mode::Search)
+        core_.verify_written();
 }
 
 }  // namespace gdb

@@ -14,6 +14,7 @@
 #include "platform/geodatabase/table_object.h"
 #include "platform/geodatabase/table_services.h"
 #include "platform/geodatabase/ascii_case.h"
+#include "platform/geodatabase/shapefile_members.h"
 #include "platform/geodatabase/utf8.h"
 
 namespace gdb {
@@ -80,6 +81,15 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
     const std::string layer = layer_name(workspace.kind(), name);
     if (layer_index(dataset, layer) >= 0)
         raise(E_INVALIDARG, L"The dataset '" + name + L"' already exists in '" + com::path_text(workspace.path()) + L"'.");
+    // The driver would truncate or delete files of that name that are no
+    // layer of its own (a lone .dbf beside, a stray .cpg or .qix).
+    if (workspace.kind() == WorkspaceKind::ShapefileFolder) {
+        const auto members = shapefile_member_files(workspace.path(), from_utf8(layer));
+        if (!members.empty())
+            raise(E_INVALIDARG, L"The dataset '" + name + L"' already exists in '" +
+                                    com::path_text(workspace.path()) + L"': '" +
+                                    com::path_text(members.front().filename()) + L"' is in the way.");
+    }
     if (!feature_dataset.empty() && workspace.kind() != WorkspaceKind::FileGdb)
         raise(E_INVALIDARG, L"Feature datasets exist in file geodatabases only; '" + com::path_text(workspace.path()) +
                                 L"' cannot hold '" + feature_dataset + L"'.");

@@ -2,6 +2,8 @@
 
 #include <cpl_error.h>
 
+#include <cstring>
+
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/utf8.h"
 
@@ -16,7 +18,10 @@ void raise_gdal(HRESULT hr, const std::wstring& description)
 {
     std::wstring text = description;
     const char* reason = CPLGetLastErrorMsg();
-    if (reason && *reason)
+    if (reason && std::strstr(reason, "database is locked"))
+        text += L": another program kept the database locked for more than " +
+                std::to_wstring(geopackage_busy_timeout_ms / 1000) + L" seconds; try again when it has finished";
+    else if (reason && *reason)
         text += L": " + from_utf8(reason);
     CPLErrorReset();
     raise(hr, text);

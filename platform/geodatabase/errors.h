@@ -10,8 +10,12 @@ namespace gdb {
 
 [[noreturn]] void raise(HRESULT hr, const std::wstring& description);
 
+// How long a GeoPackage write waits for another writer before it fails.
+inline constexpr int geopackage_busy_timeout_ms = 5000;
+
 // Raises with description + ": " + GDAL's last error message (when it has
-// one), then clears GDAL's error state.
+// one), then clears GDAL's error state. SQLite's "database is locked" is
+// told as what it means.
 [[noreturn]] void raise_gdal(HRESULT hr, const std::wstring& description);
 
 // Keeps GDAL quiet on this thread for the scope (its messages go into our

@@ -3,6 +3,7 @@
 #include <cpl_error.h>
 
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/utf8.h"
@@ -34,6 +35,7 @@ bool RowStream::wanted(const OGRFeature& feature) const
 
 void RowStream::start()
 {
+    table_.check_readable();
     started_ = true;
     table_.claim_layer(this);
     OGRLayer& layer = table_.layer();
@@ -77,12 +79,16 @@ std::unique_ptr<OGRFeature> RowStream::next()
     GdalErrorScope quiet;
     OGRLayer& layer = table_.layer();
     for (;;) {
+        CPLErrorReset();
         std::unique_ptr<OGRFeature> feature(layer.GetNextFeature());
-        if (!feature) {
+        // A row the driver could only read in part (a shape it could not
+        // decode comes back as none) is a damaged input, not a null shape.
+        if (!feature || CPLGetLastErrorType() >= CE_Failure) {
             const bool failed = CPLGetLastErrorType() >= CE_Failure;
             finish();
             if (failed)
-                raise_gdal(E_FAIL, L"Cannot read the rows of '" + table_.name() + L"'");
+                raise_gdal(E_FAIL, L"Cannot read the rows of '" + table_.name() + L"' in '" +
+                                       com::path_text(table_.workspace().path()) + L"'");
             return nullptr;
         }
         if (wanted(*feature))

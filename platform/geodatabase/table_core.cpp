@@ -3,8 +3,12 @@
 #include "platform/geodatabase/table_core.h"
 
 #include <gdal_priv.h>
+#include <ogr_geometry.h>
+
+#include <cmath>
 
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
 #include "platform/geodatabase/attribute_update.h"
 #include "platform/geodatabase/domain_bridge.h"
 #include "platform/geodatabase/errors.h"
@@ -13,6 +17,7 @@
 #include "platform/geodatabase/ogr_schema.h"
 #include "platform/geodatabase/row_stream.h"
 #include "platform/geodatabase/shape_measures.h"
+#include "platform/geodatabase/shapefile_check.h"
 #include "platform/geodatabase/stored_spatial_reference.h"
 #include "platform/geodatabase/sub_fields.h"
 #include "platform/geodatabase/utf8.h"
@@ -23,7 +28,21 @@ TableCore::TableCore(WorkspaceCore& workspace, OGRLayer& layer)
     : workspace_(workspace), layer_(&layer), layer_name_(layer.GetName())
 {
     build_schema();
+    if (workspace_.kind() == WorkspaceKind::ShapefileFolder) {
+        // Headers of rows written earlier through this dataset first reach
+        // the files.
+        GdalErrorScope quiet;
+        layer.SyncToDisk();
+        file_problem_ = shapefile_file_problem(workspace_.path(), name());
+    }
     workspace_.register_table(*this);
+}
+
+void TableCore::check_readable() const
+{
+    if (!file_problem_.empty())
+        raise(E_FAIL, L"Cannot read the rows of '" + com::path_text(workspace_.path() / layer_name_) + L"': " +
+                          file_problem_ + L".");
 }
 
 TableCore::~TableCore()
@@ -240,7 +259,12 @@ std::unique_ptr<OGRFeature> TableCore::read(GIntBig fid)
     if (skipping_for_)
         detach_stream();
     GdalErrorScope quiet;
-    return std::unique_ptr<OGRFeature>(layer().GetFeature(fid));
+    std::unique_ptr<OGRFeature> feature(layer().GetFeature(fid));
+    // Read, but only in part: the row is damaged.
+    if (feature && CPLGetLastErrorType() >= CE_Failure)
+        raise_gdal(E_FAIL, L"Cannot read the row " + std::to_wstring(fid) + L" of '" + name() + L"' in '" +
+                               com::path_text(workspace_.path()) + L"'");
+    return feature;
 }
 
 long TableCore::count(const FilterSpec& spec)
@@ -302,9 +326,41 @@ void TableCore::check_writable() const
         raise(E_ACCESSDENIED, L"The table '" + name() + L"' is read-only.");
 }
 
+namespace {
+
+class NonFiniteFinder : public OGRDefaultConstGeometryVisitor {
+public:
+    using OGRDefaultConstGeometryVisitor::visit;
+    void visit(const OGRPoint* point) override
+    {
+        if (point->IsEmpty())
+            return;
+        found = found || !std::isfinite(point->getX()) || !std::isfinite(point->getY()) ||
+                (point->Is3D() && !std::isfinite(point->getZ()));
+    }
+    bool found = false;
+};
+
+}  // namespace
+
+// GeoPackages would store an infinite or undefined coordinate that the
+// other formats refuse; no format gets one.
+void TableCore::check_finite(const OGRFeature& feature) const
+{
+    const OGRGeometry* shape = feature.GetGeometryRef();
+    if (!shape)
+        return;
+    NonFiniteFinder finder;
+    shape->accept(&finder);
+    if (finder.found)
+        raise(E_INVALIDARG, L"Cannot store a row in '" + name() +
+                                L"': its shape has a coordinate that is not a finite number.");
+}
+
 GIntBig TableCore::insert(OGRFeature& feature)
 {
     check_writable();
+    check_finite(feature);
     if (skipping_for_)
         detach_stream();
     fill_maintained(feature);
@@ -314,7 +370,8 @@ GIntBig TableCore::insert(OGRFeature& feature)
         workspace_.defer_spatial_index(*this);
     }
     GdalErrorScope quiet;
-    if (layer().CreateFeature(&feature) != OGRERR_NONE)
+    // A shapefile reports a failed write of one record as an error only.
+    if (layer().CreateFeature(&feature) != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
         raise_gdal(E_FAIL, L"Cannot add a row to '" + name() + L"'");
     workspace_.note_write();
     const GIntBig fid = feature.GetFID();
@@ -325,6 +382,7 @@ GIntBig TableCore::insert(OGRFeature& feature)
 void TableCore::update(OGRFeature& feature)
 {
     check_writable();
+    check_finite(feature);
     if (skipping_for_)
         detach_stream();
     if (is_partial(feature)) {
@@ -336,7 +394,7 @@ void TableCore::update(OGRFeature& feature)
     }
     fill_maintained(feature);
     GdalErrorScope quiet;
-    if (layer().SetFeature(&feature) != OGRERR_NONE)
+    if (layer().SetFeature(&feature) != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
         raise_gdal(E_FAIL, L"Cannot store row " + std::to_wstring(feature.GetFID()) + L" of '" + name() + L"'");
     workspace_.note_write();
 }
@@ -401,10 +459,25 @@ void TableCore::add_field(IField* field)
     auto definition = ogr_field_definition(*field, workspace_.kind());
     claim_layer(nullptr);
     GdalErrorScope quiet;
-    if (layer().CreateField(definition.get(), FALSE) != OGRERR_NONE)
+    if (layer().CreateField(definition.get(), FALSE) != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
         raise_gdal(E_FAIL, L"Cannot add the field '" + field->Name() + L"' to '" + name() + L"'");
     workspace_.note_write();
     build_schema();
+    // The driver rewrites every record of a .dbf to add a field.
+    verify_written();
+}
+
+void TableCore::verify_written()
+{
+    if (workspace_.kind() != WorkspaceKind::ShapefileFolder || !layer_)
+        return;
+    const std::wstring what = L"What was written to '" + com::path_text(workspace_.path() / layer_name_) +
+                              L"' did not all reach the disk (is it full?)";
+    GdalErrorScope quiet;
+    if (layer_->SyncToDisk() != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
+        raise_gdal(E_FAIL, what);
+    if (const std::wstring problem = shapefile_file_problem(workspace_.path(), name()); !problem.empty())
+        raise(E_FAIL, what + L": " + problem + L".");
 }
 
 void TableCore::delete_field(IField* field)

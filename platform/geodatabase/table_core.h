@@ -94,6 +94,9 @@ public:
     // anyone else who uses the layer first makes it whole again.
     void skip_columns(RowStream* reader, const std::vector<std::string>& columns);
     std::unique_ptr<OGRFeature> read(GIntBig fid);
+    // Raises when the files of a shapefile did not agree when it was
+    // opened (a .dbf or .shp cut short): its rows cannot all be read.
+    void check_readable() const;
     long count(const FilterSpec& spec);
     std::unique_ptr<OGRFeature> new_feature() const;
 
@@ -104,6 +107,9 @@ public:
     // (and the maintained ones) where the format allows it.
     void update_attributes(OGRFeature& feature, const std::vector<int>& ogr_fields);
     void remove(GIntBig fid);
+    // Shapefiles: writes what the driver holds back and raises when the
+    // files do not agree with what was written (a full disk).
+    void verify_written();
 
     // After a rollback the layer's definition may have gone back.
     void reload_after_rollback();
@@ -117,6 +123,7 @@ private:
     void build_schema();
     void fill_maintained(OGRFeature& feature) const;
     void check_writable() const;
+    void check_finite(const OGRFeature& feature) const;
     void read_all_columns();
 
     WorkspaceCore& workspace_;
@@ -137,6 +144,7 @@ private:
     bool has_m_ = false;
     ClassReference reference_;
     mutable int writable_ = -1;  // unknown until first asked
+    std::wstring file_problem_;
     std::unique_ptr<AttributeUpdate> attribute_update_;
     bool attribute_update_opened_ = false;
     bool deleted_records_ = false;  // shapefile records deleted through this table

@@ -7,9 +7,10 @@
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/deferred_spatial_index.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/file_gdb_guard.h"
 #include "platform/geodatabase/table_core.h"
 
-struct sqlite3;
+#include <sqlite3.h>
 
 namespace gdb {
 namespace {
@@ -24,6 +25,10 @@ WorkspaceCore::WorkspaceCore(WorkspaceKind kind, std::filesystem::path path, GDA
     : kind_(kind), path_(std::move(path)), dataset_(dataset)
 {
     if (dataset_ && kind_ == WorkspaceKind::GeoPackage) {
+        // Another writer holds the file only for its commit: wait for it
+        // instead of failing at once with "database is locked".
+        if (auto* db = static_cast<sqlite3*>(dataset_->GetInternalHandle("SQLITE_HANDLE")))
+            sqlite3_busy_timeout(db, geopackage_busy_timeout_ms);
         // SQLite's default 2 MiB page cache spills a large transaction's
         // pages to the file mid-way, syncing the journal each time.
         GdalErrorScope quiet;
@@ -43,6 +48,13 @@ WorkspaceCore::~WorkspaceCore()
         } else if (kind_ == WorkspaceKind::GeoPackage) {
             // What GDAL writes at close (spatial indexes, extents, counts)
             // goes into one transaction instead of one per statement.
+            if (!batch_transaction_) {
+                try {
+                    lock_for_transaction();
+                } catch (const _com_error&) {
+                    // Written statement by statement, each waiting for SQLite.
+                }
+            }
             const bool open = batch_transaction_ || dataset_->StartTransaction(TRUE) == OGRERR_NONE;
             bool indexed = true;
             try {
@@ -61,6 +73,11 @@ WorkspaceCore::~WorkspaceCore()
         }
         GDALClose(dataset_);
     }
+}
+
+void WorkspaceCore::hold_lock(std::unique_ptr<FileLock> lock)
+{
+    lock_ = std::move(lock);
 }
 
 GDALDataset& WorkspaceCore::dataset() const
@@ -104,12 +121,53 @@ void WorkspaceCore::run_sql(const std::string& statement)
         raise_gdal(E_FAIL, L"The edit operation of '" + com::path_text(path_) + L"' could not be changed");
 }
 
+void WorkspaceCore::lock_for_transaction()
+{
+    if (kind_ == WorkspaceKind::GeoPackage && !transaction_lock_)
+        transaction_lock_ = std::make_unique<FileLock>(path_, geopackage_write_timeout,
+                                                       L"The GeoPackage '" + com::path_text(path_) + L"'");
+}
+
+void WorkspaceCore::release_transaction_lock()
+{
+    if (!transaction_lock_)
+        return;
+    // What the driver writes after a transaction (feature counts, extents)
+    // is written while the lock is still held.
+    dataset().FlushCache(false);
+    transaction_lock_.reset();
+}
+
+// SQLite refuses at once, without waiting, a transaction that read the file
+// and then wants to write it while another connection writes; taking the
+// write lock before anything is read makes it wait like any other write.
+void WorkspaceCore::claim_write_lock()
+{
+    auto* db = static_cast<sqlite3*>(dataset().GetInternalHandle("SQLITE_HANDLE"));
+    if (!db)
+        return;
+    if (sqlite3_exec(db, "UPDATE gpkg_contents SET table_name = table_name WHERE 0", nullptr, nullptr, nullptr) ==
+        SQLITE_OK)
+        return;
+    const std::string reason = sqlite3_errmsg(db);
+    GdalErrorScope quiet;
+    dataset().RollbackTransaction();
+    transaction_lock_.reset();
+    CPLError(CE_Failure, CPLE_AppDefined, "%s", reason.c_str());
+    raise_gdal(E_FAIL, L"Cannot start a transaction in '" + com::path_text(path_) + L"'");
+}
+
 void WorkspaceCore::start_transaction()
 {
     detach_streams();
+    lock_for_transaction();
     GdalErrorScope quiet;
-    if (dataset().StartTransaction(TRUE) != OGRERR_NONE)
+    if (dataset().StartTransaction(TRUE) != OGRERR_NONE) {
+        transaction_lock_.reset();
         raise_gdal(E_FAIL, L"Cannot start a transaction in '" + com::path_text(path_) + L"'");
+    }
+    if (kind_ == WorkspaceKind::GeoPackage)
+        claim_write_lock();
     ++transaction_serial_;
 }
 
@@ -124,7 +182,9 @@ void WorkspaceCore::commit_transaction()
         throw;
     }
     GdalErrorScope quiet;
-    if (dataset().CommitTransaction() != OGRERR_NONE)
+    const OGRErr err = dataset().CommitTransaction();
+    release_transaction_lock();
+    if (err != OGRERR_NONE)
         raise_gdal(E_FAIL, L"Cannot save the edits of '" + com::path_text(path_) + L"'");
 }
 
@@ -133,6 +193,7 @@ void WorkspaceCore::rollback_transaction()
     detach_streams();
     GdalErrorScope quiet;
     const OGRErr err = dataset().RollbackTransaction();
+    release_transaction_lock();
     forget_spatial_indexes();
     after_rollback();
     if (err != OGRERR_NONE)

@@ -16,6 +16,7 @@ class GDALDataset;
 namespace gdb {
 
 class DeferredSpatialIndex;
+class FileLock;
 class TableCore;
 
 class WorkspaceCore {
@@ -29,6 +30,8 @@ public:
     const std::filesystem::path& path() const { return path_; }
     GDALDataset& dataset() const;
     bool has_dataset() const { return dataset_ != nullptr; }
+    // Held until the dataset is closed.
+    void hold_lock(std::unique_ptr<FileLock> lock);
 
     // The COM object that owns this core.
     IWorkspace* object() const { return object_; }
@@ -94,6 +97,15 @@ private:
     bool batch_transaction_ = false;
     unsigned transaction_serial_ = 0;
     std::vector<std::unique_ptr<DeferredSpatialIndex>> deferred_indexes_;
+    std::unique_ptr<FileLock> lock_;
+    // GeoPackages: held from the start of a transaction until what the
+    // driver writes after its end (counts, extents) is written, so that
+    // writers of one file wait for each other instead of SQLite refusing one
+    // at once to avoid a deadlock.
+    std::unique_ptr<FileLock> transaction_lock_;
+    void lock_for_transaction();
+    void release_transaction_lock();
+    void claim_write_lock();
 };
 
 }  // namespace gdb

@@ -1,13 +1,21 @@
 #include "platform/geodatabase/workspace_open.h"
 
+#include <chrono>
 #include <map>
+#include <thread>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gdal_priv.h>
+#include <QString>
+#include <QtGlobal>
 
 #include "platform/com/path_text.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/file_gdb_guard.h"
 #include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/utf8.h"
 #include "platform/geodatabase/workspace_factory.h"
@@ -106,8 +114,28 @@ GDALDataset* open_dataset(WorkspaceKind kind, const fs::path& path)
     const char* drivers[] = {driver_name(kind), nullptr};
     const std::string name = path.string();
     GdalErrorScope quiet;
+    // A folder this process cannot write into (a read-only mount) is read
+    // read-only: opened for update, the driver would leave out every
+    // shapefile in it.
+    if (kind == WorkspaceKind::ShapefileFolder && faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0)
+        if (auto* read_only = GDALOpenEx(name.c_str(), GDAL_OF_VECTOR, drivers, nullptr, nullptr))
+            return static_cast<GDALDataset*>(read_only);
     auto* dataset = static_cast<GDALDataset*>(
         GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, drivers, nullptr, nullptr));
+    // Opened for update, the shapefile driver leaves out, with an error,
+    // every shapefile it cannot write (a read-only mount): such a folder is
+    // read read-only, so that its shapefiles can still be read.
+    if (dataset && kind == WorkspaceKind::ShapefileFolder && CPLGetLastErrorType() >= CE_Failure) {
+        auto* read_only =
+            static_cast<GDALDataset*>(GDALOpenEx(name.c_str(), GDAL_OF_VECTOR, drivers, nullptr, nullptr));
+        if (read_only && read_only->GetLayerCount() > dataset->GetLayerCount()) {
+            GDALClose(dataset);
+            return read_only;
+        }
+        if (read_only)
+            GDALClose(read_only);
+        CPLErrorReset();
+    }
     if (!dataset && kind == WorkspaceKind::ShapefileFolder) {
         // A folder without shapefiles opens as an empty workspace: the
         // driver's Create on an existing folder writes nothing.
@@ -160,6 +188,10 @@ bool is_workspace_at(WorkspaceKind kind, const std::wstring& path)
         return false;
     if (kind == WorkspaceKind::ShapefileFolder || kind == WorkspaceKind::RasterFolder)
         return true;
+    // The driver takes any folder named *.gdb for one; only a folder with
+    // the system catalog table is a file geodatabase.
+    if (kind == WorkspaceKind::FileGdb && !fs::is_regular_file(where / "a00000001.gdbtable", ec))
+        return false;
     register_drivers();
     const char* drivers[] = {driver_name(kind), nullptr};
     GdalErrorScope quiet;
@@ -179,9 +211,27 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
         raise(E_INVALIDARG, L"'" + text + L"' is not " + kind_text(kind) + L".");
     if (IWorkspacePtr open = find_open_workspace(where))
         return open;
+    std::unique_ptr<FileLock> lock;
+    if (kind == WorkspaceKind::FileGdb) {
+        lock = std::make_unique<FileLock>(where, file_gdb_lock_timeout, L"The file geodatabase '" + text + L"'");
+        if (const std::wstring recovered = recover_interrupted_transaction(where); !recovered.empty())
+            qWarning("%s", QString::fromStdWString(recovered).toUtf8().constData());
+    }
+    // The driver writes to a GeoPackage while it opens it for update; that
+    // write waits for another run's transaction like any other.
+    std::unique_ptr<FileLock> opening;
+    if (kind == WorkspaceKind::GeoPackage)
+        opening = std::make_unique<FileLock>(where, geopackage_write_timeout, L"The GeoPackage '" + text + L"'");
     GDALDataset* dataset = nullptr;
     if (kind != WorkspaceKind::RasterFolder) {
         dataset = open_dataset(kind, where);
+        // A GeoPackage is locked only while another writer commits.
+        for (int waited = 0; !dataset && kind == WorkspaceKind::GeoPackage && mentions_lock(CPLGetLastErrorMsg()) &&
+                             waited < geopackage_busy_timeout_ms;
+             waited += 100) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            dataset = open_dataset(kind, where);
+        }
         if (!dataset) {
             const std::string reason = CPLGetLastErrorMsg();
             CPLErrorReset();
@@ -191,7 +241,9 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
                                     (reason.empty() ? L"." : L": " + from_utf8(reason)));
         }
     }
-    return new_workspace_object(std::make_unique<WorkspaceCore>(kind, where, dataset));
+    auto core = std::make_unique<WorkspaceCore>(kind, where, dataset);
+    core->hold_lock(std::move(lock));
+    return new_workspace_object(std::move(core));
 }
 
 std::wstring create_workspace_at(WorkspaceKind kind, const std::wstring& parent, const std::wstring& name)

@@ -5,6 +5,7 @@
 
 #include "platform/com/path_text.h"
 #include "platform/com/com_error.h"
+#include "platform/geodatabase/shapefile_members.h"
 #include "platform/geodatabase/workspace_open.h"
 #include "platform/geoprocessing/gp_value_text.h"
 
@@ -27,6 +28,17 @@ std::wstring joined(const std::vector<std::wstring>& parts, std::size_t count)
         path += parts[i];
     }
     return path;
+}
+
+// Whether the folder holds the .shp or .dbf that `name` asks for, in any
+// spelling: the driver opens it whatever the case of its name.
+bool has_member_file(const CatalogLocation& location, const std::wstring& name)
+{
+    const std::wstring extension = com::path_text(com::to_path(name).extension());
+    for (const auto& file : gdb::shapefile_member_files(com::to_path(location.workspace), gdb::shapefile_base_name(name)))
+        if (text::equal_ignoring_case(com::path_text(file.extension()), extension))
+            return true;
+    return false;
 }
 
 }  // namespace
@@ -90,8 +102,7 @@ ITablePtr open_table_at(const std::wstring& path, const WorkspaceOpener& open_wo
     if (location->kind == gdb::WorkspaceKind::ShapefileFolder && com::to_path(location->name).extension().empty())
         names = {location->name + L".shp", location->name + L".dbf"};
     for (const auto& name : names) {
-        if (location->kind == gdb::WorkspaceKind::ShapefileFolder &&
-            !fs::is_regular_file(com::to_path(location->workspace) / com::to_path(name)))
+        if (location->kind == gdb::WorkspaceKind::ShapefileFolder && !has_member_file(*location, name))
             continue;
         ITablePtr table;
         try {
@@ -120,6 +131,29 @@ bool dataset_exists_at(const std::wstring& path)
 bool dataset_exists_at(const std::wstring& path, const WorkspaceOpener& open_workspace)
 {
     return open_table_at(path, open_workspace) != nullptr;
+}
+
+bool dataset_name_taken(const std::wstring& path, const WorkspaceOpener& open_workspace)
+{
+    const auto location = locate_dataset(path);
+    if (location && location->kind == gdb::WorkspaceKind::ShapefileFolder)
+        return !gdb::shapefile_member_files(com::to_path(location->workspace), gdb::shapefile_base_name(location->name))
+                    .empty();
+    return dataset_exists_at(path, open_workspace);
+}
+
+bool names_same_dataset(const std::wstring& a, const std::wstring& b)
+{
+    const auto first = locate_dataset(a);
+    const auto second = locate_dataset(b);
+    if (!first || !second)
+        return same_path(a, b);
+    if (first->kind != second->kind || !same_path(first->workspace, second->workspace))
+        return false;
+    // Names in a workspace compare ignoring case, as the drivers look them up.
+    if (first->kind == gdb::WorkspaceKind::ShapefileFolder)
+        return text::equal_ignoring_case(gdb::shapefile_base_name(first->name), gdb::shapefile_base_name(second->name));
+    return text::equal_ignoring_case(first->name, second->name);
 }
 
 bool same_path(const std::wstring& a, const std::wstring& b)

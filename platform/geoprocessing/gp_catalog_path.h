@@ -35,6 +35,13 @@ ITablePtr open_table_at(const std::wstring& path);
 ITablePtr open_table_at(const std::wstring& path, const WorkspaceOpener& open_workspace);
 bool dataset_exists_at(const std::wstring& path);
 bool dataset_exists_at(const std::wstring& path, const WorkspaceOpener& open_workspace);
+// Whether an output at the path would meet an existing dataset: in a
+// folder, any file of a shapefile of that name in any spelling (a lone .dbf,
+// a stray .cpg) counts.
+bool dataset_name_taken(const std::wstring& path, const WorkspaceOpener& open_workspace);
+// Whether two paths name one dataset: the same workspace, and names equal
+// ignoring case (and ".shp"/".dbf" in a folder).
+bool names_same_dataset(const std::wstring& a, const std::wstring& b);
 // The same file or folder, comparing canonical paths.
 bool same_path(const std::wstring& a, const std::wstring& b);
 

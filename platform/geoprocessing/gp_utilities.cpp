@@ -5,6 +5,8 @@
 #include "platform/com/path_text.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/field_checker.h"
+#include "platform/geodatabase/shapefile_check.h"
+#include "platform/geodatabase/shapefile_members.h"
 #include "platform/geodatabase/workspace_open.h"
 #include "platform/geoprocessing/gp_catalog_path.h"
 #include "platform/geoprocessing/gp_value_text.h"
@@ -206,6 +208,74 @@ WorkspaceReuse::~WorkspaceReuse()
 bool same_catalog_path(const std::wstring& a, const std::wstring& b)
 {
     return same_path(a, b);
+}
+
+bool same_dataset(const std::wstring& a, const std::wstring& b)
+{
+    return names_same_dataset(a, b);
+}
+
+std::wstring output_name_problem(IGPUtilities* utilities, IGPValue* value)
+{
+    if (utilities->IsValidOutputName(value))
+        return {};
+    const std::wstring path = path_of(value);
+    if (path.empty())
+        return L"no name was given";
+    std::error_code error;
+    if (is_plain_file_value(value) || com::query<IDEWorkspace>(value)) {
+        const fs::path target = com::to_path(gdb::normalized_path(path));
+        if (target.filename().empty())
+            return L"the path names no file";
+        return L"the folder '" + com::path_text(target.parent_path()) + L"' does not exist";
+    }
+    const auto location = locate_dataset(path);
+    if (!location)
+        return L"a dataset is named by a folder and a name, 'file.gdb/name', 'file.gdb/dataset/name' or "
+               L"'file.gpkg/name'";
+    const bool folder = location->kind == gdb::WorkspaceKind::ShapefileFolder;
+    if (!fs::exists(com::to_path(location->workspace), error))
+        return (folder ? L"the folder '" : L"the geodatabase '") + location->workspace + L"' does not exist";
+    IWorkspacePtr workspace = open_location_workspace(*location);
+    if (!workspace)
+        return L"'" + location->workspace + (folder ? L"' cannot be opened as a folder"
+                                                    : L"' cannot be opened as a geodatabase");
+    IFieldCheckerPtr checker = gdb::new_field_checker();
+    checker->putref_ValidateWorkspace(workspace);
+    const std::wstring name = folder ? gdb::shapefile_base_name(location->name) : location->name;
+    std::wstring fixed;
+    switch (checker->ValidateTableName(name, fixed)) {
+    case esriTableNameSQLReservedWord:
+        return L"'" + name + L"' is a reserved word";
+    case esriTableNameInvalidCharacter:
+        return L"'" + name + L"' holds characters that names cannot hold here (such as '" + fixed + L"')";
+    case esriTableNameInvalidStartingCharacter:
+        return L"'" + name + L"' starts with a character that names cannot start with here";
+    case esriNoTableNameError:
+        break;
+    }
+    return name.empty() ? L"no name was given" : L"the name does not suit '" + location->workspace + L"'";
+}
+
+std::wstring unreadable_coordinate_system(IGPValue* value)
+{
+    if (!value || is_plain_file_value(value) || com::query<IDEWorkspace>(value))
+        return {};
+    const auto location = locate_dataset(path_of(value));
+    if (!location || location->kind != gdb::WorkspaceKind::ShapefileFolder)
+        return {};
+    return com::path_text(gdb::unreadable_projection_file(com::to_path(location->workspace),
+                                                         gdb::shapefile_base_name(location->name)));
+}
+
+bool output_name_taken(IGPUtilities* utilities, IGPValue* value)
+{
+    if (utilities->Exists(value, true))
+        return true;
+    if (is_plain_file_value(value) || com::query<IDEWorkspace>(value))
+        return false;
+    const std::wstring path = path_of(value);
+    return !path.empty() && dataset_name_taken(path, open_location_workspace);
 }
 
 }  // namespace gp

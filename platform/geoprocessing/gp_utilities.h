@@ -78,5 +78,18 @@ private:
 // Whether two catalog paths name the same dataset: their canonical forms
 // (the existing part resolved, "\" read as "/") are equal.
 bool same_catalog_path(const std::wstring& a, const std::wstring& b);
+// Whether two catalog paths name one dataset: the same workspace and names
+// that its driver takes for one ("Roads.shp" and "roads.SHP" in a folder).
+bool same_dataset(const std::wstring& a, const std::wstring& b);
+// Whether an output named by the value would meet existing data: the
+// dataset exists, or (in a folder) any file of a shapefile of that name in
+// any spelling, such as a lone .dbf or a stray .cpg.
+bool output_name_taken(IGPUtilities* utilities, IGPValue* value);
+// Why the value cannot name a new output (a missing folder or geodatabase,
+// a reserved word, characters the workspace refuses); "" when it can.
+std::wstring output_name_problem(IGPUtilities* utilities, IGPValue* value);
+// The .prj of an input shapefile that holds no readable coordinate system;
+// "" when there is none or it reads.
+std::wstring unreadable_coordinate_system(IGPValue* value);
 
 }  // namespace gp

@@ -1,6 +1,8 @@
 // Create File GDB and Create Personal GDB, run as the command line runs them.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "tests/geoprocessing/ogr_layers.h"
 #include "tests/geoprocessing/read_only_folder.h"
 #include "tests/geoprocessing/tool_fixture.h"
@@ -61,6 +63,34 @@ TEST_F(CreateGdbTools, CreateAnEmptyGeodatabaseAndReplaceItOnlyWhenAllowed)
         // Nothing is left beside it: neither the old one nor a half-made one.
         EXPECT_EQ(entries(), 1u);
         std::filesystem::remove_all(dir_.path() / kind.file);
+    }
+}
+
+TEST_F(CreateGdbTools, OverwriteReplacesOnlyWhatOpensAsAGeodatabaseOfTheKind)
+{
+    struct Case {
+        const wchar_t* tool;
+        const char* entry;
+        bool folder;
+    };
+    const Case cases[] = {
+        {L"CreateFGDB", "parcels.gdb", true},
+        {L"CreatePGDB", "parcels.gpkg", false},
+        {L"CreatePGDB", "parcels.gpkg", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const std::filesystem::path entry = dir_.path() / c.entry;
+        const std::filesystem::path kept = c.folder ? entry / "notes.txt" : entry;
+        if (c.folder)
+            std::filesystem::create_directory(entry);
+        std::ofstream(kept) << "not a geodatabase";
+        const RunResult run = run_tool(c.tool, {{{}, dir_.path().wstring()}, {{}, L"parcels"}}, true);
+        EXPECT_FALSE(run.succeeded);
+        EXPECT_TRUE(run.has_error(L"is no geodatabase of this kind; it is not replaced")) << run;
+        EXPECT_TRUE(std::filesystem::is_regular_file(kept));
+        EXPECT_EQ(entries(), 1u);
+        std::filesystem::remove_all(entry);
     }
 }
 

@@ -1,0 +1,65 @@
+#include "platform/geodatabase/append_undo.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/table_core.h"
+#include "platform/geodatabase/table_object.h"
+#include "platform/geodatabase/utf8.h"
+
+namespace gdb {
+namespace {
+
+TableCore* shapefile_core(ITable* table)
+{
+    TableCore* core = table_core_of(table);
+    return core && core->workspace().kind() == WorkspaceKind::ShapefileFolder ? core : nullptr;
+}
+
+// Every record, deleted ones included: the driver's count without a filter.
+long long record_count(TableCore& core)
+{
+    core.claim_layer(nullptr);
+    GdalErrorScope quiet;
+    return core.layer().GetFeatureCount(FALSE);
+}
+
+}  // namespace
+
+AppendUndo::AppendUndo(ITable* table)
+{
+    if (TableCore* core = shapefile_core(table)) {
+        table_ = table;
+        records_ = record_count(*core);
+    }
+}
+
+AppendUndo::~AppendUndo()
+{
+    TableCore* core = table_ ? shapefile_core(table_) : nullptr;
+    if (!core || core->deleted())
+        return;
+    try {
+        const long long now = record_count(*core);
+        if (now <= records_)
+            return;
+        GdalErrorScope quiet;
+        for (long long fid = records_; fid < now; ++fid)
+            if (core->layer().DeleteFeature(fid) != OGRERR_NONE)
+                raise_gdal(E_FAIL, L"Cannot take the added records out of '" + core->name() + L"'");
+        GDALDataset& dataset = core->workspace().dataset();
+        core->workspace().detach_streams();
+        const std::string pack = "REPACK " + core->layer_name();
+        if (OGRLayer* result = dataset.ExecuteSQL(pack.c_str(), nullptr, nullptr))
+            dataset.ReleaseResultSet(result);
+        if (CPLGetLastErrorType() >= CE_Failure)
+            raise_gdal(E_FAIL, L"Cannot take the added records out of '" + core->name() + L"'");
+        core->verify_written();
+    } catch (const _com_error& error) {
+        qWarning("%s", QString::fromStdWString(error.Description()).toUtf8().constData());
+    }
+}
+
+}  // namespace gdb

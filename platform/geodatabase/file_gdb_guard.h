@@ -1,0 +1,40 @@
+#pragma once
+// What keeps a file geodatabase whole across runs: one run at a time opens
+// it (the driver keeps its catalog in memory, and two writers would each
+// write back their own), and the backup an interrupted edit left behind is
+// dealt with before anything else reads it.
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace gdb {
+
+// An exclusive lock on a folder or file, held by this object; released
+// when the process ends, however it ends. It does not meet the locks SQLite
+// takes on a file.
+class FileLock {
+public:
+    // Waits up to `timeout` for another holder; raises STG_E_LOCKVIOLATION
+    // with "`what` is in use by another run ..." when it is not free by then.
+    FileLock(const std::filesystem::path& path, std::chrono::milliseconds timeout, const std::wstring& what);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int descriptor_ = -1;
+};
+
+// How long a run waits for another one to close a file geodatabase.
+inline constexpr std::chrono::milliseconds file_gdb_lock_timeout{60000};
+// How long a GeoPackage write waits for another run's write to end.
+inline constexpr std::chrono::milliseconds geopackage_write_timeout{30000};
+
+// The driver copies the tables an edit changes into ".ogrtransaction_backup"
+// and refuses every later edit while that folder exists. Left by a run that
+// was killed mid-edit, it is put back (the edit never committed) or, when
+// the edit had not started writing, removed. Returns what was done, ""
+// when there was no backup.
+std::wstring recover_interrupted_transaction(const std::filesystem::path& gdb);
+
+}  // namespace gdb

@@ -1,0 +1,20 @@
+#pragma once
+// The files that make up one shapefile or dBASE table in a folder. The
+// driver finds a layer by its base name ignoring case, so every check and
+// every creation in a shapefile folder uses this one rule.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace gdb {
+
+// "roads.shp", "roads.dbf" and "roads" name the same dataset "roads".
+std::wstring shapefile_base_name(const std::wstring& name);
+
+// The files beside each other whose base name equals `base_name` ignoring
+// case and whose extension belongs to a shapefile (.shp, .dbf, .cpg, .qix,
+// ...), stray ones included.
+std::vector<std::filesystem::path> shapefile_member_files(const std::filesystem::path& folder,
+                                                          const std::wstring& base_name);
+
+}  // namespace gdb

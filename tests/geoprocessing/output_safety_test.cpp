@@ -1,0 +1,127 @@
+// What an output may replace: one rule for names in a folder, every member
+// file of a shapefile counted, and no input replaced in any spelling.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+
+#include "tests/geoprocessing/ogr_layers.h"
+#include "tests/geoprocessing/tool_fixture.h"
+
+namespace gp::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OutputSafety : public ToolFixture {
+protected:
+    std::wstring at(const std::string& relative) { return path(std::wstring(relative.begin(), relative.end())); }
+
+    void write_points(const std::string& layer)
+    {
+        write_layer(dir_.path(), {layer, wkbMultiPoint, {{"name", OFTString}}, {{"MULTIPOINT ((1 1),(2 2))", "a"}}});
+    }
+
+    // The files of the folder, by name.
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // A shapefile written by GDAL, its files renamed to `name` with
+    // upper-case extensions.
+    void write_upper_case_shapefile(const std::string& name)
+    {
+        write_points("made.shp");
+        for (const std::string extension : {"shp", "shx", "dbf"}) {
+            std::string upper = extension;
+            std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+            fs::rename(dir_.path() / ("made." + extension), dir_.path() / (name + "." + upper));
+        }
+    }
+};
+
+TEST_F(OutputSafety, AnyFileOfAShapefileOfTheOutputsNameInAnySpellingIsAnExistingDataset)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"another case", [this] { write_points("parcels.shp"); }, "Parcels.shp"},
+        {"upper-case extensions", [this] { write_upper_case_shapefile("X"); }, "X.shp"},
+        {"a lone dBASE table", [this] { write_layer(dir_.path(), {"tbl.shp", wkbNone, {{"v", OFTInteger}}, {}}); },
+         "tbl.shp"},
+        {"stray files", [this] {
+             std::ofstream(dir_.path() / "out.cpg") << "UTF-8";
+             std::ofstream(dir_.path() / "out.qix") << "index";
+         },
+         "out.shp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_.path());
+        fs::create_directories(dir_.path());
+        write_points("in.shp");
+        c.make();
+        const std::vector<std::string> before = files();
+        const RunResult run =
+            run_tool(L"Multipart2Singlepart", {{L"in_features", at("in.shp")}, {L"out_feature_class", at(c.output)}});
+        EXPECT_FALSE(run.succeeded) << run;
+        EXPECT_TRUE(run.has_error(L"already exists")) << run;
+        EXPECT_EQ(files(), before);
+    }
+}
+
+TEST_F(OutputSafety, AnOverwrittenShapefileIsReplacedWhateverTheCaseOfItsName)
+{
+    write_points("in.shp");
+    write_points("parcels.shp");
+    const RunResult run = run_tool(
+        L"Multipart2Singlepart", {{L"in_features", at("in.shp")}, {L"out_feature_class", at("Parcels.shp")}}, true);
+    ASSERT_TRUE(run.succeeded) << run;
+    EXPECT_EQ(read_layer(dir_.path(), "Parcels.shp").features.size(), 2u);
+    for (const auto& name : files())
+        EXPECT_EQ(name.find("_old"), std::string::npos) << name;
+}
+
+TEST_F(OutputSafety, AnOutputThatIsAnInputInAnySpellingIsRefused)
+{
+    write_points("counties.shp");
+    write_points("other.shp");
+    write_points("data.gpkg/lots");
+    write_points("data.gdb/lots");
+    struct Case {
+        const wchar_t* tool;
+        std::wstring inputs;
+        std::wstring output;
+    };
+    const Case cases[] = {
+        {L"Multipart2Singlepart", at("counties.shp"), at("COUNTIES.shp")},
+        {L"Multipart2Singlepart", at("counties.shp"), at("counties")},
+        {L"Multipart2Singlepart", at("counties.shp"), at("./Counties.SHP")},
+        {L"Multipart2Singlepart", at("data.gpkg/lots"), at("data.gpkg/LOTS")},
+        {L"Multipart2Singlepart", at("data.gdb/lots"), at("data.gdb/Lots")},
+        {L"MultiLayerConvexHull", at("other.shp") + L";" + at("counties.shp"), at("counties.shp")},
+        {L"MultiLayerConvexHull", at("counties.shp") + L";" + at("other.shp"), at("OTHER.shp")},
+    };
+    const std::vector<std::string> before = files();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.output.begin(), c.output.end()));
+        const RunResult run = run_tool(c.tool, {{L"in_features", c.inputs}, {L"out_feature_class", c.output}}, true);
+        EXPECT_FALSE(run.succeeded);
+        EXPECT_TRUE(run.has_error(L"output is same as input")) << run;
+        EXPECT_EQ(files(), before);
+    }
+    EXPECT_EQ(read_layer(dir_.path(), "counties.shp").features.size(), 1u);
+    EXPECT_EQ(read_layer(dir_.path(), "data.gpkg/lots").features.size(), 1u);
+}
+
+}  // namespace
+}  // namespace gp::test
