@@ -1,0 +1,264 @@
+#include "platform/catalog/catalog_listing.h"
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <system_error>
+
+#include "platform/com/path_text.h"
+#include "platform/com/text_encoding.h"
+#include "platform/geodatabase/file_gdb_catalog.h"
+
+namespace catalog {
+namespace fs = std::filesystem;
+namespace {
+
+std::wstring lower(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towlower(c));
+    return text;
+}
+
+std::wstring extension_of(const fs::path& path)
+{
+    return lower(com::path_text(path.extension()));
+}
+
+std::wstring normalized(std::wstring path)
+{
+    std::replace(path.begin(), path.end(), L'\\', L'/');
+    while (path.size() > 1 && path.back() == L'/')
+        path.pop_back();
+    return path;
+}
+
+struct dataset_closer {
+    void operator()(GDALDataset* dataset) const { GDALClose(dataset); }
+};
+using dataset_handle = std::unique_ptr<GDALDataset, dataset_closer>;
+
+// GDAL's complaints about files that are not datasets stay off the console.
+struct quiet_errors {
+    quiet_errors() { CPLPushErrorHandler(CPLQuietErrorHandler); }
+    ~quiet_errors() { CPLPopErrorHandler(); }
+};
+
+void register_drivers()
+{
+    static const bool registered = [] {
+        GDALAllRegister();
+        return true;
+    }();
+    (void)registered;
+}
+
+dataset_handle open_vector(const fs::path& path, const char* driver)
+{
+    register_drivers();
+    const quiet_errors quiet;
+    const char* drivers[] = {driver, nullptr};
+    return dataset_handle(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers));
+}
+
+bool is_raster_file(const fs::path& path)
+{
+    register_drivers();
+    const quiet_errors quiet;
+    dataset_handle dataset(GDALDataset::Open(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+    return dataset != nullptr;
+}
+
+bool is_grid_folder(const fs::path& path)
+{
+    std::error_code error;
+    return fs::is_regular_file(path / "hdr.adf", error);
+}
+
+// A class of a geodatabase, with or without geometry.
+gx_kind class_kind(OGRLayer& layer)
+{
+    return layer.GetGeomType() == wkbNone ? gx_kind::gdb_table : gx_kind::gdb_feature_class;
+}
+
+std::wstring wide(const char* text)
+{
+    return com::wide_from_utf8(text ? text : "").value_or(L"");
+}
+
+// Classes of a geodatabase; with `dataset` empty, those outside every
+// feature dataset (and the feature datasets themselves for a file gdb).
+std::vector<gx_entry> geodatabase_children(const gx_entry& gdb, gx_kind kind, const std::string& dataset)
+{
+    const fs::path path = com::to_path(gdb.full_name);
+    std::vector<gx_entry> entries;
+    std::set<std::string> in_datasets;
+    std::set<std::string> wanted;
+    if (kind == gx_kind::file_gdb) {
+        const gdb::FileGdbCatalog catalog(path);
+        for (const auto& feature_dataset : catalog.feature_datasets()) {
+            if (dataset.empty())
+                entries.push_back({wide(feature_dataset.name.c_str()), gdb.full_name + L"/" + wide(feature_dataset.name.c_str()),
+                                   gx_kind::feature_dataset});
+            for (const auto& name : feature_dataset.classes) {
+                in_datasets.insert(name);
+                if (!dataset.empty() && feature_dataset.name == dataset)
+                    wanted.insert(name);
+            }
+        }
+    }
+    const dataset_handle handle = open_vector(path, kind == gx_kind::file_gdb ? "OpenFileGDB" : "GPKG");
+    if (!handle)
+        return entries;
+    const std::wstring prefix = dataset.empty() ? gdb.full_name : gdb.full_name + L"/" + wide(dataset.c_str());
+    for (OGRLayer* layer : handle->GetLayers()) {
+        const std::string name = layer->GetName();
+        const bool take = dataset.empty() ? !in_datasets.count(name) : wanted.count(name) > 0;
+        if (take)
+            entries.push_back({wide(name.c_str()), prefix + L"/" + wide(name.c_str()), class_kind(*layer)});
+    }
+    return entries;
+}
+
+std::vector<gx_entry> folder_children(const gx_entry& folder)
+{
+    std::vector<gx_entry> entries;
+    std::error_code error;
+    const fs::path root = com::to_path(folder.full_name);
+    std::set<std::wstring> shapefile_stems;
+    std::vector<fs::path> files;
+    for (fs::directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end; !error && it != end;
+         it.increment(error)) {
+        const fs::path path = it->path();
+        const std::wstring name = com::path_text(path.filename());
+        const std::wstring full = normalized(com::path_text(path));
+        if (!name.empty() && name.front() == L'.')
+            continue;
+        std::error_code type_error;
+        if (it->is_directory(type_error)) {
+            if (extension_of(path) == L".gdb")
+                entries.push_back({name, full, gx_kind::file_gdb});
+            else if (is_grid_folder(path))
+                entries.push_back({name, full, gx_kind::raster_grid});
+            else
+                entries.push_back({name, full, gx_kind::folder});
+            continue;
+        }
+        if (extension_of(path) == L".shp")
+            shapefile_stems.insert(lower(com::path_text(path.stem())));
+        files.push_back(path);
+    }
+    for (const fs::path& path : files) {
+        const std::wstring ext = extension_of(path);
+        const std::wstring name = com::path_text(path.filename());
+        const std::wstring full = normalized(com::path_text(path));
+        if (ext == L".gpkg") {
+            entries.push_back({name, full, gx_kind::personal_gdb});
+        } else if (ext == L".shp") {
+            if (open_vector(path, "ESRI Shapefile"))
+                entries.push_back({name, full, gx_kind::shapefile});
+        } else if (ext == L".dbf") {
+            if (!shapefile_stems.count(lower(com::path_text(path.stem()))) && open_vector(path, "ESRI Shapefile"))
+                entries.push_back({name, full, gx_kind::dbase_table});
+        } else if (ext == L".tif" || ext == L".tiff") {
+            if (is_raster_file(path))
+                entries.push_back({name, full, gx_kind::raster_tiff});
+        } else if (ext == L".img") {
+            if (is_raster_file(path))
+                entries.push_back({name, full, gx_kind::raster_imagine});
+        }
+    }
+    return entries;
+}
+
+void sort_entries(std::vector<gx_entry>& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), [](const gx_entry& a, const gx_entry& b) {
+        const bool a_first = is_container(a.kind);
+        const bool b_first = is_container(b.kind);
+        if (a_first != b_first)
+            return a_first;
+        return lower(a.name) < lower(b.name);
+    });
+}
+
+}  // namespace
+
+std::optional<gx_entry> describe_path(const std::wstring& text)
+{
+    if (text.empty())
+        return std::nullopt;
+    const std::wstring full = normalized(text);
+    const fs::path path = com::to_path(full);
+    std::error_code error;
+    const std::wstring name = full == L"/" ? full : com::path_text(path.filename());
+    const std::wstring ext = extension_of(path);
+    if (fs::is_directory(path, error)) {
+        if (ext == L".gdb")
+            return gx_entry{name, full, gx_kind::file_gdb};
+        if (is_grid_folder(path))
+            return gx_entry{name, full, gx_kind::raster_grid};
+        return gx_entry{name, full, gx_kind::folder};
+    }
+    if (fs::is_regular_file(path, error)) {
+        if (ext == L".gpkg")
+            return gx_entry{name, full, gx_kind::personal_gdb};
+        for (const auto& entry : folder_children({L"", normalized(com::path_text(path.parent_path())), gx_kind::folder})) {
+            if (entry.full_name == full)
+                return entry;
+        }
+        return std::nullopt;
+    }
+    // Something inside a geodatabase: look in the listing of its parent.
+    const auto parent = describe_path(com::path_text(path.parent_path()));
+    if (!parent || !(is_geodatabase(parent->kind) || parent->kind == gx_kind::feature_dataset))
+        return std::nullopt;
+    for (const auto& entry : list_children(*parent)) {
+        if (entry.full_name == full)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+std::vector<gx_entry> list_children(const gx_entry& container)
+{
+    std::vector<gx_entry> entries;
+    switch (container.kind) {
+    case gx_kind::folder: entries = folder_children(container); break;
+    case gx_kind::file_gdb:
+    case gx_kind::personal_gdb: entries = geodatabase_children(container, container.kind, {}); break;
+    case gx_kind::feature_dataset: {
+        const auto gdb = parent_of(container);
+        if (gdb)
+            entries = geodatabase_children(*gdb, gdb->kind, com::utf8_from_wide(container.name));
+        break;
+    }
+    default: break;
+    }
+    sort_entries(entries);
+    return entries;
+}
+
+std::optional<gx_entry> parent_of(const gx_entry& entry)
+{
+    const fs::path path = com::to_path(entry.full_name);
+    if (!path.has_parent_path() || path.parent_path() == path)
+        return std::nullopt;
+    const std::wstring parent = normalized(com::path_text(path.parent_path()));
+    if (parent.empty())
+        return std::nullopt;
+    if (entry.kind == gx_kind::feature_dataset || entry.kind == gx_kind::gdb_feature_class || entry.kind == gx_kind::gdb_table) {
+        const fs::path parent_path = com::to_path(parent);
+        std::error_code error;
+        if (!fs::exists(parent_path, error))
+            return gx_entry{com::path_text(parent_path.filename()), parent, gx_kind::feature_dataset};
+    }
+    return describe_path(parent);
+}
+
+}  // namespace catalog

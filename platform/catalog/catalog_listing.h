@@ -1,0 +1,26 @@
+#pragma once
+// What the catalog finds at a location, read from disk through GDAL: the
+// folders, geodatabases, shapefiles, tables and rasters of a folder, the
+// feature datasets and classes of a geodatabase, the classes of a feature
+// dataset.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/catalog/gx_entry.h"
+
+namespace catalog {
+
+// The object at a path ("/" or "\" separators; "<gdb>/<dataset>" for a
+// feature dataset, "<gdb>/<class>" for a class); nullopt when nothing the
+// catalog knows is there.
+std::optional<gx_entry> describe_path(const std::wstring& path);
+
+// The objects inside a container, folders and geodatabases first, then the
+// rest, each group by name. Empty for anything else.
+std::vector<gx_entry> list_children(const gx_entry& container);
+
+// The container holding an object; nullopt at the file-system root.
+std::optional<gx_entry> parent_of(const gx_entry& entry);
+
+}  // namespace catalog

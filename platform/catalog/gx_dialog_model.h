@@ -1,0 +1,91 @@
+#pragma once
+// The state behind the catalog dialog, free of any window: the location being
+// browsed and what it holds under the current filter, the typed name or the
+// picked objects, and the answer once the user confirms.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/catalog/gx_entry.h"
+#include "platform/catalog/gx_object_filter.h"
+
+namespace catalog {
+
+enum class gx_dialog_mode { open, save };
+
+class gx_dialog_model {
+public:
+    explicit gx_dialog_model(gx_dialog_mode mode);
+
+    gx_dialog_mode mode() const { return mode_; }
+
+    // Filters in the order added; the current one is the default filter, else
+    // the first.
+    void add_filter(IGxObjectFilterPtr filter, bool make_default);
+    void clear_filters();
+    const std::vector<IGxObjectFilterPtr>& filters() const { return filters_; }
+    std::size_t current_filter() const { return current_filter_; }
+    void set_current_filter(std::size_t index);
+
+    bool allow_multi_select = false;
+
+    // Starts at `path` when it is a container, else at the last browse
+    // location, else at the user's home folder.
+    void start_at(const std::wstring& path);
+    // Moves to a container; "" on success, else why not (nothing changes).
+    std::wstring go_to(const std::wstring& path);
+    // One level up; false at the top.
+    bool go_up();
+    const gx_entry& location() const { return location_; }
+    // What the location holds that the current filter shows.
+    const std::vector<gx_entry>& contents() const { return contents_; }
+    void refresh();
+
+    // Open mode: the picked rows of contents().
+    void select(const std::vector<std::size_t>& rows);
+    const std::vector<std::size_t>& selection() const { return selection_; }
+
+    // Save mode: the name typed so far.
+    void set_name(const std::wstring& name) { name_ = name; }
+    const std::wstring& name() const { return name_; }
+
+    // The user pressed the dialog's button. Opening a single picked container
+    // moves into it. "" when the answer stands (results below), else the
+    // message that keeps the dialog open.
+    std::wstring accept();
+    bool accepted() const { return accepted_; }
+    // Result of the last accept(): whether it only moved into a container.
+    bool moved() const { return moved_; }
+
+    // Results.
+    const gx_entry& final_location() const { return location_; }
+    // The typed name as typed (the location part removed when one was typed).
+    const std::wstring& final_name() const { return name_; }
+    // True when the name names an object that exists in the location.
+    bool replacing_object() const { return replacing_; }
+    std::vector<gx_entry> chosen() const;
+
+private:
+    IGxObjectFilter* filter() const;
+    std::wstring accept_open();
+    std::wstring accept_save();
+
+    gx_dialog_mode mode_;
+    std::vector<IGxObjectFilterPtr> filters_;
+    std::size_t current_filter_ = 0;
+    bool has_default_ = false;
+    gx_entry location_;
+    std::vector<gx_entry> contents_;
+    std::vector<std::size_t> selection_;
+    std::wstring name_;
+    bool accepted_ = false;
+    bool moved_ = false;
+    bool replacing_ = false;
+};
+
+// The last browse location kept in the registry; "" when none.
+std::wstring stored_browse_location();
+void store_browse_location(const std::wstring& location);
+
+}  // namespace catalog

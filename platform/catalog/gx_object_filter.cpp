@@ -1,0 +1,145 @@
+#include "platform/catalog/gx_object_filter.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <initializer_list>
+#include <vector>
+
+namespace catalog {
+
+const CLSID CLSID_GxFilterShapefiles = com::guid_literal("{90E9D96D-E647-11D3-A682-0008C7D3AE8D}");
+const CLSID CLSID_GxFilterFGDBFeatureClasses = com::guid_literal("{402A9394-E951-11D3-A682-0008C7D3AE8D}");
+const CLSID CLSID_GxFilterdBASETables = com::guid_literal("{1EB22543-E960-11D3-A682-0008C7D3AE8D}");
+const CLSID CLSID_GxFilterPGDBTables = com::guid_literal("{1EB22542-E960-11D3-A682-0008C7D3AE8D}");
+const CLSID CLSID_GxFilterPersonalGeodatabases = com::guid_literal("{402A9393-E951-11D3-A682-0008C7D3AE8D}");
+const CLSID CLSID_GxFilterFileGeodatabases = com::guid_literal("{69E5C348-BE79-47DC-932E-DD1570C510F2}");
+const CLSID CLSID_GxFilterDatasets = com::guid_literal("{9E14BC33-19F4-11D3-9F55-00C04F6BC69E}");
+const CLSID CLSID_GxFilterFeatureClasses = com::guid_literal("{9E14BC34-19F4-11D3-9F55-00C04F6BC69E}");
+const CLSID CLSID_GxFilterTables = com::guid_literal("{9E14BC35-19F4-11D3-9F55-00C04F6BC69E}");
+const CLSID CLSID_GxFilterTablesAndFeatureClasses = com::guid_literal("{9E14BC38-19F4-11D3-9F55-00C04F6BC69E}");
+const CLSID CLSID_GxFilterTableSources = com::guid_literal("{9E14BC45-19F4-11D3-9F55-00C04F6BC69E}");
+const CLSID CLSID_GxFilterRasterDatasets = com::guid_literal("{B9EA9FD9-1AB7-11D3-9F55-00C04F6BC69E}");
+const CLSID CLSID_GxFilterRasterGRID = com::guid_literal("{EFE67F44-B910-4086-81FF-922BF5AA40D9}");
+const CLSID CLSID_GxFilterRasterTIFF = com::guid_literal("{B4FF36A6-EE59-4F00-A1CD-D6BF3672432E}");
+const CLSID CLSID_GxFilterRasterIMAGINE = com::guid_literal("{F232200A-EA16-4E48-BC15-02FE24E5DC0F}");
+
+namespace {
+
+using kinds = std::vector<gx_kind>;
+
+const kinds feature_classes{gx_kind::shapefile, gx_kind::gdb_feature_class};
+const kinds tables{gx_kind::dbase_table, gx_kind::gdb_table};
+const kinds rasters{gx_kind::raster_grid, gx_kind::raster_tiff, gx_kind::raster_imagine};
+const kinds folders{gx_kind::folder};
+const kinds geodatabases{gx_kind::file_gdb, gx_kind::personal_gdb};
+const kinds gdb_class_homes{gx_kind::file_gdb, gx_kind::personal_gdb, gx_kind::feature_dataset};
+const kinds gdb_table_homes{gx_kind::file_gdb, gx_kind::personal_gdb};
+
+kinds join(std::initializer_list<kinds> parts)
+{
+    kinds all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+bool contains(const kinds& list, gx_kind kind)
+{
+    return std::find(list.begin(), list.end(), kind) != list.end();
+}
+
+struct filter_spec {
+    CLSID clsid;
+    const wchar_t* name;
+    kinds choose;
+    kinds save_in;
+    const wchar_t* extension;  // added to a saved name that lacks it
+};
+
+std::vector<filter_spec> make_specs()
+{
+    return {
+        {CLSID_GxFilterShapefiles, L"Shapefiles", {gx_kind::shapefile}, folders, L".shp"},
+        {CLSID_GxFilterFGDBFeatureClasses, L"Geodatabase feature classes", {gx_kind::gdb_feature_class}, gdb_class_homes, L""},
+        {CLSID_GxFilterdBASETables, L"dBASE tables", {gx_kind::dbase_table}, folders, L".dbf"},
+        {CLSID_GxFilterPGDBTables, L"Geodatabase tables", {gx_kind::gdb_table}, gdb_table_homes, L""},
+        {CLSID_GxFilterPersonalGeodatabases, L"Personal geodatabases", {gx_kind::personal_gdb}, folders, L".gpkg"},
+        {CLSID_GxFilterFileGeodatabases, L"File geodatabases", {gx_kind::file_gdb}, folders, L".gdb"},
+        {CLSID_GxFilterDatasets, L"Datasets", join({feature_classes, tables, rasters}), {}, L""},
+        {CLSID_GxFilterFeatureClasses, L"Feature classes", feature_classes, {}, L""},
+        {CLSID_GxFilterTables, L"Tables", tables, join({folders, gdb_table_homes}), L""},
+        {CLSID_GxFilterTablesAndFeatureClasses, L"Feature classes and tables", join({feature_classes, tables}), {}, L""},
+        {CLSID_GxFilterTableSources, L"Tables and feature classes", join({tables, feature_classes}), {}, L""},
+        {CLSID_GxFilterRasterDatasets, L"Raster datasets", rasters, {}, L""},
+        {CLSID_GxFilterRasterGRID, L"ESRI GRID", {gx_kind::raster_grid, gx_kind::raster_tiff}, folders, L""},
+        {CLSID_GxFilterRasterTIFF, L"TIFF", {gx_kind::raster_tiff}, folders, L".tif"},
+        {CLSID_GxFilterRasterIMAGINE, L"ERDAS IMAGINE", {gx_kind::raster_imagine}, folders, L".img"},
+    };
+}
+
+bool ends_with_ignoring_case(const std::wstring& text, const std::wstring& suffix)
+{
+    if (suffix.empty() || text.size() < suffix.size())
+        return false;
+    return std::equal(suffix.rbegin(), suffix.rend(), text.rbegin(),
+                      [](wchar_t a, wchar_t b) { return std::towlower(a) == std::towlower(b); });
+}
+
+class GxObjectFilter final : public com::Object<IGxObjectFilter> {
+public:
+    explicit GxObjectFilter(filter_spec spec) : spec_(std::move(spec)) {}
+
+    CLSID GetClassID() const override { return spec_.clsid; }
+    std::wstring Name() const override { return spec_.name; }
+    std::wstring Description() const override { return spec_.name; }
+
+    bool CanDisplayObject(const gx_entry& entry) const override
+    {
+        if (CanChooseObject(entry) || contains(spec_.save_in, entry.kind))
+            return true;
+        switch (entry.kind) {
+        case gx_kind::folder: return true;
+        case gx_kind::file_gdb:
+        case gx_kind::personal_gdb: return shows_geodatabase_contents();
+        case gx_kind::feature_dataset: return contains(spec_.choose, gx_kind::gdb_feature_class) || contains(spec_.save_in, entry.kind);
+        default: return false;
+        }
+    }
+    bool CanChooseObject(const gx_entry& entry) const override { return contains(spec_.choose, entry.kind); }
+    bool CanSaveIn(const gx_entry& location) const override { return contains(spec_.save_in, location.kind); }
+
+    std::wstring SavedFullName(const gx_entry& location, const std::wstring& name) const override
+    {
+        std::wstring leaf = name;
+        const std::wstring extension = spec_.extension;
+        if (!extension.empty() && !ends_with_ignoring_case(leaf, extension))
+            leaf += extension;
+        return location.full_name + (location.full_name.ends_with(L'/') ? L"" : L"/") + leaf;
+    }
+
+private:
+    bool shows_geodatabase_contents() const
+    {
+        for (gx_kind kind : {gx_kind::feature_dataset, gx_kind::gdb_feature_class, gx_kind::gdb_table}) {
+            if (contains(spec_.choose, kind) || contains(spec_.save_in, kind))
+                return true;
+        }
+        return contains(spec_.save_in, gx_kind::file_gdb) || contains(spec_.save_in, gx_kind::personal_gdb);
+    }
+
+    filter_spec spec_;
+};
+
+}  // namespace
+
+IGxObjectFilterPtr new_gx_object_filter(const CLSID& clsid)
+{
+    static const std::vector<filter_spec> specs = make_specs();
+    for (const auto& spec : specs) {
+        if (spec.clsid == clsid)
+            return com::make<GxObjectFilter>(spec);
+    }
+    return nullptr;
+}
+
+}  // namespace catalog

@@ -1,0 +1,320 @@
+#include "platform/ui/dialog_driver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <stdexcept>
+
+#include "platform/ui/control_registry.h"
+#include "platform/ui/window_messages.h"
+
+namespace ui {
+namespace {
+
+std::string id_text(int id)
+{
+    return "control " + std::to_string(id);
+}
+
+void send_focus(QWidget& w, QEvent::Type type)
+{
+    QFocusEvent event(type, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(&w, &event);
+}
+
+}  // namespace
+
+window_probe::window_probe(QWidget& window) : window_(&window) {}
+
+QWidget* window_probe::control(int id) const
+{
+    return find_control(*window_, id);
+}
+
+QWidget& window_probe::usable(int id) const
+{
+    QWidget* w = control(id);
+    if (!w)
+        throw std::logic_error(id_text(id) + " is not in the window");
+    if (!w->isEnabled())
+        throw std::logic_error(id_text(id) + " is disabled");
+    if (w->isHidden())
+        throw std::logic_error(id_text(id) + " is hidden");
+    return *w;
+}
+
+void window_probe::type(int id, const std::wstring& text)
+{
+    QWidget& w = usable(id);
+    const QString value = QString::fromStdWString(text);
+    send_focus(w, QEvent::FocusIn);
+    if (auto* edit = qobject_cast<QLineEdit*>(&w)) {
+        if (edit->isReadOnly())
+            throw std::logic_error(id_text(id) + " is read-only");
+        edit->selectAll();
+        edit->insert(value);  // as typed: the validator applies
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(&w)) {
+        edit->setPlainText(value);
+    } else if (auto* edit = qobject_cast<QTextEdit*>(&w)) {
+        edit->setPlainText(value);
+    } else if (auto* combo = qobject_cast<QComboBox*>(&w); combo && combo->isEditable()) {
+        combo->setEditText(value);
+    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(&w)) {
+        if (auto* line = spin->findChild<QLineEdit*>()) {
+            line->selectAll();
+            line->insert(value);
+        }
+        spin->interpretText();
+    } else {
+        throw std::logic_error(id_text(id) + " takes no typing");
+    }
+    send_focus(w, QEvent::FocusOut);
+}
+
+void window_probe::tick(int id, bool on)
+{
+    QWidget& w = usable(id);
+    if (auto* button = qobject_cast<QAbstractButton*>(&w)) {
+        if (button->isChecked() != on)
+            button->click();
+        return;
+    }
+    if (auto* box = qobject_cast<QGroupBox*>(&w); box && box->isCheckable()) {
+        box->setChecked(on);
+        return;
+    }
+    throw std::logic_error(id_text(id) + " cannot be ticked");
+}
+
+void window_probe::choose(int id, int index)
+{
+    QWidget& w = usable(id);
+    if (auto* combo = qobject_cast<QComboBox*>(&w)) {
+        if (index < 0 || index >= combo->count())
+            throw std::logic_error(id_text(id) + " has no item " + std::to_string(index));
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        emit combo->textActivated(combo->itemText(index));
+    } else if (auto* list = qobject_cast<QListWidget*>(&w)) {
+        if (index < 0 || index >= list->count())
+            throw std::logic_error(id_text(id) + " has no item " + std::to_string(index));
+        list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(&w)) {
+        if (index < 0 || index >= tree->topLevelItemCount())
+            throw std::logic_error(id_text(id) + " has no item " + std::to_string(index));
+        tree->setCurrentItem(tree->topLevelItem(index));
+        emit tree->itemClicked(tree->topLevelItem(index), 0);
+    } else if (auto* tabs = qobject_cast<QTabBar*>(&w)) {
+        tabs->setCurrentIndex(index);
+    } else {
+        throw std::logic_error(id_text(id) + " has no items");
+    }
+}
+
+void window_probe::choose(int id, const std::wstring& item_text)
+{
+    const control_state current = state(id);
+    for (std::size_t i = 0; i < current.items.size(); ++i) {
+        if (current.items[i] == item_text) {
+            choose(id, static_cast<int>(i));
+            return;
+        }
+    }
+    throw std::logic_error(id_text(id) + " has no item \"" + QString::fromStdWString(item_text).toStdString() + "\"");
+}
+
+void window_probe::double_click(int id, int index)
+{
+    choose(id, index);
+    QWidget& w = usable(id);
+    if (auto* list = qobject_cast<QListWidget*>(&w))
+        emit list->itemDoubleClicked(list->item(index));
+    else if (auto* tree = qobject_cast<QTreeWidget*>(&w))
+        emit tree->itemDoubleClicked(tree->topLevelItem(index), 0);
+}
+
+void window_probe::press(int id)
+{
+    auto* button = qobject_cast<QAbstractButton*>(&usable(id));
+    if (!button)
+        throw std::logic_error(id_text(id) + " is not a button");
+    button->click();
+}
+
+void window_probe::leave(int id)
+{
+    send_focus(usable(id), QEvent::FocusOut);
+}
+
+void window_probe::key(int key_code)
+{
+    QWidget* target = window_->focusWidget();
+    if (!target)
+        target = window_;
+    QKeyEvent press(QEvent::KeyPress, key_code, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+control_state window_probe::state(int id) const
+{
+    QWidget* w = control(id);
+    if (!w)
+        throw std::logic_error(id_text(id) + " is not in the window");
+    control_state s;
+    s.id = id;
+    s.kind = w->metaObject()->className();
+    s.enabled = w->isEnabled();
+    s.visible = !w->isHidden();
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        s.text = edit->text().toStdWString();
+    } else if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
+        s.text = edit->toPlainText().toStdWString();
+    } else if (auto* edit = qobject_cast<QTextEdit*>(w)) {
+        s.text = edit->toPlainText().toStdWString();
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        const QVariant raw = label->property("winText");
+        s.text = (raw.isValid() ? raw.toString() : label->text()).toStdWString();
+    } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+        s.text = box->title().toStdWString();
+        s.checked = box->isCheckable() && box->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        s.text = (button->text().isEmpty() ? button->accessibleName() : button->text()).toStdWString();
+        if (auto* check = qobject_cast<QCheckBox*>(w))
+            s.checked = check->checkState() == Qt::Checked ? BST_CHECKED : check->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE : BST_UNCHECKED;
+        else
+            s.checked = button->isCheckable() && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        s.text = combo->currentText().toStdWString();
+        for (int i = 0; i < combo->count(); ++i) {
+            s.items.push_back(combo->itemText(i).toStdWString());
+            const QVariant image = combo->itemData(i, Qt::UserRole + 1);
+            s.images.push_back(image.isValid() && !combo->itemIcon(i).isNull() ? image.toInt() : -1);
+        }
+        s.current = combo->currentIndex();
+        if (s.current >= 0)
+            s.selected.push_back(s.current);
+    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+        for (int i = 0; i < list->count(); ++i) {
+            s.items.push_back(list->item(i)->text().toStdWString());
+            const QVariant image = list->item(i)->data(Qt::UserRole + 1);
+            s.images.push_back(image.isValid() && !list->item(i)->icon().isNull() ? image.toInt() : -1);
+            if (list->item(i)->isSelected())
+                s.selected.push_back(i);
+        }
+        s.current = list->currentRow();
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = tree->topLevelItem(i);
+            s.items.push_back(item->text(0).toStdWString());
+            const QVariant image = item->data(0, Qt::UserRole + 1);
+            s.images.push_back(image.isValid() && !item->icon(0).isNull() ? image.toInt() : -1);
+            if (item->isSelected())
+                s.selected.push_back(i);
+        }
+        s.current = tree->currentItem() ? tree->indexOfTopLevelItem(tree->currentItem()) : -1;
+    } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            s.items.push_back(tabs->tabText(i).toStdWString());
+        s.current = tabs->currentIndex();
+    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
+        s.text = spin->text().toStdWString();
+    }
+    return s;
+}
+
+std::vector<control_state> window_probe::controls() const
+{
+    std::vector<control_state> states;
+    for (QWidget* child : window_->findChildren<QWidget*>()) {
+        if (const int id = control_id(*child); id != 0 && id != -1)
+            states.push_back(state(id));
+    }
+    return states;
+}
+
+std::wstring window_probe::caption() const
+{
+    return window_->windowTitle().toStdWString();
+}
+
+bool window_probe::is_open() const
+{
+    return window_->isVisible();
+}
+
+void window_probe::save_png(const std::filesystem::path& file) const
+{
+    save_window_png(*window_, file);
+}
+
+void save_window_png(QWidget& window, const std::filesystem::path& file)
+{
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path());
+    if (!window.isVisible() && window.isWindow())
+        window.show();
+    QCoreApplication::processEvents();
+    const QPixmap picture = window.grab();
+    if (!picture.save(QString::fromStdString(file.string()), "PNG"))
+        throw std::runtime_error("The picture cannot be saved to " + file.string());
+}
+
+dialog_driver::dialog_driver() : script_(std::make_unique<scripted_answers>()) {}
+
+dialog_driver::~dialog_driver() = default;
+
+void dialog_driver::on_next_window(std::function<void(window_probe&)> step)
+{
+    script_->push_live([step = std::move(step)](QWidget& window) {
+        window_probe probe(window);
+        step(probe);
+    });
+}
+
+void dialog_driver::answer_next_message_box(int answer)
+{
+    script_->push(answer);
+}
+
+std::vector<modal_record> dialog_driver::shown() const
+{
+    return script_->shown();
+}
+
+std::vector<std::wstring> dialog_driver::messages() const
+{
+    std::vector<std::wstring> texts;
+    for (const modal_record& record : script_->shown()) {
+        if (record.window == "message_box")
+            texts.push_back(record.text);
+    }
+    return texts;
+}
+
+std::wstring dialog_driver::last_message() const
+{
+    const auto texts = messages();
+    return texts.empty() ? std::wstring() : texts.back();
+}
+
+std::size_t dialog_driver::pending() const
+{
+    return script_->pending();
+}
+
+}  // namespace ui

@@ -1,0 +1,160 @@
+#include "platform/ui/resource_images.h"
+
+#include <QFont>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace ui {
+namespace {
+
+constexpr int size = 16;
+
+QPixmap strip(int count)
+{
+    QPixmap pixmap(size * count, size);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+void draw_text(QPainter& p, int index, const QString& text, const QColor& colour)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(text.size() > 1 ? 9 : 11);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(QRect(index * size, 0, size, size), Qt::AlignCenter, text);
+}
+
+// The layer strip: the picture of each shape type, in the order of the
+// layer combo's image indexes.
+QPixmap layer_strip()
+{
+    QPixmap pixmap = strip(23);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(40, 40, 40);
+    auto origin = [](int index) { return QPointF(index * size, 0); };
+    // 0 null: a question mark.
+    draw_text(p, 0, QStringLiteral("?"), Qt::darkBlue);
+    // 1 point, 2 multipoint.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 30, 30));
+    p.drawEllipse(origin(1) + QPointF(8, 8), 3.5, 3.5);
+    for (const QPointF at : {QPointF(4, 5), QPointF(11, 4), QPointF(7, 12)})
+        p.drawEllipse(origin(2) + at, 2.5, 2.5);
+    // 3 line, 4 circular arc, 5 elliptic arc, 6 Bezier curve, 7 path.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(ink, 1.6));
+    p.drawLine(origin(3) + QPointF(2, 13), origin(3) + QPointF(14, 3));
+    p.drawArc(QRectF(origin(4) + QPointF(2, 4), QSizeF(12, 12)), 0, 180 * 16);
+    p.drawArc(QRectF(origin(5) + QPointF(1, 5), QSizeF(14, 8)), 0, 180 * 16);
+    QPainterPath bezier(origin(6) + QPointF(2, 13));
+    bezier.cubicTo(origin(6) + QPointF(4, 1), origin(6) + QPointF(12, 15), origin(6) + QPointF(14, 3));
+    p.drawPath(bezier);
+    p.drawPolyline(QPolygonF({origin(7) + QPointF(2, 12), origin(7) + QPointF(6, 4), origin(7) + QPointF(10, 11), origin(7) + QPointF(14, 4)}));
+    // 8 polyline.
+    p.setPen(QPen(QColor(30, 60, 200), 2));
+    p.drawPolyline(QPolygonF({origin(8) + QPointF(1, 13), origin(8) + QPointF(5, 5), origin(8) + QPointF(10, 10), origin(8) + QPointF(15, 2)}));
+    // 9 ring.
+    p.setPen(QPen(ink, 1.6));
+    p.drawEllipse(origin(9) + QPointF(8, 8), 5.5, 5.5);
+    // 10 polygon: green.
+    p.setPen(QPen(QColor(20, 100, 20), 1));
+    p.setBrush(QColor(90, 190, 90));
+    p.drawPolygon(QPolygonF({origin(10) + QPointF(2, 12), origin(10) + QPointF(4, 3), origin(10) + QPointF(13, 2), origin(10) + QPointF(14, 13)}));
+    // 11 envelope.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(ink, 1.4, Qt::DashLine));
+    p.drawRect(QRectF(origin(11) + QPointF(2.5, 3.5), QSizeF(11, 9)));
+    // 12 to 18: the rarely used types as digits.
+    const char* digits[] = {"7", "17", "9", "18", "19", "20", "21"};
+    for (int i = 0; i < 7; ++i)
+        draw_text(p, 12 + i, QString::fromLatin1(digits[i]), QColor(90, 90, 90));
+    // 19 unused; 20 group layer, 21 raster, 22 TIN.
+    draw_text(p, 20, QStringLiteral("Gr"), QColor(120, 60, 0));
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x)
+            p.fillRect(QRectF(origin(21) + QPointF(2 + x * 3, 2 + y * 3), QSizeF(3, 3)), QColor::fromHsv((x * 40 + y * 60) % 360, 160, 220));
+    }
+    p.setPen(QPen(QColor(150, 90, 20), 1.2));
+    p.drawPolygon(QPolygonF({origin(22) + QPointF(1, 14), origin(22) + QPointF(8, 2), origin(22) + QPointF(15, 14)}));
+    p.drawLine(origin(22) + QPointF(8, 2), origin(22) + QPointF(8, 14));
+    p.drawLine(origin(22) + QPointF(1, 14), origin(22) + QPointF(11, 8));
+    return pixmap;
+}
+
+QPixmap table_image()
+{
+    QPixmap pixmap = strip(1);
+    QPainter p(&pixmap);
+    p.fillRect(QRect(1, 2, 14, 12), Qt::white);
+    p.fillRect(QRect(1, 2, 14, 3), QColor(60, 90, 160));
+    p.setPen(QColor(60, 60, 60));
+    p.drawRect(QRect(1, 2, 13, 11));
+    for (int y : {8, 11})
+        p.drawLine(1, y, 14, y);
+    p.drawLine(6, 5, 6, 13);
+    return pixmap;
+}
+
+QPixmap unit_strip()
+{
+    QPixmap pixmap = strip(2);
+    QPainter p(&pixmap);
+    // 0 a ruler for linear units.
+    p.fillRect(QRect(1, 5, 14, 6), QColor(240, 210, 120));
+    p.setPen(QColor(80, 60, 20));
+    p.drawRect(QRect(1, 5, 13, 5));
+    for (int x = 3; x < 15; x += 2)
+        p.drawLine(x, 5, x, x % 4 == 3 ? 8 : 7);
+    // 1 an angle for angular units.
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 140), 1.5));
+    p.drawLine(QPointF(18, 14), QPointF(31, 14));
+    p.drawLine(QPointF(18, 14), QPointF(29, 3));
+    p.drawArc(QRectF(12, 8, 12, 12), 0, 45 * 16);
+    return pixmap;
+}
+
+QPixmap folder_image()
+{
+    QPixmap pixmap = strip(1);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(150, 110, 20));
+    p.setBrush(QColor(240, 200, 80));
+    p.drawRect(QRectF(1.5, 4.5, 13, 9));
+    p.drawRect(QRectF(1.5, 2.5, 5, 2));
+    return pixmap;
+}
+
+}  // namespace
+
+QPixmap resource_bitmap(unsigned id)
+{
+    switch (id) {
+    case 10504: return layer_strip();
+    case 10514: return table_image();
+    case 10505: return unit_strip();
+    case 10003: return folder_image();
+    default: return {};
+    }
+}
+
+QIcon resource_icon(unsigned id)
+{
+    const QPixmap pixmap = resource_bitmap(id);
+    return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+}
+
+QPixmap strip_image(const QPixmap& strip, int index)
+{
+    if (index < 0 || (index + 1) * size > strip.width())
+        return {};
+    return strip.copy(index * size, 0, size, size);
+}
+
+}  // namespace ui

@@ -1,0 +1,17 @@
+#pragma once
+// The bitmaps and icons of the windows' resources, drawn here: the layer
+// image strip (10504, 23 images of 16 x 16), the table image (10514), the
+// unit images (10505: ruler, angle) and the folder icon of "Select File"
+// (10003). Strips are 16 pixels high, images side by side.
+class QPixmap;
+class QIcon;
+
+namespace ui {
+
+// A null pixmap for an id that is not drawn here.
+QPixmap resource_bitmap(unsigned id);
+QIcon resource_icon(unsigned id);
+// Image `index` of a strip, 16 x 16; null when out of range.
+QPixmap strip_image(const QPixmap& strip, int index);
+
+}  // namespace ui

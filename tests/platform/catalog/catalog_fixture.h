@@ -1,0 +1,56 @@
+#pragma once
+// A folder with one object of every kind the catalog lists, made through
+// GDAL: a shapefile, a lone dBASE table, a sub-folder, a file geodatabase
+// with a feature dataset, a GeoPackage and a TIFF raster.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+class QWidget;
+
+namespace velkor::test {
+
+void make_catalog_fixture(const std::filesystem::path& root);
+
+// A control of a window by its "ctrlId"; fails the test when missing.
+QWidget* control(QWidget& window, int id);
+template <class W>
+W* control_as(QWidget& window, int id)
+{
+    return dynamic_cast<W*>(control(window, id));
+}
+
+// Saves the window's picture as build/screenshots/<name>.png.
+void save_picture(QWidget& window, const std::string& name);
+
+class CatalogFixture : public ::testing::Test {
+protected:
+    void SetUp() override { make_catalog_fixture(folder.path()); }
+    std::wstring path(const std::string& relative) const;
+
+    TempDir folder;
+};
+
+class CatalogGuiFixture : public CatalogFixture {
+protected:
+    void SetUp() override
+    {
+        CatalogFixture::SetUp();
+        application_ = std::make_unique<QApplication>(argc_, argv_);
+    }
+    void TearDown() override { application_.reset(); }
+
+private:
+    static inline char name_[] = "test_platform_catalog";
+    static inline char* argv_[] = {name_, nullptr};
+    static inline int argc_ = 1;
+    std::unique_ptr<QApplication> application_;
+};
+
+}  // namespace velkor::test

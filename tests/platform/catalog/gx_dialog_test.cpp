@@ -1,0 +1,231 @@
+#include "platform/catalog/gx_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <filesystem>
+
+#include "platform/catalog/catalog_listing.h"
+#include "platform/catalog/geodatabase_creation.h"
+#include "platform/catalog/gx_dialog_model.h"
+#include "platform/catalog/gx_dialog_window.h"
+#include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
+#include "platform/ui/message_box_style.h"
+#include "platform/ui/scripted_answers.h"
+#include "tests/platform/catalog/catalog_fixture.h"
+
+namespace {
+
+using velkor::test::control_as;
+
+void type_and_press(QWidget& window, int edit_id, const std::wstring& text, int button_id)
+{
+    control_as<QLineEdit>(window, edit_id)->setText(QString::fromStdWString(text));
+    control_as<QAbstractButton>(window, button_id)->click();
+}
+
+class GxDialogWindow : public velkor::test::CatalogGuiFixture {};
+
+TEST_F(GxDialogWindow, SavesANewFeatureClassNameInAGeodatabase)
+{
+    catalog::store_browse_location(path("city.gdb"));
+    const IGxDialogPtr dialog = catalog::new_gx_dialog();
+    IGxObjectFilterCollectionPtr(dialog)->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterShapefiles), false);
+    IGxObjectFilterCollectionPtr(dialog)->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterFGDBFeatureClasses), true);
+    dialog->put_Title(L"Name New FeatureClass");
+    dialog->put_ButtonCaption(L"Save");
+
+    ui::scripted_answers script;
+    script.push_live([](QWidget& window) {
+        EXPECT_EQ(window.windowTitle(), "Name New FeatureClass");
+        EXPECT_EQ(control_as<QAbstractButton>(window, 1)->text(), "Save");
+        EXPECT_EQ(control_as<QTreeWidget>(window, catalog::gx_dialog_window::contents_id)->topLevelItemCount(), 2);
+        velkor::test::save_picture(window, "platform_catalog_save_dialog");
+        type_and_press(window, catalog::gx_dialog_window::name_id, L"streets", 1);
+    });
+    ASSERT_TRUE(dialog->DoModalSave(nullptr));
+    EXPECT_EQ(dialog->FinalLocation()->FullName(), path("city.gdb"));
+    EXPECT_EQ(dialog->Name(), L"streets");
+    EXPECT_FALSE(dialog->ReplacingObject());
+    EXPECT_TRUE(IGxDatabasePtr(dialog->FinalLocation()));
+    EXPECT_FALSE(IGxFolderPtr(dialog->FinalLocation()));
+}
+
+TEST_F(GxDialogWindow, BadNamesAndMissingFoldersKeepTheDialogOpenWithTheReason)
+{
+    catalog::store_browse_location(path("city.gdb"));
+    const IGxDialogPtr dialog = catalog::new_gx_dialog();
+    IGxObjectFilterCollectionPtr(dialog)->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterFGDBFeatureClasses), true);
+    dialog->put_Title(L"Name New FeatureClass");
+
+    ui::scripted_answers script;
+    bool still_open = false;
+    script.push_live([&](QWidget& window) {
+        type_and_press(window, catalog::gx_dialog_window::name_id, L"2019parcels", 1);
+        type_and_press(window, catalog::gx_dialog_window::name_id, L"missing/parcels", 1);
+        auto* location = control_as<QLineEdit>(window, catalog::gx_dialog_window::location_id);
+        location->setText(QString::fromStdWString(path("nowhere")));
+        emit location->returnPressed();
+        EXPECT_EQ(location->text().toStdWString(), path("city.gdb"));
+        still_open = window.isVisible();
+        control_as<QAbstractButton>(window, 2)->click();
+    });
+    script.push(IDOK);
+    script.push(IDOK);
+    script.push(IDOK);
+    EXPECT_FALSE(dialog->DoModalSave(nullptr));
+    EXPECT_TRUE(still_open);
+    const auto shown = script.shown();
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0].text, L"The name \"2019parcels\" is not valid in this geodatabase: it must start with a letter.");
+    EXPECT_EQ(shown[0].style, unsigned(MB_ICONEXCLAMATION));
+    EXPECT_EQ(shown[1].text, L"The folder \"" + path("city.gdb/missing") + L"\" does not exist.");
+    EXPECT_EQ(shown[2].text, L"The folder \"" + path("nowhere") + L"\" does not exist.");
+    EXPECT_EQ(shown[3].window, "GxDialog");
+    EXPECT_EQ(shown[3].answer, IDCANCEL);
+}
+
+TEST_F(GxDialogWindow, OpensSeveralClassesOfAGeoPackage)
+{
+    const IGxDialogPtr dialog = catalog::new_gx_dialog();
+    IGxObjectFilterCollectionPtr(dialog)->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterDatasets), false);
+    dialog->put_AllowMultiSelect(true);
+    dialog->put_StartingLocation(path(""));
+    dialog->put_Title(L"Select dataset you want to delete");
+    dialog->put_ButtonCaption(L"Delete");
+
+    ui::scripted_answers script;
+    script.push_live([&](QWidget& window) {
+        auto* contents = control_as<QTreeWidget>(window, catalog::gx_dialog_window::contents_id);
+        // Double-clicking the GeoPackage opens it.
+        emit contents->itemDoubleClicked(contents->topLevelItem(2), 0);
+        ASSERT_EQ(contents->topLevelItemCount(), 2);
+        contents->selectAll();
+        velkor::test::save_picture(window, "platform_catalog_open_dialog");
+        control_as<QAbstractButton>(window, 1)->click();
+    });
+    IEnumGxObjectPtr selection;
+    ASSERT_TRUE(dialog->DoModalOpen(nullptr, &selection));
+    std::vector<std::wstring> names;
+    while (const IGxObjectPtr object = selection->Next())
+        names.push_back(object->FullName());
+    EXPECT_EQ(names, (std::vector<std::wstring>{path("survey.gpkg/visits"), path("survey.gpkg/wells")}));
+}
+
+TEST_F(GxDialogWindow, RefusesToOverwriteAGeodatabaseAndCreatesNothing)
+{
+    catalog::store_browse_location(path(""));
+    struct refusal_case {
+        catalog::gx_kind kind;
+        std::wstring typed;
+    };
+    const refusal_case cases[] = {
+        {catalog::gx_kind::file_gdb, L"city"},
+        {catalog::gx_kind::file_gdb, L"city.gdb"},
+        {catalog::gx_kind::personal_gdb, L"survey.GPKG"},
+    };
+    for (const auto& c : cases) {
+        const auto before = std::distance(std::filesystem::directory_iterator(folder.path()), {});
+        ui::scripted_answers script;
+        script.push_live([&](QWidget& window) { type_and_press(window, catalog::gx_dialog_window::name_id, c.typed, 1); });
+        script.push(IDOK);
+        EXPECT_EQ(catalog::create_geodatabase_interactively(c.kind, L"Name New File Geodatabase",
+                                                             L"You can't overwrite existing geodatabase.", L"Velkor Pro", nullptr),
+                  L"");
+        const auto shown = script.shown();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[1].text, L"You can't overwrite existing geodatabase.");
+        EXPECT_EQ(shown[1].caption, L"Velkor Pro");
+        EXPECT_EQ(shown[1].style, 0x30u);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), before);
+    }
+}
+
+TEST_F(GxDialogWindow, CreatesANewGeodatabaseThatTheCatalogThenLists)
+{
+    catalog::store_browse_location(path("archive"));
+    const struct {
+        catalog::gx_kind kind;
+        std::wstring typed;
+        std::string created;
+    } cases[] = {
+        {catalog::gx_kind::file_gdb, L"Roads.GDB", "archive/Roads.gdb"},
+        {catalog::gx_kind::personal_gdb, L"field", "archive/field.gpkg"},
+    };
+    for (const auto& c : cases) {
+        ui::scripted_answers script;
+        script.push_live([&](QWidget& window) { type_and_press(window, catalog::gx_dialog_window::name_id, c.typed, 1); });
+        EXPECT_EQ(catalog::create_geodatabase_interactively(c.kind, L"Name New Geodatabase", L"refused", L"Velkor Pro", nullptr),
+                  path(c.created));
+        const auto entry = catalog::describe_path(path(c.created));
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->kind, c.kind);
+    }
+}
+
+TEST_F(GxDialogWindow, AScriptedCancelShowsNothing)
+{
+    const IGxDialogPtr dialog = catalog::new_gx_dialog();
+    ui::scripted_answers script;
+    script.push(IDCANCEL);
+    EXPECT_FALSE(dialog->DoModalSave(nullptr));
+    EXPECT_FALSE(dialog->FinalLocation());
+}
+
+class GxDialogHeadless : public velkor::test::CatalogFixture {};
+
+TEST_F(GxDialogHeadless, WithoutADisplayTheDialogSaysSoAndCancels)
+{
+    ASSERT_EQ(QCoreApplication::instance(), nullptr);
+    const IGxDialogPtr dialog = catalog::new_gx_dialog();
+    dialog->put_Title(L"Name New FeatureClass");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(dialog->DoModalSave(nullptr));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("needs a display"), std::string::npos);
+}
+
+TEST_F(GxDialogHeadless, CreatingAGeodatabaseRefusesBadNamesAndMissingFolders)
+{
+    struct bad_case {
+        std::string folder;
+        std::wstring name;
+        std::wstring message_part;
+    };
+    const bad_case cases[] = {
+        {"", L"", L"is not a valid geodatabase name"},
+        {"", L"bad\tname", L"is not a valid geodatabase name"},
+        {"", L"a/b", L"is not a plain name"},
+        {"nowhere", L"new", L"does not exist"},
+        {"", L"city", L"already exists"},
+    };
+    for (const auto& c : cases) {
+        try {
+            catalog::create_geodatabase(catalog::gx_kind::file_gdb, path(c.folder), c.name);
+            ADD_FAILURE() << "created " << std::string(c.name.begin(), c.name.end());
+        } catch (const _com_error& error) {
+            EXPECT_NE(error.Description().find(c.message_part), std::wstring::npos)
+                << std::string(error.Description().begin(), error.Description().end());
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "nowhere"));
+}
+
+TEST_F(GxDialogHeadless, DeletesPickedObjectsFromDisk)
+{
+    for (const char* relative : {"roads.shp", "owners.dbf", "city.gdb/permits", "survey.gpkg/wells", "elevation.tif", "city.gdb"}) {
+        const auto entry = catalog::describe_path(path(relative));
+        ASSERT_TRUE(entry) << relative;
+        const IGxObjectEditPtr object(catalog::new_gx_object(*entry));
+        ASSERT_TRUE(object->CanDelete());
+        object->Delete();
+        EXPECT_FALSE(catalog::describe_path(path(relative))) << relative;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "roads.dbf"));
+    EXPECT_TRUE(catalog::describe_path(path("survey.gpkg/visits")));
+}
+
+}  // namespace
