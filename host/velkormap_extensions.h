@@ -7,11 +7,16 @@
 
 namespace framework {
 class HeadlessApplication;
+class MainWindow;
 }
 
 namespace velkormap {
 
 // The messages of extensions that could not be loaded.
 std::vector<std::wstring> load_registered_extensions(framework::HeadlessApplication& application);
+
+// The tool bars and menus of the command bars category, their commands made
+// by ProgID from the libraries that registered them.
+std::vector<std::wstring> load_registered_command_bars(framework::MainWindow& window);
 
 }  // namespace velkormap

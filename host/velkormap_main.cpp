@@ -105,6 +105,8 @@ int main(int argc, char** argv)
     framework::MainWindow window(application_options);
     for (const auto& note : velkormap::load_registered_extensions(window.application()))
         print_error(L"WARNING: " + note);
+    for (const auto& note : velkormap::load_registered_command_bars(window))
+        print_error(L"WARNING: " + note);
 
     if (!options->new_document.empty()) {
         if (!load_files(window, options->files))

@@ -26,6 +26,7 @@ inline constexpr int attribute_table = 33021;
 inline constexpr int start_editing = 33030;
 inline constexpr int stop_editing = 33031;
 inline constexpr int delete_selected = 33032;
+inline constexpr int move_features = 33033;
 
 inline constexpr int map_view = 33090;
 inline constexpr int contents = 33091;

@@ -14,10 +14,13 @@
 #include "platform/com/com_error.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/path_text.h"
+#include "platform/geodatabase/dataset.h"
+#include "platform/geodatabase/workspace.h"
 #include "platform/framework/attribute_window.h"
 #include "platform/framework/contents_tree.h"
 #include "platform/framework/data_opener.h"
 #include "platform/framework/desktop_ids.h"
+#include "platform/framework/editor.h"
 #include "platform/framework/layer_properties.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/ui/message_box.h"
@@ -30,6 +33,7 @@ constexpr unsigned mb_ok_error = 0x10;
 constexpr unsigned mb_yes_no_cancel_warning = 0x33;
 constexpr int id_yes = 6;
 constexpr int id_no = 7;
+constexpr unsigned mb_yes_no_cancel = 3;
 
 const char* const id_property = "ctrlId";
 
@@ -118,6 +122,18 @@ MainWindow::MainWindow(ApplicationOptions options)
     };
     contents_->on_activate = [this](ILayer* layer) { show_layer_properties(layer); };
 
+    editor_ = com::make<Editor>();
+    application_->add_extension(CLSID_Editor, editor_.get());
+    command_bars_ = std::make_unique<CommandBars>(*this, *canvas_, static_cast<IApplication*>(application_.get()));
+    canvas_->on_move_features = [this](double dx, double dy) {
+        try {
+            editor_->move_selected(focus_map(), dx, dy);
+        } catch (const _com_error& error) {
+            show_error(described(error));
+        }
+        update_actions();
+    };
+
     build_actions();
     build_menus_and_bars();
 
@@ -204,8 +220,9 @@ void MainWindow::build_actions()
     make_action(ids::file_exit, tr("E&xit"), tr("Close the application"), [this] { close(); });
 
     auto tool = [this](MapTool kind) {
-        for (int id : {ids::zoom_in, ids::zoom_out, ids::pan, ids::select_features})
-            actions_[id]->setChecked(false);
+        for (int id : {ids::zoom_in, ids::zoom_out, ids::pan, ids::select_features, ids::move_features})
+            if (actions_.count(id))
+                actions_[id]->setChecked(false);
         canvas_->set_tool(kind);
     };
     make_action(ids::zoom_in, tr("Zoom In"), tr("Zoom in by a click or a rectangle"), [this, tool] {
@@ -244,6 +261,26 @@ void MainWindow::build_actions()
             IActiveViewPtr(map)->PartialRefresh(esriViewGeoSelection, nullptr, nullptr);
         }
     });
+    make_action(ids::start_editing, tr("Start Editing"), tr("Edit the workspace of the chosen layer"),
+                [this] { start_editing(); });
+    make_action(ids::stop_editing, tr("Stop Editing"), tr("End the edit session, saving the edits or not"),
+                [this] { stop_editing(); });
+    make_action(ids::delete_selected, tr("Delete Selected Features"), tr("Delete the selected features being edited"),
+                [this] {
+                    try {
+                        editor_->delete_selected(focus_map());
+                    } catch (const _com_error& error) {
+                        show_error(described(error));
+                    }
+                    for (auto& [uid, dock] : docks_)
+                        if (auto* table = dynamic_cast<AttributeWindow*>(dock))
+                            table->refresh();
+                    update_actions();
+                });
+    make_action(ids::move_features, tr("Move"), tr("Move the selected features being edited by dragging"), [this, tool] {
+        tool(MapTool::move_features);
+        actions_[ids::move_features]->setChecked(true);
+    }, true);
     make_action(ids::layer_properties, tr("&Properties..."), tr("Name, visibility, query and symbols of the layer"),
                 [this] { show_layer_properties(contents_->selected_layer()); });
     make_action(ids::attribute_table, tr("Open Attribute &Table"), tr("Show the attributes of the layer"), [this] {
@@ -271,6 +308,13 @@ void MainWindow::build_menus_and_bars()
     for (int id : {ids::layer_properties, ids::attribute_table, ids::remove_layer})
         layer->addAction(actions_[id]);
 
+    QMenu* editor = menuBar()->addMenu(tr("&Editor"));
+    for (int id : {ids::start_editing, ids::stop_editing})
+        editor->addAction(actions_[id]);
+    editor->addSeparator();
+    for (int id : {ids::move_features, ids::delete_selected})
+        editor->addAction(actions_[id]);
+
     QToolBar* standard = addToolBar(tr("Standard"));
     standard->setObjectName(QStringLiteral("Standard"));
     for (int id : {ids::file_new, ids::file_open, ids::file_save, ids::add_data})
@@ -280,7 +324,11 @@ void MainWindow::build_menus_and_bars()
     for (int id : {ids::zoom_in, ids::zoom_out, ids::pan, ids::full_extent, ids::previous_extent, ids::next_extent,
                    ids::select_features, ids::clear_selection})
         tools->addAction(actions_[id]);
-    for (QToolBar* bar : {standard, tools}) {
+    QToolBar* editing = addToolBar(tr("Editor"));
+    editing->setObjectName(QStringLiteral("Editor"));
+    for (int id : {ids::start_editing, ids::stop_editing, ids::move_features, ids::delete_selected})
+        editing->addAction(actions_[id]);
+    for (QToolBar* bar : {standard, tools, editing}) {
         bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
         for (QAction* action : bar->actions())
             if (QWidget* button = bar->widgetForAction(action))
@@ -337,6 +385,11 @@ void MainWindow::update_actions()
     }
     IMapPtr map = focus_map();
     actions_[ids::clear_selection]->setEnabled(map && map->SelectionCount() > 0);
+    const bool editing = editor_->EditState() == esriStateEditing;
+    actions_[ids::start_editing]->setEnabled(!editing);
+    actions_[ids::stop_editing]->setEnabled(editing);
+    actions_[ids::delete_selected]->setEnabled(editing && map && map->SelectionCount() > 0);
+    actions_[ids::move_features]->setEnabled(editing);
     update_title();
 }
 
@@ -372,7 +425,7 @@ bool MainWindow::confirm_discard()
 
 bool MainWindow::new_document()
 {
-    if (!confirm_discard())
+    if (!stop_editing() || !confirm_discard())
         return false;
     if (IDocumentDirty2Ptr dirty{application_->Document()})
         dirty->SetClean();
@@ -386,7 +439,7 @@ bool MainWindow::new_document()
 
 bool MainWindow::open_document(const std::wstring& path)
 {
-    if (!confirm_discard())
+    if (!stop_editing() || !confirm_discard())
         return false;
     try {
         if (IDocumentDirty2Ptr dirty{application_->Document()})
@@ -493,6 +546,75 @@ AttributeWindow* MainWindow::open_attribute_table(IUnknown* layer_or_table)
     return window;
 }
 
+bool MainWindow::start_editing(ILayer* layer)
+{
+    IFeatureLayerPtr target{layer ? ILayerPtr(layer) : contents_->selected_layer()};
+    if (!target) {
+        IMapPtr map = focus_map();
+        IEnumLayerPtr layers = map ? map->Layers(nullptr, true) : nullptr;
+        if (layers) {
+            layers->Reset();
+            while (ILayerPtr candidate = layers->Next())
+                if (IFeatureLayerPtr feature{candidate}; feature && feature->FeatureClass() && !target)
+                    target = feature;
+        }
+    }
+    IDatasetPtr dataset{target ? target->FeatureClass() : nullptr};
+    if (!dataset) {
+        show_error(L"Choose a feature layer to edit.");
+        return false;
+    }
+    try {
+        if (editor_->EditState() == esriStateEditing && editor_->EditWorkspace() != dataset->Workspace() &&
+            !stop_editing())
+            return false;
+        if (editor_->EditState() != esriStateEditing)
+            editor_->StartEditing(dataset->Workspace());
+        editor_->SetCurrentLayer(target, 0);
+    } catch (const _com_error& error) {
+        show_error(L"Unable to start editing. " + described(error));
+        return false;
+    }
+    update_actions();
+    return true;
+}
+
+bool MainWindow::stop_editing()
+{
+    if (editor_->EditState() != esriStateEditing)
+        return true;
+    bool save = false;
+    if (editor_->HasEdits()) {
+        const int answer = ui::message_box(this, L"Do you want to save your edits?", L"Velkor Map", mb_yes_no_cancel);
+        if (answer != id_yes && answer != id_no)
+            return false;
+        save = answer == id_yes;
+    }
+    try {
+        editor_->StopEditing(save);
+    } catch (const _com_error& error) {
+        show_error(L"Unable to save edits. " + described(error));
+        return false;
+    }
+    if (IActiveViewPtr view{focus_map()})
+        view->Refresh();
+    for (auto& [uid, dock] : docks_)
+        if (auto* table = dynamic_cast<AttributeWindow*>(dock))
+            table->refresh();
+    update_actions();
+    return true;
+}
+
+std::vector<std::wstring> MainWindow::add_command_bar(IUnknown* definition, const CommandFactory& create)
+{
+    auto notes = command_bars_->add(definition, create);
+    for (QToolBar* bar : findChildren<QToolBar*>())
+        for (QAction* action : bar->actions())
+            if (QWidget* button = bar->widgetForAction(action); button && action->property(id_property).isValid())
+                button->setProperty(id_property, action->property(id_property));
+    return notes;
+}
+
 void MainWindow::show_layer_properties(ILayer* layer)
 {
     if (!layer)
@@ -555,7 +677,7 @@ bool MainWindow::save_picture(const QString& png_path)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (confirm_discard())
+    if (stop_editing() && confirm_discard())
         event->accept();
     else
         event->ignore();

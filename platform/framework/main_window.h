@@ -6,11 +6,13 @@
 // behind it runs the document and the extensions.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <QMainWindow>
 
+#include "platform/framework/command_bars.h"
 #include "platform/framework/headless_application.h"
 
 class QAction;
@@ -22,6 +24,7 @@ namespace framework {
 class MapCanvas;
 class ContentsTree;
 class AttributeWindow;
+class Editor;
 
 class MainWindow final : public QMainWindow {
 public:
@@ -50,6 +53,20 @@ public:
     // raised or made.
     AttributeWindow* open_attribute_table(IUnknown* layer_or_table);
     void show_layer_properties(ILayer* layer);
+
+    // The Editor extension: starts editing the workspace of the layer (the
+    // chosen one when null), which becomes the target layer; false with a
+    // message when it cannot.
+    bool start_editing(ILayer* layer = nullptr);
+    // Asks "Do you want to save your edits?" when there are edits; false
+    // when cancelled or the edits could not be saved.
+    bool stop_editing();
+    Editor& editor() { return *editor_; }
+
+    // The tool bar or menu of a registered definition, its commands made
+    // through `create`; the messages of items that could not be made.
+    std::vector<std::wstring> add_command_bar(IUnknown* definition, const CommandFactory& create);
+    CommandBars& command_bars() { return *command_bars_; }
 
     // A widget or action by its control id.
     QObject* control(int id) const;
@@ -92,6 +109,8 @@ private:
     QLabel* scale_;
     std::map<int, QAction*> actions_;
     std::map<QString, QDockWidget*> docks_;
+    com::ptr<Editor> editor_;
+    std::unique_ptr<CommandBars> command_bars_;
     IUnknownPtr document_sink_;
     std::uint32_t document_cookie_ = 0;
 };

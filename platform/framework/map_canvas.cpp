@@ -117,6 +117,9 @@ void MapCanvas::set_tool(MapTool tool, MapToolEvents* custom)
     case MapTool::pan:
         setCursor(Qt::OpenHandCursor);
         break;
+    case MapTool::move_features:
+        setCursor(Qt::SizeAllCursor);
+        break;
     default:
         setCursor(Qt::ArrowCursor);
     }
@@ -277,6 +280,12 @@ void MapCanvas::mouseReleaseEvent(QMouseEvent* event)
     case MapTool::pan:
         setCursor(Qt::OpenHandCursor);
         navigation_->pan_by(at.x() - press_.x(), at.y() - press_.y());
+        break;
+    case MapTool::move_features:
+        if (on_move_features) {
+            const double per_pixel = navigation_->view().resolution();
+            on_move_features((at.x() - press_.x()) * per_pixel, (press_.y() - at.y()) * per_pixel);
+        }
         break;
     case MapTool::select: {
         const long method = event->modifiers() & Qt::ShiftModifier ? esriSelectionResultAdd : esriSelectionResultNew;

@@ -21,7 +21,7 @@ class MapDrawing;
 
 namespace framework {
 
-enum class MapTool { none, zoom_in, zoom_out, pan, select, custom };
+enum class MapTool { none, zoom_in, zoom_out, pan, select, move_features, custom };
 
 // A tool of an extension: receives the window's mouse and key events in
 // device pixels (button 1 left, 2 right, 4 middle; shift 1, ctrl 2, alt 4).
@@ -60,6 +60,8 @@ public:
     std::function<void(long selected)> on_selection;
     std::function<void()> on_extent;
     std::function<void(const QString& message)> on_message;
+    // The Move tool's drag, in map units.
+    std::function<void(double dx, double dy)> on_move_features;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -23,10 +23,11 @@ std::string content(const std::filesystem::path& path)
 
 }  // namespace
 
-Process::Process(const std::vector<std::string>& arguments, const std::filesystem::path& folder)
+Process::Process(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                 const std::string& program)
     : out_(folder / "velkorgp.out"), err_(folder / "velkorgp.err")
 {
-    std::vector<std::string> all{VELKORGP_PATH};
+    std::vector<std::string> all{program};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& argument : all)
@@ -39,7 +40,7 @@ Process::Process(const std::vector<std::string>& arguments, const std::filesyste
     const int result = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (result != 0)
-        throw std::runtime_error("cannot start velkorgp");
+        throw std::runtime_error("cannot start " + program);
 }
 
 Process::~Process()
@@ -63,9 +64,9 @@ Output Process::wait()
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, content(out_), content(err_)};
 }
 
-Output run(const std::vector<std::string>& arguments, const std::filesystem::path& folder)
+Output run(const std::vector<std::string>& arguments, const std::filesystem::path& folder, const std::string& program)
 {
-    return Process(arguments, folder).wait();
+    return Process(arguments, folder, program).wait();
 }
 
 std::vector<std::string> lines(const std::string& text)

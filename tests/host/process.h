@@ -16,7 +16,9 @@ struct Output {
 
 class Process {
 public:
-    Process(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
+    // Runs velkorgp, or the program given.
+    Process(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+            const std::string& program = VELKORGP_PATH);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -34,7 +36,8 @@ private:
 };
 
 // Runs to the end.
-Output run(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
+Output run(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+           const std::string& program = VELKORGP_PATH);
 
 std::vector<std::string> lines(const std::string& text);
 
