@@ -10,6 +10,7 @@
 #include <QApplication>
 
 #include "host/velkorgp_setup.h"
+#include "host/velkormap_data_chooser.h"
 #include "host/velkormap_extensions.h"
 #include "host/velkormap_options.h"
 #include "platform/carto/ifeature_layer.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv)
     framework::ApplicationOptions application_options;
     application_options.load_extensions = false;
     framework::MainWindow window(application_options);
+    window.choose_data = [&window] { return velkormap::choose_data(&window); };
     for (const auto& note : velkormap::load_registered_extensions(window.application()))
         print_error(L"WARNING: " + note);
     for (const auto& note : velkormap::load_registered_command_bars(window))

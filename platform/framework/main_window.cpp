@@ -154,6 +154,9 @@ MainWindow::MainWindow(ApplicationOptions options)
         }
         return chosen;
     };
+    choose_data = [this] {
+        return choose_files(tr("Add Data"), false, tr("Data (*.shp *.tif *.tiff *.img);;All files (*)"));
+    };
     resize(1100, 750);
     bind_document();
 }
@@ -210,8 +213,7 @@ void MainWindow::build_actions()
             save_document_as(chosen.front());
     });
     make_action(ids::add_data, tr("&Add Data..."), tr("Add shapefiles, feature classes and rasters to the map"), [this] {
-        const auto errors = add_data(choose_files(
-            tr("Add Data"), false, tr("Data (*.shp *.tif *.tiff *.img *.gpkg);;All files (*)")));
+        const auto errors = add_data(choose_data());
         if (!errors.empty())
             show_error(errors.front());
     });

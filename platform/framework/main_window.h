@@ -84,6 +84,9 @@ public:
     // How file paths are chosen for Open, Save As and Add Data (a file
     // dialog unless replaced).
     std::function<std::vector<std::wstring>(const QString& title, bool save, const QString& filter)> choose_files;
+    // How Add Data picks its datasets (the file dialog unless replaced, as
+    // the host does with the catalog chooser).
+    std::function<std::vector<std::wstring>()> choose_data;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -6,6 +6,7 @@
 #include <QRubberBand>
 #include <QTimer>
 
+#include "platform/carto/display_transformation.h"
 #include "platform/carto/map_drawing.h"
 #include "platform/com/cancel_tracker.h"
 #include "platform/com/connection_point.h"
@@ -36,10 +37,10 @@ class MapCanvas::ViewSink final : public com::Object<carto::ActiveViewEventsBase
 public:
     explicit ViewSink(MapCanvas& canvas) : canvas_(&canvas) {}
     void detach() { canvas_ = nullptr; }
-    void ViewRefreshed(IActiveView*, esriViewDrawPhase, IUnknown*, IEnvelope*) override
+    void ViewRefreshed(IActiveView*, esriViewDrawPhase phase, IUnknown*, IEnvelope*) override
     {
         if (canvas_)
-            QTimer::singleShot(0, canvas_, [c = canvas_] { c->redraw(); });
+            QTimer::singleShot(0, canvas_, [c = canvas_, phase] { c->redraw(phase); });
     }
     void SelectionChanged() override
     {
@@ -133,41 +134,77 @@ void MapCanvas::cancel_drawing()
     drawing_.reset();
     painter_.reset();
     cancel_ = nullptr;
+    if (stage_ == 1) {
+        // Half-drawn layers cannot serve a later partial refresh.
+        picture_ = geography_.copy();
+        geography_ = QImage();
+    }
+    stage_ = 0;
 }
 
-void MapCanvas::redraw()
+bool MapCanvas::start(QImage& target, unsigned phases)
 {
-    cancel_drawing();
-    const QSize size = this->size().expandedTo(QSize(1, 1));
-    picture_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    picture_.fill(Qt::white);
-    pan_offset_ = {};
-    if (!map_) {
-        update();
-        return;
-    }
-    navigation_->set_device_size(size.width(), size.height());
+    const QSize size = target.size();
     auto cancel = com::make<CancelTracker>();
     cancel_ = ITrackCancelPtr(cancel);
     carto::MapDrawRequest request;
     request.map = map_;
-    request.extent = IActiveViewPtr(map_)->Extent();
+    request.extent = carto::envelope_of(navigation_->view().visible(), nullptr);
     request.frame = {0, 0, size.width(), size.height()};
     request.cancel = cancel_;
     request.window = this;
-    painter_ = std::make_unique<QPainter>(&picture_);
+    request.phases = phases;
+    painter_ = std::make_unique<QPainter>(&target);
     try {
         drawing_ = std::make_unique<carto::MapDrawing>(*painter_, request);
     } catch (const _com_error& error) {
         painter_.reset();
         if (on_message)
             on_message(QString::fromStdWString(error.Description()));
+        return false;
+    }
+    timer_->start();
+    return true;
+}
+
+void MapCanvas::redraw(esriViewDrawPhase phase)
+{
+    cancel_drawing();
+    const QSize size = this->size().expandedTo(QSize(1, 1));
+    pan_offset_ = {};
+    if (!map_) {
+        picture_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        picture_.fill(Qt::white);
+        geography_ = QImage();
         update();
         return;
     }
-    timer_->start();
+    navigation_->set_device_size(size.width(), size.height());
+    const carto::MapRect extent = navigation_->view().visible();
+    const bool upper_phase = phase == esriViewGeoSelection || phase == esriViewGraphics ||
+                             phase == esriViewGraphicSelection || phase == esriViewForeground;
+    const bool same_view = !geography_.isNull() && geography_.size() == size &&
+                           extent.xmin == geography_extent_.xmin && extent.ymax == geography_extent_.ymax &&
+                           extent.xmax == geography_extent_.xmax;
+    if (upper_phase && same_view) {
+        picture_ = geography_.copy();
+        stage_ = 2;
+        if (!start(picture_, carto::all_draw_phases & ~unsigned(esriViewGeography)))
+            stage_ = 0;
+        update();
+        return;
+    }
+    geography_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    geography_.fill(Qt::white);
+    geography_extent_ = extent;
+    stage_ = 1;
+    if (!start(geography_, esriViewGeography)) {
+        stage_ = 0;
+        picture_ = geography_;
+    }
     if (on_extent)
         on_extent();
+    update();
 }
 
 void MapCanvas::step()
@@ -185,11 +222,25 @@ void MapCanvas::step()
     }
     if (finished) {
         timer_->stop();
-        if (drawing_->cancelled() && on_message)
+        const bool cancelled = drawing_->cancelled();
+        if (cancelled && on_message)
             on_message(tr("Drawing cancelled"));
         drawing_.reset();
         painter_.reset();
         cancel_ = nullptr;
+        if (stage_ == 1 && !cancelled) {
+            // The layers are done: the selection and graphics go over a copy.
+            picture_ = geography_.copy();
+            stage_ = 2;
+            if (!start(picture_, carto::all_draw_phases & ~unsigned(esriViewGeography)))
+                stage_ = 0;
+        } else {
+            if (stage_ == 1) {
+                picture_ = geography_.copy();
+                geography_ = QImage();
+            }
+            stage_ = 0;
+        }
     }
     update();
 }
@@ -204,7 +255,7 @@ void MapCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    painter.drawImage(pan_offset_, picture_);
+    painter.drawImage(pan_offset_, stage_ == 1 ? geography_ : picture_);
 }
 
 void MapCanvas::resizeEvent(QResizeEvent*)

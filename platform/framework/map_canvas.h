@@ -48,8 +48,11 @@ public:
     void set_tool(MapTool tool, MapToolEvents* custom = nullptr);
     MapTool tool() const { return tool_; }
 
-    // Starts a new drawing of the whole map (what the map's Refresh does).
-    void redraw();
+    // Starts a new drawing (what the map's Refresh and PartialRefresh do).
+    // The layers are drawn into a picture of their own first; a refresh of
+    // the selection, graphics or foreground draws over a copy of that
+    // picture while the extent and size stay the same.
+    void redraw(esriViewDrawPhase phase = esriViewNone);
     // Draws the rest of a running drawing at once (screenshots, tests).
     void finish_drawing();
     bool drawing() const { return drawing_ != nullptr; }
@@ -75,6 +78,7 @@ private:
     class ViewSink;
     void step();
     void cancel_drawing();
+    bool start(QImage& target, unsigned phases);
     void events_from_map(bool listen);
 
     IMapPtr map_;
@@ -82,6 +86,10 @@ private:
     MapTool tool_ = MapTool::none;
     MapToolEvents* custom_tool_ = nullptr;
     QImage picture_;
+    QImage geography_;
+    carto::MapRect geography_extent_;
+    // 1 while the layers draw into geography_, 2 while the rest draws.
+    int stage_ = 0;
     std::unique_ptr<QPainter> painter_;
     std::unique_ptr<carto::MapDrawing> drawing_;
     ITrackCancelPtr cancel_;
