@@ -22,6 +22,14 @@ std::unique_ptr<tinyxml2::XMLDocument> new_native()
     return std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
 }
 
+bool has_doctype(const tinyxml2::XMLDocument& document)
+{
+    for (auto* node = document.FirstChild(); node; node = node->NextSibling())
+        if (node->ToUnknown() && std::string_view(node->Value()).substr(0, 7) == "DOCTYPE")
+            return true;
+    return false;
+}
+
 }  // namespace
 
 Document::Document() : document_(new_native()) {}
@@ -53,7 +61,8 @@ bool Document::load_text(std::string_view utf8, const Limits& limits)
     document_->Clear();
     if (utf8.size() > limits.max_bytes)
         return false;
-    if (document_->Parse(utf8.data(), utf8.size()) != tinyxml2::XML_SUCCESS || !document_->RootElement()) {
+    if (document_->Parse(utf8.data(), utf8.size()) != tinyxml2::XML_SUCCESS || !document_->RootElement() ||
+        (!limits.allow_doctype && has_doctype(*document_))) {
         document_->Clear();
         return false;
     }
@@ -102,7 +111,6 @@ std::string Document::to_text() const
 
 bool Document::save_file(const std::filesystem::path& path) const
 {
-    const std::string text = to_text();
     std::filesystem::path folder = path.parent_path();
     if (folder.empty())
         folder = ".";
@@ -114,14 +122,19 @@ bool Document::save_file(const std::filesystem::path& path) const
     if (fd < 0)
         return false;
     const std::filesystem::path temp = pattern;
-    bool written = true;
-    for (std::size_t done = 0; written && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        written = n > 0;
-        if (written)
-            done += static_cast<std::size_t>(n);
+    // Printed straight into the file: a large document is never copied whole.
+    std::FILE* file = ::fdopen(fd, "wb");
+    bool written = file != nullptr;
+    if (written) {
+        tinyxml2::XMLPrinter printer(file);
+        if (!document_->FirstChild() || !document_->FirstChild()->ToDeclaration())
+            printer.PushDeclaration("xml version=\"1.0\" encoding=\"UTF-8\"");
+        document_->Print(&printer);
+        written = std::ferror(file) == 0;
+        written = std::fclose(file) == 0 && written;
+    } else {
+        ::close(fd);
     }
-    written = ::close(fd) == 0 && written;
     std::error_code error;
     if (written) {
         // mkstemp makes 0600; a saved document gets the usual file mode.

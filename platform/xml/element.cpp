@@ -94,6 +94,13 @@ void Element::set_text(std::wstring_view text)
         element_->InsertEndChild(element_->GetDocument()->NewText(utf8_of(text).c_str()));
 }
 
+void Element::set_utf8_text(std::string_view text)
+{
+    checked(element_)->DeleteChildren();
+    if (!text.empty())
+        element_->InsertEndChild(element_->GetDocument()->NewText(std::string(text).c_str()));
+}
+
 Element Element::append_child(Element child)
 {
     if (!checked(element_)->InsertEndChild(checked(child.element_)))
@@ -113,6 +120,12 @@ void Element::remove_child(Element child)
     if (checked(child.element_)->Parent() != checked(element_))
         throw std::invalid_argument("not a child of this XML element");
     element_->DeleteChild(child.element_);
+}
+
+void Element::destroy()
+{
+    checked(element_)->GetDocument()->DeleteNode(element_);
+    element_ = nullptr;
 }
 
 Element Element::deep_clone() const

@@ -36,6 +36,8 @@ public:
     std::wstring text() const;
     // Replaces every child by one text node (no node for "").
     void set_text(std::wstring_view text);
+    // The same for text that is UTF-8 already (numbers written in bulk).
+    void set_utf8_text(std::string_view text);
 
     // Moves `child` (an element of the same document, linked or not) to the
     // end or the start of this element's children; returns it.
@@ -43,6 +45,9 @@ public:
     Element insert_first(Element child);
     // Unlinks and frees a child element.
     void remove_child(Element child);
+    // Frees the element and everything below it, linked or not; the handle
+    // and handles to its descendants become invalid.
+    void destroy();
     // An unlinked copy of the element and everything below it, in the same document.
     Element deep_clone() const;
 

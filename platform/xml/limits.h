@@ -9,6 +9,9 @@ namespace xml {
 struct Limits {
     // Largest file or text accepted, in bytes.
     std::uintmax_t max_bytes = 256u << 20;
+    // Whether a document type declaration is accepted. Its entities are
+    // never expanded either way; formats that need no DTD refuse it outright.
+    bool allow_doctype = true;
 };
 
 // The parser's nesting bound, about this many elements: a deeper document

@@ -66,6 +66,11 @@ TEST(Document, EntitiesAreNeitherExpandedNorLoaded)
     EXPECT_EQ(document.select_single(L"lolz/a").text(), L"&lol3;");
     EXPECT_EQ(document.select_single(L"lolz/b").text(), L"&passwd;");
     EXPECT_EQ(document.select_single(L"lolz/c").text(), L"<\u00e9&");
+
+    xml::Limits no_doctype;
+    no_doctype.allow_doctype = false;
+    EXPECT_FALSE(document.load_text(laughs, no_doctype));
+    EXPECT_TRUE(document.load_text("<?xml version=\"1.0\"?><!-- DOCTYPE --><lolz/>", no_doctype));
 }
 
 TEST(Document, SizeLimitRefusesLargerInput)

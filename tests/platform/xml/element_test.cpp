@@ -67,6 +67,8 @@ TEST(Element, TextJoinsDescendantsAndSetTextReplacesChildren)
     root.set_text(L"only");
     EXPECT_EQ(root.text(), L"only");
     EXPECT_TRUE(root.children().empty());
+    root.set_utf8_text("K\xc3\xb6ln");
+    EXPECT_EQ(root.text(), L"K\u00f6ln");
     root.set_text(L"");
     EXPECT_EQ(root.text(), L"");
 }

@@ -1,0 +1,304 @@
+#include "exchange/kml_import.h"
+
+#include <cwctype>
+
+#include "core/exception.h"
+#include "core/field_utils_check.h"
+#include "core/output_dataset.h"
+#include "core/path_utils.h"
+#include "core/progress_tracker.h"
+#include "core/resource_text.h"
+#include "core/workspace_utils.h"
+#include "exchange/kml_container.h"
+#include "exchange/kml_placemark.h"
+#include "exchange/kml_strings.h"
+#include "exchange/kmz_archive.h"
+#include "exchange/xml_reader.h"
+#include "operations/progress_functions.h"
+#include "platform/com/path_text.h"
+#include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/field.h"
+#include "platform/geodatabase/row.h"
+#include "platform/geodatabase/workspace.h"
+#include "platform/geometry/geometry_factory.h"
+#include "platform/geometry/iclone.h"
+#include "platform/geometry/igeometry.h"
+#include "platform/geometry/igeometry_collection.h"
+#include "platform/geometry/ipoint.h"
+#include "platform/geometry/ipoint_collection.h"
+#include "platform/geometry/irelational_operator.h"
+#include "platform/geometry/itopological_operator.h"
+#include "platform/geometry/izaware.h"
+#include "platform/geometry/spatial_reference.h"
+
+using namespace velkor::kml_strings;
+
+struct KMLImport::Geometries {
+    std::vector<IGeometryPtr> points;
+    IGeometryPtr polyline;
+    IGeometryPtr polygon;
+};
+
+namespace {
+
+bool has_kmz_ending(const std::wstring& path)
+{
+    if (path.size() < 3)
+        return false;
+    std::wstring ending = path.substr(path.size() - 3);
+    for (auto& c : ending)
+        c = static_cast<wchar_t>(std::towlower(c));
+    return ending == L"kmz";
+}
+
+// Files with these root elements are read; any other XML is not KML.
+bool is_kml_root(const std::wstring& tag)
+{
+    return tag == L"kml" || tag == L"Document" || tag == L"Folder" ||
+           (tag.size() > 4 && tag.compare(tag.size() - 4, 4, L":kml") == 0);
+}
+
+IFieldEditPtr text_field(const std::wstring& name)
+{
+    IFieldEditPtr field = gdb::new_field();
+    field->put_Name(name);
+    field->put_AliasName(name);
+    field->put_Type(esriFieldTypeString);
+    field->put_Editable(true);
+    field->put_DefaultValue(VARIANT(L""));
+    return field;
+}
+
+}  // namespace
+
+KMLImport::KMLImport()
+    : document_(std::make_unique<KMLRootDocument>()),
+      wgs84_(create_spatial_reference_environment()->CreateGeographicCoordinateSystem(4326))
+{
+}
+
+KMLImport::~KMLImport() = default;
+
+void KMLImport::run(const KMLImportSettings& settings, IGeometry* view_extent, velkor::ProgressTracker& tracker)
+{
+    settings_ = &settings;
+    tracker_ = &tracker;
+    // No extent from an earlier run ever filters this one.
+    view_extent_ = nullptr;
+    if (settings.current_dataframe_only && view_extent) {
+        view_extent_ = IGeometryPtr(IClonePtr(view_extent)->Clone());
+        view_extent_->Project(wgs84_.get());
+    }
+    created_ = {};
+    outputs_ = {};
+
+    read_kml_file(settings.input_path);
+
+    const int node_count = count_nodes(document_->children);
+    auto progressor =
+        velkor::make_multi_progressor(tracker, velkor::format_string_2(TotalConvertingFeature, L"0", L""), 0, 0);
+    if (progressor && node_count > 0) {
+        progressor->position(1);
+        progressor->range(1, node_count);
+    }
+    walk_children(document_->children, progressor.get());
+}
+
+void KMLImport::read_kml_file(const std::wstring& path)
+{
+    XMLReader reader;
+    std::unique_ptr<velkor::kml::UnpackedKmz> unpacked;
+    if (has_kmz_ending(path)) {
+        unpacked = std::make_unique<velkor::kml::UnpackedKmz>(com::to_path(path));
+        reader.open(com::path_text(unpacked->kml_path()));
+    } else {
+        reader.open(path);
+    }
+    if (!is_kml_root(reader.name()))
+        throw velkor::exception(L"The file \"" + path + L"\" is not a KML document.");
+    document_->clear();
+    document_->read(reader);
+}
+
+int KMLImport::count_nodes(const std::vector<boost::shared_ptr<KMLFeature>>& children)
+{
+    int count = 0;
+    for (const auto& child : children) {
+        ++count;
+        if (auto* container = dynamic_cast<const KMLContainer*>(child.get()))
+            count += count_nodes(container->children);
+    }
+    return count;
+}
+
+void KMLImport::walk_children(const std::vector<boost::shared_ptr<KMLFeature>>& children,
+                              velkor::MultiProgressor* progressor)
+{
+    const int n = static_cast<int>(children.size());
+    if (progressor && n >= 1) {
+        progressor->total_range(1, n);
+        progressor->total_position(1);
+    }
+    for (const auto& child : children) {
+        if (progressor) {
+            progressor->message(velkor::format_string_2(TotalConvertingFeature,
+                                                        std::to_wstring(progressor->position()),
+                                                        std::to_wstring(progressor->max_position())));
+            progressor->total_message(velkor::format_string_2(CurrentNodeConvertingFeature,
+                                                              std::to_wstring(progressor->total_position()),
+                                                              std::to_wstring(progressor->total_max_position())));
+        }
+        if (auto* container = dynamic_cast<const KMLContainer*>(child.get()))
+            walk_children(container->children, progressor);
+        else if (auto* placemark = dynamic_cast<const KMLPlacemark*>(child.get()))
+            import_placemark(*placemark);
+        if (progressor) {
+            if (progressor->cancelled())
+                velkor::throw_operation_cancelled();
+            progressor->total_position(progressor->total_position() + 1);
+            if (progressor->cancelled())
+                velkor::throw_operation_cancelled();
+            progressor->position(progressor->position() + 1);
+        }
+    }
+}
+
+void KMLImport::import_placemark(const KMLPlacemark& placemark)
+{
+    if (!placemark.geometry)
+        return;
+    Geometries found;
+    collect(*placemark.geometry, found);
+    for (const auto& point : found.points)
+        insert(points, point.get(), placemark);
+    if (found.polyline)
+        insert(lines, found.polyline.get(), placemark);
+    if (found.polygon) {
+        // Rings become exteriors and holes by their nesting.
+        ITopologicalOperatorPtr(found.polygon)->Simplify();
+        insert(polygons, found.polygon.get(), placemark);
+    }
+}
+
+void KMLImport::collect(const KMLGeometry& geometry, Geometries& found) const
+{
+    const bool keep_z = settings_->keep_z;
+    auto new_geometry = [&](esriGeometryType type) {
+        auto result = create_geometry(type);
+        if (keep_z)
+            IZAwarePtr(result)->put_ZAware(true);
+        return result;
+    };
+    auto new_point = [&](const KMLCoordinate& c) {
+        IPointPtr point(new_geometry(esriGeometryPoint));
+        point->PutCoords(c.x, c.y);
+        if (keep_z)
+            point->put_Z(c.z);
+        return point;
+    };
+    auto add_part = [&](IGeometryPtr& whole, esriGeometryType whole_type, esriGeometryType part_type,
+                        const std::vector<KMLCoordinate>& coordinates, std::size_t minimum) {
+        if (coordinates.size() < minimum)
+            return;
+        auto part = new_geometry(part_type);
+        IPointCollectionPtr vertices(part);
+        for (const auto& c : coordinates)
+            vertices->AddPoint(new_point(c).get());
+        if (!whole)
+            whole = new_geometry(whole_type);
+        IGeometryCollectionPtr(whole)->AddGeometry(part.get());
+    };
+
+    if (auto* point = dynamic_cast<const KMLPoint*>(&geometry))
+        found.points.push_back(IGeometryPtr(new_point(point->coordinates)));
+    else if (auto* polygon = dynamic_cast<const KMLPolygon*>(&geometry)) {
+        add_part(found.polygon, esriGeometryPolygon, esriGeometryRing, polygon->outer_boundary.coordinates, 3);
+        for (const auto& inner : polygon->inner_boundaries)
+            add_part(found.polygon, esriGeometryPolygon, esriGeometryRing, inner->coordinates, 3);
+    } else if (auto* multi = dynamic_cast<const KMLMultiGeometry*>(&geometry)) {
+        for (const auto& part : multi->geometries)
+            collect(*part, found);
+    } else if (auto* line = dynamic_cast<const KMLLineString*>(&geometry);
+               line && !dynamic_cast<const KMLLinearRing*>(&geometry)) {
+        add_part(found.polyline, esriGeometryPolyline, esriGeometryPath, line->coordinates, 2);
+    }
+}
+
+void KMLImport::insert(Kind kind, IGeometry* geometry, const KMLPlacemark& placemark)
+{
+    geometry->put_SpatialReference(wgs84_.get());
+    if (view_extent_) {
+        IRelationalOperatorPtr relation(geometry);
+        const bool outside = kind == points ? !relation->Within(view_extent_.get())
+                                            : relation->Disjoint(view_extent_.get());
+        if (outside)
+            return;
+    }
+    if (!created_[kind]) {
+        static const esriGeometryType types[] = {esriGeometryPoint, esriGeometryPolyline, esriGeometryPolygon};
+        const std::wstring* paths[] = {&settings_->points_name, &settings_->lines_name, &settings_->polygons_name};
+        outputs_[kind] = create_output_feature_class(*paths[kind], types[kind]);
+        created_[kind] = true;
+    }
+    auto& output = outputs_[kind];
+    auto cursor = output->Insert(false);
+    auto buffer = output->CreateFeatureBuffer();
+    buffer->putref_Shape(geometry);
+    if (settings_->keep_name && name_index_[kind] >= 0)
+        IRowBufferPtr(buffer)->put_Value(name_index_[kind], VARIANT(placemark.name.c_str()));
+    if (settings_->keep_description && description_index_[kind] >= 0)
+        IRowBufferPtr(buffer)->put_Value(description_index_[kind], VARIANT(placemark.description.c_str()));
+    cursor->InsertFeature(buffer.get());
+    cursor->Flush();
+}
+
+IFeatureClassPtr KMLImport::create_output_feature_class(const std::wstring& path, esriGeometryType type)
+{
+    if (path.empty())
+        throw velkor::exception(velkor::load_string(PleaseSpecifyOutputStorage));
+    if (auto workspace = utils::open_workspace(utils::dir_name(path)); workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
+        throw velkor::exception(velkor::load_string(WorkspaceBeingEdited));
+
+    IFieldsEditPtr fields = gdb::new_fields();
+    IFieldEditPtr oid = gdb::new_field();
+    oid->put_Name(L"FID");
+    oid->put_Type(esriFieldTypeOID);
+    fields->AddField(oid.get());
+
+    IGeometryDefEditPtr definition = gdb::new_geometry_def();
+    definition->put_GeometryType(type);
+    ISpatialReferencePtr reference = wgs84_->Clone();
+    if (ISpatialReferenceResolutionPtr resolution{reference})
+        resolution->ConstructFromHorizon();
+    definition->put_SpatialReference(reference.get());
+    definition->put_HasZ(settings_->keep_z);
+    IFieldEditPtr shape = gdb::new_field();
+    shape->put_Name(L"SHAPE");
+    shape->put_AliasName(L"SHAPE");
+    shape->put_Type(esriFieldTypeGeometry);
+    shape->put_Editable(true);
+    shape->put_GeometryDef(definition.get());
+    fields->AddField(shape.get());
+    if (settings_->keep_name)
+        fields->AddField(text_field(settings_->name_field).get());
+    if (settings_->keep_description)
+        fields->AddField(text_field(settings_->description_field).get());
+
+    IFieldsPtr checked;
+    const std::wstring report = utils::check_output_fields(path, IFieldsPtr(fields).get(), checked);
+    if (!report.empty())
+        tracker_->report_warning(velkor::load_string(FieldNamesChanged) + L"\n\n" + report);
+
+    auto feature_class = utils::create_feature_class_at_path(path, checked.get(), true);
+    if (!feature_class)
+        throw velkor::exception(velkor::load_string(CannotCreateOutputDataset));
+
+    const int kind = type == esriGeometryPoint ? points : type == esriGeometryPolyline ? lines : polygons;
+    long next = 2;
+    name_index_[kind] = description_index_[kind] = -1;
+    if (settings_->keep_name)
+        name_index_[kind] = feature_class->FindField(checked->Field(next++)->Name());
+    if (settings_->keep_description)
+        description_index_[kind] = feature_class->FindField(checked->Field(next)->Name());
+    return feature_class;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// KML and KMZ files into up to three new feature classes (points, lines,
+// polygons) in WGS 1984, each created on the first placemark of its kind.
+#include <boost/shared_ptr.hpp>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exchange/kml_object.h"
+#include "platform/geodatabase/table.h"
+#include "platform/geometry/fwd.h"
+
+namespace velkor {
+class ProgressTracker;
+class MultiProgressor;
+}  // namespace velkor
+
+class KMLPlacemark;
+class KMLGeometry;
+
+// What the import dialog collects.
+struct KMLImportSettings {
+    std::wstring input_path;
+    // Full output paths of the three feature classes.
+    std::wstring points_name;
+    std::wstring lines_name;
+    std::wstring polygons_name;
+    // 1 shapefile folder, 2 personal geodatabase, 3 file geodatabase.
+    int output_type = 1;
+    bool current_dataframe_only = false;
+    bool keep_z = false;
+    bool keep_name = false;
+    bool keep_description = false;
+    std::wstring name_field = L"Name";
+    std::wstring description_field = L"Descr";
+};
+
+class KMLImport {
+public:
+    enum Kind { points = 0, lines = 1, polygons = 2 };
+
+    KMLImport();
+    ~KMLImport();
+    KMLImport(const KMLImport&) = delete;
+    KMLImport& operator=(const KMLImport&) = delete;
+
+    // Reads the file and writes its placemarks. `view_extent` (any spatial
+    // reference, may be null) limits the import when current_dataframe_only
+    // is set. Throws std::runtime_error for an unreadable file,
+    // velkor::exception for a refused archive or output, and
+    // velkor::OperationCancelledException on cancel.
+    void run(const KMLImportSettings& settings, IGeometry* view_extent, velkor::ProgressTracker& tracker);
+
+    // Fills the document from a KML file, or from the first member of a KMZ.
+    void read_kml_file(const std::wstring& path);
+    // Objects in the list, counting the objects below every container.
+    static int count_nodes(const std::vector<boost::shared_ptr<KMLFeature>>& children);
+
+    const KMLRootDocument& document() const { return *document_; }
+    // The feature class of a kind created by the last run; null when none.
+    IFeatureClassPtr output(Kind kind) const { return outputs_[kind]; }
+
+private:
+    struct Geometries;
+
+    IFeatureClassPtr create_output_feature_class(const std::wstring& path, esriGeometryType type);
+    void walk_children(const std::vector<boost::shared_ptr<KMLFeature>>& children, velkor::MultiProgressor* progressor);
+    void import_placemark(const KMLPlacemark& placemark);
+    void collect(const KMLGeometry& geometry, Geometries& found) const;
+    void insert(Kind kind, IGeometry* geometry, const KMLPlacemark& placemark);
+
+    std::unique_ptr<KMLRootDocument> document_;
+    ISpatialReferencePtr wgs84_;
+    IGeometryPtr view_extent_;
+    const KMLImportSettings* settings_ = nullptr;
+    velkor::ProgressTracker* tracker_ = nullptr;
+    std::array<bool, 3> created_{};
+    std::array<IFeatureClassPtr, 3> outputs_;
+    std::array<long, 3> name_index_{-1, -1, -1};
+    std::array<long, 3> description_index_{-1, -1, -1};
+};

@@ -1,0 +1,223 @@
+#include "exchange/kml_values.h"
+
+#include <charconv>
+#include <cwctype>
+
+#include "exchange/kml_geometry.h"
+
+namespace velkor::kml {
+
+namespace {
+
+bool is_blank(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\f' || c == L'\v';
+}
+
+// The ASCII characters a number may be made of, from the start of `text`;
+// no real number needs more than a few dozen, so hostile runs are cut short.
+std::string numeric_bytes(std::wstring_view text)
+{
+    std::string bytes;
+    for (wchar_t c : text.substr(0, 64)) {
+        if (!(std::iswdigit(c) || c == L'.' || c == L'-' || c == L'+' || c == L'e' || c == L'E'))
+            break;
+        bytes.push_back(static_cast<char>(c));
+    }
+    return bytes;
+}
+
+std::wstring_view skip_blanks(std::wstring_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && is_blank(text[i]))
+        ++i;
+    return text.substr(i);
+}
+
+// Enters the element, hands its first child node to `take`, skips the rest
+// and climbs back onto the element.
+template <class Take>
+void with_first_child(IXMLReader& reader, Take take)
+{
+    reader.enter();
+    if (!reader.next())
+        return;
+    take();
+    while (reader.next()) {
+    }
+}
+
+}  // namespace
+
+std::wstring read_text(IXMLReader& reader)
+{
+    std::wstring text;
+    with_first_child(reader, [&] {
+        if (reader.is_text())
+            text = reader.text();
+        else if (reader.is_cdata())
+            text = reader.cdata();
+    });
+    return text;
+}
+
+std::wstring read_plain_text(IXMLReader& reader)
+{
+    std::wstring text;
+    with_first_child(reader, [&] {
+        if (reader.is_text())
+            text = reader.text();
+    });
+    return text;
+}
+
+void read_bool(IXMLReader& reader, bool& value)
+{
+    if (auto text = read_text(reader); !text.empty())
+        value = bool_value(text);
+}
+
+void read_int(IXMLReader& reader, std::int32_t& value)
+{
+    if (auto text = read_text(reader); !text.empty())
+        value = static_cast<std::int32_t>(integer_prefix(text));
+}
+
+void read_double(IXMLReader& reader, double& value)
+{
+    if (auto text = read_text(reader); !text.empty())
+        value = number_prefix(text);
+}
+
+void read_color(IXMLReader& reader, std::uint32_t& value)
+{
+    if (auto text = read_text(reader); !text.empty())
+        value = color_value(text);
+}
+
+double number_prefix(std::wstring_view text)
+{
+    std::string bytes = numeric_bytes(skip_blanks(text));
+    const char* first = bytes.data();
+    if (!bytes.empty() && bytes.front() == '+')
+        ++first;
+    // The longest prefix that is a number: shorten until one parses.
+    for (const char* last = bytes.data() + bytes.size(); last > first; --last) {
+        double value = 0;
+        auto [end, error] = std::from_chars(first, last, value);
+        if (error == std::errc() && end == last)
+            return value;
+    }
+    return 0;
+}
+
+long integer_prefix(std::wstring_view text)
+{
+    std::string bytes = numeric_bytes(skip_blanks(text));
+    const char* first = bytes.data();
+    if (!bytes.empty() && bytes.front() == '+')
+        ++first;
+    long value = 0;
+    std::from_chars(first, bytes.data() + bytes.size(), value);
+    return value;
+}
+
+bool bool_value(std::wstring_view text)
+{
+    auto trimmed = skip_blanks(text);
+    while (!trimmed.empty() && is_blank(trimmed.back()))
+        trimmed.remove_suffix(1);
+    if (trimmed == L"true")
+        return true;
+    if (trimmed == L"false")
+        return false;
+    return integer_prefix(trimmed) != 0;
+}
+
+std::uint32_t color_value(std::wstring_view text)
+{
+    auto hex_pair = [&](std::size_t at) -> std::uint32_t {
+        if (at + 2 > text.size())
+            return 0xFF;
+        std::uint32_t byte = 0;
+        for (std::size_t i = at; i < at + 2; ++i) {
+            const wchar_t c = text[i];
+            const int digit = (c >= L'0' && c <= L'9')   ? c - L'0'
+                              : (c >= L'a' && c <= L'f') ? c - L'a' + 10
+                              : (c >= L'A' && c <= L'F') ? c - L'A' + 10
+                                                         : -1;
+            if (digit < 0)
+                return 0xFF;
+            byte = byte * 16 + static_cast<std::uint32_t>(digit);
+        }
+        return byte;
+    };
+    return hex_pair(0) << 24 | hex_pair(2) << 16 | hex_pair(4) << 8 | hex_pair(6);
+}
+
+std::optional<std::size_t> parse_coordinate_tuple(std::wstring_view text, std::size_t position, KMLCoordinate& point)
+{
+    point = KMLCoordinate{};
+    while (position < text.size() && is_blank(text[position]))
+        ++position;
+    if (position >= text.size())
+        return std::nullopt;
+    // The next comma before the next blank, or npos.
+    auto comma_after = [&](std::size_t from) {
+        for (std::size_t i = from; i < text.size() && !is_blank(text[i]); ++i)
+            if (text[i] == L',')
+                return i;
+        return std::wstring_view::npos;
+    };
+    auto tuple_end = [&](std::size_t from) {
+        while (from < text.size() && !is_blank(text[from]))
+            ++from;
+        return from;
+    };
+    point.x = number_prefix(text.substr(position));
+    const std::size_t first = comma_after(position);
+    if (first == std::wstring_view::npos)
+        return std::nullopt;
+    point.y = number_prefix(text.substr(first + 1));
+    const std::size_t second = comma_after(first + 1);
+    if (second == std::wstring_view::npos)
+        return tuple_end(first + 1);
+    point.z = number_prefix(text.substr(second + 1));
+    return tuple_end(second + 1);
+}
+
+std::string fixed_bytes(double value)
+{
+    char buffer[400];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    return error == std::errc() ? std::string(buffer, end) : std::string("0.000000");
+}
+
+std::wstring fixed_text(double value)
+{
+    const std::string bytes = fixed_bytes(value);
+    return std::wstring(bytes.begin(), bytes.end());
+}
+
+std::wstring color_text(std::uint32_t color)
+{
+    static constexpr wchar_t digits[] = L"0123456789abcdef";
+    std::wstring text(8, L'0');
+    for (int i = 7; i >= 0; --i, color >>= 4)
+        text[static_cast<std::size_t>(i)] = digits[color & 0xF];
+    return text;
+}
+
+std::wstring coordinate_text(const KMLCoordinate& point)
+{
+    return fixed_text(point.x) + L"," + fixed_text(point.y) + L"," + fixed_text(point.z);
+}
+
+void write_text_element(IXMLWriter& writer, IXMLWriterNode& parent, const std::wstring& tag, const std::wstring& text)
+{
+    if (!text.empty())
+        writer.add_element(&parent, tag)->set_text(text);
+}
+
+}  // namespace velkor::kml

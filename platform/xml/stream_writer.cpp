@@ -1,0 +1,105 @@
+#include "platform/xml/stream_writer.h"
+
+#include <tinyxml2.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+#include "platform/xml/text_codec.h"
+
+namespace xml {
+
+namespace {
+
+void make_readable(const std::filesystem::path& path)
+{
+    // mkstemp makes 0600; a saved file gets the usual file mode.
+    std::error_code ignored;
+    std::filesystem::permissions(path,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                                 ignored);
+}
+
+}  // namespace
+
+StreamWriter::StreamWriter(const std::filesystem::path& target) : target_(target)
+{
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".XXXXXX";
+    std::string pattern = (folder / name).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        throw std::system_error(errno, std::generic_category(), "cannot create a file beside " + target.string());
+    temp_ = pattern;
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+        const int error = errno;
+        ::close(fd);
+        std::filesystem::remove(temp_);
+        throw std::system_error(error, std::generic_category(), "cannot write " + temp_.string());
+    }
+    printer_ = std::make_unique<tinyxml2::XMLPrinter>(file_);
+    printer_->PushDeclaration("xml version=\"1.0\" encoding=\"UTF-8\"");
+}
+
+StreamWriter::~StreamWriter()
+{
+    printer_.reset();
+    if (file_)
+        std::fclose(file_);
+    if (!temp_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(temp_, ignored);
+    }
+}
+
+void StreamWriter::open_element(std::wstring_view tag)
+{
+    open_tags_.push_back(detail::utf8_of(tag));
+    printer_->OpenElement(open_tags_.back().c_str());
+}
+
+void StreamWriter::attribute(std::wstring_view name, std::wstring_view value)
+{
+    printer_->PushAttribute(detail::utf8_of(name).c_str(), detail::utf8_of(value).c_str());
+}
+
+void StreamWriter::element(Element subtree)
+{
+    if (subtree)
+        subtree.native()->Accept(printer_.get());
+}
+
+void StreamWriter::close_element()
+{
+    printer_->CloseElement();
+    open_tags_.pop_back();
+}
+
+bool StreamWriter::commit()
+{
+    if (!file_)
+        return false;
+    printer_.reset();
+    bool written = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+    written = std::fclose(file_) == 0 && written;
+    file_ = nullptr;
+    if (!written)
+        return false;
+    make_readable(temp_);
+    std::error_code error;
+    std::filesystem::rename(temp_, target_, error);
+    if (error)
+        return false;
+    temp_.clear();
+    return true;
+}
+
+}  // namespace xml

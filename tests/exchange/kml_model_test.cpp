@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "exchange/dom_xml_writer.h"
+#include "exchange/kml_container.h"
+#include "exchange/kml_placemark.h"
+#include "exchange/xml_reader.h"
+#include "platform/com/path_text.h"
+#include "tests/exchange/kml_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using velkor::test::kml_document;
+using velkor::test::write_text_file;
+
+class KMLModel : public ::testing::Test {
+protected:
+    // The root read from a file holding the text.
+    KMLRootDocument& read(const std::string& text)
+    {
+        XMLReader reader;
+        reader.open(com::path_text(write_text_file(dir_ / "in.kml", text)));
+        root_.clear();
+        root_.read(reader);
+        return root_;
+    }
+
+    // The first placemark of a document holding one.
+    const KMLPlacemark& placemark(const std::string& content)
+    {
+        auto& root = read(kml_document("<Placemark>" + content + "</Placemark>"));
+        EXPECT_EQ(root.children.size(), 1u);
+        return dynamic_cast<const KMLPlacemark&>(*root.children.at(0));
+    }
+
+    velkor::test::TempDir dir_;
+    KMLRootDocument root_;
+};
+
+struct CoordinatesCase {
+    const char* text;
+    std::vector<KMLCoordinate> line;
+    KMLCoordinate point;
+};
+
+TEST_F(KMLModel, CoordinateTuplesReadAsTheFileGivesThem)
+{
+    const CoordinatesCase cases[] = {
+        {"1.5,2.5", {{1.5, 2.5, 0}}, {1.5, 2.5, 0}},
+        {"1,2,3,4", {{1, 2, 3}}, {1, 2, 3}},
+        {"1,2 3,4 5,6", {{1, 2, 0}, {3, 4, 0}, {5, 6, 0}}, {1, 2, 0}},
+        {"1,2,3 4,5,6", {{1, 2, 3}, {4, 5, 6}}, {1, 2, 3}},
+        {"\n   -122.08,37.42,10\n\t\t-122.09,37.43,11  \n", {{-122.08, 37.42, 10}, {-122.09, 37.43, 11}}, {-122.08, 37.42, 10}},
+        {"1,2 7 3,4", {{1, 2, 0}}, {1, 2, 0}},
+        {"1e2,-2.5E-1", {{100, -0.25, 0}}, {100, -0.25, 0}},
+        {"x,y", {{0, 0, 0}}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto& line = placemark(std::string("<LineString><coordinates>") + c.text + "</coordinates></LineString>");
+        EXPECT_EQ(dynamic_cast<const KMLLineString&>(*line.geometry).coordinates, c.line);
+        const auto& point = placemark(std::string("<Point><coordinates>") + c.text + "</coordinates></Point>");
+        EXPECT_EQ(dynamic_cast<const KMLPoint&>(*point.geometry).coordinates, c.point);
+    }
+    // A point without coordinates stays at zero.
+    EXPECT_EQ(dynamic_cast<const KMLPoint&>(*placemark("<Point/>").geometry).coordinates, KMLCoordinate{});
+}
+
+TEST_F(KMLModel, SimpleValuesFollowTheirElements)
+{
+    const auto& p = placemark(
+        "<name>first</name><name></name><description><![CDATA[<b>bold</b> & more]]></description>"
+        "<visibility>true</visibility><open>0</open><Snippet>s</Snippet><styleUrl>#style1</styleUrl>"
+        "<unknown><name>inner</name></unknown>"
+        "<Point><extrude>1</extrude><altitudeMode>clampToGround</altitudeMode><coordinates>1,2</coordinates></Point>"
+        "<LineString><tessellate>1</tessellate><altitudeMode>absolute</altitudeMode>"
+        "<coordinates>1,2 3,4</coordinates><coordinates>5,6</coordinates></LineString><angle>45</angle>");
+    EXPECT_EQ(p.name, L"");
+    EXPECT_EQ(p.description, L"<b>bold</b> & more");
+    EXPECT_TRUE(p.visibility);
+    EXPECT_FALSE(p.open);
+    EXPECT_EQ(p.snippet, L"s");
+    EXPECT_EQ(p.style_url, L"#style1");
+    EXPECT_EQ(p.angle, 45);
+    const auto& line = dynamic_cast<const KMLLineString&>(*p.geometry);
+    EXPECT_TRUE(line.tessellate);
+    EXPECT_FALSE(line.extrude);
+    EXPECT_EQ(line.altitude_mode, kmlAbsolute);
+    EXPECT_EQ(line.coordinates.size(), 3u);
+
+    const auto& hidden = placemark("<visibility>false</visibility><visibility/>");
+    EXPECT_FALSE(hidden.visibility);
+}
+
+TEST_F(KMLModel, ContainersNestAsTheFileNestsThem)
+{
+    auto& root = read(kml_document(R"(
+      <Document id="d"><name>doc</name>
+        <Style id="s"><LineStyle><color>80ff</color><width>2.5</width></LineStyle>
+          <PolyStyle><fill>0</fill></PolyStyle>
+          <IconStyle><hotSpot x="0.25" y=""/><Icon><href>pin.png</href></Icon></IconStyle></Style>
+        <StyleMap id="m"><Pair><key>highlight</key><styleUrl>#h</styleUrl></Pair>
+          <Pair><key>other</key><styleUrl>#n</styleUrl></Pair><Pair><key>normal</key></Pair></StyleMap>
+        <Folder><name>outer</name>
+          <Style id="ignored"/>
+          <Folder><name>inner</name><Placemark><name>deep</name></Placemark></Folder>
+          <Placemark><name>shallow</name></Placemark>
+        </Folder>
+        <Placemark><name>top</name></Placemark>
+      </Document>)"));
+    ASSERT_EQ(root.children.size(), 1u);
+    const auto& document = dynamic_cast<const KMLDocument&>(*root.children[0]);
+    EXPECT_EQ(document.id, L"d");
+    EXPECT_EQ(document.name, L"doc");
+    ASSERT_EQ(document.styles.size(), 2u);
+    const auto& style = dynamic_cast<const KMLStyle&>(*document.styles[0]);
+    EXPECT_EQ(style.line_style->color, 0x80FFFFFFu);
+    EXPECT_EQ(style.line_style->width, 2.5);
+    EXPECT_FALSE(style.poly_style->fill);
+    EXPECT_EQ(style.icon_style->hotspot_x, 0.25);
+    EXPECT_EQ(style.icon_style->hotspot_y, 0.5);
+    EXPECT_EQ(style.icon_style->href, L"pin.png");
+    EXPECT_EQ(dynamic_cast<const KMLStyleMap&>(*document.styles[1]).style_urls,
+              (std::vector<std::wstring>{L"#n", L"#h"}));
+
+    ASSERT_EQ(document.children.size(), 2u);
+    const auto& outer = dynamic_cast<const KMLFolder&>(*document.children[0]);
+    EXPECT_EQ(outer.name, L"outer");
+    ASSERT_EQ(outer.children.size(), 2u);
+    const auto& inner = dynamic_cast<const KMLFolder&>(*outer.children[0]);
+    EXPECT_EQ(inner.children.at(0)->name, L"deep");
+    EXPECT_EQ(outer.children[1]->name, L"shallow");
+    EXPECT_EQ(document.children[1]->name, L"top");
+}
+
+TEST_F(KMLModel, PolygonsAndMultiGeometries)
+{
+    const auto& p = placemark(R"(<MultiGeometry>
+        <Point><coordinates>1,1</coordinates></Point>
+        <Polygon><outerBoundaryIs><LinearRing><coordinates>0,0 4,0 4,4 0,4 0,0</coordinates></LinearRing></outerBoundaryIs>
+          <innerBoundaryIs><LinearRing><coordinates>1,1 2,1 2,2 1,1</coordinates></LinearRing></innerBoundaryIs>
+          <innerBoundaryIs><LinearRing><coordinates>3,3 3.5,3 3.5,3.5 3,3</coordinates></LinearRing></innerBoundaryIs>
+        </Polygon>
+        <MultiGeometry><LineString><coordinates>0,0 1,1</coordinates></LineString></MultiGeometry>
+      </MultiGeometry>)");
+    const auto& multi = dynamic_cast<const KMLMultiGeometry&>(*p.geometry);
+    ASSERT_EQ(multi.geometries.size(), 3u);
+    const auto& polygon = dynamic_cast<const KMLPolygon&>(*multi.geometries[1]);
+    EXPECT_EQ(polygon.outer_boundary.coordinates.size(), 5u);
+    ASSERT_EQ(polygon.inner_boundaries.size(), 2u);
+    EXPECT_EQ(polygon.inner_boundaries[1]->coordinates.front(), (KMLCoordinate{3, 3, 0}));
+    EXPECT_EQ(dynamic_cast<const KMLMultiGeometry&>(*multi.geometries[2]).geometries.size(), 1u);
+}
+
+TEST_F(KMLModel, RootAttributesAndClearKeepTheRootsOwnFields)
+{
+    auto& root = read("<kml lblallways=\"0\"><name>n</name><Placemark/></kml>");
+    EXPECT_FALSE(root.lblallways);
+    EXPECT_TRUE(root.objallways);
+    EXPECT_EQ(root.lblscale, 10000);
+    EXPECT_EQ(root.name, L"n");
+    auto kept = root.children.at(0);
+    root.clear();
+    EXPECT_TRUE(root.children.empty());
+    EXPECT_EQ(root.name, L"n");
+    EXPECT_EQ(kept.use_count(), 1) << "a child held elsewhere outlives the container's clear";
+}
+
+TEST_F(KMLModel, WritesWhatItReadsBack)
+{
+    const std::string text = kml_document(R"(
+      <Document><name>d</name>
+        <Style id="s"><LineStyle><color>ff0000ff</color><width>3</width></LineStyle></Style>
+        <Folder><name>f</name><visibility>0</visibility>
+          <Placemark><name>p &amp; q</name><description>d</description>
+            <Polygon><tessellate>1</tessellate><outerBoundaryIs><LinearRing><coordinates>0,0 1,0 1,1 0,0</coordinates></LinearRing></outerBoundaryIs>
+              <innerBoundaryIs><LinearRing><coordinates>0.1,0.1 0.2,0.1 0.2,0.2 0.1,0.1</coordinates></LinearRing></innerBoundaryIs></Polygon>
+          </Placemark>
+          <Placemark><Point><coordinates>1,2,7</coordinates></Point><angle>3</angle></Placemark>
+        </Folder>
+      </Document>)");
+    read(text);
+    xml::Document written;
+    DomXMLWriter writer(written);
+    root_.write(writer, nullptr);
+    const auto out = dir_ / "out.kml";
+    ASSERT_TRUE(written.save_file(out));
+
+    const std::string saved = written.to_text();
+    EXPECT_NE(saved.find("<coordinates>1.000000,2.000000,7.000000</coordinates>"), std::string::npos);
+    EXPECT_NE(saved.find("<tessellate>1</tessellate>"), std::string::npos);
+    EXPECT_EQ(saved.find("<extrude>"), std::string::npos);
+    EXPECT_NE(saved.find("lblscale=\"10000\""), std::string::npos);
+
+    KMLRootDocument again;
+    XMLReader reader;
+    reader.open(com::path_text(out));
+    again.read(reader);
+    const auto& folder = dynamic_cast<const KMLFolder&>(*dynamic_cast<const KMLDocument&>(*again.children.at(0)).children.at(0));
+    EXPECT_FALSE(folder.visibility);
+    const auto& first = dynamic_cast<const KMLPlacemark&>(*folder.children.at(0));
+    EXPECT_EQ(first.name, L"p & q");
+    EXPECT_EQ(dynamic_cast<const KMLPolygon&>(*first.geometry).inner_boundaries.size(), 1u);
+    const auto& second = dynamic_cast<const KMLPlacemark&>(*folder.children.at(1));
+    EXPECT_EQ(dynamic_cast<const KMLPoint&>(*second.geometry).coordinates, (KMLCoordinate{1, 2, 7}));
+    EXPECT_EQ(second.angle, 3);
+}
+
+}  // namespace
