@@ -2,22 +2,47 @@
 
 #include <dlfcn.h>
 
+#include <exception>
+#include <iostream>
 #include <mutex>
+#include <optional>
 
+#include "core/text_conversions.h"
 #include "platform/ui/message_box_entry.h"
+#include "platform/ui/message_box_style.h"
 #include "platform/win/module.h"
 
 namespace velkor {
 namespace {
 
-ui::message_box_entry load_message_box_entry()
+// Null when the library or its entry cannot be had; the reason goes to
+// standard error.
+ui::message_box_entry load_message_box_entry(const std::filesystem::path& path)
 {
-    const auto path = win::module_folder(reinterpret_cast<const void*>(&gui_message_box)) / VELKOR_UI_LIBRARY;
-    const win::shared_library library(path);
-    // Never unmapped, not even at exit: the library holds Qt's GUI state,
-    // which is torn down after this library's own statics.
-    ::dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-    return library.function<ui::message_box_entry>(ui::message_box_entry_name);
+    try {
+        const win::shared_library library(path);
+        // Never unmapped, not even at exit: the library holds Qt's GUI
+        // state, which is torn down after this library's own statics.
+        ::dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return library.function<ui::message_box_entry>(ui::message_box_entry_name);
+    } catch (const std::exception& error) {
+        std::cerr << "No message boxes: " << error.what() << std::endl;
+    } catch (...) {
+        std::cerr << "No message boxes: the GUI library cannot be loaded" << std::endl;
+    }
+    return nullptr;
+}
+
+int show(ui::message_box_entry entry, const std::wstring& text, const std::wstring& caption, unsigned style)
+{
+    if (entry) {
+        try {
+            return entry(text, caption, style);
+        } catch (...) {
+        }
+    }
+    std::cerr << utils::to_utf8(caption) << ": " << utils::to_utf8(text) << std::endl;
+    return ui::unattended_answer(style);
 }
 
 }  // namespace
@@ -25,13 +50,25 @@ ui::message_box_entry load_message_box_entry()
 int gui_message_box(const std::wstring& text, const std::wstring& caption, unsigned style)
 {
     static std::mutex mutex;
-    static ui::message_box_entry entry = nullptr;
+    static std::optional<ui::message_box_entry> entry;
     {
         std::lock_guard lock(mutex);
-        if (!entry)
-            entry = load_message_box_entry();
+        if (!entry) {
+            std::filesystem::path library;
+            try {
+                library = win::module_folder(reinterpret_cast<const void*>(&gui_message_box)) / VELKOR_UI_LIBRARY;
+            } catch (...) {
+            }
+            entry = library.empty() ? nullptr : load_message_box_entry(library);
+        }
     }
-    return entry(text, caption, style);
+    return show(*entry, text, caption, style);
+}
+
+int gui_message_box_from(const std::filesystem::path& library, const std::wstring& text,
+                         const std::wstring& caption, unsigned style)
+{
+    return show(load_message_box_entry(library), text, caption, style);
 }
 
 }  // namespace velkor

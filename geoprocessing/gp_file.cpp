@@ -1,5 +1,9 @@
 #include "geoprocessing/gp_file.h"
 
+#include "core/resource_text.h"
+#include "geoprocessing/gp_string_ids.h"
+#include "geoprocessing/gp_text.h"
+
 #include "platform/geoprocessing/gp_data_element.h"
 #include "platform/geoprocessing/gp_data_types.h"
 #include "platform/geoprocessing/gp_domains.h"
@@ -51,7 +55,20 @@ IGPDomainPtr GpFile::create_domain()
 
 std::wstring GpFolder::get_path(GpFunctionValidationParameters& vp)
 {
-    return catalog_path(*this, vp);
+    return trim(catalog_path(*this, vp));
+}
+
+void GpFolder::validate_value(GpFunctionValidationParameters& vp, IGPMessage* message)
+{
+    IGPValuePtr value = vp.utilities->UnpackGPValue(get_parameter(vp));
+    const std::wstring text = value ? value->GetAsText() : std::wstring();
+    const std::wstring trimmed = trim(text);
+    if (direction() != esriGPParameterDirectionInput || trimmed == text || trimmed.empty()) {
+        GpDatasetBase::validate_value(vp, message);
+        return;
+    }
+    if (!vp.utilities->Exists(gp::new_de_folder(trimmed), vp.final_validation))
+        set_error(message, velkor::format_string_1(ids::dataset_does_not_exist, text), 1);
 }
 
 IGPDataTypePtr GpFolder::create_data_type()

@@ -28,8 +28,12 @@ class GpFolder : public GpDatasetBase {
 public:
     using GpDatasetBase::GpDatasetBase;
 
+    // The catalog path of the value without blanks, tabs and line feeds
+    // around it; "" when there is none.
     std::wstring get_path(GpFunctionValidationParameters& vp);
 
+    // The dataset check, of the path as get_path gives it.
+    void validate_value(GpFunctionValidationParameters& vp, IGPMessage* message) override;
     IGPDataTypePtr create_data_type() override;
     IGPValuePtr create_default_value() override;
 };

@@ -14,7 +14,8 @@ double GpMeasureUnit::get_distance(GpFunctionValidationParameters& vp, ISpatialR
     IGPLinearUnitPtr distance = value;
     if (!distance || value->IsEmpty())
         return 0.0;
-    if (!spatial_reference)
+    // A bare number is in the data's own units, as the tool dialogs take it.
+    if (!spatial_reference || distance->Units() == esriUnknownUnits)
         return distance->Value();
     if (IProjectedCoordinateSystemPtr projected = spatial_reference) {
         const double factor = projected->CoordinateUnit() ? projected->CoordinateUnit()->MetersPerUnit() : 0.0;

@@ -11,8 +11,9 @@ public:
 
     // The distance in the units of the spatial reference: metres divided by
     // the projection's metres per unit, decimal degrees turned into the
-    // geographic system's angular unit; the number as stored without a
-    // spatial reference or for others. 0 without a value.
+    // geographic system's angular unit; the number as stored for a number
+    // without unit, without a spatial reference or for others. 0 without a
+    // value.
     double get_distance(GpFunctionValidationParameters& vp, ISpatialReference* spatial_reference);
 
     IGPDataTypePtr create_data_type() override;

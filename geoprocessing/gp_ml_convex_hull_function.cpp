@@ -106,29 +106,39 @@ void collect_vertices(const ConverterInput& input, ISpatialReference* target, ve
     }
 }
 
-// A point for one hull point, a polyline for two, else a closed and
-// simplified polygon.
-IGeometryPtr hull_geometry(const std::deque<CHPoint>& hull)
+IGeometryPtr path_through(const std::deque<CHPoint>& hull, esriGeometryType type)
 {
     IPointPtr carrier = create_geometry(esriGeometryPoint);
-    if (hull.size() == 1) {
-        carrier->PutCoords(hull.front().x, hull.front().y);
-        return carrier;
-    }
-    IGeometryPtr geometry = create_geometry(hull.size() == 2 ? esriGeometryPolyline : esriGeometryPolygon);
+    IGeometryPtr geometry = create_geometry(type);
     IPointCollectionPtr target = geometry;
     for (const CHPoint& point : hull) {
         carrier->PutCoords(point.x, point.y);
         target->AddPoint(carrier);
     }
-    if (hull.size() > 2) {
-        if (!(hull.front() == hull.back())) {
-            carrier->PutCoords(hull.front().x, hull.front().y);
-            target->AddPoint(carrier);
-        }
-        com::query<ITopologicalOperator>(geometry)->Simplify();
+    if (type == esriGeometryPolygon && !hull.empty() && !(hull.front() == hull.back())) {
+        carrier->PutCoords(hull.front().x, hull.front().y);
+        target->AddPoint(carrier);
     }
+    com::query<ITopologicalOperator>(geometry)->Simplify();
     return geometry;
+}
+
+// A point for one hull point, a polyline for two, else a closed and
+// simplified polygon; points on one line, which enclose no area, give the
+// polyline through them, so that a buffer still grows a polygon from them.
+IGeometryPtr hull_geometry(const std::deque<CHPoint>& hull)
+{
+    if (hull.size() == 1) {
+        IPointPtr point = create_geometry(esriGeometryPoint);
+        point->PutCoords(hull.front().x, hull.front().y);
+        return point;
+    }
+    if (hull.size() == 2)
+        return path_through(hull, esriGeometryPolyline);
+    IGeometryPtr polygon = path_through(hull, esriGeometryPolygon);
+    if (!hull.empty() && polygon->IsEmpty())
+        return path_through(hull, esriGeometryPolyline);
+    return polygon;
 }
 
 }  // namespace
@@ -201,6 +211,8 @@ void GpMLConvexHullFunction::execute(vp_type& vp, velkor::ProgressTracker& track
     const double distance = buffer_distance(vp, spatial_reference);
     if (distance != 0.0)
         hull = com::query<ITopologicalOperator>(hull)->Buffer(distance);
+    if (points.empty())
+        throw velkor::exception(velkor::load_string(gputils::ids::hull_without_vertices));
     if (!hull || hull->IsEmpty() || hull->GeometryType() != esriGeometryPolygon)
         throw velkor::exception(velkor::load_string(gputils::ids::hull_too_small));
     hull->put_SpatialReference(spatial_reference);

@@ -20,6 +20,7 @@ inline constexpr unsigned execution_cancelled = 15974;
 inline constexpr unsigned internal_error = 15975;
 inline constexpr unsigned invalid_number_of_parameters = 15976;
 inline constexpr unsigned hull_too_small = 15992;
+inline constexpr unsigned hull_without_vertices = 15993;
 
 inline constexpr unsigned invalid_parameter = 16001;
 inline constexpr unsigned invalid_data_type = 16002;

@@ -36,7 +36,6 @@ inline constexpr unsigned SumDoesNotFit = 16950;        // %1 = the total
 inline constexpr unsigned NoExaminedFields = 16951;
 inline constexpr unsigned StatisticsDoNotMatchFields = 16952;
 inline constexpr unsigned UnknownFunctionCode = 16953;  // %1 = the code
-inline constexpr unsigned InvalidCoordinatesWarning = 16954;  // %1 = count
 inline constexpr unsigned PointsNotComputedWarning = 16955;   // %1 = count
 inline constexpr unsigned NoConversionForTarget = 16956;
 inline constexpr unsigned PolylinesIntersect = 16957;   // %1 = number of points

@@ -226,10 +226,10 @@ std::unique_ptr<attribute_calculator> XYCalculator::create_attribute_calculator(
     }
 }
 
+// Features without coordinates are the caller's to report, from
+// invalid_count, each front end in its own words.
 void XYCalculator::report(velkor::ProgressTracker& tracker)
 {
-    if (invalid_count > 0)
-        tracker.report_warning(velkor::format_string_1(InvalidCoordinatesWarning, std::to_wstring(invalid_count)));
     if (unlocated_count > 0)
         tracker.report_warning(velkor::format_string_1(PointsNotComputedWarning, std::to_wstring(unlocated_count)));
 }

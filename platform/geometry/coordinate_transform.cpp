@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include <ogr_spatialref.h>
 
 #include "platform/com/com_error.h"
+#include "platform/com/number_text.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/geometry/spatial_reference_core.h"
 #include "platform/geometry/spatial_reference_text.h"
@@ -23,9 +23,7 @@ struct TransformationDeleter {
 
 std::wstring number_text(double value)
 {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    return spatial_reference_text::from_utf8(buffer);
+    return spatial_reference_text::from_utf8(com::format_number(value, 17).c_str());
 }
 
 }  // namespace

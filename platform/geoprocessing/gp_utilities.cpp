@@ -138,6 +138,10 @@ public:
     bool IsValidOutputName(IGPValue* value) override
     {
         const std::wstring path = path_of(value);
+        // A text file's folder is the tool's to check when it makes the file,
+        // with its own message.
+        if (com::query<IDEFile>(value))
+            return !com::to_path(gdb::normalized_path(path)).filename().empty();
         if (is_plain_file_value(value) || com::query<IDEWorkspace>(value)) {
             const fs::path target = com::to_path(gdb::normalized_path(path));
             std::error_code error;

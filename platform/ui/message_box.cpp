@@ -86,18 +86,6 @@ void report_unattended(const std::wstring& text, const std::wstring& caption)
 
 }  // namespace
 
-int unattended_answer(unsigned style)
-{
-    switch (style & MB_TYPEMASK) {
-    case MB_OKCANCEL:
-    case MB_YESNOCANCEL:
-    case MB_RETRYCANCEL: return IDCANCEL;
-    case MB_ABORTRETRYIGNORE: return IDABORT;
-    case MB_YESNO: return IDNO;
-    default: return IDOK;
-    }
-}
-
 int message_box(QWidget* owner, const std::wstring& text, const std::wstring& caption, unsigned style)
 {
     const scripted_turn turn = next_scripted_turn();

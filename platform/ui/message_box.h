@@ -16,8 +16,4 @@ namespace ui {
 // stderr and the unattended answer is returned, so command-line runs never hang.
 int message_box(QWidget* owner, const std::wstring& text, const std::wstring& caption, unsigned style);
 
-// The answer that changes nothing: Cancel, No or Abort where the box offers
-// one, else OK.
-int unattended_answer(unsigned style);
-
 }  // namespace ui

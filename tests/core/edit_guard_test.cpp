@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <QtGlobal>
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -219,6 +222,43 @@ TEST_F(EditGuardFailure, SchemaLockGuardNeverThrows)
 {
     EXPECT_NO_THROW(utils::schema_lock_guard guard{nullptr});
     EXPECT_NO_THROW(utils::schema_lock_guard guard{ISchemaLockPtr(table_)});
+}
+
+// A real table's schema lock that another process holds, as far as the
+// change back to shared is concerned.
+class HeldSchemaLock final : public com::Object<ISchemaLock> {
+public:
+    explicit HeldSchemaLock(ISchemaLockPtr real) : real_(std::move(real)) {}
+    void ChangeSchemaLock(esriSchemaLock lock) override
+    {
+        if (lock == esriSharedSchemaLock)
+            _com_issue_errorex(E_FAIL, L"The table is locked by another process");
+        real_->ChangeSchemaLock(lock);
+    }
+
+private:
+    ISchemaLockPtr real_;
+};
+
+std::vector<std::string> logged;
+
+void keep_message(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    logged.push_back(text.toStdString());
+}
+
+TEST_F(EditGuardFailure, ASchemaLockThatCannotGoBackToSharedIsLoggedNotRaised)
+{
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keep_message);
+    {
+        ISchemaLockPtr held(com::make<HeldSchemaLock>(ISchemaLockPtr(table_)));
+        held->ChangeSchemaLock(esriExclusiveSchemaLock);
+        EXPECT_NO_THROW(utils::schema_lock_guard guard{held});
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(logged, std::vector<std::string>{
+                          "The schema lock could not be changed back to shared: The table is locked by another process"});
 }
 
 }  // namespace

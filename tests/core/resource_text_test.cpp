@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/gui_message_box.h"
 #include "platform/ui/scripted_answers.h"
 
 namespace {
@@ -108,6 +109,23 @@ TEST(MessageBox, IsCaptionedWithTheProductNameAndReturnsTheAnswer)
     EXPECT_EQ(shown[1].style, 0x30u);
     EXPECT_EQ(shown[2].text, L"");
     EXPECT_EQ(shown[2].style, 0x10u);
+}
+
+TEST(MessageBox, WithoutTheGuiLibraryWritesToStandardErrorAndChangesNothing)
+{
+    const struct {
+        unsigned style;
+        int answer;
+    } cases[] = {{MB_YESNO, IDNO}, {MB_OKCANCEL, IDCANCEL}, {MB_ICONHAND, IDOK}};
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStderr();
+        int answer = 0;
+        EXPECT_NO_THROW(answer = velkor::gui_message_box_from("/nonexistent/libnothing.so",
+                                                              L"Replace the r\u00E9sum\u00E9?", L"Velkor Pro", c.style));
+        const std::string written = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_NE(written.find("Velkor Pro: Replace the r\xC3\xA9sum\xC3\xA9?"), std::string::npos) << written;
+    }
 }
 
 }  // namespace

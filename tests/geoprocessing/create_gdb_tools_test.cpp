@@ -64,6 +64,20 @@ TEST_F(CreateGdbTools, CreateAnEmptyGeodatabaseAndReplaceItOnlyWhenAllowed)
     }
 }
 
+TEST_F(CreateGdbTools, ALocationIsTakenWithoutTheBlanksAroundIt)
+{
+    const std::wstring folder = dir_.path().wstring();
+    for (const auto& kind : kinds)
+        for (const std::wstring& location : {folder + L"  ", folder + L"/", L" \t" + folder + L"/ \n"}) {
+            SCOPED_TRACE(kind.file);
+            const RunResult run = run_tool(kind.tool, {{{}, location}, {{}, L"parcels"}});
+            ASSERT_TRUE(run.succeeded) << run;
+            EXPECT_EQ(driver_of(kind.file), kind.driver);
+            EXPECT_EQ(entries(), 1u);
+            std::filesystem::remove_all(dir_.path() / kind.file);
+        }
+}
+
 TEST_F(CreateGdbTools, NamesThatLeaveTheFolderOrTheFileSystemRejectsAreRefused)
 {
     for (const auto& kind : kinds)
@@ -78,10 +92,13 @@ TEST_F(CreateGdbTools, NamesThatLeaveTheFolderOrTheFileSystemRejectsAreRefused)
 TEST_F(CreateGdbTools, AReadOnlyLocationFailsWithoutLeavingAnything)
 {
     ReadOnlyFolder folder(dir_.path() / "locked");
-    if (!folder.ready())
-        GTEST_SKIP() << "this file system lets every process write";
     for (const auto& kind : kinds) {
-        const RunResult run = run_tool(kind.tool, {{{}, folder.path().wstring()}, {{}, L"parcels"}});
+        RunResult run;
+        {
+            UnprivilegedFileAccess as_user;
+            ASSERT_TRUE(as_user.active());
+            run = run_tool(kind.tool, {{{}, folder.path().wstring()}, {{}, L"parcels"}});
+        }
         EXPECT_FALSE(run.succeeded) << kind.file;
         EXPECT_FALSE(run.errors.empty());
         EXPECT_TRUE(std::filesystem::is_empty(folder.path()));

@@ -2,6 +2,8 @@
 // Lat/Long Coordinates, Calculate Area and Calculate Length.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/geoprocessing/ogr_layers.h"
 #include "tests/geoprocessing/tool_fixture.h"
 
@@ -122,6 +124,40 @@ TEST_F(InPlaceTools, LatitudeAndLongitudeAsAngleTexts)
     }
 }
 
+TEST_F(InPlaceTools, FeaturesWithoutCoordinatesAreCountedOnceAndGetZero)
+{
+    struct Case {
+        const wchar_t* tool;
+        const char* layer;
+        std::vector<ParameterText> fields;
+        const char* field;
+        const char* zero;
+    };
+    const Case cases[] = {
+        {L"AddXYZ", "in.gpkg/holes", {{L"x_field", L"X"}, {L"y_field", L"Y"}}, "X", "0"},
+        {L"Add_Lat_long", "in.gpkg/empties", {{L"longitude_field", L"LON"}}, "LON", "0\u00B0 0' 0.00\" E"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layer);
+        write_layer(dir_.path(), {c.layer,
+                                  wkbPoint,
+                                  {},
+                                  {{"POINT (500000 0)"}, {"POINT EMPTY"}, {"POINT (500100 0)"}, {"POINT EMPTY"}},
+                                  utm33});
+        std::vector<ParameterText> values{{L"in_features", at(c.layer)}};
+        values.insert(values.end(), c.fields.begin(), c.fields.end());
+        const RunResult run = run_tool(c.tool, values);
+        ASSERT_TRUE(run.succeeded) << run;
+        EXPECT_EQ(run.warnings, (std::vector<std::wstring>{L"Source feature class contains 2 invalid feature(s).\n"
+                                                           L"The coordinates for these features are set to 0."}))
+            << run;
+        const LayerContents out = read_layer(dir_.path(), c.layer);
+        ASSERT_EQ(out.features.size(), 4u);
+        EXPECT_EQ(out.features[1].values.at(c.field), c.zero);
+        EXPECT_NE(out.features[2].values.at(c.field), c.zero);
+    }
+}
+
 TEST_F(InPlaceTools, AreasAndLengthsInTheChosenUnit)
 {
     struct Case {
@@ -132,17 +168,17 @@ TEST_F(InPlaceTools, AreasAndLengthsInTheChosenUnit)
         const wchar_t* message;
     };
     const Case cases[] = {
-        {L"CalculateArea", "in.gdb/squares", L"", {10000, 40000}, L"Measure unit: square "},
+        {L"CalculateArea", "in.gdb/squares", L"", {10000, 40000}, L"Measure unit: square Meter"},
         {L"CalculateArea", "in.gdb/squares", L"Hectares", {1, 4}, L"Measure unit: Hectare"},
         {L"CalculateArea", "in.gdb/squares", L"Acres", {2.4710538, 9.8842153}, L"Measure unit: Acre"},
-        {L"CalculateArea", "in.gdb/squares", L"squareKilometers", {0.01, 0.04}, L"Measure unit: square "},
+        {L"CalculateArea", "in.gdb/squares", L"squareKilometers", {0.01, 0.04}, L"Measure unit: square Kilometer"},
         {L"CalculateArea", "lots.shp", L"Hectares", {9}, L"Measure unit: Hectare"},
-        {L"CalculateArea", "in.gpkg/lots", L"squareDecimeters", {1200}, L"Measure unit: square "},
-        {L"CalculateLength", "in.gpkg/lines", L"", {5, 1000}, L"Measure unit: "},
-        {L"CalculateLength", "in.gpkg/lines", L"Kilometers", {0.005, 1}, L"Measure unit: "},
-        {L"CalculateLength", "lines.shp", L"Feet", {5 / 0.3048}, L"Measure unit: "},
+        {L"CalculateArea", "in.gpkg/lots", L"squareDecimeters", {1200}, L"Measure unit: square Decimeter"},
+        {L"CalculateLength", "in.gpkg/lines", L"", {5, 1000}, L"Measure unit: Meter"},
+        {L"CalculateLength", "in.gpkg/lines", L"Kilometers", {0.005, 1}, L"Measure unit: Kilometer"},
+        {L"CalculateLength", "lines.shp", L"Feet", {5 / 0.3048}, L"Measure unit: Foot"},
         // Polygons get their perimeter.
-        {L"CalculateLength", "in.gdb/squares", L"", {400, 800}, L"Measure unit: "},
+        {L"CalculateLength", "in.gdb/squares", L"", {400, 800}, L"Measure unit: Meter"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.layer);
@@ -151,7 +187,7 @@ TEST_F(InPlaceTools, AreasAndLengthsInTheChosenUnit)
             values.push_back({L"output_units", c.units});
         const RunResult run = run_tool(c.tool, values);
         ASSERT_TRUE(run.succeeded) << run;
-        EXPECT_TRUE(RunResult::contains(run.texts, c.message));
+        EXPECT_NE(std::find(run.texts.begin(), run.texts.end(), c.message), run.texts.end()) << c.message;
         expect_near(numbers(c.layer, "MEASURE"), c.expected);
     }
 }

@@ -35,6 +35,8 @@ protected:
             dir_.path(),
             {"near.shp", wkbPoint, {}, {{"POINT (500000 100)"}, {"POINT (500100 100)"}, {"POINT (500100 0)"}}, utm33});
         write_layer(dir_.path(), {"single.shp", wkbPoint, {}, {{"POINT (3 4)"}}, utm33});
+        write_layer(dir_.path(),
+                    {"row.shp", wkbPoint, {}, {{"POINT (0 0)"}, {"POINT (10 0)"}, {"POINT (5 0)"}}, utm33});
         write_layer(dir_.path(), {"empty.gdb/none", wkbPoint, {}, {}, utm33});
         for (const char* container : {"out.gpkg", "out.gdb", "point.gpkg", "circle.gdb"})
             create_container(dir_.path(), container);
@@ -94,22 +96,39 @@ TEST_F(MultiLayerConvexHull, TheBufferSizeIsConvertedIntoTheDatasUnits)
     EXPECT_NEAR(area_of(out.features[0].wkt), 1.0 + 4 * 0.000898, 0.00005);
 }
 
-TEST_F(MultiLayerConvexHull, FewerThanThreeHullPointsNeedABuffer)
+TEST_F(MultiLayerConvexHull, AHullWithoutAreaNeedsABuffer)
 {
-    const RunResult point = hull("single.shp", "point.gpkg/hull");
-    EXPECT_FALSE(point.succeeded);
-    EXPECT_TRUE(point.has_error(L"fewer than three points")) << point;
-    EXPECT_FALSE(layer_exists(dir_.path(), "point.gpkg/hull"));
-
-    const RunResult empty = hull("empty.gdb/none", "none.shp");
-    EXPECT_FALSE(empty.succeeded);
-    EXPECT_TRUE(empty.has_error(L"fewer than three points")) << empty;
-    EXPECT_FALSE(std::filesystem::exists(dir_ / "none.shp"));
-
-    ASSERT_TRUE(hull("single.shp", "circle.gdb/hull", L"1 Meters").succeeded);
-    const LayerContents circle = read_layer(dir_.path(), "circle.gdb/hull");
-    ASSERT_EQ(circle.features.size(), 1u);
-    EXPECT_NEAR(area_of(circle.features[0].wkt), 3.14, 0.05);
+    struct Case {
+        const char* input;
+        const char* output;
+        const wchar_t* buffer;
+        const wchar_t* error;  // empty: the buffered hull is stored
+        double area;
+    };
+    const wchar_t* no_area = L"The hull of the input features is a point or a line, not an area; give a buffer size";
+    const Case cases[] = {
+        {"single.shp", "point.gpkg/hull", L"", no_area, 0},
+        {"row.shp", "line.shp", L"", no_area, 0},
+        {"empty.gdb/none", "none.shp", L"", L"The input features have no vertices, so they have no hull.", 0},
+        {"empty.gdb/none", "none.shp", L"1 Meters", L"The input features have no vertices, so they have no hull.", 0},
+        // A circle of radius 1, and a 10 by 2 band with round ends.
+        {"single.shp", "circle.gdb/hull", L"1 Meters", L"", 3.14},
+        {"row.shp", "band.shp", L"1 Meters", L"", 20 + 3.14},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const RunResult run = hull(c.input, c.output, c.buffer);
+        if (*c.error) {
+            EXPECT_FALSE(run.succeeded);
+            EXPECT_TRUE(run.has_error(c.error)) << run;
+            EXPECT_FALSE(layer_exists(dir_.path(), c.output));
+            continue;
+        }
+        ASSERT_TRUE(run.succeeded) << run;
+        const LayerContents out = read_layer(dir_.path(), c.output);
+        ASSERT_EQ(out.features.size(), 1u);
+        EXPECT_NEAR(area_of(out.features[0].wkt), c.area, 0.05);
+    }
 }
 
 }  // namespace

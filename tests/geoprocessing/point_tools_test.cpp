@@ -116,6 +116,14 @@ TEST_F(PointTools, PointsOfLinesAndPolygons)
          {"name", "num"},
          {"POINT (0 0)", "POINT (5 0)", "POINT (10 0)", "POINT (10 5)", "POINT (3 3)"},
          {"1", "1", "1", "1", "2"}},
+        // A number without unit is in the data's own units.
+        {L"Features2EquidistantPoints_FixedInterval",
+         {{L"in_features", at("roads.shp")}, {L"out_feature_class", at("out.gpkg/bare5")}, {L"interval", L"5"}},
+         "out.gpkg/bare5",
+         wkbPoint,
+         {"name", "num"},
+         {"POINT (0 0)", "POINT (5 0)", "POINT (10 0)", "POINT (10 5)", "POINT (3 3)"},
+         {"1", "1", "1", "1", "2"}},
     };
     for (const auto& c : cases)
         check(c);

@@ -115,6 +115,21 @@ TEST_F(PolylineTools, AnIdFieldThatTheInputHasStopsTheRunBeforeAnythingIsWritten
     EXPECT_FALSE(layer_exists(dir_.path(), "out.gpkg/clash"));
 }
 
+TEST_F(PolylineTools, ASplitMethodOutsideItsChoicesIsRefusedBeforeAnythingIsWritten)
+{
+    // The choices are the parameter's domain, which the validation enforces.
+    const RunResult run = run_tool(L"Polygons2Polylines", {{L"in_features", at("in.gpkg/fields")},
+                                                           {L"out_feature_class", at("out.gpkg/odd")},
+                                                           {L"split_polyline", L"true"},
+                                                           {L"split_method", L"Create three adjacent polylines"}});
+    EXPECT_FALSE(run.succeeded);
+    EXPECT_TRUE(run.has_error(L"'Create three adjacent polylines' is not one of the choices "
+                              L"Create one adjacent polyline, transferring left and right FIDs or "
+                              L"Create two adjacent polylines, dublicating attributes."))
+        << run;
+    EXPECT_FALSE(layer_exists(dir_.path(), "out.gpkg/odd"));
+}
+
 TEST_F(PolylineTools, SplitPolylines)
 {
     struct Case {

@@ -1,60 +1,98 @@
 #pragma once
-// A folder that nothing can write into: mode 0555, and, since modes do not
-// stop root, the immutable attribute where the file system has it. Ready
-// tells whether writing really fails; tests skip when it does not.
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
+// A folder that nothing but root can write into, and the means to make
+// root's writes into it fail as a user's do.
+#include <sys/fsuid.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace gp::test {
 
+// The user that a test running as root writes as where a write must fail.
+inline constexpr unsigned unprivileged_user = 65534;
+
+// Mode 0555 while the object lives. For root, its parent, where the tests
+// keep their inputs, and all in it but the folder itself go to the
+// unprivileged user: a user's own data beside a folder the user cannot
+// write into.
 class ReadOnlyFolder {
 public:
     explicit ReadOnlyFolder(std::filesystem::path path) : path_(std::move(path))
     {
-        std::filesystem::create_directories(path_);
-        std::filesystem::permissions(path_,
-                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
-                                         std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
-                                         std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
-        if (geteuid() == 0)
-            set_immutable(true);
-        const std::filesystem::path probe = path_ / "probe";
-        ready_ = !std::ofstream(probe).is_open();
-        std::filesystem::remove(probe);
+        namespace fs = std::filesystem;
+        fs::create_directories(path_);
+        fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        if (geteuid() != 0)
+            return;
+        hand_over(path_.parent_path());
+        for (const auto& entry : fs::recursive_directory_iterator(path_.parent_path()))
+            if (entry.path() != path_)
+                hand_over(entry.path());
     }
-    ~ReadOnlyFolder()
-    {
-        if (geteuid() == 0)
-            set_immutable(false);
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
-    }
+    ~ReadOnlyFolder() { std::filesystem::permissions(path_, std::filesystem::perms::owner_all); }
     ReadOnlyFolder(const ReadOnlyFolder&) = delete;
     ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
 
-    bool ready() const { return ready_; }
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    void set_immutable(bool on)
+    static void hand_over(const std::filesystem::path& path)
     {
-        const int descriptor = open(path_.c_str(), O_RDONLY | O_DIRECTORY);
-        if (descriptor < 0)
-            return;
-        int flags = 0;
-        if (ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-            ioctl(descriptor, FS_IOC_SETFLAGS, &flags);
-        }
-        close(descriptor);
+        if (lchown(path.c_str(), unprivileged_user, unprivileged_user) != 0)
+            throw std::filesystem::filesystem_error("cannot hand over", path,
+                                                    std::error_code(errno, std::generic_category()));
     }
 
     std::filesystem::path path_;
-    bool ready_ = false;
+};
+
+// While the object lives, a root process's calling thread reaches files as
+// the unprivileged user: setfsuid drops the capabilities that pass over
+// modes. The test process's own registry folder is opened to that user.
+// Other users keep their own rights. Active tells whether the thread's
+// writes are now a user's.
+class UnprivilegedFileAccess {
+public:
+    UnprivilegedFileAccess()
+    {
+        if (geteuid() != 0) {
+            active_ = true;
+            return;
+        }
+        if (const char* registry = std::getenv("VELKOR_REGISTRY_DIR")) {
+            namespace fs = std::filesystem;
+            std::error_code ignored;
+            fs::permissions(registry, fs::perms::all, ignored);
+            for (const auto& entry : fs::directory_iterator(registry, ignored))
+                fs::permissions(entry.path(),
+                                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                    fs::perms::group_write | fs::perms::others_read | fs::perms::others_write,
+                                ignored);
+        }
+        setfsgid(unprivileged_user);
+        setfsuid(unprivileged_user);
+        // Both calls return the previous identity: a second one tells
+        // whether the first took effect.
+        active_ = setfsuid(unprivileged_user) == static_cast<int>(unprivileged_user) &&
+                  setfsgid(unprivileged_user) == static_cast<int>(unprivileged_user);
+    }
+    ~UnprivilegedFileAccess()
+    {
+        if (geteuid() == 0) {
+            setfsuid(0);
+            setfsgid(0);
+        }
+    }
+    UnprivilegedFileAccess(const UnprivilegedFileAccess&) = delete;
+    UnprivilegedFileAccess& operator=(const UnprivilegedFileAccess&) = delete;
+
+    bool active() const { return active_; }
+
+private:
+    bool active_ = false;
 };
 
 }  // namespace gp::test

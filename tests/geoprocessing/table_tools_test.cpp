@@ -99,10 +99,18 @@ TEST_F(TableTools, ExportProblems)
     EXPECT_TRUE(unknown.has_error(L"Fields to Export: Field 'ghost' does not exist")) << unknown;
     EXPECT_FALSE(std::filesystem::exists(dir_ / "ghost.csv"));
 
+    const RunResult nowhere = export_text("parcels.shp", L"name", "nowhere/names.csv");
+    EXPECT_FALSE(nowhere.succeeded);
+    EXPECT_TRUE(nowhere.has_error(L"Cannot create output file")) << nowhere;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "nowhere"));
+
     ReadOnlyFolder locked(dir_.path() / "locked");
-    if (!locked.ready())
-        GTEST_SKIP() << "this file system lets every process write";
-    const RunResult refused = export_text("parcels.shp", L"name", "locked/names.csv");
+    RunResult refused;
+    {
+        UnprivilegedFileAccess as_user;
+        ASSERT_TRUE(as_user.active());
+        refused = export_text("parcels.shp", L"name", "locked/names.csv");
+    }
     EXPECT_FALSE(refused.succeeded);
     EXPECT_TRUE(refused.has_error(L"Cannot create output file")) << refused;
     EXPECT_TRUE(std::filesystem::is_empty(locked.path()));

@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "tests/geoprocessing/read_only_folder.h"
 
 extern char** environ;
 
@@ -24,20 +27,39 @@ std::string content(const std::filesystem::path& path)
 }  // namespace
 
 Process::Process(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-                 const std::string& program)
+                 const std::filesystem::path& own_registry, const std::string& program)
     : out_(folder / "velkorgp.out"), err_(folder / "velkorgp.err")
 {
-    std::vector<std::string> all{program};
+    std::vector<std::string> all;
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.emplace_back(*entry);
+    if (!own_registry.empty()) {
+        std::filesystem::create_directories(own_registry);
+        if (geteuid() == 0) {
+            if (chown(own_registry.c_str(), gp::test::unprivileged_user, gp::test::unprivileged_user) != 0)
+                throw std::runtime_error("cannot hand the registry folder over");
+            const std::string id = std::to_string(gp::test::unprivileged_user);
+            all = {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"};
+        }
+        std::erase_if(environment, [](const std::string& entry) { return entry.rfind("VELKOR_REGISTRY_DIR=", 0) == 0; });
+        environment.push_back("VELKOR_REGISTRY_DIR=" + own_registry.string());
+    }
+    all.push_back(program);
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& argument : all)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int result = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    const int result = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (result != 0)
         throw std::runtime_error("cannot start " + program);
@@ -64,9 +86,10 @@ Output Process::wait()
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, content(out_), content(err_)};
 }
 
-Output run(const std::vector<std::string>& arguments, const std::filesystem::path& folder, const std::string& program)
+Output run(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+           const std::filesystem::path& own_registry, const std::string& program)
 {
-    return Process(arguments, folder, program).wait();
+    return Process(arguments, folder, own_registry, program).wait();
 }
 
 std::vector<std::string> lines(const std::string& text)

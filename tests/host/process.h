@@ -16,9 +16,12 @@ struct Output {
 
 class Process {
 public:
-    // Runs velkorgp, or the program given.
+    // With `own_registry`, the program keeps its registry in that folder and,
+    // when the test runs as root, runs as the unprivileged user, so that
+    // folder modes refuse its writes as they refuse a user's.
+    // `program` is velkorgp unless another is given.
     Process(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-            const std::string& program = VELKORGP_PATH);
+            const std::filesystem::path& own_registry = {}, const std::string& program = VELKORGP_PATH);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -37,7 +40,7 @@ private:
 
 // Runs to the end.
 Output run(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-           const std::string& program = VELKORGP_PATH);
+           const std::filesystem::path& own_registry = {}, const std::string& program = VELKORGP_PATH);
 
 std::vector<std::string> lines(const std::string& text);
 

@@ -171,17 +171,17 @@ TEST_F(Velkorgp, BadInputsEndWithCodeOneAndTheirMessages)
         {{"VelkorPro_Features2Centroids", path("missing.shp"), path("out.shp")},
          "ERROR: Input Features: Dataset '" + path("missing.shp") + "' does not exist"},
         {{"VelkorPro_Features2Centroids", path("wells.shp"), path("out.shp")}, "holds Point features"},
-        {{"VelkorPro_MultiLayerConvexHull", path("empty.shp"), path("out.shp")}, "fewer than three points"},
+        {{"VelkorPro_MultiLayerConvexHull", path("empty.shp"), path("out.shp")},
+         "The input features have no vertices, so they have no hull."},
         {{"VelkorPro_CreateFGDB", dir_.path().string(), "../up"}, "Invalid dataset name '../up'"},
         {{"VelkorPro_Features2Centroids", path("parcels.shp"), path("locked/out.shp")},
          "ERROR: Error in creating output FeatureClass '" + path("locked/out.shp") + "'"},
     };
     for (const auto& c : cases) {
-        if (!locked.ready() && c.error.find("Error in creating") != std::string::npos)
-            continue;
         std::vector<std::string> arguments{"run"};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-        const Output output = velkorgp(arguments);
+        // As a user, whom the locked folder refuses.
+        const Output output = run(arguments, dir_.path(), dir_ / "registry");
         EXPECT_EQ(output.exit_code, 1) << c.error;
         EXPECT_TRUE(contains(output.out, c.error)) << output.out << output.err;
         EXPECT_FALSE(std::filesystem::exists(dir_ / "out.shp"));

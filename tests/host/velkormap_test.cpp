@@ -74,7 +74,7 @@ class VelkormapTest : public ::testing::Test {
 protected:
     Output velkormap(const std::vector<std::string>& arguments)
     {
-        return velkorgp::test::run(arguments, dir_.path(), VELKORMAP_PATH);
+        return velkorgp::test::run(arguments, dir_.path(), {}, VELKORMAP_PATH);
     }
     velkor::test::TempDir dir_;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "operations/shape/geographic_retry.h"
 #include "operations/shape/identity_converter.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geometry/interfaces.h"
@@ -185,6 +186,38 @@ TEST_F(Identity, AFeatureWithoutShapeIsSkippedWithAWarning)
     EXPECT_EQ(out->RowCount(nullptr), 1);
     EXPECT_EQ(column_values(out, L"S_ID"), std::vector<VARIANT>{VARIANT(2)});
     EXPECT_EQ(warnings(tracker_), std::vector<std::wstring>{L"1 feature(s) without a shape were skipped"});
+}
+
+TEST(GeographicRetry, RunsInDegreesAndGivesTheResultInTheShapesOwnCoordinates)
+{
+    ISpatialReferencePtr utm(create_spatial_reference_environment()->CreateProjectedCoordinateSystem(32632));
+    IGeometryPtr square =
+        from_wkt("POLYGON ((500000 4983000,500000 4984000,501000 4984000,501000 4983000,500000 4983000))");
+    IGeometryPtr east =
+        from_wkt("POLYGON ((500500 4982000,500500 4985000,502000 4985000,502000 4982000,500500 4982000))");
+    square->put_SpatialReference(utm);
+    east->put_SpatialReference(utm);
+    std::vector<double> seen_x;
+    const auto intersect = [&seen_x](IGeometry* a, IGeometry* b) {
+        seen_x = {a->Envelope()->XMin(), b->Envelope()->XMin()};
+        return ITopologicalOperatorPtr(a)->Intersect(b, esriGeometry2Dimension);
+    };
+    const ISpatialReferencePtr fallback = utils::fallback_geographic_system();
+    IGeometryPtr piece = utils::overlay_in_geographic(square, east, fallback, intersect);
+    ASSERT_TRUE(piece);
+    // The overlay saw degrees (longitude about 9), the caller gets metres.
+    ASSERT_EQ(seen_x.size(), 2u);
+    EXPECT_NEAR(seen_x[0], 9.0, 0.01);
+    EXPECT_NEAR(seen_x[1], 9.0, 0.01);
+    EXPECT_TRUE(piece->SpatialReference()->IsEqual(utm));
+    IEnvelopePtr extent = piece->Envelope();
+    EXPECT_NEAR(extent->XMin(), 500500, 0.5);
+    EXPECT_NEAR(extent->XMax(), 501000, 0.5);
+    EXPECT_NEAR(extent->YMin(), 4983000, 0.5);
+    EXPECT_NEAR(IAreaPtr(piece)->Area(), 500000, 500);
+    // The shapes given are left as they were.
+    EXPECT_NEAR(square->Envelope()->XMin(), 500000, 1e-9);
+    EXPECT_NEAR(east->Envelope()->XMin(), 500500, 1e-9);
 }
 
 }  // namespace

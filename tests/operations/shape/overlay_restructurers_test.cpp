@@ -178,6 +178,20 @@ TEST_F(OverlayRestructurers, ClipAndIntersectKeepWhatIsInside)
     EXPECT_EQ(clip.null_shapes.count(), 1);
 }
 
+TEST_F(OverlayRestructurers, RowsTheOverlayFailsOnAreDroppedWithAWarning)
+{
+    // A self-crossing area, which the overlay engine refuses to cut with;
+    // the row far from it is dropped as outside, without a count.
+    ITablePtr in = layer(esriGeometryPolygon, {"POLYGON ((1 1,1 2,2 2,2 1,1 1))", "POLYGON ((30 30,30 31,31 31,30 30))",
+                                               "POLYGON ((7 4,7 6,9 6,9 4,7 4))"});
+    IntersectTableRestructurer restructurer(in, from_wkt("POLYGON ((0 0,10 10,10 0,0 10,0 0))"), false, nullptr);
+    ITablePtr out = run(restructurer, in, esriGeometryPolygon);
+    EXPECT_EQ(out->RowCount(nullptr), 0);
+    EXPECT_EQ(restructurer.rows_failed, 2);
+    EXPECT_EQ(warnings(tracker_),
+              std::vector<std::wstring>{L"2 row(s) were dropped because their shape could not be overlaid with the area"});
+}
+
 TEST_F(OverlayRestructurers, AFailedUpdatePassLeavesNoHalfOutput)
 {
     ITablePtr in = layer(esriGeometryPolygon, {"POLYGON ((5 2,5 8,15 8,15 2,5 2))"});

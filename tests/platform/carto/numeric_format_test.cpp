@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include "tests/support/comma_locale.h"
 
 namespace carto {
 namespace {
@@ -27,9 +27,8 @@ TEST(NumericFormat, WritesNumbersInTheFixedFormWhateverTheLocale)
         {esriRoundNumberOfSignificantDigits, 3, false, false, false, 0.012345, L"0.0123"},
         {esriRoundNumberOfSignificantDigits, 4, true, false, false, 2.5, L"2.500"},
     };
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    const velkor::test::CommaDecimalLocale comma;
+    ASSERT_TRUE(comma.active()) << "no locale with a decimal comma; scripts/setup generates one";
     for (const auto& c : cases) {
         auto format = com::make<NumericFormat>();
         format->put_RoundingOption(c.option);
@@ -41,7 +40,6 @@ TEST(NumericFormat, WritesNumbersInTheFixedFormWhateverTheLocale)
         // Reading the text back gives the value as shown.
         EXPECT_EQ(format->ValueToString(format->StringToValue(c.text)), c.text);
     }
-    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(NumericFormat, RefusesTextThatIsNoNumberAndDigitsOutOfRange)

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/carto/persist_reader.h"
+#include "tests/support/comma_locale.h"
 
 using carto::PersistFormatError;
 using carto::PersistNode;
@@ -55,13 +56,14 @@ TEST(PersistText, RoundTripsEveryKindExactly)
 
 TEST(PersistText, NumbersIgnoreTheProcessLocale)
 {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    auto record = PersistNode::record();
-    record.set("x", 1234.5);
-    const auto text = carto::write_persist_text(record, false);
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    std::string text;
+    {
+        const velkor::test::CommaDecimalLocale comma;
+        ASSERT_TRUE(comma.active()) << "no locale with a decimal comma; scripts/setup generates one";
+        auto record = PersistNode::record();
+        record.set("x", 1234.5);
+        text = carto::write_persist_text(record, false);
+    }
     EXPECT_EQ(text, "{\"x\":1234.5}");
 }
 

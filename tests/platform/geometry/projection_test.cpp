@@ -6,6 +6,7 @@
 #include "platform/com/com_error.h"
 #include "platform/geometry/coordinate_transform.h"
 #include "platform/geometry/spatial_reference.h"
+#include "tests/support/comma_locale.h"
 
 namespace {
 
@@ -127,6 +128,21 @@ TEST(CoordinateTransform, FailureNamesThePointAndChangesNothing)
     EXPECT_EQ(x[0], 10.0);
     EXPECT_EQ(y[0], 45.0);
     EXPECT_EQ(y[1], 95.0);
+
+    // The point is written with "." whatever the process locale.
+    {
+        const velkor::test::CommaDecimalLocale comma;
+        ASSERT_TRUE(comma.active()) << "no locale with a decimal comma; scripts/setup generates one";
+        double east[] = {10.5};
+        double north[] = {95.25};
+        try {
+            transform->transform(east, north, nullptr, 1);
+            ADD_FAILURE() << "latitude 95.25 was projected";
+        } catch (const _com_error& e) {
+            EXPECT_NE(e.Description().find(L"The point (10.5, 95.25) cannot be projected"), std::wstring::npos)
+                << e.Description();
+        }
+    }
 
     try {
         transform->transform(nullptr, y, nullptr, 1);
