@@ -37,6 +37,7 @@ void GpFeatures2EqPointsIntervalFunction::validate_values(vp_type& vp)
     if (!in_features_.has_value(vp) || !interval_.has_value(vp))
         return;
     IGeoDatasetPtr input = in_features_.get_feature_class(vp);
-    if (interval_.get_distance(vp, input ? input->SpatialReference().get() : nullptr) <= 0.0)
+    // NaN is no interval either.
+    if (!(interval_.get_distance(vp, input ? input->SpatialReference().get() : nullptr) > 0.0))
         interval_.set_error(vp, L"Interval must be greater than 0.0", 1);
 }

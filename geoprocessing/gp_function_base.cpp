@@ -13,6 +13,7 @@
 #include "operations/table/polylines_have_intersections.h"
 #include "platform/com/com_error.h"
 #include "platform/com/error_info.h"
+#include "platform/geometry/geometry_cancel.h"
 
 namespace {
 
@@ -28,6 +29,11 @@ HRESULT report_failure(IGPMessages* messages)
         messages->AddError(E_FAIL, velkor::format_string_1(gputils::ids::polyline_intersections,
                                                            std::to_wstring(error.points().size())));
     } catch (const _com_error& error) {
+        // A platform call that stopped for the run's cancel.
+        if (error.Error() == E_ABORT) {
+            messages->AddAbort(velkor::load_string(gputils::ids::execution_cancelled));
+            return E_ABORT;
+        }
         std::shared_ptr<const ErrorInfo> info = error.ErrorInfo();
         if (!info)
             info = GetErrorInfo();
@@ -200,6 +206,8 @@ HRESULT GpFunctionBase::Execute(IArray* values, ITrackCancel* track_cancel, IGPE
         vp.values = values;
         vp.environment = environment;
         vp.utilities = utilities_ ? utilities_ : gp::new_utilities();
+        // A cancel also ends long geometry calls of the run.
+        const geometry::CancelScope cancel_scope([&tracker] { return tracker.cancelled(); });
         execute(vp, tracker);
         return S_OK;
     } catch (...) {

@@ -1,6 +1,9 @@
 #include "geoprocessing/gp_split_polylines_function.h"
 
+#include "core/resource_text.h"
 #include "geoprocessing/gp_string_ids.h"
+#include "operations/shape/shape_strings.h"
+#include "operations/shape/walk_limits.h"
 #include "platform/geoprocessing/gp_data_element.h"
 
 const gp_tool_descriptor GpSplitPolylinesFunction::descriptor{L"SplitPolylines", 12143, 12144,
@@ -80,4 +83,27 @@ IUnknownPtr GpSplitPolylinesFunction::split_layer(vp_type& vp)
 bool GpSplitPolylinesFunction::split_use_selection(vp_type& vp)
 {
     return split_use_selection_.get_bool(vp);
+}
+
+// A count or length the converter could not finish with is refused here,
+// before any output exists: a count below 2 would write nothing and report
+// success, a huge one would not end, and a length not above zero is refused
+// by the converter only once the run has begun.
+void GpSplitPolylinesFunction::validate_values(vp_type& vp)
+{
+    const int method = split_method(vp);
+    if (method == EQUAL_SEGMENTS) {
+        const long count = seg_count_.has_value(vp) ? seg_count_.get_long(vp) : 0;
+        if (count < 2)
+            seg_count_.set_error(vp, velkor::load_string(velkor::shape_strings::SegmentCountBelowTwo), 1);
+        else if (static_cast<double>(count) > velkor::walk_limits::most_pieces)
+            seg_count_.set_error(vp,
+                                 velkor::format_string_1(velkor::shape_strings::SegmentCountTooLarge,
+                                                         std::to_wstring(static_cast<long long>(
+                                                             velkor::walk_limits::most_pieces))),
+                                 1);
+    } else if (method == BY_LENGTH) {
+        if (!(interval_.get_double(vp) > 0.0))
+            interval_.set_error(vp, velkor::load_string(velkor::shape_strings::IntervalNotAboveZero), 1);
+    }
 }

@@ -23,6 +23,7 @@ public:
     IFeatureClassPtr split_layer_feature_class(vp_type& vp) override;
     IUnknownPtr split_layer(vp_type& vp) override;
     bool split_use_selection(vp_type& vp) override;
+    void validate_values(vp_type& vp) override;
 
 private:
     gputils::GpEnum<GpSplitMethod> split_method_;

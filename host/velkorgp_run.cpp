@@ -31,7 +31,9 @@ bool is_keyword(const std::wstring& text)
 }
 
 // "keyword=value" when the part before "=" is a keyword; a path or a text
-// with "=" elsewhere stays positional.
+// with "=" elsewhere stays positional. Anything else starting with "--" is a
+// mistyped option, never a value: a value of that form can be given as
+// keyword=value.
 std::vector<gp::ParameterText> parameter_texts(const std::vector<std::wstring>& arguments, bool& overwrite)
 {
     std::vector<gp::ParameterText> texts;
@@ -40,6 +42,8 @@ std::vector<gp::ParameterText> parameter_texts(const std::vector<std::wstring>& 
             overwrite = true;
             continue;
         }
+        if (argument.rfind(L"--", 0) == 0)
+            throw gp::usage_error(L"Unknown option '" + argument + L"'; the only option is --overwrite.");
         const auto equals = argument.find(L'=');
         if (equals != std::wstring::npos && is_keyword(argument.substr(0, equals)))
             texts.push_back({argument.substr(0, equals), argument.substr(equals + 1)});
@@ -60,9 +64,24 @@ std::wstring latest_text(IGPMessages* messages)
     return {};
 }
 
-// While a run goes on: Ctrl-C cancels it through the cancel tracker (a
-// second one ends the program), and after the first second a progress line
-// on standard error shows how long it runs and its latest text.
+// Ctrl-C (SIGINT) and SIGTERM are taken by the run's watcher, never by
+// their default action: blocked from before validation, they stay pending
+// until the watcher waits for them, and threads the run starts inherit the
+// block.
+void block_stop_signals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+// While a run goes on: Ctrl-C or SIGTERM cancels it through the cancel
+// tracker, and so does every later one, so the run always unwinds and cleans
+// up its output instead of dying half-way through a write. After the first
+// second a progress line on standard error shows how long it runs and its
+// latest text.
 class RunWatch {
 public:
     RunWatch(std::wstring tool, ITrackCancel* track_cancel, IGPMessages* messages)
@@ -70,19 +89,19 @@ public:
     {
         sigemptyset(&signals_);
         sigaddset(&signals_, SIGINT);
-        pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+        sigaddset(&signals_, SIGTERM);
         thread_ = std::thread([this] { watch(); });
     }
     ~RunWatch()
     {
         // A SIGINT of its own wakes the watcher from its wait at once: a run
-        // should not end up to a wait's length later than its tool.
+        // should not end up to a wait's length later than its tool. Signals
+        // stay blocked: one that comes now has nothing left to cancel.
         done_ = true;
         pthread_kill(thread_.native_handle(), SIGINT);
         thread_.join();
         if (shown_ && terminal_)
             std::fputs("\n", stderr);
-        pthread_sigmask(SIG_UNBLOCK, &signals_, nullptr);
     }
     RunWatch(const RunWatch&) = delete;
     RunWatch& operator=(const RunWatch&) = delete;
@@ -97,12 +116,13 @@ private:
             const int signal = sigtimedwait(&signals_, nullptr, &wait);
             if (done_)
                 break;
-            if (signal == SIGINT) {
-                if (cancelling_)
-                    std::_Exit(130);
-                cancelling_ = true;
+            if (signal == SIGINT || signal == SIGTERM) {
                 track_cancel_->Cancel();
-                print_error(L"Cancelling " + tool_ + L"...");
+                if (!cancelling_)
+                    print_error(L"Cancelling " + tool_ + L"...");
+                else
+                    print_error(L"Still cancelling " + tool_ + L": it stops at its next check and cleans up.");
+                cancelling_ = true;
             }
             if (!done_ && clock::now() >= next_line) {
                 show(std::chrono::duration_cast<std::chrono::seconds>(clock::now() - start).count());
@@ -149,18 +169,17 @@ int run_tool(const gp::Geoprocessor& geoprocessor, const std::wstring& name, con
     IGPFunctionPtr tool = find_tool(geoprocessor, name);
     if (!tool)
         return exit_usage;
+    block_stop_signals();
     bool overwrite = false;
-    const auto texts = parameter_texts(arguments, overwrite);
-    IGPEnvironmentManagerPtr environment = gp::new_environment_manager();
-    environment->put_OverwriteOutput(overwrite);
-
     gp::ToolRun run(tool);
     try {
-        run.set_values(texts);
+        run.set_values(parameter_texts(arguments, overwrite));
     } catch (const gp::usage_error& error) {
         print_usage_problem(error.message(), tool->Name());
         return exit_usage;
     }
+    IGPEnvironmentManagerPtr environment = gp::new_environment_manager();
+    environment->put_OverwriteOutput(overwrite);
     IGPMessagesPtr validation = run.validate(environment);
     const auto parameters = run.parameter_list();
     if (const auto missing = run.missing_required(); !missing.empty()) {

@@ -8,6 +8,7 @@
 #include "platform/com/text_encoding.h"
 #include "platform/geoprocessing/registered_classes.h"
 #include "platform/win/module.h"
+#include "platform/win/registration_lock.h"
 #include "platform/win/registry_key.h"
 
 namespace velkorgp {
@@ -54,6 +55,10 @@ std::wstring ensure_tools_registered()
         const fs::path library =
             win::module_folder(reinterpret_cast<const void*>(&ensure_tools_registered)).parent_path() / "lib" /
             "libVelkorPro.so";
+        // Runs started together wait here for the first one's registration
+        // to be whole, instead of reading it half-written or registering
+        // over it.
+        const win::registration_lock lock;
         const fs::path registered = registered_library();
         // The library of this build comes first: a registration left by
         // another build would run that build's tools.

@@ -1,7 +1,8 @@
 #pragma once
 // Making the tools known: the core library beside the program registers
 // itself unless the registry already names it for its function factory (a
-// registration of another build's library is replaced).
+// registration of another build's library is replaced). The check and the
+// registration are one step under the registration lock.
 #include <string>
 
 namespace velkorgp {

@@ -2,7 +2,9 @@
 
 #include "core/resource_text.h"
 #include "operations/operation_strings.h"
+#include "operations/progress_functions.h"
 #include "platform/geodatabase/cursor.h"
+#include "platform/geometry/geometry_cancel.h"
 
 DecomposeConverterOper::DecomposeConverterOper(DecomposeConverter& converter) : Operator(converter)
 {
@@ -18,7 +20,10 @@ void DecomposeConverterOper::process(IRow* row)
 {
     source_id = source_id_from_oid ? static_cast<std::int32_t>(row->OID()) : source_id + 1;
     begin(row);
+    // One feature may give very many rows.
     while (next(row)) {
+        if (geometry::cancel_requested())
+            velkor::throw_operation_cancelled();
         if (source_id_index >= 0)
             row_buffer->put_Value(source_id_index, VARIANT(source_id));
         insert_cursor->InsertRow(row_buffer);

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "operations/shape/walk_limits.h"
 #include "platform/geometry/geometry_base.h"
 #include "platform/geometry/interfaces.h"
 #include "platform/geometry/polyline.h"
@@ -19,6 +20,7 @@ std::deque<IGeometryPtr> AllVerticesSpliter::process(IGeometry* polyline)
     // segment or point objects in between.
     source.visit_vertices([&](std::span<geometry::Vertex> run) {
         for (std::size_t i = 1; i < run.size(); ++i) {
+            velkor::walk_limits::check_cancel();
             auto piece = com::make<Polyline>();
             if (z_aware)
                 piece->put_ZAware(true);

@@ -4,10 +4,12 @@
 
 class EqSegmentsSpliter final : public GeometryProcessor {
 public:
-    explicit EqSegmentsSpliter(long segment_count) : segment_count_(segment_count) {}
+    // Raises velkor::exception for a count above walk_limits::most_pieces.
+    explicit EqSegmentsSpliter(long segment_count);
 
     // A count of 0 or less gives no piece.
     std::deque<IGeometryPtr> process(IGeometry* polyline) override;
+    void require_bounded(IGeometry* polyline, long feature_id) const override;
 
 private:
     long segment_count_;

@@ -1,6 +1,7 @@
 #include "operations/shape/features2points_converter_oper.h"
 
 #include "operations/shape/features2points_converter.h"
+#include "operations/shape/walk_limits.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/interfaces.h"
@@ -35,10 +36,10 @@ void Features2PointsConverterOper::begin(IRow* row)
         }
         return;
     }
-    take_points_along(shape.get());
+    take_points_along(shape.get(), row->OID());
 }
 
-void Features2PointsConverterOper::take_points_along(IGeometry* shape)
+void Features2PointsConverterOper::take_points_along(IGeometry* shape, long feature_id)
 {
     ICurvePtr curve = shape;
     if (!curve)
@@ -51,14 +52,20 @@ void Features2PointsConverterOper::take_points_along(IGeometry* shape)
     if (code == 4) {
         const std::int32_t n = converter_.point_number;
         for (std::int32_t i = 0; i < n; ++i) {
+            velkor::walk_limits::check_cancel();
             curve->QueryPoint(esriNoExtension, static_cast<double>(i) / static_cast<double>(n - 1), true, point);
             points_.push_back(clone_of(point));
         }
     } else if (code == 5) {
+        // An interval too small for the line, or a line without a finite
+        // length, would never reach the end.
+        velkor::walk_limits::require_measurable(shape, feature_id);
         const double length = curve->Length();
+        velkor::walk_limits::require_few_enough_steps(length, converter_.point_interval, feature_id);
         const double step = length > 0.0 ? converter_.point_interval / length : 2.0;
         double ratio = 0.0;
         do {
+            velkor::walk_limits::check_cancel();
             curve->QueryPoint(esriNoExtension, ratio, true, point);
             points_.push_back(clone_of(point));
             ratio += step;

@@ -17,7 +17,7 @@ protected:
 
 private:
     // The points of codes 1 to 5 along a curve.
-    void take_points_along(IGeometry* shape);
+    void take_points_along(IGeometry* shape, long feature_id);
 
     Features2PointsConverter& converter_;
     std::deque<IPointPtr> points_;

@@ -10,6 +10,9 @@ public:
     // The pieces of the polyline in the order they were made; none for a
     // null or empty polyline.
     virtual std::deque<IGeometryPtr> process(IGeometry* polyline) = 0;
+    // Refuses, before process, a polyline whose pieces could not be measured
+    // or would be too many; raises velkor::exception naming the feature.
+    virtual void require_bounded(IGeometry*, long /*feature_id*/) const {}
 
 protected:
     GeometryProcessor() = default;

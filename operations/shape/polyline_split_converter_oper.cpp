@@ -23,6 +23,7 @@ void PolylineSplitConverterOper::begin(IRow* row)
     IGeometryPtr shape = feature ? feature->ShapeCopy() : nullptr;
     if (converter_.null_shapes.skips(shape))
         return;
+    processor_->require_bounded(shape, row->OID());
     result_ = processor_->process(shape);
 }
 

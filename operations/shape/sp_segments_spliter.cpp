@@ -3,6 +3,7 @@
 #include "core/exception.h"
 #include "core/resource_text.h"
 #include "operations/shape/shape_strings.h"
+#include "operations/shape/walk_limits.h"
 #include "platform/geometry/icurve.h"
 
 SpSegmentsSpliter::SpSegmentsSpliter(double segment_length) : segment_length_(segment_length)
@@ -10,6 +11,13 @@ SpSegmentsSpliter::SpSegmentsSpliter(double segment_length) : segment_length_(se
     // A length of zero or less would never reach the end of the line.
     if (!(segment_length > 0.0))
         throw velkor::exception(velkor::load_string(velkor::shape_strings::IntervalNotAboveZero));
+}
+
+void SpSegmentsSpliter::require_bounded(IGeometry* polyline, long feature_id) const
+{
+    velkor::walk_limits::require_measurable(polyline, feature_id);
+    if (ICurvePtr curve = polyline; curve && !curve->IsEmpty())
+        velkor::walk_limits::require_few_enough_steps(curve->Length(), segment_length_, feature_id);
 }
 
 std::deque<IGeometryPtr> SpSegmentsSpliter::process(IGeometry* polyline)
@@ -23,6 +31,7 @@ std::deque<IGeometryPtr> SpSegmentsSpliter::process(IGeometry* polyline)
     double c = 0.0;
     if (length - d > 0.0) {
         do {
+            velkor::walk_limits::check_cancel();
             pieces.push_back(curve->GetSubcurve(c, c + d, false));
             c += d;
         } while (c < length - d);

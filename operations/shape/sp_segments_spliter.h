@@ -10,6 +10,7 @@ public:
     // Every piece but the last is segment_length long, the last has a length
     // in (0, segment_length]; a line no longer than that stays whole.
     std::deque<IGeometryPtr> process(IGeometry* polyline) override;
+    void require_bounded(IGeometry* polyline, long feature_id) const override;
 
 private:
     double segment_length_;

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/geometry/geometry_cancel.h"
 #include "platform/geometry/geometry_error.h"
 
 namespace geometry {
@@ -60,6 +61,10 @@ GEOSContextHandle_t geos_context()
 
 void raise_geos_failure(const char* operation)
 {
+    if (cancel_seen()) {
+        thread_context().take_message();
+        raise(E_ABORT, L"The geometry operation " + widen(operation) + L" was cancelled.");
+    }
     std::wstring text = L"The geometry operation " + widen(operation) + L" failed";
     const std::string message = thread_context().take_message();
     if (!message.empty())

@@ -27,8 +27,8 @@ std::string content(const std::filesystem::path& path)
 }  // namespace
 
 Process::Process(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-                 const std::filesystem::path& own_registry, const std::string& program)
-    : out_(folder / "velkorgp.out"), err_(folder / "velkorgp.err")
+                 const std::filesystem::path& own_registry, const std::string& name, const std::string& program)
+    : out_(folder / (name + ".out")), err_(folder / (name + ".err"))
 {
     std::vector<std::string> all;
     std::vector<std::string> environment;
@@ -62,7 +62,7 @@ Process::Process(const std::vector<std::string>& arguments, const std::filesyste
     const int result = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (result != 0)
-        throw std::runtime_error("cannot start " + program);
+        throw std::runtime_error("cannot start velkorgp");
 }
 
 Process::~Process()
@@ -89,7 +89,7 @@ Output Process::wait()
 Output run(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
            const std::filesystem::path& own_registry, const std::string& program)
 {
-    return Process(arguments, folder, own_registry, program).wait();
+    return Process(arguments, folder, own_registry, "velkorgp", program).wait();
 }
 
 std::vector<std::string> lines(const std::string& text)

@@ -18,10 +18,11 @@ class Process {
 public:
     // With `own_registry`, the program keeps its registry in that folder and,
     // when the test runs as root, runs as the unprivileged user, so that
-    // folder modes refuse its writes as they refuse a user's.
-    // `program` is velkorgp unless another is given.
+    // folder modes refuse its writes as they refuse a user's. Output goes to
+    // NAME.out and NAME.err in the folder.
     Process(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-            const std::filesystem::path& own_registry = {}, const std::string& program = VELKORGP_PATH);
+            const std::filesystem::path& own_registry = {}, const std::string& name = "velkorgp",
+            const std::string& program = VELKORGP_PATH);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -39,6 +40,7 @@ private:
 };
 
 // Runs to the end.
+// `program` is velkorgp unless another is given.
 Output run(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
            const std::filesystem::path& own_registry = {}, const std::string& program = VELKORGP_PATH);
 

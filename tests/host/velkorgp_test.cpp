@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "platform/geoprocessing/gp_function.h"
@@ -81,6 +82,26 @@ TEST_F(Velkorgp, ARegistrationOfAnotherBuildIsReplacedByTheLibraryBesideTheProgr
     EXPECT_EQ(std::filesystem::path(*registered).filename(), "libVelkorPro.so");
 }
 
+TEST_F(Velkorgp, RunsStartedTogetherOnAnEmptyRegistryAllFindTheTools)
+{
+    // The first registers; the others wait for its registration to be whole.
+    const int runs = 20;
+    std::vector<std::unique_ptr<Process>> processes;
+    for (int i = 0; i < runs; ++i)
+        processes.push_back(std::make_unique<Process>(
+            i % 2 ? std::vector<std::string>{"list"} : std::vector<std::string>{"help", "VelkorPro_SplitPolylines"},
+            dir_.path(), std::filesystem::path(), "run" + std::to_string(i)));
+    for (int i = 0; i < runs; ++i) {
+        const Output output = processes[i]->wait();
+        EXPECT_EQ(output.exit_code, 0) << i << output.err;
+        EXPECT_TRUE(output.err.empty()) << i << output.err;
+        if (i % 2)
+            EXPECT_EQ(lines(output.out).size(), 24u) << i << output.out;
+        else
+            EXPECT_TRUE(contains(output.out, "seg_count")) << i << output.out;
+    }
+}
+
 TEST_F(Velkorgp, DescribesAToolsParametersInOrder)
 {
     const Output help = velkorgp({"help", "VelkorPro_Features2Points"});
@@ -116,6 +137,8 @@ TEST_F(Velkorgp, UsageErrorsEndWithCodeTwo)
         {{"run", "VelkorPro_Features2Points", "in_features=x.shp"}, "Output Feature Class: Value is required"},
         {{"run", "VelkorPro_Features2EquidistantPoints_FixedNumber", "a.shp", "b.shp", "many"},
          "Invalid value for 'points_number'"},
+        {{"run", "VelkorPro_Features2Points", "--overwrit", "a.shp", "b.shp"}, "Unknown option '--overwrit'"},
+        {{"run", "VelkorPro_Features2Points", "a.shp", "b.shp", "--"}, "Unknown option '--'"},
         {{"list", "extra"}, "Usage: velkorgp list"},
         {{}, "Usage: velkorgp list"},
     };
@@ -233,6 +256,31 @@ TEST_F(VelkorgpWithTestTools, CtrlCCancelsTheRunAndWritesNothing)
     EXPECT_EQ(rows.back(), "ERROR: Execution was cancelled by user");
     EXPECT_TRUE(contains(output.err, "Cancelling VelkorTest_AppendRows...")) << output.err;
     EXPECT_EQ(row_count(), 0);
+}
+
+TEST_F(VelkorgpWithTestTools, EveryStopSignalCancelsTheRunWhichCleansUp)
+{
+    // SIGTERM is a cancel as Ctrl-C is; a second signal of either kind while
+    // the run winds down cancels again instead of killing it mid-write.
+    const std::vector<int> cases[] = {{SIGTERM}, {SIGINT, SIGINT}, {SIGTERM, SIGTERM}, {SIGINT, SIGTERM}};
+    for (const auto& signals : cases) {
+        Process process({"run", "VelkorTest_AppendRows", path("data.gpkg/rows"), "100000", "5"}, dir_.path());
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!contains(process.error_text(), "Running VelkorTest_AppendRows") &&
+               std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (const int signal : signals) {
+            kill(process.pid(), signal);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const Output output = process.wait();
+        EXPECT_EQ(output.exit_code, 1) << signals.size() << output.err;
+        const auto rows = lines(output.out);
+        ASSERT_FALSE(rows.empty()) << output.err;
+        EXPECT_EQ(rows.back(), "ERROR: Execution was cancelled by user");
+        EXPECT_TRUE(contains(output.err, "Cancelling VelkorTest_AppendRows...")) << output.err;
+        EXPECT_EQ(row_count(), 0);
+    }
 }
 
 }  // namespace

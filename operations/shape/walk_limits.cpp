@@ -1,0 +1,59 @@
+#include "operations/shape/walk_limits.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/exception.h"
+#include "core/resource_text.h"
+#include "operations/progress_functions.h"
+#include "operations/shape/shape_strings.h"
+#include "platform/geometry/geometry_cancel.h"
+#include "platform/geometry/interfaces.h"
+
+namespace velkor::walk_limits {
+
+namespace {
+
+bool usable(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= largest_coordinate;
+}
+
+// Locale-free, short and exact enough to recognise the value typed.
+std::wstring number_text(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return std::wstring(text, text + std::char_traits<char>::length(text));
+}
+
+}  // namespace
+
+void require_measurable(IGeometry* shape, long feature_id)
+{
+    if (!shape || shape->IsEmpty())
+        return;
+    IEnvelopePtr box = shape->Envelope();
+    ICurvePtr curve = com::query<ICurve>(shape);
+    // NaN coordinates leave the box alone but not the length.
+    if (!usable(box->XMin()) || !usable(box->YMin()) || !usable(box->XMax()) || !usable(box->YMax()) ||
+        (curve && !std::isfinite(curve->Length())))
+        throw velkor::exception(
+            velkor::format_string_1(shape_strings::CoordinatesNotMeasurable, std::to_wstring(feature_id)));
+}
+
+void require_few_enough_steps(double length, double interval, long feature_id)
+{
+    if (length / interval > most_pieces)
+        throw velkor::exception(velkor::format_string_3(shape_strings::TooManySteps, std::to_wstring(feature_id),
+                                                        number_text(interval),
+                                                        std::to_wstring(static_cast<long long>(most_pieces))));
+}
+
+void check_cancel()
+{
+    if (geometry::cancel_requested())
+        velkor::throw_operation_cancelled();
+}
+
+}  // namespace velkor::walk_limits

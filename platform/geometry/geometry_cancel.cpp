@@ -1,0 +1,74 @@
+#include "platform/geometry/geometry_cancel.h"
+
+#include <mutex>
+#include <utility>
+
+#include "platform/geometry/geos_context.h"
+
+namespace geometry {
+
+namespace {
+
+// The callback runs at every check point of GEOS, which may be millions of
+// times a second; the run's own tracker is asked far less often.
+constexpr std::chrono::milliseconds question_interval{20};
+
+thread_local CancelScope* innermost_scope = nullptr;
+
+GEOSInterruptCallback* earlier_callback = nullptr;
+
+void on_interrupt_check()
+{
+    if (earlier_callback)
+        earlier_callback();
+    if (CancelScope* scope = innermost_scope; scope && scope->poll())
+        GEOS_interruptRequest();
+}
+
+void register_callback_once()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { earlier_callback = GEOS_interruptRegisterCallback(&on_interrupt_check); });
+}
+
+}  // namespace
+
+// The first question waits a while too: short runs ask their tracker only
+// as often as they did without a scope.
+CancelScope::CancelScope(std::function<bool()> cancelled)
+    : cancelled_(std::move(cancelled)),
+      outer_(innermost_scope),
+      next_question_(std::chrono::steady_clock::now() + question_interval)
+{
+    register_callback_once();
+    innermost_scope = this;
+}
+
+CancelScope::~CancelScope()
+{
+    innermost_scope = outer_;
+}
+
+bool CancelScope::poll()
+{
+    if (cancel_seen_)
+        return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_question_)
+        return false;
+    next_question_ = now + question_interval;
+    cancel_seen_ = cancelled_ && cancelled_();
+    return cancel_seen_;
+}
+
+bool cancel_requested()
+{
+    return innermost_scope && innermost_scope->poll();
+}
+
+bool cancel_seen()
+{
+    return innermost_scope && innermost_scope->cancel_seen();
+}
+
+}  // namespace geometry

@@ -1,0 +1,85 @@
+// A cancel ends the long GEOS calls of its own thread and no other.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <future>
+#include <sstream>
+
+#include "platform/com/com_error.h"
+#include "platform/geometry/geometry_cancel.h"
+#include "platform/geometry/interfaces.h"
+#include "tests/platform/geometry/geometry_wkt.h"
+
+using velkor::test::from_wkt;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A star whose points alternate between two radii: buffering it takes GEOS
+// far longer than the tests wait.
+std::string spiky_polygon(int count)
+{
+    std::ostringstream text;
+    text.precision(10);
+    text << "POLYGON ((";
+    for (int i = 0; i <= count; ++i) {
+        const double angle = 2.0 * M_PI * (i % count) / count;
+        const double radius = i % 2 ? 100.0 : 1000.0;
+        text << (i ? "," : "") << radius * std::cos(angle) << ' ' << radius * std::sin(angle);
+    }
+    text << "))";
+    return text.str();
+}
+
+// The result of buffering the shape under a scope whose run is cancelled
+// once `cancel` is set.
+HRESULT buffer_under_scope(IGeometry* shape, const std::atomic<bool>& cancel)
+{
+    const geometry::CancelScope scope([&cancel] { return cancel.load(); });
+    try {
+        ITopologicalOperatorPtr(shape)->Buffer(1.0);
+        return S_OK;
+    } catch (const _com_error& error) {
+        return error.Error();
+    }
+}
+
+TEST(GeometryCancel, ACancelEndsALongGeosCallWithAnAbort)
+{
+    IGeometryPtr star = from_wkt(spiky_polygon(200'000));
+    std::atomic<bool> cancel{false};
+    auto run = std::async(std::launch::async, [&] { return buffer_under_scope(star, cancel); });
+    std::this_thread::sleep_for(200ms);
+    cancel = true;
+    ASSERT_EQ(run.wait_for(60s), std::future_status::ready) << "the call went on after the cancel";
+    EXPECT_EQ(run.get(), E_ABORT);
+    // The thread's calls after its scope ended run as before.
+    EXPECT_FALSE(ITopologicalOperatorPtr(from_wkt("POLYGON ((0 0,0 1,1 1,1 0,0 0))"))->Buffer(1.0)->IsEmpty());
+}
+
+TEST(GeometryCancel, CallsOfOtherThreadsGoOn)
+{
+    IGeometryPtr star = from_wkt(spiky_polygon(200'000));
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> stop{false};
+    // Another run, never cancelled, buffering small shapes all the while.
+    auto other = std::async(std::launch::async, [&] {
+        const std::atomic<bool> never{false};
+        IGeometryPtr square = from_wkt("POLYGON ((0 0,0 1,1 1,1 0,0 0))");
+        int failures = 0;
+        while (!stop)
+            failures += buffer_under_scope(square, never) != S_OK;
+        return failures;
+    });
+    auto cancelled = std::async(std::launch::async, [&] { return buffer_under_scope(star, cancel); });
+    std::this_thread::sleep_for(200ms);
+    cancel = true;
+    ASSERT_EQ(cancelled.wait_for(60s), std::future_status::ready) << "the call went on after the cancel";
+    EXPECT_EQ(cancelled.get(), E_ABORT);
+    stop = true;
+    EXPECT_EQ(other.get(), 0);
+}
+
+}  // namespace
