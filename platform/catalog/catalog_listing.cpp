@@ -125,6 +125,25 @@ std::vector<gx_entry> geodatabase_children(const gx_entry& gdb, gx_kind kind, co
     return entries;
 }
 
+// What a file is to the catalog; a ".dbf" beside a ".shp" is the shapefile's.
+std::optional<gx_entry> classify_file(const fs::path& path, bool beside_shapefile)
+{
+    const std::wstring ext = extension_of(path);
+    const std::wstring name = com::path_text(path.filename());
+    const std::wstring full = normalized(com::path_text(path));
+    if (ext == L".gpkg")
+        return gx_entry{name, full, gx_kind::personal_gdb};
+    if (ext == L".shp" && open_vector(path, "ESRI Shapefile"))
+        return gx_entry{name, full, gx_kind::shapefile};
+    if (ext == L".dbf" && !beside_shapefile && open_vector(path, "ESRI Shapefile"))
+        return gx_entry{name, full, gx_kind::dbase_table};
+    if ((ext == L".tif" || ext == L".tiff") && is_raster_file(path))
+        return gx_entry{name, full, gx_kind::raster_tiff};
+    if (ext == L".img" && is_raster_file(path))
+        return gx_entry{name, full, gx_kind::raster_imagine};
+    return std::nullopt;
+}
+
 std::vector<gx_entry> folder_children(const gx_entry& folder)
 {
     std::vector<gx_entry> entries;
@@ -154,24 +173,9 @@ std::vector<gx_entry> folder_children(const gx_entry& folder)
         files.push_back(path);
     }
     for (const fs::path& path : files) {
-        const std::wstring ext = extension_of(path);
-        const std::wstring name = com::path_text(path.filename());
-        const std::wstring full = normalized(com::path_text(path));
-        if (ext == L".gpkg") {
-            entries.push_back({name, full, gx_kind::personal_gdb});
-        } else if (ext == L".shp") {
-            if (open_vector(path, "ESRI Shapefile"))
-                entries.push_back({name, full, gx_kind::shapefile});
-        } else if (ext == L".dbf") {
-            if (!shapefile_stems.count(lower(com::path_text(path.stem()))) && open_vector(path, "ESRI Shapefile"))
-                entries.push_back({name, full, gx_kind::dbase_table});
-        } else if (ext == L".tif" || ext == L".tiff") {
-            if (is_raster_file(path))
-                entries.push_back({name, full, gx_kind::raster_tiff});
-        } else if (ext == L".img") {
-            if (is_raster_file(path))
-                entries.push_back({name, full, gx_kind::raster_imagine});
-        }
+        const bool beside_shapefile = shapefile_stems.count(lower(com::path_text(path.stem()))) > 0;
+        if (auto entry = classify_file(path, beside_shapefile))
+            entries.push_back(std::move(*entry));
     }
     return entries;
 }
@@ -206,13 +210,9 @@ std::optional<gx_entry> describe_path(const std::wstring& text)
         return gx_entry{name, full, gx_kind::folder};
     }
     if (fs::is_regular_file(path, error)) {
-        if (ext == L".gpkg")
-            return gx_entry{name, full, gx_kind::personal_gdb};
-        for (const auto& entry : folder_children({L"", normalized(com::path_text(path.parent_path())), gx_kind::folder})) {
-            if (entry.full_name == full)
-                return entry;
-        }
-        return std::nullopt;
+        fs::path shapefile = path;
+        shapefile.replace_extension(".shp");
+        return classify_file(path, ext == L".dbf" && fs::exists(shapefile, error));
     }
     // Something inside a geodatabase: look in the listing of its parent.
     const auto parent = describe_path(com::path_text(path.parent_path()));

@@ -81,7 +81,7 @@ gx_dialog_window::gx_dialog_window(gx_dialog_model& model, const QString& title,
         if (model_.go_up())
             show_location();
     });
-    connect(location_, &QLineEdit::returnPressed, this, &gx_dialog_window::go_to_typed_location);
+    connect(location_, &QLineEdit::editingFinished, this, &gx_dialog_window::go_to_typed_location);
     connect(filter_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) {
             model_.set_current_filter(static_cast<std::size_t>(index));
@@ -96,6 +96,12 @@ gx_dialog_window::gx_dialog_window(gx_dialog_model& model, const QString& title,
         const auto chosen = model_.chosen();
         if (model_.mode() == gx_dialog_mode::save && chosen.size() == 1 && !is_container(chosen.front().kind))
             name_->setText(qs(chosen.front().name));
+        if (model_.mode() == gx_dialog_mode::open) {
+            QStringList names;
+            for (const gx_entry& entry : chosen)
+                names << qs(entry.name);
+            name_->setText(names.join("; "));
+        }
     });
     if (model_.mode() == gx_dialog_mode::open)
         name_->setReadOnly(true);
@@ -117,6 +123,8 @@ void gx_dialog_window::show_location()
 
 void gx_dialog_window::go_to_typed_location()
 {
+    if (location_->text().toStdWString() == model_.location().full_name)
+        return;
     const std::wstring message = model_.go_to(location_->text().toStdWString());
     if (!message.empty()) {
         complain(message);

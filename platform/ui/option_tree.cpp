@@ -1,5 +1,8 @@
 #include "platform/ui/option_tree.h"
 
+#include "platform/ui/control_registry.h"
+#include "platform/ui/dialog_template.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -517,9 +520,23 @@ void COptionTree::SetNotify(bool notify, notify_handler handler)
 
 long COptionTree::notify(int code, COptionTreeItem* item)
 {
-    if (!notify_ || !handler_)
+    if (!notify_)
         return 0;
-    return handler_(code, item);
+    if (handler_)
+        return handler_(code, item);
+    // In a template dialog, the dialog's handler of (tree id, code) gets it.
+    notify_parent(*this, code, reinterpret_cast<std::intptr_t>(item));
+    return 0;
+}
+
+void register_option_tree_class()
+{
+    register_control_class("OptionTree", [](const control_template& control, QWidget* parent) -> QWidget* {
+        const unsigned options = control.has_style("infowindow") ? OT_OPTIONS_SHOWINFOWINDOW : 0u;
+        auto* tree = new COptionTree(parent, options | OT_OPTIONS_SHADEROOTITEMS, control.id);
+        tree->SetNotify(true);
+        return tree;
+    });
 }
 
 void COptionTree::insert(std::unique_ptr<COptionTreeItem> item, COptionTreeItem* parent)

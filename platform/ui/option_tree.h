@@ -250,4 +250,10 @@ private:
     std::vector<std::unique_ptr<COptionTreeItem>> items_;
 };
 
+// Makes the tree available to dialog templates as the window class
+// "OptionTree" (options as in OT_OPTIONS_SHOWINFOWINDOW when the template
+// has the style word "infowindow"). Item changes reach the template dialog
+// as notifications of the tree's id with the item as parameter.
+void register_option_tree_class();
+
 }  // namespace ui

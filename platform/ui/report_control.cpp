@@ -1,5 +1,8 @@
 #include "platform/ui/report_control.h"
 
+#include "platform/ui/control_registry.h"
+#include "platform/ui/dialog_template.h"
+
 #include <QComboBox>
 #include <QFontDialog>
 #include <QHeaderView>
@@ -292,8 +295,19 @@ void report_control::cell_clicked(QTreeWidgetItem* row, int column)
 
 void report_control::notify(int code, report_record* record, int column)
 {
-    if (notify_ && !building_)
+    if (building_)
+        return;
+    if (notify_)
         notify_(code, record, column);
+    else
+        notify_parent(*this, code, reinterpret_cast<std::intptr_t>(record));
+}
+
+void register_report_control_class()
+{
+    register_control_class("XTPReport", [](const control_template& control, QWidget* parent) -> QWidget* {
+        return new report_control(parent, control.id);
+    });
 }
 
 std::wstring report_control::font_caption(const QFont& font)

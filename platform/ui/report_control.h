@@ -110,4 +110,9 @@ private:
     bool building_ = false;
 };
 
+// Makes the control available to dialog templates as the window class
+// "XTPReport". Without a handler of its own, its notifications reach the
+// template dialog as notifications of its id with the record as parameter.
+void register_report_control_class();
+
 }  // namespace ui

@@ -1,5 +1,7 @@
 #include "platform/ui/splitter_control.h"
 
+#include "platform/ui/control_registry.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -46,12 +48,11 @@ void CSplitterControl::Toggle()
 {
     if (!collapsible_)
         return;
-    if (!open_ && handler_)
-        handler_(SPN_OPENING, 0);
+    if (!open_)
+        report(SPN_OPENING, 0);
     open_ = !open_;
     update();
-    if (handler_)
-        handler_(SPN_MOVED, 0);
+    report(SPN_MOVED, 0);
 }
 
 int CSplitterControl::position() const
@@ -101,8 +102,15 @@ void CSplitterControl::mouseReleaseEvent(QMouseEvent* event)
         Toggle();
         return;
     }
+    report(SPN_MOVED, position() - press_centre_);
+}
+
+void CSplitterControl::report(int code, int distance)
+{
     if (handler_)
-        handler_(SPN_MOVED, position() - press_centre_);
+        handler_(code, distance);
+    else
+        notify_parent(*this, code, distance);
 }
 
 void CSplitterControl::paintEvent(QPaintEvent*)

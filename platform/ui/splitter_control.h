@@ -27,7 +27,8 @@ class CSplitterControl : public QWidget {
 public:
     enum class orientation { vertical, horizontal };
     // Receives (notification code, distance moved in pixels: positive to the
-    // right or downwards; 0 for a toggle).
+    // right or downwards; 0 for a toggle). Without one, a template dialog
+    // holding the bar gets (bar id, code, distance).
     using notify_handler = std::function<void(int code, int distance)>;
 
     CSplitterControl(orientation direction, QWidget* parent, int ctrl_id);
@@ -61,6 +62,8 @@ protected:
 
 private:
     int position() const;  // the bar's centre along its movement axis
+    // To the handler, else to the template dialog holding the bar.
+    void report(int code, int distance);
     int clamped(int centre) const;
 
     orientation direction_;

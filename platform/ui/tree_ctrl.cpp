@@ -1,5 +1,7 @@
 #include "platform/ui/tree_ctrl.h"
 
+#include "platform/ui/control_registry.h"
+
 #include <QHeaderView>
 
 #include <algorithm>
@@ -141,6 +143,8 @@ void tree_ctrl::selection_moved(item now, item before)
     apply_image(now);
     if (notify_)
         notify_(TVN_SELCHANGED_CODE, now);
+    else
+        notify_parent(*this, TVN_SELCHANGED_CODE, reinterpret_cast<std::intptr_t>(now));
 }
 
 }  // namespace ui

@@ -29,7 +29,7 @@
 #include "config/string_property.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/ui/option_tree.h"
-#include "platform/ui/scripted_answers.h"
+#include "platform/ui/dialog_driver.h"
 
 namespace velkor::config {
 namespace {
@@ -190,13 +190,13 @@ TEST_F(OptionTreeEditor, EditsInTheWidgetReachTheProperties)
 
 TEST_F(OptionTreeEditor, TheProjectionButtonOpensTheCoordinateSystemDialog)
 {
-    ui::scripted_answers script;
-    script.push_live([](QWidget& window) {
-        static_cast<QLineEdit*>(control(window, 1104))->setText("32633");
-        static_cast<QAbstractButton*>(control(window, 1105))->click();
-        static_cast<QAbstractButton*>(control(window, 1))->click();
+    ui::dialog_driver driver;
+    driver.on_next_window([](ui::window_probe& w) {
+        w.type(1104, L"32633");
+        w.press(1105);
+        w.press(1);
     });
-    script.push_live([](QWidget& window) { static_cast<QAbstractButton*>(control(window, 2))->click(); });
+    driver.on_next_window([](ui::window_probe& w) { w.press(2); });
     auto* button = static_cast<QAbstractButton*>(item_of<ui::COptionTreeItemButton>(projection)->editor());
     button->click();
     ASSERT_TRUE(projection->value());
@@ -208,8 +208,8 @@ TEST_F(OptionTreeEditor, TheProjectionButtonOpensTheCoordinateSystemDialog)
     EXPECT_FALSE(config.is_modified());
     EXPECT_EQ(projection->value()->FactoryCode(), 32633);
     EXPECT_EQ(changed, (std::vector<bool>{true, true}));
-    ASSERT_EQ(script.shown().size(), 2u);
-    EXPECT_EQ(script.shown()[1].answer, 2);
+    ASSERT_EQ(driver.shown().size(), 2u);
+    EXPECT_EQ(driver.shown()[1].answer, 2);
     auto* description = dynamic_cast<ui::COptionTreeItemEdit*>(item_of<ui::COptionTreeItemButton>(projection)->GetParent()->children()[0]);
     ASSERT_NE(description, nullptr);
     EXPECT_NE(description->GetWindowText().find(L"UTM zone 33N"), std::wstring::npos);

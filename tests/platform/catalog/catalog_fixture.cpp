@@ -3,9 +3,6 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
-#include <QImage>
-#include <QWidget>
-
 #include <fstream>
 #include <functional>
 
@@ -64,23 +61,6 @@ void make_catalog_fixture(const std::filesystem::path& root)
 std::wstring CatalogFixture::path(const std::string& relative) const
 {
     return com::path_text(relative.empty() ? folder.path() : folder.path() / relative);
-}
-
-QWidget* control(QWidget& window, int id)
-{
-    for (QWidget* child : window.findChildren<QWidget*>()) {
-        if (child->property("ctrlId").toInt() == id)
-            return child;
-    }
-    ADD_FAILURE() << "no control " << id;
-    return nullptr;
-}
-
-void save_picture(QWidget& window, const std::string& name)
-{
-    std::filesystem::create_directories(VELKOR_SCREENSHOT_DIR);
-    const QImage picture = window.grab().toImage();
-    EXPECT_TRUE(picture.save(QString::fromStdString(std::string(VELKOR_SCREENSHOT_DIR) + "/" + name + ".png")));
 }
 
 }  // namespace velkor::test

@@ -12,22 +12,15 @@
 
 #include "tests/support/temp_dir.h"
 
-class QWidget;
-
 namespace velkor::test {
 
 void make_catalog_fixture(const std::filesystem::path& root);
 
-// A control of a window by its "ctrlId"; fails the test when missing.
-QWidget* control(QWidget& window, int id);
-template <class W>
-W* control_as(QWidget& window, int id)
+// build/screenshots, where pictures for review go.
+inline std::filesystem::path screenshot_dir()
 {
-    return dynamic_cast<W*>(control(window, id));
+    return VELKOR_SCREENSHOT_DIR;
 }
-
-// Saves the window's picture as build/screenshots/<name>.png.
-void save_picture(QWidget& window, const std::string& name);
 
 class CatalogFixture : public ::testing::Test {
 protected:

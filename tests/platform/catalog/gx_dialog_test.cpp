@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QLineEdit>
-#include <QTreeWidget>
+#include <QAbstractItemView>
 
 #include <filesystem>
 
@@ -14,19 +12,13 @@
 #include "platform/catalog/gx_dialog_window.h"
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
+#include "platform/ui/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
-#include "platform/ui/scripted_answers.h"
 #include "tests/platform/catalog/catalog_fixture.h"
 
 namespace {
 
-using velkor::test::control_as;
-
-void type_and_press(QWidget& window, int edit_id, const std::wstring& text, int button_id)
-{
-    control_as<QLineEdit>(window, edit_id)->setText(QString::fromStdWString(text));
-    control_as<QAbstractButton>(window, button_id)->click();
-}
+using catalog::gx_dialog_window;
 
 class GxDialogWindow : public velkor::test::CatalogGuiFixture {};
 
@@ -39,13 +31,15 @@ TEST_F(GxDialogWindow, SavesANewFeatureClassNameInAGeodatabase)
     dialog->put_Title(L"Name New FeatureClass");
     dialog->put_ButtonCaption(L"Save");
 
-    ui::scripted_answers script;
-    script.push_live([](QWidget& window) {
-        EXPECT_EQ(window.windowTitle(), "Name New FeatureClass");
-        EXPECT_EQ(control_as<QAbstractButton>(window, 1)->text(), "Save");
-        EXPECT_EQ(control_as<QTreeWidget>(window, catalog::gx_dialog_window::contents_id)->topLevelItemCount(), 2);
-        velkor::test::save_picture(window, "platform_catalog_save_dialog");
-        type_and_press(window, catalog::gx_dialog_window::name_id, L"streets", 1);
+    ui::dialog_driver driver;
+    driver.on_next_window([&](ui::window_probe& w) {
+        EXPECT_EQ(w.caption(), L"Name New FeatureClass");
+        EXPECT_EQ(w.state(IDOK).text, L"Save");
+        EXPECT_EQ(w.state(gx_dialog_window::contents_id).items, (std::vector<std::wstring>{L"utilities", L"parcels"}));
+        EXPECT_EQ(w.state(gx_dialog_window::filter_id).current, 1);
+        w.save_png(velkor::test::screenshot_dir() / "platform_catalog_save_dialog.png");
+        w.type(gx_dialog_window::name_id, L"streets");
+        w.press(IDOK);
     });
     ASSERT_TRUE(dialog->DoModalSave(nullptr));
     EXPECT_EQ(dialog->FinalLocation()->FullName(), path("city.gdb"));
@@ -62,24 +56,22 @@ TEST_F(GxDialogWindow, BadNamesAndMissingFoldersKeepTheDialogOpenWithTheReason)
     IGxObjectFilterCollectionPtr(dialog)->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterFGDBFeatureClasses), true);
     dialog->put_Title(L"Name New FeatureClass");
 
-    ui::scripted_answers script;
+    ui::dialog_driver driver;
     bool still_open = false;
-    script.push_live([&](QWidget& window) {
-        type_and_press(window, catalog::gx_dialog_window::name_id, L"2019parcels", 1);
-        type_and_press(window, catalog::gx_dialog_window::name_id, L"missing/parcels", 1);
-        auto* location = control_as<QLineEdit>(window, catalog::gx_dialog_window::location_id);
-        location->setText(QString::fromStdWString(path("nowhere")));
-        emit location->returnPressed();
-        EXPECT_EQ(location->text().toStdWString(), path("city.gdb"));
-        still_open = window.isVisible();
-        control_as<QAbstractButton>(window, 2)->click();
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.type(gx_dialog_window::name_id, L"2019parcels");
+        w.press(IDOK);
+        w.type(gx_dialog_window::name_id, L"missing/parcels");
+        w.press(IDOK);
+        // A location that does not exist is refused when the edit is left.
+        w.type(gx_dialog_window::location_id, path("nowhere"));
+        EXPECT_EQ(w.state(gx_dialog_window::location_id).text, path("city.gdb"));
+        still_open = w.is_open();
+        w.press(IDCANCEL);
     });
-    script.push(IDOK);
-    script.push(IDOK);
-    script.push(IDOK);
     EXPECT_FALSE(dialog->DoModalSave(nullptr));
     EXPECT_TRUE(still_open);
-    const auto shown = script.shown();
+    const auto shown = driver.shown();
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[0].text, L"The name \"2019parcels\" is not valid in this geodatabase: it must start with a letter.");
     EXPECT_EQ(shown[0].style, unsigned(MB_ICONEXCLAMATION));
@@ -98,15 +90,14 @@ TEST_F(GxDialogWindow, OpensSeveralClassesOfAGeoPackage)
     dialog->put_Title(L"Select dataset you want to delete");
     dialog->put_ButtonCaption(L"Delete");
 
-    ui::scripted_answers script;
-    script.push_live([&](QWidget& window) {
-        auto* contents = control_as<QTreeWidget>(window, catalog::gx_dialog_window::contents_id);
+    ui::dialog_driver driver;
+    driver.on_next_window([&](ui::window_probe& w) {
         // Double-clicking the GeoPackage opens it.
-        emit contents->itemDoubleClicked(contents->topLevelItem(2), 0);
-        ASSERT_EQ(contents->topLevelItemCount(), 2);
-        contents->selectAll();
-        velkor::test::save_picture(window, "platform_catalog_open_dialog");
-        control_as<QAbstractButton>(window, 1)->click();
+        w.double_click(gx_dialog_window::contents_id, 2);
+        ASSERT_EQ(w.state(gx_dialog_window::contents_id).items, (std::vector<std::wstring>{L"visits", L"wells"}));
+        static_cast<QAbstractItemView*>(w.control(gx_dialog_window::contents_id))->selectAll();
+        w.save_png(velkor::test::screenshot_dir() / "platform_catalog_open_dialog.png");
+        w.press(IDOK);
     });
     IEnumGxObjectPtr selection;
     ASSERT_TRUE(dialog->DoModalOpen(nullptr, &selection));
@@ -130,15 +121,18 @@ TEST_F(GxDialogWindow, RefusesToOverwriteAGeodatabaseAndCreatesNothing)
     };
     for (const auto& c : cases) {
         const auto before = std::distance(std::filesystem::directory_iterator(folder.path()), {});
-        ui::scripted_answers script;
-        script.push_live([&](QWidget& window) { type_and_press(window, catalog::gx_dialog_window::name_id, c.typed, 1); });
-        script.push(IDOK);
+        ui::dialog_driver driver;
+        driver.on_next_window([&](ui::window_probe& w) {
+            w.type(gx_dialog_window::name_id, c.typed);
+            w.press(IDOK);
+        });
+        driver.answer_next_message_box(IDOK);
         EXPECT_EQ(catalog::create_geodatabase_interactively(c.kind, L"Name New File Geodatabase",
                                                              L"You can't overwrite existing geodatabase.", L"Velkor Pro", nullptr),
                   L"");
-        const auto shown = script.shown();
+        const auto shown = driver.shown();
         ASSERT_EQ(shown.size(), 2u);
-        EXPECT_EQ(shown[1].text, L"You can't overwrite existing geodatabase.");
+        EXPECT_EQ(driver.last_message(), L"You can't overwrite existing geodatabase.");
         EXPECT_EQ(shown[1].caption, L"Velkor Pro");
         EXPECT_EQ(shown[1].style, 0x30u);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), before);
@@ -157,8 +151,11 @@ TEST_F(GxDialogWindow, CreatesANewGeodatabaseThatTheCatalogThenLists)
         {catalog::gx_kind::personal_gdb, L"field", "archive/field.gpkg"},
     };
     for (const auto& c : cases) {
-        ui::scripted_answers script;
-        script.push_live([&](QWidget& window) { type_and_press(window, catalog::gx_dialog_window::name_id, c.typed, 1); });
+        ui::dialog_driver driver;
+        driver.on_next_window([&](ui::window_probe& w) {
+            w.type(gx_dialog_window::name_id, c.typed);
+            w.press(IDOK);
+        });
         EXPECT_EQ(catalog::create_geodatabase_interactively(c.kind, L"Name New Geodatabase", L"refused", L"Velkor Pro", nullptr),
                   path(c.created));
         const auto entry = catalog::describe_path(path(c.created));
@@ -170,8 +167,8 @@ TEST_F(GxDialogWindow, CreatesANewGeodatabaseThatTheCatalogThenLists)
 TEST_F(GxDialogWindow, AScriptedCancelShowsNothing)
 {
     const IGxDialogPtr dialog = catalog::new_gx_dialog();
-    ui::scripted_answers script;
-    script.push(IDCANCEL);
+    ui::dialog_driver driver;
+    driver.answer_next_window(IDCANCEL);
     EXPECT_FALSE(dialog->DoModalSave(nullptr));
     EXPECT_FALSE(dialog->FinalLocation());
 }

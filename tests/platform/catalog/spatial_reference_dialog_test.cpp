@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QLabel>
-#include <QLineEdit>
-
 #include <fstream>
 
 #include "platform/catalog/spatial_reference_choice.h"
@@ -13,19 +9,12 @@
 #include "platform/com/text_encoding.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/ui/message_box_style.h"
-#include "platform/ui/scripted_answers.h"
+#include "platform/ui/dialog_driver.h"
 #include "tests/platform/catalog/catalog_fixture.h"
 
 namespace {
 
 using catalog::spatial_reference_window;
-using velkor::test::control_as;
-
-void type_and_press(QWidget& window, int edit_id, const std::wstring& text, int button_id)
-{
-    control_as<QLineEdit>(window, edit_id)->setText(QString::fromStdWString(text));
-    control_as<QAbstractButton>(window, button_id)->click();
-}
 
 class SpatialReferenceChoice : public velkor::test::CatalogFixture {};
 
@@ -81,12 +70,15 @@ class SpatialReferenceDialogWindow : public velkor::test::CatalogGuiFixture {};
 
 TEST_F(SpatialReferenceDialogWindow, ReturnsTheSystemOfATypedCode)
 {
-    ui::scripted_answers script;
-    script.push_live([](QWidget& window) {
-        type_and_press(window, spatial_reference_window::code_id, L"32633", spatial_reference_window::use_code_id);
-        EXPECT_EQ(control_as<QLabel>(window, spatial_reference_window::kind_id)->text(), "Projected  (EPSG 32633)");
-        velkor::test::save_picture(window, "platform_catalog_spatial_reference_dialog");
-        control_as<QAbstractButton>(window, 1)->click();
+    ui::dialog_driver driver;
+    driver.on_next_window([](ui::window_probe& w) {
+        EXPECT_EQ(w.state(spatial_reference_window::kind_id).text, L"Unknown");
+        w.type(spatial_reference_window::code_id, L"32633");
+        w.press(spatial_reference_window::use_code_id);
+        EXPECT_EQ(w.state(spatial_reference_window::kind_id).text, L"Projected  (EPSG 32633)");
+        EXPECT_EQ(w.state(spatial_reference_window::name_id).text, L"WGS 84 / UTM zone 33N");
+        w.save_png(velkor::test::screenshot_dir() / "platform_catalog_spatial_reference_dialog.png");
+        w.press(IDOK);
     });
     const ISpatialReferencePtr chosen = catalog::new_spatial_reference_dialog()->DoModalCreate(false, false, false, nullptr);
     ASSERT_TRUE(chosen);
@@ -96,10 +88,11 @@ TEST_F(SpatialReferenceDialogWindow, ReturnsTheSystemOfATypedCode)
 TEST_F(SpatialReferenceDialogWindow, CancelReturnsNoneAndLeavesTheEditedReferenceAlone)
 {
     const ISpatialReferencePtr start = create_spatial_reference_environment()->CreateSpatialReference(4326);
-    ui::scripted_answers script;
-    script.push_live([](QWidget& window) {
-        type_and_press(window, spatial_reference_window::code_id, L"32633", spatial_reference_window::use_code_id);
-        control_as<QAbstractButton>(window, 2)->click();
+    ui::dialog_driver driver;
+    driver.on_next_window([](ui::window_probe& w) {
+        w.type(spatial_reference_window::code_id, L"32633");
+        w.press(spatial_reference_window::use_code_id);
+        w.press(IDCANCEL);
     });
     EXPECT_FALSE(catalog::new_spatial_reference_dialog()->DoModalEdit(start, false, false, false, false, false, nullptr));
     EXPECT_EQ(start->FactoryCode(), 4326);
@@ -107,22 +100,20 @@ TEST_F(SpatialReferenceDialogWindow, CancelReturnsNoneAndLeavesTheEditedReferenc
 
 TEST_F(SpatialReferenceDialogWindow, LettersForACodeGetAMessageAndTheDialogStaysOpen)
 {
-    ui::scripted_answers script;
+    ui::dialog_driver driver;
     bool still_open = false;
-    script.push_live([&](QWidget& window) {
-        type_and_press(window, spatial_reference_window::code_id, L"utm33", spatial_reference_window::use_code_id);
-        still_open = window.isVisible();
-        EXPECT_EQ(control_as<QLabel>(window, spatial_reference_window::kind_id)->text(), "Unknown");
-        control_as<QAbstractButton>(window, 1)->click();
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.type(spatial_reference_window::code_id, L"utm33");
+        w.press(spatial_reference_window::use_code_id);
+        still_open = w.is_open();
+        EXPECT_EQ(w.state(spatial_reference_window::kind_id).text, L"Unknown");
+        w.press(IDOK);
     });
-    script.push(IDOK);
     const ISpatialReferencePtr chosen = catalog::new_spatial_reference_dialog()->DoModalCreate(false, false, false, nullptr);
     EXPECT_TRUE(still_open);
     ASSERT_TRUE(chosen);
     EXPECT_TRUE(IUnknownCoordinateSystemPtr(chosen));
-    const auto shown = script.shown();
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].text, L"\"utm33\" is not a coordinate system code: type a number such as 4326 or EPSG:32633.");
+    EXPECT_EQ(driver.messages(), std::vector<std::wstring>{L"\"utm33\" is not a coordinate system code: type a number such as 4326 or EPSG:32633."});
 }
 
 }  // namespace

@@ -263,3 +263,41 @@ TEST_F(GridList, RenamesInPlaceUnlessTheOwnerRefuses)
 }
 
 }  // namespace
+
+namespace {
+
+class GridMenus : public velkor::test::ApplicationFixture {};
+
+TEST_F(GridMenus, ARightClickAsksTheOwnerWithTheCellOrRowUnderIt)
+{
+    attribute_grid grid(nullptr, 14402);
+    grid.resize(300, 160);
+    grid.SetNumberCols(2);
+    grid.SetNumberRows(3);
+    grid.SetCellSource([](int column, long row, grid_cell& cell) { cell.text = std::to_wstring(column * 10 + row); });
+    std::vector<std::pair<int, long>> grid_clicks;
+    grid.SetMenuHook([&](int column, long row, const QPoint&) { grid_clicks.emplace_back(column, row); });
+
+    grid_list list(nullptr, 15002);
+    list.resize(300, 160);
+    list.SetColumns({L"Name"});
+    list.InsertItem(0, {L"AREA"});
+    list.InsertItem(1, {L"PERIMETER"});
+    std::vector<int> list_clicks;
+    list.SetMenuHook([&](int row, const QPoint&) { list_clicks.push_back(row); });
+    grid.show();
+    list.show();
+    QApplication::processEvents();
+
+    const auto right_click = [](QAbstractItemView& view, const QPoint& at) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view.viewport(), &event);
+    };
+    right_click(grid, grid.visualRect(grid.model()->index(2, 1)).center());
+    right_click(grid, QPoint(5, 150));  // below the rows
+    right_click(list, list.visualItemRect(list.topLevelItem(1)).center());
+    EXPECT_EQ(grid_clicks, (std::vector<std::pair<int, long>>{{1, 2}, {-1, -1}}));
+    EXPECT_EQ(list_clicks, std::vector<int>{1});
+}
+
+}  // namespace

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/control_registry.h"
+#include "platform/ui/dialog_driver.h"
+#include "platform/ui/dialog_template.h"
+#include "platform/ui/report_control.h"
 #include "tests/platform/ui/application_fixture.h"
 #include "tests/platform/ui/widgets/widget_pictures.h"
 
@@ -123,6 +127,7 @@ protected:
 
 TEST_F(OptionTree, EveryItemKindReportsAnEditWithTheItemChangedNotification)
 {
+    ui::window_probe probe(*tree);
     struct edit_case {
         const char* what;
         std::function<void()> act;
@@ -131,16 +136,12 @@ TEST_F(OptionTree, EveryItemKindReportsAnEditWithTheItemChangedNotification)
         std::wstring text_after;
     };
     const edit_case cases[] = {
-        {"edit", [&] { type_into(name, "roads_copy"); }, [&] { return name; }, {OT_NOTIFY_ITEMCHANGED}, L"roads_copy"},
-        {"parsed integer", [&] { type_into(count, "25"); }, [&] { return count; }, {OT_NOTIFY_ITEMCHANGED}, L"25"},
-        {"parsed decimal", [&] { type_into(distance, "-0.75"); }, [&] { return distance; }, {OT_NOTIFY_ITEMCHANGED}, L"-0.75"},
-        {"check box", [&] { static_cast<QCheckBox*>(add->editor())->click(); }, [&] { return add; },
+        {"edit", [&] { probe.type(name->GetCtrlID(), L"roads_copy"); }, [&] { return name; }, {OT_NOTIFY_ITEMCHANGED}, L"roads_copy"},
+        {"parsed integer", [&] { probe.type(count->GetCtrlID(), L"25"); }, [&] { return count; }, {OT_NOTIFY_ITEMCHANGED}, L"25"},
+        {"parsed decimal", [&] { probe.type(distance->GetCtrlID(), L"-0.75"); }, [&] { return distance; }, {OT_NOTIFY_ITEMCHANGED}, L"-0.75"},
+        {"check box", [&] { probe.tick(add->GetCtrlID(), false); }, [&] { return add; },
          {OT_NOTIFY_CHECKCLICK, OT_NOTIFY_ITEMCHANGED}, L"UnChecked"},
-        {"combo", [&] {
-             auto* combo = static_cast<QComboBox*>(units->editor());
-             combo->setCurrentIndex(2);
-             emit combo->activated(2);
-         }, [&] { return units; }, {OT_NOTIFY_ITEMCHANGED}, L"Miles"},
+        {"combo", [&] { probe.choose(units->GetCtrlID(), L"Miles"); }, [&] { return units; }, {OT_NOTIFY_ITEMCHANGED}, L"Miles"},
         {"colour", [&] {
              QWidget* popup = color->ShowPopup();
              ASSERT_NE(popup, nullptr);
@@ -149,7 +150,7 @@ TEST_F(OptionTree, EveryItemKindReportsAnEditWithTheItemChangedNotification)
                      button->click();
              }
          }, [&] { return color; }, {OT_NOTIFY_ITEMCHANGED}, L""},
-        {"button", [&] { static_cast<QPushButton*>(change->editor())->click(); }, [&] { return change; },
+        {"button", [&] { probe.press(change->GetCtrlID()); }, [&] { return change; },
          {OT_NOTIFY_BUTTONCLICK, OT_NOTIFY_ITEMCHANGED}, L"Change Output Projection ..."},
     };
     for (const auto& c : cases) {
@@ -203,8 +204,11 @@ TEST_F(OptionTree, ItemsKeepTheirIdsOrderAndStateAndReadOnlyItemsCannotBeEdited)
 
     // Without notification nothing reaches the owner.
     tree->SetNotify(false);
-    static_cast<QCheckBox*>(add->editor())->click();
+    ui::window_probe(*tree).tick(add->GetCtrlID(), false);
     EXPECT_TRUE(received.empty());
+    // Read-only editors refuse typing as they refuse the user.
+    name->ReadOnly(true);
+    EXPECT_THROW(ui::window_probe(*tree).type(name->GetCtrlID(), L"x"), std::logic_error);
 
     tree->SetColumn(150);
     EXPECT_EQ(tree->GetColumn(), 150);
@@ -223,6 +227,39 @@ TEST_F(OptionTree, Picture)
     QApplication::processEvents();
     EXPECT_EQ(tree->GetFocusedItem(), count);
     EXPECT_TRUE(velkor::test::save_widget_picture(*tree, "platform_ui_option_tree"));
+}
+
+}  // namespace
+
+namespace {
+
+class ComplexControlClasses : public velkor::test::ApplicationFixture {};
+
+TEST_F(ComplexControlClasses, TemplatesMakeThemByWindowClassWithTheirIds)
+{
+    ui::register_option_tree_class();
+    ui::register_report_control_class();
+    QWidget dialog;
+    struct class_case {
+        const char* window_class;
+        int id;
+        std::function<bool(QWidget*)> is_right_kind;
+    };
+    const class_case cases[] = {
+        {"OptionTree", 11502, [](QWidget* w) { return dynamic_cast<ui::COptionTree*>(w) != nullptr; }},
+        {"XTPReport", 580, [](QWidget* w) { return dynamic_cast<ui::report_control*>(w) != nullptr; }},
+    };
+    for (const auto& c : cases) {
+        ui::control_template control;
+        control.id = c.id;
+        control.window_class = c.window_class;
+        control.cx = 100;
+        control.cy = 80;
+        QWidget* widget = ui::create_control(control, &dialog);
+        EXPECT_TRUE(c.is_right_kind(widget)) << c.window_class;
+        EXPECT_EQ(ui::control_id(*widget), c.id);
+        EXPECT_EQ(ui::find_control(dialog, c.id), widget);
+    }
 }
 
 }  // namespace
