@@ -1,9 +1,4 @@
 #pragma once
-// What drawing calls take. The display's drawing members come with the map
-// window; until then elements only keep the display they are activated on.
-#include "platform/com/com_ptr.h"
-
-VK_INTERFACE(IDisplay);
-VK_INTERFACE(ITrackCancel);
-
-class IDisplay : public virtual IUnknown {};
+// What drawing calls take: the display and the cancel tracker.
+#include "platform/carto/idisplay.h"
+#include "platform/com/track_cancel.h"

@@ -4,6 +4,7 @@
 // say which shapes they take (accept_geometry) and hold their symbol.
 #include <string>
 
+#include "platform/carto/element_drawing.h"
 #include "platform/carto/geometry_record.h"
 #include "platform/carto/ielement.h"
 #include "platform/carto/itransform2d.h"
@@ -67,7 +68,7 @@ public:
 
     void Activate(IDisplay* display) override { state_.display = display; }
     void Deactivate() override { state_.display = nullptr; }
-    void Draw(IDisplay*, ITrackCancel*) override {}
+    void Draw(IDisplay* display, ITrackCancel*) override { draw_element(display, this); }
     void QueryBounds(IDisplay*, IEnvelope* bounds) override;
     void QueryOutline(IDisplay*, IPolygon* outline) override
     {

@@ -362,6 +362,11 @@ void Map::fire_focus_map_changed()
     view_events_->fire([](IActiveViewEvents& sink) { sink.FocusMapChanged(); });
 }
 
+void Map::fire_after_draw(IDisplay* display, esriViewDrawPhase phase)
+{
+    view_events_->fire([&](IActiveViewEvents& sink) { sink.AfterDraw(display, phase); });
+}
+
 IConnectionPointPtr Map::FindConnectionPoint(const IID& iid)
 {
     if (iid == IID_IActiveViewEvents)

@@ -87,6 +87,8 @@ public:
     void set_change_listener(std::function<void()> listener) { on_changed_ = std::move(listener); }
     // Fires FocusMapChanged to the map's listeners.
     void fire_focus_map_changed();
+    // Tells the map's listeners that a drawing phase is done on the display.
+    void fire_after_draw(IDisplay* display, esriViewDrawPhase phase);
 
 private:
     IGraphicsContainerPtr container();

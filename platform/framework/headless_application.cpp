@@ -40,10 +40,17 @@ public:
         const auto found = messages_.find(pane);
         return found == messages_.end() ? std::wstring() : found->second;
     }
-    void put_Message(long pane, const std::wstring& text) override { messages_[pane] = text; }
+    void put_Message(long pane, const std::wstring& text) override
+    {
+        messages_[pane] = text;
+        if (listener_)
+            listener_(pane, text);
+    }
+    void set_listener(std::function<void(long, const std::wstring&)> listener) { listener_ = std::move(listener); }
 
 private:
     std::map<long, std::wstring> messages_;
+    std::function<void(long, const std::wstring&)> listener_;
 };
 
 fs::path default_untitled_folder()
@@ -101,6 +108,12 @@ ITemplatesPtr HeadlessApplication::Templates()
     }
     return com::make<ApplicationTemplates>(
         std::vector<std::wstring>{com::path_text(options_.normal_template), com::path_text(document_file())});
+}
+
+void HeadlessApplication::set_status_listener(std::function<void(long, const std::wstring&)> listener)
+{
+    if (auto* bar = dynamic_cast<ApplicationStatusBar*>(status_bar_.get()))
+        bar->set_listener(std::move(listener));
 }
 
 void HeadlessApplication::load_registered_extensions()

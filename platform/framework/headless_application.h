@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -31,7 +32,7 @@ public:
     std::wstring Name() override { return L"Velkor Map"; }
     std::wstring Caption() override { return caption_; }
     void put_Caption(const std::wstring& caption) override { caption_ = caption; }
-    QWidget* hWnd() override { return nullptr; }
+    QWidget* hWnd() override { return main_window_; }
     IDocumentPtr Document() override { return IDocumentPtr(document_.get()); }
     ITemplatesPtr Templates() override;
     IStatusBarPtr StatusBar() override { return status_bar_; }
@@ -57,6 +58,10 @@ public:
     // The file name the document is known by: its own file, or the
     // untitled name in the untitled folder.
     std::filesystem::path document_file() const;
+    // A desktop host shows its window through the application: the main
+    // window (the owner of dialogs) and where status bar texts go.
+    void set_main_window(QWidget* window) { main_window_ = window; }
+    void set_status_listener(std::function<void(long pane, const std::wstring& text)> listener);
 
 private:
     struct Extension {
@@ -79,6 +84,7 @@ private:
     std::vector<std::wstring> notes_;
     com::ptr<com::ConnectionPoint<IApplicationStatusEvents>> status_events_;
     bool shut_down_ = false;
+    QWidget* main_window_ = nullptr;
 };
 
 }  // namespace framework

@@ -282,6 +282,8 @@ long TableCore::count(const FilterSpec& spec)
     claim_layer(nullptr);
     GdalErrorScope quiet;
     OGRLayer& ogr = layer();
+    // A finished spatial search leaves its filter on the layer.
+    ogr.SetSpatialFilter(nullptr);
     if (ogr.SetAttributeFilter(spec.where.empty() ? nullptr : spec.where.c_str()) != OGRERR_NONE)
         raise_gdal(E_INVALIDARG, L"Invalid where clause \"" + from_utf8(spec.where) + L"\"");
     const GIntBig n = ogr.GetFeatureCount(TRUE);

@@ -27,7 +27,7 @@ std::string content(const std::filesystem::path& path)
 }  // namespace
 
 Process::Process(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-                 const std::filesystem::path& own_registry, const std::string& name)
+                 const std::filesystem::path& own_registry, const std::string& name, const std::string& program)
     : out_(folder / (name + ".out")), err_(folder / (name + ".err"))
 {
     std::vector<std::string> all;
@@ -45,7 +45,7 @@ Process::Process(const std::vector<std::string>& arguments, const std::filesyste
         std::erase_if(environment, [](const std::string& entry) { return entry.rfind("VELKOR_REGISTRY_DIR=", 0) == 0; });
         environment.push_back("VELKOR_REGISTRY_DIR=" + own_registry.string());
     }
-    all.push_back(VELKORGP_PATH);
+    all.push_back(program);
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& argument : all)
@@ -87,9 +87,9 @@ Output Process::wait()
 }
 
 Output run(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-           const std::filesystem::path& own_registry)
+           const std::filesystem::path& own_registry, const std::string& program)
 {
-    return Process(arguments, folder, own_registry).wait();
+    return Process(arguments, folder, own_registry, "velkorgp", program).wait();
 }
 
 std::vector<std::string> lines(const std::string& text)

@@ -21,7 +21,8 @@ public:
     // folder modes refuse its writes as they refuse a user's. Output goes to
     // NAME.out and NAME.err in the folder.
     Process(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-            const std::filesystem::path& own_registry = {}, const std::string& name = "velkorgp");
+            const std::filesystem::path& own_registry = {}, const std::string& name = "velkorgp",
+            const std::string& program = VELKORGP_PATH);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -39,8 +40,9 @@ private:
 };
 
 // Runs to the end.
+// `program` is velkorgp unless another is given.
 Output run(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-           const std::filesystem::path& own_registry = {});
+           const std::filesystem::path& own_registry = {}, const std::string& program = VELKORGP_PATH);
 
 std::vector<std::string> lines(const std::string& text);
 

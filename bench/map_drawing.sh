@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Map drawing beside QGIS: the medium coverage (10^5 squares, unique values
+# of "class") and the medium polylines (unique values of "grp") drawn at
+# 1600 x 1000 into a picture, the whole extent and a tenth of it, by
+# map_drawing_bench and by QGIS's map-to-raster (native:rasterize) with the
+# same extent and size. Prints the median of three runs of each and the
+# ratio (ours / QGIS; the target is at most 1.0). QGIS is installed from
+# Debian when missing, for this benchmark only.
+#
+# Usage: bench/map_drawing.sh [--build DIR] [--work DIR]
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+BUILD=build WORK=""
+while [ $# -gt 0 ]; do
+    case $1 in
+        --build) BUILD=$2 ;;
+        --work) WORK=$2 ;;
+        *) echo "unknown option $1" >&2; exit 2 ;;
+    esac
+    shift 2
+done
+BUILD=$(cd "$BUILD" && pwd) || exit 2
+WORK=${WORK:-$BUILD/peers}
+DATA=$WORK/data-medium
+mkdir -p "$WORK/xdg" "$WORK/drawing"
+chmod 700 "$WORK/xdg"
+
+if ! command -v qgis_process.bin > /dev/null; then
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq qgis > /dev/null ||
+        { echo "could not install qgis" >&2; exit 1; }
+fi
+cmake --build "$BUILD" --target bench_make_data map_drawing_bench > "$WORK/drawing/build.log" 2>&1 ||
+    { echo "build failed, see $WORK/drawing/build.log" >&2; exit 1; }
+[ -s "$DATA/bench.gpkg" ] || "$BUILD/bin/bench_make_data" --size medium --out "$DATA" > /dev/null || exit 1
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$WORK/xdg" qgis_process.bin list > /dev/null 2>&1 || true
+
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+
+# extent LAYER ZOOM: "xmin,xmax,ymin,ymax" of the picture, widened to 16:10
+# about the layer's centre as our drawing does.
+extent() {
+    ogrinfo -so -ro "$DATA/bench.gpkg" "$1" | awk -v zoom="$2" '/^Extent:/ {
+        gsub(/[(),-]/, " "); xmin = $2; ymin = $3; xmax = $4; ymax = $5
+        cx = (xmin + xmax) / 2; cy = (ymin + ymax) / 2
+        w = (xmax - xmin) / zoom; h = (ymax - ymin) / zoom
+        per = w / 1600 > h / 1000 ? w / 1600 : h / 1000
+        printf "%.6f,%.6f,%.6f,%.6f %.9f\n", cx - 800 * per, cx + 800 * per, cy - 500 * per, cy + 500 * per, per }'
+}
+
+printf "| layer | view | ours (s) | QGIS (s) | ratio |\n|---|---|---|---|---|\n"
+for row in "coverage class" "polylines grp"; do
+    set -- $row
+    layer=$1 field=$2
+    for zoom in 1 10; do
+        read -r box per < <(extent "$layer" "$zoom")
+        ours=$(for i in 1 2 3; do
+            "$BUILD/bin/map_drawing_bench" "$DATA/bench.gpkg/$layer" "$field" "$zoom" "$WORK/drawing/$layer-$zoom.png"
+        done | median)
+        theirs=$(for i in 1 2 3; do
+            start=$(date +%s.%N)
+            QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$WORK/xdg" qgis_process.bin run native:rasterize -- \
+                "LAYERS=$DATA/bench.gpkg|layername=$layer" "EXTENT=$box" "MAP_UNITS_PER_PIXEL=$per" \
+                TILE_SIZE=1024 MAKE_BACKGROUND_TRANSPARENT=false \
+                "OUTPUT=$WORK/drawing/qgis-$layer-$zoom.tif" > /dev/null 2>&1
+            echo "$(date +%s.%N) - $start" | bc
+        done | median)
+        ratio=$(echo "scale=2; $ours / $theirs" | bc)
+        view=$([ "$zoom" = 1 ] && echo "whole extent" || echo "1/10 zoom")
+        printf "| %s | %s | %s | %s | %s |\n" "$layer" "$view" "$ours" "$theirs" "$ratio"
+    done
+done

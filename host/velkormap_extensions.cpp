@@ -1,0 +1,69 @@
+#include "host/velkormap_extensions.h"
+
+#include "platform/com/com_error.h"
+#include "platform/com/guid.h"
+#include "platform/com/class_registry.h"
+#include "platform/framework/headless_application.h"
+#include "platform/framework/icommand.h"
+#include "platform/framework/main_window.h"
+#include "platform/win/registry_key.h"
+#include "platform/geoprocessing/registered_classes.h"
+
+namespace velkormap {
+
+std::vector<std::wstring> load_registered_extensions(framework::HeadlessApplication& application)
+{
+    std::vector<std::wstring> notes;
+    for (const CLSID& clsid : gp::registered_classes_in_category(CATID_Extensions)) {
+        try {
+            IExtensionPtr extension(gp::create_registered_instance(clsid));
+            if (extension)
+                application.add_extension(clsid, extension);
+        } catch (const _com_error& error) {
+            notes.push_back(L"The extension " + com::to_wstring(clsid) + L" did not start: " + error.Description());
+        } catch (const std::exception& error) {
+            notes.push_back(L"The extension " + com::to_wstring(clsid) + L" could not be loaded.");
+        }
+    }
+    return notes;
+}
+
+namespace {
+
+// The class of a ProgID: from the classes loaded already, else from the
+// registry store's HKEY_CLASSES_ROOT\ProgID\CLSID.
+IUnknownPtr command_of(const std::wstring& prog_id)
+{
+    std::optional<CLSID> clsid = com::class_registry().clsid_from_prog_id(prog_id);
+    if (!clsid) {
+        auto key = win::registry_key::open_existing(HKEY_CLASSES_ROOT, prog_id + L"\\CLSID");
+        const auto text = key ? key->string_value(L"") : std::nullopt;
+        if (!text)
+            return nullptr;
+        clsid = com::parse_guid(*text);
+        if (!clsid)
+            return nullptr;
+    }
+    return gp::create_registered_instance(*clsid);
+}
+
+}  // namespace
+
+std::vector<std::wstring> load_registered_command_bars(framework::MainWindow& window)
+{
+    std::vector<std::wstring> notes;
+    for (const CLSID& clsid : gp::registered_classes_in_category(CATID_MxCommandBars)) {
+        try {
+            IUnknownPtr definition = gp::create_registered_instance(clsid);
+            for (auto& note : window.add_command_bar(definition, command_of))
+                notes.push_back(std::move(note));
+        } catch (const _com_error& error) {
+            notes.push_back(L"The command bar " + com::to_wstring(clsid) + L" could not be made: " + error.Description());
+        } catch (const std::exception&) {
+            notes.push_back(L"The command bar " + com::to_wstring(clsid) + L" could not be loaded.");
+        }
+    }
+    return notes;
+}
+
+}  // namespace velkormap

@@ -1,0 +1,22 @@
+#pragma once
+// The extensions an installer registered: each class of the extensions
+// category in the registry store is made by its library's class factory
+// (loaded with dlopen) and started by the application.
+#include <string>
+#include <vector>
+
+namespace framework {
+class HeadlessApplication;
+class MainWindow;
+}
+
+namespace velkormap {
+
+// The messages of extensions that could not be loaded.
+std::vector<std::wstring> load_registered_extensions(framework::HeadlessApplication& application);
+
+// The tool bars and menus of the command bars category, their commands made
+// by ProgID from the libraries that registered them.
+std::vector<std::wstring> load_registered_command_bars(framework::MainWindow& window);
+
+}  // namespace velkormap

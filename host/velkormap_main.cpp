@@ -1,0 +1,154 @@
+// velkormap: the desktop map application.
+//   velkormap [FILE.mxd | DATA...]
+//   velkormap --screenshot PNG [--size WxH] FILE.mxd|DATA...
+//   velkormap --new-document OUT.mxd [--unique-values LAYER:FIELD] DATA...
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "host/velkorgp_setup.h"
+#include "host/velkormap_data_chooser.h"
+#include "host/velkormap_extensions.h"
+#include "host/velkormap_options.h"
+#include "platform/carto/ifeature_layer.h"
+#include "platform/com/com_error.h"
+#include "platform/com/text_encoding.h"
+#include "platform/framework/main_window.h"
+#include "platform/framework/map_canvas.h"
+#include "platform/framework/renderer_builder.h"
+#include "platform/geodatabase/table.h"
+
+namespace {
+
+void print_error(const std::wstring& text)
+{
+    std::fprintf(stderr, "%s\n", com::utf8_from_wide(text).c_str());
+}
+
+bool is_document(const std::wstring& path)
+{
+    return path.size() > 4 && (path.ends_with(L".mxd") || path.ends_with(L".MXD"));
+}
+
+bool has_display()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform)
+        return true;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+ILayerPtr layer_named(IMap* map, const std::wstring& name)
+{
+    IEnumLayerPtr layers = map->Layers(nullptr, true);
+    layers->Reset();
+    while (ILayerPtr layer = layers->Next())
+        if (layer->Name() == name)
+            return layer;
+    return nullptr;
+}
+
+// Opens the document, or adds the data to a new one; false when nothing
+// could be shown.
+bool load_files(framework::MainWindow& window, const std::vector<std::wstring>& files)
+{
+    if (files.size() == 1 && is_document(files.front()))
+        return window.open_document(files.front());
+    const auto errors = window.add_data(files);
+    for (const auto& error : errors)
+        print_error(L"ERROR: " + error);
+    return errors.size() < files.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::wstring> arguments;
+    for (int i = 1; i < argc; ++i) {
+        const auto text = com::wide_from_utf8(argv[i]);
+        if (!text) {
+            print_error(L"ERROR: argument " + std::to_wstring(i) + L" is not UTF-8 text.");
+            return 2;
+        }
+        arguments.push_back(*text);
+    }
+    std::wstring problem;
+    const auto options = velkormap::parse_options(arguments, problem);
+    if (!options) {
+        print_error(L"ERROR: " + problem);
+        print_error(L"Usage: velkormap [FILE.mxd | DATA...]");
+        print_error(L"       velkormap --screenshot PNG [--size WxH] FILE.mxd|DATA...");
+        print_error(L"       velkormap --new-document OUT.mxd [--unique-values LAYER:FIELD] DATA...");
+        return 2;
+    }
+    const bool batch = !options->screenshot.empty() || !options->new_document.empty();
+    if (batch && !std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!batch && !has_display()) {
+        print_error(L"ERROR: velkormap needs a display (set DISPLAY or WAYLAND_DISPLAY); "
+                    L"--screenshot draws a document without one.");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Velkor Map"));
+
+    if (const std::wstring note = velkorgp::ensure_tools_registered(); !note.empty())
+        print_error(L"WARNING: " + note);
+
+    framework::ApplicationOptions application_options;
+    application_options.load_extensions = false;
+    framework::MainWindow window(application_options);
+    window.choose_data = [&window] { return velkormap::choose_data(&window); };
+    for (const auto& note : velkormap::load_registered_extensions(window.application()))
+        print_error(L"WARNING: " + note);
+    for (const auto& note : velkormap::load_registered_command_bars(window))
+        print_error(L"WARNING: " + note);
+
+    if (!options->new_document.empty()) {
+        if (!load_files(window, options->files))
+            return 1;
+        if (!options->unique_layer.empty()) {
+            IGeoFeatureLayerPtr layer{layer_named(window.focus_map(), options->unique_layer)};
+            if (!layer || !layer->FeatureClass()) {
+                print_error(L"ERROR: the document has no feature layer \"" + options->unique_layer + L"\".");
+                return 1;
+            }
+            try {
+                framework::RendererChoice choice;
+                choice.kind = framework::RendererKind::unique_values;
+                choice.field = options->unique_field;
+                layer->putref_Renderer(framework::build_renderer(layer->FeatureClass(), choice));
+            } catch (const _com_error& error) {
+                print_error(L"ERROR: " + error.Description());
+                return 1;
+            }
+        }
+        if (auto* navigation = window.canvas()->navigation())
+            navigation->full_extent();
+        return window.save_document_as(options->new_document) ? 0 : 1;
+    }
+
+    if (!options->screenshot.empty()) {
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.resize(options->width, options->height);
+        window.show();
+        if (!load_files(window, options->files))
+            return 1;
+        if (!window.save_picture(QString::fromStdWString(options->screenshot))) {
+            print_error(L"ERROR: the picture cannot be written to " + options->screenshot + L".");
+            return 1;
+        }
+        return 0;
+    }
+
+    window.show();
+    if (!options->files.empty())
+        load_files(window, options->files);
+    return app.exec();
+}

@@ -1,0 +1,429 @@
+#include "platform/carto/map_drawing.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "platform/carto/display_transformation.h"
+#include "platform/carto/igraphics_container.h"
+#include "platform/carto/igraphics_layer.h"
+#include "platform/carto/iraster_layer.h"
+#include "platform/carto/map.h"
+#include "platform/carto/painter_display.h"
+#include "platform/carto/raster_painter.h"
+#include "platform/carto/shape_painter.h"
+#include "platform/com/path_text.h"
+#include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/query_filter.h"
+#include "platform/geodatabase/row.h"
+#include "platform/geodatabase/selection_set.h"
+#include "platform/geodatabase/table.h"
+#include "platform/geometry/ienvelope.h"
+
+namespace carto {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// Features drawn between looks at the clock and the cancel tracker.
+constexpr int features_per_check = 256;
+
+// A piece of the drawing; true when it is finished.
+using Task = std::function<bool(Clock::time_point deadline)>;
+
+SymbolStyle default_style(esriGeometryType type, double ppp)
+{
+    SymbolStyle style;
+    const QColor grey(130, 130, 130);
+    switch (type) {
+    case esriGeometryPolygon:
+        style.kind = SymbolStyle::Kind::fill;
+        style.brush = QBrush(QColor(190, 190, 190));
+        style.pen = QPen(grey, 1);
+        break;
+    case esriGeometryPolyline:
+        style.kind = SymbolStyle::Kind::line;
+        style.pen = QPen(grey, 1);
+        break;
+    default:
+        style.kind = SymbolStyle::Kind::marker;
+        style.brush = QBrush(grey);
+        style.marker_size = 4 * ppp;
+    }
+    return style;
+}
+
+std::wstring oid_list_clause(const std::wstring& oid_field, const std::vector<long long>& oids)
+{
+    std::wstring clause = oid_field + L" IN (";
+    for (std::size_t i = 0; i < oids.size(); ++i)
+        clause += (i ? L"," : L"") + std::to_wstring(oids[i]);
+    return clause + L")";
+}
+
+}  // namespace
+
+struct MapDrawing::State {
+    QPainter& painter;
+    MapDrawRequest request;
+    com::ptr<PainterDisplay> display;
+    double scale = 0;
+    std::deque<Task> tasks;
+    std::vector<ILayerPtr> failed;
+    bool cancelled = false;
+
+    State(QPainter& p, MapDrawRequest r) : painter(p), request(std::move(r)) {}
+
+    const ViewTransform& view() const { return display->view(); }
+
+    bool keep_going()
+    {
+        if (cancelled)
+            return false;
+        if (request.cancel && !request.cancel->Continue())
+            cancelled = true;
+        return !cancelled;
+    }
+
+    const ChosenFeatures* chosen_of(ILayer* layer) const
+    {
+        for (const auto& chosen : request.chosen)
+            if (ILayerPtr(chosen.layer).get() == layer)
+                return &chosen;
+        return nullptr;
+    }
+
+    bool drawn(ILayer* layer) const { return request.chosen.empty() || chosen_of(layer); }
+
+    // Visible drawable layers, bottom first, groups opened.
+    void collect(ILayer* layer, std::vector<ILayerPtr>& out)
+    {
+        if (!layer || !layer->Visible() || !in_scale_range(layer, scale))
+            return;
+        if (ICompositeLayerPtr group{layer}) {
+            if (IGraphicsLayerPtr{layer})
+                return;
+            for (long i = group->Count() - 1; i >= 0; --i)
+                collect(group->Layer(i), out);
+            return;
+        }
+        out.push_back(ILayerPtr(layer));
+    }
+
+    ISpatialFilterPtr visible_filter(IFeatureClass* feature_class)
+    {
+        ISpatialFilterPtr filter = gdb::new_spatial_filter();
+        filter->putref_Geometry(envelope_of(view().visible(), nullptr));
+        filter->put_GeometryField(feature_class->ShapeFieldName());
+        filter->put_SpatialRel(esriSpatialRelEnvelopeIntersects);
+        return filter;
+    }
+
+    Task feature_task(IGeoFeatureLayerPtr layer)
+    {
+        struct Pass {
+            IFeatureCursorPtr cursor;
+            IFeatureRendererPtr renderer;
+            SymbolStyle fallback;
+            bool started = false;
+        };
+        auto pass = std::make_shared<Pass>();
+        return [this, layer, pass](Clock::time_point deadline) {
+            if (!pass->started) {
+                pass->started = true;
+                IFeatureClassPtr feature_class = layer->FeatureClass();
+                if (!feature_class) {
+                    failed.push_back(ILayerPtr(layer));
+                    return true;
+                }
+                ISpatialFilterPtr filter = visible_filter(feature_class);
+                pass->renderer = layer->Renderer();
+                filter->put_SubFields(feature_class->ShapeFieldName());
+                if (pass->renderer)
+                    pass->renderer->PrepareFilter(feature_class, filter);
+                if (const ChosenFeatures* chosen = chosen_of(ILayerPtr(layer))) {
+                    if (chosen->oids.empty())
+                        return true;
+                    filter->put_WhereClause(oid_list_clause(feature_class->OIDFieldName(), chosen->oids));
+                }
+                pass->fallback = default_style(feature_class->ShapeType(), display->styles().pixels_per_point());
+                try {
+                    pass->cursor = layer->Search(filter, true);
+                } catch (const _com_error&) {
+                    failed.push_back(ILayerPtr(layer));
+                    return true;
+                }
+            }
+            SymbolStyles& styles = display->styles();
+            while (true) {
+                for (int i = 0; i < features_per_check; ++i) {
+                    IFeaturePtr feature = pass->cursor->NextFeature();
+                    if (!feature)
+                        return true;
+                    if (pass->renderer) {
+                        if (ISymbolPtr symbol = pass->renderer->SymbolByFeature(feature))
+                            paint_shape(painter, view(), feature->Shape(), styles.of(symbol));
+                    } else {
+                        paint_shape(painter, view(), feature->Shape(), pass->fallback);
+                    }
+                }
+                if (!keep_going())
+                    return true;
+                if (Clock::now() >= deadline)
+                    return false;
+            }
+        };
+    }
+
+    Task raster_task(IRasterLayerPtr layer)
+    {
+        return [this, layer](Clock::time_point) {
+            const std::wstring path = layer->FilePath();
+            if (!ILayerPtr(layer)->Valid() || path.empty() ||
+                !paint_raster(painter, view(), com::to_path(path).string())) {
+                failed.push_back(ILayerPtr(layer));
+            }
+            return true;
+        };
+    }
+
+    Task selection_task(std::vector<ILayerPtr> layers)
+    {
+        return [this, layers](Clock::time_point) {
+            const SymbolStyle style =
+                highlight_style(qt_color_of_rgb(request.selection_rgb), display->styles().pixels_per_point());
+            for (const auto& layer : layers) {
+                IFeatureSelectionPtr selection{layer};
+                IFeatureLayerPtr feature_layer{layer};
+                if (!selection || !feature_layer || !feature_layer->FeatureClass())
+                    continue;
+                ISelectionSetPtr set = selection->SelectionSet();
+                if (!set || set->Count() == 0)
+                    continue;
+                ICursorPtr cursor = set->Search(nullptr, true);
+                while (IRowPtr row = cursor->NextRow()) {
+                    if (IFeaturePtr feature{row})
+                        paint_shape(painter, view(), feature->Shape(), style);
+                }
+                if (!keep_going())
+                    break;
+            }
+            return true;
+        };
+    }
+
+    static QColor qt_color_of_rgb(long rgb)
+    {
+        const auto v = static_cast<unsigned long>(rgb);
+        return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
+    }
+
+    void draw_container(IUnknown* layer)
+    {
+        IGraphicsContainerPtr container{layer};
+        if (!container)
+            return;
+        container->Reset();
+        while (IElementPtr element = container->Next())
+            element->Draw(display.get(), request.cancel);
+    }
+
+    Task graphics_task()
+    {
+        return [this](Clock::time_point) {
+            IGraphicsLayerPtr basic = request.map->BasicGraphicsLayer();
+            draw_container(basic);
+            if (ICompositeLayerPtr composite{basic}) {
+                for (long i = 0; i < composite->Count(); ++i) {
+                    ILayerPtr sub = composite->Layer(i);
+                    if (sub && sub->Visible())
+                        draw_container(sub);
+                }
+            }
+            return true;
+        };
+    }
+
+    Task element_selection_task()
+    {
+        return [this](Clock::time_point) {
+            IGraphicsContainerSelectPtr select{request.map};
+            if (!select || select->ElementSelectionCount() == 0)
+                return true;
+            IEnumElementPtr elements = select->SelectedElements();
+            elements->Reset();
+            painter.save();
+            painter.setPen(QPen(qt_color_of_rgb(request.selection_rgb), 1, Qt::DashLine));
+            painter.setBrush(Qt::NoBrush);
+            while (IElementPtr element = elements->Next()) {
+                MapRect box;
+                if (!shape_bounds(element->Geometry(), box))
+                    continue;
+                const QRectF rect(QPointF(view().device_x(box.xmin), view().device_y(box.ymax)),
+                                  QPointF(view().device_x(box.xmax), view().device_y(box.ymin)));
+                painter.drawRect(rect.adjusted(-2, -2, 2, 2));
+            }
+            painter.restore();
+            return true;
+        };
+    }
+
+    Task after_draw_task(esriViewDrawPhase phase)
+    {
+        return [this, phase](Clock::time_point) {
+            if (request.fire_events)
+                if (auto* map = dynamic_cast<carto::Map*>(request.map.get()))
+                    map->fire_after_draw(display.get(), phase);
+            return true;
+        };
+    }
+
+    void plan()
+    {
+        std::vector<ILayerPtr> layers;
+        for (long i = request.map->LayerCount() - 1; i >= 0; --i)
+            collect(request.map->Layer(i), layers);
+        const unsigned phases = request.phases;
+        if (phases & esriViewGeography) {
+            for (const auto& layer : layers) {
+                if (!drawn(layer))
+                    continue;
+                if (IGeoFeatureLayerPtr feature{layer})
+                    tasks.push_back(feature_task(feature));
+                else if (IRasterLayerPtr raster{layer})
+                    tasks.push_back(raster_task(raster));
+            }
+            tasks.push_back(after_draw_task(esriViewGeography));
+        }
+        if (phases & esriViewGeoSelection) {
+            std::vector<ILayerPtr> selectable;
+            for (const auto& layer : layers)
+                if (drawn(layer))
+                    selectable.push_back(layer);
+            tasks.push_back(selection_task(std::move(selectable)));
+            tasks.push_back(after_draw_task(esriViewGeoSelection));
+        }
+        if (phases & esriViewGraphics) {
+            tasks.push_back(graphics_task());
+            tasks.push_back(after_draw_task(esriViewGraphics));
+        }
+        if (phases & esriViewGraphicSelection) {
+            tasks.push_back(element_selection_task());
+            tasks.push_back(after_draw_task(esriViewGraphicSelection));
+        }
+        if (phases & esriViewForeground)
+            tasks.push_back(after_draw_task(esriViewForeground));
+    }
+};
+
+bool in_scale_range(ILayer* layer, double scale)
+{
+    if (!layer || !(scale > 0))
+        return true;
+    const double min_scale = layer->MinimumScale();
+    const double max_scale = layer->MaximumScale();
+    if (min_scale > 0 && scale > min_scale)
+        return false;
+    if (max_scale > 0 && scale < max_scale)
+        return false;
+    return true;
+}
+
+MapDrawing::MapDrawing(QPainter& painter, MapDrawRequest request)
+    : state_(std::make_unique<State>(painter, std::move(request)))
+{
+    State& s = *state_;
+    if (!s.request.map)
+        _com_issue_errorex(E_POINTER, L"No map to draw.");
+    if (s.request.frame.width() <= 0 || s.request.frame.height() <= 0)
+        _com_issue_errorex(E_INVALIDARG, L"A map drawing needs a frame with a width and a height.");
+    if (!(s.request.dpi > 0))
+        _com_issue_errorex(E_INVALIDARG, L"A resolution is above 0 dots per inch.");
+    IEnvelopePtr extent = s.request.extent;
+    if (!extent)
+        extent = IActiveViewPtr(s.request.map) ? IActiveViewPtr(s.request.map)->Extent() : nullptr;
+    MapRect visible{0, 0, 1, 1};
+    if (!map_rect_of(extent, visible) || !(visible.width() > 0 || visible.height() > 0)) {
+        if (map_rect_of(extent, visible)) {
+            // A single point: show a small square about it.
+            visible = {visible.xmin - 0.5, visible.ymin - 0.5, visible.xmax + 0.5, visible.ymax + 0.5};
+        } else {
+            visible = {0, 0, 1, 1};
+        }
+    }
+    const esriUnits units = s.request.map->MapUnits();
+    ViewTransform view(visible, s.request.frame);
+    if (s.request.scale > 0)
+        view = view.at_scale(s.request.scale, s.request.dpi, meters_per_map_unit(units));
+    auto transformation =
+        com::make<DisplayTransformation>(view, s.request.dpi, units, s.request.map->SpatialReference());
+    s.display = com::make<PainterDisplay>(transformation, s.request.window);
+    s.display->putref_CancelTracker(s.request.cancel);
+    s.scale = view.scale(s.request.dpi, meters_per_map_unit(units));
+    s.display->StartDrawing(&painter, 0);
+    s.plan();
+}
+
+MapDrawing::~MapDrawing()
+{
+    state_->display->FinishDrawing();
+}
+
+bool MapDrawing::step(std::chrono::milliseconds budget)
+{
+    State& s = *state_;
+    const auto deadline = Clock::now() + budget;
+    s.painter.setRenderHint(QPainter::Antialiasing, true);
+    while (!s.tasks.empty()) {
+        if (!s.keep_going()) {
+            s.tasks.clear();
+            break;
+        }
+        if (!s.tasks.front()(deadline))
+            return false;
+        s.tasks.pop_front();
+        if (Clock::now() >= deadline && !s.tasks.empty())
+            return false;
+    }
+    return true;
+}
+
+bool MapDrawing::done() const
+{
+    return state_->tasks.empty();
+}
+
+bool MapDrawing::cancelled() const
+{
+    return state_->cancelled;
+}
+
+IScreenDisplay* MapDrawing::display() const
+{
+    return state_->display.get();
+}
+
+const ViewTransform& MapDrawing::view() const
+{
+    return state_->view();
+}
+
+double MapDrawing::scale() const
+{
+    return state_->scale;
+}
+
+const std::vector<ILayerPtr>& MapDrawing::failed_layers() const
+{
+    return state_->failed;
+}
+
+bool draw_map(QPainter& painter, const MapDrawRequest& request)
+{
+    MapDrawing drawing(painter, request);
+    while (!drawing.step(std::chrono::milliseconds(1000))) {
+    }
+    return !drawing.cancelled();
+}
+
+}  // namespace carto

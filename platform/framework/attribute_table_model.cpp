@@ -1,0 +1,216 @@
+#include "platform/framework/attribute_table_model.h"
+
+#include <QBrush>
+#include <QColor>
+
+#include "platform/carto/ifeature_layer.h"
+#include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/field.h"
+#include "platform/geodatabase/query_filter.h"
+#include "platform/geodatabase/row.h"
+#include "platform/geodatabase/selection_set.h"
+#include "platform/geodatabase/table.h"
+
+namespace framework {
+
+namespace {
+
+constexpr int block_rows = 100;
+
+ISelectionSetPtr selection_of(IUnknown* source)
+{
+    if (IFeatureSelectionPtr features{source})
+        return features->SelectionSet();
+    if (ITableSelectionPtr rows{source})
+        return rows->SelectionSet();
+    return nullptr;
+}
+
+ICursorPtr search(IUnknown* source, ITable* table, IQueryFilter* filter)
+{
+    if (IDisplayTablePtr display{source})
+        return display->SearchDisplayTable(filter, false);
+    return table->Search(filter, false);
+}
+
+QString text_of(const VARIANT& value)
+{
+    VARIANT text;
+    if (FAILED(VariantChangeType(text, value, 0, VT_BSTR)))
+        return {};
+    return QString::fromStdWString(std::wstring(text.bstrVal()));
+}
+
+}  // namespace
+
+AttributeTableModel::AttributeTableModel(IUnknown* layer_or_table, QObject* parent) : QAbstractTableModel(parent)
+{
+    rebind(layer_or_table);
+}
+
+void AttributeTableModel::rebind(IUnknown* layer_or_table)
+{
+    beginResetModel();
+    source_ = layer_or_table;
+    table_ = nullptr;
+    columns_.clear();
+    if (IDisplayTablePtr display{source_})
+        table_ = display->DisplayTable();
+    else if (IStandaloneTablePtr standalone{source_})
+        table_ = standalone->Table();
+    if (table_) {
+        IFieldsPtr fields = table_->Fields();
+        ITableFieldsPtr infos{source_};
+        for (long i = 0; i < fields->FieldCount(); ++i) {
+            IFieldPtr field = fields->Field(i);
+            QString title = QString::fromStdWString(field->Name());
+            if (infos) {
+                const long at = infos->FindField(field->Name());
+                if (at >= 0) {
+                    IFieldInfoPtr info = infos->FieldInfo(at);
+                    if (!info->Visible())
+                        continue;
+                    if (!info->Alias().empty())
+                        title = QString::fromStdWString(info->Alias());
+                }
+            }
+            columns_.push_back({i, title, field->Type() == esriFieldTypeGeometry});
+        }
+    }
+    endResetModel();
+    refresh();
+}
+
+void AttributeTableModel::refresh()
+{
+    beginResetModel();
+    oids_.clear();
+    blocks_.clear();
+    if (table_ && table_->HasOID()) {
+        IQueryFilterPtr filter = gdb::new_query_filter();
+        filter->put_SubFields(table_->OIDFieldName());
+        ICursorPtr cursor = search(source_, table_, filter);
+        while (IRowPtr row = cursor->NextRow())
+            oids_.push_back(row->OID());
+    }
+    read_selection();
+    endResetModel();
+}
+
+void AttributeTableModel::read_selection()
+{
+    selected_.clear();
+    if (ISelectionSetPtr set = selection_of(source_)) {
+        IEnumIDsPtr ids = set->IDs();
+        ids->Reset();
+        for (long long id = ids->Next(); id != -1; id = ids->Next())
+            selected_.insert(id);
+    }
+}
+
+int AttributeTableModel::row_of(long long oid) const
+{
+    for (std::size_t i = 0; i < oids_.size(); ++i)
+        if (oids_[i] == oid)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool AttributeTableModel::is_selected(int row) const
+{
+    return row >= 0 && row < rowCount() && selected_.count(oids_[static_cast<std::size_t>(row)]) > 0;
+}
+
+void AttributeTableModel::select_rows(const std::vector<int>& rows)
+{
+    ISelectionSetPtr set = selection_of(source_);
+    if (!set)
+        return;
+    std::vector<long long> ids;
+    for (int row : rows)
+        if (row >= 0 && row < rowCount())
+            ids.push_back(oids_[static_cast<std::size_t>(row)]);
+    std::vector<long long> old(selected_.begin(), selected_.end());
+    set->RemoveList(old);
+    set->AddList(ids);
+    if (IFeatureSelectionPtr features{source_})
+        features->SelectionChanged();
+    else if (ITableSelectionPtr table_rows{source_})
+        table_rows->SelectionChanged();
+    read_selection();
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::BackgroundRole});
+}
+
+int AttributeTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(oids_.size());
+}
+
+int AttributeTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+const std::vector<QString>& AttributeTableModel::block(int row) const
+{
+    const int first = row / block_rows * block_rows;
+    auto found = blocks_.find(first);
+    if (found == blocks_.end()) {
+        std::vector<std::vector<QString>> values;
+        const int last = std::min(rowCount(), first + block_rows);
+        ITableFieldsPtr infos{source_};
+        IFieldsPtr fields = table_->Fields();
+        for (int r = first; r < last; ++r) {
+            std::vector<QString> texts;
+            IRowPtr data = table_->GetRow(oids_[static_cast<std::size_t>(r)]);
+            for (const Column& column : columns_) {
+                if (column.geometry) {
+                    texts.push_back(tr("Shape"));
+                    continue;
+                }
+                const VARIANT value = data ? data->Value(column.field) : VARIANT();
+                IFieldInfoPtr info;
+                if (infos) {
+                    const long at = infos->FindField(fields->Field(column.field)->Name());
+                    if (at >= 0)
+                        info = infos->FieldInfo(at);
+                }
+                texts.push_back(info ? QString::fromStdWString(info->AsString(value))
+                                     : text_of(value));
+            }
+            values.push_back(std::move(texts));
+        }
+        // Keep a bounded number of blocks for big tables.
+        if (blocks_.size() > 50)
+            blocks_.clear();
+        found = blocks_.emplace(first, std::move(values)).first;
+    }
+    static const std::vector<QString> none;
+    const auto at = static_cast<std::size_t>(row - first);
+    return at < found->second.size() ? found->second[at] : none;
+}
+
+QVariant AttributeTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    if (role == Qt::BackgroundRole)
+        return is_selected(index.row()) ? QVariant(QBrush(QColor(0, 255, 255))) : QVariant();
+    if (role != Qt::DisplayRole)
+        return {};
+    const auto& texts = block(index.row());
+    const auto column = static_cast<std::size_t>(index.column());
+    return column < texts.size() ? QVariant(texts[column]) : QVariant();
+}
+
+QVariant AttributeTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    return section < columnCount() ? QVariant(columns_[static_cast<std::size_t>(section)].title) : QVariant();
+}
+
+}  // namespace framework

@@ -1,0 +1,55 @@
+#pragma once
+// The rows of a layer's or stand-alone table's display table (through its
+// definition query) as a Qt table model. Row ids are read once per refresh;
+// the values of rows are read in blocks when the view asks for them.
+// Selected rows carry the selection colour.
+#include <map>
+#include <set>
+#include <vector>
+
+#include <QAbstractTableModel>
+
+#include "platform/carto/itable_layer.h"
+
+namespace framework {
+
+class AttributeTableModel final : public QAbstractTableModel {
+public:
+    explicit AttributeTableModel(IUnknown* layer_or_table, QObject* parent = nullptr);
+
+    IUnknownPtr source() const { return source_; }
+    // Reads the row ids and the selection again.
+    void refresh();
+    // Takes another layer or table (the same window shows it).
+    void rebind(IUnknown* layer_or_table);
+
+    long long oid_at(int row) const { return oids_.at(static_cast<std::size_t>(row)); }
+    int row_of(long long oid) const;
+    bool is_selected(int row) const;
+    long selected_count() const { return static_cast<long>(selected_.size()); }
+    // Makes the rows the selection of the layer or table.
+    void select_rows(const std::vector<int>& rows);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    struct Column {
+        long field;
+        QString title;
+        bool geometry;
+    };
+    const std::vector<QString>& block(int row) const;
+    void read_selection();
+
+    IUnknownPtr source_;
+    ITablePtr table_;
+    std::vector<Column> columns_;
+    std::vector<long long> oids_;
+    std::set<long long> selected_;
+    mutable std::map<int, std::vector<std::vector<QString>>> blocks_;
+};
+
+}  // namespace framework

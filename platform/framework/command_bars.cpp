@@ -1,0 +1,173 @@
+#include "platform/framework/command_bars.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include "platform/com/com_error.h"
+#include "platform/com/unknown.h"
+#include "platform/framework/map_canvas.h"
+
+namespace framework {
+
+namespace {
+
+class ItemDef final : public com::Object<IItemDef> {
+public:
+    void put_ID(const std::wstring& prog_id) override { id = prog_id; }
+    void put_Group(bool value) override { group = value; }
+    void put_SubType(long value) override { subtype = value; }
+    std::wstring id;
+    bool group = false;
+    long subtype = 0;
+};
+
+// A command's tool behind the map window's tool events.
+class ToolEvents final : public MapToolEvents {
+public:
+    explicit ToolEvents(ITool* tool) : tool_(tool) {}
+    void mouse_down(long b, long s, long x, long y) override { guard([&] { tool_->OnMouseDown(b, s, x, y); }); }
+    void mouse_move(long b, long s, long x, long y) override { guard([&] { tool_->OnMouseMove(b, s, x, y); }); }
+    void mouse_up(long b, long s, long x, long y) override { guard([&] { tool_->OnMouseUp(b, s, x, y); }); }
+    void key_down(long key, long s) override { guard([&] { tool_->OnKeyDown(key, s); }); }
+
+private:
+    template <class F>
+    void guard(F call)
+    {
+        // A failing tool must not take the window down with it.
+        try {
+            call();
+        } catch (const _com_error&) {
+        } catch (const std::exception&) {
+        }
+    }
+    IToolPtr tool_;
+};
+
+}  // namespace
+
+struct CommandBars::Item {
+    ICommandPtr command;
+    QAction* action = nullptr;
+    std::unique_ptr<ToolEvents> tool;
+};
+
+CommandBars::CommandBars(QMainWindow& window, MapCanvas& canvas, IUnknown* hook)
+    : window_(window), canvas_(canvas), hook_(hook), timer_(new QTimer(&window))
+{
+    timer_->setInterval(500);
+    QObject::connect(timer_, &QTimer::timeout, &window, [this] { update(); });
+    timer_->start();
+}
+
+CommandBars::~CommandBars()
+{
+    timer_->stop();
+}
+
+std::vector<std::wstring> CommandBars::add(IUnknown* definition, const CommandFactory& create)
+{
+    std::vector<std::wstring> notes;
+    IToolBarDefPtr bar{definition};
+    IMenuDefPtr menu{definition};
+    if (!bar && !menu)
+        return {L"The definition is neither a tool bar nor a menu."};
+    const long count = bar ? bar->ItemCount() : menu->ItemCount();
+    const QString caption = QString::fromStdWString(bar ? bar->Caption() : menu->Caption());
+    QToolBar* tool_bar = nullptr;
+    QMenu* menu_widget = nullptr;
+    if (bar) {
+        tool_bar = window_.addToolBar(caption);
+        tool_bar->setObjectName(QString::fromStdWString(bar->Name()));
+        tool_bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    } else {
+        menu_widget = window_.menuBar()->addMenu(caption);
+        menu_widget->setObjectName(QString::fromStdWString(menu->Name()));
+    }
+    for (long position = 0; position < count; ++position) {
+        auto item_def = com::make<ItemDef>();
+        try {
+            if (bar)
+                bar->GetItemInfo(position, item_def.get());
+            else
+                menu->GetItemInfo(position, item_def.get());
+            ICommandPtr command{create(item_def->id)};
+            if (!command) {
+                notes.push_back(L"The command \"" + item_def->id + L"\" could not be made.");
+                continue;
+            }
+            command->OnCreate(hook_);
+            auto item = std::make_unique<Item>();
+            item->command = command;
+            item->action = new QAction(QString::fromStdWString(command->Caption()), &window_);
+            item->action->setObjectName(QString::fromStdWString(command->Name()));
+            item->action->setToolTip(QString::fromStdWString(command->Tooltip()));
+            item->action->setStatusTip(QString::fromStdWString(command->Message()));
+            if (ITool* tool = com::query<ITool>(command.get())) {
+                item->tool = std::make_unique<ToolEvents>(tool);
+                item->action->setCheckable(true);
+            }
+            Item* raw = item.get();
+            QObject::connect(item->action, &QAction::triggered, &window_, [this, raw] {
+                try {
+                    if (raw->tool) {
+                        canvas_.set_tool(MapTool::custom, raw->tool.get());
+                        for (const auto& other : items_)
+                            if (other->tool && other.get() != raw)
+                                other->action->setChecked(false);
+                        raw->action->setChecked(true);
+                    }
+                    raw->command->OnClick();
+                } catch (const _com_error&) {
+                }
+                update();
+            });
+            if (item_def->group) {
+                if (tool_bar)
+                    tool_bar->addSeparator();
+                else
+                    menu_widget->addSeparator();
+            }
+            if (tool_bar)
+                tool_bar->addAction(item->action);
+            else
+                menu_widget->addAction(item->action);
+            items_.push_back(std::move(item));
+        } catch (const _com_error& error) {
+            notes.push_back(L"Item " + std::to_wstring(position) + L" of \"" + caption.toStdWString() +
+                            L"\" could not be made: " + error.Description());
+        }
+    }
+    update();
+    return notes;
+}
+
+void CommandBars::update()
+{
+    for (const auto& item : items_) {
+        bool enabled = false, checked = false;
+        try {
+            // A command that fails to answer counts as disabled.
+            enabled = item->command->Enabled();
+            checked = item->command->Checked();
+        } catch (...) {
+            enabled = false;
+        }
+        item->action->setEnabled(enabled);
+        if (!item->tool)
+            item->action->setChecked(checked);
+    }
+}
+
+QAction* CommandBars::find(const std::wstring& name) const
+{
+    for (const auto& item : items_)
+        if (item->command->Name() == name)
+            return item->action;
+    return nullptr;
+}
+
+}  // namespace framework

@@ -1,0 +1,162 @@
+#include "platform/framework/editor.h"
+
+#include <vector>
+
+#include "platform/carto/geometry_record.h"
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/dataset.h"
+#include "platform/geodatabase/row.h"
+#include "platform/geodatabase/selection_set.h"
+#include "platform/geodatabase/table.h"
+#include "platform/geodatabase/workspace.h"
+#include "platform/geometry/igeometry.h"
+
+namespace framework {
+
+namespace {
+
+IWorkspaceEditPtr session_of(IWorkspace* workspace)
+{
+    IWorkspaceEditPtr edit{workspace};
+    if (!edit)
+        _com_issue_errorex(E_FAIL, L"This workspace has no edit sessions (shapefiles are edited by tools only).");
+    return edit;
+}
+
+bool same_workspace(IFeatureClass* feature_class, IWorkspace* workspace)
+{
+    IDatasetPtr dataset{feature_class};
+    return dataset && workspace && dataset->Workspace().get() == workspace;
+}
+
+}  // namespace
+
+void Editor::Startup(const VARIANT& data)
+{
+    application_ = data.vt() == VT_UNKNOWN || data.vt() == VT_DISPATCH ? data.punkVal() : nullptr;
+}
+
+void Editor::Shutdown()
+{
+    if (workspace_) {
+        try {
+            StopEditing(false);
+        } catch (const _com_error&) {
+        }
+    }
+    application_ = nullptr;
+}
+
+bool Editor::HasEdits()
+{
+    return workspace_ && session_of(workspace_)->HasEdits();
+}
+
+void Editor::StartEditing(IWorkspace* workspace)
+{
+    if (!workspace)
+        _com_issue_errorex(E_POINTER, L"No workspace to edit.");
+    if (workspace_)
+        _com_issue_errorex(E_FAIL, L"An edit session is open already.");
+    IWorkspaceEditPtr edit = session_of(workspace);
+    if (!edit->IsBeingEdited())
+        edit->StartEditing(true);
+    workspace_ = workspace;
+}
+
+void Editor::StopEditing(bool save)
+{
+    if (!workspace_)
+        return;
+    session_of(workspace_)->StopEditing(save);
+    workspace_ = nullptr;
+    target_ = nullptr;
+}
+
+void Editor::StartOperation()
+{
+    if (!workspace_)
+        _com_issue_errorex(E_FAIL, L"Nothing is being edited.");
+    session_of(workspace_)->StartEditOperation();
+}
+
+void Editor::StopOperation(const std::wstring&)
+{
+    if (workspace_)
+        session_of(workspace_)->StopEditOperation();
+}
+
+void Editor::AbortOperation()
+{
+    if (workspace_)
+        session_of(workspace_)->AbortEditOperation();
+}
+
+void Editor::SetCurrentLayer(IFeatureLayer* layer, long subtype)
+{
+    if (layer && !same_workspace(layer->FeatureClass(), workspace_))
+        _com_issue_errorex(E_INVALIDARG, L"The layer is not in the workspace being edited.");
+    target_ = layer;
+    subtype_ = subtype;
+}
+
+template <class Edit>
+long Editor::edit_selected(IMap* map, const std::wstring& name, Edit edit)
+{
+    if (!workspace_ || !map)
+        return 0;
+    long count = 0;
+    StartOperation();
+    try {
+        IEnumLayerPtr layers = map->Layers(nullptr, true);
+        layers->Reset();
+        while (ILayerPtr layer = layers->Next()) {
+            IFeatureLayerPtr feature_layer{layer};
+            IFeatureSelectionPtr selection{layer};
+            if (!feature_layer || !selection || !same_workspace(feature_layer->FeatureClass(), workspace_))
+                continue;
+            ISelectionSetPtr set = selection->SelectionSet();
+            if (!set || set->Count() == 0)
+                continue;
+            std::vector<long long> ids;
+            IEnumIDsPtr enumeration = set->IDs();
+            enumeration->Reset();
+            for (long long id = enumeration->Next(); id != -1; id = enumeration->Next())
+                ids.push_back(id);
+            ITablePtr table{feature_layer->FeatureClass()};
+            for (long long id : ids) {
+                if (IFeaturePtr feature{table->GetRow(id)}) {
+                    edit(feature);
+                    ++count;
+                }
+            }
+            if (name == L"Delete")
+                selection->Clear();
+        }
+    } catch (...) {
+        AbortOperation();
+        throw;
+    }
+    StopOperation(name);
+    if (ISelectionEventsPtr events{map})
+        events->SelectionChanged();
+    if (IActiveViewPtr view{map})
+        view->Refresh();
+    return count;
+}
+
+long Editor::move_selected(IMap* map, double dx, double dy)
+{
+    return edit_selected(map, L"Move", [&](IFeature* feature) {
+        feature->putref_Shape(carto::moved_geometry(feature->ShapeCopy(), dx, dy));
+        feature->Store();
+    });
+}
+
+long Editor::delete_selected(IMap* map)
+{
+    return edit_selected(map, L"Delete", [](IFeature* feature) { feature->Delete(); });
+}
+
+}  // namespace framework

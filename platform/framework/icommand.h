@@ -1,0 +1,80 @@
+#pragma once
+// Commands, tools and the bar and menu definitions that place them: what an
+// extension's library registers in the commands and command bars categories
+// and the host builds its tool bars and menus from.
+#include <string>
+
+#include "platform/com/com_ptr.h"
+#include "platform/com/guid.h"
+
+VK_INTERFACE(ICommand);
+VK_INTERFACE(ITool);
+VK_INTERFACE(IItemDef);
+VK_INTERFACE(IToolBarDef);
+VK_INTERFACE(IMenuDef);
+
+inline const GUID CATID_MxCommands = com::guid_literal("{B56A7C42-83D4-11D2-A2E9-080009B6F22B}");
+inline const GUID CATID_MxCommandBars = com::guid_literal("{B56A7C4A-83D4-11D2-A2E9-080009B6F22B}");
+
+class ICommand : public virtual IUnknown {
+public:
+    // The hook is the application (ask it for IApplication).
+    virtual void OnCreate(IUnknown* hook) = 0;
+    virtual bool Enabled() = 0;
+    virtual bool Checked() = 0;
+    virtual std::wstring Name() = 0;
+    virtual std::wstring Caption() = 0;
+    virtual std::wstring Category() = 0;
+    virtual std::wstring Tooltip() = 0;
+    virtual std::wstring Message() = 0;
+    // The id of the command's bitmap in its library's resources; 0 for none.
+    virtual long Bitmap() = 0;
+    virtual std::wstring HelpFile() = 0;
+    virtual long HelpContextID() = 0;
+    virtual void OnClick() = 0;
+};
+
+// A command that takes the map's mouse and key events while it is the
+// current tool. Buttons: 1 left, 2 right, 4 middle; shift: 1 shift, 2 ctrl,
+// 4 alt; x and y in the map window's pixels.
+class ITool : public virtual IUnknown {
+public:
+    virtual long Cursor() = 0;
+    virtual void OnMouseDown(long button, long shift, long x, long y) = 0;
+    virtual void OnMouseMove(long button, long shift, long x, long y) = 0;
+    virtual void OnMouseUp(long button, long shift, long x, long y) = 0;
+    virtual void OnDblClick() = 0;
+    virtual void OnKeyDown(long key, long shift) = 0;
+    virtual void OnKeyUp(long key, long shift) = 0;
+    // True when the tool showed its own context menu.
+    virtual bool OnContextMenu(long x, long y) = 0;
+    // False keeps the tool current.
+    virtual bool Deactivate() = 0;
+};
+
+// One place on a bar or menu, filled by GetItemInfo.
+class IItemDef : public virtual IUnknown {
+public:
+    // The ProgID of the command (or of a sub-menu's definition).
+    virtual void put_ID(const std::wstring& prog_id) = 0;
+    // Whether a separator comes before the item.
+    virtual void put_Group(bool group) = 0;
+    virtual void put_SubType(long subtype) = 0;
+};
+
+class IToolBarDef : public virtual IUnknown {
+public:
+    virtual long ItemCount() = 0;
+    // E_POINTER for a null item before E_INVALIDARG for a position out of range.
+    virtual void GetItemInfo(long position, IItemDef* item) = 0;
+    virtual std::wstring Name() = 0;
+    virtual std::wstring Caption() = 0;
+};
+
+class IMenuDef : public virtual IUnknown {
+public:
+    virtual long ItemCount() = 0;
+    virtual void GetItemInfo(long position, IItemDef* item) = 0;
+    virtual std::wstring Name() = 0;
+    virtual std::wstring Caption() = 0;
+};

@@ -1,0 +1,688 @@
+#include "platform/framework/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "platform/carto/imx_document.h"
+#include "platform/com/com_error.h"
+#include "platform/com/connection_point.h"
+#include "platform/com/path_text.h"
+#include "platform/geodatabase/dataset.h"
+#include "platform/geodatabase/workspace.h"
+#include "platform/framework/attribute_window.h"
+#include "platform/framework/contents_tree.h"
+#include "platform/framework/data_opener.h"
+#include "platform/framework/desktop_ids.h"
+#include "platform/framework/editor.h"
+#include "platform/framework/layer_properties.h"
+#include "platform/framework/map_canvas.h"
+#include "platform/ui/message_box.h"
+
+namespace framework {
+
+namespace {
+
+constexpr unsigned mb_ok_error = 0x10;
+constexpr unsigned mb_yes_no_cancel_warning = 0x33;
+constexpr int id_yes = 6;
+constexpr int id_no = 7;
+constexpr unsigned mb_yes_no_cancel = 3;
+
+const char* const id_property = "ctrlId";
+
+std::wstring described(const _com_error& error)
+{
+    const std::wstring text = error.Description();
+    return text.empty() ? L"The operation failed." : text;
+}
+
+}  // namespace
+
+// Rebinds the window when the document is replaced, and reports its close.
+class MainWindow::DocumentSink final : public com::Object<IDocumentEvents> {
+public:
+    explicit DocumentSink(MainWindow& window) : window_(&window) {}
+    void detach() { window_ = nullptr; }
+    void ActiveViewChanged() override { rebind(); }
+    void MapsChanged() override { rebind(); }
+    bool OnContextMenu(long, long) override { return false; }
+    void NewDocument() override { rebind(); }
+    void OpenDocument() override { rebind(); }
+    bool BeforeCloseDocument() override { return false; }
+    void CloseDocument() override {}
+
+private:
+    void rebind()
+    {
+        if (window_)
+            window_->bind_document();
+    }
+    MainWindow* window_;
+};
+
+MainWindow::MainWindow(ApplicationOptions options)
+    : canvas_(new MapCanvas(this)), contents_(new ContentsTree(this)), message_(new QLabel(this)),
+      coordinates_(new QLabel(this)), selection_(new QLabel(this)), scale_(new QLabel(this))
+{
+    application_ = com::make<HeadlessApplication>(std::move(options));
+    application_->set_main_window(this);
+    application_->set_status_listener([this](long pane, const std::wstring& text) {
+        if (pane == 0)
+            message_->setText(QString::fromStdWString(text));
+    });
+
+    setCentralWidget(canvas_);
+    canvas_->setProperty(id_property, ids::map_view);
+    contents_->setProperty(id_property, ids::contents);
+    auto* toc = new QDockWidget(tr("Table Of Contents"), this);
+    toc->setObjectName(QStringLiteral("TableOfContents"));
+    toc->setWidget(contents_);
+    toc->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    addDockWidget(Qt::LeftDockWidgetArea, toc);
+
+    message_->setProperty(id_property, ids::status_message);
+    coordinates_->setProperty(id_property, ids::status_coordinates);
+    selection_->setProperty(id_property, ids::status_selection);
+    scale_->setProperty(id_property, ids::status_scale);
+    message_->setMinimumWidth(200);
+    statusBar()->addWidget(message_, 1);
+    statusBar()->addPermanentWidget(selection_);
+    statusBar()->addPermanentWidget(scale_);
+    statusBar()->addPermanentWidget(coordinates_);
+
+    canvas_->on_pointer = [this](double x, double y) {
+        coordinates_->setText(QString::asprintf("%.3f  %.3f", x, y));
+    };
+    canvas_->on_selection = [this](long count) {
+        selection_->setText(tr("Selected features: %1").arg(count));
+        for (auto& [uid, dock] : docks_)
+            if (auto* table = dynamic_cast<AttributeWindow*>(dock))
+                table->refresh();
+        update_actions();
+    };
+    canvas_->on_extent = [this] {
+        if (auto* navigation = canvas_->navigation())
+            scale_->setText(QStringLiteral("1:%1").arg(QString::number(navigation->scale(), 'f', 0)));
+        update_actions();
+    };
+    canvas_->on_message = [this](const QString& text) { message_->setText(text); };
+    contents_->on_visibility = [this](ILayer*) {
+        if (IActiveViewPtr view{focus_map()})
+            view->Refresh();
+        if (IDocumentDirtyPtr dirty{document()})
+            dirty->SetDirty();
+        update_title();
+    };
+    contents_->on_activate = [this](ILayer* layer) { show_layer_properties(layer); };
+
+    editor_ = com::make<Editor>();
+    application_->add_extension(CLSID_Editor, editor_.get());
+    command_bars_ = std::make_unique<CommandBars>(*this, *canvas_, static_cast<IApplication*>(application_.get()));
+    canvas_->on_move_features = [this](double dx, double dy) {
+        try {
+            editor_->move_selected(focus_map(), dx, dy);
+        } catch (const _com_error& error) {
+            show_error(described(error));
+        }
+        update_actions();
+    };
+
+    build_actions();
+    build_menus_and_bars();
+
+    auto sink = com::make<DocumentSink>(*this);
+    document_sink_ = IUnknownPtr(static_cast<IDocumentEvents*>(sink.get()));
+    if (IConnectionPointContainerPtr container{application_->Document()})
+        document_cookie_ = container->FindConnectionPoint(IID_IDocumentEvents)->Advise(IUnknownPtr(document_sink_));
+
+    choose_files = [this](const QString& title, bool save, const QString& filter) {
+        std::vector<std::wstring> chosen;
+        if (save) {
+            const QString path = QFileDialog::getSaveFileName(this, title, QString(), filter);
+            if (!path.isEmpty())
+                chosen.push_back(path.toStdWString());
+        } else {
+            for (const QString& path : QFileDialog::getOpenFileNames(this, title, QString(), filter))
+                chosen.push_back(path.toStdWString());
+        }
+        return chosen;
+    };
+    choose_data = [this] {
+        return choose_files(tr("Add Data"), false, tr("Data (*.shp *.tif *.tiff *.img);;All files (*)"));
+    };
+    resize(1100, 750);
+    bind_document();
+}
+
+MainWindow::~MainWindow()
+{
+    if (auto* sink = dynamic_cast<DocumentSink*>(document_sink_.get()))
+        sink->detach();
+    if (IConnectionPointContainerPtr container{application_->Document()}; container && document_cookie_)
+        container->FindConnectionPoint(IID_IDocumentEvents)->Unadvise(document_cookie_);
+    canvas_->set_map(nullptr);
+    application_->set_main_window(nullptr);
+    application_->set_status_listener(nullptr);
+    application_->Shutdown();
+}
+
+IMxDocumentPtr MainWindow::document()
+{
+    return IMxDocumentPtr(application_->Document());
+}
+
+IMapPtr MainWindow::focus_map()
+{
+    IMxDocumentPtr doc = document();
+    return doc ? doc->FocusMap() : nullptr;
+}
+
+QAction* MainWindow::make_action(int id, const QString& text, const QString& tip, std::function<void()> run,
+                                 bool checkable)
+{
+    auto* action = new QAction(text, this);
+    action->setProperty(id_property, id);
+    action->setToolTip(tip);
+    action->setStatusTip(tip);
+    action->setCheckable(checkable);
+    connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    actions_[id] = action;
+    return action;
+}
+
+void MainWindow::build_actions()
+{
+    const QString documents = tr("Map documents (*.mxd)");
+    make_action(ids::file_new, tr("&New"), tr("Start a new map document"), [this] { new_document(); });
+    make_action(ids::file_open, tr("&Open..."), tr("Open a map document"), [this, documents] {
+        const auto chosen = choose_files(tr("Open"), false, documents);
+        if (!chosen.empty())
+            open_document(chosen.front());
+    });
+    make_action(ids::file_save, tr("&Save"), tr("Save the map document"), [this] { save_document(); });
+    make_action(ids::file_save_as, tr("Save &As..."), tr("Save the map document under a new name"), [this, documents] {
+        const auto chosen = choose_files(tr("Save As"), true, documents);
+        if (!chosen.empty())
+            save_document_as(chosen.front());
+    });
+    make_action(ids::add_data, tr("&Add Data..."), tr("Add shapefiles, feature classes and rasters to the map"), [this] {
+        const auto errors = add_data(choose_data());
+        if (!errors.empty())
+            show_error(errors.front());
+    });
+    make_action(ids::remove_layer, tr("&Remove Layer"), tr("Remove the chosen layer from the map"),
+                [this] { remove_layer(contents_->selected_layer()); });
+    make_action(ids::file_exit, tr("E&xit"), tr("Close the application"), [this] { close(); });
+
+    auto tool = [this](MapTool kind) {
+        for (int id : {ids::zoom_in, ids::zoom_out, ids::pan, ids::select_features, ids::move_features})
+            if (actions_.count(id))
+                actions_[id]->setChecked(false);
+        canvas_->set_tool(kind);
+    };
+    make_action(ids::zoom_in, tr("Zoom In"), tr("Zoom in by a click or a rectangle"), [this, tool] {
+        tool(MapTool::zoom_in);
+        actions_[ids::zoom_in]->setChecked(true);
+    }, true);
+    make_action(ids::zoom_out, tr("Zoom Out"), tr("Zoom out by a click or a rectangle"), [this, tool] {
+        tool(MapTool::zoom_out);
+        actions_[ids::zoom_out]->setChecked(true);
+    }, true);
+    make_action(ids::pan, tr("Pan"), tr("Move the map by dragging it"), [this, tool] {
+        tool(MapTool::pan);
+        actions_[ids::pan]->setChecked(true);
+    }, true);
+    make_action(ids::select_features, tr("Select Features"), tr("Select features by a click or a rectangle"),
+                [this, tool] {
+                    tool(MapTool::select);
+                    actions_[ids::select_features]->setChecked(true);
+                },
+                true);
+    make_action(ids::full_extent, tr("Full Extent"), tr("Zoom to the extent of all layers"), [this] {
+        if (auto* navigation = canvas_->navigation())
+            navigation->full_extent();
+    });
+    make_action(ids::previous_extent, tr("Go Back To Previous Extent"), tr("Go back to the previous extent"), [this] {
+        if (auto* navigation = canvas_->navigation())
+            navigation->previous();
+    });
+    make_action(ids::next_extent, tr("Go To Next Extent"), tr("Go forward to the next extent"), [this] {
+        if (auto* navigation = canvas_->navigation())
+            navigation->next();
+    });
+    make_action(ids::clear_selection, tr("Clear Selected Features"), tr("Unselect the features of every layer"), [this] {
+        if (IMapPtr map = focus_map()) {
+            map->ClearSelection();
+            IActiveViewPtr(map)->PartialRefresh(esriViewGeoSelection, nullptr, nullptr);
+        }
+    });
+    make_action(ids::start_editing, tr("Start Editing"), tr("Edit the workspace of the chosen layer"),
+                [this] { start_editing(); });
+    make_action(ids::stop_editing, tr("Stop Editing"), tr("End the edit session, saving the edits or not"),
+                [this] { stop_editing(); });
+    make_action(ids::delete_selected, tr("Delete Selected Features"), tr("Delete the selected features being edited"),
+                [this] {
+                    try {
+                        editor_->delete_selected(focus_map());
+                    } catch (const _com_error& error) {
+                        show_error(described(error));
+                    }
+                    for (auto& [uid, dock] : docks_)
+                        if (auto* table = dynamic_cast<AttributeWindow*>(dock))
+                            table->refresh();
+                    update_actions();
+                });
+    make_action(ids::move_features, tr("Move"), tr("Move the selected features being edited by dragging"), [this, tool] {
+        tool(MapTool::move_features);
+        actions_[ids::move_features]->setChecked(true);
+    }, true);
+    make_action(ids::layer_properties, tr("&Properties..."), tr("Name, visibility, query and symbols of the layer"),
+                [this] { show_layer_properties(contents_->selected_layer()); });
+    make_action(ids::attribute_table, tr("Open Attribute &Table"), tr("Show the attributes of the layer"), [this] {
+        if (ILayerPtr layer = contents_->selected_layer())
+            open_attribute_table(layer);
+    });
+}
+
+void MainWindow::build_menus_and_bars()
+{
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    for (int id : {ids::file_new, ids::file_open, ids::file_save, ids::file_save_as})
+        file->addAction(actions_[id]);
+    file->addSeparator();
+    file->addAction(actions_[ids::add_data]);
+    file->addSeparator();
+    file->addAction(actions_[ids::file_exit]);
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    for (int id : {ids::full_extent, ids::previous_extent, ids::next_extent})
+        view->addAction(actions_[id]);
+    QMenu* selection = menuBar()->addMenu(tr("&Selection"));
+    selection->addAction(actions_[ids::select_features]);
+    selection->addAction(actions_[ids::clear_selection]);
+    QMenu* layer = menuBar()->addMenu(tr("&Layer"));
+    for (int id : {ids::layer_properties, ids::attribute_table, ids::remove_layer})
+        layer->addAction(actions_[id]);
+
+    QMenu* editor = menuBar()->addMenu(tr("&Editor"));
+    for (int id : {ids::start_editing, ids::stop_editing})
+        editor->addAction(actions_[id]);
+    editor->addSeparator();
+    for (int id : {ids::move_features, ids::delete_selected})
+        editor->addAction(actions_[id]);
+
+    QToolBar* standard = addToolBar(tr("Standard"));
+    standard->setObjectName(QStringLiteral("Standard"));
+    for (int id : {ids::file_new, ids::file_open, ids::file_save, ids::add_data})
+        standard->addAction(actions_[id]);
+    QToolBar* tools = addToolBar(tr("Tools"));
+    tools->setObjectName(QStringLiteral("Tools"));
+    for (int id : {ids::zoom_in, ids::zoom_out, ids::pan, ids::full_extent, ids::previous_extent, ids::next_extent,
+                   ids::select_features, ids::clear_selection})
+        tools->addAction(actions_[id]);
+    QToolBar* editing = addToolBar(tr("Editor"));
+    editing->setObjectName(QStringLiteral("Editor"));
+    for (int id : {ids::start_editing, ids::stop_editing, ids::move_features, ids::delete_selected})
+        editing->addAction(actions_[id]);
+    for (QToolBar* bar : {standard, tools, editing}) {
+        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        for (QAction* action : bar->actions())
+            if (QWidget* button = bar->widgetForAction(action))
+                button->setProperty(id_property, action->property(id_property));
+    }
+}
+
+void MainWindow::bind_document()
+{
+    IMapPtr map = focus_map();
+    canvas_->set_map(map);
+    contents_->set_map(map);
+    // Table windows follow their layer into the new document by name.
+    for (auto& [uid, dock] : docks_) {
+        auto* table = dynamic_cast<AttributeWindow*>(dock);
+        if (!table)
+            continue;
+        ILayerPtr same;
+        if (map) {
+            IEnumLayerPtr layers = map->Layers(nullptr, true);
+            layers->Reset();
+            while (ILayerPtr layer = layers->Next())
+                if (!same && layer->Name() == table->name())
+                    same = layer;
+        }
+        if (same)
+            table->rebind_to(same, map);
+        else
+            table->hide();
+    }
+    selection_->setText(tr("Selected features: %1").arg(map ? map->SelectionCount() : 0));
+    for (const auto& note : application_->open_notes())
+        message_->setText(QString::fromStdWString(note));
+    update_title();
+    update_actions();
+}
+
+void MainWindow::update_title()
+{
+    IDocumentPtr doc = application_->Document();
+    std::wstring title = doc ? doc->Title() : std::wstring();
+    if (title.empty())
+        title = L"Untitled";
+    IDocumentDirty2Ptr dirty{doc};
+    setWindowTitle(QString::fromStdWString(title) + (dirty && dirty->IsDirty() ? QStringLiteral("*") : QString()) +
+                   QStringLiteral(" - ") + QString::fromStdWString(application_->Caption()));
+}
+
+void MainWindow::update_actions()
+{
+    if (auto* navigation = canvas_->navigation()) {
+        actions_[ids::previous_extent]->setEnabled(navigation->has_previous());
+        actions_[ids::next_extent]->setEnabled(navigation->has_next());
+    }
+    IMapPtr map = focus_map();
+    actions_[ids::clear_selection]->setEnabled(map && map->SelectionCount() > 0);
+    const bool editing = editor_->EditState() == esriStateEditing;
+    actions_[ids::start_editing]->setEnabled(!editing);
+    actions_[ids::stop_editing]->setEnabled(editing);
+    actions_[ids::delete_selected]->setEnabled(editing && map && map->SelectionCount() > 0);
+    actions_[ids::move_features]->setEnabled(editing);
+    update_title();
+}
+
+void MainWindow::show_error(const std::wstring& text)
+{
+    ui::message_box(this, text, L"Velkor Map", mb_ok_error);
+}
+
+void MainWindow::layers_changed()
+{
+    contents_->refresh();
+    if (IActiveViewPtr view{focus_map()})
+        view->Refresh();
+    update_title();
+}
+
+bool MainWindow::confirm_discard()
+{
+    IDocumentDirty2Ptr dirty{application_->Document()};
+    if (!dirty || !dirty->IsDirty())
+        return true;
+    std::wstring title = application_->Document()->Title();
+    if (title.empty())
+        title = L"Untitled";
+    const int answer =
+        ui::message_box(this, L"Save changes to " + title + L"?", L"Velkor Map", mb_yes_no_cancel_warning);
+    if (answer == id_no)
+        return true;
+    if (answer == id_yes)
+        return save_document();
+    return false;
+}
+
+bool MainWindow::new_document()
+{
+    if (!stop_editing() || !confirm_discard())
+        return false;
+    if (IDocumentDirty2Ptr dirty{application_->Document()})
+        dirty->SetClean();
+    try {
+        return application_->NewDocument(false, L"");
+    } catch (const _com_error& error) {
+        show_error(described(error));
+        return false;
+    }
+}
+
+bool MainWindow::open_document(const std::wstring& path)
+{
+    if (!stop_editing() || !confirm_discard())
+        return false;
+    try {
+        if (IDocumentDirty2Ptr dirty{application_->Document()})
+            dirty->SetClean();
+        if (!application_->OpenDocument(path))
+            return false;
+    } catch (const _com_error& error) {
+        show_error(L"The document " + path + L" cannot be opened: " + described(error));
+        return false;
+    }
+    // A document opens with nothing selected, as it was drawn when saved.
+    if (IMxDocumentPtr doc = document()) {
+        IMapsPtr maps = doc->Maps();
+        for (long i = 0; i < maps->Count(); ++i)
+            maps->Item(i)->ClearSelection();
+    }
+    if (IDocumentDirty2Ptr dirty{application_->Document()})
+        dirty->SetClean();
+    bind_document();
+    return true;
+}
+
+bool MainWindow::save_document()
+{
+    if (application_->document_file().empty() || !std::filesystem::exists(application_->document_file()) ||
+        application_->Document()->Title().empty()) {
+        const auto chosen = choose_files(tr("Save As"), true, tr("Map documents (*.mxd)"));
+        return !chosen.empty() && save_document_as(chosen.front());
+    }
+    try {
+        application_->SaveDocument();
+    } catch (const _com_error& error) {
+        show_error(described(error));
+        return false;
+    }
+    update_title();
+    return true;
+}
+
+bool MainWindow::save_document_as(const std::wstring& path)
+{
+    try {
+        application_->SaveAsDocument(path, false);
+    } catch (const _com_error& error) {
+        show_error(L"The document cannot be saved as " + path + L": " + described(error));
+        return false;
+    }
+    update_title();
+    return true;
+}
+
+std::vector<std::wstring> MainWindow::add_data(const std::vector<std::wstring>& paths)
+{
+    std::vector<std::wstring> errors;
+    IMxDocumentPtr doc = document();
+    for (const auto& path : paths) {
+        try {
+            ILayerPtr layer = open_data_layer(path);
+            doc->AddLayer(layer);
+            // The first data of an empty map shows all of it.
+            if (focus_map()->LayerCount() == 1)
+                if (auto* navigation = canvas_->navigation())
+                    navigation->full_extent();
+        } catch (const _com_error& error) {
+            errors.push_back(described(error));
+        }
+    }
+    if (!paths.empty())
+        layers_changed();
+    return errors;
+}
+
+void MainWindow::remove_layer(ILayer* layer)
+{
+    IMapPtr map = focus_map();
+    if (!layer || !map)
+        return;
+    map->DeleteLayer(layer);
+    for (auto it = docks_.begin(); it != docks_.end();) {
+        auto* table = dynamic_cast<AttributeWindow*>(it->second);
+        if (table && table->shows(layer)) {
+            it->second->deleteLater();
+            it = docks_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    layers_changed();
+}
+
+AttributeWindow* MainWindow::open_attribute_table(IUnknown* layer_or_table)
+{
+    for (auto& [uid, dock] : docks_) {
+        if (auto* table = dynamic_cast<AttributeWindow*>(dock); table && table->shows(layer_or_table)) {
+            table->show();
+            table->raise();
+            table->refresh();
+            return table;
+        }
+    }
+    auto* window = new AttributeWindow(layer_or_table, focus_map(), this);
+    add_dockable_window(window->uid(), window, Qt::BottomDockWidgetArea);
+    window->show();
+    return window;
+}
+
+bool MainWindow::start_editing(ILayer* layer)
+{
+    IFeatureLayerPtr target{layer ? ILayerPtr(layer) : contents_->selected_layer()};
+    if (!target) {
+        IMapPtr map = focus_map();
+        IEnumLayerPtr layers = map ? map->Layers(nullptr, true) : nullptr;
+        if (layers) {
+            layers->Reset();
+            while (ILayerPtr candidate = layers->Next())
+                if (IFeatureLayerPtr feature{candidate}; feature && feature->FeatureClass() && !target)
+                    target = feature;
+        }
+    }
+    IDatasetPtr dataset{target ? target->FeatureClass() : nullptr};
+    if (!dataset) {
+        show_error(L"Choose a feature layer to edit.");
+        return false;
+    }
+    try {
+        if (editor_->EditState() == esriStateEditing && editor_->EditWorkspace() != dataset->Workspace() &&
+            !stop_editing())
+            return false;
+        if (editor_->EditState() != esriStateEditing)
+            editor_->StartEditing(dataset->Workspace());
+        editor_->SetCurrentLayer(target, 0);
+    } catch (const _com_error& error) {
+        show_error(L"Unable to start editing. " + described(error));
+        return false;
+    }
+    update_actions();
+    return true;
+}
+
+bool MainWindow::stop_editing()
+{
+    if (editor_->EditState() != esriStateEditing)
+        return true;
+    bool save = false;
+    if (editor_->HasEdits()) {
+        const int answer = ui::message_box(this, L"Do you want to save your edits?", L"Velkor Map", mb_yes_no_cancel);
+        if (answer != id_yes && answer != id_no)
+            return false;
+        save = answer == id_yes;
+    }
+    try {
+        editor_->StopEditing(save);
+    } catch (const _com_error& error) {
+        show_error(L"Unable to save edits. " + described(error));
+        return false;
+    }
+    if (IActiveViewPtr view{focus_map()})
+        view->Refresh();
+    for (auto& [uid, dock] : docks_)
+        if (auto* table = dynamic_cast<AttributeWindow*>(dock))
+            table->refresh();
+    update_actions();
+    return true;
+}
+
+std::vector<std::wstring> MainWindow::add_command_bar(IUnknown* definition, const CommandFactory& create)
+{
+    auto notes = command_bars_->add(definition, create);
+    for (QToolBar* bar : findChildren<QToolBar*>())
+        for (QAction* action : bar->actions())
+            if (QWidget* button = bar->widgetForAction(action); button && action->property(id_property).isValid())
+                button->setProperty(id_property, action->property(id_property));
+    return notes;
+}
+
+void MainWindow::show_layer_properties(ILayer* layer)
+{
+    if (!layer)
+        return;
+    LayerPropertiesDialog dialog(layer, this);
+    if (dialog.exec_scripted() && dialog.apply()) {
+        if (IDocumentDirtyPtr dirty{document()})
+            dirty->SetDirty();
+        layers_changed();
+    }
+}
+
+QObject* MainWindow::control(int id) const
+{
+    for (QObject* child : findChildren<QObject*>())
+        if (child->property(id_property).toInt() == id)
+            return child;
+    return nullptr;
+}
+
+QAction* MainWindow::action(int id) const
+{
+    const auto found = actions_.find(id);
+    return found == actions_.end() ? nullptr : found->second;
+}
+
+QString MainWindow::status_text(int id) const
+{
+    auto* label = qobject_cast<QLabel*>(control(id));
+    return label ? label->text() : QString();
+}
+
+QDockWidget* MainWindow::find_dockable_window(const QString& uid) const
+{
+    const auto found = docks_.find(uid);
+    return found == docks_.end() ? nullptr : found->second;
+}
+
+void MainWindow::add_dockable_window(const QString& uid, QDockWidget* window, Qt::DockWidgetArea area)
+{
+    window->setObjectName(uid);
+    docks_[uid] = window;
+    addDockWidget(area, window);
+}
+
+void MainWindow::settle()
+{
+    for (int round = 0; round < 20; ++round) {
+        QApplication::processEvents();
+        canvas_->finish_drawing();
+    }
+    QApplication::processEvents();
+}
+
+bool MainWindow::save_picture(const QString& png_path)
+{
+    settle();
+    return grab().save(png_path, "PNG");
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (stop_editing() && confirm_discard())
+        event->accept();
+    else
+        event->ignore();
+}
+
+}  // namespace framework

@@ -1,0 +1,121 @@
+#pragma once
+// The desktop map application's main window: menus and tool bars, the table
+// of contents, the map view, the status bar (pane 0 text, the pointer's map
+// coordinates, the selection count, the scale), dockable windows and the
+// document commands with the changed-flag prompt. The application object
+// behind it runs the document and the extensions.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QMainWindow>
+
+#include "platform/framework/command_bars.h"
+#include "platform/framework/headless_application.h"
+
+class QAction;
+class QDockWidget;
+class QLabel;
+
+namespace framework {
+
+class MapCanvas;
+class ContentsTree;
+class AttributeWindow;
+class Editor;
+
+class MainWindow final : public QMainWindow {
+public:
+    explicit MainWindow(ApplicationOptions options = {});
+    ~MainWindow() override;
+
+    HeadlessApplication& application() { return *application_; }
+    IMxDocumentPtr document();
+    IMapPtr focus_map();
+    MapCanvas* canvas() { return canvas_; }
+    ContentsTree* contents() { return contents_; }
+
+    // Document commands. Each asks about unsaved changes first where it
+    // would drop them; false when nothing was done (kept, cancelled, failed
+    // with a message shown).
+    bool new_document();
+    bool open_document(const std::wstring& path);
+    bool save_document();
+    bool save_document_as(const std::wstring& path);
+    // Asks "Save changes" when the document changed: true when it may go.
+    bool confirm_discard();
+    // Adds layers for the paths; the messages of those that could not open.
+    std::vector<std::wstring> add_data(const std::vector<std::wstring>& paths);
+    void remove_layer(ILayer* layer);
+    // The attribute table window of a layer or stand-alone table: found,
+    // raised or made.
+    AttributeWindow* open_attribute_table(IUnknown* layer_or_table);
+    void show_layer_properties(ILayer* layer);
+
+    // The Editor extension: starts editing the workspace of the layer (the
+    // chosen one when null), which becomes the target layer; false with a
+    // message when it cannot.
+    bool start_editing(ILayer* layer = nullptr);
+    // Asks "Do you want to save your edits?" when there are edits; false
+    // when cancelled or the edits could not be saved.
+    bool stop_editing();
+    Editor& editor() { return *editor_; }
+
+    // The tool bar or menu of a registered definition, its commands made
+    // through `create`; the messages of items that could not be made.
+    std::vector<std::wstring> add_command_bar(IUnknown* definition, const CommandFactory& create);
+    CommandBars& command_bars() { return *command_bars_; }
+
+    // A widget or action by its control id.
+    QObject* control(int id) const;
+    QAction* action(int id) const;
+    QString status_text(int id) const;
+    // A dockable window by its UID text; null when there is none.
+    QDockWidget* find_dockable_window(const QString& uid) const;
+    void add_dockable_window(const QString& uid, QDockWidget* window, Qt::DockWidgetArea area);
+
+    // Draws the map to the end and writes the window's picture.
+    bool save_picture(const QString& png_path);
+    // Runs the rest of a drawing and pending window updates.
+    void settle();
+
+    // How file paths are chosen for Open, Save As and Add Data (a file
+    // dialog unless replaced).
+    std::function<std::vector<std::wstring>(const QString& title, bool save, const QString& filter)> choose_files;
+    // How Add Data picks its datasets (the file dialog unless replaced, as
+    // the host does with the catalog chooser).
+    std::function<std::vector<std::wstring>()> choose_data;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    class DocumentSink;
+    void build_actions();
+    void build_menus_and_bars();
+    void bind_document();
+    void update_title();
+    void update_actions();
+    void show_error(const std::wstring& text);
+    void layers_changed();
+    QAction* make_action(int id, const QString& text, const QString& tip, std::function<void()> run,
+                         bool checkable = false);
+
+    com::ptr<HeadlessApplication> application_;
+    MapCanvas* canvas_;
+    ContentsTree* contents_;
+    QLabel* message_;
+    QLabel* coordinates_;
+    QLabel* selection_;
+    QLabel* scale_;
+    std::map<int, QAction*> actions_;
+    std::map<QString, QDockWidget*> docks_;
+    com::ptr<Editor> editor_;
+    std::unique_ptr<CommandBars> command_bars_;
+    IUnknownPtr document_sink_;
+    std::uint32_t document_cookie_ = 0;
+};
+
+}  // namespace framework

@@ -1,0 +1,105 @@
+#pragma once
+// The map window: draws the focus map in steps into a picture (the window
+// keeps answering while a long drawing runs; a click or key press cancels
+// it), shows rubber bands of the rectangle tools and hands mouse and key
+// events to the current tool.
+#include <functional>
+#include <memory>
+
+#include <QImage>
+#include <QWidget>
+
+#include "platform/carto/imap.h"
+#include "platform/framework/map_navigation.h"
+
+class QTimer;
+class QRubberBand;
+
+namespace carto {
+class MapDrawing;
+}
+
+namespace framework {
+
+enum class MapTool { none, zoom_in, zoom_out, pan, select, move_features, custom };
+
+// A tool of an extension: receives the window's mouse and key events in
+// device pixels (button 1 left, 2 right, 4 middle; shift 1, ctrl 2, alt 4).
+class MapToolEvents {
+public:
+    virtual ~MapToolEvents() = default;
+    virtual void mouse_down(long button, long shift, long x, long y) = 0;
+    virtual void mouse_move(long button, long shift, long x, long y) = 0;
+    virtual void mouse_up(long button, long shift, long x, long y) = 0;
+    virtual void key_down(long key, long shift) = 0;
+};
+
+class MapCanvas final : public QWidget {
+public:
+    explicit MapCanvas(QWidget* parent = nullptr);
+    ~MapCanvas() override;
+
+    // Shows the map (null: nothing). The canvas listens to the map's
+    // refresh and selection events.
+    void set_map(IMap* map);
+    IMapPtr map() const { return map_; }
+    MapNavigation* navigation() { return navigation_.get(); }
+
+    void set_tool(MapTool tool, MapToolEvents* custom = nullptr);
+    MapTool tool() const { return tool_; }
+
+    // Starts a new drawing (what the map's Refresh and PartialRefresh do).
+    // The layers are drawn into a picture of their own first; a refresh of
+    // the selection, graphics or foreground draws over a copy of that
+    // picture while the extent and size stay the same.
+    void redraw(esriViewDrawPhase phase = esriViewNone);
+    // Draws the rest of a running drawing at once (screenshots, tests).
+    void finish_drawing();
+    bool drawing() const { return drawing_ != nullptr; }
+    // The picture drawn last (or being drawn).
+    const QImage& picture() const { return picture_; }
+
+    std::function<void(double x, double y)> on_pointer;
+    std::function<void(long selected)> on_selection;
+    std::function<void()> on_extent;
+    std::function<void(const QString& message)> on_message;
+    // The Move tool's drag, in map units.
+    std::function<void(double dx, double dy)> on_move_features;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    class ViewSink;
+    void step();
+    void cancel_drawing();
+    bool start(QImage& target, unsigned phases);
+    void events_from_map(bool listen);
+
+    IMapPtr map_;
+    std::unique_ptr<MapNavigation> navigation_;
+    MapTool tool_ = MapTool::none;
+    MapToolEvents* custom_tool_ = nullptr;
+    QImage picture_;
+    QImage geography_;
+    carto::MapRect geography_extent_;
+    // 1 while the layers draw into geography_, 2 while the rest draws.
+    int stage_ = 0;
+    std::unique_ptr<QPainter> painter_;
+    std::unique_ptr<carto::MapDrawing> drawing_;
+    ITrackCancelPtr cancel_;
+    QTimer* timer_;
+    QRubberBand* band_;
+    QPoint press_;
+    QPoint pan_offset_;
+    bool pressed_ = false;
+    IUnknownPtr sink_;
+    std::uint32_t cookie_ = 0;
+};
+
+}  // namespace framework

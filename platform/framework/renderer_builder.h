@@ -1,0 +1,27 @@
+#pragma once
+// Renderers made from the layer properties choices: one symbol, a symbol
+// per value of a field (up to 256 values, distinct colours), or five
+// equal-interval classes of a numeric field (a ramp from light to the
+// chosen colour). Symbols fit the layer's shape type.
+#include <string>
+
+#include "platform/carto/ifeature_renderer.h"
+#include "platform/geometry/geometry_type.h"
+
+namespace framework {
+
+enum class RendererKind { simple, unique_values, class_breaks };
+
+struct RendererChoice {
+    RendererKind kind = RendererKind::simple;
+    std::wstring field;
+    long rgb = 0x00A7794E;  // 0x00BBGGRR
+    double size = 0;  // points; 0 keeps the default
+};
+
+// Raises E_INVALIDARG for a field the class does not have (or a text field
+// for class breaks).
+IFeatureRendererPtr build_renderer(IFeatureClass* feature_class, const RendererChoice& choice);
+ISymbolPtr symbol_for(esriGeometryType type, long rgb, double size);
+
+}  // namespace framework

@@ -1,0 +1,284 @@
+#include "platform/carto/map_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <gdal_priv.h>
+
+#include "platform/carto/class_breaks_renderer.h"
+#include "platform/carto/display_transformation.h"
+#include "platform/carto/feature_layer.h"
+#include "platform/carto/group_layer.h"
+#include "platform/carto/map.h"
+#include "platform/carto/marker_element.h"
+#include "platform/carto/polygon_element.h"
+#include "platform/carto/raster_layer.h"
+#include "platform/carto/rgb_color.h"
+#include "platform/carto/simple_fill_symbol.h"
+#include "platform/carto/simple_marker_symbol.h"
+#include "platform/carto/unique_value_renderer.h"
+#include "platform/com/cancel_tracker.h"
+#include "platform/com/connection_point.h"
+#include "platform/raster/iraster_dataset.h"
+#include "tests/platform/carto/carto_fixture.h"
+#include "tests/platform/carto/shapes.h"
+#include "tests/support/temp_dir.h"
+
+namespace carto::test {
+namespace {
+
+const QRgb white = qRgb(255, 255, 255);
+
+IMarkerSymbolPtr marker(long r, long g, long b, double size = 10)
+{
+    auto symbol = com::make<SimpleMarkerSymbol>();
+    symbol->put_Color(make_rgb_color(r, g, b));
+    symbol->put_Size(size);
+    symbol->put_Outline(false);
+    return IMarkerSymbolPtr(symbol);
+}
+
+class MapDrawingTest : public ::testing::Test {
+protected:
+    MapDrawingTest() : workspace_(make_data(dir_.path())), map_(com::make<Map>())
+    {
+        cities_ = IGeoFeatureLayerPtr(make_feature_layer(workspace_->OpenFeatureClass(L"cities")));
+        auto renderer = com::make<UniqueValueRenderer>();
+        renderer->put_FieldCount(1);
+        renderer->put_Field(0, L"NAME");
+        renderer->AddValue(L"A", L"", marker(255, 0, 0));
+        renderer->AddValue(L"B", L"", marker(0, 0, 255));
+        renderer->put_DefaultSymbol(marker(0, 160, 0));
+        renderer->put_UseDefaultSymbol(true);
+        cities_->putref_Renderer(IFeatureRendererPtr(renderer));
+        map_->putref_SpatialReference(IGeoDatasetPtr(cities_)->SpatialReference());
+        map_->put_MapUnits(esriDecimalDegrees);
+    }
+
+    // Draws the map over x 9..15, y 49..55 into 200 x 200 pixels (0.03 per pixel).
+    QImage draw(MapDrawRequest request = {})
+    {
+        QImage image(200, 200, QImage::Format_ARGB32);
+        image.fill(white);
+        QPainter painter(&image);
+        request.map = IMapPtr(map_);
+        if (!request.extent)
+            request.extent = envelope(9, 49, 15, 55);
+        request.frame = {0, 0, 200, 200};
+        last_result_ = draw_map(painter, request);
+        return image;
+    }
+
+    static QRgb at(const QImage& image, double x, double y)
+    {
+        return image.pixel(static_cast<int>((x - 9) / 0.03), static_cast<int>((55 - y) / 0.03));
+    }
+
+    velkor::test::TempDir dir_;
+    IFeatureWorkspacePtr workspace_;
+    com::ptr<Map> map_;
+    IGeoFeatureLayerPtr cities_;
+    bool last_result_ = false;
+};
+
+TEST(DisplayTransformationTest, MapsPointsBothWaysAndKeepsTheFrameShape)
+{
+    const struct {
+        MapRect visible;
+        DeviceRect frame;
+        double x, y;
+    } cases[] = {
+        {{0, 0, 100, 100}, {0, 0, 100, 100}, 25, 75},
+        {{0, 0, 100, 50}, {10, 20, 410, 220}, 99, 1},
+        // A tall extent in a wide frame grows sideways around its centre.
+        {{-5, -50, 5, 50}, {0, 0, 800, 200}, -3, 40},
+    };
+    for (const auto& c : cases) {
+        auto transformation = com::make<DisplayTransformation>(ViewTransform(c.visible, c.frame), 96, esriMeters, nullptr);
+        long x = 0, y = 0;
+        transformation->FromMapPoint(point(c.x, c.y), &x, &y);
+        IPointPtr back = transformation->ToMapPoint(x, y);
+        const double pixel = transformation->ToMapDistance(1);
+        EXPECT_NEAR(back->X(), c.x, pixel);
+        EXPECT_NEAR(back->Y(), c.y, pixel);
+        MapRect shown;
+        ASSERT_TRUE(map_rect_of(transformation->VisibleBounds(), shown));
+        EXPECT_NEAR(shown.width() / shown.height(), double(c.frame.width()) / c.frame.height(), 1e-9);
+        EXPECT_LE(shown.xmin, c.visible.xmin + 1e-9);
+        EXPECT_GE(shown.ymax, c.visible.ymax - 1e-9);
+        // 1 inch of device is 96 pixels: the scale follows the units per pixel.
+        EXPECT_NEAR(transformation->ScaleRatio(), pixel * 96 / 0.0254, 1e-6);
+        transformation->put_ScaleRatio(5000);
+        EXPECT_NEAR(transformation->ScaleRatio(), 5000, 1e-6);
+        EXPECT_NEAR(transformation->FromPoints(72), 96, 1e-12);
+    }
+}
+
+TEST_F(MapDrawingTest, FeaturesDrawThroughTheirRendererWithinDefinitionAndScale)
+{
+    map_->AddLayer(ILayerPtr(cities_));
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255), green = qRgb(0, 160, 0);
+    const struct {
+        const wchar_t* definition;
+        double minimum_scale;
+        bool visible;
+        QRgb a, b, c;
+    } cases[] = {
+        {L"", 0, true, red, blue, green},
+        {L"POP > 1000", 0, true, white, blue, green},
+        {L"NAME = 'C'", 0, true, white, white, green},
+        // Zoomed out beyond the minimum scale: nothing draws.
+        {L"", 1000, true, white, white, white},
+        {L"", 1e12, true, red, blue, green},
+        {L"", 0, false, white, white, white},
+    };
+    for (const auto& c : cases) {
+        IFeatureLayerDefinitionPtr(cities_)->put_DefinitionExpression(c.definition);
+        ILayerPtr(cities_)->put_MinimumScale(c.minimum_scale);
+        ILayerPtr(cities_)->put_Visible(c.visible);
+        const QImage image = draw();
+        EXPECT_TRUE(last_result_);
+        EXPECT_EQ(at(image, 10, 50), c.a) << c.definition << " " << c.minimum_scale;
+        EXPECT_EQ(at(image, 11, 51), c.b) << c.definition << " " << c.minimum_scale;
+        EXPECT_EQ(at(image, 12, 52), c.c) << c.definition << " " << c.minimum_scale;
+        EXPECT_EQ(at(image, 14.5, 50), white);
+    }
+}
+
+TEST_F(MapDrawingTest, ClassBreaksAndGroupMembersDraw)
+{
+    auto breaks = com::make<ClassBreaksRenderer>();
+    breaks->put_Field(L"POP");
+    breaks->put_MinimumBreak(0);
+    breaks->put_BreakCount(2);
+    breaks->put_Break(0, 2000);
+    breaks->put_Break(1, 5000);
+    breaks->put_Symbol(0, marker(200, 0, 200));
+    breaks->put_Symbol(1, marker(0, 200, 200));
+    cities_->putref_Renderer(IFeatureRendererPtr(breaks));
+    auto group = com::make<GroupLayer>();
+    group->Add(ILayerPtr(cities_));
+    map_->AddLayer(ILayerPtr(group));
+
+    QImage image = draw();
+    EXPECT_EQ(at(image, 11, 51), qRgb(200, 0, 200));
+    EXPECT_EQ(at(image, 14, 54), qRgb(0, 200, 200));
+
+    ILayerPtr(group)->put_Visible(false);
+    image = draw();
+    EXPECT_EQ(at(image, 11, 51), white);
+}
+
+TEST_F(MapDrawingTest, SelectionDrawsInTheSelectionColour)
+{
+    map_->AddLayer(ILayerPtr(cities_));
+    IFeatureSelectionPtr(cities_)->SelectFeatures(where(L"NAME = 'C'"), esriSelectionResultNew, false);
+    MapDrawRequest request;
+    request.selection_rgb = 0x0000FFFF;  // yellow
+    const QImage image = draw(request);
+    EXPECT_EQ(at(image, 12, 52), qRgb(255, 255, 0));
+    EXPECT_EQ(at(image, 10, 50), qRgb(255, 0, 0));
+}
+
+TEST_F(MapDrawingTest, ChosenFeaturesAloneDraw)
+{
+    map_->AddLayer(ILayerPtr(cities_));
+    MapDrawRequest request;
+    request.chosen.push_back({IFeatureLayerPtr(cities_), {2}});
+    const QImage image = draw(request);
+    EXPECT_EQ(at(image, 10, 50), white);
+    EXPECT_EQ(at(image, 11, 51), qRgb(0, 0, 255));
+    EXPECT_EQ(at(image, 12, 52), white);
+}
+
+// Records AfterDraw calls and draws a mark of its own in the graphics phase.
+class AfterDrawRecorder : public com::Object<ActiveViewEventsBase> {
+public:
+    void AfterDraw(IDisplay* display, esriViewDrawPhase phase) override
+    {
+        phases.push_back(phase);
+        if (phase == esriViewGraphics && display && display->hDC()) {
+            display->SetSymbol(ISymbolPtr(marker(0, 0, 0, 6)));
+            display->DrawPoint(point(14, 54));
+        }
+    }
+    std::vector<esriViewDrawPhase> phases;
+};
+
+TEST_F(MapDrawingTest, GraphicsDrawAndAfterDrawListenersDrawInPhaseEight)
+{
+    auto fill = com::make<SimpleFillSymbol>();
+    fill->put_Color(make_rgb_color(255, 128, 0));
+    auto element = com::make<PolygonElement>();
+    element->put_Geometry(polygon({{13, 50}, {13, 51}, {14, 51}, {14, 50}, {13, 50}}));
+    element->put_Symbol(IFillSymbolPtr(fill));
+    IGraphicsContainerPtr(map_)->AddElement(IElementPtr(element), 0);
+
+    auto recorder = com::make<AfterDrawRecorder>();
+    const auto cookie = map_->FindConnectionPoint(IID_IActiveViewEvents)->Advise(IActiveViewEventsPtr(recorder));
+    const QImage image = draw();
+    map_->FindConnectionPoint(IID_IActiveViewEvents)->Unadvise(cookie);
+
+    EXPECT_EQ(at(image, 13.5, 50.5), qRgb(255, 128, 0));
+    EXPECT_EQ(at(image, 14, 54), qRgb(0, 0, 0));
+    const std::vector<esriViewDrawPhase> expected = {esriViewGeography, esriViewGeoSelection, esriViewGraphics,
+                                                     esriViewGraphicSelection, esriViewForeground};
+    EXPECT_EQ(recorder->phases, expected);
+}
+
+TEST_F(MapDrawingTest, RasterDrawsStretchedAndKeepsNoDataTransparent)
+{
+    // 10 x 10 cells over x 9..15, y 49..55: values grow to the east; the first
+    // column is no data.
+    const auto path = (dir_ / "ramp.tif").string();
+    {
+        GDALAllRegister();
+        std::unique_ptr<GDALDataset> ds(GetGDALDriverManager()->GetDriverByName("GTiff")->Create(
+            path.c_str(), 10, 10, 1, GDT_Float32, nullptr));
+        double gt[6] = {9, 0.6, 0, 55, 0, -0.6};
+        ds->SetGeoTransform(gt);
+        std::vector<float> cells(100);
+        for (int i = 0; i < 100; ++i)
+            cells[i] = static_cast<float>(i % 10 == 0 ? -1 : (i % 10) * 10);
+        ds->GetRasterBand(1)->SetNoDataValue(-1);
+        ASSERT_EQ(ds->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, 10, 10, cells.data(), 10, 10, GDT_Float32, 0, 0, nullptr),
+                  CE_None);
+    }
+    map_->AddLayer(ILayerPtr(make_raster_layer(open_raster_file(com::path_text(path)))));
+    const QImage image = draw();
+    EXPECT_EQ(at(image, 9.3, 52), white);
+    const int west = qRed(at(image, 10, 52));
+    const int east = qRed(at(image, 14.8, 52));
+    EXPECT_LT(west, east);
+    EXPECT_EQ(qRed(at(image, 12, 52)), qGreen(at(image, 12, 52)));
+    EXPECT_FALSE(std::filesystem::exists(path + ".aux.xml"));
+}
+
+TEST_F(MapDrawingTest, CancelledDrawingStopsAndBrokenLayersAreReported)
+{
+    map_->AddLayer(ILayerPtr(cities_));
+    auto cancel = com::make<CancelTracker>();
+    cancel->Cancel();
+    MapDrawRequest request;
+    request.cancel = ITrackCancelPtr(cancel);
+    const QImage image = draw(request);
+    EXPECT_FALSE(last_result_);
+    EXPECT_EQ(at(image, 10, 50), white);
+
+    auto broken = com::make<FeatureLayer>();
+    map_->AddLayer(ILayerPtr(broken));
+    QImage picture(50, 50, QImage::Format_ARGB32);
+    QPainter painter(&picture);
+    MapDrawRequest whole;
+    whole.map = IMapPtr(map_);
+    whole.frame = {0, 0, 50, 50};
+    MapDrawing drawing(painter, whole);
+    while (!drawing.step(std::chrono::milliseconds(5))) {
+    }
+    ASSERT_EQ(drawing.failed_layers().size(), 1u);
+    EXPECT_EQ(drawing.failed_layers()[0], ILayerPtr(broken));
+}
+
+}  // namespace
+}  // namespace carto::test

@@ -1,0 +1,376 @@
+#include "platform/framework/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeWidgetItem>
+
+#include <fstream>
+#include <set>
+
+#include "platform/carto/ifeature_layer.h"
+#include "platform/carto/iraster_layer.h"
+#include "platform/com/path_text.h"
+#include "platform/framework/attribute_table_model.h"
+#include "platform/framework/attribute_window.h"
+#include "platform/framework/contents_tree.h"
+#include "platform/framework/desktop_ids.h"
+#include "platform/framework/layer_properties.h"
+#include "platform/framework/map_canvas.h"
+#include "platform/framework/renderer_builder.h"
+#include "platform/geodatabase/query_filter.h"
+#include "platform/geodatabase/table.h"
+#include "platform/geometry/ienvelope.h"
+#include "platform/carto/display_transformation.h"
+#include "platform/ui/scripted_answers.h"
+#include "tests/platform/framework/desktop_data.h"
+#include "tests/support/temp_dir.h"
+
+namespace framework::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int id_cancel = 2;
+constexpr int id_no = 7;
+
+fs::path screenshot_folder()
+{
+    const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
+    fs::create_directories(folder);
+    return folder;
+}
+
+std::vector<std::wstring> layer_names(IMap* map)
+{
+    std::vector<std::wstring> names;
+    for (long i = 0; i < map->LayerCount(); ++i)
+        names.push_back(map->Layer(i)->Name());
+    return names;
+}
+
+ILayerPtr layer_named(IMap* map, const std::wstring& name)
+{
+    for (long i = 0; i < map->LayerCount(); ++i)
+        if (map->Layer(i)->Name() == name)
+            return map->Layer(i);
+    return nullptr;
+}
+
+class DesktopWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        application_ = std::make_unique<QApplication>(argc_, argv_);
+        data_ = make_desktop_data(dir_.path());
+        options_.untitled_folder = dir_ / "untitled";
+        options_.load_extensions = false;
+    }
+    void TearDown() override { application_.reset(); }
+
+    std::unique_ptr<MainWindow> make_window()
+    {
+        auto window = std::make_unique<MainWindow>(options_);
+        window->setAttribute(Qt::WA_DontShowOnScreen);
+        window->resize(1000, 700);
+        window->show();
+        window->choose_files = [](const QString&, bool, const QString&) { return std::vector<std::wstring>(); };
+        return window;
+    }
+
+    std::vector<std::wstring> all_data() const
+    {
+        return {com::path_text(data_.image), com::path_text(data_.parcels), com::path_text(data_.roads),
+                com::path_text(data_.wells)};
+    }
+
+    void press(MainWindow& window, int id)
+    {
+        ASSERT_TRUE(window.action(id)) << id;
+        window.action(id)->trigger();
+    }
+
+    // A left-button drag on the map view, in its pixels.
+    void drag(MainWindow& window, QPoint from, QPoint to)
+    {
+        MapCanvas* canvas = window.canvas();
+        QMouseEvent down(QEvent::MouseButtonPress, from, canvas->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(canvas, &down);
+        QMouseEvent move(QEvent::MouseMove, to, canvas->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(canvas, &move);
+        QMouseEvent up(QEvent::MouseButtonRelease, to, canvas->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(canvas, &up);
+        window.settle();
+    }
+
+    static inline char name_[] = "test_platform_framework";
+    static inline char* argv_[] = {name_, nullptr};
+    static inline int argc_ = 1;
+    std::unique_ptr<QApplication> application_;
+    velkor::test::TempDir dir_;
+    DesktopData data_;
+    ApplicationOptions options_;
+};
+
+TEST_F(DesktopWindowTest, OpensEveryKindOfDataZoomsSelectsAndShowsTheTable)
+{
+    auto window = make_window();
+    ASSERT_TRUE(window->add_data(all_data()).empty());
+    IMapPtr map = window->focus_map();
+    ASSERT_EQ(map->LayerCount(), 4);
+    for (long i = 0; i < 4; ++i)
+        EXPECT_TRUE(map->Layer(i)->Valid()) << i;
+    EXPECT_TRUE(IRasterLayerPtr(map->Layer(3)));
+    window->settle();
+
+    // Zoom to the lower-left quarter by a rectangle of the Zoom In tool.
+    press(*window, ids::zoom_in);
+    const carto::ViewTransform before = window->canvas()->navigation()->view();
+    auto device = [&](double x, double y) {
+        return QPoint(static_cast<int>(before.device_x(x)), static_cast<int>(before.device_y(y)));
+    };
+    drag(*window, device(0, 50), device(50, 0));
+    carto::MapRect shown;
+    ASSERT_TRUE(carto::map_rect_of(IActiveViewPtr(map)->Extent(), shown));
+    EXPECT_NEAR((shown.xmin + shown.xmax) / 2, 25, 1.0);
+    EXPECT_NEAR((shown.ymin + shown.ymax) / 2, 25, 1.0);
+    EXPECT_LT(shown.width(), 80);
+    EXPECT_TRUE(window->action(ids::previous_extent)->isEnabled());
+
+    // Select by a rectangle over 12..28 x 12..28: the status bar counts what
+    // a spatial query finds in every feature layer.
+    press(*window, ids::select_features);
+    const carto::ViewTransform zoomed = window->canvas()->navigation()->view();
+    drag(*window, QPoint(int(zoomed.device_x(12)), int(zoomed.device_y(28))),
+         QPoint(int(zoomed.device_x(28)), int(zoomed.device_y(12))));
+    const carto::MapRect area{zoomed.map_x(int(zoomed.device_x(12))), zoomed.map_y(int(zoomed.device_y(12))),
+                              zoomed.map_x(int(zoomed.device_x(28))), zoomed.map_y(int(zoomed.device_y(28)))};
+    long expected = 0;
+    for (long i = 0; i < map->LayerCount(); ++i) {
+        IFeatureLayerPtr layer{map->Layer(i)};
+        if (!layer)
+            continue;
+        ISpatialFilterPtr filter = gdb::new_spatial_filter();
+        filter->putref_Geometry(carto::envelope_of(area, nullptr));
+        filter->put_GeometryField(layer->FeatureClass()->ShapeFieldName());
+        filter->put_SpatialRel(esriSpatialRelIntersects);
+        expected += ITablePtr(layer->FeatureClass())->RowCount(filter);
+    }
+    EXPECT_GT(expected, 4);
+    EXPECT_EQ(map->SelectionCount(), expected);
+    EXPECT_EQ(window->status_text(ids::status_selection), QStringLiteral("Selected features: %1").arg(expected));
+    EXPECT_FALSE(window->status_text(ids::status_scale).isEmpty());
+
+    // The attribute table of the parcels: every row, the selected ones marked.
+    ILayerPtr parcels = layer_named(map, L"parcels");
+    AttributeWindow* table = window->open_attribute_table(parcels);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(window->find_dockable_window(table->uid()), table);
+    EXPECT_EQ(table->model()->rowCount(), 100);
+    const long selected_parcels = IFeatureSelectionPtr(parcels)->SelectionSet()->Count();
+    EXPECT_EQ(table->model()->selected_count(), selected_parcels);
+    EXPECT_EQ(table->counter_text(), QStringLiteral("(%1 out of 100 Selected)").arg(selected_parcels));
+    EXPECT_EQ(window->open_attribute_table(parcels), table);
+
+    // Choosing rows in the table selects those features on the map.
+    table->select_rows({0, 1, 2});
+    window->settle();
+    EXPECT_EQ(IFeatureSelectionPtr(parcels)->SelectionSet()->Count(), 3);
+    EXPECT_TRUE(table->model()->is_selected(1));
+    EXPECT_FALSE(table->model()->is_selected(3));
+
+    press(*window, ids::clear_selection);
+    window->settle();
+    EXPECT_EQ(map->SelectionCount(), 0);
+    EXPECT_EQ(window->status_text(ids::status_selection), QStringLiteral("Selected features: 0"));
+}
+
+TEST_F(DesktopWindowTest, SavedDocumentsReopenWithLayersExtentAndRenderers)
+{
+    const fs::path document = dir_ / "survey.mxd";
+    carto::MapRect saved_extent;
+    {
+        auto window = make_window();
+        ASSERT_TRUE(window->add_data(all_data()).empty());
+        IGeoFeatureLayerPtr parcels{layer_named(window->focus_map(), L"parcels")};
+        RendererChoice unique;
+        unique.kind = RendererKind::unique_values;
+        unique.field = L"ZONE";
+        parcels->putref_Renderer(build_renderer(parcels->FeatureClass(), unique));
+        RendererChoice breaks;
+        breaks.kind = RendererKind::class_breaks;
+        breaks.field = L"DEPTH";
+        IGeoFeatureLayerPtr wells{layer_named(window->focus_map(), L"wells")};
+        wells->putref_Renderer(build_renderer(wells->FeatureClass(), breaks));
+        window->canvas()->navigation()->zoom_to({10, 10, 60, 60});
+        window->canvas()->navigation()->select_by_map_rectangle({0, 0, 30, 30}, esriSelectionResultNew);
+        ASSERT_GT(window->focus_map()->SelectionCount(), 0);
+        ASSERT_TRUE(carto::map_rect_of(IActiveViewPtr(window->focus_map())->Extent(), saved_extent));
+        ASSERT_TRUE(window->save_document_as(com::path_text(document)));
+        EXPECT_FALSE(window->windowTitle().contains('*'));
+    }
+    auto window = make_window();
+    ASSERT_TRUE(window->open_document(com::path_text(document)));
+    IMapPtr map = window->focus_map();
+    const std::vector<std::wstring> expected_names = {L"wells", L"roads", L"parcels", L"terrain.tif"};
+    EXPECT_EQ(layer_names(map), expected_names);
+    carto::MapRect extent;
+    ASSERT_TRUE(carto::map_rect_of(IActiveViewPtr(map)->Extent(), extent));
+    EXPECT_NEAR(extent.xmin, saved_extent.xmin, 1e-6);
+    EXPECT_NEAR(extent.ymax, saved_extent.ymax, 1e-6);
+    IUniqueValueRendererPtr zones{IGeoFeatureLayerPtr(layer_named(map, L"parcels"))->Renderer()};
+    ASSERT_TRUE(zones);
+    EXPECT_EQ(zones->ValueCount(), 3);
+    EXPECT_TRUE(IClassBreaksRendererPtr(IGeoFeatureLayerPtr(map->Layer(0))->Renderer()));
+    EXPECT_EQ(map->SelectionCount(), 0);
+    EXPECT_EQ(window->contents()->topLevelItemCount(), 1);
+    EXPECT_EQ(window->contents()->topLevelItem(0)->childCount(), 4);
+}
+
+TEST_F(DesktopWindowTest, ClosingWithUnsavedChangesAsksFirst)
+{
+    auto window = make_window();
+    ASSERT_TRUE(window->add_data({com::path_text(data_.parcels)}).empty());
+    EXPECT_TRUE(window->windowTitle().contains('*'));
+    {
+        ui::scripted_answers script;
+        script.push(id_cancel);
+        EXPECT_FALSE(window->close());
+        EXPECT_TRUE(window->isVisible());
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].text, L"Save changes to Untitled?");
+    }
+    {
+        // New asks the same; No drops the changes.
+        ui::scripted_answers script;
+        script.push(id_no);
+        EXPECT_TRUE(window->new_document());
+        EXPECT_EQ(window->focus_map()->LayerCount(), 0);
+        EXPECT_EQ(script.shown().size(), 1u);
+    }
+    {
+        ui::scripted_answers script;
+        EXPECT_TRUE(window->close());
+        EXPECT_TRUE(script.shown().empty());
+    }
+}
+
+TEST_F(DesktopWindowTest, BrokenDataOpensTheRestAndWritesNothing)
+{
+    // A document whose shapefile moved away after saving.
+    const fs::path document = dir_ / "moved.mxd";
+    {
+        auto window = make_window();
+        ASSERT_TRUE(window->add_data({com::path_text(data_.parcels), com::path_text(data_.roads)}).empty());
+        ASSERT_TRUE(window->save_document_as(com::path_text(document)));
+    }
+    for (const char* ext : {".shp", ".shx", ".dbf", ".prj"})
+        fs::rename(dir_ / (std::string("parcels") + ext), dir_ / (std::string("gone") + ext));
+    auto listing = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(dir_.path()))
+            names.insert(entry.path().string() + ":" + std::to_string(entry.is_regular_file() ? entry.file_size() : 0));
+        return names;
+    };
+    const auto before = listing();
+    auto window = make_window();
+    ASSERT_TRUE(window->open_document(com::path_text(document)));
+    IMapPtr map = window->focus_map();
+    ASSERT_EQ(map->LayerCount(), 2);
+    EXPECT_TRUE(map->Layer(0)->Valid());
+    EXPECT_FALSE(map->Layer(1)->Valid());
+    window->settle();
+    const QTreeWidgetItem* root = window->contents()->topLevelItem(0);
+    EXPECT_FALSE(root->child(0)->text(0).endsWith('!'));
+    EXPECT_TRUE(root->child(1)->text(0).endsWith('!'));
+
+    // Damaged files and unknown formats are refused one by one with a reason.
+    const fs::path damaged = dir_ / "damaged.shp";
+    std::ofstream(damaged) << "not a shapefile";
+    const fs::path unknown = dir_ / "notes.xyz";
+    std::ofstream(unknown) << "text";
+    const auto errors = window->add_data({com::path_text(damaged), com::path_text(unknown),
+                                          com::path_text(dir_ / "missing.shp"), com::path_text(data_.image)});
+    EXPECT_EQ(errors.size(), 3u);
+    EXPECT_EQ(map->LayerCount(), 3);
+
+    // A damaged document is refused and the open one stays.
+    const fs::path bad_document = dir_ / "bad.mxd";
+    std::ofstream(bad_document) << "\x01\x02 garbage";
+    {
+        ui::scripted_answers script;
+        script.push(1);
+        EXPECT_FALSE(window->open_document(com::path_text(bad_document)));
+        EXPECT_EQ(script.shown().size(), 1u);
+    }
+    EXPECT_EQ(window->focus_map()->LayerCount(), 3);
+    auto after = listing();
+    for (const fs::path& made : {damaged, unknown, bad_document})
+        std::erase_if(after, [&](const std::string& entry) { return entry.starts_with(made.string() + ":"); });
+    EXPECT_EQ(after, before);
+    ui::scripted_answers script;
+    script.push(id_no);
+    window->close();
+}
+
+TEST_F(DesktopWindowTest, LayerPropertiesChangeNameQueryAndRenderer)
+{
+    auto window = make_window();
+    ASSERT_TRUE(window->add_data({com::path_text(data_.parcels)}).empty());
+    ILayerPtr layer = window->focus_map()->Layer(0);
+    window->contents()->select_layer(layer);
+    ui::scripted_answers script;
+    script.push_live([](QWidget& dialog) {
+        auto set = [&](int id, auto apply) {
+            for (QObject* child : dialog.findChildren<QObject*>())
+                if (child->property("ctrlId").toInt() == id)
+                    apply(child);
+        };
+        namespace p = layer_properties_ids;
+        set(p::name, [](QObject* o) { qobject_cast<QLineEdit*>(o)->setText("Zones"); });
+        set(p::definition, [](QObject* o) { qobject_cast<QLineEdit*>(o)->setText("VALUE < 50"); });
+        set(p::renderer, [](QObject* o) { qobject_cast<QComboBox*>(o)->setCurrentIndex(1); });
+        set(p::field, [](QObject* o) { qobject_cast<QComboBox*>(o)->setCurrentText("ZONE"); });
+        set(1, [](QObject* o) { qobject_cast<QPushButton*>(o)->click(); });
+    });
+    script.push(id_no);
+    window->action(ids::layer_properties)->trigger();
+    EXPECT_EQ(layer->Name(), L"Zones");
+    EXPECT_EQ(IFeatureLayerDefinitionPtr(layer)->DefinitionExpression(), L"VALUE < 50");
+    EXPECT_TRUE(IUniqueValueRendererPtr(IGeoFeatureLayerPtr(layer)->Renderer()));
+    AttributeWindow* table = window->open_attribute_table(layer);
+    EXPECT_EQ(table->model()->rowCount(), 50);
+    window->close();
+}
+
+TEST_F(DesktopWindowTest, PictureOfTheSampleDocument)
+{
+    auto window = make_window();
+    window->resize(1100, 750);
+    ASSERT_TRUE(window->add_data(all_data()).empty());
+    IGeoFeatureLayerPtr parcels{layer_named(window->focus_map(), L"parcels")};
+    RendererChoice unique;
+    unique.kind = RendererKind::unique_values;
+    unique.field = L"ZONE";
+    parcels->putref_Renderer(build_renderer(parcels->FeatureClass(), unique));
+    window->contents()->refresh();
+    window->canvas()->navigation()->full_extent();
+    window->canvas()->navigation()->select_by_map_rectangle({60, 60, 75, 75}, esriSelectionResultNew);
+    const fs::path picture = screenshot_folder() / "velkormap_main_window.png";
+    ASSERT_TRUE(window->save_picture(QString::fromStdString(picture.string())));
+    EXPECT_GT(fs::file_size(picture), 10000u);
+    ui::scripted_answers closing;
+    closing.push(id_no);
+    window->close();
+}
+
+}  // namespace
+}  // namespace framework::test
