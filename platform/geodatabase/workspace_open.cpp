@@ -225,10 +225,11 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
     GDALDataset* dataset = nullptr;
     if (kind != WorkspaceKind::RasterFolder) {
         dataset = open_dataset(kind, where);
-        // A GeoPackage is locked only while another writer commits.
-        for (int waited = 0; !dataset && kind == WorkspaceKind::GeoPackage && mentions_lock(CPLGetLastErrorMsg()) &&
-                             waited < geopackage_busy_timeout_ms;
-             waited += 100) {
+        // A GeoPackage is locked only while another writer commits. The wait
+        // is bounded by the clock: each failed open may itself wait a while.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(geopackage_busy_timeout_ms);
+        while (!dataset && kind == WorkspaceKind::GeoPackage && mentions_lock(CPLGetLastErrorMsg()) &&
+               std::chrono::steady_clock::now() < give_up) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             dataset = open_dataset(kind, where);
         }
