@@ -50,6 +50,21 @@ bool is_openable_url(const std::wstring& url)
     return !openable_form(url).empty();
 }
 
+bool is_secure_web_url(const std::wstring& url)
+{
+    return is_openable_url(url) && QUrl(QString::fromStdWString(url).trimmed()).scheme().toLower() == QStringLiteral("https");
+}
+
+bool is_secure_or_loopback_url(const std::wstring& url)
+{
+    if (is_secure_web_url(url))
+        return true;
+    if (!is_openable_url(url))
+        return false;
+    const QString host = QUrl(QString::fromStdWString(url).trimmed()).host();
+    return host == QStringLiteral("127.0.0.1") || host == QStringLiteral("localhost") || host == QStringLiteral("::1");
+}
+
 url_handler set_url_handler(url_handler handler)
 {
     const std::lock_guard lock(handler_mutex);

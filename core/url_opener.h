@@ -13,6 +13,11 @@ void open_url(const std::wstring& url, bool new_window);
 
 // Whether open_url would hand the address on.
 bool is_openable_url(const std::wstring& url);
+// An absolute https address: what addresses from outside (a feed) must be.
+bool is_secure_web_url(const std::wstring& url);
+// An https address, or plain http to this machine itself (nothing on the
+// network can change what it answers).
+bool is_secure_or_loopback_url(const std::wstring& url);
 
 // What receives an accepted address on the worker thread: by default the
 // desktop's handler (xdg-open, the address as its only argument, no shell).

@@ -14,7 +14,7 @@ struct http_get_limits {
 };
 
 // The body of a successful (2xx) answer. Nothing for any other scheme than
-// http or https (redirects included), a failed connection, an error status,
+// http or https (redirects: https only), a failed connection, an error status,
 // a body over the limit, a timeout, or when `abort` becomes true. Blocks:
 // call it off the window's thread.
 std::optional<std::string> capped_http_get(const std::string& url, const http_get_limits& limits,

@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "core/url_opener.h"
 #include "extension/capped_http_get.h"
 #include "extension/news_feed_document.h"
 #include "extension/update_poll.h"
@@ -46,8 +47,11 @@ void NewsFeed::start_load()
     if (load_)
         return;
     try {
-        if (news_poll_due())
-            load_ = std::make_unique<load>(QString::fromStdWString(news_feed_address()).toStdString());
+        // The feed decides which download link the user is shown: it must
+        // come over https (or from this machine itself).
+        const std::wstring address = news_feed_address();
+        if (is_secure_or_loopback_url(address) && news_poll_due())
+            load_ = std::make_unique<load>(QString::fromStdWString(address).toStdString());
     } catch (...) {
         // No poll this time; the next click tries again.
     }

@@ -48,9 +48,9 @@ bool CUpdateNotificationDlg::OnInitDialog()
     whats_new_link_.SetURL(product_web_site());
     whats_new_link_.SetLinkText(product_web_site());
     whats_new_link_.EnableToolTip(false);
-    // The address comes from the feed: anything but a web page is not offered.
+    // The address comes from the feed: anything but an https page is not offered.
     std::wstring download = notifier_ ? notifier_->url() : std::wstring();
-    if (!is_openable_url(download))
+    if (!is_secure_web_url(download))
         download.clear();
     download_link_.SubclassDlgItem(download_link, *this);
     download_link_.SetURL(download);

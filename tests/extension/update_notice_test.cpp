@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "config/config.h"
@@ -118,6 +119,38 @@ TEST_F(UpdateNotice, BadAnswersStaySilentAndRetrySooner)
         // Not due again at once: the next try comes after half an hour.
         EXPECT_FALSE(news_poll_due());
     }
+}
+
+TEST_F(UpdateNotice, OnlyHttpsOrThisMachineServesTheFeed)
+{
+    const auto file = folder / "news.xml";
+    std::ofstream(file) << feed(item("9.0", "https://www.velkorpro.example/9"));
+    const std::wstring refused[] = {L"file://" + file.wstring(), L"ftp://127.0.0.1/news.xml", file.wstring()};
+    for (const auto& address : refused) {
+        point_feed_at(address);
+        ui::dialog_driver driver;
+        auto extension = enabled_extension();
+        for (int click = 0; click < 5; ++click)
+            extension->show_update_notice();
+        EXPECT_TRUE(driver.shown().empty());
+        EXPECT_FALSE(poll_value(L"LastCheckTime"));
+    }
+}
+
+TEST_F(UpdateNotice, ADownloadLinkThatIsNotHttpsIsNotOffered)
+{
+    loopback_http_server server(feed(item("5.2", "javascript:alert(1)")));
+    point_feed_at(server.url());
+    ui::dialog_driver driver;
+    std::wstring link = L"?";
+    driver.on_next_window([&](ui::window_probe& w) {
+        link = w.state(591).text;
+        w.press(1);
+    });
+    auto extension = enabled_extension();
+    click_until_polled(*extension);
+    extension->show_update_notice();
+    EXPECT_EQ(link, L"");
 }
 
 TEST_F(UpdateNotice, PollingSwitchedOffLoadsNothing)
