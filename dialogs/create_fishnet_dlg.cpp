@@ -1,6 +1,7 @@
 #include "dialogs/create_fishnet_dlg.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/catalog_save_dialog.h"
@@ -317,8 +318,9 @@ void CCreateFishnetDlg::index_clicked(bool rows)
 {
     const bool on = IsDlgButtonChecked(rows ? rows_index_box : columns_index_box) == BST_CHECKED;
     (rows ? add_rows_index : add_columns_index) = on;
-    for (int id : rows ? std::initializer_list<int>{rows_style_list, rows_field_edit, rows_inverted_box}
-                       : std::initializer_list<int>{columns_style_list, columns_field_edit, columns_inverted_box})
+    const std::array<int, 3> ids = rows ? std::array<int, 3>{rows_style_list, rows_field_edit, rows_inverted_box}
+                                        : std::array<int, 3>{columns_style_list, columns_field_edit, columns_inverted_box};
+    for (int id : ids)
         EnableDlgItem(id, on);
 }
 
