@@ -13,7 +13,8 @@ public:
     virtual ~auto_save_worker_base() = default;
 };
 
-// A worker for the application; null while the product has no auto-save.
+// A worker for the application (null without one); defined beside the
+// worker in commands/. Raises what the worker's construction raises.
 std::unique_ptr<auto_save_worker_base> create_auto_save_worker(IApplication* application);
 
 }  // namespace velkor
