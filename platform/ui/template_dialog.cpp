@@ -23,6 +23,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -286,6 +287,59 @@ public:
     {
         if (auto* edit = qobject_cast<QTextEdit*>(control(id)))
             edit->setHtml(q(rtf_subset_to_html(rtf)));
+    }
+
+    // Positions count characters (code points), as the system's wide texts do.
+    static int code_units_before(const QString& text, int characters)
+    {
+        int units = 0;
+        for (int n = 0; n < characters && units < text.size(); ++n)
+            units += text.at(units).isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+        return units;
+    }
+
+    static int characters_before(const QString& text, int units)
+    {
+        return static_cast<int>(text.left(units).toStdWString().size());
+    }
+
+    int caret_position(int id) const override
+    {
+        QWidget* w = control(id);
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            return characters_before(edit->text(), edit->cursorPosition());
+        if (auto* edit = qobject_cast<QTextEdit*>(w))
+            return characters_before(edit->toPlainText(), edit->textCursor().position());
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(w))
+            return characters_before(edit->toPlainText(), edit->textCursor().position());
+        return 0;
+    }
+
+    void set_caret_position(int id, int position) override
+    {
+        QWidget* w = control(id);
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            edit->setCursorPosition(code_units_before(edit->text(), position));
+        } else if (auto* edit = qobject_cast<QTextEdit*>(w)) {
+            QTextCursor cursor = edit->textCursor();
+            cursor.setPosition(code_units_before(edit->toPlainText(), position));
+            edit->setTextCursor(cursor);
+        } else if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
+            QTextCursor cursor = edit->textCursor();
+            cursor.setPosition(code_units_before(edit->toPlainText(), position));
+            edit->setTextCursor(cursor);
+        }
+    }
+
+    void replace_selection(int id, const std::wstring& text) override
+    {
+        QWidget* w = control(id);
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            edit->insert(q(text));
+        else if (auto* edit = qobject_cast<QTextEdit*>(w))
+            edit->insertPlainText(q(text));
+        else if (auto* edit = qobject_cast<QPlainTextEdit*>(w))
+            edit->insertPlainText(q(text));
     }
 
     void set_text_colour(int id, unsigned rgb) override
