@@ -200,7 +200,8 @@ QPixmap resource_bitmap(unsigned id)
     case 10504: return layer_strip();
     case 10514: return table_image();
     case 10505: return unit_strip();
-    case 10003: return folder_image();
+    case 10003:
+    case 10005: return folder_image();
     case 10515: return sort_direction_image(true);
     case 10516: return sort_direction_image(false);
     default: return {};
