@@ -161,7 +161,7 @@ void CAddXYZDlg::fill_location_combo(int combo_id, const velkor::PointLocation& 
 
 void CAddXYZDlg::on_specify()
 {
-    apply_chosen_spatial_reference(velkor::choose_spatial_reference(spatial_reference_.get(), *this));
+    apply_chosen_spatial_reference(velkor::ask_spatial_reference(spatial_reference_.get()));
 }
 
 void CAddXYZDlg::apply_chosen_spatial_reference(ISpatialReferencePtr chosen)

@@ -55,7 +55,7 @@ CCalcSizeDlg::CCalcSizeDlg(unsigned resource_id, CDialog* parent, IMxDocument* d
     on_command(use_source_id, BN_CLICKED, [this] { on_use_source_clicked(); });
     on_command(use_selected_id, BN_CLICKED, [this] { use_selected = IsDlgButtonChecked(use_selected_id) == BST_CHECKED; });
     on_command(specify_id, BN_CLICKED, [this] {
-        apply_chosen_spatial_reference(velkor::choose_spatial_reference(measuring_reference_ ? measuring_reference_.get() : data_reference_.get(), *this));
+        apply_chosen_spatial_reference(velkor::ask_spatial_reference(measuring_reference_ ? measuring_reference_.get() : data_reference_.get()));
     });
 }
 

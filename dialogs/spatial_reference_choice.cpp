@@ -3,8 +3,7 @@
 #include <sstream>
 
 #include "core/resource_text.h"
-#include "platform/catalog/spatial_reference_dialog.h"
-#include "platform/ui/classes/cdialog.h"
+#include "dialogs/surface_catalog.h"
 
 namespace velkor {
 
@@ -23,13 +22,10 @@ std::wstring spatial_reference_description(ISpatialReference* reference, unsigne
     return text.str();
 }
 
-ISpatialReferencePtr choose_spatial_reference(ISpatialReference* current, CDialog& owner)
+ISpatialReferencePtr ask_spatial_reference(ISpatialReference* current)
 {
-    ISpatialReferenceDialogPtr dialog = catalog::new_spatial_reference_dialog();
-    auto* parent = owner.window() ? static_cast<QWidget*>(owner.window()->native_widget()) : nullptr;
-    if (current)
-        return dialog->DoModalEdit(current, false, false, false, false, false, parent);
-    return dialog->DoModalCreate(false, false, false, parent);
+    // Without a current reference the dialog starts from the unknown system.
+    return surface_dialogs::edit_spatial_reference(current);
 }
 
 }  // namespace velkor

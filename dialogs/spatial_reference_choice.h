@@ -5,8 +5,6 @@
 
 #include "platform/geometry/spatial_reference.h"
 
-class CDialog;
-
 namespace velkor {
 
 // "" for null; otherwise the strings from `first_id` on: "Type:", a blank,
@@ -14,8 +12,8 @@ namespace velkor {
 // line feed, "Name:", a blank and the reference's name.
 std::wstring spatial_reference_description(ISpatialReference* reference, unsigned first_id);
 
-// Runs the spatial-reference dialog owned by `owner`: editing `current`
-// when there is one, else creating a new one. Null when cancelled.
-ISpatialReferencePtr choose_spatial_reference(ISpatialReference* current, CDialog& owner);
+// Runs the spatial-reference dialog on `current` (null: a new one). Null
+// when cancelled. The catalog library is loaded on first use.
+ISpatialReferencePtr ask_spatial_reference(ISpatialReference* current);
 
 }  // namespace velkor
