@@ -12,6 +12,7 @@
 #include "core/point_location_set.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/imap.h"
+#include "platform/geometry/spatial_reference.h"
 #include "platform/ui/classes/ccontrol.h"
 
 class CAddXYZDlg : public velkor::esri_dialog_base, public velkor::PointLocationSet {

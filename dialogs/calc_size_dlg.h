@@ -13,6 +13,7 @@
 #include "core/select_combo_boxes.h"
 #include "core/unit_combo_boxes.h"
 #include "platform/carto/ifeature_layer.h"
+#include "platform/geometry/spatial_reference.h"
 
 class CCalcSizeDlg : public velkor::esri_dialog_base {
 public:
