@@ -191,12 +191,16 @@ void CGraphics2ShapesDlg::on_select_file()
     request.title = load_string(15854);
     request.button_caption = load_string(15853);
     request.default_kind = output_kind;
-    const std::optional<chosen_output> chosen = browse_output(request);
-    if (!chosen)
-        return;
-    const std::wstring path = utils::dataset_name_to_path(chosen->location, chosen->name);
-    if (!path.empty())
-        SetDlgItemText(path_id, path);
+    try {
+        const std::optional<chosen_output> chosen = browse_output(request);
+        if (!chosen)
+            return;
+        const std::wstring path = utils::dataset_name_to_path(chosen->location, chosen->name);
+        if (!path.empty())
+            SetDlgItemText(path_id, path);
+    } catch (const _com_error& error) {
+        message_box(load_string(15570) + L"\n" + utils::from_utf8(utils::com_error_description(error)), MB_ICONERROR);
+    }
 }
 
 void CGraphics2ShapesDlg::OnOK()
