@@ -45,16 +45,11 @@ IFeatureWorkspacePtr open_workspace(const std::wstring& path, bool* last_resort,
         return open_with(personal, path, parent_window);
     } catch (...) {
     }
-    // A feature dataset inside a geodatabase: the geodatabase is the parent
-    // of the path.
+    // A feature dataset inside a personal geodatabase: the geodatabase is
+    // the parent of the path.
     if (last_resort)
         *last_resort = true;
-    const std::wstring parent = dir_name(path);
-    try {
-        return open_with(gdb::new_file_gdb_workspace_factory(), parent, parent_window);
-    } catch (...) {
-    }
-    return open_with(personal, parent, parent_window);
+    return open_with(personal, dir_name(path), parent_window);
 }
 
 IWorkspacePtr open_or_create_personal_gdb(const std::wstring& path, long parent_window)

@@ -10,9 +10,9 @@ namespace utils {
 
 // The workspace at a folder or geodatabase path. Factories are tried in a
 // fixed order: file geodatabase, shapefile folder, personal geodatabase;
-// when none takes the path, its parent is opened as a file, else a personal,
-// geodatabase and *last_resort is set (the path named a feature dataset in
-// it). Only a failure of that last attempt raises (_com_error).
+// when none takes the path, its parent is opened as a personal geodatabase
+// and *last_resort is set (the path named a feature dataset in it). Only a
+// failure of that last attempt raises (_com_error).
 IFeatureWorkspacePtr open_workspace(const std::wstring& path, bool* last_resort = nullptr, long parent_window = 0);
 
 // Opens the geodatabase at the path, creating it when it does not open.

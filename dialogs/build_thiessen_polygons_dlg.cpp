@@ -1,6 +1,6 @@
 #include "dialogs/build_thiessen_polygons_dlg.h"
 
-#include "core/output_dataset.h"
+#include "dialogs/output_place.h"
 
 namespace velkor {
 
@@ -18,7 +18,7 @@ IFeatureClassPtr create_polygon_feature_class_at_path(const std::wstring& path, 
         copy->put_Field(i, polygon.get());
         break;
     }
-    return utils::create_feature_class_at_path(path, copy.get(), true);
+    return create_output_feature_class(path, copy.get());
 }
 
 CBuildThiessenPolygonsDlg::CBuildThiessenPolygonsDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,

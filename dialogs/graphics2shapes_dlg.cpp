@@ -12,6 +12,7 @@
 #include "core/resource_text.h"
 #include "core/text_conversions.h"
 #include "core/workspace_utils.h"
+#include "dialogs/output_place.h"
 #include "dialogs/value_readers.h"
 #include "platform/carto/imap.h"
 #include "platform/com/com_error.h"
@@ -225,7 +226,7 @@ void CGraphics2ShapesDlg::OnOK()
             throw exception(load_string(15568));
         IFeatureWorkspacePtr workspace;
         try {
-            workspace = utils::open_workspace(utils::dir_name(path));
+            workspace = locate_output(path).workspace;
         } catch (const _com_error&) {
             throw exception(load_string(15565));
         }
@@ -233,7 +234,7 @@ void CGraphics2ShapesDlg::OnOK()
             throw exception(load_string(15565));
         if (utils::is_being_edited(IWorkspacePtr(workspace).get()))
             throw exception(load_string(15569));
-        create_output_at(path);
+        create_output_at(path, IWorkspacePtr(workspace).get());
         EndDialog(IDOK);
         return;
     } catch (const _com_error& error) {
@@ -249,7 +250,7 @@ void CGraphics2ShapesDlg::OnOK()
     output = nullptr;
 }
 
-void CGraphics2ShapesDlg::create_output_at(const std::wstring& path)
+void CGraphics2ShapesDlg::create_output_at(const std::wstring& path, IWorkspace* workspace)
 {
     const int current = window()->current_index(kind_id);
     // No points, polylines or polygons in the layer: nothing to convert.
@@ -279,22 +280,16 @@ void CGraphics2ShapesDlg::create_output_at(const std::wstring& path)
     }
 
     IFieldsPtr corrected;
-    const std::wstring report = utils::check_output_fields(path, fields.get(), corrected);
+    const std::wstring report = utils::validate_fields(workspace, fields.get(), corrected);
     if (!report.empty() &&
         message_box(load_string(15563) + L"\r\n\r\n" + report + L"\r\n\r\n" + load_string(15564), MB_YESNO | MB_ICONQUESTION) != IDYES)
         throw OperationCancelledException();
 
     // Questions first; the old dataset goes only once the new one exists.
-    ITablePtr existing;
-    try {
-        existing = utils::open_table(path);
-    } catch (const _com_error&) {
-    }
-    if (existing && message_box(format_string_1(18960, path), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (existing_output(path) && message_box(format_string_1(18960, path), MB_YESNO | MB_ICONQUESTION) != IDYES)
         throw OperationCancelledException();
-    existing = nullptr;
     utils::remove_layers_with_path(path, document.get());
-    output = utils::create_feature_class_at_path(path, corrected.get(), true);
+    output = create_output_feature_class(path, corrected.get());
     if (!output)
         throw exception(load_string(15565));
 }

@@ -58,7 +58,7 @@ protected:
     void OnOK() override;
 
 private:
-    void create_output_at(const std::wstring& path);
+    void create_output_at(const std::wstring& path, IWorkspace* workspace);
 };
 
 }  // namespace velkor

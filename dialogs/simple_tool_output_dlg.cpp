@@ -16,6 +16,7 @@
 #include "core/resource_text.h"
 #include "core/text_conversions.h"
 #include "core/workspace_utils.h"
+#include "dialogs/output_place.h"
 #include "dialogs/value_readers.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/dataset.h"
@@ -102,7 +103,7 @@ IFieldsPtr simple_tool_output_dlg::build_output_fields(IFields* source_fields)
 
 IFeatureClassPtr simple_tool_output_dlg::create_output(const std::wstring& path, IFields* fields)
 {
-    return utils::create_feature_class_at_path(path, fields, true);
+    return create_output_feature_class(path, fields);
 }
 
 void simple_tool_output_dlg::OnOK()
@@ -142,7 +143,7 @@ void simple_tool_output_dlg::run_sequence()
     // output: said plainly rather than as the opening's COM error.
     IFeatureWorkspacePtr workspace;
     try {
-        workspace = utils::open_workspace(utils::dir_name(path));
+        workspace = locate_output(path).workspace;
     } catch (const _com_error&) {
         throw exception(load_string(texts.not_created));
     }
@@ -165,7 +166,7 @@ void simple_tool_output_dlg::run_sequence()
         add_id_field_to(fields.get(), source_fields.get(), id_position);
 
     IFieldsPtr corrected;
-    const std::wstring report = utils::check_output_fields(path, fields.get(), corrected);
+    const std::wstring report = utils::validate_fields(IWorkspacePtr(workspace).get(), fields.get(), corrected);
     if (!report.empty()) {
         if (id_position >= 0)
             id_field_name = corrected->Field(id_position)->Name();
@@ -224,13 +225,7 @@ void simple_tool_output_dlg::add_id_field_to(IFieldsEdit* fields, IFields* sourc
 
 void simple_tool_output_dlg::confirm_replacing(const std::wstring& path) const
 {
-    ITablePtr existing;
-    try {
-        existing = utils::open_table(path);
-    } catch (const _com_error&) {
-        return;
-    }
-    if (existing && message_box(format_string_1(18960, path), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (existing_output(path) && message_box(format_string_1(18960, path), MB_YESNO | MB_ICONQUESTION) != IDYES)
         throw OperationCancelledException();
 }
 

@@ -62,7 +62,8 @@ TEST_F(ThiessenAndCentroids, ThiessenCreatesAPolygonOutputWherePointsAreTheInput
     }
     // The feature dataset holds its class.
     IFeatureClassPtr in_dataset = gdb_->OpenFeatureClass(L"net_cells");
-    EXPECT_TRUE(in_dataset);
+    ASSERT_TRUE(in_dataset);
+    EXPECT_TRUE(in_dataset->FeatureDataset());
 }
 
 TEST_F(ThiessenAndCentroids, ThiessenWithoutTheIdFieldHandsAnEmptyName)
