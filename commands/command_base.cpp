@@ -5,7 +5,7 @@
 
 #include "core/exception.h"
 #include "core/extension_access.h"
-#include "core/extension_private.h"
+#include "core/extension_internal.h"
 #include "core/resource_text.h"
 #include "core/text_conversions.h"
 #include "core/ui_progress_tracker.h"
@@ -59,7 +59,7 @@ HRESULT CommandBase::click()
 {
     try {
         IExtensionPtr extension = get_extension();
-        IVelkorProExtensionPrivatePtr own{com::query<IVelkorProExtensionPrivate>(extension.get())};
+        Private::IVelkorProExtensionInternalPtr own{com::query<Private::IVelkorProExtensionInternal>(extension.get())};
         if (!own)
             return S_FALSE;
         own->show_update_notice();

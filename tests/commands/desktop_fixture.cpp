@@ -5,7 +5,7 @@
 #include <QToolButton>
 
 #include "core/extension_access.h"
-#include "core/extension_private.h"
+#include "core/extension_internal.h"
 #include "host/velkorgp_setup.h"
 #include "host/velkormap_extensions.h"
 #include "platform/com/class_registry.h"
@@ -16,7 +16,7 @@ namespace {
 const CLSID extension_clsid = com::guid_literal("{B583265F-8611-46B7-A38C-4215B51947F3}");
 
 // Stands in for the product's extension object until the library has one.
-class Extension final : public com::Object<IExtension, IExtensionConfig, IVelkorProExtensionPrivate> {
+class Extension final : public com::Object<IExtension, IExtensionConfig, Private::IVelkorProExtensionInternal> {
 public:
     std::wstring Name() override { return L"VelkorProExtension"; }
     void Startup(const VARIANT&) override {}
