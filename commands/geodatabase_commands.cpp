@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "core/catalog_library.h"
 #include "core/dataset_utils.h"
 #include "core/map_access.h"
 #include "core/resource_text.h"
 #include "platform/carto/imx_document.h"
 #include "platform/com/com_error.h"
-#include "platform/catalog/gx_dialog.h"
 #include "platform/framework/iapplication.h"
 #include "platform/geodatabase/name.h"
 #include "platform/geodatabase/workspace.h"
@@ -57,11 +57,11 @@ bool file_gdb_supported()
 void delete_datasets(IApplication* application)
 {
     IMxDocumentPtr document{application->Document()};
-    IGxDialogPtr dialog = catalog::new_gx_dialog();
+    IGxDialogPtr dialog = catalog_library::new_gx_dialog();
     IGxObjectFilterCollectionPtr filters{dialog};
     filters->RemoveAllFilters();
     for (const CLSID& clsid : delete_filters)
-        if (IGxObjectFilterPtr filter = catalog::new_gx_object_filter(clsid))
+        if (IGxObjectFilterPtr filter = catalog_library::new_gx_object_filter(clsid))
             filters->AddFilter(filter, false);
     dialog->put_Title(load_string(select_title_text));
     dialog->put_ButtonCaption(load_string(delete_button_text));

@@ -3,11 +3,9 @@
 #include <array>
 #include <cstdio>
 
-#include <QWidget>
-
+#include "core/desktop_window.h"
 #include "platform/carto/imx_document.h"
 #include "platform/framework/iapplication.h"
-#include "platform/framework/map_canvas.h"
 #include "platform/geometry/iclone.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/geometry/spatial_reference.h"
@@ -90,9 +88,7 @@ double GoToBaseCmd::view_range(IEnvelope* visible, long pixel_width)
 
 long GoToBaseCmd::map_window_width(IApplication* application)
 {
-    QWidget* window = application ? application->hWnd() : nullptr;
-    auto* canvas = window ? window->findChild<framework::MapCanvas*>() : nullptr;
-    return canvas ? canvas->width() : 0;
+    return application ? desktop::map_width(application->hWnd()) : 0;
 }
 
 std::wstring google_maps_url(const Bounds& g)

@@ -1,18 +1,14 @@
 #include "commands/layer_utility_commands.h"
 
-#include <QAction>
-#include <QToolBar>
-
+#include "core/desktop_window.h"
 #include "core/map_access.h"
 #include "core/resource_text.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/imx_document.h"
 #include "platform/com/com_error.h"
 #include "platform/com/uid.h"
-#include "platform/framework/desktop_ids.h"
 #include "platform/framework/iapplication.h"
 #include "platform/framework/ieditor.h"
-#include "platform/framework/main_window.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geodatabase/workspace.h"
@@ -39,19 +35,6 @@ IUIDPtr uid_of(const GUID& id)
     auto uid = com::make<com::UID>();
     uid->put_Value(VARIANT(com::to_wstring(id).c_str()));
     return IUIDPtr(uid);
-}
-
-// The desktop window's Editor tool bar and editing tool, when there is one.
-void show_editing_tools(IApplication* application)
-{
-    auto* window = dynamic_cast<framework::MainWindow*>(application->hWnd());
-    if (!window)
-        return;
-    window->update_actions();
-    if (auto* bar = window->findChild<QToolBar*>(QStringLiteral("Editor")); bar && !bar->isVisible())
-        bar->show();
-    if (QAction* tool = window->action(framework::ids::move_features); tool && tool->isEnabled())
-        tool->trigger();
 }
 
 }  // namespace
@@ -132,7 +115,8 @@ void start_editing_selected_layer(IApplication* application, bool selectable_onl
                 feature->put_Selectable(false);
         layer->put_Selectable(true);
     }
-    show_editing_tools(application);
+    // The desktop's Editor tool bar and editing tool, when there is a desktop.
+    desktop::show_editing_tools(application->hWnd());
 }
 
 }  // namespace velkor

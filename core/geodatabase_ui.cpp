@@ -1,7 +1,7 @@
 #include "core/geodatabase_ui.h"
 
 #include "core/resource_text.h"
-#include "platform/catalog/geodatabase_creation.h"
+#include "core/catalog_library.h"
 
 namespace utils {
 
@@ -13,13 +13,13 @@ constexpr unsigned refusal_text = 16402;  // "You can't overwrite existing geoda
 
 void create_file_gdb(QWidget* owner)
 {
-    catalog::create_geodatabase_interactively(catalog::gx_kind::file_gdb, velkor::load_string(16424),
+    velkor::catalog_library::create_geodatabase_interactively(catalog::gx_kind::file_gdb, velkor::load_string(16424),
                                               velkor::load_string(refusal_text), L"Velkor Pro", owner);
 }
 
 void create_personal_gdb(QWidget* owner)
 {
-    catalog::create_geodatabase_interactively(catalog::gx_kind::personal_gdb, velkor::load_string(16401),
+    velkor::catalog_library::create_geodatabase_interactively(catalog::gx_kind::personal_gdb, velkor::load_string(16401),
                                               velkor::load_string(refusal_text), L"Velkor Pro", owner);
 }
 

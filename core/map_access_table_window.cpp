@@ -1,12 +1,9 @@
 #include "core/map_access.h"
 
-#include <QDockWidget>
-
 #include "core/resource_text.h"
 #include "platform/com/com_error.h"
-#include "platform/framework/attribute_window.h"
+#include "core/desktop_window.h"
 #include "platform/framework/iapplication.h"
-#include "platform/framework/main_window.h"
 
 namespace utils {
 
@@ -27,10 +24,8 @@ void check(IApplication* application, IAttributeTable* layer_or_table)
 void open_table_window(IApplication* application, IAttributeTable* layer_or_table)
 {
     check(application, layer_or_table);
-    if (auto* window = dynamic_cast<framework::MainWindow*>(application->hWnd())) {
-        window->open_attribute_table(layer_or_table);
+    if (velkor::desktop::open_attribute_table(application->hWnd(), layer_or_table))
         return;
-    }
     if (IStatusBarPtr status_bar = application->StatusBar())
         status_bar->put_Message(0, velkor::load_string(no_table_windows_text));
 }
@@ -38,11 +33,7 @@ void open_table_window(IApplication* application, IAttributeTable* layer_or_tabl
 void refresh_table_window(IApplication* application, IAttributeTable* layer_or_table)
 {
     check(application, layer_or_table);
-    // The windows have no meta-object of their own: found as dock widgets.
-    if (QWidget* window = application->hWnd())
-        for (auto* dock : window->findChildren<QDockWidget*>())
-            if (auto* table = dynamic_cast<framework::AttributeWindow*>(dock); table && table->shows(layer_or_table))
-                table->refresh();
+    velkor::desktop::refresh_attribute_tables(application->hWnd(), layer_or_table);
 }
 
 }  // namespace utils
