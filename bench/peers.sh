@@ -123,6 +123,7 @@ peer_label() {
         qgis) echo "QGIS" ;;
         algebra) echo "layer algebra" ;;
         makevalid) echo "ogr2ogr -makevalid" ;;
+        qgis_equal) echo "QGIS (7 iterations)" ;;
         inplace) echo "SQLite in place" ;;
         gdal_contour) echo "gdal_contour" ;;
         gdal_grid) echo "gdal_grid" ;;

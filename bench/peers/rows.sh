@@ -144,16 +144,26 @@ check_split_qgis() { check_split "$@"; }
 # --- smooth polylines ---------------------------------------------------------------
 # Different curves by design (a B-spline against corner cutting): the counts
 # agree and the lengths stay within 2 % of the input's.
+# The tool samples 100 points per input vertex; QGIS's corner cutting doubles
+# the vertices with each iteration, so seven iterations (128 times) give
+# about the same output. The vertices each tool wrote go under the table.
 row_smooth() {
-    ROW_NAME="smooth polylines"; ROW_TOOLS="ours qgis"; ROW_COPY=polylines; ROW_MOVER=0
+    ROW_NAME="smooth polylines"; ROW_TOOLS="ours qgis qgis_equal"; ROW_COPY=polylines; ROW_MOVER=0
 }
 run_smooth_ours() { velkorgp VelkorPro_SmoothPolylines "$(our_src polylines)" "$(our_out "$1")" smooth_alg=B-Splines; }
 run_smooth_qgis() { qgis native:smoothgeometry "--INPUT=$(qgis_src polylines)" "--OUTPUT=$(out_file "$1")"; }
+run_smooth_qgis_equal() {
+    qgis native:smoothgeometry "--INPUT=$(qgis_src polylines)" --ITERATIONS=7 "--OUTPUT=$(out_file "$1")"
+}
 check_smooth() {
     expect "$(measure "$(out_file "$1")")" count="$(truth polylines.count)" length="$(truth polylines.length)/0.02"
 }
-check_smooth_ours() { check_smooth "$@"; }
-check_smooth_qgis() { check_smooth "$@"; }
+note_smooth_vertices() {
+    note "smooth polylines, $1: $(value_of vertices "$(measure "$(out_file "$2")")") vertices written"
+}
+check_smooth_ours() { check_smooth "$@" && note_smooth_vertices ours "$@"; }
+check_smooth_qgis() { check_smooth "$@" && note_smooth_vertices QGIS "$@"; }
+check_smooth_qgis_equal() { check_smooth "$@" && note_smooth_vertices "QGIS, 7 iterations" "$@"; }
 
 # --- calculate area: ours writes into its input, so it gets a fresh copy --------------
 row_area() {
