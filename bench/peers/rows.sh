@@ -159,7 +159,8 @@ check_smooth() {
     expect "$(measure "$(out_file "$1")")" count="$(truth polylines.count)" length="$(truth polylines.length)/0.02"
 }
 note_smooth_vertices() {
-    note "smooth polylines, $1: $(value_of vertices "$(measure "$(out_file "$2")")") vertices written"
+    grep -qF "smooth polylines, $1:" "$NOTES_FILE" ||
+        note "smooth polylines, $1: $(value_of vertices "$(measure "$(out_file "$2")")") vertices written"
 }
 check_smooth_ours() { check_smooth "$@" && note_smooth_vertices ours "$@"; }
 check_smooth_qgis() { check_smooth "$@" && note_smooth_vertices QGIS "$@"; }
