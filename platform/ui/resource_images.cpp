@@ -132,6 +132,33 @@ QPixmap folder_image()
     return pixmap;
 }
 
+// Arrows of the move up (10001) and move down (10002) buttons.
+QPixmap arrow_image(bool up)
+{
+    QPixmap pixmap = strip(1);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 80, 150));
+    const QPolygonF arrow = up ? QPolygonF({QPointF(8, 3), QPointF(14, 10), QPointF(2, 10)})
+                               : QPolygonF({QPointF(8, 13), QPointF(14, 6), QPointF(2, 6)});
+    p.drawPolygon(arrow);
+    return pixmap;
+}
+
+// An open folder with an arrow: choosing an existing dataset (10005).
+QPixmap open_folder_image()
+{
+    QPixmap pixmap = folder_image();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(30, 110, 40), 1.5));
+    p.drawLine(QPointF(8, 11), QPointF(8, 5));
+    p.drawLine(QPointF(5, 8), QPointF(8, 5));
+    p.drawLine(QPointF(11, 8), QPointF(8, 5));
+    return pixmap;
+}
+
 // The side pictures of wizard pages: one motif per bitmap id, so that the
 // pages of a wizard tell themselves apart.
 QPixmap wizard_side_image(unsigned id)
@@ -187,6 +214,9 @@ QPixmap resource_bitmap(unsigned id)
     case 10514: return table_image();
     case 10505: return unit_strip();
     case 10003: return folder_image();
+    case 10001: return arrow_image(true);
+    case 10002: return arrow_image(false);
+    case 10005: return open_folder_image();
     default: return {};
     }
 }
