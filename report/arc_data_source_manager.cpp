@@ -13,6 +13,7 @@
 #include "report/feature_data_sources.h"
 #include "report/lx_section.h"
 #include "report/map_frame_drawing.h"
+#include "report/map_frame_geometry.h"
 
 namespace {
 
@@ -255,6 +256,19 @@ void CArcDataSourceManager::DrawMapFrame(IGeoScreen& screen, const LxRectD& fram
 void CArcDataSourceManager::DrawMapSurround(int kind, IGeoScreen& screen, const LxRectD& frame)
 {
     draw_map_surround(*this, kind, screen, frame);
+}
+
+double CArcDataSourceManager::SurroundScale() const
+{
+    if (last_map_scale_ > 0)
+        return last_map_scale_;
+    IMapPtr map = focus_map();
+    return map ? map->MapScale() : 0;
+}
+
+std::wstring CArcDataSourceManager::ScaleText() const
+{
+    return lx::scale_text(SurroundScale());
 }
 
 int CArcDataSourceManager::SourceUnit() const

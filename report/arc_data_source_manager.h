@@ -96,6 +96,10 @@ public:
     // The scale of the last map frame drawn, for scale bars and texts; 0 before any.
     double LastMapScale() const { return last_map_scale_; }
     void SetLastMapScale(double scale) { last_map_scale_ = scale; }
+    // The scale that scale bars and scale texts show: the last map frame's,
+    // else the focus map's; and the scale text ("1:12,345").
+    double SurroundScale() const;
+    std::wstring ScaleText() const;
 
     // Units (esriUnits codes) and measures in the output unit.
     void SetOutputSpatialReference(ISpatialReference* reference) { output_reference_ = reference; }

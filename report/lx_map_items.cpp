@@ -57,20 +57,21 @@ void CLxMapRect::SaveRenderedExtra(xml::Element& element) const
         CTModeDevice device;
         device.SetClientRect({0, 0, 600, static_cast<double>(pixels_high)});
         device.BeginDrawing(&painter, 96);
-        device.Context().SetZoom(1, 5);
-        device.Context().ApplyMapping();
-        // drawn as a frame of the picture's own size, in pixels
-        auto& self = const_cast<CLxMapRect&>(*this);
-        const LxRectD own = rect_;
-        self.rect_ = {0, 0, 600, static_cast<double>(pixels_high)};
+        if (const CLxReportSection* report = Report())
+            device.Context().SetUnit(report->Unit());
+        // The frame keeps its own rectangle and paper size; the picture's
+        // mapping makes it 600 pixels wide, so the map keeps its scale.
+        const double zoom = 600.0 / width;
+        QTransform mapping;
+        mapping.scale(zoom, zoom);
+        mapping.translate(-rect_.left, -rect_.top);
+        painter.setTransform(mapping);
         try {
-            self.Draw(device);
+            const_cast<CLxMapRect&>(*this).Draw(device);
         } catch (...) {
-            self.rect_ = own;
             device.EndDrawing();
             return;
         }
-        self.rect_ = own;
         device.EndDrawing();
     }
     try {

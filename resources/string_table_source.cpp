@@ -1,5 +1,7 @@
 #include "resources/string_table_source.h"
 
+#include "platform/com/text_encoding.h"
+
 #include <algorithm>
 #include <map>
 #include <stdexcept>
@@ -44,40 +46,10 @@ std::string unescape(const std::string& text)
 
 std::u32string decode_utf8(const std::string& bytes)
 {
-    std::u32string out;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        if (lead < 0x80) {
-            cp = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = lead & 0x07;
-        } else {
-            throw source_error("the text is not valid UTF-8");
-        }
-        if (i + extra >= bytes.size() && extra > 0)
-            throw source_error("the text is not valid UTF-8");
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80)
-                throw source_error("the text is not valid UTF-8");
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        static constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < smallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            throw source_error("the text is not valid UTF-8");
-        out += cp;
-        i += 1 + extra;
-    }
-    return out;
+    const auto text = com::wide_from_utf8(bytes);
+    if (!text)
+        throw source_error("the text is not valid UTF-8");
+    return std::u32string(text->begin(), text->end());
 }
 
 }  // namespace

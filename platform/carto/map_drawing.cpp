@@ -3,8 +3,10 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/carto/display_transformation.h"
+#include "platform/carto/iafter_draw_steps.h"
 #include "platform/carto/igraphics_container.h"
 #include "platform/carto/igraphics_layer.h"
 #include "platform/carto/iraster_layer.h"
@@ -71,6 +73,8 @@ struct MapDrawing::State {
     std::deque<Task> tasks;
     std::vector<ILayerPtr> failed;
     bool cancelled = false;
+    // Listeners drawing after a phase in steps, with that phase.
+    std::vector<std::pair<IAfterDrawStepsPtr, esriViewDrawPhase>> stepping;
 
     State(QPainter& p, MapDrawRequest r) : painter(p), request(std::move(r)) {}
 
@@ -270,12 +274,35 @@ struct MapDrawing::State {
 
     Task after_draw_task(esriViewDrawPhase phase)
     {
-        return [this, phase](Clock::time_point) {
-            if (request.fire_events)
-                if (auto* map = dynamic_cast<carto::Map*>(request.map.get()))
-                    map->fire_after_draw(display.get(), phase);
+        auto fired = std::make_shared<bool>(false);
+        return [this, phase, fired](Clock::time_point deadline) {
+            if (!request.fire_events)
+                return true;
+            auto* map = dynamic_cast<carto::Map*>(request.map.get());
+            if (!map)
+                return true;
+            if (!*fired) {
+                *fired = true;
+                map->fire_after_draw(display.get(), phase);
+                for (const auto& connection : map->FindConnectionPoint(IID_IActiveViewEvents)->EnumConnections())
+                    if (IAfterDrawStepsPtr steps{connection.pUnk})
+                        stepping.push_back({steps, phase});
+            }
+            while (!stepping.empty()) {
+                if (!stepping.front().first->AfterDrawStep(display.get(), phase, deadline))
+                    return false;
+                stepping.erase(stepping.begin());
+            }
             return true;
         };
+    }
+
+    // A cancelled drawing lets the listeners still drawing in steps see the
+    // cancel tracker once, so that they can end their marks.
+    void end_stepping()
+    {
+        for (const auto& [steps, phase] : std::exchange(stepping, {}))
+            steps->AfterDrawStep(display.get(), phase, Clock::now());
     }
 
     void plan()
@@ -366,6 +393,11 @@ MapDrawing::MapDrawing(QPainter& painter, MapDrawRequest request)
 
 MapDrawing::~MapDrawing()
 {
+    // A drawing dropped half-way (a click in the window) ends its listeners' marks too.
+    try {
+        state_->end_stepping();
+    } catch (...) {
+    }
     state_->display->FinishDrawing();
 }
 
@@ -377,6 +409,7 @@ bool MapDrawing::step(std::chrono::milliseconds budget)
     while (!s.tasks.empty()) {
         if (!s.keep_going()) {
             s.tasks.clear();
+            s.end_stepping();
             break;
         }
         if (!s.tasks.front()(deadline))

@@ -18,8 +18,10 @@
 // nothing. Phases follow in order: geography, the selection (in the
 // selection colour), the map's graphics, the selected elements' handles,
 // and after each the map's AfterDraw event (graphics = 8) with the display,
-// where extensions draw their own marks. `chosen` restricts the drawing to
-// some features of some layers (a report's frame of one record).
+// where extensions draw their own marks; listeners that also offer
+// IAfterDrawSteps (iafter_draw_steps.h) go on drawing them in later steps.
+// `chosen` restricts the drawing to some features of some layers (a
+// report's frame of one record).
 //
 // A window draws in steps: MapDrawing::step draws for a time budget and
 // returns, so the window stays responsive; the cancel tracker stops it.

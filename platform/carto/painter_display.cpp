@@ -34,6 +34,9 @@ IDisplayTransformationPtr PainterDisplay::DisplayTransformation()
 
 void PainterDisplay::SetSymbol(ISymbol* symbol)
 {
+    // Setting a symbol takes it as it is now.
+    if (symbol)
+        styles_->forget(symbol);
     symbol_ = symbol;
 }
 

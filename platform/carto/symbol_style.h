@@ -46,6 +46,9 @@ class SymbolStyles {
 public:
     explicit SymbolStyles(double pixels_per_point) : pixels_per_point_(pixels_per_point) {}
     const SymbolStyle& of(ISymbol* symbol);
+    // Reads the symbol again at its next use: it may have been changed
+    // since (an arrow turned for each mark).
+    void forget(ISymbol* symbol) { styles_.erase(symbol); }
     double pixels_per_point() const { return pixels_per_point_; }
 
 private:

@@ -46,6 +46,8 @@ public:
         final_location_ = new_gx_object(model.final_location());
         name_ = model.final_name();
         replacing_ = model.replacing_object();
+        if (model.current_filter() < model.filters().size())
+            final_filter_ = model.filters()[model.current_filter()];
         return true;
     }
 
@@ -65,6 +67,7 @@ public:
 
     IGxObjectPtr FinalLocation() const override { return final_location_; }
     bool ReplacingObject() const override { return replacing_; }
+    IGxObjectFilterPtr ObjectFilter() const override { return final_filter_; }
 
 private:
     gx_dialog_model prepared(gx_dialog_mode mode) const
@@ -96,6 +99,7 @@ private:
     std::vector<filter_choice> filters_;
     IGxObjectPtr final_location_;
     bool replacing_ = false;
+    IGxObjectFilterPtr final_filter_;
 };
 
 }  // namespace

@@ -41,6 +41,8 @@ public:
     // names an object that exists there.
     virtual IGxObjectPtr FinalLocation() const = 0;
     virtual bool ReplacingObject() const = 0;
+    // The filter shown when the user confirmed; null before.
+    virtual IGxObjectFilterPtr ObjectFilter() const = 0;
 };
 
 namespace catalog {

@@ -130,6 +130,15 @@ void window_probe::choose(int id, int index)
 
 void window_probe::choose(int id, const std::wstring& item_text)
 {
+    // In a tree, any item of that text, top-level or below.
+    if (auto* tree = qobject_cast<QTreeWidget*>(&usable(id))) {
+        const auto found = tree->findItems(QString::fromStdWString(item_text), Qt::MatchExactly | Qt::MatchRecursive);
+        if (!found.isEmpty()) {
+            tree->setCurrentItem(found.front());
+            emit tree->itemClicked(found.front(), 0);
+            return;
+        }
+    }
     const control_state current = state(id);
     for (std::size_t i = 0; i < current.items.size(); ++i) {
         if (current.items[i] == item_text) {

@@ -56,7 +56,7 @@ public:
     void type(int id, const std::wstring& text);  // replaces the text, then leaves the control
     void tick(int id, bool on = true);            // clicks when the state differs
     void choose(int id, int index);
-    void choose(int id, const std::wstring& item_text);
+    void choose(int id, const std::wstring& item_text);  // in trees: any item of that text
     void double_click(int id, int index);
     void press(int id);
     void leave(int id);  // focus loss

@@ -1,5 +1,7 @@
 #include "platform/ui/dialog_script.h"
 
+#include "platform/com/text_encoding.h"
+
 #include <algorithm>
 #include <charconv>
 #include <map>
@@ -37,40 +39,10 @@ const std::set<std::string_view, std::less<>> dialog_words = {
 
 std::wstring decode_utf8(std::string_view bytes)
 {
-    std::wstring out;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        int extra = 0;
-        char32_t cp = lead;
-        if (lead >= 0x80) {
-            if ((lead & 0xE0) == 0xC0) {
-                extra = 1;
-                cp = lead & 0x1F;
-            } else if ((lead & 0xF0) == 0xE0) {
-                extra = 2;
-                cp = lead & 0x0F;
-            } else if ((lead & 0xF8) == 0xF0) {
-                extra = 3;
-                cp = lead & 0x07;
-            } else {
-                throw dialog_script_error("the text is not valid UTF-8");
-            }
-        }
-        if (extra > 0 && i + extra >= bytes.size())
-            throw dialog_script_error("the text is not valid UTF-8");
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80)
-                throw dialog_script_error("the text is not valid UTF-8");
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        static constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < smallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            throw dialog_script_error("the text is not valid UTF-8");
-        out += static_cast<wchar_t>(cp);
-        i += 1 + extra;
-    }
-    return out;
+    auto text = com::wide_from_utf8(bytes);
+    if (!text)
+        throw dialog_script_error("the text is not valid UTF-8");
+    return std::move(*text);
 }
 
 // Splits a line into words; a double-quoted word keeps its spaces and is
@@ -283,26 +255,6 @@ std::vector<dialog_template> parse_dialog_script(std::string_view text, const st
 
 namespace {
 
-void append_utf8(std::string& out, wchar_t c)
-{
-    const auto cp = static_cast<char32_t>(c);
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 std::string quote(const std::wstring& text)
 {
     std::string out = "\"";
@@ -315,7 +267,7 @@ std::string quote(const std::wstring& text)
         } else if (c == L'\t') {
             out += "\\t";
         } else {
-            append_utf8(out, c);
+            com::append_utf8(out, static_cast<char32_t>(c));
         }
     }
     return out + "\"";

@@ -202,6 +202,28 @@ QPixmap product_icon()
     return pixmap;
 }
 
+// The system's exclamation icon (IDI_EXCLAMATION): a yellow warning triangle.
+QPixmap exclamation_icon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath triangle;
+    triangle.moveTo(16, 2.5);
+    triangle.lineTo(30, 28.5);
+    triangle.lineTo(2, 28.5);
+    triangle.closeSubpath();
+    p.setPen(QPen(QColor(120, 90, 0), 1.5));
+    p.setBrush(QColor(250, 200, 30));
+    p.drawPath(triangle);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 30, 30));
+    p.drawRoundedRect(QRectF(14.2, 10, 3.6, 11), 1.5, 1.5);
+    p.drawEllipse(QPointF(16, 24.5), 2, 2);
+    return pixmap;
+}
+
 }  // namespace
 
 QPixmap resource_bitmap(unsigned id)
@@ -217,6 +239,7 @@ QPixmap resource_bitmap(unsigned id)
     case 10001: return arrow_image(true);
     case 10002: return arrow_image(false);
     case 10005: return open_folder_image();
+    case 32515: return exclamation_icon();
     default: return {};
     }
 }

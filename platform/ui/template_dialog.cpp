@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -239,8 +240,14 @@ public:
                 return;
             // An exclusive radio button cannot be cleared directly.
             const bool exclusive = button->autoExclusive();
+            QButtonGroup* group = button->group();
+            const bool group_exclusive = group && group->exclusive();
             button->setAutoExclusive(false);
+            if (group_exclusive)
+                group->setExclusive(false);
             button->setChecked(state == BST_CHECKED);
+            if (group_exclusive)
+                group->setExclusive(true);
             button->setAutoExclusive(exclusive);
         }
     }
@@ -913,8 +920,20 @@ private:
     {
         QWidget* previous = nullptr;
         std::vector<QWidget*> backdrops;
+        // Radio buttons are exclusive within a group: from a control with
+        // the "group" style up to the next one.
+        QButtonGroup* radios = nullptr;
         for (const control_template& c : template_.controls) {
             QWidget* w = create_control(c, this);
+            if (c.has_style("group"))
+                radios = nullptr;
+            if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+                if (!radios) {
+                    radios = new QButtonGroup(this);
+                    radios->setExclusive(true);
+                }
+                radios->addButton(radio);
+            }
             w->setGeometry(layout_rect(c, w));
             if (c.has_style("disabled"))
                 w->setEnabled(false);

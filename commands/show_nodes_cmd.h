@@ -1,0 +1,15 @@
+#pragma once
+// Show Nodes: marks every vertex of the features of the chosen layers, the
+// first and the last vertex of each shape with the special symbol.
+#include "commands/show_cmd_base.h"
+#include "config/config.h"
+#include "config/show_nodes_config.h"
+
+class CShowNodesCmd : public velkor::ShowCmdBase {
+public:
+    velkor::config::Config<velkor::config::ShowNodesConfig, 10119, 10011> settings;
+
+protected:
+    void load_config() override { settings.load(); }
+    std::unique_ptr<velkor::LayerMarks> make_layer_marks(IFeatureClass* feature_class) override;
+};

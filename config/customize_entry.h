@@ -1,0 +1,10 @@
+#pragma once
+// The Customize dialog from code that must not load the windows libraries
+// until a window is wanted.
+namespace velkor::config {
+
+// Shows the Customize dialog modally; returns IDOK or IDCANCEL. Throws
+// std::runtime_error when the dialog's library cannot be loaded.
+int run_customize_dialog();
+
+}  // namespace velkor::config

@@ -1,0 +1,70 @@
+#pragma once
+// The Customize dialog: the components on the left, the chosen component's
+// settings in an option tree on the right, a splitter between them. OK and
+// Apply validate every changed component and save only valid ones; Cancel
+// keeps the registry as it was.
+#include <memory>
+
+#include "config/config_manager.h"
+#include "core/dialog_framework.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace ui {
+class COptionTree;
+class COptionTreeItem;
+class CSplitterControl;
+}  // namespace ui
+
+namespace velkor::config {
+
+class option_tree_editor;
+
+// A dialog that names its own help topic.
+class CCustomizeDialogBase : public CDialog {
+public:
+    using CDialog::CDialog;
+    virtual unsigned help_topic() const = 0;
+};
+
+class CCustomizeDlg : public CCustomizeDialogBase {
+public:
+    CCustomizeDlg(unsigned resource_id, CDialog* parent);
+    ~CCustomizeDlg() override;
+
+    // The help topic of the component shown; 0 for none.
+    unsigned help_topic() const override;
+    // The settings this dialog edits: loaded from the registry when it opens.
+    config_manager& manager() { return *manager_; }
+
+protected:
+    bool OnInitDialog() override;
+    void OnDestroy() override;
+
+private:
+    void fill_components();
+    void OnTvnSelchangedComponents(QTreeWidgetItem* item);
+    void show_configuration(ConfigBase* config);
+    long OnOptionTreeItemChanged(int code, ui::COptionTreeItem* item);
+    void OnSplitterMoved(int distance);
+    void refresh_images();
+    bool apply();
+    void OnBnClickedOk();
+    void OnBnClickedApply();
+
+    // Fresh objects for each dialog: edits of a cancelled dialog never
+    // linger in memory to be saved by a later one.
+    std::unique_ptr<config_manager> manager_;
+    QTreeWidget* components_ = nullptr;
+    ui::COptionTree* options_ = nullptr;
+    ui::CSplitterControl* splitter_ = nullptr;
+    std::unique_ptr<option_tree_editor> editor_;
+    ConfigBase* shown_ = nullptr;
+};
+
+// The Customize dialog, modal, for the command: loaded with the library that
+// holds it (libVelkorPro itself stays free of the windows libraries).
+extern "C" int velkor_run_customize_dialog();
+
+}  // namespace velkor::config

@@ -1,0 +1,95 @@
+#include "core/url_opener.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QString>
+#include <QUrl>
+
+#include <mutex>
+#include <thread>
+
+extern char** environ;
+
+namespace velkor {
+namespace {
+
+std::mutex handler_mutex;
+url_handler custom_handler;
+
+// Runs the handler as a program with the address as one argument: nothing
+// in the address can turn into a command.
+void run_desktop_handler(const std::string& url, bool)
+{
+    std::string program = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t child = 0;
+    if (::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+        return;
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
+// The address in its encoded form, or "" when it must not be opened.
+std::string openable_form(const std::wstring& url)
+{
+    const QUrl parsed(QString::fromStdWString(url).trimmed());
+    if (!parsed.isValid() || parsed.isRelative() || parsed.host().isEmpty())
+        return {};
+    const QString scheme = parsed.scheme().toLower();
+    if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https"))
+        return {};
+    return parsed.toString(QUrl::FullyEncoded).toStdString();
+}
+
+}  // namespace
+
+bool is_openable_url(const std::wstring& url)
+{
+    return !openable_form(url).empty();
+}
+
+bool is_secure_web_url(const std::wstring& url)
+{
+    return is_openable_url(url) && QUrl(QString::fromStdWString(url).trimmed()).scheme().toLower() == QStringLiteral("https");
+}
+
+bool is_secure_or_loopback_url(const std::wstring& url)
+{
+    if (is_secure_web_url(url))
+        return true;
+    if (!is_openable_url(url))
+        return false;
+    const QString host = QUrl(QString::fromStdWString(url).trimmed()).host();
+    return host == QStringLiteral("127.0.0.1") || host == QStringLiteral("localhost") || host == QStringLiteral("::1");
+}
+
+url_handler set_url_handler(url_handler handler)
+{
+    const std::lock_guard lock(handler_mutex);
+    std::swap(custom_handler, handler);
+    return handler;
+}
+
+void open_url(const std::wstring& url, bool new_window)
+{
+    std::string address = openable_form(url);
+    if (address.empty())
+        return;
+    url_handler handler;
+    {
+        const std::lock_guard lock(handler_mutex);
+        handler = custom_handler ? custom_handler : url_handler(run_desktop_handler);
+    }
+    // The worker owns copies of everything it uses, so it may outlive the caller.
+    std::thread([handler = std::move(handler), address = std::move(address), new_window] {
+        try {
+            handler(address, new_window);
+        } catch (...) {
+            // Nothing is reported: the browser simply does not open.
+        }
+    }).detach();
+}
+
+}  // namespace velkor

@@ -1,0 +1,29 @@
+#pragma once
+// Web addresses shown in the user's browser without waiting for it.
+#include <functional>
+#include <string>
+
+namespace velkor {
+
+// Hands an absolute http or https address to the desktop's URL handler on a
+// short-lived worker thread and returns at once. Any other address (file:,
+// javascript:, relative, malformed) is refused and opens nothing. The
+// new-window wish is passed on where the handler can honour it.
+void open_url(const std::wstring& url, bool new_window);
+
+// Whether open_url would hand the address on.
+bool is_openable_url(const std::wstring& url);
+// An absolute https address: what addresses from outside (a feed) must be.
+bool is_secure_web_url(const std::wstring& url);
+// An https address, or plain http to this machine itself (nothing on the
+// network can change what it answers).
+bool is_secure_or_loopback_url(const std::wstring& url);
+
+// What receives an accepted address on the worker thread: by default the
+// desktop's handler (xdg-open, the address as its only argument, no shell).
+// Tests put their own; an empty one restores the default. Returns the
+// previous handler.
+using url_handler = std::function<void(const std::string& url, bool new_window)>;
+url_handler set_url_handler(url_handler handler);
+
+}  // namespace velkor

@@ -1,0 +1,302 @@
+#include "dialogs/contour_dlg.h"
+
+#include <cmath>
+
+#include "core/catalog_save_dialog.h"
+#include "core/exception.h"
+#include "core/field_utils_check.h"
+#include "core/map_access.h"
+#include "core/output_dataset.h"
+#include "core/output_naming.h"
+#include "core/path_utils.h"
+#include "core/resource_text.h"
+#include "core/text_conversions.h"
+#include "core/workspace_utils.h"
+#include "dialogs/surface_dialog_support.h"
+#include "dialogs/value_readers.h"
+#include "platform/carto/iraster_layer.h"
+#include "platform/com/com_error.h"
+#include "platform/com/number_text.h"
+#include "platform/raster/iraster_dataset.h"
+#include "platform/geodatabase/dataset.h"
+#include "platform/geodatabase/field.h"
+#include "platform/geometry/spatial_reference.h"
+#include "platform/raster/iraster_band.h"
+#include "platform/raster/iraster_statistics.h"
+#include "platform/ui/message_box_style.h"
+#include "platform/ui/window_messages.h"
+
+namespace {
+
+using namespace velkor::surface_dialogs;
+using velkor::load_string;
+
+constexpr int grid_combo_id = 11603;
+constexpr int band_combo_id = 11604;
+constexpr int z_min_label = 11610;
+constexpr int z_max_label = 11611;
+constexpr int interval_label = 11612;
+constexpr int interval_edit = 11613;
+constexpr int base_label = 11614;
+constexpr int base_edit = 11615;
+constexpr int z_factor_label = 11616;
+constexpr int z_factor_edit = 11617;
+constexpr int min_contour_label = 11619;
+constexpr int max_contour_label = 11621;
+constexpr int count_label = 11623;
+constexpr int output_edit = 11626;
+constexpr int select_file_button = 11627;
+constexpr int z_field_edit = 11629;
+constexpr int add_to_map_box = 11630;
+constexpr unsigned folder_icon = 10003;
+
+constexpr unsigned black = 0;
+constexpr unsigned red = 255;
+
+IFieldEditPtr new_field(const std::wstring& name, esriFieldType type)
+{
+    IFieldEditPtr field = gdb::new_field();
+    field->put_Name(name);
+    field->put_AliasName(name);
+    field->put_Type(type);
+    return field;
+}
+
+int label_of(int edit_id)
+{
+    switch (edit_id) {
+    case interval_edit: return interval_label;
+    case base_edit: return base_label;
+    default: return z_factor_label;
+    }
+}
+
+}  // namespace
+
+CContourDlg::CContourDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_, const utils::filter_pred<ILayerPtr>* grid_filter)
+    : esri_dialog_base(resource_id, parent, document_),
+      z_field_name(load_string(15378)),
+      grid_combo(grid_filter),
+      browse_output(velkor::catalog_save_output)
+{
+    help_id = 11600;
+    on_command(grid_combo_id, CBN_SELCHANGE, [this] { on_grid_changed(); });
+    on_command(band_combo_id, CBN_SELCHANGE, [this] { on_band_changed(); });
+    for (int edit : {z_factor_edit, base_edit, interval_edit})
+        on_command(edit, EN_CHANGE, [this, edit] { on_value_changed(edit); });
+    on_command(select_file_button, BN_CLICKED, [this] { on_select_file(); });
+    on_command(add_to_map_box, BN_CLICKED, [this] { add_to_map = IsDlgButtonChecked(add_to_map_box) == BST_CHECKED; });
+}
+
+bool CContourDlg::OnInitDialog()
+{
+    esri_dialog_base::OnInitDialog();
+    grid_combo.SubclassDlgItem(grid_combo_id, *this);
+    band_combo.SubclassDlgItem(band_combo_id, *this);
+    window()->set_item_icon(select_file_button, folder_icon);
+    grid_combo.images_enabled = false;
+    grid_combo.set_map(document ? document->FocusMap().get() : nullptr);
+    CheckDlgButton(add_to_map_box, add_to_map ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemText(z_field_edit, z_field_name);
+    SetDlgItemText(output_edit, output_path_);
+    guarded([this] { grid_changed(); });
+    return true;
+}
+
+void CContourDlg::on_grid_changed()
+{
+    guarded([this] { grid_changed(); });
+}
+
+void CContourDlg::on_band_changed()
+{
+    guarded([this] { band_changed(); });
+}
+
+void CContourDlg::grid_changed()
+{
+    IRasterLayerPtr layer{grid_combo.selected_layer()};
+    IRasterBandCollectionPtr bands{layer ? layer->Raster() : nullptr};
+    band_combo.set_raster(bands.get());
+    band_changed();
+}
+
+void CContourDlg::band_changed()
+{
+    z_min = 0.0;
+    z_max = 0.0;
+    IRasterBandPtr band = band_combo.selected_band();
+    // A band whose statistics cannot be had still resets the values below,
+    // so that no stale range stays on show; its failure is told afterwards.
+    std::exception_ptr failure;
+    if (band) {
+        try {
+            if (!band->HasStatistics())
+                band->ComputeStatsAndHist();
+            IRasterStatisticsPtr statistics = band->Statistics();
+            z_min = statistics->Minimum();
+            z_max = statistics->Maximum();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    SetDlgItemText(z_min_label, load_string(15379) + L" " + stream_text(z_min));
+    SetDlgItemText(z_max_label, load_string(15380) + L" " + stream_text(z_max));
+
+    base_contour = z_min;
+    z_factor = 1.0;
+    contour_interval = z_max - z_min;
+    if (total_contours > 1)
+        contour_interval /= static_cast<double>(total_contours - 1);
+    if (std::floor(contour_interval) >= 1.0)
+        contour_interval = std::floor(contour_interval);
+    // Without a band there is no range to divide; any positive step lets
+    // OK tell the user what is missing.
+    if (!band)
+        contour_interval = 1.0;
+    contour_interval_valid = base_contour_valid = z_factor_valid = true;
+
+    // Writing a text validates it again (EN_CHANGE).
+    SetDlgItemText(base_edit, utils::from_utf8(com::format_number(base_contour, 20)));
+    SetDlgItemText(z_factor_edit, stream_text(z_factor));
+    SetDlgItemText(interval_edit, stream_text(contour_interval));
+    validate(base_edit);
+    validate(z_factor_edit);
+    validate(interval_edit);
+    update_output_information();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void CContourDlg::on_value_changed(int edit_id)
+{
+    validate(edit_id);
+    update_output_information();
+}
+
+void CContourDlg::validate(int edit_id)
+{
+    bool* valid = edit_id == interval_edit ? &contour_interval_valid : edit_id == base_edit ? &base_contour_valid : &z_factor_valid;
+    double* member = edit_id == interval_edit ? &contour_interval : edit_id == base_edit ? &base_contour : &z_factor;
+    *valid = false;
+    if (const std::optional<double> value = whole_number(GetDlgItemText(edit_id))) {
+        const bool ok = edit_id == base_edit ? (z_min <= *value && *value <= z_max) : *value > 0.0;
+        if (ok) {
+            *member = *value;
+            *valid = true;
+        }
+    }
+    if (has_window())
+        window()->set_text_colour(label_of(edit_id), *valid ? black : red);
+}
+
+void CContourDlg::update_output_information()
+{
+    if (!has_window())
+        return;
+    if (all_valid()) {
+        // Counted in floating point: a tiny interval over a wide range must
+        // not wrap around; OK refuses counts above the limit.
+        computed_count_ = std::floor((z_max - base_contour) / contour_interval) + 1.0;
+        if (computed_count_ <= max_contour_count)
+            contour_count = static_cast<std::uint32_t>(computed_count_);
+        SetDlgItemText(count_label, utils::from_utf8(com::format_number(computed_count_, 17)));
+        SetDlgItemText(min_contour_label, stream_text(z_factor * base_contour));
+        SetDlgItemText(max_contour_label, stream_text(z_factor * (base_contour + contour_interval * (computed_count_ - 1.0))));
+    } else {
+        const std::wstring error = load_string(15381);
+        SetDlgItemText(count_label, error);
+        SetDlgItemText(max_contour_label, error);
+        SetDlgItemText(min_contour_label, error);
+    }
+    EnableDlgItem(IDOK, all_valid());
+}
+
+void CContourDlg::set_output_path(const std::wstring& path)
+{
+    output_path_ = path;
+    SetDlgItemText(output_edit, path);
+}
+
+void CContourDlg::on_select_file()
+{
+    guarded([this] {
+        velkor::output_request request;
+        request.title = load_string(15382);
+        request.button_caption = load_string(15398);
+        request.default_kind = output_storage_type;
+        const std::optional<velkor::chosen_output> chosen = browse_output(request);
+        if (!chosen)
+            return;
+        const std::wstring path = utils::dataset_name_to_path(chosen->location, chosen->name);
+        if (!path.empty())
+            set_output_path(path);
+    });
+}
+
+bool CContourDlg::create_output(const std::wstring& field_name)
+{
+    IFeatureWorkspacePtr workspace = utils::open_workspace(utils::dir_name(output_path_));
+    if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get())) {
+        show_error(load_string(15388));
+        return false;
+    }
+    IFieldsEditPtr fields = gdb::new_fields();
+    fields->AddField(new_field(L"OID", esriFieldTypeOID).get());
+    IGeometryDefEditPtr geometry = gdb::new_geometry_def();
+    geometry->put_GeometryType(esriGeometryPolyline);
+    if (IGeoDatasetPtr grid{grid_combo.selected_layer()}) {
+        if (ISpatialReferencePtr spatial_reference = grid->SpatialReference())
+            geometry->put_SpatialReference(spatial_reference->Clone().get());
+    }
+    IFieldEditPtr shape = new_field(L"Shape", esriFieldTypeGeometry);
+    shape->put_GeometryDef(geometry.get());
+    fields->AddField(shape.get());
+    IFieldEditPtr height = new_field(field_name, esriFieldTypeDouble);
+    height->put_Editable(true);
+    fields->AddField(height.get());
+
+    IFieldsPtr corrected;
+    const std::wstring report = utils::check_output_fields(output_path_, fields.get(), corrected);
+    if (!report.empty()) {
+        if (!ask_yes_no(load_string(15390) + L"\n\n" + report + L"\n\n" + load_string(15391), MB_ICONQUESTION))
+            return false;
+    }
+    utils::remove_layers_with_path(output_path_, document.get());
+    output_feature_class = utils::create_feature_class_at_path(output_path_, corrected.get(), true);
+    if (!output_feature_class) {
+        show_error(load_string(15392));
+        return false;
+    }
+    return true;
+}
+
+void CContourDlg::OnOK()
+{
+    if (has_window() && !window()->item_enabled(IDOK))
+        return;
+    output_feature_class = nullptr;
+    const bool created = guarded([this] {
+        if (!grid_combo.selected_layer())
+            throw velkor::exception(load_string(15383));
+        if (!band_combo.selected_band())
+            throw velkor::exception(load_string(15384));
+        if (!all_valid())
+            throw velkor::exception(load_string(15385));
+        if (computed_count_ > max_contour_count)
+            throw velkor::exception(load_string(15393));
+        output_path_ = GetDlgItemText(output_edit);
+        if (output_path_.empty())
+            throw velkor::exception(load_string(15386));
+        const std::wstring field_name = utils::trim(GetDlgItemText(z_field_edit), L"\t ");
+        if (field_name.empty())
+            throw velkor::exception(load_string(15387));
+        if (!create_output(field_name))
+            throw velkor::SilentException();
+    });
+    if (!created) {
+        output_feature_class = nullptr;
+        return;
+    }
+    EndDialog(IDOK);
+}

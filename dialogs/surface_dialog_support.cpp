@@ -1,0 +1,78 @@
+#include "dialogs/surface_dialog_support.h"
+
+#include "core/exception.h"
+#include "core/map_access_path.h"
+#include "core/resource_text.h"
+#include "core/text_conversions.h"
+#include "dialogs/value_readers.h"
+#include "platform/com/com_error.h"
+#include "platform/com/number_text.h"
+#include "platform/ui/message_box_style.h"
+
+namespace velkor::surface_dialogs {
+namespace {
+
+constexpr unsigned com_error_id = 15463;     // "COM Error:"
+constexpr unsigned unknown_error_id = 15464; // "Unknown exception"
+
+}  // namespace
+
+void show_error(const std::wstring& text)
+{
+    message_box(text, MB_ICONHAND);
+}
+
+bool ask_yes_no(const std::wstring& text, unsigned icon)
+{
+    return message_box(text, MB_YESNO | icon) == IDYES;
+}
+
+std::wstring com_error_message(const _com_error& error)
+{
+    return load_string(com_error_id) + L"\n" + utils::from_utf8(utils::com_error_description(error));
+}
+
+bool guarded(const std::function<void()>& body)
+{
+    try {
+        body();
+        return true;
+    } catch (const _com_error& error) {
+        show_error(com_error_message(error));
+    } catch (const OperationCancelledException&) {
+    } catch (const SilentException&) {
+    } catch (const exception& error) {
+        show_error(error.message());
+    } catch (const std::exception& error) {
+        show_error(utils::from_utf8(error.what()));
+    } catch (...) {
+        show_error(load_string(unknown_error_id));
+    }
+    return false;
+}
+
+std::optional<double> whole_number(const std::wstring& text)
+{
+    const std::wstring trimmed = utils::trim(text, L"\t ");
+    if (trimmed.empty())
+        return std::nullopt;
+    try {
+        return utils::from_string<double>(trimmed);
+    } catch (const utils::bad_from_string_cast&) {
+        return std::nullopt;
+    }
+}
+
+std::wstring stream_text(double value)
+{
+    return utils::from_utf8(com::format_number(value, 6));
+}
+
+bool same_data_path(const std::wstring& first, const std::wstring& second)
+{
+    if (first.empty() || second.empty())
+        return false;
+    return utils::detail::canonical_data_path(first) == utils::detail::canonical_data_path(second);
+}
+
+}  // namespace velkor::surface_dialogs

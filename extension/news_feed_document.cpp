@@ -1,0 +1,46 @@
+#include "extension/news_feed_document.h"
+
+#include <QString>
+
+#include <tinyxml2.h>
+
+#include "extension/update_poll.h"
+
+namespace velkor {
+namespace {
+
+std::wstring element_text(const tinyxml2::XMLElement& element)
+{
+    const char* text = element.GetText();
+    return text ? QString::fromUtf8(text).trimmed().toStdWString() : std::wstring();
+}
+
+}  // namespace
+
+std::optional<news_feed_offer> read_news_feed(std::string_view document)
+{
+    tinyxml2::XMLDocument xml;
+    if (xml.Parse(document.data(), document.size()) != tinyxml2::XML_SUCCESS)
+        return std::nullopt;
+    const tinyxml2::XMLElement* rss = xml.RootElement();
+    if (!rss || std::string_view(rss->Name()) != "rss")
+        return std::nullopt;
+    const tinyxml2::XMLElement* channel = rss->FirstChildElement("channel");
+    if (!channel)
+        return std::nullopt;
+    news_feed_offer offer;
+    for (auto* item = channel->FirstChildElement("item"); item; item = item->NextSiblingElement("item")) {
+        const auto* version = item->FirstChildElement("version");
+        const auto* url = item->FirstChildElement("url");
+        if (!version || !url)
+            continue;
+        const std::uint64_t number = parse_version(element_text(*version));
+        if (number > offer.best_version) {
+            offer.best_version = number;
+            offer.best_url = element_text(*url);
+        }
+    }
+    return offer;
+}
+
+}  // namespace velkor

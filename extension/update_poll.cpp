@@ -1,0 +1,132 @@
+#include "extension/update_poll.h"
+
+#include <chrono>
+#include <cwchar>
+#include <cwctype>
+
+#include "config/config.h"
+#include "config/update_info_config_base.h"
+#include "core/product.h"
+#include "core/registry.h"
+#include "platform/win/registry_key.h"
+
+namespace velkor {
+namespace {
+
+constexpr std::int64_t poll_time_unit = 600;
+constexpr std::int64_t retry_after_failure = 1800;
+constexpr std::int64_t seconds_per_day = 86400;
+
+std::int64_t now_seconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// The leading decimal digits as _wtol reads them (blanks and a sign first).
+long leading_number(const std::wstring& piece)
+{
+    return std::wcstol(piece.c_str(), nullptr, 10);
+}
+
+}  // namespace
+
+std::uint64_t parse_version(const std::wstring& text)
+{
+    std::uint64_t version = 0;
+    int shift = 48;
+    std::size_t start = 0;
+    while (start <= text.size() && shift >= 0) {
+        std::size_t end = text.find(L'.', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        if (end > start) {
+            const auto part = static_cast<std::uint64_t>(leading_number(text.substr(start, end - start))) & 0xFFFF;
+            version |= part << shift;
+            shift -= 16;
+        }
+        start = end + 1;
+    }
+    return version;
+}
+
+std::wstring version_to_string(std::uint64_t version, int parts)
+{
+    std::wstring text;
+    for (int i = 0; i < parts && i < 4; ++i) {
+        if (i > 0)
+            text += L'.';
+        text += std::to_wstring((version >> (48 - 16 * i)) & 0xFFFF);
+    }
+    return text;
+}
+
+std::wstring update_poll_key()
+{
+    return registry_root() + L"\\UpdateInfoPoll";
+}
+
+std::wstring news_feed_address()
+{
+    try {
+        if (auto key = win::registry_key::open_existing(HKEY_CURRENT_USER, update_poll_key())) {
+            if (auto url = key->string_value(L"FeedURL"); url && !url->empty())
+                return *url;
+        }
+    } catch (...) {
+        // An unreadable value falls back to the maker's feed.
+    }
+    return L"https://www.velkorpro.example/news/rss.xml";
+}
+
+std::wstring product_web_site()
+{
+    return L"https://www.velkorpro.example/";
+}
+
+std::wstring maker_web_site()
+{
+    return L"https://www.velkorsoft.example/";
+}
+
+std::wstring feedback_page()
+{
+    return L"https://www.velkorpro.example/feedback/";
+}
+
+bool news_poll_due()
+{
+    config::Config<config::UpdateInfoConfigBase, 10213, 0> settings;
+    settings.load();
+    if (!settings.CheckNewVersionEnabled->value())
+        return false;
+    try {
+        const RegistryRead key(HKEY_CURRENT_USER, update_poll_key());
+        const std::int64_t last = static_cast<std::int64_t>(key.read_dword(L"LastCheckTime")) * poll_time_unit;
+        const bool succeeded = key.read_dword(L"LastCheckSucceeded", 0) != 0;
+        const std::int64_t interval = succeeded ? std::int64_t{settings.Period->value()} * seconds_per_day : retry_after_failure;
+        return now_seconds() >= last + interval;
+    } catch (...) {
+        return true;
+    }
+}
+
+void save_poll_result(bool succeeded)
+{
+    try {
+        RegistryWrite key(HKEY_CURRENT_USER, update_poll_key());
+        key.write_dword(L"LastCheckTime", static_cast<DWORD>((now_seconds() + poll_time_unit / 2) / poll_time_unit));
+        key.write_dword(L"LastCheckSucceeded", succeeded ? 1 : 0);
+    } catch (...) {
+    }
+}
+
+void save_block_up_to(std::uint64_t version)
+{
+    try {
+        RegistryWrite key(HKEY_CURRENT_USER, update_poll_key());
+        key.write_string(L"BlockUpTo", version_to_string(version, 4));
+    } catch (...) {
+    }
+}
+
+}  // namespace velkor

@@ -1,0 +1,183 @@
+#include "extension/velkor_pro_extension.h"
+
+#include "core/extension_access.h"
+#include "core/product.h"
+#include "core/registry.h"
+#include "platform/win/registry_api.h"
+#include "core/resource_text.h"
+#include "extension/auto_save_hook.h"
+#include "extension/update_notification_dlg.h"
+#include "extension/update_notifier.h"
+#include "extension/update_poll.h"
+#include "platform/com/class_registry.h"
+#include "platform/com/com_error.h"
+#include "platform/com/stream_io.h"
+
+namespace velkor {
+namespace {
+
+constexpr unsigned build_text_id = 16133;
+constexpr unsigned description_text_id = 16134;
+constexpr unsigned first_run_question_id = 16135;
+constexpr unsigned update_notice_dialog_id = 344;
+
+// The document data's layout: this number, the state, then the bytes kept
+// for the callout element.
+constexpr std::uint32_t stream_format = 1;
+constexpr std::uint32_t max_document_data = 64u << 20;
+
+// Cleared by the first state change of the process: the first-run question
+// is asked at most once per process.
+bool first_state_change_pending = true;
+
+const com::ClassRegistrar registrar(com::ClassInfo{
+    CLSID_VelkorProExtension,
+    extension_prog_id,
+    {},
+    L"VelkorProExtension Class",
+    {CATID_Extensions},
+    false,
+    com::creator<CVelkorProExtension>()});
+
+IApplicationPtr application_of(const VARIANT& data)
+{
+    if (data.vt() == VT_UNKNOWN || data.vt() == VT_DISPATCH)
+        return IApplicationPtr(data.punkVal());
+    VARIANT copy(data);
+    try {
+        copy.ChangeType(VT_UNKNOWN);
+        return IApplicationPtr(copy.punkVal());
+    } catch (const _com_error&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+CVelkorProExtension::CVelkorProExtension() = default;
+
+CVelkorProExtension::~CVelkorProExtension()
+{
+    notifier_.reset();
+    auto_save_.reset();
+}
+
+std::wstring CVelkorProExtension::Name()
+{
+    return L"VelkorProExtension";
+}
+
+void CVelkorProExtension::Startup(const VARIANT& initialization_data)
+{
+    application_ = application_of(initialization_data);
+}
+
+void CVelkorProExtension::Shutdown()
+{
+    auto_save_.reset();
+    notifier_.reset();
+    application_ = nullptr;
+}
+
+std::wstring CVelkorProExtension::ProductName()
+{
+    return product_name();
+}
+
+std::wstring CVelkorProExtension::Description()
+{
+    const std::wstring version = std::to_wstring(version_major) + L"." + std::to_wstring(version_minor) + L".0";
+    return product_name() + L" " + version + L" (" + load_string(build_text_id) + L" " + std::to_wstring(build_number()) +
+           L")\r\n" + L"Copyright (C) the makers of Velkor Pro. All rights reserved.\r\n\r\n" +
+           load_string(description_text_id);
+}
+
+void CVelkorProExtension::offer_to_enable_on_first_run(esriExtensionState state)
+{
+    try {
+        RegistryWrite key(HKEY_CURRENT_USER, general_key());
+        if (key.read_dword(L"FirstRun", 0) == 0)
+            return;
+        key.write_dword(L"FirstRun", 0);
+    } catch (...) {
+        // No key or no value: not a first run.
+        return;
+    }
+    if (state == esriESEnabled)
+        return;
+    if (message_box(format_string_1(first_run_question_id, product_name()), MB_YESNO | MB_ICONINFORMATION) == IDYES)
+        enable_extension(application_);
+}
+
+void CVelkorProExtension::put_State(esriExtensionState state)
+{
+    if (state != state_)
+        dirty_ = true;
+    state_ = state;
+    if (first_state_change_pending) {
+        first_state_change_pending = false;
+        offer_to_enable_on_first_run(state);
+    }
+    // A nested change from the first-run question has acted already.
+    if (state_ == esriESEnabled) {
+        if (!auto_save_)
+            auto_save_ = create_auto_save_worker(application_);
+        if (!notifier_)
+            notifier_ = std::make_unique<UpdateNotifier>();
+    } else if (state_ == esriESDisabled) {
+        auto_save_.reset();
+        notifier_.reset();
+    }
+}
+
+HRESULT CVelkorProExtension::IsDirty()
+{
+    return dirty_ ? S_OK : S_FALSE;
+}
+
+void CVelkorProExtension::Load(IStream* stream)
+{
+    if (!stream)
+        _com_issue_errorex(E_POINTER, L"No stream.");
+    const auto format = com::read_value<std::uint32_t>(*stream);
+    if (format != stream_format)
+        _com_issue_errorex(E_FAIL, L"The extension's data has an unknown format " + std::to_wstring(format) + L".");
+    const auto state = static_cast<esriExtensionState>(com::read_value<std::uint32_t>(*stream));
+    if (state != esriESEnabled && state != esriESDisabled)
+        _com_issue_errorex(E_FAIL, L"The extension's data holds no valid state.");
+    const auto size = com::read_value<std::uint32_t>(*stream);
+    if (size > max_document_data)
+        _com_issue_errorex(E_FAIL, L"The extension's data is damaged.");
+    document_data_ = com::read_bytes(*stream, size);
+    put_State(state);
+    dirty_ = false;
+}
+
+void CVelkorProExtension::Save(IStream* stream, bool clear_dirty)
+{
+    if (!stream)
+        _com_issue_errorex(E_POINTER, L"No stream.");
+    com::write_value<std::uint32_t>(*stream, stream_format);
+    // Unavailable is no choice of the user's: it is kept as disabled.
+    com::write_value<std::uint32_t>(*stream, state_ == esriESEnabled ? esriESEnabled : esriESDisabled);
+    com::write_value<std::uint32_t>(*stream, static_cast<std::uint32_t>(document_data_.size()));
+    com::write_bytes(*stream, document_data_);
+    if (clear_dirty)
+        dirty_ = false;
+}
+
+std::uint64_t CVelkorProExtension::GetSizeMax()
+{
+    return 12 + document_data_.size();
+}
+
+void CVelkorProExtension::show_update_notice()
+{
+    if (!notifier_ || !notifier_->take_notice())
+        return;
+    dialog_impl<dialog<CUpdateNotificationDlg, HtmlHelp_tag, NoHelp_tag>, update_notice_dialog_id> notice(
+        static_cast<CDialog*>(nullptr), notifier_.get());
+    notice.DoModal();
+}
+
+}  // namespace velkor

@@ -1,0 +1,282 @@
+// Create Fishnet, driven as a user would over a projected map.
+#include <gtest/gtest.h>
+
+#include <ogr_core.h>
+
+#include <cmath>
+
+#include "dialogs/create_fishnet_dlg.h"
+#include "dialogs/format_number.h"
+#include "platform/carto/imap.h"
+#include "platform/geometry/geometry_factory.h"
+#include "platform/geometry/ienvelope.h"
+#include "platform/ui/dialog_driver.h"
+#include "tests/dialogs/surface/surface_dialog_fixture.h"
+
+namespace velkor::test {
+namespace {
+
+constexpr int source_list = 15405;
+constexpr int extent_layer_combo = 15401;
+constexpr int top_edit = 15406;
+constexpr int left_edit = 15407;
+constexpr int right_edit = 15408;
+constexpr int bottom_edit = 15409;
+constexpr int rows_count_edit = 15410;
+constexpr int columns_count_edit = 15411;
+constexpr int description = 15412;
+constexpr int change_button = 15413;
+constexpr int cell_height_edit = 15417;
+constexpr int cell_width_edit = 15418;
+constexpr int geometry_list = 15419;
+constexpr int rows_count_radio = 15422;
+constexpr int rows_size_radio = 15423;
+constexpr int columns_size_radio = 15425;
+constexpr int rows_field_edit = 15426;
+constexpr int rows_style_list = 15427;
+constexpr int rows_index_box = 15428;
+constexpr int columns_field_edit = 15429;
+constexpr int columns_index_box = 15431;
+constexpr int overlay_combo = 15434;
+constexpr int clip_box = 15435;
+
+using fishnet_dialog = velkor::dialog_impl<velkor::dialog<CCreateFishnetDlg, HtmlHelp_tag, HtmlHelp_tag>, CCreateFishnetDlg::IDD>;
+
+class FishnetDialog : public SurfaceDialogFixture {
+protected:
+    // A map in UTM zone 33N showing 1000 x 600 m.
+    void SetUp() override
+    {
+        focus_map()->putref_SpatialReference(projected(32633).get());
+        IEnvelopePtr view(create_geometry(esriGeometryEnvelope));
+        view->PutCoords(500000, 6000000, 501000, 6000600);
+        IActiveViewPtr(focus_map())->put_Extent(view.get());
+    }
+
+    void type_extent(ui::window_probe& w, const std::wstring& left, const std::wstring& bottom, const std::wstring& right, const std::wstring& top)
+    {
+        w.choose(source_list, L"<Custom>");
+        w.type(left_edit, left);
+        w.type(bottom_edit, bottom);
+        w.type(right_edit, right);
+        w.type(top_edit, top);
+    }
+};
+
+TEST_F(FishnetDialog, TheCurrentViewAndTheSameTypedExtentGiveTheSameGrid)
+{
+    struct grid {
+        double xmin, ymin, xmax, ymax, width, height;
+        unsigned long rows, columns;
+    };
+    std::vector<grid> grids;
+    for (const bool typed : {false, true}) {
+        ui::dialog_driver driver;
+        fishnet_dialog dialog(nullptr, document_.get());
+        dialog.set_rows_count(4);
+        dialog.set_columns_count(5);
+        dialog.rows_by_count = true;
+        std::wstring left, bottom, right, top;
+        driver.on_next_window([&](ui::window_probe& w) {
+            EXPECT_EQ(w.caption(), L"Create Fishnet");
+            EXPECT_EQ(w.state(source_list).items, (std::vector<std::wstring>{L"Current extent", L"<Custom>"}));
+            left = w.state(left_edit).text;
+            bottom = w.state(bottom_edit).text;
+            right = w.state(right_edit).text;
+            top = w.state(top_edit).text;
+            EXPECT_EQ(w.state(description).text.find(L"Type: Projected Coordinate System\nName: WGS 84 / UTM zone 33N\nCoordinate Unit: Meter\nX Domain: "),
+                      0u);
+            if (typed) {
+                type_extent(w, left, bottom, right, top);
+                EXPECT_TRUE(w.state(change_button).enabled);
+            } else {
+                EXPECT_FALSE(w.state(change_button).enabled);
+                w.save_png(screenshot("dialog_15400"));
+            }
+            dialog.set_output(path_of(typed ? "typed" : "view"), 1);
+            w.press(IDOK);
+        });
+        ASSERT_EQ(dialog.DoModal(), IDOK);
+        ASSERT_TRUE(dialog.get_output());
+        IEnvelopePtr extent = dialog.get_extent();
+        grids.push_back({extent->XMin(), extent->YMin(), extent->XMax(), extent->YMax(), dialog.cell_width, dialog.cell_height, dialog.rows_count,
+                         dialog.columns_count});
+        EXPECT_EQ(left, utils::format_number(extent->XMin(), 6));
+        EXPECT_EQ(top, utils::format_number(extent->YMax(), 6));
+    }
+    ASSERT_EQ(grids.size(), 2u);
+    EXPECT_EQ(grids[0].rows, 4u);
+    EXPECT_EQ(grids[0].columns, 5u);
+    EXPECT_EQ(grids[1].rows, grids[0].rows);
+    EXPECT_EQ(grids[1].columns, grids[0].columns);
+    EXPECT_NEAR(grids[1].xmin, grids[0].xmin, 1e-6);
+    EXPECT_NEAR(grids[1].ymin, grids[0].ymin, 1e-6);
+    EXPECT_NEAR(grids[1].xmax, grids[0].xmax, 1e-6);
+    EXPECT_NEAR(grids[1].ymax, grids[0].ymax, 1e-6);
+    EXPECT_NEAR(grids[1].width, grids[0].width, 1e-6);
+    EXPECT_NEAR(grids[1].height, grids[0].height, 1e-6);
+}
+
+TEST_F(FishnetDialog, CountsAndSizesOutsideTheLimitsTurnRedAndOkRefusesThem)
+{
+    struct wrong_grid {
+        const char* name;
+        std::function<void(ui::window_probe&)> enter;
+        std::wstring message;
+    };
+    const std::vector<wrong_grid> cases = {
+        {"no columns", [](ui::window_probe& w) { w.type(columns_count_edit, L"0"); }, L"Invalid columns count!\nIt must be > 0 and <=10000"},
+        {"too many columns", [](ui::window_probe& w) { w.type(columns_count_edit, L"10001"); },
+         L"Invalid columns count!\nIt must be > 0 and <=10000"},
+        {"no columns typed", [](ui::window_probe& w) { w.type(columns_count_edit, L""); },
+         L"Invalid columns count!\nIt must be > 0 and <=10000"},
+        {"rows taller than the extent", [](ui::window_probe& w) { w.type(cell_height_edit, L"601"); },
+         L"Invalid cell height!\nIt must be > 0.0 and <= extent height"},
+        {"rows thinner than a ten-thousandth", [](ui::window_probe& w) { w.type(cell_height_edit, L"0.05"); },
+         L"Invalid cell height!\nIt must be > 0.0 and <= extent height"},
+        {"too many rows",
+         [](ui::window_probe& w) {
+             w.tick(rows_count_radio);
+             w.type(rows_count_edit, L"10001");
+         },
+         L"Invalid rows count!\nIt must be > 0 and <=10000"},
+        {"a zero width",
+         [](ui::window_probe& w) {
+             w.tick(columns_size_radio);
+             w.type(cell_width_edit, L"0");
+         },
+         L"Invalid cell width!\nIt must be > 0.0 and <= extent width"},
+        {"left beyond right", [this](ui::window_probe& w) { type_extent(w, L"501000", L"6000000", L"500000", L"6000600"); },
+         L"Invalid fishnet extent is specified:\nRight must be greater than left\nTop must be greater than bottom\nFishnet extent "
+         L"boundaries should be bounded by spatial reference domain"},
+        {"a bound that is no number", [this](ui::window_probe& w) { type_extent(w, L"500000", L"6000000", L"far", L"6000600"); },
+         L"Invalid fishnet extent is specified:\nRight must be greater than left\nTop must be greater than bottom\nFishnet extent "
+         L"boundaries should be bounded by spatial reference domain"},
+        {"the same index names",
+         [](ui::window_probe& w) {
+             w.tick(columns_index_box);
+             w.type(columns_field_edit, L"Y_INDEX");
+         },
+         L"Rows and columns index field names must be different"},
+        {"a blank index name",
+         [](ui::window_probe& w) {
+             w.tick(rows_index_box);
+             w.type(rows_field_edit, L"  ");
+         },
+         L"Rows index field name is not specified"},
+    };
+    for (const wrong_grid& c : cases) {
+        ui::dialog_driver driver;
+        fishnet_dialog dialog(nullptr, document_.get());
+        driver.on_next_window([&](ui::window_probe& w) {
+            c.enter(w);
+            dialog.set_output(path_of("net"), 1);
+            w.press(IDOK);
+            EXPECT_EQ(driver.last_message(), c.message) << c.name;
+            EXPECT_TRUE(w.is_open()) << c.name;
+            w.press(IDCANCEL);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL) << c.name;
+        EXPECT_FALSE(dialog.get_output()) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "net.shp")) << c.name;
+    }
+}
+
+TEST_F(FishnetDialog, SizeModeDerivesTheCountFromTheFullCellSize)
+{
+    ui::dialog_driver driver;
+    fishnet_dialog dialog(nullptr, document_.get());
+    dialog.set_rows_count(3);
+    dialog.rows_by_count = true;
+    driver.on_next_window([&](ui::window_probe& w) {
+        type_extent(w, L"500000", L"6000000", L"500010", L"6000010");
+        EXPECT_EQ(w.state(cell_height_edit).text, L"3.333333");
+        w.tick(rows_size_radio);
+        EXPECT_EQ(w.state(cell_height_edit).text, L"3.333333333333333");
+        EXPECT_EQ(w.state(rows_count_edit).text, L"3");
+        w.type(cell_height_edit, L"4");
+        EXPECT_EQ(w.state(rows_count_edit).text, L"2");
+        w.press(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(dialog.rows_count, 2u);
+    EXPECT_TRUE(dialog.rows_count_ok);
+}
+
+TEST_F(FishnetDialog, IndexFieldsFollowTheirStylesAndPositions)
+{
+    ui::dialog_driver driver;
+    fishnet_dialog dialog(nullptr, document_.get());
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.tick(rows_index_box);
+        w.choose(rows_style_list, L"Letters");
+        w.tick(columns_index_box);
+        w.choose(geometry_list, L"Polygon");
+        dialog.set_output(path_of("indexed"), 1);
+        w.press(IDOK);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    IFieldsPtr fields = ITablePtr(dialog.get_output())->Fields();
+    ASSERT_EQ(fields->FieldCount(), 4);
+    EXPECT_EQ(fields->Field(2)->Name(), L"Y_INDEX");
+    EXPECT_EQ(fields->Field(2)->Type(), esriFieldTypeString);
+    EXPECT_EQ(fields->Field(2)->Length(), 32);
+    EXPECT_EQ(fields->Field(3)->Name(), L"X_INDEX");
+    EXPECT_EQ(fields->Field(3)->Type(), esriFieldTypeInteger);
+    EXPECT_EQ(dialog.rows_index_position, 2);
+    EXPECT_EQ(dialog.columns_index_position, 3);
+    EXPECT_EQ(dialog.rows_index_style, FishnetBuilder::Letters);
+    EXPECT_EQ(dialog.get_output()->ShapeType(), esriGeometryPolygon);
+}
+
+TEST_F(FishnetDialog, ALayersExtentAndItsOverlayClipOnlyPolygons)
+{
+    IFeatureClassPtr fields = write_features("fields", wkbPolygon, {},
+                                             {{"POLYGON ((500100 6000100, 500100 6000300, 500400 6000300, 500400 6000100, 500100 6000100))", {}}});
+    add_feature_layer(fields.get(), L"Fields");
+    ui::dialog_driver driver;
+    fishnet_dialog dialog(nullptr, document_.get());
+    dialog.set_geometry_type(4);
+    driver.on_next_window([&](ui::window_probe& w) {
+        EXPECT_EQ(w.state(source_list).items, (std::vector<std::wstring>{L"Current extent", L"Layer extent", L"<Custom>"}));
+        w.choose(source_list, L"Layer extent");
+        EXPECT_TRUE(w.state(extent_layer_combo).visible);
+        EXPECT_EQ(w.state(left_edit).text, L"500100.000000");
+        EXPECT_EQ(w.state(top_edit).text, L"6000300.000000");
+        EXPECT_TRUE(w.state(clip_box).enabled);
+        w.tick(clip_box);
+        EXPECT_TRUE(w.state(overlay_combo).enabled);
+        dialog.set_output(path_of("fields.gpkg") + L"/fields", 2);
+        w.press(IDOK);
+        EXPECT_EQ(driver.last_message(), L"Overlay and output storages must be different.");
+        w.choose(geometry_list, L"Polyline");
+        EXPECT_FALSE(w.state(clip_box).enabled);
+        EXPECT_EQ(w.state(clip_box).checked, BST_UNCHECKED);
+        w.press(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(ITablePtr(fields)->RowCount(nullptr), 1);
+}
+
+TEST(FishnetNumberText, ShowsTinyValuesInGeneralNotationAndTheRestWithFixedDecimals)
+{
+    struct number_case {
+        double value;
+        int precision;
+        std::wstring text;
+    };
+    const std::vector<number_case> cases = {
+        {0.0, 6, L"0"},
+        {0.0005, 6, L"0.0005"},
+        {1234.5, 6, L"1234.500000"},
+        {2.5, 16, L"2.500000000000000"},
+        {-7.25, 2, L"-7.25"},
+    };
+    for (const number_case& c : cases)
+        EXPECT_EQ(utils::format_number(c.value, c.precision), c.text) << c.value;
+    // Far beyond any coordinate domain: the whole fixed text, safely.
+    EXPECT_EQ(utils::format_number(1e300, 6).size(), 301u + 7u);
+}
+
+}  // namespace
+}  // namespace velkor::test

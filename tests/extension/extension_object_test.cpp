@@ -1,0 +1,115 @@
+// The extension as the application sees it: its entry in the Extensions
+// list, switching it on and off, and its state in the map document.
+#include "extension/velkor_pro_extension.h"
+
+#include <gtest/gtest.h>
+
+#include "config/config.h"
+#include "config/update_info_config_base.h"
+#include "platform/com/com_error.h"
+#include "platform/com/com_ptr.h"
+#include "platform/com/memory_stream.h"
+#include "platform/com/path_text.h"
+#include "platform/framework/headless_application.h"
+#include "tests/extension/extension_fixture.h"
+
+namespace velkor {
+namespace {
+
+class ExtensionObject : public test::ExtensionTest {
+protected:
+    void SetUp() override
+    {
+        test::ExtensionTest::SetUp();
+        // No poll leaves the machine in these tests.
+        config::Config<config::UpdateInfoConfigBase, 10213, 0> settings;
+        settings.set_check_enabled(false);
+        settings.save();
+    }
+    com::ptr<framework::HeadlessApplication> start(com::ptr<CVelkorProExtension>& extension, esriExtensionState state)
+    {
+        framework::ApplicationOptions options;
+        options.load_extensions = false;
+        options.untitled_folder = folder / "untitled";
+        auto application = com::make<framework::HeadlessApplication>(options);
+        extension = com::make<CVelkorProExtension>();
+        application->add_extension(CLSID_VelkorProExtension, extension.get(), state);
+        return application;
+    }
+};
+
+TEST_F(ExtensionObject, DescribesItselfForTheExtensionsList)
+{
+    auto extension = com::make<CVelkorProExtension>();
+    EXPECT_EQ(extension->Name(), L"VelkorProExtension");
+    EXPECT_EQ(extension->ProductName(), L"Velkor Pro");
+    const std::wstring description = extension->Description();
+    EXPECT_EQ(description.substr(0, description.find(L"\r\n")), L"Velkor Pro 5.0.0 (Build 410)");
+    EXPECT_NE(description.find(L"\r\n\r\nProvides useful tools for vector spatial analysis, shape conversion\r\nand table management."),
+              std::wstring::npos);
+    EXPECT_EQ(extension->State(), esriESUnavailable);
+}
+
+TEST_F(ExtensionObject, OwnsThePollerOnlyWhileEnabled)
+{
+    auto extension = com::make<CVelkorProExtension>();
+    const std::pair<esriExtensionState, bool> steps[] = {
+        {esriESEnabled, true}, {esriESEnabled, true}, {esriESDisabled, false}, {esriESEnabled, true}, {esriESUnavailable, true},
+    };
+    for (const auto& [state, polling] : steps) {
+        extension->put_State(state);
+        EXPECT_EQ(extension->State(), state);
+        EXPECT_EQ(extension->has_update_notifier(), polling) << state;
+    }
+    extension->Shutdown();
+    EXPECT_FALSE(extension->has_update_notifier());
+}
+
+TEST_F(ExtensionObject, ItsStateSurvivesSavingAndReopeningTheDocument)
+{
+    struct state_case {
+        esriExtensionState saved;
+        esriExtensionState at_start;
+    };
+    const state_case cases[] = {{esriESDisabled, esriESEnabled}, {esriESEnabled, esriESDisabled}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        const auto file = folder / ("state" + std::to_string(c.saved) + ".mxd");
+        {
+            com::ptr<CVelkorProExtension> extension;
+            auto application = start(extension, c.at_start);
+            extension->put_State(c.saved);
+            EXPECT_EQ(extension->IsDirty(), S_OK);
+            application->SaveAsDocument(com::path_text(file), false);
+            EXPECT_EQ(extension->IsDirty(), S_FALSE);
+            application->Shutdown();
+        }
+        com::ptr<CVelkorProExtension> extension;
+        auto application = start(extension, c.at_start);
+        ASSERT_TRUE(application->OpenDocument(com::path_text(file)));
+        EXPECT_TRUE(application->open_notes().empty());
+        EXPECT_EQ(extension->State(), c.saved);
+        EXPECT_EQ(extension->has_update_notifier(), c.saved == esriESEnabled);
+        application->Shutdown();
+    }
+}
+
+TEST_F(ExtensionObject, DamagedDataIsRefusedAndChangesNothing)
+{
+    com::ptr<CVelkorProExtension> extension;
+    auto application = start(extension, esriESEnabled);
+    const std::vector<std::vector<std::uint8_t>> damaged = {
+        {},                                      // empty
+        {2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0},    // unknown format
+        {1, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0},    // no such state
+        {1, 0, 0, 0, 2, 0, 0, 0, 255, 255, 255, 255},  // more data than there is
+    };
+    for (const auto& bytes : damaged) {
+        EXPECT_THROW(extension->Load(com::make<com::MemoryStream>(bytes)), _com_error);
+        EXPECT_EQ(extension->State(), esriESEnabled);
+    }
+    application->Shutdown();
+}
+
+}  // namespace
+}  // namespace velkor

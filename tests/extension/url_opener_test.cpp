@@ -1,0 +1,87 @@
+// Only web addresses reach the browser, and they reach it off the caller's thread.
+#include "core/url_opener.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace velkor {
+namespace {
+
+class UrlOpener : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous_ = set_url_handler([this](const std::string& url, bool new_window) {
+            const std::lock_guard lock(mutex_);
+            opened_.push_back({url, new_window, std::this_thread::get_id()});
+            arrived_.notify_all();
+        });
+    }
+    void TearDown() override { set_url_handler(previous_); }
+
+    struct opened {
+        std::string url;
+        bool new_window;
+        std::thread::id thread;
+    };
+    // What the handler received once `count` calls arrived (or a few seconds passed).
+    std::vector<opened> wait_for(std::size_t count)
+    {
+        std::unique_lock lock(mutex_);
+        arrived_.wait_for(lock, std::chrono::seconds(5), [&] { return opened_.size() >= count; });
+        return opened_;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<opened> opened_;
+    url_handler previous_;
+};
+
+TEST_F(UrlOpener, RefusesEverythingButAbsoluteWebAddresses)
+{
+    const wchar_t* refused[] = {
+        L"file:///etc/passwd",
+        L"javascript:alert(1)",
+        L"news/rss.xml",
+        L"//example.org/no-scheme",
+        L"mailto:someone@example.org",
+        L"ftp://example.org/file",
+        L"http://",
+        L"xdg-open",
+        L"-e http://example.org",
+        L"",
+    };
+    for (const wchar_t* url : refused) {
+        EXPECT_FALSE(is_openable_url(url)) << std::string(url, url + std::wcslen(url));
+        open_url(url, true);
+    }
+    // A last accepted address proves the refused ones never reached the handler.
+    open_url(L"https://www.velkorpro.example/", true);
+    const auto opened = wait_for(1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].url, "https://www.velkorpro.example/");
+}
+
+TEST_F(UrlOpener, HandsWebAddressesToTheHandlerOnAnotherThread)
+{
+    open_url(L"http://example.org/a b?x=1", false);
+    open_url(L"HTTPS://Example.org/download", true);
+    auto opened = wait_for(2);
+    ASSERT_EQ(opened.size(), 2u);
+    std::sort(opened.begin(), opened.end(), [](const auto& a, const auto& b) { return a.url < b.url; });
+    // Encoded, so that the handler gets one plain argument.
+    EXPECT_EQ(opened[0].url, "http://example.org/a%20b?x=1");
+    EXPECT_FALSE(opened[0].new_window);
+    EXPECT_EQ(opened[1].url, "https://example.org/download");
+    EXPECT_TRUE(opened[1].new_window);
+    EXPECT_NE(opened[0].thread, std::this_thread::get_id());
+}
+
+}  // namespace
+}  // namespace velkor

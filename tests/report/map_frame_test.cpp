@@ -1,0 +1,215 @@
+// Map frames and surrounds of a report drawn from the real map: the listed
+// features where they lie, at the scale their extent needs on paper.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
+#include "platform/carto/display_transformation.h"
+#include "platform/carto/rgb_color.h"
+#include "platform/carto/simple_fill_symbol.h"
+#include "platform/carto/simple_renderer.h"
+#include "platform/ui/scripted_answers.h"
+#include "report/arc_data_source_manager.h"
+#include "report/gdi_device_context.h"
+#include "report/lx_script_host.h"
+#include "report/map_frame_geometry.h"
+#include "report/report_output.h"
+#include "tests/report/report_fixture.h"
+
+namespace {
+
+using namespace report_test;
+
+// The parcels and wells of the fixture span x 0..200 and y -80..50; with a
+// twentieth of margin that is 220 by 143 metres around (100, -15). The sheet's
+// frame is 515 by 330 points, so the height decides the scale.
+constexpr double extent_width = 220, extent_height = 143, centre_x = 100, centre_y = -15;
+constexpr double frame_width_pt = 515, frame_height_pt = 330;
+const double sheet_scale = std::max(extent_width / (frame_width_pt / 72 * 0.0254),
+                                    extent_height / (frame_height_pt / 72 * 0.0254));
+const QColor parcel_fill(200, 30, 40);
+
+// Where map points fall on a picture of the frame whose centre and
+// pixels-per-point are known.
+struct FramePicture {
+    QImage image;
+    QPointF centre;
+    double pixels_per_point;
+
+    QColor at(double x, double y) const
+    {
+        const double per_metre = pixels_per_point * 72 / 0.0254 / sheet_scale;
+        const QPoint p(static_cast<int>(std::lround(centre.x() + (x - centre_x) * per_metre)),
+                       static_cast<int>(std::lround(centre.y() - (y - centre_y) * per_metre)));
+        return image.pixelColor(p);
+    }
+};
+
+int distance(const QColor& a, const QColor& b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+bool near(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
+}
+
+class MapFrameTest : public ReportFixture {
+protected:
+    MapFrameTest()
+    {
+        auto fill = com::make<carto::SimpleFillSymbol>();
+        fill->put_Color(carto::make_rgb_color(parcel_fill.red(), parcel_fill.green(), parcel_fill.blue()));
+        auto renderer = com::make<carto::SimpleRenderer>();
+        renderer->put_Symbol(ISymbolPtr(fill));
+        IGeoFeatureLayerPtr(layers_[0])->putref_Renderer(IFeatureRendererPtr(renderer));
+    }
+    ~MapFrameTest() override { CLxScriptHost::Close(); }
+
+    // Page 1 of the feature sheet rendered at 96 dots per inch, kept for review.
+    FramePicture sheet_page(CLxReportSection& report, const std::wstring& stem)
+    {
+        std::filesystem::create_directories(VELKOR_SCREENSHOTS);
+        const auto pngs = write_report_images(report, VELKOR_SCREENSHOTS, stem, "PNG", 96);
+        EXPECT_FALSE(pngs.empty());
+        FramePicture picture{QImage(QString::fromStdString(pngs.front().string())), {}, 0};
+        picture.pixels_per_point = std::min(picture.image.width() / report.PageWidth(),
+                                            picture.image.height() / report.PageHeight());
+        for (const auto& placed : report.Layout().Pages()[0])
+            if (placed.item->Name() == L"map")
+                picture.centre = QPointF((placed.rect.left + placed.rect.right) / 2 * picture.pixels_per_point,
+                                         (placed.rect.top + placed.rect.bottom) / 2 * picture.pixels_per_point);
+        return picture;
+    }
+};
+
+// Map points inside the parcels and in the gaps between them.
+const struct {
+    const char* where;
+    double x, y;
+    bool inside;
+} parcel_points[] = {
+    {"Parcel North", 50, 25, true}, {"Parcel East", 160, 20, true}, {"Parcel South", 30, -50, true},
+    {"between North and East", 110, 25, false}, {"east of South", 100, -50, false},
+    {"margin left of the parcels", -6, 0, false}, {"between North and South", 50, -10, false},
+};
+
+TEST_F(MapFrameTest, TheFrameShowsTheListedFeaturesWhereTheyLieAtTheirScale)
+{
+    hand_in({0, 1});
+    auto& report = open(data_folder() / "feature_sheet.xml");
+    const FramePicture page = sheet_page(report, L"map_frame_symbols");
+    EXPECT_NEAR(report.DataSourceManager()->LastMapScale(), sheet_scale, 0.01);
+    EXPECT_EQ(report.DataSourceManager()->ScaleText(), L"1:1,228");
+    for (const auto& p : parcel_points) {
+        const QColor colour = page.at(p.x, p.y);
+        EXPECT_EQ(near(colour, p.inside ? parcel_fill : QColor(Qt::white)), true) << p.where << " " << colour.name().toStdString();
+    }
+
+    // The rendered report's picture of the frame: 600 pixels for 515 points.
+    auto document = report.Layout().WriteRenderedReport(report);
+    std::filesystem::path picture_path;
+    for (const auto& element : document->document_element().children())
+        if (element.tag() == L"lx_map" && picture_path.empty())
+            picture_path = element.attribute_or_empty(L"href");
+    FramePicture picture{QImage(QString::fromStdString(picture_path.string())), {}, 600 / frame_width_pt};
+    ASSERT_FALSE(picture.image.isNull());
+    picture.centre = QPointF(picture.image.width() / 2.0, picture.image.height() / 2.0);
+    for (const auto& p : parcel_points)
+        EXPECT_EQ(near(picture.at(p.x, p.y), p.inside ? parcel_fill : QColor(Qt::white)), true) << p.where;
+    for (const auto& element : document->document_element().children())
+        if (element.tag() == L"lx_map")
+            std::filesystem::remove(element.attribute_or_empty(L"href"));
+}
+
+TEST_F(MapFrameTest, MapOptionsChooseContoursSymbolsOrTheWholeMapWithMarks)
+{
+    hand_in({0, 1});
+    auto& report = open(data_folder() / "feature_sheet.xml");
+    // The view shows the same extent as the listed features, so that every
+    // case draws at the same place and scale.
+    IActiveViewPtr view(IMxDocumentPtr(app_->Document())->FocusMap());
+    view->put_Extent(carto::envelope_of({centre_x - extent_width / 2, centre_y - extent_height / 2,
+                                         centre_x + extent_width / 2, centre_y + extent_height / 2},
+                                        reference_));
+    const struct {
+        const char* what;
+        int draw_type, draw_style;
+        bool mark;
+        QColor centre;  // inside Parcel North
+        QColor outline;  // on its lower edge
+    } cases[] = {
+        {"contours", 1, 0, false, Qt::white, Qt::black},
+        {"symbols", 1, 1, false, parcel_fill, Qt::black},
+        {"whole map, marked", 3, 0, true, parcel_fill, QColor(0, 255, 255)},
+    };
+    for (const auto& c : cases) {
+        report.DataSourceManager()->SetMapOptions(1, c.draw_type, c.draw_style, c.mark);
+        const FramePicture page = sheet_page(report, std::wstring(L"map_frame_") + (c.mark ? L"marked" : c.draw_style ? L"symbols" : L"contours"));
+        EXPECT_TRUE(near(page.at(50, 25), c.centre)) << c.what;
+        // thin antialiased outlines: the closest pixel across the edge
+        int closest = 255;
+        for (double y = -1.5; y <= 1.5; y += 0.1)
+            closest = std::min(closest, distance(page.at(50, y), c.outline));
+        const bool found = closest < 100;
+        EXPECT_TRUE(found) << c.what;
+    }
+}
+
+TEST_F(MapFrameTest, ASurroundOfAnUnknownKindShowsTheErrorBox)
+{
+    hand_in({0});
+    auto& report = open(data_folder() / "feature_sheet.xml");
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CTModeDevice device;
+    device.BeginDrawing(&painter, 96);
+    ui::scripted_answers answers;
+    report.DataSourceManager()->DrawMapSurround(7, device, {0, 0, 100, 50});
+    device.EndDrawing();
+    const auto shown = answers.shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, L"Unknown Error");
+    EXPECT_EQ(shown[0].caption, L"");
+}
+
+TEST(MapFrameGeometry, TheExtentAroundTheFeatures)
+{
+    const struct {
+        const char* what;
+        std::vector<carto::MapRect> envelopes;
+        bool geographic;
+        carto::MapRect expected;
+    } cases[] = {
+        {"a point", {{30, 20, 30, 20}}, false, {29, 19, 31, 21}},
+        {"a point in degrees", {{15, 45, 15, 45}}, true, {14.99, 44.99, 15.01, 45.01}},
+        {"two points on a line", {{0, 0, 0, 0}, {100, 0, 100, 0}}, false, {-1, -1, 101, 1}},
+        {"a box", {{0, 0, 100, 50}, {120, -80, 200, 40}}, false, {-10, -86.5, 210, 56.5}},
+    };
+    for (const auto& c : cases) {
+        const auto extent = lx::feature_drawing_extent(c.envelopes, c.geographic);
+        ASSERT_TRUE(extent) << c.what;
+        EXPECT_NEAR(extent->xmin, c.expected.xmin, 1e-9) << c.what;
+        EXPECT_NEAR(extent->ymin, c.expected.ymin, 1e-9) << c.what;
+        EXPECT_NEAR(extent->xmax, c.expected.xmax, 1e-9) << c.what;
+        EXPECT_NEAR(extent->ymax, c.expected.ymax, 1e-9) << c.what;
+    }
+    EXPECT_FALSE(lx::feature_drawing_extent({}, false));
+}
+
+TEST(MapFrameGeometry, ScaleTextsAndScaleBarLengths)
+{
+    const std::pair<double, const wchar_t*> texts[] = {
+        {1228.35, L"1:1,228"}, {999.5, L"1:1,000"}, {24000, L"1:24,000"}, {1234567.4, L"1:1,234,567"}, {12, L"1:12"}};
+    for (const auto& [scale, text] : texts)
+        EXPECT_EQ(lx::scale_text(scale), text);
+    const std::pair<double, double> lengths[] = {{63, 50}, {19.9, 10}, {2.5, 2}, {0.07, 0.05}, {0, 0}};
+    for (const auto& [room, length] : lengths)
+        EXPECT_DOUBLE_EQ(lx::round_length_below(room), length) << room;
+}
+
+}  // namespace
