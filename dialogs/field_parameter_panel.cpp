@@ -6,6 +6,7 @@
 #include "core/resource_text.h"
 #include "core/spatial_reference_text.h"
 #include "core/text_conversions.h"
+#include "dialogs/catalog_pick.h"
 #include "dialogs/field_definition_rules.h"
 #include "dialogs/restructure_table_dlg.h"
 #include "dialogs/table_structure_page.h"
@@ -570,12 +571,20 @@ void CRTW_TableStructurePage::geometry_definition_changed()
 
 void CRTW_TableStructurePage::spatial_reference_clicked()
 {
-    if (selected_ < 0 || !wizard_.edit_spatial_reference)
+    if (selected_ < 0)
         return;
     IFieldEditPtr field = wizard_.entries[static_cast<std::size_t>(selected_)].field;
     if (field->Type() != esriFieldTypeGeometry)
         return;
-    ISpatialReferencePtr chosen = wizard_.edit_spatial_reference(field->GeometryDef()->SpatialReference().get());
+    IGeometryDefPtr current = field->GeometryDef();
+    ISpatialReferencePtr chosen;
+    try {
+        chosen = wizard_.edit_spatial_reference ? wizard_.edit_spatial_reference(current->SpatialReference().get())
+                                                : velkor::catalog_edit_spatial_reference(current->SpatialReference().get(), current->HasZ(), current->HasM());
+    } catch (const std::exception& error) {
+        velkor::message_box(utils::from_utf8(error.what()), MB_ICONHAND);
+        return;
+    }
     if (!chosen)
         return;
     IGeometryDefEditPtr definition(field->GeometryDef()->Clone());

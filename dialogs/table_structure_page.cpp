@@ -10,6 +10,7 @@
 #include "core/output_dataset.h"
 #include "core/resource_text.h"
 #include "core/value_text.h"
+#include "dialogs/catalog_pick.h"
 #include "dialogs/field_definition_rules.h"
 #include "dialogs/restructure_table_dlg.h"
 #include "dialogs/select_fields_dlg.h"
@@ -360,7 +361,12 @@ void CRTW_TableStructurePage::move_fields(bool up)
 void CRTW_TableStructurePage::import_fields()
 {
     try {
-        const std::optional<std::wstring> picked = wizard_.browse_import_source ? wizard_.browse_import_source() : std::nullopt;
+        static const std::vector<CLSID> import_filters = {com::guid_literal("{9E14BC35-19F4-11D3-9F55-00C04F6BC69E}"),
+                                                          com::guid_literal("{9E14BC34-19F4-11D3-9F55-00C04F6BC69E}"),
+                                                          com::guid_literal("{9E14BC38-19F4-11D3-9F55-00C04F6BC69E}")};
+        const std::optional<std::wstring> picked =
+            wizard_.browse_import_source ? wizard_.browse_import_source()
+                                         : velkor::catalog_open_dataset(velkor::load_string(15708), velkor::load_string(15709), import_filters);
         if (!picked || picked->empty())
             return;
         ITablePtr table = utils::open_table(*picked);

@@ -987,6 +987,12 @@ private:
             });
             QObject::connect(tree, &QTreeWidget::itemClicked, this, [notify, tree](QTreeWidgetItem* item) { notify(NM_CLICK, tree->indexOfTopLevelItem(item)); });
             QObject::connect(tree, &QTreeWidget::itemDoubleClicked, this, [notify, tree](QTreeWidgetItem* item) { notify(NM_DBLCLK, tree->indexOfTopLevelItem(item)); });
+            // A right click on a report list asks its dialog for a context menu.
+            if (list_view) {
+                tree->setContextMenuPolicy(Qt::CustomContextMenu);
+                QObject::connect(tree, &QTreeWidget::customContextMenuRequested, this,
+                                 [notify, tree](const QPoint& at) { notify(NM_RCLICK, tree->indexOfTopLevelItem(tree->itemAt(at))); });
+            }
             tree->installEventFilter(this);
         } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
             QObject::connect(spin, qOverload<int>(&QSpinBox::valueChanged), this, [notify](int value) { notify(UDN_DELTAPOS, value); });
