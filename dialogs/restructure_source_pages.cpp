@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "core/catalog_save_dialog.h"
+#include "core/dataset_utils.h"
 #include "core/exception.h"
 #include "core/map_access.h"
 #include "core/output_dataset.h"
@@ -369,6 +370,10 @@ bool CCTW_DataSourcePage::OnInitDialog()
     output_.show_path_and_storage();
     CheckDlgButton(create_add_to_map, wizard_.add_to_map ? BST_CHECKED : BST_UNCHECKED);
     window()->set_item_icon(create_select_file, folder_icon);
+    int major = 0;
+    int minor = 0;
+    utils::get_arcgis_version(major, minor);
+    EnableDlgItem(create_file_gdb, major > 9 || (major == 9 && minor > 1));
     return true;
 }
 

@@ -165,5 +165,31 @@ TEST_F(AggregateWizard, CancelDuringTheRunLeavesNoOutputInTheGeoPackage)
     EXPECT_FALSE(gpkg_has("cancelled"));
 }
 
+TEST_F(AggregateWizard, CrossingLinesMadeIntoOnePolygonAreReportedAndLeaveNoOutput)
+{
+    ITablePtr lines = create_table(IWorkspacePtr(gpkg_).get(), L"lines", esriGeometryPolyline, {});
+    add_rows(lines.get(), {{"LINESTRING (0 0, 10 10)", {}}, {"LINESTRING (0 10, 10 0)", {}}});
+    focus_map()->AddLayer(layer(IFeatureClassPtr(lines).get(), L"Lines"));
+    ui::dialog_driver driver;
+    CAggregateDlg wizard(10200, nullptr, document_.get(), false, &temp_);
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.choose(layer_combo, L"Lines");
+        w.press(next);
+        w.press(next);
+        EXPECT_EQ(w.state(geometry).items, (std::vector<std::wstring>{L"None", L"Multipart", L"Convex Hull", L"Convex Hull (detailed)", L"Polygon"}));
+        w.choose(geometry, L"Polygon");
+        EXPECT_TRUE(w.state(10507).visible);
+        EXPECT_FALSE(w.state(10505).visible);
+        w.press(next);
+        wizard.output_page().set_output_path(gpkg_path(L"outline"));
+        w.press(next);
+    });
+    ASSERT_EQ(wizard.DoModal(), IDOK) << testing::PrintToString(driver.messages());
+    HeadlessProgressTracker tracker;
+    EXPECT_THROW(run_aggregation(wizard, tracker, nullptr), SilentException);
+    EXPECT_EQ(driver.last_message().rfind(L"The input polyline theme has ", 0), 0u) << testing::PrintToString(driver.messages());
+    EXPECT_FALSE(gpkg_has("outline"));
+}
+
 }  // namespace
 }  // namespace velkor::test
