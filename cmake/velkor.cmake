@@ -45,7 +45,7 @@ function(velkor_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} velkor_test_support GTest::gtest GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELKOR_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # velkor_benchmark(NAME LIBS lib...): a Google Benchmark executable from one

@@ -73,9 +73,9 @@ std::wstring news_feed_address()
                 return *url;
         }
     } catch (...) {
-        // An unreadable value falls back to the maker's feed.
+        // An unreadable value is no address.
     }
-    return L"https://www.velkorpro.example/news/rss.xml";
+    return {};
 }
 
 std::wstring product_web_site()

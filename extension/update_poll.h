@@ -17,8 +17,8 @@ std::wstring version_to_string(std::uint64_t version, int parts);
 
 // registry_root() + "\UpdateInfoPoll", under the current user.
 std::wstring update_poll_key();
-// The news feed's address: the poll key's "FeedURL" when it holds text,
-// else the maker's feed.
+// The news feed's address: the poll key's "FeedURL", which the installer
+// writes; "" (no polling) when there is none.
 std::wstring news_feed_address();
 // The maker's web pages named in the product's windows.
 std::wstring product_web_site();

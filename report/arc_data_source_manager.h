@@ -104,6 +104,7 @@ public:
     // Units (esriUnits codes) and measures in the output unit.
     void SetOutputSpatialReference(ISpatialReference* reference) { output_reference_ = reference; }
     void SetOutputDistanceUnit(int code) { output_unit_setting_ = code; }
+    int OutputDistanceUnit() const { return output_unit_setting_; }
     void SetSourceUnitSetting(int code) { source_unit_setting_ = code; }
     int SourceUnit() const;
     int OutputUnit() const;

@@ -3,7 +3,10 @@
 #include <cwctype>
 
 #include "platform/com/com_error.h"
+#include "platform/carto/field_info.h"
+#include "platform/carto/ifeature_layer.h"
 #include "platform/carto/ilayer.h"
+#include "platform/carto/itable_layer.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/field.h"
@@ -11,6 +14,7 @@
 #include "platform/geodatabase/relationship_class.h"
 #include "platform/geodatabase/table_sort.h"
 #include "platform/geodatabase/where_clause.h"
+#include "platform/geodatabase/workspace.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/geometry/igeometry_collection.h"
 #include "platform/geometry/ipoint.h"
@@ -284,6 +288,33 @@ private:
     long index_ = -1;
 };
 
+bool same_table(ITable* a, ITable* b)
+{
+    if (!a || !b)
+        return false;
+    if (static_cast<IUnknown*>(a) == static_cast<IUnknown*>(b))
+        return true;
+    IDatasetPtr da(a), db(b);
+    if (!da || !db || da->Name() != db->Name())
+        return false;
+    IWorkspacePtr wa = da->Workspace(), wb = db->Workspace();
+    return wa && wb && wa->PathName() == wb->PathName();
+}
+
+// The number format of a field as the row's own table shows it: the field
+// information of the layer over that table, found by the field's name; a
+// row of another table (a related row) gets the field's default format.
+INumberFormatPtr number_format_of(IRow* row, IField* field, IFeatureLayer* layer)
+{
+    ITableFieldsPtr layer_fields(layer);
+    if (layer_fields && same_table(ITablePtr(layer->FeatureClass()), row->Table())) {
+        const long index = layer_fields->FindField(field->Name());
+        if (IFieldInfoPtr info = index >= 0 ? layer_fields->FieldInfo(index) : nullptr)
+            return info->NumberFormat();
+    }
+    return carto::default_field_info(field)->NumberFormat();
+}
+
 std::wstring fields_manager_message()
 {
     return L"IDataSourceManager not defened";
@@ -345,6 +376,17 @@ public:
                 }
                 return value;
             case esriFieldTypeBlob: return VARIANT(L"Blob");
+            case esriFieldTypeSmallInteger:
+            case esriFieldTypeInteger:
+            case esriFieldTypeSingle:
+            case esriFieldTypeDouble: {
+                VARIANT real;
+                CArcDataSourceManager* m = manager();
+                INumberFormatPtr format = number_format_of(row_, field, m ? m->CurrentLayer() : nullptr);
+                if (!format || FAILED(VariantChangeType(real, value.deref(), 0, VT_R8)))
+                    return value;
+                return VARIANT(BSTR{format->ValueToString(real.dblVal())});
+            }
             default: return value;
             }
         }

@@ -151,6 +151,9 @@ void CLxPageLayout::place_detail(CLxDetail& detail, double x, double y, double& 
 
 void CLxPageLayout::Paginate(CLxReportSection& root)
 {
+    // Sources are made per pass and per row of an enclosing detail; their
+    // problems are the same each time.
+    lx::repeated_messages_once once;
     pages_.clear();
     if (paginate_pass(root, nullptr)) {
         // Scripts in the body saw no page numbers yet: lay out again with them known.

@@ -2,7 +2,7 @@
 // key=value pairs:
 //   bench_measure DATASET [LAYER] [--clip XMIN,YMIN,XMAX,YMAX] [--distinct FIELD]
 //                 [--sum FIELD] [--sorted FIELD]
-//     count, parts, area (polygons), length (lines), x and y (sums over points),
+//     count, parts, area (polygons), length and vertices (lines), x and y (sums over points),
 //     sumsq (sum of squared clipped areas, with --clip), distinct (values of
 //     FIELD), sum (of FIELD), sorted (1 when FIELD never decreases)
 //   bench_measure --height-error RASTER
@@ -32,6 +32,7 @@ struct Totals {
     double x = 0.0;
     double y = 0.0;
     double sumsq = 0.0;
+    long long vertices = 0;
 };
 
 void add_geometry(const OGRGeometry* geometry, Totals& totals)
@@ -48,6 +49,7 @@ void add_geometry(const OGRGeometry* geometry, Totals& totals)
         totals.y += geometry->toPoint()->getY();
     } else if (OGR_GT_IsCurve(type)) {
         totals.length += geometry->toCurve()->get_Length();
+        totals.vertices += geometry->toCurve()->getNumPoints();
     } else if (OGR_GT_IsSurface(type)) {
         totals.area += geometry->toSurface()->get_Area();
     }
@@ -138,8 +140,8 @@ int measure_layer(const std::vector<std::string>& args)
             add_geometry(geometry, totals);
         }
     }
-    std::printf("count=%lld parts=%lld area=%.15g length=%.15g x=%.15g y=%.15g", totals.count, totals.parts,
-                totals.area, totals.length, totals.x, totals.y);
+    std::printf("count=%lld parts=%lld area=%.15g length=%.15g vertices=%lld x=%.15g y=%.15g", totals.count,
+                totals.parts, totals.area, totals.length, totals.vertices, totals.x, totals.y);
     if (clip)
         std::printf(" sumsq=%.15g", totals.sumsq);
     if (distinct_index >= 0)

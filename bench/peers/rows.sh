@@ -74,7 +74,8 @@ same_count_as_algebra() {
     local ours theirs
     ours=$(value_of count "$(measure "$(out_file "$1")")")
     theirs=$(value_of count "$(measure "$(out_file "$ROWDIR/algebra")")")
-    [ -z "$theirs" ] || [ "$ours" = "$theirs" ] || { echo "count=$ours (layer algebra $theirs)"; return 1; }
+    [ -n "$theirs" ] || { echo "no layer algebra output to compare with"; return 1; }
+    [ "$ours" = "$theirs" ] || { echo "count=$ours (layer algebra $theirs)"; return 1; }
 }
 
 row_erase() {
@@ -143,25 +144,45 @@ check_split_qgis() { check_split "$@"; }
 # --- smooth polylines ---------------------------------------------------------------
 # Different curves by design (a B-spline against corner cutting): the counts
 # agree and the lengths stay within 2 % of the input's.
+# The tool samples 100 points per input vertex; QGIS's corner cutting doubles
+# the vertices with each iteration, so seven iterations (128 times) give
+# about the same output. The vertices each tool wrote go under the table.
 row_smooth() {
-    ROW_NAME="smooth polylines"; ROW_TOOLS="ours qgis"; ROW_COPY=polylines; ROW_MOVER=0
+    ROW_NAME="smooth polylines"; ROW_TOOLS="ours qgis qgis_equal"; ROW_COPY=polylines; ROW_MOVER=0
 }
 run_smooth_ours() { velkorgp VelkorPro_SmoothPolylines "$(our_src polylines)" "$(our_out "$1")" smooth_alg=B-Splines; }
 run_smooth_qgis() { qgis native:smoothgeometry "--INPUT=$(qgis_src polylines)" "--OUTPUT=$(out_file "$1")"; }
+run_smooth_qgis_equal() {
+    qgis native:smoothgeometry "--INPUT=$(qgis_src polylines)" --ITERATIONS=7 "--OUTPUT=$(out_file "$1")"
+}
 check_smooth() {
     expect "$(measure "$(out_file "$1")")" count="$(truth polylines.count)" length="$(truth polylines.length)/0.02"
 }
-check_smooth_ours() { check_smooth "$@"; }
-check_smooth_qgis() { check_smooth "$@"; }
+note_smooth_vertices() {
+    grep -qF "smooth polylines, $1:" "$NOTES_FILE" ||
+        note "smooth polylines, $1: $(value_of vertices "$(measure "$(out_file "$2")")") vertices written"
+}
+check_smooth_ours() { check_smooth "$@" && note_smooth_vertices ours "$@"; }
+check_smooth_qgis() { check_smooth "$@" && note_smooth_vertices QGIS "$@"; }
+check_smooth_qgis_equal() { check_smooth "$@" && note_smooth_vertices "QGIS, 7 iterations" "$@"; }
 
 # --- calculate area: ours writes into its input, so it gets a fresh copy --------------
 row_area() {
-    ROW_NAME="calculate area"; ROW_TOOLS="ours sqlite qgis"; ROW_COPY=coverage; ROW_MOVER=0
+    ROW_NAME="calculate area"; ROW_TOOLS="ours inplace sqlite qgis"; ROW_COPY=coverage; ROW_MOVER=0
 }
 prepare_area_ours() {
     ogr2ogr -f "$(ogr_format)" "$(out_file "$1")" "$(ogr_src coverage)" coverage -nln result
 }
 run_area_ours() { velkorgp VelkorPro_CalculateArea "$(our_out "$1")" out_field=area; }
+# The peer that does the same work: a field added to a copy made outside the
+# timing and filled by one UPDATE.
+prepare_area_inplace() { prepare_area_ours "$@"; }
+run_area_inplace() {
+    local dialect=()
+    [ "$FORMAT" = gpkg ] || dialect=(-dialect SQLite)
+    ogrinfo -q "$(out_file "$1")" -sql "ALTER TABLE result ADD COLUMN area REAL" &&
+        ogrinfo -q "$(out_file "$1")" "${dialect[@]}" -sql "UPDATE result SET area = ST_Area($(geom_column))"
+}
 run_area_sqlite() {
     ogr2ogr -f "$(ogr_format)" "$(out_file "$1")" "$(ogr_src coverage)" -dialect SQLite \
         -sql "SELECT *, ST_Area($(geom_column)) AS area FROM coverage" -nln result
@@ -173,6 +194,7 @@ run_area_qgis() {
 check_area() { expect "$(measure "$(out_file "$1")" --sum area)" count="$(truth coverage.count)" sum="$(truth coverage.area)"; }
 check_area_ours() { check_area "$@"; }
 check_area_sqlite() { check_area "$@"; }
+check_area_inplace() { check_area "$@"; }
 check_area_qgis() { check_area "$@"; }
 
 # --- table to text ------------------------------------------------------------------
@@ -279,9 +301,10 @@ check_thiessen() {
     box=$(thiessen_box)
     measured=$(measure "$(out_file "$1")" --clip "$box")
     expect "$measured" count="$(truth points.count)" area="$(awk -v b="$box" 'BEGIN { split(b, v, ","); printf "%.6f", (v[3] - v[1]) * (v[4] - v[2]) }')" || return 1
-    [ "$1" = "$ROWDIR/sqlite" ] || [ ! -e "$(out_file "$ROWDIR/sqlite")" ] ||
-        reference=$(value_of sumsq "$(measure "$(out_file "$ROWDIR/sqlite")" --clip "$box")")
-    [ -z "$reference" ] || expect "$measured" sumsq="$reference"
+    [ "$1" != "$ROWDIR/sqlite" ] || return 0
+    reference=$(value_of sumsq "$(measure "$(out_file "$ROWDIR/sqlite")" --clip "$box")")
+    [ -n "$reference" ] || { echo "no SQLite output to compare with"; return 1; }
+    expect "$measured" sumsq="$reference"
 }
 check_thiessen_ours() { check_thiessen "$@"; }
 check_thiessen_sqlite() { check_thiessen "$@"; }

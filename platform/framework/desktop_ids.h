@@ -28,6 +28,8 @@ inline constexpr int stop_editing = 33031;
 inline constexpr int delete_selected = 33032;
 inline constexpr int move_features = 33033;
 
+inline constexpr int extensions = 33040;
+
 inline constexpr int map_view = 33090;
 inline constexpr int contents = 33091;
 inline constexpr int status_message = 33100;

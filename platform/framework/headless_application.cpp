@@ -139,6 +139,14 @@ void HeadlessApplication::add_extension(const CLSID& clsid, IExtension* extensio
         config->put_State(state);
 }
 
+std::vector<IExtensionPtr> HeadlessApplication::extensions() const
+{
+    std::vector<IExtensionPtr> list;
+    for (const auto& entry : extensions_)
+        list.push_back(entry.extension);
+    return list;
+}
+
 IExtensionPtr HeadlessApplication::FindExtensionByCLSID(IUID* clsid)
 {
     if (!clsid)

@@ -52,6 +52,8 @@ public:
     // Starts the extension and adds it (extensions made by hand, as tests
     // and hosts do); its state becomes `state`.
     void add_extension(const CLSID& clsid, IExtension* extension, esriExtensionState state = esriESEnabled);
+    // The extensions in the order they were added.
+    std::vector<IExtensionPtr> extensions() const;
     // What the last open could not restore (missing data sources, extension
     // data that did not load).
     const std::vector<std::wstring>& open_notes() const { return notes_; }

@@ -21,6 +21,7 @@
 #include "platform/framework/data_opener.h"
 #include "platform/framework/desktop_ids.h"
 #include "platform/framework/editor.h"
+#include "platform/framework/extensions_dialog.h"
 #include "platform/framework/layer_properties.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/ui/message_box.h"
@@ -283,6 +284,7 @@ void MainWindow::build_actions()
         tool(MapTool::move_features);
         actions_[ids::move_features]->setChecked(true);
     }, true);
+    make_action(ids::extensions, tr("&Extensions..."), tr("Switch extensions on and off"), [this] { show_extensions(); });
     make_action(ids::layer_properties, tr("&Properties..."), tr("Name, visibility, query and symbols of the layer"),
                 [this] { show_layer_properties(contents_->selected_layer()); });
     make_action(ids::attribute_table, tr("Open Attribute &Table"), tr("Show the attributes of the layer"), [this] {
@@ -316,6 +318,9 @@ void MainWindow::build_menus_and_bars()
     editor->addSeparator();
     for (int id : {ids::move_features, ids::delete_selected})
         editor->addAction(actions_[id]);
+
+    QMenu* customize = menuBar()->addMenu(tr("&Customize"));
+    customize->addAction(actions_[ids::extensions]);
 
     QToolBar* standard = addToolBar(tr("Standard"));
     standard->setObjectName(QStringLiteral("Standard"));
@@ -615,6 +620,17 @@ std::vector<std::wstring> MainWindow::add_command_bar(IUnknown* definition, cons
             if (QWidget* button = bar->widgetForAction(action); button && action->property(id_property).isValid())
                 button->setProperty(id_property, action->property(id_property));
     return notes;
+}
+
+void MainWindow::show_extensions()
+{
+    std::vector<IExtensionConfigPtr> listed;
+    for (const IExtensionPtr& extension : application_->extensions()) {
+        if (IExtensionConfigPtr config{extension})
+            listed.push_back(config);
+    }
+    ExtensionsDialog dialog(std::move(listed), this);
+    dialog.exec_scripted();
 }
 
 void MainWindow::show_layer_properties(ILayer* layer)

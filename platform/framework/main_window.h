@@ -53,6 +53,8 @@ public:
     // raised or made.
     AttributeWindow* open_attribute_table(IUnknown* layer_or_table);
     void show_layer_properties(ILayer* layer);
+    // The Extensions dialog over the application's extensions.
+    void show_extensions();
 
     // The Editor extension: starts editing the workspace of the layer (the
     // chosen one when null), which becomes the target layer; false with a

@@ -1,5 +1,6 @@
 #include "platform/geometry/polygon.h"
 
+#include "platform/geometry/even_odd_rebuild.h"
 #include "platform/geometry/geometry_error.h"
 #include "platform/geometry/geos_conversion.h"
 #include "platform/geometry/point.h"
@@ -216,18 +217,8 @@ void Polygon::simplify_in_place()
         }
         return;
     }
-    // Otherwise the rings' linework is noded where it crosses itself and the
-    // faces are kept by the even-odd rule.
-    std::vector<geometry::GeosGeometryPtr> lines;
-    for (const PathData* ring : rings)
-        lines.push_back(geometry::geos_line(*ring));
-    const auto linework = geometry::geos_collection(GEOS_MULTILINESTRING, std::move(lines));
-    const auto noded = geometry::checked(GEOSNode_r(context, linework.get()), "Simplify");
-    auto area = geometry::checked(GEOSBuildArea_r(context, noded.get()), "Simplify");
-    if (!geometry::checked_predicate(GEOSisValid_r(context, area.get()), "Simplify"))
-        area = geometry::checked(GEOSMakeValid_r(context, area.get()), "Simplify");
-    std::vector<PathData> result;
-    geometry::collect_rings(area.get(), result);
+    // Otherwise the rings are rebuilt by the even-odd rule where they need it.
+    std::vector<PathData> result = geometry::rebuild_even_odd(rings);
     if (!ZAware())
         for (auto& ring : result)
             for (auto& v : ring.vertices)

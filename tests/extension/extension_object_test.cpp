@@ -10,7 +10,9 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/memory_stream.h"
 #include "platform/com/path_text.h"
+#include "platform/framework/extensions_dialog.h"
 #include "platform/framework/headless_application.h"
+#include "platform/ui/dialog_driver.h"
 #include "tests/extension/extension_fixture.h"
 
 namespace velkor {
@@ -48,6 +50,36 @@ TEST_F(ExtensionObject, DescribesItselfForTheExtensionsList)
     EXPECT_NE(description.find(L"\r\n\r\nProvides useful tools for vector spatial analysis, shape conversion\r\nand table management."),
               std::wstring::npos);
     EXPECT_EQ(extension->State(), esriESUnavailable);
+}
+
+TEST_F(ExtensionObject, IsSwitchedOnAndOffInTheExtensionsDialog)
+{
+    com::ptr<CVelkorProExtension> extension;
+    auto application = start(extension, esriESDisabled);
+    std::vector<IExtensionConfigPtr> listed;
+    for (const auto& each : application->extensions())
+        listed.push_back(IExtensionConfigPtr(each));
+    ASSERT_EQ(listed.size(), 1u);
+    framework::ExtensionsDialog dialog(listed, nullptr);
+    ui::dialog_driver driver;
+    driver.on_next_window([&](ui::window_probe& w) {
+        const int check = framework::ids::first_extension_check;
+        EXPECT_EQ(w.state(check).text, L"Velkor Pro");
+        EXPECT_EQ(w.state(check).checked, 0);
+        const std::wstring description = w.state(framework::ids::extension_description).text;
+        EXPECT_EQ(description.substr(0, description.find(L'\n')), L"Velkor Pro 5.0.0 (Build 410)");
+        w.tick(check, true);
+        EXPECT_EQ(extension->State(), esriESEnabled);
+        EXPECT_TRUE(extension->has_update_notifier());
+        w.save_png(VELKOR_SCREENSHOT_DIR "/extensions_dialog.png");
+        w.tick(check, false);
+        EXPECT_EQ(extension->State(), esriESDisabled);
+        EXPECT_FALSE(extension->has_update_notifier());
+        w.press(2);
+    });
+    dialog.exec_scripted();
+    EXPECT_EQ(driver.shown().size(), 1u);
+    application->Shutdown();
 }
 
 TEST_F(ExtensionObject, OwnsThePollerOnlyWhileEnabled)

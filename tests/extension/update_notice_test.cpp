@@ -125,7 +125,8 @@ TEST_F(UpdateNotice, OnlyHttpsOrThisMachineServesTheFeed)
 {
     const auto file = folder / "news.xml";
     std::ofstream(file) << feed(item("9.0", "https://www.velkorpro.example/9"));
-    const std::wstring refused[] = {L"file://" + file.wstring(), L"ftp://127.0.0.1/news.xml", file.wstring()};
+    // No address (nothing installed) polls nothing either.
+    const std::wstring refused[] = {L"file://" + file.wstring(), L"ftp://127.0.0.1/news.xml", file.wstring(), L""};
     for (const auto& address : refused) {
         point_feed_at(address);
         ui::dialog_driver driver;

@@ -226,6 +226,40 @@ TEST_F(LayoutTest, BadTemplatesShowTheirMessageAndOpenNothing)
     }
 }
 
+TEST_F(LayoutTest, AMissingDataSourceIsReportedOncePerLayout)
+{
+    hand_in({0});  // three parcels
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"laid out twice for the page numbers of a body script",
+         R"(<lx_report><lx_page><lx_script name="s" script="Page" left="0" top="0" width="9" height="9"/>
+            <lx_detail type="dataset" fromcurpos="true"><lxp_datasource dataset="nowhere"/><lx_label name="r" text="row" left="0" top="0" width="9" height="9"/></lx_detail>
+          </lx_page></lx_report>)"},
+        {"made again for every feature",
+         R"(<lx_report><lx_page><lx_detail type="features"><lx_field name="f" field="FEATURENAME" left="0" top="0" width="50" height="10"/>
+            <lx_detail type="dataset" fromcurpos="true"><lxp_datasource/><lx_label name="r" text="row" left="0" top="0" width="9" height="9"/></lx_detail>
+          </lx_detail></lx_page></lx_report>)"},
+    };
+    for (const auto& c : cases) {
+        ui::scripted_answers answers;
+        auto& report = open(write_template("missing_source.xml", c.text));
+        const auto shown = answers.shown();
+        ASSERT_EQ(shown.size(), 2u) << c.what;
+        EXPECT_EQ(shown[0].caption, L"LxReport") << c.what;
+        EXPECT_EQ(shown[0].text, L"Table name not defened") << c.what;
+        EXPECT_EQ(shown[1].caption, L"COM ERROR") << c.what;
+        EXPECT_EQ(shown[1].text, L"Unknown error!") << c.what;
+        for (const auto& page : pages_of(report))
+            EXPECT_TRUE(texts_named(page, L"r").empty()) << c.what;
+    }
+    // A later layout reports it again: the user asked for it anew.
+    ui::scripted_answers answers;
+    CReportManager::Existing()->Report()->Prepare();
+    EXPECT_EQ(answers.shown().size(), 2u);
+}
+
 TEST_F(LayoutTest, ExportsNeedTheManagerAndItsApplication)
 {
     tsl_ReportManager_Destroy();

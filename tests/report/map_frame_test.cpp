@@ -37,12 +37,15 @@ struct FramePicture {
     QImage image;
     QPointF centre;
     double pixels_per_point;
+    // The map point at the frame's centre and the frame's scale.
+    QPointF map_centre{centre_x, centre_y};
+    double scale = sheet_scale;
 
     QColor at(double x, double y) const
     {
-        const double per_metre = pixels_per_point * 72 / 0.0254 / sheet_scale;
-        const QPoint p(static_cast<int>(std::lround(centre.x() + (x - centre_x) * per_metre)),
-                       static_cast<int>(std::lround(centre.y() - (y - centre_y) * per_metre)));
+        const double per_metre = pixels_per_point * 72 / 0.0254 / scale;
+        const QPoint p(static_cast<int>(std::lround(centre.x() + (x - map_centre.x()) * per_metre)),
+                       static_cast<int>(std::lround(centre.y() - (y - map_centre.y()) * per_metre)));
         return image.pixelColor(p);
     }
 };
@@ -156,6 +159,34 @@ TEST_F(MapFrameTest, MapOptionsChooseContoursSymbolsOrTheWholeMapWithMarks)
             closest = std::min(closest, distance(page.at(50, y), c.outline));
         const bool found = closest < 100;
         EXPECT_TRUE(found) << c.what;
+    }
+}
+
+TEST_F(MapFrameTest, TheWholeMapIsClippedToTheViewOnlyWhenAskedTo)
+{
+    hand_in({0, 1});
+    auto& report = open(data_folder() / "feature_sheet.xml");
+    // A view 60 m wide and 130 m high over the western parcels: the wide
+    // frame shows more on either side, which the window clip cuts away.
+    IActiveViewPtr view(IMxDocumentPtr(app_->Document())->FocusMap());
+    view->put_Extent(carto::envelope_of({0, -80, 60, 50}, reference_));
+    const double scale = 130 / (frame_height_pt / 72 * 0.0254);
+    const struct {
+        const char* what;
+        int clip;
+        QColor east_of_the_view;  // Parcel North at x 80
+    } cases[] = {
+        {"not clipped", 1, parcel_fill},
+        {"clipped by the view", 4, Qt::white},
+    };
+    for (const auto& c : cases) {
+        report.DataSourceManager()->SetMapOptions(c.clip, 3, 0, false);
+        FramePicture page = sheet_page(report, c.clip == 4 ? L"map_frame_window" : L"map_frame_whole");
+        page.map_centre = {30, -15};
+        page.scale = scale;
+        EXPECT_NEAR(report.DataSourceManager()->LastMapScale(), scale, 0.01) << c.what;
+        EXPECT_TRUE(near(page.at(30, 25), parcel_fill)) << c.what;
+        EXPECT_TRUE(near(page.at(80, 25), c.east_of_the_view)) << c.what;
     }
 }
 

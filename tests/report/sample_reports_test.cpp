@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cmath>
 #include <fstream>
 
+#include "platform/carto/ifeature_layer.h"
+#include "platform/carto/isymbol.h"
+#include "platform/carto/ifeature_renderer.h"
 #include "report/lx_script_host.h"
 #include "report/report_output.h"
 #include "tests/report/report_fixture.h"
@@ -116,7 +120,20 @@ TEST_F(SampleReportsTest, FeatureSheetWithMapAndScriptedField)
     EXPECT_EQ(texts_named(pages[0], L"length"), std::vector<std::wstring>{L"300.00"});
     EXPECT_EQ(texts_named(pages[3], L"area"), std::vector<std::wstring>{L"N/A"});
 
-    // The map frame's picture of the rendered report shows the map.
+    // The map frame's picture of the rendered report shows the parcels in
+    // their layer's colour where they lie and paper between them. The listed
+    // features span 220 by 143 m with their margins, about (100, -15); the
+    // frame is 515 by 330 points, so its height decides the scale.
+    ISimpleRendererPtr renderer(IGeoFeatureLayerPtr(layers_[0])->Renderer());
+    ASSERT_TRUE(renderer);
+    const long rgb = IFillSymbolPtr(renderer->Symbol())->Color()->RGB();
+    const QColor parcel_colour(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+    const double scale = 143 / (330.0 / 72 * 0.0254);
+    const double pixels_per_metre = 600.0 / 515 * 72 / 0.0254 / scale;
+    const struct {
+        double x, y;
+        bool parcel;
+    } points[] = {{50, 25, true}, {160, 20, true}, {30, -50, true}, {110, 25, false}, {100, -50, false}};
     auto document = report.Layout().WriteRenderedReport(report);
     std::vector<std::filesystem::path> pictures;
     for (const auto& element : document->document_element().children())
@@ -128,13 +145,15 @@ TEST_F(SampleReportsTest, FeatureSheetWithMapAndScriptedField)
         ASSERT_FALSE(picture.isNull()) << path;
         EXPECT_EQ(picture.width(), 600);
         EXPECT_EQ(picture.height(), 384);  // 600 / 515 * 330
-        // dark pixels inside the frame's border: the map itself
-        long dark = 0;
-        for (int y = 10; y < picture.height() - 10; ++y)
-            for (int x = 10; x < picture.width() - 10; ++x)
-                if (qGray(picture.pixel(x, y)) < 160)
-                    ++dark;
-        EXPECT_GT(dark, 200) << path;
+        for (const auto& p : points) {
+            const QColor colour = picture.pixelColor(static_cast<int>(std::lround(300 + (p.x - 100) * pixels_per_metre)),
+                                                     static_cast<int>(std::lround(192 - (p.y + 15) * pixels_per_metre)));
+            const QColor expected = p.parcel ? parcel_colour : QColor(Qt::white);
+            EXPECT_LT(std::abs(colour.red() - expected.red()) + std::abs(colour.green() - expected.green()) +
+                          std::abs(colour.blue() - expected.blue()),
+                      30)
+                << path << " at " << p.x << "," << p.y;
+        }
         std::filesystem::remove(path);
     }
 }

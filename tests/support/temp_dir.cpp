@@ -24,7 +24,7 @@ std::filesystem::path data_dir()
 {
     if (const char* dir = std::getenv("VELKOR_TEST_DATA"))
         return dir;
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
+    return VELKOR_TEST_DATA_DIR;
 }
 
 }  // namespace velkor::test

@@ -258,6 +258,29 @@ TEST_F(FishnetDialog, ALayersExtentAndItsOverlayClipOnlyPolygons)
     EXPECT_EQ(ITablePtr(fields)->RowCount(nullptr), 1);
 }
 
+TEST_F(FishnetDialog, ChangeGivesTheTypedExtentAnotherSpatialReference)
+{
+    ui::dialog_driver driver;
+    fishnet_dialog dialog(nullptr, document_.get());
+    ISpatialReferencePtr offered;
+    dialog.choose_spatial_reference = [&](ISpatialReference* current) {
+        offered = current;
+        return ISpatialReferencePtr(create_spatial_reference_environment()->CreateGeographicCoordinateSystem(4326));
+    };
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.choose(source_list, L"<Custom>");
+        w.press(change_button);
+        EXPECT_EQ(w.state(description).text.find(L"Type: Geographic Coordinate System\nName: WGS 84"), 0u);
+        // The UTM extent near 15 degrees east, 54 degrees north, in degrees.
+        EXPECT_NEAR(std::stod(w.state(left_edit).text), 15.0, 0.01);
+        EXPECT_NEAR(std::stod(w.state(bottom_edit).text), 54.14, 0.01);
+        w.press(IDCANCEL);
+    });
+    dialog.DoModal();
+    ASSERT_TRUE(offered);
+    EXPECT_TRUE(IProjectedCoordinateSystemPtr(offered));
+}
+
 TEST(FishnetNumberText, ShowsTinyValuesInGeneralNotationAndTheRestWithFixedDecimals)
 {
     struct number_case {

@@ -64,7 +64,7 @@ TEST_F(Decompose, MultipartShapesBecomeOneFeaturePerPart)
          {VARIANT(1), VARIANT(1)}, true},
         {"a crossing ring is taken apart once made simple", esriGeometryPolygon,
          {"MULTIPOLYGON (((0 0,10 10,10 0,0 10,0 0)),((20 0,20 5,25 5,25 0,20 0)))"}, esriGeometryPolygon,
-         {"POLYGON ((20 0,20 5,25 5,25 0,20 0))", "POLYGON ((0 0,0 10,5 5,0 0))", "POLYGON ((5 5,10 10,10 0,5 5))"},
+         {"POLYGON ((0 0,0 10,5 5,0 0))", "POLYGON ((5 5,10 10,10 0,5 5))", "POLYGON ((20 0,20 5,25 5,25 0,20 0))"},
          {VARIANT(1), VARIANT(1), VARIANT(1)}, true},
         {"multipoints", esriGeometryMultipoint, {"MULTIPOINT (1 2,3 4)", "MULTIPOINT (5 6)"}, esriGeometryPoint,
          {"POINT (1 2)", "POINT (3 4)", "POINT (5 6)"}, {VARIANT(1), VARIANT(1), VARIANT(2)}, true},

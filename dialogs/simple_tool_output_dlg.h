@@ -1,0 +1,76 @@
+#pragma once
+// The OK sequence the simple tool dialogs share: the source-ID field, the
+// checks of the output path, the output fields with their map to the input
+// fields, and the creation of the empty output before the dialog closes.
+// A dialog adds its own checks first and replaces the steps it does
+// differently (its output fields, its creation, what it prepares after).
+#include <string>
+#include <vector>
+
+#include "core/simple_tool_dialog.h"
+#include "platform/geodatabase/field.h"
+#include "platform/geodatabase/table.h"
+
+namespace velkor {
+
+// The string ids of one dialog's messages.
+struct simple_tool_texts {
+    unsigned no_id_name = 15549;
+    unsigned no_output = 15550;
+    unsigned same_as_source = 15551;
+    unsigned being_edited = 15552;
+    unsigned id_clash = 15553;
+    unsigned names_changed = 15554;
+    unsigned not_created = 15555;
+    unsigned com_error = 15556;
+    unsigned unknown_error = 15557;
+};
+
+class simple_tool_output_dlg : public simple_tool_dlg_base {
+public:
+    static constexpr int add_id_id = 15602;
+    static constexpr int id_name_id = 15601;
+
+    simple_tool_output_dlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
+                           const utils::filter_pred<ILayerPtr>* layer_filter);
+
+    bool add_id_field = true;
+    std::wstring id_field_name = L"ID";
+    CEdit id_edit;
+    // Null until OK created the output; null again after a failed OK.
+    IFeatureClassPtr output_feature_class;
+    // Per output field, the input field copied into it, or -1.
+    std::vector<int> field_map;
+
+    // The name the converter writes source IDs into; empty for none.
+    std::wstring source_id_field_name() const { return add_id_field ? id_field_name : std::wstring(); }
+
+    void on_add_id_clicked();
+
+protected:
+    // The child block, then the ID controls when the template has them.
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+    // The dialog's own checks, before the shared ones; they throw
+    // velkor::exception with the message.
+    virtual void check_options() {}
+    virtual esriGeometryType output_geometry_type() const = 0;
+    // The output fields for the input's fields; fills field_map.
+    virtual IFieldsPtr build_output_fields(IFields* source_fields);
+    virtual bool wants_id_field() const { return add_id_field; }
+    virtual IFeatureClassPtr create_output(const std::wstring& path, IFields* fields);
+    // Runs once the output exists, before the dialog closes.
+    virtual void complete_output() {}
+    virtual void clear_results();
+
+    bool has_id_controls = true;
+    simple_tool_texts texts;
+
+private:
+    void run_sequence();
+    void add_id_field_to(IFieldsEdit* fields, IFields* source_fields, long& id_position);
+    void confirm_replacing(const std::wstring& path) const;
+};
+
+}  // namespace velkor

@@ -1,0 +1,261 @@
+// Export Data to KML and Import Data from KML, driven as a user would; the
+// exported file is read back through GDAL's KML driver and the imported
+// classes are found in the map.
+#include <gtest/gtest.h>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <fstream>
+
+#include "commands/kml_command_runs.h"
+#include "core/progress_tracker_headless.h"
+#include "core/workspace_utils.h"
+#include "exchange/export2kml_dlg.h"
+#include "exchange/import_from_kml_dlg.h"
+#include "exchange/kml_import.h"
+#include "platform/carto/ifeature_layer.h"
+#include "platform/carto/imap.h"
+#include "platform/geodatabase/query_filter.h"
+#include "platform/ui/dialog_driver.h"
+#include "tests/dialogs/surface/surface_dialog_fixture.h"
+#include "tests/exchange/zip_fixture.h"
+
+namespace velkor::test {
+namespace {
+
+constexpr int use_selected_box = 530;
+constexpr int output_edit = 532;
+constexpr int browse_button = 533;
+constexpr int extent_radio = 535;
+constexpr int graphics_radio = 536;
+constexpr int features_radio = 537;
+constexpr int label_list = 539;
+constexpr int extrude_box = 540;
+constexpr int altitude_field_list = 542;
+constexpr int units_list = 546;
+constexpr int mode_list = 549;
+constexpr int boundaries_box = 554;
+
+template <class D>
+using wrapped = velkor::dialog_impl<velkor::dialog<D, HtmlHelp_tag, HtmlHelp_tag>, D::IDD>;
+
+std::vector<std::wstring> layer_names(IMap* map)
+{
+    std::vector<std::wstring> names;
+    for (long i = 0; i < map->LayerCount(); ++i)
+        names.push_back(map->Layer(i)->Name());
+    return names;
+}
+
+class KmlExportDialog : public SurfaceDialogFixture {
+protected:
+    void SetUp() override
+    {
+        std::vector<feature_row> rows;
+        const char* names[] = {"Alder", "Birch", "Cedar"};
+        for (int i = 0; i < 3; ++i) {
+            const std::string x = std::to_string(500000 + 100 * i);
+            const std::string x2 = std::to_string(500050 + 100 * i);
+            rows.push_back({"POLYGON ((" + x + " 6000000, " + x + " 6000050, " + x2 + " 6000050, " + x2 + " 6000000, " + x + " 6000000))",
+                            {std::string(names[i]) + " (en)", names[i], std::to_string(100 * (i + 1))}});
+        }
+        parcels_ = add_feature_layer(
+            write_features("parcels", wkbPolygon, {{"NAME_EN", OFTString}, {"NAME", OFTString}, {"POP", OFTInteger}}, rows).get(),
+            L"Parcels");
+    }
+
+    void select_two()
+    {
+        IQueryFilterPtr filter = gdb::new_query_filter();
+        filter->put_WhereClause(L"POP < 300");
+        IFeatureSelectionPtr(parcels_)->SelectFeatures(filter.get(), esriSelectionResultNew, false);
+    }
+
+    void answer_browse(CExport2KMLDlg& dialog, const std::string& file)
+    {
+        dialog.browse_output = [this, file](const std::wstring&) { return std::optional<std::wstring>(path_of(file)); };
+    }
+
+    ILayerPtr parcels_;
+};
+
+TEST_F(KmlExportDialog, OpensOnTheLayerWithItsFieldsSelectionAndBoundaryChoices)
+{
+    select_two();
+    ui::dialog_driver driver;
+    wrapped<CExport2KMLDlg> dialog(nullptr, document_.get());
+    dialog.bound_type = CExport2KMLDlg::selectedGraphics;
+    driver.on_next_window([&](ui::window_probe& w) {
+        EXPECT_EQ(w.caption(), L"Export Data to KML");
+        EXPECT_EQ(w.state(16528).items, std::vector<std::wstring>{L"Parcels"});
+        // The first name that starts with NAME after the first field.
+        EXPECT_EQ(w.state(label_list).text, L"NAME_EN");
+        EXPECT_EQ(w.state(altitude_field_list).items, std::vector<std::wstring>{L"POP"});
+        EXPECT_EQ(w.state(units_list).items, (std::vector<std::wstring>{L"Feet", L"Meters"}));
+        EXPECT_EQ(w.state(units_list).text, L"Meters");
+        EXPECT_EQ(w.state(mode_list).items, (std::vector<std::wstring>{L"Absolute", L"Clamped to Ground", L"Relative to Ground"}));
+        EXPECT_EQ(w.state(mode_list).text, L"Relative to Ground");
+        EXPECT_EQ(w.state(use_selected_box).checked, BST_CHECKED);
+        // No graphics are selected: the stored choice falls back to the extent.
+        EXPECT_FALSE(w.state(graphics_radio).enabled);
+        EXPECT_EQ(w.state(extent_radio).checked, BST_CHECKED);
+        EXPECT_TRUE(w.state(features_radio).enabled);
+        EXPECT_FALSE(w.state(altitude_field_list).enabled);
+        w.save_png(screenshot("dialog_337"));
+        w.tick(boundaries_box, false);
+        EXPECT_FALSE(w.state(extent_radio).enabled);
+        EXPECT_FALSE(w.state(features_radio).enabled);
+        w.press(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+TEST_F(KmlExportDialog, ExportsTheLayerToAFileThatGdalReadsBack)
+{
+    select_two();
+    ui::dialog_driver driver;
+    wrapped<CExport2KMLDlg> dialog(nullptr, document_.get());
+    answer_browse(dialog, "parcels.kml");
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.press(IDOK);
+        EXPECT_EQ(driver.last_message(), L"File name is required for export");
+        w.press(browse_button);
+        EXPECT_EQ(w.state(output_edit).text, path_of("parcels.kml"));
+        w.choose(label_list, L"NAME");
+        w.tick(boundaries_box, false);
+        w.press(IDOK);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(dialog.options.useSelected);
+    EXPECT_FALSE(dialog.options.useBound);
+    HeadlessProgressTracker tracker;
+    run_export_to_kml(app_.get(), dialog, tracker);
+
+    std::unique_ptr<GDALDataset> kml(GDALDataset::Open((dir_ / "parcels.kml").c_str(), GDAL_OF_VECTOR));
+    ASSERT_TRUE(kml);
+    std::vector<std::string> names;
+    for (OGRLayer* layer : kml->GetLayers()) {
+        for (auto& feature : *layer) {
+            names.push_back(feature->GetFieldAsString("Name"));
+            EXPECT_EQ(wkbFlatten(feature->GetGeometryRef()->getGeometryType()), wkbPolygon);
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Alder", "Birch"}));
+}
+
+TEST_F(KmlExportDialog, ATypedPathStaysWhenOtherChoicesChange)
+{
+    ui::dialog_driver driver;
+    wrapped<CExport2KMLDlg> dialog(nullptr, document_.get());
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.type(output_edit, path_of("typed.kml"));
+        w.tick(extrude_box);
+        EXPECT_EQ(w.state(output_edit).text, path_of("typed.kml"));
+        EXPECT_TRUE(w.state(altitude_field_list).enabled == false);
+        w.press(IDOK);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.output_path, path_of("typed.kml"));
+    EXPECT_TRUE(dialog.options.extrude);
+    EXPECT_EQ(dialog.options.extrudeValue, 2000.0);
+}
+
+// Two wells and a field with a hole, in a folder.
+const std::string sample_kml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<kml xmlns="http://www.opengis.net/kml/2.2"><Document><name>Survey</name><Folder><name>Wells</name>
+<Placemark><name>North well</name><description>deep</description><Point><coordinates>15.1,60.2,12</coordinates></Point></Placemark>
+<Placemark><name>South well</name><Point><coordinates>15.1,60.1,8</coordinates></Point></Placemark>
+</Folder>
+<Placemark><name>Field</name><Polygon><outerBoundaryIs><LinearRing><coordinates>15,60 15.2,60 15.2,60.3 15,60.3 15,60</coordinates></LinearRing></outerBoundaryIs>
+<innerBoundaryIs><LinearRing><coordinates>15.05,60.05 15.1,60.05 15.1,60.1 15.05,60.1 15.05,60.05</coordinates></LinearRing></innerBoundaryIs></Polygon></Placemark>
+</Document></kml>
+)";
+
+class KmlImportDialog : public SurfaceDialogFixture {
+protected:
+    void answer_browse_input(ImportFromKMLDlg& dialog, const std::string& file)
+    {
+        dialog.browse_input = [this, file](const std::wstring&) { return std::optional<std::wstring>(path_of(file)); };
+    }
+
+    // Runs the dialog on the file into the default output beside it.
+    void import(const std::string& file, std::unique_ptr<wrapped<ImportFromKMLDlg>>& dialog)
+    {
+        dialog = std::make_unique<wrapped<ImportFromKMLDlg>>(nullptr, document_.get());
+        answer_browse_input(*dialog, file);
+        ui::dialog_driver driver;
+        driver.on_next_window([&](ui::window_probe& w) {
+            w.press(593);
+            w.tick(558);
+            w.tick(561);
+            w.tick(559);
+            w.press(IDOK);
+        });
+        ASSERT_EQ(dialog->DoModal(), IDOK);
+        HeadlessProgressTracker tracker;
+        KMLImport importer;
+        run_import_from_kml(app_.get(), importer, *dialog, tracker);
+    }
+};
+
+TEST_F(KmlImportDialog, ImportsAKmlFileAndShowsItsClassesInTheMap)
+{
+    std::ofstream(dir_ / "survey.kml") << sample_kml;
+    std::unique_ptr<wrapped<ImportFromKMLDlg>> dialog;
+    import("survey.kml", dialog);
+    EXPECT_EQ(dialog->get_points_name(), path_of("survey_points"));
+    EXPECT_EQ(dialog->get_polygons_name(), path_of("survey_polygons"));
+    EXPECT_EQ(layer_names(focus_map().get()), (std::vector<std::wstring>{L"survey_polygons", L"survey_points"}));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "survey_lines.shp"));
+    IFeatureClassPtr points = IFeatureLayerPtr(focus_map()->Layer(1))->FeatureClass();
+    EXPECT_EQ(ITablePtr(points)->RowCount(nullptr), 2);
+    EXPECT_GE(ITablePtr(points)->FindField(L"Name"), 0);
+    EXPECT_GE(ITablePtr(points)->FindField(L"Descr"), 0);
+}
+
+TEST_F(KmlImportDialog, ImportsTheFirstMemberOfAKmz)
+{
+    write_zip(dir_ / "survey.kmz", {{"doc.kml", sample_kml}, {"other.kml", "<kml/>"}});
+    std::unique_ptr<wrapped<ImportFromKMLDlg>> dialog;
+    import("survey.kmz", dialog);
+    EXPECT_EQ(layer_names(focus_map().get()), (std::vector<std::wstring>{L"survey_polygons", L"survey_points"}));
+}
+
+TEST_F(KmlImportDialog, OkNeedsAFileAndAnOutputAndGeodatabasesDisableTheIndexOnlyWhileChosen)
+{
+    std::ofstream(dir_ / "survey.kml") << sample_kml;
+    utils::open_or_create_file_gdb(path_of("out.gdb"));
+    ui::dialog_driver driver;
+    wrapped<ImportFromKMLDlg> dialog(nullptr, document_.get());
+    answer_browse_input(dialog, "survey.kml");
+    int kind = 3;
+    dialog.browse_output = [&](const velkor::output_request&) {
+        return std::optional<velkor::chosen_output>(
+            velkor::chosen_output{kind == 3 ? path_of("out.gdb") : dir_.path().wstring(), L"tracks", kind});
+    };
+    driver.on_next_window([&](ui::window_probe& w) {
+        EXPECT_EQ(w.caption(), L"Import Data from KML");
+        EXPECT_EQ(w.state(563).text, L"Name");
+        EXPECT_EQ(w.state(564).text, L"Descr");
+        w.press(IDOK);
+        EXPECT_EQ(driver.last_message(), L"Please choose the KML or KMZ file to import.");
+        w.press(594);
+        EXPECT_FALSE(w.state(560).enabled);
+        kind = 1;
+        w.press(594);
+        EXPECT_TRUE(w.state(560).enabled);
+        EXPECT_EQ(w.state(534).text, path_of("tracks"));
+        w.press(593);
+        // A chosen output stays when the file changes.
+        EXPECT_EQ(w.state(534).text, path_of("tracks"));
+        w.save_png(screenshot("dialog_345"));
+        w.press(IDOK);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.get_lines_name(), path_of("tracks_lines"));
+    EXPECT_EQ(dialog.get_output_type(), 1);
+}
+
+}  // namespace
+}  // namespace velkor::test
