@@ -65,9 +65,10 @@ void remove_feature_class_from_maps(IFeatureClass* feature_class, IMxDocument* d
 // Stand-alone tables of a table of the same name in the same workspace.
 void remove_table_from_maps(ITable* table, IMxDocument* document);
 
-// Attribute table windows. The application has no table windows yet: opening
-// one tells the user so on the status bar and changes nothing, and a refresh
-// finds no open window, so it does nothing. Null arguments raise E_POINTER.
+// Attribute table windows of the desktop window: opening finds (and brings
+// to the front) or makes the window; refreshing rereads an open one. An
+// application without windows tells the user so on the status bar when
+// asked to open one. Null arguments raise E_POINTER.
 void open_table_window(IApplication* application, IAttributeTable* layer_or_table);
 void refresh_table_window(IApplication* application, IAttributeTable* layer_or_table);
 

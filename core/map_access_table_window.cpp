@@ -2,6 +2,7 @@
 
 #include "core/resource_text.h"
 #include "platform/com/com_error.h"
+#include "core/desktop_window.h"
 #include "platform/framework/iapplication.h"
 
 namespace utils {
@@ -23,14 +24,16 @@ void check(IApplication* application, IAttributeTable* layer_or_table)
 void open_table_window(IApplication* application, IAttributeTable* layer_or_table)
 {
     check(application, layer_or_table);
+    if (velkor::desktop::open_attribute_table(application->hWnd(), layer_or_table))
+        return;
     if (IStatusBarPtr status_bar = application->StatusBar())
         status_bar->put_Message(0, velkor::load_string(no_table_windows_text));
 }
 
 void refresh_table_window(IApplication* application, IAttributeTable* layer_or_table)
 {
-    // No table window can be open, so there is none to refresh.
     check(application, layer_or_table);
+    velkor::desktop::refresh_attribute_tables(application->hWnd(), layer_or_table);
 }
 
 }  // namespace utils

@@ -13,7 +13,8 @@ public:
     virtual ~auto_save_worker_base() = default;
 };
 
-// A worker for the application; null while the product has no auto-save.
+// The auto-save worker for the application; null without an application
+// or when its document cannot be watched.
 std::unique_ptr<auto_save_worker_base> create_auto_save_worker(IApplication* application);
 
 }  // namespace velkor

@@ -64,6 +64,9 @@ public:
     // when cancelled or the edits could not be saved.
     bool stop_editing();
     Editor& editor() { return *editor_; }
+    // Enables the actions that fit the state (also after an extension's
+    // command drove the Editor or the selection).
+    void update_actions();
 
     // The tool bar or menu of a registered definition, its commands made
     // through `create`; the messages of items that could not be made.
@@ -99,7 +102,6 @@ private:
     void build_menus_and_bars();
     void bind_document();
     void update_title();
-    void update_actions();
     void show_error(const std::wstring& text);
     void layers_changed();
     QAction* make_action(int id, const QString& text, const QString& tip, std::function<void()> run,

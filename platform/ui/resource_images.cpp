@@ -101,6 +101,20 @@ QPixmap table_image()
     return pixmap;
 }
 
+// A sort direction: an arrow up (ascending) or down (descending).
+QPixmap sort_direction_image(bool ascending)
+{
+    QPixmap pixmap = strip(1);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 110, 40));
+    const QPolygonF arrow = ascending ? QPolygonF({QPointF(8, 2), QPointF(14, 10), QPointF(2, 10)})
+                                      : QPolygonF({QPointF(2, 5), QPointF(14, 5), QPointF(8, 13)});
+    p.drawPolygon(arrow);
+    return pixmap;
+}
+
 QPixmap unit_strip()
 {
     QPixmap pixmap = strip(2);
@@ -143,19 +157,6 @@ QPixmap arrow_image(bool up)
     const QPolygonF arrow = up ? QPolygonF({QPointF(8, 3), QPointF(14, 10), QPointF(2, 10)})
                                : QPolygonF({QPointF(8, 13), QPointF(14, 6), QPointF(2, 6)});
     p.drawPolygon(arrow);
-    return pixmap;
-}
-
-// An open folder with an arrow: choosing an existing dataset (10005).
-QPixmap open_folder_image()
-{
-    QPixmap pixmap = folder_image();
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(30, 110, 40), 1.5));
-    p.drawLine(QPointF(8, 11), QPointF(8, 5));
-    p.drawLine(QPointF(5, 8), QPointF(8, 5));
-    p.drawLine(QPointF(11, 8), QPointF(8, 5));
     return pixmap;
 }
 
@@ -235,10 +236,12 @@ QPixmap resource_bitmap(unsigned id)
     case 10504: return layer_strip();
     case 10514: return table_image();
     case 10505: return unit_strip();
-    case 10003: return folder_image();
     case 10001: return arrow_image(true);
     case 10002: return arrow_image(false);
-    case 10005: return open_folder_image();
+    case 10003:
+    case 10005: return folder_image();
+    case 10515: return sort_direction_image(true);
+    case 10516: return sort_direction_image(false);
     case 32515: return exclamation_icon();
     default: return {};
     }

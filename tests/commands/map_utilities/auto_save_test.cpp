@@ -14,6 +14,7 @@
 #include "config/auto_save_config.h"
 #include "config/config.h"
 #include "core/pending_exec.h"
+#include "extension/auto_save_hook.h"
 #include "platform/ui/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
 #include "tests/core/dialogs/dialog_fixture.h"
@@ -260,6 +261,24 @@ TEST_F(AutoSaveTest, KeepingCancellingOrAnOlderBackupChangeNothing)
         EXPECT_EQ(folder_names(maps_), (std::vector<std::string>{"city.mxd", "~city.mxdbk"}));
     }
     EXPECT_TRUE(driver.messages().empty());
+}
+
+TEST_F(AutoSaveTest, TheExtensionsWorkerWatchesTheDocument)
+{
+    set_auto_save(true, 1);
+    tick();
+    worker_.reset();
+    fs::last_write_time(backup_, fs::last_write_time(document_) + std::chrono::hours(1));
+    auto owned = create_auto_save_worker(app_.get());
+    ASSERT_TRUE(owned);
+    ui::dialog_driver driver;
+    driver.answer_next_window(IDCANCEL);
+    app_->OpenDocument(document_.wstring());
+    ASSERT_EQ(driver.shown().size(), 1u);
+    EXPECT_EQ(driver.shown()[0].caption, L"Restore from backup copy");
+    owned.reset();
+    app_->OpenDocument(document_.wstring());
+    EXPECT_EQ(driver.shown().size(), 1u) << "a deleted worker offers nothing";
 }
 
 TEST(AutoSaveFilesTest, RestoredCopiesGetTheNextFreeName)

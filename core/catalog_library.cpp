@@ -1,0 +1,64 @@
+#include "core/catalog_library.h"
+
+#include <mutex>
+#include <stdexcept>
+
+#include <dlfcn.h>
+
+#include "platform/win/module.h"
+
+namespace velkor::catalog_library {
+
+namespace {
+
+struct entries {
+    IGxDialogPtr (*new_dialog)() = nullptr;
+    IGxObjectFilterPtr (*new_filter)(const CLSID&) = nullptr;
+    std::wstring (*create_geodatabase)(catalog::gx_kind, const std::wstring&, const std::wstring&, const std::wstring&,
+                                       QWidget*) = nullptr;
+};
+
+const entries& loaded()
+{
+    static std::mutex mutex;
+    static entries found;
+    const std::lock_guard lock(mutex);
+    if (found.new_dialog)
+        return found;
+    const auto path = win::module_folder(reinterpret_cast<const void*>(&loaded)) / "libvelkor_platform_catalog.so";
+    // Kept loaded: the windows it makes live in Qt's state.
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+    if (!handle)
+        throw std::runtime_error("The catalog library cannot be loaded: " + std::string(::dlerror()));
+    // By their C++ symbol names.
+    found.new_dialog = reinterpret_cast<decltype(found.new_dialog)>(::dlsym(handle, "_ZN7catalog13new_gx_dialogEv"));
+    found.new_filter = reinterpret_cast<decltype(found.new_filter)>(::dlsym(handle, "_ZN7catalog20new_gx_object_filterERK4GUID"));
+    found.create_geodatabase = reinterpret_cast<decltype(found.create_geodatabase)>(::dlsym(
+        handle, "_ZN7catalog32create_geodatabase_interactivelyENS_7gx_kindERKNSt7__cxx1112basic_stringIwSt11char_"
+                "traitsIwESaIwEEES8_S8_P7QWidget"));
+    if (!found.new_dialog || !found.new_filter || !found.create_geodatabase) {
+        found = {};
+        throw std::runtime_error("The catalog library lacks its dialogs.");
+    }
+    return found;
+}
+
+}  // namespace
+
+IGxDialogPtr new_gx_dialog()
+{
+    return loaded().new_dialog();
+}
+
+IGxObjectFilterPtr new_gx_object_filter(const CLSID& clsid)
+{
+    return loaded().new_filter(clsid);
+}
+
+std::wstring create_geodatabase_interactively(catalog::gx_kind kind, const std::wstring& title,
+                                              const std::wstring& refusal, const std::wstring& caption, QWidget* owner)
+{
+    return loaded().create_geodatabase(kind, title, refusal, caption, owner);
+}
+
+}  // namespace velkor::catalog_library

@@ -1,0 +1,19 @@
+#pragma once
+// The catalog's dialogs for commands: the catalog library (with the windows
+// library under it) is loaded on first use, so that programs without
+// windows never load it.
+#include <string>
+
+#include "platform/catalog/gx_dialog.h"
+#include "platform/catalog/gx_entry.h"
+
+namespace velkor::catalog_library {
+
+// The catalog's own functions of the same names (platform/catalog). Each
+// throws std::runtime_error when the catalog library cannot be loaded.
+IGxDialogPtr new_gx_dialog();
+IGxObjectFilterPtr new_gx_object_filter(const CLSID& clsid);
+std::wstring create_geodatabase_interactively(catalog::gx_kind kind, const std::wstring& title,
+                                              const std::wstring& refusal, const std::wstring& caption, QWidget* owner);
+
+}  // namespace velkor::catalog_library

@@ -1,0 +1,46 @@
+#include "core/desktop_window.h"
+
+#include <dlfcn.h>
+
+#include "platform/framework/desktop_entries.h"
+
+namespace velkor::desktop {
+
+namespace {
+
+// The entry when the desktop window's library is loaded, else null.
+template <class F>
+F* entry(F*, const char* name)
+{
+    return reinterpret_cast<F*>(::dlsym(RTLD_DEFAULT, name));
+}
+
+}  // namespace
+
+bool open_attribute_table(QWidget* main_window, IUnknown* layer_or_table)
+{
+    auto* open = entry<decltype(velkor_desktop_open_attribute_table)>(nullptr, "velkor_desktop_open_attribute_table");
+    return main_window && open && open(main_window, layer_or_table);
+}
+
+void refresh_attribute_tables(QWidget* main_window, IUnknown* layer_or_table)
+{
+    auto* refresh = entry<decltype(velkor_desktop_refresh_attribute_tables)>(nullptr, "velkor_desktop_refresh_attribute_tables");
+    if (main_window && refresh)
+        refresh(main_window, layer_or_table);
+}
+
+long map_width(QWidget* main_window)
+{
+    auto* width = entry<decltype(velkor_desktop_map_width)>(nullptr, "velkor_desktop_map_width");
+    return main_window && width ? width(main_window) : 0;
+}
+
+void show_editing_tools(QWidget* main_window)
+{
+    auto* show = entry<decltype(velkor_desktop_show_editing_tools)>(nullptr, "velkor_desktop_show_editing_tools");
+    if (main_window && show)
+        show(main_window);
+}
+
+}  // namespace velkor::desktop

@@ -1,0 +1,18 @@
+#pragma once
+// The desktop main window's services for commands, reached without linking
+// the windows libraries: they act when the host is the desktop map
+// application and do nothing otherwise.
+#include "platform/com/unknown.h"
+
+class QWidget;
+
+namespace velkor::desktop {
+
+// False when there is no desktop window to open it in.
+bool open_attribute_table(QWidget* main_window, IUnknown* layer_or_table);
+void refresh_attribute_tables(QWidget* main_window, IUnknown* layer_or_table);
+// The map view's width in pixels; 0 without one.
+long map_width(QWidget* main_window);
+void show_editing_tools(QWidget* main_window);
+
+}  // namespace velkor::desktop

@@ -1,0 +1,53 @@
+#include "platform/framework/desktop_entries.h"
+
+#include <QAction>
+#include <QToolBar>
+
+#include "platform/framework/attribute_window.h"
+#include "platform/framework/desktop_ids.h"
+#include "platform/framework/main_window.h"
+#include "platform/framework/map_canvas.h"
+
+using framework::MainWindow;
+
+extern "C" bool velkor_desktop_open_attribute_table(QWidget* main_window, IUnknown* layer_or_table)
+{
+    auto* window = dynamic_cast<MainWindow*>(main_window);
+    if (!window || !layer_or_table)
+        return false;
+    window->open_attribute_table(layer_or_table);
+    return true;
+}
+
+extern "C" void velkor_desktop_refresh_attribute_tables(QWidget* main_window, IUnknown* layer_or_table)
+{
+    if (!main_window || !layer_or_table)
+        return;
+    // The table windows have no meta-object of their own: found as dock widgets.
+    for (auto* dock : main_window->findChildren<QDockWidget*>())
+        if (auto* table = dynamic_cast<framework::AttributeWindow*>(dock); table && table->shows(layer_or_table))
+            table->refresh();
+}
+
+extern "C" long velkor_desktop_map_width(QWidget* main_window)
+{
+    if (auto* window = dynamic_cast<MainWindow*>(main_window))
+        return window->canvas()->width();
+    if (main_window)
+        for (auto* child : main_window->findChildren<QWidget*>())
+            if (auto* canvas = dynamic_cast<framework::MapCanvas*>(child))
+                return canvas->width();
+    return 0;
+}
+
+extern "C" void velkor_desktop_show_editing_tools(QWidget* main_window)
+{
+    auto* window = dynamic_cast<MainWindow*>(main_window);
+    if (!window)
+        return;
+    window->update_actions();
+    if (auto* bar = window->findChild<QToolBar*>(QStringLiteral("Editor")); bar && !bar->isVisible())
+        bar->show();
+    if (QAction* tool = window->action(framework::ids::move_features); tool && tool->isEnabled())
+        tool->trigger();
+}

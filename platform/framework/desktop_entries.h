@@ -1,0 +1,13 @@
+#pragma once
+// C entry points of the desktop window for code that must not link the
+// windows libraries (commands of the extension, which find them with dlsym;
+// see core/desktop_window.h). A window that is not the desktop's main
+// window gets the answer of no window.
+#include "platform/com/unknown.h"
+
+class QWidget;
+
+extern "C" bool velkor_desktop_open_attribute_table(QWidget* main_window, IUnknown* layer_or_table);
+extern "C" void velkor_desktop_refresh_attribute_tables(QWidget* main_window, IUnknown* layer_or_table);
+extern "C" long velkor_desktop_map_width(QWidget* main_window);
+extern "C" void velkor_desktop_show_editing_tools(QWidget* main_window);
