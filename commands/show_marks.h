@@ -1,5 +1,5 @@
 #pragma once
-// The base of the display toggles (Show Nodes, Show Directions): while
+// The marks of the display toggles (Show Nodes, Show Directions): while
 // switched on, marks are drawn over the map for the features of the layers
 // chosen when it was switched on, at every redraw of the map, after its
 // graphics phase, for the features in view only (only the selected ones of
@@ -33,12 +33,12 @@ public:
                       std::chrono::steady_clock::time_point deadline) = 0;
 };
 
-class ShowCmdBase {
+class ShowMarks {
 public:
-    ShowCmdBase();
-    virtual ~ShowCmdBase();
-    ShowCmdBase(const ShowCmdBase&) = delete;
-    ShowCmdBase& operator=(const ShowCmdBase&) = delete;
+    ShowMarks();
+    virtual ~ShowMarks();
+    ShowMarks(const ShowMarks&) = delete;
+    ShowMarks& operator=(const ShowMarks&) = delete;
 
     // The application hook; null takes it away (and switches off).
     void set_application(IApplication* application);
