@@ -1,5 +1,6 @@
 #include "commands/kml_command_runs.h"
 
+#include "config/export2kml_config.h"
 #include "core/dataset_utils.h"
 #include "core/map_access.h"
 #include "exchange/export2kml_dlg.h"
@@ -12,6 +13,42 @@
 #include "platform/geometry/ienvelope.h"
 
 namespace velkor {
+namespace {
+
+template <class D>
+using dialog_of = dialog_impl<dialog<D, HtmlHelp_tag, HtmlHelp_tag>, D::IDD>;
+
+IMxDocumentPtr document_of(IApplication* application)
+{
+    return IMxDocumentPtr(application ? application->Document() : nullptr);
+}
+
+}  // namespace
+
+void execute_export_to_kml(IApplication* application, const config::Export2KMLConfig& settings, ProgressTracker& tracker)
+{
+    dialog_of<CExport2KMLDlg> dialog(nullptr, document_of(application).get());
+    dialog.bound_type = static_cast<CExport2KMLDlg::TExportBound>(settings.boundType->value);
+    dialog.show_labels = settings.showLabels->value();
+    dialog.extrude = settings.extrude->value();
+    dialog.extrude_by_field = settings.extrudeByField->value();
+    dialog.use_bound = settings.useBound->value();
+    dialog.altitude_value = settings.extrudeValue->value();
+    dialog.altitude_units = static_cast<KMLOpts::TAltUnits>(settings.extrudeAltUnits->value);
+    dialog.altitude_mode = static_cast<KMLOpts::TExtrudeAltMode>(settings.extrudeAltMode->value);
+    dialog.draw_sides = true;
+    if (dialog.DoModal() != IDOK)
+        return;
+    run_export_to_kml(application, dialog, tracker);
+}
+
+void execute_import_from_kml(IApplication* application, KMLImport& import, ProgressTracker& tracker)
+{
+    dialog_of<ImportFromKMLDlg> dialog(nullptr, document_of(application).get());
+    if (dialog.DoModal() != IDOK)
+        return;
+    run_import_from_kml(application, import, dialog, tracker);
+}
 
 void run_export_to_kml(IApplication* application, CExport2KMLDlg& dialog, ProgressTracker& tracker)
 {

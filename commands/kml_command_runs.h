@@ -11,6 +11,15 @@ namespace velkor {
 
 class ProgressTracker;
 
+namespace config {
+class Export2KMLConfig;
+}
+
+// The clicks: the dialog (the export's seeded from its settings; the
+// import's keeps its own), then the run below. Cancel ends them silently.
+void execute_export_to_kml(IApplication* application, const config::Export2KMLConfig& settings, ProgressTracker& tracker);
+void execute_import_from_kml(IApplication* application, KMLImport& import, ProgressTracker& tracker);
+
 // Writes the dialog's layer to its file; nothing without an input layer.
 void run_export_to_kml(IApplication* application, CExport2KMLDlg& dialog, ProgressTracker& tracker);
 // Reads the dialog's file into its three outputs; with "Add output feature

@@ -18,6 +18,8 @@
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/igraphics_container.h"
 #include "platform/geodatabase/table.h"
+#include "platform/geometry/ienvelope.h"
+#include "platform/geometry/spatial_reference.h"
 
 class CCreateFishnetDlg : public velkor::esri_dialog_base {
 public:

@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "commands/kml_command_runs.h"
+#include "config/config.h"
+#include "config/export2kml_config.h"
 #include "core/progress_tracker_headless.h"
 #include "core/workspace_utils.h"
 #include "exchange/export2kml_dlg.h"
@@ -159,6 +161,28 @@ TEST_F(KmlExportDialog, ATypedPathStaysWhenOtherChoicesChange)
     EXPECT_EQ(dialog.output_path, path_of("typed.kml"));
     EXPECT_TRUE(dialog.options.extrude);
     EXPECT_EQ(dialog.options.extrudeValue, 2000.0);
+}
+
+TEST_F(KmlExportDialog, TheClickTakesItsSettingsAndWritesEveryFeatureWithoutBoundaries)
+{
+    config::Config<config::Export2KMLConfig, 10198, 10053> settings;
+    settings.useBound->set_value(false);
+    settings.extrudeAltMode->value = KMLOpts::absolute;
+    ui::dialog_driver driver;
+    driver.on_next_window([&](ui::window_probe& w) {
+        EXPECT_EQ(w.state(boundaries_box).checked, BST_UNCHECKED);
+        EXPECT_EQ(w.state(mode_list).text, L"Absolute");
+        w.type(output_edit, path_of("all.kml"));
+        w.press(IDOK);
+    });
+    HeadlessProgressTracker tracker;
+    execute_export_to_kml(app_.get(), settings, tracker);
+    std::unique_ptr<GDALDataset> kml(GDALDataset::Open((dir_ / "all.kml").c_str(), GDAL_OF_VECTOR));
+    ASSERT_TRUE(kml);
+    GIntBig features = 0;
+    for (OGRLayer* layer : kml->GetLayers())
+        features += layer->GetFeatureCount();
+    EXPECT_EQ(features, 3);
 }
 
 // Two wells and a field with a hole, in a folder.
