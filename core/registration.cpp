@@ -11,6 +11,7 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
 #include "platform/win/module.h"
+#include "platform/win/registry_batch.h"
 #include "platform/win/registry_error.h"
 #include "platform/win/registry_key.h"
 
@@ -74,7 +75,7 @@ void register_class(const ObjectMapEntry& entry, const std::wstring& module)
     auto server = win::registry_key::create(HKEY_CLASSES_ROOT, key + L"\\InprocServer32");
     server.set_string(L"", module);
     server.set_string(L"ThreadingModel", L"Apartment");
-    write_key(key + L"\\TypeLib", com::to_wstring(velkor_type_library));
+    write_key(key + L"\\TypeLib", com::to_wstring(entry.uses_catalog_type_library ? catalog_type_library : velkor_type_library));
     if (entry.app_id)
         win::registry_key::open(HKEY_CLASSES_ROOT, key, KEY_READ | KEY_WRITE)
             .set_string(L"AppID", com::to_wstring(velkor_app_id));
@@ -140,10 +141,12 @@ extern "C" HRESULT DllRegisterServer()
     using namespace velkor;
     return guarded([] {
         const std::filesystem::path module = library_path();
+        win::registry_batch batch(HKEY_CLASSES_ROOT);
         register_app_id(com::path_text(module.filename()));
         for (const auto& entry : object_map())
             register_class(entry, com::path_text(module));
         register_type_library(module);
+        batch.commit();
     });
 }
 
@@ -151,11 +154,13 @@ extern "C" HRESULT DllUnregisterServer()
 {
     using namespace velkor;
     return guarded([] {
+        win::registry_batch batch(HKEY_CLASSES_ROOT);
         for (const auto& entry : object_map())
             unregister_class(entry);
         delete_key(L"TypeLib", com::to_wstring(velkor_type_library));
         delete_key(L"AppID", com::to_wstring(velkor_app_id));
         delete_key(L"AppID", com::path_text(library_path().filename()));
+        batch.commit();
     });
 }
 

@@ -28,6 +28,8 @@ struct ObjectMapEntry {
     bool programmable = false;
     // The class description; null for the name after "VelkorPro." + " Class".
     const wchar_t* description = nullptr;
+    // Names the catalog's type library instead of the library's own.
+    bool uses_catalog_type_library = false;
 };
 
 // The classes of the library, in registration order.
@@ -35,6 +37,8 @@ const std::vector<ObjectMapEntry>& object_map();
 
 inline const GUID velkor_app_id = com::guid_literal("{E375861C-4749-4BA8-B110-AF0A63BCB358}");
 inline const GUID velkor_type_library = com::guid_literal("{72E65D6A-789E-43D4-B66B-BB45AC6635E9}");
+// Named by the catalog classes but never registered by this library.
+inline const GUID catalog_type_library = com::guid_literal("{7E73DC36-B0E2-4E84-9894-BD95FDD94E0B}");
 
 // Held by every live object of the library for its lifetime.
 class ModuleLock {

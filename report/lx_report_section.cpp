@@ -104,8 +104,11 @@ void CLxReportSection::Prepare()
         else if (same_tag(tag, L"lx_pgfooter"))
             page_footer_height_ = child->Extent();
     }
-    if (manager_)
+    if (manager_) {
         manager_->ForgetCurrentFeature();
+        // scale surrounds follow this report's map frames, not an earlier report's
+        manager_->SetLastMapScale(0);
+    }
     layout_.Paginate(*this);
 }
 

@@ -4,7 +4,9 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QTimer>
+#include <QMenu>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "platform/com/com_error.h"
 #include "platform/com/unknown.h"
@@ -75,18 +77,45 @@ std::vector<std::wstring> CommandBars::add(IUnknown* definition, const CommandFa
     IMenuDefPtr menu{definition};
     if (!bar && !menu)
         return {L"The definition is neither a tool bar nor a menu."};
-    const long count = bar ? bar->ItemCount() : menu->ItemCount();
     const QString caption = QString::fromStdWString(bar ? bar->Caption() : menu->Caption());
-    QToolBar* tool_bar = nullptr;
-    QMenu* menu_widget = nullptr;
     if (bar) {
-        tool_bar = window_.addToolBar(caption);
+        // Extension bars start a row of their own, so that their items are
+        // not pushed into the overflow of the window's own bars.
+        window_.addToolBarBreak();
+        QToolBar* tool_bar = window_.addToolBar(caption);
         tool_bar->setObjectName(QString::fromStdWString(bar->Name()));
         tool_bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        fill(definition, tool_bar, nullptr, create, notes, 0);
     } else {
-        menu_widget = window_.menuBar()->addMenu(caption);
+        QMenu* menu_widget = window_.menuBar()->addMenu(caption);
         menu_widget->setObjectName(QString::fromStdWString(menu->Name()));
+        fill(definition, nullptr, menu_widget, create, notes, 0);
     }
+    update();
+    return notes;
+}
+
+void CommandBars::fill(IUnknown* definition, QToolBar* tool_bar, QMenu* menu_widget, const CommandFactory& create,
+                       std::vector<std::wstring>& notes, int depth)
+{
+    IToolBarDefPtr bar{definition};
+    IMenuDefPtr menu{definition};
+    const long count = bar ? bar->ItemCount() : menu->ItemCount();
+    const std::wstring caption = bar ? bar->Caption() : menu->Caption();
+    // The separator of an item that could not be made goes before the next
+    // one, so that the groups stay apart.
+    bool separator_pending = false;
+    bool added_any = false;
+    auto before_item = [&] {
+        if (separator_pending && added_any) {
+            if (tool_bar)
+                tool_bar->addSeparator();
+            else
+                menu_widget->addSeparator();
+        }
+        separator_pending = false;
+        added_any = true;
+    };
     for (long position = 0; position < count; ++position) {
         auto item_def = com::make<ItemDef>();
         try {
@@ -94,7 +123,31 @@ std::vector<std::wstring> CommandBars::add(IUnknown* definition, const CommandFa
                 bar->GetItemInfo(position, item_def.get());
             else
                 menu->GetItemInfo(position, item_def.get());
-            ICommandPtr command{create(item_def->id)};
+            separator_pending = separator_pending || item_def->group;
+            IUnknownPtr object = create(item_def->id);
+            if (IMenuDefPtr sub_menu{object}) {
+                // Definitions that name each other would nest without end.
+                if (depth >= 8) {
+                    notes.push_back(L"The menu \"" + item_def->id + L"\" is nested too deeply.");
+                    continue;
+                }
+                auto* sub = new QMenu(QString::fromStdWString(sub_menu->Caption()), &window_);
+                sub->setObjectName(QString::fromStdWString(sub_menu->Name()));
+                fill(object, nullptr, sub, create, notes, depth + 1);
+                before_item();
+                if (tool_bar) {
+                    auto* button = new QToolButton(tool_bar);
+                    button->setText(sub->title());
+                    button->setObjectName(sub->objectName());
+                    button->setMenu(sub);
+                    button->setPopupMode(QToolButton::InstantPopup);
+                    tool_bar->addWidget(button);
+                } else {
+                    menu_widget->addMenu(sub);
+                }
+                continue;
+            }
+            ICommandPtr command{object};
             if (!command) {
                 notes.push_back(L"The command \"" + item_def->id + L"\" could not be made.");
                 continue;
@@ -125,24 +178,19 @@ std::vector<std::wstring> CommandBars::add(IUnknown* definition, const CommandFa
                 }
                 update();
             });
-            if (item_def->group) {
-                if (tool_bar)
-                    tool_bar->addSeparator();
-                else
-                    menu_widget->addSeparator();
-            }
+            before_item();
             if (tool_bar)
                 tool_bar->addAction(item->action);
             else
                 menu_widget->addAction(item->action);
             items_.push_back(std::move(item));
         } catch (const _com_error& error) {
-            notes.push_back(L"Item " + std::to_wstring(position) + L" of \"" + caption.toStdWString() +
-                            L"\" could not be made: " + error.Description());
+            notes.push_back(item_def->id.empty() ? L"Item " + std::to_wstring(position) + L" of \"" + caption +
+                                                       L"\" could not be made: " + error.Description()
+                                                 : L"The command \"" + item_def->id + L"\" could not be made: " +
+                                                       error.Description());
         }
     }
-    update();
-    return notes;
 }
 
 void CommandBars::update()

@@ -2,6 +2,9 @@
 // Tool bars and menus of registered bar definitions: each item's command is
 // made from its ProgID, created with the application as its hook and shown
 // as an action; a tool becomes the map window's current tool when chosen.
+// An item whose ProgID names a menu definition becomes a sub-menu (on a
+// tool bar, a button that drops it down). Items that cannot be made are
+// left out, their separators kept.
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +14,8 @@
 
 class QAction;
 class QMainWindow;
+class QMenu;
+class QToolBar;
 class QTimer;
 
 namespace framework {
@@ -35,6 +40,10 @@ public:
 
 private:
     struct Item;
+    // Adds the items of a tool bar or menu definition to one of the two
+    // widgets; items that are menu definitions become sub-menus.
+    void fill(IUnknown* definition, QToolBar* tool_bar, QMenu* menu_widget, const CommandFactory& create,
+              std::vector<std::wstring>& notes, int depth);
     QMainWindow& window_;
     MapCanvas& canvas_;
     IUnknownPtr hook_;

@@ -79,6 +79,11 @@ public:
     virtual void set_text_limit(int id, int characters) = 0;
     // Rich edits: the text as the RTF subset of help texts (rtf_subset.h).
     virtual void set_rich_text(int id, const std::wstring& rtf) = 0;
+    // Edits: the caret as a character position, and typing over the
+    // selection (one undoable step).
+    virtual int caret_position(int id) const = 0;
+    virtual void set_caret_position(int id, int position) = 0;
+    virtual void replace_selection(int id, const std::wstring& text) = 0;
     // Colour statics: the text colour, 0x00BBGGRR as the host platform gives it.
     virtual void set_text_colour(int id, unsigned rgb) = 0;
     // Icon buttons and picture statics: an icon or bitmap resource (resource_images.h).

@@ -101,6 +101,20 @@ QPixmap table_image()
     return pixmap;
 }
 
+// A sort direction: an arrow up (ascending) or down (descending).
+QPixmap sort_direction_image(bool ascending)
+{
+    QPixmap pixmap = strip(1);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 110, 40));
+    const QPolygonF arrow = ascending ? QPolygonF({QPointF(8, 2), QPointF(14, 10), QPointF(2, 10)})
+                                      : QPolygonF({QPointF(2, 5), QPointF(14, 5), QPointF(8, 13)});
+    p.drawPolygon(arrow);
+    return pixmap;
+}
+
 QPixmap unit_strip()
 {
     QPixmap pixmap = strip(2);
@@ -208,7 +222,10 @@ QPixmap resource_bitmap(unsigned id)
     case 10504: return layer_strip();
     case 10514: return table_image();
     case 10505: return unit_strip();
-    case 10003: return folder_image();
+    case 10003:
+    case 10005: return folder_image();
+    case 10515: return sort_direction_image(true);
+    case 10516: return sort_direction_image(false);
     case 32515: return exclamation_icon();
     default: return {};
     }

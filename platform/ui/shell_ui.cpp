@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QMenu>
 #include <QTimer>
 #include <QUrl>
@@ -65,6 +66,29 @@ extern "C" int velkor_ui_track_popup_menu(const std::vector<ui::menu_item>& item
             chosen = action->data().toInt();
     }
     ui::record_modal({"popup_menu", L"", L"", 0, chosen});
+    return chosen;
+}
+
+extern "C" bool velkor_ui_get_open_file_name(const std::wstring& filter, std::wstring& path)
+{
+    const ui::scripted_turn turn = ui::next_scripted_turn();
+    bool chosen = false;
+    if (turn.what != ui::scripted_turn::kind::answer && turn.what != ui::scripted_turn::kind::exhausted && ui::gui_available()) {
+        // "All files(*.*)|*.*|" becomes "All files(*.*) (*)".
+        QStringList filters;
+        const QStringList parts = QString::fromStdWString(filter).split(QLatin1Char('|'));
+        for (int i = 0; i + 1 < parts.size(); i += 2) {
+            QString pattern = parts[i + 1];
+            pattern.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+            filters << parts[i] + QStringLiteral(" (") + pattern.replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
+        }
+        const QString file = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), filters.join(QStringLiteral(";;")));
+        if (!file.isEmpty()) {
+            path = file.toStdWString();
+            chosen = true;
+        }
+    }
+    ui::record_modal({"open_file", L"", path, 0, chosen ? 1 : 0});
     return chosen;
 }
 

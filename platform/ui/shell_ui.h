@@ -28,7 +28,13 @@ extern "C" void velkor_ui_wait_cursor(bool busy);
 // offscreen platform, nothing opens: the address is recorded as window "url".
 extern "C" bool velkor_ui_open_url(const std::wstring& address);
 
+// The file-open dialog for one existing file: `filter` in the host's
+// "Description|pattern|..." form. True with the chosen path; false when
+// cancelled, answered by a script, or without a GUI.
+extern "C" bool velkor_ui_get_open_file_name(const std::wstring& filter, std::wstring& path);
+
 namespace ui {
+using get_open_file_name_entry = bool (*)(const std::wstring&, std::wstring&);
 using track_popup_menu_entry = int (*)(const std::vector<menu_item>&, int, int);
 using wait_cursor_entry = void (*)(bool);
 using open_url_entry = bool (*)(const std::wstring&);

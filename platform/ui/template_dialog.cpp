@@ -24,6 +24,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -293,6 +294,59 @@ public:
     {
         if (auto* edit = qobject_cast<QTextEdit*>(control(id)))
             edit->setHtml(q(rtf_subset_to_html(rtf)));
+    }
+
+    // Positions count characters (code points), as the system's wide texts do.
+    static int code_units_before(const QString& text, int characters)
+    {
+        int units = 0;
+        for (int n = 0; n < characters && units < text.size(); ++n)
+            units += text.at(units).isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+        return units;
+    }
+
+    static int characters_before(const QString& text, int units)
+    {
+        return static_cast<int>(text.left(units).toStdWString().size());
+    }
+
+    int caret_position(int id) const override
+    {
+        QWidget* w = control(id);
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            return characters_before(edit->text(), edit->cursorPosition());
+        if (auto* edit = qobject_cast<QTextEdit*>(w))
+            return characters_before(edit->toPlainText(), edit->textCursor().position());
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(w))
+            return characters_before(edit->toPlainText(), edit->textCursor().position());
+        return 0;
+    }
+
+    void set_caret_position(int id, int position) override
+    {
+        QWidget* w = control(id);
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            edit->setCursorPosition(code_units_before(edit->text(), position));
+        } else if (auto* edit = qobject_cast<QTextEdit*>(w)) {
+            QTextCursor cursor = edit->textCursor();
+            cursor.setPosition(code_units_before(edit->toPlainText(), position));
+            edit->setTextCursor(cursor);
+        } else if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
+            QTextCursor cursor = edit->textCursor();
+            cursor.setPosition(code_units_before(edit->toPlainText(), position));
+            edit->setTextCursor(cursor);
+        }
+    }
+
+    void replace_selection(int id, const std::wstring& text) override
+    {
+        QWidget* w = control(id);
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            edit->insert(q(text));
+        else if (auto* edit = qobject_cast<QTextEdit*>(w))
+            edit->insertPlainText(q(text));
+        else if (auto* edit = qobject_cast<QPlainTextEdit*>(w))
+            edit->insertPlainText(q(text));
     }
 
     void set_text_colour(int id, unsigned rgb) override
@@ -970,6 +1024,11 @@ private:
             });
             QObject::connect(tree, &QTreeWidget::itemClicked, this, [notify, tree](QTreeWidgetItem* item) { notify(NM_CLICK, tree->indexOfTopLevelItem(item)); });
             QObject::connect(tree, &QTreeWidget::itemDoubleClicked, this, [notify, tree](QTreeWidgetItem* item) { notify(NM_DBLCLK, tree->indexOfTopLevelItem(item)); });
+            // A right click reports the row under the pointer (-1 for none).
+            tree->setContextMenuPolicy(Qt::CustomContextMenu);
+            QObject::connect(tree, &QTreeWidget::customContextMenuRequested, this, [notify, tree](const QPoint& at) {
+                notify(NM_RCLICK, tree->indexOfTopLevelItem(tree->itemAt(at)));
+            });
             tree->installEventFilter(this);
         } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
             QObject::connect(spin, qOverload<int>(&QSpinBox::valueChanged), this, [notify](int value) { notify(UDN_DELTAPOS, value); });

@@ -78,6 +78,8 @@ hive_file::hive_file(std::filesystem::path path, std::wstring root_name)
 std::shared_ptr<const hive_key> hive_file::load()
 {
     std::lock_guard lock(mutex_);
+    if (batch_depth_ > 0)
+        return batch_root_;
     std::string bytes = read_bytes();
     if (!cached_root_ || bytes != cached_bytes_) {
         cached_root_ = parse(bytes);
@@ -89,6 +91,12 @@ std::shared_ptr<const hive_key> hive_file::load()
 LSTATUS hive_file::modify(const std::function<LSTATUS(hive_key& root)>& change)
 {
     std::lock_guard lock(mutex_);
+    if (batch_depth_ > 0) {
+        // A reader still holds the tree it loaded: change a copy.
+        if (batch_root_.use_count() > 1)
+            batch_root_ = parse(write_hive(*batch_root_, root_name_));
+        return change(*batch_root_);
+    }
     make_folder(path_.parent_path());
 
     const std::string lock_path = path_.string() + ".lock";
@@ -110,6 +118,44 @@ LSTATUS hive_file::modify(const std::function<LSTATUS(hive_key& root)>& change)
     cached_bytes_ = std::move(text);
     cached_root_ = std::move(root);
     return status;
+}
+
+void hive_file::begin_batch()
+{
+    std::lock_guard lock(mutex_);
+    if (batch_depth_ > 0) {
+        ++batch_depth_;
+        return;
+    }
+    make_folder(path_.parent_path());
+    const std::string lock_path = path_.string() + ".lock";
+    file_descriptor lock_file(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (lock_file.get() < 0)
+        throw_errno("cannot open the registry lock file '" + lock_path + "'");
+    while (::flock(lock_file.get(), LOCK_EX) != 0)
+        if (errno != EINTR)
+            throw_errno("cannot lock the registry file '" + path_.string() + "'");
+    std::string bytes = read_bytes();
+    batch_root_ = parse(bytes);
+    batch_bytes_ = std::move(bytes);
+    batch_lock_ = lock_file.release();
+    batch_depth_ = 1;
+}
+
+void hive_file::end_batch()
+{
+    std::lock_guard lock(mutex_);
+    if (batch_depth_ == 0 || --batch_depth_ > 0)
+        return;
+    // The lock goes with the descriptor, whatever happens while writing.
+    file_descriptor lock_file(batch_lock_);
+    batch_lock_ = -1;
+    std::shared_ptr<hive_key> root = std::move(batch_root_);
+    std::string text = write_hive(*root, root_name_);
+    if (text != batch_bytes_)
+        replace_file(text);
+    cached_bytes_ = std::move(text);
+    cached_root_ = std::move(root);
 }
 
 std::string hive_file::read_bytes() const

@@ -35,6 +35,12 @@ public:
     // std::system_error when the file cannot be written.
     LSTATUS modify(const std::function<LSTATUS(hive_key& root)>& change);
 
+    // Between these (they nest), the file's lock is held and changes build
+    // up in memory; loads see them. The last end writes the file once.
+    // A change that fails inside a batch may have applied part of itself.
+    void begin_batch();
+    void end_batch();
+
 private:
     std::string read_bytes() const;
     std::unique_ptr<hive_key> parse(const std::string& bytes) const;
@@ -45,6 +51,10 @@ private:
     std::mutex mutex_;
     std::string cached_bytes_;
     std::shared_ptr<const hive_key> cached_root_;
+    int batch_depth_ = 0;
+    int batch_lock_ = -1;
+    std::string batch_bytes_;
+    std::shared_ptr<hive_key> batch_root_;
 };
 
 }  // namespace win

@@ -190,6 +190,21 @@ TEST_F(MapFrameTest, TheWholeMapIsClippedToTheViewOnlyWhenAskedTo)
     }
 }
 
+TEST_F(MapFrameTest, AScaleTextWithoutAFrameShowsTheMapsOwnScale)
+{
+    hand_in({0, 1});
+    auto& sheet = open(data_folder() / "feature_sheet.xml");
+    sheet_page(sheet, L"map_frame_before_scale_only");
+    ASSERT_EQ(sheet.DataSourceManager()->ScaleText(), L"1:1,228");
+    IMapPtr map = IMxDocumentPtr(app_->Document())->FocusMap();
+    map->put_MapScale(25000);
+    ASSERT_EQ(map->MapScale(), 25000);
+    auto& scale_only = open(write_template("scale_only.xml", R"(<lx_report><lx_page>
+        <lx_scaletext name="scale" left="0" top="0" width="200" height="20"/></lx_page></lx_report>)"));
+    write_report_images(scale_only, dir_.path(), L"scale_only", "PNG", 96);
+    EXPECT_EQ(scale_only.DataSourceManager()->ScaleText(), L"1:25,000");
+}
+
 TEST_F(MapFrameTest, ASurroundOfAnUnknownKindShowsTheErrorBox)
 {
     hand_in({0});

@@ -12,6 +12,11 @@ int track_popup_menu(const std::vector<menu_item>& items, int x, int y)
     return reinterpret_cast<track_popup_menu_entry>(find_gui_entry("velkor_ui_track_popup_menu"))(items, x, y);
 }
 
+bool get_open_file_name(const std::wstring& filter, std::wstring& path)
+{
+    return reinterpret_cast<get_open_file_name_entry>(find_gui_entry("velkor_ui_get_open_file_name"))(filter, path);
+}
+
 bool open_url(const std::wstring& address)
 {
     return reinterpret_cast<open_url_entry>(find_gui_entry("velkor_ui_open_url"))(address);

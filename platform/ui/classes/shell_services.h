@@ -13,6 +13,8 @@ namespace ui {
 int track_popup_menu(const std::vector<menu_item>& items, int x, int y);
 // http, https and file addresses only; false for any other.
 bool open_url(const std::wstring& address);
+// The file-open dialog for one existing file (filter "Description|pattern|"); false when cancelled.
+bool get_open_file_name(const std::wstring& filter, std::wstring& path);
 
 }  // namespace ui
 

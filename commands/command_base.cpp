@@ -1,0 +1,102 @@
+#include "commands/command_base.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "core/exception.h"
+#include "core/extension_access.h"
+#include "core/extension_internal.h"
+#include "core/resource_text.h"
+#include "core/text_conversions.h"
+#include "core/ui_progress_tracker.h"
+#include "platform/com/com_error.h"
+#include "platform/framework/iapplication.h"
+
+namespace velkor {
+namespace {
+
+constexpr unsigned cancelled_by_user = 16123;
+constexpr unsigned com_error_heading = 16124;
+constexpr unsigned unknown_exception = 16125;
+
+void show_error(const std::wstring& text)
+{
+    message_box(text, MB_ICONHAND);
+}
+
+}  // namespace
+
+CommandBase::CommandBase(long bitmap) : bitmap_(bitmap) {}
+
+CommandBase::~CommandBase() = default;
+
+void CommandBase::OnCreate(IUnknown* hook)
+{
+    hook_ = IApplicationPtr(com::query<IApplication>(hook));
+    on_create(hook);
+}
+
+bool CommandBase::Enabled()
+{
+    try {
+        return is_extension_enabled(hook_.get()) && is_enabled();
+    } catch (...) {
+        return false;
+    }
+}
+
+long CommandBase::HelpContextID()
+{
+    _com_issue_error(E_NOTIMPL);
+}
+
+IApplication* CommandBase::hook() const
+{
+    return hook_.get();
+}
+
+HRESULT CommandBase::click()
+{
+    try {
+        IExtensionPtr extension = get_extension();
+        Private::IVelkorProExtensionInternalPtr own{com::query<Private::IVelkorProExtensionInternal>(extension.get())};
+        if (!own)
+            return S_FALSE;
+        own->show_update_notice();
+        load_config();
+        return run();
+    } catch (const SilentException&) {
+        return S_FALSE;
+    } catch (const OperationCancelledException&) {
+        // Whatever the exception says, the user hears the same words.
+        message_box(load_string(cancelled_by_user), MB_ICONEXCLAMATION);
+        return S_FALSE;
+    } catch (const exception& error) {
+        show_error(error.message());
+        return S_FALSE;
+    } catch (const _com_error& error) {
+        show_error(load_string(com_error_heading) + L"\n" + utils::from_utf8(utils::com_error_description(error)));
+        return error.Error();
+    } catch (const std::exception& error) {
+        show_error(utils::from_utf8(error.what()));
+        return S_FALSE;
+    } catch (...) {
+        show_error(load_string(unknown_exception));
+        return S_FALSE;
+    }
+}
+
+HRESULT CommandExBase::run()
+{
+    IApplication* application = hook();
+    if (!application)
+        _com_issue_error(E_POINTER);
+    IMxDocumentPtr document{com::query<IMxDocument>(application->Document().get())};
+    if (!document)
+        return E_POINTER;
+    UiProgressTracker tracker(application->hWnd());
+    execute(document.get(), tracker);
+    return S_OK;
+}
+
+}  // namespace velkor

@@ -1,0 +1,79 @@
+// Feature conversions: one command per conversion of shapes into other
+// shapes, each with its layer filter, dialog and run.
+#include "commands/command.h"
+#include "commands/command_class.h"
+#include "commands/command_table.h"
+#include "commands/created_output.h"
+#include "commands/layer_search.h"
+#include "config/multipart2singlepart_config.h"
+#include "core/dataset_utils.h"
+#include "core/dialog_framework.h"
+#include "core/map_access.h"
+#include "core/resource_text.h"
+#include "dialogs/multipart2singlepart_dlg.h"
+#include "operations/shape/multipart2singlepart_converter.h"
+#include "platform/carto/ifeature_layer.h"
+#include "platform/framework/iapplication.h"
+
+namespace {
+
+using namespace velkor;
+
+constexpr unsigned no_multipart_shapes = 16093;
+
+// Layers whose shapes can have several parts.
+class SelectMultipartLayers : public utils::clonable_filter_pred<ILayerPtr, SelectMultipartLayers> {
+public:
+    bool operator()(const ILayerPtr& layer) const override
+    {
+        IFeatureLayerPtr feature_layer{layer};
+        if (!feature_layer)
+            return false;
+        IFeatureClassPtr feature_class = feature_layer->FeatureClass();
+        if (!feature_class)
+            return false;
+        const esriGeometryType type = feature_class->ShapeType();
+        return type == esriGeometryMultipoint || type == esriGeometryPolyline || type == esriGeometryPolygon;
+    }
+};
+
+class CMultipart2SinglepartCmd final
+    : public Command<CommandExBase, command_rows::Multipart2SinglepartCmd, config::Multipart2SinglepartConfig> {
+public:
+    bool is_enabled() override { return focus_map_has_layer(hook(), SelectMultipartLayers()); }
+
+    void execute(IMxDocument* document, ProgressTracker& tracker) override
+    {
+        const SelectMultipartLayers filter;
+        dialog_impl<dialog<CMultipart2SinglepartDlg, HtmlHelp_tag, HtmlHelp_tag>, 13400> dlg(nullptr, document, &filter);
+        dlg.child.add_to_map = settings.addDataToCurMap->value();
+        dlg.child.output_kind = settings.gxTableType->value;
+        dlg.child.create_spatial_index = settings.createSpatialIndex->value();
+        dlg.set_add_id_field(settings.appendIdField->value());
+        dlg.set_id_field_name(settings.idFieldName->value());
+        if (dlg.DoModal() != IDOK)
+            return;
+
+        CreatedOutput output(IUnknownPtr(std::move(dlg.output_dataset)));
+        {
+            Multipart2SinglepartConverter converter(ConverterInput::from_layer(dlg.input_layer()), dlg.child.use_selected,
+                                                    nullptr);
+            converter.source_id_field_name = dlg.add_id_field() ? dlg.id_field_name() : std::wstring();
+            converter.set_output_table(output.table());
+            converter.field_map.assign(dlg.field_map.begin(), dlg.field_map.end());
+            converter.run(tracker);
+            if (!converter.multipart_found) {
+                message_box(load_string(no_multipart_shapes), MB_ICONINFORMATION);
+                return;
+            }
+        }
+        if (dlg.child.create_spatial_index)
+            utils::create_spatial_index(IFeatureClassPtr(output.table()));
+        output.keep();
+        utils::add_result_to_map(hook(), output.table(), dlg.child.add_to_map);
+    }
+};
+
+const CommandClass<CMultipart2SinglepartCmd> multipart2singlepart;
+
+}  // namespace

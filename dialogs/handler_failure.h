@@ -1,0 +1,18 @@
+#pragma once
+// The one box a dialog handler shows for the failure that ended it.
+#include <string>
+
+namespace velkor {
+
+// Call inside a catch (...) block. A COM error shows the text of
+// `com_error_id`, `separator` and the error's description; a cancellation
+// shows nothing; the system's, the expression language's and standard
+// exceptions show their own text; anything else the text of `unknown_id`.
+// Every box has the error icon.
+void show_handler_failure(unsigned com_error_id, const std::wstring& separator, unsigned unknown_id);
+
+// Boxes of the table tools.
+void show_error_box(const std::wstring& text);
+bool ask_yes_no(const std::wstring& text);
+
+}  // namespace velkor

@@ -1,0 +1,155 @@
+#include "dialogs/multi_del_fields_dlg.h"
+
+#include <algorithm>
+
+#include "core/layer_utils.h"
+#include "core/map_access.h"
+#include "core/resource_text.h"
+#include "core/text_conversions.h"
+#include "core/workspace_utils.h"
+#include "dialogs/handler_failure.h"
+#include "platform/carto/itable_layer.h"
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/dataset.h"
+
+namespace {
+
+constexpr int table_combo_id = 13601;
+constexpr int field_list_id = 13602;
+constexpr int all_id = 550;
+constexpr int none_id = 578;
+constexpr int inverse_id = 579;
+constexpr int count_id = 574;
+constexpr int type_column_width = 96;
+
+}  // namespace
+
+MultiDelFieldsDlg::MultiDelFieldsDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
+                                     const utils::filter_pred<IFieldPtr>* field_filter, const utils::filter_pred<ITablePtr>* table_filter)
+    : esri_dialog_base(resource_id, parent, document_), field_filter_(field_filter ? field_filter->clone() : nullptr)
+{
+    help_id = IDD;
+    if (document)
+        focus_map_ = document->FocusMap();
+    table_combo_.set_filter(table_filter);
+    on_command(table_combo_id, CBN_SELCHANGE, [this] {
+        try {
+            on_table_changed();
+        } catch (...) {
+            velkor::show_handler_failure(15556, L"\n", 15557);
+        }
+    });
+    on_notify(field_list_id, LVN_ITEMCHANGED, [this](std::intptr_t) { update_count(); });
+    on_command(all_id, BN_CLICKED, [this] { select_rows(0); });
+    on_command(none_id, BN_CLICKED, [this] { select_rows(1); });
+    on_command(inverse_id, BN_CLICKED, [this] { select_rows(2); });
+}
+
+bool MultiDelFieldsDlg::OnInitDialog()
+{
+    esri_dialog_base::OnInitDialog();
+    ui::dialog_window& w = *window();
+    const int width = w.item_rect(field_list_id).width;
+    w.insert_column(field_list_id, 0, L"Name", width - type_column_width - 4);
+    w.insert_column(field_list_id, 1, L"Type", type_column_width);
+    table_combo_.SubclassDlgItem(table_combo_id, *this);
+    table_combo_.set_map(focus_map_.get());
+    table_combo_.fill();
+
+    // The table chosen in the table of contents comes first.
+    ITablePtr preselected;
+    if (ILayerPtr layer = utils::selected_layer(document.get())) {
+        if (IAttributeTablePtr attributes{layer})
+            preselected = attributes->AttributeTable();
+    }
+    if (!preselected) {
+        if (IAttributeTablePtr attributes{utils::selected_table(document.get())})
+            preselected = attributes->AttributeTable();
+    }
+    if (preselected) {
+        int item = 0;
+        for (int i = 0; i < table_combo_.GetCount(); ++i) {
+            table_combo_.SetCurSel(i);
+            table_combo_.OnReflectedCommand(CBN_SELCHANGE);
+            if (table_combo_.selected_table().get() == preselected.get()) {
+                item = i;
+                break;
+            }
+        }
+        table_combo_.SetCurSel(item);
+        table_combo_.OnReflectedCommand(CBN_SELCHANGE);
+    }
+    try {
+        on_table_changed();
+    } catch (...) {
+        velkor::show_handler_failure(15556, L"\n", 15557);
+    }
+    return true;
+}
+
+void MultiDelFieldsDlg::on_table_changed()
+{
+    ui::dialog_window& w = *window();
+    table = table_combo_.selected_table();
+    w.reset_items(field_list_id);
+    listed_fields_.clear();
+    table_fields_ = nullptr;
+    if (!table) {
+        update_count();
+        throw _com_error(E_POINTER);
+    }
+    table_fields_ = table->Fields();
+    for (long i = 0; i < table_fields_->FieldCount(); ++i) {
+        IFieldPtr field = table_fields_->Field(i);
+        if (!utils::filter_accepts(field_filter_.get(), field))
+            continue;
+        listed_fields_.push_back(i);
+        const int row = w.add_item(field_list_id, field->Name());
+        w.set_subitem_text(field_list_id, row, 1, utils::from_utf8(utils::field_type_name(field->Type())));
+    }
+    update_count();
+}
+
+void MultiDelFieldsDlg::update_count()
+{
+    if (!has_window())
+        return;
+    const auto selected = window()->selected_indexes(field_list_id).size();
+    std::wstring text = velkor::load_string(15645);
+    for (const std::wstring number : {std::to_wstring(selected), std::to_wstring(window()->item_count(field_list_id))}) {
+        if (const auto at = text.find(L"%d"); at != std::wstring::npos)
+            text.replace(at, 2, number);
+    }
+    SetDlgItemText(count_id, text);
+}
+
+void MultiDelFieldsDlg::select_rows(int mode)
+{
+    ui::dialog_window& w = *window();
+    const std::vector<int> selected = w.selected_indexes(field_list_id);
+    for (int row = 0; row < w.item_count(field_list_id); ++row) {
+        const bool is_selected = std::find(selected.begin(), selected.end(), row) != selected.end();
+        const bool want = mode == 0 ? true : mode == 1 ? false : !is_selected;
+        if (want != is_selected)
+            w.set_item_selected(field_list_id, row, want);
+    }
+    w.set_focus(field_list_id);
+    update_count();
+}
+
+void MultiDelFieldsDlg::OnOK()
+{
+    fields_to_delete.clear();
+    std::vector<int> rows = window()->selected_indexes(field_list_id);
+    if (rows.empty())
+        return EndDialog(IDOK);
+    std::sort(rows.begin(), rows.end());
+    if (table && utils::is_shapefile_workspace(utils::get_workspace(IDatasetPtr(table).get()).get()) &&
+        rows.size() >= listed_fields_.size()) {
+        velkor::show_error_box(velkor::load_string(15644));
+        return;
+    }
+    for (int row : rows)
+        fields_to_delete.push_back(table_fields_->Field(listed_fields_.at(static_cast<std::size_t>(row)))->Name());
+    EndDialog(IDOK);
+}

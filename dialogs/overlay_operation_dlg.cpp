@@ -1,0 +1,179 @@
+#include "dialogs/overlay_operation_dlg.h"
+
+#include <algorithm>
+#include <cwctype>
+
+#include "core/dataset_utils.h"
+#include "core/exception.h"
+#include "core/field_utils.h"
+#include "core/field_utils_check.h"
+#include "core/field_utils_output.h"
+#include "core/map_access.h"
+#include "core/map_access_path.h"
+#include "core/output_dataset.h"
+#include "core/path_utils.h"
+#include "core/resource_text.h"
+#include "core/workspace_utils.h"
+#include "dialogs/handler_failure.h"
+#include "platform/carto/ifeature_layer.h"
+#include "platform/carto/itable_layer.h"
+#include "platform/com/com_error.h"
+
+namespace {
+
+constexpr int overlay_combo_id = 14702;
+constexpr int use_selected_overlay_id = 14703;
+constexpr int overlay_count_id = 14704;
+
+bool equal_no_case(const std::wstring& a, const std::wstring& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
+}
+
+// The dataset a layer shows is the output: compared on disk, so that
+// letter case and links do not hide it.
+bool shows_path(ILayer* layer, const std::wstring& path)
+{
+    IAttributeTablePtr attributes{layer};
+    ITablePtr table = attributes ? attributes->AttributeTable() : nullptr;
+    const std::wstring source = table ? utils::get_dataset_path(IUnknownPtr(table).get(), true) : std::wstring();
+    if (source.empty())
+        return false;
+    return equal_no_case(source, path) || utils::get_dataset_path(IUnknownPtr(table).get(), false) == path ||
+           utils::detail::canonical_data_path(source) == utils::detail::canonical_data_path(path);
+}
+
+IFeatureClassPtr feature_class_of(ILayer* layer)
+{
+    IFeatureLayerPtr feature_layer{layer};
+    return feature_layer ? feature_layer->FeatureClass() : nullptr;
+}
+
+}  // namespace
+
+COverlayOperationDlg::COverlayOperationDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
+                                           const utils::filter_pred<ILayerPtr>* input_filter,
+                                           const utils::filter_pred<ILayerPtr>* overlay_filter)
+    : simple_tool_dlg_base(resource_id, parent, document_, input_filter, nullptr, 2), overlay_combo_(overlay_filter)
+{
+    on_command(overlay_combo_id, CBN_SELCHANGE, [this] { on_overlay_layer_changed(); });
+}
+
+IFeatureClassPtr COverlayOperationDlg::overlay_feature_class() const
+{
+    return feature_class_of(overlay_layer().get());
+}
+
+bool COverlayOperationDlg::OnInitDialog()
+{
+    simple_tool_dlg_base::OnInitDialog();
+    overlay_combo_.SubclassDlgItem(overlay_combo_id, *this);
+    overlay_combo_.attach_image_list();
+    overlay_combo_.set_map(document ? document->FocusMap().get() : nullptr);
+    overlay_combo_.fill();
+    on_overlay_layer_changed();
+    SetWindowText(velkor::load_string(caption_id));
+    return true;
+}
+
+void COverlayOperationDlg::on_overlay_layer_changed()
+{
+    long count = 0;
+    if (ITableSelectionPtr selection{overlay_layer()}) {
+        if (ISelectionSetPtr set = selection->SelectionSet())
+            count = set->Count();
+    }
+    use_selected_overlay = count > 0;
+    SetDlgItemText(overlay_count_id, L"(" + std::to_wstring(count) + L" " + velkor::load_string(count == 1 ? 15670 : 15671) + L" " +
+                                         velkor::load_string(15672) + L")");
+    CheckDlgButton(use_selected_overlay_id, use_selected_overlay ? BST_CHECKED : BST_UNCHECKED);
+    EnableDlgItem(use_selected_overlay_id, count > 0);
+}
+
+void COverlayOperationDlg::OnOK()
+{
+    try {
+        ok_steps();
+    } catch (...) {
+        velkor::show_handler_failure(15666, L":\n", 15667);
+        output_feature_class = nullptr;
+    }
+}
+
+void COverlayOperationDlg::ok_steps()
+{
+    const std::wstring& path = child.output_path();
+    if (path.empty())
+        throw velkor::exception(velkor::load_string(15662));
+    // Without an overlay there is nothing to take away: refused rather
+    // than copying every row unchanged.
+    if (!overlay_layer())
+        throw velkor::exception(velkor::load_string(15673));
+    if (shows_path(input_layer().get(), path))
+        throw velkor::exception(velkor::load_string(15663));
+    if (shows_path(overlay_layer().get(), path))
+        throw velkor::exception(velkor::load_string(15664));
+    IFeatureWorkspacePtr workspace = utils::open_workspace(utils::dir_name(path));
+    if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
+        throw velkor::exception(velkor::load_string(15665));
+    prepare_output();
+    EndDialog(IDOK);
+}
+
+void COverlayOperationDlg::prepare_output()
+{
+    use_selected_overlay = IsDlgButtonChecked(use_selected_overlay_id) == BST_CHECKED;
+    IFeatureClassPtr input = feature_class_of(input_layer().get());
+    if (!input)
+        throw _com_error(E_POINTER);
+    std::vector<int> field_map;
+    output_fields = utils::create_output_fields(ITablePtr(input)->Fields().get(), child.output_kind, std::nullopt, &field_map);
+    IFieldsPtr validated;
+    const std::wstring report = utils::check_output_fields(child.output_path(), output_fields.get(), validated);
+    if (!report.empty())
+        velkor::message_box(velkor::load_string(15668) + L"\n\n" + report, MB_ICONWARNING);
+    utils::remove_layers_with_path(child.output_path(), document.get());
+    output_feature_class = utils::create_feature_class_at_path(child.output_path(), validated.get(), true);
+    if (!output_feature_class)
+        throw velkor::exception(velkor::load_string(15669));
+    field_rules = TableRestructurer::copy_rules(field_map);
+    if (const long oid = utils::find_field_by_type(validated.get(), esriFieldTypeOID); oid >= 0 && oid < static_cast<long>(field_rules.size()))
+        field_rules[oid].source_index = -1;
+}
+
+CEraseFeaturesDlg::CEraseFeaturesDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
+                                     const utils::filter_pred<ILayerPtr>* input_filter, const utils::filter_pred<ILayerPtr>* overlay_filter)
+    : COverlayOperationDlg(resource_id, parent, document_, input_filter, overlay_filter)
+{
+    help_id = 9700;
+    caption_id = 15482;
+}
+
+CUpdatePolygonLayerDlg::CUpdatePolygonLayerDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
+                                               const utils::filter_pred<ILayerPtr>* input_filter,
+                                               const utils::filter_pred<ILayerPtr>* overlay_filter)
+    : COverlayOperationDlg(resource_id, parent, document_, input_filter, overlay_filter)
+{
+    help_id = 9701;
+    caption_id = 15841;
+}
+
+void CUpdatePolygonLayerDlg::prepare_output()
+{
+    COverlayOperationDlg::prepare_output();
+    IFieldsPtr created = ITablePtr(output_feature_class)->Fields();
+    IFeatureClassPtr overlay = overlay_feature_class();
+    if (!overlay)
+        throw _com_error(E_POINTER);
+    IFieldsPtr overlay_fields = ITablePtr(overlay)->Fields();
+    overlay_field_rules.clear();
+    for (long i = 0; i < output_fields->FieldCount() && i < created->FieldCount(); ++i) {
+        TableRestructurer::FieldRule rule(-1);
+        if (created->Field(i)->Editable()) {
+            const long found = overlay_fields->FindField(output_fields->Field(i)->Name());
+            if (found >= 0)
+                rule.source_index = static_cast<std::int32_t>(found);
+        }
+        overlay_field_rules.push_back(std::move(rule));
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The dialogs of Erase Features and Update Polygon Layer: an input layer,
+// an overlay polygon layer (optionally its selection) and a new output.
+// OK checks them, creates the output and prepares the copy rules of the
+// converters.
+#include <vector>
+
+#include "core/select_combo_boxes.h"
+#include "core/simple_tool_dialog.h"
+#include "operations/table_restructurer.h"
+
+class COverlayOperationDlg : public velkor::simple_tool_dlg_base {
+public:
+    static constexpr unsigned IDD = 14700;
+
+    COverlayOperationDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* input_filter,
+                         const utils::filter_pred<ILayerPtr>* overlay_filter);
+
+    std::vector<TableRestructurer::FieldRule> field_rules;
+    IFeatureClassPtr output_feature_class;
+    IFieldsPtr output_fields;
+    bool use_selected_overlay = false;
+
+    ILayerPtr overlay_layer() const { return overlay_combo_.selected_layer(); }
+    IFeatureClassPtr overlay_feature_class() const;
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+    virtual void prepare_output();
+
+    unsigned caption_id = 15482;
+
+private:
+    void on_overlay_layer_changed();
+    void ok_steps();
+
+    CSelectLayerComboBox overlay_combo_;
+};
+
+class CEraseFeaturesDlg : public COverlayOperationDlg {
+public:
+    CEraseFeaturesDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* input_filter,
+                      const utils::filter_pred<ILayerPtr>* overlay_filter);
+};
+
+class CUpdatePolygonLayerDlg : public COverlayOperationDlg {
+public:
+    CUpdatePolygonLayerDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* input_filter,
+                           const utils::filter_pred<ILayerPtr>* overlay_filter);
+
+    // One rule per output field, copying the update layer's rows.
+    std::vector<TableRestructurer::FieldRule> overlay_field_rules;
+
+protected:
+    void prepare_output() override;
+};

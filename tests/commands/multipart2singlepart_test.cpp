@@ -1,0 +1,176 @@
+// Convert Multipart Shapes to Single Parts run from the tool bar's menu, as
+// a user would: the dialog, the run with its progress window, the result in
+// the map; and the same run cancelled in the progress window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+
+#include <filesystem>
+#include <memory>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include "core/map_access.h"
+#include "platform/com/text_encoding.h"
+#include "platform/carto/imap.h"
+#include "platform/ui/dialog_driver.h"
+#include "platform/ui/message_box_style.h"
+#include "platform/ui/progress_window.h"
+#include "tests/commands/desktop_fixture.h"
+
+namespace velkor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int input_combo = 13201;
+constexpr int select_file = 13203;
+constexpr int add_to_map = 13204;
+constexpr int catalog_location = 1001;
+constexpr int catalog_name = 1004;
+constexpr int catalog_filter = 1005;
+
+// "parcels" in data.gpkg: shapes of two, three and one parts.
+fs::path write_parcels(const fs::path& folder)
+{
+    GDALAllRegister();
+    const fs::path path = folder / "data.gpkg";
+    std::unique_ptr<GDALDataset> dataset(
+        GetGDALDriverManager()->GetDriverByName("GPKG")->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    OGRSpatialReference utm;
+    utm.importFromEPSG(32633);
+    OGRLayer* layer = dataset->CreateLayer("parcels", &utm, wkbMultiPolygon, nullptr);
+    OGRFieldDefn name("NAME", OFTString);
+    layer->CreateField(&name);
+    const char* shapes[] = {
+        "MULTIPOLYGON(((0 0,0 10,10 10,10 0,0 0)),((20 0,20 10,30 10,30 0,20 0)))",
+        "MULTIPOLYGON(((0 20,0 30,10 30,10 20,0 20)),((20 20,20 30,30 30,30 20,20 20)),((40 20,40 30,50 30,50 20,40 20)))",
+        "MULTIPOLYGON(((0 40,0 50,10 50,10 40,0 40)))",
+    };
+    int number = 0;
+    for (const char* wkt : shapes) {
+        OGRFeature feature(layer->GetLayerDefn());
+        OGRGeometry* shape = nullptr;
+        OGRGeometryFactory::createFromWkt(wkt, nullptr, &shape);
+        feature.SetGeometryDirectly(shape);
+        feature.SetField("NAME", ("parcel " + std::to_string(++number)).c_str());
+        EXPECT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
+    }
+    return path;
+}
+
+// The number of rows of a class; -1 when there is no such class.
+long long row_count(const fs::path& gpkg, const char* name)
+{
+    std::unique_ptr<GDALDataset> dataset(GDALDataset::Open(gpkg.c_str(), GDAL_OF_VECTOR));
+    OGRLayer* layer = dataset ? dataset->GetLayerByName(name) : nullptr;
+    return layer ? layer->GetFeatureCount() : -1;
+}
+
+class Multipart2Singlepart : public DesktopFixture {
+protected:
+    void SetUp() override
+    {
+        start();
+        data_ = write_parcels(dir_.path());
+        ASSERT_TRUE(window_->add_data({(data_ / "parcels").wstring()}).empty());
+        window_->command_bars().update();
+    }
+
+    QAction* command() const
+    {
+        QMenu* conversions = sub_menu(main_menu(), QStringLiteral("FeatureConvMenu"));
+        if (!conversions)
+            return nullptr;
+        for (QAction* action : conversions->actions())
+            if (action->objectName() == QStringLiteral("Multipart2Singlepart"))
+                return action;
+        return nullptr;
+    }
+
+    // The dialog as a user fills it: the input, "Select File" with the
+    // catalog dialog naming the output, then OK.
+    void fill_dialog(ui::dialog_driver& driver, bool save_pictures)
+    {
+        driver.on_next_window([this, save_pictures](ui::window_probe& w) {
+            EXPECT_EQ(w.caption(), L"Convert Multipart Shapes to Single Parts");
+            w.choose(input_combo, L"parcels");
+            w.tick(add_to_map, true);
+            w.press(select_file);
+            if (save_pictures)
+                w.save_png(fs::path(VELKOR_SCREENSHOT_DIR) / "command_multipart2singlepart.png");
+            w.press(IDOK);
+        });
+        driver.on_next_window([this](ui::window_probe& w) {
+            w.type(catalog_location, data_.wstring());
+            w.choose(catalog_filter, 1);  // geodatabase feature classes
+            w.type(catalog_name, L"parcels_single");
+            w.press(IDOK);
+            EXPECT_FALSE(w.is_open()) << com::utf8_from_wide(w.state(catalog_location).text);
+        });
+    }
+
+    fs::path data_;
+};
+
+TEST_F(Multipart2Singlepart, FromTheToolBarTheOutputHasOneRowPerPartAndIsInTheMap)
+{
+    QAction* action = command();
+    ASSERT_TRUE(action);
+    ASSERT_TRUE(action->isEnabled());
+    EXPECT_EQ(action->text(), QStringLiteral("Convert Multipart Shapes to Single Parts"));
+
+    ui::dialog_driver driver;
+    fill_dialog(driver, true);
+    action->trigger();
+    EXPECT_EQ(driver.pending(), 0u);
+    EXPECT_TRUE(driver.messages().empty()) << com::utf8_from_wide(driver.last_message());
+
+    EXPECT_EQ(row_count(data_, "parcels_single"), 6);
+    IMxDocumentPtr document = window_->document();
+    EXPECT_TRUE(utils::find_layer_or_table_by_path((data_ / "parcels_single").wstring(), document.get()));
+    EXPECT_EQ(window_->focus_map()->LayerCount(), 2);
+}
+
+TEST_F(Multipart2Singlepart, CancelInTheProgressWindowLeavesNoOutput)
+{
+    QAction* action = command();
+    ASSERT_TRUE(action && action->isEnabled());
+
+    // Presses Cancel in the run's progress window as soon as it shows.
+    bool pressed = false;
+    QTimer canceller;
+    canceller.setInterval(0);
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (pressed || !top->isVisible())
+                continue;
+            ui::window_probe probe(*top);
+            if (probe.control(ui::progress_bar_id)) {
+                probe.press(IDCANCEL);
+                pressed = true;
+            }
+        }
+    });
+    canceller.start();
+
+    ui::dialog_driver driver;
+    fill_dialog(driver, false);
+    action->trigger();
+    canceller.stop();
+
+    EXPECT_TRUE(pressed);
+    ASSERT_FALSE(driver.messages().empty());
+    EXPECT_EQ(driver.last_message(), L"Operation was cancelled by the user");
+    EXPECT_EQ(driver.shown().back().style & 0xF0u, MB_ICONEXCLAMATION);
+    EXPECT_EQ(row_count(data_, "parcels_single"), -1);
+    EXPECT_EQ(window_->focus_map()->LayerCount(), 1);
+}
+
+}  // namespace
+}  // namespace velkor::test

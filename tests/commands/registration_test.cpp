@@ -1,0 +1,115 @@
+// Registration of the library's classes in HKEY_CLASSES_ROOT and their
+// removal, compared key by key and value by value.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "core/registration.h"
+#include "platform/com/class_registry.h"
+#include "platform/win/registry_key.h"
+
+namespace velkor::test {
+namespace {
+
+using hive = std::map<std::wstring, std::map<std::wstring, win::registry_value>>;
+
+void read_key(const std::wstring& path, hive& out)
+{
+    auto key = win::registry_key::open_existing(HKEY_CLASSES_ROOT, path);
+    if (!key)
+        return;
+    auto& values = out[path];
+    for (const auto& name : key->value_names())
+        values[name] = *key->value(name);
+    for (const auto& name : key->subkey_names())
+        read_key(path.empty() ? name : path + L"\\" + name, out);
+}
+
+hive read_hive()
+{
+    hive out;
+    read_key(L"", out);
+    return out;
+}
+
+std::wstring text(const std::wstring& path, const std::wstring& name = L"")
+{
+    auto key = win::registry_key::open_existing(HKEY_CLASSES_ROOT, path);
+    return key ? key->string_value(name).value_or(L"<no value>") : L"<no key>";
+}
+
+TEST(Registration, UnregisteringRemovesEveryKeyThatRegistrationAdded)
+{
+    // From a state without the library (another test of this process may
+    // have registered it); the shared parents exist on every system.
+    ASSERT_EQ(DllUnregisterServer(), S_OK);
+    for (const wchar_t* parent : {L"AppID", L"CLSID", L"TypeLib"})
+        win::registry_key::create(HKEY_CLASSES_ROOT, parent);
+    win::registry_key::create(HKEY_CLASSES_ROOT, L".kml").set_string(L"", L"kmlfile");
+    const hive before = read_hive();
+
+    ASSERT_EQ(DllRegisterServer(), S_OK);
+    const hive registered = read_hive();
+    EXPECT_GT(registered.size(), before.size() + 70 * 6);
+    ASSERT_EQ(DllUnregisterServer(), S_OK);
+    EXPECT_EQ(read_hive(), before);
+}
+
+TEST(Registration, WritesBothProgIdsOfEveryClassAndTheCutNames)
+{
+    ASSERT_EQ(DllRegisterServer(), S_OK);
+    ASSERT_EQ(object_map().size(), 70u);
+    std::set<std::wstring> clsids;
+    for (const ObjectMapEntry& entry : object_map()) {
+        const std::wstring clsid = com::to_wstring(entry.clsid);
+        clsids.insert(clsid);
+        const std::wstring versioned = entry.versioned_prog_id ? entry.versioned_prog_id : std::wstring(entry.prog_id) + L".1";
+        EXPECT_EQ(text(std::wstring(entry.prog_id) + L"\\CLSID"), clsid);
+        EXPECT_EQ(text(versioned + L"\\CLSID"), clsid);
+        EXPECT_EQ(text(std::wstring(entry.prog_id) + L"\\CurVer"), versioned);
+        EXPECT_EQ(text(L"CLSID\\" + clsid + L"\\ProgID"), versioned);
+        EXPECT_EQ(text(L"CLSID\\" + clsid + L"\\InprocServer32", L"ThreadingModel"), L"Apartment");
+    }
+    EXPECT_EQ(clsids.size(), 70u);
+
+    const struct {
+        const wchar_t* prog_id;
+        const wchar_t* versioned;
+        const wchar_t* description;
+        bool app_id;
+        const wchar_t* type_library;
+    } cases[] = {
+        {L"VelkorPro.Multipart2SinglepartCmd", L"VelkorPro.Multipart2SinglepartCmd.1", L"Multipart2SinglepartCmd Class", true,
+         L"{72E65D6A-789E-43D4-B66B-BB45AC6635E9}"},
+        {L"VelkorPro.AggregateCmd", L"VelkorPro.AggregateCmd.1", L"AggregateCmd Class", false,
+         L"{72E65D6A-789E-43D4-B66B-BB45AC6635E9}"},
+        {L"VelkorPro.CatalogDockableWindow", L"VelkorPro.CatalogDockableWindo.1", L"CatalogDockableWindow Class", true,
+         L"{7E73DC36-B0E2-4E84-9894-BD95FDD94E0B}"},
+        {L"VelkorPro.GxSelectionEventsListe", L"VelkorPro.GxSelectionEventsLis.1", L"GxSelectionEventsListener Class", true,
+         L"{7E73DC36-B0E2-4E84-9894-BD95FDD94E0B}"},
+        {L"VelkorPro.PreviewDockableWindow", L"VelkorPro.PreviewDockableWindo.1", L"PreviewDockableWindow Class", true,
+         L"{7E73DC36-B0E2-4E84-9894-BD95FDD94E0B}"},
+        {L"VelkorPro.VelkorProToolbar", L"VelkorPro.VelkorProToolbar.1", L"VelkorProToolbar Class", true,
+         L"{72E65D6A-789E-43D4-B66B-BB45AC6635E9}"},
+    };
+    for (const auto& c : cases) {
+        const std::wstring clsid = text(std::wstring(c.prog_id) + L"\\CLSID");
+        EXPECT_EQ(text(c.versioned), c.description);
+        EXPECT_EQ(text(L"CLSID\\" + clsid), c.description);
+        EXPECT_EQ(text(L"CLSID\\" + clsid, L"AppID"), c.app_id ? L"{E375861C-4749-4BA8-B110-AF0A63BCB358}" : L"<no value>");
+        EXPECT_EQ(text(L"CLSID\\" + clsid + L"\\TypeLib"), c.type_library);
+    }
+    // The tool bar is a command bar; its menus are in no category.
+    const std::wstring tool_bar = text(L"VelkorPro.VelkorProToolbar\\CLSID");
+    EXPECT_TRUE(win::registry_key::open_existing(
+        HKEY_CLASSES_ROOT, L"CLSID\\" + tool_bar + L"\\Implemented Categories\\{B56A7C4A-83D4-11D2-A2E9-080009B6F22B}"));
+    const std::wstring menu = text(L"VelkorPro.VelkorProMenu\\CLSID");
+    EXPECT_FALSE(win::registry_key::open_existing(HKEY_CLASSES_ROOT, L"CLSID\\" + menu + L"\\Implemented Categories"));
+    ASSERT_EQ(DllUnregisterServer(), S_OK);
+    EXPECT_EQ(text(L"VelkorPro.VelkorProToolbar\\CLSID"), L"<no key>");
+}
+
+}  // namespace
+}  // namespace velkor::test

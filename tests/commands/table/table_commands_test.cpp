@@ -1,0 +1,294 @@
+// The table, overlay and calculation commands clicked in the desktop window:
+// each dialog filled through the dialog driver, then the table the run
+// changed or the output it made, checked against what the operations give.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include "dialogs/add_xyz_dlg.h"
+#include "core/exception.h"
+#include "core/output_dataset.h"
+#include "platform/carto/feature_layer.h"
+#include "platform/carto/imap.h"
+#include "platform/carto/itable_layer.h"
+#include "platform/carto/standalone_table.h"
+#include "platform/ui/dialog_driver.h"
+#include "platform/ui/progress_window.h"
+#include "tests/commands/desktop_fixture.h"
+#include "tests/operations/converter_fixture.h"
+#include "tests/operations/table_contents.h"
+
+namespace velkor::test {
+namespace {
+
+using values = std::vector<VARIANT>;
+
+VARIANT number(double value)
+{
+    return VARIANT(value);
+}
+
+VARIANT whole(std::int32_t value)
+{
+    return VARIANT(value);
+}
+
+class TableCommands : public DesktopFixture {
+protected:
+    void SetUp() override
+    {
+        start();
+        IWorkspacePtr gpkg = gdb::test::create_workspace(gdb::test::Kind::GeoPackage, dir_.path());
+        wells_ = create_table(gpkg.get(), L"wells", esriGeometryPoint, {{L"DEPTH", esriFieldTypeDouble}, {L"NAME", esriFieldTypeString, 20}});
+        add_rows(wells_.get(), {{"POINT (1 2)", {number(30), VARIANT(L"b")}},
+                                {"POINT (3 4)", {number(10), VARIANT(L"a")}},
+                                {"POINT (5 6)", {number(30), VARIANT(L"b")}}});
+        zones_ = create_table(gpkg.get(), L"zones", esriGeometryPolygon, {{L"ZONE", esriFieldTypeString, 10}, {L"CODE", esriFieldTypeInteger}});
+        add_rows(zones_.get(), {{"POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))", {VARIANT(L"A"), whole(1)}},
+                                {"POLYGON ((10 0, 20 0, 20 10, 10 10, 10 0))", {VARIANT(L"B"), whole(2)}}});
+        lakes_ = create_table(gpkg.get(), L"lakes", esriGeometryPolygon, {{L"LAKE", esriFieldTypeString, 10}});
+        add_rows(lakes_.get(), {{"POLYGON ((2 -5, 8 -5, 8 15, 2 15, 2 -5))", {VARIANT(L"Blue")}}});
+        people_ = create_table(gpkg.get(), L"people", esriGeometryNull, {{L"OWNER", esriFieldTypeString, 20}, {L"CITY", esriFieldTypeString, 20}});
+        add_rows(people_.get(), {{"", {VARIANT(L"Kim"), VARIANT(L"Oslo")}},
+                                 {"", {VARIANT(L"Ann"), VARIANT(L"Bergen")}},
+                                 {"", {VARIANT(L"Kim"), VARIANT(L"Oslo")}}});
+        add_layer(lakes_, L"Lakes");
+        add_layer(zones_, L"Zones");
+        add_layer(wells_, L"Wells");
+        IStandaloneTablePtr standalone = carto::make_standalone_table(people_.get());
+        standalone->put_Name(L"People");
+        IStandaloneTableCollectionPtr(map())->AddStandaloneTable(standalone.get());
+    }
+
+    IMapPtr map() { return window_->document()->FocusMap(); }
+
+    void add_layer(const ITablePtr& table, const std::wstring& name)
+    {
+        ILayerPtr layer(carto::make_feature_layer(IFeatureClassPtr(table).get()));
+        layer->put_Name(name);
+        map()->AddLayer(layer.get());
+    }
+
+    using step = std::function<void(ui::window_probe&)>;
+
+    // Clicks the command; the windows it opens take the steps, then the
+    // answers, in order. The texts of the boxes shown.
+    std::vector<std::wstring> click(const std::wstring& name, std::vector<step> steps, std::vector<int> answers = {})
+    {
+        QAction* action = window_->command_bars().find(name);
+        EXPECT_TRUE(action) << testing::PrintToString(name);
+        if (!action)
+            return {};
+        ui::dialog_driver driver;
+        for (step& s : steps)
+            driver.on_next_window(std::move(s));
+        for (int answer : answers)
+            driver.answer_next_message_box(answer);
+        window_->command_bars().update();
+        EXPECT_TRUE(action->isEnabled()) << testing::PrintToString(name);
+        action->trigger();
+        EXPECT_EQ(driver.pending(), 0u) << testing::PrintToString(name);
+        return driver.messages();
+    }
+
+    // The save dialog behind "Select File": a shapefile or dBASE name in
+    // the test folder.
+    step save_as(const std::wstring& name)
+    {
+        return [name, folder = dir_.path().wstring()](ui::window_probe& save) {
+            save.type(1001, folder);
+            save.type(1004, name);
+            save.press(IDOK);
+            EXPECT_FALSE(save.is_open());
+        };
+    }
+
+    std::wstring folder_output(const std::wstring& name) const { return (dir_.path() / name).wstring(); }
+
+    std::vector<std::wstring> layer_names()
+    {
+        std::vector<std::wstring> names;
+        IEnumLayerPtr layers = map()->Layers(nullptr, true);
+        for (ILayerPtr layer = layers->Next(); layer; layer = layers->Next())
+            names.push_back(layer->Name());
+        return names;
+    }
+
+    ITablePtr wells_;
+    ITablePtr zones_;
+    ITablePtr lakes_;
+    ITablePtr people_;
+};
+
+TEST_F(TableCommands, AddXYZWritesTheCoordinatesIntoTheLayersOwnTable)
+{
+    const auto boxes = click(L"AddXYZ", {[](ui::window_probe& w) {
+        w.choose(10101, L"Wells");
+        w.press(IDOK);
+    }});
+    EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+    EXPECT_EQ(column_values(wells_.get(), L"X"), (values{number(1), number(3), number(5)}));
+    EXPECT_EQ(column_values(wells_.get(), L"Y"), (values{number(2), number(4), number(6)}));
+    // No Z values: no Z field.
+    EXPECT_LT(wells_->FindField(L"Z"), 0);
+}
+
+TEST_F(TableCommands, CancelDuringAddXYZOnALargeFileGeodatabaseClassLeavesEveryRowAsItWas)
+{
+    IWorkspacePtr gdb = gdb::test::create_workspace(gdb::test::Kind::FileGdb, dir_.path());
+    ITablePtr many = create_table(gdb.get(), L"many", esriGeometryPoint, {{L"X", esriFieldTypeDouble}, {L"Y", esriFieldTypeDouble}});
+    std::vector<RowSpec> rows(100000);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = {"POINT (" + std::to_string(i) + " 1)", {VARIANT::make_null(), VARIANT::make_null()}};
+    add_rows(many.get(), rows);
+    add_layer(many, L"Many");
+
+    // Presses Cancel in the run's progress window as soon as it shows.
+    bool pressed = false;
+    QTimer canceller;
+    canceller.setInterval(0);
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (pressed || !top->isVisible())
+                continue;
+            ui::window_probe probe(*top);
+            if (probe.control(ui::progress_bar_id)) {
+                probe.press(IDCANCEL);
+                pressed = true;
+            }
+        }
+    });
+    canceller.start();
+    // The fields exist: the dialog asks, and Yes overwrites them.
+    const auto boxes = click(L"AddXYZ", {[](ui::window_probe& w) {
+        w.choose(10101, L"Many");
+        w.tick(10108, false);
+        w.press(IDOK);
+    }}, {IDYES});
+    canceller.stop();
+
+    EXPECT_TRUE(pressed);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), L"Operation was cancelled by the user");
+    for (const wchar_t* field : {L"X", L"Y"}) {
+        const values written = column_values(many.get(), field);
+        ASSERT_EQ(written.size(), 100000u);
+        EXPECT_TRUE(std::all_of(written.begin(), written.end(), [](const VARIANT& v) { return v.vt() == VT_NULL; })) << field;
+    }
+}
+
+TEST_F(TableCommands, CalculateWritesAreaAndPerimeterInTheChosenUnits)
+{
+    click(L"CalcSize", {[](ui::window_probe& w) {
+        w.choose(10002, L"Zones");
+        w.choose(10004, L"Meter");
+        w.choose(10005, L"Kilometer");
+        w.tick(10022, false);
+        w.tick(10025, false);
+        w.press(IDOK);
+    }});
+    for (const VARIANT& area : column_values(zones_.get(), L"Area"))
+        EXPECT_NEAR(area.dblVal(), 1e-4, 1e-12);
+    for (const VARIANT& perimeter : column_values(zones_.get(), L"Perimeter"))
+        EXPECT_NEAR(perimeter.dblVal(), 0.04, 1e-12);
+    EXPECT_LT(zones_->FindField(L"Acres"), 0);
+    EXPECT_LT(zones_->FindField(L"Length"), 0);
+}
+
+TEST_F(TableCommands, SortWritesTheRowsInTheChosenOrderAndAddsTheOutputToTheMap)
+{
+    const auto boxes = click(L"SortFeatures", {[](ui::window_probe& w) {
+        w.choose(13201, L"Wells");
+        w.double_click(571, 0);  // DEPTH, ascending
+        w.tick(13204);
+        w.press(13203);  // Select File
+        w.press(IDOK);
+    }, save_as(L"wells_sorted")});
+    EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+    ITablePtr sorted = utils::open_table(folder_output(L"wells_sorted.shp"));
+    ASSERT_TRUE(sorted);
+    EXPECT_EQ(column_values(sorted.get(), L"DEPTH"), (values{number(10), number(30), number(30)}));
+    EXPECT_EQ(column_values(sorted.get(), L"ID"), (values{whole(2), whole(1), whole(3)}));
+    EXPECT_EQ(layer_names(), (std::vector<std::wstring>{L"wells_sorted", L"Wells", L"Zones", L"Lakes"}));
+}
+
+TEST_F(TableCommands, FindDuplicatesNumbersTheGroupsOfAStandAloneTable)
+{
+    click(L"FindDuplicates", {[](ui::window_probe& w) {
+        w.choose(13201, L"People");
+        w.double_click(559, 0);  // CITY
+        w.double_click(559, 1);  // OWNER, now first
+        w.type(563, L"GROUPNO");
+        w.press(13203);  // Select File
+        w.press(IDOK);
+    }, save_as(L"twins")});
+    ITablePtr twins = utils::open_table(folder_output(L"twins.dbf"));
+    ASSERT_TRUE(twins);
+    EXPECT_EQ(column_values(twins.get(), L"OWNER"), (values{VARIANT(L"Ann"), VARIANT(L"Kim"), VARIANT(L"Kim")}));
+    EXPECT_EQ(column_values(twins.get(), L"GROUPNO"), (values{whole(0), whole(1), whole(1)}));
+}
+
+TEST_F(TableCommands, EraseTakesTheOverlayAreaAwayFromTheInput)
+{
+    click(L"EraseFeatures", {[](ui::window_probe& w) {
+        w.choose(13201, L"Wells");
+        w.choose(14702, L"Lakes");
+        w.press(13203);  // Select File
+        w.press(IDOK);
+    }, save_as(L"dry_wells")});
+    ITablePtr dry = utils::open_table(folder_output(L"dry_wells.shp"));
+    ASSERT_TRUE(dry);
+    EXPECT_EQ(shape_texts(dry.get()), (std::vector<std::string>{"POINT (1 2)"}));
+    EXPECT_EQ(column_values(dry.get(), L"NAME"), (values{VARIANT(L"b")}));
+}
+
+TEST_F(TableCommands, UpdatePolygonLayerPutsTheUpdatePolygonsInPlaceOfWhatTheyCover)
+{
+    click(L"UpdatePolygonLayer", {[](ui::window_probe& w) {
+        w.choose(13201, L"Zones");
+        w.choose(14702, L"Lakes");
+        w.press(13203);  // Select File
+        w.press(IDOK);
+    }, save_as(L"updated")});
+    ITablePtr updated = utils::open_table(folder_output(L"updated.shp"));
+    ASSERT_TRUE(updated);
+    // Zone A loses the lake's strip (in two pieces of one shape), zone B
+    // stays, the lake comes last.
+    EXPECT_EQ(column_values(updated.get(), L"ZONE"), (values{VARIANT(L"A"), VARIANT(L"B"), VARIANT::make_null()}));
+}
+
+TEST_F(TableCommands, IdentityGivesEachWellTheZoneItLiesIn)
+{
+    const auto boxes = click(L"Identity", {[](ui::window_probe& w) {
+        w.choose(15201, L"Wells");
+        w.choose(15204, L"Zones");
+        w.choose(15208, 0);  // ZONE
+        w.press(15214);  // Select File
+        w.press(IDOK);
+    }, save_as(L"wells_zones")});
+    EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+    ITablePtr result = utils::open_table(folder_output(L"wells_zones.shp"));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(column_values(result.get(), L"ZONE"), (values{VARIANT(L"A"), VARIANT(L"A"), VARIANT(L"A")}));
+    // The source ID field under the name the settings give it.
+    EXPECT_EQ(column_values(result.get(), L"S_ID"), (values{whole(1), whole(2), whole(3)}));
+}
+
+TEST_F(TableCommands, MultiDeleteFieldsRemovesTheChosenFieldsAfterTheQuestion)
+{
+    const auto boxes = click(L"MultiDelFields", {[](ui::window_probe& w) {
+        w.choose(13601, L"Zones");
+        w.choose(13602, 1);  // CODE
+        w.press(IDOK);
+    }}, {IDYES});
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.front(), L"Warning: deleting fields cannot be undone.\nAre you sure you want to delete the selected fields? ");
+    EXPECT_LT(zones_->FindField(L"CODE"), 0);
+    EXPECT_EQ(column_values(zones_.get(), L"ZONE"), (values{VARIANT(L"A"), VARIANT(L"B")}));
+}
+
+}  // namespace
+}  // namespace velkor::test

@@ -1,0 +1,124 @@
+// The Add X,Y,Z Coordinates dialog on a real map: the layer list, the name
+// checks with their messages, and the tasks OK leaves for the command.
+#include <gtest/gtest.h>
+
+#include "core/layer_utils_filter.h"
+#include "dialogs/add_xyz_dlg.h"
+#include "platform/carto/ifeature_layer.h"
+#include "platform/geometry/spatial_reference.h"
+#include "tests/dialogs/table/table_dialog_fixture.h"
+
+namespace velkor::test {
+namespace {
+
+constexpr int layer_list = 10101;
+constexpr int add_x = 10103;
+constexpr int add_y = 10106;
+constexpr int add_z = 10108;
+constexpr int x_name = 10102;
+constexpr int y_name = 10105;
+constexpr int do_not_project = 10115;
+
+class FeatureLayers final : public utils::clonable_filter_pred<ILayerPtr, FeatureLayers> {
+public:
+    bool operator()(const ILayerPtr& layer) const override { return IFeatureLayerPtr(layer) != nullptr; }
+};
+
+using add_xyz_dialog = velkor::dialog_impl<velkor::dialog<CAddXYZDlg, HtmlHelp_tag, HtmlHelp_tag>, CAddXYZDlg::IDD>;
+
+class AddXYZDialog : public TableDialogFixture {
+protected:
+    void SetUp() override { AddTableMap(); }
+    FeatureLayers filter_;
+};
+
+TEST_F(AddXYZDialog, OkLeavesOneTaskPerChosenLayerWithTheFieldNames)
+{
+    ui::dialog_driver driver;
+    add_xyz_dialog dialog(nullptr, document_.get(), &filter_);
+    driver.on_next_window([&](ui::window_probe& w) {
+        EXPECT_EQ(w.state(layer_list).items, (std::vector<std::wstring>{L"Wells", L"Zones", L"Lakes"}));
+        EXPECT_EQ(w.state(10118).items, (std::vector<std::wstring>{L"Center point"}));
+        EXPECT_EQ(w.state(10113).items, (std::vector<std::wstring>{L"Center point", L"FROM point", L"TO point"}));
+        // No output projection yet: "Do not project" is checked and cannot be cleared.
+        EXPECT_EQ(w.state(do_not_project).checked, 1);
+        EXPECT_FALSE(w.state(do_not_project).enabled);
+        w.choose(layer_list, 0);
+        w.type(x_name, L"EAST");
+        w.save_png(screenshot("dialog_10100.png"));
+        w.press(IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_EQ(dialog.tasks.size(), 1u);
+    const CAddXYZDlg::LayerTask& task = dialog.tasks.front();
+    EXPECT_EQ(ILayerPtr(task.layer)->Name(), L"Wells");
+    EXPECT_EQ(task.x_field_name, L"EAST");
+    EXPECT_EQ(task.y_field_name, L"Y");
+    // "Only for 3D shapes" and a class without Z values.
+    EXPECT_EQ(task.z_field_name, L"");
+    EXPECT_TRUE(dialog.do_not_project());
+}
+
+TEST_F(AddXYZDialog, WrongNamesAndNoLayerGetTheirMessageAndKeepTheDialogOpen)
+{
+    struct bad_entry {
+        const char* name;
+        std::function<void(ui::window_probe&)> enter;
+        std::wstring message;
+    };
+    const std::vector<bad_entry> cases = {
+        {"nothing to add", [](ui::window_probe& w) { w.tick(add_x, false); w.tick(add_y, false); w.tick(add_z, false); },
+         L"No parameters to calculate are specified!"},
+        {"equal names", [](ui::window_probe& w) { w.type(y_name, L"X"); }, L"Field Names must be different!"},
+        {"an empty name", [](ui::window_probe& w) { w.type(x_name, L""); },
+         L"You should correct the following error(s):\n - X field name is not specified\n"},
+        {"no layer chosen", [](ui::window_probe&) {}, L"At least one feature layer should be selected!"},
+    };
+    for (const bad_entry& c : cases) {
+        ui::dialog_driver driver;
+        add_xyz_dialog dialog(nullptr, document_.get(), &filter_);
+        driver.on_next_window([&](ui::window_probe& w) {
+            c.enter(w);
+            w.press(IDOK);
+            EXPECT_EQ(driver.last_message(), c.message) << c.name;
+            EXPECT_TRUE(w.is_open()) << c.name;
+            w.press(IDCANCEL);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL) << c.name;
+    }
+}
+
+TEST_F(AddXYZDialog, AnExistingNumberFieldIsQuestionedAndNoSkipsTheLayer)
+{
+    ui::dialog_driver driver;
+    add_xyz_dialog dialog(nullptr, document_.get(), &filter_);
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.choose(layer_list, 0);
+        w.type(x_name, L"DEPTH");
+        w.press(IDOK);
+    });
+    driver.answer_next_message_box(IDNO);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(driver.last_message(),
+              L"The following fields already exist in the layer Wells:\n - DEPTH [Double]\n\nOverwrite existing data (Yes) or skip this layer (No)?");
+    EXPECT_TRUE(dialog.tasks.empty());
+}
+
+TEST_F(AddXYZDialog, AChosenProjectionIsDescribedAndCanBeUsed)
+{
+    ui::dialog_driver driver;
+    add_xyz_dialog dialog(nullptr, document_.get(), &filter_);
+    driver.on_next_window([&](ui::window_probe& w) {
+        ISpatialReferenceFactoryPtr factory = create_spatial_reference_environment();
+        dialog.apply_chosen_spatial_reference(ISpatialReferencePtr(factory->CreateGeographicCoordinateSystem(4326)));
+        EXPECT_EQ(w.state(do_not_project).checked, 0);
+        EXPECT_TRUE(w.state(do_not_project).enabled);
+        EXPECT_EQ(w.state(10117).text.substr(0, 36), L"Type: Geographic Coordinate System\nN");
+        w.press(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_FALSE(dialog.do_not_project());
+}
+
+}  // namespace
+}  // namespace velkor::test

@@ -1,0 +1,109 @@
+// The Calculate Tool dialog on a real map: the parameters and units it
+// offers for the layer, its name checks, and what OK hands the command.
+#include <gtest/gtest.h>
+
+#include "core/layer_utils_filter.h"
+#include "dialogs/calc_size_dlg.h"
+#include "platform/carto/ifeature_layer.h"
+#include "tests/dialogs/table/table_dialog_fixture.h"
+
+namespace velkor::test {
+namespace {
+
+constexpr int layer_combo = 10002;
+constexpr int source_units = 10004;
+constexpr int output_units = 10005;
+constexpr int length_check = 10013;
+constexpr int area_check = 10019;
+constexpr int area_name = 10021;
+constexpr int acres_name = 10024;
+
+class MeasurableLayers final : public utils::clonable_filter_pred<ILayerPtr, MeasurableLayers> {
+public:
+    bool operator()(const ILayerPtr& layer) const override
+    {
+        IFeatureLayerPtr feature_layer{layer};
+        IFeatureClassPtr feature_class = feature_layer ? feature_layer->FeatureClass() : nullptr;
+        return feature_class && (feature_class->ShapeType() == esriGeometryPolygon || feature_class->ShapeType() == esriGeometryPolyline);
+    }
+};
+
+using calc_size_dialog = velkor::dialog_impl<velkor::dialog<CCalcSizeDlg, HtmlHelp_tag, HtmlHelp_tag>, CCalcSizeDlg::IDD>;
+
+class CalcSizeDialog : public TableDialogFixture {
+protected:
+    void SetUp() override
+    {
+        AddTableMap();
+        focus_map()->AddLayer(layer(roads_.get(), L"Roads"));
+    }
+    MeasurableLayers filter_;
+};
+
+TEST_F(CalcSizeDialog, APolygonLayerOffersTheAreaParametersInTheChosenUnits)
+{
+    ui::dialog_driver driver;
+    calc_size_dialog dialog(nullptr, document_.get(), &filter_);
+    dialog.set_parameter_enabled(CCalcSizeDlg::Perimeter, false);
+    driver.on_next_window([&](ui::window_probe& w) {
+        EXPECT_EQ(w.state(layer_combo).items, (std::vector<std::wstring>{L"Roads", L"Zones", L"Lakes"}));
+        w.choose(layer_combo, L"Zones");
+        // No coordinate system: the data's unit is asked; in degrees only
+        // degrees come out, and acres and hectares make no sense.
+        EXPECT_TRUE(w.state(source_units).enabled);
+        EXPECT_EQ(w.state(source_units).items.size(), 12u);
+        EXPECT_FALSE(w.state(length_check).enabled);
+        w.choose(source_units, L"Degree");
+        EXPECT_FALSE(w.state(output_units).enabled);
+        EXPECT_FALSE(w.state(10022).enabled);
+        w.choose(source_units, L"Meter");
+        EXPECT_TRUE(w.state(output_units).enabled);
+        EXPECT_EQ(w.state(area_check).checked, 1);
+        w.choose(output_units, L"Kilometer");
+        w.save_png(screenshot("dialog_10000.png"));
+        w.press(IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(ILayerPtr(dialog.input_layer())->Name(), L"Zones");
+    EXPECT_EQ(dialog.parameter_field_name(CCalcSizeDlg::Length), L"");
+    EXPECT_EQ(dialog.parameter_field_name(CCalcSizeDlg::Perimeter), L"");
+    EXPECT_EQ(dialog.parameter_field_name(CCalcSizeDlg::Area), L"Area");
+    EXPECT_EQ(dialog.parameter_field_name(CCalcSizeDlg::Hectares), L"Hectares");
+    EXPECT_EQ(dialog.input_units()->Name(), L"Meter");
+    EXPECT_EQ(dialog.output_units()->Name(), L"Kilometer");
+    EXPECT_FALSE(dialog.output_spatial_reference());
+}
+
+TEST_F(CalcSizeDialog, WrongNamesGetTheirMessageAndKeepTheDialogOpen)
+{
+    struct bad_entry {
+        const char* name;
+        std::wstring area;
+        std::wstring acres;
+        std::wstring message;
+    };
+    const std::vector<bad_entry> cases = {
+        {"blank area name", L"  ", L"Acres", L"You should correct the following error(s):\n - Area field name is not specified\n"},
+        {"shared name", L"A", L"A", L"There are duplicated field names:\n * Field name A is used for parameters:\n    - Area\n    - Acres\n"},
+        {"a text field", L"ZONE", L"Acres",
+         L"The following fields already exist in the attribute table,\nbut have incompatible types to store calculated parameters:\n - ZONE [String]\n"},
+    };
+    for (const bad_entry& c : cases) {
+        ui::dialog_driver driver;
+        calc_size_dialog dialog(nullptr, document_.get(), &filter_);
+        driver.on_next_window([&](ui::window_probe& w) {
+            w.choose(layer_combo, L"Zones");
+            w.choose(source_units, L"Meter");
+            w.type(area_name, c.area);
+            w.type(acres_name, c.acres);
+            w.press(IDOK);
+            EXPECT_EQ(driver.last_message(), c.message) << c.name;
+            EXPECT_TRUE(w.is_open()) << c.name;
+            w.press(IDCANCEL);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace velkor::test

@@ -1,0 +1,194 @@
+// The Erase Features, Update Polygon Layer and Identity dialogs on a real
+// map: overlay choices, output checks, the created output and the rules or
+// field maps handed to the converters.
+#include <gtest/gtest.h>
+
+#include "core/layer_utils_filter.h"
+#include "dialogs/identity_dlg.h"
+#include "dialogs/overlay_operation_dlg.h"
+#include "platform/carto/ifeature_layer.h"
+#include "platform/carto/itable_layer.h"
+#include "core/output_dataset.h"
+#include "platform/com/com_error.h"
+#include "tests/dialogs/table/table_dialog_fixture.h"
+
+namespace velkor::test {
+namespace {
+
+constexpr int input_combo = 13201;
+constexpr int overlay_combo = 14702;
+constexpr int overlay_selected = 14703;
+constexpr int overlay_count = 14704;
+
+class FeatureLayers final : public utils::clonable_filter_pred<ILayerPtr, FeatureLayers> {
+public:
+    bool operator()(const ILayerPtr& layer) const override { return IFeatureLayerPtr(layer) != nullptr; }
+};
+
+class PolygonLayers final : public utils::clonable_filter_pred<ILayerPtr, PolygonLayers> {
+public:
+    bool operator()(const ILayerPtr& layer) const override
+    {
+        IFeatureLayerPtr feature_layer{layer};
+        return feature_layer && feature_layer->FeatureClass() && feature_layer->FeatureClass()->ShapeType() == esriGeometryPolygon;
+    }
+};
+
+using erase_dialog = velkor::dialog_impl<velkor::dialog<CEraseFeaturesDlg, HtmlHelp_tag, HtmlHelp_tag>, COverlayOperationDlg::IDD>;
+using update_dialog = velkor::dialog_impl<velkor::dialog<CUpdatePolygonLayerDlg, HtmlHelp_tag, HtmlHelp_tag>, COverlayOperationDlg::IDD>;
+using identity_dialog = velkor::dialog_impl<velkor::dialog<CIdentityDlg, HtmlHelp_tag, HtmlHelp_tag>, CIdentityDlg::IDD>;
+
+std::vector<std::int32_t> sources_of(const std::vector<TableRestructurer::FieldRule>& rules)
+{
+    std::vector<std::int32_t> sources;
+    for (const TableRestructurer::FieldRule& rule : rules)
+        sources.push_back(rule.source_index);
+    return sources;
+}
+
+class OverlayDialogs : public TableDialogFixture {
+protected:
+    void SetUp() override { AddTableMap(); }
+
+    void select_first_zone()
+    {
+        IEnumLayerPtr layers = focus_map()->Layers(nullptr, true);
+        while (ILayerPtr item = layers->Next()) {
+            if (item->Name() == L"Zones")
+                ITableSelectionPtr(item)->SelectionSet()->Add(1);
+        }
+    }
+
+    FeatureLayers features_;
+    PolygonLayers polygons_;
+};
+
+TEST_F(OverlayDialogs, EraseShowsTheOverlaySelectionAndCreatesTheOutputWithCopyRules)
+{
+    select_first_zone();
+    ui::dialog_driver driver;
+    erase_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
+    driver.on_next_window([&](ui::window_probe& w) {
+        EXPECT_EQ(w.caption(), L"Erase Features");
+        EXPECT_EQ(w.state(overlay_combo).items, (std::vector<std::wstring>{L"Zones", L"Lakes"}));
+        EXPECT_EQ(w.state(overlay_count).text, L"(1 feature is selected)");
+        EXPECT_EQ(w.state(overlay_selected).checked, 1);
+        w.choose(overlay_combo, L"Lakes");
+        EXPECT_EQ(w.state(overlay_count).text, L"(0 features are selected)");
+        EXPECT_FALSE(w.state(overlay_selected).enabled);
+        w.choose(input_combo, L"Wells");
+        dialog.child.set_output(gpkg_path(L"wells_erased"), 2);
+        w.save_png(screenshot("dialog_14700.png"));
+        w.press(IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_TRUE(dialog.output_feature_class);
+    EXPECT_EQ(ILayerPtr(dialog.overlay_layer())->Name(), L"Lakes");
+    EXPECT_FALSE(dialog.use_selected_overlay);
+    EXPECT_EQ(names_of(ITablePtr(dialog.output_feature_class)->Fields().get()),
+              (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"DEPTH", L"NAME"}));
+    EXPECT_EQ(sources_of(dialog.field_rules), (std::vector<std::int32_t>{-1, 1, 2, 3}));
+}
+
+TEST_F(OverlayDialogs, BadOutputsAreRefusedBeforeAnythingIsCreated)
+{
+    struct bad_output {
+        const char* name;
+        std::wstring path;
+        std::wstring message;
+    };
+    const std::vector<bad_output> cases = {
+        {"none", L"", L"Please specify output storage!"},
+        {"the input", gpkg_path(L"WELLS"), L"Source and output storages must be different."},
+        {"the overlay", gpkg_path(L"zones"), L"Overlay and output storages must be different."},
+    };
+    for (const bad_output& c : cases) {
+        ui::dialog_driver driver;
+        erase_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
+        driver.on_next_window([&](ui::window_probe& w) {
+            w.choose(input_combo, L"Wells");
+            if (!c.path.empty())
+                dialog.child.set_output(c.path, 2);
+            w.press(IDOK);
+            EXPECT_EQ(driver.last_message(), c.message) << c.name;
+            EXPECT_TRUE(w.is_open()) << c.name;
+            w.press(IDCANCEL);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL) << c.name;
+        EXPECT_FALSE(dialog.output_feature_class) << c.name;
+    }
+    EXPECT_EQ(names_of(ITablePtr(zones_)->Fields().get()).size(), 6u);
+}
+
+TEST_F(OverlayDialogs, UpdateCopiesTheUpdateLayerIntoTheFieldsOfTheSameName)
+{
+    ui::dialog_driver driver;
+    update_dialog dialog(nullptr, document_.get(), &polygons_, &polygons_);
+    driver.on_next_window([&](ui::window_probe& w) {
+        EXPECT_EQ(w.caption(), L"Update Polygon Layer");
+        w.choose(input_combo, L"Zones");
+        w.choose(overlay_combo, L"Lakes");
+        dialog.child.set_output(gpkg_path(L"zones_updated"), 2);
+        w.press(IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_TRUE(dialog.output_feature_class);
+    // Only the shape has a field of its name in the lakes.
+    EXPECT_EQ(sources_of(dialog.overlay_field_rules), (std::vector<std::int32_t>{-1, 1, -1, -1}));
+}
+
+TEST_F(OverlayDialogs, IdentityBuildsTheOutputFieldsAndBothMaps)
+{
+    ui::dialog_driver driver;
+    identity_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.choose(15201, L"Wells");
+        w.choose(15204, L"Zones");
+        EXPECT_EQ(w.state(15207).items, (std::vector<std::wstring>{L"DEPTH", L"NAME"}));
+        EXPECT_EQ(w.state(15208).items, (std::vector<std::wstring>{L"ZONE", L"CODE"}));
+        w.choose(15207, 1);
+        w.choose(15208, 0);
+        dialog.set_output(gpkg_path(L"wells_identity"), 2);
+        // A geodatabase output always gets its index: the box shows it.
+        EXPECT_FALSE(w.state(15213).enabled);
+        EXPECT_EQ(w.state(15213).checked, 1);
+        w.save_png(screenshot("dialog_15200.png"));
+        w.press(IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_TRUE(dialog.output);
+    EXPECT_EQ(names_of(ITablePtr(dialog.output)->Fields().get()),
+              (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"NAME", L"ID_S", L"ZONE", L"ID_O"}));
+    EXPECT_EQ(dialog.source_field_map, (std::vector<std::int32_t>{-1, -1, 3, 0, -1, -1}));
+    EXPECT_EQ(dialog.overlay_field_map, (std::vector<std::int32_t>{-1, -1, -1, -1, 2, 0}));
+    EXPECT_EQ(dialog.source_id_index, 3);
+    EXPECT_EQ(dialog.overlay_id_index, 5);
+}
+
+TEST_F(OverlayDialogs, IdentityAsksAboutRenamedFieldsAndNoKeepsTheDialogOpen)
+{
+    ui::dialog_driver driver;
+    identity_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.choose(15201, L"Wells");
+        w.choose(15204, L"Zones");
+        w.type(15210, L" ");
+        dialog.set_output(gpkg_path(L"wells_identity"), 2);
+        w.press(IDOK);
+        EXPECT_EQ(driver.last_message(), L"Source ID field name is not specified");
+        // The source ID takes the name of a chosen overlay field.
+        w.type(15210, L"ZONE");
+        w.choose(15208, 0);
+        w.press(IDOK);
+        EXPECT_TRUE(w.is_open());
+        w.press(IDCANCEL);
+    });
+    driver.answer_next_message_box(IDNO);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(driver.last_message().substr(0, 34), L"The following Errors are found:\n\nB");
+    EXPECT_FALSE(dialog.output);
+    EXPECT_THROW(utils::open_feature_class(gpkg_path(L"wells_identity")), _com_error);
+}
+
+}  // namespace
+}  // namespace velkor::test
