@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "platform/carto/painter_display.h"
 #include "platform/carto/raster_painter.h"
 #include "platform/carto/shape_painter.h"
+#include "platform/carto/shape_projection.h"
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/query_filter.h"
@@ -21,6 +23,11 @@
 #include "platform/geodatabase/selection_set.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/ienvelope.h"
+#include "platform/geometry/igeometry.h"
+#include "platform/geometry/ogr_spatial_reference.h"
+
+#include <cpl_conv.h>
+#include <ogr_spatialref.h>
 
 namespace carto {
 
@@ -117,7 +124,8 @@ struct MapDrawing::State {
     ISpatialFilterPtr visible_filter(IFeatureClass* feature_class)
     {
         ISpatialFilterPtr filter = gdb::new_spatial_filter();
-        filter->putref_Geometry(envelope_of(view().visible(), nullptr));
+        // In the map's system: the class projects it to its own.
+        filter->putref_Geometry(envelope_of(view().visible(), request.map->SpatialReference()));
         filter->put_GeometryField(feature_class->ShapeFieldName());
         filter->put_SpatialRel(esriSpatialRelEnvelopeIntersects);
         return filter;
@@ -129,6 +137,7 @@ struct MapDrawing::State {
             IFeatureCursorPtr cursor;
             IFeatureRendererPtr renderer;
             SymbolStyle fallback;
+            std::optional<ShapeProjection> projection;
             bool started = false;
         };
         auto pass = std::make_shared<Pass>();
@@ -150,6 +159,8 @@ struct MapDrawing::State {
                         return true;
                     filter->put_WhereClause(oid_list_clause(feature_class->OIDFieldName(), chosen->oids));
                 }
+                pass->projection.emplace(IGeoDatasetPtr(feature_class)->SpatialReference(),
+                                         request.map->SpatialReference());
                 pass->fallback = default_style(feature_class->ShapeType(), display->styles().pixels_per_point());
                 try {
                     pass->cursor = layer->Search(filter, true);
@@ -164,11 +175,14 @@ struct MapDrawing::State {
                     IFeaturePtr feature = pass->cursor->NextFeature();
                     if (!feature)
                         return true;
+                    IGeometryPtr shape = pass->projection->to_map(feature->Shape());
+                    if (!shape)
+                        continue;
                     if (pass->renderer) {
                         if (ISymbolPtr symbol = pass->renderer->SymbolByFeature(feature))
-                            paint_shape(painter, view(), feature->Shape(), styles.of(symbol));
+                            paint_shape(painter, view(), shape, styles.of(symbol));
                     } else {
-                        paint_shape(painter, view(), feature->Shape(), pass->fallback);
+                        paint_shape(painter, view(), shape, pass->fallback);
                     }
                 }
                 if (!keep_going())
@@ -179,12 +193,25 @@ struct MapDrawing::State {
         };
     }
 
+    // The map's coordinate system for GDAL; empty when it has none.
+    std::string map_wkt() const
+    {
+        const auto reference = spatial_reference_to_ogr(request.map->SpatialReference());
+        if (!reference)
+            return {};
+        char* text = nullptr;
+        reference->exportToWkt(&text);
+        std::string wkt = text ? text : "";
+        CPLFree(text);
+        return wkt;
+    }
+
     Task raster_task(IRasterLayerPtr layer)
     {
         return [this, layer](Clock::time_point) {
             const std::wstring path = layer->FilePath();
             if (!ILayerPtr(layer)->Valid() || path.empty() ||
-                !paint_raster(painter, view(), com::to_path(path).string())) {
+                !paint_raster(painter, view(), com::to_path(path).string(), map_wkt())) {
                 failed.push_back(ILayerPtr(layer));
             }
             return true;
@@ -204,10 +231,14 @@ struct MapDrawing::State {
                 ISelectionSetPtr set = selection->SelectionSet();
                 if (!set || set->Count() == 0)
                     continue;
+                const ShapeProjection projection(IGeoDatasetPtr(feature_layer->FeatureClass())->SpatialReference(),
+                                                 request.map->SpatialReference());
                 ICursorPtr cursor = set->Search(nullptr, true);
                 while (IRowPtr row = cursor->NextRow()) {
-                    if (IFeaturePtr feature{row})
-                        paint_shape(painter, view(), feature->Shape(), style);
+                    if (IFeaturePtr feature{row}) {
+                        if (IGeometryPtr shape = projection.to_map(feature->Shape()))
+                            paint_shape(painter, view(), shape, style);
+                    }
                 }
                 if (!keep_going())
                     break;
