@@ -1,5 +1,6 @@
 #include "platform/carto/map_drawing.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/selection_set.h"
 #include "platform/geodatabase/table.h"
+#include "platform/geometry/iclone.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/ogr_spatial_reference.h"
@@ -124,10 +126,36 @@ struct MapDrawing::State {
     ISpatialFilterPtr visible_filter(IFeatureClass* feature_class)
     {
         ISpatialFilterPtr filter = gdb::new_spatial_filter();
-        // In the map's system: the class projects it to its own.
-        filter->putref_Geometry(envelope_of(view().visible(), request.map->SpatialReference()));
         filter->put_GeometryField(feature_class->ShapeFieldName());
         filter->put_SpatialRel(esriSpatialRelEnvelopeIntersects);
+        ISpatialReferencePtr map_reference = request.map->SpatialReference();
+        IGeoDatasetPtr dataset{feature_class};
+        ISpatialReferencePtr own = dataset ? dataset->SpatialReference() : nullptr;
+        if (!ShapeProjection(own, map_reference).active()) {
+            filter->putref_Geometry(envelope_of(view().visible(), map_reference));
+            return filter;
+        }
+        // The view cut to the layer's extent goes back to the layer's system:
+        // parts of the view that system cannot express would give wrong bounds.
+        try {
+            IEnvelopePtr data = dataset->Extent();
+            MapRect area = view().visible();
+            if (data && !data->IsEmpty()) {
+                IEnvelopePtr projected(IClonePtr(data)->Clone());
+                projected->Project(map_reference);
+                MapRect in_map;
+                if (map_rect_of(projected, in_map))
+                    area = {std::max(area.xmin, in_map.xmin), std::max(area.ymin, in_map.ymin),
+                            std::min(area.xmax, in_map.xmax), std::min(area.ymax, in_map.ymax)};
+            }
+            if (area.xmin <= area.xmax && area.ymin <= area.ymax) {
+                IEnvelopePtr back = envelope_of(area, map_reference);
+                back->Project(own);
+                filter->putref_Geometry(back);
+            }
+        } catch (const _com_error&) {
+            // Every feature is read and the painter clips.
+        }
         return filter;
     }
 

@@ -344,6 +344,29 @@ TEST_F(MapDrawingTest, LayersInAnotherSystemDrawProjectedIntoTheMapsSystem)
             differing += stored_as_degrees.pixel(x, y) != stored_as_metres.pixel(x, y);
     EXPECT_LT(differing, 20);
 
+    // In a map in degrees showing the whole world, the metres still draw.
+    map_->putref_SpatialReference(IGeoDatasetPtr(cities_)->SpatialReference());
+    map_->put_MapUnits(esriDecimalDegrees);
+    MapDrawRequest world;
+    world.extent = envelope(-180, -90, 180, 90);
+    map_->ClearLayers();
+    map_->AddLayer(ILayerPtr(utm_cities));
+    {
+        QImage image(200, 200, QImage::Format_ARGB32);
+        image.fill(white);
+        QPainter painter(&image);
+        world.map = IMapPtr(map_);
+        world.frame = {0, 0, 200, 200};
+        MapDrawing drawing(painter, world);
+        while (!drawing.step(std::chrono::milliseconds(100))) {
+        }
+        EXPECT_TRUE(drawing.failed_layers().empty());
+        const ViewTransform degrees({-180, -90, 180, 90}, {0, 0, 200, 200});
+        EXPECT_EQ(image.pixel(int(degrees.device_x(12)), int(degrees.device_y(52))), qRgb(0, 160, 0));
+    }
+    map_->putref_SpatialReference(IGeoDatasetPtr(utm_cities)->SpatialReference());
+    map_->put_MapUnits(esriMeters);
+
     // A rectangle in the map's metres selects the city in degrees under it.
     ISpatialFilterPtr filter = gdb::new_spatial_filter();
     filter->putref_Geometry(envelope(projected[2].first - 2000, projected[2].second - 2000, projected[2].first + 2000,
