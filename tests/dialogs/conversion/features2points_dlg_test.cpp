@@ -57,7 +57,7 @@ TEST_F(Features2PointsDialog, OpensFromItsSeedsAndRelabelsTheEndPointsByShapeTyp
         w.tick(end_points);
         EXPECT_TRUE(w.state(first).enabled);
         EXPECT_FALSE(w.state(number).enabled);
-        w.save_png(screenshot("dialog_15600"));
+        w.save_png(screenshot("conversion_dialog_15600"));
         w.press(IDCANCEL);
     });
     dialog.DoModal();

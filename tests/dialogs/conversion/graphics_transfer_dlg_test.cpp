@@ -94,7 +94,7 @@ TEST_F(GraphicsAndTransfer, GraphicsListsTheLayersWithElementsAndTheirKinds)
         EXPECT_EQ(w.state(counter).text, L"(1/1 selected)");
         EXPECT_EQ(w.state(convert_selected).checked, BST_CHECKED);
         EXPECT_EQ(w.state(text_name).text, L"ELEM_TEXT");
-        w.save_png(screenshot("dialog_14600"));
+        w.save_png(screenshot("conversion_dialog_14600"));
         w.choose(kind_combo, L"Polygons");
         EXPECT_EQ(w.state(counter).text, L"(0/2 selected)");
         EXPECT_FALSE(w.state(convert_selected).enabled);
@@ -218,7 +218,7 @@ TEST_F(GraphicsAndTransfer, TransferOffersTheLayersThatCanTakeTheSourcesShapes)
         EXPECT_EQ(w.state(id_field_combo).items, (std::vector<std::wstring>{L"NAME", L"-[NONE]-"}));
         EXPECT_TRUE(w.state(id_field_combo).enabled);
         w.choose(output_combo, L"Wells");
-        w.save_png(screenshot("dialog_14500"));
+        w.save_png(screenshot("conversion_dialog_14500"));
         w.choose(source_combo, L"Wells");
         // A point source fits only point layers; the source itself is never offered.
         EXPECT_TRUE(w.state(output_combo).items.empty());
@@ -272,7 +272,7 @@ TEST_F(GraphicsAndTransfer, ManyToOneDialogsDifferInTitleAndOutputType)
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.caption(), L"Make One Polygon from Points");
         EXPECT_EQ(w.state(13201).items, std::vector<std::wstring>{L"Wells"});
-        w.save_png(screenshot("dialog_15950"));
+        w.save_png(screenshot("conversion_dialog_15950"));
         polygon.child.set_output(gpkg_path(L"hull"), 2);
         w.press(IDOK);
     });

@@ -42,7 +42,7 @@ TEST_F(Polygons2PolylinesDialog, OpensWithOnePolylineChosenAndOnlyPolygonLayersL
         EXPECT_EQ(w.state(two_polylines).checked, BST_UNCHECKED);
         EXPECT_TRUE(w.state(one_polyline).enabled);
         EXPECT_EQ(w.state(id_name).text, L"ID");
-        w.save_png(screenshot("dialog_14000"));
+        w.save_png(screenshot("conversion_dialog_14000"));
         w.tick(split, false);
         EXPECT_FALSE(w.state(one_polyline).enabled);
         EXPECT_FALSE(w.state(two_polylines).enabled);

@@ -56,7 +56,7 @@ TEST_F(PolylineDialogs, SmoothOpensFromItsSeedsAndReadsTheLevelOnlyForBSplines)
         EXPECT_EQ(w.state(algorithm).current, 1);
         EXPECT_TRUE(w.state(level).enabled);
         EXPECT_EQ(w.state(level).text, L"300");
-        w.save_png(screenshot("dialog_16003"));
+        w.save_png(screenshot("conversion_dialog_16003"));
         w.choose(algorithm, L"Bezier Splines");
         EXPECT_FALSE(w.state(level).enabled);
         EXPECT_FALSE(w.state(level_label).enabled);
@@ -119,7 +119,7 @@ TEST_F(PolylineDialogs, SplitOffersOtherLineAndPolygonLayersAsSplitters)
         EXPECT_EQ(w.state(splitter).items, (std::vector<std::wstring>{L"Streams", L"Parcels"}));
         w.tick(by_layer);
         EXPECT_TRUE(w.state(splitter).enabled);
-        w.save_png(screenshot("dialog_16001"));
+        w.save_png(screenshot("conversion_dialog_16001"));
         w.press(IDCANCEL);
     });
     dialog.DoModal();

@@ -47,7 +47,7 @@ TEST_F(ThiessenAndCentroids, ThiessenCreatesAPolygonOutputWherePointsAreTheInput
         driver.on_next_window([&](ui::window_probe& w) {
             EXPECT_EQ(w.state(input_combo).items, std::vector<std::wstring>{L"Wells"});
             if (p.kind == 1)
-                w.save_png(screenshot("dialog_16002"));
+                w.save_png(screenshot("conversion_dialog_16002"));
             dialog.child.set_output(p.path, p.kind);
             w.press(IDOK);
         });
@@ -93,7 +93,7 @@ TEST_F(ThiessenAndCentroids, CentroidChoicesFollowTheInputsShapeTypeAndAreKeptPe
         w.choose(input_combo, L"Roads");
         EXPECT_EQ(w.state(location).items, (std::vector<std::wstring>{L"Center point", L"FROM point", L"TO point"}));
         EXPECT_EQ(w.state(location).current, 2);
-        w.save_png(screenshot("dialog_14300"));
+        w.save_png(screenshot("conversion_dialog_14300"));
         w.choose(input_combo, L"Groves");
         EXPECT_EQ(w.state(location).items, std::vector<std::wstring>{L"Center point"});
         w.choose(input_combo, L"Parcels");

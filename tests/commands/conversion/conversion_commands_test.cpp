@@ -1,0 +1,289 @@
+// The conversion commands on a map with suitable and unsuitable layers:
+// enabled test, the dialog's choices, the run and its result in the map.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <QWidget>
+
+#include "commands/command_base.h"
+#include "core/exception.h"
+#include "core/progress_tracker_headless.h"
+#include "core/ui_progress_tracker.h"
+#include "core/text_conversions.h"
+#include "platform/carto/imap.h"
+#include "platform/carto/line_element.h"
+#include "platform/carto/marker_element.h"
+#include "platform/carto/polygon_element.h"
+#include "platform/com/class_registry.h"
+#include "platform/framework/icommand.h"
+#include "platform/ui/message_box_style.h"
+#include "platform/ui/progress_window.h"
+#include "tests/dialogs/conversion/conversion_fixture.h"
+
+namespace velkor::test {
+namespace {
+
+constexpr int input_combo = 13201;
+constexpr int select_file = 13203;
+constexpr int add_to_map = 13204;
+// The catalog's save dialog.
+constexpr int location_edit = 1001;
+constexpr int name_edit = 1004;
+constexpr int filter_combo = 1005;
+
+class ConversionCommands : public ConversionFixture {
+protected:
+    void SetUp() override { AddConversionLayers(); }
+
+    // The command as the host makes it, hooked to the application.
+    CommandExBase& command(const std::wstring& prog_id)
+    {
+        command_ = ICommandPtr(com::create_instance(prog_id));
+        EXPECT_TRUE(command_) << utils::to_utf8(prog_id);
+        command_->OnCreate(app_.get());
+        auto* tool = dynamic_cast<CommandExBase*>(command_.get());
+        tool->load_config();
+        return *tool;
+    }
+
+    std::vector<std::wstring> map_contents() { return contents(focus_map().get()); }
+
+    // Queues the catalog's save dialog that "Select File" opens: the
+    // location typed, the geodatabase filter chosen there, the name typed.
+    void queue_save_dialog(ui::dialog_driver& driver, const std::filesystem::path& location, const std::wstring& name)
+    {
+        driver.on_next_window([location, name](ui::window_probe& w) {
+            w.type(location_edit, location.wstring());
+            if (location.extension() == ".gpkg" || location.extension() == ".gdb")
+                w.choose(filter_combo, 1);
+            w.type(name_edit, name);
+            w.press(IDOK);
+        });
+    }
+
+    ICommandPtr command_;
+    HeadlessProgressTracker tracker_;
+};
+
+// Every conversion command with its suitable input: the filter lists only
+// those layers, OK runs the operation, and the output goes into the map.
+TEST_F(ConversionCommands, EachCommandListsItsLayersRunsAndShowsTheResult)
+{
+    struct command_case {
+        std::wstring prog_id;
+        std::vector<std::wstring> listed;
+        std::wstring input;
+        std::wstring output;
+        esriGeometryType shape_type;
+        long rows;
+    };
+    const std::vector<command_case> cases = {
+        // With the settings' defaults the shared boundary is written once.
+        {L"VelkorPro.Polygons2PolylinesCmd", {L"Parcels"}, L"Parcels", L"boundaries", esriGeometryPolyline, 3},
+        {L"VelkorPro.Features2PointsCmd", {L"Parcels", L"Roads"}, L"Roads", L"vertices", esriGeometryPoint, 5},
+        {L"VelkorPro.Shapes2CentroidsCmd", {L"Parcels", L"Roads", L"Groves"}, L"Groves", L"centres", esriGeometryPoint, 1},
+        {L"VelkorPro.SmoothPolylinesCmd", {L"Roads"}, L"Roads", L"smooth", esriGeometryPolyline, 2},
+        {L"VelkorPro.SplitPolylinesCmd", {L"Roads"}, L"Roads", L"pieces", esriGeometryPolyline, 3},
+        {L"VelkorPro.BuildThiessenPolygonsCmd", {L"Wells"}, L"Wells", L"cells", esriGeometryPolygon, 3},
+    };
+    for (const command_case& c : cases) {
+        CommandExBase& tool = command(c.prog_id);
+        EXPECT_TRUE(tool.is_enabled()) << utils::to_utf8(c.prog_id);
+        ui::dialog_driver driver;
+        driver.on_next_window([&](ui::window_probe& w) {
+            EXPECT_EQ(w.state(input_combo).items, c.listed) << utils::to_utf8(c.prog_id);
+            w.choose(input_combo, c.input);
+            w.tick(add_to_map);
+            w.press(select_file);
+            w.press(IDOK);
+        });
+        queue_save_dialog(driver, dir_.path() / "data.gpkg", c.output);
+        tool.execute(document_.get(), tracker_);
+        IFeatureClassPtr output = gpkg_->OpenFeatureClass(c.output);
+        ASSERT_TRUE(output) << utils::to_utf8(c.prog_id);
+        EXPECT_EQ(output->ShapeType(), c.shape_type) << utils::to_utf8(c.prog_id);
+        EXPECT_EQ(row_count(ITablePtr(output).get()), c.rows) << utils::to_utf8(c.prog_id);
+        EXPECT_EQ(map_contents().front(), c.output) << utils::to_utf8(c.prog_id);
+        focus_map()->DeleteLayer(focus_map()->Layer(0));
+    }
+}
+
+TEST_F(ConversionCommands, EachCommandIsEnabledOnlyWithASuitableLayer)
+{
+    const std::vector<std::wstring> prog_ids = {L"VelkorPro.Polygons2PolylinesCmd", L"VelkorPro.Features2PointsCmd",
+                                                L"VelkorPro.Shapes2CentroidsCmd",   L"VelkorPro.SmoothPolylinesCmd",
+                                                L"VelkorPro.SplitPolylinesCmd",     L"VelkorPro.BuildThiessenPolygonsCmd"};
+    struct map_case {
+        const char* name;
+        std::vector<IFeatureClassPtr> layers;
+        std::vector<bool> enabled;  // per command above
+    };
+    const std::vector<map_case> cases = {
+        {"points only", {wells_}, {false, false, false, false, false, true}},
+        {"a multipoint layer", {groves_}, {false, false, true, false, false, false}},
+        {"polylines", {roads_}, {false, true, true, true, true, false}},
+        {"polygons", {parcels_}, {true, true, true, false, false, false}},
+        {"nothing", {}, {false, false, false, false, false, false}},
+    };
+    for (const map_case& c : cases) {
+        focus_map()->ClearLayers();
+        // Inside a group layer: the search goes down into groups.
+        for (const IFeatureClassPtr& feature_class : c.layers)
+            focus_map()->AddLayer(group(L"group", {layer(feature_class.get(), L"member")}));
+        for (std::size_t i = 0; i < prog_ids.size(); ++i)
+            EXPECT_EQ(command(prog_ids[i]).is_enabled(), c.enabled[i]) << c.name << " " << utils::to_utf8(prog_ids[i]);
+    }
+}
+
+// OK without an output says so and leaves the dialog open; Cancel then
+// ends the command with nothing created and the map as it was.
+TEST_F(ConversionCommands, AMissingOutputIsRefusedAndCancelLeavesEverythingAsItWas)
+{
+    const std::vector<std::wstring> prog_ids = {L"VelkorPro.Polygons2PolylinesCmd", L"VelkorPro.Features2PointsCmd",
+                                                L"VelkorPro.Shapes2CentroidsCmd",   L"VelkorPro.SmoothPolylinesCmd",
+                                                L"VelkorPro.SplitPolylinesCmd",     L"VelkorPro.BuildThiessenPolygonsCmd",
+                                                L"VelkorPro.Graphics2ShapesCmd"};
+    IElementPtr mark = com::make<carto::MarkerElement>();
+    mark->put_Geometry(from_wkt("POINT (1 1)").get());
+    IGraphicsContainerPtr(focus_map()->BasicGraphicsLayer())->AddElement(mark.get(), 0);
+    const auto before = map_contents();
+    const auto files_before = std::distance(std::filesystem::directory_iterator(dir_.path()), {});
+    for (const std::wstring& prog_id : prog_ids) {
+        CommandExBase& tool = command(prog_id);
+        ui::dialog_driver driver;
+        driver.on_next_window([&](ui::window_probe& w) {
+            w.press(IDOK);
+            EXPECT_EQ(driver.last_message(), L"Please specify output storage!") << utils::to_utf8(prog_id);
+            EXPECT_TRUE(w.is_open()) << utils::to_utf8(prog_id);
+            w.press(IDCANCEL);
+        });
+        tool.execute(document_.get(), tracker_);
+        EXPECT_EQ(map_contents(), before) << utils::to_utf8(prog_id);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), files_before);
+}
+
+TEST_F(ConversionCommands, GraphicsToShapesWritesTheElementsOfTheChosenKind)
+{
+    CommandExBase& tool = command(L"VelkorPro.Graphics2ShapesCmd");
+    EXPECT_FALSE(tool.is_enabled());
+    IGraphicsContainerPtr graphics(focus_map()->BasicGraphicsLayer());
+    for (const char* wkt : {"POLYGON ((0 0,0 4,4 4,0 0))", "POLYGON ((5 5,5 9,9 9,5 5))"}) {
+        IElementPtr element = com::make<carto::PolygonElement>();
+        element->put_Geometry(from_wkt(wkt).get());
+        graphics->AddElement(element.get(), 0);
+    }
+    IElementPtr line = com::make<carto::LineElement>();
+    line->put_Geometry(from_wkt("LINESTRING (0 0,1 1)").get());
+    graphics->AddElement(line.get(), 0);
+    EXPECT_TRUE(tool.is_enabled());
+
+    ui::dialog_driver driver;
+    driver.on_next_window([&](ui::window_probe& w) {
+        EXPECT_EQ(w.state(14608).items, (std::vector<std::wstring>{L"Polylines", L"Polygons"}));
+        w.choose(14608, L"Polygons");
+        w.press(14606);
+        w.press(IDOK);
+    });
+    queue_save_dialog(driver, dir_.path() / "data.gpkg", L"sketches");
+    tool.execute(document_.get(), tracker_);
+    IFeatureClassPtr output = gpkg_->OpenFeatureClass(L"sketches");
+    ASSERT_TRUE(output);
+    EXPECT_EQ(shapes_of(ITablePtr(output).get()).size(), 2u);
+    EXPECT_GE(ITablePtr(output)->FindField(L"ELEM_TEXT"), 0);
+    EXPECT_EQ(map_contents().front(), L"sketches");
+}
+
+TEST_F(ConversionCommands, TransferAppendsTheSourceFeaturesWithTheirIds)
+{
+    IFieldEditPtr source_id = field(L"SRC", esriFieldTypeInteger);
+    IFeatureClassPtr trails = gpkg_->CreateFeatureClass(
+        L"trails", fields_of({field(L"OBJECTID", esriFieldTypeOID), shape(esriGeometryPolyline), source_id}), GUID_NULL, GUID_NULL,
+        esriFTSimple, L"SHAPE", L"");
+    focus_map()->AddLayer(layer(trails.get(), L"Trails"));
+    CommandExBase& tool = command(L"VelkorPro.TransferConvertFeaturesCmd");
+    EXPECT_TRUE(tool.is_enabled());
+    const auto before = map_contents();
+    ui::dialog_driver driver;
+    driver.on_next_window([&](ui::window_probe& w) {
+        // Wells can go nowhere: no other point layer.
+        EXPECT_EQ(w.state(14501).items, (std::vector<std::wstring>{L"Trails", L"Parcels", L"Roads", L"Groves"}));
+        w.choose(14501, L"Roads");
+        EXPECT_EQ(w.state(14502).items, (std::vector<std::wstring>{L"Trails", L"Wells", L"Groves"}));
+        w.choose(14502, L"Trails");
+        w.choose(14505, L"SRC");
+        w.press(IDOK);
+    });
+    tool.execute(document_.get(), tracker_);
+    EXPECT_EQ(shapes_of(ITablePtr(trails).get()), (std::vector<std::string>{"LINESTRING (0 0,5 5,10 0)", "LINESTRING (0 2,10 2)"}));
+    ICursorPtr rows = ITablePtr(trails)->Search(nullptr, false);
+    const long src = ITablePtr(trails)->FindField(L"SRC");
+    std::vector<long> ids;
+    while (IRowPtr row = rows->NextRow())
+        ids.push_back(row->Value(src).lVal());
+    EXPECT_EQ(ids, (std::vector<long>{1, 2}));
+    // Nothing is added to the map.
+    EXPECT_EQ(map_contents(), before);
+}
+
+TEST_F(ConversionCommands, TransferIsOffOnAMapWithOneLayer)
+{
+    focus_map()->ClearLayers();
+    focus_map()->AddLayer(layer(parcels_.get(), L"Parcels"));
+    EXPECT_FALSE(command(L"VelkorPro.TransferConvertFeaturesCmd").is_enabled());
+}
+
+// Cancel in the progress window while a hundred thousand features are
+// converted stops the run, leaves no output in the geodatabase and the map
+// as it was.
+TEST_F(ConversionCommands, CancelDuringALongRunLeavesNoOutput)
+{
+    IFeatureClassPtr many = make_class(gpkg_.get(), L"many", esriGeometryPolyline, {});
+    {
+        ITablePtr table(many);
+        ICursorPtr cursor = table->Insert(true);
+        IRowBufferPtr buffer = table->CreateRowBuffer();
+        for (int i = 0; i < 100000; ++i) {
+            const std::string wkt = "LINESTRING (" + std::to_string(i) + " 0," + std::to_string(i) + " 1," + std::to_string(i + 1) + " 1)";
+            IFeatureBufferPtr(buffer)->putref_Shape(from_wkt(wkt).get());
+            cursor->InsertRow(buffer);
+        }
+        cursor->Flush();
+    }
+    focus_map()->AddLayer(layer(many.get(), L"Many"));
+    const auto before = map_contents();
+    CommandExBase& tool = command(L"VelkorPro.Features2PointsCmd");
+    ui::dialog_driver driver;
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.choose(input_combo, L"Many");
+        w.tick(add_to_map);
+        w.press(select_file);
+        w.press(IDOK);
+    });
+    queue_save_dialog(driver, dir_.path() / "data.gpkg", L"many_points");
+    // Cancel in the run's progress window as soon as it shows.
+    bool pressed = false;
+    QTimer canceller;
+    canceller.setInterval(0);
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (pressed || !top->isVisible())
+                continue;
+            ui::window_probe probe(*top);
+            if (probe.control(ui::progress_bar_id)) {
+                probe.press(IDCANCEL);
+                pressed = true;
+            }
+        }
+    });
+    canceller.start();
+    UiProgressTracker tracker(nullptr);
+    EXPECT_THROW(tool.execute(document_.get(), tracker), OperationCancelledException);
+    canceller.stop();
+    EXPECT_TRUE(pressed);
+    EXPECT_THROW(gpkg_->OpenFeatureClass(L"many_points"), _com_error);
+    EXPECT_EQ(map_contents(), before);
+}
+
+}  // namespace
+}  // namespace velkor::test
