@@ -120,8 +120,13 @@ void CVelkorProExtension::put_State(esriExtensionState state)
     }
     // A nested change from the first-run question has acted already.
     if (state_ == esriESEnabled) {
-        if (!auto_save_)
-            auto_save_ = create_auto_save_worker(application_);
+        if (!auto_save_) {
+            try {
+                auto_save_ = create_auto_save_worker(application_);
+            } catch (...) {
+                // Auto-save stays off; the extension itself is still enabled.
+            }
+        }
         if (!notifier_)
             notifier_ = std::make_unique<UpdateNotifier>();
     } else if (state_ == esriESDisabled) {

@@ -47,8 +47,9 @@ public:
     // Private::IVelkorProExtensionInternal
     void show_update_notice() override;
 
-    // For tests and the Extensions dialog: whether the poller runs now.
+    // Whether the poller and the auto-save worker run now.
     bool has_update_notifier() const { return notifier_ != nullptr; }
+    bool has_auto_save_worker() const { return auto_save_ != nullptr; }
 
 private:
     void offer_to_enable_on_first_run(esriExtensionState state);

@@ -57,9 +57,11 @@ bool CCustomizeDlg::OnInitDialog()
 {
     CCustomizeDialogBase::OnInitDialog();
     auto* dialog = static_cast<QWidget*>(window()->native_widget());
-    for (auto* tree : dialog->findChildren<QTreeWidget*>()) {
-        if (tree->property("ctrlId").toInt() == components_tree_id)
-            components_ = tree;
+    // A plain walk: when this library is loaded at run time, findChildren's
+    // meta-object lookup crashed.
+    for (QObject* child : dialog->children()) {
+        if (child->property("ctrlId").toInt() == components_tree_id)
+            components_ = dynamic_cast<QTreeWidget*>(child);
     }
     const ui::pixel_rect t = window()->item_rect(components_tree_id);
     const ui::pixel_rect c = window()->client_rect();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QCursor>
 #include <QFileDialog>
 #include <QMenu>
 #include <QTimer>
@@ -62,7 +63,8 @@ extern "C" int velkor_ui_track_popup_menu(const std::vector<ui::menu_item>& item
                     menu.close();
             });
         }
-        if (QAction* action = menu.exec(QPoint(x, y)))
+        // (-1, -1): where the pointer is.
+        if (QAction* action = menu.exec(x < 0 && y < 0 ? QCursor::pos() : QPoint(x, y)))
             chosen = action->data().toInt();
     }
     ui::record_modal({"popup_menu", L"", L"", 0, chosen});

@@ -122,7 +122,9 @@ TEST_F(ExtensionObject, ItsStateSurvivesSavingAndReopeningTheDocument)
         EXPECT_TRUE(application->open_notes().empty());
         EXPECT_EQ(extension->State(), c.saved);
         EXPECT_EQ(extension->has_update_notifier(), c.saved == esriESEnabled);
+        EXPECT_EQ(extension->has_auto_save_worker(), c.saved == esriESEnabled);
         application->Shutdown();
+        EXPECT_FALSE(extension->has_auto_save_worker());
     }
 }
 

@@ -72,12 +72,21 @@ TEST_F(CustomizeDialog, OpensOnTheFirstComponentWithApplyDisabled)
         EXPECT_EQ(customize.help_topic(), 10002u);  // Add X,Y,Z Coordinates
         EXPECT_TRUE(w.state(editor_of(customize, L"Add X,Y,Z Coordinates", L"addX")).visible);
         w.save_png(VELKOR_SCREENSHOT_DIR "/customize_11500.png");
+        // Help opens the topic of the component shown, and nothing for one without.
+        w.press(9);
         w.choose(components, L"Update Notification");
         EXPECT_EQ(customize.help_topic(), 0u);
+        w.press(9);
         w.save_png(VELKOR_SCREENSHOT_DIR "/customize_11500_update_notification.png");
         w.press(IDCANCEL);
     });
     EXPECT_EQ(customize.DoModal(), IDCANCEL);
+    std::vector<int> topics;
+    for (const auto& record : driver.shown()) {
+        if (record.window == "help")
+            topics.push_back(record.answer);
+    }
+    EXPECT_EQ(topics, std::vector<int>{10002});
 }
 
 TEST_F(CustomizeDialog, AnOutOfRangeValueIsRefusedAndNothingIsSaved)

@@ -75,6 +75,17 @@ TEST_F(DeleteFieldsDialog, AFieldThatCannotGoStopsTheDeletionBeforeAnythingChang
     }
 }
 
+TEST_F(DeleteFieldsDialog, AFileGeodatabaseTableLosesTheFieldsAndKeepsItsRows)
+{
+    IWorkspacePtr gdb{gdb_};
+    ITablePtr table = create_table(gdb.get(), L"readings", esriGeometryNull,
+                                   {{L"A", esriFieldTypeInteger}, {L"B", esriFieldTypeDouble}, {L"C", esriFieldTypeString, 8}});
+    add_rows(table.get(), {{"", {VARIANT(std::int32_t{1}), VARIANT(1.5), VARIANT(L"x")}}, {"", {VARIANT(std::int32_t{2}), VARIANT(2.5), VARIANT(L"y")}}});
+    utils::delete_fields(table.get(), {L"A", L"C"});
+    EXPECT_EQ(names_of(table->Fields().get()), (std::vector<std::wstring>{L"OBJECTID", L"B"}));
+    EXPECT_EQ(column_values(table.get(), L"B"), (std::vector<VARIANT>{VARIANT(1.5), VARIANT(2.5)}));
+}
+
 TEST_F(DeleteFieldsDialog, AShapefileKeepsOneAttributeField)
 {
     IWorkspacePtr folder{shapes_};
