@@ -106,7 +106,9 @@ void run_convex_hull(IApplication* application, CConvexHull& dialog, ProgressTra
     aggregator.aggregates = {{aggregate_none, -1}, {aggregate_none, -1}};
     if (!dialog.group_by_fields.empty())
         aggregator.aggregates.push_back({aggregate_first, dialog.group_by_fields.front()});
+    DatasetDeleteGuard guard(IDatasetPtr(output).get());
     aggregator.run(tracker);
+    guard.disarm();
     utils::add_result_to_map(application, ITablePtr(output).get(), true);
 }
 
@@ -132,7 +134,11 @@ void run_create_fishnet(IApplication* application, CCreateFishnetDlg& dialog, bo
         builder.overlay = ConverterInput::from_layer(IUnknownPtr(overlay).get());
         builder.use_selected_overlay_features = dialog.use_selected_overlay;
     }
-    builder.run(tracker);
+    {
+        DatasetDeleteGuard guard(IDatasetPtr(output).get());
+        builder.run(tracker);
+        guard.disarm();
+    }
     if (dialog.create_spatial_index)
         utils::create_spatial_index(output.get());
     IAttributeTablePtr shown = utils::add_result_to_map(application, ITablePtr(output).get(), dialog.add_to_map);

@@ -20,9 +20,11 @@ void run_create_contours(IApplication* application, CContourDlg& dialog, Progres
 // layer when asked. A failed or cancelled run deletes the raster.
 void run_create_grid(IApplication* application, CContourToGridDlg& dialog, ProgressTracker& tracker);
 // Builds the hulls (one per group) into the dialog's output and shows it.
+// A failed or cancelled run deletes the output.
 void run_convex_hull(IApplication* application, CConvexHull& dialog, ProgressTracker& tracker);
 // Lays the grid into the dialog's output; with `transparent_polygons` the
-// new polygon layer shows outlines only.
+// new polygon layer shows outlines only. A failed or cancelled run deletes
+// the output.
 void run_create_fishnet(IApplication* application, CCreateFishnetDlg& dialog, bool transparent_polygons, ProgressTracker& tracker);
 
 }  // namespace velkor

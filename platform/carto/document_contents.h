@@ -16,12 +16,21 @@ struct ExtensionStream {
     std::vector<std::uint8_t> bytes;
 };
 
+// A dockable window of the application as the document last showed it.
+struct DockableWindowState {
+    std::wstring uid;
+    bool visible = true;
+    // "left", "right", "top", "bottom" or "floating".
+    std::wstring dock = L"right";
+};
+
 struct DocumentContents {
     std::wstring title;
     std::vector<IMapPtr> maps;
     long focus_map = 0;
     long search_tolerance_pixels = 3;
     std::vector<ExtensionStream> extension_streams;
+    std::vector<DockableWindowState> dockable_windows;
     // What could not be restored on opening (data sources that are missing).
     std::vector<std::wstring> notes;
 };

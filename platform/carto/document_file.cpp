@@ -73,6 +73,15 @@ void write_map_document(const std::filesystem::path& path, const DocumentContent
         extensions.append(std::move(record));
     }
     root.set("extensions", std::move(extensions));
+    auto windows = PersistNode::list();
+    for (const auto& window : contents.dockable_windows) {
+        auto record = PersistNode::record();
+        record.set("uid", window.uid);
+        record.set("visible", window.visible);
+        record.set("dock", window.dock);
+        windows.append(std::move(record));
+    }
+    root.set("dockable_windows", std::move(windows));
     write_text_file(path, write_persist_text(root), L"map document");
 }
 
@@ -98,6 +107,13 @@ DocumentContents read_map_document(const std::filesystem::path& path)
             if (!bytes)
                 item.fail(L"\"stream\" must be base64 text");
             contents.extension_streams.push_back({item.guid("class"), std::move(*bytes)});
+        }
+        for (const auto& item : root.list("dockable_windows")) {
+            DockableWindowState window{item.text("uid"), item.flag_or("visible", true), item.text_or("dock", L"right")};
+            if (window.dock != L"left" && window.dock != L"right" && window.dock != L"top" && window.dock != L"bottom" &&
+                window.dock != L"floating")
+                item.fail(L"\"dock\" must be \"left\", \"right\", \"top\", \"bottom\" or \"floating\"");
+            contents.dockable_windows.push_back(std::move(window));
         }
         contents.notes = std::move(context.notes);
         return contents;

@@ -244,8 +244,18 @@ IEnvelopePtr Map::FullExtent()
     if (full_extent_)
         return copy_envelope(full_extent_);
     std::vector<IEnvelopePtr> envelopes;
-    for (const auto& layer : layers_)
-        envelopes.push_back(layer->AreaOfInterest());
+    for (const auto& layer : layers_) {
+        IEnvelopePtr area = layer->AreaOfInterest();
+        if (area && spatial_reference_) {
+            // Layers in other systems draw projected, so their areas count projected.
+            try {
+                area = IEnvelopePtr(IClonePtr(area)->Clone());
+                area->Project(spatial_reference_);
+            } catch (const _com_error&) {
+            }
+        }
+        envelopes.push_back(area);
+    }
     auto extent = union_of(envelopes);
     if (!extent)
         extent = IEnvelopePtr(new_geometry(esriGeometryEnvelope));

@@ -1,7 +1,9 @@
 #include "platform/carto/map_drawing.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -14,13 +16,20 @@
 #include "platform/carto/painter_display.h"
 #include "platform/carto/raster_painter.h"
 #include "platform/carto/shape_painter.h"
+#include "platform/carto/shape_projection.h"
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/query_filter.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/selection_set.h"
 #include "platform/geodatabase/table.h"
+#include "platform/geometry/iclone.h"
 #include "platform/geometry/ienvelope.h"
+#include "platform/geometry/igeometry.h"
+#include "platform/geometry/ogr_spatial_reference.h"
+
+#include <cpl_conv.h>
+#include <ogr_spatialref.h>
 
 namespace carto {
 
@@ -117,9 +126,36 @@ struct MapDrawing::State {
     ISpatialFilterPtr visible_filter(IFeatureClass* feature_class)
     {
         ISpatialFilterPtr filter = gdb::new_spatial_filter();
-        filter->putref_Geometry(envelope_of(view().visible(), nullptr));
         filter->put_GeometryField(feature_class->ShapeFieldName());
         filter->put_SpatialRel(esriSpatialRelEnvelopeIntersects);
+        ISpatialReferencePtr map_reference = request.map->SpatialReference();
+        IGeoDatasetPtr dataset{feature_class};
+        ISpatialReferencePtr own = dataset ? dataset->SpatialReference() : nullptr;
+        if (!ShapeProjection(own, map_reference).active()) {
+            filter->putref_Geometry(envelope_of(view().visible(), map_reference));
+            return filter;
+        }
+        // The view cut to the layer's extent goes back to the layer's system:
+        // parts of the view that system cannot express would give wrong bounds.
+        try {
+            IEnvelopePtr data = dataset->Extent();
+            MapRect area = view().visible();
+            if (data && !data->IsEmpty()) {
+                IEnvelopePtr projected(IClonePtr(data)->Clone());
+                projected->Project(map_reference);
+                MapRect in_map;
+                if (map_rect_of(projected, in_map))
+                    area = {std::max(area.xmin, in_map.xmin), std::max(area.ymin, in_map.ymin),
+                            std::min(area.xmax, in_map.xmax), std::min(area.ymax, in_map.ymax)};
+            }
+            if (area.xmin <= area.xmax && area.ymin <= area.ymax) {
+                IEnvelopePtr back = envelope_of(area, map_reference);
+                back->Project(own);
+                filter->putref_Geometry(back);
+            }
+        } catch (const _com_error&) {
+            // Every feature is read and the painter clips.
+        }
         return filter;
     }
 
@@ -129,6 +165,7 @@ struct MapDrawing::State {
             IFeatureCursorPtr cursor;
             IFeatureRendererPtr renderer;
             SymbolStyle fallback;
+            std::optional<ShapeProjection> projection;
             bool started = false;
         };
         auto pass = std::make_shared<Pass>();
@@ -150,6 +187,8 @@ struct MapDrawing::State {
                         return true;
                     filter->put_WhereClause(oid_list_clause(feature_class->OIDFieldName(), chosen->oids));
                 }
+                pass->projection.emplace(IGeoDatasetPtr(feature_class)->SpatialReference(),
+                                         request.map->SpatialReference());
                 pass->fallback = default_style(feature_class->ShapeType(), display->styles().pixels_per_point());
                 try {
                     pass->cursor = layer->Search(filter, true);
@@ -164,11 +203,14 @@ struct MapDrawing::State {
                     IFeaturePtr feature = pass->cursor->NextFeature();
                     if (!feature)
                         return true;
+                    IGeometryPtr shape = pass->projection->to_map(feature->Shape());
+                    if (!shape)
+                        continue;
                     if (pass->renderer) {
                         if (ISymbolPtr symbol = pass->renderer->SymbolByFeature(feature))
-                            paint_shape(painter, view(), feature->Shape(), styles.of(symbol));
+                            paint_shape(painter, view(), shape, styles.of(symbol));
                     } else {
-                        paint_shape(painter, view(), feature->Shape(), pass->fallback);
+                        paint_shape(painter, view(), shape, pass->fallback);
                     }
                 }
                 if (!keep_going())
@@ -179,12 +221,25 @@ struct MapDrawing::State {
         };
     }
 
+    // The map's coordinate system for GDAL; empty when it has none.
+    std::string map_wkt() const
+    {
+        const auto reference = spatial_reference_to_ogr(request.map->SpatialReference());
+        if (!reference)
+            return {};
+        char* text = nullptr;
+        reference->exportToWkt(&text);
+        std::string wkt = text ? text : "";
+        CPLFree(text);
+        return wkt;
+    }
+
     Task raster_task(IRasterLayerPtr layer)
     {
         return [this, layer](Clock::time_point) {
             const std::wstring path = layer->FilePath();
             if (!ILayerPtr(layer)->Valid() || path.empty() ||
-                !paint_raster(painter, view(), com::to_path(path).string())) {
+                !paint_raster(painter, view(), com::to_path(path).string(), map_wkt())) {
                 failed.push_back(ILayerPtr(layer));
             }
             return true;
@@ -204,10 +259,14 @@ struct MapDrawing::State {
                 ISelectionSetPtr set = selection->SelectionSet();
                 if (!set || set->Count() == 0)
                     continue;
+                const ShapeProjection projection(IGeoDatasetPtr(feature_layer->FeatureClass())->SpatialReference(),
+                                                 request.map->SpatialReference());
                 ICursorPtr cursor = set->Search(nullptr, true);
                 while (IRowPtr row = cursor->NextRow()) {
-                    if (IFeaturePtr feature{row})
-                        paint_shape(painter, view(), feature->Shape(), style);
+                    if (IFeaturePtr feature{row}) {
+                        if (IGeometryPtr shape = projection.to_map(feature->Shape()))
+                            paint_shape(painter, view(), shape, style);
+                    }
                 }
                 if (!keep_going())
                     break;

@@ -159,6 +159,7 @@ DocumentContents MxDocument::contents()
     contents.focus_map = found == contents.maps.end() ? 0 : static_cast<long>(found - contents.maps.begin());
     contents.search_tolerance_pixels = tolerance_pixels_;
     contents.extension_streams = extension_streams_;
+    contents.dockable_windows = dockable_windows_;
     return contents;
 }
 
@@ -173,6 +174,7 @@ void MxDocument::replace_contents(DocumentContents contents)
     title_ = contents.title.empty() ? L"Untitled" : contents.title;
     tolerance_pixels_ = contents.search_tolerance_pixels;
     extension_streams_ = std::move(contents.extension_streams);
+    dockable_windows_ = std::move(contents.dockable_windows);
     maps_->assign(contents.maps);
     focus_map_ = contents.maps[contents.focus_map];
     toc_->put_SelectedItem(VARIANT::make_null());

@@ -65,6 +65,10 @@ public:
     // Extension data of the opened file, kept for extensions that are not
     // loaded so that a save writes it back.
     const std::vector<ExtensionStream>& stored_extension_streams() const { return extension_streams_; }
+    // The dockable windows as the file showed them, or as a window set them
+    // to be saved.
+    const std::vector<DockableWindowState>& dockable_windows() const { return dockable_windows_; }
+    void set_dockable_windows(std::vector<DockableWindowState> windows) { dockable_windows_ = std::move(windows); }
 
     void fire_new_document();
     void fire_open_document();
@@ -89,6 +93,7 @@ private:
     long tolerance_pixels_ = 3;
     bool dirty_ = false;
     std::vector<ExtensionStream> extension_streams_;
+    std::vector<DockableWindowState> dockable_windows_;
     com::ptr<com::ConnectionPoint<IDocumentEvents>> events_;
     // Maps and the map list may outlive the document (callers hold them);
     // their listeners reach it through this link, which the document clears

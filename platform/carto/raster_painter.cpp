@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QPainter>
 #include <gdal_priv.h>
+#include <gdal_utils.h>
+#include <ogr_spatialref.h>
 
 namespace carto {
 
@@ -65,14 +67,37 @@ unsigned char stretched(double value, const Stretch& stretch)
     return static_cast<unsigned char>(std::clamp(t, 0.0, 1.0) * 255.0 + 0.5);
 }
 
+// A warped view of the dataset in the map's system; null when none is
+// needed (same or unknown systems) or possible (drawn as stored).
+GDALDataset* warped_to(GDALDataset& dataset, const std::string& map_wkt)
+{
+    const OGRSpatialReference* own = dataset.GetSpatialRef();
+    if (map_wkt.empty() || !own || own->IsEmpty() || own->IsLocal())
+        return nullptr;
+    OGRSpatialReference map;
+    if (map.importFromWkt(map_wkt.c_str()) != OGRERR_NONE || map.IsLocal() || own->IsSame(&map))
+        return nullptr;
+    // An alpha band keeps the cells outside the warped source transparent.
+    const char* arguments[] = {"-of", "VRT", "-t_srs", map_wkt.c_str(), "-r", "near", "-dstalpha", nullptr};
+    GDALWarpAppOptions* options = GDALWarpAppOptionsNew(const_cast<char**>(arguments), nullptr);
+    if (!options)
+        return nullptr;
+    GDALDatasetH source = GDALDataset::ToHandle(&dataset);
+    GDALDatasetH warped = GDALWarp("", nullptr, 1, &source, options, nullptr);
+    GDALWarpAppOptionsFree(options);
+    return GDALDataset::FromHandle(warped);
+}
+
 }  // namespace
 
-bool paint_raster(QPainter& painter, const ViewTransform& view, const std::string& path)
+bool paint_raster(QPainter& painter, const ViewTransform& view, const std::string& path, const std::string& map_wkt)
 {
-    std::unique_ptr<GDALDataset> dataset(
+    std::unique_ptr<GDALDataset> stored(
         GDALDataset::Open(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
-    if (!dataset || dataset->GetRasterCount() < 1)
+    if (!stored || stored->GetRasterCount() < 1)
         return false;
+    std::unique_ptr<GDALDataset> warped(warped_to(*stored, map_wkt));
+    GDALDataset* dataset = warped ? warped.get() : stored.get();
     double gt[6];
     if (dataset->GetGeoTransform(gt) != CE_None)
         gt[0] = 0, gt[1] = 1, gt[2] = 0, gt[3] = dataset->GetRasterYSize(), gt[4] = 0, gt[5] = -1;
@@ -104,7 +129,11 @@ bool paint_raster(QPainter& painter, const ViewTransform& view, const std::strin
     const int width = std::clamp(static_cast<int>(std::ceil(target.width())), 1, x1 - x0);
     const int height = std::clamp(static_cast<int>(std::ceil(target.height())), 1, y1 - y0);
 
-    const int bands = dataset->GetRasterCount() >= 3 ? 3 : 1;
+    int band_count = dataset->GetRasterCount();
+    GDALRasterBand* alpha = nullptr;
+    if (band_count > 1 && dataset->GetRasterBand(band_count)->GetColorInterpretation() == GCI_AlphaBand)
+        alpha = dataset->GetRasterBand(band_count--);
+    const int bands = band_count >= 3 ? 3 : 1;
     std::vector<double> values(static_cast<std::size_t>(width) * height);
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -118,13 +147,25 @@ bool paint_raster(QPainter& painter, const ViewTransform& view, const std::strin
         if (band->RasterIO(GF_Read, x0, y0, x1 - x0, y1 - y0, values.data(), width, height, GDT_Float64, 0, 0, &extra) !=
             CE_None)
             return false;
-        const Stretch stretch = stretch_of(*band);
+        // The stored band's values: the warped one adds cells outside the source.
+        const Stretch stretch = stretch_of(*stored->GetRasterBand(b + 1));
         channel[b].resize(values.size());
         for (std::size_t i = 0; i < values.size(); ++i) {
             if (stretch.has_nodata && values[i] == stretch.nodata)
                 transparent[i] = true;
             channel[b][i] = stretched(values[i], stretch);
         }
+    }
+    if (alpha) {
+        GDALRasterIOExtraArg extra;
+        INIT_RASTERIO_EXTRA_ARG(extra);
+        extra.eResampleAlg = GRIORA_NearestNeighbour;
+        if (alpha->RasterIO(GF_Read, x0, y0, x1 - x0, y1 - y0, values.data(), width, height, GDT_Float64, 0, 0, &extra) !=
+            CE_None)
+            return false;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (values[i] == 0)
+                transparent[i] = true;
     }
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));

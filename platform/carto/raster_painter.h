@@ -12,7 +12,10 @@ class QPainter;
 
 namespace carto {
 
-// False when the file cannot be read.
-bool paint_raster(QPainter& painter, const ViewTransform& view, const std::string& path);
+// False when the file cannot be read. A raster whose coordinate system
+// differs from map_wkt (the map's, WKT; empty: none) is warped to it on the
+// fly.
+bool paint_raster(QPainter& painter, const ViewTransform& view, const std::string& path,
+                  const std::string& map_wkt = {});
 
 }  // namespace carto

@@ -215,8 +215,12 @@ void CommandBars::update()
             enabled = false;
         }
         item->action->setEnabled(enabled);
-        if (!item->tool)
+        if (!item->tool) {
+            // Check-style commands (display toggles, switches) show their state.
+            if (checked)
+                item->action->setCheckable(true);
             item->action->setChecked(checked);
+        }
     }
 }
 

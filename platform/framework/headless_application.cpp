@@ -268,6 +268,8 @@ void HeadlessApplication::SaveAsDocument(const std::wstring& path, bool save_as_
 {
     document_->fire_before_save_document(path, save_as_copy);
     try {
+        if (dockable_windows_to_save)
+            document_->set_dockable_windows(dockable_windows_to_save());
         auto contents = document_->contents();
         contents.extension_streams = extension_streams(!save_as_copy);
         carto::write_map_document(com::to_path(path), contents);

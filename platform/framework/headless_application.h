@@ -63,6 +63,15 @@ public:
     // A desktop host shows its window through the application: the main
     // window (the owner of dialogs) and where status bar texts go.
     void set_main_window(QWidget* window) { main_window_ = window; }
+    // The main window's dockable windows, asked for at each save; unset
+    // without a window, when those of the opened file are written back.
+    std::function<std::vector<carto::DockableWindowState>()> dockable_windows_to_save;
+    // The dockable windows the open document recorded.
+    const std::vector<carto::DockableWindowState>& document_dockable_windows() const
+    {
+        return document_->dockable_windows();
+    }
+
     void set_status_listener(std::function<void(long pane, const std::wstring& text)> listener);
 
 private:

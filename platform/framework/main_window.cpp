@@ -74,6 +74,7 @@ MainWindow::MainWindow(ApplicationOptions options)
 {
     application_ = com::make<HeadlessApplication>(std::move(options));
     application_->set_main_window(this);
+    application_->dockable_windows_to_save = [this] { return dockable_window_states(); };
     application_->set_status_listener([this](long pane, const std::wstring& text) {
         if (pane == 0)
             message_->setText(QString::fromStdWString(text));
@@ -466,6 +467,7 @@ bool MainWindow::open_document(const std::wstring& path)
     if (IDocumentDirty2Ptr dirty{application_->Document()})
         dirty->SetClean();
     bind_document();
+    restore_dockable_windows();
     return true;
 }
 
@@ -676,6 +678,54 @@ void MainWindow::add_dockable_window(const QString& uid, QDockWidget* window, Qt
     window->setObjectName(uid);
     docks_[uid] = window;
     addDockWidget(area, window);
+}
+
+namespace {
+
+const std::pair<Qt::DockWidgetArea, const wchar_t*> dock_names[] = {
+    {Qt::LeftDockWidgetArea, L"left"},
+    {Qt::RightDockWidgetArea, L"right"},
+    {Qt::TopDockWidgetArea, L"top"},
+    {Qt::BottomDockWidgetArea, L"bottom"},
+};
+
+}  // namespace
+
+std::vector<carto::DockableWindowState> MainWindow::dockable_window_states() const
+{
+    std::vector<carto::DockableWindowState> states;
+    for (const auto& [uid, dock] : docks_) {
+        // Attribute tables belong to layers of this session and open on demand.
+        if (dynamic_cast<AttributeWindow*>(dock))
+            continue;
+        carto::DockableWindowState state{uid.toStdWString(), !dock->isHidden(), L"floating"};
+        if (!dock->isFloating())
+            for (const auto& [area, name] : dock_names)
+                if (dockWidgetArea(dock) == area)
+                    state.dock = name;
+        states.push_back(std::move(state));
+    }
+    return states;
+}
+
+void MainWindow::restore_dockable_windows()
+{
+    // Windows the document names but no loaded extension offers are skipped.
+    for (const auto& state : application_->document_dockable_windows()) {
+        QDockWidget* dock = find_dockable_window(QString::fromStdWString(state.uid));
+        if (!dock || dynamic_cast<AttributeWindow*>(dock))
+            continue;
+        if (state.dock == L"floating") {
+            dock->setFloating(true);
+        } else {
+            for (const auto& [area, name] : dock_names)
+                if (state.dock == name) {
+                    dock->setFloating(false);
+                    addDockWidget(area, dock);
+                }
+        }
+        dock->setVisible(state.visible);
+    }
 }
 
 void MainWindow::settle()

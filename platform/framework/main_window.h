@@ -97,6 +97,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    std::vector<carto::DockableWindowState> dockable_window_states() const;
+    void restore_dockable_windows();
     class DocumentSink;
     void build_actions();
     void build_menus_and_bars();

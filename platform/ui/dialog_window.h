@@ -11,6 +11,8 @@
 
 namespace ui {
 
+inline constexpr int BST_UNCHECKED_STATE = 0;
+
 struct pixel_rect {
     int left = 0, top = 0, width = 0, height = 0;
 };
@@ -117,6 +119,10 @@ public:
     virtual void insert_column(int id, int column, const std::wstring& heading, int width_pixels) = 0;
     virtual void set_subitem_text(int id, int row, int column, const std::wstring& text) = 0;
     virtual std::wstring subitem_text(int id, int row, int column) const = 0;
+    // Check boxes of list-view rows (templates with "checkboxes"); setting
+    // one sends no notification, a user's click sends LVN_ITEMCHANGED.
+    virtual int item_check(int /*id*/, int /*row*/) const { return BST_UNCHECKED_STATE; }
+    virtual void set_item_check(int /*id*/, int /*row*/, int /*state*/) {}
 
     // Progress bars, spin controls, sliders.
     virtual void set_range(int id, int lowest, int highest) = 0;

@@ -146,6 +146,20 @@ QPixmap folder_image()
     return pixmap;
 }
 
+// Arrows of the move up (10001) and move down (10002) buttons.
+QPixmap arrow_image(bool up)
+{
+    QPixmap pixmap = strip(1);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 80, 150));
+    const QPolygonF arrow = up ? QPolygonF({QPointF(8, 3), QPointF(14, 10), QPointF(2, 10)})
+                               : QPolygonF({QPointF(8, 13), QPointF(14, 6), QPointF(2, 6)});
+    p.drawPolygon(arrow);
+    return pixmap;
+}
+
 // The side pictures of wizard pages: one motif per bitmap id, so that the
 // pages of a wizard tell themselves apart.
 QPixmap wizard_side_image(unsigned id)
@@ -222,6 +236,8 @@ QPixmap resource_bitmap(unsigned id)
     case 10504: return layer_strip();
     case 10514: return table_image();
     case 10505: return unit_strip();
+    case 10001: return arrow_image(true);
+    case 10002: return arrow_image(false);
     case 10003:
     case 10005: return folder_image();
     case 10515: return sort_direction_image(true);

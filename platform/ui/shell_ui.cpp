@@ -1,9 +1,10 @@
 #include "platform/ui/shell_ui.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QDesktopServices>
 #include <QActionGroup>
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMenu>
 #include <QTimer>
@@ -71,7 +72,8 @@ extern "C" int velkor_ui_track_popup_menu(const std::vector<ui::menu_item>& item
                     menu.close();
             });
         }
-        if (QAction* action = menu.exec(QPoint(x, y)))
+        // (-1, -1): where the pointer is.
+        if (QAction* action = menu.exec(x < 0 && y < 0 ? QCursor::pos() : QPoint(x, y)))
             chosen = action->data().toInt();
     }
     ui::record_modal({"popup_menu", L"", L"", 0, chosen});

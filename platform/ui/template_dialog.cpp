@@ -675,6 +675,23 @@ public:
         return tree->topLevelItem(row)->text(column).toStdWString();
     }
 
+    int item_check(int id, int row) const override
+    {
+        auto* tree = qobject_cast<QTreeWidget*>(control(id));
+        if (!tree || row < 0 || row >= tree->topLevelItemCount())
+            return BST_UNCHECKED;
+        return tree->topLevelItem(row)->checkState(0) == Qt::Checked ? BST_CHECKED : BST_UNCHECKED;
+    }
+
+    void set_item_check(int id, int row, int state) override
+    {
+        const quiet_scope quiet(quiet_);
+        auto* tree = qobject_cast<QTreeWidget*>(control(id));
+        if (!tree || row < 0 || row >= tree->topLevelItemCount())
+            return;
+        tree->topLevelItem(row)->setCheckState(0, state == BST_CHECKED ? Qt::Checked : Qt::Unchecked);
+    }
+
     void set_range(int id, int lowest, int highest) override
     {
         const quiet_scope quiet(quiet_);

@@ -1,4 +1,4 @@
-#include "commands/go_to_commands.h"
+#include "commands/go_to_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ protected:
 TEST_F(GoToTest, GoogleMapsGetsTheCentreAndSpanOfTheView)
 {
     ui::dialog_driver driver;
-    CGoToGoogleMapsCmd command;
+    GoToGoogleMaps command;
     EXPECT_FALSE(command.is_enabled(app_.get())) << "a map without a coordinate system";
 
     show(extent_in(4326, 10, 40, 20, 50));
@@ -118,7 +118,7 @@ TEST_F(GoToTest, MicrosoftLiveGetsAZoomLevelFromTheGroundResolution)
     app_->set_main_window(&main_window);
     show(extent_in(32633, 470000, 5000000, 530000, 5045000));
     ui::dialog_driver driver;
-    CGoToMicrosoftLiveCmd command;
+    GoToMicrosoftLive command;
     command.execute(app_.get());
     const std::wstring url = opened(driver);
     EXPECT_NE(url.find(L"/default.aspx?v=2&cp="), std::wstring::npos);
@@ -129,11 +129,11 @@ TEST_F(GoToTest, MicrosoftLiveGetsAZoomLevelFromTheGroundResolution)
 
 TEST_F(GoToTest, GoogleEarthOpensAPlacemarkOfTheView)
 {
-    CGoToGoogleEarthCmd without_viewer(false);
+    GoToGoogleEarth without_viewer(false);
     show(extent_in(4326, 10, 40, 20, 50));
     EXPECT_FALSE(without_viewer.is_enabled(app_.get()));
 
-    CGoToGoogleEarthCmd command(true);
+    GoToGoogleEarth command(true);
     EXPECT_TRUE(command.is_enabled(app_.get()));
     ui::dialog_driver driver;
     for (double east : {20.0, 30.0}) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/show_directions_cmd.h"
-#include "commands/show_nodes_cmd.h"
+#include "commands/show_directions_marks.h"
+#include "commands/show_nodes_marks.h"
 #include "platform/carto/map_drawing.h"
 #include "platform/com/cancel_tracker.h"
 #include "platform/geodatabase/query_filter.h"
@@ -41,7 +41,7 @@ protected:
         focus_map()->AddLayer(parcels_layer_);
         focus_map()->AddLayer(cities_layer_);
         focus_map()->AddLayer(roads_layer_);
-        for (auto* command : std::initializer_list<ShowCmdBase*>{&nodes_, &directions_})
+        for (auto* command : std::initializer_list<ShowMarks*>{&nodes_, &directions_})
             command->set_application(app_.get());
     }
 
@@ -99,8 +99,8 @@ protected:
     ILayerPtr roads_layer_;
     ILayerPtr parcels_layer_;
     ILayerPtr cities_layer_;
-    CShowNodesCmd nodes_;
-    CShowDirectionsCmd directions_;
+    ShowNodesMarks nodes_;
+    ShowDirectionsMarks directions_;
 };
 
 TEST_F(ShowMarksTest, NodesAreMarkedAtTheVerticesUntilSwitchedOff)

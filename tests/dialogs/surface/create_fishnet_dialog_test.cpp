@@ -7,7 +7,9 @@
 
 #include "dialogs/create_fishnet_dlg.h"
 #include "dialogs/format_number.h"
+#include "platform/carto/ifeature_layer.h"
 #include "platform/carto/imap.h"
+#include "platform/geodatabase/query_filter.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/ui/dialog_driver.h"
@@ -279,6 +281,31 @@ TEST_F(FishnetDialog, ChangeGivesTheTypedExtentAnotherSpatialReference)
     dialog.DoModal();
     ASSERT_TRUE(offered);
     EXPECT_TRUE(IProjectedCoordinateSystemPtr(offered));
+}
+
+TEST_F(FishnetDialog, SelectedFeaturesGiveTheExtentOfTheSelectionOnly)
+{
+    IFeatureClassPtr fields = write_features("fields", wkbPolygon, {{"CROP", OFTString}},
+                                             {{"POLYGON ((500100 6000100, 500100 6000300, 500400 6000300, 500400 6000100, 500100 6000100))", {"rye"}},
+                                              {"POLYGON ((500500 6000400, 500500 6000500, 500900 6000500, 500900 6000400, 500500 6000400))", {"oat"}}});
+    ILayerPtr layer = add_feature_layer(fields.get(), L"Fields");
+    IQueryFilterPtr filter = gdb::new_query_filter();
+    filter->put_WhereClause(L"CROP = 'oat'");
+    IFeatureSelectionPtr(layer)->SelectFeatures(filter.get(), esriSelectionResultNew, false);
+    ui::dialog_driver driver;
+    fishnet_dialog dialog(nullptr, document_.get());
+    dialog.set_extent_source(CCreateFishnetDlg::SelectedFeatures);
+    driver.on_next_window([&](ui::window_probe& w) {
+        EXPECT_EQ(w.state(source_list).items,
+                  (std::vector<std::wstring>{L"Current extent", L"Layer extent", L"Selected features", L"<Custom>"}));
+        EXPECT_EQ(w.state(source_list).text, L"Selected features");
+        EXPECT_EQ(w.state(15416).text, L"(1/2 features selected)");
+        EXPECT_EQ(w.state(left_edit).text, L"500500.000000");
+        EXPECT_EQ(w.state(right_edit).text, L"500900.000000");
+        EXPECT_EQ(w.state(bottom_edit).text, L"6000400.000000");
+        w.press(IDCANCEL);
+    });
+    dialog.DoModal();
 }
 
 TEST(FishnetNumberText, ShowsTinyValuesInGeneralNotationAndTheRestWithFixedDecimals)

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPainter>
 #include <gdal_priv.h>
+#include <ogr_spatialref.h>
+#include <ogrsf_frmts.h>
 
 #include "platform/carto/class_breaks_renderer.h"
 #include "platform/carto/display_transformation.h"
@@ -278,6 +280,125 @@ TEST_F(MapDrawingTest, CancelledDrawingStopsAndBrokenLayersAreReported)
     }
     ASSERT_EQ(drawing.failed_layers().size(), 1u);
     EXPECT_EQ(drawing.failed_layers()[0], ILayerPtr(broken));
+}
+
+TEST_F(MapDrawingTest, LayersInAnotherSystemDrawProjectedIntoTheMapsSystem)
+{
+    // The same cities in UTM zone 33N, written and projected by GDAL alone.
+    OGRSpatialReference wgs84, utm;
+    wgs84.importFromEPSG(4326);
+    utm.importFromEPSG(32633);
+    wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    utm.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    std::unique_ptr<OGRCoordinateTransformation> to_utm(OGRCreateCoordinateTransformation(&wgs84, &utm));
+    std::vector<std::pair<double, double>> projected;
+    const auto utm_path = (dir_ / "utm.gpkg").string();
+    {
+        GDALAllRegister();
+        std::unique_ptr<GDALDataset> ds(
+            GetGDALDriverManager()->GetDriverByName("GPKG")->Create(utm_path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+        OGRLayer* layer = ds->CreateLayer("cities", &utm, wkbPoint, nullptr);
+        OGRFieldDefn name("NAME", OFTString);
+        layer->CreateField(&name);
+        for (const auto& city : test::cities) {
+            double x = city.x, y = city.y;
+            ASSERT_TRUE(to_utm->Transform(1, &x, &y));
+            projected.emplace_back(x, y);
+            OGRFeature feature(layer->GetLayerDefn());
+            feature.SetField("NAME", std::string(1, static_cast<char>(city.name[0])).c_str());
+            OGRPoint point(x, y);
+            feature.SetGeometry(&point);
+            ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
+        }
+    }
+    IFeatureWorkspacePtr utm_workspace(gdb::new_access_workspace_factory()->OpenFromFile(com::path_text(utm_path), 0));
+    IGeoFeatureLayerPtr utm_cities(make_feature_layer(utm_workspace->OpenFeatureClass(L"cities")));
+    utm_cities->putref_Renderer(cities_->Renderer());
+    map_->putref_SpatialReference(IGeoDatasetPtr(utm_cities)->SpatialReference());
+    map_->put_MapUnits(esriMeters);
+
+    MapRect around{projected[0].first, projected[0].second, projected[0].first, projected[0].second};
+    for (const auto& [x, y] : projected)
+        around = {std::min(around.xmin, x), std::min(around.ymin, y), std::max(around.xmax, x), std::max(around.ymax, y)};
+    around = {around.xmin - 30000, around.ymin - 30000, around.xmax + 30000, around.ymax + 30000};
+    MapDrawRequest request;
+    request.extent = envelope(around.xmin, around.ymin, around.xmax, around.ymax);
+    const ViewTransform view(around, {0, 0, 200, 200});
+    auto drawn_alone = [&](ILayer* layer) {
+        map_->ClearLayers();
+        map_->AddLayer(layer);
+        return draw(request);
+    };
+    const QImage stored_as_degrees = drawn_alone(ILayerPtr(cities_));
+    const QImage stored_as_metres = drawn_alone(ILayerPtr(utm_cities));
+    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(0, 160, 0), qRgb(0, 160, 0), qRgb(0, 160, 0)};
+    for (std::size_t i = 0; i < projected.size(); ++i) {
+        const int x = static_cast<int>(view.device_x(projected[i].first));
+        const int y = static_cast<int>(view.device_y(projected[i].second));
+        EXPECT_EQ(stored_as_degrees.pixel(x, y), colours[i]) << i;
+        EXPECT_EQ(stored_as_metres.pixel(x, y), colours[i]) << i;
+    }
+    int differing = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            differing += stored_as_degrees.pixel(x, y) != stored_as_metres.pixel(x, y);
+    EXPECT_LT(differing, 20);
+
+    // In a map in degrees showing the whole world, the metres still draw.
+    map_->putref_SpatialReference(IGeoDatasetPtr(cities_)->SpatialReference());
+    map_->put_MapUnits(esriDecimalDegrees);
+    MapDrawRequest world;
+    world.extent = envelope(-180, -90, 180, 90);
+    map_->ClearLayers();
+    map_->AddLayer(ILayerPtr(utm_cities));
+    {
+        QImage image(200, 200, QImage::Format_ARGB32);
+        image.fill(white);
+        QPainter painter(&image);
+        world.map = IMapPtr(map_);
+        world.frame = {0, 0, 200, 200};
+        MapDrawing drawing(painter, world);
+        while (!drawing.step(std::chrono::milliseconds(100))) {
+        }
+        EXPECT_TRUE(drawing.failed_layers().empty());
+        const ViewTransform degrees({-180, -90, 180, 90}, {0, 0, 200, 200});
+        EXPECT_EQ(image.pixel(int(degrees.device_x(12)), int(degrees.device_y(52))), qRgb(0, 160, 0));
+    }
+    map_->putref_SpatialReference(IGeoDatasetPtr(utm_cities)->SpatialReference());
+    map_->put_MapUnits(esriMeters);
+
+    // A rectangle in the map's metres selects the city in degrees under it.
+    ISpatialFilterPtr filter = gdb::new_spatial_filter();
+    filter->putref_Geometry(envelope(projected[2].first - 2000, projected[2].second - 2000, projected[2].first + 2000,
+                                     projected[2].second + 2000));
+    IGeometryPtr(filter->Geometry())->put_SpatialReference(map_->SpatialReference());
+    filter->put_GeometryField(L"SHAPE");
+    filter->put_SpatialRel(esriSpatialRelIntersects);
+    IFeatureSelectionPtr selection{cities_};
+    selection->SelectFeatures(filter, esriSelectionResultNew, false);
+    ASSERT_EQ(selection->SelectionSet()->Count(), 1);
+
+    // A raster in degrees over 11.5..12.5 E, 51.5..52.5 N is warped too.
+    const auto raster_path = (dir_ / "degrees.tif").string();
+    {
+        std::unique_ptr<GDALDataset> ds(GetGDALDriverManager()->GetDriverByName("GTiff")->Create(
+            raster_path.c_str(), 10, 10, 1, GDT_Byte, nullptr));
+        double gt[6] = {11.5, 0.1, 0, 52.5, 0, -0.1};
+        ds->SetGeoTransform(gt);
+        ds->SetSpatialRef(&wgs84);
+        std::vector<unsigned char> cells(100, 200);
+        ASSERT_EQ(ds->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, 10, 10, cells.data(), 10, 10, GDT_Byte, 0, 0, nullptr),
+                  CE_None);
+    }
+    const QImage raster = drawn_alone(ILayerPtr(make_raster_layer(open_raster_file(com::path_text(raster_path)))));
+    EXPECT_TRUE(last_result_);
+    auto pixel_at = [&](std::size_t city) {
+        return raster.pixel(static_cast<int>(view.device_x(projected[city].first)),
+                            static_cast<int>(view.device_y(projected[city].second)));
+    };
+    EXPECT_NE(pixel_at(2), white);
+    EXPECT_EQ(pixel_at(0), white);
+    EXPECT_EQ(pixel_at(4), white);
 }
 
 }  // namespace

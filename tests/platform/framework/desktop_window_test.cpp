@@ -6,12 +6,15 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTreeWidgetItem>
 
 #include <fstream>
+#include <sstream>
 #include <set>
 
 #include "platform/carto/ifeature_layer.h"
@@ -370,6 +373,72 @@ TEST_F(DesktopWindowTest, PictureOfTheSampleDocument)
     ui::scripted_answers closing;
     closing.push(id_no);
     window->close();
+}
+
+TEST_F(DesktopWindowTest, DockableWindowsShownAndWhereTheyDockAreKeptInTheDocument)
+{
+    const fs::path document = dir_ / "docked.mxd";
+    const QString uid = QStringLiteral("{6C1D2E4A-3B5F-4C7D-9E8F-0A1B2C3D4E5F}");
+    // An extension's window, offered hidden on the left at every start.
+    auto offer = [&](MainWindow& window) {
+        auto* dock = new QDockWidget(QStringLiteral("Overview"), &window);
+        auto* content = new QLabel(QStringLiteral("Overview of the map"), dock);
+        content->setMinimumWidth(180);
+        dock->setWidget(content);
+        window.add_dockable_window(uid, dock, Qt::LeftDockWidgetArea);
+        dock->hide();
+        return dock;
+    };
+    {
+        auto window = make_window();
+        QDockWidget* dock = offer(*window);
+        ASSERT_TRUE(window->add_data({com::path_text(data_.parcels)}).empty());
+        window->open_attribute_table(window->focus_map()->Layer(0));
+        window->addDockWidget(Qt::RightDockWidgetArea, dock);
+        dock->show();
+        ASSERT_TRUE(window->save_document_as(com::path_text(document)));
+    }
+    std::string saved;
+    {
+        std::ifstream in(document);
+        std::stringstream text;
+        text << in.rdbuf();
+        saved = text.str();
+    }
+    {
+        auto window = make_window();
+        QDockWidget* dock = offer(*window);
+        ASSERT_TRUE(window->open_document(com::path_text(document)));
+        EXPECT_FALSE(dock->isHidden());
+        EXPECT_EQ(window->dockWidgetArea(dock), Qt::RightDockWidgetArea);
+        const fs::path picture = screenshot_folder() / "velkormap_docked_window.png";
+        ASSERT_TRUE(window->save_picture(QString::fromStdString(picture.string())));
+
+        // Hidden and saved again: it opens hidden.
+        dock->hide();
+        ASSERT_TRUE(window->save_document());
+    }
+    {
+        auto window = make_window();
+        QDockWidget* dock = offer(*window);
+        dock->show();
+        ASSERT_TRUE(window->open_document(com::path_text(document)));
+        EXPECT_TRUE(dock->isHidden());
+    }
+
+    // A document written before windows were kept opens and leaves them be.
+    const auto start = saved.find(",\n  \"dockable_windows\"");
+    ASSERT_NE(start, std::string::npos);
+    saved.erase(start, saved.find(']', start) + 1 - start);
+    ASSERT_EQ(saved.find("dockable_windows"), std::string::npos);
+    const fs::path older = dir_ / "older.mxd";
+    std::ofstream(older) << saved;
+    auto window = make_window();
+    QDockWidget* dock = offer(*window);
+    ASSERT_TRUE(window->open_document(com::path_text(older)));
+    EXPECT_EQ(window->focus_map()->LayerCount(), 1);
+    EXPECT_TRUE(dock->isHidden());
+    EXPECT_EQ(window->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
 }
 
 }  // namespace

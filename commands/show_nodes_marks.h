@@ -1,11 +1,11 @@
 #pragma once
 // Show Nodes: marks every vertex of the features of the chosen layers, the
 // first and the last vertex of each shape with the special symbol.
-#include "commands/show_cmd_base.h"
+#include "commands/show_marks.h"
 #include "config/config.h"
 #include "config/show_nodes_config.h"
 
-class CShowNodesCmd : public velkor::ShowCmdBase {
+class ShowNodesMarks : public velkor::ShowMarks {
 public:
     velkor::config::Config<velkor::config::ShowNodesConfig, 10119, 10011> settings;
 

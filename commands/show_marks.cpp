@@ -1,4 +1,4 @@
-#include "commands/show_cmd_base.h"
+#include "commands/show_marks.h"
 
 #include <string>
 
@@ -55,9 +55,9 @@ class CancelledByTracker {};
 }  // namespace
 
 // The command's subscription to the map view's events.
-class ShowCmdBase::ViewListener final : public com::Object<carto::ActiveViewEventsBase, IAfterDrawSteps> {
+class ShowMarks::ViewListener final : public com::Object<carto::ActiveViewEventsBase, IAfterDrawSteps> {
 public:
-    explicit ViewListener(ShowCmdBase* owner) : owner_(owner) {}
+    explicit ViewListener(ShowMarks* owner) : owner_(owner) {}
     void detach() { owner_ = nullptr; }
 
     void AfterDraw(IDisplay* display, esriViewDrawPhase phase) override
@@ -74,10 +74,10 @@ public:
     }
 
 private:
-    ShowCmdBase* owner_;
+    ShowMarks* owner_;
 };
 
-struct ShowCmdBase::Pass {
+struct ShowMarks::Pass {
     IDisplayPtr display;
     ISpatialReferencePtr map_reference;
     ITrackCancelPtr cancel;
@@ -90,22 +90,22 @@ struct ShowCmdBase::Pass {
     IGeometryPtr shape;
 };
 
-ShowCmdBase::ShowCmdBase() : listener_(com::make<ViewListener>(this)) {}
+ShowMarks::ShowMarks() : listener_(com::make<ViewListener>(this)) {}
 
-ShowCmdBase::~ShowCmdBase()
+ShowMarks::~ShowMarks()
 {
     switch_off();
     listener_->detach();
 }
 
-void ShowCmdBase::set_application(IApplication* application)
+void ShowMarks::set_application(IApplication* application)
 {
     if (!application)
         switch_off();
     application_ = application;
 }
 
-bool ShowCmdBase::is_enabled()
+bool ShowMarks::is_enabled()
 {
     IMxDocumentPtr document = map_document(application_.get());
     if (!document)
@@ -119,7 +119,7 @@ bool ShowCmdBase::is_enabled()
     return enabled;
 }
 
-void ShowCmdBase::run()
+void ShowMarks::run()
 {
     load_config();
     if (on_)
@@ -128,7 +128,7 @@ void ShowCmdBase::run()
         switch_on();
 }
 
-std::vector<IFeatureLayerPtr> ShowCmdBase::collect_layers()
+std::vector<IFeatureLayerPtr> ShowMarks::collect_layers()
 {
     IMxDocumentPtr document = map_document(application_.get());
     if (!document)
@@ -151,7 +151,7 @@ std::vector<IFeatureLayerPtr> ShowCmdBase::collect_layers()
     return result;
 }
 
-void ShowCmdBase::switch_on()
+void ShowMarks::switch_on()
 {
     if (on_)
         return;
@@ -177,7 +177,7 @@ void ShowCmdBase::switch_on()
     }
 }
 
-void ShowCmdBase::switch_off()
+void ShowMarks::switch_off()
 {
     if (!on_)
         return;
@@ -199,7 +199,7 @@ void ShowCmdBase::switch_off()
     }
 }
 
-void ShowCmdBase::show_status(unsigned status_id)
+void ShowMarks::show_status(unsigned status_id)
 {
     try {
         if (IStatusBarPtr bar = application_ ? application_->StatusBar() : nullptr)
@@ -208,7 +208,7 @@ void ShowCmdBase::show_status(unsigned status_id)
     }
 }
 
-void ShowCmdBase::begin_pass(IDisplay* display)
+void ShowMarks::begin_pass(IDisplay* display)
 {
     pass_.reset();
     IMxDocumentPtr document = map_document(application_.get());
@@ -227,7 +227,7 @@ void ShowCmdBase::begin_pass(IDisplay* display)
     show_status(please_wait_text);
 }
 
-void ShowCmdBase::end_pass(unsigned status_id)
+void ShowMarks::end_pass(unsigned status_id)
 {
     if (status_id == done_text)
         layers_ = std::move(pass_->kept);
@@ -235,7 +235,7 @@ void ShowCmdBase::end_pass(unsigned status_id)
     show_status(status_id);
 }
 
-bool ShowCmdBase::continue_pass(IDisplay* display, std::chrono::steady_clock::time_point deadline)
+bool ShowMarks::continue_pass(IDisplay* display, std::chrono::steady_clock::time_point deadline)
 {
     if (!pass_ || pass_->display.get() != display)
         return true;

@@ -1,4 +1,4 @@
-#include "commands/show_directions_cmd.h"
+#include "commands/show_directions_marks.h"
 
 #include <numbers>
 
@@ -64,10 +64,10 @@ private:
 
 }  // namespace
 
-std::vector<IFeatureLayerPtr> CShowDirectionsCmd::collect_layers()
+std::vector<IFeatureLayerPtr> ShowDirectionsMarks::collect_layers()
 {
     std::vector<IFeatureLayerPtr> result;
-    for (const auto& layer : ShowCmdBase::collect_layers()) {
+    for (const auto& layer : ShowMarks::collect_layers()) {
         IFeatureClassPtr feature_class = layer->FeatureClass();
         if (!feature_class)
             _com_issue_errorex(E_POINTER, L"The layer has no feature class.");
@@ -78,7 +78,7 @@ std::vector<IFeatureLayerPtr> CShowDirectionsCmd::collect_layers()
     return result;
 }
 
-std::unique_ptr<velkor::LayerMarks> CShowDirectionsCmd::make_layer_marks(IFeatureClass*)
+std::unique_ptr<velkor::LayerMarks> ShowDirectionsMarks::make_layer_marks(IFeatureClass*)
 {
     auto arrow = velkor::make_arrow_marker(velkor::usable_size(settings.arrowSymbolSize->value(), default_arrow_size),
                                            settings.arrowSymbolColor->value());

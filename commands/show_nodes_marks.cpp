@@ -1,4 +1,4 @@
-#include "commands/show_nodes_cmd.h"
+#include "commands/show_nodes_marks.h"
 
 #include "commands/marker_symbols.h"
 #include "core/exception.h"
@@ -82,7 +82,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<velkor::LayerMarks> CShowNodesCmd::make_layer_marks(IFeatureClass* feature_class)
+std::unique_ptr<velkor::LayerMarks> ShowNodesMarks::make_layer_marks(IFeatureClass* feature_class)
 {
     using velkor::usable_size;
     ISymbolPtr simple(velkor::make_simple_marker(settings.simpleSymbolStyle->value(),

@@ -1,4 +1,4 @@
-#include "commands/go_to_commands.h"
+#include "commands/go_to_actions.h"
 
 #include <QProcess>
 #include <QUrl>
@@ -47,12 +47,12 @@ bool kml_viewer_installed()
     return !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
-bool CGoToGoogleMapsCmd::is_enabled(IApplication* application)
+bool GoToGoogleMaps::is_enabled(IApplication* application)
 {
     return has_known_coordinate_system(map_document(application));
 }
 
-void CGoToGoogleMapsCmd::execute(IApplication* application)
+void GoToGoogleMaps::execute(IApplication* application)
 {
     IEnvelopePtr extent = view_extent(application);
     if (!extent)
@@ -60,12 +60,12 @@ void CGoToGoogleMapsCmd::execute(IApplication* application)
     open_location(google_maps_url(geographic_bounds(extent)));
 }
 
-bool CGoToMicrosoftLiveCmd::is_enabled(IApplication* application)
+bool GoToMicrosoftLive::is_enabled(IApplication* application)
 {
     return has_known_coordinate_system(map_document(application));
 }
 
-void CGoToMicrosoftLiveCmd::execute(IApplication* application)
+void GoToMicrosoftLive::execute(IApplication* application)
 {
     IEnvelopePtr extent = view_extent(application);
     if (!extent)
@@ -74,21 +74,21 @@ void CGoToMicrosoftLiveCmd::execute(IApplication* application)
     open_location(microsoft_live_url(geographic_bounds(extent), microsoft_live_level(resolution)));
 }
 
-CGoToGoogleEarthCmd::CGoToGoogleEarthCmd() : viewer_installed_(kml_viewer_installed()) {}
+GoToGoogleEarth::GoToGoogleEarth() : viewer_installed_(kml_viewer_installed()) {}
 
-bool CGoToGoogleEarthCmd::is_enabled(IApplication* application)
+bool GoToGoogleEarth::is_enabled(IApplication* application)
 {
     return viewer_installed_ && has_known_coordinate_system(map_document(application));
 }
 
-const std::filesystem::path& CGoToGoogleEarthCmd::placemark_file_path()
+const std::filesystem::path& GoToGoogleEarth::placemark_file_path()
 {
     if (placemark_file_.empty())
         placemark_file_ = win::create_unique_folder(win::user_temp_directory(), L"velkor-goto-") / "velkor_synchr.kml";
     return placemark_file_;
 }
 
-void CGoToGoogleEarthCmd::write_placemark_file(double longitude, double latitude, double range)
+void GoToGoogleEarth::write_placemark_file(double longitude, double latitude, double range)
 {
     xml::Document document;
     xml::Element kml = document.create_element(L"kml");
@@ -101,7 +101,7 @@ void CGoToGoogleEarthCmd::write_placemark_file(double longitude, double latitude
         _com_issue_errorex(E_FAIL, L"The placemark file " + com::path_text(placemark_file_path()) + L" could not be written.");
 }
 
-void CGoToGoogleEarthCmd::execute(IApplication* application)
+void GoToGoogleEarth::execute(IApplication* application)
 {
     if (!viewer_installed_) {
         message_box(load_string(no_viewer_text), MB_ICONEXCLAMATION);

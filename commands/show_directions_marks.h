@@ -1,11 +1,11 @@
 #pragma once
 // Show Directions: arrows along the lines and polygon outlines of the chosen
 // layers, turned the way each shape runs, a fixed number of pixels apart.
-#include "commands/show_cmd_base.h"
+#include "commands/show_marks.h"
 #include "config/config.h"
 #include "config/show_directions_config.h"
 
-class CShowDirectionsCmd : public velkor::ShowCmdBase {
+class ShowDirectionsMarks : public velkor::ShowMarks {
 public:
     velkor::config::Config<velkor::config::ShowDirectionsConfig, 10196, 10051> settings;
 

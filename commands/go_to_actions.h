@@ -1,8 +1,8 @@
 #pragma once
-// Go to Google Maps, Go to Microsoft Live, Go to Google Earth: the part of
-// the world shown in the map view, opened in the web map service in the
-// desktop's browser, or written as a placemark file that the desktop's
-// program for KML files opens.
+// What the go-to commands do: the part of the world shown in the map view,
+// opened in a web map service (Google Maps, Microsoft Live) in the desktop's
+// browser, or written as a placemark file that the desktop's program for
+// KML files (Google Earth) opens.
 #include <filesystem>
 #include <string>
 
@@ -10,23 +10,23 @@
 
 namespace velkor {
 
-class CGoToGoogleMapsCmd : public GoToBaseCmd {
+class GoToGoogleMaps : public GoToBaseCmd {
 public:
     bool is_enabled(IApplication* application);
     void execute(IApplication* application);
 };
 
-class CGoToMicrosoftLiveCmd : public GoToBaseCmd {
+class GoToMicrosoftLive : public GoToBaseCmd {
 public:
     bool is_enabled(IApplication* application);
     void execute(IApplication* application);
 };
 
-class CGoToGoogleEarthCmd : public GoToBaseCmd {
+class GoToGoogleEarth : public GoToBaseCmd {
 public:
     // Asks the desktop once whether a program opens KML files.
-    CGoToGoogleEarthCmd();
-    explicit CGoToGoogleEarthCmd(bool viewer_installed) : viewer_installed_(viewer_installed) {}
+    GoToGoogleEarth();
+    explicit GoToGoogleEarth(bool viewer_installed) : viewer_installed_(viewer_installed) {}
 
     bool is_enabled(IApplication* application);
     void execute(IApplication* application);

@@ -1,0 +1,74 @@
+#include "commands/table_to_text_export.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "core/exception.h"
+#include "core/resource_text.h"
+#include "operations/table/table2text_converter.h"
+
+namespace velkor {
+namespace {
+
+constexpr unsigned cannot_create_output_file = 16545;
+constexpr unsigned file_write_error = 16546;
+
+std::filesystem::path scratch_beside(const std::filesystem::path& output)
+{
+    std::random_device random;
+    return output.parent_path() / ("." + output.filename().string() + "." + std::to_string(random() % 1000000) + ".part");
+}
+
+// Removes the scratch file unless the run kept it.
+class scratch_file {
+public:
+    explicit scratch_file(std::filesystem::path path) : path_(std::move(path)) {}
+    ~scratch_file()
+    {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove(path_, ignored);
+        }
+    }
+    scratch_file(const scratch_file&) = delete;
+    scratch_file& operator=(const scratch_file&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    void release() { path_.clear(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace
+
+void export_table_to_text(IAttributeTable* source, const std::wstring& output_path, bool use_selected,
+                          const std::vector<int>& field_indexes, ProgressTracker& tracker)
+{
+    if (!source || output_path.empty())
+        return;
+    const std::filesystem::path output(output_path);
+    scratch_file scratch(scratch_beside(output));
+    std::ofstream stream(scratch.path(), std::ios::binary | std::ios::trunc);
+    if (!stream.good())
+        throw velkor::exception(load_string(cannot_create_output_file));
+    {
+        Table2TextConverter converter(ConverterInput::from_layer(source), stream, use_selected);
+        converter.field_indexes.assign(field_indexes.begin(), field_indexes.end());
+        try {
+            converter.run(tracker);
+        } catch (const Table2TextConverter::write_error&) {
+            throw velkor::exception(load_string(file_write_error));
+        }
+    }
+    stream.close();
+    if (!stream)
+        throw velkor::exception(load_string(file_write_error));
+    std::error_code error;
+    std::filesystem::rename(scratch.path(), output, error);
+    if (error)
+        throw velkor::exception(load_string(cannot_create_output_file));
+    scratch.release();
+}
+
+}  // namespace velkor

@@ -1,0 +1,253 @@
+#include "dialogs/aggregate_dlg.h"
+
+#include <sstream>
+
+#include "core/exception.h"
+#include "core/field_utils.h"
+#include "core/field_utils_output.h"
+#include "core/map_access.h"
+#include "core/output_dataset.h"
+#include "core/resource_text.h"
+#include "core/value_text.h"
+#include "platform/carto/ilayer.h"
+#include "dialogs/aggregate_functions.h"
+#include "dialogs/aggregate_pages.h"
+#include "platform/com/com_error.h"
+
+namespace {
+
+constexpr unsigned text_data_source = 15323;
+constexpr unsigned text_feature_layer = 15324;
+constexpr unsigned text_standalone_table = 15325;
+constexpr unsigned text_all_features = 15326;
+constexpr unsigned text_all_records = 15327;
+constexpr unsigned text_group_fields = 15328;
+constexpr unsigned text_no_group_fields = 15329;
+constexpr unsigned text_aggregated_fields = 15330;
+constexpr unsigned text_no_aggregated_fields = 15331;
+constexpr unsigned text_of = 15332;
+constexpr unsigned text_output = 15333;
+constexpr unsigned text_do_not_save = 15334;
+constexpr unsigned text_feature_class = 15335;
+constexpr unsigned text_table = 15336;
+constexpr unsigned text_file = 15337;
+constexpr unsigned text_add_to_map = 15338;
+constexpr unsigned text_true = 15339;
+constexpr unsigned text_false = 15340;
+constexpr unsigned text_show_result = 15341;
+constexpr unsigned cannot_create_feature_class = 15342;
+constexpr unsigned nothing_to_aggregate = 15343;
+constexpr unsigned unknown_error = 15344;
+constexpr unsigned text_selected_features = 15346;
+constexpr unsigned text_selected_records = 15347;
+
+const wchar_t* const indent = L"       ";
+
+std::wstring text(unsigned id)
+{
+    return velkor::load_string(id);
+}
+
+std::wstring true_false(bool value)
+{
+    return text(value ? text_true : text_false);
+}
+
+}  // namespace
+
+CAggregateDlg::CAggregateDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_, bool show_summary_page,
+                             utils::temp_dir* temp_directory_)
+    : esri_wizard_base(resource_id, parent, document_), temp_directory(temp_directory_), output_fields(gdb::new_fields())
+{
+    data_source_page_ = std::make_unique<CACW_DataSourcePage>(*this);
+    group_by_page_ = std::make_unique<CACW_GroupByFieldsPage>(*this);
+    functions_page_ = std::make_unique<CACW_AggregateFunsPage>(*this);
+    output_page_ = std::make_unique<CACW_OutputStoragePage>(*this);
+    add_page(*data_source_page_);
+    add_page(*group_by_page_);
+    add_page(*functions_page_);
+    add_page(*output_page_);
+    if (show_summary_page) {
+        summary_page_ = std::make_unique<velkor::summary_page_img>(10800, 10801, 10802, 10111);
+        add_page(*summary_page_);
+    }
+}
+
+CAggregateDlg::~CAggregateDlg() = default;
+
+IAttributeTablePtr CAggregateDlg::source_table() const
+{
+    return source_is_layer ? IAttributeTablePtr(feature_layer) : IAttributeTablePtr(standalone_table);
+}
+
+IFieldsPtr CAggregateDlg::source_fields() const
+{
+    IAttributeTablePtr source = source_table();
+    if (!source)
+        return nullptr;
+    ITablePtr table;
+    if (IDisplayTablePtr display = source)
+        table = display->DisplayTable();
+    else
+        table = source->AttributeTable();
+    return table ? table->Fields() : nullptr;
+}
+
+double CAggregateDlg::effective_buffer_size() const
+{
+    return geometry_choice == 2 || geometry_choice == 3 ? buffer_size : 0.0;
+}
+
+std::wstring CAggregateDlg::target_path() const
+{
+    if (do_not_save)
+        return temp_table_path;
+    return output_is_feature_class ? feature_class_path : table_path;
+}
+
+void CAggregateDlg::build_output_schema()
+{
+    output_plan.clear();
+    output_fields = gdb::new_fields();
+    IFieldsPtr source = source_fields();
+    if (!source)
+        return;
+    const long oid_index = utils::find_field_by_type(source.get(), esriFieldTypeOID);
+    long shape_index = -1;
+    if (geometry_choice != 0 && !do_not_save && output_is_feature_class)
+        shape_index = utils::find_field_by_type(source.get(), esriFieldTypeGeometry);
+
+    if (oid_index >= 0) {
+        output_fields->AddField(source->Field(oid_index)->Clone().get());
+    } else {
+        IFieldEditPtr oid = gdb::new_field();
+        oid->put_Name(shape_index >= 0 ? L"FID" : L"OID");
+        oid->put_AliasName(oid->Name());
+        oid->put_Type(esriFieldTypeOID);
+        output_fields->AddField(oid.get());
+    }
+    output_plan.push_back({0, -1});
+
+    if (shape_index >= 0) {
+        IFieldPtr source_shape = source->Field(shape_index);
+        IFieldEditPtr shape(source_shape->Clone());
+        shape->put_Editable(true);
+        IGeometryDefEditPtr definition(source_shape->GeometryDef()->Clone());
+        definition->put_GeometryType(velkor::aggregate::output_geometry_type(geometry_choice, definition->GeometryType()));
+        shape->put_GeometryDef(definition.get());
+        output_fields->AddField(shape.get());
+        output_plan.push_back({0, -1});
+    }
+
+    for (int index : group_by_fields) {
+        IFieldPtr field = source->Field(index);
+        if (field->Type() == esriFieldTypeOID) {
+            IFieldEditPtr id = gdb::new_field();
+            id->put_Name(L"Id");
+            id->put_AliasName(L"Id");
+            id->put_Type(esriFieldTypeInteger);
+            output_fields->AddField(id.get());
+        } else {
+            output_fields->AddField(utils::convert_field(field.get()).get());
+        }
+        output_plan.push_back({velkor::aggregate::fun_first, index});
+    }
+
+    for (const aggregate_entry& entry : aggregates) {
+        IFieldPtr field = source->Field(entry.field_index);
+        IFieldEditPtr converted(utils::convert_field(field.get(), velkor::aggregate::output_type(entry.function, field->Type())));
+        converted->put_Name(entry.output_name);
+        converted->put_AliasName(entry.output_name);
+        output_fields->AddField(converted.get());
+        output_plan.push_back({entry.function, entry.field_index});
+    }
+}
+
+std::wstring CAggregateDlg::summary()
+{
+    std::wostringstream out;
+    out << L"* " << text(text_data_source) << L"\n";
+    const bool layer = source_is_layer;
+    if (layer)
+        out << indent << text(text_feature_layer) << L" " << (feature_layer ? ILayerPtr(feature_layer)->Name() : L"") << L"\n";
+    else
+        out << indent << text(text_standalone_table) << (standalone_table ? standalone_table->Name() : L"") << L"\n";
+    if (use_selected) {
+        out << indent << velkor::format_string_1(layer ? text_selected_features : text_selected_records, utils::to_wstring(static_cast<int>(selected_count))) << L"\n";
+    } else {
+        long total = 0;
+        if (layer && feature_layer) {
+            if (IFeatureClassPtr feature_class = feature_layer->FeatureClass())
+                total = feature_class->FeatureCount(nullptr);
+        } else if (!layer && standalone_table) {
+            if (ITablePtr table = standalone_table->Table())
+                total = table->RowCount(nullptr);
+        }
+        out << indent << velkor::format_string_1(layer ? text_all_features : text_all_records, utils::to_wstring(static_cast<int>(total))) << L"\n";
+    }
+
+    IFieldsPtr fields = source_fields();
+    const auto field_name = [&](int index) { return fields ? fields->Field(index)->Name() : std::wstring(); };
+    out << L"* " << text(text_group_fields) << L"\n";
+    if (group_by_fields.empty()) {
+        out << indent << text(text_no_group_fields) << L"\n";
+    } else {
+        out << indent;
+        for (std::size_t i = 0; i < group_by_fields.size(); ++i)
+            out << (i ? L", " : L"") << field_name(group_by_fields[i]);
+        out << L"\n";
+    }
+
+    out << L"* " << text(text_aggregated_fields) << L"\n";
+    if (aggregates.empty())
+        out << indent << text(text_no_aggregated_fields) << L"\n";
+    for (const aggregate_entry& entry : aggregates) {
+        out << indent << entry.output_name << L" = " << velkor::aggregate::display_name(entry.function) << L" " << text(text_of) << L" '"
+            << field_name(entry.field_index) << L"'\n";
+    }
+
+    out << L"* " << text(text_output) << L"\n";
+    if (do_not_save) {
+        out << indent << text(text_do_not_save) << L"\n";
+    } else {
+        out << indent << text(output_is_feature_class ? text_feature_class : text_table) << L". " << text(text_file) << L" "
+            << (output_is_feature_class ? feature_class_path : table_path) << L"\n";
+        out << indent << text(text_add_to_map) << L" = " << true_false(add_to_map) << L"\n";
+        out << indent << text(text_show_result) << L" = " << true_false(show_result) << L"\n";
+    }
+    return out.str();
+}
+
+void CAggregateDlg::create_output()
+{
+    if (do_not_save || !output_is_feature_class) {
+        if (output_fields->FieldCount() < 2)
+            throw velkor::exception(text(nothing_to_aggregate));
+        const std::wstring path = do_not_save ? temp_table_path : table_path;
+        utils::remove_tables_with_path(path, document);
+        output_table = utils::create_table_at_path(path, output_fields.get(), true);
+        return;
+    }
+    utils::remove_layers_with_path(feature_class_path, document);
+    IFeatureClassPtr created = utils::create_feature_class_at_path(feature_class_path, output_fields.get(), true);
+    if (!created)
+        throw velkor::exception(text(cannot_create_feature_class));
+    output_table = ITablePtr(created);
+}
+
+bool CAggregateDlg::on_finish()
+{
+    try {
+        create_output();
+        return true;
+    } catch (const velkor::exception& error) {
+        velkor::message_box(error.message(), MB_ICONHAND);
+    } catch (const _com_error& error) {
+        velkor::message_box(utils::com_error_text(error), MB_ICONHAND);
+    } catch (const std::exception& error) {
+        velkor::message_box(utils::to_wstring(error.what()), MB_ICONHAND);
+    } catch (...) {
+        velkor::message_box(text(unknown_error), MB_ICONHAND);
+    }
+    return false;
+}

@@ -1,0 +1,182 @@
+#include "dialogs/restructure_table_dlg.h"
+
+#include <sstream>
+
+#include "core/exception.h"
+#include "core/map_access.h"
+#include "core/output_dataset.h"
+#include "core/resource_text.h"
+#include "core/value_text.h"
+#include "dialogs/field_definition_rules.h"
+#include "dialogs/restructure_source_pages.h"
+#include "dialogs/table_structure_page.h"
+#include "platform/carto/ilayer.h"
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/table.h"
+#include "platform/geometry/spatial_reference.h"
+
+namespace {
+
+constexpr unsigned create_caption = 15729;
+constexpr unsigned restructure_caption = 15730;
+constexpr unsigned cannot_create_shapefile = 15752;
+constexpr unsigned cannot_create_dbf = 15753;
+
+const wchar_t* const indent = L"       ";
+
+std::wstring text(unsigned id)
+{
+    return velkor::load_string(id);
+}
+
+// The rules of the summary page's help topics, by mode.
+class rt_summary_page final : public velkor::summary_page_img {
+public:
+    explicit rt_summary_page(bool create_mode) : summary_page_img(11300, 11301, 11302, 10106), create_mode_(create_mode) {}
+    unsigned help_topic() const override { return create_mode_ ? 12900 : 11300; }
+
+private:
+    bool create_mode_;
+};
+
+}  // namespace
+
+CRestructureTableDlg::CRestructureTableDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_, bool create_mode_, bool show_summary_page)
+    : esri_wizard_base(resource_id, parent, document_), source_kind(create_mode_ ? 0 : 1), output_fields(gdb::new_fields()), create_mode(create_mode_)
+{
+    if (create_mode) {
+        create_source_page_ = std::make_unique<CCTW_DataSourcePage>(*this);
+        add_page(*create_source_page_);
+    } else {
+        restructure_source_page_ = std::make_unique<CRTW_DataSourcePage>(*this);
+        add_page(*restructure_source_page_);
+    }
+    structure_page_ = std::make_unique<CRTW_TableStructurePage>(*this);
+    add_page(*structure_page_);
+    if (show_summary_page) {
+        summary_page_ = std::make_unique<rt_summary_page>(create_mode);
+        add_page(*summary_page_);
+    }
+}
+
+CRestructureTableDlg::~CRestructureTableDlg() = default;
+
+bool CRestructureTableDlg::OnInitDialog()
+{
+    const std::wstring before = window() ? window()->caption() : std::wstring();
+    esri_wizard_base::OnInitDialog();
+    SetWindowText(text(create_mode ? create_caption : restructure_caption) + before);
+    return true;
+}
+
+IAttributeTablePtr CRestructureTableDlg::source_table() const
+{
+    if (source_kind == 1)
+        return IAttributeTablePtr(feature_layer);
+    if (source_kind == 2)
+        return IAttributeTablePtr(standalone_table);
+    return nullptr;
+}
+
+std::wstring& CRestructureTableDlg::current_path()
+{
+    if (append)
+        return output_kind == 1 ? append_feature_class_path : append_table_path;
+    return output_kind == 1 ? new_feature_class_path : new_table_path;
+}
+
+const std::wstring& CRestructureTableDlg::current_path() const
+{
+    return const_cast<CRestructureTableDlg*>(this)->current_path();
+}
+
+int& CRestructureTableDlg::current_storage()
+{
+    if (append)
+        return output_kind == 1 ? append_feature_class_storage : append_table_storage;
+    return output_kind == 1 ? new_feature_class_storage : new_table_storage;
+}
+
+int CRestructureTableDlg::current_storage() const
+{
+    return const_cast<CRestructureTableDlg*>(this)->current_storage();
+}
+
+void CRestructureTableDlg::choose_output(const std::wstring& path, int storage)
+{
+    current_path() = path;
+    if (storage != 0)
+        current_storage() = storage;
+    if (restructure_source_page_ && restructure_source_page_->has_window())
+        restructure_source_page_->output_changed();
+    else if (create_source_page_ && create_source_page_->has_window())
+        create_source_page_->output_changed();
+    else
+        output_changed = true;
+}
+
+std::wstring CRestructureTableDlg::summary()
+{
+    std::wostringstream out;
+    const std::wstring things = text(output_kind == 1 ? 15735 : 15736);
+    if (!create_mode) {
+        out << L"* " << text(15731) << L"\n";
+        if (source_kind == 1)
+            out << indent << text(15732) << L" " << (feature_layer ? ILayerPtr(feature_layer)->Name() : L"") << L"\n";
+        else if (source_kind == 2)
+            out << indent << text(15733) << L" " << (standalone_table ? standalone_table->Name() : L"") << L"\n";
+        else
+            out << indent << L"None\n";
+        if (source_kind != 0) {
+            if (use_selected) {
+                out << indent << text(15734) << L" " << things << L" (" << text(15737) << L" " << selected_count << L").\n";
+            } else {
+                long total = 0;
+                if (IAttributeTablePtr source = source_table())
+                    if (ITablePtr table = source->AttributeTable())
+                        total = table->RowCount(nullptr);
+                out << indent << text(15738) << L" " << things << L" (" << text(15739) << L" " << total << L").\n";
+            }
+        }
+    }
+    out << L"* " << text(15740) << L"\n";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const IFieldPtr& field = entries[i].field;
+        out << indent << L"* " << text(15741) << L" " << i << L" -\n";
+        out << indent << indent << text(15742) << L" " << (field ? field->Name() : L"") << L"\n";
+        out << indent << indent << text(15743) << L" " << (field ? velkor::field_rules::type_name(field->Type()) : L"") << L"\n";
+    }
+    out << L"* " << text(15744) << L"\n";
+    out << indent << text(output_kind == 1 ? 15745 : 15746) << L". " << text(15747) << L" " << current_path() << L"\n";
+    out << indent << text(15748) << L" = " << text(add_to_map ? 15757 : 15758) << L"\n";
+    out << indent << text(15749) << L" = " << text(create_spatial_index ? 15757 : 15758) << L"\n";
+    return out.str();
+}
+
+bool CRestructureTableDlg::on_finish()
+{
+    if (append)
+        return true;
+    try {
+        const std::wstring& path = current_path();
+        if (output_kind == 1) {
+            utils::remove_layers_with_path(path, document);
+            IFeatureClassPtr created = utils::create_feature_class_at_path(path, output_fields.get(), true);
+            if (!created)
+                throw velkor::exception(text(cannot_create_shapefile));
+            output_dataset = ITablePtr(created);
+        } else {
+            utils::remove_tables_with_path(path, document);
+            output_dataset = utils::create_table_at_path(path, output_fields.get(), true);
+            if (!output_dataset)
+                throw velkor::exception(text(cannot_create_dbf));
+        }
+        return true;
+    } catch (const _com_error& error) {
+        velkor::message_box(utils::com_error_text(error), MB_ICONHAND);
+    } catch (const velkor::exception& error) {
+        velkor::message_box(error.message(), MB_ICONHAND);
+    } catch (...) {
+    }
+    return false;
+}

@@ -1,0 +1,36 @@
+#include "platform/carto/shape_projection.h"
+
+#include "platform/com/com_error.h"
+#include "platform/geometry/coordinate_transform.h"
+#include "platform/geometry/iclone.h"
+#include "platform/geometry/igeometry.h"
+#include "platform/geometry/spatial_reference.h"
+
+namespace carto {
+
+ShapeProjection::ShapeProjection(ISpatialReference* layer_reference, ISpatialReference* map_reference)
+    : layer_(layer_reference), map_(map_reference)
+{
+    try {
+        active_ = CoordinateTransform::create(layer_reference, map_reference) != nullptr;
+    } catch (const _com_error&) {
+        active_ = false;
+    }
+}
+
+IGeometryPtr ShapeProjection::to_map(IGeometry* shape) const
+{
+    if (!active_ || !shape)
+        return IGeometryPtr(shape);
+    try {
+        IGeometryPtr copy = IClonePtr(shape)->Clone();
+        if (!copy->SpatialReference())
+            copy->put_SpatialReference(layer_);
+        copy->Project(map_);
+        return copy;
+    } catch (const _com_error&) {
+        return nullptr;
+    }
+}
+
+}  // namespace carto

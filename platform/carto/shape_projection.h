@@ -1,0 +1,26 @@
+#pragma once
+// Shapes of a layer stored in another coordinate system than its map's are
+// projected to the map's system while drawing; queries go the other way.
+#include "platform/geometry/fwd.h"
+
+namespace carto {
+
+class ShapeProjection {
+public:
+    // Inactive when either side is missing or unknown, when both are the
+    // same, or when PROJ has no operation between them (shapes then draw as
+    // stored).
+    ShapeProjection(ISpatialReference* layer_reference, ISpatialReference* map_reference);
+
+    bool active() const { return active_; }
+    // The shape in the map's system: the shape itself when inactive, a
+    // projected copy otherwise; null when it cannot be projected.
+    IGeometryPtr to_map(IGeometry* shape) const;
+
+private:
+    ISpatialReferencePtr layer_;
+    ISpatialReferencePtr map_;
+    bool active_ = false;
+};
+
+}  // namespace carto

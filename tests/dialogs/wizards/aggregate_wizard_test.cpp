@@ -1,0 +1,195 @@
+// The Aggregate wizard from its first page to Finish on a real point layer,
+// then the aggregation the command runs with the wizard's choices.
+#include <gtest/gtest.h>
+
+#include "core/progress_tracker_headless.h"
+#include "core/resource_text.h"
+#include "core/temp_folder.h"
+#include "dialogs/aggregate_dlg.h"
+#include "dialogs/aggregate_pages.h"
+#include "dialogs/aggregate_run.h"
+#include "core/exception.h"
+#include "tests/dialogs/wizards/wizard_fixture.h"
+
+namespace velkor::test {
+namespace {
+
+constexpr int next = 9902;
+constexpr int back = 9903;
+constexpr int layer_combo = 10303;
+constexpr int available = 10402;
+constexpr int group_by = 10401;
+constexpr int add_field = 10405;
+constexpr int functions = 10501;
+constexpr int geometry = 10503;
+constexpr int output_name = 10509;
+constexpr int path_edit = 10701;
+constexpr int summary_text = 10801;
+
+class AggregateWizard : public WizardFixture {
+protected:
+    AggregateWizard() : temp_(L"VKP_AggTest") {}
+
+    // Source Wells, grouped by ZONE, Sum of DEPTH.
+    void choose_zones_with_sum(ui::window_probe& w)
+    {
+        w.choose(layer_combo, L"Wells");
+        w.save_png(screenshot("dialog_10300_aggregate_source"));
+        w.press(next);
+        w.choose(available, L"ZONE");
+        w.press(add_field);
+        EXPECT_EQ(w.state(group_by).items, std::vector<std::wstring>{L"ZONE"});
+        w.save_png(screenshot("dialog_10400_aggregate_group_by"));
+        w.press(next);
+        tick_row(w, functions, L"Sum");
+    }
+
+    utils::temp_dir temp_;
+};
+
+TEST_F(AggregateWizard, GroupsWellsByZoneIntoAMultipointClassWithTheSumOfDepths)
+{
+    ui::dialog_driver driver;
+    CAggregateDlg wizard(10200, nullptr, document_.get(), true, &temp_);
+    const std::wstring output = gpkg_path(L"zones");
+    driver.on_next_window([&](ui::window_probe& w) {
+        choose_zones_with_sum(w);
+        EXPECT_EQ(w.state(geometry).items, (std::vector<std::wstring>{L"None", L"Multipart", L"Convex Hull", L"Convex Hull (detailed)", L"Polyline", L"Polygon"}));
+        EXPECT_EQ(w.state(geometry).text, L"Multipart");
+        EXPECT_EQ(row_text(w, functions, 0, 0), L"DEPTH : [sum]");
+        w.save_png(screenshot("dialog_10500_aggregate_functions"));
+        w.press(next);
+        wizard.output_page().set_output_path(output);
+        EXPECT_EQ(w.state(path_edit).text, output);
+        w.save_png(screenshot("dialog_10700_aggregate_output"));
+        w.press(next);
+        const std::wstring summary = w.state(summary_text).text;
+        EXPECT_NE(summary.find(L"       Feature layer: Wells\n"), std::wstring::npos) << summary;
+        EXPECT_NE(summary.find(L"       Operating on all features (Total 3).\n"), std::wstring::npos);
+        EXPECT_NE(summary.find(L"* Group Fields\n       ZONE\n"), std::wstring::npos);
+        EXPECT_NE(summary.find(L"       sum_DEPTH = Sum of 'DEPTH'\n"), std::wstring::npos);
+        w.save_png(screenshot("dialog_10800_aggregate_summary"));
+        w.press(next);
+    });
+    ASSERT_EQ(wizard.DoModal(), IDOK) << testing::PrintToString(driver.messages());
+    ASSERT_TRUE(wizard.output_table);
+    EXPECT_EQ(IFeatureClassPtr(wizard.output_table)->ShapeType(), esriGeometryMultipoint);
+    EXPECT_EQ(names_of(wizard.output_table->Fields().get()), (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE", L"sum_DEPTH"}));
+
+    HeadlessProgressTracker tracker;
+    run_aggregation(wizard, tracker, nullptr);
+    EXPECT_EQ(column_values(wizard.output_table.get(), L"ZONE"), (std::vector<VARIANT>{VARIANT(L"A"), VARIANT(L"B")}));
+    EXPECT_EQ(column_values(wizard.output_table.get(), L"sum_DEPTH"), (std::vector<VARIANT>{VARIANT(5.0), VARIANT(10.0)}));
+}
+
+TEST_F(AggregateWizard, BackKeepsTheGroupingTheFunctionsAndTheirNames)
+{
+    ui::dialog_driver driver;
+    CAggregateDlg wizard(10200, nullptr, document_.get(), false, &temp_);
+    driver.on_next_window([&](ui::window_probe& w) {
+        choose_zones_with_sum(w);
+        w.type(output_name, L"total_depth");
+        w.press(next);
+        w.press(back);
+        EXPECT_EQ(row_text(w, functions, 0, 0), L"DEPTH : [sum]");
+        const auto& rows = wizard.functions_page().rows();
+        ASSERT_GE(rows.size(), 6u);
+        EXPECT_TRUE(rows[5].checked);
+        EXPECT_EQ(rows[5].output_name, L"total_depth");
+        w.press(back);
+        EXPECT_EQ(w.state(group_by).items, std::vector<std::wstring>{L"ZONE"});
+        w.press(IDCANCEL);
+    });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+    EXPECT_EQ(wizard.aggregates, (std::vector<CAggregateDlg::aggregate_entry>{{4, 3, L"total_depth"}}));
+}
+
+TEST_F(AggregateWizard, WrongInputGetsItsMessageOnItsPageAndCreatesNothing)
+{
+    ui::dialog_driver driver;
+    CAggregateDlg wizard(10200, nullptr, document_.get(), false, &temp_);
+    driver.on_next_window([&](ui::window_probe& w) {
+        choose_zones_with_sum(w);
+        // An output name must be a field name.
+        w.type(output_name, L"1abc");
+        EXPECT_EQ(driver.last_message(), L"Field name '1abc' is not allowed!");
+        EXPECT_EQ(w.state(output_name).text, L"sum_DEPTH");
+        w.press(next);
+        w.press(next);
+        EXPECT_EQ(driver.last_message(), L"File name must be specified!");
+        wizard.output_page().set_output_path(gpkg_path(L"WELLS"));
+        w.press(next);
+        EXPECT_EQ(driver.last_message(), L"Source and output storages must be different.");
+        EXPECT_TRUE(w.is_open());
+        w.press(IDCANCEL);
+    });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+    EXPECT_FALSE(wizard.output_table);
+}
+
+TEST_F(AggregateWizard, ATableWithoutGroupsOrFunctionsIsRefusedOnFinish)
+{
+    ui::dialog_driver driver;
+    CAggregateDlg wizard(10200, nullptr, document_.get(), false, &temp_);
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.choose(layer_combo, L"Wells");
+        w.press(next);
+        w.press(next);
+        w.choose(geometry, L"None");
+        w.press(next);
+        wizard.output_page().set_output_path(gpkg_path(L"nothing"));
+        w.press(next);
+        EXPECT_EQ(driver.last_message(), L"Nor GROUP BY fields nor aggregate parameters were specified");
+        EXPECT_TRUE(w.is_open());
+        w.press(IDCANCEL);
+    });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+    EXPECT_FALSE(gpkg_has("nothing"));
+}
+
+TEST_F(AggregateWizard, CancelDuringTheRunLeavesNoOutputInTheGeoPackage)
+{
+    ui::dialog_driver driver;
+    CAggregateDlg wizard(10200, nullptr, document_.get(), false, &temp_);
+    driver.on_next_window([&](ui::window_probe& w) {
+        choose_zones_with_sum(w);
+        w.press(next);
+        wizard.output_page().set_output_path(gpkg_path(L"cancelled"));
+        w.press(next);
+    });
+    ASSERT_EQ(wizard.DoModal(), IDOK);
+    EXPECT_TRUE(gpkg_has("cancelled"));
+    HeadlessProgressTracker tracker;
+    tracker.request_cancel();
+    EXPECT_THROW(run_aggregation(wizard, tracker, nullptr), OperationCancelledException);
+    EXPECT_FALSE(gpkg_has("cancelled"));
+}
+
+TEST_F(AggregateWizard, CrossingLinesMadeIntoOnePolygonAreReportedAndLeaveNoOutput)
+{
+    ITablePtr lines = create_table(IWorkspacePtr(gpkg_).get(), L"lines", esriGeometryPolyline, {});
+    add_rows(lines.get(), {{"LINESTRING (0 0, 10 10)", {}}, {"LINESTRING (0 10, 10 0)", {}}});
+    focus_map()->AddLayer(layer(IFeatureClassPtr(lines).get(), L"Lines"));
+    ui::dialog_driver driver;
+    CAggregateDlg wizard(10200, nullptr, document_.get(), false, &temp_);
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.choose(layer_combo, L"Lines");
+        w.press(next);
+        w.press(next);
+        EXPECT_EQ(w.state(geometry).items, (std::vector<std::wstring>{L"None", L"Multipart", L"Convex Hull", L"Convex Hull (detailed)", L"Polygon"}));
+        w.choose(geometry, L"Polygon");
+        EXPECT_TRUE(w.state(10507).visible);
+        EXPECT_FALSE(w.state(10505).visible);
+        w.press(next);
+        wizard.output_page().set_output_path(gpkg_path(L"outline"));
+        w.press(next);
+    });
+    ASSERT_EQ(wizard.DoModal(), IDOK) << testing::PrintToString(driver.messages());
+    HeadlessProgressTracker tracker;
+    EXPECT_THROW(run_aggregation(wizard, tracker, nullptr), SilentException);
+    EXPECT_EQ(driver.last_message().rfind(L"The input polyline theme has ", 0), 0u) << testing::PrintToString(driver.messages());
+    EXPECT_FALSE(gpkg_has("outline"));
+}
+
+}  // namespace
+}  // namespace velkor::test

@@ -1,0 +1,180 @@
+// The Restructure Table wizard in its two modes, driven from the first page
+// to Finish on real data, then the copy the command runs.
+#include <gtest/gtest.h>
+
+#include "core/exception.h"
+#include "core/progress_tracker_headless.h"
+#include "dialogs/restructure_run.h"
+#include "dialogs/restructure_table_dlg.h"
+#include "dialogs/table_structure_page.h"
+#include "tests/dialogs/wizards/wizard_fixture.h"
+
+namespace velkor::test {
+namespace {
+
+constexpr int next = 9902;
+constexpr int back = 9903;
+constexpr int layer_combo = 11002;
+constexpr int storage_label = 11015;
+constexpr int field_list = 11101;
+constexpr int add_field = 11104;
+constexpr int delete_field = 11105;
+constexpr int import_fields = 11139;
+constexpr int name_edit = 11107;
+constexpr int alias_edit = 11109;
+constexpr int type_combo = 11113;
+constexpr int length_edit = 11115;
+constexpr int precision_edit = 11117;
+constexpr int summary_text = 11301;
+constexpr int imported_list = 15803;
+
+class RestructureWizard : public WizardFixture {};
+
+TEST_F(RestructureWizard, CreateModeDesignsAFeatureClassWithANewIntegerField)
+{
+    ui::dialog_driver driver;
+    CRestructureTableDlg wizard(10900, nullptr, document_.get(), true, true);
+    driver.on_next_window([&](ui::window_probe& w) {
+        EXPECT_EQ(w.caption(), L"Create FeatureClass/Table");
+        wizard.choose_output(gpkg_path(L"plots"), 2);
+        w.save_png(screenshot("dialog_12800_create_table_output"));
+        w.press(next);
+        EXPECT_EQ(w.state(field_list).items, (std::vector<std::wstring>{L"OID", L"Shape"}));
+        w.choose(field_list, 0);
+        w.press(add_field);
+        EXPECT_EQ(w.state(field_list).items, (std::vector<std::wstring>{L"OID", L"Shape", L"Field_0"}));
+        w.type(name_edit, L"POPULATION");
+        w.choose(type_combo, L"Integer");
+        EXPECT_FALSE(w.state(length_edit).visible);
+        // A personal geodatabase keeps no precision of its own.
+        EXPECT_FALSE(w.state(precision_edit).visible);
+        w.type(alias_edit, L"Population");
+        w.save_png(screenshot("dialog_11100_table_structure"));
+        w.choose(field_list, 1);
+        EXPECT_TRUE(w.state(11124).visible);
+        w.save_png(screenshot("dialog_11100_table_structure_shape"));
+        w.press(next);
+        const std::wstring summary = w.state(summary_text).text;
+        EXPECT_EQ(summary.find(L"Data source"), std::wstring::npos);
+        EXPECT_NE(summary.find(L"       * Field 2 -\n              Name: POPULATION\n              Type: Integer\n"), std::wstring::npos) << summary;
+        w.save_png(screenshot("dialog_11300_restructure_summary"));
+        w.press(next);
+    });
+    ASSERT_EQ(wizard.DoModal(), IDOK) << testing::PrintToString(driver.messages());
+    ASSERT_TRUE(wizard.output_dataset);
+    IFieldsPtr fields = wizard.output_dataset->Fields();
+    const long population = fields->FindField(L"POPULATION");
+    ASSERT_GE(population, 0) << testing::PrintToString(names_of(fields.get()));
+    EXPECT_EQ(fields->Field(population)->Type(), esriFieldTypeInteger);
+    EXPECT_EQ(fields->Field(population)->AliasName(), L"Population");
+    EXPECT_EQ(IFeatureClassPtr(wizard.output_dataset)->ShapeType(), esriGeometryPolygon);
+}
+
+TEST_F(RestructureWizard, WrongFieldDefinitionsGetTheirMessageAndKeepTheFocus)
+{
+    struct bad_edit {
+        int control;
+        std::wstring text;
+        std::wstring message;
+    };
+    const std::vector<bad_edit> cases = {
+        {name_edit, L"", L"The field name must be specified!"},
+        {name_edit, L"Field_0", L"The field with name 'Field_0' already exists!"},
+        {name_edit, L"SHAPE_Length", L"The name 'SHAPE_Length' is reserved!"},
+        {length_edit, L"300", L"The field length must be from 0 to 255"},
+    };
+    ui::dialog_driver driver;
+    CRestructureTableDlg wizard(10900, nullptr, document_.get(), true, false);
+    driver.on_next_window([&](ui::window_probe& w) {
+        wizard.choose_output(gpkg_path(L"refused"), 2);
+        w.press(next);
+        w.press(add_field);
+        w.press(add_field);
+        ASSERT_EQ(w.state(field_list).items.back(), L"Field_1");
+        for (const bad_edit& c : cases) {
+            w.type(c.control, c.text);
+            EXPECT_EQ(driver.last_message(), c.message);
+        }
+        EXPECT_EQ(w.state(field_list).items.back(), L"Field_1");
+        w.press(IDCANCEL);
+    });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+    EXPECT_FALSE(wizard.output_dataset);
+    EXPECT_FALSE(gpkg_has("refused"));
+}
+
+TEST_F(RestructureWizard, RestructureCopiesTheChosenFieldsOfTheWellsAndBackKeepsTheDesign)
+{
+    ui::dialog_driver driver;
+    CRestructureTableDlg wizard(10900, nullptr, document_.get(), false, false);
+    driver.on_next_window([&](ui::window_probe& w) {
+        EXPECT_EQ(w.caption(), L"Table Restructure");
+        w.choose(layer_combo, L"Wells");
+        w.press(next);
+        EXPECT_EQ(driver.last_message(), L"File name must be specified!");
+        wizard.choose_output(gpkg_path(L"Wells"), 2);
+        w.press(next);
+        EXPECT_EQ(driver.last_message(), L"Source and output storages must be different.");
+        wizard.choose_output(gpkg_path(L"wells_copy"), 2);
+        EXPECT_EQ(w.state(storage_label).text, L"Personal Geodatabase ");
+        w.save_png(screenshot("dialog_11000_restructure_source"));
+        w.press(next);
+        EXPECT_EQ(w.state(field_list).items, (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE", L"DEPTH"}));
+        w.choose(field_list, 3);
+        w.press(delete_field);
+        w.press(back);
+        w.press(next);
+        EXPECT_EQ(w.state(field_list).items, (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE"}));
+        w.press(next);
+    });
+    ASSERT_EQ(wizard.DoModal(), IDOK) << testing::PrintToString(driver.messages());
+    HeadlessProgressTracker tracker;
+    run_restructure(wizard, tracker, nullptr);
+    EXPECT_EQ(names_of(wizard.output_dataset->Fields().get()), (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE"}));
+    EXPECT_EQ(column_values(wizard.output_dataset.get(), L"ZONE"), (std::vector<VARIANT>{VARIANT(L"A"), VARIANT(L"A"), VARIANT(L"B")}));
+}
+
+TEST_F(RestructureWizard, ImportedFieldsJoinTheDesignAndAnExistingNameIsReplaced)
+{
+    ui::dialog_driver driver;
+    CRestructureTableDlg wizard(10900, nullptr, document_.get(), true, false);
+    wizard.output_kind = 2;
+    wizard.browse_import_source = [&] { return std::optional<std::wstring>(gpkg_path(L"wells")); };
+    driver.on_next_window([&](ui::window_probe& w) {
+        wizard.choose_output(gpkg_path(L"zones_table"), 2);
+        w.press(next);
+        w.press(add_field);
+        w.type(name_edit, L"ZONE");
+        w.press(import_fields);
+        EXPECT_EQ(w.state(field_list).items, (std::vector<std::wstring>{L"OID", L"ZONE", L"DEPTH"}));
+        w.press(IDCANCEL);
+    });
+    driver.on_next_window([&](ui::window_probe& w) {
+        EXPECT_EQ(w.state(imported_list).items, (std::vector<std::wstring>{L"ZONE  [String]", L"DEPTH  [Double]"}));
+        EXPECT_EQ(w.state(imported_list).selected, (std::vector<int>{0, 1}));
+        w.save_png(screenshot("dialog_15800_select_fields"));
+        w.press(IDOK);
+    });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+}
+
+TEST_F(RestructureWizard, CancelDuringTheCopyLeavesNoOutputInTheGeoPackage)
+{
+    ui::dialog_driver driver;
+    CRestructureTableDlg wizard(10900, nullptr, document_.get(), false, false);
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.choose(layer_combo, L"Wells");
+        wizard.choose_output(gpkg_path(L"never"), 2);
+        w.press(next);
+        w.press(next);
+    });
+    ASSERT_EQ(wizard.DoModal(), IDOK);
+    ASSERT_TRUE(gpkg_has("never"));
+    HeadlessProgressTracker tracker;
+    tracker.request_cancel();
+    EXPECT_THROW(run_restructure(wizard, tracker, nullptr), OperationCancelledException);
+    EXPECT_FALSE(gpkg_has("never"));
+}
+
+}  // namespace
+}  // namespace velkor::test

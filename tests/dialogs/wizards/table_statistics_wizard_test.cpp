@@ -1,0 +1,228 @@
+// The Table Statistics wizard from its source page to Finish on a real
+// point layer, then the statistics the command computes into its table.
+#include <gtest/gtest.h>
+
+#include "core/dataset_utils.h"
+#include "core/exception.h"
+#include "core/text_conversions.h"
+#include "core/progress_tracker_headless.h"
+#include "core/temp_folder.h"
+#include "dialogs/table_statistics_dlg.h"
+#include "dialogs/table_statistics_run.h"
+#include "tests/dialogs/wizards/wizard_fixture.h"
+
+namespace velkor::test {
+namespace {
+
+constexpr int next = 9902;
+constexpr int back = 9903;
+constexpr int finish = 1;
+constexpr int layer_combo = 14902;
+constexpr int do_not_save = 14912;
+constexpr int field_list = 15002;
+constexpr int selected_label = 15004;
+constexpr int item_list = 15102;
+constexpr int name_edit = 15108;
+constexpr int hidden_statistics = 15106;
+constexpr int summary_text = 14801;
+
+class TableStatisticsWizard : public WizardFixture {
+protected:
+    TableStatisticsWizard() : temp_(L"VKP_TblStatTest") {}
+
+    // Name and Type of each field; Count, Sum and Blanks.
+    void offer_items(CTableStatisticsDlg& wizard, bool hide_unselected_statistics = false)
+    {
+        wizard.items.add_field(L"Name", L"Field_Name", 1, true, false);
+        wizard.items.add_field(L"Type", L"Field_Type", 3, true, false);
+        wizard.items.add_statistic(L"Count", L"Count", 3, true, false);
+        wizard.items.add_statistic(L"Sum", L"Sum", 4, true, false);
+        wizard.items.add_statistic(L"Blanks", L"Blanks", 11, false, hide_unselected_statistics);
+        wizard.temp_directory = &temp_;
+    }
+
+    // Ticks the row whose column `column` reads `text`.
+    static void tick(ui::window_probe& w, int list, int column, const std::wstring& text, bool on)
+    {
+        auto* tree = qobject_cast<QTreeWidget*>(w.control(list));
+        ASSERT_NE(tree, nullptr);
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            if (tree->topLevelItem(i)->text(column).toStdWString() == text) {
+                tree->setCurrentItem(tree->topLevelItem(i));
+                tree->topLevelItem(i)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+                return;
+            }
+        }
+        FAIL() << "no row";
+    }
+
+    static std::vector<std::wstring> column_texts(ui::window_probe& w, int list, int column)
+    {
+        std::vector<std::wstring> texts;
+        auto* tree = qobject_cast<QTreeWidget*>(w.control(list));
+        for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
+            texts.push_back(tree->topLevelItem(i)->text(column).toStdWString());
+        return texts;
+    }
+
+    // The table's name as the save dialog of "Select File" answers it.
+    void choose_output(ui::window_probe& w, CTableStatisticsDlg& wizard, const std::wstring& name)
+    {
+        const std::wstring location = (dir_.path() / "data.gpkg").wstring();
+        wizard.browse_output = [location, name](const output_request&) { return std::optional<chosen_output>(chosen_output{location, name, 2}); };
+        w.press(14910);
+    }
+
+    // Wells, without its object id and shape fields.
+    void choose_zone_and_depth(ui::window_probe& w)
+    {
+        w.choose(layer_combo, L"Wells");
+        w.press(next);
+        EXPECT_EQ(column_texts(w, field_list, 1), (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE", L"DEPTH"}));
+        tick(w, field_list, 1, L"OBJECTID", false);
+        tick(w, field_list, 1, L"SHAPE", false);
+        EXPECT_EQ(w.state(selected_label).text, L"(2 fields are selected)");
+    }
+
+    utils::temp_dir temp_;
+};
+
+TEST_F(TableStatisticsWizard, DescribesZoneAndDepthOfTheWells)
+{
+    ui::dialog_driver driver;
+    CTableStatisticsDlg wizard(14800, nullptr, document_.get(), nullptr);
+    offer_items(wizard);
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.choose(layer_combo, L"Wells");
+        choose_output(w, wizard, L"wells_stats");
+        w.save_png(screenshot("dialog_14900_table_statistics_source"));
+        choose_zone_and_depth(w);
+        w.save_png(screenshot("dialog_15000_table_statistics_fields"));
+        w.press(next);
+        EXPECT_EQ(column_texts(w, item_list, 2), (std::vector<std::wstring>{L"Field_Name", L"Field_Type", L"Count", L"Sum", L"Blanks"}));
+        const std::wstring summary = w.state(summary_text).text;
+        EXPECT_NE(summary.find(L"* Source Fields\n       Selected 2 of 4\n              ZONE (String)\n              DEPTH (Double)\n"), std::wstring::npos)
+            << utils::to_utf8(summary);
+        w.save_png(screenshot("dialog_15100_table_statistics_items"));
+        w.press(finish);
+    });
+    ASSERT_EQ(wizard.DoModal(), IDOK) << testing::PrintToString(driver.messages());
+    EXPECT_EQ(names_of(wizard.output_table->Fields().get()), (std::vector<std::wstring>{L"OBJECTID", L"Field_Name", L"Field_Type", L"Count", L"Sum"}));
+    EXPECT_EQ(wizard.field_indexes, (std::vector<int>{2, 3}));
+    // Sum does not apply to text.
+    EXPECT_EQ(wizard.statistic_columns,
+              (std::vector<CTableStatisticsDlg::statistic_column>{{3, 2, 3}, {0, -1, 4}, {3, 3, 3}, {4, 3, 4}}));
+
+    HeadlessProgressTracker tracker;
+    run_table_statistics(wizard, tracker, nullptr);
+    EXPECT_EQ(column_values(wizard.output_table.get(), L"Field_Name"), (std::vector<VARIANT>{VARIANT(L"ZONE"), VARIANT(L"DEPTH")}));
+    EXPECT_EQ(column_values(wizard.output_table.get(), L"Count"), (std::vector<VARIANT>{VARIANT(L"3"), VARIANT(L"3")}));
+    EXPECT_EQ(column_values(wizard.output_table.get(), L"Sum")[1], VARIANT(L"15"));
+}
+
+TEST_F(TableStatisticsWizard, WrongChoicesGetTheirMessageOnTheirPage)
+{
+    ui::dialog_driver driver;
+    CTableStatisticsDlg wizard(14800, nullptr, document_.get(), nullptr);
+    offer_items(wizard);
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.choose(layer_combo, L"Wells");
+        w.press(next);
+        EXPECT_EQ(driver.last_message(), L"You must specify file name or turn on \"Do not save result\" option.");
+        choose_output(w, wizard, L"WELLS");
+        w.press(next);
+        EXPECT_EQ(driver.last_message(), L"Source and output storages must be different.");
+        choose_output(w, wizard, L"stats");
+        w.press(next);
+        for (const wchar_t* name : {L"OBJECTID", L"SHAPE", L"ZONE", L"DEPTH"})
+            tick(w, field_list, 1, name, false);
+        EXPECT_EQ(w.state(selected_label).text, L"(0 fields are selected)");
+        w.press(next);
+        EXPECT_EQ(driver.last_message(), L"At list one field must be selected!");
+        tick(w, field_list, 1, L"DEPTH", true);
+        EXPECT_EQ(w.state(selected_label).text, L"(1 field is selected)");
+        w.press(next);
+        tick(w, item_list, 1, L"Sum", false);
+        w.type(name_edit, L"1abc");
+        EXPECT_EQ(driver.last_message(), L"Field name '1abc' is not allowed!");
+        w.type(name_edit, L"count");
+        EXPECT_EQ(driver.last_message(), L"Field name 'count' is a duplicate of another field name!");
+        w.type(name_edit, L"SUM");
+        EXPECT_EQ(column_texts(w, item_list, 2)[3], L"SUM");
+        w.press(IDCANCEL);
+    });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+    EXPECT_FALSE(wizard.output_table);
+    EXPECT_FALSE(gpkg_has("stats"));
+}
+
+TEST_F(TableStatisticsWizard, BackKeepsTheFieldChoicesAndHiddenStatisticsComeBackUnchecked)
+{
+    ui::dialog_driver driver;
+    CTableStatisticsDlg wizard(14800, nullptr, document_.get(), nullptr);
+    wizard.hide_unselected_statistics = true;
+    offer_items(wizard, true);
+    driver.on_next_window([&](ui::window_probe& w) {
+        choose_output(w, wizard, L"stats");
+        choose_zone_and_depth(w);
+        w.press(next);
+        EXPECT_EQ(w.state(hidden_statistics).text, L"(1 statistic is hidden)");
+        EXPECT_EQ(column_texts(w, item_list, 1), (std::vector<std::wstring>{L"Name", L"Type", L"Count", L"Sum"}));
+        w.tick(15105, false);
+        EXPECT_EQ(column_texts(w, item_list, 1), (std::vector<std::wstring>{L"Name", L"Type", L"Count", L"Sum", L"Blanks"}));
+        w.press(back);
+        EXPECT_EQ(w.state(selected_label).text, L"(2 fields are selected)");
+        w.press(IDCANCEL);
+    });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+    EXPECT_FALSE(wizard.items.at(4).selected);
+    EXPECT_FALSE(wizard.fields.at(0).selected);
+}
+
+TEST_F(TableStatisticsWizard, TheListMenuUnchecksAndChecksEveryField)
+{
+    ui::dialog_driver driver;
+    CTableStatisticsDlg wizard(14800, nullptr, document_.get(), nullptr);
+    offer_items(wizard);
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.choose(layer_combo, L"Wells");
+        choose_output(w, wizard, L"stats");
+        w.press(next);
+        auto* list = qobject_cast<QTreeWidget*>(w.control(field_list));
+        ASSERT_NE(list, nullptr);
+        emit list->customContextMenuRequested(QPoint(4, 4));
+        EXPECT_EQ(w.state(selected_label).text, L"(0 fields are selected)");
+        emit list->customContextMenuRequested(QPoint(4, 4));
+        EXPECT_EQ(w.state(selected_label).text, L"(4 fields are selected)");
+        w.press(IDCANCEL);
+    });
+    driver.answer_next_message_box(4098);
+    driver.answer_next_message_box(4097);
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+}
+
+TEST_F(TableStatisticsWizard, AnUnsavedResultGoesToATemporaryTableAndACancelledRunLeavesNone)
+{
+    ui::dialog_driver driver;
+    CTableStatisticsDlg wizard(14800, nullptr, document_.get(), nullptr);
+    offer_items(wizard);
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.tick(do_not_save);
+        EXPECT_NE(w.state(summary_text).text.find(L"       Do not save data.\n"), std::wstring::npos);
+        choose_zone_and_depth(w);
+        w.press(next);
+        w.press(finish);
+    });
+    ASSERT_EQ(wizard.DoModal(), IDOK) << testing::PrintToString(driver.messages());
+    const std::filesystem::path created = utils::get_dataset_path(wizard.output_table.get(), true);
+    EXPECT_EQ(created.parent_path(), std::filesystem::path(temp_.path()));
+    EXPECT_EQ(created.filename().string().substr(0, 3), "dbf");
+    ASSERT_TRUE(std::filesystem::exists(created));
+    HeadlessProgressTracker tracker;
+    tracker.request_cancel();
+    EXPECT_THROW(run_table_statistics(wizard, tracker, nullptr), OperationCancelledException);
+    EXPECT_FALSE(std::filesystem::exists(created));
+}
+
+}  // namespace
+}  // namespace velkor::test
