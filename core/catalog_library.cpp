@@ -14,6 +14,7 @@ namespace {
 struct entries {
     IGxDialogPtr (*new_dialog)() = nullptr;
     IGxObjectFilterPtr (*new_filter)(const CLSID&) = nullptr;
+    ISpatialReferenceDialogPtr (*new_spatial_reference_dialog)() = nullptr;
     std::wstring (*create_geodatabase)(catalog::gx_kind, const std::wstring&, const std::wstring&, const std::wstring&,
                                        QWidget*) = nullptr;
 };
@@ -33,10 +34,12 @@ const entries& loaded()
     // By their C++ symbol names.
     found.new_dialog = reinterpret_cast<decltype(found.new_dialog)>(::dlsym(handle, "_ZN7catalog13new_gx_dialogEv"));
     found.new_filter = reinterpret_cast<decltype(found.new_filter)>(::dlsym(handle, "_ZN7catalog20new_gx_object_filterERK4GUID"));
+    found.new_spatial_reference_dialog = reinterpret_cast<decltype(found.new_spatial_reference_dialog)>(
+        ::dlsym(handle, "_ZN7catalog28new_spatial_reference_dialogEv"));
     found.create_geodatabase = reinterpret_cast<decltype(found.create_geodatabase)>(::dlsym(
         handle, "_ZN7catalog32create_geodatabase_interactivelyENS_7gx_kindERKNSt7__cxx1112basic_stringIwSt11char_"
                 "traitsIwESaIwEEES8_S8_P7QWidget"));
-    if (!found.new_dialog || !found.new_filter || !found.create_geodatabase) {
+    if (!found.new_dialog || !found.new_filter || !found.new_spatial_reference_dialog || !found.create_geodatabase) {
         found = {};
         throw std::runtime_error("The catalog library lacks its dialogs.");
     }
@@ -53,6 +56,11 @@ IGxDialogPtr new_gx_dialog()
 IGxObjectFilterPtr new_gx_object_filter(const CLSID& clsid)
 {
     return loaded().new_filter(clsid);
+}
+
+ISpatialReferenceDialogPtr new_spatial_reference_dialog()
+{
+    return loaded().new_spatial_reference_dialog();
 }
 
 std::wstring create_geodatabase_interactively(catalog::gx_kind kind, const std::wstring& title,

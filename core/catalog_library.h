@@ -6,6 +6,7 @@
 
 #include "platform/catalog/gx_dialog.h"
 #include "platform/catalog/gx_entry.h"
+#include "platform/catalog/spatial_reference_dialog.h"
 
 namespace velkor::catalog_library {
 
@@ -13,6 +14,7 @@ namespace velkor::catalog_library {
 // throws std::runtime_error when the catalog library cannot be loaded.
 IGxDialogPtr new_gx_dialog();
 IGxObjectFilterPtr new_gx_object_filter(const CLSID& clsid);
+ISpatialReferenceDialogPtr new_spatial_reference_dialog();
 std::wstring create_geodatabase_interactively(catalog::gx_kind kind, const std::wstring& title,
                                               const std::wstring& refusal, const std::wstring& caption, QWidget* owner);
 
