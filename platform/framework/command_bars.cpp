@@ -179,10 +179,20 @@ void CommandBars::fill(IUnknown* definition, QToolBar* tool_bar, QMenu* menu_wid
                 update();
             });
             before_item();
-            if (tool_bar)
+            IToolControlPtr control{command};
+            QWidget* own_window = tool_bar && control && control->OnDrop(esriCmdBarTypeToolbar) ? control->hWnd() : nullptr;
+            if (own_window) {
+                // The command's own window stands on the bar; the action
+                // placed for it carries the command's name and state.
+                own_window->setToolTip(item->action->toolTip());
+                delete item->action;
+                item->action = tool_bar->addWidget(own_window);
+                item->action->setObjectName(QString::fromStdWString(command->Name()));
+            } else if (tool_bar) {
                 tool_bar->addAction(item->action);
-            else
+            } else {
                 menu_widget->addAction(item->action);
+            }
             items_.push_back(std::move(item));
         } catch (const _com_error& error) {
             notes.push_back(item_def->id.empty() ? L"Item " + std::to_wstring(position) + L" of \"" + caption +

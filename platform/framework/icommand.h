@@ -7,8 +7,11 @@
 #include "platform/com/com_ptr.h"
 #include "platform/com/guid.h"
 
+class QWidget;
+
 VK_INTERFACE(ICommand);
 VK_INTERFACE(ITool);
+VK_INTERFACE(IToolControl);
 VK_INTERFACE(IItemDef);
 VK_INTERFACE(IToolBarDef);
 VK_INTERFACE(IMenuDef);
@@ -50,6 +53,22 @@ public:
     virtual bool OnContextMenu(long x, long y) = 0;
     // False keeps the tool current.
     virtual bool Deactivate() = 0;
+};
+
+enum esriCmdBarType {
+    esriCmdBarTypeToolbar = 0,
+    esriCmdBarTypeMenu = 1,
+    esriCmdBarTypeShortcutMenu = 2,
+};
+
+// A command that shows a window of its own on a tool bar (a split button).
+class IToolControl : public virtual IUnknown {
+public:
+    // The window; null when there is none (no GUI).
+    virtual QWidget* hWnd() = 0;
+    virtual void OnFocus(IUnknown* complete_notify) = 0;
+    // Whether the window may go onto a bar of that type.
+    virtual bool OnDrop(esriCmdBarType bar_type) = 0;
 };
 
 // One place on a bar or menu, filled by GetItemInfo.

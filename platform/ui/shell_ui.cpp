@@ -1,9 +1,10 @@
 #include "platform/ui/shell_ui.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMenu>
 #include <QTimer>
@@ -18,6 +19,7 @@ namespace {
 
 void fill_menu(QMenu& menu, const std::vector<menu_item>& items)
 {
+    QActionGroup* choices = nullptr;
     for (const menu_item& item : items) {
         if (item.id == 0 && item.text.empty() && item.submenu.empty()) {
             menu.addSeparator();
@@ -33,8 +35,15 @@ void fill_menu(QMenu& menu, const std::vector<menu_item>& items)
         QAction* action = menu.addAction(QString::fromStdWString(item.text));
         action->setData(item.id);
         action->setProperty(control_id_property, item.id);
-        action->setCheckable(item.checked);
+        action->setCheckable(item.checked || item.radio);
         action->setChecked(item.checked);
+        if (item.radio) {
+            if (!choices) {
+                choices = new QActionGroup(&menu);
+                choices->setExclusive(true);
+            }
+            choices->addAction(action);
+        }
         action->setEnabled(!item.grayed);
     }
 }

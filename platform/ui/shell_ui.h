@@ -13,6 +13,8 @@ struct menu_item {
     bool grayed = false;
     bool column_break = false;  // starts a new column (long field lists)
     std::vector<menu_item> submenu;
+    // One of a set of choices: a checked item shows a bullet, not a check mark.
+    bool radio = false;
 };
 
 }  // namespace ui

@@ -67,6 +67,18 @@ std::unique_ptr<progress_window> create_progress_window(bool two_level)
     }
 }
 
+std::unique_ptr<split_button> create_split_button(split_button_callbacks callbacks)
+{
+    if (!::dlsym(RTLD_DEFAULT, create_split_button_entry_name) && !::dlsym(RTLD_DEFAULT, "_ZN12QApplication4execEv"))
+        return nullptr;
+    try {
+        const auto create = reinterpret_cast<create_split_button_entry>(find_entry(create_split_button_entry_name));
+        return std::unique_ptr<split_button>(create(std::move(callbacks)));
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 void gui_show_help(const std::wstring& help_page, unsigned topic, bool popup)
 {
     reinterpret_cast<show_help_entry>(find_entry(show_help_entry_name))(help_page, topic, popup);

@@ -5,6 +5,7 @@
 
 #include "platform/ui/dialog_window.h"
 #include "platform/ui/progress_window.h"
+#include "platform/ui/split_button.h"
 
 namespace ui {
 
@@ -19,6 +20,9 @@ int gui_message_box(const std::wstring& text, const std::wstring& caption, unsig
 // A progress window (progress_window.h); null without a GUI. Never throws:
 // without the windows library progress is only counted.
 std::unique_ptr<progress_window> create_progress_window(bool two_level);
+
+// A split button (split_button.h); null without a GUI. Never throws.
+std::unique_ptr<split_button> create_split_button(split_button_callbacks callbacks);
 
 // help_viewer.h through the same loading.
 void gui_show_help(const std::wstring& help_page, unsigned topic, bool popup);

@@ -1,0 +1,72 @@
+// The wizards' commands: Aggregate Features/Records, Create FeatureClass/
+// Table, Table Restructure and Table Statistics.
+#include "commands/command.h"
+#include "commands/command_class.h"
+#include "commands/command_table.h"
+#include "commands/layer_search.h"
+#include "commands/wizard_command_runs.h"
+#include "config/aggregate_config.h"
+#include "config/create_table_config.h"
+#include "config/restructure_table_config.h"
+#include "config/table_statistics_config.h"
+#include "core/layer_utils_filter.h"
+#include "core/temp_folder.h"
+#include "platform/carto/ifeature_layer.h"
+#include "platform/geodatabase/table.h"
+
+namespace {
+
+using namespace velkor;
+
+// Feature layers whose class exists and has fields.
+class SelectFeatureLayersWithFields final : public utils::clonable_filter_pred<ILayerPtr, SelectFeatureLayersWithFields> {
+public:
+    bool operator()(const ILayerPtr& layer) const override
+    {
+        IFeatureLayerPtr feature_layer(layer);
+        IFeatureClassPtr feature_class = feature_layer ? feature_layer->FeatureClass() : nullptr;
+        return feature_class && feature_class->Fields();
+    }
+};
+
+// Results that are not saved go to the command's own scratch folder, made
+// on first use and removed with the command, so a result shown in a table
+// window stays readable while the application runs.
+class CAggregateCmd final : public Command<CommandExBase, command_rows::AggregateCmd, config::AggregateConfig> {
+public:
+    bool is_enabled() override { return focus_map_has_layer_or_table(hook(), SelectFeatureLayersWithFields()); }
+    void execute(IMxDocument*, ProgressTracker& tracker) override { execute_aggregate(hook(), settings, temp_directory_, tracker); }
+
+private:
+    utils::temp_dir temp_directory_{L"VKP_AggCmd"};
+};
+
+class CCreateTableCmd final : public Command<CommandExBase, command_rows::CreateTableCmd, config::CreateTableConfig> {
+public:
+    void execute(IMxDocument*, ProgressTracker& tracker) override { execute_create_table(hook(), settings, tracker); }
+};
+
+class CRestructTableCmd final : public Command<CommandExBase, command_rows::RestructTableCmd, config::RestructureTableConfig> {
+public:
+    void execute(IMxDocument*, ProgressTracker& tracker) override { execute_restructure_table(hook(), settings, tracker); }
+};
+
+class CTableStatisticsCmd final
+    : public Command<CommandExBase, command_rows::TableStatisticsCmd, config::TableStatisticsConfig> {
+public:
+    bool is_enabled() override { return focus_map_has_layer(hook(), SelectFeatureLayersWithFields()); }
+    void execute(IMxDocument*, ProgressTracker& tracker) override
+    {
+        execute_table_statistics(hook(), settings, temp_directory_, tracker);
+    }
+
+private:
+    utils::temp_dir temp_directory_{L"VKP_TblStatCmd"};
+};
+
+const CommandClass<CAggregateCmd> aggregate;
+const CommandClass<CCreateTableCmd> create_table;
+const CommandClass<CRestructTableCmd> restructure_table;
+const CommandClass<CTableStatisticsCmd> table_statistics;
+
+}  // namespace
