@@ -10,7 +10,7 @@
 #include "core/dialog_framework.h"
 #include "core/map_access.h"
 #include "core/resource_text.h"
-#include "dialogs/multipart2singlepart_dlg.h"
+#include "dialogs/multipart_to_singlepart_dlg.h"
 #include "operations/shape/multipart2singlepart_converter.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/framework/iapplication.h"

@@ -1,7 +1,5 @@
 #include "core/fc_output_dialogs.h"
 
-#include <cwctype>
-
 #include "core/dataset_utils.h"
 #include "core/exception.h"
 #include "core/field_utils.h"
@@ -27,24 +25,13 @@ constexpr int order_combo_id = 15953;
 constexpr int add_id_id = 13402;
 constexpr int id_name_id = 13403;
 
-bool equal_no_case(const std::wstring& a, const std::wstring& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::towlower(a[i]) != std::towlower(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // The same dataset: the same place on disk, whatever the letter case the
 // user typed (a case-insensitive file system is not assumed).
 bool same_dataset(const std::wstring& first, const std::wstring& second)
 {
     if (first.empty() || second.empty())
         return false;
-    return equal_no_case(first, second) || utils::detail::canonical_data_path(first) == utils::detail::canonical_data_path(second);
+    return utils::equal_ignoring_case(first, second) || utils::detail::canonical_data_path(first) == utils::detail::canonical_data_path(second);
 }
 
 void show_error(const std::wstring& text)
@@ -101,7 +88,7 @@ void vk_simple_tool_fc_dlg::setup(const std::wstring& title_, esriGeometryType g
 bool vk_simple_tool_fc_dlg::is_shape_measure_name(const std::wstring& name)
 {
     for (const wchar_t* measure : {L"Shape_Length", L"Shape.Length", L"Shape.Len", L"Shape_Area", L"Shape.Area", L"Shape"}) {
-        if (equal_no_case(name, measure))
+        if (utils::equal_ignoring_case(name, measure))
             return true;
     }
     return false;

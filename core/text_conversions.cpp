@@ -2,6 +2,7 @@
 #include "core/text_conversions.h"
 
 #include <cstdint>
+#include <cwctype>
 #include <stdexcept>
 
 #include "platform/com/text_encoding.h"
@@ -117,6 +118,16 @@ std::wstring from_utf8(std::string_view text)
 std::wstring from_utf8(const char* text)
 {
     return text ? from_utf8(std::string_view(text)) : std::wstring();
+}
+
+bool equal_ignoring_case(std::wstring_view a, std::wstring_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::towlower(a[i]) != std::towlower(b[i]))
+            return false;
+    return true;
 }
 
 }  // namespace utils

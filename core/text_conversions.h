@@ -46,6 +46,9 @@ std::string to_utf8(const wchar_t* text);
 std::wstring from_utf8(std::string_view text);
 std::wstring from_utf8(const char* text);
 
+// Equal texts when letter case is ignored (the C library's folding).
+bool equal_ignoring_case(std::wstring_view a, std::wstring_view b);
+
 // "Short", "Integer", ... by esriFieldType value; "Unknown" for others.
 std::string field_type_name(int field_type);
 // "Null", "Point", ... by esriGeometryType value; "Unknown" for others.

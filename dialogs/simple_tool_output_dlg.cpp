@@ -1,6 +1,5 @@
 #include "dialogs/simple_tool_output_dlg.h"
 
-#include <cwctype>
 #include <exception>
 #include <filesystem>
 
@@ -24,17 +23,6 @@
 namespace velkor {
 namespace {
 
-bool equal_no_case(const std::wstring& a, const std::wstring& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::towlower(a[i]) != std::towlower(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // The same dataset: the same folder on disk and the same name, where a
 // geodatabase ignores the letter case of names and a folder does not.
 bool same_dataset(const std::wstring& source, const std::wstring& output)
@@ -49,7 +37,7 @@ bool same_dataset(const std::wstring& source, const std::wstring& output)
     // A shapefile folder: "roads" and "roads.shp" are one dataset.
     if (std::filesystem::is_directory(folder) && folder.extension() != ".gdb")
         return utils::file_name(source, true) == utils::file_name(output, true);
-    return equal_no_case(utils::file_name(source, false), utils::file_name(output, false));
+    return utils::equal_ignoring_case(utils::file_name(source, false), utils::file_name(output, false));
 }
 
 IFieldEditPtr new_id_field(const std::wstring& name)

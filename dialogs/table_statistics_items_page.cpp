@@ -1,10 +1,10 @@
 #include <algorithm>
-#include <cwctype>
 #include <utility>
 
 #include "core/dialog_framework.h"
 #include "core/field_utils.h"
 #include "core/resource_text.h"
+#include "core/text_conversions.h"
 #include "dialogs/check_list_menu.h"
 #include "dialogs/table_statistics_dlg.h"
 #include "dialogs/table_statistics_pages.h"
@@ -19,17 +19,6 @@ constexpr int hidden_statistics_label = 15106;
 constexpr int name_edit = 15108;
 constexpr unsigned name_not_allowed = 15799;
 constexpr unsigned name_duplicate = 15800;
-
-bool same_text_ignoring_case(const std::wstring& a, const std::wstring& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::towlower(a[i]) != std::towlower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -193,13 +182,13 @@ bool CTSW_Statistics::rename_current(const std::wstring& name)
         return false;
     const int id = static_cast<int>(window()->item_data(item_list, row));
     const TableStatisticsItem& item = wizard_.items.at(id);
-    if (!same_text_ignoring_case(name, item.output_name)) {
+    if (!utils::equal_ignoring_case(name, item.output_name)) {
         if (!utils::is_valid_field_name(name)) {
             velkor::message_box(velkor::format_string_1(name_not_allowed, name), MB_ICONHAND);
             return false;
         }
         for (const TableStatisticsItem& other : wizard_.items.entries()) {
-            if (other.id != id && same_text_ignoring_case(other.output_name, name)) {
+            if (other.id != id && utils::equal_ignoring_case(other.output_name, name)) {
                 velkor::message_box(velkor::format_string_1(name_duplicate, name), MB_ICONHAND);
                 return false;
             }

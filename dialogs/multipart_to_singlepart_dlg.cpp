@@ -1,4 +1,4 @@
-#include "dialogs/multipart2singlepart_dlg.h"
+#include "dialogs/multipart_to_singlepart_dlg.h"
 
 #include "core/resource_text.h"
 
