@@ -9,6 +9,7 @@
 #include <string>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 namespace ui {
@@ -17,5 +18,8 @@ using chooser_factory = std::function<std::unique_ptr<QDialog>(QWidget* owner)>;
 
 // True when the user accepted; `take` then reads the choice from the window.
 bool run_chooser(const std::wstring& what, const chooser_factory& make, const std::function<void(QDialog&)>& take);
+
+// Ids on a Qt file dialog's name edit (file_dialog_name_id), OK and Cancel.
+void name_file_dialog_controls(QFileDialog& dialog);
 
 }  // namespace ui

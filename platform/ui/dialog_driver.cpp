@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTextEdit>
@@ -125,6 +127,8 @@ void window_probe::choose(int id, int index)
         tree->setCurrentItem(tree->topLevelItem(index));
         emit tree->itemClicked(tree->topLevelItem(index), 0);
     } else if (auto* tabs = qobject_cast<QTabBar*>(&w)) {
+        if (index < 0 || index >= tabs->count() || !tabs->isTabEnabled(index))
+            throw std::logic_error(id_text(id) + " has no tab " + std::to_string(index) + " to choose");
         tabs->setCurrentIndex(index);
     } else {
         throw std::logic_error(id_text(id) + " has no items");
@@ -295,6 +299,10 @@ control_state window_probe::state(int id) const
         s.current = tabs->currentIndex();
     } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
         s.text = spin->text().toStdWString();
+    } else if (auto* bar = qobject_cast<QProgressBar*>(w)) {
+        s.current = bar->value();
+    } else if (auto* slider = qobject_cast<QAbstractSlider*>(w)) {
+        s.current = slider->value();
     }
     return s;
 }
@@ -352,6 +360,14 @@ void dialog_driver::answer_next_folder(const std::filesystem::path& folder)
 {
     on_next_window([folder](window_probe& w) {
         w.type(folder_browser_path_id, folder.wstring());
+        w.press(IDOK);
+    });
+}
+
+void dialog_driver::answer_next_open_file(const std::filesystem::path& file)
+{
+    on_next_window([file](window_probe& w) {
+        w.type(file_dialog_name_id, file.wstring());
         w.press(IDOK);
     });
 }

@@ -40,7 +40,7 @@ struct control_state {
     bool enabled = false;
     bool visible = false;
     std::vector<std::wstring> items;  // lists, combos, list views (column 0), tabs
-    int current = -1;
+    int current = -1;  // the current item or tab; the position of bars and sliders
     std::vector<int> selected;
     std::vector<int> images;  // image index of each item, -1 for none
 };
@@ -97,6 +97,7 @@ public:
     void answer_next_window(int answer) { answer_next_message_box(answer); }
     // The next chooser is shown and the user chooses there, then presses OK.
     void answer_next_folder(const std::filesystem::path& folder);
+    void answer_next_open_file(const std::filesystem::path& file);
     void answer_next_font(const font_choice& font);
     void answer_next_colour(unsigned rgb);
 

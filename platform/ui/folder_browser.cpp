@@ -35,9 +35,17 @@ std::unique_ptr<QDialog> make_folder_dialog(const folder_request& request, QWidg
         if (auto* part = dialog->findChild<QWidget*>(QString::fromLatin1(name)))
             part->hide();
     }
-    if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        set_control_id(*edit, folder_browser_path_id);
-    if (auto* box = dialog->findChild<QDialogButtonBox*>()) {
+    name_file_dialog_controls(*dialog);
+    return dialog;
+}
+
+}  // namespace
+
+void name_file_dialog_controls(QFileDialog& dialog)
+{
+    if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        set_control_id(*edit, file_dialog_name_id);
+    if (auto* box = dialog.findChild<QDialogButtonBox*>()) {
         for (QAbstractButton* button : box->buttons()) {
             const auto role = box->buttonRole(button);
             if (role == QDialogButtonBox::AcceptRole)
@@ -46,10 +54,8 @@ std::unique_ptr<QDialog> make_folder_dialog(const folder_request& request, QWidg
                 set_control_id(*button, IDCANCEL);
         }
     }
-    return dialog;
 }
 
-}  // namespace
 }  // namespace ui
 
 extern "C" bool velkor_ui_browse_for_folder(const ui::folder_request& request, std::wstring& path)

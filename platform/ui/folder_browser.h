@@ -7,7 +7,10 @@
 
 namespace ui {
 
-inline constexpr int folder_browser_path_id = 1152;
+// The name edit of Qt's file dialogs: the folder path here, the file name
+// of the open-file dialog (shell_ui.h).
+inline constexpr int file_dialog_name_id = 1152;
+inline constexpr int folder_browser_path_id = file_dialog_name_id;
 
 struct folder_request {
     std::wstring title;   // the window's caption

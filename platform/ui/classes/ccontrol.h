@@ -89,5 +89,6 @@ public:
 class CListBox : public CComboBox {
 public:
     std::vector<int> GetSelItems() const;
+    int GetSelCount() const { return static_cast<int>(GetSelItems().size()); }
     void SetSel(int index, bool selected = true);
 };

@@ -6,11 +6,13 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
 
 #include "platform/ui/classes/common_dialogs.h"
+#include "platform/ui/classes/shell_services.h"
 #include "platform/ui/colour_dialog.h"
 #include "platform/ui/dialog_driver.h"
 #include "platform/ui/window_messages.h"
@@ -53,6 +55,30 @@ TEST_F(Choosers, FolderBrowserCannotConfirmAMissingFolder)
         w.press(IDCANCEL);
     });
     EXPECT_FALSE(ui::browse_for_folder({L"Browse for folder", L"", root.path().wstring()}).has_value());
+}
+
+TEST_F(Choosers, OpenFileDialogReturnsTheChosenFile)
+{
+    velkor::test::TempDir root;
+    const std::filesystem::path file = root / "parcels.txt";
+    std::ofstream(file) << "parcel 17\n";
+    ui::dialog_driver driver;
+    driver.on_next_window([&](ui::window_probe& w) {
+        EXPECT_EQ(w.state(ui::file_dialog_name_id).kind, "QLineEdit");
+        w.type(ui::file_dialog_name_id, file.wstring());
+        w.press(IDOK);
+    });
+    std::wstring path;
+    ASSERT_TRUE(ui::get_open_file_name(L"Text files(*.txt)|*.txt|All files(*.*)|*.*|", path));
+    EXPECT_TRUE(std::filesystem::equivalent(path, file));
+
+    driver.answer_next_open_file(file);
+    path.clear();
+    ASSERT_TRUE(ui::get_open_file_name(L"All files(*.*)|*.*|", path));
+    EXPECT_TRUE(std::filesystem::equivalent(path, file));
+
+    driver.answer_next_window(IDOK);
+    EXPECT_FALSE(ui::get_open_file_name(L"All files(*.*)|*.*|", path));
 }
 
 TEST_F(Choosers, ScriptedAnswersCloseEveryChooserUnseen)
