@@ -18,6 +18,7 @@
 #include "platform/ui/dialog_driver.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/dialog_units.h"
+#include "platform/ui/report_control.h"
 #include "platform/ui/template_dialog.h"
 #include "platform/win/module.h"
 #include "resources/dialog_table.h"
@@ -105,7 +106,12 @@ bool overlap_intended(const ui::control_template& a, const unit_rect& ra, const 
 
 class TemplateLayout : public ::testing::TestWithParam<unsigned> {
 protected:
-    void SetUp() override { application_ = std::make_unique<QApplication>(argc_, argv_); }
+    void SetUp() override
+    {
+        application_ = std::make_unique<QApplication>(argc_, argv_);
+        // Templates name the report control; its subsystem registers it before use.
+        ui::register_report_control_class();
+    }
     void TearDown() override { application_.reset(); }
 
 private:
