@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
 
 #include "report/dg_image.h"
@@ -288,7 +289,8 @@ void CGDIDeviceContext::DrawText(const LxRectD& rect, const std::wstring& text)
     // Font sizes are in report units; a finer scale keeps fractional heights.
     constexpr double fine = 100;
     QFont font(QString::fromStdWString(font_face_));
-    font.setPixelSize(std::max(1, static_cast<int>(std::abs(font_height_) * fine)));
+    // a template's height beyond any page is drawn at the largest size a page could show
+    font.setPixelSize(static_cast<int>(std::clamp(std::abs(font_height_) * fine, 1.0, 1e6)));
     font.setBold(font_weight_ >= 600);
     font.setItalic(italic_);
     font.setUnderline(underline_);

@@ -46,9 +46,11 @@ void CLxMapRect::SaveRenderedExtra(xml::Element& element) const
     const double width = rect_.right - rect_.left;
     if (width == 0)
         return;
-    const int pixels_high = static_cast<int>(600.0 / width * (rect_.bottom - rect_.top));
-    if (pixels_high <= 0 || pixels_high > 60000)
+    // measured before it becomes a whole number: a hair-thin frame gives a height no int holds
+    const double height = 600.0 / width * (rect_.bottom - rect_.top);
+    if (!(height >= 1 && height < 60001))
         return;
+    const int pixels_high = static_cast<int>(height);
     QImage picture(600, pixels_high, QImage::Format_RGB888);
     picture.fill(Qt::white);
     {
