@@ -57,6 +57,8 @@ public:
     void tick(int id, bool on = true);            // clicks when the state differs
     void choose(int id, int index);
     void choose(int id, const std::wstring& item_text);  // in trees: any item of that text
+    // Multi-selection lists: exactly these items selected, as Ctrl+clicks leave them.
+    void select(int id, const std::vector<int>& indexes);
     void double_click(int id, int index);
     void press(int id);
     void leave(int id);  // focus loss
