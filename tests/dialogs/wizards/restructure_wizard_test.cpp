@@ -164,7 +164,7 @@ TEST_F(RestructureWizard, AnExpressionWrittenInItsEditorFillsTheNewFieldAndCance
     });
     driver.on_next_window([](ui::window_probe& editor) {
         EXPECT_EQ(editor.state(15505).text, L"TWICE =");
-        EXPECT_EQ(editor.state(15504).items, (std::vector<std::wstring>{L"OBJECTID", L"ZONE", L"DEPTH"}));
+        EXPECT_EQ(editor.state(15504).items, (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE", L"DEPTH"}));
         editor.type(expression_editor, L"  [DEPTH] * 2\n");
         editor.press(IDOK);
         EXPECT_FALSE(editor.is_open());
