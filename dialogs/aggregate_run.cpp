@@ -4,36 +4,17 @@
 #include "core/map_access.h"
 #include "dialogs/aggregate_dlg.h"
 #include "dialogs/aggregate_functions.h"
+#include "dialogs/polylines_intersections_report.h"
 #include "dialogs/wizard_output_cleanup.h"
-#include "core/marker_graphics.h"
 #include "core/resource_text.h"
 #include "operations/table/aggregator.h"
 #include "operations/table/polylines_have_intersections.h"
 #include "platform/carto/imap.h"
-#include "platform/geometry/igeometry.h"
-#include "platform/geometry/spatial_reference.h"
 
 namespace velkor {
 namespace {
 
 constexpr unsigned polylines_intersect = 16064;
-
-// The warning with the number of crossings, red markers where the lines
-// cross, and an end without a further message.
-[[noreturn]] void report_intersections(const PolylinesHaveIntersections& failure, IMxDocument* document)
-{
-    message_box(format_string_1(polylines_intersect, std::to_wstring(failure.points().size())), MB_ICONEXCLAMATION);
-    if (failure.polylines()) {
-        try {
-            utils::add_marker_graphics(failure.points(), failure.polylines()->SpatialReference().get());
-            if (IActiveViewPtr view = document ? document->ActiveView() : nullptr)
-                view->Refresh();
-        } catch (...) {
-            // The warning has been given; markers are a help only.
-        }
-    }
-    throw SilentException();
-}
 
 }  // namespace
 
@@ -55,7 +36,7 @@ void run_aggregation(CAggregateDlg& wizard, ProgressTracker& tracker, IApplicati
     try {
         aggregator.run(tracker);
     } catch (const PolylinesHaveIntersections& failure) {
-        report_intersections(failure, wizard.document);
+        report_polyline_intersections(failure, wizard.document, polylines_intersect);
     }
     guard.keep();
 

@@ -17,6 +17,8 @@
 #include <QItemSelection>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTextEdit>
@@ -24,7 +26,9 @@
 
 #include <stdexcept>
 
+#include "platform/ui/colour_dialog.h"
 #include "platform/ui/control_registry.h"
+#include "platform/ui/folder_browser.h"
 #include "platform/ui/window_messages.h"
 
 namespace ui {
@@ -57,7 +61,8 @@ QWidget& window_probe::usable(int id) const
         throw std::logic_error(id_text(id) + " is not in the window");
     if (!w->isEnabled())
         throw std::logic_error(id_text(id) + " is disabled");
-    if (w->isHidden())
+    // Hidden itself or inside a hidden page: a user cannot reach it.
+    if (w->isHidden() || !w->isVisibleTo(window_))
         throw std::logic_error(id_text(id) + " is hidden");
     return *w;
 }
@@ -124,6 +129,8 @@ void window_probe::choose(int id, int index)
         tree->setCurrentItem(tree->topLevelItem(index));
         emit tree->itemClicked(tree->topLevelItem(index), 0);
     } else if (auto* tabs = qobject_cast<QTabBar*>(&w)) {
+        if (index < 0 || index >= tabs->count() || !tabs->isTabEnabled(index))
+            throw std::logic_error(id_text(id) + " has no tab " + std::to_string(index) + " to choose");
         tabs->setCurrentIndex(index);
     } else {
         throw std::logic_error(id_text(id) + " has no items");
@@ -179,6 +186,38 @@ void window_probe::double_click(int id, int index)
         emit list->itemDoubleClicked(list->item(index));
     else if (auto* tree = qobject_cast<QTreeWidget*>(&w))
         emit tree->itemDoubleClicked(tree->topLevelItem(index), 0);
+}
+
+void window_probe::select(int id, const std::vector<int>& indexes)
+{
+    QWidget& w = usable(id);
+    auto* view = qobject_cast<QAbstractItemView*>(&w);
+    if (!view || !view->model() || !(qobject_cast<QListWidget*>(&w) || qobject_cast<QTreeWidget*>(&w)))
+        throw std::logic_error(id_text(id) + " has no items to select");
+    if (indexes.size() > 1 && view->selectionMode() == QAbstractItemView::SingleSelection)
+        throw std::logic_error(id_text(id) + " allows one selected item only");
+    QItemSelection selection;
+    for (const int index : indexes) {
+        if (index < 0 || index >= view->model()->rowCount())
+            throw std::logic_error(id_text(id) + " has no item " + std::to_string(index));
+        const QModelIndex row = view->model()->index(index, 0);
+        selection.select(row, row);
+    }
+    if (!indexes.empty())
+        view->selectionModel()->setCurrentIndex(view->model()->index(indexes.back(), 0), QItemSelectionModel::NoUpdate);
+    view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void window_probe::click_link(int id, const std::wstring& target)
+{
+    auto* label = qobject_cast<QLabel*>(&usable(id));
+    if (!label)
+        throw std::logic_error(id_text(id) + " holds no links");
+    const QString href = QString::fromStdWString(target);
+    const QString text = label->text();
+    if (!text.contains(QStringLiteral("href=\"") + href + QLatin1Char('"')) && !text.contains(QStringLiteral("href='") + href + QLatin1Char('\'')))
+        throw std::logic_error(id_text(id) + " has no link to \"" + href.toStdString() + "\"");
+    emit label->linkActivated(href);
 }
 
 void window_probe::press(int id)
@@ -282,6 +321,10 @@ control_state window_probe::state(int id) const
         s.current = tabs->currentIndex();
     } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
         s.text = spin->text().toStdWString();
+    } else if (auto* bar = qobject_cast<QProgressBar*>(w)) {
+        s.current = bar->value();
+    } else if (auto* slider = qobject_cast<QAbstractSlider*>(w)) {
+        s.current = slider->value();
     }
     return s;
 }
@@ -332,6 +375,49 @@ void dialog_driver::on_next_window(std::function<void(window_probe&)> step)
     script_->push_live([step = std::move(step)](QWidget& window) {
         window_probe probe(window);
         step(probe);
+    });
+}
+
+void dialog_driver::answer_next_folder(const std::filesystem::path& folder)
+{
+    on_next_window([folder](window_probe& w) {
+        w.type(folder_browser_path_id, folder.wstring());
+        w.press(IDOK);
+    });
+}
+
+void dialog_driver::answer_next_open_file(const std::filesystem::path& file)
+{
+    on_next_window([file](window_probe& w) {
+        w.type(file_dialog_name_id, file.wstring());
+        w.press(IDOK);
+    });
+}
+
+void dialog_driver::answer_next_font(const font_choice& font)
+{
+    on_next_window([font](window_probe& w) {
+        w.type(font_dialog_face_id, font.face);
+        w.choose(font_dialog_style_id, (font.weight >= 600 ? 2 : 0) + (font.italic ? 1 : 0));
+        w.type(font_dialog_size_id, std::to_wstring(font.points));
+        if (w.control(font_dialog_colour_id)) {
+            w.tick(font_dialog_strike_out_id, font.strike_out);
+            w.tick(font_dialog_underline_id, font.underline);
+            // One of the offered colours, or the colour of one's own shown first.
+            const std::wstring name = font_dialog_colour_name(font.colour);
+            w.choose(font_dialog_colour_id, name.empty() ? std::wstring(L"Custom") : name);
+        }
+        w.press(IDOK);
+    });
+}
+
+void dialog_driver::answer_next_colour(unsigned rgb)
+{
+    on_next_window([rgb](window_probe& w) {
+        w.type(colour_dialog_red_id, std::to_wstring(rgb & 0xFF));
+        w.type(colour_dialog_green_id, std::to_wstring((rgb >> 8) & 0xFF));
+        w.type(colour_dialog_blue_id, std::to_wstring((rgb >> 16) & 0xFF));
+        w.press(IDOK);
     });
 }
 

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/font_dialog.h"
 #include "platform/ui/scripted_answers.h"
 
 class QWidget;
@@ -39,7 +40,7 @@ struct control_state {
     bool enabled = false;
     bool visible = false;
     std::vector<std::wstring> items;  // lists, combos, list views (column 0), tabs
-    int current = -1;
+    int current = -1;  // the current item or tab; the position of bars and sliders
     std::vector<int> selected;
     std::vector<int> images;  // image index of each item, -1 for none
 };
@@ -60,6 +61,12 @@ public:
     // Multi-selection lists: exactly these items selected, as Ctrl+clicks leave them.
     void select(int id, const std::vector<int>& indexes);
     void double_click(int id, int index);
+    // In a list with extended or multiple selection: exactly these items
+    // selected (the last one current), as ctrl-clicks would leave it; one
+    // selection change. An empty list clears the selection.
+    void select(int id, const std::vector<int>& indexes);
+    // A click on the link with that target in a rich-text label.
+    void click_link(int id, const std::wstring& target);
     void press(int id);
     void leave(int id);  // focus loss
     void key(int key_code);  // a key (Qt::Key) to the focused control, e.g. Qt::Key_F1
@@ -90,6 +97,11 @@ public:
     void answer_next_message_box(int answer);
     // A dialog's turn answered without showing it.
     void answer_next_window(int answer) { answer_next_message_box(answer); }
+    // The next chooser is shown and the user chooses there, then presses OK.
+    void answer_next_folder(const std::filesystem::path& folder);
+    void answer_next_open_file(const std::filesystem::path& file);
+    void answer_next_font(const font_choice& font);
+    void answer_next_colour(unsigned rgb);
 
     std::vector<modal_record> shown() const;
     // The texts of the message boxes shown so far, in order.

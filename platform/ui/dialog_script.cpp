@@ -14,7 +14,7 @@ const std::vector<std::string_view> common_words = {"disabled", "hidden", "tabst
 
 const std::map<std::string_view, std::vector<std::string_view>, std::less<>> class_words = {
     {"Button", {"pushbutton", "defpushbutton", "checkbox", "autocheckbox", "3state", "auto3state", "radiobutton", "autoradiobutton",
-                "groupbox", "icon", "bitmap", "split", "multiline", "left", "right", "lefttext", "flat"}},
+                "groupbox", "icon", "bitmap", "split", "multiline", "left", "right", "lefttext", "flat", "ownerdraw"}},
     {"Edit", {"readonly", "multiline", "number", "password", "autohscroll", "autovscroll", "wantreturn", "center", "right", "uppercase", "filename"}},
     {"Static", {"left", "center", "right", "frame", "etchedhorz", "etchedvert", "sunken", "bitmap", "icon", "notify", "noprefix",
                 "wordellipsis", "pathellipsis", "colour", "hyperlink", "recordcount", "centerimage"}},

@@ -86,6 +86,11 @@ public:
     virtual int caret_position(int id) const = 0;
     virtual void set_caret_position(int id, int position) = 0;
     virtual void replace_selection(int id, const std::wstring& text) = 0;
+    // Edits' undo: whether there is a step to undo, undoing it, and
+    // forgetting every step (the text stays).
+    virtual bool can_undo(int /*id*/) const { return false; }
+    virtual void undo(int /*id*/) {}
+    virtual void empty_undo_buffer(int /*id*/) {}
     // Colour statics: the text colour, 0x00BBGGRR as the host platform gives it.
     virtual void set_text_colour(int id, unsigned rgb) = 0;
     // Icon buttons and picture statics: an icon or bitmap resource (resource_images.h).

@@ -1,11 +1,11 @@
 #include "platform/ui/option_tree.h"
 
+#include "platform/ui/colour_dialog.h"
 #include "platform/ui/control_registry.h"
 #include "platform/ui/dialog_template.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
@@ -35,12 +35,6 @@ QString qs(const std::wstring& text)
 QColor qcolor(COLORREF color)
 {
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
-
-COLORREF colorref(const QColor& color)
-{
-    return static_cast<COLORREF>(color.red()) | (static_cast<COLORREF>(color.green()) << 8) |
-           (static_cast<COLORREF>(color.blue()) << 16);
 }
 
 // Control ids of items start here, as the tree's own child controls would.
@@ -418,9 +412,9 @@ QWidget* COptionTreeItemColor::ShowPopup()
     grid->addWidget(more, 2, 0, 1, 8);
     QObject::connect(more, &QPushButton::clicked, popup, [this, popup] {
         popup->close();
-        const QColor chosen = QColorDialog::getColor(qcolor(color_), tree());
-        if (chosen.isValid())
-            OnMessage(OT_COLOR_SELECTED, colorref(chosen));
+        unsigned chosen = static_cast<unsigned>(color_);
+        if (velkor_ui_choose_colour(chosen))
+            OnMessage(OT_COLOR_SELECTED, chosen);
     });
     popup->move(editor()->mapToGlobal(QPoint(0, editor()->height())));
     popup->show();

@@ -2,9 +2,9 @@
 
 #include "platform/ui/control_registry.h"
 #include "platform/ui/dialog_template.h"
+#include "platform/ui/font_dialog.h"
 
 #include <QComboBox>
-#include <QFontDialog>
 #include <QHeaderView>
 
 #include <algorithm>
@@ -73,12 +73,26 @@ report_control::report_control(QWidget* parent, int ctrl_id) : QTreeWidget(paren
             [this](QTreeWidgetItem* row) { notify(RPN_FOCUS_CHANGED, record_of(row), -1); });
     connect(this, &QTreeWidget::itemSelectionChanged, this,
             [this] { notify(RPN_SELCHANGED, GetFocusedRecord(), -1); });
-    font_chooser_ = [this](QFont& font, std::uint32_t&) {
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, font, this);
-        if (ok)
-            font = chosen;
-        return ok;
+    // The font dialog with effects and colour, which scripted answers reach.
+    font_chooser_ = [](QFont& font, std::uint32_t& color) {
+        font_choice choice;
+        choice.face = font.family().toStdWString();
+        choice.points = font.pointSize() > 0 ? font.pointSize() : 8;
+        choice.weight = font.bold() ? 700 : 400;
+        choice.italic = font.italic();
+        choice.underline = font.underline();
+        choice.strike_out = font.strikeOut();
+        choice.colour = color;
+        if (!velkor_ui_choose_font(choice, font_dialog_effects))
+            return false;
+        font.setFamily(QString::fromStdWString(choice.face));
+        font.setPointSize(choice.points);
+        font.setBold(choice.weight >= 600);
+        font.setItalic(choice.italic);
+        font.setUnderline(choice.underline);
+        font.setStrikeOut(choice.strike_out);
+        color = choice.colour;
+        return true;
     };
 }
 

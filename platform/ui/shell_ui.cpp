@@ -6,11 +6,14 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
 #include <QUrl>
 
+#include "platform/ui/chooser_run.h"
 #include "platform/ui/control_registry.h"
+#include "platform/ui/folder_browser.h"
 #include "platform/ui/gui_available.h"
 #include "platform/ui/scripted_answers.h"
 
@@ -82,25 +85,46 @@ extern "C" int velkor_ui_track_popup_menu(const std::vector<ui::menu_item>& item
 
 extern "C" bool velkor_ui_get_open_file_name(const std::wstring& filter, std::wstring& path)
 {
-    const ui::scripted_turn turn = ui::next_scripted_turn();
-    bool chosen = false;
-    if (turn.what != ui::scripted_turn::kind::answer && turn.what != ui::scripted_turn::kind::exhausted && ui::gui_available()) {
-        // "All files(*.*)|*.*|" becomes "All files(*.*) (*)".
-        QStringList filters;
-        const QStringList parts = QString::fromStdWString(filter).split(QLatin1Char('|'));
-        for (int i = 0; i + 1 < parts.size(); i += 2) {
-            QString pattern = parts[i + 1];
-            pattern.replace(QStringLiteral("*.*"), QStringLiteral("*"));
-            filters << parts[i] + QStringLiteral(" (") + pattern.replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
-        }
-        const QString file = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(), filters.join(QStringLiteral(";;")));
-        if (!file.isEmpty()) {
-            path = file.toStdWString();
-            chosen = true;
-        }
+    // Without a GUI and without a script there is nothing to ask: no file.
+    if (!ui::script_active() && !ui::gui_available())
+        return false;
+    // "All files(*.*)|*.*|" becomes "All files(*.*) (*)".
+    QStringList filters;
+    const QStringList parts = QString::fromStdWString(filter).split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString pattern = parts[i + 1];
+        pattern.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+        filters << parts[i] + QStringLiteral(" (") + pattern.replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
     }
-    ui::record_modal({"open_file", L"", path, 0, chosen ? 1 : 0});
-    return chosen;
+    std::wstring chosen;
+    const bool accepted = ui::run_chooser(
+        L"The file dialog",
+        [&](QWidget* owner) {
+            // Qt's own dialog, so that the driver reaches its controls.
+            auto dialog = std::make_unique<QFileDialog>(owner);
+            dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+            dialog->setFileMode(QFileDialog::ExistingFile);
+            dialog->setAcceptMode(QFileDialog::AcceptOpen);
+            dialog->setNameFilters(filters);
+            if (!path.empty()) {
+                const QFileInfo start(QString::fromStdWString(path));
+                dialog->setDirectory(start.isDir() ? start.absoluteFilePath() : start.absolutePath());
+                if (!start.isDir())
+                    dialog->selectFile(start.fileName());
+            }
+            ui::name_file_dialog_controls(*dialog);
+            return std::unique_ptr<QDialog>(std::move(dialog));
+        },
+        [&](QDialog& dialog) {
+            const QStringList files = static_cast<QFileDialog&>(dialog).selectedFiles();
+            if (!files.isEmpty())
+                chosen = files.front().toStdWString();
+        });
+    const bool ok = accepted && !chosen.empty();
+    if (ok)
+        path = chosen;
+    ui::record_modal({"open_file", L"", chosen, 0, ok ? 1 : 0});
+    return ok;
 }
 
 extern "C" void velkor_ui_wait_cursor(bool busy)

@@ -3,7 +3,8 @@
 //   Button           pushbutton/defpushbutton -> QPushButton; checkbox, autocheckbox,
 //                    3state -> QCheckBox; radiobutton -> QRadioButton; groupbox ->
 //                    QGroupBox; icon/bitmap -> QPushButton with an icon; split ->
-//                    split button (QToolButton with a menu)
+//                    split button (QToolButton with a menu); ownerdraw -> an empty
+//                    QPushButton whose face its dialog paints
 //   Edit             QLineEdit (number: digits only; filename: file-name edit),
 //                    multiline -> QPlainTextEdit
 //   Static           QLabel; frame/etchedhorz/sunken -> QFrame; colour -> colour

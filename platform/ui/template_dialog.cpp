@@ -25,6 +25,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -344,9 +345,62 @@ public:
         if (auto* edit = qobject_cast<QLineEdit*>(w))
             edit->insert(q(text));
         else if (auto* edit = qobject_cast<QTextEdit*>(w))
-            edit->insertPlainText(q(text));
+            insert_as_one_step(edit->textCursor(), text);
         else if (auto* edit = qobject_cast<QPlainTextEdit*>(w))
-            edit->insertPlainText(q(text));
+            insert_as_one_step(edit->textCursor(), text);
+    }
+
+    // An edit block of its own, so that undo never merges it with the previous insertion.
+    static void insert_as_one_step(QTextCursor cursor, const std::wstring& text)
+    {
+        cursor.beginEditBlock();
+        cursor.insertText(q(text));
+        cursor.endEditBlock();
+    }
+
+    bool can_undo(int id) const override
+    {
+        QWidget* w = control(id);
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            return edit->isUndoAvailable();
+        if (auto* edit = qobject_cast<QTextEdit*>(w))
+            return edit->document()->isUndoAvailable();
+        if (auto* edit = qobject_cast<QPlainTextEdit*>(w))
+            return edit->document()->isUndoAvailable();
+        return false;
+    }
+
+    void undo(int id) override
+    {
+        QWidget* w = control(id);
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            edit->undo();
+        else if (auto* edit = qobject_cast<QTextEdit*>(w))
+            edit->undo();
+        else if (auto* edit = qobject_cast<QPlainTextEdit*>(w))
+            edit->undo();
+    }
+
+    void empty_undo_buffer(int id) override
+    {
+        QWidget* w = control(id);
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            // Setting the text is what forgets a line edit's steps; caret and selection stay.
+            const int start = edit->selectionStart();
+            const int length = edit->selectionLength();
+            const int caret = edit->cursorPosition();
+            edit->setText(edit->text());
+            if (length > 0 && caret == start)
+                edit->setSelection(start + length, -length);
+            else if (length > 0)
+                edit->setSelection(start, length);
+            else
+                edit->setCursorPosition(caret);
+        } else if (auto* edit = qobject_cast<QTextEdit*>(w)) {
+            edit->document()->clearUndoRedoStacks();
+        } else if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
+            edit->document()->clearUndoRedoStacks();
+        }
     }
 
     void set_text_colour(int id, unsigned rgb) override

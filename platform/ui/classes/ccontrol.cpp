@@ -95,6 +95,29 @@ void CEdit::SetLimitText(int characters)
         window()->set_text_limit(GetDlgCtrlID(), characters);
 }
 
+void CEdit::ReplaceSel(const std::wstring& text)
+{
+    if (window())
+        window()->replace_selection(GetDlgCtrlID(), text);
+}
+
+bool CEdit::CanUndo() const
+{
+    return window() && window()->can_undo(GetDlgCtrlID());
+}
+
+void CEdit::Undo()
+{
+    if (window())
+        window()->undo(GetDlgCtrlID());
+}
+
+void CEdit::EmptyUndoBuffer()
+{
+    if (window())
+        window()->empty_undo_buffer(GetDlgCtrlID());
+}
+
 void CComboBox::ResetContent()
 {
     if (window())

@@ -54,6 +54,11 @@ class CEdit : public CControl {
 public:
     void SetReadOnly(bool read_only = true);
     void SetLimitText(int characters);
+    // Typing over the selection, as one step that Undo takes back.
+    void ReplaceSel(const std::wstring& text);
+    bool CanUndo() const;
+    void Undo();
+    void EmptyUndoBuffer();
 };
 
 // Combo boxes and list boxes share the item operations; -1 (CB_ERR) for failures.
@@ -84,5 +89,6 @@ public:
 class CListBox : public CComboBox {
 public:
     std::vector<int> GetSelItems() const;
+    int GetSelCount() const { return static_cast<int>(GetSelItems().size()); }
     void SetSel(int index, bool selected = true);
 };

@@ -102,6 +102,8 @@ protected:
     virtual void DoDataExchange(CDataExchange& dx);
 
     CDialog* parent() const { return parent_; }
+    // For dialogs whose template is made at run time (before the window exists).
+    void set_script(std::string script) { script_ = std::move(script); }
 
     // ui::dialog_events
     void on_create(ui::dialog_window& window) override;

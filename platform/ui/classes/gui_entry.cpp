@@ -79,6 +79,18 @@ std::unique_ptr<split_button> create_split_button(split_button_callbacks callbac
     }
 }
 
+std::unique_ptr<balloon_tip> create_balloon_tip()
+{
+    if (!::dlsym(RTLD_DEFAULT, create_balloon_tip_entry_name) && !::dlsym(RTLD_DEFAULT, "_ZN12QApplication4execEv"))
+        return nullptr;
+    try {
+        const auto create = reinterpret_cast<create_balloon_tip_entry>(find_entry(create_balloon_tip_entry_name));
+        return std::unique_ptr<balloon_tip>(create());
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
 void gui_show_help(const std::wstring& help_page, unsigned topic, bool popup)
 {
     reinterpret_cast<show_help_entry>(find_entry(show_help_entry_name))(help_page, topic, popup);

@@ -3,6 +3,7 @@
 // program linked the library, else loaded from beside this library.
 #include <memory>
 
+#include "platform/ui/balloon_tip.h"
 #include "platform/ui/dialog_window.h"
 #include "platform/ui/progress_window.h"
 #include "platform/ui/split_button.h"
@@ -23,6 +24,9 @@ std::unique_ptr<progress_window> create_progress_window(bool two_level);
 
 // A split button (split_button.h); null without a GUI. Never throws.
 std::unique_ptr<split_button> create_split_button(split_button_callbacks callbacks);
+
+// A balloon tooltip (balloon_tip.h), hidden; null without a GUI. Never throws.
+std::unique_ptr<balloon_tip> create_balloon_tip();
 
 // help_viewer.h through the same loading.
 void gui_show_help(const std::wstring& help_page, unsigned topic, bool popup);

@@ -13,6 +13,7 @@
 #include "platform/ui/control_registry.h"
 #include "platform/ui/dialog_driver.h"
 #include "platform/ui/dialog_script.h"
+#include "platform/ui/report_control.h"
 #include "platform/ui/template_dialog.h"
 #include "resources/dialog_table.h"
 #include "tests/platform/ui/application_fixture.h"
@@ -28,6 +29,8 @@ class DialogPictures : public velkor::test::ApplicationFixture {};
 TEST_F(DialogPictures, EveryTemplateIsLaidOutAndSaved)
 {
     const std::filesystem::path folder = VELKOR_SCREENSHOT_DIR;
+    // Templates name the report control; its subsystem registers it before use.
+    ui::register_report_control_class();
     for (const velkor_dialog_entry& entry : entries) {
         const ui::dialog_template dialog = ui::parse_dialog(std::string_view(entry.script, entry.length));
         SCOPED_TRACE("dialog " + std::to_string(dialog.id));

@@ -1,0 +1,33 @@
+#include "platform/ui/classes/common_dialogs.h"
+
+#include "platform/ui/classes/gui_entry.h"
+#include "platform/ui/colour_dialog.h"
+
+namespace ui {
+
+std::optional<std::wstring> browse_for_folder(const folder_request& request)
+{
+    const auto browse = reinterpret_cast<browse_for_folder_entry>(find_gui_entry(browse_for_folder_entry_name));
+    std::wstring path;
+    if (!browse(request, path))
+        return std::nullopt;
+    return path;
+}
+
+}  // namespace ui
+
+CFontDialog::CFontDialog(ui::font_choice font, unsigned flags) : font_(std::move(font)), flags_(flags) {}
+
+int CFontDialog::DoModal()
+{
+    const auto choose = reinterpret_cast<ui::choose_font_entry>(ui::find_gui_entry(ui::choose_font_entry_name));
+    return choose(font_, flags_) ? IDOK : IDCANCEL;
+}
+
+CColorDialog::CColorDialog(unsigned colour) : colour_(colour & 0xFFFFFF) {}
+
+int CColorDialog::DoModal()
+{
+    const auto choose = reinterpret_cast<ui::choose_colour_entry>(ui::find_gui_entry(ui::choose_colour_entry_name));
+    return choose(colour_) ? IDOK : IDCANCEL;
+}
