@@ -13,8 +13,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QAction>
-#include <QAbstractItemView>
-#include <QItemSelection>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -135,26 +133,6 @@ void window_probe::choose(int id, int index)
     } else {
         throw std::logic_error(id_text(id) + " has no items");
     }
-}
-
-void window_probe::select(int id, const std::vector<int>& indexes)
-{
-    QWidget& w = usable(id);
-    auto* view = qobject_cast<QAbstractItemView*>(&w);
-    if (!view || !view->selectionModel() || view->selectionMode() == QAbstractItemView::SingleSelection ||
-        view->selectionMode() == QAbstractItemView::NoSelection)
-        throw std::logic_error(id_text(id) + " is not a multi-selection list");
-    QAbstractItemModel* model = view->model();
-    QItemSelection wanted;
-    for (int index : indexes) {
-        if (index < 0 || index >= model->rowCount())
-            throw std::logic_error(id_text(id) + " has no item " + std::to_string(index));
-        wanted.select(model->index(index, 0), model->index(index, model->columnCount() - 1));
-    }
-    // One change, as the list reports one selection change to its dialog.
-    view->selectionModel()->select(wanted, QItemSelectionModel::ClearAndSelect);
-    if (!indexes.empty())
-        view->selectionModel()->setCurrentIndex(model->index(indexes.back(), 0), QItemSelectionModel::NoUpdate);
 }
 
 void window_probe::choose(int id, const std::wstring& item_text)

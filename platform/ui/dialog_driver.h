@@ -58,8 +58,6 @@ public:
     void tick(int id, bool on = true);            // clicks when the state differs
     void choose(int id, int index);
     void choose(int id, const std::wstring& item_text);  // in trees: any item of that text
-    // Multi-selection lists: exactly these items selected, as Ctrl+clicks leave them.
-    void select(int id, const std::vector<int>& indexes);
     void double_click(int id, int index);
     // In a list with extended or multiple selection: exactly these items
     // selected (the last one current), as ctrl-clicks would leave it; one
