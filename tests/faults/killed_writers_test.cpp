@@ -50,7 +50,8 @@ TEST_F(KilledWriters, AToolKilledWhileWritingLeavesTheEarlierClassesUnderTheirNa
 {
     register_tools();
     fs::create_directories(dir_ / "in");
-    write_parts(dir_.path(), "in/parts.shp", 200000);
+    // Long enough a run that it is still writing when its progress shows.
+    write_parts(dir_.path(), "in/parts.shp", 500000);
     write_parts(dir_.path(), "in/few.shp", 3);
     for (const std::string container : {"out.gpkg", "out.gdb"}) {
         SCOPED_TRACE(container);

@@ -27,7 +27,8 @@ TEST_F(ReadOnlyFolder, AToolWhoseOutputFolderTurnsReadOnlyFailsAndKeepsTheEarlie
 {
     register_tools();
     fs::create_directories(dir_ / "in");
-    write_parts(dir_.path(), "in/parts.shp", 200000);
+    // Long enough a run that it is still writing when its progress shows.
+    write_parts(dir_.path(), "in/parts.shp", 500000);
     write_parts(dir_.path(), "in/few.shp", 3);
     fs::create_directories(dir_ / "out");
     const auto inputs = folder_bytes(dir_ / "in");
