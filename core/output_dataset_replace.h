@@ -19,6 +19,9 @@ public:
     // The replacement exists: delete the old dataset. A failure to delete
     // leaves it under its set-aside name and is logged.
     void discard();
+    // The edit that renamed the dataset was rolled back: it has its own name
+    // again without a rename.
+    void release() { dataset_ = nullptr; }
 
 private:
     IDatasetPtr dataset_;

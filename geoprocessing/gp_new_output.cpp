@@ -51,19 +51,23 @@ GpNewOutput::~GpNewOutput()
 IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstring& reason)
 {
     IFeatureWorkspacePtr workspace = INamePtr(name_->WorkspaceName())->Open();
-    if (IDatasetPtr old = workspace ? existing_dataset(workspace, name_->Name()) : nullptr) {
-        try {
-            aside_ = std::make_unique<utils::detail::dataset_set_aside>(workspace, old);
-        } catch (...) {
-            throw velkor::exception(velkor::format_string_2(ids::cannot_delete_output, name_->Name(), name_->Name()));
-        }
-    }
+    workspace_ = workspace;
     const std::wstring asked = name_->Name();
+    const IDatasetPtr old = workspace ? existing_dataset(workspace, asked) : nullptr;
     // Not in a folder: the shapefile driver cannot rename a shapefile it
     // made in the same session once it has a coordinate system.
     if (workspace && IWorkspacePtr(workspace)->Type() != esriFileSystemWorkspace) {
+        if (old && !old->CanRename())
+            throw velkor::exception(velkor::format_string_2(ids::cannot_delete_output, asked, asked));
+        replaced_ = old;
         final_name_ = asked;
         name_->put_Name(unfinished_name(workspace, final_name_));
+    } else if (old) {
+        try {
+            aside_ = std::make_unique<utils::detail::dataset_set_aside>(workspace, old);
+        } catch (...) {
+            throw velkor::exception(velkor::format_string_2(ids::cannot_delete_output, asked, asked));
+        }
     }
     IFeatureClassPtr created;
     try {
@@ -83,11 +87,42 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
 void GpNewOutput::keep()
 {
     if (created_ && !final_name_.empty()) {
+        // The old dataset's step aside and the new one's rename are one
+        // edit: a run killed between them leaves the old one in its place.
+        IWorkspaceEditPtr edit{workspace_};
+        const bool session = edit && !edit->IsBeingEdited();
+        if (session)
+            edit->StartEditing(false);
         try {
-            created_->Rename(final_name_);
-        } catch (const _com_error& error) {
-            throw velkor::exception(L"The new '" + final_name_ + L"' could not take its name: " +
-                                    com_error_text(error));
+            if (replaced_) {
+                try {
+                    aside_ = std::make_unique<utils::detail::dataset_set_aside>(workspace_, replaced_);
+                } catch (...) {
+                    throw velkor::exception(
+                        velkor::format_string_2(ids::cannot_delete_output, final_name_, final_name_));
+                }
+                replaced_ = nullptr;
+            }
+            try {
+                created_->Rename(final_name_);
+            } catch (const _com_error& error) {
+                throw velkor::exception(L"The new '" + final_name_ + L"' could not take its name: " +
+                                        com_error_text(error));
+            }
+            if (session)
+                edit->StopEditing(true);
+        } catch (...) {
+            if (session) {
+                // The names are back as they were before the edit.
+                try {
+                    edit->StopEditing(false);
+                } catch (...) {
+                }
+                if (aside_)
+                    aside_->release();
+                aside_.reset();
+            }
+            throw;
         }
     }
     created_ = nullptr;

@@ -1,15 +1,18 @@
 #pragma once
 // The new feature class a tool writes. In a geodatabase it is written under
 // a name that shows it is unfinished and takes its own name when the run
-// succeeded, so that a killed run leaves nothing that looks like a result. A dataset of
-// the same name is set aside while the run writes the new one and deleted
-// only once the run succeeded; a run that fails or is cancelled deletes
-// what it wrote and gives the old dataset its name back.
+// succeeded, so that a killed run leaves nothing that looks like a result;
+// a dataset of the same name keeps its name until then and is deleted once
+// the new one has taken it. In a folder, where a new shapefile cannot be
+// renamed, the old one is set aside while the run writes the new one. A run
+// that fails or is cancelled deletes what it wrote and leaves the old
+// dataset under its name.
 #include <memory>
 #include <string>
 
 #include "platform/geodatabase/name.h"
 #include "platform/geodatabase/table.h"
+#include "platform/geodatabase/workspace.h"
 
 namespace utils::detail {
 class dataset_set_aside;
@@ -39,6 +42,9 @@ public:
 
 private:
     IDatasetNamePtr name_;
+    IFeatureWorkspacePtr workspace_;
+    // The dataset of the output's name, set aside when the new one is kept.
+    IDatasetPtr replaced_;
     std::unique_ptr<utils::detail::dataset_set_aside> aside_;
     IDatasetPtr created_;
     std::wstring final_name_;

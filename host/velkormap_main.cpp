@@ -105,6 +105,8 @@ int main(int argc, char** argv)
     application_options.load_extensions = false;
     framework::MainWindow window(application_options);
     window.choose_data = [&window] { return velkormap::choose_data(&window); };
+    if (batch)
+        window.report_error = [](const std::wstring& text) { print_error(L"ERROR: " + text); };
     for (const auto& note : velkormap::load_registered_extensions(window.application()))
         print_error(L"WARNING: " + note);
     for (const auto& note : velkormap::load_registered_command_bars(window))

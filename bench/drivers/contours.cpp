@@ -2,34 +2,51 @@
 // between the band's lowest and highest cell, the height in the field
 // "height":
 //   bench_contours RASTER OUTPUT INTERVAL
+#include <algorithm>
 #include <cmath>
-#include <memory>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
-
-#include <gdal_priv.h>
+#include <vector>
 
 #include "bench/drivers/driver_io.h"
 #include "bench/drivers/raster_input.h"
 #include "core/progress_tracker_headless.h"
+#include "operations/surface/band_row_reader.h"
 #include "operations/surface/contour_creator.h"
 #include "operations/surface/contour_values.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geometry/spatial_reference.h"
+#include "platform/raster/iraster_props.h"
 
 namespace {
 
-// The band's lowest and highest value, as the dialog shows them.
-std::pair<double, double> value_range(const std::string& path)
+// The band's lowest and highest cell, as the dialog shows them. Read through
+// the band the contours are traced from, so that their sweep finds the
+// blocks in GDAL's cache instead of reading the file a second time.
+std::pair<double, double> value_range(IRasterBand* band)
 {
-    GDALAllRegister();
-    std::unique_ptr<GDALDataset> dataset(GDALDataset::Open(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
-    if (!dataset)
-        throw std::runtime_error("cannot open " + path);
-    double range[2];
-    if (dataset->GetRasterBand(1)->ComputeRasterMinMax(FALSE, range) != CE_None)
-        throw std::runtime_error("no values in " + path);
-    return {range[0], range[1]};
+    const IRasterPropsPtr props(band);
+    std::optional<double> no_data = props->NoDataValue();
+    if (no_data && props->PixelType() == PT_FLOAT)
+        no_data = double(float(*no_data));
+    velkor::BandRowReader reader(band);
+    std::vector<double> row(static_cast<std::size_t>(reader.width()));
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -lowest;
+    for (int y = reader.height() - 1; y >= 0; --y) {
+        reader.read(y, row);
+        for (double value : row) {
+            if (std::isnan(value) || (no_data && value == *no_data))
+                continue;
+            lowest = std::min(lowest, value);
+            highest = std::max(highest, value);
+        }
+    }
+    if (lowest > highest)
+        throw std::runtime_error("the band has no values");
+    return {lowest, highest};
 }
 
 }  // namespace
@@ -40,17 +57,18 @@ int main(int argc, char** argv)
         const double interval = std::stod(args[2]);
         if (!(interval > 0))
             throw std::invalid_argument("the interval must be positive");
-        const auto [lowest, highest] = value_range(args[0]);
+        IRasterDatasetPtr raster = bench_driver::open_raster(args[0]);
+        const IRasterBandPtr band = bench_driver::first_band(raster);
+        const auto [lowest, highest] = value_range(band);
         const double base = std::ceil(lowest / interval) * interval;
         const int count = static_cast<int>(std::floor((highest - base) / interval)) + 1;
 
-        IRasterDatasetPtr raster = bench_driver::open_raster(args[0]);
         IFieldsEditPtr fields =
             bench_driver::shape_only_fields(esriGeometryPolyline, IGeoDatasetPtr(raster)->SpatialReference());
         bench_driver::add_field(fields, L"height", esriFieldTypeDouble);
         IFeatureClassPtr output = bench_driver::create_feature_class(args[1], fields);
         velkor::HeadlessProgressTracker tracker;
-        ContourCreator(bench_driver::first_band(raster), output, output->FindField(L"height"),
+        ContourCreator(band, output, output->FindField(L"height"),
                        velkor::contour_values(base, interval, count), 1.0)
             .run(tracker);
     });

@@ -369,7 +369,9 @@ run_grid_qgis() {
 check_grid() {
     local measured
     measured=$(measure --height-error "$1/result.tif")
-    note "grid from contours, $2: RMS error $(value_of rmse "$measured") m, largest $(value_of max "$measured") m, cells covered $(value_of covered "$measured")"
+    # Every run's grid is scored, but the same tool's runs agree: one line each.
+    grep -qF "grid from contours, $2:" "$NOTES_FILE" ||
+        note "grid from contours, $2: RMS error $(value_of rmse "$measured") m, largest $(value_of max "$measured") m, cells covered $(value_of covered "$measured")"
     near 1 "$(value_of covered "$measured")" 0.05 && near 0 "$(value_of rmse "$measured")" 5 || { echo "$measured"; return 1; }
 }
 check_grid_ours() { check_grid "$1" ours; }

@@ -29,6 +29,7 @@ Polygons2OneAdjacentPolylinesConverterOper::Polygons2OneAdjacentPolylinesConvert
       left_index_(required_field(converter.output_table(), L"LEFT_FID")),
       right_index_(required_field(converter.output_table(), L"RIGHT_FID"))
 {
+    boundaries_ = std::make_unique<NeighbourBoundaries>(converter, true);
 }
 
 void Polygons2OneAdjacentPolylinesConverterOper::begin(IRow* row)
@@ -39,8 +40,6 @@ void Polygons2OneAdjacentPolylinesConverterOper::begin(IRow* row)
     IGeometryPtr shape = feature ? feature->ShapeCopy() : nullptr;
     if (converter.null_shapes.skips(shape))
         return;
-    if (!boundaries_)
-        boundaries_ = std::make_unique<NeighbourBoundaries>(converter, true);
     const long long id = row->OID();
     // The boundary read at the start serves when plain coordinates keep
     // all there is.

@@ -12,6 +12,7 @@ Polygons2TwoAdjacentPolylinesConverterOper::Polygons2TwoAdjacentPolylinesConvert
     Multipart2SinglepartConverter& converter)
     : Multipart2SinglepartConverterOper(converter), neighbours_(converter)
 {
+    boundaries_ = std::make_unique<NeighbourBoundaries>(converter, false);
 }
 
 void Polygons2TwoAdjacentPolylinesConverterOper::begin(IRow* row)
@@ -21,8 +22,6 @@ void Polygons2TwoAdjacentPolylinesConverterOper::begin(IRow* row)
     IGeometryPtr shape = feature ? feature->ShapeCopy() : nullptr;
     if (converter.null_shapes.skips(shape))
         return;
-    if (!boundaries_)
-        boundaries_ = std::make_unique<NeighbourBoundaries>(converter, false);
     const long long id = row->OID();
     // The boundary read at the start serves when plain coordinates keep
     // all there is.

@@ -29,7 +29,9 @@ private:
     void cut_by_overlays(long long id, const IGeometryPtr& boundary);
 
     NeighbourSearch neighbours_;
-    std::unique_ptr<NeighbourBoundaries> boundaries_;  // read at the first row
+    // Read before the run's own cursor starts: a second reader of the
+    // input part-way through would make that cursor fetch its rows one by one.
+    std::unique_ptr<NeighbourBoundaries> boundaries_;
     std::vector<NeighbourBoundaries::Neighbour> near_;
     SharedSegmentMatcher matcher_;
     std::deque<IGeometryPtr> pieces_;

@@ -37,7 +37,8 @@ public:
         IAreaPtr area = shape;
         if (!curve || !area)
             _com_issue_errorex(E_POINTER, L"The shape is not a polygon.");
-        const double perimeter = factor_ * curve->Length();
+        // The perimeter walks every segment: only when its field is written.
+        const double perimeter = fields_.perimeter != -1 ? factor_ * curve->Length() : 0.0;
         const double a = area->Area();
         const std::pair<long, double> values[] = {{fields_.perimeter, perimeter},
                                                   {fields_.area, a * area_factor_},

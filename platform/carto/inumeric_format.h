@@ -4,7 +4,7 @@
 
 VK_INTERFACE(INumericFormat);
 
-enum esriRoundingOptionEnum {
+enum esriRoundingOptionEnum : int {
     esriRoundNumberOfDecimals = 0,
     esriRoundNumberOfSignificantDigits = 1,
 };

@@ -39,7 +39,7 @@ enum esriRasterOpCode {
     esriROPWhite = 16,
 };
 
-enum esriSimpleMarkerStyle {
+enum esriSimpleMarkerStyle : int {
     esriSMSCircle = 0,
     esriSMSSquare = 1,
     esriSMSCross = 2,

@@ -1,7 +1,6 @@
 #include "platform/catalog/spatial_reference_window.h"
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/message_box.h"
+#include "platform/ui/shell_ui.h"
 
 namespace catalog {
 namespace {
@@ -93,11 +93,11 @@ spatial_reference_window::spatial_reference_window(spatial_reference_choice& cho
     connect(code_, &QLineEdit::returnPressed, use_code, &QPushButton::click);
     connect(import, &QPushButton::clicked, this, [this] { report(choice_.use_projection_file(file_->text().toStdWString())); });
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, tr("Projection File"), file_->text(),
-                                                          tr("Projection files (*.prj);;All files (*)"));
-        if (!path.isEmpty()) {
-            file_->setText(path);
-            report(choice_.use_projection_file(path.toStdWString()));
+        // The open-file dialog of the windows layer, which the test driver reaches.
+        std::wstring path = file_->text().toStdWString();
+        if (velkor_ui_get_open_file_name(L"Projection files(*.prj)|*.prj|All files(*.*)|*.*|", path)) {
+            file_->setText(QString::fromStdWString(path));
+            report(choice_.use_projection_file(path));
         }
     });
     connect(use_wkt, &QPushButton::clicked, this, [this] { report(choice_.use_wkt(wkt_->toPlainText().toStdWString())); });

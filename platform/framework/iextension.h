@@ -12,7 +12,7 @@ VK_INTERFACE(IExtensionConfig);
 
 inline const GUID CATID_Extensions = com::guid_literal("{B56A7C45-83D4-11D2-A2E9-080009B6F22B}");
 
-enum esriExtensionState {
+enum esriExtensionState : int {
     esriESEnabled = 1,
     esriESDisabled = 2,
     esriESUnavailable = 4,

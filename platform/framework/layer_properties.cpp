@@ -1,7 +1,6 @@
 #include "platform/framework/layer_properties.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -14,6 +13,7 @@
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/table.h"
+#include "platform/ui/colour_dialog.h"
 #include "platform/ui/gui_available.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/scripted_answers.h"
@@ -77,9 +77,10 @@ LayerPropertiesDialog::LayerPropertiesDialog(ILayer* layer, QWidget* parent)
         color_->setProperty("ctrlId", ids::color);
         paint_button(color_, rgb_);
         connect(color_, &QPushButton::clicked, this, [this] {
-            const QColor chosen = QColorDialog::getColor(QColor(rgb_ & 0xFF, (rgb_ >> 8) & 0xFF, (rgb_ >> 16) & 0xFF), this);
-            if (chosen.isValid()) {
-                rgb_ = chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
+            // The colour dialog of the windows layer, which the test driver reaches.
+            unsigned chosen = static_cast<unsigned>(rgb_);
+            if (velkor_ui_choose_colour(chosen)) {
+                rgb_ = chosen;
                 paint_button(color_, rgb_);
             }
         });

@@ -403,6 +403,10 @@ void MainWindow::update_actions()
 
 void MainWindow::show_error(const std::wstring& text)
 {
+    if (report_error) {
+        report_error(text);
+        return;
+    }
     ui::message_box(this, text, L"Velkor Map", mb_ok_error);
 }
 

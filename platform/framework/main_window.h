@@ -92,6 +92,9 @@ public:
     // How Add Data picks its datasets (the file dialog unless replaced, as
     // the host does with the catalog chooser).
     std::function<std::vector<std::wstring>()> choose_data;
+    // Where errors go (a message box unless replaced): a run without a
+    // user, such as a batch run, has no one to answer a box.
+    std::function<void(const std::wstring& text)> report_error;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

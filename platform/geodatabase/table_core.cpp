@@ -75,6 +75,23 @@ std::wstring TableCore::shape_field_name() const
     return shape_index_ >= 0 ? fields_->Field(shape_index_)->Name() : std::wstring();
 }
 
+namespace {
+
+std::string reference_text(const OGRSpatialReference* reference)
+{
+    if (!reference)
+        return {};
+    char* text = nullptr;
+    const char* const options[] = {"FORMAT=WKT2", nullptr};
+    GdalErrorScope quiet;
+    reference->exportToWkt(&text, options);
+    std::string result = text ? text : "";
+    CPLFree(text);
+    return result;
+}
+
+}  // namespace
+
 void TableCore::build_schema()
 {
     attribute_update_.reset();
@@ -87,6 +104,7 @@ void TableCore::build_schema()
     oid_index_ = shape_index_ = length_index_ = area_index_ = -1;
     shape_type_ = esriGeometryNull;
     has_z_ = has_m_ = false;
+    ClassReference previous_reference = std::move(reference_);
     reference_ = ClassReference();
 
     const bool spatial = defn.GetGeomFieldCount() > 0;
@@ -109,7 +127,15 @@ void TableCore::build_schema()
         shape_type_ = esri_shape_type(geometry.GetType());
         has_z_ = OGR_GT_HasZ(geometry.GetType()) != 0;
         has_m_ = OGR_GT_HasM(geometry.GetType()) != 0;
-        reference_ = ClassReference(stored_spatial_reference(geometry.GetSpatialRef(), kind));
+        // A schema read again after a field change keeps the reference object
+        // of an unchanged system: shapes read later share the object callers
+        // already hold, so projecting them into it is known to be no work.
+        const std::string wkt = reference_text(geometry.GetSpatialRef());
+        if (previous_reference.get() && wkt == reference_wkt_)
+            reference_ = std::move(previous_reference);
+        else
+            reference_ = ClassReference(stored_spatial_reference(geometry.GetSpatialRef(), kind));
+        reference_wkt_ = wkt;
         IGeometryDefEditPtr definition = new_geometry_def();
         definition->put_GeometryType(shape_type_);
         definition->put_HasZ(has_z_);

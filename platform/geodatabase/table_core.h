@@ -143,6 +143,7 @@ private:
     bool has_z_ = false;
     bool has_m_ = false;
     ClassReference reference_;
+    std::string reference_wkt_;  // the stored system reference_ was made from
     mutable int writable_ = -1;  // unknown until first asked
     std::wstring file_problem_;
     std::unique_ptr<AttributeUpdate> attribute_update_;

@@ -65,6 +65,10 @@ void GeometryBase::QueryEnvelope(IEnvelope* out)
 
 void GeometryBase::Project(ISpatialReference* reference)
 {
+    // Into its own reference object: nothing moves, and per-row callers skip
+    // comparing two definitions.
+    if (reference == reference_.get())
+        return;
     const auto transform = CoordinateTransform::create(reference_, reference);
     if (!transform) {
         // Between a known system and itself the reference is taken over; to

@@ -8,7 +8,7 @@
 class ISpatialReference;
 VK_INTERFACE(IUnit);
 
-enum esriUnits {
+enum esriUnits : int {
     esriUnknownUnits = 0,
     esriInches = 1,
     esriPoints = 2,

@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
 #include <QUrl>
@@ -105,6 +106,12 @@ extern "C" bool velkor_ui_get_open_file_name(const std::wstring& filter, std::ws
             dialog->setFileMode(QFileDialog::ExistingFile);
             dialog->setAcceptMode(QFileDialog::AcceptOpen);
             dialog->setNameFilters(filters);
+            if (!path.empty()) {
+                const QFileInfo start(QString::fromStdWString(path));
+                dialog->setDirectory(start.isDir() ? start.absoluteFilePath() : start.absolutePath());
+                if (!start.isDir())
+                    dialog->selectFile(start.fileName());
+            }
             ui::name_file_dialog_controls(*dialog);
             return std::unique_ptr<QDialog>(std::move(dialog));
         },

@@ -31,7 +31,8 @@ extern "C" void velkor_ui_wait_cursor(bool busy);
 extern "C" bool velkor_ui_open_url(const std::wstring& address);
 
 // The file-open dialog for one existing file: `filter` in the host's
-// "Description|pattern|..." form. True with the chosen path; false when
+// "Description|pattern|..." form; a `path` given shows its folder (and
+// file) first. True with the chosen path; false when
 // cancelled, answered by a script, or without a GUI. A live turn of the
 // driver runs on it: the name edit is file_dialog_name_id (folder_browser.h).
 extern "C" bool velkor_ui_get_open_file_name(const std::wstring& filter, std::wstring& path);

@@ -7,15 +7,18 @@ namespace win {
 
 namespace {
 
+// By handle value, not copied from the HKEY_* constants: those are set at
+// start-up, and clang may fill a table like this one before them (it leaves
+// inline variables out of the order of a file's initialisations).
 struct root_entry {
-    HKEY key;
+    std::uintptr_t key;
     const wchar_t* name;
 };
 
-const root_entry roots[] = {
-    {HKEY_CLASSES_ROOT, L"HKEY_CLASSES_ROOT"},
-    {HKEY_CURRENT_USER, L"HKEY_CURRENT_USER"},
-    {HKEY_LOCAL_MACHINE, L"HKEY_LOCAL_MACHINE"},
+constexpr root_entry roots[] = {
+    {0x80000000u, L"HKEY_CLASSES_ROOT"},
+    {0x80000001u, L"HKEY_CURRENT_USER"},
+    {0x80000002u, L"HKEY_LOCAL_MACHINE"},
 };
 
 }  // namespace
@@ -34,7 +37,7 @@ bool registry_store::is_root(HKEY key)
 const wchar_t* registry_store::root_name(HKEY root)
 {
     for (const auto& entry : roots)
-        if (entry.key == root)
+        if (entry.key == reinterpret_cast<std::uintptr_t>(root))
             return entry.name;
     return nullptr;
 }

@@ -43,10 +43,15 @@ std::wstring wide_text(std::string_view bytes)
     return text;
 }
 
-std::filesystem::path input_file(std::string_view bytes, std::string_view extension)
+const std::filesystem::path& private_folder()
 {
     static const PrivateFolder folder;
-    auto path = folder.path() / ("input" + std::string(extension));
+    return folder.path();
+}
+
+std::filesystem::path input_file(std::string_view bytes, std::string_view extension)
+{
+    auto path = private_folder() / ("input" + std::string(extension));
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush())

@@ -20,8 +20,12 @@ inline std::string_view bytes_of(const std::uint8_t* data, std::size_t size)
 // that malformed input still reaches the reader as some text.
 std::wstring wide_text(std::string_view bytes);
 
-// A file holding the bytes, in a private folder removed when the process
-// ends; each call rewrites the same file.
+// A folder of this process, removed when the process ends, for the input
+// file and for fixtures a target makes once.
+const std::filesystem::path& private_folder();
+
+// A file holding the bytes, in the private folder; each call rewrites the
+// same file.
 std::filesystem::path input_file(std::string_view bytes, std::string_view extension);
 
 }  // namespace velkor::fuzz

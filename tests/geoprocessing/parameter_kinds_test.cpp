@@ -50,7 +50,8 @@ private:
     std::function<void(vp_type&)> step_;
 };
 
-enum Letter { A = 1, B = 2, C = 3 };
+// A fixed underlying type, so that a default outside the table (9) is a value it can hold.
+enum Letter : int { A = 1, B = 2, C = 3 };
 const gputils::EnumParamItemDef<Letter> letters[] = {{L"A", A}, {L"B", B}, {L"C", C}, {nullptr, A}};
 
 class KindsTool : public GpFunctionBase {

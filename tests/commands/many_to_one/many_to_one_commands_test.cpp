@@ -26,10 +26,12 @@
 #include "config/many2one_config.h"
 #include "core/map_access.h"
 #include "platform/carto/group_layer.h"
+#include "platform/carto/ifeature_layer.h"
 #include "platform/carto/ielement.h"
 #include "platform/carto/imap.h"
 #include "platform/carto/imx_document.h"
 #include "platform/com/text_encoding.h"
+#include "platform/geodatabase/query_filter.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/geometry/ipoint.h"
 #include "platform/ui/dialog_driver.h"
@@ -46,6 +48,8 @@ namespace fs = std::filesystem;
 constexpr int input_combo = 13201;
 constexpr int select_file = 13203;
 constexpr int add_to_map = 13204;
+constexpr int use_selected = 13205;
+constexpr int selected_count = 13206;
 constexpr int spatial_index = 13208;
 constexpr int use_input_order = 13301;
 constexpr int group_combo = 15951;
@@ -166,6 +170,7 @@ protected:
                                     {"LINESTRING (5 -2,5 12)", {}}}});
             write_layer(*dataset, {"groves", wkbMultiPoint, {}, {{"MULTIPOINT ((0 0),(4 0),(4 4))", {}}}});
             write_layer(*dataset, {"parcels", wkbPolygon, {}, {{"POLYGON ((0 0,0 5,5 5,5 0,0 0))", {}}}});
+            write_layer(*dataset, {"empty", wkbPoint, {}, {}});
         }
         {
             auto dataset = create("ESRI Shapefile", dir_.path() / "wells.shp");
@@ -444,6 +449,62 @@ TEST_F(ManyToOneCommands, CrossingAndBranchingPolylinesAreMarkedAndLeaveNoOutput
     }
     window_->show();
     window_->save_picture(QString::fromStdString((fs::path(VELKOR_SCREENSHOT_DIR) / "command_polylines2polygon_markers.png").string()));
+}
+
+// With "Use selected features" only the selected points make shapes.
+TEST_F(ManyToOneCommands, TheSelectedFeaturesOnlyWhenAsked)
+{
+    IMapPtr map = window_->focus_map();
+    for (long i = 0; i < map->LayerCount(); ++i) {
+        if (map->Layer(i)->Name() != L"corners")
+            continue;
+        IQueryFilterPtr plot_b = gdb::new_query_filter();
+        plot_b->put_WhereClause(L"plot = 'b'");
+        IFeatureSelectionPtr(map->Layer(i))->SelectFeatures(plot_b, esriSelectionResultNew, false);
+    }
+    QAction* action = command("Points2Polygon");
+    ASSERT_TRUE(action && action->isEnabled());
+    ui::dialog_driver driver;
+    driver.on_next_window([](ui::window_probe& w) {
+        w.choose(input_combo, L"corners");
+        EXPECT_EQ(w.state(selected_count).text, L"(4/8 features selected)");
+        w.tick(use_selected, true);
+        w.choose(group_combo, L"plot");
+        w.press(select_file);
+        w.press(IDOK);
+    });
+    queue_save_dialog(driver, gpkg_, L"selected");
+    action->trigger();
+    EXPECT_TRUE(driver.messages().empty()) << com::utf8_from_wide(driver.last_message());
+    const auto written = read_output(gpkg_, "selected");
+    ASSERT_TRUE(written);
+    ASSERT_EQ(written->size(), 1u);
+    EXPECT_EQ(written->front().values.at("plot"), "b");
+    EXPECT_NEAR(written->front().area, 4, 1e-9);
+}
+
+// A layer without features makes no shape: the user is told, and neither
+// the output nor a layer of it is left.
+TEST_F(ManyToOneCommands, AnEmptyLayerLeavesNoOutput)
+{
+    const auto refused = window_->add_data({(gpkg_ / "empty").wstring()});
+    ASSERT_TRUE(refused.empty()) << com::utf8_from_wide(refused.front());
+    window_->command_bars().update();
+    QAction* action = command("Points2Polyline");
+    ASSERT_TRUE(action && action->isEnabled());
+    const auto before = map_layers();
+    ui::dialog_driver driver;
+    driver.on_next_window([](ui::window_probe& w) {
+        w.choose(input_combo, L"empty");
+        w.tick(add_to_map, true);
+        w.press(select_file);
+        w.press(IDOK);
+    });
+    queue_save_dialog(driver, dir_.path(), L"nothing");
+    action->trigger();
+    EXPECT_EQ(driver.messages(), std::vector<std::wstring>{L"No features were written, so no output was created."});
+    EXPECT_FALSE(fs::exists(dir_.path() / "nothing.shp"));
+    EXPECT_EQ(map_layers(), before);
 }
 
 TEST_F(ManyToOneCommands, CancelInTheProgressWindowLeavesNoOutput)

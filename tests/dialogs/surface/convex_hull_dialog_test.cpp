@@ -102,7 +102,8 @@ TEST_F(HullDialog, ShowsTheLayersSystemAndSelectionAndCreatesTheGroupedOutput)
     IFieldsPtr fields = ITablePtr(dialog.output_feature_class)->Fields();
     ASSERT_EQ(fields->FieldCount(), 3);
     EXPECT_EQ(fields->Field(2)->Name(), L"ZONE");
-    EXPECT_EQ(dialog.group_by_fields, std::vector<std::int32_t>{ITablePtr(IFeatureLayerPtr(parcels_)->FeatureClass())->FindField(L"ZONE")});
+    EXPECT_EQ(dialog.group_by_fields, std::vector<std::int32_t>{static_cast<std::int32_t>(
+                                            ITablePtr(IFeatureLayerPtr(parcels_)->FeatureClass())->FindField(L"ZONE"))});
     EXPECT_TRUE(dialog.use_selected);
     EXPECT_FALSE(dialog.convex_hull);
     EXPECT_EQ(dialog.buffer_size, 5.0);

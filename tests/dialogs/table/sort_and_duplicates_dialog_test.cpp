@@ -55,8 +55,8 @@ TEST_F(SortAndDuplicatesDialogs, SortListsTheFieldsAndCreatesTheOutputWithTheCho
     });
     driver.answer_next_message_box(2);  // "Sort Descending"
     EXPECT_EQ(dialog.DoModal(), IDOK);
-    const long depth = ITablePtr(wells_)->FindField(L"DEPTH");
-    const long name = ITablePtr(wells_)->FindField(L"NAME");
+    const int depth = ITablePtr(wells_)->FindField(L"DEPTH");
+    const int name = ITablePtr(wells_)->FindField(L"NAME");
     ASSERT_EQ(dialog.sort_fields.size(), 2u);
     EXPECT_EQ(dialog.sort_fields[0].field_index, depth);
     EXPECT_FALSE(dialog.sort_fields[0].ascending);
@@ -160,8 +160,8 @@ TEST_F(SortAndDuplicatesDialogs, FindDuplicatesKeysComeInTheOrderOfTheMovesAndTh
     driver.answer_next_message_box(IDYES);
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(driver.messages().front(), L"One of source table fields has the same name as index field.\nOverwrite this field with index field?\n");
-    const long depth = ITablePtr(wells_)->FindField(L"DEPTH");
-    const long name = ITablePtr(wells_)->FindField(L"NAME");
+    const int depth = ITablePtr(wells_)->FindField(L"DEPTH");
+    const int name = ITablePtr(wells_)->FindField(L"NAME");
     EXPECT_EQ(dialog.key_fields, (std::vector<std::int32_t>{depth, name}));
     ASSERT_TRUE(dialog.output_feature_class);
     IFieldsPtr fields = dialog.output_feature_class->Fields();

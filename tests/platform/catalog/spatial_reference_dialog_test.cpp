@@ -85,6 +85,26 @@ TEST_F(SpatialReferenceDialogWindow, ReturnsTheSystemOfATypedCode)
     EXPECT_EQ(chosen->FactoryCode(), 32633);
 }
 
+TEST_F(SpatialReferenceDialogWindow, BrowsesToAProjectionFileAndImportsIt)
+{
+    catalog::spatial_reference_choice source(nullptr);
+    ASSERT_EQ(source.use_code(L"32633"), L"");
+    const std::filesystem::path prj = folder.path() / "utm33.prj";
+    std::ofstream(prj) << com::utf8_from_wide(source.wkt());
+    ui::dialog_driver driver;
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.press(spatial_reference_window::browse_id);
+        EXPECT_EQ(w.state(spatial_reference_window::file_id).text, prj.wstring());
+        EXPECT_EQ(w.state(spatial_reference_window::name_id).text, L"WGS 84 / UTM zone 33N");
+        w.press(IDOK);
+    });
+    driver.answer_next_open_file(prj);
+    const ISpatialReferencePtr chosen = catalog::new_spatial_reference_dialog()->DoModalCreate(false, false, false, nullptr);
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(IProjectedCoordinateSystemPtr(chosen));
+    EXPECT_EQ(chosen->Name(), L"WGS 84 / UTM zone 33N");
+}
+
 TEST_F(SpatialReferenceDialogWindow, CancelReturnsNoneAndLeavesTheEditedReferenceAlone)
 {
     const ISpatialReferencePtr start = create_spatial_reference_environment()->CreateSpatialReference(4326);

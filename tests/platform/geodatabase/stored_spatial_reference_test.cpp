@@ -5,7 +5,10 @@
 #include <sqlite3.h>
 
 #include "platform/com/com_error.h"
+#include "platform/geodatabase/cursor.h"
+#include "platform/geometry/interfaces.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
+#include "tests/platform/geometry/geometry_wkt.h"
 
 namespace gdb::test {
 namespace {
@@ -86,5 +89,31 @@ TEST(StoredSpatialReference, GeoPackageClassesReadBackTheSystemTheyWereMadeWith)
     check(L"legacy", nullptr, Expect::Unknown);
 }
 
+
+// Callers hold the class's reference while they add a field (an in-place
+// calculation does) and project every shape they read into it afterwards.
+TEST(StoredSpatialReference, AddingAFieldKeepsTheClassReferenceObjectForTheShapesReadAfter)
+{
+    ISpatialReferenceFactoryPtr references = create_spatial_reference_environment();
+    for (Kind kind : {Kind::GeoPackage, Kind::Shapefile, Kind::FileGdb}) {
+        SCOPED_TRACE(kind_name(kind));
+        velkor::test::TempDir dir;
+        IFeatureWorkspacePtr workspace = create_workspace(kind, dir.path());
+        IFeatureClassPtr features = create_feature_class(workspace, L"parcels", esriGeometryPoint, false,
+                                                         references->CreateProjectedCoordinateSystem(32633));
+        IFeaturePtr feature = features->CreateFeature();
+        feature->putref_Shape(velkor::test::from_wkt("POINT (500000 5000000)"));
+        feature->Store();
+        const ISpatialReferencePtr held = IGeoDatasetPtr(features)->SpatialReference();
+
+        features->AddField(make_field(L"area", esriFieldTypeDouble));
+
+        EXPECT_EQ(IGeoDatasetPtr(features)->SpatialReference().get(), held.get());
+        IFeatureCursorPtr cursor = features->Search(nullptr, false);
+        IFeaturePtr read = cursor->NextFeature();
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->ShapeCopy()->SpatialReference().get(), held.get());
+    }
+}
 }  // namespace
 }  // namespace gdb::test
