@@ -7,6 +7,7 @@
 #include "core/exception.h"
 #include "core/resource_text.h"
 #include "operations/table/table2text_converter.h"
+#include "platform/com/path_text.h"
 
 namespace velkor {
 namespace {
@@ -47,7 +48,12 @@ void export_table_to_text(IAttributeTable* source, const std::wstring& output_pa
 {
     if (!source || output_path.empty())
         return;
-    const std::filesystem::path output(output_path);
+    // UTF-8 on disk, whatever the process locale.
+    const std::filesystem::path output = com::to_path(output_path);
+    // A file the user may not write stays as it is, although its folder
+    // would let the rename replace it.
+    if (std::filesystem::is_regular_file(output) && !std::ofstream(output, std::ios::binary | std::ios::app))
+        throw velkor::exception(load_string(cannot_create_output_file));
     scratch_file scratch(scratch_beside(output));
     std::ofstream stream(scratch.path(), std::ios::binary | std::ios::trunc);
     if (!stream.good())

@@ -1,9 +1,10 @@
 // The wizards' commands: Aggregate Features/Records, Create FeatureClass/
-// Table, Table Restructure and Table Statistics.
+// Table, Table Restructure and Table Statistics; and Export Table to Text.
 #include "commands/command.h"
 #include "commands/command_class.h"
 #include "commands/command_table.h"
 #include "commands/layer_search.h"
+#include "commands/table_to_text_export.h"
 #include "commands/wizard_command_runs.h"
 #include "config/aggregate_config.h"
 #include "config/create_table_config.h"
@@ -11,6 +12,7 @@
 #include "config/table_statistics_config.h"
 #include "core/layer_utils_filter.h"
 #include "core/temp_folder.h"
+#include "dialogs/export_to_text_dlg.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/table.h"
 
@@ -64,9 +66,26 @@ private:
     utils::temp_dir temp_directory_{L"VKP_TblStatCmd"};
 };
 
+class CTable2TextCmd final : public Command<CommandExBase, command_rows::Table2TextCmd> {
+public:
+    bool is_enabled() override { return focus_map_has_layer(hook(), SelectFeatureLayersWithFields()); }
+
+    void execute(IMxDocument* document, ProgressTracker& tracker) override
+    {
+        const SelectFeatureLayersWithFields filter;
+        dialog_impl<dialog<CExport2TextDlg, HtmlHelp_tag, HtmlHelp_tag>, CExport2TextDlg::IDD> dlg(nullptr, document, &filter, 0);
+        if (dlg.DoModal() != IDOK)
+            return;
+        // Written beside the file and renamed over it at the end: a failed
+        // or cancelled run leaves an older file as it was.
+        export_table_to_text(dlg.get_source().get(), dlg.output_path, dlg.use_selected, dlg.field_indexes, tracker);
+    }
+};
+
 const CommandClass<CAggregateCmd> aggregate;
 const CommandClass<CCreateTableCmd> create_table;
 const CommandClass<CRestructTableCmd> restructure_table;
 const CommandClass<CTableStatisticsCmd> table_statistics;
+const CommandClass<CTable2TextCmd> table_to_text;
 
 }  // namespace

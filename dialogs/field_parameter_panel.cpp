@@ -7,6 +7,7 @@
 #include "core/spatial_reference_text.h"
 #include "core/text_conversions.h"
 #include "dialogs/catalog_pick.h"
+#include "dialogs/edit_expression_dlg.h"
 #include "dialogs/field_definition_rules.h"
 #include "dialogs/restructure_table_dlg.h"
 #include "dialogs/table_structure_page.h"
@@ -250,7 +251,7 @@ void CRTW_TableStructurePage::refresh_panel()
     const bool expression_row = kind != 0 && !oid;
     show_row(10, expression_row, expression_row);
     show_row(11, expression_row, expression_row);
-    w.enable_item(edit_expression_button, expression_row && static_cast<bool>(wizard_.edit_expression));
+    w.enable_item(edit_expression_button, expression_row);
     const std::wstring expression = trim_blanks(entry.expression_text, L" \t\r\n");
     SetDlgItemText(expression_edit, expression);
     w.enable_item(use_expression_box, expression_row && !expression.empty());
@@ -597,7 +598,7 @@ void CRTW_TableStructurePage::spatial_reference_clicked()
 
 void CRTW_TableStructurePage::edit_expression_clicked()
 {
-    if (selected_ < 0 || !wizard_.edit_expression)
+    if (selected_ < 0)
         return;
     auto& entry = wizard_.entries[static_cast<std::size_t>(selected_)];
     if (!entry.field)
@@ -606,11 +607,17 @@ void CRTW_TableStructurePage::edit_expression_clicked()
         IAttributeTablePtr source = wizard_.source_table();
         ITablePtr table = source ? source->AttributeTable() : nullptr;
         IFieldsPtr fields = table ? table->Fields() : nullptr;
-        const std::optional<std::wstring> text = wizard_.edit_expression(entry.expression_text, fields.get(), velkor::expression_type_of_field(entry.field->Type()));
-        if (!text)
-            return;
-        entry.rule.value_source = parse_expression(*text, fields.get());
-        entry.expression_text = *text;
+        velkor::dialog_impl<velkor::dialog<CEditExpressionDlg, velkor::HtmlHelp_tag, velkor::HtmlHelp_tag>, CEditExpressionDlg::IDD> editor(
+            static_cast<CDialog*>(this));
+        editor.fields = fields;
+        editor.field_name = entry.field->Name();
+        editor.expected_type = velkor::expression_type_of_field(entry.field->Type());
+        editor.expression_text = entry.expression_text;
+        if (editor.DoModal() == IDOK) {
+            const std::wstring text = editor.expression_text;
+            entry.rule.value_source = parse_expression(text, fields.get());
+            entry.expression_text = text;
+        }
     } catch (...) {
         // The editor reports what does not parse before it closes.
     }

@@ -69,8 +69,6 @@ public:
     velkor::output_browser browse_output;
     std::function<std::optional<std::wstring>()> browse_import_source;
     std::function<ISpatialReferencePtr(ISpatialReference* current)> edit_spatial_reference;
-    // The expression editor: the edited text, nothing when cancelled.
-    std::function<std::optional<std::wstring>(const std::wstring& text, IFields* fields, int result_type)> edit_expression;
 
     IAttributeTablePtr source_table() const;
     std::wstring& current_path();

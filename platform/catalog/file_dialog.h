@@ -1,6 +1,6 @@
 #pragma once
-// A plain file dialog for one file outside the catalog's datasets (KML and
-// KMZ files): save, with a question before an existing file is replaced,
+// A plain file dialog for one file outside the catalog's datasets (KML, KMZ
+// and text files): save, with a question before an existing file is replaced,
 // or open an existing file.
 #include <optional>
 #include <string>
@@ -8,6 +8,9 @@
 class QWidget;
 
 namespace catalog {
+
+// The file name edit, for the test driver; OK and Cancel carry IDOK and IDCANCEL.
+inline constexpr int file_name_id = 1152;
 
 struct file_dialog_request {
     bool save = false;
@@ -20,7 +23,8 @@ struct file_dialog_request {
     std::wstring start;
 };
 
-// The chosen file's full path; nothing when the user cancelled. Without a
+// The chosen file's full path; nothing when the user cancelled. Replacing an
+// existing file is asked in the platform's message box. Without a
 // display nothing is shown and the answer is Cancel; a scripted IDOK takes
 // `start` unseen when it names a file.
 std::optional<std::wstring> choose_file(const file_dialog_request& request, QWidget* owner);

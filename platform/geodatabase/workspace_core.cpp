@@ -8,6 +8,7 @@
 #include "platform/geodatabase/deferred_spatial_index.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/file_gdb_guard.h"
+#include "platform/geodatabase/sqlite_mapped_reads.h"
 #include "platform/geodatabase/table_core.h"
 
 #include <sqlite3.h>
@@ -27,8 +28,10 @@ WorkspaceCore::WorkspaceCore(WorkspaceKind kind, std::filesystem::path path, GDA
     if (dataset_ && kind_ == WorkspaceKind::GeoPackage) {
         // Another writer holds the file only for its commit: wait for it
         // instead of failing at once with "database is locked".
-        if (auto* db = static_cast<sqlite3*>(dataset_->GetInternalHandle("SQLITE_HANDLE")))
+        if (auto* db = static_cast<sqlite3*>(dataset_->GetInternalHandle("SQLITE_HANDLE"))) {
             sqlite3_busy_timeout(db, geopackage_busy_timeout_ms);
+            map_reads_when_local(db, path_);
+        }
         // SQLite's default 2 MiB page cache spills a large transaction's
         // pages to the file mid-way, syncing the journal each time.
         GdalErrorScope quiet;

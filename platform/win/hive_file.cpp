@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <system_error>
 
 #include "platform/win/hive_format.h"
@@ -80,11 +82,17 @@ std::shared_ptr<const hive_key> hive_file::load()
     std::lock_guard lock(mutex_);
     if (batch_depth_ > 0)
         return batch_root_;
+    // Writers replace the file by rename, so an unchanged settled stamp means
+    // unchanged bytes: every tool start reads the hive many times.
+    const file_stamp stamp = settled_stamp();
+    if (cached_root_ && stamp.known && stamp == cached_stamp_)
+        return cached_root_;
     std::string bytes = read_bytes();
     if (!cached_root_ || bytes != cached_bytes_) {
         cached_root_ = parse(bytes);
         cached_bytes_ = std::move(bytes);
     }
+    cached_stamp_ = stamp;
     return cached_root_;
 }
 
@@ -156,6 +164,28 @@ void hive_file::end_batch()
         replace_file(text);
     cached_bytes_ = std::move(text);
     cached_root_ = std::move(root);
+}
+
+hive_file::file_stamp hive_file::settled_stamp() const
+{
+    struct stat info {};
+    if (::stat(path_.c_str(), &info) != 0)
+        return {};
+    constexpr long long ns = 1000000000LL;
+    const auto nanoseconds = [](const timespec& time) { return time.tv_sec * ns + time.tv_nsec; };
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    // File times move in coarse ticks: a change within the tick of the last
+    // one would keep the stamp.
+    const long long newest = std::max(nanoseconds(info.st_mtim), nanoseconds(info.st_ctim));
+    if (nanoseconds(now) - newest < 2 * ns)
+        return {};
+    return {true,
+            static_cast<unsigned long long>(info.st_dev),
+            static_cast<unsigned long long>(info.st_ino),
+            static_cast<long long>(info.st_size),
+            nanoseconds(info.st_mtim),
+            nanoseconds(info.st_ctim)};
 }
 
 std::string hive_file::read_bytes() const

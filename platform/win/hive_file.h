@@ -42,6 +42,16 @@ public:
     void end_batch();
 
 private:
+    // What identifies one version of the file without reading it.
+    struct file_stamp {
+        bool known = false;
+        unsigned long long device = 0, inode = 0;
+        long long size = 0, modified_ns = 0, changed_ns = 0;
+        bool operator==(const file_stamp&) const = default;
+    };
+    // The file's stamp, unknown when the file could still change within the
+    // same time stamp (written less than two seconds ago) or cannot be read.
+    file_stamp settled_stamp() const;
     std::string read_bytes() const;
     std::unique_ptr<hive_key> parse(const std::string& bytes) const;
     void replace_file(const std::string& text) const;
@@ -50,6 +60,8 @@ private:
     std::wstring root_name_;
     std::mutex mutex_;
     std::string cached_bytes_;
+    // The stamp of the file cached_root_ was last read from.
+    file_stamp cached_stamp_;
     std::shared_ptr<const hive_key> cached_root_;
     int batch_depth_ = 0;
     int batch_lock_ = -1;

@@ -83,6 +83,7 @@ TEST_F(MapUtilityCommands, ShowNodesIsACheckedToggleOverTheMapView)
     window_->command_bars().update();
     EXPECT_TRUE(show_nodes->isChecked());
     EXPECT_GT(pixels_of(special), 0) << "the first and last vertex";
+    window_->show(); // a window never shown pictures a blank map view
     window_->save_picture(QString::fromStdString((fs::path(VELKOR_SCREENSHOT_DIR) / "command_show_nodes.png").string()));
     show_nodes->trigger();
     window_->command_bars().update();

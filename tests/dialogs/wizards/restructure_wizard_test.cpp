@@ -25,7 +25,11 @@ constexpr int alias_edit = 11109;
 constexpr int type_combo = 11113;
 constexpr int length_edit = 11115;
 constexpr int precision_edit = 11117;
+constexpr int use_expression = 11136;
+constexpr int edit_expression = 11137;
+constexpr int expression_text = 11138;
 constexpr int summary_text = 11301;
+constexpr int expression_editor = 15502;
 constexpr int imported_list = 15803;
 
 class RestructureWizard : public WizardFixture {};
@@ -132,6 +136,49 @@ TEST_F(RestructureWizard, RestructureCopiesTheChosenFieldsOfTheWellsAndBackKeeps
     run_restructure(wizard, tracker, nullptr);
     EXPECT_EQ(names_of(wizard.output_dataset->Fields().get()), (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE"}));
     EXPECT_EQ(column_values(wizard.output_dataset.get(), L"ZONE"), (std::vector<VARIANT>{VARIANT(L"A"), VARIANT(L"A"), VARIANT(L"B")}));
+}
+
+TEST_F(RestructureWizard, AnExpressionWrittenInItsEditorFillsTheNewFieldAndCancelKeepsIt)
+{
+    ui::dialog_driver driver;
+    CRestructureTableDlg wizard(10900, nullptr, document_.get(), false, false);
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.choose(layer_combo, L"Wells");
+        wizard.choose_output(gpkg_path(L"wells_twice"), 2);
+        w.press(next);
+        w.choose(field_list, 3);
+        w.press(add_field);
+        w.type(name_edit, L"TWICE");
+        w.choose(type_combo, L"Double");
+        EXPECT_TRUE(w.state(edit_expression).enabled);
+        EXPECT_FALSE(w.state(use_expression).enabled);
+        w.press(edit_expression);
+        EXPECT_EQ(w.state(expression_text).text, L"[DEPTH] * 2");
+        EXPECT_TRUE(w.state(use_expression).enabled);
+        EXPECT_EQ(w.state(use_expression).checked, BST_UNCHECKED);
+        w.press(edit_expression);
+        EXPECT_EQ(w.state(expression_text).text, L"[DEPTH] * 2");
+        w.tick(use_expression);
+        w.save_png(screenshot("dialog_11100_table_structure_expression"));
+        w.press(next);
+    });
+    driver.on_next_window([](ui::window_probe& editor) {
+        EXPECT_EQ(editor.state(15505).text, L"TWICE =");
+        EXPECT_EQ(editor.state(15504).items, (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE", L"DEPTH"}));
+        editor.type(expression_editor, L"  [DEPTH] * 2\n");
+        editor.press(IDOK);
+        EXPECT_FALSE(editor.is_open());
+    });
+    driver.on_next_window([](ui::window_probe& editor) {
+        EXPECT_EQ(editor.state(expression_editor).text, L"  [DEPTH] * 2\n");
+        editor.type(expression_editor, L"[ZONE]");
+        editor.press(IDCANCEL);
+    });
+    ASSERT_EQ(wizard.DoModal(), IDOK) << testing::PrintToString(driver.messages());
+    EXPECT_TRUE(driver.messages().empty()) << testing::PrintToString(driver.messages());
+    HeadlessProgressTracker tracker;
+    run_restructure(wizard, tracker, nullptr);
+    EXPECT_EQ(column_values(wizard.output_dataset.get(), L"TWICE"), (std::vector<VARIANT>{VARIANT(4.0), VARIANT(6.0), VARIANT(20.0)}));
 }
 
 TEST_F(RestructureWizard, ImportedFieldsJoinTheDesignAndAnExistingNameIsReplaced)

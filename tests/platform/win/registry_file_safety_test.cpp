@@ -1,9 +1,13 @@
 // Hive files shared between processes, and damaged ones.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <optional>
 #include <string>
 
 #include "platform/win/hive_format.h"
@@ -59,6 +63,55 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceKeepEachOthersValues)
     for (const wchar_t* prefix : prefixes)
         for (int i = 0; i < writes_per_process; ++i)
             ASSERT_EQ(key.dword_value(prefix + std::to_wstring(i)), static_cast<DWORD>(i));
+}
+
+// Makes the file look written a minute ago, like a hive tools only read.
+void age_file(const std::filesystem::path& file)
+{
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 60;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+std::optional<DWORD> shared_x()
+{
+    return registry_key::open(HKEY_CURRENT_USER, L"Software\\Shared").dword_value(L"x");
+}
+
+TEST_F(RegistryTest, ChangesToAnUntouchedHiveAreSeenByAProcessThatReadItBefore)
+{
+    registry_key::create(HKEY_CURRENT_USER, L"Software\\Shared").set_dword(L"x", 1);
+    age_file(hive_path());
+    ASSERT_EQ(shared_x(), 1u);
+    ASSERT_EQ(shared_x(), 1u);
+
+    // Another process replaces the file.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        try {
+            registry_key::create(HKEY_CURRENT_USER, L"Software\\Shared").set_dword(L"x", 2);
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(shared_x(), 2u);
+
+    // A hand edit in place, of the same length.
+    age_file(hive_path());
+    ASSERT_EQ(shared_x(), 2u);
+    std::string text = hive_text();
+    const auto at = text.find("dword:00000002");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 14, "dword:00000003");
+    write_hive_text(text);
+    EXPECT_EQ(shared_x(), 3u);
 }
 
 TEST_F(RegistryTest, DamagedHiveIsReportedAndNeverWrittenOver)

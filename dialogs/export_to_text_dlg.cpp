@@ -1,0 +1,68 @@
+#include "dialogs/export_to_text_dlg.h"
+
+#include <optional>
+
+#include "core/catalog_file_dialog.h"
+#include "core/resource_text.h"
+#include "dialogs/handler_failure.h"
+
+namespace {
+
+constexpr velkor::table_export_controls text_controls{16007, 16005, 16008, 16006, 16003, 16004, 16002, 16011};
+constexpr int path_edit = 16009;
+constexpr int browse_button = 16010;
+constexpr unsigned folder_icon = 10003;
+constexpr unsigned no_output_file = 16540;
+
+std::optional<std::wstring> choose_text_file(const std::wstring& current)
+{
+    velkor::file_request request;
+    request.save = true;
+    request.title = L"Save As";
+    request.filter = L"Text Files (*.txt);;All Files (*)";
+    request.default_suffix = L"txt";
+    request.start = current;
+    return velkor::catalog_choose_file(request);
+}
+
+}  // namespace
+
+CExport2TextDlg::CExport2TextDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
+                                 const utils::filter_pred<ILayerPtr>* layer_filter, std::int32_t unused)
+    : table_export_dlg_base(resource_id, parent, document_, layer_filter, unused, text_controls)
+{
+    on_command(browse_button, BN_CLICKED, [this] {
+        try {
+            on_browse();
+        } catch (...) {
+            velkor::show_handler_failure(15556, L"\n", 15557);
+        }
+    });
+}
+
+bool CExport2TextDlg::OnInitDialog()
+{
+    table_export_dlg_base::OnInitDialog();
+    window()->set_item_icon(browse_button, folder_icon);
+    SetDlgItemText(path_edit, output_path);
+    return true;
+}
+
+void CExport2TextDlg::on_browse()
+{
+    if (const std::optional<std::wstring> chosen = choose_text_file(output_path)) {
+        output_path = *chosen;
+        SetDlgItemText(path_edit, output_path);
+    }
+}
+
+void CExport2TextDlg::OnOK()
+{
+    if (!take_chosen_fields())
+        return;
+    if (output_path.empty()) {
+        velkor::show_error_box(velkor::load_string(no_output_file));
+        return;
+    }
+    EndDialog(IDOK);
+}

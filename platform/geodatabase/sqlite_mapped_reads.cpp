@@ -1,0 +1,48 @@
+#include "platform/geodatabase/sqlite_mapped_reads.h"
+
+#include <sys/vfs.h>
+
+#include <array>
+#include <algorithm>
+#include <string>
+
+#include <sqlite3.h>
+
+namespace gdb {
+namespace {
+
+// statfs magic numbers of the usual local file systems (linux/magic.h).
+constexpr std::array<long, 9> local_file_systems{
+    0xEF53,      // ext2, ext3, ext4
+    0x58465342,  // xfs
+    0x9123683E,  // btrfs
+    0x01021994,  // tmpfs
+    0x794C7630,  // overlayfs
+    0x2FC12FC1,  // zfs
+    0xF2F52010,  // f2fs
+    0x3153464A,  // jfs
+    0x52654973,  // reiserfs
+};
+
+constexpr sqlite3_int64 mapped_bytes = sqlite3_int64{1} << 30;
+
+}  // namespace
+
+bool on_local_file_system(const std::filesystem::path& file)
+{
+    struct statfs info {};
+    if (::statfs(file.c_str(), &info) != 0)
+        return false;
+    const long type = static_cast<long>(info.f_type);
+    return std::find(local_file_systems.begin(), local_file_systems.end(), type) != local_file_systems.end();
+}
+
+void map_reads_when_local(sqlite3* db, const std::filesystem::path& file)
+{
+    if (!db || !on_local_file_system(file))
+        return;
+    const std::string pragma = "PRAGMA mmap_size = " + std::to_string(mapped_bytes);
+    sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr);
+}
+
+}  // namespace gdb

@@ -1,0 +1,19 @@
+#pragma once
+// Lets SQLite read a GeoPackage through a memory map instead of copying each
+// page into its own cache: a full scan then costs no copy and no allocation
+// a page. Only for files on a local file system, where a failing read of a
+// mapped page cannot come from a dropped network connection.
+#include <filesystem>
+
+struct sqlite3;
+
+namespace gdb {
+
+// Whether the file lies on a file system known to be local.
+bool on_local_file_system(const std::filesystem::path& file);
+
+// Maps up to the first GiB of the database when its file is local; leaves
+// the connection as it is otherwise or when SQLite refuses.
+void map_reads_when_local(sqlite3* db, const std::filesystem::path& file);
+
+}  // namespace gdb

@@ -1,0 +1,72 @@
+// A GeoPackage read through one connection while another one writes to it:
+// the reader sees the rows written after it opened the file, also where the
+// file grew past what it had read before.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/sqlite_mapped_reads.h"
+#include "platform/geodatabase/table.h"
+#include "platform/geometry/interfaces.h"
+#include "tests/platform/geodatabase/workspace_fixture.h"
+#include "tests/platform/geometry/geometry_wkt.h"
+
+namespace gdb::test {
+namespace {
+
+using velkor::test::from_wkt;
+
+void insert_points(IFeatureClass* points, int first, int count)
+{
+    IFeatureCursorPtr cursor = points->Insert(true);
+    IFeatureBufferPtr buffer = points->CreateFeatureBuffer();
+    const long label = points->FindField(L"label");
+    for (int i = first; i < first + count; ++i) {
+        buffer->putref_Shape(from_wkt(("POINT (" + std::to_string(i) + " 7)").c_str()));
+        buffer->put_Value(label, VARIANT(std::to_wstring(i)));
+        cursor->InsertFeature(buffer);
+    }
+    cursor->Flush();
+}
+
+// The number of rows read and the sum of their x.
+std::pair<long, double> read_all(IFeatureClass* points)
+{
+    long rows = 0;
+    double sum = 0;
+    IFeatureCursorPtr cursor = points->Search(nullptr, false);
+    for (IFeaturePtr feature = cursor->NextFeature(); feature; feature = cursor->NextFeature()) {
+        double x = 0, y = 0;
+        IPointPtr(feature->Shape())->QueryCoords(&x, &y);
+        ++rows;
+        sum += x;
+    }
+    return {rows, sum};
+}
+
+TEST(GeoPackageSharedReading, RowsWrittenByAnotherConnectionAreReadAfterTheFileGrew)
+{
+    velkor::test::TempDir dir;
+    IWorkspacePtr writer = create_workspace(Kind::GeoPackage, dir.path());
+    IFeatureClassPtr written = create_feature_class(IFeatureWorkspacePtr(writer), L"points", esriGeometryPoint);
+    insert_points(written, 0, 10);
+
+    IFeatureWorkspacePtr reader = factory_for(Kind::GeoPackage)->OpenFromFile(writer->PathName());
+    IFeatureClassPtr read = reader->OpenFeatureClass(L"points");
+    EXPECT_EQ(read_all(read), std::make_pair(10L, 45.0));
+
+    // Thousands of rows: many new pages at the end of the file.
+    insert_points(written, 10, 20000);
+    const double n = 20010;
+    EXPECT_EQ(read_all(read), std::make_pair(20010L, n * (n - 1) / 2));
+}
+
+TEST(GeoPackageSharedReading, FilesElsewhereThanOnALocalFileSystemAreNotMapped)
+{
+    EXPECT_FALSE(on_local_file_system("/proc/self/status"));
+    EXPECT_FALSE(on_local_file_system("/no/such/file.gpkg"));
+}
+
+}  // namespace
+}  // namespace gdb::test
