@@ -151,7 +151,7 @@ TEST_F(MapFrameTest, MapOptionsChooseContoursSymbolsOrTheWholeMapWithMarks)
     };
     for (const auto& c : cases) {
         report.DataSourceManager()->SetMapOptions(1, c.draw_type, c.draw_style, c.mark);
-        const FramePicture page = sheet_page(report, std::wstring(L"map_frame_") + (c.mark ? L"marked" : c.draw_style ? L"symbols" : L"contours"));
+        const FramePicture page = sheet_page(report, std::wstring(L"map_frame_option_") + (c.mark ? L"marked" : c.draw_style ? L"symbols" : L"contours"));
         EXPECT_TRUE(near(page.at(50, 25), c.centre)) << c.what;
         // thin antialiased outlines: the closest pixel across the edge
         int closest = 255;
