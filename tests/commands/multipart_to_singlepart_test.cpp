@@ -22,6 +22,7 @@
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/progress_window.h"
 #include "tests/commands/desktop_fixture.h"
+#include "tests/commands/progress_canceller.h"
 
 namespace velkor::test {
 namespace {
@@ -142,29 +143,14 @@ TEST_F(Multipart2Singlepart, CancelInTheProgressWindowLeavesNoOutput)
     QAction* action = command();
     ASSERT_TRUE(action && action->isEnabled());
 
-    // Presses Cancel in the run's progress window as soon as it shows.
-    bool pressed = false;
-    QTimer canceller;
-    canceller.setInterval(0);
-    QObject::connect(&canceller, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (pressed || !top->isVisible())
-                continue;
-            ui::window_probe probe(*top);
-            if (probe.control(ui::progress_bar_id)) {
-                probe.press(IDCANCEL);
-                pressed = true;
-            }
-        }
-    });
-    canceller.start();
+    velkor::test::ProgressCanceller canceller;
 
     ui::dialog_driver driver;
     fill_dialog(driver, false);
     action->trigger();
     canceller.stop();
 
-    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(canceller.pressed());
     ASSERT_FALSE(driver.messages().empty());
     EXPECT_EQ(driver.last_message(), L"Operation was cancelled by the user");
     EXPECT_EQ(driver.shown().back().style & 0xF0u, MB_ICONEXCLAMATION);

@@ -19,6 +19,7 @@
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/progress_window.h"
 #include "tests/dialogs/conversion/conversion_fixture.h"
+#include "tests/commands/progress_canceller.h"
 
 namespace velkor::test {
 namespace {
@@ -262,25 +263,11 @@ TEST_F(ConversionCommands, CancelDuringALongRunLeavesNoOutput)
     });
     queue_save_dialog(driver, dir_.path() / "data.gpkg", L"many_points");
     // Cancel in the run's progress window as soon as it shows.
-    bool pressed = false;
-    QTimer canceller;
-    canceller.setInterval(0);
-    QObject::connect(&canceller, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (pressed || !top->isVisible())
-                continue;
-            ui::window_probe probe(*top);
-            if (probe.control(ui::progress_bar_id)) {
-                probe.press(IDCANCEL);
-                pressed = true;
-            }
-        }
-    });
-    canceller.start();
+    velkor::test::ProgressCanceller canceller;
     UiProgressTracker tracker(nullptr);
     EXPECT_THROW(tool.execute(document_.get(), tracker), OperationCancelledException);
     canceller.stop();
-    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(canceller.pressed());
     EXPECT_THROW(gpkg_->OpenFeatureClass(L"many_points"), _com_error);
     EXPECT_EQ(map_contents(), before);
 }

@@ -39,6 +39,7 @@
 #include "platform/ui/progress_window.h"
 #include "platform/ui/window_messages.h"
 #include "tests/commands/desktop_fixture.h"
+#include "tests/commands/progress_canceller.h"
 
 namespace velkor::test {
 namespace {
@@ -513,22 +514,7 @@ TEST_F(ManyToOneCommands, CancelInTheProgressWindowLeavesNoOutput)
     ASSERT_TRUE(action && action->isEnabled());
     const auto before = map_layers();
 
-    // Presses Cancel in the run's progress window as soon as it shows.
-    bool pressed = false;
-    QTimer canceller;
-    canceller.setInterval(0);
-    QObject::connect(&canceller, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (pressed || !top->isVisible())
-                continue;
-            ui::window_probe probe(*top);
-            if (probe.control(ui::progress_bar_id)) {
-                probe.press(IDCANCEL);
-                pressed = true;
-            }
-        }
-    });
-    canceller.start();
+    velkor::test::ProgressCanceller canceller;
 
     ui::dialog_driver driver;
     driver.on_next_window([](ui::window_probe& w) {
@@ -542,7 +528,7 @@ TEST_F(ManyToOneCommands, CancelInTheProgressWindowLeavesNoOutput)
     action->trigger();
     canceller.stop();
 
-    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(canceller.pressed());
     ASSERT_FALSE(driver.messages().empty());
     EXPECT_EQ(driver.last_message(), L"Operation was cancelled by the user");
     EXPECT_FALSE(read_output(gpkg_, "cancelled"));

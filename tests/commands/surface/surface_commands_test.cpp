@@ -21,6 +21,7 @@
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/progress_window.h"
 #include "tests/commands/desktop_fixture.h"
+#include "tests/commands/progress_canceller.h"
 
 namespace velkor::test {
 namespace {
@@ -145,21 +146,7 @@ TEST_F(SurfaceCommands, CreateGridCancelledInTheProgressWindowLeavesNoRaster)
     show(write_layer("lines", wkbLineString, {{"LINESTRING (500000 6000000, 501000 6000000)", 10}, {"LINESTRING (500000 6000500, 501000 6000500)", 20}}));
     QAction* action = command("CreateGrid");
     ASSERT_TRUE(action && action->isEnabled());
-    bool pressed = false;
-    QTimer canceller;
-    canceller.setInterval(0);
-    QObject::connect(&canceller, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (pressed || !top->isVisible())
-                continue;
-            ui::window_probe probe(*top);
-            if (probe.control(ui::progress_bar_id)) {
-                probe.press(IDCANCEL);
-                pressed = true;
-            }
-        }
-    });
-    canceller.start();
+    velkor::test::ProgressCanceller canceller;
     ui::dialog_driver driver;
     driver.on_next_window([](ui::window_probe& w) {
         w.choose(11705, L"HEIGHT [Double]");
@@ -170,7 +157,7 @@ TEST_F(SurfaceCommands, CreateGridCancelledInTheProgressWindowLeavesNoRaster)
     name_output(driver, L"dem");
     action->trigger();
     canceller.stop();
-    ASSERT_TRUE(pressed);
+    ASSERT_TRUE(canceller.pressed());
     EXPECT_EQ(driver.last_message(), L"Operation was cancelled by the user");
     EXPECT_FALSE(fs::exists(dir_ / "dem"));
     EXPECT_EQ(window_->focus_map()->LayerCount(), 1);

@@ -20,6 +20,7 @@
 #include "tests/commands/desktop_fixture.h"
 #include "tests/operations/converter_fixture.h"
 #include "tests/operations/table_contents.h"
+#include "tests/commands/progress_canceller.h"
 
 namespace velkor::test {
 namespace {
@@ -146,22 +147,7 @@ TEST_F(TableCommands, CancelDuringAddXYZOnALargeFileGeodatabaseClassLeavesEveryR
     add_rows(many.get(), rows);
     add_layer(many, L"Many");
 
-    // Presses Cancel in the run's progress window as soon as it shows.
-    bool pressed = false;
-    QTimer canceller;
-    canceller.setInterval(0);
-    QObject::connect(&canceller, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (pressed || !top->isVisible())
-                continue;
-            ui::window_probe probe(*top);
-            if (probe.control(ui::progress_bar_id)) {
-                probe.press(IDCANCEL);
-                pressed = true;
-            }
-        }
-    });
-    canceller.start();
+    velkor::test::ProgressCanceller canceller;
     // The fields exist: the dialog asks, and Yes overwrites them.
     const auto boxes = click(L"AddXYZ", {[](ui::window_probe& w) {
         w.choose(10101, L"Many");
@@ -170,7 +156,7 @@ TEST_F(TableCommands, CancelDuringAddXYZOnALargeFileGeodatabaseClassLeavesEveryR
     }}, {IDYES});
     canceller.stop();
 
-    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(canceller.pressed());
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back(), L"Operation was cancelled by the user");
     for (const wchar_t* field : {L"X", L"Y"}) {
