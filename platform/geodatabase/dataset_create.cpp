@@ -122,7 +122,8 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
     GdalErrorScope quiet;
     OGRLayer* created = dataset.CreateLayer(layer.c_str(), sr.get(), type, options.List());
     if (!created)
-        raise_gdal(E_FAIL, L"Cannot create '" + name + L"' in '" + com::path_text(workspace.path()) + L"'");
+        workspace.raise_write_failure(E_FAIL,
+                                      L"Cannot create '" + name + L"' in '" + com::path_text(workspace.path()) + L"'");
     LayerUndo undo(dataset, created->GetName());
     for (long i = 0; i < fields->FieldCount(); ++i) {
         IFieldPtr field = fields->Field(i);
@@ -149,7 +150,8 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
     // GeoPackages make the table on first use; make it now, so that a
     // transaction begun later does not take it along when rolled back.
     if (created->SyncToDisk() != OGRERR_NONE)
-        raise_gdal(E_FAIL, L"Cannot create '" + name + L"' in '" + com::path_text(workspace.path()) + L"'");
+        workspace.raise_write_failure(E_FAIL,
+                                      L"Cannot create '" + name + L"' in '" + com::path_text(workspace.path()) + L"'");
     ITablePtr table = table_object(workspace, *created);
     undo.release();
     workspace.note_write();

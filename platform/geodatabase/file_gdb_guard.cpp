@@ -19,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* backup_folder = ".ogrtransaction_backup";
-
 // The driver's table files: "a" and eight hexadecimal digits.
 bool is_table_file(const fs::path& file)
 {
@@ -65,7 +63,7 @@ FileLock::~FileLock()
 
 std::wstring recover_interrupted_transaction(const fs::path& gdb)
 {
-    const fs::path backup = gdb / backup_folder;
+    const fs::path backup = gdb / transaction_backup_folder;
     std::error_code error;
     if (!fs::is_directory(backup, error))
         return {};
@@ -79,6 +77,13 @@ std::wstring recover_interrupted_transaction(const fs::path& gdb)
             saved_tables.insert(entry.path().stem().string());
         }
     const std::wstring where = L"The file geodatabase '" + com::path_text(gdb) + L"' ";
+    if (saved.empty()) {
+        fs::remove_all(backup, error);
+        if (error)
+            raise(E_FAIL, where + L"holds the empty backup folder '" + com::path_text(backup) +
+                              L"' of an earlier edit, which could not be removed: " + from_utf8(error.message()));
+        return {};
+    }
     const std::wstring failed = where + L"holds the backup of an edit that was interrupted, and ";
     for (const auto& entry : fs::directory_iterator(gdb, error)) {
         const fs::path file = entry.path();

@@ -30,11 +30,14 @@ inline constexpr std::chrono::milliseconds file_gdb_lock_timeout{60000};
 // How long a GeoPackage write waits for another run's write to end.
 inline constexpr std::chrono::milliseconds geopackage_write_timeout{30000};
 
-// The driver copies the tables an edit changes into ".ogrtransaction_backup"
-// and refuses every later edit while that folder exists. Left by a run that
-// was killed mid-edit, it is put back (the edit never committed) or, when
-// the edit had not started writing, removed. Returns what was done, ""
-// when there was no backup.
+// The folder in a file geodatabase that the driver copies the tables an
+// edit changes into; it refuses every later edit while that folder exists.
+inline constexpr const char* transaction_backup_folder = ".ogrtransaction_backup";
+
+// Left by a run that was killed mid-edit, the backup is put back (the edit
+// never committed) or, when it holds nothing (the edit had not started
+// writing, or was saved in a folder that then could not be written), removed.
+// Returns what was restored, "" when nothing was.
 std::wstring recover_interrupted_transaction(const std::filesystem::path& gdb);
 
 }  // namespace gdb

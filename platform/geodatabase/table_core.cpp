@@ -400,7 +400,7 @@ GIntBig TableCore::insert(OGRFeature& feature)
     GdalErrorScope quiet;
     // A shapefile reports a failed write of one record as an error only.
     if (layer().CreateFeature(&feature) != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
-        raise_gdal(E_FAIL, L"Cannot add a row to '" + name() + L"'");
+        workspace_.raise_write_failure(E_FAIL, L"Cannot add a row to '" + name() + L"'");
     workspace_.note_write();
     const GIntBig fid = feature.GetFID();
     feature.SetFID(OGRNullFID);

@@ -5,6 +5,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/folder_access.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/table_services.h"
 #include "platform/geodatabase/utf8.h"
@@ -88,6 +89,12 @@ void delete_table(TableCore& core)
     const int index = layer_index(dataset, core.layer_name());
     if (index < 0)
         raise(E_FAIL, L"The table '" + core.name() + L"' no longer exists.");
+    // The file geodatabase driver drops the table from its catalog before it
+    // removes the files, and does not say when it cannot: they would stay
+    // behind, out of reach, while the table stays visible to be deleted later.
+    const std::filesystem::path folder = core.workspace().folder();
+    if (core.workspace().kind() == WorkspaceKind::FileGdb && !folder_is_writable(folder))
+        raise(E_FAIL, unwritable_folder_text(folder) + L". Cannot delete '" + core.name() + L"'.");
     core.workspace().detach_streams();
     GdalErrorScope quiet;
     if (dataset.DeleteLayer(index) != OGRERR_NONE)

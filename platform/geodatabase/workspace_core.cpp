@@ -8,6 +8,7 @@
 #include "platform/geodatabase/deferred_spatial_index.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/file_gdb_guard.h"
+#include "platform/geodatabase/folder_access.h"
 #include "platform/geodatabase/sqlite_mapped_reads.h"
 #include "platform/geodatabase/table_core.h"
 
@@ -90,6 +91,19 @@ GDALDataset& WorkspaceCore::dataset() const
     return *dataset_;
 }
 
+std::filesystem::path WorkspaceCore::folder() const
+{
+    return kind_ == WorkspaceKind::GeoPackage ? path_.parent_path() : path_;
+}
+
+void WorkspaceCore::raise_write_failure(HRESULT hr, const std::wstring& description) const
+{
+    const std::filesystem::path where = folder();
+    if (folder_is_writable(where))
+        raise_gdal(hr, description);
+    raise_gdal(hr, unwritable_folder_text(where) + L". " + description);
+}
+
 TableCore* WorkspaceCore::find_table(const std::string& layer_name) const
 {
     auto it = tables_.find(layer_name);
@@ -157,7 +171,7 @@ void WorkspaceCore::claim_write_lock()
     dataset().RollbackTransaction();
     transaction_lock_.reset();
     CPLError(CE_Failure, CPLE_AppDefined, "%s", reason.c_str());
-    raise_gdal(E_FAIL, L"Cannot start a transaction in '" + com::path_text(path_) + L"'");
+    raise_write_failure(E_FAIL, L"Cannot start a transaction in '" + com::path_text(path_) + L"'");
 }
 
 void WorkspaceCore::start_transaction()
@@ -167,7 +181,7 @@ void WorkspaceCore::start_transaction()
     GdalErrorScope quiet;
     if (dataset().StartTransaction(TRUE) != OGRERR_NONE) {
         transaction_lock_.reset();
-        raise_gdal(E_FAIL, L"Cannot start a transaction in '" + com::path_text(path_) + L"'");
+        raise_write_failure(E_FAIL, L"Cannot start a transaction in '" + com::path_text(path_) + L"'");
     }
     if (kind_ == WorkspaceKind::GeoPackage)
         claim_write_lock();
@@ -184,11 +198,45 @@ void WorkspaceCore::commit_transaction()
         rollback_transaction();
         throw;
     }
+    if (kind_ == WorkspaceKind::FileGdb && !folder_is_writable(path_))
+        discard_unsaveable_edits();
     GdalErrorScope quiet;
     const OGRErr err = dataset().CommitTransaction();
     release_transaction_lock();
     if (err != OGRERR_NONE)
-        raise_gdal(E_FAIL, L"Cannot save the edits of '" + com::path_text(path_) + L"'");
+        raise_write_failure(E_FAIL, L"Cannot save the edits of '" + com::path_text(path_) + L"'");
+    if (kind_ == WorkspaceKind::FileGdb)
+        check_backup_removed();
+}
+
+// The file geodatabase driver's commit removes the backup folder of the
+// edit last, and says nothing when it cannot: the next edit would then fail
+// on a "previous backup directory", and the next opening take the folder
+// for an interrupted edit. In a folder that can no longer be written, the
+// edits are discarded instead (the driver only copies over files it has).
+void WorkspaceCore::discard_unsaveable_edits()
+{
+    const std::wstring unwritable = unwritable_folder_text(path_);
+    const std::wstring edits = L"the edits of '" + com::path_text(path_) + L"'";
+    try {
+        rollback_transaction();
+    } catch (const _com_error& error) {
+        raise(E_FAIL, unwritable + L"; " + edits + L" could not be saved, nor discarded: " + error.Description());
+    }
+    raise(E_FAIL, unwritable + L"; " + edits + L" were not saved.");
+}
+
+void WorkspaceCore::check_backup_removed() const
+{
+    const std::filesystem::path backup = path_ / transaction_backup_folder;
+    std::error_code error;
+    if (!std::filesystem::exists(backup, error) && !error)
+        return;
+    std::wstring text = L"The edits of '" + com::path_text(path_) + L"' were saved, but their backup '" +
+                        com::path_text(backup) + L"' could not be removed.";
+    if (!folder_is_writable(path_))
+        text = unwritable_folder_text(path_) + L". " + text;
+    raise(E_FAIL, text);
 }
 
 void WorkspaceCore::rollback_transaction()
@@ -200,7 +248,7 @@ void WorkspaceCore::rollback_transaction()
     forget_spatial_indexes();
     after_rollback();
     if (err != OGRERR_NONE)
-        raise_gdal(E_FAIL, L"Cannot discard the edits of '" + com::path_text(path_) + L"'");
+        raise_write_failure(E_FAIL, L"Cannot discard the edits of '" + com::path_text(path_) + L"'");
 }
 
 void WorkspaceCore::after_rollback()

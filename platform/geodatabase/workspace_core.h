@@ -28,6 +28,8 @@ public:
 
     WorkspaceKind kind() const { return kind_; }
     const std::filesystem::path& path() const { return path_; }
+    // The folder the workspace's files are made and removed in.
+    std::filesystem::path folder() const;
     GDALDataset& dataset() const;
     bool has_dataset() const { return dataset_ != nullptr; }
     // Held until the dataset is closed.
@@ -54,6 +56,10 @@ public:
     // Every write goes through here: inside a session it marks the session
     // dirty; outside one, a GeoPackage write joins the open batch.
     void note_write() { dirty_ = true; }
+
+    // Raises like raise_gdal; when the workspace's folder can no longer be
+    // written, the error says that first.
+    [[noreturn]] void raise_write_failure(HRESULT hr, const std::wstring& description) const;
 
     // Insert and update cursors batch their writes into one transaction
     // when no session is open (GeoPackage): begin on first write, commit
@@ -82,6 +88,8 @@ private:
     void run_sql(const std::string& statement);
     void after_rollback();
     void forget_spatial_indexes();
+    [[noreturn]] void discard_unsaveable_edits();
+    void check_backup_removed() const;
 
     WorkspaceKind kind_;
     std::filesystem::path path_;

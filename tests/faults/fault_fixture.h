@@ -86,13 +86,17 @@ inline std::vector<std::string> class_names(const std::filesystem::path& contain
     return names;
 }
 
-// Every class of a container by name, with its rows as text.
+// Every class of a container by name, with its rows as text; the classes
+// `left_out` are not read.
 using ClassRows = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
-inline ClassRows all_rows(const std::filesystem::path& folder, const std::string& container)
+inline ClassRows all_rows(const std::filesystem::path& folder, const std::string& container,
+                          const std::vector<std::string>& left_out = {})
 {
     ClassRows result;
     for (const auto& name : class_names(folder / container)) {
+        if (std::find(left_out.begin(), left_out.end(), name) != left_out.end())
+            continue;
         std::vector<std::string> rows;
         for (const auto& feature : gp::test::read_layer(folder, container + "/" + name).features) {
             std::string row = feature.wkt;

@@ -1,9 +1,13 @@
 // An output folder whose permissions are taken away while a tool writes into
-// it. The tool runs as an unprivileged user when the test runs as root, since
-// root passes over modes.
+// it: the run fails, saying so, and keeps the earlier classes, or, when it
+// needs nothing more from that folder, finishes a whole class. The tool runs
+// as an unprivileged user when the test runs as root, since root passes over
+// modes.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <memory>
+#include <optional>
 
 #include "tests/faults/fault_fixture.h"
 
@@ -21,9 +25,30 @@ constexpr fs::perms read_only = fs::perms::owner_read | fs::perms::owner_exec | 
                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
 constexpr fs::perms writable = read_only | fs::perms::owner_write;
 
+struct Window {
+    double min_x, min_y, max_x, max_y;
+};
+
+// The rows of a class that GDAL reads back, those in `window` through its
+// spatial index.
+long long row_count(const fs::path& container, const std::string& name, std::optional<Window> window = {})
+{
+    gp::test::GdalDatasetPtr dataset(static_cast<GDALDataset*>(
+        GDALOpenEx(container.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr)));
+    OGRLayer* layer = dataset ? dataset->GetLayerByName(name.c_str()) : nullptr;
+    if (!layer)
+        return -1;
+    if (window)
+        layer->SetSpatialFilterRect(window->min_x, window->min_y, window->max_x, window->max_y);
+    long long count = 0;
+    while (std::unique_ptr<OGRFeature> feature{layer->GetNextFeature()})
+        ++count;
+    return count;
+}
+
 class ReadOnlyFolder : public FaultTest {};
 
-TEST_F(ReadOnlyFolder, AToolWhoseOutputFolderTurnsReadOnlyFailsAndKeepsTheEarlierClasses)
+TEST_F(ReadOnlyFolder, AToolWhoseOutputFolderTurnsReadOnlyFailsSayingSoOrFinishesWhole)
 {
     register_tools();
     fs::create_directories(dir_ / "in");
@@ -37,8 +62,11 @@ TEST_F(ReadOnlyFolder, AToolWhoseOutputFolderTurnsReadOnlyFailsAndKeepsTheEarlie
         std::string container;
         // The folder that turns read-only.
         std::string folder;
+        // Nothing the run makes or removes is in that folder.
+        bool finishes;
     };
-    const Case cases[] = {{"out/data.gpkg", "out"}};
+    const Case cases[] = {
+        {"out/data.gpkg", "out", false}, {"out/data.gdb", "out/data.gdb", false}, {"out/other.gdb", "out", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.container);
         const std::string output = c.container + "/single";
@@ -64,21 +92,38 @@ TEST_F(ReadOnlyFolder, AToolWhoseOutputFolderTurnsReadOnlyFailsAndKeepsTheEarlie
         const Finished finished = run.wait();
         fs::permissions(dir_ / c.folder, writable);
 
-        EXPECT_EQ(finished.exit_code, 1) << finished.out << finished.err;
-        EXPECT_TRUE(contains(finished.out, "ERROR: ")) << finished.out << finished.err;
+        if (c.finishes) {
+            EXPECT_EQ(finished.exit_code, 0) << finished.out << finished.err;
+            // Every part, found through the spatial index too.
+            EXPECT_EQ(row_count(dir_ / c.container, "single"), 1000000);
+            EXPECT_EQ(row_count(dir_ / c.container, "single", Window{9.5, -0.5, 19.5, 1.5}), 20);
+        } else {
+            EXPECT_EQ(finished.exit_code, 1) << finished.out << finished.err;
+            EXPECT_TRUE(contains(finished.out, "ERROR: ")) << finished.out << finished.err;
+            EXPECT_TRUE(contains(finished.out, "The folder '" + at(c.folder) + "' could not be written"))
+                << finished.out;
+        }
         {
             // What the next opening finds.
             const Finished next = velkorgp({"run", "VelkorPro_Multipart2Singlepart", at("in/few.shp"),
                                             at(c.container + "/next")});
             ASSERT_EQ(next.exit_code, 0) << next.out << next.err;
+            EXPECT_FALSE(contains(next.out + next.err, "interrupted")) << next.out << next.err;
         }
         // A class the failed run could not delete from the read-only
-        // folder is named as unfinished.
-        auto after = all_rows(dir_.path(), c.container);
-        std::erase_if(after, [](const auto& entry) {
-            return entry.first == "next" || entry.first.starts_with("single_unfinished");
+        // folder is named as unfinished; a finished run replaced its class.
+        auto expected = before;
+        std::vector<std::string> replaced;
+        if (c.finishes) {
+            replaced.push_back("single");
+            std::erase_if(expected, [](const auto& entry) { return entry.first == "single"; });
+        }
+        auto after = all_rows(dir_.path(), c.container, replaced);
+        std::erase_if(after, [&](const auto& entry) {
+            return entry.first == "next" || (!c.finishes && entry.first.starts_with("single_unfinished"));
         });
-        EXPECT_EQ(after, before);
+        EXPECT_EQ(after, expected);
+        EXPECT_FALSE(fs::exists(dir_ / c.container / ".ogrtransaction_backup"));
         EXPECT_EQ(folder_bytes(dir_ / "in"), inputs);
     }
 }
