@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/com/path_text.h"
@@ -27,6 +28,16 @@ std::wstring quoted(const std::filesystem::path& path)
 std::wstring reason(int error)
 {
     return com::path_text(std::filesystem::path(std::strerror(error)));
+}
+
+// The temporary file is made 0600; a saved file keeps the mode of the one it
+// replaces, or gets the usual file mode.
+mode_t saved_file_mode(const std::filesystem::path& path)
+{
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        return existing.st_mode & 07777;
+    return 0644;
 }
 
 }  // namespace
@@ -77,7 +88,7 @@ void write_text_file(const std::filesystem::path& path, const std::string& text,
                     break;
                 done += static_cast<std::size_t>(n);
             }
-            written = done == text.size() && ::fsync(fd) == 0;
+            written = done == text.size() && ::fchmod(fd, saved_file_mode(path)) == 0 && ::fsync(fd) == 0;
             written = ::close(fd) == 0 && written;
         }
     }

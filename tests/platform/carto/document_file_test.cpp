@@ -253,6 +253,22 @@ TEST_F(DocumentFileTest, SavesAndOpensEverythingAndFollowsAMovedFolder)
     EXPECT_EQ(fs::path(templates->Item(templates->Count() - 1)), moved / "map.mxd");
 }
 
+TEST_F(DocumentFileTest, ASavedFileIsReadableByOthersOrKeepsTheModeOfTheFileItReplaces)
+{
+    build_document();
+    const auto file = project_ / "map.mxd";
+    const auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::mask; };
+    app_->SaveAsDocument(file.wstring(), false);
+    EXPECT_EQ(mode(file), fs::perms(0644));
+
+    fs::permissions(file, fs::perms(0660));
+    app_->SaveDocument();
+    EXPECT_EQ(mode(file), fs::perms(0660));
+
+    write_layer_file(project_ / "group.lyr", document()->Maps()->Item(0)->Layer(0));
+    EXPECT_EQ(mode(project_ / "group.lyr"), fs::perms(0644));
+}
+
 TEST_F(DocumentFileTest, AMissingDataSourceGivesABrokenLayerThatKeepsItsSettings)
 {
     build_document();
