@@ -104,4 +104,11 @@ std::wstring recover_interrupted_transaction(const fs::path& gdb)
                    L"to their state from before it.";
 }
 
+bool remove_empty_transaction_backup(const fs::path& gdb)
+{
+    const fs::path backup = gdb / transaction_backup_folder;
+    std::error_code error;
+    return fs::is_directory(backup, error) && fs::is_empty(backup, error) && fs::remove(backup, error);
+}
+
 }  // namespace gdb

@@ -40,4 +40,10 @@ inline constexpr const char* transaction_backup_folder = ".ogrtransaction_backup
 // Returns what was restored, "" when nothing was.
 std::wstring recover_interrupted_transaction(const std::filesystem::path& gdb);
 
+// Removes the backup folder when it holds nothing: an edit saved or
+// discarded in a folder that could not be written leaves it behind, and the
+// driver would refuse the next edit for it. False when it is not there, or
+// not empty, or cannot be removed.
+bool remove_empty_transaction_backup(const std::filesystem::path& gdb);
+
 }  // namespace gdb

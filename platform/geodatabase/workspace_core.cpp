@@ -178,6 +178,11 @@ void WorkspaceCore::start_transaction()
 {
     detach_streams();
     lock_for_transaction();
+    // Left empty by an earlier edit of this run in a folder that could not
+    // be written then; no other run can be editing, the workspace holds the
+    // geodatabase's lock.
+    if (kind_ == WorkspaceKind::FileGdb)
+        remove_empty_transaction_backup(path_);
     GdalErrorScope quiet;
     if (dataset().StartTransaction(TRUE) != OGRERR_NONE) {
         transaction_lock_.reset();

@@ -9,6 +9,9 @@
 #include <memory>
 #include <optional>
 
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/workspace.h"
+#include "platform/geodatabase/workspace_factory.h"
 #include "tests/faults/fault_fixture.h"
 
 namespace faults::test {
@@ -126,6 +129,44 @@ TEST_F(ReadOnlyFolder, AToolWhoseOutputFolderTurnsReadOnlyFailsSayingSoOrFinishe
         EXPECT_FALSE(fs::exists(dir_ / c.container / ".ogrtransaction_backup"));
         EXPECT_EQ(folder_bytes(dir_ / "in"), inputs);
     }
+}
+
+// In one run: an edit session saved once the geodatabase's folder is
+// read-only is discarded, saying why; once writable again, the next saves.
+int save_two_sessions(const fs::path& gdb)
+{
+    IWorkspacePtr workspace = gdb::new_file_gdb_workspace_factory()->OpenFromFile(gdb.wstring());
+    IWorkspaceEditPtr edit(workspace);
+    ITablePtr kept = IFeatureWorkspacePtr(workspace)->OpenTable(L"kept");
+    edit->StartEditing(false);
+    kept->CreateRow()->Store();
+    fs::permissions(gdb, read_only);
+    try {
+        edit->StopEditing(true);
+        return 2;
+    } catch (const _com_error& error) {
+        if (error.Description().find(L"' could not be written") == std::wstring::npos)
+            return 3;
+    }
+    fs::permissions(gdb, writable);
+    edit->StartEditing(false);
+    kept->CreateRow()->Store();
+    edit->StopEditing(true);
+    return 0;
+}
+
+TEST_F(ReadOnlyFolder, AnEditSessionSavedIntoAReadOnlyGeodatabaseIsDiscardedAndTheNextOneSaves)
+{
+    write_parts(dir_.path(), "data.gdb/kept", 5);
+    hand_over(dir_.path());
+    ChildSetup user;
+    user.unprivileged = true;
+    Child editor = Child::function([&] { return save_two_sessions(dir_ / "data.gdb"); }, user);
+    EXPECT_EQ(editor.wait().exit_code, 0);
+    fs::permissions(dir_ / "data.gdb", writable);
+
+    EXPECT_EQ(row_count(dir_ / "data.gdb", "kept"), 6);
+    EXPECT_FALSE(fs::exists(dir_ / "data.gdb" / ".ogrtransaction_backup"));
 }
 
 }  // namespace
