@@ -198,8 +198,13 @@ void WorkspaceCore::commit_transaction()
     detach_streams();
     try {
         complete_spatial_indexes();
-    } catch (...) {
+    } catch (const _com_error& error) {
         // Committing would keep rows that the index misses.
+        rollback_transaction();
+        if (folder_is_writable(folder()))
+            throw;
+        raise(error.Error(), unwritable_folder_text(folder()) + L". " + std::wstring(error.Description()));
+    } catch (...) {
         rollback_transaction();
         throw;
     }

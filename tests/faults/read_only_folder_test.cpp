@@ -11,6 +11,7 @@
 
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/workspace.h"
+#include "platform/geometry/igeometry.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "tests/faults/fault_fixture.h"
 
@@ -167,6 +168,56 @@ TEST_F(ReadOnlyFolder, AnEditSessionSavedIntoAReadOnlyGeodatabaseIsDiscardedAndT
 
     EXPECT_EQ(row_count(dir_ / "data.gdb", "kept"), 6);
     EXPECT_FALSE(fs::exists(dir_ / "data.gdb" / ".ogrtransaction_backup"));
+}
+
+// In one run: rows added to an empty GeoPackage class, whose spatial index
+// is packed when the edits are saved, while the GeoPackage's folder turns
+// read-only. Saving fails saying why and keeps none of them.
+int save_into_read_only_geopackage(const fs::path& folder)
+{
+    IWorkspacePtr workspace = gdb::new_access_workspace_factory()->OpenFromFile((folder / "data.gpkg").wstring());
+    IWorkspaceEditPtr edit(workspace);
+    IFeatureClassPtr fresh = IFeatureWorkspacePtr(workspace)->OpenFeatureClass(L"fresh");
+    edit->StartEditing(false);
+    IGeometryPtr shape = IFeatureClassPtr(IFeatureWorkspacePtr(workspace)->OpenFeatureClass(L"kept"))
+                             ->GetFeature(1)
+                             ->ShapeCopy();
+    for (int i = 0; i < 3; ++i) {
+        IFeaturePtr feature = fresh->CreateFeature();
+        feature->putref_Shape(shape);
+        feature->Store();
+    }
+    fs::permissions(folder, read_only);
+    try {
+        edit->StopEditing(true);
+        return 2;
+    } catch (const _com_error& error) {
+        if (error.Description().find(L"' could not be written") == std::wstring::npos)
+            return 3;
+    }
+    return 0;
+}
+
+TEST_F(ReadOnlyFolder, RowsSavedIntoAGeoPackageWhoseFolderTurnedReadOnlyFailSayingSo)
+{
+    fs::create_directories(dir_ / "out");
+    write_parts(dir_.path(), "out/data.gpkg/kept", 5);
+    write_parts(dir_.path(), "out/data.gpkg/fresh", 0);
+    const auto before = all_rows(dir_.path(), "out/data.gpkg");
+    hand_over(dir_.path());
+    ChildSetup user;
+    user.unprivileged = true;
+    Child editor = Child::function([&] { return save_into_read_only_geopackage(dir_ / "out"); }, user);
+    EXPECT_EQ(editor.wait().exit_code, 0);
+    fs::permissions(dir_ / "out", writable);
+
+    // The failed save left SQLite's journal; the first writer to open the
+    // file rolls it back.
+    gp::test::GdalDatasetPtr writer(static_cast<GDALDataset*>(GDALOpenEx(
+        (dir_ / "out" / "data.gpkg").c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr)));
+    ASSERT_TRUE(writer);
+    writer.reset();
+    EXPECT_EQ(all_rows(dir_.path(), "out/data.gpkg"), before);
 }
 
 }  // namespace
