@@ -11,8 +11,8 @@
 
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/workspace.h"
-#include "platform/geometry/igeometry.h"
 #include "platform/geodatabase/workspace_factory.h"
+#include "platform/geometry/igeometry.h"
 #include "tests/faults/fault_fixture.h"
 
 namespace faults::test {
