@@ -132,6 +132,19 @@ TEST_F(ReadOnlyFolder, AToolWhoseOutputFolderTurnsReadOnlyFailsSayingSoOrFinishe
     }
 }
 
+// Saves an edit session once `folder` has turned read-only: 0 when saving
+// fails saying so, 2 when it succeeds, 3 when it fails for another reason.
+int save_into_read_only(const IWorkspaceEditPtr& edit, const fs::path& folder)
+{
+    fs::permissions(folder, read_only);
+    try {
+        edit->StopEditing(true);
+        return 2;
+    } catch (const _com_error& error) {
+        return error.Description().find(L"' could not be written") == std::wstring::npos ? 3 : 0;
+    }
+}
+
 // In one run: an edit session saved once the geodatabase's folder is
 // read-only is discarded, saying why; once writable again, the next saves.
 int save_two_sessions(const fs::path& gdb)
@@ -141,14 +154,8 @@ int save_two_sessions(const fs::path& gdb)
     ITablePtr kept = IFeatureWorkspacePtr(workspace)->OpenTable(L"kept");
     edit->StartEditing(false);
     kept->CreateRow()->Store();
-    fs::permissions(gdb, read_only);
-    try {
-        edit->StopEditing(true);
-        return 2;
-    } catch (const _com_error& error) {
-        if (error.Description().find(L"' could not be written") == std::wstring::npos)
-            return 3;
-    }
+    if (const int failed = save_into_read_only(edit, gdb))
+        return failed;
     fs::permissions(gdb, writable);
     edit->StartEditing(false);
     kept->CreateRow()->Store();
@@ -187,15 +194,7 @@ int save_into_read_only_geopackage(const fs::path& folder)
         feature->putref_Shape(shape);
         feature->Store();
     }
-    fs::permissions(folder, read_only);
-    try {
-        edit->StopEditing(true);
-        return 2;
-    } catch (const _com_error& error) {
-        if (error.Description().find(L"' could not be written") == std::wstring::npos)
-            return 3;
-    }
-    return 0;
+    return save_into_read_only(edit, folder);
 }
 
 TEST_F(ReadOnlyFolder, RowsSavedIntoAGeoPackageWhoseFolderTurnedReadOnlyFailSayingSo)
