@@ -26,10 +26,10 @@ Polygons2OneAdjacentPolylinesConverterOper::Polygons2OneAdjacentPolylinesConvert
     Multipart2SinglepartConverter& converter)
     : Multipart2SinglepartConverterOper(converter),
       neighbours_(converter),
+      boundaries_(converter, true),
       left_index_(required_field(converter.output_table(), L"LEFT_FID")),
       right_index_(required_field(converter.output_table(), L"RIGHT_FID"))
 {
-    boundaries_ = std::make_unique<NeighbourBoundaries>(converter, true);
 }
 
 void Polygons2OneAdjacentPolylinesConverterOper::begin(IRow* row)
@@ -44,7 +44,7 @@ void Polygons2OneAdjacentPolylinesConverterOper::begin(IRow* row)
     // The boundary read at the start serves when plain coordinates keep
     // all there is.
     if (!has_z_or_m(shape.get())) {
-        if (const std::optional<BoundaryLines> lines = boundaries_->find(id)) {
+        if (const std::optional<BoundaryLines> lines = boundaries_.find(id)) {
             if (!cut_along_shared_segments(id, BoundarySegments(*lines, shape)))
                 cut_by_overlays(id, polygon_boundary(shape.get(), true));
             return;
@@ -60,7 +60,7 @@ bool Polygons2OneAdjacentPolylinesConverterOper::cut_along_shared_segments(long 
 {
     if (!own.comparable())
         return false;
-    if (!boundaries_->near(own.lines().box, id, near_))
+    if (!boundaries_.near(own.lines().box, id, near_))
         return false;
     matcher_.reset(own.lines());
     std::vector<std::pair<std::int32_t, BoundarySegments::Ids>> shared;

@@ -34,7 +34,7 @@ private:
     NeighbourSearch neighbours_;
     // Read before the run's own cursor starts: a second reader of the
     // input part-way through would make that cursor fetch its rows one by one.
-    std::unique_ptr<NeighbourBoundaries> boundaries_;
+    NeighbourBoundaries boundaries_;
     std::vector<NeighbourBoundaries::Neighbour> near_;
     SharedSegmentMatcher matcher_;
     long left_index_;

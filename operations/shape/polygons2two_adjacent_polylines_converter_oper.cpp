@@ -10,9 +10,8 @@
 
 Polygons2TwoAdjacentPolylinesConverterOper::Polygons2TwoAdjacentPolylinesConverterOper(
     Multipart2SinglepartConverter& converter)
-    : Multipart2SinglepartConverterOper(converter), neighbours_(converter)
+    : Multipart2SinglepartConverterOper(converter), neighbours_(converter), boundaries_(converter, false)
 {
-    boundaries_ = std::make_unique<NeighbourBoundaries>(converter, false);
 }
 
 void Polygons2TwoAdjacentPolylinesConverterOper::begin(IRow* row)
@@ -26,7 +25,7 @@ void Polygons2TwoAdjacentPolylinesConverterOper::begin(IRow* row)
     // The boundary read at the start serves when plain coordinates keep
     // all there is.
     if (!has_z_or_m(shape.get())) {
-        if (const std::optional<BoundaryLines> lines = boundaries_->find(id)) {
+        if (const std::optional<BoundaryLines> lines = boundaries_.find(id)) {
             if (!cut_along_shared_segments(id, BoundarySegments(*lines, shape)))
                 cut_by_overlays(id, polygon_boundary(shape.get(), false));
             return;
@@ -41,7 +40,7 @@ bool Polygons2TwoAdjacentPolylinesConverterOper::cut_along_shared_segments(long 
 {
     if (!own.comparable())
         return false;
-    if (!boundaries_->near(own.lines().box, id, near_))
+    if (!boundaries_.near(own.lines().box, id, near_))
         return false;
     matcher_.reset(own.lines());
     std::vector<BoundarySegments::Ids> shared;
