@@ -31,13 +31,7 @@ CExport2TextDlg::CExport2TextDlg(unsigned resource_id, CDialog* parent, IMxDocum
                                  const utils::filter_pred<ILayerPtr>* layer_filter, std::int32_t unused)
     : table_export_dlg_base(resource_id, parent, document_, layer_filter, unused, text_controls)
 {
-    on_command(browse_button, BN_CLICKED, [this] {
-        try {
-            on_browse();
-        } catch (...) {
-            velkor::show_handler_failure(15556, L"\n", 15557);
-        }
-    });
+    on_command(browse_button, BN_CLICKED, velkor::guarded_handler([this] { on_browse(); }));
 }
 
 bool CExport2TextDlg::OnInitDialog()

@@ -39,4 +39,15 @@ void show_handler_failure(unsigned com_error_id, const std::wstring& separator, 
     }
 }
 
+std::function<void()> guarded_handler(std::function<void()> body)
+{
+    return [body = std::move(body)] {
+        try {
+            body();
+        } catch (...) {
+            show_handler_failure(15556, L"\n", 15557);
+        }
+    };
+}
+
 }  // namespace velkor

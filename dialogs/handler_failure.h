@@ -1,5 +1,6 @@
 #pragma once
 // The one box a dialog handler shows for the failure that ended it.
+#include <functional>
 #include <string>
 
 namespace velkor {
@@ -10,6 +11,10 @@ namespace velkor {
 // exceptions show their own text; anything else the text of `unknown_id`.
 // Every box has the error icon.
 void show_handler_failure(unsigned com_error_id, const std::wstring& separator, unsigned unknown_id);
+
+// A handler for on_command that runs `body` and shows its failure with the
+// table tools' texts ("COM Error:", "Unknown exception"); the dialog stays open.
+std::function<void()> guarded_handler(std::function<void()> body);
 
 // Boxes of the table tools.
 void show_error_box(const std::wstring& text);

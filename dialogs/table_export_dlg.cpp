@@ -48,19 +48,10 @@ table_export_dlg_base::table_export_dlg_base(unsigned resource_id, CDialog* pare
     : esri_dialog_base(resource_id, parent, document_), ids(controls), layer_list_(layer_filter)
 {
     help_id = resource_id;
-    const auto guarded = [](auto action) {
-        return [action] {
-            try {
-                action();
-            } catch (...) {
-                show_handler_failure(15556, L"\n", 15557);
-            }
-        };
-    };
-    on_command(ids.layer_radio, BN_CLICKED, guarded([this] { source_button_clicked(true); }));
-    on_command(ids.table_radio, BN_CLICKED, guarded([this] { source_button_clicked(false); }));
-    on_command(ids.layer_list, CBN_SELCHANGE, guarded([this] { refresh(); }));
-    on_command(ids.table_list, CBN_SELCHANGE, guarded([this] { refresh(); }));
+    on_command(ids.layer_radio, BN_CLICKED, guarded_handler([this] { source_button_clicked(true); }));
+    on_command(ids.table_radio, BN_CLICKED, guarded_handler([this] { source_button_clicked(false); }));
+    on_command(ids.layer_list, CBN_SELCHANGE, guarded_handler([this] { refresh(); }));
+    on_command(ids.table_list, CBN_SELCHANGE, guarded_handler([this] { refresh(); }));
     on_command(ids.use_selected, BN_CLICKED, [this] { use_selected = IsDlgButtonChecked(ids.use_selected) == BST_CHECKED; });
     on_command(ids.field_list, LBN_SELCHANGE, [this] { update_field_count(); });
 }
@@ -97,11 +88,7 @@ bool table_export_dlg_base::OnInitDialog()
     CheckDlgButton(layer_source ? ids.layer_radio : ids.table_radio, BST_CHECKED);
     w.enable_item(ids.layer_list, layer_source);
     w.enable_item(ids.table_list, !layer_source);
-    try {
-        refresh();
-    } catch (...) {
-        show_handler_failure(15556, L"\n", 15557);
-    }
+    guarded_handler([this] { refresh(); })();
     return true;
 }
 
