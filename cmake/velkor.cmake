@@ -48,6 +48,24 @@ function(velkor_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
+# velkor_desktop_test(NAME [LIBS lib...] [SOURCES file...]): a test of the
+# commands clicked in the desktop window as the host starts it, with the
+# shared desktop fixture and a folder for its pictures.
+function(velkor_desktop_test name)
+  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+  velkor_test(${name} LIBS VelkorPro platform_ui platform_framework platform_geoprocessing ${ARG_LIBS})
+  if(NOT TARGET ${name})
+    return()
+  endif()
+  target_sources(${name} PRIVATE
+    ${PROJECT_SOURCE_DIR}/tests/commands/desktop_fixture.cpp
+    ${PROJECT_SOURCE_DIR}/host/velkormap_extensions.cpp
+    ${PROJECT_SOURCE_DIR}/host/velkorgp_setup.cpp
+    ${ARG_SOURCES})
+  target_compile_definitions(${name} PRIVATE VELKOR_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
+  add_dependencies(${name} velkor_resource_library)
+endfunction()
+
 # velkor_benchmark(NAME LIBS lib...): a Google Benchmark executable from one
 # source file of bench/.
 function(velkor_benchmark name)

@@ -10,14 +10,12 @@
 #include "platform/carto/feature_layer.h"
 #include "platform/carto/ilayer.h"
 #include "platform/carto/imap.h"
-#include "platform/com/path_text.h"
 #include "platform/framework/headless_application.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geodatabase/workspace.h"
-#include "platform/geodatabase/workspace_factory.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/ui/scripted_answers.h"
 #include "platform/xml/document.h"
@@ -27,6 +25,7 @@
 #include "report/report_output.h"
 #include "report/tessaline_exports.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/platform/geodatabase/workspace_fixture.h"
 #include "tests/platform/geometry/geometry_wkt.h"
 
 namespace {
@@ -41,9 +40,8 @@ public:
         options.untitled_folder = velkor::fuzz::private_folder() / "untitled";
         options.load_extensions = false;
         application_ = com::make<framework::HeadlessApplication>(options);
-        auto factory = gdb::new_access_workspace_factory();
-        auto name = factory->Create(com::path_text(velkor::fuzz::private_folder()), L"data");
-        workspace_ = IFeatureWorkspacePtr(factory->OpenFromFile(name->PathName()));
+        workspace_ = IFeatureWorkspacePtr(
+            gdb::test::create_workspace(gdb::test::Kind::GeoPackage, velkor::fuzz::private_folder()));
         reference_ = create_spatial_reference_environment()->CreateProjectedCoordinateSystem(32633);
         IMapPtr map = IMxDocumentPtr(application_->Document())->FocusMap();
         map->putref_SpatialReference(reference_);
@@ -73,16 +71,12 @@ public:
 private:
     void add_layer(IMap& map, const std::wstring& name, esriGeometryType type, const std::vector<const char*>& shapes)
     {
+        using gdb::test::make_field;
         IFieldsEditPtr fields = gdb::new_fields();
-        fields->AddField(field(L"OBJECTID", esriFieldTypeOID));
-        IGeometryDefEditPtr definition = gdb::new_geometry_def();
-        definition->put_GeometryType(type);
-        definition->put_SpatialReference(reference_);
-        auto shape = field(L"SHAPE", esriFieldTypeGeometry);
-        shape->put_GeometryDef(definition);
-        fields->AddField(shape);
-        fields->AddField(field(L"NAME", esriFieldTypeString, 40));
-        fields->AddField(field(L"VALUE", esriFieldTypeDouble));
+        fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
+        fields->AddField(gdb::test::shape_field(type, false, reference_));
+        fields->AddField(make_field(L"NAME", esriFieldTypeString, 40));
+        fields->AddField(make_field(L"VALUE", esriFieldTypeDouble));
         auto feature_class =
             workspace_->CreateFeatureClass(name, fields, gdb::CLSID_Feature, GUID_NULL, esriFTSimple, L"SHAPE", L"");
         auto layer = carto::make_feature_layer(feature_class);
@@ -98,16 +92,6 @@ private:
             feature->Store();
             features_.emplace_back(feature, layer);
         }
-    }
-
-    static IFieldEditPtr field(const std::wstring& name, esriFieldType type, long length = 0)
-    {
-        IFieldEditPtr f = gdb::new_field();
-        f->put_Name(name);
-        f->put_Type(type);
-        if (length)
-            f->put_Length(length);
-        return f;
     }
 
     int argc_ = 1;
