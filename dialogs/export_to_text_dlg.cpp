@@ -1,8 +1,14 @@
 #include "dialogs/export_to_text_dlg.h"
 
+#include <algorithm>
+#include <array>
+#include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "core/catalog_file_dialog.h"
+#include "core/dataset_utils.h"
+#include "core/map_access_path.h"
 #include "core/resource_text.h"
 #include "dialogs/handler_failure.h"
 
@@ -13,6 +19,7 @@ constexpr int path_edit = 16009;
 constexpr int browse_button = 16010;
 constexpr unsigned folder_icon = 10003;
 constexpr unsigned no_output_file = 16540;
+constexpr unsigned same_storage = 15418;
 
 std::optional<std::wstring> choose_text_file(const std::wstring& current)
 {
@@ -23,6 +30,39 @@ std::optional<std::wstring> choose_text_file(const std::wstring& current)
     request.default_suffix = L"txt";
     request.start = current;
     return velkor::catalog_choose_file(request);
+}
+
+bool within(const std::filesystem::path& path, const std::filesystem::path& folder)
+{
+    return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
+}
+
+bool is_shapefile_part(const std::filesystem::path& file)
+{
+    constexpr std::array<std::string_view, 8> parts{".shp", ".shx", ".dbf", ".prj", ".cpg", ".sbn", ".sbx", ".qix"};
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    return std::find(parts.begin(), parts.end(), extension) != parts.end();
+}
+
+// Whether the text file would take the place of a file the source is read
+// from: its GeoPackage, its geodatabase folder or a file in it, or one of
+// its shapefile's files. The export would then replace the data it exports.
+bool replaces_source_file(IAttributeTable* source, const std::wstring& output)
+{
+    const std::wstring source_path = utils::get_dataset_path(source, false);
+    if (source_path.empty())
+        return false;
+    const std::filesystem::path data = utils::detail::canonical_data_path(source_path);
+    const std::filesystem::path file = utils::detail::canonical_data_path(output);
+    if (file.parent_path() == data.parent_path() && file.stem() == data.filename() && is_shapefile_part(file))
+        return true;
+    for (std::filesystem::path container = data.parent_path(); container.has_relative_path();
+         container = container.parent_path()) {
+        if (file == container || (container.extension() == ".gdb" && within(file, container)))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -56,6 +96,10 @@ void CExport2TextDlg::OnOK()
         return;
     if (output_path.empty()) {
         velkor::show_error_box(velkor::load_string(no_output_file));
+        return;
+    }
+    if (replaces_source_file(get_source().get(), output_path)) {
+        velkor::show_error_box(velkor::load_string(same_storage));
         return;
     }
     EndDialog(IDOK);

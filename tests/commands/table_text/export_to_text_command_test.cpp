@@ -264,6 +264,38 @@ TEST_F(ExportToText, MissingChoicesKeepTheDialogOpenAndAMissingFolderStopsBefore
     EXPECT_FALSE(fs::exists(out()));
 }
 
+TEST_F(ExportToText, AFileTheSourceIsReadFromIsRefusedAndKeepsItsData)
+{
+    IWorkspacePtr folder = gdb::test::create_workspace(gdb::test::Kind::Shapefile, dir_.path());
+    ITablePtr roads = create_table(folder.get(), L"roads", esriGeometryPolyline, {{L"KIND", esriFieldTypeString, 10}});
+    add_rows(roads.get(), {{"LINESTRING (0 0,1 1)", {VARIANT(L"lane")}}});
+    ILayerPtr roads_layer(carto::make_feature_layer(IFeatureClassPtr(roads).get()));
+    roads_layer->put_Name(L"Roads");
+    map()->AddLayer(roads_layer.get());
+
+    const struct {
+        const wchar_t* layer;
+        fs::path file;
+    } cases[] = {{L"Wells", dir_ / "data.gpkg"}, {L"Roads", dir_ / "data" / "roads.dbf"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        const std::string before = file_bytes(c.file);
+        ASSERT_FALSE(before.empty());
+        const auto boxes = click({[&](ui::window_probe& w) {
+                                      w.choose(layer_list, c.layer);
+                                      w.select(field_list, {1});
+                                      w.press(select_file);
+                                      w.press(IDOK);
+                                      EXPECT_TRUE(w.is_open());
+                                      w.press(IDCANCEL);
+                                  },
+                                  save_as(c.file), IDYES, IDOK});
+        ASSERT_EQ(boxes.size(), 2u) << testing::PrintToString(boxes);
+        EXPECT_EQ(boxes[1], L"Source and output storages must be different.");
+        EXPECT_EQ(file_bytes(c.file), before);
+    }
+}
+
 TEST_F(ExportToText, WithoutASourceOkWaitsForOne)
 {
     map()->DeleteLayer(wells_layer_.get());
