@@ -1,6 +1,7 @@
 #include "platform/geometry/geometry_cancel.h"
 
 #include <mutex>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/geometry/geos_context.h"
@@ -17,12 +18,19 @@ thread_local CancelScope* innermost_scope = nullptr;
 
 GEOSInterruptCallback* earlier_callback = nullptr;
 
+// Thrown through GEOS's frames, which unwind it as they unwind their own
+// interrupt; the C API catches it at the call's boundary.
+class GeosCallCancelled : public std::runtime_error {
+public:
+    GeosCallCancelled() : std::runtime_error("Interrupted!") {}
+};
+
 void on_interrupt_check()
 {
     if (earlier_callback)
         earlier_callback();
     if (CancelScope* scope = innermost_scope; scope && scope->poll())
-        GEOS_interruptRequest();
+        throw GeosCallCancelled();
 }
 
 void register_callback_once()

@@ -2,16 +2,13 @@
 // Cancelling geometry work: while a scope lives on a thread, a cancel ends the
 // thread's long GEOS calls, and long loops of our own ask cancel_requested().
 //
-// GEOS 3.11 keeps one interrupt flag for the whole process and, at check
-// points of its own, calls a registered callback and then tests the flag, on
-// the thread that does the work. Our callback asks only the calling thread's
-// innermost scope, and raises the flag only when that scope's run was
-// cancelled, right before the same check consumes it; a thread without a
-// cancelled scope never raises it. (A check of another thread falling between
-// the two steps could consume the flag: that call then fails as an ordinary
-// geometry failure, and the cancelled thread raises the flag again at its next
-// check.) A GEOS failure on a thread whose scope saw a cancel is raised as
-// E_ABORT.
+// GEOS 3.11 keeps one interrupt flag for the whole process, so raising it
+// could end a call of another thread that happens to reach a check point
+// first. Instead, the callback that GEOS calls at its check points, on the
+// thread that does the work, asks that thread's innermost scope and, when its
+// run was cancelled, throws from there, as GEOS's own interrupt does. The C
+// API turns the exception into an ordinary failure; a GEOS failure on a
+// thread whose scope saw a cancel is raised as E_ABORT.
 //
 // How soon a GEOS call ends depends on GEOS's check points: frequent in its
 // noding and overlay loops, seconds apart in some steps of its validity test
