@@ -1,16 +1,16 @@
 #include "dialogs/export_to_text_dlg.h"
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <optional>
-#include <string_view>
 
 #include "core/catalog_file_dialog.h"
 #include "core/dataset_utils.h"
 #include "core/map_access_path.h"
 #include "core/resource_text.h"
 #include "dialogs/handler_failure.h"
+#include "platform/com/path_text.h"
+#include "platform/geodatabase/shapefile_members.h"
 
 namespace {
 
@@ -37,14 +37,6 @@ bool within(const std::filesystem::path& path, const std::filesystem::path& fold
     return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
 }
 
-bool is_shapefile_part(const std::filesystem::path& file)
-{
-    constexpr std::array<std::string_view, 8> parts{".shp", ".shx", ".dbf", ".prj", ".cpg", ".sbn", ".sbx", ".qix"};
-    std::string extension = file.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
-    return std::find(parts.begin(), parts.end(), extension) != parts.end();
-}
-
 // Whether the text file would take the place of a file the source is read
 // from: its GeoPackage, its geodatabase folder or a file in it, or one of
 // its shapefile's files. The export would then replace the data it exports.
@@ -55,7 +47,9 @@ bool replaces_source_file(IAttributeTable* source, const std::wstring& output)
         return false;
     const std::filesystem::path data = utils::detail::canonical_data_path(source_path);
     const std::filesystem::path file = utils::detail::canonical_data_path(output);
-    if (file.parent_path() == data.parent_path() && file.stem() == data.filename() && is_shapefile_part(file))
+    if (file.parent_path() == data.parent_path() &&
+        gdb::is_shapefile_member(com::path_text(file.filename()),
+                                gdb::shapefile_base_name(com::path_text(data.filename()))))
         return true;
     for (std::filesystem::path container = data.parent_path(); container.has_relative_path();
          container = container.parent_path()) {

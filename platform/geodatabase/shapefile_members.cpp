@@ -32,24 +32,27 @@ std::wstring shapefile_base_name(const std::wstring& name)
     return name;
 }
 
+bool is_shapefile_member(const std::wstring& file_name, const std::wstring& base_name)
+{
+    if (base_name.empty() || file_name.size() <= base_name.size() ||
+        !iequals(std::wstring_view(file_name).substr(0, base_name.size()), base_name))
+        return false;
+    const std::wstring_view rest = std::wstring_view(file_name).substr(base_name.size());
+    for (const wchar_t* extension : member_extensions)
+        if (iequals(rest, extension))
+            return true;
+    return false;
+}
+
 std::vector<fs::path> shapefile_member_files(const fs::path& folder, const std::wstring& base_name)
 {
     std::vector<fs::path> members;
     if (base_name.empty())
         return members;
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::wstring file = com::path_text(it->path().filename());
-        if (file.size() <= base_name.size() || !iequals(std::wstring_view(file).substr(0, base_name.size()), base_name))
-            continue;
-        const std::wstring rest = file.substr(base_name.size());
-        for (const wchar_t* extension : member_extensions) {
-            if (iequals(rest, extension)) {
-                members.push_back(it->path());
-                break;
-            }
-        }
-    }
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (is_shapefile_member(com::path_text(it->path().filename()), base_name))
+            members.push_back(it->path());
     return members;
 }
 

@@ -11,6 +11,10 @@ namespace gdb {
 // "roads.shp", "roads.dbf" and "roads" name the same dataset "roads".
 std::wstring shapefile_base_name(const std::wstring& name);
 
+// Whether `file_name` belongs to the shapefile `base_name`: the base name
+// ignoring case, then one of a shapefile's extensions.
+bool is_shapefile_member(const std::wstring& file_name, const std::wstring& base_name);
+
 // The files beside each other whose base name equals `base_name` ignoring
 // case and whose extension belongs to a shapefile (.shp, .dbf, .cpg, .qix,
 // ...), stray ones included.
