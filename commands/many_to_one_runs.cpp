@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "commands/created_output.h"
+#include "core/created_output.h"
 #include "config/many2one_config.h"
 #include "core/dataset_utils.h"
 #include "core/dialog_framework.h"
@@ -21,8 +21,6 @@ namespace {
 constexpr unsigned polylines_intersect = 16098;
 constexpr unsigned nothing_written = 18964;
 
-template <class D>
-using dialog_of = dialog_impl<dialog<D, HtmlHelp_tag, HtmlHelp_tag>, D::IDD>;
 
 // A layer showing the output's path is refreshed even when the result is
 // not added (the point commands), or the map is left alone (polylines).

@@ -4,7 +4,7 @@
 #include "commands/command_table.h"
 #include "config/customize_entry.h"
 #include "core/dialog_framework.h"
-#include "extension/about_dlg.h"
+#include "dialogs/about_dlg.h"
 #include "extension/product_help.h"
 #include "platform/com/com_error.h"
 

@@ -6,7 +6,7 @@
 #include "commands/command.h"
 #include "commands/command_class.h"
 #include "commands/command_table.h"
-#include "commands/created_output.h"
+#include "core/created_output.h"
 #include "commands/layer_search.h"
 #include "config/add_xy_config.h"
 #include "config/calc_tool_config.h"
@@ -181,7 +181,7 @@ public:
     void execute(IMxDocument* document, ProgressTracker& tracker) override
     {
         const SelectValidFeatureLayers filter;
-        dialog_impl<dialog<CAddXYZDlg, HtmlHelp_tag, HtmlHelp_tag>, CAddXYZDlg::IDD> dlg(nullptr, document, &filter);
+        dialog_of<CAddXYZDlg> dlg(nullptr, document, &filter);
         dlg.add_x = settings.addX->value();
         dlg.x_field_name = settings.xCoordFieldName->value();
         dlg.add_y = settings.addY->value();
@@ -230,7 +230,7 @@ public:
     void execute(IMxDocument* document, ProgressTracker& tracker) override
     {
         const SelectPolylineAndPoligonLayers filter;
-        dialog_impl<dialog<CCalcSizeDlg, HtmlHelp_tag, HtmlHelp_tag>, CCalcSizeDlg::IDD> dlg(nullptr, document, &filter);
+        dialog_of<CCalcSizeDlg> dlg(nullptr, document, &filter);
         const std::pair<config::BoolProperty*, config::StringProperty*> parameters[] = {
             {settings.calcLength, settings.lengthFieldName},   {settings.calcPerimeter, settings.perimeterFieldName},
             {settings.calcArea, settings.areaFieldName},       {settings.calcAcres, settings.acresFieldName},
@@ -350,7 +350,7 @@ public:
     {
         const SelectFeatureLayersFilter sources;
         const SelectPolygonLayersFilter identities;
-        dialog_impl<dialog<CIdentityDlg, HtmlHelp_tag, HtmlHelp_tag>, CIdentityDlg::IDD> dlg(nullptr, document, &sources, &identities);
+        dialog_of<CIdentityDlg> dlg(nullptr, document, &sources, &identities);
         dlg.add_to_map = settings.addDataToCurMap->value();
         dlg.output_kind = settings.gxTableType->value;
         dlg.create_spatial_index = settings.createSpatialIndex->value();
@@ -411,7 +411,7 @@ public:
     void execute(IMxDocument* document, ProgressTracker& tracker) override
     {
         const SelectSortableLayers filter;
-        dialog_impl<dialog<CSortFeaturesDlg, HtmlHelp_tag, HtmlHelp_tag>, CSortFeaturesDlg::IDD> dlg(nullptr, document, &filter, nullptr);
+        dialog_of<CSortFeaturesDlg> dlg(nullptr, document, &filter, nullptr);
         seed_table_tool(dlg, settings);
         if (dlg.DoModal() != IDOK)
             return;
@@ -436,7 +436,7 @@ public:
     void execute(IMxDocument* document, ProgressTracker& tracker) override
     {
         const SelectComparableLayers filter;
-        dialog_impl<dialog<CFindDuplicatesDlg, HtmlHelp_tag, HtmlHelp_tag>, CFindDuplicatesDlg::IDD> dlg(nullptr, document, &filter,
+        dialog_of<CFindDuplicatesDlg> dlg(nullptr, document, &filter,
                                                                                                           nullptr);
         seed_table_tool(dlg, settings);
         dlg.index_field_name = settings.indexFieldName->value();
@@ -487,7 +487,7 @@ public:
         IMxDocumentPtr document{hook()->Document()};
         const DeletableField fields;
         const SelectValidTables tables;
-        dialog_impl<dialog<MultiDelFieldsDlg, HtmlHelp_tag, HtmlHelp_tag>, MultiDelFieldsDlg::IDD> dlg(nullptr, document.get(), &fields,
+        dialog_of<MultiDelFieldsDlg> dlg(nullptr, document.get(), &fields,
                                                                                                        &tables);
         if (dlg.DoModal() != IDOK)
             return S_OK;

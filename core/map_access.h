@@ -24,6 +24,9 @@ namespace utils {
 using layer_filter = filter_pred<ILayerPtr>;
 using standalone_table_filter = filter_pred<IStandaloneTablePtr>;
 
+// The application's map document; null without either.
+IMxDocumentPtr document_of(IApplication* application);
+
 // The layer selected in the contents view when the filter (if any) accepts
 // it; of several selected items the first layer the filter accepts. Null
 // without a view, without a selection, and when nothing passes.

@@ -5,6 +5,7 @@
 #include "core/catalog_save_dialog.h"
 #include "core/exception.h"
 #include "core/field_utils_check.h"
+#include "core/field_utils_output.h"
 #include "core/map_access.h"
 #include "core/output_dataset.h"
 #include "core/output_naming.h"
@@ -52,15 +53,6 @@ constexpr unsigned folder_icon = 10003;
 
 constexpr unsigned black = 0;
 constexpr unsigned red = 255;
-
-IFieldEditPtr new_field(const std::wstring& name, esriFieldType type)
-{
-    IFieldEditPtr field = gdb::new_field();
-    field->put_Name(name);
-    field->put_AliasName(name);
-    field->put_Type(type);
-    return field;
-}
 
 int label_of(int edit_id)
 {
@@ -242,17 +234,17 @@ bool CContourDlg::create_output(const std::wstring& field_name)
         return false;
     }
     IFieldsEditPtr fields = gdb::new_fields();
-    fields->AddField(new_field(L"OID", esriFieldTypeOID).get());
+    fields->AddField(utils::new_field(L"OID", esriFieldTypeOID).get());
     IGeometryDefEditPtr geometry = gdb::new_geometry_def();
     geometry->put_GeometryType(esriGeometryPolyline);
     if (IGeoDatasetPtr grid{grid_combo.selected_layer()}) {
         if (ISpatialReferencePtr spatial_reference = grid->SpatialReference())
             geometry->put_SpatialReference(spatial_reference->Clone().get());
     }
-    IFieldEditPtr shape = new_field(L"Shape", esriFieldTypeGeometry);
+    IFieldEditPtr shape = utils::new_field(L"Shape", esriFieldTypeGeometry);
     shape->put_GeometryDef(geometry.get());
     fields->AddField(shape.get());
-    IFieldEditPtr height = new_field(field_name, esriFieldTypeDouble);
+    IFieldEditPtr height = utils::new_field(field_name, esriFieldTypeDouble);
     height->put_Editable(true);
     fields->AddField(height.get());
 

@@ -5,6 +5,7 @@
 #include "core/dataset_utils.h"
 #include "core/field_utils.h"
 #include "core/field_utils_check.h"
+#include "core/field_utils_output.h"
 #include "core/map_access.h"
 #include "core/output_dataset.h"
 #include "core/output_naming.h"
@@ -40,15 +41,6 @@ constexpr unsigned folder_icon = 10003;
 
 constexpr unsigned black = 0;
 constexpr unsigned red = 255;
-
-IFieldEditPtr new_field(const std::wstring& name, esriFieldType type)
-{
-    IFieldEditPtr field = gdb::new_field();
-    field->put_Name(name);
-    field->put_AliasName(name);
-    field->put_Type(type);
-    return field;
-}
 
 }  // namespace
 
@@ -197,11 +189,11 @@ void CConvexHull::on_select_file()
 void CConvexHull::prepare_output()
 {
     IFieldsEditPtr fields = gdb::new_fields();
-    fields->AddField(new_field(L"OID", esriFieldTypeOID).get());
+    fields->AddField(utils::new_field(L"OID", esriFieldTypeOID).get());
     IGeometryDefEditPtr geometry = gdb::new_geometry_def();
     geometry->put_GeometryType(esriGeometryPolygon);
     geometry->put_SpatialReference(spatial_reference->Clone().get());
-    IFieldEditPtr shape = new_field(L"Shape", esriFieldTypeGeometry);
+    IFieldEditPtr shape = utils::new_field(L"Shape", esriFieldTypeGeometry);
     shape->put_GeometryDef(geometry.get());
     fields->AddField(shape.get());
     const std::wstring path = GetDlgItemText(output_edit);

@@ -8,6 +8,7 @@
 #include "core/dataset_utils.h"
 #include "core/exception.h"
 #include "core/field_utils_check.h"
+#include "core/field_utils_output.h"
 #include "core/map_access.h"
 #include "core/output_dataset.h"
 #include "core/output_naming.h"
@@ -117,20 +118,11 @@ FishnetBuilder::IndexStyle style_of(long value)
     return value == 2 ? FishnetBuilder::Letters : value == 3 ? FishnetBuilder::NumbersFromOne : FishnetBuilder::NumbersFromZero;
 }
 
-IFieldEditPtr new_field(const std::wstring& name, esriFieldType type)
-{
-    IFieldEditPtr field = gdb::new_field();
-    field->put_Name(name);
-    field->put_AliasName(name);
-    field->put_Type(type);
-    return field;
-}
-
 IFieldEditPtr new_index_field(const std::wstring& name, FishnetBuilder::IndexStyle style)
 {
     if (style != FishnetBuilder::Letters)
-        return new_field(name, esriFieldTypeInteger);
-    IFieldEditPtr field = new_field(name, esriFieldTypeString);
+        return utils::new_field(name, esriFieldTypeInteger);
+    IFieldEditPtr field = utils::new_field(name, esriFieldTypeString);
     field->put_Length(32);
     return field;
 }
@@ -498,12 +490,12 @@ void CCreateFishnetDlg::select_file()
 void CCreateFishnetDlg::create_output_feature_class()
 {
     IFieldsEditPtr fields = gdb::new_fields();
-    fields->AddField(new_field(L"FID", esriFieldTypeOID).get());
+    fields->AddField(utils::new_field(L"FID", esriFieldTypeOID).get());
     IGeometryDefEditPtr geometry = gdb::new_geometry_def();
     geometry->put_GeometryType(static_cast<esriGeometryType>(geometry_type));
     if (ISpatialReferencePtr spatial_reference = extent->SpatialReference())
         geometry->put_SpatialReference(spatial_reference->Clone().get());
-    IFieldEditPtr shape = new_field(L"Shape", esriFieldTypeGeometry);
+    IFieldEditPtr shape = utils::new_field(L"Shape", esriFieldTypeGeometry);
     shape->put_GeometryDef(geometry.get());
     fields->AddField(shape.get());
     if (add_rows_index)

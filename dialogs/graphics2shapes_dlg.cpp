@@ -5,6 +5,7 @@
 #include "core/catalog_save_dialog.h"
 #include "core/exception.h"
 #include "core/field_utils_check.h"
+#include "core/field_utils_output.h"
 #include "core/map_access.h"
 #include "core/output_dataset.h"
 #include "core/output_naming.h"
@@ -12,6 +13,7 @@
 #include "core/resource_text.h"
 #include "core/text_conversions.h"
 #include "core/workspace_utils.h"
+#include "dialogs/handler_failure.h"
 #include "dialogs/output_place.h"
 #include "dialogs/value_readers.h"
 #include "platform/carto/imap.h"
@@ -43,16 +45,6 @@ const wchar_t* kind_text(std::int32_t kind)
     case esriGeometryPolygon: return L"Polygons";
     default: return L"Unknown";
     }
-}
-
-IFieldEditPtr new_field(const std::wstring& name, esriFieldType type)
-{
-    IFieldEditPtr field = gdb::new_field();
-    field->put_Name(name);
-    field->put_AliasName(name);
-    field->put_Type(type);
-    field->put_Editable(true);
-    return field;
 }
 
 // Blanks and tabs cut from both ends.
@@ -199,8 +191,8 @@ void CGraphics2ShapesDlg::on_select_file()
         const std::wstring path = utils::dataset_name_to_path(chosen->location, chosen->name);
         if (!path.empty())
             SetDlgItemText(path_id, path);
-    } catch (const _com_error& error) {
-        message_box(load_string(15570) + L"\n" + utils::from_utf8(utils::com_error_description(error)), MB_ICONERROR);
+    } catch (const _com_error&) {
+        show_handler_failure(15570, L"\n", 15571);
     }
 }
 
@@ -237,15 +229,8 @@ void CGraphics2ShapesDlg::OnOK()
         create_output_at(path, IWorkspacePtr(workspace).get());
         EndDialog(IDOK);
         return;
-    } catch (const _com_error& error) {
-        message_box(load_string(15570) + L"\n" + utils::from_utf8(utils::com_error_description(error)), MB_ICONERROR);
-    } catch (const OperationCancelledException&) {
-    } catch (const exception& error) {
-        message_box(error.message(), MB_ICONERROR);
-    } catch (const std::exception& error) {
-        message_box(utils::from_utf8(error.what()), MB_ICONERROR);
     } catch (...) {
-        message_box(load_string(15571), MB_ICONERROR);
+        show_handler_failure(15570, L"\n", 15571);
     }
     output = nullptr;
 }
@@ -261,8 +246,8 @@ void CGraphics2ShapesDlg::create_output_at(const std::wstring& path, IWorkspace*
     reference = reference ? reference->Clone() : ISpatialReferencePtr(create_unknown_coordinate_system());
 
     IFieldsEditPtr fields = gdb::new_fields();
-    fields->AddField(new_field(L"FID", esriFieldTypeOID).get());
-    IFieldEditPtr shape = new_field(L"Shape", esriFieldTypeGeometry);
+    fields->AddField(utils::new_field(L"FID", esriFieldTypeOID).get());
+    IFieldEditPtr shape = utils::new_field(L"Shape", esriFieldTypeGeometry);
     IGeometryDefEditPtr definition = gdb::new_geometry_def();
     definition->put_GeometryType(kind);
     definition->put_SpatialReference(reference.get());
@@ -271,11 +256,11 @@ void CGraphics2ShapesDlg::create_output_at(const std::wstring& path, IWorkspace*
     id_field_index = -1;
     text_field_index = -1;
     if (!id_field_name.empty()) {
-        fields->AddField(new_field(id_field_name, esriFieldTypeInteger).get());
+        fields->AddField(utils::new_field(id_field_name, esriFieldTypeInteger).get());
         id_field_index = static_cast<std::int32_t>(fields->FieldCount() - 1);
     }
     if (!text_field_name.empty()) {
-        fields->AddField(new_field(text_field_name, esriFieldTypeString).get());
+        fields->AddField(utils::new_field(text_field_name, esriFieldTypeString).get());
         text_field_index = static_cast<std::int32_t>(fields->FieldCount() - 1);
     }
 

@@ -1,6 +1,7 @@
 #include "dialogs/polygons2polylines_dlg.h"
 
 #include "core/field_utils.h"
+#include "core/field_utils_output.h"
 #include "platform/com/com_error.h"
 
 namespace velkor {
@@ -9,16 +10,6 @@ namespace {
 constexpr int split_id = 560;
 constexpr int one_polyline_id = 561;
 constexpr int two_polylines_id = 562;
-
-IFieldEditPtr new_field(const std::wstring& name, esriFieldType type)
-{
-    IFieldEditPtr field = gdb::new_field();
-    field->put_Name(name);
-    field->put_AliasName(name);
-    field->put_Type(type);
-    field->put_Editable(true);
-    return field;
-}
 
 }  // namespace
 
@@ -68,15 +59,15 @@ IFieldsPtr CPolygons2PolylinesDlg::build_output_fields(IFields* source_fields)
     if (shape < 0)
         throw _com_error(E_POINTER);
     IFieldsEditPtr fields = gdb::new_fields();
-    fields->AddField(new_field(L"FID", esriFieldTypeOID).get());
+    fields->AddField(utils::new_field(L"FID", esriFieldTypeOID).get());
     IFieldPtr source_shape = source_fields->Field(shape);
     IFieldEditPtr polyline(source_shape->Clone());
     IGeometryDefPtr definition = source_shape->GeometryDef()->Clone();
     IGeometryDefEditPtr(definition)->put_GeometryType(esriGeometryPolyline);
     polyline->put_GeometryDef(definition.get());
     fields->AddField(polyline.get());
-    fields->AddField(new_field(L"LEFT_FID", esriFieldTypeInteger).get());
-    fields->AddField(new_field(L"RIGHT_FID", esriFieldTypeInteger).get());
+    fields->AddField(utils::new_field(L"LEFT_FID", esriFieldTypeInteger).get());
+    fields->AddField(utils::new_field(L"RIGHT_FID", esriFieldTypeInteger).get());
     field_map.assign(4, -1);
     return fields;
 }

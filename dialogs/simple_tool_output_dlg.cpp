@@ -15,6 +15,7 @@
 #include "core/resource_text.h"
 #include "core/text_conversions.h"
 #include "core/workspace_utils.h"
+#include "dialogs/handler_failure.h"
 #include "dialogs/output_place.h"
 #include "dialogs/value_readers.h"
 #include "platform/com/com_error.h"
@@ -100,15 +101,8 @@ void simple_tool_output_dlg::OnOK()
         check_options();
         run_sequence();
         return;
-    } catch (const _com_error& error) {
-        message_box(load_string(texts.com_error) + L"\n" + utils::from_utf8(utils::com_error_description(error)), MB_ICONERROR);
-    } catch (const OperationCancelledException&) {
-    } catch (const exception& error) {
-        message_box(error.message(), MB_ICONERROR);
-    } catch (const std::exception& error) {
-        message_box(utils::from_utf8(error.what()), MB_ICONERROR);
     } catch (...) {
-        message_box(load_string(texts.unknown_error), MB_ICONERROR);
+        show_handler_failure(texts.com_error, L"\n", texts.unknown_error);
     }
     clear_results();
 }

@@ -4,6 +4,7 @@
 #include "core/map_access_path.h"
 #include "core/resource_text.h"
 #include "core/text_conversions.h"
+#include "dialogs/handler_failure.h"
 #include "dialogs/value_readers.h"
 #include "platform/com/com_error.h"
 #include "platform/com/number_text.h"
@@ -37,16 +38,8 @@ bool guarded(const std::function<void()>& body)
     try {
         body();
         return true;
-    } catch (const _com_error& error) {
-        show_error(com_error_message(error));
-    } catch (const OperationCancelledException&) {
-    } catch (const SilentException&) {
-    } catch (const exception& error) {
-        show_error(error.message());
-    } catch (const std::exception& error) {
-        show_error(utils::from_utf8(error.what()));
     } catch (...) {
-        show_error(load_string(unknown_error_id));
+        show_handler_failure(com_error_id, L"\n", unknown_error_id);
     }
     return false;
 }

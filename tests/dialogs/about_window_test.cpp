@@ -1,5 +1,5 @@
 // The About window as a user sees it: version, links, feedback and help.
-#include "extension/about_dlg.h"
+#include "dialogs/about_dlg.h"
 
 #include <gtest/gtest.h>
 

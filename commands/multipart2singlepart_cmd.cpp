@@ -1,14 +1,12 @@
-// Feature conversions: one command per conversion of shapes into other
-// shapes, each with its layer filter, dialog and run.
+// Convert Multipart Shapes to Single Parts: every part of a multipart shape
+// becomes a feature of its own.
 #include "commands/command.h"
 #include "commands/command_class.h"
 #include "commands/command_table.h"
-#include "commands/created_output.h"
+#include "commands/conversion_output.h"
 #include "commands/layer_search.h"
 #include "config/multipart2singlepart_config.h"
-#include "core/dataset_utils.h"
 #include "core/dialog_framework.h"
-#include "core/map_access.h"
 #include "core/resource_text.h"
 #include "dialogs/multipart_to_singlepart_dlg.h"
 #include "operations/shape/multipart2singlepart_converter.h"
@@ -67,10 +65,7 @@ public:
                 return;
             }
         }
-        if (dlg.child.create_spatial_index)
-            utils::create_spatial_index(IFeatureClassPtr(output.table()));
-        output.keep();
-        utils::add_result_to_map(hook(), output.table(), dlg.child.add_to_map);
+        keep_conversion_output(output, hook(), dlg.child.create_spatial_index, dlg.child.add_to_map);
     }
 };
 

@@ -1,4 +1,4 @@
-#include "commands/auto_save_worker.h"
+#include "extension/auto_save_worker.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -11,7 +11,7 @@
 
 #include <QTimer>
 
-#include "commands/auto_save_files.h"
+#include "extension/auto_save_files.h"
 #include "config/auto_save_config.h"
 #include "config/config.h"
 #include "core/pending_exec.h"

@@ -1,9 +1,8 @@
-#include "extension/about_dlg.h"
+#include "dialogs/about_dlg.h"
 
 #include "core/product.h"
 #include "core/resource_text.h"
 #include "core/url_opener.h"
-#include "extension/update_poll.h"
 
 namespace velkor {
 namespace {
