@@ -5,12 +5,12 @@
 #include "commands/command_table.h"
 #include "commands/conversion_output.h"
 #include "commands/layer_search.h"
+#include "commands/layer_shape_filters.h"
 #include "config/multipart2singlepart_config.h"
 #include "core/dialog_framework.h"
 #include "core/resource_text.h"
 #include "dialogs/multipart_to_singlepart_dlg.h"
 #include "operations/shape/multipart2singlepart_converter.h"
-#include "platform/carto/ifeature_layer.h"
 #include "platform/framework/iapplication.h"
 
 namespace {
@@ -24,14 +24,7 @@ class SelectMultipartLayers : public utils::clonable_filter_pred<ILayerPtr, Sele
 public:
     bool operator()(const ILayerPtr& layer) const override
     {
-        IFeatureLayerPtr feature_layer{layer};
-        if (!feature_layer)
-            return false;
-        IFeatureClassPtr feature_class = feature_layer->FeatureClass();
-        if (!feature_class)
-            return false;
-        const esriGeometryType type = feature_class->ShapeType();
-        return type == esriGeometryMultipoint || type == esriGeometryPolyline || type == esriGeometryPolygon;
+        return is_feature_layer_of(layer, {esriGeometryMultipoint, esriGeometryPolyline, esriGeometryPolygon});
     }
 };
 
