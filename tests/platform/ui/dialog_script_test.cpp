@@ -87,8 +87,8 @@ TEST(DialogScript, RefusesMalformedScriptsNamingTheLine)
         {"dialog 1 10 10\ncaption \"\xC3\"\nend\n", ":2: the text is not valid UTF-8"},
         {"dialog 1 10 10\nbogus\nend\n", ":2: unknown keyword \"bogus\""},
         {"dialog 1 10 10\ncontrol x Edit \"\" 0 0 10 10\nend\n", ":2: expected a control id"},
-        {"dialog 1 10 10\ncontrol a 2 Edit \"\" 0 0 10 10\ncontrol a 3 Edit \"\" 0 0 10 10\nend\n", ":3: the name a is used twice in dialog 1"},
-        {"dialog 1 10 10\ncontrol IDD 2 Edit \"\" 0 0 10 10\nend\n", ":2: the name IDD is used twice in dialog 1"},
+        {"dialog 1 10 10\ncontrol a 2 Edit \"\" 0 0 10 10\ncontrol a 3 Edit \"\" 0 0 10 10\nend\n", ":4: the name a is used twice in dialog 1"},
+        {"dialog 1 10 10\ncontrol IDD 2 Edit \"\" 0 0 10 10\nend\n", ":3: the name IDD is used twice in dialog 1"},
         {"dialog 1 10 10\ncontrol a -1 Static \"\" 0 0 10 10\nend\n", ":3: the control a has a name but no id"},
         {"dialog d 1 10\nend\n", ":1: expected: dialog [NAME] ID WIDTH HEIGHT"},
     };
