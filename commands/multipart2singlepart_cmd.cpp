@@ -12,12 +12,12 @@
 #include "dialogs/multipart_to_singlepart_dlg.h"
 #include "operations/shape/multipart2singlepart_converter.h"
 #include "platform/framework/iapplication.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
 
 using namespace velkor;
-
-constexpr unsigned no_multipart_shapes = 16093;
 
 // Layers whose shapes can have several parts.
 class SelectMultipartLayers : public utils::clonable_filter_pred<ILayerPtr, SelectMultipartLayers> {
@@ -36,7 +36,7 @@ public:
     void execute(IMxDocument* document, ProgressTracker& tracker) override
     {
         const SelectMultipartLayers filter;
-        dialog_impl<dialog<CMultipart2SinglepartDlg, HtmlHelp_tag, HtmlHelp_tag>, 13400> dlg(nullptr, document, &filter);
+        dialog_impl<dialog<CMultipart2SinglepartDlg, HtmlHelp_tag, HtmlHelp_tag>, res::multipart_to_singlepart_dlg::IDD> dlg(nullptr, document, &filter);
         dlg.child.add_to_map = settings.addDataToCurMap->value();
         dlg.child.output_kind = settings.gxTableType->value;
         dlg.child.create_spatial_index = settings.createSpatialIndex->value();
@@ -54,7 +54,7 @@ public:
             converter.field_map.assign(dlg.field_map.begin(), dlg.field_map.end());
             converter.run(tracker);
             if (!converter.multipart_found) {
-                message_box(load_string(no_multipart_shapes), MB_ICONINFORMATION);
+                message_box(load_string(res::str::no_multipart_shapes), MB_ICONINFORMATION);
                 return;
             }
         }

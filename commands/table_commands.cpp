@@ -43,6 +43,7 @@
 #include "platform/framework/iapplication.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geometry/interfaces.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -213,7 +214,7 @@ public:
             calculator.run(tracker);
             if (calculator.invalid_count >= 1) {
                 if (report.empty())
-                    report = load_string(16061);
+                    report = load_string(res::str::the_following_layer_s_contain_the);
                 report += L"\n" + ILayerPtr(task.layer)->Name() + L": " + std::to_wstring(calculator.invalid_count);
             }
             utils::refresh_table_window(hook(), IAttributeTablePtr(task.layer).get());
@@ -492,14 +493,14 @@ public:
         if (dlg.DoModal() != IDOK)
             return S_OK;
         if (!dlg.table) {
-            message_box(load_string(16085), MB_ICONERROR);
+            message_box(load_string(res::str::invalid_table), MB_ICONERROR);
             return S_OK;
         }
         if (dlg.fields_to_delete.empty()) {
-            message_box(load_string(16086), MB_ICONWARNING);
+            message_box(load_string(res::str::no_fields_to_delete), MB_ICONWARNING);
             return S_OK;
         }
-        if (message_box(load_string(16087) + L" ", MB_YESNO | MB_ICONWARNING) != IDYES)
+        if (message_box(load_string(res::str::warning_deleting_fields_cannot_be_undone) + L" ", MB_YESNO | MB_ICONWARNING) != IDYES)
             return S_OK;
         // All or nothing: every name is checked first, and the deletions
         // share one edit operation.

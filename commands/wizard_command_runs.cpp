@@ -15,6 +15,7 @@
 #include "platform/carto/imx_document.h"
 #include "platform/framework/iapplication.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/dialog_ids.h"
 
 namespace velkor {
 namespace {
@@ -38,7 +39,7 @@ public:
 void execute_aggregate(IApplication* application, const config::AggregateConfig& settings, utils::temp_dir& temp_directory,
                        ProgressTracker& tracker)
 {
-    wizard_of<CAggregateDlg, 10200> wizard(nullptr, utils::document_of(application).get(), settings.showSummaryPage->value(), &temp_directory);
+    wizard_of<CAggregateDlg, res::aggregate_dlg::IDD> wizard(nullptr, utils::document_of(application).get(), settings.showSummaryPage->value(), &temp_directory);
     wizard.layer_filter = std::make_unique<FeatureLayersWithFields>();
     wizard.add_to_map = settings.addDataToCurMap->value();
     wizard.show_result = settings.showResultAfterProcessing->value();
@@ -50,7 +51,7 @@ void execute_aggregate(IApplication* application, const config::AggregateConfig&
 
 void execute_create_table(IApplication* application, const config::CreateTableConfig& settings, ProgressTracker& tracker)
 {
-    wizard_of<CRestructureTableDlg, 10900> wizard(nullptr, utils::document_of(application).get(), true, settings.showSummaryPage->value());
+    wizard_of<CRestructureTableDlg, res::restructure_table_dlg::IDD> wizard(nullptr, utils::document_of(application).get(), true, settings.showSummaryPage->value());
     wizard.add_to_map = settings.addDataToCurMap->value();
     wizard.new_feature_class_storage = wizard.new_table_storage = static_cast<int>(settings.gxTableType->value);
     wizard.new_shape_spatial_reference = settings.spatialReference->value();
@@ -61,7 +62,7 @@ void execute_create_table(IApplication* application, const config::CreateTableCo
 
 void execute_restructure_table(IApplication* application, const config::RestructureTableConfig& settings, ProgressTracker& tracker)
 {
-    wizard_of<CRestructureTableDlg, 10900> wizard(nullptr, utils::document_of(application).get(), false, settings.showSummaryPage->value());
+    wizard_of<CRestructureTableDlg, res::restructure_table_dlg::IDD> wizard(nullptr, utils::document_of(application).get(), false, settings.showSummaryPage->value());
     wizard.add_to_map = settings.addDataToCurMap->value();
     wizard.new_feature_class_storage = wizard.new_table_storage = static_cast<int>(settings.gxTableType->value);
     wizard.create_spatial_index = settings.createSpatialIndex->value();
@@ -88,7 +89,7 @@ void execute_table_statistics(IApplication* application, const config::TableStat
                               ProgressTracker& tracker)
 {
     const FeatureLayersWithFields filter;
-    wizard_of<CTableStatisticsDlg, 14800> wizard(nullptr, utils::document_of(application).get(), &filter);
+    wizard_of<CTableStatisticsDlg, res::table_statistics_dlg::IDD> wizard(nullptr, utils::document_of(application).get(), &filter);
     wizard.detailed_summary = settings.summaryDetailed->value();
     wizard.default_storage_type = static_cast<int>(settings.gxTableType->value);
     wizard.add_to_map = settings.addDataToCurMap->value();

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "core/resource_text.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
@@ -18,8 +19,6 @@ long leading_number(const std::wstring& piece)
 {
     return std::wcstol(piece.c_str(), nullptr, 10);
 }
-
-constexpr unsigned company_name_id = 10002;
 
 // The path of the shared library this code was linked into, as the loader saw
 // it, made absolute; "" when the loader cannot tell.
@@ -42,7 +41,7 @@ std::wstring product_name()
 
 std::wstring company_name()
 {
-    return load_string(company_name_id);
+    return load_string(res::str::company_name);
 }
 
 int build_number()

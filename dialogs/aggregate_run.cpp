@@ -10,11 +10,10 @@
 #include "operations/table/aggregator.h"
 #include "operations/table/polylines_have_intersections.h"
 #include "platform/carto/imap.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
-
-constexpr unsigned polylines_intersect = 16064;
 
 }  // namespace
 
@@ -36,7 +35,7 @@ void run_aggregation(CAggregateDlg& wizard, ProgressTracker& tracker, IApplicati
     try {
         aggregator.run(tracker);
     } catch (const PolylinesHaveIntersections& failure) {
-        report_polyline_intersections(failure, wizard.document, polylines_intersect);
+        report_polyline_intersections(failure, wizard.document, res::str::polylines_intersect);
     }
     guard.keep();
 

@@ -20,6 +20,7 @@
 #include "dialogs/value_readers.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/dataset.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
@@ -136,7 +137,7 @@ void simple_tool_output_dlg::run_sequence()
 
     ITablePtr input = input_layer_table();
     if (!input)
-        throw exception(load_string(18963));
+        throw exception(load_string(res::str::no_input_layer_is_chosen));
     IFieldsPtr source_fields = input->Fields();
     field_map.clear();
     IFieldsEditPtr fields(build_output_fields(source_fields.get()));

@@ -9,12 +9,10 @@
 #include "platform/com/com_error.h"
 #include "platform/com/number_text.h"
 #include "platform/ui/message_box_style.h"
+#include "res/string_ids.h"
 
 namespace velkor::surface_dialogs {
 namespace {
-
-constexpr unsigned com_error_id = 15463;     // "COM Error:"
-constexpr unsigned unknown_error_id = 15464; // "Unknown exception"
 
 }  // namespace
 
@@ -30,7 +28,7 @@ bool ask_yes_no(const std::wstring& text, unsigned icon)
 
 std::wstring com_error_message(const _com_error& error)
 {
-    return load_string(com_error_id) + L"\n" + utils::from_utf8(utils::com_error_description(error));
+    return load_string(res::str::com_error) + L"\n" + utils::from_utf8(utils::com_error_description(error));
 }
 
 bool guarded(const std::function<void()>& body)
@@ -39,7 +37,7 @@ bool guarded(const std::function<void()>& body)
         body();
         return true;
     } catch (...) {
-        show_handler_failure(com_error_id, L"\n", unknown_error_id);
+        show_handler_failure(res::str::com_error, L"\n", res::str::unknown_exception_15464);
     }
     return false;
 }

@@ -8,6 +8,7 @@
 #include "core/resource_text.h"
 #include "platform/ui/option_tree.h"
 #include "platform/ui/splitter_control.h"
+#include "res/dialog_ids.h"
 
 namespace velkor::config {
 namespace {
@@ -228,7 +229,7 @@ void CCustomizeDlg::OnBnClickedApply()
 
 extern "C" int velkor_run_customize_dialog()
 {
-    dialog_impl<dialog<CCustomizeDlg, HtmlHelp_tag, HtmlHelp_tag>, 11500> customize(static_cast<CDialog*>(nullptr));
+    dialog_impl<dialog<CCustomizeDlg, HtmlHelp_tag, HtmlHelp_tag>, res::customize_dialog::IDD> customize(static_cast<CDialog*>(nullptr));
     return customize.DoModal();
 }
 

@@ -10,15 +10,11 @@
 #include "platform/carto/itable_layer.h"
 #include "core/output_dataset.h"
 #include "platform/com/com_error.h"
+#include "res/dialog_ids.h"
 #include "tests/dialogs/table/table_dialog_fixture.h"
 
 namespace velkor::test {
 namespace {
-
-constexpr int input_combo = 13201;
-constexpr int overlay_combo = 14702;
-constexpr int overlay_selected = 14703;
-constexpr int overlay_count = 14704;
 
 class FeatureLayers final : public utils::clonable_filter_pred<ILayerPtr, FeatureLayers> {
 public:
@@ -70,13 +66,13 @@ TEST_F(OverlayDialogs, EraseShowsTheOverlaySelectionAndCreatesTheOutputWithCopyR
     erase_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.caption(), L"Erase Features");
-        EXPECT_EQ(w.state(overlay_combo).items, (std::vector<std::wstring>{L"Zones", L"Lakes"}));
-        EXPECT_EQ(w.state(overlay_count).text, L"(1 feature is selected)");
-        EXPECT_EQ(w.state(overlay_selected).checked, 1);
-        w.choose(overlay_combo, L"Lakes");
-        EXPECT_EQ(w.state(overlay_count).text, L"(0 features are selected)");
-        EXPECT_FALSE(w.state(overlay_selected).enabled);
-        w.choose(input_combo, L"Wells");
+        EXPECT_EQ(w.state(res::overlay_operation_dlg::overlay_combo).items, (std::vector<std::wstring>{L"Zones", L"Lakes"}));
+        EXPECT_EQ(w.state(res::overlay_operation_dlg::overlay_count).text, L"(1 feature is selected)");
+        EXPECT_EQ(w.state(res::overlay_operation_dlg::use_selected_overlay).checked, 1);
+        w.choose(res::overlay_operation_dlg::overlay_combo, L"Lakes");
+        EXPECT_EQ(w.state(res::overlay_operation_dlg::overlay_count).text, L"(0 features are selected)");
+        EXPECT_FALSE(w.state(res::overlay_operation_dlg::use_selected_overlay).enabled);
+        w.choose(res::simple_tool_dialog::input, L"Wells");
         dialog.child.set_output(gpkg_path(L"wells_erased"), 2);
         w.save_png(screenshot("dialog_14700.png"));
         w.press(IDOK);
@@ -106,7 +102,7 @@ TEST_F(OverlayDialogs, BadOutputsAreRefusedBeforeAnythingIsCreated)
         ui::dialog_driver driver;
         erase_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
         driver.on_next_window([&](ui::window_probe& w) {
-            w.choose(input_combo, L"Wells");
+            w.choose(res::simple_tool_dialog::input, L"Wells");
             if (!c.path.empty())
                 dialog.child.set_output(c.path, 2);
             w.press(IDOK);
@@ -126,8 +122,8 @@ TEST_F(OverlayDialogs, UpdateCopiesTheUpdateLayerIntoTheFieldsOfTheSameName)
     update_dialog dialog(nullptr, document_.get(), &polygons_, &polygons_);
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.caption(), L"Update Polygon Layer");
-        w.choose(input_combo, L"Zones");
-        w.choose(overlay_combo, L"Lakes");
+        w.choose(res::simple_tool_dialog::input, L"Zones");
+        w.choose(res::overlay_operation_dlg::overlay_combo, L"Lakes");
         dialog.child.set_output(gpkg_path(L"zones_updated"), 2);
         w.press(IDOK);
     });
