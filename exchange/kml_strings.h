@@ -1,6 +1,7 @@
 #pragma once
 // String-table ids of the KML exchange's messages.
 namespace velkor::kml_strings {
+inline constexpr unsigned SameStorage = 15418;
 inline constexpr unsigned PleaseSpecifyOutputStorage = 15550;
 inline constexpr unsigned WorkspaceBeingEdited = 15552;
 inline constexpr unsigned FieldNamesChanged = 15554;

@@ -101,4 +101,9 @@ std::wstring Cursor::cdata() const
     return is_cdata() ? wide_of(current_->Value()) : std::wstring();
 }
 
+Element Cursor::element() const
+{
+    return Element(current_ ? current_->ToElement() : nullptr);
+}
+
 }  // namespace xml

@@ -48,6 +48,8 @@ public:
     const char* raw_text() const;
     std::wstring text() const;
     std::wstring cdata() const;
+    // The element the cursor stands on; a null handle elsewhere.
+    Element element() const;
 
 private:
     void stand_on_root();
