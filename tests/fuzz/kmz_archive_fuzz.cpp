@@ -2,13 +2,11 @@
 // words, nothing is ever unpacked outside the archive's own folder, and the
 // documents its network links name are read from inside it only.
 #include <cstdlib>
-#include <stdexcept>
 
 #include "core/exception.h"
-#include "exchange/kml_import.h"
 #include "exchange/kmz_archive.h"
-#include "platform/com/com_error.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/fuzz/kml_read.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -21,13 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     } catch (const velkor::exception&) {
     }
-    try {
-        KMLImport import;
-        import.read_kml_file(path.wstring());
-        (void)KMLImport::count_nodes(import.document().children);
-    } catch (const std::runtime_error&) {
-    } catch (const velkor::exception&) {
-    } catch (const _com_error&) {
-    }
+    velkor::fuzz::read_kml(path);
     return 0;
 }
