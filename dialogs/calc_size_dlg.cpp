@@ -252,8 +252,11 @@ void CCalcSizeDlg::on_layer_changed()
             IsDlgButtonChecked(use_source_id) == BST_CHECKED ? projected : IProjectedCoordinateSystemPtr(measuring_reference_);
         if (defining)
             output_combo_.add_unit(defining->CoordinateUnit().get(), projection_defined);
-        // No unit chosen yet, or the projection's: the new projection's unit.
-        const bool follow_projection = previous_output.empty() || previous_output.extra == projection_defined;
+        // No unit chosen yet, one not offered here, or the projection's: the
+        // new projection's unit.
+        const bool offered = !previous_output.empty() &&
+                             output_combo_.FindStringExact(-1, CCoordUnitsComboBox::item_text(previous_output)) >= 0;
+        const bool follow_projection = !offered || previous_output.extra == projection_defined;
         reselect(output_combo_, follow_projection && defining ? unit_item{IUnitPtr(defining->CoordinateUnit()), projection_defined} : previous_output);
     } else {
         update_projection_controls(false);

@@ -221,11 +221,11 @@ TEST_F(ShowMarksTest, WithoutASelectionTheWholeClassIsMarked)
 {
     IFeatureLayerDefinitionPtr(roads_layer_)->put_DefinitionExpression(L"OBJECTID = 1");
     select_in_contents({roads_layer_});
-    for (ShowMarks* command : std::initializer_list<ShowMarks*>{&nodes_, &directions_})
-        command->run();
-    const QImage image = draw();
-    EXPECT_EQ(at(image, 60, 80), special_colour) << "the first vertex of the road the query leaves out";
-    EXPECT_TRUE(colour_near(image, 75, 80, arrow_colour, 6)) << "its direction";
+    nodes_.run();
+    EXPECT_EQ(at(draw(), 60, 80), special_colour) << "the first vertex of the road the query leaves out";
+    nodes_.run();
+    directions_.run();
+    EXPECT_TRUE(colour_near(draw(), 75, 80, arrow_colour, 6)) << "its direction";
 }
 
 }  // namespace

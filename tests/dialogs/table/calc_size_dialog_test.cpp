@@ -6,8 +6,8 @@
 #include "dialogs/calc_size_dlg.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geometry/spatial_reference.h"
-#include "tests/platform/geodatabase/workspace_fixture.h"
 #include "tests/dialogs/table/table_dialog_fixture.h"
+#include "tests/platform/geodatabase/workspace_fixture.h"
 
 namespace velkor::test {
 namespace {
@@ -120,6 +120,7 @@ TEST_F(CalcSizeDialog, TheProposedOutputUnitIsTheSettingsDefaultElseTheLayersOwn
     };
     const std::vector<unit_case> cases = {
         {0, L"Meter[projection defined]"},
+        {11, L"Meter[projection defined]"},  // degrees: no unit for a projected layer
         {10, L"Kilometer"},
         {3, L"Foot"},
     };
@@ -130,6 +131,8 @@ TEST_F(CalcSizeDialog, TheProposedOutputUnitIsTheSettingsDefaultElseTheLayersOwn
         driver.on_next_window([&](ui::window_probe& w) {
             w.choose(layer_combo, L"Fields");
             EXPECT_EQ(w.state(output_units).text, c.proposed) << c.setting;
+            if (c.setting == 0)
+                w.save_png(screenshot("dialog_10000_layer_unit.png"));
             w.press(IDOK);
         });
         EXPECT_EQ(dialog.DoModal(), IDOK) << c.setting;

@@ -202,30 +202,20 @@ TEST_F(OverlayDialogs, AnExistingOutputIsReplacedOnlyAfterOneQuestion)
         {L"older_identity",
          [&](const std::wstring& path, ui::dialog_driver& driver, int answer) {
              identity_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
-             driver.on_next_window([&](ui::window_probe& w) {
+             return run_to_ok(dialog, driver, answer, [&](ui::window_probe& w) {
                  w.choose(15201, L"Wells");
                  w.choose(15204, L"Zones");
                  dialog.set_output(path, 2);
-                 w.press(IDOK);
-                 if (w.is_open())
-                     w.press(IDCANCEL);
              });
-             driver.answer_next_message_box(answer);
-             return dialog.DoModal();
          }},
         {L"older_erased",
          [&](const std::wstring& path, ui::dialog_driver& driver, int answer) {
              erase_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
-             driver.on_next_window([&](ui::window_probe& w) {
+             return run_to_ok(dialog, driver, answer, [&](ui::window_probe& w) {
                  w.choose(input_combo, L"Wells");
                  w.choose(overlay_combo, L"Lakes");
                  dialog.child.set_output(path, 2);
-                 w.press(IDOK);
-                 if (w.is_open())
-                     w.press(IDCANCEL);
              });
-             driver.answer_next_message_box(answer);
-             return dialog.DoModal();
          }},
     };
     for (const auto& [name, run] : dialogs)

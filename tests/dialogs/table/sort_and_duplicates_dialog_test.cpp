@@ -2,13 +2,14 @@
 // field lists, the checks of OK and the output they create.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <QtCore/qnamespace.h>
 
 #include "core/layer_utils_filter.h"
-#include "core/text_conversions.h"
 #include "core/output_dataset.h"
+#include "core/text_conversions.h"
 #include "dialogs/find_duplicates_dlg.h"
 #include "dialogs/sort_features_dlg.h"
 #include "platform/carto/ifeature_layer.h"
@@ -185,28 +186,18 @@ TEST_F(SortAndDuplicatesDialogs, AnExistingOutputIsReplacedOnlyAfterOneQuestion)
         {L"older_twins",
          [&](const std::wstring& path, ui::dialog_driver& driver, int answer) {
              duplicates_dialog dialog(nullptr, document_.get(), &filter_, nullptr);
-             driver.on_next_window([&](ui::window_probe& w) {
+             return run_to_ok(dialog, driver, answer, [&](ui::window_probe& w) {
                  w.double_click(559, 0);
                  dialog.child.set_output(path, 2);
-                 w.press(IDOK);
-                 if (w.is_open())
-                     w.press(IDCANCEL);
              });
-             driver.answer_next_message_box(answer);
-             return dialog.DoModal();
          }},
         {L"older_sorted",
          [&](const std::wstring& path, ui::dialog_driver& driver, int answer) {
              sort_dialog dialog(nullptr, document_.get(), &filter_, nullptr);
-             driver.on_next_window([&](ui::window_probe& w) {
+             return run_to_ok(dialog, driver, answer, [&](ui::window_probe& w) {
                  w.double_click(571, 0);
                  dialog.child.set_output(path, 2);
-                 w.press(IDOK);
-                 if (w.is_open())
-                     w.press(IDCANCEL);
              });
-             driver.answer_next_message_box(answer);
-             return dialog.DoModal();
          }},
     };
     for (const auto& [name, run] : dialogs)
@@ -274,13 +265,13 @@ TEST_F(SortAndDuplicatesDialogs, SortArrowsMoveTheWayTheyPointAndTheDirectionMen
         w.press(IDCANCEL);
     });
     driver.answer_next_message_box(2);  // "Sort Descending", by the mouse
-    driver.answer_next_message_box(2);  // and by the keyboard
+    driver.on_next_window([&](ui::window_probe& menu) {  // and by the keyboard
+        menu.save_png(screenshot("dialog_340_direction_menu.png"));
+        menu.choose_menu_item(2);
+    });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    std::vector<std::string> menus;
-    for (const ui::modal_record& shown : driver.shown())
-        if (shown.window == "popup_menu")
-            menus.push_back(shown.window);
-    EXPECT_EQ(menus.size(), 2u);
+    const auto shown = driver.shown();
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const ui::modal_record& r) { return r.window == "popup_menu"; }), 2);
 }
 
 }  // namespace

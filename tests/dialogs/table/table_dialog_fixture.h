@@ -55,12 +55,25 @@ protected:
 
     static std::filesystem::path screenshot(const std::string& name) { return std::filesystem::path(VELKOR_SCREENSHOT_DIR) / name; }
 
-    // Runs a tool dialog (`run` fills it with the output path and presses
-    // OK, then Cancel when it is still open, queues `answer` for the
-    // question and gives DoModal's result) on an output in data.gpkg that
-    // exists already: No keeps the dialog open and the old data, Yes
-    // replaces it; one question each time.
+    // Runs a tool dialog (`run` gives the result of run_to_ok on it) on a
+    // feature class in data.gpkg that exists already: No keeps the dialog
+    // open and the old data, Yes replaces it; one question each time.
     using dialog_run = std::function<int(const std::wstring& path, ui::dialog_driver& driver, int answer)>;
+    // One run of a dialog: `fill` makes its entries, then OK (and Cancel
+    // when it stays open); `answer` answers the question OK asks.
+    template <class Dialog>
+    static int run_to_ok(Dialog& dialog, ui::dialog_driver& driver, int answer, const std::function<void(ui::window_probe&)>& fill)
+    {
+        driver.on_next_window([&](ui::window_probe& w) {
+            fill(w);
+            w.press(IDOK);
+            if (w.is_open())
+                w.press(IDCANCEL);
+        });
+        driver.answer_next_message_box(answer);
+        return dialog.DoModal();
+    }
+
     void expect_one_replace_question(const std::wstring& name, const dialog_run& run)
     {
         create_table(IWorkspacePtr(gpkg_).get(), name, esriGeometryPoint, {{L"OLD", esriFieldTypeInteger}});
