@@ -1,5 +1,7 @@
 #include "core/fc_output_dialogs.h"
 
+#include <algorithm>
+
 #include "core/dataset_utils.h"
 #include "core/exception.h"
 #include "core/field_utils.h"
@@ -164,9 +166,20 @@ void vk_simple_tool_fc_dlg::make_unique_field_name(IFieldEdit* field) const
 
 void vk_simple_tool_fc_dlg::add_attribute_fields(IFields* input)
 {
+    // The length and area the input's workspace keeps of each shape are no
+    // attributes: they measure the input shape, not the output's.
+    std::vector<std::wstring> derived;
+    const IFeatureLayerPtr layer{input_layer()};
+    if (IFeatureClassPtr feature_class = layer ? layer->FeatureClass() : nullptr) {
+        for (const IFieldPtr& field : {feature_class->LengthField(), feature_class->AreaField()})
+            if (field)
+                derived.push_back(field->Name());
+    }
     for (long i = 0; i < input->FieldCount(); ++i) {
         IFieldPtr source = input->Field(i);
         if (source->Type() == esriFieldTypeOID || source->Type() == esriFieldTypeGeometry)
+            continue;
+        if (std::find(derived.begin(), derived.end(), source->Name()) != derived.end())
             continue;
         if (child.output_kind == 2 && is_shape_measure_name(source->Name()))
             continue;
@@ -452,6 +465,11 @@ void vk_simple_tool_fc_id_dlg::OnOK()
     if (!check_output(15873, 15874, 15875, 15878))
         return;
     id_field_name_ = GetDlgItemText(id_name_id);
+    // A missing name is said to be missing, not corrected into one the user never typed.
+    if (add_id_field_ && get_trimmed_item_text(id_name_id).empty()) {
+        show_error(load_string(15549));
+        return;
+    }
     reset_output();
     try {
         build_id_output_fields();

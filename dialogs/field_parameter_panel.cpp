@@ -16,6 +16,7 @@
 #include "operations/expression/variant_cast.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/spatial_reference.h"
+#include "platform/ui/scoped_value.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ const std::vector<std::pair<int, const wchar_t*>>& capitalization_modes()
 
 void CRTW_TableStructurePage::refresh_panel()
 {
-    const bool was_updating = std::exchange(updating_, true);
+    const ui::scoped_value updating(updating_, true);
     ui::dialog_window& w = *window();
     const bool has_entry = selected_ >= 0 && selected_ < static_cast<int>(wizard_.entries.size()) && wizard_.entries[static_cast<std::size_t>(selected_)].field;
     for (const auto& row : panel_rows()) {
@@ -121,7 +122,6 @@ void CRTW_TableStructurePage::refresh_panel()
             w.show_item(id, has_entry);
     }
     if (!has_entry) {
-        updating_ = was_updating;
         return;
     }
     CRestructureTableDlg::FieldEntry& entry = wizard_.entries[static_cast<std::size_t>(selected_)];
@@ -277,7 +277,6 @@ void CRTW_TableStructurePage::refresh_panel()
         SetDlgItemText(spatial_reference_text, spatial_reference ? utils::describe_spatial_reference(spatial_reference.get(), true) : L"");
     }
     layout_rows();
-    updating_ = was_updating;
 }
 
 void CRTW_TableStructurePage::layout_rows()
@@ -335,9 +334,9 @@ std::wstring CRTW_TableStructurePage::validate_edit(int id)
         SetDlgItemText(name_edit, field->Name());
         const int kept = selected_;
         refill_list();
-        const bool was_updating = std::exchange(updating_, true);
+        ui::scoped_value updating(updating_, true);
         window()->set_item_selected(field_list, kept, true);
-        updating_ = was_updating;
+        updating.restore();
         return {};
     }
     if (id == length_edit) {
@@ -483,7 +482,7 @@ void CRTW_TableStructurePage::precision_moved(int position)
     IFieldEditPtr field = wizard_.entries[static_cast<std::size_t>(selected_)].field;
     const auto [low, high] = velkor::field_rules::precision_range(field->Type());
     position = std::clamp(position, low, high);
-    const bool was_updating = std::exchange(updating_, true);
+    const ui::scoped_value updating(updating_, true);
     window()->set_position(precision_spin, position);
     SetDlgItemText(precision_edit, std::to_wstring(position));
     field->put_Precision(position);
@@ -497,7 +496,6 @@ void CRTW_TableStructurePage::precision_moved(int position)
         field->put_Scale(scale);
         SetDlgItemText(scale_edit, std::to_wstring(scale));
     }
-    updating_ = was_updating;
 }
 
 void CRTW_TableStructurePage::scale_moved(int position)
@@ -507,11 +505,10 @@ void CRTW_TableStructurePage::scale_moved(int position)
     IFieldEditPtr field = wizard_.entries[static_cast<std::size_t>(selected_)].field;
     const auto [low, high] = velkor::field_rules::scale_range(static_cast<int>(field->Precision()));
     position = std::clamp(position, low, high);
-    const bool was_updating = std::exchange(updating_, true);
+    const ui::scoped_value updating(updating_, true);
     window()->set_position(scale_spin, position);
     SetDlgItemText(scale_edit, std::to_wstring(position));
     field->put_Scale(position);
-    updating_ = was_updating;
 }
 
 void CRTW_TableStructurePage::allow_null_clicked()

@@ -286,8 +286,7 @@ void CGraphics2ShapesDlg::create_output_at(const std::wstring& path, IWorkspace*
         throw OperationCancelledException();
 
     // Questions first; the old dataset goes only once the new one exists.
-    if (existing_output(path) && message_box(format_string_1(18960, path), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        throw OperationCancelledException();
+    confirm_replacing(path);
     utils::remove_layers_with_path(path, document.get());
     output = create_output_feature_class(path, corrected.get());
     if (!output)

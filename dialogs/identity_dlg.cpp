@@ -16,6 +16,7 @@
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
 #include "dialogs/handler_failure.h"
+#include "dialogs/output_place.h"
 #include "platform/carto/itable_layer.h"
 #include "platform/com/com_error.h"
 
@@ -119,8 +120,9 @@ bool CIdentityDlg::OnInitDialog()
         combo->attach_image_list();
         combo->set_map(map.get());
         combo->fill();
-        // The layer chosen in the table of contents, else the first one.
-        combo->select_layer(utils::selected_layer(document.get()).get());
+        // The layer chosen in the table of contents that this combo offers
+        // (the first such of several), else the first one.
+        combo->select_layer(utils::selected_layer(document.get(), combo->filter()).get());
     }
     source_count_.SubclassDlgItem(source_count_id, *this);
     overlay_count_.SubclassDlgItem(overlay_count_id, *this);
@@ -243,6 +245,7 @@ void CIdentityDlg::ok_steps()
         throw velkor::OperationCancelledException();
     // The old dataset goes only once the new one exists (the creation
     // replaces it then), and only after the questions.
+    velkor::confirm_replacing(path);
     utils::remove_layers_with_path(path, document.get());
     output = utils::create_feature_class_at_path(path, accepted.get(), true);
     if (!output)

@@ -2,13 +2,16 @@
 
 #include <filesystem>
 
+#include "core/exception.h"
 #include "core/output_dataset.h"
 #include "core/output_dataset_replace.h"
 #include "core/path_utils.h"
+#include "core/resource_text.h"
 #include "core/workspace_utils.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/workspace_factory.h"
+#include "platform/ui/message_box_style.h"
 
 namespace velkor {
 namespace {
@@ -60,6 +63,12 @@ ITablePtr existing_output(const std::wstring& path)
     } catch (const _com_error&) {
         return nullptr;
     }
+}
+
+void confirm_replacing(const std::wstring& path)
+{
+    if (existing_output(path) && message_box(format_string_1(18960, path), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        throw OperationCancelledException();
 }
 
 IFeatureClassPtr create_output_feature_class(const std::wstring& path, IFields* fields)

@@ -15,6 +15,7 @@
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
 #include "dialogs/handler_failure.h"
+#include "dialogs/output_place.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/itable_layer.h"
 #include "platform/com/com_error.h"
@@ -132,6 +133,7 @@ void COverlayOperationDlg::prepare_output()
     const std::wstring report = utils::check_output_fields(child.output_path(), output_fields.get(), validated);
     if (!report.empty())
         velkor::message_box(velkor::load_string(15668) + L"\n\n" + report, MB_ICONWARNING);
+    velkor::confirm_replacing(child.output_path());
     utils::remove_layers_with_path(child.output_path(), document.get());
     output_feature_class = utils::create_feature_class_at_path(child.output_path(), validated.get(), true);
     if (!output_feature_class)

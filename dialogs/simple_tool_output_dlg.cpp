@@ -211,10 +211,4 @@ void simple_tool_output_dlg::add_id_field_to(IFieldsEdit* fields, IFields* sourc
     id_field_name = id->Name();
 }
 
-void simple_tool_output_dlg::confirm_replacing(const std::wstring& path) const
-{
-    if (existing_output(path) && message_box(format_string_1(18960, path), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        throw OperationCancelledException();
-}
-
 }  // namespace velkor

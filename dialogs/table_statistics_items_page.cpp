@@ -8,6 +8,7 @@
 #include "dialogs/check_list_menu.h"
 #include "dialogs/table_statistics_dlg.h"
 #include "dialogs/table_statistics_pages.h"
+#include "platform/ui/scoped_value.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void CTSW_Statistics::run_menu()
     const velkor::check_list_command command = velkor::run_check_list_menu(*window(), item_list, 4101);
     bool checked = false;
     const std::vector<int> rows = velkor::rows_changed_by(*window(), item_list, command, checked);
-    const bool was_filling = std::exchange(filling_, true);
+    ui::scoped_value filling(filling_, true);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const int id = static_cast<int>(window()->item_data(item_list, *it));
         window()->set_item_check(item_list, *it, checked ? BST_CHECKED : BST_UNCHECKED);
@@ -53,7 +54,7 @@ void CTSW_Statistics::run_menu()
             wizard_.items.select(id, false);
         }
     }
-    filling_ = was_filling;
+    filling.restore();
     update_hidden_labels();
     current_row_changed();
 }
@@ -70,12 +71,12 @@ bool CTSW_Statistics::OnInitDialog()
     int column = 1;
     for (unsigned id : {15794u, 15795u, 15796u})
         window()->insert_column(item_list, column++, velkor::load_string(id), share);
-    const bool was_filling = std::exchange(filling_, true);
+    ui::scoped_value filling(filling_, true);
     for (const TableStatisticsItem& item : wizard_.items.entries()) {
         if (!item.hidden)
             insert_row(item.id);
     }
-    filling_ = was_filling;
+    filling.restore();
     window()->set_read_only(name_edit, true);
     update_hidden_labels();
     return true;
@@ -89,13 +90,12 @@ void CTSW_Statistics::insert_row(int id)
             ++position;
     }
     const TableStatisticsItem& item = wizard_.items.at(id);
-    const bool was_filling = std::exchange(filling_, true);
+    const ui::scoped_value filling(filling_, true);
     const int row = window()->insert_item(item_list, position, L"", id);
     window()->set_subitem_text(item_list, row, 1, item.key);
     window()->set_subitem_text(item_list, row, 2, item.output_name);
     window()->set_subitem_text(item_list, row, 3, velkor::load_string(item.is_property ? 15798 : 15797));
     window()->set_item_check(item_list, row, item.selected ? BST_CHECKED : BST_UNCHECKED);
-    filling_ = was_filling;
 }
 
 void CTSW_Statistics::update_hidden_labels()
@@ -133,9 +133,9 @@ void CTSW_Statistics::list_changed(int row)
                 wizard_.items.select(id, true);
             } else if (hides) {
                 wizard_.items.hide(id, true);
-                const bool was_filling = std::exchange(filling_, true);
+                ui::scoped_value filling(filling_, true);
                 window()->delete_item(item_list, row);
-                filling_ = was_filling;
+                filling.restore();
                 current_row_ = -2;
             } else {
                 wizard_.items.select(id, false);
@@ -152,7 +152,7 @@ void CTSW_Statistics::hide_clicked(bool statistics)
     const bool hide = IsDlgButtonChecked(box) == BST_CHECKED;
     (statistics ? wizard_.hide_unselected_statistics : wizard_.hide_unselected_properties) = hide;
     window()->show_item(statistics ? hidden_statistics_label : hidden_properties_label, hide);
-    const bool was_filling = std::exchange(filling_, true);
+    ui::scoped_value filling(filling_, true);
     if (hide) {
         for (int row = window()->item_count(item_list) - 1; row >= 0; --row) {
             const int id = static_cast<int>(window()->item_data(item_list, row));
@@ -169,7 +169,7 @@ void CTSW_Statistics::hide_clicked(bool statistics)
             }
         }
     }
-    filling_ = was_filling;
+    filling.restore();
     current_row_ = -2;
     current_row_changed();
     update_hidden_labels();
@@ -195,9 +195,9 @@ bool CTSW_Statistics::rename_current(const std::wstring& name)
         }
     }
     wizard_.items.rename(id, name);
-    const bool was_filling = std::exchange(filling_, true);
+    ui::scoped_value filling(filling_, true);
     window()->set_subitem_text(item_list, row, 2, name);
-    filling_ = was_filling;
+    filling.restore();
     wizard_.refresh_summary();
     return true;
 }

@@ -6,6 +6,7 @@
 #include "dialogs/table_statistics_dlg.h"
 #include "dialogs/table_statistics_pages.h"
 #include "platform/geodatabase/table.h"
+#include "platform/ui/scoped_value.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ CTSW_DataSourcePage::CTSW_DataSourcePage(CTableStatisticsDlg& wizard)
 bool CTSW_DataSourcePage::OnInitDialog()
 {
     CWizardBasePage::OnInitDialog();
-    initialising_ = true;
+    const ui::scoped_value initialising(initialising_, true);
     records_.SubclassDlgItem(records_label, *this);
     layer_combo_.SubclassDlgItem(layer_combo, *this);
     table_combo_.SubclassDlgItem(table_combo, *this);
@@ -94,7 +95,6 @@ bool CTSW_DataSourcePage::OnInitDialog()
     EnableDlgItem(table_combo, !layer);
     source_changed();
     window()->set_item_icon(select_file_button, folder_icon);
-    initialising_ = false;
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
 #include "dialogs/handler_failure.h"
+#include "dialogs/output_place.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/dataset.h"
 
@@ -182,6 +183,7 @@ IFieldsPtr table_tool_dlg_base::validate_names(IFieldsEdit* fields, const std::v
 void table_tool_dlg_base::create_output(IFields* fields)
 {
     const std::wstring& path = child.output_path();
+    confirm_replacing(path);
     utils::remove_layers_with_path(path, document.get());
     utils::remove_tables_with_path(path, document.get());
     if (output_is_feature_class())

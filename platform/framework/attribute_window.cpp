@@ -10,6 +10,7 @@
 
 #include "platform/carto/itable_layer.h"
 #include "platform/framework/attribute_table_model.h"
+#include "platform/ui/scoped_value.h"
 
 namespace framework {
 
@@ -87,10 +88,10 @@ void AttributeWindow::update_counter()
 
 void AttributeWindow::refresh()
 {
-    syncing_ = true;
+    ui::scoped_value syncing(syncing_, true);
     model_->refresh();
     view_->clearSelection();
-    syncing_ = false;
+    syncing.restore();
     update_counter();
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/symbol_style.h"
+#include "platform/ui/scoped_value.h"
 
 namespace framework {
 
@@ -125,7 +126,7 @@ void ContentsTree::add_layer(QTreeWidgetItem* parent, ILayer* layer)
 
 void ContentsTree::refresh()
 {
-    filling_ = true;
+    ui::scoped_value filling(filling_, true);
     const ILayerPtr chosen = selected_layer();
     clear();
     if (map_) {
@@ -138,7 +139,7 @@ void ContentsTree::refresh()
             add_layer(root, map_->Layer(i));
         root->setExpanded(true);
     }
-    filling_ = false;
+    filling.restore();
     if (chosen)
         select_layer(chosen);
 }

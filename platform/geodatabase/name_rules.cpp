@@ -48,12 +48,15 @@ NameRules name_rules(std::optional<WorkspaceKind> kind)
 
 bool is_reserved_word(const std::wstring& name)
 {
+    // Words that a stored name cannot be in some SQL we or the formats write.
+    // INDEX is left out: it is no word of standard SQL, and GeoPackages, file
+    // geodatabases and dBASE files all take it as a field or table name.
     static const std::set<std::wstring> words = {
         L"ADD",      L"ALL",     L"ALTER",      L"AND",    L"ANY",     L"AS",        L"ASC",     L"BETWEEN",
         L"BY",       L"CASE",    L"CAST",       L"CHECK",  L"COLUMN",  L"CONSTRAINT", L"CREATE", L"CROSS",
         L"DEFAULT",  L"DELETE",  L"DESC",       L"DISTINCT", L"DROP",  L"ELSE",      L"END",     L"ESCAPE",
         L"EXCEPT",   L"EXISTS",  L"FOR",        L"FOREIGN", L"FROM",   L"FULL",      L"GROUP",   L"HAVING",
-        L"IN",       L"INDEX",   L"INNER",      L"INSERT", L"INTERSECT", L"INTO",    L"IS",      L"JOIN",
+        L"IN",       L"INNER",      L"INSERT", L"INTERSECT", L"INTO",    L"IS",      L"JOIN",
         L"KEY",      L"LEFT",    L"LIKE",       L"LIMIT",  L"NOT",     L"NULL",      L"OF",      L"ON",
         L"OR",       L"ORDER",   L"OUTER",      L"PRIMARY", L"REFERENCES", L"RIGHT", L"SELECT",  L"SET",
         L"TABLE",    L"THEN",    L"TO",         L"UNION",  L"UNIQUE",  L"UPDATE",    L"USING",   L"VALUES",

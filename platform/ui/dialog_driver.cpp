@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -164,6 +165,22 @@ void window_probe::double_click(int id, int index)
         emit list->itemDoubleClicked(list->item(index));
     else if (auto* tree = qobject_cast<QTreeWidget*>(&w))
         emit tree->itemDoubleClicked(tree->topLevelItem(index), 0);
+}
+
+void window_probe::right_click(int id, int index)
+{
+    auto* tree = qobject_cast<QTreeWidget*>(&usable(id));
+    if (!tree)
+        throw std::logic_error(id_text(id) + " has no rows to click");
+    choose(id, index);
+    const QPoint at = tree->visualItemRect(tree->topLevelItem(index)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(tree->viewport(), &event);
+}
+
+void window_probe::focus(int id)
+{
+    usable(id).setFocus(Qt::OtherFocusReason);
 }
 
 void window_probe::select(int id, const std::vector<int>& indexes)

@@ -66,6 +66,10 @@ public:
     // A click on the link with that target in a rich-text label.
     void click_link(int id, const std::wstring& target);
     void press(int id);
+    // A right click on the row of a list or tree: the row becomes current,
+    // then its context menu is asked for as the mouse asks.
+    void right_click(int id, int index);
+    void focus(int id);  // as Tab or a click would give it
     void leave(int id);  // focus loss
     void key(int key_code);  // a key (Qt::Key) to the focused control, e.g. Qt::Key_F1
     // In a popup menu: triggers the item with that id.

@@ -3,12 +3,15 @@
 // field maps handed to the converters.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/layer_utils_filter.h"
 #include "dialogs/identity_dlg.h"
 #include "dialogs/overlay_operation_dlg.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/itable_layer.h"
 #include "core/output_dataset.h"
+#include "core/text_conversions.h"
 #include "platform/com/com_error.h"
 #include "tests/dialogs/table/table_dialog_fixture.h"
 
@@ -188,6 +191,67 @@ TEST_F(OverlayDialogs, IdentityAsksAboutRenamedFieldsAndNoKeepsTheDialogOpen)
     EXPECT_EQ(driver.last_message().substr(0, 34), L"The following Errors are found:\n\nB");
     EXPECT_FALSE(dialog.output);
     EXPECT_THROW(utils::open_feature_class(gpkg_path(L"wells_identity")), _com_error);
+}
+
+// An output that exists already is replaced only after one question, also
+// when its path did not come through the chooser; No keeps the dialog open
+// and the old data.
+TEST_F(OverlayDialogs, AnExistingOutputIsReplacedOnlyAfterOneQuestion)
+{
+    const std::vector<std::pair<std::wstring, dialog_run>> dialogs = {
+        {L"older_identity",
+         [&](const std::wstring& path, ui::dialog_driver& driver, int answer) {
+             identity_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
+             return run_to_ok(dialog, driver, answer, [&](ui::window_probe& w) {
+                 w.choose(15201, L"Wells");
+                 w.choose(15204, L"Zones");
+                 dialog.set_output(path, 2);
+             });
+         }},
+        {L"older_erased",
+         [&](const std::wstring& path, ui::dialog_driver& driver, int answer) {
+             erase_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
+             return run_to_ok(dialog, driver, answer, [&](ui::window_probe& w) {
+                 w.choose(input_combo, L"Wells");
+                 w.choose(overlay_combo, L"Lakes");
+                 dialog.child.set_output(path, 2);
+             });
+         }},
+    };
+    for (const auto& [name, run] : dialogs)
+        expect_one_replace_question(name, run);
+}
+
+// Each combo takes the first layer chosen in the table of contents that it
+// offers; a chosen layer it does not offer leaves its first item.
+TEST_F(OverlayDialogs, IdentityCombosPreselectTheChosenLayersTheyOffer)
+{
+    struct preselect_case {
+        std::vector<std::wstring> chosen;
+        std::wstring source;
+        std::wstring overlay;
+    };
+    const std::vector<preselect_case> cases = {
+        {{L"Wells", L"Lakes"}, L"Wells", L"Lakes"},
+        {{L"Zones", L"Wells"}, L"Zones", L"Zones"},
+        {{L"Wells"}, L"Wells", L"Zones"},
+        {{}, L"Wells", L"Zones"},
+    };
+    for (const preselect_case& c : cases) {
+        choose_in_contents(c.chosen);
+        ui::dialog_driver driver;
+        identity_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
+        driver.on_next_window([&](ui::window_probe& w) {
+            const ui::control_state source = w.state(15201);
+            const ui::control_state overlay = w.state(15204);
+            ASSERT_GE(source.current, 0);
+            ASSERT_GE(overlay.current, 0);
+            EXPECT_EQ(source.items[static_cast<std::size_t>(source.current)], c.source) << c.chosen.size();
+            EXPECT_EQ(overlay.items[static_cast<std::size_t>(overlay.current)], c.overlay) << c.chosen.size();
+            w.press(IDCANCEL);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
 }
 
 }  // namespace
