@@ -24,6 +24,7 @@
 
 #include <stdexcept>
 
+#include "platform/com/path_text.h"
 #include "platform/ui/colour_dialog.h"
 #include "platform/ui/control_registry.h"
 #include "platform/ui/folder_browser.h"
@@ -359,7 +360,7 @@ void dialog_driver::on_next_window(std::function<void(window_probe&)> step)
 void dialog_driver::answer_next_folder(const std::filesystem::path& folder)
 {
     on_next_window([folder](window_probe& w) {
-        w.type(folder_browser_path_id, folder.wstring());
+        w.type(folder_browser_path_id, com::path_text(folder));
         w.press(IDOK);
     });
 }
@@ -367,7 +368,7 @@ void dialog_driver::answer_next_folder(const std::filesystem::path& folder)
 void dialog_driver::answer_next_open_file(const std::filesystem::path& file)
 {
     on_next_window([file](window_probe& w) {
-        w.type(file_dialog_name_id, file.wstring());
+        w.type(file_dialog_name_id, com::path_text(file));
         w.press(IDOK);
     });
 }
