@@ -28,6 +28,7 @@
 #include "platform/ui/colour_dialog.h"
 #include "platform/ui/control_registry.h"
 #include "platform/ui/folder_browser.h"
+#include "platform/ui/read_only_look.h"
 #include "platform/ui/window_messages.h"
 
 namespace ui {
@@ -249,10 +250,16 @@ control_state window_probe::state(int id) const
     s.visible = !w->isHidden();
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         s.text = edit->text().toStdWString();
+        s.read_only = edit->isReadOnly();
+        s.drawn_read_only = has_read_only_look(edit);
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
         s.text = edit->toPlainText().toStdWString();
+        s.read_only = edit->isReadOnly();
+        s.drawn_read_only = has_read_only_look(edit);
     } else if (auto* edit = qobject_cast<QTextEdit*>(w)) {
         s.text = edit->toPlainText().toStdWString();
+        s.read_only = edit->isReadOnly();
+        s.drawn_read_only = has_read_only_look(edit);
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         const QVariant raw = label->property("winText");
         s.text = (raw.isValid() ? raw.toString() : label->text()).toStdWString();

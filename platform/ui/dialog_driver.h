@@ -39,6 +39,8 @@ struct control_state {
     int checked = 0;  // BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
     bool enabled = false;
     bool visible = false;
+    bool read_only = false;        // an edit that refuses typing
+    bool drawn_read_only = false;  // an edit drawn on the dialog's face, not as a box to type in
     std::vector<std::wstring> items;  // lists, combos, list views (column 0), tabs
     int current = -1;  // the current item or tab; the position of bars and sliders
     std::vector<int> selected;
