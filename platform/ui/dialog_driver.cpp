@@ -13,9 +13,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QAction>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
@@ -43,6 +45,29 @@ void send_focus(QWidget& w, QEvent::Type type)
 {
     QFocusEvent event(type, Qt::OtherFocusReason);
     QCoreApplication::sendEvent(&w, &event);
+}
+
+// Whether the control shows less than its whole text (or an item's).
+bool text_cut(QWidget& w)
+{
+    if (w.isHidden())
+        return false;
+    if (auto* label = qobject_cast<QLabel*>(&w)) {
+        if (label->text().isEmpty() || label->textFormat() == Qt::RichText || !label->pixmap().isNull())
+            return false;
+        const QRect room = label->contentsRect();
+        if (label->wordWrap())
+            return label->heightForWidth(room.width()) > room.height();
+        return label->fontMetrics().horizontalAdvance(label->text()) > room.width();
+    }
+    if (qobject_cast<QCheckBox*>(&w) || qobject_cast<QRadioButton*>(&w))
+        return w.sizeHint().width() > w.width();
+    if (auto* tree = qobject_cast<QTreeWidget*>(&w)) {
+        if (tree->columnCount() != 1 || tree->topLevelItemCount() == 0)
+            return false;
+        return tree->sizeHintForColumn(0) > tree->viewport()->width();
+    }
+    return false;
 }
 
 }  // namespace
@@ -248,6 +273,7 @@ control_state window_probe::state(int id) const
     s.kind = w->metaObject()->className();
     s.enabled = w->isEnabled();
     s.visible = !w->isHidden();
+    s.cut = text_cut(*w);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         s.text = edit->text().toStdWString();
         s.read_only = edit->isReadOnly();
@@ -338,6 +364,26 @@ bool window_probe::is_open() const
 void window_probe::save_png(const std::filesystem::path& file) const
 {
     save_window_png(*window_, file);
+}
+
+void window_probe::save_png_with(const window_probe& above, const std::filesystem::path& file) const
+{
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path());
+    QCoreApplication::processEvents();
+    const QPixmap under = window_->grab();
+    const QPixmap over = above.window_->grab();
+    QPixmap picture(under.size().expandedTo(over.size()));
+    picture.fill(window_->palette().color(QPalette::Window));
+    QPainter painter(&picture);
+    painter.drawPixmap((picture.width() - under.width()) / 2, (picture.height() - under.height()) / 2, under);
+    const QRect frame((picture.width() - over.width()) / 2, (picture.height() - over.height()) / 2, over.width(), over.height());
+    painter.drawPixmap(frame.topLeft(), over);
+    painter.setPen(window_->palette().color(QPalette::Dark));
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    painter.end();
+    if (!picture.save(QString::fromStdString(file.string()), "PNG"))
+        throw std::runtime_error("The picture cannot be saved to " + file.string());
 }
 
 void save_window_png(QWidget& window, const std::filesystem::path& file)
