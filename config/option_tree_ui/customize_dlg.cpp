@@ -96,7 +96,7 @@ void CCustomizeDlg::widen_for_component_names(QWidget& dialog)
     if (!components_)
         return;
     const ui::pixel_rect t = window()->item_rect(components_tree_id);
-    const int wanted = components_->sizeHintForColumn(0) + 2 * components_->frameWidth() +
+    const int wanted = static_cast<QAbstractItemView*>(components_)->sizeHintForColumn(0) + 2 * components_->frameWidth() +
                        components_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int extra = wanted - t.width;
     if (extra <= 0)

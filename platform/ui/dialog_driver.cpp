@@ -65,7 +65,8 @@ bool text_cut(QWidget& w)
     if (auto* tree = qobject_cast<QTreeWidget*>(&w)) {
         if (tree->columnCount() != 1 || tree->topLevelItemCount() == 0)
             return false;
-        return tree->sizeHintForColumn(0) > tree->viewport()->width();
+        // Public in the base class, and the tree's own measure (indentation included).
+        return static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0) > tree->viewport()->width();
     }
     return false;
 }

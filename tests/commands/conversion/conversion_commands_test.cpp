@@ -132,10 +132,12 @@ TEST_F(ConversionCommands, EachCommandWritesIntoAFolderNamedBeyondAscii)
         {L"VelkorPro.Multipart2SinglepartCmd", L"Groves", L"singles", 2},
         {L"VelkorPro.Points2PolygonCmd", L"Wells", L"outline", 1},
         {L"VelkorPro.Points2PolylineCmd", L"Wells", L"track", 1},
-        {L"VelkorPro.Polylines2PolygonCmd", L"Roads", L"hull", 1},
+        {L"VelkorPro.Polylines2PolygonCmd", L"Rings", L"hull", 1},
     };
     const std::filesystem::path folder = dir_.path() / com::to_path(L"Donn\u00e9es \u00e9t\u00e9") / com::to_path(L"\u4e2d\u6587 \u00fc");
     std::filesystem::create_directories(folder);
+    IFeatureClassPtr rings = make_class(gpkg_.get(), L"rings", esriGeometryPolyline, {{"LINESTRING (0 0,0 5,5 5,0 0)", L"r"}});
+    focus_map()->AddLayer(layer(rings.get(), L"Rings"));
     IFeatureWorkspacePtr shapefiles(gdb::new_shapefile_workspace_factory()->OpenFromFile(com::path_text(folder)));
     for (const command_case& c : cases) {
         SCOPED_TRACE(utils::to_utf8(c.prog_id));
@@ -149,7 +151,7 @@ TEST_F(ConversionCommands, EachCommandWritesIntoAFolderNamedBeyondAscii)
             w.press(select_file);
             EXPECT_EQ(w.state(location_edit_of_tool).text, com::path_text(folder / com::to_path(c.output)));
             w.press(IDOK);
-            EXPECT_EQ(driver.last_message(), L"");
+            EXPECT_FALSE(w.is_open()) << utils::to_utf8(driver.last_message());
         });
         queue_save_dialog(driver, folder, c.output);
         tool.execute(document_.get(), tracker_);
