@@ -113,7 +113,7 @@ TEST_F(ConversionCommands, EachCommandListsItsLayersRunsAndShowsTheResult)
 }
 
 // A folder named beyond ASCII takes every tool's shapefile, whatever the
-// process locale (the tests may run under the C locale).
+// process locale (the tests may run under the C locale); so does a name.
 TEST_F(ConversionCommands, EachCommandWritesIntoAFolderNamedBeyondAscii)
 {
     struct command_case {
@@ -123,7 +123,7 @@ TEST_F(ConversionCommands, EachCommandWritesIntoAFolderNamedBeyondAscii)
         long rows;
     };
     const std::vector<command_case> cases = {
-        {L"VelkorPro.Polygons2PolylinesCmd", L"Parcels", L"boundaries", 3},
+        {L"VelkorPro.Polygons2PolylinesCmd", L"Parcels", L"lignes_\u00e9t\u00e9", 3},
         {L"VelkorPro.Features2PointsCmd", L"Roads", L"vertices", 5},
         {L"VelkorPro.Shapes2CentroidsCmd", L"Groves", L"centres", 1},
         {L"VelkorPro.SmoothPolylinesCmd", L"Roads", L"smooth", 2},
