@@ -124,6 +124,10 @@ bool vk_simple_tool_fc_dlg::check_output(unsigned empty_id, unsigned same_id, un
         show_error(load_string(failed_id));
         return false;
     }
+    if (const std::wstring refusal = utils::unwritable_output_text(path); !refusal.empty()) {
+        show_error(refusal);
+        return false;
+    }
     if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get())) {
         show_error(load_string(edited_id));
         return false;
@@ -225,7 +229,13 @@ bool vk_simple_tool_fc_dlg::confirm_output_fields()
 void vk_simple_tool_fc_dlg::create_output(unsigned failed_id)
 {
     utils::remove_layers_with_path(child.output_path(), document.get());
-    output_dataset = utils::create_feature_class_at_path(child.output_path(), output_fields.get(), true);
+    try {
+        output_dataset = utils::create_feature_class_at_path(child.output_path(), output_fields.get(), true);
+    } catch (const _com_error& error) {
+        // Said over the open dialog, which keeps the user's entries.
+        show_error(load_string(failed_id) + L"\n" + com_error_text(error));
+        return;
+    }
     // Nothing created (a folder that does not exist, a location that holds no
     // feature classes): the user is told and keeps the dialog and its entries.
     if (!output_dataset) {

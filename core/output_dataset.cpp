@@ -1,11 +1,14 @@
 #include "core/output_dataset.h"
 
+#include "core/exception.h"
 #include "core/field_utils.h"
 #include "core/field_utils_check.h"
 #include "core/output_dataset_replace.h"
 #include "core/path_utils.h"
 #include "core/workspace_utils.h"
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
+#include "platform/geodatabase/folder_access.h"
 #include "platform/geodatabase/workspace_factory.h"
 
 namespace utils {
@@ -24,6 +27,18 @@ std::wstring last_shape_field_name(IFields* fields)
 }
 
 }  // namespace
+
+std::wstring unwritable_output_text(const std::wstring& path)
+{
+    const auto place = gdb::unwritable_location(com::to_path(dir_name(path)));
+    return place ? gdb::cannot_write_text(*place) : std::wstring();
+}
+
+void refuse_unwritable_output(const std::wstring& path)
+{
+    if (std::wstring refusal = unwritable_output_text(path); !refusal.empty())
+        throw velkor::exception(std::move(refusal));
+}
 
 IFeatureClassPtr create_feature_class_at_path(const std::wstring& path, IFields* fields, bool overwrite)
 {

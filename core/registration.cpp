@@ -134,6 +134,14 @@ HRESULT guarded(Action action)
 
 }  // namespace
 
+bool is_built_class(unsigned script_id)
+{
+    for (const auto& entry : object_map())
+        if (entry.script_id == script_id)
+            return com::class_registry().find(entry.clsid).has_value();
+    return true;
+}
+
 }  // namespace velkor
 
 extern "C" HRESULT DllRegisterServer()

@@ -35,6 +35,10 @@ struct ObjectMapEntry {
 // The classes of the library, in registration order.
 const std::vector<ObjectMapEntry>& object_map();
 
+// Whether the class whose registry script has that id is built (entered in
+// this process's class registry); true for an id that no class has.
+bool is_built_class(unsigned script_id);
+
 inline const GUID velkor_app_id = com::guid_literal("{E375861C-4749-4BA8-B110-AF0A63BCB358}");
 inline const GUID velkor_type_library = com::guid_literal("{72E65D6A-789E-43D4-B66B-BB45AC6635E9}");
 // Named by the catalog classes but never registered by this library.

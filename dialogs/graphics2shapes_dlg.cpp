@@ -234,6 +234,7 @@ void CGraphics2ShapesDlg::OnOK()
             throw exception(load_string(15565));
         if (utils::is_being_edited(IWorkspacePtr(workspace).get()))
             throw exception(load_string(15569));
+        utils::refuse_unwritable_output(path);
         create_output_at(path, IWorkspacePtr(workspace).get());
         EndDialog(IDOK);
         return;

@@ -236,6 +236,7 @@ void CIdentityDlg::ok_steps()
     IFeatureWorkspacePtr workspace = utils::open_workspace(utils::dir_name(path));
     if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
         throw velkor::exception(velkor::load_string(15635));
+    utils::refuse_unwritable_output(path);
 
     IFieldsEditPtr fields = build_output_fields();
     IFieldsPtr accepted;

@@ -9,6 +9,7 @@
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "platform/ui/message_box_style.h"
@@ -20,10 +21,10 @@ namespace {
 std::wstring file_gdb_of_dataset(const std::wstring& folder)
 {
     const std::wstring parent = utils::dir_name(folder);
-    const std::filesystem::path parent_path(parent);
+    const std::filesystem::path parent_path = com::to_path(parent);
     if (parent_path.extension() != ".gdb" || !std::filesystem::is_directory(parent_path))
         return {};
-    if (std::filesystem::is_directory(std::filesystem::path(folder)))
+    if (std::filesystem::is_directory(com::to_path(folder)))
         return {};
     return parent;
 }

@@ -117,6 +117,7 @@ void COverlayOperationDlg::ok_steps()
     IFeatureWorkspacePtr workspace = utils::open_workspace(utils::dir_name(path));
     if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
         throw velkor::exception(velkor::load_string(15665));
+    utils::refuse_unwritable_output(path);
     prepare_output();
     EndDialog(IDOK);
 }

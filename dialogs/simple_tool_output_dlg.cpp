@@ -137,6 +137,7 @@ void simple_tool_output_dlg::run_sequence()
     }
     if (!workspace)
         throw exception(load_string(texts.not_created));
+    utils::refuse_unwritable_output(path);
     if (utils::is_being_edited(IWorkspacePtr(workspace).get()))
         throw exception(load_string(texts.being_edited));
 

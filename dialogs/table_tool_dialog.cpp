@@ -111,6 +111,7 @@ void table_tool_dlg_base::check_output_path()
     IFeatureWorkspacePtr workspace = utils::open_workspace(utils::dir_name(path));
     if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
         throw exception(load_string(15552));
+    utils::refuse_unwritable_output(path);
 }
 
 IFieldsEditPtr table_tool_dlg_base::build_output_fields()

@@ -6,6 +6,7 @@
 #include "platform/carto/ilayer.h"
 #include "platform/carto/imap.h"
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
 #include "platform/win/registry_key.h"
 #include "platform/xml/document.h"
 #include "report/arc_data_source_manager.h"
@@ -128,7 +129,7 @@ int CReportManager::OpenReport(const std::wstring* path)
         return 0;  // asking for a file belongs to the viewer window
     try {
         auto document = std::make_unique<xml::Document>();
-        if (!document->load_file(chosen))
+        if (!document->load_file(com::to_path(chosen)))
             throw std::runtime_error("the template does not load");
         *template_document_ = std::move(*document);
         const xml::Element root = template_document_->document_element();
@@ -154,7 +155,7 @@ HRESULT CReportManager::GetReportType(const std::wstring* path, int* tool, int* 
         return E_FAIL;
     try {
         xml::Document document;
-        if (!document.load_file(*path))
+        if (!document.load_file(com::to_path(*path)))
             throw std::runtime_error("the template does not load");
         const xml::Element root = document.document_element();
         int t = 1, a = 0;

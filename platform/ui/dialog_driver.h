@@ -39,6 +39,9 @@ struct control_state {
     int checked = 0;  // BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
     bool enabled = false;
     bool visible = false;
+    bool read_only = false;        // an edit that refuses typing
+    bool drawn_read_only = false;  // an edit drawn on the dialog's face, not as a box to type in
+    bool cut = false;              // a label, check box or one-column tree shows less than its whole text
     std::vector<std::wstring> items;  // lists, combos, list views (column 0), tabs
     int current = -1;  // the current item or tab; the position of bars and sliders
     std::vector<int> selected;
@@ -81,6 +84,9 @@ public:
     bool is_open() const;
     // A PNG of the window as it is drawn now (folders are created).
     void save_png(const std::filesystem::path& file) const;
+    // A PNG of this window with `above` (a message box it opened) drawn over
+    // its middle, as the user sees the two.
+    void save_png_with(const window_probe& above, const std::filesystem::path& file) const;
 
 private:
     QWidget& usable(int id) const;

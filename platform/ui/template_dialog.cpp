@@ -42,6 +42,7 @@
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/dialog_units.h"
+#include "platform/ui/read_only_look.h"
 #include "platform/ui/gui_available.h"
 #include "platform/ui/resource_images.h"
 #include "platform/ui/rtf_subset.h"
@@ -278,12 +279,8 @@ public:
 
     void set_read_only(int id, bool read_only) override
     {
-        if (auto* edit = qobject_cast<QLineEdit*>(control(id)))
-            edit->setReadOnly(read_only);
-        else if (auto* edit = qobject_cast<QPlainTextEdit*>(control(id)))
-            edit->setReadOnly(read_only);
-        else if (auto* edit = qobject_cast<QTextEdit*>(control(id)))
-            edit->setReadOnly(read_only);
+        if (QWidget* edit = control(id))
+            set_read_only_look(edit, read_only);
     }
 
     void set_text_limit(int id, int characters) override

@@ -168,6 +168,30 @@ TEST_F(OverlayDialogs, IdentityBuildsTheOutputFieldsAndBothMaps)
     EXPECT_EQ(dialog.overlay_id_index, 5);
 }
 
+// Counts of a few thousand features are shown whole beside both choices.
+TEST_F(OverlayDialogs, IdentityShowsTheSelectionCountsWhole)
+{
+    std::vector<RowSpec> more;
+    for (int i = 3; i < 3231; ++i)
+        more.push_back({"POINT (" + std::to_string(i) + " 1)", {VARIANT(1.0), VARIANT(L"c")}});
+    add_rows(ITablePtr(wells_).get(), more);
+    ui::dialog_driver driver;
+    identity_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
+    bool opened = false;
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        w.choose(15201, L"Wells");
+        w.choose(15204, L"Zones");
+        EXPECT_EQ(w.state(15203).text, L"(0/3231 features selected)");
+        EXPECT_FALSE(w.state(15203).cut);
+        EXPECT_FALSE(w.state(15206).cut);
+        w.save_png(screenshot("dialog_15200_counts.png"));
+        w.press(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(opened);
+}
+
 TEST_F(OverlayDialogs, IdentityAsksAboutRenamedFieldsAndNoKeepsTheDialogOpen)
 {
     ui::dialog_driver driver;
