@@ -8,6 +8,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
 #include "dialogs/add_xyz_dlg.h"
 #include "core/exception.h"
 #include "core/output_dataset.h"
@@ -35,6 +39,18 @@ VARIANT number(double value)
 VARIANT whole(std::int32_t value)
 {
     return VARIANT(value);
+}
+
+// What ogrinfo, a program of its own, reads of a dataset's summary.
+std::string read_with_ogrinfo(const std::filesystem::path& path)
+{
+    const std::string command = "ogrinfo -ro -so -al '" + path.string() + "' 2>&1";
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    char buffer[4096];
+    while (pipe && fgets(buffer, sizeof buffer, pipe.get()))
+        out += buffer;
+    return out;
 }
 
 class TableCommands : public DesktopFixture {
@@ -229,6 +245,45 @@ TEST_F(TableCommands, EraseTakesTheOverlayAreaAwayFromTheInput)
     ASSERT_TRUE(dry);
     EXPECT_EQ(shape_texts(dry.get()), (std::vector<std::string>{"POINT (1 2)"}));
     EXPECT_EQ(column_values(dry.get(), L"NAME"), (values{VARIANT(L"b")}));
+}
+
+TEST_F(TableCommands, EraseOutputIsCompleteOnDiskWhenTheCommandEnds)
+{
+    // read by another program while the desktop still runs
+    const struct {
+        const wchar_t* overlay;
+        const wchar_t* output;
+        const char* count;
+    } cases[] = {{L"Lakes", L"dry_wells", "Feature Count: 1"}, {L"Zones", L"no_wells", "Feature Count: 0"}};
+    for (const auto& c : cases) {
+        click(L"EraseFeatures", {[&](ui::window_probe& w) {
+            w.choose(13201, L"Wells");
+            w.choose(14702, c.overlay);
+            w.press(13203);  // Select File
+            w.press(IDOK);
+        }, save_as(c.output)});
+        const auto dbf = dir_.path() / (std::wstring(c.output) + L".dbf");
+        ASSERT_TRUE(std::filesystem::exists(dbf)) << dbf;
+        EXPECT_GE(std::filesystem::file_size(dbf), 32u) << "a dBASE header at least";
+        const std::string info = read_with_ogrinfo(dir_.path() / (std::wstring(c.output) + L".shp"));
+        EXPECT_NE(info.find(c.count), std::string::npos) << info;
+        EXPECT_NE(info.find("NAME: String"), std::string::npos) << info;
+    }
+}
+
+TEST_F(TableCommands, EraseOfALayerFromItselfIsRefusedBeforeTheRun)
+{
+    const auto boxes = click(L"EraseFeatures", {[](ui::window_probe& w) {
+        w.choose(13201, L"Zones");
+        w.choose(14702, L"Zones");
+        w.press(13203);  // Select File
+        w.press(IDOK);
+    }, save_as(L"nothing_left")});
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes.back().find(L"erasing them from themselves leaves nothing"), std::wstring::npos)
+        << testing::PrintToString(boxes);
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "nothing_left.shp"));
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "nothing_left.dbf"));
 }
 
 TEST_F(TableCommands, UpdatePolygonLayerPutsTheUpdatePolygonsInPlaceOfWhatTheyCover)
