@@ -8,9 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 
 #include "dialogs/add_xyz_dlg.h"
 #include "core/exception.h"
@@ -25,6 +23,7 @@
 #include "tests/operations/converter_fixture.h"
 #include "tests/operations/table_contents.h"
 #include "tests/commands/progress_canceller.h"
+#include "tests/support/ogrinfo.h"
 
 namespace velkor::test {
 namespace {
@@ -39,18 +38,6 @@ VARIANT number(double value)
 VARIANT whole(std::int32_t value)
 {
     return VARIANT(value);
-}
-
-// What ogrinfo, a program of its own, reads of a dataset's summary.
-std::string read_with_ogrinfo(const std::filesystem::path& path)
-{
-    const std::string command = "ogrinfo -ro -so -al '" + path.string() + "' 2>&1";
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    char buffer[4096];
-    while (pipe && fgets(buffer, sizeof buffer, pipe.get()))
-        out += buffer;
-    return out;
 }
 
 class TableCommands : public DesktopFixture {
@@ -265,7 +252,7 @@ TEST_F(TableCommands, EraseOutputIsCompleteOnDiskWhenTheCommandEnds)
         const auto dbf = dir_.path() / (std::wstring(c.output) + L".dbf");
         ASSERT_TRUE(std::filesystem::exists(dbf)) << dbf;
         EXPECT_GE(std::filesystem::file_size(dbf), 32u) << "a dBASE header at least";
-        const std::string info = read_with_ogrinfo(dir_.path() / (std::wstring(c.output) + L".shp"));
+        const std::string info = ogrinfo(dir_.path() / (std::wstring(c.output) + L".shp"), "-so -al");
         EXPECT_NE(info.find(c.count), std::string::npos) << info;
         EXPECT_NE(info.find("NAME: String"), std::string::npos) << info;
     }
