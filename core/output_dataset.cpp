@@ -9,6 +9,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/folder_access.h"
+#include "platform/geodatabase/geopackage_writers.h"
 #include "platform/geodatabase/workspace_factory.h"
 
 namespace utils {
@@ -95,6 +96,15 @@ ITablePtr create_table_at_path(const std::wstring& path, IFields* fields, bool o
     ITablePtr created = create();
     aside.discard();
     return created;
+}
+
+void refuse_geopackage_being_edited(const std::wstring& path)
+{
+    const std::wstring folder = dir_name(path);
+    if (folder.empty() || !gdb::geopackage_written_elsewhere(com::to_path(folder)))
+        return;
+    throw velkor::exception(L"The GeoPackage '" + folder +
+                            L"' is being edited by another program; try again when its edits are saved or discarded.");
 }
 
 IFeatureClassPtr open_feature_class(const std::wstring& path)

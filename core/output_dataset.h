@@ -25,6 +25,12 @@ std::wstring unwritable_output_text(const std::wstring& path);
 // Raises velkor::exception with that text when there is one.
 void refuse_unwritable_output(const std::wstring& path);
 
+// A window creating the dataset at `path` does not wait, as tools do, for
+// another program's writes to the GeoPackage that would hold it: raises
+// velkor::exception "The GeoPackage '…' is being edited by another program…"
+// at once. Nothing for other workspaces or a free file.
+void refuse_geopackage_being_edited(const std::wstring& path);
+
 // The dataset named by the last component in the workspace of the folder.
 // Null when either part is empty; failures to open raise.
 IFeatureClassPtr open_feature_class(const std::wstring& path);

@@ -11,6 +11,7 @@
 #include "platform/xml/document.h"
 #include "report/arc_data_source_manager.h"
 #include "report/lx_error_box.h"
+#include "report/lx_script_host.h"
 #include "report/lx_xml_attributes.h"
 #include "report/report_output.h"
 
@@ -127,6 +128,11 @@ int CReportManager::OpenReport(const std::wstring* path)
     std::wstring chosen = path ? *path : ReadLastReportPath();
     if (chosen.empty())
         return 0;  // asking for a file belongs to the viewer window
+    // loading runs the template's scripts too: one budget and one box per
+    // failing script for the whole build
+    lx::repeated_messages_once once;
+    if (CLxScriptHost* host = CLxScriptHost::Instance(report_.get()))
+        host->StartReport();
     try {
         auto document = std::make_unique<xml::Document>();
         if (!document->load_file(com::to_path(chosen)))

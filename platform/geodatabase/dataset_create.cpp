@@ -20,6 +20,19 @@
 namespace gdb {
 namespace {
 
+// The driver writes a new .dbf's header with its first record or when the
+// file closes, so a run that writes no rows would leave a 1-byte .dbf for as
+// long as the folder stays open. A record written and deleted (the sync packs
+// it away) makes the empty files whole on disk at once.
+void complete_new_shapefile(OGRLayer& layer)
+{
+    OGRFeature placeholder(layer.GetLayerDefn());
+    if (layer.CreateFeature(&placeholder) != OGRERR_NONE)
+        return;
+    if (layer.DeleteFeature(placeholder.GetFID()) == OGRERR_NONE)
+        layer.SyncToDisk();
+}
+
 std::string layer_name(WorkspaceKind kind, const std::wstring& name)
 {
     std::wstring base = name;
@@ -152,6 +165,8 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
     if (created->SyncToDisk() != OGRERR_NONE)
         workspace.raise_write_failure(E_FAIL,
                                       L"Cannot create '" + name + L"' in '" + com::path_text(workspace.path()) + L"'");
+    if (workspace.kind() == WorkspaceKind::ShapefileFolder)
+        complete_new_shapefile(*created);
     ITablePtr table = table_object(workspace, *created);
     undo.release();
     workspace.note_write();

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <filesystem>
+
 #include "dialogs/add_xyz_dlg.h"
 #include "core/exception.h"
 #include "core/output_dataset.h"
@@ -21,6 +23,7 @@
 #include "tests/operations/converter_fixture.h"
 #include "tests/operations/table_contents.h"
 #include "tests/commands/progress_canceller.h"
+#include "tests/support/ogrinfo.h"
 
 namespace velkor::test {
 namespace {
@@ -229,6 +232,45 @@ TEST_F(TableCommands, EraseTakesTheOverlayAreaAwayFromTheInput)
     ASSERT_TRUE(dry);
     EXPECT_EQ(shape_texts(dry.get()), (std::vector<std::string>{"POINT (1 2)"}));
     EXPECT_EQ(column_values(dry.get(), L"NAME"), (values{VARIANT(L"b")}));
+}
+
+TEST_F(TableCommands, EraseOutputIsCompleteOnDiskWhenTheCommandEnds)
+{
+    // read by another program while the desktop still runs
+    const struct {
+        const wchar_t* overlay;
+        const wchar_t* output;
+        const char* count;
+    } cases[] = {{L"Lakes", L"dry_wells", "Feature Count: 1"}, {L"Zones", L"no_wells", "Feature Count: 0"}};
+    for (const auto& c : cases) {
+        click(L"EraseFeatures", {[&](ui::window_probe& w) {
+            w.choose(13201, L"Wells");
+            w.choose(14702, c.overlay);
+            w.press(13203);  // Select File
+            w.press(IDOK);
+        }, save_as(c.output)});
+        const auto dbf = dir_.path() / (std::wstring(c.output) + L".dbf");
+        ASSERT_TRUE(std::filesystem::exists(dbf)) << dbf;
+        EXPECT_GE(std::filesystem::file_size(dbf), 32u) << "a dBASE header at least";
+        const std::string info = ogrinfo(dir_.path() / (std::wstring(c.output) + L".shp"), "-so -al");
+        EXPECT_NE(info.find(c.count), std::string::npos) << info;
+        EXPECT_NE(info.find("NAME: String"), std::string::npos) << info;
+    }
+}
+
+TEST_F(TableCommands, EraseOfALayerFromItselfIsRefusedBeforeTheRun)
+{
+    const auto boxes = click(L"EraseFeatures", {[](ui::window_probe& w) {
+        w.choose(13201, L"Zones");
+        w.choose(14702, L"Zones");
+        w.press(13203);  // Select File
+        w.press(IDOK);
+    }, save_as(L"nothing_left")});
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes.back().find(L"erasing them from themselves leaves nothing"), std::wstring::npos)
+        << testing::PrintToString(boxes);
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "nothing_left.shp"));
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "nothing_left.dbf"));
 }
 
 TEST_F(TableCommands, UpdatePolygonLayerPutsTheUpdatePolygonsInPlaceOfWhatTheyCover)
