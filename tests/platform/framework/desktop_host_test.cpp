@@ -188,8 +188,8 @@ TEST_F(DesktopWindowTest, NewLayersTakeDistinctColoursAndChosenColoursStay)
     window->focus_map()->AddLayer(parcels);
     EXPECT_EQ(symbol_rgb(parcels), chosen);
 
-    ASSERT_TRUE(window->add_data({com::path_text(data_.roads), com::path_text(data_.wells),
-                                  com::path_text(data_.parcels)})
+    ASSERT_TRUE(window->add_data({com::path_text(data_.parcels), com::path_text(data_.roads),
+                                  com::path_text(data_.wells)})
                     .empty());
     std::set<long> colours;
     IMapPtr map = window->focus_map();
