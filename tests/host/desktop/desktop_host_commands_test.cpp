@@ -36,6 +36,7 @@
 #include "platform/ui/progress_window.h"
 #include "platform/win/registry_key.h"
 #include "tests/commands/desktop_fixture.h"
+#include "tests/platform/framework/contents_clicks.h"
 #include "tests/platform/framework/desktop_data.h"
 
 namespace velkor::test {
@@ -51,26 +52,6 @@ constexpr int catalog_name = 1004;
 constexpr int catalog_filter = 1005;
 
 const wchar_t* const host_key = L"Software\\ESRI\\ArcInfo\\Desktop\\8.0";
-
-QTreeWidgetItem* item_of(framework::ContentsTree& tree, const std::wstring& name)
-{
-    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
-        if ((*it)->text(0) == QString::fromStdWString(name))
-            return *it;
-    return nullptr;
-}
-
-void click(framework::ContentsTree& tree, QTreeWidgetItem* item)
-{
-    ASSERT_TRUE(item);
-    const QPoint at = tree.visualItemRect(item).center();
-    QMouseEvent down(QEvent::MouseButtonPress, at, tree.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(tree.viewport(), &down);
-    QMouseEvent up(QEvent::MouseButtonRelease, at, tree.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                   Qt::NoModifier);
-    QApplication::sendEvent(tree.viewport(), &up);
-}
 
 // The attribute table windows (dock widgets without a meta-object of their own).
 std::vector<framework::AttributeWindow*> table_windows(QWidget& window)
@@ -179,7 +160,7 @@ TEST_F(DesktopHost, ChoosingALayerInTheContentsEnablesTheLayerCommands)
         EXPECT_FALSE(command(name)->isEnabled()) << com::utf8_from_wide(name);
     }
     framework::ContentsTree& tree = *window_->contents();
-    click(tree, item_of(tree, L"roads"));
+    framework::test::click_item(tree, framework::test::item_named(tree, L"roads"));
     for (const wchar_t* name : names)
         EXPECT_TRUE(command(name)->isEnabled()) << com::utf8_from_wide(name);
     ui::save_window_png(*window_, fs::path(VELKOR_SCREENSHOT_DIR) / "velkormap_chosen_layer_commands.png");
@@ -198,7 +179,7 @@ TEST_F(DesktopHost, ChoosingALayerInTheContentsEnablesTheLayerCommands)
         table_open = table_open || table->name() == L"roads";
     EXPECT_TRUE(table_open);
 
-    click(tree, tree.topLevelItem(0));
+    framework::test::click_item(tree, tree.topLevelItem(0));
     window_->command_bars().update();
     EXPECT_FALSE(command(L"ShowDirections")->isEnabled());
 }
@@ -208,7 +189,7 @@ TEST_F(DesktopHost, WhileACommandRunsOtherCommandsRemovalAndClosingAreRefused)
     QAction* action = multipart();
     ASSERT_TRUE(action && action->isEnabled());
     framework::ContentsTree& tree = *window_->contents();
-    click(tree, item_of(tree, L"roads"));
+    framework::test::click_item(tree, framework::test::item_named(tree, L"roads"));
     ASSERT_TRUE(command(L"OpenTable")->isEnabled());
 
     ui::dialog_driver driver;
@@ -237,7 +218,7 @@ TEST_F(DesktopHost, WhileACommandRunsOtherCommandsRemovalAndClosingAreRefused)
     // The run went to its end over the untouched map, and its result is listed at once.
     EXPECT_EQ(row_count(data_.roads.parent_path(), "lots_single"), 6);
     EXPECT_EQ(window_->focus_map()->LayerCount(), 3);
-    EXPECT_TRUE(item_of(tree, L"lots_single"));
+    EXPECT_TRUE(framework::test::item_named(tree, L"lots_single"));
     EXPECT_EQ(window_->status_text(framework::ids::status_message),
               QStringLiteral("Convert Multipart Shapes to Single Parts ended."));
     EXPECT_TRUE(command(L"OpenTable")->isEnabled());

@@ -31,35 +31,13 @@
 #include "platform/geometry/ienvelope.h"
 #include "platform/ui/dialog_driver.h"
 #include "platform/ui/scripted_answers.h"
+#include "tests/platform/framework/contents_clicks.h"
 #include "tests/platform/framework/desktop_window_fixture.h"
 
 namespace framework::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The tree's item of a layer; null when it is not listed.
-QTreeWidgetItem* item_of(ContentsTree& tree, const std::wstring& name)
-{
-    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
-        if ((*it)->text(0) == QString::fromStdWString(name))
-            return *it;
-    return nullptr;
-}
-
-// A click on the item, as the mouse gives it.
-void click(ContentsTree& tree, QTreeWidgetItem* item, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    ASSERT_TRUE(item);
-    const QRect place = tree.visualItemRect(item);
-    const QPoint at = place.center();
-    QMouseEvent down(QEvent::MouseButtonPress, at, tree.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                     modifiers);
-    QApplication::sendEvent(tree.viewport(), &down);
-    QMouseEvent up(QEvent::MouseButtonRelease, at, tree.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                   modifiers);
-    QApplication::sendEvent(tree.viewport(), &up);
-}
 
 long symbol_rgb(ILayer* layer)
 {
@@ -124,13 +102,13 @@ TEST_F(DesktopWindowTest, ChosenLayersAreTheDocumentsSelectedItems)
     EXPECT_EQ(document->SelectedItem().vt(), VT_NULL);
     EXPECT_FALSE(window->action(ids::attribute_table)->isEnabled());
 
-    click(tree, item_of(tree, L"roads"));
+    click_item(tree, item_named(tree, L"roads"));
     EXPECT_EQ(document->SelectedLayer(), layer_named(window->focus_map(), L"roads"));
     EXPECT_TRUE(window->action(ids::attribute_table)->isEnabled());
     EXPECT_TRUE(window->action(ids::zoom_to_layer)->isEnabled());
 
     // Ctrl adds a second layer: the selection becomes a set of both.
-    click(tree, item_of(tree, L"wells"), Qt::ControlModifier);
+    click_item(tree, item_named(tree, L"wells"), Qt::ControlModifier);
     const VARIANT both = document->SelectedItem();
     ASSERT_EQ(both.vt(), VT_UNKNOWN);
     ISetPtr set{both.punkVal()};
@@ -139,7 +117,7 @@ TEST_F(DesktopWindowTest, ChosenLayersAreTheDocumentsSelectedItems)
     EXPECT_EQ(document->SelectedLayer(), nullptr);
 
     // The map's own item chooses nothing.
-    click(tree, tree.topLevelItem(0));
+    click_item(tree, tree.topLevelItem(0));
     EXPECT_EQ(document->SelectedItem().vt(), VT_NULL);
     EXPECT_FALSE(window->action(ids::remove_layer)->isEnabled());
 
@@ -150,10 +128,8 @@ TEST_F(DesktopWindowTest, ChosenLayersAreTheDocumentsSelectedItems)
     EXPECT_EQ(tree.selected_layer(), parcels);
     window->remove_layer(parcels);
     EXPECT_EQ(document->SelectedItem().vt(), VT_NULL);
-    EXPECT_FALSE(item_of(tree, L"parcels"));
-    ui::scripted_answers closing;
-    closing.push(id_no);
-    window->close();
+    EXPECT_FALSE(item_named(tree, L"parcels"));
+    close_without_saving(*window);
 }
 
 TEST_F(DesktopWindowTest, LayersAddedToTheMapByAnyoneAreListedAtOnce)
@@ -164,18 +140,16 @@ TEST_F(DesktopWindowTest, LayersAddedToTheMapByAnyoneAreListedAtOnce)
     // As a tool adds its result: straight into the map, no window call.
     ILayerPtr roads = open_data_layer(com::path_text(data_.roads));
     window->focus_map()->AddLayer(roads);
-    EXPECT_TRUE(item_of(tree, L"roads"));
+    EXPECT_TRUE(item_named(tree, L"roads"));
     window->focus_map()->DeleteLayer(roads);
-    EXPECT_FALSE(item_of(tree, L"roads"));
+    EXPECT_FALSE(item_named(tree, L"roads"));
     window->focus_map()->AddLayer(roads);
     window->focus_map()->MoveLayer(roads, 1);
     ASSERT_EQ(tree.topLevelItem(0)->childCount(), 2);
     EXPECT_EQ(tree.topLevelItem(0)->child(1)->text(0), QStringLiteral("roads"));
     window->focus_map()->ClearLayers();
     EXPECT_EQ(tree.topLevelItem(0)->childCount(), 0);
-    ui::scripted_answers closing;
-    closing.push(id_no);
-    window->close();
+    close_without_saving(*window);
 }
 
 TEST_F(DesktopWindowTest, NewLayersTakeDistinctColoursAndChosenColoursStay)
@@ -198,9 +172,7 @@ TEST_F(DesktopWindowTest, NewLayersTakeDistinctColoursAndChosenColoursStay)
     EXPECT_EQ(colours.size(), 4u);
     const fs::path picture = screenshot_folder() / "velkormap_distinct_colours.png";
     ASSERT_TRUE(window->save_picture(QString::fromStdString(picture.string())));
-    ui::scripted_answers closing;
-    closing.push(id_no);
-    window->close();
+    close_without_saving(*window);
 }
 
 TEST_F(DesktopWindowTest, ALayersMenuOffersItsCommands)
@@ -209,7 +181,7 @@ TEST_F(DesktopWindowTest, ALayersMenuOffersItsCommands)
     ASSERT_TRUE(window->add_data({com::path_text(data_.parcels), com::path_text(data_.roads)}).empty());
     window->settle();
     ContentsTree& tree = *window->contents();
-    QTreeWidgetItem* roads = item_of(tree, L"roads");
+    QTreeWidgetItem* roads = item_named(tree, L"roads");
     ASSERT_TRUE(roads);
     window->canvas()->navigation()->zoom_to({0, 0, 5, 5});
     QStringList offered;
@@ -246,9 +218,7 @@ TEST_F(DesktopWindowTest, ALayersMenuOffersItsCommands)
     EXPECT_GE(extent.xmax, roads_area.xmax - 1e-6);
     EXPECT_LE(extent.ymin, roads_area.ymin + 1e-6);
     EXPECT_GE(extent.ymax, roads_area.ymax - 1e-6);
-    ui::scripted_answers closing;
-    closing.push(id_no);
-    window->close();
+    close_without_saving(*window);
 }
 
 TEST_F(DesktopWindowTest, AttributeTablesSortByAClickedColumn)
@@ -292,9 +262,7 @@ TEST_F(DesktopWindowTest, AttributeTablesSortByAClickedColumn)
     IEnumIDsPtr ids = IFeatureSelectionPtr(window->focus_map()->Layer(0))->SelectionSet()->IDs();
     ids->Reset();
     EXPECT_EQ(ids->Next(), oid);
-    ui::scripted_answers closing;
-    closing.push(id_no);
-    window->close();
+    close_without_saving(*window);
 }
 
 TEST_F(DesktopWindowTest, TheFirstWindowShowsEveryToolBarItem)

@@ -4,6 +4,7 @@
 
 #include "platform/com/path_text.h"
 #include "platform/framework/map_canvas.h"
+#include "platform/ui/scripted_answers.h"
 
 namespace framework::test {
 
@@ -60,6 +61,13 @@ void DesktopWindowTest::press(MainWindow& window, int id)
 {
     ASSERT_TRUE(window.action(id)) << id;
     window.action(id)->trigger();
+}
+
+void DesktopWindowTest::close_without_saving(MainWindow& window)
+{
+    ui::scripted_answers closing;
+    closing.push(id_no);
+    window.close();
 }
 
 void DesktopWindowTest::drag(MainWindow& window, QPoint from, QPoint to)

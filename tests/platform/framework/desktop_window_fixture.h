@@ -34,6 +34,8 @@ protected:
     std::unique_ptr<MainWindow> make_window();
     std::vector<std::wstring> all_data() const;
     void press(MainWindow& window, int id);
+    // Closes the window, answering No to saving the document.
+    void close_without_saving(MainWindow& window);
     // A left-button drag on the map view, in its pixels.
     void drag(MainWindow& window, QPoint from, QPoint to);
 
