@@ -7,6 +7,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -106,10 +107,11 @@ void AttributeWindow::update_counter()
 
 void AttributeWindow::refresh()
 {
-    syncing_ = true;
-    model_->refresh();
-    view_->clearSelection();
-    syncing_ = false;
+    {
+        const QScopedValueRollback<bool> syncing(syncing_, true);
+        model_->refresh();
+        view_->clearSelection();
+    }
     update_counter();
 }
 

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include "platform/carto/ifeature_layer.h"
@@ -285,12 +286,28 @@ void ContentsTree::add_layer(QTreeWidgetItem* parent, ILayer* layer)
 
 void ContentsTree::refresh()
 {
-    filling_ = true;
+    const std::vector<IUnknownPtr> chosen = fill();
+    // Layers that left the map are chosen no more.
+    if (view_) {
+        std::vector<IUnknownPtr> kept;
+        for (const auto& item : chosen)
+            if (!ILayerPtr(item) || std::find(shown_.begin(), shown_.end(), ILayerPtr(item)) != shown_.end())
+                kept.push_back(item);
+        if (kept.size() != chosen.size()) {
+            put_selection(view_, kept);
+            if (on_selection)
+                on_selection();
+        }
+    }
+}
+
+std::vector<IUnknownPtr> ContentsTree::fill()
+{
+    const QScopedValueRollback<bool> filling(filling_, true);
     std::vector<IUnknownPtr> chosen = selected_items(view_);
-    if (!view_)
-        if (ILayerPtr current = selected_layer())
-            chosen.emplace_back(current);
     const ILayerPtr current = selected_layer();
+    if (!view_ && current)
+        chosen.emplace_back(current);
     clear();
     shown_.clear();
     if (map_) {
@@ -316,19 +333,7 @@ void ContentsTree::refresh()
     }
     if (first)
         setCurrentItem(first, 0, QItemSelectionModel::NoUpdate);
-    filling_ = false;
-    // Layers that left the map are chosen no more.
-    if (view_) {
-        std::vector<IUnknownPtr> kept;
-        for (const auto& item : chosen)
-            if (!ILayerPtr(item) || std::find(shown_.begin(), shown_.end(), ILayerPtr(item)) != shown_.end())
-                kept.push_back(item);
-        if (kept.size() != chosen.size()) {
-            put_selection(view_, kept);
-            if (on_selection)
-                on_selection();
-        }
-    }
+    return chosen;
 }
 
 ILayerPtr ContentsTree::selected_layer() const

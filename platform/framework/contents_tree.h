@@ -44,6 +44,8 @@ protected:
 
 private:
     class MapSink;
+    // Rebuilds the items and chooses those of the view; what was chosen.
+    std::vector<IUnknownPtr> fill();
     void add_layer(QTreeWidgetItem* parent, ILayer* layer);
     void selection_to_view();
     void listen(bool on);

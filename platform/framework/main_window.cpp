@@ -714,7 +714,8 @@ void MainWindow::show_extensions()
 
 void MainWindow::show_layer_properties(ILayer* layer)
 {
-    if (!layer)
+    // A double click in the table of contents must not change a layer under a run.
+    if (!layer || running())
         return;
     LayerPropertiesDialog dialog(layer, this);
     if (dialog.exec_scripted() && dialog.apply()) {
