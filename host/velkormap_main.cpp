@@ -14,8 +14,6 @@
 #include "host/velkormap_extensions.h"
 #include "host/velkormap_options.h"
 #include "host/velkormap_outputs.h"
-#include "platform/carto/data_source.h"
-#include "platform/carto/imx_document.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
@@ -69,14 +67,6 @@ bool load_files(framework::MainWindow& window, const std::vector<std::wstring>& 
     return errors.size() < files.size();
 }
 
-std::vector<velkormap::InputSource> sources_of(const std::vector<std::wstring>& files)
-{
-    std::vector<velkormap::InputSource> sources;
-    for (const auto& file : files)
-        sources.push_back({com::to_path(file), {}});
-    return sources;
-}
-
 // Prints why the output may not be written; true when it may.
 bool output_allowed(const std::wstring& output, const std::vector<velkormap::InputSource>& inputs, bool overwrite)
 {
@@ -84,29 +74,6 @@ bool output_allowed(const std::wstring& output, const std::vector<velkormap::Inp
     if (!problem.empty())
         print_error(L"ERROR: " + problem);
     return problem.empty();
-}
-
-// Prints each layer whose data could not be opened; false when the map
-// has layers and none of them can draw.
-bool report_broken_layers(IMap* map)
-{
-    IEnumLayerPtr layers = map->Layers(nullptr, true);
-    layers->Reset();
-    int drawable = 0, broken = 0;
-    while (ILayerPtr layer = layers->Next()) {
-        if (ICompositeLayerPtr(layer))
-            continue;
-        if (layer->Valid()) {
-            ++drawable;
-            continue;
-        }
-        ++broken;
-        IDataLayerPtr data{layer};
-        const INamePtr source = data ? data->DataSourceName() : nullptr;
-        print_error(L"ERROR: the layer \"" + layer->Name() + L"\" could not be opened" +
-                    (source ? L" (" + carto::describe_data_source(source) + L")" : std::wstring()) + L".");
-    }
-    return drawable > 0 || broken == 0;
 }
 
 }  // namespace
@@ -157,7 +124,7 @@ int main(int argc, char** argv)
         print_error(L"WARNING: " + note);
 
     if (!options->new_document.empty()) {
-        if (!output_allowed(options->new_document, sources_of(options->files), options->overwrite))
+        if (!output_allowed(options->new_document, velkormap::file_sources(options->files), options->overwrite))
             return 1;
         if (!load_files(window, options->files))
             return 1;
@@ -188,16 +155,15 @@ int main(int argc, char** argv)
         window.show();
         if (!load_files(window, options->files))
             return 1;
-        auto inputs = sources_of(options->files);
-        if (IMxDocumentPtr document = window.document()) {
-            IMapsPtr maps = document->Maps();
-            for (long i = 0; i < maps->Count(); ++i)
-                for (auto& source : velkormap::layer_sources(maps->Item(i)))
-                    inputs.push_back(std::move(source));
-        }
+        auto inputs = velkormap::file_sources(options->files);
+        for (auto& source : velkormap::layer_sources(window.document()))
+            inputs.push_back(std::move(source));
         if (!output_allowed(options->screenshot, inputs, options->overwrite))
             return 1;
-        if (!report_broken_layers(window.focus_map())) {
+        const auto broken = velkormap::broken_layers(window.focus_map());
+        for (const auto& note : broken.notes)
+            print_error(L"ERROR: " + note);
+        if (broken.nothing_drawable) {
             print_error(L"ERROR: nothing could be drawn.");
             return 1;
         }

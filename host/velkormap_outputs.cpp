@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "platform/carto/data_source.h"
 #include "platform/carto/ilayer.h"
 #include "platform/carto/iraster_layer.h"
 #include "platform/com/path_text.h"
@@ -70,30 +71,65 @@ bool writes_into(const fs::path& output, const InputSource& input)
 
 }  // namespace
 
-std::vector<InputSource> layer_sources(IMap* map)
+std::vector<InputSource> file_sources(const std::vector<std::wstring>& files)
 {
     std::vector<InputSource> sources;
-    if (!map)
+    for (const auto& file : files)
+        sources.push_back({com::to_path(file), {}});
+    return sources;
+}
+
+std::vector<InputSource> layer_sources(IMxDocument* document)
+{
+    std::vector<InputSource> sources;
+    if (!document)
         return sources;
+    IMapsPtr maps = document->Maps();
+    for (long i = 0; i < maps->Count(); ++i) {
+        IEnumLayerPtr layers = maps->Item(i)->Layers(nullptr, true);
+        layers->Reset();
+        while (ILayerPtr layer = layers->Next()) {
+            if (IRasterLayerPtr raster{layer}) {
+                if (const auto path = raster->FilePath(); !path.empty())
+                    sources.push_back({com::to_path(path), {}});
+                continue;
+            }
+            IDataLayerPtr data{layer};
+            IDatasetNamePtr dataset{data ? data->DataSourceName() : nullptr};
+            auto workspace = dataset ? dataset->WorkspaceName() : nullptr;
+            if (!workspace)
+                continue;
+            const fs::path path = com::to_path(workspace->PathName());
+            std::error_code error;
+            const bool shapefile_folder = fs::is_directory(path, error) && !is_geodatabase_folder(path);
+            sources.push_back({path, shapefile_folder ? dataset->Name() : std::wstring()});
+        }
+    }
+    return sources;
+}
+
+BrokenLayers broken_layers(IMap* map)
+{
+    BrokenLayers result;
+    if (!map)
+        return result;
     IEnumLayerPtr layers = map->Layers(nullptr, true);
     layers->Reset();
+    int drawable = 0;
     while (ILayerPtr layer = layers->Next()) {
-        if (IRasterLayerPtr raster{layer}) {
-            if (const auto path = raster->FilePath(); !path.empty())
-                sources.push_back({com::to_path(path), {}});
+        if (ICompositeLayerPtr(layer))
+            continue;
+        if (layer->Valid()) {
+            ++drawable;
             continue;
         }
         IDataLayerPtr data{layer};
-        IDatasetNamePtr dataset{data ? data->DataSourceName() : nullptr};
-        auto workspace = dataset ? dataset->WorkspaceName() : nullptr;
-        if (!workspace)
-            continue;
-        const fs::path path = com::to_path(workspace->PathName());
-        std::error_code error;
-        const bool shapefile_folder = fs::is_directory(path, error) && !is_geodatabase_folder(path);
-        sources.push_back({path, shapefile_folder ? dataset->Name() : std::wstring()});
+        const INamePtr source = data ? data->DataSourceName() : nullptr;
+        result.notes.push_back(L"the layer \"" + layer->Name() + L"\" could not be opened" +
+                               (source ? L" (" + carto::describe_data_source(source) + L")" : std::wstring()) + L".");
     }
-    return sources;
+    result.nothing_drawable = drawable == 0 && !result.notes.empty();
+    return result;
 }
 
 std::wstring output_problem(const fs::path& output, const std::vector<InputSource>& inputs, bool overwrite)

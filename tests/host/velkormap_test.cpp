@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +19,7 @@ namespace velkormap::test {
 namespace {
 
 namespace fs = std::filesystem;
+using velkor::test::file_bytes;
 using velkorgp::test::Output;
 
 // Four squares in two zones: a shapefile, or a layer "zones" of a
@@ -122,14 +122,6 @@ TEST_F(VelkormapTest, WritesADocumentAndItsPicture)
     EXPECT_EQ(velkormap({"--new-document", other.string(), "--unique-values", "roads:ZONE", zones.string()}).exit_code, 1);
     EXPECT_EQ(velkormap({"--new-document", other.string(), (dir_ / "missing.shp").string()}).exit_code, 1);
     EXPECT_FALSE(fs::exists(other));
-}
-
-std::string file_bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 bool contains(const std::string& text, const std::string& part)

@@ -2,9 +2,6 @@
 // in a .cpg; older ones are read in the encoding they declare.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
@@ -17,14 +14,6 @@ namespace fs = std::filesystem;
 
 const std::wstring texts[] = {L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac", L"\u6771\u4eac\u90fd",
                               L"K\u00f6ln"};
-
-std::string file_text(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 TEST(ShapefileEncoding, NewShapefilesAreUtf8WithACpgAndKeepEveryCharacter)
 {
@@ -44,7 +33,7 @@ TEST(ShapefileEncoding, NewShapefilesAreUtf8WithACpgAndKeepEveryCharacter)
     workspace = nullptr;
 
     const fs::path folder = dir / "data";
-    EXPECT_EQ(file_text(folder / "places.cpg"), "UTF-8");
+    EXPECT_EQ(velkor::test::file_bytes(folder / "places.cpg"), "UTF-8");
     // Read back by GDAL alone: the values come out as they went in.
     std::unique_ptr<GDALDataset> dataset(
         GDALDataset::Open((folder / "places.shp").c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
@@ -75,7 +64,7 @@ TEST(ShapefileEncoding, AnExistingLatin1ShapefileIsReadInItsOwnEncoding)
         feature.SetGeometry(std::make_unique<OGRPoint>(1, 2).get());
         ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
     }
-    ASSERT_EQ(file_text(folder / "towns.dbf").find("K\xc3\xb6ln"), std::string::npos);
+    ASSERT_EQ(velkor::test::file_bytes(folder / "towns.dbf").find("K\xc3\xb6ln"), std::string::npos);
     IWorkspacePtr workspace = factory_for(Kind::Shapefile)->OpenFromFile(com::path_text(folder));
     ITablePtr table(IFeatureWorkspacePtr(workspace)->OpenTable(L"towns"));
     IRowPtr row = table->Search(nullptr, false)->NextRow();
