@@ -130,6 +130,10 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
     }
     if (!feature_dataset.empty())
         options.SetNameValue("FEATURE_DATASET", to_utf8(feature_dataset).c_str());
+    // The driver's default (language byte 0x57, Latin-1) turns every other
+    // character into "?"; UTF-8 with a .cpg keeps them all.
+    if (!geodatabase)
+        options.SetNameValue("ENCODING", "UTF-8");
 
     workspace.detach_streams();
     GdalErrorScope quiet;
