@@ -14,6 +14,7 @@
 #include "operations/shape/multipart2singlepart_converter.h"
 #include "operations/shape/polygons2polylines_converter.h"
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geodatabase/workspace_factory.h"
@@ -72,7 +73,7 @@ int main(int argc, char** argv)
     const std::string operation = argv[1];
     try {
         IWorkspaceFactoryPtr factory = gdb::new_access_workspace_factory();
-        IFeatureWorkspacePtr workspace = factory->OpenFromFile(std::filesystem::path(argv[2]).wstring());
+        IFeatureWorkspacePtr workspace = factory->OpenFromFile(com::path_text(std::filesystem::path(argv[2])));
         IEnumDatasetPtr datasets = IWorkspacePtr(workspace)->Datasets(esriDTFeatureClass);
         IFeatureClassPtr input(datasets->Next());
         velkor::HeadlessProgressTracker tracker;

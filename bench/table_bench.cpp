@@ -16,6 +16,7 @@
 #include "operations/table/feature_sort_converter.h"
 #include "operations/table/find_duplicates_converter.h"
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/geodatabase/workspace_factory.h"
@@ -69,7 +70,7 @@ std::vector<std::int32_t> field_map(ITable* from, ITable* to)
 
 std::wstring wide(const char* text)
 {
-    return fs::path(text).wstring();
+    return com::path_text(fs::path(text));
 }
 
 }  // namespace

@@ -64,4 +64,12 @@ const std::vector<ObjectMapEntry>& object_map()
     return entries;
 }
 
+bool is_built_class(unsigned script_id)
+{
+    for (const auto& entry : object_map())
+        if (entry.script_id == script_id)
+            return class_built(entry.clsid);
+    return true;
+}
+
 }  // namespace velkor

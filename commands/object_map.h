@@ -10,4 +10,8 @@ namespace velkor {
 
 const std::vector<ObjectMapEntry>& object_map();
 
+// Whether the class whose registry script has that id is built (entered in
+// this process's class registry); true for an id that no class has.
+bool is_built_class(unsigned script_id);
+
 }  // namespace velkor

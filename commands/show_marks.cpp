@@ -264,8 +264,8 @@ bool ShowMarks::continue_pass(IDisplay* display, std::chrono::steady_clock::time
                         selection = selectable->SelectionSet();
                     if (selection && selection->Count() > 0)
                         pass.cursor = IFeatureCursorPtr(selection->Search(filter, true));
-                    else
-                        pass.cursor = layer->Search(filter, true);
+                    else  // the whole class: the layer's definition query does not apply
+                        pass.cursor = feature_class->Search(filter, true);
                 } catch (...) {
                     // A layer whose features cannot be read gets no marks.
                     continue;

@@ -17,6 +17,7 @@
 #include "core/dataset_utils.h"
 #include "core/layer_utils.h"
 #include "core/dialog_framework.h"
+#include "core/exception.h"
 #include "core/map_access.h"
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
@@ -298,9 +299,14 @@ public:
         if (dlg.DoModal() != IDOK)
             return;
         CreatedOutput output(IUnknownPtr(dlg.output_feature_class));
+        const ConverterInput input = ConverterInput::from_layer(IUnknownPtr(dlg.input_layer()).get());
+        // the output would always be empty: refused before anything runs (the created output goes)
+        if (EraseTableRestructurer::erases_everything(input, ConverterInput::from_layer(IUnknownPtr(dlg.overlay_layer()).get()),
+                                                      dlg.use_selected_overlay))
+            throw velkor::exception(L"The overlay layer shows the features of the input layer: erasing them from themselves leaves "
+                            L"nothing. Choose another overlay layer, or use only its selected features.");
         {
-            EraseTableRestructurer converter(ConverterInput::from_layer(IUnknownPtr(dlg.input_layer()).get()), erase_area_of(dlg),
-                                             dlg.child.use_selected, nullptr);
+            EraseTableRestructurer converter(input, erase_area_of(dlg), dlg.child.use_selected, nullptr);
             converter.set_output_table(output.table().get());
             converter.rules = dlg.field_rules;
             converter.run(tracker);

@@ -1,5 +1,7 @@
 #include "core/fc_output_dialogs.h"
 
+#include <algorithm>
+
 #include "core/dataset_utils.h"
 #include "core/exception.h"
 #include "core/field_utils.h"
@@ -118,6 +120,10 @@ bool vk_simple_tool_fc_dlg::check_output(unsigned empty_id, unsigned same_id, un
         show_error(load_string(failed_id));
         return false;
     }
+    if (const std::wstring refusal = utils::unwritable_output_text(path); !refusal.empty()) {
+        show_error(refusal);
+        return false;
+    }
     if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get())) {
         show_error(load_string(edited_id));
         return false;
@@ -160,9 +166,20 @@ void vk_simple_tool_fc_dlg::make_unique_field_name(IFieldEdit* field) const
 
 void vk_simple_tool_fc_dlg::add_attribute_fields(IFields* input)
 {
+    // The length and area the input's workspace keeps of each shape are no
+    // attributes: they measure the input shape, not the output's.
+    std::vector<std::wstring> derived;
+    const IFeatureLayerPtr layer{input_layer()};
+    if (IFeatureClassPtr feature_class = layer ? layer->FeatureClass() : nullptr) {
+        for (const IFieldPtr& field : {feature_class->LengthField(), feature_class->AreaField()})
+            if (field)
+                derived.push_back(field->Name());
+    }
     for (long i = 0; i < input->FieldCount(); ++i) {
         IFieldPtr source = input->Field(i);
         if (source->Type() == esriFieldTypeOID || source->Type() == esriFieldTypeGeometry)
+            continue;
+        if (std::find(derived.begin(), derived.end(), source->Name()) != derived.end())
             continue;
         if (child.output_kind == 2 && is_shape_measure_name(source->Name()))
             continue;
@@ -208,7 +225,13 @@ bool vk_simple_tool_fc_dlg::confirm_output_fields()
 void vk_simple_tool_fc_dlg::create_output(unsigned failed_id)
 {
     utils::remove_layers_with_path(child.output_path(), document.get());
-    output_dataset = utils::create_feature_class_at_path(child.output_path(), output_fields.get(), true);
+    try {
+        output_dataset = utils::create_feature_class_at_path(child.output_path(), output_fields.get(), true);
+    } catch (const _com_error& error) {
+        // Said over the open dialog, which keeps the user's entries.
+        show_error(load_string(failed_id) + L"\n" + com_error_text(error));
+        return;
+    }
     // Nothing created (a folder that does not exist, a location that holds no
     // feature classes): the user is told and keeps the dialog and its entries.
     if (!output_dataset) {
@@ -448,6 +471,11 @@ void vk_simple_tool_fc_id_dlg::OnOK()
     if (!check_output(15873, 15874, 15875, 15878))
         return;
     id_field_name_ = GetDlgItemText(res::multipart_to_singlepart_dlg::name);
+    // A missing name is said to be missing, not corrected into one the user never typed.
+    if (add_id_field_ && get_trimmed_item_text(res::multipart_to_singlepart_dlg::name).empty()) {
+        show_error(load_string(res::str::id_field_name_is_not_specified_15549));
+        return;
+    }
     reset_output();
     try {
         build_id_output_fields();

@@ -21,17 +21,17 @@ IUnknownPtr selected_object(IContentsView* view)
     return item.punkVal();
 }
 
-// The item itself, or the first item of a selected set, that is an I and
-// that the filter accepts.
+// The item itself, or (unless only a single item counts) the first item of
+// a selected set, that is an I and that the filter accepts.
 template <class I>
-com::ptr<I> first_selected(IContentsView* view, const filter_pred<com::ptr<I>>* filter)
+com::ptr<I> first_selected(IContentsView* view, const filter_pred<com::ptr<I>>* filter, several_selected several)
 {
     IUnknownPtr item = selected_object(view);
     if (!item)
         return nullptr;
     if (com::ptr<I> single{item})
         return filter_accepts(filter, single) ? single : nullptr;
-    if (ISetPtr set{item}) {
+    if (ISetPtr set{item}; set && several == several_selected::first_accepted) {
         set->Reset();
         for (long i = 0, count = set->Count(); i < count; ++i) {
             com::ptr<I> candidate{set->Next()};
@@ -54,19 +54,19 @@ IMxDocumentPtr required_document_of(IApplication* application)
 
 }  // namespace
 
-ILayerPtr selected_layer(IContentsView* view, const layer_filter* filter)
+ILayerPtr selected_layer(IContentsView* view, const layer_filter* filter, several_selected several)
 {
-    return first_selected<ILayer>(view, filter);
+    return first_selected<ILayer>(view, filter, several);
 }
 
-ILayerPtr selected_layer(IMxDocument* document, const layer_filter* filter)
+ILayerPtr selected_layer(IMxDocument* document, const layer_filter* filter, several_selected several)
 {
-    return document ? selected_layer(IContentsViewPtr(document->CurrentContentsView()), filter) : nullptr;
+    return document ? selected_layer(IContentsViewPtr(document->CurrentContentsView()), filter, several) : nullptr;
 }
 
-IStandaloneTablePtr selected_table(IContentsView* view, const standalone_table_filter* filter)
+IStandaloneTablePtr selected_table(IContentsView* view, const standalone_table_filter* filter, several_selected several)
 {
-    return first_selected<IStandaloneTable>(view, filter);
+    return first_selected<IStandaloneTable>(view, filter, several);
 }
 
 IMxDocumentPtr document_of(IApplication* application)
@@ -74,9 +74,9 @@ IMxDocumentPtr document_of(IApplication* application)
     return IMxDocumentPtr(application ? application->Document() : nullptr);
 }
 
-IStandaloneTablePtr selected_table(IMxDocument* document, const standalone_table_filter* filter)
+IStandaloneTablePtr selected_table(IMxDocument* document, const standalone_table_filter* filter, several_selected several)
 {
-    return document ? selected_table(IContentsViewPtr(document->CurrentContentsView()), filter) : nullptr;
+    return document ? selected_table(IContentsViewPtr(document->CurrentContentsView()), filter, several) : nullptr;
 }
 
 IAttributeTablePtr add_result_to_map(IApplication* application, ITable* output, bool add_to_map)

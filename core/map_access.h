@@ -27,14 +27,24 @@ using standalone_table_filter = filter_pred<IStandaloneTablePtr>;
 // The application's map document; null without either.
 IMxDocumentPtr document_of(IApplication* application);
 
+// What a selection of several contents items gives.
+enum class several_selected {
+    first_accepted,  // the first item the filter accepts
+    none,            // nothing: only a single selected item counts
+};
+
 // The layer selected in the contents view when the filter (if any) accepts
-// it; of several selected items the first layer the filter accepts. Null
-// without a view, without a selection, and when nothing passes.
-ILayerPtr selected_layer(IContentsView* view, const layer_filter* filter = nullptr);
-ILayerPtr selected_layer(IMxDocument* document, const layer_filter* filter = nullptr);
+// it; of several selected items, as `several` says. Null without a view,
+// without a selection, and when nothing passes.
+ILayerPtr selected_layer(IContentsView* view, const layer_filter* filter = nullptr,
+                         several_selected several = several_selected::first_accepted);
+ILayerPtr selected_layer(IMxDocument* document, const layer_filter* filter = nullptr,
+                         several_selected several = several_selected::first_accepted);
 // The same for stand-alone tables.
-IStandaloneTablePtr selected_table(IContentsView* view, const standalone_table_filter* filter = nullptr);
-IStandaloneTablePtr selected_table(IMxDocument* document, const standalone_table_filter* filter = nullptr);
+IStandaloneTablePtr selected_table(IContentsView* view, const standalone_table_filter* filter = nullptr,
+                                   several_selected several = several_selected::first_accepted);
+IStandaloneTablePtr selected_table(IMxDocument* document, const standalone_table_filter* filter = nullptr,
+                                   several_selected several = several_selected::first_accepted);
 
 // Shows a tool's output. When a layer or stand-alone table of the document
 // shows its data source already, that one is refreshed and returned

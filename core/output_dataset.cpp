@@ -1,11 +1,15 @@
 #include "core/output_dataset.h"
 
+#include "core/exception.h"
 #include "core/field_utils.h"
 #include "core/field_utils_check.h"
 #include "core/output_dataset_replace.h"
 #include "core/path_utils.h"
 #include "core/workspace_utils.h"
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
+#include "platform/geodatabase/folder_access.h"
+#include "platform/geodatabase/geopackage_writers.h"
 #include "platform/geodatabase/workspace_factory.h"
 
 namespace utils {
@@ -24,6 +28,18 @@ std::wstring last_shape_field_name(IFields* fields)
 }
 
 }  // namespace
+
+std::wstring unwritable_output_text(const std::wstring& path)
+{
+    const auto place = gdb::unwritable_location(com::to_path(dir_name(path)));
+    return place ? gdb::cannot_write_text(*place) : std::wstring();
+}
+
+void refuse_unwritable_output(const std::wstring& path)
+{
+    if (std::wstring refusal = unwritable_output_text(path); !refusal.empty())
+        throw velkor::exception(std::move(refusal));
+}
 
 IFeatureClassPtr create_feature_class_at_path(const std::wstring& path, IFields* fields, bool overwrite)
 {
@@ -80,6 +96,15 @@ ITablePtr create_table_at_path(const std::wstring& path, IFields* fields, bool o
     ITablePtr created = create();
     aside.discard();
     return created;
+}
+
+void refuse_geopackage_being_edited(const std::wstring& path)
+{
+    const std::wstring folder = dir_name(path);
+    if (folder.empty() || !gdb::geopackage_written_elsewhere(com::to_path(folder)))
+        return;
+    throw velkor::exception(L"The GeoPackage '" + folder +
+                            L"' is being edited by another program; try again when its edits are saved or discarded.");
 }
 
 IFeatureClassPtr open_feature_class(const std::wstring& path)

@@ -19,6 +19,18 @@ IFeatureClassPtr create_feature_class_at_path(const std::wstring& path, IFields*
 // The same for a table; tables are always created in the workspace itself.
 ITablePtr create_table_at_path(const std::wstring& path, IFields* fields, bool overwrite);
 
+// "The folder '...' cannot be written." when this process may not write
+// where the dataset at the path would go; "" when it may.
+std::wstring unwritable_output_text(const std::wstring& path);
+// Raises velkor::exception with that text when there is one.
+void refuse_unwritable_output(const std::wstring& path);
+
+// A window creating the dataset at `path` does not wait, as tools do, for
+// another program's writes to the GeoPackage that would hold it: raises
+// velkor::exception "The GeoPackage '…' is being edited by another program…"
+// at once. Nothing for other workspaces or a free file.
+void refuse_geopackage_being_edited(const std::wstring& path);
+
 // The dataset named by the last component in the workspace of the folder.
 // Null when either part is empty; failures to open raise.
 IFeatureClassPtr open_feature_class(const std::wstring& path);

@@ -29,6 +29,7 @@ public:
     int select_layer(ILayer* layer);
     ILayerPtr selected_layer() const;
     void fill();
+    const layer_filter* filter() const { return filter_.get(); }
 
     // The image of a layer in the strip of bitmap 10504; -1 for none.
     static int layer_image_index(ILayer* layer);

@@ -48,10 +48,12 @@ bool CACW_DataSourcePage::OnInitDialog()
     if (!has_tables && !wizard_.source_is_layer)
         wizard_.source_is_layer = true;
 
-    if (ILayerPtr layer = utils::selected_layer(wizard_.document)) {
+    // Several selected items change nothing.
+    constexpr auto single = utils::several_selected::none;
+    if (ILayerPtr layer = utils::selected_layer(wizard_.document, nullptr, single)) {
         layer_combo_.select_layer(layer.get());
         wizard_.source_is_layer = true;
-    } else if (IStandaloneTablePtr table = utils::selected_table(wizard_.document)) {
+    } else if (IStandaloneTablePtr table = utils::selected_table(wizard_.document, nullptr, single)) {
         table_combo_.select_table(table.get());
         wizard_.source_is_layer = false;
     }

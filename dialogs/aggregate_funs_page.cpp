@@ -10,6 +10,7 @@
 #include "dialogs/aggregate_pages.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geometry/spatial_reference.h"
+#include "platform/ui/scoped_value.h"
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
 
@@ -159,20 +160,20 @@ std::wstring CACW_AggregateFunsPage::row_label(const row& r) const
 
 void CACW_AggregateFunsPage::show_rows()
 {
-    const bool was_filling = std::exchange(filling_, true);
+    ui::scoped_value filling(filling_, true);
     window()->reset_items(res::aggregate_funs_page::function_list);
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const int index = window()->add_item(res::aggregate_funs_page::function_list, row_label(rows_[i]), static_cast<std::intptr_t>(i));
         window()->set_subitem_text(res::aggregate_funs_page::function_list, index, 1, rows_[i].output_name);
         window()->set_item_check(res::aggregate_funs_page::function_list, index, rows_[i].checked ? BST_CHECKED : BST_UNCHECKED);
     }
-    filling_ = was_filling;
+    filling.restore();
     current_row_changed();
 }
 
 void CACW_AggregateFunsPage::relabel_field_row(int field_row)
 {
-    const bool was_filling = std::exchange(filling_, true);
+    const ui::scoped_value filling(filling_, true);
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         if (rows_[i].field_index == rows_[static_cast<std::size_t>(field_row)].field_index && rows_[i].function == 0) {
             window()->delete_item(res::aggregate_funs_page::function_list, static_cast<int>(i));
@@ -180,7 +181,6 @@ void CACW_AggregateFunsPage::relabel_field_row(int field_row)
             window()->set_item_check(res::aggregate_funs_page::function_list, static_cast<int>(i), BST_UNCHECKED);
         }
     }
-    filling_ = was_filling;
 }
 
 void CACW_AggregateFunsPage::set_function_checked(int row_index, bool checked)
@@ -195,10 +195,10 @@ void CACW_AggregateFunsPage::set_function_checked(int row_index, bool checked)
     }
     r.checked = checked;
     r.output_name = checked ? velkor::aggregate::default_output_name(r.function, r.field_name) : std::wstring();
-    const bool was_filling = std::exchange(filling_, true);
+    ui::scoped_value filling(filling_, true);
     window()->set_item_check(res::aggregate_funs_page::function_list, row_index, checked ? BST_CHECKED : BST_UNCHECKED);
     window()->set_subitem_text(res::aggregate_funs_page::function_list, row_index, 1, r.output_name);
-    filling_ = was_filling;
+    filling.restore();
     relabel_field_row(row_index);
     if (edited_row_ == row_index) {
         SetDlgItemText(res::aggregate_funs_page::output_name_edit, r.output_name);
@@ -239,9 +239,9 @@ void CACW_AggregateFunsPage::commit_output_name()
     const std::wstring name = trim_blanks(GetDlgItemText(res::aggregate_funs_page::output_name_edit));
     if (utils::is_valid_field_name(name)) {
         r.output_name = name;
-        const bool was_filling = std::exchange(filling_, true);
+        ui::scoped_value filling(filling_, true);
         window()->set_subitem_text(res::aggregate_funs_page::function_list, edited_row_, 1, name);
-        filling_ = was_filling;
+        filling.restore();
     } else {
         velkor::message_box(velkor::format_string_1(res::str::name_not_allowed, name), MB_ICONHAND);
     }

@@ -179,13 +179,18 @@ bool CCalcSizeDlg::OnInitDialog()
     layer_combo_.set_map(focus_map_.get());
     layer_combo_.fill();
     if (preselect_contents_layer)
-        layer_combo_.select_layer(utils::selected_layer(document.get()).get());
+        layer_combo_.select_layer(utils::selected_layer(document.get(), nullptr, utils::several_selected::none).get());
     for (auto* combo : {&source_combo_, &output_combo_}) {
         for (const auto& [code, unit] : units_)
             combo->add_unit(unit.get(), L"");
     }
     source_combo_.SetCurSel(0);
-    reselect(output_combo_, {units_.count(output_units_setting) ? units_[output_units_setting] : nullptr, L""});
+    // Without a default output unit in the settings ("Unknown units") the
+    // layer's own unit is proposed once the layer is known.
+    if (units_.count(output_units_setting))
+        reselect(output_combo_, {units_[output_units_setting], L""});
+    else
+        output_combo_.SetCurSel(-1);
     for (const auto& [key, p] : parameters_)
         SetDlgItemText(p.edit_id, p.field_name);
     on_layer_changed();
@@ -194,7 +199,7 @@ bool CCalcSizeDlg::OnInitDialog()
 
 void CCalcSizeDlg::on_layer_changed()
 {
-    const unit_item previous_output = output_combo_.selected_unit();
+    const unit_item previous_output = output_combo_.GetCurSel() >= 0 ? output_combo_.selected_unit() : unit_item{};
     const unit_item previous_source = source_combo_.selected_unit();
     current_layer_ = input_layer();
     records_.attribute_table(IAttributeTablePtr(current_layer_).get());
@@ -237,7 +242,12 @@ void CCalcSizeDlg::on_layer_changed()
             IsDlgButtonChecked(res::calc_size_dlg::use_source) == BST_CHECKED ? projected : IProjectedCoordinateSystemPtr(measuring_reference_);
         if (defining)
             output_combo_.add_unit(defining->CoordinateUnit().get(), projection_defined);
-        reselect(output_combo_, previous_output);
+        // No unit chosen yet, one not offered here, or the projection's: the
+        // new projection's unit.
+        const bool offered = !previous_output.empty() &&
+                             output_combo_.FindStringExact(-1, CCoordUnitsComboBox::item_text(previous_output)) >= 0;
+        const bool follow_projection = !offered || previous_output.extra == projection_defined;
+        reselect(output_combo_, follow_projection && defining ? unit_item{IUnitPtr(defining->CoordinateUnit()), projection_defined} : previous_output);
     } else {
         update_projection_controls(false);
         SetDlgItemText(res::calc_size_dlg::use_source, velkor::load_string(res::str::do_not_project_data));

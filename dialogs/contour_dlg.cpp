@@ -218,6 +218,10 @@ bool CContourDlg::create_output(const std::wstring& field_name)
         show_error(load_string(res::str::cannot_create_output_storage_in_workspace));
         return false;
     }
+    if (const std::wstring refusal = utils::unwritable_output_text(output_path_); !refusal.empty()) {
+        show_error(refusal);
+        return false;
+    }
     IFieldsEditPtr fields = gdb::new_fields();
     fields->AddField(utils::new_field(L"OID", esriFieldTypeOID).get());
     IGeometryDefEditPtr geometry = gdb::new_geometry_def();

@@ -229,6 +229,7 @@ void CConvexHull::OnOK()
         IFeatureWorkspacePtr workspace = utils::open_workspace(utils::dir_name(output_path));
         if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
             throw velkor::exception(load_string(res::str::cannot_create_output_storage_in_workspace_15419));
+        utils::refuse_unwritable_output(output_path);
     });
     if (!checked)
         return;

@@ -551,6 +551,7 @@ void CCreateFishnetDlg::ok()
     }
     if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
         throw velkor::exception(load_string(res::str::cannot_create_output_storage_in_workspace_15462));
+    utils::refuse_unwritable_output(output_path_);
     create_output_feature_class();
 }
 

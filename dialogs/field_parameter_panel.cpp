@@ -16,6 +16,7 @@
 #include "operations/expression/variant_cast.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/spatial_reference.h"
+#include "platform/ui/scoped_value.h"
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
 
@@ -78,7 +79,7 @@ const std::vector<std::pair<int, const wchar_t*>>& capitalization_modes()
 
 void CRTW_TableStructurePage::refresh_panel()
 {
-    const bool was_updating = std::exchange(updating_, true);
+    const ui::scoped_value updating(updating_, true);
     ui::dialog_window& w = *window();
     const bool has_entry = selected_ >= 0 && selected_ < static_cast<int>(wizard_.entries.size()) && wizard_.entries[static_cast<std::size_t>(selected_)].field;
     for (const auto& row : panel_rows()) {
@@ -86,7 +87,6 @@ void CRTW_TableStructurePage::refresh_panel()
             w.show_item(id, has_entry);
     }
     if (!has_entry) {
-        updating_ = was_updating;
         return;
     }
     CRestructureTableDlg::FieldEntry& entry = wizard_.entries[static_cast<std::size_t>(selected_)];
@@ -242,7 +242,6 @@ void CRTW_TableStructurePage::refresh_panel()
         SetDlgItemText(res::field_parameter_panel::spatial_reference_text, spatial_reference ? utils::describe_spatial_reference(spatial_reference.get(), true) : L"");
     }
     layout_rows();
-    updating_ = was_updating;
 }
 
 void CRTW_TableStructurePage::layout_rows()
@@ -300,9 +299,9 @@ std::wstring CRTW_TableStructurePage::validate_edit(int id)
         SetDlgItemText(res::field_parameter_panel::name_edit, field->Name());
         const int kept = selected_;
         refill_list();
-        const bool was_updating = std::exchange(updating_, true);
+        ui::scoped_value updating(updating_, true);
         window()->set_item_selected(res::field_parameter_panel::field_list, kept, true);
-        updating_ = was_updating;
+        updating.restore();
         return {};
     }
     if (id == res::field_parameter_panel::length_edit) {
@@ -448,7 +447,7 @@ void CRTW_TableStructurePage::precision_moved(int position)
     IFieldEditPtr field = wizard_.entries[static_cast<std::size_t>(selected_)].field;
     const auto [low, high] = velkor::field_rules::precision_range(field->Type());
     position = std::clamp(position, low, high);
-    const bool was_updating = std::exchange(updating_, true);
+    const ui::scoped_value updating(updating_, true);
     window()->set_position(res::field_parameter_panel::precision_spin, position);
     SetDlgItemText(res::field_parameter_panel::precision_edit, std::to_wstring(position));
     field->put_Precision(position);
@@ -462,7 +461,6 @@ void CRTW_TableStructurePage::precision_moved(int position)
         field->put_Scale(scale);
         SetDlgItemText(res::field_parameter_panel::scale_edit, std::to_wstring(scale));
     }
-    updating_ = was_updating;
 }
 
 void CRTW_TableStructurePage::scale_moved(int position)
@@ -472,11 +470,10 @@ void CRTW_TableStructurePage::scale_moved(int position)
     IFieldEditPtr field = wizard_.entries[static_cast<std::size_t>(selected_)].field;
     const auto [low, high] = velkor::field_rules::scale_range(static_cast<int>(field->Precision()));
     position = std::clamp(position, low, high);
-    const bool was_updating = std::exchange(updating_, true);
+    const ui::scoped_value updating(updating_, true);
     window()->set_position(res::field_parameter_panel::scale_spin, position);
     SetDlgItemText(res::field_parameter_panel::scale_edit, std::to_wstring(position));
     field->put_Scale(position);
-    updating_ = was_updating;
 }
 
 void CRTW_TableStructurePage::allow_null_clicked()

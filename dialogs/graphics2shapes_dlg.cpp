@@ -217,6 +217,7 @@ void CGraphics2ShapesDlg::OnOK()
             throw exception(load_string(res::str::cannot_create_feature_class_15565));
         if (utils::is_being_edited(IWorkspacePtr(workspace).get()))
             throw exception(load_string(res::str::cannot_create_output_storage_in_workspace_15569));
+        utils::refuse_unwritable_output(path);
         create_output_at(path, IWorkspacePtr(workspace).get());
         EndDialog(IDOK);
         return;
@@ -262,8 +263,7 @@ void CGraphics2ShapesDlg::create_output_at(const std::wstring& path, IWorkspace*
         throw OperationCancelledException();
 
     // Questions first; the old dataset goes only once the new one exists.
-    if (existing_output(path) && message_box(format_string_1(18960, path), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        throw OperationCancelledException();
+    confirm_replacing(path);
     utils::remove_layers_with_path(path, document.get());
     output = create_output_feature_class(path, corrected.get());
     if (!output)

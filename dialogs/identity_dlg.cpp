@@ -16,6 +16,7 @@
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
 #include "dialogs/handler_failure.h"
+#include "dialogs/output_place.h"
 #include "platform/carto/itable_layer.h"
 #include "platform/com/com_error.h"
 #include "res/dialog_ids.h"
@@ -104,8 +105,9 @@ bool CIdentityDlg::OnInitDialog()
         combo->attach_image_list();
         combo->set_map(map.get());
         combo->fill();
-        // The layer chosen in the table of contents, else the first one.
-        combo->select_layer(utils::selected_layer(document.get()).get());
+        // The layer chosen in the table of contents that this combo offers
+        // (the first such of several), else the first one.
+        combo->select_layer(utils::selected_layer(document.get(), combo->filter()).get());
     }
     source_count_.SubclassDlgItem(res::identity_dlg::source_count, *this);
     overlay_count_.SubclassDlgItem(res::identity_dlg::overlay_count, *this);
@@ -219,6 +221,7 @@ void CIdentityDlg::ok_steps()
     IFeatureWorkspacePtr workspace = utils::open_workspace(utils::dir_name(path));
     if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
         throw velkor::exception(velkor::load_string(res::str::cannot_create_output_storage_in_workspace_15635));
+    utils::refuse_unwritable_output(path);
 
     IFieldsEditPtr fields = build_output_fields();
     IFieldsPtr accepted;
@@ -228,6 +231,7 @@ void CIdentityDlg::ok_steps()
         throw velkor::OperationCancelledException();
     // The old dataset goes only once the new one exists (the creation
     // replaces it then), and only after the questions.
+    velkor::confirm_replacing(path);
     utils::remove_layers_with_path(path, document.get());
     output = utils::create_feature_class_at_path(path, accepted.get(), true);
     if (!output)

@@ -2,13 +2,17 @@
 
 #include <filesystem>
 
+#include "core/exception.h"
 #include "core/output_dataset.h"
 #include "core/output_dataset_replace.h"
 #include "core/path_utils.h"
+#include "core/resource_text.h"
 #include "core/workspace_utils.h"
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/workspace_factory.h"
+#include "platform/ui/message_box_style.h"
 
 namespace velkor {
 namespace {
@@ -17,10 +21,10 @@ namespace {
 std::wstring file_gdb_of_dataset(const std::wstring& folder)
 {
     const std::wstring parent = utils::dir_name(folder);
-    const std::filesystem::path parent_path(parent);
+    const std::filesystem::path parent_path = com::to_path(parent);
     if (parent_path.extension() != ".gdb" || !std::filesystem::is_directory(parent_path))
         return {};
-    if (std::filesystem::is_directory(std::filesystem::path(folder)))
+    if (std::filesystem::is_directory(com::to_path(folder)))
         return {};
     return parent;
 }
@@ -60,6 +64,12 @@ ITablePtr existing_output(const std::wstring& path)
     } catch (const _com_error&) {
         return nullptr;
     }
+}
+
+void confirm_replacing(const std::wstring& path)
+{
+    if (existing_output(path) && message_box(format_string_1(18960, path), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        throw OperationCancelledException();
 }
 
 IFeatureClassPtr create_output_feature_class(const std::wstring& path, IFields* fields)

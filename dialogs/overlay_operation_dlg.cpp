@@ -15,6 +15,7 @@
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
 #include "dialogs/handler_failure.h"
+#include "dialogs/output_place.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/itable_layer.h"
 #include "platform/com/com_error.h"
@@ -114,6 +115,7 @@ void COverlayOperationDlg::ok_steps()
     IFeatureWorkspacePtr workspace = utils::open_workspace(utils::dir_name(path));
     if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
         throw velkor::exception(velkor::load_string(res::str::cannot_create_output_storage_in_workspace_15665));
+    utils::refuse_unwritable_output(path);
     prepare_output();
     EndDialog(IDOK);
 }
@@ -130,6 +132,7 @@ void COverlayOperationDlg::prepare_output()
     const std::wstring report = utils::check_output_fields(child.output_path(), output_fields.get(), validated);
     if (!report.empty())
         velkor::message_box(velkor::load_string(res::str::the_following_source_field_names_are) + L"\n\n" + report, MB_ICONWARNING);
+    velkor::confirm_replacing(child.output_path());
     utils::remove_layers_with_path(child.output_path(), document.get());
     output_feature_class = utils::create_feature_class_at_path(child.output_path(), validated.get(), true);
     if (!output_feature_class)

@@ -155,6 +155,7 @@ bool CRestructureTableDlg::on_finish()
         return true;
     try {
         const std::wstring& path = current_path();
+        utils::refuse_geopackage_being_edited(path);
         if (output_kind == 1) {
             utils::remove_layers_with_path(path, document);
             IFeatureClassPtr created = utils::create_feature_class_at_path(path, output_fields.get(), true);

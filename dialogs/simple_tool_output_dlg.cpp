@@ -132,6 +132,7 @@ void simple_tool_output_dlg::run_sequence()
     }
     if (!workspace)
         throw exception(load_string(texts.not_created));
+    utils::refuse_unwritable_output(path);
     if (utils::is_being_edited(IWorkspacePtr(workspace).get()))
         throw exception(load_string(texts.being_edited));
 
@@ -204,12 +205,6 @@ void simple_tool_output_dlg::add_id_field_to(IFieldsEdit* fields, IFields* sourc
     field_map.push_back(-1);
     id_position = fields->FieldCount() - 1;
     id_field_name = id->Name();
-}
-
-void simple_tool_output_dlg::confirm_replacing(const std::wstring& path) const
-{
-    if (existing_output(path) && message_box(format_string_1(18960, path), MB_YESNO | MB_ICONQUESTION) != IDYES)
-        throw OperationCancelledException();
 }
 
 }  // namespace velkor

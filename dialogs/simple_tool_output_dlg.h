@@ -71,7 +71,6 @@ protected:
 private:
     void run_sequence();
     void add_id_field_to(IFieldsEdit* fields, IFields* source_fields, long& id_position);
-    void confirm_replacing(const std::wstring& path) const;
 };
 
 }  // namespace velkor

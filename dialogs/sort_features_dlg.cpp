@@ -39,8 +39,9 @@ CSortFeaturesDlg::CSortFeaturesDlg(unsigned resource_id, CDialog* parent, IMxDoc
     on_notify(res::sort_features_dlg::mover, UDN_DELTAPOS, [this](std::intptr_t position) {
         const int delta = static_cast<int>(position) - spin_position_;
         spin_position_ = static_cast<int>(position);
+        // The up arrow raises the position and moves the rows up.
         if (delta != 0)
-            move_selected(delta < 0 ? -1 : 1);
+            move_selected(delta > 0 ? -1 : 1);
     });
 }
 
@@ -177,8 +178,8 @@ void CSortFeaturesDlg::show_direction_menu()
         return;
     const int row = *std::min_element(chosen.begin(), chosen.end());
     entry& e = entries_.at(static_cast<std::size_t>(w.item_data(res::sort_features_dlg::selected_list, row)));
-    const ui::pixel_rect rect = w.item_rect(res::sort_features_dlg::selected_list);
-    const int choice = ui::track_popup_menu({{1, L"Sort Ascending", e.ascending}, {2, L"Sort Descending", !e.ascending}}, rect.left, rect.top);
+    // At the pointer: the menu belongs to the click or key that asked for it.
+    const int choice = ui::track_popup_menu({{1, L"Sort Ascending", e.ascending}, {2, L"Sort Descending", !e.ascending}}, -1, -1);
     if (choice != 1 && choice != 2)
         return;
     e.ascending = choice == 1;

@@ -6,6 +6,7 @@
 #include "dialogs/check_list_menu.h"
 #include "dialogs/table_statistics_dlg.h"
 #include "dialogs/table_statistics_pages.h"
+#include "platform/ui/scoped_value.h"
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
 
@@ -28,7 +29,7 @@ void CTSW_Fields::run_menu()
     bool checked = false;
     const std::vector<int> rows = velkor::rows_changed_by(*window(), res::table_statistics_fields_page::field_list, command, checked);
     const bool hide = IsDlgButtonChecked(res::table_statistics_fields_page::hide_box) == BST_CHECKED;
-    const bool was_filling = std::exchange(filling_, true);
+    ui::scoped_value filling(filling_, true);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const int index = static_cast<int>(window()->item_data(res::table_statistics_fields_page::field_list, *it));
         window()->set_item_check(res::table_statistics_fields_page::field_list, *it, checked ? BST_CHECKED : BST_UNCHECKED);
@@ -41,7 +42,7 @@ void CTSW_Fields::run_menu()
             wizard_.fields.select(index, false);
         }
     }
-    filling_ = was_filling;
+    filling.restore();
     update_selected_label();
 }
 
@@ -65,25 +66,24 @@ void CTSW_Fields::insert_row(int field_index, bool checked)
             ++position;
     }
     const TableStatisticsField& field = wizard_.fields.at(field_index);
-    const bool was_filling = std::exchange(filling_, true);
+    const ui::scoped_value filling(filling_, true);
     const int row = window()->insert_item(res::table_statistics_fields_page::field_list, position, L"", field_index);
     window()->set_subitem_text(res::table_statistics_fields_page::field_list, row, 1, field.name);
     window()->set_subitem_text(res::table_statistics_fields_page::field_list, row, 2, field.alias);
     window()->set_subitem_text(res::table_statistics_fields_page::field_list, row, 3, field.type_text);
     window()->set_subitem_text(res::table_statistics_fields_page::field_list, row, 4, std::to_wstring(field.index));
     window()->set_item_check(res::table_statistics_fields_page::field_list, row, checked ? BST_CHECKED : BST_UNCHECKED);
-    filling_ = was_filling;
 }
 
 void CTSW_Fields::on_activate()
 {
     if (!wizard_.fields_changed)
         return;
-    const bool was_filling = std::exchange(filling_, true);
+    ui::scoped_value filling(filling_, true);
     window()->reset_items(res::table_statistics_fields_page::field_list);
     for (int i = 0; i < wizard_.fields.size(); ++i)
         insert_row(i, true);
-    filling_ = was_filling;
+    filling.restore();
     SetDlgItemText(res::table_statistics_fields_page::total_label, velkor::load_string(res::str::total_fields_count) + L" " + std::to_wstring(wizard_.fields.size()));
     wizard_.fields_changed = false;
     update_selected_label();
@@ -109,9 +109,9 @@ void CTSW_Fields::list_changed(int row)
         wizard_.fields.select(index, true);
     } else if (IsDlgButtonChecked(res::table_statistics_fields_page::hide_box) == BST_CHECKED) {
         wizard_.fields.hide(index, true);
-        const bool was_filling = std::exchange(filling_, true);
+        ui::scoped_value filling(filling_, true);
         window()->delete_item(res::table_statistics_fields_page::field_list, row);
-        filling_ = was_filling;
+        filling.restore();
     } else {
         wizard_.fields.select(index, false);
     }
@@ -120,7 +120,7 @@ void CTSW_Fields::list_changed(int row)
 
 void CTSW_Fields::hide_unselected_clicked()
 {
-    const bool was_filling = std::exchange(filling_, true);
+    ui::scoped_value filling(filling_, true);
     if (IsDlgButtonChecked(res::table_statistics_fields_page::hide_box) == BST_CHECKED) {
         for (int row = window()->item_count(res::table_statistics_fields_page::field_list) - 1; row >= 0; --row) {
             if (window()->item_check(res::table_statistics_fields_page::field_list, row) != BST_CHECKED) {
@@ -136,7 +136,7 @@ void CTSW_Fields::hide_unselected_clicked()
             }
         }
     }
-    filling_ = was_filling;
+    filling.restore();
     update_selected_label();
 }
 

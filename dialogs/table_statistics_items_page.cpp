@@ -8,6 +8,7 @@
 #include "dialogs/check_list_menu.h"
 #include "dialogs/table_statistics_dlg.h"
 #include "dialogs/table_statistics_pages.h"
+#include "platform/ui/scoped_value.h"
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
 
@@ -32,7 +33,7 @@ void CTSW_Statistics::run_menu()
     const velkor::check_list_command command = velkor::run_check_list_menu(*window(), res::table_statistics_items_page::item_list, 4101);
     bool checked = false;
     const std::vector<int> rows = velkor::rows_changed_by(*window(), res::table_statistics_items_page::item_list, command, checked);
-    const bool was_filling = std::exchange(filling_, true);
+    ui::scoped_value filling(filling_, true);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const int id = static_cast<int>(window()->item_data(res::table_statistics_items_page::item_list, *it));
         window()->set_item_check(res::table_statistics_items_page::item_list, *it, checked ? BST_CHECKED : BST_UNCHECKED);
@@ -46,7 +47,7 @@ void CTSW_Statistics::run_menu()
             wizard_.items.select(id, false);
         }
     }
-    filling_ = was_filling;
+    filling.restore();
     update_hidden_labels();
     current_row_changed();
 }
@@ -63,12 +64,12 @@ bool CTSW_Statistics::OnInitDialog()
     int column = 1;
     for (unsigned id : {15794u, 15795u, 15796u})
         window()->insert_column(res::table_statistics_items_page::item_list, column++, velkor::load_string(id), share);
-    const bool was_filling = std::exchange(filling_, true);
+    ui::scoped_value filling(filling_, true);
     for (const TableStatisticsItem& item : wizard_.items.entries()) {
         if (!item.hidden)
             insert_row(item.id);
     }
-    filling_ = was_filling;
+    filling.restore();
     window()->set_read_only(res::table_statistics_items_page::name_edit, true);
     update_hidden_labels();
     return true;
@@ -82,13 +83,12 @@ void CTSW_Statistics::insert_row(int id)
             ++position;
     }
     const TableStatisticsItem& item = wizard_.items.at(id);
-    const bool was_filling = std::exchange(filling_, true);
+    const ui::scoped_value filling(filling_, true);
     const int row = window()->insert_item(res::table_statistics_items_page::item_list, position, L"", id);
     window()->set_subitem_text(res::table_statistics_items_page::item_list, row, 1, item.key);
     window()->set_subitem_text(res::table_statistics_items_page::item_list, row, 2, item.output_name);
     window()->set_subitem_text(res::table_statistics_items_page::item_list, row, 3, velkor::load_string(item.is_property ? 15798 : 15797));
     window()->set_item_check(res::table_statistics_items_page::item_list, row, item.selected ? BST_CHECKED : BST_UNCHECKED);
-    filling_ = was_filling;
 }
 
 void CTSW_Statistics::update_hidden_labels()
@@ -126,9 +126,9 @@ void CTSW_Statistics::list_changed(int row)
                 wizard_.items.select(id, true);
             } else if (hides) {
                 wizard_.items.hide(id, true);
-                const bool was_filling = std::exchange(filling_, true);
+                ui::scoped_value filling(filling_, true);
                 window()->delete_item(res::table_statistics_items_page::item_list, row);
-                filling_ = was_filling;
+                filling.restore();
                 current_row_ = -2;
             } else {
                 wizard_.items.select(id, false);
@@ -145,7 +145,7 @@ void CTSW_Statistics::hide_clicked(bool statistics)
     const bool hide = IsDlgButtonChecked(box) == BST_CHECKED;
     (statistics ? wizard_.hide_unselected_statistics : wizard_.hide_unselected_properties) = hide;
     window()->show_item(statistics ? res::table_statistics_items_page::hidden_statistics_label : res::table_statistics_items_page::hidden_properties_label, hide);
-    const bool was_filling = std::exchange(filling_, true);
+    ui::scoped_value filling(filling_, true);
     if (hide) {
         for (int row = window()->item_count(res::table_statistics_items_page::item_list) - 1; row >= 0; --row) {
             const int id = static_cast<int>(window()->item_data(res::table_statistics_items_page::item_list, row));
@@ -162,7 +162,7 @@ void CTSW_Statistics::hide_clicked(bool statistics)
             }
         }
     }
-    filling_ = was_filling;
+    filling.restore();
     current_row_ = -2;
     current_row_changed();
     update_hidden_labels();
@@ -188,9 +188,9 @@ bool CTSW_Statistics::rename_current(const std::wstring& name)
         }
     }
     wizard_.items.rename(id, name);
-    const bool was_filling = std::exchange(filling_, true);
+    ui::scoped_value filling(filling_, true);
     window()->set_subitem_text(res::table_statistics_items_page::item_list, row, 2, name);
-    filling_ = was_filling;
+    filling.restore();
     wizard_.refresh_summary();
     return true;
 }

@@ -5,8 +5,22 @@
 #include "dialogs/table_statistics_dlg.h"
 #include "core/created_output.h"
 #include "operations/table/statistics_builder.h"
+#include "platform/carto/itable_layer.h"
 
 namespace velkor {
+
+namespace {
+
+std::wstring source_name(IUnknown* source)
+{
+    if (ILayerPtr layer{source})
+        return layer->Name();
+    if (IStandaloneTablePtr table{source})
+        return table->Name();
+    return L"";
+}
+
+}  // namespace
 
 void run_table_statistics(CTableStatisticsDlg& wizard, ProgressTracker& tracker, IApplication* application)
 {
@@ -32,8 +46,13 @@ void run_table_statistics(CTableStatisticsDlg& wizard, ProgressTracker& tracker,
         if (!wizard.show_result)
             return;
     }
-    if (!shown)
+    if (!shown) {
         shown = IAttributeTablePtr(utils::make_layer_or_table(output.get()));
+        // A temporary result is named after the table it describes, not after its file.
+        IStandaloneTablePtr table{shown};
+        if (table && !wizard.save_result)
+            table->put_Name(source_name(wizard.source.get()) + L" statistics");
+    }
     if (shown)
         utils::open_table_window(application, shown.get());
 }

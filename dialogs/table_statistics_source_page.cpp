@@ -6,6 +6,7 @@
 #include "dialogs/table_statistics_dlg.h"
 #include "dialogs/table_statistics_pages.h"
 #include "platform/geodatabase/table.h"
+#include "platform/ui/scoped_value.h"
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
 
@@ -44,7 +45,7 @@ CTSW_DataSourcePage::CTSW_DataSourcePage(CTableStatisticsDlg& wizard)
 bool CTSW_DataSourcePage::OnInitDialog()
 {
     CWizardBasePage::OnInitDialog();
-    initialising_ = true;
+    const ui::scoped_value initialising(initialising_, true);
     records_.SubclassDlgItem(res::table_statistics_source_page::records_label, *this);
     layer_combo_.SubclassDlgItem(res::table_statistics_source_page::layer_combo, *this);
     table_combo_.SubclassDlgItem(res::table_statistics_source_page::table_combo, *this);
@@ -80,7 +81,6 @@ bool CTSW_DataSourcePage::OnInitDialog()
     EnableDlgItem(res::table_statistics_source_page::table_combo, !layer);
     source_changed();
     window()->set_item_icon(res::table_statistics_source_page::select_file_button, folder_icon);
-    initialising_ = false;
     return true;
 }
 

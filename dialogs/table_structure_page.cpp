@@ -17,6 +17,7 @@
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/spatial_reference.h"
+#include "platform/ui/scoped_value.h"
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
 
@@ -238,11 +239,10 @@ bool CRTW_TableStructurePage::name_taken(const std::wstring& name, int except) c
 
 void CRTW_TableStructurePage::refill_list()
 {
-    const bool was_updating = std::exchange(updating_, true);
+    const ui::scoped_value updating(updating_, true);
     window()->reset_items(res::field_parameter_panel::field_list);
     for (const FieldEntry& entry : wizard_.entries)
         window()->add_item(res::field_parameter_panel::field_list, entry.field ? entry.field->Name() : std::wstring());
-    updating_ = was_updating;
 }
 
 void CRTW_TableStructurePage::selection_changed()

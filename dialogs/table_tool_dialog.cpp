@@ -15,6 +15,7 @@
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
 #include "dialogs/handler_failure.h"
+#include "dialogs/output_place.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/dataset.h"
 #include "res/dialog_ids.h"
@@ -109,6 +110,7 @@ void table_tool_dlg_base::check_output_path()
     IFeatureWorkspacePtr workspace = utils::open_workspace(utils::dir_name(path));
     if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
         throw exception(load_string(res::str::cannot_create_output_storage_in_workspace_15552));
+    utils::refuse_unwritable_output(path);
 }
 
 IFieldsEditPtr table_tool_dlg_base::build_output_fields()
@@ -181,6 +183,7 @@ IFieldsPtr table_tool_dlg_base::validate_names(IFieldsEdit* fields, const std::v
 void table_tool_dlg_base::create_output(IFields* fields)
 {
     const std::wstring& path = child.output_path();
+    confirm_replacing(path);
     utils::remove_layers_with_path(path, document.get());
     utils::remove_tables_with_path(path, document.get());
     if (output_is_feature_class())

@@ -6,7 +6,10 @@
 
 #include "core/exception.h"
 #include "core/object_clone.h"
+#include "core/output_replaces_source.h"
 #include "core/progress_tracker.h"
+#include "core/resource_text.h"
+#include "exchange/kml_strings.h"
 #include "exchange/kml_values.h"
 #include "exchange/kmz_archive.h"
 #include "operations/progress_functions.h"
@@ -74,6 +77,19 @@ std::wstring label_text(const VARIANT& value)
     return text.bstrVal();
 }
 
+// Whether the output would take the place of a file that a feature layer
+// under `layer`, drawn or not, is read from.
+bool replaces_a_source(ILayer* layer, const std::wstring& output)
+{
+    if (ICompositeLayerPtr group{layer}) {
+        for (long i = 0; i < group->Count(); ++i)
+            if (replaces_a_source(group->Layer(i).get(), output))
+                return true;
+        return false;
+    }
+    return IFeatureLayerPtr(layer) && utils::output_replaces_source(layer, output);
+}
+
 double z_of(IPoint* point)
 {
     IZAwarePtr aware(point);
@@ -98,8 +114,11 @@ void Export2KMLWriter::write(const std::wstring& path, velkor::ProgressTracker& 
 {
     if (!options)
         _com_issue_error(E_POINTER);
+    if (layer && replaces_a_source(layer, path))
+        throw velkor::exception(velkor::load_string(velkor::kml_strings::SameStorage));
     tracker_ = &tracker;
     options_ = options;
+    replaced_characters_ = 0;
     document_ = std::make_unique<xml::Document>();
     style_elements_.clear();
     if (layer)
@@ -135,6 +154,10 @@ void Export2KMLWriter::write(const std::wstring& path, velkor::ProgressTracker& 
         saved = velkor::kml::pack_kmz(kml_path, com::to_path(path));
     if (!saved)
         throw velkor::exception(L"Cannot write the file \"" + path + L"\".");
+    if (replaced_characters_ > 0)
+        tracker.report_warning(std::to_wstring(replaced_characters_) +
+                               L" characters that an XML file cannot hold were replaced by \uFFFD in the names "
+                               L"written to \"" + path + L"\".");
 }
 
 xml::Element Export2KMLWriter::element(const wchar_t* tag)
@@ -145,7 +168,7 @@ xml::Element Export2KMLWriter::element(const wchar_t* tag)
 xml::Element Export2KMLWriter::text_element(const wchar_t* tag, const std::wstring& text)
 {
     auto result = element(tag);
-    result.set_text(text);
+    result.set_text(velkor::kml::xml_text(text, replaced_characters_));
     return result;
 }
 
@@ -261,16 +284,19 @@ void Export2KMLWriter::write_feature_layer(IFeatureLayer* layer, xml::StreamWrit
 
     auto progressor = velkor::make_progressor(*tracker_, L"Exporting " + std::to_wstring(count) + L" features",
                                               count, 0);
+    const std::wstring layer_name = ILayerPtr(layer)->Name();
     for_each_feature([&](IFeature* feature) {
-        auto placemark = make_placemark(feature, label_index, extrude_index);
+        const std::wstring* style_id = nullptr;
         if (auto symbol = renderer->SymbolByFeature(feature)) {
             IClonePtr feature_symbol(symbol);
             for (const auto& entry : style_table_)
                 if (feature_symbol && feature_symbol->IsEqual(IClonePtr(entry.symbol).get())) {
-                    placemark.append_child(text_element(L"styleUrl", L"#" + entry.id));
+                    style_id = &entry.id;
                     break;
                 }
         }
+        feature_text_ = L"The feature " + std::to_wstring(feature->OID()) + L" of the layer \"" + layer_name + L"\"";
+        auto placemark = make_placemark(feature, label_index, extrude_index, style_id);
         out.element(placemark);
         placemark.destroy();
         if (progressor) {
@@ -312,14 +338,16 @@ xml::Element Export2KMLWriter::make_poly_style(IFillSymbol* symbol)
         style.append_child(make_line_style(outline.get()).first_child().deep_clone());
         outlined = true;
     }
-    poly_style.append_child(text_element(L"outline", outlined ? L"1" : L"0"));
+    // The schema's order: fill before outline.
     ISimpleFillSymbolPtr simple(symbol);
     poly_style.append_child(text_element(L"fill", simple && simple->Style() == esriSFSNull ? L"0" : L"1"));
+    poly_style.append_child(text_element(L"outline", outlined ? L"1" : L"0"));
     style.append_child(poly_style);
     return style;
 }
 
-xml::Element Export2KMLWriter::make_placemark(IFeature* feature, long label_index, long extrude_index)
+xml::Element Export2KMLWriter::make_placemark(IFeature* feature, long label_index, long extrude_index,
+                                              const std::wstring* style_id)
 {
     auto placemark = element(L"Placemark");
     double height = 0;
@@ -332,8 +360,11 @@ xml::Element Export2KMLWriter::make_placemark(IFeature* feature, long label_inde
         }
         height = altitude(value);
     }
+    // The schema's order: the style reference comes before the geometry.
     if (options_->showLabels)
         placemark.append_child(text_element(L"name", label_text(feature->Value(label_index))));
+    if (style_id)
+        placemark.append_child(text_element(L"styleUrl", L"#" + *style_id));
     if (auto shape = feature->Shape())
         write_geometry(shape.get(), placemark, height);
     return placemark;
@@ -378,8 +409,8 @@ xml::Element Export2KMLWriter::write_point(IGeometry* geometry, xml::Element par
     IPointPtr point(geometry);
     auto point_element = element(L"Point");
     add_altitude_elements(point_element);
-    const std::string text = velkor::kml::fixed_bytes(point->X()) + "," + velkor::kml::fixed_bytes(point->Y()) +
-                             "," + velkor::kml::fixed_bytes(z_of(point.get()) + altitude);
+    std::string text;
+    append_coordinate(text, point.get(), altitude);
     point_element.append_child(element(L"coordinates")).set_utf8_text(text);
     parent.append_child(point_element);
     return parent;
@@ -433,22 +464,31 @@ std::string Export2KMLWriter::coordinates_text(IPointCollection* points, double 
     std::string text;
     const long count = points->PointCount();
     for (long i = 0; i < count; ++i) {
-        auto point = points->Point(i);
         if (i > 0)
             text += ' ';
-        text += velkor::kml::fixed_bytes(point->X());
-        text += ',';
-        text += velkor::kml::fixed_bytes(point->Y());
-        text += ',';
-        text += velkor::kml::fixed_bytes(z_of(point.get()) + altitude);
+        append_coordinate(text, points->Point(i).get(), altitude);
     }
     return text;
+}
+
+void Export2KMLWriter::append_coordinate(std::string& text, IPoint* point, double altitude) const
+{
+    const double x = point->X(), y = point->Y(), z = z_of(point) + altitude;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+        throw velkor::exception(feature_text_ + L" has a coordinate that is not a finite number; KML cannot hold it.");
+    text += velkor::kml::fixed_bytes(x);
+    text += ',';
+    text += velkor::kml::fixed_bytes(y);
+    text += ',';
+    text += velkor::kml::fixed_bytes(z);
 }
 
 void Export2KMLWriter::add_altitude_elements(xml::Element geometry_element)
 {
     if (!options_->extrude)
         return;
+    // The schema's order: extrude before altitudeMode.
+    geometry_element.append_child(text_element(L"extrude", options_->drawSides ? L"1" : L"0"));
     auto mode = element(L"altitudeMode");
     switch (options_->altMode) {
     case KMLOpts::clampedToGround: mode.set_text(L"clampedToGround"); break;
@@ -456,5 +496,4 @@ void Export2KMLWriter::add_altitude_elements(xml::Element geometry_element)
     case KMLOpts::absolute: mode.set_text(L"absolute"); break;
     }
     geometry_element.append_child(mode);
-    geometry_element.append_child(text_element(L"extrude", options_->drawSides ? L"1" : L"0"));
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Writes one map layer (group layers as nested folders) to a KML file, or a
 // KMZ when the path ends in ".kmz". The file is written beside the target
-// and renamed over it at the end, so a failed or cancelled export leaves no
-// file behind and an earlier file as it was. Placemarks are built one at a
+// and renamed over it at the end, keeping the earlier file's mode, so a
+// failed or cancelled export leaves no file behind and an earlier file as
+// it was. A path that is a file of a layer's own data is refused. Placemarks are built one at a
 // time and streamed out, so large layers never sit in memory whole.
 #include <cstdint>
 #include <memory>
@@ -77,12 +78,15 @@ private:
     xml::Element make_style(ISymbol* symbol);
     xml::Element make_line_style(ILineSymbol* symbol);
     xml::Element make_poly_style(IFillSymbol* symbol);
-    xml::Element make_placemark(IFeature* feature, long label_index, long extrude_index);
+    xml::Element make_placemark(IFeature* feature, long label_index, long extrude_index,
+                                const std::wstring* style_id);
     xml::Element write_geometry(IGeometry* shape, xml::Element parent, double altitude);
     xml::Element write_point(IGeometry* geometry, xml::Element parent, double altitude);
     xml::Element write_polyline(IGeometry* geometry, xml::Element parent, double altitude);
     xml::Element write_polygon(IGeometry* geometry, xml::Element parent, double altitude);
     std::string coordinates_text(IPointCollection* points, double altitude) const;
+    // Appends "x,y,z"; a coordinate that is not finite ends the export.
+    void append_coordinate(std::string& text, IPoint* point, double altitude) const;
     void add_altitude_elements(xml::Element geometry_element);
     double altitude(double value) const;
 
@@ -98,6 +102,10 @@ private:
     ISpatialReferencePtr output_reference_;
     std::vector<StyleEntry> style_table_;
     const KMLOpts* options_ = nullptr;
+    // Names the feature being written, for messages.
+    std::wstring feature_text_;
+    // Characters of names that XML cannot hold, replaced in this export.
+    std::size_t replaced_characters_ = 0;
 };
 
 namespace velkor::kml {

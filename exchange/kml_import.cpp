@@ -1,6 +1,7 @@
 #include "exchange/kml_import.h"
 
 #include <cwctype>
+#include <set>
 
 #include "core/exception.h"
 #include "core/field_utils_check.h"
@@ -10,14 +11,19 @@
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
 #include "exchange/kml_container.h"
+#include "exchange/kml_network_link.h"
 #include "exchange/kml_placemark.h"
 #include "exchange/kml_strings.h"
 #include "exchange/kmz_archive.h"
 #include "exchange/xml_reader.h"
+#include "geoprocessing/gp_new_output.h"
 #include "operations/progress_functions.h"
 #include "platform/com/path_text.h"
+#include "platform/com/text_encoding.h"
 #include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/field.h"
+#include "platform/geodatabase/name.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/geometry/geometry_factory.h"
@@ -54,8 +60,63 @@ bool has_kmz_ending(const std::wstring& path)
 // Files with these root elements are read; any other XML is not KML.
 bool is_kml_root(const std::wstring& tag)
 {
-    return tag == L"kml" || tag == L"Document" || tag == L"Folder" ||
-           (tag.size() > 4 && tag.compare(tag.size() - 4, 4, L":kml") == 0);
+    return tag == L"kml" || tag == L"Document" || tag == L"Folder";
+}
+
+void open_kml(XMLReader& reader, const std::filesystem::path& file, const std::wstring& shown)
+{
+    reader.open(com::path_text(file));
+    if (!is_kml_root(reader.name()))
+        throw velkor::exception(L"The file \"" + shown + L"\" is not a KML document.");
+}
+
+// Links lead from one document of the archive to the next; a chain longer
+// than this is no layout any writer makes.
+constexpr int max_link_depth = 16;
+
+// Reads the documents that network links name inside the archive into the
+// links, each member once, so that links in a circle end.
+void follow_links(KMLContainer& container, velkor::kml::UnpackedKmz& archive, const std::string& member,
+                  std::set<std::string>& visited, int depth, const std::wstring& path)
+{
+    for (const auto& child : container.children) {
+        auto* link = dynamic_cast<KMLNetworkLink*>(child.get());
+        if (!link) {
+            if (auto* inner = dynamic_cast<KMLContainer*>(child.get()))
+                follow_links(*inner, archive, member, visited, depth, path);
+            continue;
+        }
+        if (depth >= max_link_depth)
+            continue;
+        const auto target = velkor::kml::linked_member(member, com::utf8_from_wide(link->href));
+        if (!target || !visited.insert(*target).second)
+            continue;
+        const auto file = archive.unpack_member(*target);
+        if (!file)
+            continue;
+        XMLReader reader;
+        open_kml(reader, *file, path + L"/" + com::path_text(std::filesystem::path(*target)));
+        KMLRootDocument linked;
+        linked.read(reader);
+        link->children = std::move(linked.children);
+        follow_links(*link, archive, *target, visited, depth + 1, path);
+    }
+}
+
+// The name of a new feature class at the full path, in a feature dataset
+// when the path's folder is one; null when the folder is no workspace.
+IDatasetNamePtr output_name(const std::wstring& path)
+{
+    bool in_feature_dataset = false;
+    const std::wstring folder = utils::dir_name(path);
+    IDatasetPtr workspace(utils::open_workspace(folder, &in_feature_dataset));
+    IWorkspaceNamePtr workspace_name(workspace ? workspace->FullName() : nullptr);
+    if (!workspace_name)
+        return nullptr;
+    IDatasetNamePtr feature_dataset =
+        in_feature_dataset ? gdb::new_feature_dataset_name(workspace_name.get(), utils::file_name(folder, false))
+                           : nullptr;
+    return gdb::new_feature_class_name(workspace_name.get(), utils::file_name(path, false), feature_dataset.get());
 }
 
 IFieldEditPtr text_field(const std::wstring& name)
@@ -89,10 +150,8 @@ void KMLImport::run(const KMLImportSettings& settings, IGeometry* view_extent, v
         view_extent_ = IGeometryPtr(IClonePtr(view_extent)->Clone());
         view_extent_->Project(wgs84_.get());
     }
-    created_ = {};
-    outputs_ = {};
-    cursors_ = {};
-    buffers_ = {};
+    drop_outputs();
+    found_geometry_ = false;
 
     read_kml_file(settings.input_path);
 
@@ -103,28 +162,64 @@ void KMLImport::run(const KMLImportSettings& settings, IGeometry* view_extent, v
         progressor->position(1);
         progressor->range(1, node_count);
     }
-    walk_children(document_->children, progressor.get());
-    for (auto& cursor : cursors_)
-        if (cursor)
-            cursor->Flush();
+    try {
+        walk_children(document_->children, progressor.get());
+        for (auto& cursor : cursors_)
+            if (cursor)
+                cursor->Flush();
+        cursors_ = {};
+        buffers_ = {};
+        keep_outputs();
+    } catch (...) {
+        drop_outputs();
+        throw;
+    }
+    if (!created_[points] && !created_[lines] && !created_[polygons])
+        throw velkor::exception(found_geometry_ ? L"Nothing was imported: no placemark of \"" + settings.input_path +
+                                                     L"\" lies within the current view extent."
+                                               : L"Nothing was imported: \"" + settings.input_path +
+                                                     L"\" holds no placemark with a point, line or polygon.");
+}
+
+void KMLImport::keep_outputs()
+{
+    const std::wstring* paths[] = {&settings_->points_name, &settings_->lines_name, &settings_->polygons_name};
+    for (int kind = points; kind <= polygons; ++kind) {
+        if (!new_outputs_[kind])
+            continue;
+        outputs_[kind] = nullptr;
+        new_outputs_[kind]->keep();
+        new_outputs_[kind].reset();
+        outputs_[kind] = utils::open_feature_class(*paths[kind]);
+    }
+}
+
+void KMLImport::drop_outputs()
+{
+    // Cursors and classes go before the new classes are deleted.
     cursors_ = {};
     buffers_ = {};
+    outputs_ = {};
+    new_outputs_ = {};
+    created_ = {};
 }
 
 void KMLImport::read_kml_file(const std::wstring& path)
 {
-    XMLReader reader;
-    std::unique_ptr<velkor::kml::UnpackedKmz> unpacked;
+    std::unique_ptr<velkor::kml::UnpackedKmz> archive;
+    std::filesystem::path file = com::to_path(path);
     if (has_kmz_ending(path)) {
-        unpacked = std::make_unique<velkor::kml::UnpackedKmz>(com::to_path(path));
-        reader.open(com::path_text(unpacked->kml_path()));
-    } else {
-        reader.open(path);
+        archive = std::make_unique<velkor::kml::UnpackedKmz>(file);
+        file = archive->kml_path();
     }
-    if (!is_kml_root(reader.name()))
-        throw velkor::exception(L"The file \"" + path + L"\" is not a KML document.");
+    XMLReader reader;
+    open_kml(reader, file, path);
     document_->clear();
     document_->read(reader);
+    if (archive) {
+        std::set<std::string> visited{archive->main_member()};
+        follow_links(*document_, *archive, archive->main_member(), visited, 0, path);
+    }
 }
 
 int KMLImport::count_nodes(const std::vector<boost::shared_ptr<KMLFeature>>& children)
@@ -233,6 +328,7 @@ void KMLImport::collect(const KMLGeometry& geometry, Geometries& found) const
 
 void KMLImport::insert(Kind kind, IGeometry* geometry, const KMLPlacemark& placemark)
 {
+    found_geometry_ = true;
     geometry->put_SpatialReference(wgs84_.get());
     if (view_extent_) {
         IRelationalOperatorPtr relation(geometry);
@@ -296,11 +392,20 @@ IFeatureClassPtr KMLImport::create_output_feature_class(const std::wstring& path
     if (!report.empty())
         tracker_->report_warning(velkor::load_string(FieldNamesChanged) + L"\n\n" + report);
 
-    auto feature_class = utils::create_feature_class_at_path(path, checked.get(), true);
-    if (!feature_class)
+    // Written under a scratch name: an earlier class of the name stays
+    // whole until the run has succeeded, also when the run is killed.
+    IDatasetNamePtr name = output_name(path);
+    if (!name)
         throw velkor::exception(velkor::load_string(CannotCreateOutputDataset));
+    auto output = std::make_unique<gputils::GpNewOutput>(name);
+    std::wstring reason;
+    auto feature_class = output->create_feature_class(checked, reason);
+    if (!feature_class)
+        throw velkor::exception(velkor::load_string(CannotCreateOutputDataset) +
+                                (reason.empty() ? std::wstring() : L"\n" + reason));
 
     const int kind = type == esriGeometryPoint ? points : type == esriGeometryPolyline ? lines : polygons;
+    new_outputs_[kind] = std::move(output);
     long next = 2;
     name_index_[kind] = description_index_[kind] = -1;
     if (settings_->keep_name)

@@ -18,6 +18,9 @@ namespace velkor {
 class ProgressTracker;
 class MultiProgressor;
 }  // namespace velkor
+namespace gputils {
+class GpNewOutput;
+}
 
 class KMLPlacemark;
 class KMLGeometry;
@@ -50,12 +53,16 @@ public:
 
     // Reads the file and writes its placemarks. `view_extent` (any spatial
     // reference, may be null) limits the import when current_dataframe_only
-    // is set. Throws std::runtime_error for an unreadable file,
-    // velkor::exception for a refused archive or output, and
-    // velkor::OperationCancelledException on cancel.
+    // is set. Each class is written under a scratch name and takes its own
+    // name, replacing an earlier class, only when the whole run succeeded.
+    // Throws std::runtime_error for an unreadable file, velkor::exception
+    // for a refused archive or output and when nothing at all was imported,
+    // and velkor::OperationCancelledException on cancel; the earlier
+    // classes are then as they were.
     void run(const KMLImportSettings& settings, IGeometry* view_extent, velkor::ProgressTracker& tracker);
 
-    // Fills the document from a KML file, or from the first member of a KMZ.
+    // Fills the document from a KML file, or from a KMZ's main document and
+    // the documents its network links name inside the archive.
     void read_kml_file(const std::wstring& path);
     // Objects in the list, counting the objects below every container.
     static int count_nodes(const std::vector<boost::shared_ptr<KMLFeature>>& children);
@@ -72,6 +79,8 @@ private:
     void import_placemark(const KMLPlacemark& placemark);
     void collect(const KMLGeometry& geometry, Geometries& found) const;
     void insert(Kind kind, IGeometry* geometry, const KMLPlacemark& placemark);
+    void keep_outputs();
+    void drop_outputs();
 
     std::unique_ptr<KMLRootDocument> document_;
     ISpatialReferencePtr wgs84_;
@@ -80,6 +89,9 @@ private:
     velkor::ProgressTracker* tracker_ = nullptr;
     std::array<bool, 3> created_{};
     std::array<IFeatureClassPtr, 3> outputs_;
+    std::array<std::unique_ptr<gputils::GpNewOutput>, 3> new_outputs_;
+    // Whether the file held a placemark of a kind that can be imported.
+    bool found_geometry_ = false;
     // One insert cursor and buffer per created class, for the whole run.
     std::array<IFeatureCursorPtr, 3> cursors_;
     std::array<IFeatureBufferPtr, 3> buffers_;

@@ -1,6 +1,7 @@
 #include "exchange/kml_object.h"
 
 #include "exchange/kml_container.h"
+#include "exchange/kml_network_link.h"
 #include "exchange/kml_placemark.h"
 #include "exchange/kml_values.h"
 
@@ -96,6 +97,8 @@ bool KMLContainer::read_child(IXMLReader& reader, const std::wstring& tag)
         child.reset(new KMLFolder);
     else if (tag == L"Document")
         child.reset(new KMLDocument);
+    else if (tag == L"NetworkLink")
+        child.reset(new KMLNetworkLink);
     else
         return false;
     children.push_back(child);

@@ -1,8 +1,10 @@
 #include "exchange/kml_values.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cwctype>
 
+#include "core/exception.h"
 #include "exchange/kml_geometry.h"
 
 namespace velkor::kml {
@@ -14,12 +16,12 @@ bool is_blank(wchar_t c)
     return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\f' || c == L'\v';
 }
 
-// The ASCII characters a number may be made of, from the start of `text`;
-// no real number needs more than a few dozen, so hostile runs are cut short.
+// The ASCII characters a number may be made of, from the start of `text`,
+// all of them: a long number read in part would be another number.
 std::string numeric_bytes(std::wstring_view text)
 {
     std::string bytes;
-    for (wchar_t c : text.substr(0, 64)) {
+    for (wchar_t c : text) {
         if (!(std::iswdigit(c) || c == L'.' || c == L'-' || c == L'+' || c == L'e' || c == L'E'))
             break;
         bytes.push_back(static_cast<char>(c));
@@ -46,6 +48,27 @@ void with_first_child(IXMLReader& reader, Take take)
     take();
     while (reader.next()) {
     }
+}
+
+// The longest numeric prefix read at once; the error says whether there
+// was none or it does not fit a double.
+std::errc parse_number_prefix(std::wstring_view text, double& value)
+{
+    std::string bytes = numeric_bytes(skip_blanks(text));
+    const char* first = bytes.data();
+    if (!bytes.empty() && bytes.front() == '+')
+        ++first;
+    return std::from_chars(first, bytes.data() + bytes.size(), value).ec;
+}
+
+bool starts_with_ignoring_case(std::wstring_view text, std::wstring_view start)
+{
+    if (text.size() < start.size())
+        return false;
+    for (std::size_t i = 0; i < start.size(); ++i)
+        if (static_cast<wchar_t>(std::towlower(text[i])) != start[i])
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -98,18 +121,29 @@ void read_color(IXMLReader& reader, std::uint32_t& value)
 
 double number_prefix(std::wstring_view text)
 {
-    std::string bytes = numeric_bytes(skip_blanks(text));
-    const char* first = bytes.data();
-    if (!bytes.empty() && bytes.front() == '+')
-        ++first;
-    // The longest prefix that is a number: shorten until one parses.
-    for (const char* last = bytes.data() + bytes.size(); last > first; --last) {
-        double value = 0;
-        auto [end, error] = std::from_chars(first, last, value);
-        if (error == std::errc() && end == last)
-            return value;
-    }
-    return 0;
+    double value = 0;
+    return parse_number_prefix(text, value) == std::errc() ? value : 0;
+}
+
+double coordinate_value(std::wstring_view text)
+{
+    const auto start = skip_blanks(text);
+    auto token = start.substr(0, std::min(start.size(), start.find_first_of(L", \t\n\r\f\v")));
+    auto refuse = [&]() {
+        const bool cut = token.size() > 40;
+        throw velkor::exception(L"The coordinate \"" + std::wstring(token.substr(0, 40)) + (cut ? L"..." : L"") +
+                                L"\" is not a finite number that a coordinate can hold.");
+    };
+    auto digits = token;
+    if (!digits.empty() && (digits.front() == L'+' || digits.front() == L'-'))
+        digits.remove_prefix(1);
+    if (starts_with_ignoring_case(digits, L"nan") || starts_with_ignoring_case(digits, L"inf"))
+        refuse();
+    double value = 0;
+    const std::errc error = parse_number_prefix(start, value);
+    if (error == std::errc::result_out_of_range)
+        refuse();
+    return error == std::errc() ? value : 0;
 }
 
 long integer_prefix(std::wstring_view text)
@@ -175,15 +209,15 @@ std::optional<std::size_t> parse_coordinate_tuple(std::wstring_view text, std::s
             ++from;
         return from;
     };
-    point.x = number_prefix(text.substr(position));
+    point.x = coordinate_value(text.substr(position));
     const std::size_t first = comma_after(position);
     if (first == std::wstring_view::npos)
         return std::nullopt;
-    point.y = number_prefix(text.substr(first + 1));
+    point.y = coordinate_value(text.substr(first + 1));
     const std::size_t second = comma_after(first + 1);
     if (second == std::wstring_view::npos)
         return tuple_end(first + 1);
-    point.z = number_prefix(text.substr(second + 1));
+    point.z = coordinate_value(text.substr(second + 1));
     return tuple_end(second + 1);
 }
 
@@ -212,6 +246,22 @@ std::wstring color_text(std::uint32_t color)
 std::wstring coordinate_text(const KMLCoordinate& point)
 {
     return fixed_text(point.x) + L"," + fixed_text(point.y) + L"," + fixed_text(point.z);
+}
+
+std::wstring xml_text(std::wstring_view text, std::size_t& replaced)
+{
+    auto allowed = [](wchar_t c) {
+        const auto code = static_cast<std::uint32_t>(c);
+        return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+               (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+    };
+    std::wstring result(text);
+    for (auto& c : result)
+        if (!allowed(c)) {
+            c = L'\uFFFD';
+            ++replaced;
+        }
+    return result;
 }
 
 void write_text_element(IXMLWriter& writer, IXMLWriterNode& parent, const std::wstring& tag, const std::wstring& text)

@@ -24,8 +24,12 @@ void read_int(IXMLReader& reader, std::int32_t& value);
 void read_double(IXMLReader& reader, double& value);
 void read_color(IXMLReader& reader, std::uint32_t& value);
 
-// Leading blanks skipped, then the longest numeric prefix; 0 when there is none.
+// Leading blanks skipped, then the longest numeric prefix, read whole; 0
+// when there is none or it does not fit a double.
 double number_prefix(std::wstring_view text);
+// The same for a coordinate, which must be finite: "nan", "inf" and numbers
+// that do not fit a double throw velkor::exception naming the text.
+double coordinate_value(std::wstring_view text);
 long integer_prefix(std::wstring_view text);
 // "1"/"true" and "0"/"false"; any other text by its integer value.
 bool bool_value(std::wstring_view text);
@@ -34,6 +38,7 @@ std::uint32_t color_value(std::wstring_view text);
 
 // One "x,y[,z]" tuple from `position` into `point` (reset to 0, 0, 0 first);
 // where the next tuple starts, or nullopt when there is no complete tuple.
+// Throws as coordinate_value does.
 std::optional<std::size_t> parse_coordinate_tuple(std::wstring_view text, std::size_t position, KMLCoordinate& point);
 
 // "%f" of the value, without the locale.
@@ -42,6 +47,11 @@ std::string fixed_bytes(double value);
 // Eight lower-case hexadecimal digits.
 std::wstring color_text(std::uint32_t color);
 std::wstring coordinate_text(const KMLCoordinate& point);
+
+// The text with every character that XML 1.0 does not allow (most control
+// characters, unpaired surrogates, U+FFFE and U+FFFF) replaced by U+FFFD;
+// adds the number replaced to `replaced`.
+std::wstring xml_text(std::wstring_view text, std::size_t& replaced);
 
 // A child element with the text, only when the text is not empty.
 void write_text_element(IXMLWriter& writer, IXMLWriterNode& parent, const std::wstring& tag, const std::wstring& text);

@@ -15,7 +15,8 @@ public:
     // True when the file declares UTF-8; texts are decoded as UTF-8 either way.
     bool is_utf8() const { return cursor_.declares_utf8(); }
 
-    std::wstring name() override { return cursor_.name(); }
+    // Elements by their KML local name (see kml_namespace.h); text as it is.
+    std::wstring name() override;
     std::wstring attribute(const std::wstring& name) override { return cursor_.attribute(name); }
     void enter() override { cursor_.enter(); }
     bool next() override { return cursor_.next(); }

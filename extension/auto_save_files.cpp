@@ -66,7 +66,7 @@ fs::path backup_path_of(const fs::path& document)
     const fs::path name = file_name_of(document);
     if (document.empty() || name.empty())
         throw std::runtime_error("can't generate document copy path");
-    return directory_of(document) / (L"~" + name.stem().wstring() + L".mxdbk");
+    return directory_of(document) / com::to_path(L"~" + com::path_text(name.stem()) + L".mxdbk");
 }
 
 fs::path backup_path(IApplication* application)
@@ -84,7 +84,7 @@ fs::path make_unique_temp_file(const fs::path& folder, const std::wstring& exten
     for (int attempt = 0; attempt < 64; ++attempt) {
         wchar_t name[32];
         std::swprintf(name, 32, L"vkas%06d.", number(random));
-        const fs::path candidate = folder / (name + extension);
+        const fs::path candidate = folder / com::to_path(name + extension);
         if (create_exclusively(candidate))
             return candidate;
     }
@@ -102,8 +102,8 @@ fs::path temp_document_path(IApplication* application)
 fs::path copy_file_path(const fs::path& document)
 {
     const fs::path folder = directory_of(document);
-    std::wstring name = file_name_of(document).stem().wstring();
-    const std::wstring extension = file_name_of(document).extension().wstring();
+    std::wstring name = com::path_text(file_name_of(document).stem());
+    const std::wstring extension = com::path_text(file_name_of(document).extension());
 
     CLongNum number(1u);
     std::wstring number_text;
@@ -132,7 +132,7 @@ fs::path copy_file_path(const fs::path& document)
 
     int failures = 0;
     for (;;) {
-        const fs::path candidate = folder / (L"copy" + number_text + L"_of_" + name + extension);
+        const fs::path candidate = folder / com::to_path(L"copy" + number_text + L"_of_" + name + extension);
         std::error_code error;
         if (!fs::exists(fs::symlink_status(candidate, error))) {
             if (create_exclusively(candidate)) {

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "extension/auto_save_files.h"
+#include "extension/auto_save_leftovers.h"
 #include "config/auto_save_config.h"
 #include "config/config.h"
 #include "core/pending_exec.h"
@@ -278,6 +279,7 @@ void CAutoSaveWorker::save()
         return;
     }
     failure_reported_ = false;
+    remove_stale_buffers(directory_of(backup));
     try {
         if (IDocumentDirtyPtr dirty{application_->Document()})
             dirty->SetDirty();
@@ -308,6 +310,7 @@ void CAutoSaveWorker::offer_restore()
     } catch (const std::exception&) {
         return;
     }
+    remove_stale_buffers(directory_of(document));
     const auto backup_status = file_status(backup);
     if (!backup_status || backup_status->size <= 0)
         return;

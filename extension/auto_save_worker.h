@@ -3,7 +3,8 @@
 // when saving is on and the period has passed, writes a backup copy of the
 // open document beside the document's file (never over the document: a new
 // buffer file is written and renamed onto the backup). When a document is
-// opened whose backup is newer, it offers to restore the backup.
+// opened whose backup is newer, it offers to restore the backup. Stale
+// buffers of a killed save are removed when a document opens and after a save.
 //
 // The owner (the extension) makes one worker with the application while it
 // is enabled and deletes it when it is disabled or shut down.

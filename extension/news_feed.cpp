@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <atomic>
-#include <optional>
 #include <thread>
 
 #include "core/url_opener.h"
@@ -20,10 +18,15 @@ struct NewsFeed::load {
     std::optional<std::string> document;
     std::thread worker;
 
-    explicit load(std::string url)
+    load(std::string url, const NewsFeed::fetch_function& fetch)
     {
-        worker = std::thread([this, url = std::move(url)] {
-            document = capped_http_get(url, http_get_limits{}, abort);
+        worker = std::thread([this, url = std::move(url), fetch] {
+            // nothing may leave this thread (that would end the program): the poll just failed
+            try {
+                document = fetch(url, abort);
+            } catch (...) {
+                document.reset();
+            }
             finished = true;
         });
     }
@@ -35,8 +38,12 @@ struct NewsFeed::load {
     }
 };
 
-NewsFeed::NewsFeed()
+NewsFeed::NewsFeed(fetch_function fetch) : fetch_(std::move(fetch))
 {
+    if (!fetch_)
+        fetch_ = [](const std::string& url, const std::atomic<bool>& abort) {
+            return capped_http_get(url, http_get_limits{}, abort);
+        };
     start_load();
 }
 
@@ -51,7 +58,7 @@ void NewsFeed::start_load()
         // come over https (or from this machine itself).
         const std::wstring address = news_feed_address();
         if (is_secure_or_loopback_url(address) && news_poll_due())
-            load_ = std::make_unique<load>(QString::fromStdWString(address).toStdString());
+            load_ = std::make_unique<load>(QString::fromStdWString(address).toStdString(), fetch_);
     } catch (...) {
         // No poll this time; the next click tries again.
     }

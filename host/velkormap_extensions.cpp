@@ -4,6 +4,7 @@
 #include "platform/com/guid.h"
 #include "platform/com/text_encoding.h"
 #include "platform/com/class_registry.h"
+#include "platform/com/text_encoding.h"
 #include "platform/framework/headless_application.h"
 #include "platform/framework/icommand.h"
 #include "platform/framework/main_window.h"
@@ -12,10 +13,27 @@
 
 namespace velkormap {
 
+namespace {
+
+// The classes of a category; none, with a note, when the registry cannot be
+// read (a damaged HKEY_CLASSES_ROOT file): the window starts without them.
+std::vector<CLSID> classes_or_note(const CATID& category, const wchar_t* what, std::vector<std::wstring>& notes)
+{
+    try {
+        return gp::registered_classes_in_category(category);
+    } catch (const std::exception& error) {
+        notes.push_back(std::wstring(L"No ") + what + L" were loaded: " +
+                        com::wide_from_utf8(error.what()).value_or(L"the registry cannot be read") + L".");
+        return {};
+    }
+}
+
+}  // namespace
+
 std::vector<std::wstring> load_registered_extensions(framework::HeadlessApplication& application)
 {
     std::vector<std::wstring> notes;
-    for (const CLSID& clsid : gp::registered_classes_in_category(CATID_Extensions)) {
+    for (const CLSID& clsid : classes_or_note(CATID_Extensions, L"extensions", notes)) {
         try {
             IExtensionPtr extension(gp::create_registered_instance(clsid));
             if (extension)
@@ -53,7 +71,7 @@ IUnknownPtr command_of(const std::wstring& prog_id)
 std::vector<std::wstring> load_registered_command_bars(framework::MainWindow& window)
 {
     std::vector<std::wstring> notes;
-    for (const CLSID& clsid : gp::registered_classes_in_category(CATID_MxCommandBars)) {
+    for (const CLSID& clsid : classes_or_note(CATID_MxCommandBars, L"command bars", notes)) {
         try {
             IUnknownPtr definition = gp::create_registered_instance(clsid);
             for (auto& note : window.add_command_bar(definition, command_of))

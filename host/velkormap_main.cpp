@@ -1,7 +1,7 @@
 // velkormap: the desktop map application.
 //   velkormap [FILE.mxd | DATA...]
-//   velkormap --screenshot PNG [--size WxH] FILE.mxd|DATA...
-//   velkormap --new-document OUT.mxd [--unique-values LAYER:FIELD] DATA...
+//   velkormap --screenshot PNG [--size WxH] [--overwrite] FILE.mxd|DATA...
+//   velkormap --new-document OUT.mxd [--unique-values LAYER:FIELD] [--overwrite] DATA...
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,8 +13,10 @@
 #include "host/velkormap_data_chooser.h"
 #include "host/velkormap_extensions.h"
 #include "host/velkormap_options.h"
+#include "host/velkormap_outputs.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/map_canvas.h"
@@ -65,6 +67,15 @@ bool load_files(framework::MainWindow& window, const std::vector<std::wstring>& 
     return errors.size() < files.size();
 }
 
+// Prints why the output may not be written; true when it may.
+bool output_allowed(const std::wstring& output, const std::vector<velkormap::InputSource>& inputs, bool overwrite)
+{
+    const std::wstring problem = velkormap::output_problem(com::to_path(output), inputs, overwrite);
+    if (!problem.empty())
+        print_error(L"ERROR: " + problem);
+    return problem.empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -83,8 +94,8 @@ int main(int argc, char** argv)
     if (!options) {
         print_error(L"ERROR: " + problem);
         print_error(L"Usage: velkormap [FILE.mxd | DATA...]");
-        print_error(L"       velkormap --screenshot PNG [--size WxH] FILE.mxd|DATA...");
-        print_error(L"       velkormap --new-document OUT.mxd [--unique-values LAYER:FIELD] DATA...");
+        print_error(L"       velkormap --screenshot PNG [--size WxH] [--overwrite] FILE.mxd|DATA...");
+        print_error(L"       velkormap --new-document OUT.mxd [--unique-values LAYER:FIELD] [--overwrite] DATA...");
         return 2;
     }
     const bool batch = !options->screenshot.empty() || !options->new_document.empty();
@@ -113,6 +124,8 @@ int main(int argc, char** argv)
         print_error(L"WARNING: " + note);
 
     if (!options->new_document.empty()) {
+        if (!output_allowed(options->new_document, velkormap::file_sources(options->files), options->overwrite))
+            return 1;
         if (!load_files(window, options->files))
             return 1;
         if (!options->unique_layer.empty()) {
@@ -142,6 +155,18 @@ int main(int argc, char** argv)
         window.show();
         if (!load_files(window, options->files))
             return 1;
+        auto inputs = velkormap::file_sources(options->files);
+        for (auto& source : velkormap::layer_sources(window.document()))
+            inputs.push_back(std::move(source));
+        if (!output_allowed(options->screenshot, inputs, options->overwrite))
+            return 1;
+        const auto broken = velkormap::broken_layers(window.focus_map());
+        for (const auto& note : broken.notes)
+            print_error(L"ERROR: " + note);
+        if (broken.nothing_drawable) {
+            print_error(L"ERROR: nothing could be drawn.");
+            return 1;
+        }
         if (!window.save_picture(QString::fromStdWString(options->screenshot))) {
             print_error(L"ERROR: the picture cannot be written to " + options->screenshot + L".");
             return 1;

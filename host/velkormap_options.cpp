@@ -50,6 +50,8 @@ std::optional<Options> parse_options(const std::vector<std::wstring>& arguments,
             }
             options.unique_layer = v->substr(0, colon);
             options.unique_field = v->substr(colon + 1);
+        } else if (argument == L"--overwrite") {
+            options.overwrite = true;
         } else if (argument.starts_with(L"--")) {
             error = L"Unknown option " + argument + L".";
             return std::nullopt;

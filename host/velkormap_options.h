@@ -1,8 +1,8 @@
 #pragma once
 // The command line of velkormap:
 //   velkormap [FILE.mxd | DATA...]
-//   velkormap --screenshot PNG [--size WxH] FILE.mxd|DATA...
-//   velkormap --new-document OUT.mxd [--unique-values LAYER:FIELD] DATA...
+//   velkormap --screenshot PNG [--size WxH] [--overwrite] FILE.mxd|DATA...
+//   velkormap --new-document OUT.mxd [--unique-values LAYER:FIELD] [--overwrite] DATA...
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +17,8 @@ struct Options {
     // Layer name and field of a unique-values renderer for --new-document.
     std::wstring unique_layer;
     std::wstring unique_field;
+    // Whether an existing output file may be replaced.
+    bool overwrite = false;
     std::vector<std::wstring> files;
 };
 

@@ -33,6 +33,11 @@ SelectConverterBase::Operator::Operator(SelectConverterBase& converter)
     converter_.shapes_repaired_ = 0;
 }
 
+void SelectConverterBase::Operator::flush()
+{
+    insert_cursor->Flush();
+}
+
 void SelectConverterBase::Operator::put_value(long index, const VARIANT& value)
 {
     try {

@@ -22,6 +22,8 @@ public:
         // Nothing happens for an output without shapes.
         void store(IGeometry* shape);
         void store_shape(IGeometry* shape) { store(shape); }
+        // The output's headers and counts reach the disk.
+        void flush() override;
 
     protected:
         // Rows are written through at once; the id returned is not needed.

@@ -77,6 +77,8 @@ void TableConverter::run(velkor::ProgressTracker& tracker, velkor::Progressor* p
         // cannot.
         if (cursor)
             cursor->Flush();
+        // a kept output must be whole on disk when the run ends, not when its workspace closes
+        worker->flush();
 
         guard.commit = true;
         // The operator's insert cursor goes before the edit operation ends.

@@ -22,6 +22,8 @@ public:
         virtual void process(IRow* row) = 0;
         // Called once after the last row.
         virtual void finish(velkor::ProgressTracker& tracker);
+        // Called after finish: what the operator wrote reaches the disk, or this raises.
+        virtual void flush() {}
         // The message shown while the rows are processed.
         virtual std::wstring progress_text(long row_count) const;
 

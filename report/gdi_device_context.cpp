@@ -295,6 +295,8 @@ void CGDIDeviceContext::DrawText(const LxRectD& rect, const std::wstring& text)
     font.setItalic(italic_);
     font.setUnderline(underline_);
     font.setStrikeOut(strike_out_);
+    // no ligatures: words in a PDF must stay searchable and copyable letter by letter
+    font.setStyleStrategy(QFont::PreferNoShaping);
     painter_->setFont(font);
     painter_->setPen(color_of(text_color_));
     const QRectF box(QPointF(rect.left, rect.top), QPointF(rect.right, rect.bottom));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
 #include "report/lx_report_section.h"
 #include "report/lx_section.h"
 #include "report/lx_xml_attributes.h"
@@ -259,7 +260,7 @@ std::vector<std::uint8_t> bytes_of_hex(const std::wstring& text)
 
 std::wstring CLxImage::Caption() const
 {
-    return cut_caption(Name() + L":" + std::filesystem::path(file_).filename().wstring());
+    return cut_caption(Name() + L":" + com::path_text(com::to_path(file_).filename()));
 }
 
 void CLxImage::LoadAttributes(const xml::Element& element)
@@ -278,7 +279,7 @@ void CLxImage::LoadAttributes(const xml::Element& element)
         std::wstring path = file_;
         if (const CLxReportSection* report = Report())
             path = report->ResolvePath(path);
-        picture_.LoadFile(path);
+        picture_.LoadFile(com::to_path(path));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "platform/com/path_text.h"
 #include "platform/win/temp_files.h"
 #include "report/arc_data_source_manager.h"
 #include "report/gdi_device_context.h"
@@ -79,7 +80,7 @@ void CLxMapRect::SaveRenderedExtra(xml::Element& element) const
     try {
         const auto path = win::create_unique_file(L"vlkr");
         if (picture.save(QString::fromStdString(path.string()), "BMP"))
-            utils::xml_set_attribute_string(element, L"href", path.wstring());
+            utils::xml_set_attribute_string(element, L"href", com::path_text(path));
         else
             std::filesystem::remove(path);
     } catch (...) {

@@ -8,6 +8,7 @@
 
 #include "platform/ui/message_box.h"
 #include "report/arc_data_source_manager.h"
+#include "report/lx_error_box.h"
 #include "report/lx_rect.h"
 #include "report/lx_report_section.h"
 #include "report/script/script_error.h"
@@ -139,11 +140,14 @@ void CLxScriptHost::Close()
 bool CLxScriptHost::Run(const std::wstring& code)
 {
     object_.ResetResults();
-    lxscript::interpreter interpreter(L"LXScript", &object_, limits_);
+    lxscript::interpreter interpreter(L"LXScript", &object_, limits_, &budget_);
     try {
         interpreter.run(code);
         return true;
     } catch (const lxscript::script_error& error) {
+        // an item's script fails alike for every feature: tell the user once
+        if (!lx::repeated_messages_once::first_time(code, L"Script Compile error"))
+            return false;
         if (!error.compile)
             ui::message_box(nullptr, L"OnScriptError()", L"Error", 0x00010000 /* MB_SETFOREGROUND */);
         wchar_t number[16];

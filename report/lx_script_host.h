@@ -46,7 +46,8 @@ public:
     // Ends the shared host (the library's unload).
     static void Close();
 
-    // Runs the code; shows "Script Compile error" on failure.
+    // Runs the code; shows "Script Compile error" on failure, once per code
+    // under a live lx::repeated_messages_once.
     bool Run(const std::wstring& code);
     // The script's result text, or "<N/A>" and false.
     bool EvaluateText(const std::wstring& code, std::wstring& text);
@@ -54,9 +55,16 @@ public:
     bool EvaluateFlag(const std::wstring& code, bool& flag);
 
     CLxScriptObject& ScriptObject() { return object_; }
-    void SetLimits(lxscript::run_limits limits) { limits_ = limits; }
+    void SetLimits(lxscript::run_limits limits)
+    {
+        limits_ = limits;
+        StartReport();
+    }
+    // Gives the runs of the report about to be built their whole step budget.
+    void StartReport() { budget_.left = limits_.max_report_steps; }
 
 private:
     CLxScriptObject object_;
     lxscript::run_limits limits_;
+    lxscript::step_budget budget_{limits_.max_report_steps};
 };

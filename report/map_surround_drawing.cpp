@@ -24,6 +24,8 @@ QFont surround_font(double pixels, bool bold = false)
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(std::max(1, static_cast<int>(pixels)));
     font.setBold(bold);
+    // no ligatures, as for the report's own texts
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

@@ -6,10 +6,12 @@
 #include "platform/carto/ilayer.h"
 #include "platform/carto/imap.h"
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
 #include "platform/win/registry_key.h"
 #include "platform/xml/document.h"
 #include "report/arc_data_source_manager.h"
 #include "report/lx_error_box.h"
+#include "report/lx_script_host.h"
 #include "report/lx_xml_attributes.h"
 #include "report/report_output.h"
 
@@ -126,9 +128,14 @@ int CReportManager::OpenReport(const std::wstring* path)
     std::wstring chosen = path ? *path : ReadLastReportPath();
     if (chosen.empty())
         return 0;  // asking for a file belongs to the viewer window
+    // loading runs the template's scripts too: one budget and one box per
+    // failing script for the whole build
+    lx::repeated_messages_once once;
+    if (CLxScriptHost* host = CLxScriptHost::Instance(report_.get()))
+        host->StartReport();
     try {
         auto document = std::make_unique<xml::Document>();
-        if (!document->load_file(chosen))
+        if (!document->load_file(com::to_path(chosen)))
             throw std::runtime_error("the template does not load");
         *template_document_ = std::move(*document);
         const xml::Element root = template_document_->document_element();
@@ -154,7 +161,7 @@ HRESULT CReportManager::GetReportType(const std::wstring* path, int* tool, int* 
         return E_FAIL;
     try {
         xml::Document document;
-        if (!document.load_file(*path))
+        if (!document.load_file(com::to_path(*path)))
             throw std::runtime_error("the template does not load");
         const xml::Element root = document.document_element();
         int t = 1, a = 0;

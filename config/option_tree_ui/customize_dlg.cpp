@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+#include "commands/object_map.h"
 #include "config/option_tree_ui/option_tree_editor.h"
 #include "core/resource_text.h"
 #include "platform/ui/option_tree.h"
@@ -64,6 +65,8 @@ bool CCustomizeDlg::OnInitDialog()
         if (child->property("ctrlId").toInt() == components_tree_id)
             components_ = dynamic_cast<QTreeWidget*>(child);
     }
+    fill_components();
+    widen_for_component_names(*dialog);
     const ui::pixel_rect t = window()->item_rect(components_tree_id);
     const ui::pixel_rect c = window()->client_rect();
     const int tree_right = t.left + t.width;
@@ -75,8 +78,9 @@ bool CCustomizeDlg::OnInitDialog()
     options_->hide();
     editor_ = std::make_unique<option_tree_editor>(*options_, dialog);
     options_->SetNotify(true, [this](int code, ui::COptionTreeItem* item) { return OnOptionTreeItemChanged(code, item); });
-
-    fill_components();
+    // The tree was filled before the settings pane existed.
+    if (components_)
+        OnTvnSelchangedComponents(components_->currentItem());
 
     splitter_ = new ui::CSplitterControl(ui::CSplitterControl::orientation::vertical, dialog, splitter_id);
     splitter_->Create(QRect(tree_right + 5, t.top, 5, t.height));
@@ -86,6 +90,27 @@ bool CCustomizeDlg::OnInitDialog()
             OnSplitterMoved(distance);
     });
     return true;
+}
+
+void CCustomizeDlg::widen_for_component_names(QWidget& dialog)
+{
+    if (!components_)
+        return;
+    const ui::pixel_rect t = window()->item_rect(components_tree_id);
+    const int wanted = static_cast<QAbstractItemView*>(components_)->sizeHintForColumn(0) + 2 * components_->frameWidth() +
+                       components_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int extra = wanted - t.width;
+    if (extra <= 0)
+        return;
+    // The dialog grows by what the longest name lacks; the buttons on the
+    // right keep their place at its edge.
+    dialog.resize(dialog.width() + extra, dialog.height());
+    window()->move_item(components_tree_id, {t.left, t.top, wanted, t.height});
+    for (const int id : {IDOK, IDCANCEL, apply_button_id}) {
+        ui::pixel_rect button = window()->item_rect(id);
+        button.left += extra;
+        window()->move_item(id, button);
+    }
 }
 
 void CCustomizeDlg::OnDestroy()
@@ -109,6 +134,9 @@ void CCustomizeDlg::fill_components()
     auto* root = new QTreeWidgetItem(components_, QStringList(QString::fromStdWString(load_string(components_text_id))));
     root->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(root_data));
     for (const auto& component : manager_->components()) {
+        // Settings of a command this build leaves out would change nothing.
+        if (!is_built_class(static_cast<unsigned>(component->help_id())))
+            continue;
         auto* item = new QTreeWidgetItem(root, QStringList(QString::fromStdWString(component->display_name())));
         item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(component->serial())));
         // The narrow pane cuts long names short.

@@ -9,6 +9,7 @@
 #include "core/dialog_framework.h"
 
 class QTreeWidget;
+class QWidget;
 class QTreeWidgetItem;
 
 namespace ui {
@@ -44,6 +45,8 @@ protected:
 
 private:
     void fill_components();
+    // Wide enough a tree for the longest component name, the dialog grown to match.
+    void widen_for_component_names(QWidget& dialog);
     void OnTvnSelchangedComponents(QTreeWidgetItem* item);
     void show_configuration(ConfigBase* config);
     long OnOptionTreeItemChanged(int code, ui::COptionTreeItem* item);

@@ -5,10 +5,12 @@
 
 #include "core/exception.h"
 #include "core/resource_text.h"
+#include "core/workspace_utils.h"
 #include "operations/shape/erase_converter.h"
 #include "operations/shape/shape_strings.h"
 #include "operations/shape_utils.h"
 #include "platform/com/com_error.h"
+#include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/geometry_base.h"
@@ -37,6 +39,18 @@ void EraseTableRestructurer::report(velkor::ProgressTracker& tracker)
 {
     TableRestructurer::report(tracker);
     null_shapes.report(tracker);
+}
+
+bool EraseTableRestructurer::erases_everything(const ConverterInput& input, const ConverterInput& overlay_layer,
+                                               bool use_selected)
+{
+    const IDatasetPtr source = input.table();
+    const IDatasetPtr overlay = overlay_layer.table();
+    if (!source || !overlay || source->Name() != overlay->Name() ||
+        !utils::is_same_workspace(source->Workspace().get(), overlay->Workspace().get()))
+        return false;
+    const ISelectionSetPtr& selection = overlay_layer.selection();
+    return !use_selected || !selection || selection->Count() == 0;
 }
 
 IGeometryPtr EraseTableRestructurer::build_erase_geometry(const ConverterInput& overlay_layer, bool use_selected,

@@ -24,6 +24,12 @@ public:
     static IGeometryPtr build_erase_geometry(const ConverterInput& overlay_layer, bool use_selected,
                                              IQueryFilter* query_filter);
 
+    // Whether the erase area that build_erase_geometry makes of `overlay_layer`
+    // takes every row of `input` away: both show one dataset, and the area is
+    // made of all of its features, not of a selection.
+    static bool erases_everything(const ConverterInput& input, const ConverterInput& overlay_layer,
+                                  bool use_selected);
+
 protected:
     std::unique_ptr<TableConverter::Operator> create_operator(const ICursorPtr& cursor) override;
     void report(velkor::ProgressTracker& tracker) override;

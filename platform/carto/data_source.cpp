@@ -69,15 +69,10 @@ PersistNode save_data_source(IName* name, const PersistContext& context)
     return record;
 }
 
-INamePtr load_data_source(const PersistReader& record, const PersistContext& context)
+namespace {
+
+INamePtr dataset_name(IWorkspaceFactory* factory, const std::wstring& path, const PersistReader& record)
 {
-    if (record.node().is_null())
-        return nullptr;
-    const GUID factory_id = record.guid("workspace_factory");
-    auto factory = gdb::new_workspace_factory(factory_id);
-    if (!factory)
-        record.fail(L"the workspace kind " + com::to_wstring(factory_id) + L" is unknown");
-    const auto path = resolved_path(record.text("workspace"), record.text_or("workspace_absolute", L""), context);
     auto workspace = gdb::new_workspace_name(factory, path);
     const auto type = record.integer("dataset_type", esriDTAny, esriDTRasterCatalog);
     const auto name = record.text("dataset");
@@ -92,6 +87,40 @@ INamePtr load_data_source(const PersistReader& record, const PersistContext& con
     if (type == esriDTTable)
         return INamePtr(gdb::new_table_name(workspace, name));
     record.fail(L"\"dataset_type\" must be a feature class (5) or a table (10)");
+}
+
+bool opens(IName* name)
+{
+    try {
+        return name->Open() != nullptr;
+    } catch (const _com_error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+INamePtr load_data_source(const PersistReader& record, const PersistContext& context)
+{
+    if (record.node().is_null())
+        return nullptr;
+    const GUID factory_id = record.guid("workspace_factory");
+    auto factory = gdb::new_workspace_factory(factory_id);
+    if (!factory)
+        record.fail(L"the workspace kind " + com::to_wstring(factory_id) + L" is unknown");
+    const auto absolute = record.text_or("workspace_absolute", L"");
+    const auto path = resolved_path(record.text("workspace"), absolute, context);
+    auto name = dataset_name(factory, path, record);
+    // A document moved without its data can find a folder at its relative
+    // path (its own folder) that lacks the dataset: then the saved absolute
+    // path is tried.
+    if (absolute.empty())
+        return name;
+    const auto saved = com::path_text(com::to_path(absolute).lexically_normal());
+    if (saved == path || opens(name))
+        return name;
+    auto at_saved = dataset_name(factory, saved, record);
+    return opens(at_saved) ? at_saved : name;
 }
 
 }  // namespace carto

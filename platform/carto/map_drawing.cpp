@@ -18,6 +18,7 @@
 #include "platform/carto/shape_painter.h"
 #include "platform/carto/shape_projection.h"
 #include "platform/com/path_text.h"
+#include "platform/geodatabase/query_budget.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/query_filter.h"
 #include "platform/geodatabase/row.h"
@@ -464,6 +465,8 @@ bool MapDrawing::step(std::chrono::milliseconds budget)
 {
     State& s = *state_;
     const auto deadline = Clock::now() + budget;
+    // A layer's query that runs long stops when the drawing is cancelled.
+    const gdb::QueryCancel cancel_queries(s.request.cancel);
     s.painter.setRenderHint(QPainter::Antialiasing, true);
     while (!s.tasks.empty()) {
         if (!s.keep_going()) {

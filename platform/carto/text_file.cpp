@@ -11,6 +11,7 @@
 
 #include "platform/com/path_text.h"
 #include "platform/com/com_error.h"
+#include "platform/win/file_mode.h"
 #include "platform/win/temp_files.h"
 
 namespace carto {
@@ -28,16 +29,6 @@ std::wstring quoted(const std::filesystem::path& path)
 std::wstring reason(int error)
 {
     return com::path_text(std::filesystem::path(std::strerror(error)));
-}
-
-// The temporary file is made 0600; a saved file keeps the mode of the one it
-// replaces, or gets the usual file mode.
-mode_t saved_file_mode(const std::filesystem::path& path)
-{
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        return existing.st_mode & 07777;
-    return 0644;
 }
 
 }  // namespace
@@ -88,7 +79,7 @@ void write_text_file(const std::filesystem::path& path, const std::string& text,
                     break;
                 done += static_cast<std::size_t>(n);
             }
-            written = done == text.size() && ::fchmod(fd, saved_file_mode(path)) == 0 && ::fsync(fd) == 0;
+            written = done == text.size() && ::fchmod(fd, win::saved_file_mode(path)) == 0 && ::fsync(fd) == 0;
             written = ::close(fd) == 0 && written;
         }
     }

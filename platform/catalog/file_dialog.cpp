@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/catalog/modal_run.h"
+#include "platform/com/path_text.h"
 #include "platform/ui/control_registry.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_messages.h"
@@ -78,7 +79,7 @@ std::optional<std::wstring> choose_file(const file_dialog_request& request, QWid
         return window;
     };
     const auto accept_unshown = [&] {
-        if (request.start.empty() || std::filesystem::is_directory(std::filesystem::path(request.start)))
+        if (request.start.empty() || std::filesystem::is_directory(com::to_path(request.start)))
             return false;
         chosen = request.start;
         return true;

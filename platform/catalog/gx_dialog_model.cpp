@@ -7,6 +7,7 @@
 #include "platform/catalog/catalog_listing.h"
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
+#include "platform/geodatabase/folder_access.h"
 #include "platform/geodatabase/name_rules.h"
 #include "platform/win/registry_api.h"
 #include "platform/win/registry_text.h"
@@ -51,8 +52,14 @@ bool inside_geodatabase(gx_kind kind)
     return is_geodatabase(kind) || kind == gx_kind::feature_dataset;
 }
 
-std::optional<gdb::WorkspaceKind> rules_kind(const gx_entry& location)
+// The naming rules of what a filter saves in the location; none for other saves.
+std::optional<gdb::WorkspaceKind> rules_kind(const gx_entry& location, IGxObjectFilter* filter)
 {
+    if (location.kind == gx_kind::folder) {
+        const bool shapefile_folder = filter && (filter->GetClassID() == CLSID_GxFilterShapefiles ||
+                                                 filter->GetClassID() == CLSID_GxFilterdBASETables);
+        return shapefile_folder ? std::optional(gdb::WorkspaceKind::ShapefileFolder) : std::nullopt;
+    }
     if (location.kind == gx_kind::file_gdb)
         return gdb::WorkspaceKind::FileGdb;
     if (location.kind == gx_kind::personal_gdb)
@@ -66,29 +73,35 @@ std::optional<gdb::WorkspaceKind> rules_kind(const gx_entry& location)
     return std::nullopt;
 }
 
-std::wstring table_name_problem(esriTableNameErrorType error)
+std::wstring table_name_problem(esriTableNameErrorType error, const gdb::NameRules& rules, const std::wstring& stem)
 {
     switch (error) {
     case esriTableNameSQLReservedWord: return L"it is a reserved word.";
     case esriTableNameInvalidStartingCharacter: return L"it must start with a letter.";
-    default: return L"it holds characters that are not allowed.";
+    default: break;
     }
+    if (const auto refused = gdb::refused_table_character(rules, stem))
+        return L"the character " + in_quotes(std::wstring(1, *refused)) + L" is not allowed.";
+    return L"it holds characters that are not allowed.";
 }
 
 // Why a name cannot be saved in the location; "" when it can.
-std::wstring name_problem(const gx_entry& location, const std::wstring& name, const std::wstring& stem)
+std::wstring name_problem(const gx_entry& location, IGxObjectFilter* filter, const std::wstring& name,
+                          const std::wstring& stem)
 {
     const bool bad_character = std::any_of(name.begin(), name.end(), [](wchar_t c) { return c < 0x20 || c == 0x7F; });
     if (bad_character || name == L"." || name == L"..")
         return L"The name " + in_quotes(name) + L" is not valid: it holds characters that are not allowed.";
-    if (const auto kind = rules_kind(location)) {
+    if (const auto kind = rules_kind(location, filter)) {
+        const std::wstring where = *kind == gdb::WorkspaceKind::ShapefileFolder ? L"this folder" : L"this geodatabase";
         std::wstring fixed = stem;
         const auto rules = gdb::name_rules(kind);
         const esriTableNameErrorType error = gdb::fix_table_name(rules, fixed);
         if (error != esriNoTableNameError)
-            return L"The name " + in_quotes(name) + L" is not valid in this geodatabase: " + table_name_problem(error);
+            return L"The name " + in_quotes(name) + L" is not valid in " + where + L": " +
+                   table_name_problem(error, rules, stem);
         if (stem.size() > rules.max_table_length)
-            return L"The name " + in_quotes(name) + L" is too long for this geodatabase (at most " +
+            return L"The name " + in_quotes(name) + L" is too long for " + where + L" (at most " +
                    std::to_wstring(rules.max_table_length) + L" characters).";
     }
     return {};
@@ -235,6 +248,7 @@ std::wstring gx_dialog_model::accept_save()
     if (name.empty())
         return L"Type a name for the new object.";
     // A typed folder part moves there first.
+    bool typed_location = false;
     if (const auto slash = name.rfind(L'/'); slash != std::wstring::npos) {
         const std::wstring folder = joined(location_.full_name, slash == 0 ? L"/" : name.substr(0, slash));
         const auto target = describe_path(folder);
@@ -242,6 +256,7 @@ std::wstring gx_dialog_model::accept_save()
             return L"The folder " + in_quotes(folder) + L" does not exist.";
         location_ = *target;
         refresh();
+        typed_location = true;
         name = name.substr(slash + 1);
         name_ = name;
         if (name.empty()) {
@@ -249,6 +264,8 @@ std::wstring gx_dialog_model::accept_save()
             return {};
         }
     }
+    if (typed_location)
+        choose_filter_for_location();
     IGxObjectFilter* const current = filter();
     if (current && !current->CanSaveIn(location_)) {
         // A container of that name: move into it, as file dialogs do.
@@ -256,6 +273,7 @@ std::wstring gx_dialog_model::accept_save()
             if (is_container(entry.kind) && entry.name == name) {
                 location_ = entry;
                 refresh();
+                choose_filter_for_location();
                 name_.clear();
                 moved_ = true;
                 return {};
@@ -266,8 +284,10 @@ std::wstring gx_dialog_model::accept_save()
     const std::wstring full_name = current ? current->SavedFullName(location_, name) : joined(location_.full_name, name);
     const std::wstring saved_leaf = com::path_text(com::to_path(full_name).filename());
     const std::wstring stem = inside_geodatabase(location_.kind) ? saved_leaf : com::path_text(com::to_path(saved_leaf).stem());
-    if (const std::wstring problem = name_problem(location_, name, stem); !problem.empty())
+    if (const std::wstring problem = name_problem(location_, current, name, stem); !problem.empty())
         return problem;
+    if (const auto place = gdb::unwritable_location(com::to_path(location_.full_name)))
+        return gdb::cannot_write_text(*place);
 
     if (inside_geodatabase(location_.kind)) {
         // Class names are unique in the whole geodatabase, whatever the case.
@@ -297,6 +317,18 @@ std::wstring gx_dialog_model::accept_save()
     accepted_ = true;
     store_browse_location(location_.full_name);
     return {};
+}
+
+void gx_dialog_model::choose_filter_for_location()
+{
+    if (!filter() || filter()->CanSaveIn(location_))
+        return;
+    for (std::size_t i = 0; i < filters_.size(); ++i) {
+        if (filters_[i]->CanSaveIn(location_)) {
+            set_current_filter(i);
+            return;
+        }
+    }
 }
 
 std::wstring stored_browse_location()

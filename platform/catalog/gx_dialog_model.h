@@ -70,6 +70,9 @@ private:
     IGxObjectFilter* filter() const;
     std::wstring accept_open();
     std::wstring accept_save();
+    // A typed place implies the type: "data.gpkg/roads" is a geodatabase
+    // class whatever filter was chosen, when another filter can save there.
+    void choose_filter_for_location();
 
     gx_dialog_mode mode_;
     std::vector<IGxObjectFilterPtr> filters_;

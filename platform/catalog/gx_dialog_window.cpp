@@ -167,6 +167,11 @@ void gx_dialog_window::accept()
     else
         take_selection();
     const std::wstring message = model_.accept();
+    {
+        // A typed place may have chosen another type.
+        const QSignalBlocker block(filter_);
+        filter_->setCurrentIndex(static_cast<int>(model_.current_filter()));
+    }
     if (!message.empty()) {
         complain(message);
         return;

@@ -1,5 +1,7 @@
 #include "platform/framework/attribute_table_model.h"
 
+#include <algorithm>
+
 #include <QBrush>
 #include <QColor>
 
@@ -39,6 +41,21 @@ QString text_of(const VARIANT& value)
     if (FAILED(VariantChangeType(text, value, 0, VT_BSTR)))
         return {};
     return QString::fromStdWString(std::wstring(text.bstrVal()));
+}
+
+// Empty values first, numbers by value, texts by their characters.
+bool value_less(const VARIANT& a, const VARIANT& b)
+{
+    const bool a_empty = a.vt() == VT_EMPTY || a.vt() == VT_NULL;
+    const bool b_empty = b.vt() == VT_EMPTY || b.vt() == VT_NULL;
+    if (a_empty || b_empty)
+        return a_empty && !b_empty;
+    if (a.vt() != VT_BSTR && b.vt() != VT_BSTR) {
+        VARIANT x, y;
+        if (SUCCEEDED(VariantChangeType(x, a, 0, VT_R8)) && SUCCEEDED(VariantChangeType(y, b, 0, VT_R8)))
+            return x.dblVal() < y.dblVal();
+    }
+    return text_of(a) < text_of(b);
 }
 
 }  // namespace
@@ -93,8 +110,49 @@ void AttributeTableModel::refresh()
         while (IRowPtr row = cursor->NextRow())
             oids_.push_back(row->OID());
     }
+    order_rows();
     read_selection();
     endResetModel();
+}
+
+void AttributeTableModel::sort(int column, Qt::SortOrder order)
+{
+    beginResetModel();
+    sort_column_ = column;
+    sort_order_ = order;
+    blocks_.clear();
+    if (column < 0) {
+        // The table's own order is the order of a new search.
+        endResetModel();
+        refresh();
+        return;
+    }
+    order_rows();
+    endResetModel();
+}
+
+void AttributeTableModel::order_rows()
+{
+    if (sort_column_ < 0 || sort_column_ >= columnCount() || !table_ || !table_->HasOID())
+        return;
+    const Column& column = columns_[static_cast<std::size_t>(sort_column_)];
+    if (column.geometry)
+        return;
+    // One pass over the column's values, then the row ids in their order.
+    const std::wstring field = table_->Fields()->Field(column.field)->Name();
+    IQueryFilterPtr filter = gdb::new_query_filter();
+    filter->put_SubFields(table_->OIDFieldName() + L"," + field);
+    ICursorPtr cursor = search(source_, table_, filter);
+    const long at = cursor->Fields()->FindField(field);
+    std::map<long long, VARIANT> values;
+    while (IRowPtr row = cursor->NextRow())
+        values.emplace(row->OID(), at >= 0 ? row->Value(at) : VARIANT());
+    const bool descending = sort_order_ == Qt::DescendingOrder;
+    std::stable_sort(oids_.begin(), oids_.end(), [&](long long a, long long b) {
+        const VARIANT& x = values[a];
+        const VARIANT& y = values[b];
+        return descending ? value_less(y, x) : value_less(x, y);
+    });
 }
 
 void AttributeTableModel::read_selection()

@@ -2,7 +2,8 @@
 // The rows of a layer's or stand-alone table's display table (through its
 // definition query) as a Qt table model. Row ids are read once per refresh;
 // the values of rows are read in blocks when the view asks for them.
-// Selected rows carry the selection colour.
+// Selected rows carry the selection colour. Rows sort by a column's values
+// (numbers as numbers, empty values first) and keep that order on refresh.
 #include <map>
 #include <set>
 #include <vector>
@@ -34,6 +35,8 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // A column below 0 gives the table's own order back.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
     struct Column {
@@ -43,6 +46,7 @@ private:
     };
     const std::vector<QString>& block(int row) const;
     void read_selection();
+    void order_rows();
 
     IUnknownPtr source_;
     ITablePtr table_;
@@ -50,6 +54,8 @@ private:
     std::vector<long long> oids_;
     std::set<long long> selected_;
     mutable std::map<int, std::vector<std::vector<QString>>> blocks_;
+    int sort_column_ = -1;
+    Qt::SortOrder sort_order_ = Qt::AscendingOrder;
 };
 
 }  // namespace framework

@@ -1,10 +1,13 @@
 #include "platform/framework/attribute_window.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -43,6 +46,9 @@ AttributeWindow::AttributeWindow(IUnknown* layer_or_table, IMap* map, QWidget* p
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->verticalHeader()->setDefaultSectionSize(20);
+    // A click on a column's header sorts by it; the table's order first.
+    view_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    view_->setSortingEnabled(true);
     view_->setProperty("ctrlId", id_table);
     layout->addWidget(view_);
     auto* bottom = new QHBoxLayout;
@@ -63,6 +69,20 @@ AttributeWindow::AttributeWindow(IUnknown* layer_or_table, IMap* map, QWidget* p
         select_rows(rows);
     });
     update_counter();
+}
+
+QSize AttributeWindow::fit_columns()
+{
+    constexpr int widest_column = 320;
+    view_->resizeColumnsToContents();
+    int width = view_->verticalHeader()->width() + 2 * view_->frameWidth() + 24;
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        view_->setColumnWidth(column, std::min(view_->columnWidth(column), widest_column));
+        width += view_->columnWidth(column);
+    }
+    const int rows = std::min(model_->rowCount(), 8);
+    const int height = view_->horizontalHeader()->height() + rows * view_->verticalHeader()->defaultSectionSize() + 80;
+    return {width, height};
 }
 
 QString AttributeWindow::uid() const
@@ -87,10 +107,11 @@ void AttributeWindow::update_counter()
 
 void AttributeWindow::refresh()
 {
-    syncing_ = true;
-    model_->refresh();
-    view_->clearSelection();
-    syncing_ = false;
+    {
+        const QScopedValueRollback<bool> syncing(syncing_, true);
+        model_->refresh();
+        view_->clearSelection();
+    }
     update_counter();
 }
 

@@ -31,6 +31,9 @@ public:
     const std::wstring& name() const { return name_; }
     // Shows another layer or table (the same one of a reopened document).
     void rebind_to(IUnknown* layer_or_table, IMap* map);
+    // Widens the columns to their contents (within a limit); the size that
+    // shows them and a few rows.
+    QSize fit_columns();
     // Makes the rows the selection, as clicking them does.
     void select_rows(const std::vector<int>& rows);
 

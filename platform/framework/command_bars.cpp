@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QScopedValueRollback>
 #include <QMenuBar>
 #include <QTimer>
 #include <QMenu>
@@ -26,10 +27,12 @@ public:
     long subtype = 0;
 };
 
-// A command's tool behind the map window's tool events.
+
+// A command's tool behind the map window's tool events; refused while a run
+// is in progress.
 class ToolEvents final : public MapToolEvents {
 public:
-    explicit ToolEvents(ITool* tool) : tool_(tool) {}
+    ToolEvents(ITool* tool, const bool& running) : tool_(tool), running_(running) {}
     void mouse_down(long b, long s, long x, long y) override { guard([&] { tool_->OnMouseDown(b, s, x, y); }); }
     void mouse_move(long b, long s, long x, long y) override { guard([&] { tool_->OnMouseMove(b, s, x, y); }); }
     void mouse_up(long b, long s, long x, long y) override { guard([&] { tool_->OnMouseUp(b, s, x, y); }); }
@@ -39,6 +42,8 @@ private:
     template <class F>
     void guard(F call)
     {
+        if (running_)
+            return;
         // A failing tool must not take the window down with it.
         try {
             call();
@@ -47,6 +52,7 @@ private:
         }
     }
     IToolPtr tool_;
+    const bool& running_;
 };
 
 }  // namespace
@@ -160,24 +166,11 @@ void CommandBars::fill(IUnknown* definition, QToolBar* tool_bar, QMenu* menu_wid
             item->action->setToolTip(QString::fromStdWString(command->Tooltip()));
             item->action->setStatusTip(QString::fromStdWString(command->Message()));
             if (ITool* tool = com::query<ITool>(command.get())) {
-                item->tool = std::make_unique<ToolEvents>(tool);
+                item->tool = std::make_unique<ToolEvents>(tool, running_);
                 item->action->setCheckable(true);
             }
             Item* raw = item.get();
-            QObject::connect(item->action, &QAction::triggered, &window_, [this, raw] {
-                try {
-                    if (raw->tool) {
-                        canvas_.set_tool(MapTool::custom, raw->tool.get());
-                        for (const auto& other : items_)
-                            if (other->tool && other.get() != raw)
-                                other->action->setChecked(false);
-                        raw->action->setChecked(true);
-                    }
-                    raw->command->OnClick();
-                } catch (const _com_error&) {
-                }
-                update();
-            });
+            QObject::connect(item->action, &QAction::triggered, &window_, [this, raw] { click(*raw); });
             before_item();
             IToolControlPtr control{command};
             QWidget* own_window = tool_bar && control && control->OnDrop(esriCmdBarTypeToolbar) ? control->hWnd() : nullptr;
@@ -203,10 +196,54 @@ void CommandBars::fill(IUnknown* definition, QToolBar* tool_bar, QMenu* menu_wid
     }
 }
 
+void CommandBars::click(Item& item)
+{
+    if (running_)
+        return;
+    std::wstring caption;
+    bool was_checked = false;
+    try {
+        caption = item.command->Caption();
+        was_checked = item.command->Checked();
+    } catch (const _com_error&) {
+    }
+    {
+        const QScopedValueRollback<bool> run(running_, true);
+        update();
+        if (on_run)
+            on_run(true, caption);
+        try {
+            if (item.tool) {
+                canvas_.set_tool(MapTool::custom, item.tool.get());
+                for (const auto& other : items_)
+                    if (other->tool && other.get() != &item)
+                        other->action->setChecked(false);
+                item.action->setChecked(true);
+            }
+            item.command->OnClick();
+        } catch (const _com_error&) {
+        } catch (const std::exception&) {
+        }
+    }
+    update();
+    // Tools and switches have nothing to report when they are chosen.
+    bool switched = false;
+    try {
+        switched = item.command->Checked() != was_checked;
+    } catch (const _com_error&) {
+    }
+    if (on_run)
+        on_run(false, item.tool || switched ? std::wstring() : caption);
+}
+
 void CommandBars::update()
 {
     for (const auto& item : items_) {
         bool enabled = false, checked = false;
+        if (running_) {
+            item->action->setEnabled(false);
+            continue;
+        }
         try {
             // A command that fails to answer counts as disabled.
             enabled = item->command->Enabled();

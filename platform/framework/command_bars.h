@@ -5,6 +5,10 @@
 // An item whose ProgID names a menu definition becomes a sub-menu (on a
 // tool bar, a button that drops it down). Items that cannot be made are
 // left out, their separators kept.
+//
+// One run at a time: while a command's click runs (its progress window lets
+// the window's events through), the bars' commands are disabled and further
+// clicks and tool events are refused.
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +41,12 @@ public:
     void update();
     // The action of a command by its name; null when there is none.
     QAction* find(const std::wstring& name) const;
+    // True while a command's click is running.
+    bool running() const { return running_; }
+
+    // A command's click starts (true) or has ended (false); at the end
+    // `caption` names the command, empty for tools and switches.
+    std::function<void(bool started, const std::wstring& caption)> on_run;
 
 private:
     struct Item;
@@ -47,8 +57,11 @@ private:
     QMainWindow& window_;
     MapCanvas& canvas_;
     IUnknownPtr hook_;
+    void click(Item& item);
+
     std::vector<std::unique_ptr<Item>> items_;
     QTimer* timer_;
+    bool running_ = false;
 };
 
 }  // namespace framework

@@ -6,6 +6,7 @@ namespace framework::ids {
 inline constexpr int file_new = 57600;
 inline constexpr int file_open = 57601;
 inline constexpr int file_save = 57603;
+inline constexpr int file_close = 57602;
 inline constexpr int file_save_as = 57604;
 inline constexpr int file_exit = 57665;
 inline constexpr int add_data = 33001;
@@ -22,6 +23,7 @@ inline constexpr int clear_selection = 33017;
 
 inline constexpr int layer_properties = 33020;
 inline constexpr int attribute_table = 33021;
+inline constexpr int zoom_to_layer = 33022;
 
 inline constexpr int start_editing = 33030;
 inline constexpr int stop_editing = 33031;

@@ -1,15 +1,22 @@
 #include "platform/framework/main_window.h"
 
+#include <cwctype>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
+#include "platform/carto/display_transformation.h"
 #include "platform/carto/imx_document.h"
 #include "platform/com/com_error.h"
 #include "platform/com/connection_point.h"
@@ -22,9 +29,14 @@
 #include "platform/framework/desktop_ids.h"
 #include "platform/framework/editor.h"
 #include "platform/framework/extensions_dialog.h"
+#include "platform/framework/host_version.h"
+#include "platform/framework/layer_colours.h"
 #include "platform/framework/layer_properties.h"
 #include "platform/framework/map_canvas.h"
+#include "platform/geometry/iclone.h"
+#include "platform/geometry/ienvelope.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/progress_window.h"
 
 namespace framework {
 
@@ -35,6 +47,23 @@ constexpr unsigned mb_yes_no_cancel_warning = 0x33;
 constexpr int id_yes = 6;
 constexpr int id_no = 7;
 constexpr unsigned mb_yes_no_cancel = 3;
+constexpr unsigned mb_yes_no_question = 0x24;
+
+// The extension's commands that act on the chosen layer, offered on its
+// right-click menu when the extension's bars hold them.
+const wchar_t* const extension_layer_commands[] = {L"StartEditingLayer", L"ShowNodes", L"ShowDirections"};
+
+std::filesystem::path with_document_extension(const std::filesystem::path& path)
+{
+    std::wstring extension = path.extension().wstring();
+    for (auto& c : extension)
+        c = static_cast<wchar_t>(std::towlower(c));
+    if (extension == L".mxd")
+        return path;
+    std::filesystem::path named = path;
+    named += ".mxd";
+    return named;
+}
 
 const char* const id_property = "ctrlId";
 
@@ -72,12 +101,15 @@ MainWindow::MainWindow(ApplicationOptions options)
     : canvas_(new MapCanvas(this)), contents_(new ContentsTree(this)), message_(new QLabel(this)),
       coordinates_(new QLabel(this)), selection_(new QLabel(this)), scale_(new QLabel(this))
 {
+    register_host_version();
     application_ = com::make<HeadlessApplication>(std::move(options));
     application_->set_main_window(this);
     application_->dockable_windows_to_save = [this] { return dockable_window_states(); };
     application_->set_status_listener([this](long pane, const std::wstring& text) {
-        if (pane == 0)
-            message_->setText(QString::fromStdWString(text));
+        if (pane != 0)
+            return;
+        message_->setText(QString::fromStdWString(text));
+        command_spoke_ = command_bars_ && running();
     });
 
     setCentralWidget(canvas_);
@@ -123,10 +155,18 @@ MainWindow::MainWindow(ApplicationOptions options)
         update_title();
     };
     contents_->on_activate = [this](ILayer* layer) { show_layer_properties(layer); };
+    // Commands test the chosen layers through the document's contents view.
+    contents_->on_selection = [this] {
+        command_bars_->update();
+        update_actions();
+    };
+    contents_->on_context_menu = [this](ILayer*, const QPoint& at) { show_layer_menu(at); };
+    contents_->on_layer_added = [this](ILayer* layer) { give_distinct_colour(focus_map(), layer); };
 
     editor_ = com::make<Editor>();
     application_->add_extension(CLSID_Editor, editor_.get());
     command_bars_ = std::make_unique<CommandBars>(*this, *canvas_, static_cast<IApplication*>(application_.get()));
+    command_bars_->on_run = [this](bool started, const std::wstring& caption) { run_changed(started, caption); };
     canvas_->on_move_features = [this](double dx, double dy) {
         try {
             editor_->move_selected(focus_map(), dx, dy);
@@ -160,6 +200,7 @@ MainWindow::MainWindow(ApplicationOptions options)
         return choose_files(tr("Add Data"), false, tr("Data (*.shp *.tif *.tiff *.img);;All files (*)"));
     };
     resize(1100, 750);
+    fit_tool_bars();
     bind_document();
 }
 
@@ -194,7 +235,10 @@ QAction* MainWindow::make_action(int id, const QString& text, const QString& tip
     action->setToolTip(tip);
     action->setStatusTip(tip);
     action->setCheckable(checkable);
-    connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
+        if (!running())
+            run();
+    });
     actions_[id] = action;
     return action;
 }
@@ -202,13 +246,17 @@ QAction* MainWindow::make_action(int id, const QString& text, const QString& tip
 void MainWindow::build_actions()
 {
     const QString documents = tr("Map documents (*.mxd)");
-    make_action(ids::file_new, tr("&New"), tr("Start a new map document"), [this] { new_document(); });
+    make_action(ids::file_new, tr("&New"), tr("Start a new map document"), [this] { new_document(); })
+        ->setShortcut(QKeySequence::New);
     make_action(ids::file_open, tr("&Open..."), tr("Open a map document"), [this, documents] {
         const auto chosen = choose_files(tr("Open"), false, documents);
         if (!chosen.empty())
             open_document(chosen.front());
-    });
-    make_action(ids::file_save, tr("&Save"), tr("Save the map document"), [this] { save_document(); });
+    })->setShortcut(QKeySequence::Open);
+    make_action(ids::file_save, tr("&Save"), tr("Save the map document"), [this] { save_document(); })
+        ->setShortcut(QKeySequence::Save);
+    make_action(ids::file_close, tr("&Close"), tr("Close the map document, leaving an empty one"),
+                [this] { new_document(); });
     make_action(ids::file_save_as, tr("Save &As..."), tr("Save the map document under a new name"), [this, documents] {
         const auto chosen = choose_files(tr("Save As"), true, documents);
         if (!chosen.empty())
@@ -292,12 +340,14 @@ void MainWindow::build_actions()
         if (ILayerPtr layer = contents_->selected_layer())
             open_attribute_table(layer);
     });
+    make_action(ids::zoom_to_layer, tr("&Zoom To Layer"), tr("Show the whole of the layer"),
+                [this] { zoom_to_layer(contents_->selected_layer()); });
 }
 
 void MainWindow::build_menus_and_bars()
 {
     QMenu* file = menuBar()->addMenu(tr("&File"));
-    for (int id : {ids::file_new, ids::file_open, ids::file_save, ids::file_save_as})
+    for (int id : {ids::file_new, ids::file_open, ids::file_close, ids::file_save, ids::file_save_as})
         file->addAction(actions_[id]);
     file->addSeparator();
     file->addAction(actions_[ids::add_data]);
@@ -310,7 +360,7 @@ void MainWindow::build_menus_and_bars()
     selection->addAction(actions_[ids::select_features]);
     selection->addAction(actions_[ids::clear_selection]);
     QMenu* layer = menuBar()->addMenu(tr("&Layer"));
-    for (int id : {ids::layer_properties, ids::attribute_table, ids::remove_layer})
+    for (int id : {ids::layer_properties, ids::attribute_table, ids::zoom_to_layer, ids::remove_layer})
         layer->addAction(actions_[id]);
 
     QMenu* editor = menuBar()->addMenu(tr("&Editor"));
@@ -348,7 +398,8 @@ void MainWindow::bind_document()
 {
     IMapPtr map = focus_map();
     canvas_->set_map(map);
-    contents_->set_map(map);
+    IMxDocumentPtr doc = document();
+    contents_->set_map(map, doc ? doc->CurrentContentsView() : nullptr);
     // Table windows follow their layer into the new document by name.
     for (auto& [uid, dock] : docks_) {
         auto* table = dynamic_cast<AttributeWindow*>(dock);
@@ -368,6 +419,8 @@ void MainWindow::bind_document()
             table->hide();
     }
     selection_->setText(tr("Selected features: %1").arg(map ? map->SelectionCount() : 0));
+    // What was said of the previous document does not hold for this one.
+    message_->clear();
     for (const auto& note : application_->open_notes())
         message_->setText(QString::fromStdWString(note));
     update_title();
@@ -387,6 +440,16 @@ void MainWindow::update_title()
 
 void MainWindow::update_actions()
 {
+    if (running()) {
+        for (auto& [id, action] : actions_)
+            action->setEnabled(false);
+        return;
+    }
+    for (auto& [id, action] : actions_)
+        action->setEnabled(true);
+    const bool layer_chosen = contents_->selected_layer() != nullptr;
+    for (int id : {ids::remove_layer, ids::layer_properties, ids::attribute_table, ids::zoom_to_layer})
+        actions_[id]->setEnabled(layer_chosen);
     if (auto* navigation = canvas_->navigation()) {
         actions_[ids::previous_extent]->setEnabled(navigation->has_previous());
         actions_[ids::next_extent]->setEnabled(navigation->has_next());
@@ -492,8 +555,9 @@ bool MainWindow::save_document()
     return true;
 }
 
-bool MainWindow::save_document_as(const std::wstring& path)
+bool MainWindow::save_document_as(const std::wstring& chosen)
 {
+    const std::wstring path = com::path_text(with_document_extension(com::to_path(chosen)));
     try {
         application_->SaveAsDocument(path, false);
     } catch (const _com_error& error) {
@@ -530,6 +594,10 @@ void MainWindow::remove_layer(ILayer* layer)
     IMapPtr map = focus_map();
     if (!layer || !map)
         return;
+    if (running()) {
+        message_->setText(tr("A layer cannot be removed while a command runs."));
+        return;
+    }
     map->DeleteLayer(layer);
     for (auto it = docks_.begin(); it != docks_.end();) {
         auto* table = dynamic_cast<AttributeWindow*>(it->second);
@@ -556,6 +624,10 @@ AttributeWindow* MainWindow::open_attribute_table(IUnknown* layer_or_table)
     auto* window = new AttributeWindow(layer_or_table, focus_map(), this);
     add_dockable_window(window->uid(), window, Qt::BottomDockWidgetArea);
     window->show();
+    // Wide enough for its columns and tall enough for a few rows, within the window.
+    const QSize wanted = window->fit_columns();
+    resizeDocks({window}, {std::min(wanted.width(), width())}, Qt::Horizontal);
+    resizeDocks({window}, {std::min(wanted.height(), height() / 2)}, Qt::Vertical);
     return window;
 }
 
@@ -625,6 +697,7 @@ std::vector<std::wstring> MainWindow::add_command_bar(IUnknown* definition, cons
         for (QAction* action : bar->actions())
             if (QWidget* button = bar->widgetForAction(action); button && action->property(id_property).isValid())
                 button->setProperty(id_property, action->property(id_property));
+    fit_tool_bars();
     return notes;
 }
 
@@ -641,7 +714,8 @@ void MainWindow::show_extensions()
 
 void MainWindow::show_layer_properties(ILayer* layer)
 {
-    if (!layer)
+    // A double click in the table of contents must not change a layer under a run.
+    if (!layer || running())
         return;
     LayerPropertiesDialog dialog(layer, this);
     if (dialog.exec_scripted() && dialog.apply()) {
@@ -747,8 +821,119 @@ bool MainWindow::save_picture(const QString& png_path)
     return grab().save(png_path, "PNG");
 }
 
+void MainWindow::run_changed(bool started, const std::wstring& caption)
+{
+    if (started) {
+        command_spoke_ = false;
+        update_actions();
+        return;
+    }
+    update_actions();
+    // A command that said something in the status line keeps its words.
+    if (!command_spoke_ && !caption.empty())
+        message_->setText(tr("%1 ended.").arg(QString::fromStdWString(caption)));
+    if (close_after_run_) {
+        close_after_run_ = false;
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
+}
+
+void MainWindow::zoom_to_layer(ILayer* layer)
+{
+    IMapPtr map = focus_map();
+    auto* navigation = canvas_->navigation();
+    IEnvelopePtr area = layer ? layer->AreaOfInterest() : nullptr;
+    if (!map || !navigation || !area || area->IsEmpty())
+        return;
+    try {
+        area = IEnvelopePtr(IClonePtr(area)->Clone());
+        if (ISpatialReferencePtr system = map->SpatialReference())
+            area->Project(system);
+    } catch (const _com_error&) {
+        // Shown as stored: better than not moving at all.
+    }
+    carto::MapRect extent;
+    if (carto::map_rect_of(area, extent))
+        navigation->zoom_to(extent);
+}
+
+std::unique_ptr<QMenu> MainWindow::layer_menu()
+{
+    auto menu = std::make_unique<QMenu>(this);
+    menu->setObjectName(QStringLiteral("LayerMenu"));
+    for (int id : {ids::attribute_table, ids::zoom_to_layer, ids::remove_layer})
+        menu->addAction(actions_[id]);
+    bool separated = false;
+    for (const wchar_t* name : extension_layer_commands) {
+        if (QAction* command = command_bars_->find(name)) {
+            if (!separated)
+                menu->addSeparator();
+            separated = true;
+            menu->addAction(command);
+        }
+    }
+    menu->addSeparator();
+    menu->addAction(actions_[ids::layer_properties]);
+    return menu;
+}
+
+void MainWindow::show_layer_menu(const QPoint& at)
+{
+    if (running())
+        return;
+    command_bars_->update();
+    update_actions();
+    layer_menu()->exec(at);
+}
+
+void MainWindow::fit_tool_bars()
+{
+    // Rows of tool bars as the window lays them out: a break starts a new one.
+    std::vector<std::vector<QToolBar*>> rows(1);
+    for (QToolBar* bar : findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (toolBarArea(bar) != Qt::TopToolBarArea || !bar->isVisibleTo(this))
+            continue;
+        if (toolBarBreak(bar) && !rows.back().empty())
+            rows.emplace_back();
+        rows.back().push_back(bar);
+    }
+    const int frame = 24;
+    int wanted = width();
+    const QScreen* shown_on = screen();
+    const int room = shown_on ? shown_on->availableGeometry().width() : wanted;
+    for (auto& row : rows) {
+        int used = 0;
+        for (QToolBar* bar : row) {
+            const int needed = bar->sizeHint().width();
+            // A bar that would not fit beside the others starts a row of its own.
+            if (used > 0 && used + needed + frame > std::max(room, width())) {
+                insertToolBarBreak(bar);
+                used = 0;
+            }
+            used += needed;
+            wanted = std::max(wanted, std::min(used + frame, std::max(room, width())));
+        }
+    }
+    if (wanted > width())
+        resize(wanted, height());
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (running()) {
+        event->ignore();
+        const int answer = ui::message_box(this, L"A command is running. Cancel it and close the window?",
+                                           L"Velkor Map", mb_yes_no_question);
+        if (answer != id_yes)
+            return;
+        // The run stops at its next check; the window closes when it has ended.
+        close_after_run_ = true;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (dynamic_cast<ui::progress_window*>(top) && top->isVisible())
+                if (auto* progress = qobject_cast<QDialog*>(top))
+                    progress->reject();
+        return;
+    }
     if (stop_editing() && confirm_discard())
         event->accept();
     else

@@ -18,6 +18,7 @@
 class QAction;
 class QDockWidget;
 class QLabel;
+class QMenu;
 
 namespace framework {
 
@@ -43,12 +44,18 @@ public:
     bool new_document();
     bool open_document(const std::wstring& path);
     bool save_document();
+    // A path without the ".mxd" extension gets it.
     bool save_document_as(const std::wstring& path);
     // Asks "Save changes" when the document changed: true when it may go.
     bool confirm_discard();
     // Adds layers for the paths; the messages of those that could not open.
     std::vector<std::wstring> add_data(const std::vector<std::wstring>& paths);
+    // Refused with a note in the status line while a command runs.
     void remove_layer(ILayer* layer);
+    void zoom_to_layer(ILayer* layer);
+    // The right-click menu of a layer in the table of contents: the window's
+    // layer commands and the extension's; owned by the caller.
+    std::unique_ptr<QMenu> layer_menu();
     // The attribute table window of a layer or stand-alone table: found,
     // raised or made.
     AttributeWindow* open_attribute_table(IUnknown* layer_or_table);
@@ -72,6 +79,12 @@ public:
     // through `create`; the messages of items that could not be made.
     std::vector<std::wstring> add_command_bar(IUnknown* definition, const CommandFactory& create);
     CommandBars& command_bars() { return *command_bars_; }
+    // True while a command runs: the other commands, layer removal and
+    // closing wait for it.
+    bool running() const { return command_bars_->running(); }
+    // Widens the window, or wraps the tool bars into more rows, so that no
+    // bar hides items behind its overflow button.
+    void fit_tool_bars();
 
     // A widget or action by its control id.
     QObject* control(int id) const;
@@ -109,6 +122,8 @@ private:
     void update_title();
     void show_error(const std::wstring& text);
     void layers_changed();
+    void run_changed(bool started, const std::wstring& caption);
+    void show_layer_menu(const QPoint& at);
     QAction* make_action(int id, const QString& text, const QString& tip, std::function<void()> run,
                          bool checkable = false);
 
@@ -125,6 +140,10 @@ private:
     std::unique_ptr<CommandBars> command_bars_;
     IUnknownPtr document_sink_;
     std::uint32_t document_cookie_ = 0;
+    // The window closes once the run it asked to cancel has ended.
+    bool close_after_run_ = false;
+    // The running command wrote the status line itself.
+    bool command_spoke_ = false;
 };
 
 }  // namespace framework

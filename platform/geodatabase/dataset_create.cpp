@@ -20,6 +20,19 @@
 namespace gdb {
 namespace {
 
+// The driver writes a new .dbf's header with its first record or when the
+// file closes, so a run that writes no rows would leave a 1-byte .dbf for as
+// long as the folder stays open. A record written and deleted (the sync packs
+// it away) makes the empty files whole on disk at once.
+void complete_new_shapefile(OGRLayer& layer)
+{
+    OGRFeature placeholder(layer.GetLayerDefn());
+    if (layer.CreateFeature(&placeholder) != OGRERR_NONE)
+        return;
+    if (layer.DeleteFeature(placeholder.GetFID()) == OGRERR_NONE)
+        layer.SyncToDisk();
+}
+
 std::string layer_name(WorkspaceKind kind, const std::wstring& name)
 {
     std::wstring base = name;
@@ -117,6 +130,10 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
     }
     if (!feature_dataset.empty())
         options.SetNameValue("FEATURE_DATASET", to_utf8(feature_dataset).c_str());
+    // The driver's default (language byte 0x57, Latin-1) turns every other
+    // character into "?"; UTF-8 with a .cpg keeps them all.
+    if (!geodatabase)
+        options.SetNameValue("ENCODING", "UTF-8");
 
     workspace.detach_streams();
     GdalErrorScope quiet;
@@ -152,6 +169,8 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
     if (created->SyncToDisk() != OGRERR_NONE)
         workspace.raise_write_failure(E_FAIL,
                                       L"Cannot create '" + name + L"' in '" + com::path_text(workspace.path()) + L"'");
+    if (workspace.kind() == WorkspaceKind::ShapefileFolder)
+        complete_new_shapefile(*created);
     ITablePtr table = table_object(workspace, *created);
     undo.release();
     workspace.note_write();

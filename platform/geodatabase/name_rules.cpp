@@ -1,5 +1,9 @@
 #include "platform/geodatabase/name_rules.h"
 
+#include <QChar>
+
+#include <algorithm>
+
 #include "platform/geodatabase/ascii_case.h"
 
 namespace gdb {
@@ -15,11 +19,34 @@ bool name_char(wchar_t c)
     return letter(c) || (c >= L'0' && c <= L'9') || c == L'_';
 }
 
+// Unicode's own classes, whatever the process locale.
+bool wide_letter(const NameRules& rules, wchar_t c)
+{
+    return letter(c) || (rules.wide_table_names && c > 0x7F && QChar::isLetter(static_cast<char32_t>(c)));
+}
+
+bool wide_name_char(const NameRules& rules, wchar_t c)
+{
+    return name_char(c) || (rules.wide_table_names && c > 0x7F && QChar::isLetterOrNumber(static_cast<char32_t>(c)));
+}
+
 bool replace_invalid(std::wstring& name)
 {
     bool changed = false;
     for (auto& c : name) {
         if (!name_char(c)) {
+            c = L'_';
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool replace_invalid_in_table_name(const NameRules& rules, std::wstring& name)
+{
+    bool changed = false;
+    for (auto& c : name) {
+        if (!wide_name_char(rules, c)) {
             c = L'_';
             changed = true;
         }
@@ -35,11 +62,11 @@ NameRules name_rules(std::optional<WorkspaceKind> kind)
         return {64, 128};
     switch (*kind) {
     case WorkspaceKind::ShapefileFolder:
-        return {10, 128};
+        return {10, 128, true};
     case WorkspaceKind::FileGdb:
-        return {64, 160};
+        return {64, 160, true};
     case WorkspaceKind::GeoPackage:
-        return {64, 64};
+        return {64, 64, true};
     case WorkspaceKind::RasterFolder:
         break;
     }
@@ -48,12 +75,15 @@ NameRules name_rules(std::optional<WorkspaceKind> kind)
 
 bool is_reserved_word(const std::wstring& name)
 {
+    // Words that a stored name cannot be in some SQL we or the formats write.
+    // INDEX is left out: it is no word of standard SQL, and GeoPackages, file
+    // geodatabases and dBASE files all take it as a field or table name.
     static const std::set<std::wstring> words = {
         L"ADD",      L"ALL",     L"ALTER",      L"AND",    L"ANY",     L"AS",        L"ASC",     L"BETWEEN",
         L"BY",       L"CASE",    L"CAST",       L"CHECK",  L"COLUMN",  L"CONSTRAINT", L"CREATE", L"CROSS",
         L"DEFAULT",  L"DELETE",  L"DESC",       L"DISTINCT", L"DROP",  L"ELSE",      L"END",     L"ESCAPE",
         L"EXCEPT",   L"EXISTS",  L"FOR",        L"FOREIGN", L"FROM",   L"FULL",      L"GROUP",   L"HAVING",
-        L"IN",       L"INDEX",   L"INNER",      L"INSERT", L"INTERSECT", L"INTO",    L"IS",      L"JOIN",
+        L"IN",       L"INNER",      L"INSERT", L"INTERSECT", L"INTO",    L"IS",      L"JOIN",
         L"KEY",      L"LEFT",    L"LIKE",       L"LIMIT",  L"NOT",     L"NULL",      L"OF",      L"ON",
         L"OR",       L"ORDER",   L"OUTER",      L"PRIMARY", L"REFERENCES", L"RIGHT", L"SELECT",  L"SET",
         L"TABLE",    L"THEN",    L"TO",         L"UNION",  L"UNIQUE",  L"UPDATE",    L"USING",   L"VALUES",
@@ -112,9 +142,9 @@ esriTableNameErrorType fix_table_name(const NameRules& rules, std::wstring& name
         name = L"T";
         return esriTableNameInvalidCharacter;
     }
-    if (replace_invalid(name))
+    if (replace_invalid_in_table_name(rules, name))
         error = esriTableNameInvalidCharacter;
-    if (!letter(name.front())) {
+    if (!wide_letter(rules, name.front())) {
         name = L"T" + name;
         if (error == esriNoTableNameError)
             error = esriTableNameInvalidStartingCharacter;
@@ -127,6 +157,14 @@ esriTableNameErrorType fix_table_name(const NameRules& rules, std::wstring& name
     if (name.size() > rules.max_table_length)
         name.resize(rules.max_table_length);
     return error;
+}
+
+std::optional<wchar_t> refused_table_character(const NameRules& rules, const std::wstring& name)
+{
+    const auto refused = std::find_if(name.begin(), name.end(), [&](wchar_t c) { return !wide_name_char(rules, c); });
+    if (refused == name.end())
+        return std::nullopt;
+    return *refused;
 }
 
 }  // namespace gdb

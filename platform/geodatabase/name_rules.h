@@ -13,6 +13,9 @@ namespace gdb {
 struct NameRules {
     std::size_t max_field_length;
     std::size_t max_table_length;
+    // Table names may hold letters and digits beyond ASCII (the format
+    // stores names in UTF-8 or UTF-16).
+    bool wide_table_names = false;
 };
 
 // No kind: the general rules of a check without a workspace.
@@ -24,5 +27,8 @@ bool is_reserved_word(const std::wstring& name);
 // and receives the result. Gives the first problem found.
 esriFieldNameErrorType fix_field_name(const NameRules& rules, std::wstring& name, std::set<std::wstring>& taken);
 esriTableNameErrorType fix_table_name(const NameRules& rules, std::wstring& name);
+// The first character of a table name that the rules refuse; nullopt when
+// every one is allowed.
+std::optional<wchar_t> refused_table_character(const NameRules& rules, const std::wstring& name);
 
 }  // namespace gdb

@@ -37,7 +37,7 @@ public:
         if (factory_->GetClassID() != other->WorkspaceFactory()->GetClassID())
             return false;
         std::error_code ec;
-        if (std::filesystem::equivalent(path_, other->PathName(), ec))
+        if (std::filesystem::equivalent(com::to_path(path_), com::to_path(other->PathName()), ec))
             return true;
         return path_ == other->PathName();
     }

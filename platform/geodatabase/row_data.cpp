@@ -113,6 +113,12 @@ std::unique_ptr<OGRGeometry> RowData::stored_form(IGeometry* shape) const
         converted.reset(OGRGeometryFactory::forceTo(converted.release(), layer_type));
     if (core_.workspace().kind() == WorkspaceKind::ShapefileFolder)
         orient_rings_for_shapefile(*converted);
+    // Rings the storage grid would flatten are dropped; a shape left with
+    // none is refused, so that the tools store it empty and count it.
+    if (const auto& grid = core_.coordinate_grid();
+        grid && drop_degenerate_rings(*converted, *grid) > 0 && converted->IsEmpty())
+        raise(FDO_E_SHAPE_REFUSED, L"The shape has no ring with an area on the coordinate grid of '" + core_.name() +
+                                       L"'.");
     return converted;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/query_budget.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/utf8.h"
 
@@ -40,7 +41,10 @@ void RowStream::start()
     table_.claim_layer(this);
     OGRLayer& layer = table_.layer();
     GdalErrorScope quiet;
-    if (layer.SetAttributeFilter(spec_.where.empty() ? nullptr : spec_.where.c_str()) != OGRERR_NONE)
+    const QueryBudget budget;
+    const bool refused = layer.SetAttributeFilter(spec_.where.empty() ? nullptr : spec_.where.c_str()) != OGRERR_NONE;
+    budget.raise_if_stopped(spec_.where);
+    if (refused)
         raise_gdal(E_INVALIDARG, L"Invalid where clause \"" + from_utf8(spec_.where) + L"\"");
     // The layer's own filter narrows the rows through its index; the test of
     // the relation asked for is ours.
@@ -52,6 +56,7 @@ void RowStream::start()
         layer.SetSpatialFilter(nullptr);
     }
     layer.ResetReading();
+    budget.raise_if_stopped(spec_.where);
 }
 
 void RowStream::finish()
@@ -80,12 +85,15 @@ std::unique_ptr<OGRFeature> RowStream::next()
     OGRLayer& layer = table_.layer();
     for (;;) {
         CPLErrorReset();
+        // Each look for the next row gets its own budget.
+        const QueryBudget budget;
         std::unique_ptr<OGRFeature> feature(layer.GetNextFeature());
         // A row the driver could only read in part (a shape it could not
         // decode comes back as none) is a damaged input, not a null shape.
         if (!feature || CPLGetLastErrorType() >= CE_Failure) {
             const bool failed = CPLGetLastErrorType() >= CE_Failure;
             finish();
+            budget.raise_if_stopped(spec_.where);
             if (failed)
                 raise_gdal(E_FAIL, L"Cannot read the rows of '" + table_.name() + L"' in '" +
                                        com::path_text(table_.workspace().path()) + L"'");

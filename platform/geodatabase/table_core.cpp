@@ -12,6 +12,7 @@
 #include "platform/geodatabase/attribute_update.h"
 #include "platform/geodatabase/domain_bridge.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/query_budget.h"
 #include "platform/geodatabase/geometry_bridge.h"
 #include "platform/geodatabase/ogr_field_value.h"
 #include "platform/geodatabase/ogr_schema.h"
@@ -310,14 +311,25 @@ long TableCore::count(const FilterSpec& spec)
     OGRLayer& ogr = layer();
     // A finished spatial search leaves its filter on the layer.
     ogr.SetSpatialFilter(nullptr);
-    if (ogr.SetAttributeFilter(spec.where.empty() ? nullptr : spec.where.c_str()) != OGRERR_NONE)
+    const QueryBudget budget;
+    if (ogr.SetAttributeFilter(spec.where.empty() ? nullptr : spec.where.c_str()) != OGRERR_NONE) {
+        budget.raise_if_stopped(spec.where);
         raise_gdal(E_INVALIDARG, L"Invalid where clause \"" + from_utf8(spec.where) + L"\"");
+    }
     const GIntBig n = ogr.GetFeatureCount(TRUE);
     const bool failed = CPLGetLastErrorType() >= CE_Failure;
     ogr.SetAttributeFilter(nullptr);
+    budget.raise_if_stopped(spec.where);
     if (failed || n < 0)
         raise_gdal(E_FAIL, L"Cannot count the rows of '" + name() + L"'");
     return static_cast<long>(n);
+}
+
+const std::optional<CoordinateGrid>& TableCore::coordinate_grid() const
+{
+    if (!grid_)
+        grid_ = workspace_.kind() == WorkspaceKind::FileGdb ? coordinate_grid_of(workspace_.dataset(), layer_name_) : std::nullopt;
+    return *grid_;
 }
 
 std::unique_ptr<OGRFeature> TableCore::new_feature() const

@@ -3,6 +3,7 @@
 // mapping of platform field indexes onto OGR's, and who is reading the
 // layer. The COM table object owns it.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include <ogrsf_frmts.h>
 
 #include "platform/geodatabase/class_reference.h"
+#include "platform/geodatabase/coordinate_grid.h"
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/filter_spec.h"
 #include "platform/geodatabase/table.h"
@@ -77,6 +79,9 @@ public:
     const ISpatialReferencePtr& spatial_reference() const { return reference_.get(); }
     ClassReference& class_reference() { return reference_; }
     OGRFeatureDefn& definition() const { return *layer().GetLayerDefn(); }
+    // The grid a file geodatabase class stores coordinates on; none for
+    // other formats.
+    const std::optional<CoordinateGrid>& coordinate_grid() const;
     void add_field(IField* field);
     void delete_field(IField* field);
 
@@ -128,6 +133,8 @@ private:
 
     WorkspaceCore& workspace_;
     OGRLayer* layer_;
+    // Read once, when the first shape is written.
+    mutable std::optional<std::optional<CoordinateGrid>> grid_;
     std::string layer_name_;
     IUnknown* object_ = nullptr;
     RowStream* reader_ = nullptr;

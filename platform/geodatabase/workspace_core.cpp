@@ -9,6 +9,7 @@
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/file_gdb_guard.h"
 #include "platform/geodatabase/folder_access.h"
+#include "platform/geodatabase/query_budget.h"
 #include "platform/geodatabase/sqlite_mapped_reads.h"
 #include "platform/geodatabase/table_core.h"
 
@@ -32,6 +33,7 @@ WorkspaceCore::WorkspaceCore(WorkspaceKind kind, std::filesystem::path path, GDA
         if (auto* db = static_cast<sqlite3*>(dataset_->GetInternalHandle("SQLITE_HANDLE"))) {
             sqlite3_busy_timeout(db, geopackage_busy_timeout_ms);
             map_reads_when_local(db, path_);
+            watch_statements(db);
         }
         // SQLite's default 2 MiB page cache spills a large transaction's
         // pages to the file mid-way, syncing the journal each time.

@@ -34,6 +34,8 @@ public:
     bool has_dataset() const { return dataset_ != nullptr; }
     // Held until the dataset is closed.
     void hold_lock(std::unique_ptr<FileLock> lock);
+    // Whether this workspace holds a GeoPackage's write lock now (a session or batch).
+    bool holds_write_lock() const { return transaction_lock_ != nullptr; }
 
     // The COM object that owns this core.
     IWorkspace* object() const { return object_; }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <thread>
 #include <system_error>
 
@@ -17,9 +18,11 @@
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/file_gdb_guard.h"
 #include "platform/geodatabase/ascii_case.h"
+#include "platform/geodatabase/shapefile_members.h"
 #include "platform/geodatabase/utf8.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "platform/geodatabase/workspace_object.h"
+#include "platform/win/file_operations.h"
 
 namespace gdb {
 namespace {
@@ -101,6 +104,24 @@ bool shape_of_kind(WorkspaceKind kind, const fs::path& path)
         return fs::is_directory(path);
     }
     return false;
+}
+
+// A data file of the folder that is a FIFO or device: the driver opens
+// every shapefile of a folder, and a geodatabase's tables, as it goes, and
+// such a file would stop it for ever.
+std::optional<fs::path> special_data_file(WorkspaceKind kind, const fs::path& folder)
+{
+    if (kind != WorkspaceKind::ShapefileFolder && kind != WorkspaceKind::FileGdb)
+        return std::nullopt;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::path& file = it->path();
+        const bool data = kind == WorkspaceKind::FileGdb ||
+                          is_shapefile_member(com::path_text(file.filename()), com::path_text(file.stem()));
+        if (data && win::is_special_file(file))
+            return file;
+    }
+    return std::nullopt;
 }
 
 bool mentions_lock(const std::string& text)
@@ -211,6 +232,9 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
         raise(E_INVALIDARG, L"'" + text + L"' is not " + kind_text(kind) + L".");
     if (IWorkspacePtr open = find_open_workspace(where))
         return open;
+    if (const auto special = special_data_file(kind, where))
+        raise(E_INVALIDARG, L"The workspace '" + text + L"' cannot be opened: '" + com::path_text(special->filename()) +
+                                L"' is not a regular file.");
     std::unique_ptr<FileLock> lock;
     if (kind == WorkspaceKind::FileGdb) {
         lock = std::make_unique<FileLock>(where, file_gdb_lock_timeout, L"The file geodatabase '" + text + L"'");

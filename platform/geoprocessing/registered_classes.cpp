@@ -9,6 +9,7 @@
 #include "platform/com/path_text.h"
 #include "platform/com/com_error.h"
 #include "platform/com/text_encoding.h"
+#include "platform/win/file_operations.h"
 #include "platform/win/module.h"
 #include "platform/win/registry_key.h"
 
@@ -53,6 +54,10 @@ IUnknownPtr create_registered_instance(const CLSID& clsid)
     const auto path = server ? server->string_value(L"") : std::nullopt;
     if (!path || path->empty())
         _com_issue_errorex(REGDB_E_CLASSNOTREG, L"Class not registered: " + com::to_wstring(clsid) + L".");
+    // Loading a FIFO or device would wait for ever.
+    if (win::is_special_file(com::to_path(*path)))
+        _com_issue_errorex(REGDB_E_CLASSNOTREG, L"Cannot load the library of class " + com::to_wstring(clsid) + L": " +
+                                                    *path + L" is not a regular file.");
     DllGetClassObjectFunction get_class_object = nullptr;
     try {
         auto& library = load_server_library(com::to_path(*path));

@@ -7,6 +7,7 @@
 
 #include "platform/com/com_error.h"
 #include "platform/raster/raster_text.h"
+#include "platform/win/file_operations.h"
 
 namespace raster {
 
@@ -32,6 +33,8 @@ std::shared_ptr<GdalRasterFile> GdalRasterFile::open(const std::string& path)
     std::error_code ignored;
     if (!std::filesystem::exists(std::filesystem::path(path), ignored))
         _com_issue_errorex(STG_E_FILENOTFOUND, L"The raster dataset " + quoted_path(path) + L" does not exist");
+    if (win::is_special_file(std::filesystem::path(path)))
+        _com_issue_errorex(E_FAIL, quoted_path(path) + L" is not a regular file");
     QuietGdalErrors quiet;
     GDALDataset* dataset = open_dataset(path, GDAL_OF_READONLY);
     if (!dataset)

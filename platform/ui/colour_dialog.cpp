@@ -16,6 +16,7 @@
 #include "platform/ui/chooser_run.h"
 #include "platform/ui/control_registry.h"
 #include "platform/ui/dialog_units.h"
+#include "platform/ui/scoped_value.h"
 #include "platform/ui/scripted_answers.h"
 #include "platform/ui/window_messages.h"
 
@@ -126,11 +127,11 @@ private:
 
     void show_colour(const QColor& colour)
     {
-        showing_ = true;
+        ui::scoped_value showing(showing_, true);
         red_->setValue(colour.red());
         green_->setValue(colour.green());
         blue_->setValue(colour.blue());
-        showing_ = false;
+        showing.restore();
         paint_sample();
     }
 

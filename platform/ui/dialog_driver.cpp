@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -13,9 +14,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QAction>
+#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
@@ -24,9 +27,11 @@
 
 #include <stdexcept>
 
+#include "platform/com/path_text.h"
 #include "platform/ui/colour_dialog.h"
 #include "platform/ui/control_registry.h"
 #include "platform/ui/folder_browser.h"
+#include "platform/ui/read_only_look.h"
 #include "platform/ui/window_messages.h"
 
 namespace ui {
@@ -41,6 +46,30 @@ void send_focus(QWidget& w, QEvent::Type type)
 {
     QFocusEvent event(type, Qt::OtherFocusReason);
     QCoreApplication::sendEvent(&w, &event);
+}
+
+// Whether the control shows less than its whole text (or an item's).
+bool text_cut(QWidget& w)
+{
+    if (w.isHidden())
+        return false;
+    if (auto* label = qobject_cast<QLabel*>(&w)) {
+        if (label->text().isEmpty() || label->textFormat() == Qt::RichText || !label->pixmap().isNull())
+            return false;
+        const QRect room = label->contentsRect();
+        if (label->wordWrap())
+            return label->heightForWidth(room.width()) > room.height();
+        return label->fontMetrics().horizontalAdvance(label->text()) > room.width();
+    }
+    if (qobject_cast<QCheckBox*>(&w) || qobject_cast<QRadioButton*>(&w))
+        return w.sizeHint().width() > w.width();
+    if (auto* tree = qobject_cast<QTreeWidget*>(&w)) {
+        if (tree->columnCount() != 1 || tree->topLevelItemCount() == 0)
+            return false;
+        // Public in the base class, and the tree's own measure (indentation included).
+        return static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(0) > tree->viewport()->width();
+    }
+    return false;
 }
 
 }  // namespace
@@ -166,6 +195,22 @@ void window_probe::double_click(int id, int index)
         emit tree->itemDoubleClicked(tree->topLevelItem(index), 0);
 }
 
+void window_probe::right_click(int id, int index)
+{
+    auto* tree = qobject_cast<QTreeWidget*>(&usable(id));
+    if (!tree)
+        throw std::logic_error(id_text(id) + " has no rows to click");
+    choose(id, index);
+    const QPoint at = tree->visualItemRect(tree->topLevelItem(index)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(tree->viewport(), &event);
+}
+
+void window_probe::focus(int id)
+{
+    usable(id).setFocus(Qt::OtherFocusReason);
+}
+
 void window_probe::select(int id, const std::vector<int>& indexes)
 {
     QWidget& w = usable(id);
@@ -246,12 +291,19 @@ control_state window_probe::state(int id) const
     s.kind = w->metaObject()->className();
     s.enabled = w->isEnabled();
     s.visible = !w->isHidden();
+    s.cut = text_cut(*w);
     if (auto* edit = qobject_cast<QLineEdit*>(w)) {
         s.text = edit->text().toStdWString();
+        s.read_only = edit->isReadOnly();
+        s.drawn_read_only = has_read_only_look(edit);
     } else if (auto* edit = qobject_cast<QPlainTextEdit*>(w)) {
         s.text = edit->toPlainText().toStdWString();
+        s.read_only = edit->isReadOnly();
+        s.drawn_read_only = has_read_only_look(edit);
     } else if (auto* edit = qobject_cast<QTextEdit*>(w)) {
         s.text = edit->toPlainText().toStdWString();
+        s.read_only = edit->isReadOnly();
+        s.drawn_read_only = has_read_only_look(edit);
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         const QVariant raw = label->property("winText");
         s.text = (raw.isValid() ? raw.toString() : label->text()).toStdWString();
@@ -332,6 +384,26 @@ void window_probe::save_png(const std::filesystem::path& file) const
     save_window_png(*window_, file);
 }
 
+void window_probe::save_png_with(const window_probe& above, const std::filesystem::path& file) const
+{
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path());
+    QCoreApplication::processEvents();
+    const QPixmap under = window_->grab();
+    const QPixmap over = above.window_->grab();
+    QPixmap picture(under.size().expandedTo(over.size()));
+    picture.fill(window_->palette().color(QPalette::Window));
+    QPainter painter(&picture);
+    painter.drawPixmap((picture.width() - under.width()) / 2, (picture.height() - under.height()) / 2, under);
+    const QRect frame((picture.width() - over.width()) / 2, (picture.height() - over.height()) / 2, over.width(), over.height());
+    painter.drawPixmap(frame.topLeft(), over);
+    painter.setPen(window_->palette().color(QPalette::Dark));
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    painter.end();
+    if (!picture.save(QString::fromStdString(file.string()), "PNG"))
+        throw std::runtime_error("The picture cannot be saved to " + file.string());
+}
+
 void save_window_png(QWidget& window, const std::filesystem::path& file)
 {
     if (file.has_parent_path())
@@ -359,7 +431,7 @@ void dialog_driver::on_next_window(std::function<void(window_probe&)> step)
 void dialog_driver::answer_next_folder(const std::filesystem::path& folder)
 {
     on_next_window([folder](window_probe& w) {
-        w.type(folder_browser_path_id, folder.wstring());
+        w.type(folder_browser_path_id, com::path_text(folder));
         w.press(IDOK);
     });
 }
@@ -367,7 +439,7 @@ void dialog_driver::answer_next_folder(const std::filesystem::path& folder)
 void dialog_driver::answer_next_open_file(const std::filesystem::path& file)
 {
     on_next_window([file](window_probe& w) {
-        w.type(file_dialog_name_id, file.wstring());
+        w.type(file_dialog_name_id, com::path_text(file));
         w.press(IDOK);
     });
 }

@@ -39,6 +39,9 @@ struct control_state {
     int checked = 0;  // BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
     bool enabled = false;
     bool visible = false;
+    bool read_only = false;        // an edit that refuses typing
+    bool drawn_read_only = false;  // an edit drawn on the dialog's face, not as a box to type in
+    bool cut = false;              // a label, check box or one-column tree shows less than its whole text
     std::vector<std::wstring> items;  // lists, combos, list views (column 0), tabs
     int current = -1;  // the current item or tab; the position of bars and sliders
     std::vector<int> selected;
@@ -66,6 +69,10 @@ public:
     // A click on the link with that target in a rich-text label.
     void click_link(int id, const std::wstring& target);
     void press(int id);
+    // A right click on the row of a list or tree: the row becomes current,
+    // then its context menu is asked for as the mouse asks.
+    void right_click(int id, int index);
+    void focus(int id);  // as Tab or a click would give it
     void leave(int id);  // focus loss
     void key(int key_code);  // a key (Qt::Key) to the focused control, e.g. Qt::Key_F1
     // In a popup menu: triggers the item with that id.
@@ -77,6 +84,9 @@ public:
     bool is_open() const;
     // A PNG of the window as it is drawn now (folders are created).
     void save_png(const std::filesystem::path& file) const;
+    // A PNG of this window with `above` (a message box it opened) drawn over
+    // its middle, as the user sees the two.
+    void save_png_with(const window_probe& above, const std::filesystem::path& file) const;
 
 private:
     QWidget& usable(int id) const;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/scoped_value.h"
+
 namespace ui {
 namespace {
 
@@ -43,7 +45,7 @@ void grid_list::SetColumns(const std::vector<std::wstring>& headers)
 
 int grid_list::InsertItem(int position, const std::vector<std::wstring>& texts, std::uintptr_t data, bool checked)
 {
-    updating_ = true;
+    const ui::scoped_value updating(updating_, true);
     auto* item = new QTreeWidgetItem;
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
@@ -52,7 +54,6 @@ int grid_list::InsertItem(int position, const std::vector<std::wstring>& texts, 
     item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(data));
     const int row = std::clamp(position, 0, topLevelItemCount());
     insertTopLevelItem(row, item);
-    updating_ = false;
     return row;
 }
 
@@ -136,10 +137,9 @@ void grid_list::SortByCheck(bool checked_first)
         const bool b_checked = b->checkState(0) == Qt::Checked;
         return checked_first ? (a_checked && !b_checked) : (!a_checked && b_checked);
     });
-    updating_ = true;
+    const ui::scoped_value updating(updating_, true);
     for (QTreeWidgetItem* row : rows)
         addTopLevelItem(row);
-    updating_ = false;
 }
 
 void grid_list::EditItem(int row)
@@ -147,10 +147,10 @@ void grid_list::EditItem(int row)
     QTreeWidgetItem* item = topLevelItem(row);
     if (!item || editable_column_ < 1)
         return;
-    updating_ = true;
+    ui::scoped_value updating(updating_, true);
     item->setData(editable_column_, Qt::UserRole + 1, item->text(editable_column_));
     item->setFlags(item->flags() | Qt::ItemIsEditable);
-    updating_ = false;
+    updating.restore();
     editItem(item, editable_column_);
 }
 
@@ -170,12 +170,11 @@ void grid_list::item_changed(QTreeWidgetItem* item, int column)
     if (!before.isValid())
         return;
     const QString typed = item->text(column);
-    updating_ = true;
+    const ui::scoped_value updating(updating_, true);
     item->setData(column, Qt::UserRole + 1, QVariant());
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     if (typed != before.toString() && rename_veto_ && !rename_veto_(row, typed.toStdWString()))
         item->setText(column, before.toString());
-    updating_ = false;
 }
 
 void grid_list::contextMenuEvent(QContextMenuEvent* event)

@@ -3,6 +3,7 @@
 #include "platform/ui/colour_dialog.h"
 #include "platform/ui/control_registry.h"
 #include "platform/ui/dialog_template.h"
+#include "platform/ui/scoped_value.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -561,9 +562,10 @@ void COptionTree::insert(std::unique_ptr<COptionTreeItem> item, COptionTreeItem*
 
 void COptionTree::DeleteAllItems()
 {
-    const bool notify = std::exchange(notify_, false);
-    view_->clear();
-    notify_ = notify;
+    {
+        const ui::scoped_value quiet(notify_, false);
+        view_->clear();
+    }
     items_.clear();
     info_->clear();
 }

@@ -3,6 +3,7 @@
 #include "platform/ui/control_registry.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/font_dialog.h"
+#include "platform/ui/scoped_value.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -162,7 +163,7 @@ void report_control::add_rows(QTreeWidgetItem* parent, report_record& record)
 
 void report_control::Populate()
 {
-    building_ = true;
+    const ui::scoped_value building(building_, true);
     clear();
     // Expand buttons only when some record has children; they take room in
     // the first column, which then widens by as much.
@@ -191,15 +192,13 @@ void report_control::Populate()
             setItemWidget(*it, column, combo);
         }
     }
-    building_ = false;
 }
 
 void report_control::UpdateRecord(report_record* record)
 {
     if (QTreeWidgetItem* row = row_of(record)) {
-        building_ = true;
+        const ui::scoped_value building(building_, true);
         build_row(row, *record);
-        building_ = false;
     }
 }
 

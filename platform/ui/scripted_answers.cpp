@@ -1,7 +1,9 @@
 #include "platform/ui/scripted_answers.h"
 
+#include <iostream>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 
 namespace ui {
 namespace {
@@ -9,6 +11,7 @@ namespace {
 // The one process-wide hook for tests; it does nothing while no script is alive.
 std::mutex script_mutex;
 scripted_answers* active_script = nullptr;
+unused_answers_report unused_report = nullptr;
 
 }  // namespace
 
@@ -22,8 +25,21 @@ scripted_answers::scripted_answers()
 
 scripted_answers::~scripted_answers()
 {
-    const std::lock_guard lock(script_mutex);
-    active_script = nullptr;
+    std::size_t unused = 0;
+    unused_answers_report report = nullptr;
+    {
+        const std::lock_guard lock(script_mutex);
+        active_script = nullptr;
+        unused = steps_.size();
+        report = unused_report;
+    }
+    if (unused == 0)
+        return;
+    const std::string what = std::to_string(unused) + " scripted answer(s) were never taken: the window(s) they were meant for did not open";
+    if (report)
+        report(what.c_str());
+    else
+        std::cerr << what << std::endl;
 }
 
 void scripted_answers::push(int answer)
@@ -83,6 +99,12 @@ void record_modal(modal_record record)
     const std::lock_guard lock(script_mutex);
     if (active_script)
         active_script->shown_.push_back(std::move(record));
+}
+
+void velkor_ui_report_unused_answers(unused_answers_report report)
+{
+    const std::lock_guard lock(script_mutex);
+    unused_report = report;
 }
 
 }  // namespace ui

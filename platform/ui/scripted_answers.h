@@ -48,6 +48,12 @@ void record_modal(modal_record record);
 // Whether a script is active now.
 bool script_active();
 
+// Told when a script ends with answers that no window took, so that a test
+// whose windows never opened fails (test mains make it a failure of the
+// running test). Without a report the leftovers go to stderr.
+using unused_answers_report = void (*)(const char* what);
+extern "C" void velkor_ui_report_unused_answers(unused_answers_report report);
+
 class scripted_answers {
 public:
     // Becomes the active script; throws std::logic_error while another one is.

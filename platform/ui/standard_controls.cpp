@@ -24,6 +24,7 @@
 
 #include "platform/ui/control_registry.h"
 #include "platform/ui/dialog_template.h"
+#include "platform/ui/read_only_look.h"
 #include "platform/ui/resource_images.h"
 
 namespace ui {
@@ -73,12 +74,12 @@ QWidget* make_edit(const control_template& c, QWidget* parent)
 {
     if (c.has_style("multiline")) {
         auto* edit = new QPlainTextEdit(text_of(c), parent);
-        edit->setReadOnly(c.has_style("readonly"));
+        set_read_only_look(edit, c.has_style("readonly"));
         edit->setLineWrapMode(c.has_style("autohscroll") ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
         return edit;
     }
     auto* edit = new QLineEdit(text_of(c), parent);
-    edit->setReadOnly(c.has_style("readonly") || c.has_style("filename"));
+    set_read_only_look(edit, c.has_style("readonly") || c.has_style("filename"));
     if (c.has_style("password"))
         edit->setEchoMode(QLineEdit::Password);
     if (c.has_style("number"))
@@ -219,7 +220,7 @@ QWidget* make_rich_edit(const control_template& c, QWidget* parent)
 {
     auto* edit = new QTextEdit(parent);
     edit->setAcceptRichText(false);
-    edit->setReadOnly(c.has_style("readonly"));
+    set_read_only_look(edit, c.has_style("readonly"));
     edit->setPlainText(text_of(c));
     edit->setLineWrapMode(c.has_style("autohscroll") ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
     return edit;

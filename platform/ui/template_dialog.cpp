@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDateEdit>
 #include <QDialog>
@@ -41,10 +42,12 @@
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/dialog_units.h"
+#include "platform/ui/read_only_look.h"
 #include "platform/ui/gui_available.h"
 #include "platform/ui/resource_images.h"
 #include "platform/ui/rtf_subset.h"
 #include "platform/ui/safe_owner_window.h"
+#include "platform/ui/scoped_value.h"
 #include "platform/ui/scripted_answers.h"
 #include "platform/ui/standard_controls.h"
 #include "platform/ui/window_messages.h"
@@ -110,7 +113,7 @@ public:
 
     int run_modal(const live_step& step)
     {
-        modal_ = true;
+        const ui::scoped_value modal(modal_, true);
         if (!open_)
             return result_;
         if (step) {
@@ -121,7 +124,6 @@ public:
             });
         }
         exec();
-        modal_ = false;
         return result_;
     }
 
@@ -277,12 +279,8 @@ public:
 
     void set_read_only(int id, bool read_only) override
     {
-        if (auto* edit = qobject_cast<QLineEdit*>(control(id)))
-            edit->setReadOnly(read_only);
-        else if (auto* edit = qobject_cast<QPlainTextEdit*>(control(id)))
-            edit->setReadOnly(read_only);
-        else if (auto* edit = qobject_cast<QTextEdit*>(control(id)))
-            edit->setReadOnly(read_only);
+        if (QWidget* edit = control(id))
+            set_read_only_look(edit, read_only);
     }
 
     void set_text_limit(int id, int characters) override
@@ -907,11 +905,28 @@ protected:
                 deliver_notify(id, NM_KILLFOCUS, 0);
         } else if (w && event->type() == QEvent::MouseButtonRelease && qobject_cast<QLabel*>(w)) {
             deliver_command(control_id(*w), STN_CLICKED);
+        } else if (auto* tree = qobject_cast<QTreeWidget*>(w); tree && is_context_menu_key(event)) {
+            // The menu key and Shift+F10 ask for the current row's menu, as a
+            // right click does; the context menu event Qt may make of the key
+            // is then dropped so that one menu opens.
+            deliver_notify(control_id(*tree), NM_RCLICK, tree->indexOfTopLevelItem(tree->currentItem()));
+            return true;
+        } else if (tree && event->type() == QEvent::ContextMenu &&
+                   static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+            return true;
         }
         return QDialog::eventFilter(watched, event);
     }
 
 private:
+    static bool is_context_menu_key(QEvent* event)
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        return key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+    }
+
     struct anchor_state {
         unsigned edges = 0;
         QRect start;

@@ -1,6 +1,7 @@
 #include "platform/ui/tree_ctrl.h"
 
 #include "platform/ui/control_registry.h"
+#include "platform/ui/scoped_value.h"
 
 #include <QHeaderView>
 
@@ -134,9 +135,8 @@ void tree_ctrl::selection_moved(item now, item before)
         return;
     if (veto_ && !veto_(before, now)) {
         // Refused: the old item stays selected.
-        reverting_ = true;
+        const ui::scoped_value reverting(reverting_, true);
         setCurrentItem(before);
-        reverting_ = false;
         return;
     }
     apply_image(before);

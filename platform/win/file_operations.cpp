@@ -130,4 +130,12 @@ void rename_no_replace(const std::filesystem::path& from, const std::filesystem:
         throw std::filesystem::filesystem_error("cannot rename without replacing", from, to, error);
 }
 
+bool is_special_file(const std::filesystem::path& path) noexcept
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 }  // namespace win

@@ -1,6 +1,7 @@
 #pragma once
 // File operations that must not be turned against the user: removal that
-// never follows symbolic links, and a rename that never replaces a file.
+// never follows symbolic links, a rename that never replaces a file, and
+// the test that keeps pipes and devices from being opened as data.
 #include <filesystem>
 #include <system_error>
 
@@ -18,5 +19,11 @@ bool rename_no_replace(const std::filesystem::path& from, const std::filesystem:
                        std::error_code& error) noexcept;
 // The same, throwing std::filesystem::filesystem_error.
 void rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// True when `path` (links followed) is there but is neither a regular file
+// nor a folder: a FIFO, socket or device, whose opening or reading may never
+// end. Paths taken from documents, layer files and the registry are checked
+// with this before anything opens them.
+bool is_special_file(const std::filesystem::path& path) noexcept;
 
 }  // namespace win

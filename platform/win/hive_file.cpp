@@ -10,6 +10,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "platform/win/file_operations.h"
 #include "platform/win/hive_format.h"
 #include "platform/win/hive_key.h"
 #include "platform/win/registry_api.h"
@@ -190,12 +191,18 @@ hive_file::file_stamp hive_file::settled_stamp() const
 
 std::string hive_file::read_bytes() const
 {
-    file_descriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    // A FIFO would block the open; the flag covers one swapped in after the test.
+    if (is_special_file(path_))
+        throw not_a_file();
+    file_descriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0) {
         if (errno == ENOENT)
             return {};
         throw_errno("cannot read the registry file '" + path_.string() + "'");
     }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        throw not_a_file();
     std::string bytes;
     char buffer[65536];
     for (;;) {
@@ -210,6 +217,12 @@ std::string hive_file::read_bytes() const
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
     return bytes;
+}
+
+hive_damaged hive_file::not_a_file() const
+{
+    return hive_damaged("the registry file '" + path_.string() +
+                        "' is not a regular file; it is left as it is and nothing is written to it");
 }
 
 std::unique_ptr<hive_key> hive_file::parse(const std::string& bytes) const

@@ -14,6 +14,7 @@
 
 namespace win {
 
+class hive_damaged;
 class hive_key;
 
 class hive_file {
@@ -54,6 +55,8 @@ private:
     file_stamp settled_stamp() const;
     std::string read_bytes() const;
     std::unique_ptr<hive_key> parse(const std::string& bytes) const;
+    // The damage of a path that is a folder, FIFO or device.
+    hive_damaged not_a_file() const;
     void replace_file(const std::string& text) const;
 
     std::filesystem::path path_;

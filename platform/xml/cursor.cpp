@@ -2,7 +2,7 @@
 
 #include <tinyxml2.h>
 
-#include <cstring>
+#include <cctype>
 #include <stdexcept>
 
 #include "platform/xml/text_codec.h"
@@ -10,6 +10,40 @@
 namespace xml {
 
 using detail::wide_of;
+
+namespace {
+
+// The declaration's encoding pseudo-attribute, in either kind of quotes;
+// "" when it has none.
+std::string_view declared_encoding(std::string_view declaration)
+{
+    constexpr std::string_view key = "encoding";
+    for (auto at = declaration.find(key); at != std::string_view::npos; at = declaration.find(key, at + 1)) {
+        // Skip keys that are the tail of a longer name.
+        if (at > 0 && !std::isspace(static_cast<unsigned char>(declaration[at - 1])))
+            continue;
+        auto pos = at + key.size();
+        auto skip_space = [&] {
+            while (pos < declaration.size() && std::isspace(static_cast<unsigned char>(declaration[pos])))
+                ++pos;
+        };
+        skip_space();
+        if (pos >= declaration.size() || declaration[pos] != '=')
+            continue;
+        ++pos;
+        skip_space();
+        if (pos >= declaration.size() || (declaration[pos] != '"' && declaration[pos] != '\''))
+            continue;
+        const char quote = declaration[pos++];
+        const auto end = declaration.find(quote, pos);
+        if (end == std::string_view::npos)
+            return {};
+        return declaration.substr(pos, end - pos);
+    }
+    return {};
+}
+
+}  // namespace
 
 void Cursor::open(const std::filesystem::path& path, const Limits& limits)
 {
@@ -31,7 +65,7 @@ void Cursor::stand_on_root()
 {
     auto& native = document_.native();
     const auto* declaration = native.FirstChild() ? native.FirstChild()->ToDeclaration() : nullptr;
-    declares_utf8_ = declaration && std::strstr(declaration->Value(), "encoding=\"UTF-8\"");
+    declares_utf8_ = declaration && declared_encoding(declaration->Value()) == "UTF-8";
     parent_ = &native;
     current_ = native.RootElement();
 }
@@ -73,7 +107,8 @@ bool Cursor::is_cdata() const
 
 std::wstring Cursor::name() const
 {
-    if (!current_ || (!current_->ToElement() && !current_->ToText()))
+    // Every node has a value: the tag, the text, a comment's or a declaration's content.
+    if (!current_)
         return {};
     return wide_of(current_->Value());
 }
@@ -99,6 +134,11 @@ std::wstring Cursor::text() const
 std::wstring Cursor::cdata() const
 {
     return is_cdata() ? wide_of(current_->Value()) : std::wstring();
+}
+
+Element Cursor::element() const
+{
+    return Element(current_ ? current_->ToElement() : nullptr);
 }
 
 }  // namespace xml

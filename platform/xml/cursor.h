@@ -30,7 +30,7 @@ public:
     // The same for text in memory.
     void open_text(std::string_view utf8, const Limits& limits = {});
 
-    // True when the file declares the encoding "UTF-8".
+    // True when the file declares the encoding "UTF-8" (either quote kind).
     bool declares_utf8() const { return declares_utf8_; }
 
     void enter();
@@ -40,7 +40,8 @@ public:
     bool is_text() const;   // plain text, not CDATA
     bool is_cdata() const;
 
-    // Tag of an element, content of a text node; "" elsewhere.
+    // Value of the current node: tag of an element, content of a text node,
+    // comment or declaration; "" when there is no current node.
     std::wstring name() const;
     // Attribute of the current element; "" when absent or not on an element.
     std::wstring attribute(std::wstring_view attribute_name) const;
@@ -48,6 +49,8 @@ public:
     const char* raw_text() const;
     std::wstring text() const;
     std::wstring cdata() const;
+    // The element the cursor stands on; a null handle elsewhere.
+    Element element() const;
 
 private:
     void stand_on_root();

@@ -1,5 +1,6 @@
 #include "platform/xml/stream_writer.h"
 
+#include <sys/stat.h>
 #include <tinyxml2.h>
 #include <unistd.h>
 
@@ -7,23 +8,10 @@
 #include <cstdio>
 #include <system_error>
 
+#include "platform/win/file_mode.h"
 #include "platform/xml/text_codec.h"
 
 namespace xml {
-
-namespace {
-
-void make_readable(const std::filesystem::path& path)
-{
-    // mkstemp makes 0600; a saved file gets the usual file mode.
-    std::error_code ignored;
-    std::filesystem::permissions(path,
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                                     std::filesystem::perms::group_read | std::filesystem::perms::others_read,
-                                 ignored);
-}
-
-}  // namespace
 
 StreamWriter::StreamWriter(const std::filesystem::path& target) : target_(target)
 {
@@ -88,12 +76,13 @@ bool StreamWriter::commit()
     if (!file_)
         return false;
     printer_.reset();
-    bool written = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+    // mkstemp makes 0600; the file takes the mode of the one it replaces.
+    bool written = std::fflush(file_) == 0 && std::ferror(file_) == 0 &&
+                   ::fchmod(::fileno(file_), win::saved_file_mode(target_)) == 0;
     written = std::fclose(file_) == 0 && written;
     file_ = nullptr;
     if (!written)
         return false;
-    make_readable(temp_);
     std::error_code error;
     std::filesystem::rename(temp_, target_, error);
     if (error)

@@ -159,10 +159,12 @@ const std::map<std::wstring, builtin>& table()
                  const auto at = s.find(from, pos);
                  if (at == std::wstring::npos)
                      break;
-                 out += s.substr(pos, at - pos) + to;
+                 check_text_length(out.size() + (at - pos) + to.size());
+                 out.append(s, pos, at - pos).append(to);
                  pos = at + from.size();
              }
-             return value(out + s.substr(pos));
+             check_text_length(out.size() + (s.size() - pos));
+             return value(out.append(s, pos));
          }},
         {L"strreverse", [](const auto& a) {
              arity(a, 1, 1, L"StrReverse");

@@ -1,6 +1,7 @@
 #pragma once
 // A failure of a report script: the code and description of the language's
 // error, and whether it was found while compiling (before anything ran).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -26,11 +27,23 @@ inline constexpr std::int32_t err_wrong_arguments = static_cast<std::int32_t>(0x
 inline constexpr std::int32_t err_invalid_call = static_cast<std::int32_t>(0x800A0005);
 inline constexpr std::int32_t err_out_of_stack = static_cast<std::int32_t>(0x800A001C);
 inline constexpr std::int32_t err_name_redefined = static_cast<std::int32_t>(0x800A0411);
+inline constexpr std::int32_t err_out_of_string_space = static_cast<std::int32_t>(0x800A000E);
 inline constexpr std::int32_t err_step_limit = static_cast<std::int32_t>(0x80004004);  // E_ABORT
+
+// The longest text a script may make; longer results fail as "Out of string
+// space" before they are built.
+inline constexpr std::size_t max_text_length = std::size_t{1} << 20;
 
 [[noreturn]] inline void raise(std::int32_t code, std::wstring description, bool compile = false, int line = 0)
 {
     throw script_error{code, std::move(description), compile, line};
+}
+
+// Raises "Out of string space" when a text of `length` characters would pass the cap.
+inline void check_text_length(std::size_t length, int line = 0)
+{
+    if (length > max_text_length)
+        raise(err_out_of_string_space, L"Out of string space", false, line);
 }
 
 }  // namespace lxscript

@@ -50,10 +50,16 @@ int compare(const value& a, const value& b)
 
 bool logical(const value& v) { return v.is_bool(); }
 
+value concatenate(const std::wstring& a, const std::wstring& b, int line)
+{
+    check_text_length(a.size() + b.size(), line);
+    return value(a + b);
+}
+
 }  // namespace
 
-interpreter::interpreter(std::wstring item_name, named_item* item, run_limits limits)
-    : item_name_(std::move(item_name)), item_(item), limits_(limits)
+interpreter::interpreter(std::wstring item_name, named_item* item, run_limits limits, step_budget* shared)
+    : item_name_(std::move(item_name)), item_(item), limits_(limits), shared_(shared)
 {
     for (auto& c : item_name_)
         c = static_cast<wchar_t>(std::towlower(c));
@@ -83,6 +89,13 @@ void interpreter::step(int line)
     if (++steps_ > limits_.max_steps)
         raise(err_step_limit,
               L"Script stopped: it ran more than " + std::to_wstring(limits_.max_steps) + L" steps", false, line);
+    if (shared_ && --shared_->left < 0) {
+        shared_->left = 0;
+        raise(err_step_limit,
+              L"Script stopped: the report's scripts ran more than " + std::to_wstring(limits_.max_report_steps) +
+                  L" steps",
+              false, line);
+    }
 }
 
 interpreter::flow interpreter::exec_block(const block& b)
@@ -362,7 +375,8 @@ value interpreter::eval_binary(const expr& e)
     const value b = eval(*e.right);
     const std::wstring& op = e.op;
     if (op == L"&")
-        return value((a.is_null() ? std::wstring() : a.to_text()) + (b.is_null() ? std::wstring() : b.to_text()));
+        return concatenate(a.is_null() ? std::wstring() : a.to_text(), b.is_null() ? std::wstring() : b.to_text(),
+                           e.line);
     if (a.is_null() || b.is_null())
         return value::null();
     if (op == L"=" || op == L"<>" || op == L"<" || op == L">" || op == L"<=" || op == L">=") {
@@ -391,7 +405,7 @@ value interpreter::eval_binary(const expr& e)
         return value(static_cast<std::int32_t>(~x | y));
     }
     if (op == L"+" && a.is_text() && b.is_text())
-        return value(std::get<std::wstring>(a.raw()) + std::get<std::wstring>(b.raw()));
+        return concatenate(std::get<std::wstring>(a.raw()), std::get<std::wstring>(b.raw()), e.line);
     if (op == L"+" && ((a.is_text() && b.is_empty()) || (a.is_empty() && b.is_text())))
         return a.is_text() ? a : b;
     if (op == L"/") {

@@ -25,12 +25,20 @@ public:
 struct run_limits {
     std::int64_t max_steps = 1'000'000;
     int max_call_depth = 64;
+    // All runs for one report together; counted by the caller's step budget.
+    std::int64_t max_report_steps = 20'000'000;
+};
+
+// Steps left to the runs that share it; one per report.
+struct step_budget {
+    std::int64_t left = 0;
 };
 
 class interpreter {
 public:
-    // `item_name` is compared without regard to case.
-    interpreter(std::wstring item_name, named_item* item, run_limits limits = {});
+    // `item_name` is compared without regard to case. A run also spends
+    // `shared`, when given, and stops once it is used up.
+    interpreter(std::wstring item_name, named_item* item, run_limits limits = {}, step_budget* shared = nullptr);
 
     // Parses and runs; raises script_error (compile errors before anything runs).
     void run(const std::wstring& text);
@@ -56,6 +64,7 @@ private:
     std::wstring item_name_;
     named_item* item_;
     run_limits limits_;
+    step_budget* shared_;
     const program* program_ = nullptr;
     std::map<std::wstring, value> globals_;
     std::map<std::wstring, bool> constants_;

@@ -213,7 +213,9 @@ protected:
             com::class_registry().remove(clsid);
     }
 
-    // Every command of the bars that is not built gets a stand-in.
+    // Every command of the command table that is not built gets a stand-in
+    // with its own name and caption; the classes outside the table cannot
+    // be made and stay out of the bars, as the window leaves them out.
     void add_placeholders()
     {
         int counter = 0;
@@ -222,8 +224,10 @@ protected:
                 if (com::class_registry().clsid_from_prog_id(entry.prog_id))
                     continue;
                 const CommandRow* row = find_command_row(entry.prog_id);
-                const std::wstring name = row ? row->name : entry.prog_id;
-                const std::wstring caption = row ? load_string(row->caption_id) : entry.prog_id;
+                if (!row)
+                    continue;
+                const std::wstring name = row->name;
+                const std::wstring caption = load_string(row->caption_id);
                 CLSID clsid{};
                 clsid.Data1 = 0x7e570000u + static_cast<unsigned>(++counter);
                 com::class_registry().add({clsid, entry.prog_id, L"", L"Placeholder", {}, false,
@@ -298,13 +302,22 @@ TEST_F(Bars, TheStartedWindowShowsTheBuiltCommandsOnly)
     ASSERT_TRUE(window_->command_bars().find(L"Multipart2Singlepart"));
 }
 
-TEST_F(Bars, WithEveryCommandPresentTheWindowFollowsTheProductsOrderAndSeparators)
+TEST_F(Bars, WithEveryTableCommandPresentTheWindowFollowsTheProductsOrderAndSeparators)
 {
     add_placeholders();
     const std::vector<std::wstring> notes = start();
-    EXPECT_TRUE(notes.empty()) << com::utf8_from_wide(notes.empty() ? L"" : notes.front());
+    // Only classes outside the command table are left out, each named once.
+    for (const auto& note : notes) {
+        const auto open = note.find(L'"');
+        const auto close = note.find(L'"', open + 1);
+        ASSERT_NE(close, std::wstring::npos) << com::utf8_from_wide(note);
+        EXPECT_FALSE(find_command_row(note.substr(open + 1, close - open - 1))) << com::utf8_from_wide(note);
+    }
     const std::vector<std::wstring> shown = read_tool_bar(tool_bar(), true);
     EXPECT_EQ(shown, expected_tool_bar(true));
+    // No item shows a class name for want of its command.
+    for (QAction* action : window_->findChildren<QAction*>())
+        EXPECT_FALSE(action->text().startsWith(QStringLiteral("VelkorPro."))) << action->text().toStdString();
     // Spot checks that do not depend on the walk above.
     ASSERT_GE(shown.size(), 3u);
     EXPECT_EQ(shown[0], L"[Menu]");

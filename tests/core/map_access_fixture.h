@@ -93,6 +93,28 @@ protected:
         return names;
     }
 
+    // The layers chosen in the table of contents, as clicks leave them.
+    void select_in_contents(const std::vector<ILayerPtr>& layers)
+    {
+        auto view = document_->ContentsView(0);
+        view->put_SelectedItem(VARIANT());
+        for (const auto& layer : layers)
+            view->AddToSelectedItems(VARIANT(IUnknownPtr(layer)));
+    }
+
+    // The same by the layers' names in the focus map (group members included).
+    void choose_in_contents(const std::vector<std::wstring>& names)
+    {
+        std::vector<ILayerPtr> chosen;
+        for (const std::wstring& name : names) {
+            IEnumLayerPtr layers = focus_map()->Layers(nullptr, true);
+            while (ILayerPtr item = layers->Next())
+                if (item->Name() == name)
+                    chosen.push_back(item);
+        }
+        select_in_contents(chosen);
+    }
+
     std::wstring gpkg_path(const std::wstring& name) const { return (dir_ / "data.gpkg").wstring() + L"/" + name; }
 
     TempDir dir_;

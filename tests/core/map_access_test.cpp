@@ -99,26 +99,33 @@ TEST_F(MapAccess, SelectionInTheContentsViewPassesTheFilter)
     const NameIs only_second(L"second");
     const std::unique_ptr<utils::layer_filter> cloned = only_second.clone();
 
+    using several = utils::several_selected;
     const struct {
         VARIANT selected;
         const utils::layer_filter* filter;
+        several mode;
         ILayerPtr layer;
         IStandaloneTablePtr table;
     } cases[] = {
-        {VARIANT::make_null(), nullptr, nullptr, nullptr},
-        {VARIANT(first), nullptr, first, nullptr},
-        {VARIANT(first), &only_second, nullptr, nullptr},  // other layers would pass
-        {VARIANT(second), cloned.get(), second, nullptr},
-        {set_of({IUnknownPtr(first), IUnknownPtr(second)}), &only_second, second, nullptr},
-        {set_of({IUnknownPtr(owners), IUnknownPtr(first)}), nullptr, first, owners},
-        {VARIANT(owners), nullptr, nullptr, owners},
+        {VARIANT::make_null(), nullptr, several::first_accepted, nullptr, nullptr},
+        {VARIANT(first), nullptr, several::first_accepted, first, nullptr},
+        {VARIANT(first), &only_second, several::first_accepted, nullptr, nullptr},  // other layers would pass
+        {VARIANT(second), cloned.get(), several::first_accepted, second, nullptr},
+        {set_of({IUnknownPtr(first), IUnknownPtr(second)}), &only_second, several::first_accepted, second, nullptr},
+        {set_of({IUnknownPtr(owners), IUnknownPtr(first)}), nullptr, several::first_accepted, first, owners},
+        {VARIANT(owners), nullptr, several::first_accepted, nullptr, owners},
+        // Only a single chosen item counts.
+        {VARIANT(first), nullptr, several::none, first, nullptr},
+        {VARIANT(owners), nullptr, several::none, nullptr, owners},
+        {set_of({IUnknownPtr(first), IUnknownPtr(second)}), nullptr, several::none, nullptr, nullptr},
+        {set_of({IUnknownPtr(owners), IUnknownPtr(first)}), &only_second, several::none, nullptr, nullptr},
     };
     IContentsViewPtr view = document_->CurrentContentsView();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         view->put_SelectedItem(cases[i].selected);
-        EXPECT_TRUE(utils::selected_layer(view, cases[i].filter) == cases[i].layer) << i;
-        EXPECT_TRUE(utils::selected_layer(document_, cases[i].filter) == cases[i].layer) << i;
-        EXPECT_TRUE(utils::selected_table(document_) == cases[i].table) << i;
+        EXPECT_TRUE(utils::selected_layer(view, cases[i].filter, cases[i].mode) == cases[i].layer) << i;
+        EXPECT_TRUE(utils::selected_layer(document_, cases[i].filter, cases[i].mode) == cases[i].layer) << i;
+        EXPECT_TRUE(utils::selected_table(document_, nullptr, cases[i].mode) == cases[i].table) << i;
     }
     EXPECT_FALSE(utils::selected_layer(IContentsViewPtr()));
 }

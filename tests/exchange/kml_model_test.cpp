@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "core/exception.h"
 #include "exchange/dom_xml_writer.h"
 #include "exchange/kml_container.h"
+#include "exchange/kml_network_link.h"
+#include "exchange/kml_values.h"
 #include "exchange/kml_placemark.h"
 #include "exchange/xml_reader.h"
 #include "platform/com/path_text.h"
@@ -64,6 +69,95 @@ TEST_F(KMLModel, CoordinateTuplesReadAsTheFileGivesThem)
     }
     // A point without coordinates stays at zero.
     EXPECT_EQ(dynamic_cast<const KMLPoint&>(*placemark("<Point/>").geometry).coordinates, KMLCoordinate{});
+}
+
+TEST_F(KMLModel, CoordinatesAreReadWholeAndThoseNoDoubleHoldsAreRefused)
+{
+    // What the export writes for 1e308 with six decimals: 309 digits.
+    const std::string huge = velkor::kml::fixed_bytes(1e308);
+    ASSERT_GT(huge.size(), 309u);
+    const struct {
+        std::string text;
+        KMLCoordinate point;
+    } whole[] = {
+        {huge + ",-" + huge + ",1", {1e308, -1e308, 1}},
+        {"1e308,2.5e-300", {1e308, 2.5e-300, 0}},
+        {"0." + std::string(100, '0') + "1,2", {1e-101, 2, 0}},
+    };
+    for (const auto& c : whole) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        const auto& point = placemark("<Point><coordinates>" + c.text + "</coordinates></Point>");
+        EXPECT_EQ(dynamic_cast<const KMLPoint&>(*point.geometry).coordinates, c.point);
+    }
+    const std::string refused[] = {"nan,1",   "1,NaN",    "inf,1",    "1,2,-Infinity",
+                                   "1e400,2", "1,-1e309", "1e-400,1", "1" + std::string(400, '0') + ",1"};
+    for (const auto& text : refused) {
+        SCOPED_TRACE(text.substr(0, 60));
+        for (const char* element : {"Point", "LineString"}) {
+            try {
+                read(kml_document(std::string("<Placemark><") + element + "><coordinates>" + text +
+                                  " 3,4</coordinates></" + element + "></Placemark>"));
+                ADD_FAILURE() << "read";
+            } catch (const velkor::exception& error) {
+                EXPECT_NE(error.message().find(L"is not a finite number"), std::wstring::npos);
+                EXPECT_NE(error.message().find(L"The coordinate \""), std::wstring::npos);
+            }
+        }
+    }
+}
+
+TEST_F(KMLModel, ElementsAreKnownByNamespaceAndLocalName)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t placemarks;
+    } cases[] = {
+        {"prefixed", R"(<kml:kml xmlns:kml="http://www.opengis.net/kml/2.2"><kml:Document><kml:Placemark>
+            <kml:name>a</kml:name><kml:Point><kml:coordinates>1,2</kml:coordinates></kml:Point></kml:Placemark>
+            </kml:Document></kml:kml>)", 1},
+        {"default_namespace", kml_document("<Placemark><name>a</name><Point><coordinates>1,2</coordinates></Point></Placemark>"), 1},
+        {"older_namespace", R"(<k:kml xmlns:k="http://earth.google.com/kml/2.1"><k:Placemark><k:name>a</k:name>
+            <k:Point><k:coordinates>1,2</k:coordinates></k:Point></k:Placemark></k:kml>)", 1},
+        {"prefix_declared_below_the_root", R"(<kml xmlns="http://www.opengis.net/kml/2.2"><k:Document xmlns:k="http://www.opengis.net/kml/2.2">
+            <k:Placemark><k:name>a</k:name><Point><k:coordinates>1,2</k:coordinates></Point></k:Placemark></k:Document></kml>)", 1},
+        {"foreign_prefix", kml_document(R"(<x:Placemark xmlns:x="http://example.com/other"><x:name>a</x:name></x:Placemark>)"), 0},
+        {"foreign_default", kml_document(R"(<Placemark xmlns="http://example.com/other"><name>a</name></Placemark>)"), 0},
+        {"unbound_prefix", "<kml><p:Placemark><p:name>a</p:name></p:Placemark></kml>", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& root = read(c.text);
+        std::size_t placemarks = 0;
+        std::function<void(const KMLContainer&)> count = [&](const KMLContainer& container) {
+            for (const auto& child : container.children) {
+                if (auto* p = dynamic_cast<const KMLPlacemark*>(child.get())) {
+                    ++placemarks;
+                    EXPECT_EQ(p->name, L"a");
+                    ASSERT_TRUE(p->geometry);
+                    EXPECT_EQ(dynamic_cast<const KMLPoint&>(*p->geometry).coordinates, (KMLCoordinate{1, 2, 0}));
+                } else if (auto* inner = dynamic_cast<const KMLContainer*>(child.get())) {
+                    count(*inner);
+                }
+            }
+        };
+        count(root);
+        EXPECT_EQ(placemarks, c.placemarks);
+    }
+}
+
+TEST_F(KMLModel, NetworkLinksKeepTheirTarget)
+{
+    auto& root = read(kml_document(R"(<Document><NetworkLink><name>l</name><Link><href>layers/a.kml</href></Link>
+        <Placemark><name>not a child of a link</name></Placemark></NetworkLink>
+        <NetworkLink><Url><href>b.kml</href></Url></NetworkLink></Document>)"));
+    const auto& document = dynamic_cast<const KMLDocument&>(*root.children.at(0));
+    ASSERT_EQ(document.children.size(), 2u);
+    const auto& first = dynamic_cast<const KMLNetworkLink&>(*document.children[0]);
+    EXPECT_EQ(first.name, L"l");
+    EXPECT_EQ(first.href, L"layers/a.kml");
+    EXPECT_TRUE(first.children.empty());
+    EXPECT_EQ(dynamic_cast<const KMLNetworkLink&>(*document.children[1]).href, L"b.kml");
 }
 
 TEST_F(KMLModel, SimpleValuesFollowTheirElements)

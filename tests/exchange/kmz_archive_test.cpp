@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "core/exception.h"
@@ -47,10 +48,73 @@ TEST_F(KmzArchive, PackedDocumentUnpacksAsTheFirstMemberAndTheFolderGoesWithIt)
     }
     EXPECT_TRUE(scratch_is_empty());
 
-    // Only the first member is the document.
-    velkor::test::write_zip(dir_ / "two.kmz", {{"first.kml", "<kml/>"}, {"files/icon.png", "png"}});
-    UnpackedKmz two(dir_ / "two.kmz");
-    EXPECT_EQ(read_file(two.kml_path()), "<kml/>");
+}
+
+TEST_F(KmzArchive, TheMainDocumentIsDocKmlElseTheFirstKmlMember)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> members;
+        const char* main;
+    } cases[] = {
+        {"first_of_two", {{"first.kml", "F"}, {"files/icon.png", "png"}}, "first.kml"},
+        {"picture_first", {{"files/icon.png", "\x89PNG"}, {"doc.kml", "D"}}, "doc.kml"},
+        {"doc_after_another", {{"layers/a.kml", "A"}, {"DOC.KML", "D"}}, "DOC.KML"},
+        {"nested_doc_is_only_the_first_kml", {{"x/doc.kml", "X"}, {"overlay.jpg", "jpg"}}, "x/doc.kml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        velkor::test::write_zip(dir_ / "in.kmz", c.members);
+        UnpackedKmz unpacked(dir_ / "in.kmz");
+        EXPECT_EQ(unpacked.main_member(), c.main);
+        std::string expected;
+        for (const auto& [name, bytes] : c.members)
+            if (name == c.main)
+                expected = bytes;
+        EXPECT_EQ(read_file(unpacked.kml_path()), expected);
+    }
+}
+
+TEST_F(KmzArchive, MembersUnpackOnDemandWithinOneLimitForTheWholeArchive)
+{
+    velkor::test::write_zip(dir_ / "in.kmz", {{"doc.kml", std::string(600, 'd')},
+                                              {"layers/a.kml", std::string(300, 'a')},
+                                              {"layers/b.kml", std::string(200, 'b')}});
+    KmzLimits limits;
+    limits.max_unpacked_bytes = 1000;
+    UnpackedKmz unpacked(dir_ / "in.kmz", limits);
+    const auto a = unpacked.unpack_member("layers/a.kml");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(read_file(*a), std::string(300, 'a'));
+    EXPECT_EQ(a->parent_path(), unpacked.kml_path().parent_path());
+    EXPECT_FALSE(unpacked.unpack_member("layers/missing.kml"));
+    // 600 + 300 unpacked: 200 more pass the limit.
+    EXPECT_THROW(unpacked.unpack_member("layers/b.kml"), velkor::exception);
+}
+
+TEST(KmzLinks, LinksResolveInsideTheArchiveOnly)
+{
+    const struct {
+        const char* from;
+        const char* href;
+        std::optional<std::string> member;
+    } cases[] = {
+        {"doc.kml", "layers/a.kml", "layers/a.kml"},
+        {"layers/a.kml", "b.kml", "layers/b.kml"},
+        {"layers/a.kml", "../doc.kml", "doc.kml"},
+        {"layers/a.kml", "./sub//c.kml", "layers/sub/c.kml"},
+        {"doc.kml", "layers\\a.kml", "layers/a.kml"},
+        {"doc.kml", "../outside.kml", std::nullopt},
+        {"layers/a.kml", "../../outside.kml", std::nullopt},
+        {"doc.kml", "/etc/passwd", std::nullopt},
+        {"doc.kml", "http://example.com/a.kml", std::nullopt},
+        {"doc.kml", "file:///tmp/a.kml", std::nullopt},
+        {"doc.kml", "C:\\a.kml", std::nullopt},
+        {"doc.kml", "", std::nullopt},
+        {"doc.kml", "layers/..", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(velkor::kml::linked_member(c.from, c.href), c.member) << c.from << " -> " << c.href;
 }
 
 TEST_F(KmzArchive, FailedPackLeavesAnEarlierFileAlone)
@@ -103,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{"parent_path", {{"../../x.kml", "<kml/>"}}, {}},
                       HostileCase{"later_member_leaves", {{"doc.kml", "<kml/>"}, {"a/../../x.kml", "x"}}, {}},
                       HostileCase{"absolute_path", {{"/tmp/x.kml", "<kml/>"}}, {}},
+                      HostileCase{"no_kml_member", {{"files/a.png", "png"}, {"readme.txt", "t"}}, {}},
                       HostileCase{"backslash_parent", {{"..\\x.kml", "<kml/>"}}, {}},
                       // About 1 KB of deflated zeros that unpack past the cap.
                       HostileCase{"bomb", {{"doc.kml", std::string(1u << 20, '\0')}}, small_limits(64u << 10, 10)},

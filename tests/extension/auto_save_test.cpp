@@ -281,6 +281,44 @@ TEST_F(AutoSaveTest, TheExtensionsWorkerWatchesTheDocument)
     EXPECT_EQ(driver.shown().size(), 1u) << "a deleted worker offers nothing";
 }
 
+TEST_F(AutoSaveTest, StaleBuffersOfAKilledSaveGoWhenTheDocumentOpens)
+{
+    const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    const struct {
+        const char* name;
+        bool old, removed;
+    } files[] = {
+        {"vkas123456.mxd", true, true},
+        {"vksA1F0.tmp", true, true},
+        {"vkas654321.mxd", false, false},  // another velkormap may be saving right now
+        {"vks00FF.tmp", false, false},
+        {"vkas12345.mxd", true, false},     // not our naming
+        {"vkas1234567.mxd", true, false},
+        {"vkas12345x.mxd", true, false},
+        {"vkas123456.mxdtmp", true, false},  // a parked document of a replace: the user's data
+        {"vksa1f0.tmp", true, false},
+        {"vksA1F0.tmp.bak", true, false},
+        {"my_vks0000.tmp", true, false},
+    };
+    for (const auto& f : files) {
+        std::ofstream(maps_ / f.name) << "partial";
+        if (f.old)
+            fs::last_write_time(maps_ / f.name, old_time);
+    }
+    fs::create_directory(maps_ / "vkas111111.mxd");
+    fs::last_write_time(maps_ / "vkas111111.mxd", old_time);
+    fs::create_symlink(document_, maps_ / "vks0001.tmp");
+
+    ui::dialog_driver driver;
+    app_->OpenDocument(document_.wstring());
+    EXPECT_TRUE(driver.shown().empty());
+    for (const auto& f : files)
+        EXPECT_EQ(fs::exists(maps_ / f.name), !f.removed) << f.name;
+    EXPECT_TRUE(fs::is_directory(maps_ / "vkas111111.mxd"));
+    EXPECT_TRUE(fs::is_symlink(maps_ / "vks0001.tmp"));
+    EXPECT_TRUE(fs::exists(document_));
+}
+
 TEST(AutoSaveFilesTest, RestoredCopiesGetTheNextFreeName)
 {
     TempDir dir;

@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 
 #include "config/config.h"
 #include "config/update_info_config_base.h"
+#include "extension/news_feed.h"
 #include "extension/news_feed_document.h"
 #include "extension/update_notifier.h"
 #include "extension/update_poll.h"
@@ -119,6 +121,25 @@ TEST_F(UpdateNotice, BadAnswersStaySilentAndRetrySooner)
         // Not due again at once: the next try comes after half an hour.
         EXPECT_FALSE(news_poll_due());
     }
+}
+
+TEST_F(UpdateNotice, AnExceptionOnTheLoadThreadIsAFailedPoll)
+{
+    loopback_http_server server(feed(item("9.0", "https://x.example/")));
+    point_feed_at(server.url());
+    NewsFeed feed([](const std::string&, const std::atomic<bool>&) -> std::optional<std::string> {
+        throw std::runtime_error("out of memory while reading the answer");
+    });
+    ASSERT_TRUE(feed.holds_load());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (feed.holds_load() && std::chrono::steady_clock::now() < deadline) {
+        feed.process();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(feed.holds_load()) << "the load never finished";
+    EXPECT_EQ(feed.best_version(), 0u);
+    EXPECT_EQ(poll_value(L"LastCheckSucceeded"), 0u);
+    EXPECT_FALSE(news_poll_due());
 }
 
 TEST_F(UpdateNotice, OnlyHttpsOrThisMachineServesTheFeed)

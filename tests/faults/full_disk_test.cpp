@@ -98,7 +98,7 @@ TEST_F(FullDisk, ADocumentSavedOverAnotherThatDoesNotFitLeavesTheOldOne)
     const std::string old_bytes = file_bytes(document);
 
     const unsigned long limit = 1024;
-    std::vector<std::string> arguments{"--new-document", document.string()};
+    std::vector<std::string> arguments{"--new-document", document.string(), "--overwrite"};
     for (const char* layer : layers)
         arguments.push_back(at(layer));
     {

@@ -1,10 +1,12 @@
 // KMZ archives from someone else: a damaged or hostile zip is refused in
-// words, and nothing is ever unpacked outside the archive's own folder.
+// words, nothing is ever unpacked outside the archive's own folder, and the
+// documents its network links name are read from inside it only.
 #include <cstdlib>
 
 #include "core/exception.h"
 #include "exchange/kmz_archive.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/fuzz/kml_read.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -17,5 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     } catch (const velkor::exception&) {
     }
+    velkor::fuzz::read_kml(path);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,14 +19,17 @@ namespace velkormap::test {
 namespace {
 
 namespace fs = std::filesystem;
+using velkor::test::file_bytes;
 using velkorgp::test::Output;
 
-// A shapefile of four squares in two zones.
-fs::path write_zones(const fs::path& folder)
+// Four squares in two zones: a shapefile, or a layer "zones" of a
+// GeoPackage or file geodatabase at `path`.
+fs::path write_zones(const fs::path& folder, const std::string& file = "zones.shp",
+                     const char* driver = "ESRI Shapefile")
 {
     GDALAllRegister();
-    const fs::path path = folder / "zones.shp";
-    std::unique_ptr<GDALDataset> dataset(GetGDALDriverManager()->GetDriverByName("ESRI Shapefile")
+    const fs::path path = folder / file;
+    std::unique_ptr<GDALDataset> dataset(GetGDALDriverManager()->GetDriverByName(driver)
                                              ->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     OGRSpatialReference utm;
     utm.importFromEPSG(32633);
@@ -118,6 +122,118 @@ TEST_F(VelkormapTest, WritesADocumentAndItsPicture)
     EXPECT_EQ(velkormap({"--new-document", other.string(), "--unique-values", "roads:ZONE", zones.string()}).exit_code, 1);
     EXPECT_EQ(velkormap({"--new-document", other.string(), (dir_ / "missing.shp").string()}).exit_code, 1);
     EXPECT_FALSE(fs::exists(other));
+}
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(VelkormapTest, ADamagedClassesHiveIsReportedAndTheRunGoesOnWithoutExtensions)
+{
+    const fs::path zones = write_zones(dir_.path());
+    const struct {
+        const char* name;
+        const char* text;  // null: the hive path is a folder
+    } cases[] = {
+        {"garbage", "\x01\xff\xfe[[[ not a hive"},
+        {"truncated", "REGEDIT4\n\n[HKEY_CLASSES_ROOT\\CLSID\\{1111"},
+        {"bad_value", "REGEDIT4\n\n[HKEY_CLASSES_ROOT\\CLSID]\n\"x\"=dword:zz\n"},
+        {"folder", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path registry = dir_ / (std::string("registry_") + c.name);
+        fs::create_directories(registry);
+        const fs::path hive = registry / "HKEY_CLASSES_ROOT.reg";
+        if (c.text)
+            std::ofstream(hive, std::ios::binary) << c.text;
+        else
+            fs::create_directory(hive);
+        ScopedEnvironment own("VELKOR_REGISTRY_DIR", registry.c_str());
+        const fs::path document = dir_ / (std::string(c.name) + ".mxd");
+        const Output output = velkormap({"--new-document", document.string(), zones.string()});
+        EXPECT_EQ(output.exit_code, 0) << output.err;
+        EXPECT_TRUE(contains(output.err, "WARNING") && contains(output.err, hive.string())) << output.err;
+        EXPECT_TRUE(fs::exists(document));
+        if (c.text) {
+            EXPECT_EQ(file_bytes(hive), c.text);
+        } else {
+            EXPECT_TRUE(fs::is_directory(hive));
+        }
+    }
+}
+
+TEST_F(VelkormapTest, AnOutputThatIsAnInputOrExistsIsRefused)
+{
+    const fs::path zones = write_zones(dir_.path());
+    const fs::path package = write_zones(dir_.path(), "data.gpkg", "GPKG");
+    const fs::path geodatabase = write_zones(dir_.path(), "data.gdb", "OpenFileGDB");
+    const fs::path document = dir_ / "zones.mxd";
+    ASSERT_EQ(velkormap({"--new-document", document.string(), zones.string()}).exit_code, 0);
+    const std::string gdb_table = (geodatabase / "a00000001.gdbtable").string();
+    const std::vector<std::vector<std::string>> cases = {
+        {"--new-document", zones.string(), zones.string()},
+        {"--new-document", (dir_ / "zones.dbf").string(), zones.string()},
+        {"--new-document", (dir_ / "ZONES.shx").string(), zones.string()},
+        {"--new-document", package.string(), (package / "zones").string()},
+        {"--new-document", gdb_table, (geodatabase / "zones").string()},
+        {"--screenshot", document.string(), document.string()},
+        {"--screenshot", (dir_ / "zones.dbf").string(), document.string()},
+        {"--screenshot", (geodatabase / "picture.png").string(), (geodatabase / "zones").string()},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(arguments[0] + " " + arguments[1]);
+        const bool existed = fs::exists(arguments[1]);
+        const std::string before = existed ? file_bytes(arguments[1]) : "";
+        for (const bool overwrite : {false, true}) {
+            auto run = arguments;
+            if (overwrite)
+                run.insert(run.begin(), "--overwrite");
+            const Output output = velkormap(run);
+            EXPECT_EQ(output.exit_code, 1) << output.err;
+            EXPECT_TRUE(contains(output.err, "is one of the files the run reads")) << output.err;
+        }
+        EXPECT_EQ(fs::exists(arguments[1]), existed);
+        if (existed) {
+            EXPECT_EQ(file_bytes(arguments[1]), before);
+        }
+    }
+
+    // Any other existing file is replaced only when asked.
+    const fs::path other = dir_ / "other.mxd";
+    std::ofstream(other) << "keep me";
+    const Output refused = velkormap({"--new-document", other.string(), zones.string()});
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_TRUE(contains(refused.err, "give --overwrite")) << refused.err;
+    EXPECT_EQ(file_bytes(other), "keep me");
+    const Output replaced = velkormap({"--overwrite", "--new-document", other.string(), zones.string()});
+    EXPECT_EQ(replaced.exit_code, 0) << replaced.err;
+    EXPECT_NE(file_bytes(other), "keep me");
+}
+
+TEST_F(VelkormapTest, AScreenshotNamesItsBrokenLayersAndFailsWhenNothingDraws)
+{
+    fs::create_directories(dir_ / "a");
+    fs::create_directories(dir_ / "b");
+    const fs::path first = write_zones(dir_ / "a");
+    const fs::path second = write_zones(dir_ / "b", "parcels.shp");
+    const fs::path document = dir_ / "two.mxd";
+    ASSERT_EQ(velkormap({"--new-document", document.string(), first.string(), second.string()}).exit_code, 0);
+
+    fs::remove_all(dir_ / "a");
+    const Output one_broken = velkormap({"--screenshot", (dir_ / "one.png").string(), document.string()});
+    EXPECT_EQ(one_broken.exit_code, 0) << one_broken.err;
+    EXPECT_TRUE(contains(one_broken.err, "the layer \"zones\" could not be opened")) << one_broken.err;
+    EXPECT_FALSE(contains(one_broken.err, "\"parcels\"")) << one_broken.err;
+    EXPECT_TRUE(fs::exists(dir_ / "one.png"));
+
+    fs::remove_all(dir_ / "b");
+    const Output none = velkormap({"--screenshot", (dir_ / "none.png").string(), document.string()});
+    EXPECT_EQ(none.exit_code, 1) << none.err;
+    EXPECT_TRUE(contains(none.err, "\"zones\"") && contains(none.err, "\"parcels\"")) << none.err;
+    EXPECT_TRUE(contains(none.err, "nothing could be drawn")) << none.err;
+    EXPECT_FALSE(fs::exists(dir_ / "none.png"));
 }
 
 TEST_F(VelkormapTest, WithoutADisplayTheWindowDoesNotStart)

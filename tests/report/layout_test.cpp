@@ -2,6 +2,8 @@
 // page breaks, headers and footers, running totals and visibility.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/scripted_answers.h"
 #include "report/lx_script_host.h"
 #include "tests/report/report_fixture.h"
@@ -297,6 +299,38 @@ TEST_F(LayoutTest, TheLastTemplateIsKeptInTheRegistry)
     EXPECT_EQ(tsl_ReportManager_OpenReport(nullptr), S_OK);
     EXPECT_EQ(CReportManager::Existing()->Report()->TemplatePath(), path);
     EXPECT_EQ(CReportManager::Existing()->ViewerTitle(), L"Revudoz Adazod - feature_list");
+}
+
+TEST_F(LayoutTest, RunawayScriptsShareOneBudgetAndFailOncePerItem)
+{
+    hand_in({0, 1, 2});
+    open(write_template("rows.xml", rows_template(300, 0)));
+    CLxScriptHost::Instance(CReportManager::Existing()->Report())->SetLimits({1000, 32, 2500});
+    // each row's script would run to its own limit; a working item beside it
+    const std::string items =
+        "<lx_script name=\"runaway\" left=\"100\" top=\"0\" width=\"100\" height=\"100\">"
+        "<lx_script>On Error Resume Next\nDo\n  x = 1 / 0\nLoop</lx_script></lx_script>"
+        "<lx_script name=\"fine\" left=\"200\" top=\"0\" width=\"100\" height=\"100\" script=\"&quot;ok&quot;\"/>";
+    ui::scripted_answers answers;
+    auto& report = open(write_template("runaway.xml", rows_template(300, 0, items)));
+    const auto pages = pages_of(report);
+    ASSERT_FALSE(pages.empty());
+    // the budget is spent in the first rows: later rows run nothing
+    const auto last_rows = texts_named(pages.back(), L"fine");
+    ASSERT_FALSE(last_rows.empty());
+    EXPECT_EQ(last_rows, std::vector<std::wstring>(last_rows.size(), L"N/A"));
+
+    std::vector<std::wstring> failed_scripts;
+    for (const auto& box : answers.shown())
+        if (box.caption == L"Script Compile error") {
+            const auto from = box.text.find(L"\nScript: ") + 9;
+            failed_scripts.push_back(box.text.substr(from, box.text.find(L"\nError Description") - from));
+        }
+    EXPECT_EQ(std::count(failed_scripts.begin(), failed_scripts.end(), L"On Error Resume Next\nDo\n  x = 1 / 0\nLoop"), 1);
+    std::sort(failed_scripts.begin(), failed_scripts.end());
+    EXPECT_EQ(std::adjacent_find(failed_scripts.begin(), failed_scripts.end()), failed_scripts.end());
+    // the "OnScriptError()" box goes with each of them, and nothing else
+    EXPECT_EQ(answers.shown().size(), 2 * failed_scripts.size());
 }
 
 }  // namespace

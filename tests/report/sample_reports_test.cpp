@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QProcess>
 #include <cmath>
 #include <fstream>
 
@@ -168,6 +169,29 @@ TEST_F(SampleReportsTest, SummaryByLayer)
                                                                           L"Well A", L"Well B", L"Main Road"}));
     EXPECT_EQ(texts_named(pages[0], L"g_count"), std::vector<std::wstring>{L"6"});
     EXPECT_EQ(texts_named(pages[0], L"pageno"), std::vector<std::wstring>{L"Page 1 of 1"});
+}
+
+TEST_F(SampleReportsTest, PdfTextIsReadBackWordForWord)
+{
+    // "fi", "ff" and "fl" are ligatures in the template's font
+    hand_in({0});
+    auto& report = open(write_template("words.xml", R"(<lx_report pagewidth="595" pageheight="841">
+      <lx_rpheader left="0" top="0" width="595" height="60">
+        <lx_label name="words" left="40" top="0" width="515" height="30" text="Garfield office fluffy">
+          <lxp_font font="DejaVu Sans" height="-18"/>
+        </lx_label>
+      </lx_rpheader>
+      <lx_page><lx_detail type="features"><lx_field name="row" field="FEATURENAME" left="0" top="0" width="100" height="20"/></lx_detail></lx_page>
+    </lx_report>)"));
+    const std::filesystem::path pdf = dir_ / "words.pdf";
+    ASSERT_TRUE(write_report_pdf(report, pdf));
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(60000)) << "pdftotext (poppler-utils) could not run";
+    ASSERT_EQ(reader.exitCode(), 0);
+    const QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Garfield office fluffy"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Parcel North"))) << text.toStdString();
 }
 
 }  // namespace

@@ -64,6 +64,8 @@ TEST_F(ScriptHostTest, ProgramsSetTheirResultText)
         {"only a function", L"Function F()\n    F = 1\nEnd Function", L""},
         {"option explicit", L"Option Explicit\nDim a\na = 3\nSetVal a", L"3"},
         {"resume next", L"On Error Resume Next\nDim a\na = 1 / 0\nSetVal \"went on\"", L"went on"},
+        {"text up to the cap", L"Dim s, i\ns = Space(65536)\nFor i = 1 To 4\n    s = s & s\nNext\nSetVal Len(s)", L"1048576"},
+        {"replace up to the cap", L"SetVal Len(Replace(Space(16384), \" \", Space(64)))", L"1048576"},
     };
     for (const auto& p : programs) {
         ui::scripted_answers answers;
@@ -122,6 +124,12 @@ TEST_F(ScriptHostTest, WrongProgramsShowTheCompileErrorAndGiveNothing)
          L"Code = 800a000b\nScript: SetVal 1 / 0\nError Description = Division by zero"},
         {"type mismatch", L"SetVal \"a\" * 2", false,
          L"Code = 800a000d\nScript: SetVal \"a\" * 2\nError Description = Type mismatch"},
+        {"text doubled past the cap", L"Dim s, i\ns = \"ab\"\nFor i = 1 To 22\n    s = s & s\nNext", false,
+         L"Code = 800a000e\nScript: Dim s, i\ns = \"ab\"\nFor i = 1 To 22\n    s = s & s\nNext\nError Description = Out of string space"},
+        {"text added past the cap", L"Dim s, i\ns = \"ab\"\nFor i = 1 To 22\n    s = s + s\nNext", false,
+         L"Code = 800a000e\nScript: Dim s, i\ns = \"ab\"\nFor i = 1 To 22\n    s = s + s\nNext\nError Description = Out of string space"},
+        {"replace past the cap", L"SetVal Replace(Space(65536), \" \", Space(100))", false,
+         L"Code = 800a000e\nScript: SetVal Replace(Space(65536), \" \", Space(100))\nError Description = Out of string space"},
     };
     for (const auto& p : programs) {
         ui::scripted_answers answers;

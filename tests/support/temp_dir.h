@@ -1,6 +1,7 @@
 #pragma once
 // A folder made for one test and removed with it.
 #include <filesystem>
+#include <string>
 
 namespace velkor::test {
 
@@ -20,5 +21,8 @@ private:
 
 // Folder of the checked-in fixtures (tests/data).
 std::filesystem::path data_dir();
+
+// The bytes of a file; empty when it cannot be read.
+std::string file_bytes(const std::filesystem::path& path);
 
 }  // namespace velkor::test

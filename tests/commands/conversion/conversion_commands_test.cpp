@@ -15,6 +15,8 @@
 #include "platform/carto/marker_element.h"
 #include "platform/carto/polygon_element.h"
 #include "platform/com/class_registry.h"
+#include "platform/com/path_text.h"
+#include "platform/geodatabase/workspace_factory.h"
 #include "platform/framework/icommand.h"
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/progress_window.h"
@@ -52,7 +54,7 @@ protected:
     void queue_save_dialog(ui::dialog_driver& driver, const std::filesystem::path& location, const std::wstring& name)
     {
         driver.on_next_window([location, name](ui::window_probe& w) {
-            w.type(location_edit, location.wstring());
+            w.type(location_edit, com::path_text(location));
             if (location.extension() == ".gpkg" || location.extension() == ".gdb")
                 w.choose(filter_combo, 1);
             w.type(name_edit, name);
@@ -103,6 +105,58 @@ TEST_F(ConversionCommands, EachCommandListsItsLayersRunsAndShowsTheResult)
         EXPECT_EQ(output->ShapeType(), c.shape_type) << utils::to_utf8(c.prog_id);
         EXPECT_EQ(row_count(ITablePtr(output).get()), c.rows) << utils::to_utf8(c.prog_id);
         EXPECT_EQ(map_contents().front(), c.output) << utils::to_utf8(c.prog_id);
+        focus_map()->DeleteLayer(focus_map()->Layer(0));
+    }
+}
+
+// A folder named beyond ASCII takes every tool's shapefile, whatever the
+// process locale (the tests may run under the C locale); so does a name.
+TEST_F(ConversionCommands, EachCommandWritesIntoAFolderNamedBeyondAscii)
+{
+    struct command_case {
+        std::wstring prog_id;
+        std::wstring input;
+        std::wstring output;
+        long rows;
+    };
+    const std::vector<command_case> cases = {
+        {L"VelkorPro.Polygons2PolylinesCmd", L"Parcels", L"lignes_\u00e9t\u00e9", 3},
+        {L"VelkorPro.Features2PointsCmd", L"Roads", L"vertices", 5},
+        {L"VelkorPro.Shapes2CentroidsCmd", L"Groves", L"centres", 1},
+        {L"VelkorPro.SmoothPolylinesCmd", L"Roads", L"smooth", 2},
+        {L"VelkorPro.SplitPolylinesCmd", L"Roads", L"pieces", 3},
+        {L"VelkorPro.BuildThiessenPolygonsCmd", L"Wells", L"cells", 3},
+        {L"VelkorPro.Multipart2SinglepartCmd", L"Groves", L"singles", 2},
+        {L"VelkorPro.Points2PolygonCmd", L"Wells", L"outline", 1},
+        {L"VelkorPro.Points2PolylineCmd", L"Wells", L"track", 1},
+        {L"VelkorPro.Polylines2PolygonCmd", L"Rings", L"hull", 1},
+    };
+    const std::filesystem::path folder = dir_.path() / com::to_path(L"Donn\u00e9es \u00e9t\u00e9") / com::to_path(L"\u4e2d\u6587 \u00fc");
+    std::filesystem::create_directories(folder);
+    IFeatureClassPtr rings = make_class(gpkg_.get(), L"rings", esriGeometryPolyline, {{"LINESTRING (0 0,0 5,5 5,0 0)", L"r"}});
+    focus_map()->AddLayer(layer(rings.get(), L"Rings"));
+    IFeatureWorkspacePtr shapefiles(gdb::new_shapefile_workspace_factory()->OpenFromFile(com::path_text(folder)));
+    for (const command_case& c : cases) {
+        SCOPED_TRACE(utils::to_utf8(c.prog_id));
+        CommandExBase& tool = command(c.prog_id);
+        ui::dialog_driver driver;
+        bool opened = false;
+        driver.on_next_window([&](ui::window_probe& w) {
+            opened = true;
+            w.choose(res::simple_tool_dialog::input, c.input);
+            w.tick(res::simple_tool_dialog::add_to_map);
+            w.press(res::simple_tool_dialog::select_file);
+            EXPECT_EQ(w.state(res::simple_tool_dialog::output).text, com::path_text(folder / com::to_path(c.output)));
+            w.press(IDOK);
+            EXPECT_FALSE(w.is_open()) << utils::to_utf8(driver.last_message());
+        });
+        queue_save_dialog(driver, folder, c.output);
+        tool.execute(document_.get(), tracker_);
+        EXPECT_TRUE(opened);
+        IFeatureClassPtr output = shapefiles->OpenFeatureClass(c.output);
+        ASSERT_TRUE(output);
+        EXPECT_EQ(row_count(ITablePtr(output).get()), c.rows);
+        EXPECT_EQ(map_contents().front(), c.output);
         focus_map()->DeleteLayer(focus_map()->Layer(0));
     }
 }

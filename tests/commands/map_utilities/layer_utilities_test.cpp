@@ -51,9 +51,11 @@ protected:
 
     ~LayerUtilitiesTest() override
     {
+        // Closing has nothing to ask: edits are dropped, the document counts as saved.
+        if (editor()->EditState() == esriStateEditing)
+            editor()->StopEditing(false);
+        IDocumentDirty2Ptr(window_->document())->SetClean();
         ui::dialog_driver driver;
-        for (int i = 0; i < 3; ++i)
-            driver.answer_next_message_box(IDNO);
         window_->close();
         window_.reset();
     }

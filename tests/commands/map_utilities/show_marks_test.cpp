@@ -52,14 +52,6 @@ protected:
         feature->Store();
     }
 
-    void select_in_contents(std::initializer_list<ILayerPtr> layers)
-    {
-        auto view = document_->ContentsView(0);
-        view->put_SelectedItem(VARIANT());
-        for (const auto& layer : layers)
-            view->AddToSelectedItems(VARIANT(IUnknownPtr(layer)));
-    }
-
     // The map over 0..100 in both directions, 2 pixels a unit, y up.
     QImage draw(ITrackCancel* cancel = nullptr)
     {
@@ -221,6 +213,19 @@ TEST_F(ShowMarksTest, DirectionArrowsFollowPolylinesAndPolygonOutlines)
     EXPECT_EQ(status(), L"Drawing Nodes. Done");
     directions_.run();
     EXPECT_FALSE(colour_near(draw(), 15, 10, arrow_colour));
+}
+
+// Without a selection the marks cover the whole feature class: features the
+// layer's definition query leaves out of its drawing are marked too.
+TEST_F(ShowMarksTest, WithoutASelectionTheWholeClassIsMarked)
+{
+    IFeatureLayerDefinitionPtr(roads_layer_)->put_DefinitionExpression(L"OBJECTID = 1");
+    select_in_contents({roads_layer_});
+    nodes_.run();
+    EXPECT_EQ(at(draw(), 60, 80), special_colour) << "the first vertex of the road the query leaves out";
+    nodes_.run();
+    directions_.run();
+    EXPECT_TRUE(colour_near(draw(), 75, 80, arrow_colour, 6)) << "its direction";
 }
 
 }  // namespace

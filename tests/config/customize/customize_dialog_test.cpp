@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include <memory>
+#include <stdexcept>
 
 #include "platform/ui/dialog_driver.h"
 #include "res/dialog_ids.h"
@@ -85,6 +86,25 @@ TEST_F(CustomizeDialog, OpensOnTheFirstComponentWithApplyDisabled)
             topics.push_back(record.answer);
     }
     EXPECT_EQ(topics, std::vector<int>{10002});
+}
+
+// The components of commands this build leaves out are not offered, and
+// every name is shown whole.
+TEST_F(CustomizeDialog, ListsTheBuiltComponentsWithTheirNamesWhole)
+{
+    Dialog customize(static_cast<CDialog*>(nullptr));
+    ui::dialog_driver driver;
+    bool opened = false;
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        EXPECT_FALSE(w.state(res::customize_dialog::components).cut);
+        EXPECT_THROW(w.choose(res::customize_dialog::components, L"Extract Map"), std::logic_error);
+        w.choose(res::customize_dialog::components, L"Add X,Y,Z Coordinates");
+        w.choose(res::customize_dialog::components, L"Update Notification");
+        w.press(IDCANCEL);
+    });
+    customize.DoModal();
+    EXPECT_TRUE(opened);
 }
 
 TEST_F(CustomizeDialog, AnOutOfRangeValueIsRefusedAndNothingIsSaved)

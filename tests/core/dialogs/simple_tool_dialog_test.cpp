@@ -93,27 +93,58 @@ TEST_F(SimpleToolDialog, BadOutputsGetTheirMessageAndLeaveTheDialogOpen)
     EXPECT_EQ(ITablePtr(parcels_)->Fields()->FieldCount(), parcel_fields);
 }
 
+// The length and area the GeoPackage keeps of each input shape are not
+// copied as attributes: no renamed copies, and no question about names the
+// user never typed.
 TEST_F(SimpleToolDialog, OkCreatesTheOutputWithTheIdFieldAndCloses)
 {
-    ui::dialog_driver driver;
-    multipart_dialog dialog(document_.get(), &feature_layers_);
-    const std::wstring path = output(L"single.shp");
-    driver.on_next_window([&](ui::window_probe& w) {
-        dialog.child.set_output(path.substr(0, path.size() - 4), 1);
-        w.tick(res::multipart_to_singlepart_dlg::add_id);
-        w.type(res::multipart_to_singlepart_dlg::name, L"SRC_ID");
-        // "Shape_Area" cannot keep its name beside the shapefile's own measures.
-        w.press(IDOK);
-    });
-    driver.answer_next_message_box(IDYES);
-    EXPECT_EQ(dialog.DoModal(), IDOK);
-    ASSERT_TRUE(dialog.output_dataset);
-    EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_EQ(dialog.id_field_name(), L"SRC_ID");
-    IFieldsPtr fields = ITablePtr(dialog.output_dataset)->Fields();
-    EXPECT_GE(fields->FindField(L"SRC_ID"), 0);
-    EXPECT_GE(fields->FindField(L"Shape_Are0"), -1);
-    EXPECT_EQ(dialog.field_map.size(), static_cast<std::size_t>(dialog.output_fields->FieldCount()));
+    struct output_case {
+        std::wstring path;
+        int kind;
+    };
+    const std::vector<output_case> outputs = {{output(L"single"), 1}, {gpkg_path(L"single"), 2}};
+    for (const output_case& c : outputs) {
+        ui::dialog_driver driver;
+        multipart_dialog dialog(document_.get(), &feature_layers_);
+        driver.on_next_window([&](ui::window_probe& w) {
+            dialog.child.set_output(c.path, c.kind);
+            w.tick(res::multipart_to_singlepart_dlg::add_id);
+            w.type(res::multipart_to_singlepart_dlg::name, L"SRC_ID");
+            w.press(IDOK);
+        });
+        ASSERT_EQ(dialog.DoModal(), IDOK) << c.kind;
+        EXPECT_EQ(driver.messages(), std::vector<std::wstring>{}) << c.kind;
+        ASSERT_TRUE(dialog.output_dataset);
+        EXPECT_EQ(dialog.id_field_name(), L"SRC_ID");
+        IFieldsPtr fields = ITablePtr(dialog.output_dataset)->Fields();
+        EXPECT_GE(fields->FindField(L"SRC_ID"), 0);
+        EXPECT_GE(fields->FindField(L"NAME"), 0);
+        for (const wchar_t* copy : {L"Shape_Length0", L"Shape_Area0", L"Shape_Leng", L"Shape_Are0"})
+            EXPECT_LT(fields->FindField(copy), 0) << c.kind;
+        EXPECT_EQ(dialog.field_map.size(), static_cast<std::size_t>(dialog.output_fields->FieldCount()));
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir_.path() / "single.shp"));
+}
+
+// An empty ID field name is said to be missing.
+TEST_F(SimpleToolDialog, AMissingIdFieldNameIsToldAndKeepsTheDialogOpen)
+{
+    for (const std::wstring typed : {L"", L"  "}) {
+        ui::dialog_driver driver;
+        multipart_dialog dialog(document_.get(), &feature_layers_);
+        driver.on_next_window([&](ui::window_probe& w) {
+            dialog.child.set_output(output(L"unnamed"), 1);
+            w.tick(res::multipart_to_singlepart_dlg::add_id);
+            w.type(res::multipart_to_singlepart_dlg::name, typed);
+            w.press(IDOK);
+            EXPECT_TRUE(w.is_open());
+            w.press(IDCANCEL);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(driver.messages(), std::vector<std::wstring>{L"ID field name is not specified!"});
+        EXPECT_FALSE(dialog.output_dataset);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "unnamed.shp"));
 }
 
 TEST_F(SimpleToolDialog, TheIdEditFollowsItsCheckBox)

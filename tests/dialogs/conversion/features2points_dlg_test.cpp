@@ -2,13 +2,17 @@
 // output, through the dialog driver.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "core/dialog_framework.h"
 #include "core/text_conversions.h"
 #include "dialogs/features2points_dlg.h"
+#include "platform/com/path_text.h"
 #include "platform/geometry/spatial_reference.h"
 #include "res/dialog_ids.h"
 #include "tests/dialogs/conversion/conversion_fixture.h"
 #include "tests/dialogs/conversion/shape_type_filter.h"
+#include "tests/support/unprivileged_rerun.h"
 
 namespace velkor::test {
 namespace {
@@ -164,6 +168,47 @@ TEST_F(Features2PointsDialog, OkHandsTheCodeNumberAndIntervalToTheCommand)
                   (std::vector<std::wstring>{L"FID", L"Shape", L"NAME", L"Shape_Leng", L"Shape_Area", L"ID"}));
         EXPECT_EQ(dialog.field_map, (std::vector<int>{-1, -1, 2, 3, 4, -1}));
     }
+}
+
+// An output folder whose permissions were taken away after it was chosen:
+// OK says which folder cannot be written, in plain words, and the dialog
+// stays open with the user's entries. Root passes over modes, so as root
+// the test runs again as an unprivileged user.
+TEST_F(Features2PointsDialog, AnOutputFolderThatCannotBeWrittenIsNamedAndTheDialogStaysOpen)
+{
+    namespace fs = std::filesystem;
+    const fs::path picture = screenshot("conversion_dialog_15600_read_only_folder");
+    fs::create_directories(picture.parent_path());
+    std::ofstream{picture, std::ios::app};
+    if (rerun_unprivileged_when_root({picture}))
+        return;
+    const fs::path folder = dir_ / "locked";
+    fs::create_directories(folder);
+    const std::wstring path = com::path_text(folder / "points.shp");
+    ui::dialog_driver driver;
+    features2points_dialog dialog(nullptr, document_.get(), &lines_and_polygons_);
+    bool opened = false;
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        w.choose(res::simple_tool_dialog::input, L"Roads");
+        w.tick(res::features2points_dlg::fixed_number);
+        w.type(res::features2points_dlg::number, L"25");
+        dialog.child.set_output(path, 1);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        driver.on_next_window([&](ui::window_probe& box) { w.save_png_with(box, picture); });
+        w.press(IDOK);
+        fs::permissions(folder, fs::perms::owner_all);
+        EXPECT_EQ(driver.last_message(), L"The folder '" + com::path_text(folder) + L"' cannot be written.");
+        EXPECT_TRUE(w.is_open());
+        EXPECT_EQ(w.state(res::simple_tool_dialog::input).text, L"Roads");
+        EXPECT_EQ(w.state(res::features2points_dlg::number).text, L"25");
+        EXPECT_EQ(w.state(res::simple_tool_dialog::output).text, path);
+        w.press(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(dialog.output_feature_class);
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 }  // namespace

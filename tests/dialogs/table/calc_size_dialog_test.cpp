@@ -5,8 +5,10 @@
 #include "core/layer_utils_filter.h"
 #include "dialogs/calc_size_dlg.h"
 #include "platform/carto/ifeature_layer.h"
+#include "platform/geometry/spatial_reference.h"
 #include "res/dialog_ids.h"
 #include "tests/dialogs/table/table_dialog_fixture.h"
+#include "tests/platform/geodatabase/workspace_fixture.h"
 
 namespace velkor::test {
 namespace {
@@ -95,6 +97,38 @@ TEST_F(CalcSizeDialog, WrongNamesGetTheirMessageAndKeepTheDialogOpen)
             w.press(IDCANCEL);
         });
         EXPECT_EQ(dialog.DoModal(), IDCANCEL) << c.name;
+    }
+}
+
+// The output unit proposed first: the default of the settings when they name
+// one, else the unit of the layer's own projection.
+TEST_F(CalcSizeDialog, TheProposedOutputUnitIsTheSettingsDefaultElseTheLayersOwn)
+{
+    ISpatialReferencePtr utm(create_spatial_reference_environment()->CreateProjectedCoordinateSystem(32633));
+    IFeatureClassPtr fields = gdb::test::create_feature_class(gpkg_.get(), L"fields_utm", esriGeometryPolygon, false, utm.get());
+    focus_map()->AddLayer(layer(fields.get(), L"Fields"));
+    struct unit_case {
+        int setting;  // esriUnits; 0 "Unknown units", the settings' default
+        std::wstring proposed;
+    };
+    const std::vector<unit_case> cases = {
+        {0, L"Meter[projection defined]"},
+        {11, L"Meter[projection defined]"},  // degrees: no unit for a projected layer
+        {10, L"Kilometer"},
+        {3, L"Foot"},
+    };
+    for (const unit_case& c : cases) {
+        ui::dialog_driver driver;
+        calc_size_dialog dialog(nullptr, document_.get(), &filter_);
+        dialog.output_units_setting = c.setting;
+        driver.on_next_window([&](ui::window_probe& w) {
+            w.choose(res::calc_size_dlg::layer_combo, L"Fields");
+            EXPECT_EQ(w.state(res::calc_size_dlg::output_units).text, c.proposed) << c.setting;
+            if (c.setting == 0)
+                w.save_png(screenshot("dialog_10000_layer_unit.png"));
+            w.press(IDOK);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDOK) << c.setting;
     }
 }
 

@@ -3,12 +3,15 @@
 // field maps handed to the converters.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/layer_utils_filter.h"
 #include "dialogs/identity_dlg.h"
 #include "dialogs/overlay_operation_dlg.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/itable_layer.h"
 #include "core/output_dataset.h"
+#include "core/text_conversions.h"
 #include "platform/com/com_error.h"
 #include "res/dialog_ids.h"
 #include "tests/dialogs/table/table_dialog_fixture.h"
@@ -138,8 +141,8 @@ TEST_F(OverlayDialogs, IdentityBuildsTheOutputFieldsAndBothMaps)
     ui::dialog_driver driver;
     identity_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
     driver.on_next_window([&](ui::window_probe& w) {
-        w.choose(15201, L"Wells");
-        w.choose(15204, L"Zones");
+        w.choose(res::identity_dlg::source_combo, L"Wells");
+        w.choose(res::identity_dlg::overlay_combo, L"Zones");
         EXPECT_EQ(w.state(15207).items, (std::vector<std::wstring>{L"DEPTH", L"NAME"}));
         EXPECT_EQ(w.state(15208).items, (std::vector<std::wstring>{L"ZONE", L"CODE"}));
         w.choose(15207, 1);
@@ -161,13 +164,37 @@ TEST_F(OverlayDialogs, IdentityBuildsTheOutputFieldsAndBothMaps)
     EXPECT_EQ(dialog.overlay_id_index, 5);
 }
 
+// Counts of a few thousand features are shown whole beside both choices.
+TEST_F(OverlayDialogs, IdentityShowsTheSelectionCountsWhole)
+{
+    std::vector<RowSpec> more;
+    for (int i = 3; i < 3231; ++i)
+        more.push_back({"POINT (" + std::to_string(i) + " 1)", {VARIANT(1.0), VARIANT(L"c")}});
+    add_rows(ITablePtr(wells_).get(), more);
+    ui::dialog_driver driver;
+    identity_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
+    bool opened = false;
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        w.choose(res::identity_dlg::source_combo, L"Wells");
+        w.choose(res::identity_dlg::overlay_combo, L"Zones");
+        EXPECT_EQ(w.state(res::identity_dlg::source_count).text, L"(0/3231 features selected)");
+        EXPECT_FALSE(w.state(res::identity_dlg::source_count).cut);
+        EXPECT_FALSE(w.state(res::identity_dlg::overlay_count).cut);
+        w.save_png(screenshot("dialog_15200_counts.png"));
+        w.press(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(opened);
+}
+
 TEST_F(OverlayDialogs, IdentityAsksAboutRenamedFieldsAndNoKeepsTheDialogOpen)
 {
     ui::dialog_driver driver;
     identity_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
     driver.on_next_window([&](ui::window_probe& w) {
-        w.choose(15201, L"Wells");
-        w.choose(15204, L"Zones");
+        w.choose(res::identity_dlg::source_combo, L"Wells");
+        w.choose(res::identity_dlg::overlay_combo, L"Zones");
         w.type(15210, L" ");
         dialog.set_output(gpkg_path(L"wells_identity"), 2);
         w.press(IDOK);
@@ -184,6 +211,67 @@ TEST_F(OverlayDialogs, IdentityAsksAboutRenamedFieldsAndNoKeepsTheDialogOpen)
     EXPECT_EQ(driver.last_message().substr(0, 34), L"The following Errors are found:\n\nB");
     EXPECT_FALSE(dialog.output);
     EXPECT_THROW(utils::open_feature_class(gpkg_path(L"wells_identity")), _com_error);
+}
+
+// An output that exists already is replaced only after one question, also
+// when its path did not come through the chooser; No keeps the dialog open
+// and the old data.
+TEST_F(OverlayDialogs, AnExistingOutputIsReplacedOnlyAfterOneQuestion)
+{
+    const std::vector<std::pair<std::wstring, dialog_run>> dialogs = {
+        {L"older_identity",
+         [&](const std::wstring& path, ui::dialog_driver& driver, int answer) {
+             identity_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
+             return run_to_ok(dialog, driver, answer, [&](ui::window_probe& w) {
+                 w.choose(res::identity_dlg::source_combo, L"Wells");
+                 w.choose(res::identity_dlg::overlay_combo, L"Zones");
+                 dialog.set_output(path, 2);
+             });
+         }},
+        {L"older_erased",
+         [&](const std::wstring& path, ui::dialog_driver& driver, int answer) {
+             erase_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
+             return run_to_ok(dialog, driver, answer, [&](ui::window_probe& w) {
+                 w.choose(res::simple_tool_dialog::input, L"Wells");
+                 w.choose(res::overlay_operation_dlg::overlay_combo, L"Lakes");
+                 dialog.child.set_output(path, 2);
+             });
+         }},
+    };
+    for (const auto& [name, run] : dialogs)
+        expect_one_replace_question(name, run);
+}
+
+// Each combo takes the first layer chosen in the table of contents that it
+// offers; a chosen layer it does not offer leaves its first item.
+TEST_F(OverlayDialogs, IdentityCombosPreselectTheChosenLayersTheyOffer)
+{
+    struct preselect_case {
+        std::vector<std::wstring> chosen;
+        std::wstring source;
+        std::wstring overlay;
+    };
+    const std::vector<preselect_case> cases = {
+        {{L"Wells", L"Lakes"}, L"Wells", L"Lakes"},
+        {{L"Zones", L"Wells"}, L"Zones", L"Zones"},
+        {{L"Wells"}, L"Wells", L"Zones"},
+        {{}, L"Wells", L"Zones"},
+    };
+    for (const preselect_case& c : cases) {
+        choose_in_contents(c.chosen);
+        ui::dialog_driver driver;
+        identity_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
+        driver.on_next_window([&](ui::window_probe& w) {
+            const ui::control_state source = w.state(res::identity_dlg::source_combo);
+            const ui::control_state overlay = w.state(res::identity_dlg::overlay_combo);
+            ASSERT_GE(source.current, 0);
+            ASSERT_GE(overlay.current, 0);
+            EXPECT_EQ(source.items[static_cast<std::size_t>(source.current)], c.source) << c.chosen.size();
+            EXPECT_EQ(overlay.items[static_cast<std::size_t>(overlay.current)], c.overlay) << c.chosen.size();
+            w.press(IDCANCEL);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
 }
 
 }  // namespace

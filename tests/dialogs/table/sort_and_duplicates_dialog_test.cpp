@@ -2,10 +2,18 @@
 // field lists, the checks of OK and the output they create.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include <QtCore/qnamespace.h>
+
 #include "core/layer_utils_filter.h"
+#include "core/output_dataset.h"
+#include "core/text_conversions.h"
 #include "dialogs/find_duplicates_dlg.h"
 #include "dialogs/sort_features_dlg.h"
 #include "platform/carto/ifeature_layer.h"
+#include "platform/geodatabase/workspace_factory.h"
 #include "res/dialog_ids.h"
 #include "tests/dialogs/table/table_dialog_fixture.h"
 
@@ -166,6 +174,102 @@ TEST_F(SortAndDuplicatesDialogs, FindDuplicatesKeysComeInTheOrderOfTheMovesAndTh
     EXPECT_EQ(names_of(fields.get()), (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"DEPTH", L"NAME", L"ID"}));
     EXPECT_EQ(fields->Field(3)->Type(), esriFieldTypeInteger);
     EXPECT_EQ(dialog.field_map, (std::vector<int>{-1, -1, depth, -1, -1}));
+}
+
+// An output that exists already is replaced only after one question,
+// asked by the dialog; No keeps the dialog open and the old data.
+TEST_F(SortAndDuplicatesDialogs, AnExistingOutputIsReplacedOnlyAfterOneQuestion)
+{
+    const std::vector<std::pair<std::wstring, dialog_run>> dialogs = {
+        {L"older_twins",
+         [&](const std::wstring& path, ui::dialog_driver& driver, int answer) {
+             duplicates_dialog dialog(nullptr, document_.get(), &filter_, nullptr);
+             return run_to_ok(dialog, driver, answer, [&](ui::window_probe& w) {
+                 w.double_click(559, 0);
+                 dialog.child.set_output(path, 2);
+             });
+         }},
+        {L"older_sorted",
+         [&](const std::wstring& path, ui::dialog_driver& driver, int answer) {
+             sort_dialog dialog(nullptr, document_.get(), &filter_, nullptr);
+             return run_to_ok(dialog, driver, answer, [&](ui::window_probe& w) {
+                 w.double_click(571, 0);
+                 dialog.child.set_output(path, 2);
+             });
+         }},
+    };
+    for (const auto& [name, run] : dialogs)
+        expect_one_replace_question(name, run);
+}
+
+// The default index name "Index" is a name every workspace takes: no
+// corrected names, and the output's index field is called so.
+TEST_F(SortAndDuplicatesDialogs, TheDefaultIndexNameIsValidInEveryWorkspaceKind)
+{
+    gdb::new_file_gdb_workspace_factory()->Create(dir_.path().wstring(), L"out.gdb");
+    struct output_case {
+        std::wstring path;
+        int kind;
+    };
+    const std::vector<output_case> outputs = {
+        {output(L"twins.shp"), 1},
+        {gpkg_path(L"twins"), 2},
+        {output(L"out.gdb/twins"), 3},
+    };
+    for (const output_case& c : outputs) {
+        ui::dialog_driver driver;
+        duplicates_dialog dialog(nullptr, document_.get(), &filter_, nullptr);
+        driver.on_next_window([&](ui::window_probe& w) {
+            EXPECT_EQ(w.state(563).text, L"Index");
+            w.double_click(559, 1);
+            dialog.child.set_output(c.path, c.kind);
+            w.press(IDOK);
+        });
+        ASSERT_EQ(dialog.DoModal(), IDOK) << utils::to_utf8(c.path);
+        EXPECT_EQ(driver.messages(), std::vector<std::wstring>{}) << utils::to_utf8(c.path);
+        EXPECT_EQ(dialog.index_field_name, L"Index");
+        ASSERT_TRUE(dialog.output_feature_class);
+        EXPECT_GE(dialog.output_feature_class->FindField(L"Index"), 0) << utils::to_utf8(c.path);
+    }
+}
+
+// The arrows move the chosen sort fields the way they point, and the
+// direction menu opens from the chosen fields by a right click and from the
+// keyboard.
+TEST_F(SortAndDuplicatesDialogs, SortArrowsMoveTheWayTheyPointAndTheDirectionMenuOpens)
+{
+    ui::dialog_driver driver;
+    sort_dialog dialog(nullptr, document_.get(), &filter_, nullptr);
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.select(571, {0, 1, 2});
+        w.press(550);
+        ASSERT_EQ(w.state(570).items, (std::vector<std::wstring>{L"DEPTH", L"NAME", L"OBJECTID"}));
+        w.choose(570, 2);
+        w.focus(561);
+        w.key(Qt::Key_Up);
+        EXPECT_EQ(w.state(570).items, (std::vector<std::wstring>{L"DEPTH", L"OBJECTID", L"NAME"}));
+        w.key(Qt::Key_Up);
+        EXPECT_EQ(w.state(570).items, (std::vector<std::wstring>{L"OBJECTID", L"DEPTH", L"NAME"}));
+        w.key(Qt::Key_Down);
+        EXPECT_EQ(w.state(570).items, (std::vector<std::wstring>{L"DEPTH", L"OBJECTID", L"NAME"}));
+
+        w.right_click(570, 0);
+        EXPECT_EQ(w.state(570).images, (std::vector<int>{1, 0, 0}));
+        w.choose(570, 2);
+        w.focus(570);
+        w.key(Qt::Key_Menu);
+        EXPECT_EQ(w.state(570).images, (std::vector<int>{1, 0, 1}));
+        w.save_png(screenshot("dialog_340_directions.png"));
+        w.press(IDCANCEL);
+    });
+    driver.answer_next_message_box(2);  // "Sort Descending", by the mouse
+    driver.on_next_window([&](ui::window_probe& menu) {  // and by the keyboard
+        menu.save_png(screenshot("dialog_340_direction_menu.png"));
+        menu.choose_menu_item(2);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    const auto shown = driver.shown();
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const ui::modal_record& r) { return r.window == "popup_menu"; }), 2);
 }
 
 }  // namespace

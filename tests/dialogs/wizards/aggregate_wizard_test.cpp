@@ -180,5 +180,35 @@ TEST_F(AggregateWizard, CrossingLinesMadeIntoOnePolygonAreReportedAndLeaveNoOutp
     EXPECT_FALSE(gpkg_has("outline"));
 }
 
+// A single layer chosen in the table of contents becomes the source; a
+// choice of several items changes nothing.
+TEST_F(AggregateWizard, OnlyASingleChosenContentsItemPreselectsTheSource)
+{
+    focus_map()->AddLayer(layer(parcels_.get(), L"Parcels"));
+    struct preselect_case {
+        std::vector<std::wstring> chosen;
+        std::wstring source;  // empty: the list's first layer, as with nothing chosen
+    };
+    const std::vector<preselect_case> cases = {
+        {{L"Wells"}, L"Wells"},
+        {{L"Parcels"}, L"Parcels"},
+        {{L"Wells", L"Parcels"}, L""},
+        {{L"Parcels", L"Wells"}, L""},
+    };
+    for (const preselect_case& c : cases) {
+        choose_in_contents(c.chosen);
+        ui::dialog_driver driver;
+        CAggregateDlg wizard(10200, nullptr, document_.get(), true, &temp_);
+        driver.on_next_window([&](ui::window_probe& w) {
+            const ui::control_state combo = w.state(res::aggregate_data_source_page::layer_combo);
+            ASSERT_GE(combo.current, 0);
+            EXPECT_EQ(combo.items[static_cast<std::size_t>(combo.current)], c.source.empty() ? combo.items.front() : c.source)
+                << c.chosen.size();
+            w.press(IDCANCEL);
+        });
+        EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+    }
+}
+
 }  // namespace
 }  // namespace velkor::test

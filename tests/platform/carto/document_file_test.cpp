@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -15,12 +17,14 @@
 #include "platform/carto/standalone_table.h"
 #include "platform/carto/text_element.h"
 #include "platform/carto/unique_value_renderer.h"
+#include "platform/com/text_encoding.h"
 #include "platform/framework/headless_application.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/raster/iraster_dataset.h"
 #include "platform/raster/iraster_workspace.h"
 #include "platform/raster/raster_workspace_factory.h"
 #include "tests/platform/carto/carto_fixture.h"
+#include "tests/platform/geodatabase/workspace_fixture.h"
 #include "tests/platform/carto/shapes.h"
 #include "tests/support/temp_dir.h"
 
@@ -361,6 +365,73 @@ TEST_F(DocumentFileTest, LayerFilesHoldOneLayerOrGroup)
 
     write_all(dir_ / "moved" / "bad.lyr", replaced(read_all(dir_ / "moved" / "group.lyr"), "layer file", "x"));
     EXPECT_THROW(read_layer_file(dir_ / "moved" / "bad.lyr"), _com_error);
+}
+
+// Only the document moves, to a folder that has a folder of the data's
+// relative path without the data: the saved absolute path is tried.
+TEST_F(DocumentFileTest, ADocumentMovedWithoutItsDataFindsItAtTheSavedAbsolutePath)
+{
+    const struct {
+        const char* name;
+        const char* data_folder;  // relative to the document
+    } cases[] = {{"beside", "."}, {"subfolder", "shapes"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path project = dir_ / c.name / "project";
+        const fs::path data = (project / c.data_folder).lexically_normal();
+        fs::create_directories(data);
+        IWorkspacePtr folder = gdb::new_shapefile_workspace_factory()->OpenFromFile(data.wstring());
+        auto roads = gdb::test::create_feature_class(IFeatureWorkspacePtr(folder), L"roads", esriGeometryPolyline);
+        ASSERT_TRUE(app_->NewDocument(false, L""));
+        document()->FocusMap()->AddLayer(ILayerPtr(make_feature_layer(roads)));
+        app_->SaveAsDocument((project / "map.mxd").wstring(), false);
+
+        const fs::path elsewhere = dir_ / c.name / "elsewhere";
+        fs::create_directories(elsewhere / c.data_folder);
+        fs::copy_file(project / "map.mxd", elsewhere / "map.mxd");
+        ASSERT_TRUE(app_->OpenDocument((elsewhere / "map.mxd").wstring()));
+        for (const auto& note : app_->open_notes())
+            ADD_FAILURE() << com::utf8_from_wide(note);
+        EXPECT_TRUE(document()->FocusMap()->Layer(0)->Valid());
+    }
+}
+
+// A data file swapped for a FIFO would stop the reading for ever: the
+// layer comes back broken, with a note naming the file.
+TEST_F(DocumentFileTest, ALayerWhoseDataIsAFifoLoadsBroken)
+{
+    const struct {
+        const char* name;
+        const char* file;
+    } cases[] = {{"shapefile", "roads.shp"}, {"raster", "dem.tif"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir_ / c.name;
+        fs::create_directories(folder);
+        ILayerPtr layer;
+        if (std::string(c.name) == "raster") {
+            fs::copy_file(project_ / "dem.tif", folder / "dem.tif");
+            auto raster = com::make<RasterLayer>();
+            raster->CreateFromFilePath((folder / "dem.tif").wstring());
+            layer = ILayerPtr(raster);
+        } else {
+            IWorkspacePtr shapes = gdb::new_shapefile_workspace_factory()->OpenFromFile(folder.wstring());
+            layer = ILayerPtr(make_feature_layer(
+                gdb::test::create_feature_class(IFeatureWorkspacePtr(shapes), L"roads", esriGeometryPolyline)));
+        }
+        write_layer_file(folder / "layer.lyr", layer);
+        layer = nullptr;
+        fs::remove(folder / c.file);
+        ASSERT_EQ(::mkfifo((folder / c.file).c_str(), 0600), 0);
+
+        std::vector<std::wstring> notes;
+        ILayerPtr loaded = read_layer_file(folder / "layer.lyr", &notes);
+        ASSERT_TRUE(loaded);
+        EXPECT_FALSE(loaded->Valid());
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_NE(notes[0].find(L"is not a regular file"), std::wstring::npos) << com::utf8_from_wide(notes[0]);
+        fs::remove(folder / c.file);
+    }
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/path_text.h"
 #include "tests/platform/catalog/catalog_fixture.h"
+#include "tests/support/unprivileged_rerun.h"
 
 namespace {
 
@@ -92,6 +94,15 @@ TEST_F(GxDialogModel, SavingNamesAnObjectOrKeepsTheDialogOpenWithTheReason)
         {catalog::CLSID_GxFilterFileGeodatabases, "", L"city", L"", true, ""},
         {catalog::CLSID_GxFilterFileGeodatabases, "", L"town", L"", false, ""},
         {catalog::CLSID_GxFilterPersonalGeodatabases, "", L"survey", L"", true, ""},
+        // Letters beyond ASCII where the format stores them; a refused character is named.
+        {catalog::CLSID_GxFilterShapefiles, "", L"lignes_\u00e9t\u00e9", L"", false, ""},
+        {catalog::CLSID_GxFilterFGDBFeatureClasses, "city.gdb", L"lignes_\u00e9t\u00e9", L"", false, "city.gdb"},
+        {catalog::CLSID_GxFilterFGDBFeatureClasses, "survey.gpkg", L"\u8857\u9053", L"", false, "survey.gpkg"},
+        {catalog::CLSID_GxFilterShapefiles, "", L"lignes-\u00e9t\u00e9",
+         L"The name \"lignes-\u00e9t\u00e9\" is not valid in this folder: the character \"-\" is not allowed.", false, ""},
+        {catalog::CLSID_GxFilterFGDBFeatureClasses, "city.gdb", L"rues\u2192nord",
+         L"The name \"rues\u2192nord\" is not valid in this geodatabase: the character \"\u2192\" is not allowed.", false, ""},
+        {catalog::CLSID_GxFilterdBASETables, "", L"owners 2", L"The name \"owners 2\" is not valid in this folder: the character \" \" is not allowed.", false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -108,6 +119,75 @@ TEST_F(GxDialogModel, SavingNamesAnObjectOrKeepsTheDialogOpenWithTheReason)
             EXPECT_TRUE(message.starts_with(c.message_start)) << std::string(message.begin(), message.end());
             EXPECT_FALSE(model.accepted());
         }
+    }
+}
+
+// A typed place implies the type of what is saved there, whichever filter
+// was chosen, when another filter offered can save there.
+TEST_F(GxDialogModel, ATypedPlaceChoosesTheTypeItImplies)
+{
+    struct typed_case {
+        std::size_t chosen_filter;
+        std::wstring typed;
+        std::string final_location;
+        std::size_t final_filter;
+    };
+    const typed_case cases[] = {
+        {0, L"survey.gpkg/lines", "survey.gpkg", 1},
+        {0, L"city.gdb/utilities/lines", "city.gdb/utilities", 1},
+        {1, L"archive/lines", "archive", 0},
+        {0, L"archive/lines", "archive", 0},
+        {1, L"survey.gpkg/lines", "survey.gpkg", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        gx_dialog_model model(gx_dialog_mode::save);
+        model.add_filter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterShapefiles), c.chosen_filter == 0);
+        model.add_filter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterFGDBFeatureClasses), c.chosen_filter == 1);
+        ASSERT_EQ(model.go_to(path("")), L"");
+        model.set_name(c.typed);
+        EXPECT_EQ(model.accept(), L"");
+        EXPECT_TRUE(model.accepted());
+        EXPECT_EQ(model.final_location().full_name, path(c.final_location));
+        EXPECT_EQ(model.final_name(), L"lines");
+        EXPECT_EQ(model.current_filter(), c.final_filter);
+    }
+}
+
+// A place this user may not write is refused before anything is tried,
+// naming it. Root passes over modes: as root the test runs again as an
+// unprivileged user.
+TEST_F(GxDialogModel, APlaceThatCannotBeWrittenIsRefusedNamingIt)
+{
+    if (velkor::test::rerun_unprivileged_when_root())
+        return;
+    namespace fs = std::filesystem;
+    struct locked_case {
+        CLSID filter;
+        std::string location;
+        std::string locked;  // made read-only
+        std::wstring message;
+    };
+    const locked_case cases[] = {
+        {catalog::CLSID_GxFilterShapefiles, "archive", "archive", L"The folder '" + path("archive") + L"' cannot be written."},
+        {catalog::CLSID_GxFilterFGDBFeatureClasses, "city.gdb/utilities", "city.gdb", L"The folder '" + path("city.gdb") + L"' cannot be written."},
+        {catalog::CLSID_GxFilterFGDBFeatureClasses, "survey.gpkg", "survey.gpkg", L"The file '" + path("survey.gpkg") + L"' cannot be written."},
+        // SQLite writes its journal beside a GeoPackage.
+        {catalog::CLSID_GxFilterFGDBFeatureClasses, "survey.gpkg", "", L"The folder '" + path("") + L"' cannot be written."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location + " with " + c.locked + " locked");
+        const fs::path locked = com::to_path(path(c.locked));
+        const fs::perms before = fs::status(locked).permissions();
+        gx_dialog_model model(gx_dialog_mode::save);
+        model.add_filter(catalog::new_gx_object_filter(c.filter), true);
+        ASSERT_EQ(model.go_to(path(c.location)), L"");
+        model.set_name(L"lines");
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+        const std::wstring message = model.accept();
+        fs::permissions(locked, before);
+        EXPECT_EQ(message, c.message);
+        EXPECT_FALSE(model.accepted());
     }
 }
 

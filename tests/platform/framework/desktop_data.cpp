@@ -99,7 +99,16 @@ DesktopData make_desktop_data(const fs::path& folder)
         roads->CreateField(&name);
         add(*roads, "LINESTRING(0 35,100 65)", {{"NAME", "Main"}});
         add(*roads, "LINESTRING(35 0,65 100)", {{"NAME", "Cross"}});
+        OGRLayer* lots = layer(*dataset, "lots", wkbMultiPolygon, utm);
+        lots->CreateField(&name);
+        add(*lots, "MULTIPOLYGON(((0 0,0 10,10 10,10 0,0 0)),((20 0,20 10,30 10,30 0,20 0)))", {{"NAME", "two"}});
+        add(*lots,
+            "MULTIPOLYGON(((0 20,0 30,10 30,10 20,0 20)),((20 20,20 30,30 30,30 20,20 20)),"
+            "((40 20,40 30,50 30,50 20,40 20)))",
+            {{"NAME", "three"}});
+        add(*lots, "MULTIPOLYGON(((0 40,0 50,10 50,10 40,0 40)))", {{"NAME", "one"}});
     }
+    data.lots = gpkg / "lots";
 
     data.image = folder / "terrain.tif";
     {

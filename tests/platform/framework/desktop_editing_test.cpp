@@ -8,6 +8,7 @@
 #include <QToolBar>
 
 #include "platform/carto/ifeature_layer.h"
+#include "platform/carto/imx_document.h"
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/framework/desktop_ids.h"
@@ -50,9 +51,11 @@ protected:
     void TearDown() override
     {
         {
+            // Closing has nothing to ask: edits are dropped, the document counts as saved.
+            if (window_->editor().EditState() == esriStateEditing)
+                window_->editor().StopEditing(false);
+            IDocumentDirty2Ptr(window_->document())->SetClean();
             ui::scripted_answers script;
-            script.push(id_no);
-            script.push(id_no);
             window_->close();
         }
         window_.reset();

@@ -32,96 +32,12 @@
 #include "platform/geometry/ienvelope.h"
 #include "platform/carto/display_transformation.h"
 #include "platform/ui/scripted_answers.h"
-#include "tests/platform/framework/desktop_data.h"
-#include "tests/support/temp_dir.h"
+#include "tests/platform/framework/desktop_window_fixture.h"
 
 namespace framework::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int id_cancel = 2;
-constexpr int id_no = 7;
-
-fs::path screenshot_folder()
-{
-    const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "screenshots";
-    fs::create_directories(folder);
-    return folder;
-}
-
-std::vector<std::wstring> layer_names(IMap* map)
-{
-    std::vector<std::wstring> names;
-    for (long i = 0; i < map->LayerCount(); ++i)
-        names.push_back(map->Layer(i)->Name());
-    return names;
-}
-
-ILayerPtr layer_named(IMap* map, const std::wstring& name)
-{
-    for (long i = 0; i < map->LayerCount(); ++i)
-        if (map->Layer(i)->Name() == name)
-            return map->Layer(i);
-    return nullptr;
-}
-
-class DesktopWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        application_ = std::make_unique<QApplication>(argc_, argv_);
-        data_ = make_desktop_data(dir_.path());
-        options_.untitled_folder = dir_ / "untitled";
-        options_.load_extensions = false;
-    }
-    void TearDown() override { application_.reset(); }
-
-    std::unique_ptr<MainWindow> make_window()
-    {
-        auto window = std::make_unique<MainWindow>(options_);
-        window->setAttribute(Qt::WA_DontShowOnScreen);
-        window->resize(1000, 700);
-        window->show();
-        window->choose_files = [](const QString&, bool, const QString&) { return std::vector<std::wstring>(); };
-        return window;
-    }
-
-    std::vector<std::wstring> all_data() const
-    {
-        return {com::path_text(data_.image), com::path_text(data_.parcels), com::path_text(data_.roads),
-                com::path_text(data_.wells)};
-    }
-
-    void press(MainWindow& window, int id)
-    {
-        ASSERT_TRUE(window.action(id)) << id;
-        window.action(id)->trigger();
-    }
-
-    // A left-button drag on the map view, in its pixels.
-    void drag(MainWindow& window, QPoint from, QPoint to)
-    {
-        MapCanvas* canvas = window.canvas();
-        QMouseEvent down(QEvent::MouseButtonPress, from, canvas->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(canvas, &down);
-        QMouseEvent move(QEvent::MouseMove, to, canvas->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(canvas, &move);
-        QMouseEvent up(QEvent::MouseButtonRelease, to, canvas->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
-                       Qt::NoModifier);
-        QApplication::sendEvent(canvas, &up);
-        window.settle();
-    }
-
-    static inline char name_[] = "test_platform_framework";
-    static inline char* argv_[] = {name_, nullptr};
-    static inline int argc_ = 1;
-    std::unique_ptr<QApplication> application_;
-    velkor::test::TempDir dir_;
-    DesktopData data_;
-    ApplicationOptions options_;
-};
 
 TEST_F(DesktopWindowTest, OpensEveryKindOfDataZoomsSelectsAndShowsTheTable)
 {

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
-
 #include "platform/com/com_error.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
+#include "tests/support/ogrinfo.h"
 
 namespace gdb::test {
 namespace {
@@ -14,13 +12,7 @@ namespace fs = std::filesystem;
 // What GDAL's own tool reports, read apart from our workspace.
 std::string ogrinfo(const std::wstring& path, const std::string& arguments = "")
 {
-    const std::string command = "ogrinfo -ro -q " + arguments + " '" + fs::path(path).string() + "' 2>&1";
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    char buffer[4096];
-    while (pipe && fgets(buffer, sizeof buffer, pipe.get()))
-        out += buffer;
-    return out;
+    return velkor::test::ogrinfo(fs::path(path), "-q " + arguments);
 }
 
 std::vector<std::wstring> names_of(IWorkspace* workspace, esriDatasetType type)

@@ -1,5 +1,6 @@
 #include "platform/ui/message_box.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -62,6 +63,27 @@ TEST(MessageBoxScripted, TakesAnswersInOrderAndRecordsEachBox)
     EXPECT_EQ(shown[2].answer, IDCANCEL);
 
     EXPECT_THROW(ui::scripted_answers second_script, std::logic_error);
+}
+
+// Answers and steps meant for windows that never opened fail the test that
+// queued them: a check inside a step that never ran cannot pass silently.
+TEST(MessageBoxScripted, AnswersNoWindowTookFailTheTest)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ui::scripted_answers script;
+            script.push(IDYES);
+            script.push_live([](QWidget&) {});
+        },
+        "2 scripted answer(s) were never taken");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ui::scripted_answers script;
+            script.push(IDYES);
+            script.push(IDNO);
+            ui::message_box(nullptr, L"only one", L"Velkor Pro", MB_YESNO);
+        },
+        "1 scripted answer(s) were never taken");
 }
 
 TEST(MessageBoxScripted, LiveStepWithoutGuiGivesTheUnattendedAnswer)

@@ -42,7 +42,11 @@ TEST_F(DialogPictures, EveryTemplateIsLaidOutAndSaved)
                 EXPECT_LE(control.y + control.cy, dialog.cy + 1) << "control " << control.id << " leaves the dialog at the bottom";
         }
         std::unique_ptr<ui::dialog_window> window(ui::build_dialog_window(dialog, nullptr, nullptr));
-        ui::save_window_png(*static_cast<QWidget*>(window->native_widget()), folder / ("dialog_" + std::to_string(dialog.id) + ".png"));
+        auto& widget = *static_cast<QWidget*>(window->native_widget());
+        ui::save_window_png(widget, folder / ("dialog_" + std::to_string(dialog.id) + ".png"));
+        // Every text of the template is shown whole.
+        for (const ui::control_state& state : ui::window_probe(widget).controls())
+            EXPECT_FALSE(state.cut) << "control " << state.id << " cuts \"" << QString::fromStdWString(state.text).toStdString() << "\"";
         EXPECT_TRUE(std::filesystem::exists(folder / ("dialog_" + std::to_string(dialog.id) + ".png")));
     }
 }

@@ -203,6 +203,42 @@ TEST_F(TemplateDialog, DigitsOnlyEditsRefuseLetters)
     dialog.DoModal();
 }
 
+// A box that refuses typing is drawn on the dialog's face, so that none
+// looks as if it took typing it ignores.
+TEST_F(TemplateDialog, ReadOnlyBoxesAreDrawnReadOnly)
+{
+    const char* const script =
+        "dialog 200 200 120\n"
+        "  font 8 \"MS Shell Dlg\"\n"
+        "  control 201 Edit \"\" 10 10 80 14\n"
+        "  control 202 Edit \"\" 10 30 80 14 readonly\n"
+        "  control 203 Edit \"\" 10 50 80 14 filename\n"
+        "  control 204 Edit \"\" 100 10 80 40 multiline readonly\n"
+        "  control 205 RichEdit20W \"\" 100 60 80 40 readonly\n"
+        "  control 206 Edit \"\" 10 70 80 30 multiline\n"
+        "  control 2 Button \"Cancel\" 95 100 50 14\n"
+        "end\n";
+    struct box_case {
+        int id;
+        bool read_only;
+    };
+    const box_case cases[] = {{201, false}, {202, true}, {203, true}, {204, true}, {205, true}, {206, false}};
+    ui::dialog_driver driver;
+    CDialog dialog(200, script);
+    bool opened = false;
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        for (const box_case& c : cases) {
+            EXPECT_EQ(w.state(c.id).read_only, c.read_only) << c.id;
+            EXPECT_EQ(w.state(c.id).drawn_read_only, c.read_only) << c.id;
+        }
+        EXPECT_THROW(w.type(203, L"typed"), std::logic_error);
+        w.press(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(opened);
+}
+
 TEST_F(TemplateDialog, AnExceptionOfAHandlerEndsTheRunAndComesOut)
 {
     ui::dialog_driver driver;

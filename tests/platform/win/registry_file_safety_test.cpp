@@ -146,3 +146,39 @@ TEST_F(RegistryTest, DamagedHiveIsReportedAndNeverWrittenOver)
 
 }  // namespace
 }  // namespace win::test
+
+namespace win::test {
+namespace {
+
+// A hive path that is no regular file is damage too: refused at once (a
+// FIFO would block the reading for ever) and left in place.
+TEST_F(RegistryTest, AHiveThatIsNoRegularFileIsRefusedAndLeftAlone)
+{
+    const struct {
+        const char* name;
+        void (*make)(const std::filesystem::path&);
+    } cases[] = {
+        {"fifo", [](const std::filesystem::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"folder", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(hive_path());
+        c.make(hive_path());
+        try {
+            registry_key::create(HKEY_CURRENT_USER, L"Software\\New");
+            ADD_FAILURE() << "the hive was written to";
+        } catch (const registry_error& error) {
+            EXPECT_EQ(error.status(), ERROR_BADDB);
+            const std::string what = error.what();
+            EXPECT_NE(what.find(hive_path().string() + "' is not a regular file"), std::string::npos) << what;
+        }
+        const auto status = std::filesystem::symlink_status(hive_path());
+        EXPECT_EQ(status.type(), std::string(c.name) == "fifo" ? std::filesystem::file_type::fifo
+                                                                : std::filesystem::file_type::directory);
+    }
+    std::filesystem::remove_all(hive_path());
+}
+
+}  // namespace
+}  // namespace win::test

@@ -41,7 +41,7 @@ TEST(Cursor, WalksEveryNodeInDocumentOrderAndClimbsBack)
     cursor.open_text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Folder id=\"f\">\n <name>A &amp; B</name>\n"
                      " <!-- note -->\n <description><![CDATA[<b>bold</b>]]></description>\n <empty/>\n</Folder>");
     EXPECT_TRUE(cursor.declares_utf8());
-    EXPECT_EQ(walk(cursor), (std::vector<std::string>{"0E:Folder", "1E:name", "2T:A & B", "1O:", "1E:description",
+    EXPECT_EQ(walk(cursor), (std::vector<std::string>{"0E:Folder", "1E:name", "2T:A & B", "1O: note ", "1E:description",
                                                       "2C:<b>bold</b>", "1E:empty"}));
     // After the walk the cursor is back on the root element.
     EXPECT_TRUE(cursor.is_element());
@@ -105,6 +105,45 @@ TEST(Cursor, DecodesUtf8AndKeepsOtherBytesAsLatin1)
     cursor.enter();
     ASSERT_TRUE(cursor.next());
     EXPECT_EQ(cursor.text(), L"K\u00f6ln");
+}
+
+struct DeclarationCase {
+    const char* name;
+    const char* declaration;
+    bool utf8;
+};
+
+class CursorDeclaration : public ::testing::TestWithParam<DeclarationCase> {};
+
+TEST_P(CursorDeclaration, SetsTheUtf8FlagOnlyForExactlyUtf8InEitherQuotes)
+{
+    xml::Cursor cursor;
+    cursor.open_text(std::string(GetParam().declaration) + "<kml/>");
+    EXPECT_EQ(cursor.declares_utf8(), GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CursorDeclaration,
+    ::testing::Values(DeclarationCase{"double_quotes", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", true},
+                      DeclarationCase{"single_quotes", "<?xml version='1.0' encoding='UTF-8'?>", true},
+                      DeclarationCase{"spaces_around_equals", "<?xml version=\"1.0\" encoding = 'UTF-8' ?>", true},
+                      DeclarationCase{"lower_case", "<?xml version=\"1.0\" encoding=\"utf-8\"?>", false},
+                      DeclarationCase{"other", "<?xml version='1.0' encoding='ISO-8859-1'?>", false},
+                      DeclarationCase{"mixed_quotes", "<?xml version='1.0' encoding='UTF-8\"?>", false},
+                      DeclarationCase{"none", "<?xml version='1.0'?>", false},
+                      DeclarationCase{"no_declaration", "", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cursor, NameIsTheValueOfCommentsAndDeclarations)
+{
+    xml::Cursor cursor;
+    cursor.open_text("<?xml version='1.0'?><!--top--><kml/>");
+    ASSERT_FALSE(cursor.next());  // climbs from the root element to the document
+    cursor.enter();
+    std::vector<std::wstring> names;
+    while (cursor.next())
+        names.push_back(cursor.name());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"xml version='1.0'", L"top", L"kml"}));
 }
 
 struct BrokenCase {

@@ -1,0 +1,26 @@
+#include "platform/framework/host_version.h"
+
+#include <stdexcept>
+
+#include "platform/win/registry_key.h"
+
+namespace framework {
+
+namespace {
+
+const wchar_t* const host_key = L"Software\\ESRI\\ArcInfo\\Desktop\\8.0";
+const wchar_t* const host_release = L"10.0";
+
+}  // namespace
+
+void register_host_version()
+{
+    try {
+        auto key = win::registry_key::create(HKEY_LOCAL_MACHINE, host_key);
+        if (!key.string_value(L"RealVersion"))
+            key.set_string(L"RealVersion", host_release);
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace framework

@@ -1,0 +1,72 @@
+#include "platform/geodatabase/query_budget.h"
+
+#include <sqlite3.h>
+
+#include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/utf8.h"
+
+namespace gdb {
+namespace {
+
+// Steps between two calls of the handler.
+constexpr int steps_per_call = 1000;
+
+thread_local QueryBudget* current_budget = nullptr;
+thread_local QueryCancel* current_cancel = nullptr;
+
+}  // namespace
+
+int on_sqlite_progress(void*)
+{
+    QueryBudget* budget = current_budget;
+    if (!budget)
+        return 0;
+    if (budget->exhausted_ || budget->cancelled_)
+        return 1;
+    if (budget->remaining_ <= steps_per_call) {
+        budget->exhausted_ = true;
+        return 1;
+    }
+    budget->remaining_ -= steps_per_call;
+    if (current_cancel && current_cancel->cancel_ && !current_cancel->cancel_->Continue()) {
+        budget->cancelled_ = true;
+        return 1;
+    }
+    return 0;
+}
+
+void watch_statements(sqlite3* db)
+{
+    sqlite3_progress_handler(db, steps_per_call, on_sqlite_progress, nullptr);
+}
+
+QueryBudget::QueryBudget(std::uint64_t steps) : outer_(current_budget), remaining_(steps)
+{
+    current_budget = this;
+}
+
+QueryBudget::~QueryBudget()
+{
+    current_budget = outer_;
+}
+
+void QueryBudget::raise_if_stopped(const std::string& where) const
+{
+    if (cancelled_)
+        raise(E_ABORT, L"The query \"" + from_utf8(where) + L"\" was cancelled.");
+    if (exhausted_)
+        raise(E_ABORT, L"The query \"" + from_utf8(where) +
+                           L"\" needs more work than a where clause may do, and was stopped.");
+}
+
+QueryCancel::QueryCancel(ITrackCancel* cancel) : outer_(current_cancel), cancel_(cancel)
+{
+    current_cancel = this;
+}
+
+QueryCancel::~QueryCancel()
+{
+    current_cancel = outer_;
+}
+
+}  // namespace gdb

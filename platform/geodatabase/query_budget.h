@@ -1,0 +1,58 @@
+#pragma once
+// Where clauses come from users and documents; in a GeoPackage they run as
+// SQL, where a recursive sub-query can run for ever on the window's thread.
+// SQL that a where clause starts is bounded by a budget of virtual machine
+// steps, and stops when the caller's cancel tracker says so.
+#include <cstdint>
+#include <string>
+
+#include "platform/com/track_cancel.h"
+
+struct sqlite3;
+
+namespace gdb {
+
+// Lets the scopes below stop the SQL this process runs on the connection.
+void watch_statements(sqlite3* db);
+
+// While alive, SQL that this thread runs on a watched connection is stopped
+// (the statement fails as interrupted) once it used up `steps` virtual
+// machine steps, or once the innermost QueryCancel's tracker says stop.
+class QueryBudget {
+public:
+    // Far above what a where clause over millions of rows needs for one row.
+    static constexpr std::uint64_t where_clause_steps = 100'000'000;
+
+    explicit QueryBudget(std::uint64_t steps = where_clause_steps);
+    ~QueryBudget();
+    QueryBudget(const QueryBudget&) = delete;
+    QueryBudget& operator=(const QueryBudget&) = delete;
+
+    // Raises E_ABORT when the budget stopped the SQL, naming `where`, or when
+    // the tracker did.
+    void raise_if_stopped(const std::string& where) const;
+
+private:
+    friend int on_sqlite_progress(void*);
+    QueryBudget* outer_;
+    std::uint64_t remaining_;
+    bool exhausted_ = false;
+    bool cancelled_ = false;
+};
+
+// While alive, watched SQL that this thread runs under a QueryBudget also
+// stops once `cancel` returns false from Continue.
+class QueryCancel {
+public:
+    explicit QueryCancel(ITrackCancel* cancel);
+    ~QueryCancel();
+    QueryCancel(const QueryCancel&) = delete;
+    QueryCancel& operator=(const QueryCancel&) = delete;
+
+private:
+    friend int on_sqlite_progress(void*);
+    QueryCancel* outer_;
+    ITrackCancelPtr cancel_;
+};
+
+}  // namespace gdb
