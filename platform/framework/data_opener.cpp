@@ -53,19 +53,21 @@ ILayerPtr feature_layer(IWorkspaceFactory* factory, const fs::path& workspace, c
 
 ILayerPtr open_data_layer(const std::wstring& text)
 {
-    const fs::path path = com::to_path(text);
+    // A path given relative to the working folder (a bare "parcels.shp" too)
+    // still names the folder that holds it.
+    std::error_code error;
+    const fs::path path = fs::absolute(com::to_path(text), error).lexically_normal();
     fs::path workspace, inside;
     if (split_at_workspace(path, L".gdb", workspace, inside))
         return feature_layer(gdb::new_file_gdb_workspace_factory(), workspace, com::path_text(inside.filename()));
     if (split_at_workspace(path, L".gpkg", workspace, inside))
         return feature_layer(gdb::new_access_workspace_factory(), workspace, com::path_text(inside));
-    std::error_code error;
     if (!fs::exists(path, error))
         _com_issue_errorex(E_FAIL, L"There is no data at " + text + L".");
     if (lower_extension(path) == L".shp")
         return feature_layer(gdb::new_shapefile_workspace_factory(), path.parent_path(), com::path_text(path.stem()));
     try {
-        return ILayerPtr(carto::make_raster_layer(carto::open_raster_file(text)));
+        return ILayerPtr(carto::make_raster_layer(carto::open_raster_file(com::path_text(path))));
     } catch (const _com_error&) {
         _com_issue_errorex(E_FAIL, L"The file " + text + L" is neither a feature class nor a raster that can be shown.");
     }
