@@ -11,11 +11,11 @@
 #include "core/map_access.h"
 #include "core/map_access_path.h"
 #include "core/output_dataset.h"
+#include "core/output_place.h"
 #include "core/path_utils.h"
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
 #include "dialogs/handler_failure.h"
-#include "dialogs/output_place.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/dataset.h"
 
