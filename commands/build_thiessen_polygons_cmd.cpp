@@ -27,7 +27,7 @@ public:
     void execute(IMxDocument* document, ProgressTracker& tracker) override
     {
         const SelectLayers filter;
-        dialog_impl<dialog<CBuildThiessenPolygonsDlg, HtmlHelp_tag, HtmlHelp_tag>, CBuildThiessenPolygonsDlg::IDD> dlg(nullptr, document,
+        dialog_of<CBuildThiessenPolygonsDlg> dlg(nullptr, document,
                                                                                                                    &filter);
         dlg.child.add_to_map = settings.addDataToCurMap->value();
         dlg.child.output_kind = settings.gxTableType->value;

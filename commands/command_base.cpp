@@ -11,13 +11,10 @@
 #include "core/ui_progress_tracker.h"
 #include "platform/com/com_error.h"
 #include "platform/framework/iapplication.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
-
-constexpr unsigned cancelled_by_user = 16123;
-constexpr unsigned com_error_heading = 16124;
-constexpr unsigned unknown_exception = 16125;
 
 void show_error(const std::wstring& text)
 {
@@ -69,19 +66,19 @@ HRESULT CommandBase::click()
         return S_FALSE;
     } catch (const OperationCancelledException&) {
         // Whatever the exception says, the user hears the same words.
-        message_box(load_string(cancelled_by_user), MB_ICONEXCLAMATION);
+        message_box(load_string(res::str::cancelled_by_user), MB_ICONEXCLAMATION);
         return S_FALSE;
     } catch (const exception& error) {
         show_error(error.message());
         return S_FALSE;
     } catch (const _com_error& error) {
-        show_error(load_string(com_error_heading) + L"\n" + utils::from_utf8(utils::com_error_description(error)));
+        show_error(load_string(res::str::com_error_heading) + L"\n" + utils::from_utf8(utils::com_error_description(error)));
         return error.Error();
     } catch (const std::exception& error) {
         show_error(utils::from_utf8(error.what()));
         return S_FALSE;
     } catch (...) {
-        show_error(load_string(unknown_exception));
+        show_error(load_string(res::str::unknown_exception_16125));
         return S_FALSE;
     }
 }

@@ -5,10 +5,10 @@
 #include "core/resource_text.h"
 #include "platform/ui/classes/gui_entry.h"
 #include "platform/ui/classes/shell_services.h"
+#include "res/string_ids.h"
 
 namespace {
 
-constexpr unsigned unknown_report = 16067;
 // Popup menu ids of the choices: 1000 + their index.
 constexpr int first_choice_id = 1000;
 
@@ -42,7 +42,7 @@ HRESULT CommandMenuItem::on_create(IUnknown* hook)
 std::wstring CommandMenuItem::tooltip()
 {
     if (!source)
-        return caption() + L" [" + velkor::load_string(unknown_report) + L"]";
+        return caption() + L" [" + velkor::load_string(res::str::unknown_report) + L"]";
     const std::wstring selected = source->selected_caption();
     return selected.empty() ? caption() : caption() + L" [" + selected + L"]";
 }

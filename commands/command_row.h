@@ -1,6 +1,6 @@
 #pragma once
-// One row of the command table: everything that names and places a command
-// (commands/command_table.h holds the rows).
+// One row of the command table: everything that names a command and enters
+// it in the registry (commands/command_table.h holds the rows).
 
 namespace velkor {
 
@@ -9,14 +9,6 @@ enum class CommandKind {
     plain,           // CommandBase: acts in its own run
     tool,            // CommandExBase: dialog, operation with progress, result in the map
     display_toggle,  // draws over the map view while it is on
-};
-
-// When the command is offered.
-enum class EnabledTest {
-    always,           // whenever the extension is on
-    layer_search,     // some layer of the focus map (group layers too) passes the filter
-    layer_or_table,   // as layer_search, or the focus map holds a stand-alone table
-    own,              // a test of its own, described in its group's file
 };
 
 struct CommandRow {
@@ -31,12 +23,10 @@ struct CommandRow {
     // The help context id, which is also the class's registry script id.
     unsigned help_id;
     CommandKind kind;
-    const wchar_t* settings;  // settings class, "NoConfig" for none
-    const wchar_t* layer_filter;  // the filter class of its unit; null for none
-    EnabledTest enabled;
-    unsigned dialog_id;  // 0 for none
-    // The file of commands/ whose group builds it: "conversion", "table", ...
-    const char* group;
+    // How the class is entered in HKEY_CLASSES_ROOT: with the library's
+    // "AppID" value, with an empty "Programmable" key.
+    bool app_id;
+    bool programmable;
 };
 
 inline constexpr unsigned no_message = ~0u;

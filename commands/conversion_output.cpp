@@ -4,6 +4,7 @@
 #include "core/map_access.h"
 #include "core/resource_text.h"
 #include "platform/geodatabase/table.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 
@@ -11,7 +12,7 @@ bool keep_conversion_output(CreatedOutput& output, IApplication* application, bo
 {
     ITablePtr table = output.table();
     if (!table || table->RowCount(nullptr) == 0) {
-        message_box(load_string(18964), MB_ICONINFORMATION);
+        message_box(load_string(res::str::no_features_were_written_so_no), MB_ICONINFORMATION);
         return false;
     }
     if (spatial_index)

@@ -2,7 +2,7 @@
 // The end of a conversion command's run: an output that received features
 // is indexed when asked, kept and shown; one that received none is removed
 // (CreatedOutput) and the user told, since there is nothing to show.
-#include "commands/created_output.h"
+#include "core/created_output.h"
 
 VK_INTERFACE(IApplication);
 

@@ -30,7 +30,7 @@ public:
     void execute(IMxDocument* document, ProgressTracker& tracker) override
     {
         const SelectSuitableLayers filter;
-        dialog_impl<dialog<CFeatures2PointsDlg, HtmlHelp_tag, HtmlHelp_tag>, CFeatures2PointsDlg::IDD> dlg(nullptr, document, &filter);
+        dialog_of<CFeatures2PointsDlg> dlg(nullptr, document, &filter);
         dlg.child.add_to_map = settings.addDataToCurMap->value();
         dlg.child.output_kind = settings.gxTableType->value;
         dlg.child.create_spatial_index = settings.createSpatialIndex->value();

@@ -12,15 +12,11 @@
 #include "platform/geodatabase/name.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/ui/message_box_style.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 
 namespace {
-
-constexpr unsigned select_title_text = 16070;  // "Select dataset you want to delete"
-constexpr unsigned delete_button_text = 16071;
-constexpr unsigned confirm_text = 16072;       // "Do you want to delete %1 ?"
-constexpr unsigned failures_text = 16073;      // "Can't delete the following dataset(s):"
 
 // Personal geodatabases, every dataset, feature classes, tables, rasters.
 const CLSID delete_filters[] = {
@@ -63,8 +59,8 @@ void delete_datasets(IApplication* application)
     for (const CLSID& clsid : delete_filters)
         if (IGxObjectFilterPtr filter = catalog_library::new_gx_object_filter(clsid))
             filters->AddFilter(filter, false);
-    dialog->put_Title(load_string(select_title_text));
-    dialog->put_ButtonCaption(load_string(delete_button_text));
+    dialog->put_Title(load_string(res::str::select_title_text));
+    dialog->put_ButtonCaption(load_string(res::str::delete_button_text));
     dialog->put_AllowMultiSelect(true);
     IEnumGxObjectPtr selection;
     if (!dialog->DoModalOpen(application->hWnd(), &selection) || !selection)
@@ -75,7 +71,7 @@ void delete_datasets(IApplication* application)
     while (IGxObjectPtr object = selection->Next()) {
         const std::wstring name = object->FullName();
         try {
-            if (message_box(format_string_1(confirm_text, name), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+            if (message_box(format_string_1(res::str::confirm_text, name), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
                 continue;
             try {
                 if (document)
@@ -92,7 +88,7 @@ void delete_datasets(IApplication* application)
         }
     }
     if (!failures.empty())
-        message_box(load_string(failures_text) + L"\n" + failures, MB_ICONEXCLAMATION);
+        message_box(load_string(res::str::failures_text) + L"\n" + failures, MB_ICONEXCLAMATION);
 }
 
 }  // namespace velkor

@@ -14,12 +14,11 @@
 #include "platform/ui/message_box_style.h"
 #include "platform/win/temp_files.h"
 #include "platform/xml/document.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 
 namespace {
-
-constexpr unsigned no_viewer_text = 18280;  // "Google earth not installed"
 
 IMxDocumentPtr map_document(IApplication* application)
 {
@@ -104,7 +103,7 @@ void GoToGoogleEarth::write_placemark_file(double longitude, double latitude, do
 void GoToGoogleEarth::execute(IApplication* application)
 {
     if (!viewer_installed_) {
-        message_box(load_string(no_viewer_text), MB_ICONEXCLAMATION);
+        message_box(load_string(res::str::no_viewer_text), MB_ICONEXCLAMATION);
         return;
     }
     IEnvelopePtr extent = view_extent(application);
@@ -116,7 +115,7 @@ void GoToGoogleEarth::execute(IApplication* application)
     // The desktop's program for KML files opens the placemark; no command line is run.
     const QUrl file = QUrl::fromLocalFile(QString::fromStdWString(com::path_text(placemark_file_path())));
     if (!ui::open_url(file.toString().toStdWString()))
-        message_box(load_string(no_viewer_text), MB_ICONEXCLAMATION);
+        message_box(load_string(res::str::no_viewer_text), MB_ICONEXCLAMATION);
 }
 
 }  // namespace velkor

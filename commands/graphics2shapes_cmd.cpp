@@ -45,7 +45,7 @@ public:
     void execute(IMxDocument* document, ProgressTracker& tracker) override
     {
         const GraphicsContainers_LayersFilter filter;
-        dialog_impl<dialog<CGraphics2ShapesDlg, HtmlHelp_tag, HtmlHelp_tag>, CGraphics2ShapesDlg::IDD> dlg(nullptr, document, &filter);
+        dialog_of<CGraphics2ShapesDlg> dlg(nullptr, document, &filter);
         dlg.add_to_map = settings.addDataToCurMap->value();
         dlg.output_kind = settings.gxTableType->value;
         dlg.id_field_name = settings.idFieldName->value();

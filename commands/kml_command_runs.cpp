@@ -2,6 +2,7 @@
 
 #include "config/export2kml_config.h"
 #include "core/dataset_utils.h"
+#include "core/dialog_framework.h"
 #include "core/map_access.h"
 #include "exchange/export2kml_dlg.h"
 #include "exchange/export2kml_writer.h"
@@ -13,21 +14,10 @@
 #include "platform/geometry/ienvelope.h"
 
 namespace velkor {
-namespace {
-
-template <class D>
-using dialog_of = dialog_impl<dialog<D, HtmlHelp_tag, HtmlHelp_tag>, D::IDD>;
-
-IMxDocumentPtr document_of(IApplication* application)
-{
-    return IMxDocumentPtr(application ? application->Document() : nullptr);
-}
-
-}  // namespace
 
 void execute_export_to_kml(IApplication* application, const config::Export2KMLConfig& settings, ProgressTracker& tracker)
 {
-    dialog_of<CExport2KMLDlg> dialog(nullptr, document_of(application).get());
+    dialog_of<CExport2KMLDlg> dialog(nullptr, utils::document_of(application).get());
     dialog.bound_type = static_cast<CExport2KMLDlg::TExportBound>(settings.boundType->value);
     dialog.show_labels = settings.showLabels->value();
     dialog.extrude = settings.extrude->value();
@@ -44,7 +34,7 @@ void execute_export_to_kml(IApplication* application, const config::Export2KMLCo
 
 void execute_import_from_kml(IApplication* application, KMLImport& import, ProgressTracker& tracker)
 {
-    dialog_of<ImportFromKMLDlg> dialog(nullptr, document_of(application).get());
+    dialog_of<ImportFromKMLDlg> dialog(nullptr, utils::document_of(application).get());
     if (dialog.DoModal() != IDOK)
         return;
     run_import_from_kml(application, import, dialog, tracker);

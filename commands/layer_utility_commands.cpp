@@ -14,14 +14,12 @@
 #include "platform/geodatabase/workspace.h"
 #include "platform/ui/classes/shell_services.h"
 #include "platform/ui/message_box_style.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 
 namespace {
 
-constexpr unsigned save_edits_text = 16520;    // "Do you want to save your edits?"
-constexpr unsigned save_failed_text = 16521;   // "Unable to save edits."
-constexpr unsigned start_failed_text = 16522;  // "Unable to start editing."
 // The editor's answer to a stop it need not do; the new session starts all the same.
 constexpr HRESULT stop_not_needed = static_cast<HRESULT>(0x80041103);
 
@@ -84,7 +82,7 @@ void start_editing_selected_layer(IApplication* application, bool selectable_onl
         if (editor->EditState() == esriStateEditing) {
             int answer = IDNO;
             if (editor->HasEdits()) {
-                answer = message_box(load_string(save_edits_text), MB_YESNOCANCEL);
+                answer = message_box(load_string(res::str::save_edits_text), MB_YESNOCANCEL);
                 if (answer == IDCANCEL)
                     return;
             }
@@ -93,7 +91,7 @@ void start_editing_selected_layer(IApplication* application, bool selectable_onl
                 editor->StopEditing(answer == IDYES);
             } catch (const _com_error& error) {
                 if (error.Error() != stop_not_needed) {
-                    message_box(load_string(save_failed_text), MB_ICONERROR);
+                    message_box(load_string(res::str::save_failed_text), MB_ICONERROR);
                     return;
                 }
             }
@@ -101,7 +99,7 @@ void start_editing_selected_layer(IApplication* application, bool selectable_onl
         try {
             editor->StartEditing(target);
         } catch (const _com_error&) {
-            message_box(load_string(start_failed_text), MB_ICONERROR);
+            message_box(load_string(res::str::start_failed_text), MB_ICONERROR);
             return;
         }
     }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "commands/created_output.h"
+#include "core/created_output.h"
 #include "config/many2one_config.h"
 #include "core/dataset_utils.h"
 #include "core/dialog_framework.h"
@@ -14,15 +14,10 @@
 #include "dialogs/polylines_intersections_report.h"
 #include "operations/table/aggregator.h"
 #include "operations/table/polylines_have_intersections.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
-
-constexpr unsigned polylines_intersect = 16098;
-constexpr unsigned nothing_written = 18964;
-
-template <class D>
-using dialog_of = dialog_impl<dialog<D, HtmlHelp_tag, HtmlHelp_tag>, D::IDD>;
 
 // A layer showing the output's path is refreshed even when the result is
 // not added (the point commands), or the map is left alone (polylines).
@@ -44,7 +39,7 @@ void aggregate_into(const vk_simple_tool_fc_gf_dlg& dlg, const ITablePtr& output
     try {
         aggregator.run(tracker);
     } catch (const PolylinesHaveIntersections& failure) {
-        report_polyline_intersections(failure, document, polylines_intersect);
+        report_polyline_intersections(failure, document, res::str::the_input_polyline_theme_has_intersection);
     }
 }
 
@@ -64,7 +59,7 @@ void run_many_to_one(IApplication* application, IMxDocument* document, const con
     const ITablePtr table = output.table();
     aggregate_into(dlg, table, document, tracker);
     if (!table || table->RowCount(nullptr) == 0) {
-        message_box(load_string(nothing_written), MB_ICONINFORMATION);
+        message_box(load_string(res::str::no_features_were_written_so_no), MB_ICONINFORMATION);
         return;
     }
     if (dlg.child.create_spatial_index)

@@ -28,7 +28,7 @@ public:
     void execute(IMxDocument* document, ProgressTracker& tracker) override
     {
         const SelectPolygonLayers filter;
-        dialog_impl<dialog<CPolygons2PolylinesDlg, HtmlHelp_tag, HtmlHelp_tag>, CPolygons2PolylinesDlg::IDD> dlg(nullptr, document, &filter);
+        dialog_of<CPolygons2PolylinesDlg> dlg(nullptr, document, &filter);
         dlg.child.add_to_map = settings.addDataToCurMap->value();
         dlg.child.output_kind = settings.gxTableType->value;
         dlg.child.create_spatial_index = settings.createSpatialIndex->value();

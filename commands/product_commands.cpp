@@ -4,15 +4,14 @@
 #include "commands/command_table.h"
 #include "config/customize_entry.h"
 #include "core/dialog_framework.h"
-#include "extension/about_dlg.h"
+#include "dialogs/about_dlg.h"
 #include "extension/product_help.h"
 #include "platform/com/com_error.h"
+#include "res/dialog_ids.h"
 
 namespace {
 
 using namespace velkor;
-
-constexpr unsigned about_dialog_id = 13100;
 
 // The commands run over the application's window: none without a hook.
 void require_hook(IApplication* hook)
@@ -45,7 +44,7 @@ public:
     HRESULT run() override
     {
         require_hook(hook());
-        dialog_impl<dialog<CAboutDlg, HtmlHelp_tag, NoHelp_tag>, about_dialog_id> about(static_cast<CDialog*>(nullptr));
+        dialog_impl<dialog<CAboutDlg, HtmlHelp_tag, NoHelp_tag>, res::about_dlg::IDD> about(static_cast<CDialog*>(nullptr));
         about.DoModal();
         return S_OK;
     }

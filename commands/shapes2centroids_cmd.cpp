@@ -36,7 +36,7 @@ public:
     void execute(IMxDocument* document, ProgressTracker& tracker) override
     {
         const Shapes2Centroids_LayersFilter filter;
-        dialog_impl<dialog<CShapes2CentroidsDlg, HtmlHelp_tag, HtmlHelp_tag>, CShapes2CentroidsDlg::IDD> dlg(nullptr, document, &filter);
+        dialog_of<CShapes2CentroidsDlg> dlg(nullptr, document, &filter);
         dlg.child.add_to_map = settings.addDataToCurMap->value();
         dlg.child.output_kind = settings.gxTableType->value;
         dlg.child.create_spatial_index = settings.createSpatialIndex->value();

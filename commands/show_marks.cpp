@@ -21,16 +21,11 @@
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/interfaces.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 
 namespace {
-
-constexpr unsigned drawing_nodes_text = 16103;  // "Drawing Nodes."
-constexpr unsigned please_wait_text = 16104;
-constexpr unsigned done_text = 16105;
-constexpr unsigned cancelled_text = 16106;
-constexpr unsigned failed_text = 16107;
 
 // Features drawn between looks at the clock.
 constexpr int features_per_check = 64;
@@ -203,7 +198,7 @@ void ShowMarks::show_status(unsigned status_id)
 {
     try {
         if (IStatusBarPtr bar = application_ ? application_->StatusBar() : nullptr)
-            bar->put_Message(0, load_string(drawing_nodes_text) + L" " + load_string(status_id));
+            bar->put_Message(0, load_string(res::str::drawing_nodes_text) + L" " + load_string(status_id));
     } catch (...) {
     }
 }
@@ -224,12 +219,12 @@ void ShowMarks::begin_pass(IDisplay* display)
     if (IScreenDisplayPtr screen{display})
         pass->cancel = screen->CancelTracker();
     pass_ = std::move(pass);
-    show_status(please_wait_text);
+    show_status(res::str::please_wait_text);
 }
 
 void ShowMarks::end_pass(unsigned status_id)
 {
-    if (status_id == done_text)
+    if (status_id == res::str::done_text)
         layers_ = std::move(pass_->kept);
     pass_.reset();
     show_status(status_id);
@@ -244,7 +239,7 @@ bool ShowMarks::continue_pass(IDisplay* display, std::chrono::steady_clock::time
         for (;;) {
             if (!pass.cursor) {
                 if (pass.next_layer >= layers_.size()) {
-                    end_pass(done_text);
+                    end_pass(res::str::done_text);
                     return true;
                 }
                 IFeatureLayerPtr layer = layers_[pass.next_layer++];
@@ -313,10 +308,10 @@ bool ShowMarks::continue_pass(IDisplay* display, std::chrono::steady_clock::time
         }
     } catch (const OperationCancelledException&) {
         pass_.reset();
-        show_status(cancelled_text);
+        show_status(res::str::cancelled_text);
     } catch (...) {
         pass_.reset();
-        show_status(failed_text);
+        show_status(res::str::failed_text);
     }
     return true;
 }

@@ -27,7 +27,7 @@ public:
     void execute(IMxDocument* document, ProgressTracker& tracker) override
     {
         const SelectSmoothableLayers filter;
-        dialog_impl<dialog<CSmoothPolylinesDlg, HtmlHelp_tag, HtmlHelp_tag>, CSmoothPolylinesDlg::IDD> dlg(nullptr, document, &filter);
+        dialog_of<CSmoothPolylinesDlg> dlg(nullptr, document, &filter);
         dlg.child.add_to_map = settings.addDataToCurMap->value();
         dlg.child.output_kind = settings.gxTableType->value;
         dlg.child.create_spatial_index = settings.createSpatialIndex->value();

@@ -27,7 +27,7 @@ public:
     void execute(IMxDocument* document, ProgressTracker& tracker) override
     {
         const SelectSplittableLayers filter;
-        dialog_impl<dialog<CSplitPolylinesDlg, HtmlHelp_tag, HtmlHelp_tag>, CSplitPolylinesDlg::IDD> dlg(nullptr, document, &filter);
+        dialog_of<CSplitPolylinesDlg> dlg(nullptr, document, &filter);
         dlg.child.add_to_map = settings.addDataToCurMap->value();
         dlg.child.output_kind = settings.gxTableType->value;
         dlg.child.create_spatial_index = settings.createSpatialIndex->value();

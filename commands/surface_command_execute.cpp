@@ -4,6 +4,8 @@
 #include "config/create_contour_config.h"
 #include "config/create_fishnet_config.h"
 #include "config/create_grid_config.h"
+#include "core/dialog_framework.h"
+#include "core/map_access.h"
 #include "core/workspace_utils.h"
 #include "dialogs/contour_dlg.h"
 #include "dialogs/contour_to_grid_dlg.h"
@@ -16,17 +18,6 @@
 #include "platform/geodatabase/dataset.h"
 
 namespace velkor {
-namespace {
-
-template <class D>
-using dialog_of = dialog_impl<dialog<D, HtmlHelp_tag, HtmlHelp_tag>, D::IDD>;
-
-IMxDocumentPtr document_of(IApplication* application)
-{
-    return IMxDocumentPtr(application ? application->Document() : nullptr);
-}
-
-}  // namespace
 
 bool SelectRasterLayers::operator()(const ILayerPtr& layer) const
 {
@@ -51,7 +42,7 @@ bool SelectValidFeatureLayers::operator()(const ILayerPtr& layer) const
 void execute_create_contours(IApplication* application, const config::CreateContourConfig& settings, ProgressTracker& tracker)
 {
     const SelectRasterLayers filter;
-    dialog_of<CContourDlg> dialog(nullptr, document_of(application).get(), &filter);
+    dialog_of<CContourDlg> dialog(nullptr, utils::document_of(application).get(), &filter);
     dialog.add_to_map = settings.addDataToCurMap->value();
     if (settings.totalContour->value() != 0)
         dialog.total_contours = settings.totalContour->value();
@@ -65,7 +56,7 @@ void execute_create_contours(IApplication* application, const config::CreateCont
 void execute_create_grid(IApplication* application, const config::CreateGridConfig& settings, ProgressTracker& tracker)
 {
     const SelectPolylineLayers filter;
-    dialog_of<CContourToGridDlg> dialog(nullptr, document_of(application).get(), &filter);
+    dialog_of<CContourToGridDlg> dialog(nullptr, utils::document_of(application).get(), &filter);
     dialog.add_to_map = settings.addResultTo->value();
     dialog.set_grid_size(settings.minGridSize->value());
     dialog.raster_type = static_cast<std::int32_t>(settings.gxRasterType->value);
@@ -77,7 +68,7 @@ void execute_create_grid(IApplication* application, const config::CreateGridConf
 void execute_convex_hull(IApplication* application, ProgressTracker& tracker)
 {
     const SelectValidFeatureLayers filter;
-    dialog_of<CConvexHull> dialog(nullptr, document_of(application).get(), &filter);
+    dialog_of<CConvexHull> dialog(nullptr, utils::document_of(application).get(), &filter);
     if (dialog.DoModal() != IDOK)
         return;
     run_convex_hull(application, dialog, tracker);
@@ -85,7 +76,7 @@ void execute_convex_hull(IApplication* application, ProgressTracker& tracker)
 
 void execute_create_fishnet(IApplication* application, const config::CreateFishnetConfig& settings, ProgressTracker& tracker)
 {
-    dialog_of<CCreateFishnetDlg> dialog(nullptr, document_of(application).get());
+    dialog_of<CCreateFishnetDlg> dialog(nullptr, utils::document_of(application).get());
     dialog.set_extent_source(settings.Extent->value);
     // Negative counts from a hand-edited registry count as none.
     dialog.set_rows_count(static_cast<unsigned long>(std::max(0, settings.RowCount->value())));

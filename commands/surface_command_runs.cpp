@@ -12,7 +12,7 @@
 #include "operations/surface/constrained_triangulator.h"
 #include "operations/surface/contour_creator.h"
 #include "operations/surface/contour_values.h"
-#include "operations/surface/dataset_delete_guard.h"
+#include "core/created_output.h"
 #include "operations/surface/fishnet_builder.h"
 #include "operations/table/aggregator.h"
 #include "platform/carto/icontents_view.h"
@@ -37,11 +37,6 @@ namespace {
 constexpr std::int32_t aggregate_none = 0;
 constexpr std::int32_t aggregate_first = 1;
 
-IMxDocumentPtr document_of(IApplication* application)
-{
-    return application ? IMxDocumentPtr(application->Document()) : nullptr;
-}
-
 // Outlines only: the fill of the layer's simple symbol gets the null colour.
 void make_polygons_transparent(IGeoFeatureLayer* layer)
 {
@@ -62,10 +57,10 @@ void run_create_contours(IApplication* application, CContourDlg& dialog, Progres
     IFeatureClassPtr output = dialog.output_feature_class;
     if (!output)
         return;
-    DatasetDeleteGuard guard(IDatasetPtr(output).get());
+    CreatedOutput guard{IUnknownPtr(output)};
     const std::vector<double> values = contour_values(dialog.base_contour, dialog.contour_interval, static_cast<int>(dialog.contour_count));
     ContourCreator(dialog.selected_band().get(), output.get(), 2, values, dialog.z_factor).run(tracker);
-    guard.disarm();
+    guard.keep();
     utils::add_result_to_map(application, ITablePtr(output).get(), dialog.add_to_map);
 }
 
@@ -75,14 +70,14 @@ void run_create_grid(IApplication* application, CContourToGridDlg& dialog, Progr
     if (!output)
         return;
     {
-        DatasetDeleteGuard guard(IDatasetPtr(output).get());
+        CreatedOutput guard{IUnknownPtr(output)};
         IRasterBandPtr band = IRasterBandCollectionPtr(output)->Bands()->Next();
         ConstrainedTriangulator(dialog.contour_feature_class.get(), dialog.height_field_index, band.get()).run(tracker);
-        guard.disarm();
+        guard.keep();
     }
     if (!dialog.add_to_map)
         return;
-    IMxDocumentPtr document = document_of(application);
+    IMxDocumentPtr document = utils::document_of(application);
     if (!document)
         return;
     IRasterLayerPtr layer = carto::make_raster_layer(output.get());
@@ -106,9 +101,9 @@ void run_convex_hull(IApplication* application, CConvexHull& dialog, ProgressTra
     aggregator.aggregates = {{aggregate_none, -1}, {aggregate_none, -1}};
     if (!dialog.group_by_fields.empty())
         aggregator.aggregates.push_back({aggregate_first, dialog.group_by_fields.front()});
-    DatasetDeleteGuard guard(IDatasetPtr(output).get());
+    CreatedOutput guard{IUnknownPtr(output)};
     aggregator.run(tracker);
-    guard.disarm();
+    guard.keep();
     utils::add_result_to_map(application, ITablePtr(output).get(), true);
 }
 
@@ -135,9 +130,9 @@ void run_create_fishnet(IApplication* application, CCreateFishnetDlg& dialog, bo
         builder.use_selected_overlay_features = dialog.use_selected_overlay;
     }
     {
-        DatasetDeleteGuard guard(IDatasetPtr(output).get());
+        CreatedOutput guard{IUnknownPtr(output)};
         builder.run(tracker);
-        guard.disarm();
+        guard.keep();
     }
     if (dialog.create_spatial_index)
         utils::create_spatial_index(output.get());

@@ -6,7 +6,7 @@
 #include "commands/command.h"
 #include "commands/command_class.h"
 #include "commands/command_table.h"
-#include "commands/created_output.h"
+#include "core/created_output.h"
 #include "commands/layer_search.h"
 #include "config/add_xy_config.h"
 #include "config/calc_tool_config.h"
@@ -44,6 +44,7 @@
 #include "platform/framework/iapplication.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geometry/interfaces.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ public:
     void execute(IMxDocument* document, ProgressTracker& tracker) override
     {
         const SelectValidFeatureLayers filter;
-        dialog_impl<dialog<CAddXYZDlg, HtmlHelp_tag, HtmlHelp_tag>, CAddXYZDlg::IDD> dlg(nullptr, document, &filter);
+        dialog_of<CAddXYZDlg> dlg(nullptr, document, &filter);
         dlg.add_x = settings.addX->value();
         dlg.x_field_name = settings.xCoordFieldName->value();
         dlg.add_y = settings.addY->value();
@@ -214,7 +215,7 @@ public:
             calculator.run(tracker);
             if (calculator.invalid_count >= 1) {
                 if (report.empty())
-                    report = load_string(16061);
+                    report = load_string(res::str::the_following_layer_s_contain_the);
                 report += L"\n" + ILayerPtr(task.layer)->Name() + L": " + std::to_wstring(calculator.invalid_count);
             }
             utils::refresh_table_window(hook(), IAttributeTablePtr(task.layer).get());
@@ -231,7 +232,7 @@ public:
     void execute(IMxDocument* document, ProgressTracker& tracker) override
     {
         const SelectPolylineAndPoligonLayers filter;
-        dialog_impl<dialog<CCalcSizeDlg, HtmlHelp_tag, HtmlHelp_tag>, CCalcSizeDlg::IDD> dlg(nullptr, document, &filter);
+        dialog_of<CCalcSizeDlg> dlg(nullptr, document, &filter);
         const std::pair<config::BoolProperty*, config::StringProperty*> parameters[] = {
             {settings.calcLength, settings.lengthFieldName},   {settings.calcPerimeter, settings.perimeterFieldName},
             {settings.calcArea, settings.areaFieldName},       {settings.calcAcres, settings.acresFieldName},
@@ -356,7 +357,7 @@ public:
     {
         const SelectFeatureLayersFilter sources;
         const SelectPolygonLayersFilter identities;
-        dialog_impl<dialog<CIdentityDlg, HtmlHelp_tag, HtmlHelp_tag>, CIdentityDlg::IDD> dlg(nullptr, document, &sources, &identities);
+        dialog_of<CIdentityDlg> dlg(nullptr, document, &sources, &identities);
         dlg.add_to_map = settings.addDataToCurMap->value();
         dlg.output_kind = settings.gxTableType->value;
         dlg.create_spatial_index = settings.createSpatialIndex->value();
@@ -417,7 +418,7 @@ public:
     void execute(IMxDocument* document, ProgressTracker& tracker) override
     {
         const SelectSortableLayers filter;
-        dialog_impl<dialog<CSortFeaturesDlg, HtmlHelp_tag, HtmlHelp_tag>, CSortFeaturesDlg::IDD> dlg(nullptr, document, &filter, nullptr);
+        dialog_of<CSortFeaturesDlg> dlg(nullptr, document, &filter, nullptr);
         seed_table_tool(dlg, settings);
         if (dlg.DoModal() != IDOK)
             return;
@@ -442,7 +443,7 @@ public:
     void execute(IMxDocument* document, ProgressTracker& tracker) override
     {
         const SelectComparableLayers filter;
-        dialog_impl<dialog<CFindDuplicatesDlg, HtmlHelp_tag, HtmlHelp_tag>, CFindDuplicatesDlg::IDD> dlg(nullptr, document, &filter,
+        dialog_of<CFindDuplicatesDlg> dlg(nullptr, document, &filter,
                                                                                                           nullptr);
         seed_table_tool(dlg, settings);
         dlg.index_field_name = settings.indexFieldName->value();
@@ -493,19 +494,19 @@ public:
         IMxDocumentPtr document{hook()->Document()};
         const DeletableField fields;
         const SelectValidTables tables;
-        dialog_impl<dialog<MultiDelFieldsDlg, HtmlHelp_tag, HtmlHelp_tag>, MultiDelFieldsDlg::IDD> dlg(nullptr, document.get(), &fields,
+        dialog_of<MultiDelFieldsDlg> dlg(nullptr, document.get(), &fields,
                                                                                                        &tables);
         if (dlg.DoModal() != IDOK)
             return S_OK;
         if (!dlg.table) {
-            message_box(load_string(16085), MB_ICONERROR);
+            message_box(load_string(res::str::invalid_table), MB_ICONERROR);
             return S_OK;
         }
         if (dlg.fields_to_delete.empty()) {
-            message_box(load_string(16086), MB_ICONWARNING);
+            message_box(load_string(res::str::no_fields_to_delete), MB_ICONWARNING);
             return S_OK;
         }
-        if (message_box(load_string(16087) + L" ", MB_YESNO | MB_ICONWARNING) != IDYES)
+        if (message_box(load_string(res::str::warning_deleting_fields_cannot_be_undone) + L" ", MB_YESNO | MB_ICONWARNING) != IDYES)
             return S_OK;
         // All or nothing: every name is checked first, and the deletions
         // share one edit operation.

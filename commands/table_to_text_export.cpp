@@ -8,12 +8,10 @@
 #include "core/resource_text.h"
 #include "operations/table/table2text_converter.h"
 #include "platform/com/path_text.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
-
-constexpr unsigned cannot_create_output_file = 16545;
-constexpr unsigned file_write_error = 16546;
 
 std::filesystem::path scratch_beside(const std::filesystem::path& output)
 {
@@ -53,27 +51,27 @@ void export_table_to_text(IAttributeTable* source, const std::wstring& output_pa
     // A file the user may not write stays as it is, although its folder
     // would let the rename replace it.
     if (std::filesystem::is_regular_file(output) && !std::ofstream(output, std::ios::binary | std::ios::app))
-        throw velkor::exception(load_string(cannot_create_output_file));
+        throw velkor::exception(load_string(res::str::cannot_create_output_file));
     scratch_file scratch(scratch_beside(output));
     std::ofstream stream(scratch.path(), std::ios::binary | std::ios::trunc);
     if (!stream.good())
-        throw velkor::exception(load_string(cannot_create_output_file));
+        throw velkor::exception(load_string(res::str::cannot_create_output_file));
     {
         Table2TextConverter converter(ConverterInput::from_layer(source), stream, use_selected);
         converter.field_indexes.assign(field_indexes.begin(), field_indexes.end());
         try {
             converter.run(tracker);
         } catch (const Table2TextConverter::write_error&) {
-            throw velkor::exception(load_string(file_write_error));
+            throw velkor::exception(load_string(res::str::file_write_error));
         }
     }
     stream.close();
     if (!stream)
-        throw velkor::exception(load_string(file_write_error));
+        throw velkor::exception(load_string(res::str::file_write_error));
     std::error_code error;
     std::filesystem::rename(scratch.path(), output, error);
     if (error)
-        throw velkor::exception(load_string(cannot_create_output_file));
+        throw velkor::exception(load_string(res::str::cannot_create_output_file));
     scratch.release();
 }
 

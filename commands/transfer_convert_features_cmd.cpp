@@ -57,7 +57,7 @@ public:
     void execute(IMxDocument* document, ProgressTracker& tracker) override
     {
         const TCF_SourceFilter filter(document->FocusMap());
-        dialog_impl<dialog<CTransferConvertDlg, HtmlHelp_tag, HtmlHelp_tag>, CTransferConvertDlg::IDD> dlg(nullptr, document, &filter);
+        dialog_of<CTransferConvertDlg> dlg(nullptr, document, &filter);
         if (dlg.DoModal() != IDOK)
             return;
         ILayerPtr source = dlg.source_layer();

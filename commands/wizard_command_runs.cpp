@@ -5,6 +5,7 @@
 #include "config/restructure_table_config.h"
 #include "config/table_statistics_config.h"
 #include "core/dialog_framework.h"
+#include "core/map_access.h"
 #include "dialogs/aggregate_dlg.h"
 #include "dialogs/aggregate_run.h"
 #include "dialogs/restructure_run.h"
@@ -14,17 +15,13 @@
 #include "platform/carto/imx_document.h"
 #include "platform/framework/iapplication.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/dialog_ids.h"
 
 namespace velkor {
 namespace {
 
 template <class D, unsigned IDD>
 using wizard_of = dialog_impl<dialog<D, HtmlHelp_tag, HtmlHelp_tag>, IDD>;
-
-IMxDocumentPtr document_of(IApplication* application)
-{
-    return IMxDocumentPtr(application ? application->Document() : nullptr);
-}
 
 // Feature layers whose class exists and has fields.
 class FeatureLayersWithFields final : public utils::clonable_filter_pred<ILayerPtr, FeatureLayersWithFields> {
@@ -42,7 +39,7 @@ public:
 void execute_aggregate(IApplication* application, const config::AggregateConfig& settings, utils::temp_dir& temp_directory,
                        ProgressTracker& tracker)
 {
-    wizard_of<CAggregateDlg, 10200> wizard(nullptr, document_of(application).get(), settings.showSummaryPage->value(), &temp_directory);
+    wizard_of<CAggregateDlg, res::aggregate_dlg::IDD> wizard(nullptr, utils::document_of(application).get(), settings.showSummaryPage->value(), &temp_directory);
     wizard.layer_filter = std::make_unique<FeatureLayersWithFields>();
     wizard.add_to_map = settings.addDataToCurMap->value();
     wizard.show_result = settings.showResultAfterProcessing->value();
@@ -54,7 +51,7 @@ void execute_aggregate(IApplication* application, const config::AggregateConfig&
 
 void execute_create_table(IApplication* application, const config::CreateTableConfig& settings, ProgressTracker& tracker)
 {
-    wizard_of<CRestructureTableDlg, 10900> wizard(nullptr, document_of(application).get(), true, settings.showSummaryPage->value());
+    wizard_of<CRestructureTableDlg, res::restructure_table_dlg::IDD> wizard(nullptr, utils::document_of(application).get(), true, settings.showSummaryPage->value());
     wizard.add_to_map = settings.addDataToCurMap->value();
     wizard.new_feature_class_storage = wizard.new_table_storage = static_cast<int>(settings.gxTableType->value);
     wizard.new_shape_spatial_reference = settings.spatialReference->value();
@@ -65,7 +62,7 @@ void execute_create_table(IApplication* application, const config::CreateTableCo
 
 void execute_restructure_table(IApplication* application, const config::RestructureTableConfig& settings, ProgressTracker& tracker)
 {
-    wizard_of<CRestructureTableDlg, 10900> wizard(nullptr, document_of(application).get(), false, settings.showSummaryPage->value());
+    wizard_of<CRestructureTableDlg, res::restructure_table_dlg::IDD> wizard(nullptr, utils::document_of(application).get(), false, settings.showSummaryPage->value());
     wizard.add_to_map = settings.addDataToCurMap->value();
     wizard.new_feature_class_storage = wizard.new_table_storage = static_cast<int>(settings.gxTableType->value);
     wizard.create_spatial_index = settings.createSpatialIndex->value();
@@ -92,7 +89,7 @@ void execute_table_statistics(IApplication* application, const config::TableStat
                               ProgressTracker& tracker)
 {
     const FeatureLayersWithFields filter;
-    wizard_of<CTableStatisticsDlg, 14800> wizard(nullptr, document_of(application).get(), &filter);
+    wizard_of<CTableStatisticsDlg, res::table_statistics_dlg::IDD> wizard(nullptr, utils::document_of(application).get(), &filter);
     wizard.detailed_summary = settings.summaryDetailed->value();
     wizard.default_storage_type = static_cast<int>(settings.gxTableType->value);
     wizard.add_to_map = settings.addDataToCurMap->value();

@@ -73,7 +73,7 @@ public:
     void execute(IMxDocument* document, ProgressTracker& tracker) override
     {
         const SelectFeatureLayersWithFields filter;
-        dialog_impl<dialog<CExport2TextDlg, HtmlHelp_tag, HtmlHelp_tag>, CExport2TextDlg::IDD> dlg(nullptr, document, &filter, 0);
+        dialog_of<CExport2TextDlg> dlg(nullptr, document, &filter, 0);
         if (dlg.DoModal() != IDOK)
             return;
         // Written beside the file and renamed over it at the end: a failed

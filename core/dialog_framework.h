@@ -135,6 +135,11 @@ public:
     }
 };
 
+// A dialog class D on its own template (D::IDD) with the help button and
+// context help of the product's help pages, as the commands open them.
+template <class D>
+using dialog_of = dialog_impl<dialog<D, HtmlHelp_tag, HtmlHelp_tag>, D::IDD>;
+
 class wizard_base : public mfc_utils::CWizardBaseDlg {
 public:
     wizard_base(unsigned resource_id, CDialog* parent);

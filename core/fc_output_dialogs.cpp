@@ -18,15 +18,11 @@
 #include "platform/com/com_error.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/dataset.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
-
-constexpr int use_input_order_id = 13301;
-constexpr int group_combo_id = 15951;
-constexpr int order_combo_id = 15953;
-constexpr int add_id_id = 13402;
-constexpr int id_name_id = 13403;
 
 // The same dataset: the same place on disk, whatever the letter case the
 // user typed (a case-insensitive file system is not assumed).
@@ -101,7 +97,7 @@ bool vk_simple_tool_fc_dlg::OnInitDialog()
 {
     simple_tool_dlg_base::OnInitDialog();
     SetWindowText(title);
-    CheckDlgButton(use_input_order_id, use_input_order ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::many2one_dlgs::use_input_order, use_input_order ? BST_CHECKED : BST_UNCHECKED);
     return true;
 }
 
@@ -202,7 +198,7 @@ void vk_simple_tool_fc_dlg::build_output_fields()
         throw _com_error(E_POINTER);
     IFieldsPtr input = table->Fields();
     if (!input)
-        throw velkor::exception(load_string(15865));
+        throw velkor::exception(load_string(res::str::cannot_get_source_fields_of_the));
     field_map.reserve(input->FieldCount());
     const long oid = utils::find_field_by_type(input.get(), esriFieldTypeOID);
     const long shape = utils::find_field_by_type(input.get(), esriFieldTypeGeometry);
@@ -221,7 +217,7 @@ bool vk_simple_tool_fc_dlg::confirm_output_fields()
 {
     IFieldsPtr corrected;
     const std::wstring report = utils::check_output_fields(child.output_path(), output_fields.get(), corrected);
-    if (!report.empty() && !ask_yes_no(load_string(15866) + L"\n\n" + report + L"\n\n" + load_string(15867)))
+    if (!report.empty() && !ask_yes_no(load_string(res::str::the_following_errors_are_found_15866) + L"\n\n" + report + L"\n\n" + load_string(res::str::accept_changes_15867)))
         return false;
     output_fields = IFieldsEditPtr(corrected);
     return true;
@@ -253,7 +249,7 @@ void vk_simple_tool_fc_dlg::create_output(unsigned failed_id)
 
 void vk_simple_tool_fc_dlg::OnOK()
 {
-    use_input_order = IsDlgButtonChecked(use_input_order_id) == BST_CHECKED;
+    use_input_order = IsDlgButtonChecked(res::many2one_dlgs::use_input_order) == BST_CHECKED;
     if (!check_output(15859, 15860, 15861, 15864))
         return;
     reset_output();
@@ -262,10 +258,10 @@ void vk_simple_tool_fc_dlg::OnOK()
         if (!confirm_output_fields())
             return;
     } catch (const _com_error& error) {
-        show_error(load_string(15862) + L"\n" + com_error_text(error));
+        show_error(load_string(res::str::com_error_15862) + L"\n" + com_error_text(error));
         return;
     } catch (...) {
-        show_error(load_string(15863));
+        show_error(load_string(res::str::unknown_exception_15863));
         return;
     }
     create_output(15864);
@@ -275,16 +271,16 @@ vk_simple_tool_fc_gf_dlg::vk_simple_tool_fc_gf_dlg(unsigned resource_id, CDialog
                                                    const utils::filter_pred<ILayerPtr>* layer_filter)
     : vk_simple_tool_fc_dlg(resource_id, parent, document_, layer_filter)
 {
-    on_command(use_input_order_id, BN_CLICKED, [this] { on_use_input_order_clicked(); });
+    on_command(res::many2one_dlgs::use_input_order, BN_CLICKED, [this] { on_use_input_order_clicked(); });
 }
 
 bool vk_simple_tool_fc_gf_dlg::OnInitDialog()
 {
     simple_tool_dlg_base::OnInitDialog();
     SetWindowText(title);
-    CheckDlgButton(use_input_order_id, use_input_order ? BST_CHECKED : BST_UNCHECKED);
-    group_combo.SubclassDlgItem(group_combo_id, *this);
-    order_combo.SubclassDlgItem(order_combo_id, *this);
+    CheckDlgButton(res::many2one_dlgs::use_input_order, use_input_order ? BST_CHECKED : BST_UNCHECKED);
+    group_combo.SubclassDlgItem(res::many2one_dlgs::group_combo, *this);
+    order_combo.SubclassDlgItem(res::many2one_dlgs::order_combo, *this);
     order_combo.EnableWindow(use_input_order);
     on_input_changed();
     return true;
@@ -292,7 +288,7 @@ bool vk_simple_tool_fc_gf_dlg::OnInitDialog()
 
 void vk_simple_tool_fc_gf_dlg::on_use_input_order_clicked()
 {
-    use_input_order = IsDlgButtonChecked(use_input_order_id) == BST_CHECKED;
+    use_input_order = IsDlgButtonChecked(res::many2one_dlgs::use_input_order) == BST_CHECKED;
     order_combo.EnableWindow(use_input_order);
 }
 
@@ -300,7 +296,7 @@ void vk_simple_tool_fc_gf_dlg::on_input_changed()
 {
     group_combo.ResetContent();
     order_combo.ResetContent();
-    group_combo.SetItemData(group_combo.AddString(L"- " + load_string(15868) + L" -"), -1);
+    group_combo.SetItemData(group_combo.AddString(L"- " + load_string(res::str::none_15868) + L" -"), -1);
     int oid_item = -1;
     IFeatureLayerPtr layer{input_layer()};
     IFeatureClassPtr feature_class = layer ? layer->FeatureClass() : nullptr;
@@ -327,7 +323,7 @@ void vk_simple_tool_fc_gf_dlg::OnOK()
     group_field = static_cast<int>(group_combo.GetItemData(group_combo.GetCurSel()));
     order_field = static_cast<int>(order_combo.GetItemData(order_combo.GetCurSel()));
     field_sources.clear();
-    use_input_order = IsDlgButtonChecked(use_input_order_id) == BST_CHECKED;
+    use_input_order = IsDlgButtonChecked(res::many2one_dlgs::use_input_order) == BST_CHECKED;
     if (!check_output(15859, 15860, 15861, 15864))
         return;
     output_dataset = nullptr;
@@ -338,7 +334,7 @@ void vk_simple_tool_fc_gf_dlg::OnOK()
             throw _com_error(E_POINTER);
         IFieldsPtr input = table->Fields();
         if (!input)
-            throw velkor::exception(load_string(15865));
+            throw velkor::exception(load_string(res::str::cannot_get_source_fields_of_the));
         output_fields = gdb::new_fields();
         const long oid = utils::find_field_by_type(input.get(), esriFieldTypeOID);
         IFieldPtr oid_field = oid >= 0 ? input->Field(oid)->Clone() : IFieldPtr(new_oid_field(L"FID"));
@@ -365,10 +361,10 @@ void vk_simple_tool_fc_gf_dlg::OnOK()
         utils::check_output_fields(child.output_path(), output_fields.get(), corrected);
         output_fields = IFieldsEditPtr(corrected);
     } catch (const _com_error& error) {
-        show_error(load_string(15862) + L"\n" + com_error_text(error));
+        show_error(load_string(res::str::com_error_15862) + L"\n" + com_error_text(error));
         return;
     } catch (...) {
-        show_error(load_string(15863));
+        show_error(load_string(res::str::unknown_exception_15863));
         return;
     }
     create_output(15864);
@@ -378,7 +374,7 @@ vk_simple_tool_fc_id_dlg::vk_simple_tool_fc_id_dlg(unsigned resource_id, CDialog
                                                    const utils::filter_pred<ILayerPtr>* layer_filter)
     : vk_simple_tool_fc_dlg(resource_id, parent, document_, layer_filter)
 {
-    on_command(add_id_id, BN_CLICKED, [this] { on_add_id_clicked(); });
+    on_command(res::multipart_to_singlepart_dlg::add_id, BN_CLICKED, [this] { on_add_id_clicked(); });
 }
 
 void vk_simple_tool_fc_id_dlg::setup(int dialog_type_, const std::wstring& title_, bool copy_attributes_)
@@ -392,16 +388,16 @@ bool vk_simple_tool_fc_id_dlg::OnInitDialog()
 {
     simple_tool_dlg_base::OnInitDialog();
     SetWindowText(title);
-    id_edit.SubclassDlgItem(id_name_id, *this);
+    id_edit.SubclassDlgItem(res::multipart_to_singlepart_dlg::name, *this);
     id_edit.SetWindowText(id_field_name_);
-    CheckDlgButton(add_id_id, add_id_field_ ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::multipart_to_singlepart_dlg::add_id, add_id_field_ ? BST_CHECKED : BST_UNCHECKED);
     id_edit.EnableWindow(add_id_field_);
     return true;
 }
 
 void vk_simple_tool_fc_id_dlg::on_add_id_clicked()
 {
-    add_id_field_ = IsDlgButtonChecked(add_id_id) == BST_CHECKED;
+    add_id_field_ = IsDlgButtonChecked(res::multipart_to_singlepart_dlg::add_id) == BST_CHECKED;
     id_edit.EnableWindow(add_id_field_);
 }
 
@@ -421,7 +417,7 @@ void vk_simple_tool_fc_id_dlg::build_id_output_fields()
         throw _com_error(E_POINTER);
     IFieldsPtr input = table->Fields();
     if (!input)
-        throw velkor::exception(load_string(15879));
+        throw velkor::exception(load_string(res::str::cannot_get_source_fields_of_the_15879));
     field_map.reserve(input->FieldCount());
     const long oid = utils::find_field_by_type(input.get(), esriFieldTypeOID);
     IFieldPtr oid_field = oid >= 0 ? input->Field(oid)->Clone() : IFieldPtr(new_oid_field(L"OID"));
@@ -451,7 +447,7 @@ void vk_simple_tool_fc_id_dlg::build_id_output_fields()
     id->put_Type(esriFieldTypeInteger);
     id->put_Editable(true);
     if (const long existing = find_output_field(id_field_name_); existing >= 0) {
-        if (!ask_yes_no(load_string(15880) + L"\n"))
+        if (!ask_yes_no(load_string(res::str::one_of_source_table_fields_has_15880) + L"\n"))
             throw OperationCancelledException();
         output_fields->put_Field(existing, id.get());
         field_map[existing] = -1;
@@ -467,7 +463,7 @@ bool vk_simple_tool_fc_id_dlg::confirm_id_output_fields()
     IFieldsPtr corrected;
     const std::wstring report = utils::check_output_fields(child.output_path(), output_fields.get(), corrected);
     if (!report.empty()) {
-        if (!ask_yes_no(load_string(15881) + L"\n\n" + report + L"\n\n" + load_string(15882)))
+        if (!ask_yes_no(load_string(res::str::the_following_errors_are_found_15881) + L"\n\n" + report + L"\n\n" + load_string(res::str::accept_changes_15882)))
             return false;
         if (id_position >= 0)
             id_field_name_ = corrected->Field(id_position)->Name();
@@ -480,10 +476,10 @@ void vk_simple_tool_fc_id_dlg::OnOK()
 {
     if (!check_output(15873, 15874, 15875, 15878))
         return;
-    id_field_name_ = GetDlgItemText(id_name_id);
+    id_field_name_ = GetDlgItemText(res::multipart_to_singlepart_dlg::name);
     // A missing name is said to be missing, not corrected into one the user never typed.
-    if (add_id_field_ && get_trimmed_item_text(id_name_id).empty()) {
-        show_error(load_string(15549));
+    if (add_id_field_ && get_trimmed_item_text(res::multipart_to_singlepart_dlg::name).empty()) {
+        show_error(load_string(res::str::id_field_name_is_not_specified_15549));
         return;
     }
     reset_output();
@@ -494,10 +490,10 @@ void vk_simple_tool_fc_id_dlg::OnOK()
     } catch (const OperationCancelledException&) {
         return;
     } catch (const _com_error& error) {
-        show_error(load_string(15876) + L"\n" + com_error_text(error));
+        show_error(load_string(res::str::com_error_15876) + L"\n" + com_error_text(error));
         return;
     } catch (...) {
-        show_error(load_string(15877));
+        show_error(load_string(res::str::unknown_exception_15877));
         return;
     }
     create_output(15878);

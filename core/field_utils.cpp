@@ -4,6 +4,7 @@
 
 #include "core/field_utils_text.h"
 #include "core/resource_text.h"
+#include "res/string_ids.h"
 
 namespace utils {
 namespace {
@@ -32,15 +33,15 @@ std::wstring table_name_error_text(int error)
 {
     switch (error) {
     case esriNoTableNameError:
-        return velkor::load_string(16382);
+        return velkor::load_string(res::str::no_table_error);
     case esriTableNameSQLReservedWord:
-        return velkor::load_string(16379);
+        return velkor::load_string(res::str::table_name_is_a_sql_reserved);
     case esriTableNameInvalidCharacter:
-        return velkor::load_string(16380);
+        return velkor::load_string(res::str::table_name_contains_an_invalid_character);
     case esriTableNameInvalidStartingCharacter:
-        return velkor::load_string(16381);
+        return velkor::load_string(res::str::table_name_has_an_invalid_starting);
     default:
-        return velkor::load_string(16383);
+        return velkor::load_string(res::str::invalid_table_name);
     }
 }
 
@@ -48,17 +49,17 @@ std::wstring field_name_error_text(int error)
 {
     switch (error) {
     case esriNoFieldError:
-        return velkor::load_string(16376);
+        return velkor::load_string(res::str::no_field_error);
     case esriSQLReservedWord:
-        return velkor::load_string(16377);
+        return velkor::load_string(res::str::field_name_is_a_sql_reserved);
     case esriDuplicatedFieldName:
-        return velkor::load_string(16373);
+        return velkor::load_string(res::str::field_name_is_a_duplicate_of);
     case esriInvalidCharacter:
-        return velkor::load_string(16374);
+        return velkor::load_string(res::str::field_name_contains_invalid_character);
     case esriInvalidFieldNameLength:
-        return velkor::load_string(16375);
+        return velkor::load_string(res::str::field_name_is_too_long);
     default:
-        return velkor::load_string(16378) + L":" + std::to_wstring(error);
+        return velkor::load_string(res::str::unknown_field_name_error_type) + L":" + std::to_wstring(error);
     }
 }
 

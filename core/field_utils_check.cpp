@@ -7,12 +7,10 @@
 #include "core/workspace_utils.h"
 #include "core/workspace_utils_path.h"
 #include "platform/com/com_error.h"
+#include "res/string_ids.h"
 
 namespace utils {
 namespace {
-
-constexpr unsigned bad_field_id = 16394;
-constexpr unsigned corrected_field_id = 16395;
 
 IFieldCheckerPtr checker_for(IWorkspace* workspace)
 {
@@ -73,9 +71,9 @@ std::wstring validate_fields(IWorkspace* workspace, IFields* fields, IFieldsPtr&
     errors->Reset();
     while (IFieldErrorPtr error = errors->Next()) {
         const long index = error->FieldIndex();
-        report += velkor::load_string(bad_field_id) + L" '" + fields->Field(index)->Name() + L"' (" +
+        report += velkor::load_string(res::str::bad_field_16394) + L" '" + fields->Field(index)->Name() + L"' (" +
                   field_name_error_text(error->FieldError()) + L")";
-        report += L"\n" + velkor::load_string(corrected_field_id) + L" '" + corrected_fields->Field(index)->Name() +
+        report += L"\n" + velkor::load_string(res::str::corrected_field_16395) + L" '" + corrected_fields->Field(index)->Name() +
                   L"'\n";
     }
     return report;

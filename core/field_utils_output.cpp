@@ -82,6 +82,15 @@ IFieldPtr convert_field(IField* source, std::optional<esriFieldType> requested_t
     return rebuilt_field(source);
 }
 
+IFieldEditPtr new_field(const std::wstring& name, esriFieldType type)
+{
+    IFieldEditPtr field = gdb::new_field();
+    field->put_Name(name);
+    field->put_AliasName(name);
+    field->put_Type(type);
+    return field;
+}
+
 IFieldEditPtr create_oid_field(IDatasetName* output_name)
 {
     IFieldEditPtr field = gdb::new_field();

@@ -22,6 +22,9 @@ inline constexpr int storage_kind_file_gdb = 3;
 // as a plain editable one, not required.
 IFieldPtr convert_field(IField* source, std::optional<esriFieldType> requested_type = std::nullopt);
 
+// A new field of that name (and alias) and type.
+IFieldEditPtr new_field(const std::wstring& name, esriFieldType type);
+
 // A new object-id field for the output the name describes: "FID" for a
 // shapefile, "OID" for a dBASE table, "OBJECTID" in geodatabases.
 IFieldEditPtr create_oid_field(IDatasetName* output_name);

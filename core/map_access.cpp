@@ -42,11 +42,11 @@ com::ptr<I> first_selected(IContentsView* view, const filter_pred<com::ptr<I>>* 
     return nullptr;
 }
 
-IMxDocumentPtr document_of(IApplication* application)
+IMxDocumentPtr required_document_of(IApplication* application)
 {
     if (!application)
         _com_issue_errorex(E_POINTER, L"No application.");
-    IMxDocumentPtr document{application->Document()};
+    IMxDocumentPtr document = document_of(application);
     if (!document)
         _com_issue_errorex(E_POINTER, L"The application has no map document.");
     return document;
@@ -69,6 +69,11 @@ IStandaloneTablePtr selected_table(IContentsView* view, const standalone_table_f
     return first_selected<IStandaloneTable>(view, filter, several);
 }
 
+IMxDocumentPtr document_of(IApplication* application)
+{
+    return IMxDocumentPtr(application ? application->Document() : nullptr);
+}
+
 IStandaloneTablePtr selected_table(IMxDocument* document, const standalone_table_filter* filter, several_selected several)
 {
     return document ? selected_table(IContentsViewPtr(document->CurrentContentsView()), filter, several) : nullptr;
@@ -76,7 +81,7 @@ IStandaloneTablePtr selected_table(IMxDocument* document, const standalone_table
 
 IAttributeTablePtr add_result_to_map(IApplication* application, ITable* output, bool add_to_map)
 {
-    IMxDocumentPtr document = document_of(application);
+    IMxDocumentPtr document = required_document_of(application);
     IUnknownPtr wrapped = make_layer_or_table(output);
     if (IAttributeTablePtr shown = find_layer_or_table_by_path(get_dataset_path(wrapped, false), document)) {
         document->ActiveView()->ContentsChanged();

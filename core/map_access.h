@@ -24,6 +24,9 @@ namespace utils {
 using layer_filter = filter_pred<ILayerPtr>;
 using standalone_table_filter = filter_pred<IStandaloneTablePtr>;
 
+// The application's map document; null without either.
+IMxDocumentPtr document_of(IApplication* application);
+
 // What a selection of several contents items gives.
 enum class several_selected {
     first_accepted,  // the first item the filter accepts

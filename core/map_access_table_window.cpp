@@ -4,12 +4,11 @@
 #include "platform/com/com_error.h"
 #include "core/desktop_window.h"
 #include "platform/framework/iapplication.h"
+#include "res/string_ids.h"
 
 namespace utils {
 
 namespace {
-
-constexpr unsigned no_table_windows_text = 16430;
 
 void check(IApplication* application, IAttributeTable* layer_or_table)
 {
@@ -27,7 +26,7 @@ void open_table_window(IApplication* application, IAttributeTable* layer_or_tabl
     if (velkor::desktop::open_attribute_table(application->hWnd(), layer_or_table))
         return;
     if (IStatusBarPtr status_bar = application->StatusBar())
-        status_bar->put_Message(0, velkor::load_string(no_table_windows_text));
+        status_bar->put_Message(0, velkor::load_string(res::str::no_table_windows_text));
 }
 
 void refresh_table_window(IApplication* application, IAttributeTable* layer_or_table)

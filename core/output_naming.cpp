@@ -9,11 +9,10 @@
 #include "platform/geodatabase/name.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "platform/ui/message_box_style.h"
+#include "res/string_ids.h"
 
 namespace utils {
 namespace {
-
-constexpr unsigned invalid_output_name_id = 16400;
 
 std::wstring without_extension(const std::wstring& name, const std::wstring& extension)
 {
@@ -39,7 +38,7 @@ std::wstring dataset_name_to_path(const std::wstring& location, const std::wstri
     esriTableNameErrorType error = esriNoTableNameError;
     if (validate_table_path(path, corrected, error))
         return path;
-    velkor::message_box(velkor::load_string(invalid_output_name_id) + L"\n" + table_name_error_text(error),
+    velkor::message_box(velkor::load_string(res::str::invalid_output_name) + L"\n" + table_name_error_text(error),
                         MB_ICONHAND);
     return {};
 }

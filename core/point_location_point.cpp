@@ -6,16 +6,15 @@
 #include "core/resource_text.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/interfaces.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 
 namespace {
 
-constexpr unsigned text_unsupported_location = 16304;
-
 [[noreturn]] void unsupported_location()
 {
-    throw exception(load_string(text_unsupported_location));
+    throw exception(load_string(res::str::text_unsupported_location));
 }
 
 IPointPtr point_of_polyline(ICurve& line, std::int32_t id)

@@ -4,15 +4,21 @@
 
 #include <QString>
 
+#include <cwchar>
 #include <filesystem>
 #include <mutex>
 
 #include "core/resource_text.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
 
-constexpr unsigned company_name_id = 10002;
+// The leading decimal digits as _wtol reads them (blanks and a sign first).
+long leading_number(const std::wstring& piece)
+{
+    return std::wcstol(piece.c_str(), nullptr, 10);
+}
 
 // The path of the shared library this code was linked into, as the loader saw
 // it, made absolute; "" when the loader cannot tell.
@@ -35,7 +41,7 @@ std::wstring product_name()
 
 std::wstring company_name()
 {
-    return load_string(company_name_id);
+    return load_string(res::str::company_name);
 }
 
 int build_number()
@@ -64,6 +70,51 @@ std::wstring registry_root()
 std::wstring general_key()
 {
     return registry_root() + L"\\General";
+}
+
+std::uint64_t parse_version(const std::wstring& text)
+{
+    std::uint64_t version = 0;
+    int shift = 48;
+    std::size_t start = 0;
+    while (start <= text.size() && shift >= 0) {
+        std::size_t end = text.find(L'.', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        if (end > start) {
+            const auto part = static_cast<std::uint64_t>(leading_number(text.substr(start, end - start))) & 0xFFFF;
+            version |= part << shift;
+            shift -= 16;
+        }
+        start = end + 1;
+    }
+    return version;
+}
+
+std::wstring version_to_string(std::uint64_t version, int parts)
+{
+    std::wstring text;
+    for (int i = 0; i < parts && i < 4; ++i) {
+        if (i > 0)
+            text += L'.';
+        text += std::to_wstring((version >> (48 - 16 * i)) & 0xFFFF);
+    }
+    return text;
+}
+
+std::wstring product_web_site()
+{
+    return L"https://www.velkorpro.example/";
+}
+
+std::wstring maker_web_site()
+{
+    return L"https://www.velkorsoft.example/";
+}
+
+std::wstring feedback_page()
+{
+    return L"https://www.velkorpro.example/feedback/";
 }
 
 }  // namespace velkor

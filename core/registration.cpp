@@ -1,8 +1,9 @@
-// The exports of the in-process server. Registration writes, per class of
-// the object map, its two ProgID keys and its class id key (with the
-// library's path as InprocServer32 and its implemented categories) into
-// HKEY_CLASSES_ROOT, after the library's AppID; unregistration removes
-// them again and leaves the shared parent keys.
+// The work of the in-process server's exports. Registration writes, per
+// class of the object map that the library builds, its two ProgID keys and
+// its class id key (with the library's path as InprocServer32 and its
+// implemented categories) into HKEY_CLASSES_ROOT, after the library's AppID;
+// unregistration removes every class of the map and leaves the shared
+// parent keys.
 #include "core/registration.h"
 
 #include <filesystem>
@@ -23,7 +24,7 @@ const IID iid_class_factory = com::guid_literal("{00000001-0000-0000-C000-000000
 
 std::filesystem::path library_path()
 {
-    return win::module_path(reinterpret_cast<const void*>(&DllRegisterServer));
+    return win::module_path(reinterpret_cast<const void*>(&register_server));
 }
 
 std::wstring versioned(const ObjectMapEntry& entry)
@@ -109,9 +110,9 @@ void unregister_class(const ObjectMapEntry& entry)
     delete_key(L"CLSID", com::to_wstring(entry.clsid));
 }
 
-bool in_object_map(const CLSID& clsid)
+bool in_map(const std::vector<ObjectMapEntry>& map, const CLSID& clsid)
 {
-    for (const auto& entry : object_map())
+    for (const auto& entry : map)
         if (entry.clsid == clsid)
             return true;
     return false;
@@ -134,36 +135,32 @@ HRESULT guarded(Action action)
 
 }  // namespace
 
-bool is_built_class(unsigned script_id)
+bool class_built(const CLSID& clsid)
 {
-    for (const auto& entry : object_map())
-        if (entry.script_id == script_id)
-            return com::class_registry().find(entry.clsid).has_value();
-    return true;
+    return com::class_registry().find(clsid).has_value();
 }
 
-}  // namespace velkor
-
-extern "C" HRESULT DllRegisterServer()
+HRESULT register_server(const std::vector<ObjectMapEntry>& map)
 {
-    using namespace velkor;
-    return guarded([] {
+    return guarded([&] {
         const std::filesystem::path module = library_path();
         win::registry_batch batch(HKEY_CLASSES_ROOT);
         register_app_id(com::path_text(module.filename()));
-        for (const auto& entry : object_map())
-            register_class(entry, com::path_text(module));
+        for (const auto& entry : map) {
+            // A class that is not built yet would only make its users fail.
+            if (class_built(entry.clsid))
+                register_class(entry, com::path_text(module));
+        }
         register_type_library(module);
         batch.commit();
     });
 }
 
-extern "C" HRESULT DllUnregisterServer()
+HRESULT unregister_server(const std::vector<ObjectMapEntry>& map)
 {
-    using namespace velkor;
-    return guarded([] {
+    return guarded([&] {
         win::registry_batch batch(HKEY_CLASSES_ROOT);
-        for (const auto& entry : object_map())
+        for (const auto& entry : map)
             unregister_class(entry);
         delete_key(L"TypeLib", com::to_wstring(velkor_type_library));
         delete_key(L"AppID", com::to_wstring(velkor_app_id));
@@ -172,18 +169,12 @@ extern "C" HRESULT DllUnregisterServer()
     });
 }
 
-extern "C" HRESULT DllCanUnloadNow()
+HRESULT class_object(const std::vector<ObjectMapEntry>& map, const CLSID& clsid, const IID& iid, void** object)
 {
-    return velkor::module_lock_count() == 0 ? S_OK : S_FALSE;
-}
-
-extern "C" HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object)
-{
-    using namespace velkor;
     if (!object)
         return E_POINTER;
     *object = nullptr;
-    if (!in_object_map(clsid))
+    if (!in_map(map, clsid))
         return CLASS_E_CLASSNOTAVAILABLE;
     if (iid != iid_class_factory && iid != iid_unknown)
         return E_NOINTERFACE;
@@ -192,3 +183,5 @@ extern "C" HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** 
         *object = static_cast<IClassFactory*>(factory.detach());
     });
 }
+
+}  // namespace velkor

@@ -1,6 +1,7 @@
 #pragma once
-// The core library as an in-process server: the table of its classes (the
-// object map), the lock count its live objects hold, and the four exports
+// The core library as an in-process server: the row of its table of
+// classes (the object map, commands/object_map.h), the lock count its live
+// objects hold, and the work of the four exports (commands/library_exports.cpp)
 // that register the classes in HKEY_CLASSES_ROOT, hand out their class
 // factories and tell whether the library may be unloaded.
 #include <string>
@@ -32,12 +33,14 @@ struct ObjectMapEntry {
     bool uses_catalog_type_library = false;
 };
 
-// The classes of the library, in registration order.
-const std::vector<ObjectMapEntry>& object_map();
+// The class is built: the process's class registry can make it.
+bool class_built(const CLSID& clsid);
 
-// Whether the class whose registry script has that id is built (entered in
-// this process's class registry); true for an id that no class has.
-bool is_built_class(unsigned script_id);
+// DllRegisterServer, DllUnregisterServer and DllGetClassObject over a map.
+// Registration enters only the classes of the map that are built.
+HRESULT register_server(const std::vector<ObjectMapEntry>& map);
+HRESULT unregister_server(const std::vector<ObjectMapEntry>& map);
+HRESULT class_object(const std::vector<ObjectMapEntry>& map, const CLSID& clsid, const IID& iid, void** object);
 
 inline const GUID velkor_app_id = com::guid_literal("{E375861C-4749-4BA8-B110-AF0A63BCB358}");
 inline const GUID velkor_type_library = com::guid_literal("{72E65D6A-789E-43D4-B66B-BB45AC6635E9}");
@@ -56,10 +59,3 @@ public:
 long module_lock_count();
 
 }  // namespace velkor
-
-extern "C" {
-HRESULT DllRegisterServer();
-HRESULT DllUnregisterServer();
-HRESULT DllCanUnloadNow();
-HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object);
-}

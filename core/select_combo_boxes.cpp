@@ -7,10 +7,10 @@
 #include "platform/geodatabase/table.h"
 #include "platform/raster/iraster_band.h"
 #include "platform/ui/window_messages.h"
+#include "res/dialog_ids.h"
 
 namespace {
 
-constexpr unsigned layer_strip = 10504;
 constexpr unsigned table_image_bitmap = 10514;
 constexpr int table_image = 23;
 
@@ -85,7 +85,7 @@ int CSelectLayerComboBox::layer_image_index(ILayer* layer)
 void CSelectLayerComboBox::attach_image_list()
 {
     if (images_enabled)
-        SetImageList({{layer_strip}});
+        SetImageList({{res::aggregate_funs_page::buffer_label}});
 }
 
 void CSelectLayerComboBox::set_map(IMap* map)
@@ -148,7 +148,7 @@ CSelectLayerOrTableComboBox::CSelectLayerOrTableComboBox(const layer_filter* lay
 void CSelectLayerOrTableComboBox::attach_image_list()
 {
     if (images_enabled)
-        SetImageList({{layer_strip, table_image_bitmap}});
+        SetImageList({{res::aggregate_funs_page::buffer_label, table_image_bitmap}});
 }
 
 void CSelectLayerOrTableComboBox::set_map(IMap* map)

@@ -7,18 +7,12 @@
 #include "core/resource_text.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/table.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
 
-constexpr int label_id = 13207;
-constexpr int input_id = 13201;
-constexpr int output_id = 13202;
-constexpr int select_file_id = 13203;
-constexpr int add_to_map_id = 13204;
-constexpr int use_selected_id = 13205;
-constexpr int records_id = 13206;
-constexpr int spatial_index_id = 13208;
 constexpr unsigned select_file_icon = 10003;
 
 unsigned input_label(int kind)
@@ -39,11 +33,11 @@ simple_tool_child_ctrl::simple_tool_child_ctrl(simple_tool_holder* holder_, IMxD
     : CDialog(IDD, dialog_script(IDD)), document(document_), holder(holder_), input_combo(layer_filter, table_filter, input_kind_), input_kind(input_kind_),
       browse_output(catalog_save_output)
 {
-    on_command(input_id, CBN_SELCHANGE, [this] { on_input_selchange(); });
-    on_command(select_file_id, BN_CLICKED, [this] { on_select_file(); });
-    on_command(add_to_map_id, BN_CLICKED, [this] { on_add_to_map_clicked(); });
-    on_command(use_selected_id, BN_CLICKED, [this] { on_use_selected_clicked(); });
-    on_command(spatial_index_id, BN_CLICKED, [this] { on_spatial_index_clicked(); });
+    on_command(res::simple_tool_dialog::input, CBN_SELCHANGE, [this] { on_input_selchange(); });
+    on_command(res::simple_tool_dialog::select_file, BN_CLICKED, [this] { on_select_file(); });
+    on_command(res::simple_tool_dialog::add_to_map, BN_CLICKED, [this] { on_add_to_map_clicked(); });
+    on_command(res::simple_tool_dialog::use_selected, BN_CLICKED, [this] { on_use_selected_clicked(); });
+    on_command(res::simple_tool_dialog::spatial_index, BN_CLICKED, [this] { on_spatial_index_clicked(); });
 }
 
 bool simple_tool_child_ctrl::create_in(CDialog& tool_dialog)
@@ -51,7 +45,7 @@ bool simple_tool_child_ctrl::create_in(CDialog& tool_dialog)
     if (!Create(&tool_dialog))
         return false;
     if (const unsigned label = input_label(input_kind))
-        SetDlgItemText(label_id, load_string(label));
+        SetDlgItemText(res::simple_tool_dialog::label, load_string(label));
     relabel();
     return true;
 }
@@ -59,22 +53,22 @@ bool simple_tool_child_ctrl::create_in(CDialog& tool_dialog)
 bool simple_tool_child_ctrl::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    records_count.SubclassDlgItem(records_id, *this);
-    input_combo.SubclassDlgItem(input_id, *this);
+    records_count.SubclassDlgItem(res::simple_tool_dialog::records, *this);
+    input_combo.SubclassDlgItem(res::simple_tool_dialog::input, *this);
     input_combo.attach_image_list();
     if (document) {
         input_combo.set_map(document->FocusMap());
         if (ILayerPtr preselected = utils::selected_layer(document.get(), input_combo.layers_filter()); preselected)
             input_combo.select_layer(preselected.get());
     }
-    output_edit.SubclassDlgItem(output_id, *this);
-    CheckDlgButton(add_to_map_id, add_to_map ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(spatial_index_id, create_spatial_index ? BST_CHECKED : BST_UNCHECKED);
+    output_edit.SubclassDlgItem(res::simple_tool_dialog::output, *this);
+    CheckDlgButton(res::simple_tool_dialog::add_to_map, add_to_map ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::simple_tool_dialog::spatial_index, create_spatial_index ? BST_CHECKED : BST_UNCHECKED);
     refresh_selection();
     if (window())
-        window()->set_item_icon(select_file_id, select_file_icon);
+        window()->set_item_icon(res::simple_tool_dialog::select_file, select_file_icon);
     enable_spatial_index(output_kind == 1);
-    SetDlgItemText(label_id, load_string(18206));
+    SetDlgItemText(res::simple_tool_dialog::label, load_string(res::str::input_table_feature_layer));
     return true;
 }
 
@@ -88,15 +82,15 @@ void simple_tool_child_ctrl::refresh_selection()
         bound = input_combo.selected_standalone_table();
     records_count.attribute_table(bound.get());
     use_selected = records_count.selected_records() > 0;
-    CheckDlgButton(use_selected_id, use_selected ? BST_CHECKED : BST_UNCHECKED);
-    EnableDlgItem(use_selected_id, use_selected);
+    CheckDlgButton(res::simple_tool_dialog::use_selected, use_selected ? BST_CHECKED : BST_UNCHECKED);
+    EnableDlgItem(res::simple_tool_dialog::use_selected, use_selected);
 }
 
 void simple_tool_child_ctrl::relabel()
 {
     const bool table = input_combo.selected_standalone_table() != nullptr;
-    SetDlgItemText(use_selected_id, load_string(table ? 18200 : 18201));
-    SetDlgItemText(add_to_map_id, load_string(table ? 18203 : 18202));
+    SetDlgItemText(res::simple_tool_dialog::use_selected, load_string(table ? 18200 : 18201));
+    SetDlgItemText(res::simple_tool_dialog::add_to_map, load_string(table ? 18203 : 18202));
 }
 
 void simple_tool_child_ctrl::on_input_selchange()
@@ -109,8 +103,8 @@ void simple_tool_child_ctrl::on_input_selchange()
 
 void simple_tool_child_ctrl::enable_spatial_index(bool enable)
 {
-    EnableDlgItem(spatial_index_id, enable);
-    CheckDlgButton(spatial_index_id, !enable || create_spatial_index ? BST_CHECKED : BST_UNCHECKED);
+    EnableDlgItem(res::simple_tool_dialog::spatial_index, enable);
+    CheckDlgButton(res::simple_tool_dialog::spatial_index, !enable || create_spatial_index ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void simple_tool_child_ctrl::on_select_file()
@@ -118,7 +112,7 @@ void simple_tool_child_ctrl::on_select_file()
     output_request request;
     request.tables = input_combo.selected_standalone_table() != nullptr;
     request.default_kind = output_kind;
-    request.button_caption = load_string(15853);
+    request.button_caption = load_string(res::str::save_15853);
     request.title = load_string(request.tables ? 15855 : 15854);
     const std::optional<chosen_output> chosen = browse_output(request);
     if (!chosen)
@@ -141,21 +135,21 @@ void simple_tool_child_ctrl::set_output(const std::wstring& path, int kind)
 
 void simple_tool_child_ctrl::on_add_to_map_clicked()
 {
-    add_to_map = IsDlgButtonChecked(add_to_map_id) == BST_CHECKED;
+    add_to_map = IsDlgButtonChecked(res::simple_tool_dialog::add_to_map) == BST_CHECKED;
     if (holder)
         holder->on_add_to_map_changed();
 }
 
 void simple_tool_child_ctrl::on_use_selected_clicked()
 {
-    use_selected = IsDlgButtonChecked(use_selected_id) == BST_CHECKED;
+    use_selected = IsDlgButtonChecked(res::simple_tool_dialog::use_selected) == BST_CHECKED;
     if (holder)
         holder->on_use_selected_changed();
 }
 
 void simple_tool_child_ctrl::on_spatial_index_clicked()
 {
-    create_spatial_index = IsDlgButtonChecked(spatial_index_id) == BST_CHECKED;
+    create_spatial_index = IsDlgButtonChecked(res::simple_tool_dialog::spatial_index) == BST_CHECKED;
     if (holder)
         holder->on_spatial_index_changed();
 }

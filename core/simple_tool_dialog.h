@@ -12,6 +12,7 @@
 #include "core/dialog_framework.h"
 #include "core/records_count.h"
 #include "core/select_combo_boxes.h"
+#include "res/dialog_ids.h"
 
 namespace velkor {
 
@@ -46,7 +47,7 @@ using output_browser = std::function<std::optional<chosen_output>(const output_r
 
 class simple_tool_child_ctrl : public CDialog {
 public:
-    static constexpr unsigned IDD = 13200;
+    static constexpr unsigned IDD = res::simple_tool_dialog::IDD;
 
     simple_tool_child_ctrl(simple_tool_holder* holder, IMxDocument* document, const utils::filter_pred<ILayerPtr>* layer_filter,
                            const utils::filter_pred<IStandaloneTablePtr>* table_filter, int input_kind);

@@ -5,6 +5,7 @@
 #include "platform/com/step_progressor.h"
 #include "platform/com/track_cancel.h"
 #include "platform/ui/classes/progress_dlg.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
@@ -109,7 +110,7 @@ ITrackCancelPtr UiProgressTracker::track_cancel(const std::wstring& description,
     window->put_MinRange(0);
     window->put_MaxRange(maximum_range);
     window->put_StepValue(1);
-    window->put_Message(load_string(16370));
+    window->put_Message(load_string(res::str::processing_please_wait));
     return ITrackCancelPtr(com::make<WindowCancelTracker>(window).get());
 }
 

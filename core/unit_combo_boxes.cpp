@@ -4,6 +4,7 @@
 
 #include "core/resource_text.h"
 #include "platform/ui/window_messages.h"
+#include "res/string_ids.h"
 
 void CCoordUnitsComboBox::attach_image_list()
 {
@@ -62,8 +63,9 @@ namespace velkor {
 void CCreateSpatialIndexTypeComboBox::fill()
 {
     ResetContent();
+    const unsigned texts[] = {res::str::spatial_index_never, res::str::spatial_index_always, res::str::spatial_index_if_source_has_one};
     for (int t = 1; t <= 3; ++t) {
-        const int index = AddString(load_string(16340 + t));
+        const int index = AddString(load_string(texts[t - 1]));
         SetItemData(index, t);
     }
     select_current();

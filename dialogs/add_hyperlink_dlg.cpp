@@ -2,14 +2,10 @@
 
 #include "core/resource_text.h"
 #include "platform/ui/classes/shell_services.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
-
-constexpr int document_radio_id = 15851;
-constexpr int document_edit_id = 15852;
-constexpr int browse_id = 15853;
-constexpr int url_radio_id = 15854;
-constexpr int url_edit_id = 15855;
 
 std::optional<std::wstring> browse_for_document(const std::wstring& filter)
 {
@@ -23,19 +19,19 @@ std::optional<std::wstring> browse_for_document(const std::wstring& filter)
 
 AddHyperlinkDlg::AddHyperlinkDlg(unsigned resource_id, CDialog* parent) : dialog_base(resource_id, parent), choose_document(browse_for_document)
 {
-    on_command(document_radio_id, BN_CLICKED, [this] { set_link_type(0); });
-    on_command(url_radio_id, BN_CLICKED, [this] { set_link_type(1); });
-    on_command(browse_id, BN_CLICKED, [this] {
-        if (const std::optional<std::wstring> path = choose_document(velkor::load_string(15260) + L"(*.*)|*.*|"))
-            SetDlgItemText(document_edit_id, *path);
+    on_command(res::add_hyperlink_dlg::document_radio, BN_CLICKED, [this] { set_link_type(0); });
+    on_command(res::add_hyperlink_dlg::url_radio, BN_CLICKED, [this] { set_link_type(1); });
+    on_command(res::add_hyperlink_dlg::browse, BN_CLICKED, [this] {
+        if (const std::optional<std::wstring> path = choose_document(velkor::load_string(res::str::all_files) + L"(*.*)|*.*|"))
+            SetDlgItemText(res::add_hyperlink_dlg::document_edit, *path);
     });
 }
 
 bool AddHyperlinkDlg::OnInitDialog()
 {
     dialog_base::OnInitDialog();
-    window()->set_item_icon(browse_id, 10005);
-    CheckDlgButton(link_type == 1 ? url_radio_id : document_radio_id, BST_CHECKED);
+    window()->set_item_icon(res::add_hyperlink_dlg::browse, 10005);
+    CheckDlgButton(link_type == 1 ? res::add_hyperlink_dlg::url_radio : res::add_hyperlink_dlg::document_radio, BST_CHECKED);
     set_link_type(link_type);
     return true;
 }
@@ -43,13 +39,13 @@ bool AddHyperlinkDlg::OnInitDialog()
 void AddHyperlinkDlg::set_link_type(int type)
 {
     link_type = type;
-    EnableDlgItem(document_edit_id, type == 0);
-    EnableDlgItem(browse_id, type == 0);
-    EnableDlgItem(url_edit_id, type == 1);
+    EnableDlgItem(res::add_hyperlink_dlg::document_edit, type == 0);
+    EnableDlgItem(res::add_hyperlink_dlg::browse, type == 0);
+    EnableDlgItem(res::add_hyperlink_dlg::url_edit, type == 1);
 }
 
 void AddHyperlinkDlg::OnOK()
 {
-    link = get_trimmed_item_text(link_type == 1 ? url_edit_id : document_edit_id);
+    link = get_trimmed_item_text(link_type == 1 ? res::add_hyperlink_dlg::url_edit : res::add_hyperlink_dlg::document_edit);
     EndDialog(IDOK);
 }

@@ -7,10 +7,11 @@
 #include <string>
 
 #include "core/dialog_framework.h"
+#include "res/dialog_ids.h"
 
 class AddHyperlinkDlg : public velkor::dialog_base {
 public:
-    static constexpr unsigned IDD = 15850;
+    static constexpr unsigned IDD = res::add_hyperlink_dlg::IDD;
 
     AddHyperlinkDlg(unsigned resource_id, CDialog* parent);
 

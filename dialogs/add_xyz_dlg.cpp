@@ -17,32 +17,16 @@
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
-
-constexpr int layer_list_id = 10101;
-constexpr int use_selected_id = 10120;
-constexpr int add_x_id = 10103;
-constexpr int add_y_id = 10106;
-constexpr int add_z_id = 10108;
-constexpr int x_name_id = 10102;
-constexpr int y_name_id = 10105;
-constexpr int z_name_id = 10107;
-constexpr int only_3d_id = 10104;
-constexpr int description_id = 10117;
-constexpr int do_not_project_id = 10115;
-constexpr int specify_id = 10116;
-constexpr int convert_angular_id = 10114;
-constexpr int angular_combo_id = 529;
-constexpr int multipoint_combo_id = 10118;
-constexpr int polyline_combo_id = 10113;
-constexpr int polygon_combo_id = 10119;
 
 int label_of(int check_id)
 {
     switch (check_id) {
-    case add_x_id: return 10109;
-    case add_y_id: return 10110;
+    case res::add_xyz_dlg::add_x: return 10109;
+    case res::add_xyz_dlg::add_y: return 10110;
     default: return 10111;
     }
 }
@@ -50,9 +34,9 @@ int label_of(int check_id)
 int edit_of(int check_id)
 {
     switch (check_id) {
-    case add_x_id: return x_name_id;
-    case add_y_id: return y_name_id;
-    default: return z_name_id;
+    case res::add_xyz_dlg::add_x: return res::add_xyz_dlg::x_name;
+    case res::add_xyz_dlg::add_y: return res::add_xyz_dlg::y_name;
+    default: return res::add_xyz_dlg::z_name;
     }
 }
 
@@ -74,28 +58,28 @@ CAddXYZDlg::CAddXYZDlg(unsigned resource_id, CDialog* parent, IMxDocument* docum
     help_id = IDD;
     if (document)
         focus_map_ = document->FocusMap();
-    on_command(use_selected_id, BN_CLICKED, [this] { on_use_selected_clicked(); });
-    for (int id : {add_x_id, add_y_id, add_z_id})
+    on_command(res::add_xyz_dlg::use_selected, BN_CLICKED, [this] { on_use_selected_clicked(); });
+    for (int id : {res::add_xyz_dlg::add_x, res::add_xyz_dlg::add_y, res::add_xyz_dlg::add_z})
         on_command(id, BN_CLICKED, [this, id] { on_add_clicked(id); });
-    on_command(specify_id, BN_CLICKED, [this] { on_specify(); });
-    on_command(do_not_project_id, BN_CLICKED, [this] {
-        do_not_project_ = IsDlgButtonChecked(do_not_project_id) == BST_CHECKED;
-        EnableDlgItem(description_id, !do_not_project_);
+    on_command(res::add_xyz_dlg::specify, BN_CLICKED, [this] { on_specify(); });
+    on_command(res::add_xyz_dlg::do_not_project, BN_CLICKED, [this] {
+        do_not_project_ = IsDlgButtonChecked(res::add_xyz_dlg::do_not_project) == BST_CHECKED;
+        EnableDlgItem(res::add_xyz_dlg::description, !do_not_project_);
     });
-    on_command(convert_angular_id, BN_CLICKED, [this] {
-        convert_angular_units_ = IsDlgButtonChecked(convert_angular_id) == BST_CHECKED;
-        EnableDlgItem(angular_combo_id, convert_angular_units_);
+    on_command(res::add_xyz_dlg::convert_angular, BN_CLICKED, [this] {
+        convert_angular_units_ = IsDlgButtonChecked(res::add_xyz_dlg::convert_angular) == BST_CHECKED;
+        EnableDlgItem(res::add_xyz_dlg::angular_combo, convert_angular_units_);
     });
-    on_command(multipoint_combo_id, CBN_SELCHANGE, [this] { on_location_changed(multipoint_combo_id, esriGeometryMultipoint); });
-    on_command(polyline_combo_id, CBN_SELCHANGE, [this] { on_location_changed(polyline_combo_id, esriGeometryPolyline); });
-    on_command(polygon_combo_id, CBN_SELCHANGE, [this] { on_location_changed(polygon_combo_id, esriGeometryPolygon); });
+    on_command(res::add_xyz_dlg::multipoint_combo, CBN_SELCHANGE, [this] { on_location_changed(res::add_xyz_dlg::multipoint_combo, esriGeometryMultipoint); });
+    on_command(res::add_xyz_dlg::polyline_combo, CBN_SELCHANGE, [this] { on_location_changed(res::add_xyz_dlg::polyline_combo, esriGeometryPolyline); });
+    on_command(res::add_xyz_dlg::polygon_combo, CBN_SELCHANGE, [this] { on_location_changed(res::add_xyz_dlg::polygon_combo, esriGeometryPolygon); });
 }
 
 void CAddXYZDlg::DoDataExchange(CDataExchange& dx)
 {
-    DDX_Text(dx, x_name_id, x_field_name);
-    DDX_Text(dx, y_name_id, y_field_name);
-    DDX_Text(dx, z_name_id, z_field_name);
+    DDX_Text(dx, res::add_xyz_dlg::x_name, x_field_name);
+    DDX_Text(dx, res::add_xyz_dlg::y_name, y_field_name);
+    DDX_Text(dx, res::add_xyz_dlg::z_name, z_field_name);
 }
 
 void CAddXYZDlg::rebuild_layers()
@@ -114,7 +98,7 @@ void CAddXYZDlg::rebuild_layers()
 
 void CAddXYZDlg::on_use_selected_clicked()
 {
-    use_selected = IsDlgButtonChecked(use_selected_id) == BST_CHECKED;
+    use_selected = IsDlgButtonChecked(res::add_xyz_dlg::use_selected) == BST_CHECKED;
     std::vector<ILayerPtr> chosen;
     for (int index : layer_list_.GetSelItems()) {
         if (index >= 0 && index < static_cast<int>(layers_.size()))
@@ -133,11 +117,11 @@ void CAddXYZDlg::on_use_selected_clicked()
 void CAddXYZDlg::on_add_clicked(int check_id)
 {
     const bool on = IsDlgButtonChecked(check_id) == BST_CHECKED;
-    (check_id == add_x_id ? add_x : check_id == add_y_id ? add_y : add_z) = on;
+    (check_id == res::add_xyz_dlg::add_x ? add_x : check_id == res::add_xyz_dlg::add_y ? add_y : add_z) = on;
     EnableDlgItem(edit_of(check_id), on);
     EnableDlgItem(label_of(check_id), on);
-    if (check_id == add_z_id)
-        EnableDlgItem(only_3d_id, on);
+    if (check_id == res::add_xyz_dlg::add_z)
+        EnableDlgItem(res::add_xyz_dlg::only_3d, on);
 }
 
 void CAddXYZDlg::on_location_changed(int combo_id, esriGeometryType type)
@@ -171,33 +155,33 @@ void CAddXYZDlg::apply_chosen_spatial_reference(ISpatialReferencePtr chosen)
     spatial_reference_ = IProjectedCoordinateSystemPtr(chosen) || IGeographicCoordinateSystemPtr(chosen) ? chosen : nullptr;
     if (!has_window())
         return;
-    CheckDlgButton(do_not_project_id, spatial_reference_ ? BST_UNCHECKED : BST_CHECKED);
-    do_not_project_ = IsDlgButtonChecked(do_not_project_id) == BST_CHECKED;
+    CheckDlgButton(res::add_xyz_dlg::do_not_project, spatial_reference_ ? BST_UNCHECKED : BST_CHECKED);
+    do_not_project_ = IsDlgButtonChecked(res::add_xyz_dlg::do_not_project) == BST_CHECKED;
     update_projection_controls();
 }
 
 void CAddXYZDlg::update_projection_controls()
 {
-    EnableDlgItem(description_id, !do_not_project_ && spatial_reference_);
-    EnableDlgItem(do_not_project_id, spatial_reference_ != nullptr);
-    SetDlgItemText(description_id, velkor::spatial_reference_description(spatial_reference_.get(), 15279));
+    EnableDlgItem(res::add_xyz_dlg::description, !do_not_project_ && spatial_reference_);
+    EnableDlgItem(res::add_xyz_dlg::do_not_project, spatial_reference_ != nullptr);
+    SetDlgItemText(res::add_xyz_dlg::description, velkor::spatial_reference_description(spatial_reference_.get(), 15279));
 }
 
 bool CAddXYZDlg::OnInitDialog()
 {
     esri_dialog_base::OnInitDialog();
     UpdateData(false);
-    layer_list_.SubclassDlgItem(layer_list_id, *this);
-    fill_location_combo(multipoint_combo_id, velkor::PointLocation(), esriGeometryMultipoint);
-    fill_location_combo(polyline_combo_id, velkor::PointOfLineLocation(), esriGeometryPolyline);
-    fill_location_combo(polygon_combo_id, velkor::PointOfPolygonLocation(), esriGeometryPolygon);
+    layer_list_.SubclassDlgItem(res::add_xyz_dlg::layer_list, *this);
+    fill_location_combo(res::add_xyz_dlg::multipoint_combo, velkor::PointLocation(), esriGeometryMultipoint);
+    fill_location_combo(res::add_xyz_dlg::polyline_combo, velkor::PointOfLineLocation(), esriGeometryPolyline);
+    fill_location_combo(res::add_xyz_dlg::polygon_combo, velkor::PointOfPolygonLocation(), esriGeometryPolygon);
 
     rebuild_layers();
     if (std::none_of(layers_.begin(), layers_.end(), [](const ILayerPtr& l) { return has_selected_features(l.get()); })) {
-        EnableDlgItem(use_selected_id, false);
+        EnableDlgItem(res::add_xyz_dlg::use_selected, false);
         use_selected = false;
     }
-    CheckDlgButton(use_selected_id, use_selected ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::add_xyz_dlg::use_selected, use_selected ? BST_CHECKED : BST_UNCHECKED);
     for (const ILayerPtr& layer : layers_)
         layer_list_.AddString(layer->Name());
 
@@ -222,22 +206,22 @@ bool CAddXYZDlg::OnInitDialog()
     }
     on_use_selected_clicked();
 
-    CheckDlgButton(do_not_project_id, do_not_project_ ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::add_xyz_dlg::do_not_project, do_not_project_ ? BST_CHECKED : BST_UNCHECKED);
     update_projection_controls();
-    EnableDlgItem(do_not_project_id, !do_not_project_);
-    CheckDlgButton(convert_angular_id, convert_angular_units_ ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(add_x_id, add_x ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(add_y_id, add_y ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(add_z_id, add_z ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(only_3d_id, only_for_3d ? BST_CHECKED : BST_UNCHECKED);
-    for (int id : {add_x_id, add_y_id, add_z_id})
+    EnableDlgItem(res::add_xyz_dlg::do_not_project, !do_not_project_);
+    CheckDlgButton(res::add_xyz_dlg::convert_angular, convert_angular_units_ ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::add_xyz_dlg::add_x, add_x ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::add_xyz_dlg::add_y, add_y ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::add_xyz_dlg::add_z, add_z ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::add_xyz_dlg::only_3d, only_for_3d ? BST_CHECKED : BST_UNCHECKED);
+    for (int id : {res::add_xyz_dlg::add_x, res::add_xyz_dlg::add_y, res::add_xyz_dlg::add_z})
         on_add_clicked(id);
 
-    window()->reset_items(angular_combo_id);
-    window()->add_item(angular_combo_id, L"DDM");
-    window()->add_item(angular_combo_id, L"DMS");
-    window()->set_current_index(angular_combo_id, window()->find_string_exact(angular_combo_id, -1, angular_mode == 1 ? L"DDM" : L"DMS"));
-    EnableDlgItem(angular_combo_id, convert_angular_units_);
+    window()->reset_items(res::add_xyz_dlg::angular_combo);
+    window()->add_item(res::add_xyz_dlg::angular_combo, L"DDM");
+    window()->add_item(res::add_xyz_dlg::angular_combo, L"DMS");
+    window()->set_current_index(res::add_xyz_dlg::angular_combo, window()->find_string_exact(res::add_xyz_dlg::angular_combo, -1, angular_mode == 1 ? L"DDM" : L"DMS"));
+    EnableDlgItem(res::add_xyz_dlg::angular_combo, convert_angular_units_);
     return true;
 }
 
@@ -254,11 +238,11 @@ void CAddXYZDlg::OnOK()
 void CAddXYZDlg::ok_sequence()
 {
     UpdateData(true);
-    use_selected = IsDlgButtonChecked(use_selected_id) == BST_CHECKED;
-    only_for_3d = IsDlgButtonChecked(only_3d_id) == BST_CHECKED;
-    do_not_project_ = IsDlgButtonChecked(do_not_project_id) == BST_CHECKED;
-    convert_angular_units_ = IsDlgButtonChecked(convert_angular_id) == BST_CHECKED;
-    angular_mode = GetDlgItemText(angular_combo_id) == L"DMS" ? 0 : 1;
+    use_selected = IsDlgButtonChecked(res::add_xyz_dlg::use_selected) == BST_CHECKED;
+    only_for_3d = IsDlgButtonChecked(res::add_xyz_dlg::only_3d) == BST_CHECKED;
+    do_not_project_ = IsDlgButtonChecked(res::add_xyz_dlg::do_not_project) == BST_CHECKED;
+    convert_angular_units_ = IsDlgButtonChecked(res::add_xyz_dlg::convert_angular) == BST_CHECKED;
+    angular_mode = GetDlgItemText(res::add_xyz_dlg::angular_combo) == L"DMS" ? 0 : 1;
 
     std::wstring errors;
     std::vector<std::wstring> names;
@@ -276,20 +260,20 @@ void CAddXYZDlg::ok_sequence()
             names.push_back(c.name);
     }
     if (!errors.empty())
-        return velkor::show_error_box(velkor::load_string(15267) + L"\n" + errors);
+        return velkor::show_error_box(velkor::load_string(res::str::you_should_correct_the_following_error) + L"\n" + errors);
     if (names.empty())
-        return velkor::show_error_box(velkor::load_string(15268));
+        return velkor::show_error_box(velkor::load_string(res::str::no_parameters_to_calculate_are_specified));
     std::vector<std::wstring> sorted = names;
     std::sort(sorted.begin(), sorted.end());
     if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
-        return velkor::show_error_box(velkor::load_string(15269));
+        return velkor::show_error_box(velkor::load_string(res::str::field_names_must_be_different));
 
     tasks.clear();
     if (layer_list_.GetCount() == 0)
         return EndDialog(IDOK);
     std::vector<int> chosen = layer_list_.GetSelItems();
     if (chosen.empty())
-        return velkor::show_error_box(velkor::load_string(15270));
+        return velkor::show_error_box(velkor::load_string(res::str::at_least_one_feature_layer_should));
     std::sort(chosen.begin(), chosen.end());
     for (int index : chosen) {
         if (check_layer(layers_.at(index).get(), names) == layer_outcome::stop)
@@ -340,8 +324,8 @@ CAddXYZDlg::layer_outcome CAddXYZDlg::check_layer(ILayer* layer, const std::vect
     if (!wrong_type.empty()) {
         std::wstring text = velkor::format_string_1(15271, layer_name) + L"\n" + wrong_type;
         if (angular_text)
-            text += L"\n" + velkor::load_string(15272);
-        text += L"\n" + velkor::load_string(15273);
+            text += L"\n" + velkor::load_string(res::str::as_you_selected_dms_conversion_you);
+        text += L"\n" + velkor::load_string(res::str::skip_this_layer);
         return velkor::message_box(text, MB_OKCANCEL | MB_ICONQUESTION) == IDOK ? layer_outcome::skip : layer_outcome::stop;
     }
     if (warn_if_field_exists && !existing.empty()) {
@@ -366,13 +350,13 @@ CAddXYZDlg::layer_outcome CAddXYZDlg::check_layer(ILayer* layer, const std::vect
                 continue;
             const std::wstring corrected = fixed->Field(index)->Name();
             names[remembered->second] = corrected;
-            report += velkor::load_string(15275) + L" '" + copy->Field(index)->Name() + L"' (" +
-                      utils::field_name_error_text(error->FieldError()) + L")\r\n" + velkor::load_string(15276) + L" '" + corrected +
+            report += velkor::load_string(res::str::bad_field) + L" '" + copy->Field(index)->Name() + L"' (" +
+                      utils::field_name_error_text(error->FieldError()) + L")\r\n" + velkor::load_string(res::str::corrected_field) + L" '" + corrected +
                       L"'\r\n\r\n";
         }
     }
     if (!report.empty()) {
-        const int answer = velkor::message_box(velkor::format_string_2(15277, layer_name, report) + L"\r\n\r\n" + velkor::load_string(15278),
+        const int answer = velkor::message_box(velkor::format_string_2(15277, layer_name, report) + L"\r\n\r\n" + velkor::load_string(res::str::accept_changes_yes_or_skip_this),
                                                MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDNO)
             return layer_outcome::skip;

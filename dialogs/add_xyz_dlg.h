@@ -14,10 +14,11 @@
 #include "platform/carto/imap.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/ui/classes/ccontrol.h"
+#include "res/dialog_ids.h"
 
 class CAddXYZDlg : public velkor::esri_dialog_base, public velkor::PointLocationSet {
 public:
-    static constexpr unsigned IDD = 10100;
+    static constexpr unsigned IDD = res::add_xyz_dlg::IDD;
 
     struct LayerTask {
         IFeatureLayerPtr layer;

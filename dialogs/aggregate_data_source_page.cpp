@@ -4,53 +4,45 @@
 #include "platform/geodatabase/table.h"
 #include "dialogs/aggregate_dlg.h"
 #include "dialogs/aggregate_pages.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
-
-constexpr int layer_radio = 10301;
-constexpr int table_radio = 10302;
-constexpr int layer_combo = 10303;
-constexpr int table_combo = 10304;
-constexpr int use_selected_box = 10305;
-constexpr int records_label = 10306;
-constexpr unsigned incorrect_datasource = 15298;
-constexpr unsigned use_selected_features = 18001;
-constexpr unsigned use_selected_records = 18002;
 
 }  // namespace
 
 CACW_DataSourcePage::CACW_DataSourcePage(CAggregateDlg& wizard) : wizard_page_img(10300, 10307, 10107), wizard_(wizard)
 {
-    on_command(layer_combo, CBN_SELCHANGE, [this] { update_source(); });
-    on_command(table_combo, CBN_SELCHANGE, [this] { update_source(); });
-    on_command(layer_radio, BN_CLICKED, [this] {
+    on_command(res::aggregate_data_source_page::layer_combo, CBN_SELCHANGE, [this] { update_source(); });
+    on_command(res::aggregate_data_source_page::table_combo, CBN_SELCHANGE, [this] { update_source(); });
+    on_command(res::aggregate_data_source_page::layer_radio, BN_CLICKED, [this] {
         wizard_.source_is_layer = true;
         show_kind();
     });
-    on_command(table_radio, BN_CLICKED, [this] {
+    on_command(res::aggregate_data_source_page::table_radio, BN_CLICKED, [this] {
         wizard_.source_is_layer = false;
         show_kind();
     });
-    on_command(use_selected_box, BN_CLICKED,
-               [this] { wizard_.use_selected = IsDlgButtonChecked(use_selected_box) == BST_CHECKED; });
+    on_command(res::aggregate_data_source_page::use_selected_box, BN_CLICKED,
+               [this] { wizard_.use_selected = IsDlgButtonChecked(res::aggregate_data_source_page::use_selected_box) == BST_CHECKED; });
 }
 
 bool CACW_DataSourcePage::OnInitDialog()
 {
     wizard_page_img::OnInitDialog();
-    records_.SubclassDlgItem(records_label, *this);
-    layer_combo_.SubclassDlgItem(layer_combo, *this);
+    records_.SubclassDlgItem(res::aggregate_data_source_page::records_label, *this);
+    layer_combo_.SubclassDlgItem(res::aggregate_data_source_page::layer_combo, *this);
     layer_combo_.attach_image_list();
-    table_combo_.SubclassDlgItem(table_combo, *this);
+    table_combo_.SubclassDlgItem(res::aggregate_data_source_page::table_combo, *this);
     IMapPtr map = wizard_.document ? wizard_.document->FocusMap() : nullptr;
     layer_combo_.set_filter(wizard_.layer_filter.get());
     layer_combo_.set_map(map.get());
     table_combo_.set_map(map.get());
 
-    const bool has_layers = window()->item_count(layer_combo) > 0;
-    const bool has_tables = window()->item_count(table_combo) > 0;
-    EnableDlgItem(layer_radio, has_layers);
-    EnableDlgItem(table_radio, has_tables);
+    const bool has_layers = window()->item_count(res::aggregate_data_source_page::layer_combo) > 0;
+    const bool has_tables = window()->item_count(res::aggregate_data_source_page::table_combo) > 0;
+    EnableDlgItem(res::aggregate_data_source_page::layer_radio, has_layers);
+    EnableDlgItem(res::aggregate_data_source_page::table_radio, has_tables);
     if (!has_layers && wizard_.source_is_layer)
         wizard_.source_is_layer = false;
     if (!has_tables && !wizard_.source_is_layer)
@@ -72,34 +64,34 @@ bool CACW_DataSourcePage::OnInitDialog()
 void CACW_DataSourcePage::show_kind()
 {
     const bool layer = wizard_.source_is_layer;
-    CheckDlgButton(layer_radio, layer ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(table_radio, layer ? BST_UNCHECKED : BST_CHECKED);
-    window()->show_item(layer_combo, layer);
-    window()->show_item(table_combo, !layer);
+    CheckDlgButton(res::aggregate_data_source_page::layer_radio, layer ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::aggregate_data_source_page::table_radio, layer ? BST_UNCHECKED : BST_CHECKED);
+    window()->show_item(res::aggregate_data_source_page::layer_combo, layer);
+    window()->show_item(res::aggregate_data_source_page::table_combo, !layer);
     update_source();
 }
 
 void CACW_DataSourcePage::update_source()
 {
     if (wizard_.source_is_layer) {
-        SetDlgItemText(use_selected_box, velkor::load_string(use_selected_features));
+        SetDlgItemText(res::aggregate_data_source_page::use_selected_box, velkor::load_string(res::str::use_selected_features));
         wizard_.feature_layer = IFeatureLayerPtr(layer_combo_.selected_layer());
         records_.attribute_table(IAttributeTablePtr(wizard_.feature_layer).get());
     } else {
-        SetDlgItemText(use_selected_box, velkor::load_string(use_selected_records));
+        SetDlgItemText(res::aggregate_data_source_page::use_selected_box, velkor::load_string(res::str::use_selected_records));
         wizard_.standalone_table = table_combo_.selected_table();
         records_.attribute_table(IAttributeTablePtr(wizard_.standalone_table).get());
     }
     wizard_.selected_count = records_.selected_records();
     wizard_.use_selected = wizard_.selected_count != 0;
-    CheckDlgButton(use_selected_box, wizard_.use_selected ? BST_CHECKED : BST_UNCHECKED);
-    EnableDlgItem(use_selected_box, wizard_.use_selected);
+    CheckDlgButton(res::aggregate_data_source_page::use_selected_box, wizard_.use_selected ? BST_CHECKED : BST_UNCHECKED);
+    EnableDlgItem(res::aggregate_data_source_page::use_selected_box, wizard_.use_selected);
 }
 
 bool CACW_DataSourcePage::on_next()
 {
     if (!wizard_.source_fields()) {
-        velkor::message_box(velkor::load_string(incorrect_datasource), MB_ICONHAND);
+        velkor::message_box(velkor::load_string(res::str::incorrect_datasource), MB_ICONHAND);
         return false;
     }
     if (wizard_.source_is_layer) {

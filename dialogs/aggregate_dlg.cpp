@@ -14,33 +14,9 @@
 #include "dialogs/aggregate_functions.h"
 #include "dialogs/aggregate_pages.h"
 #include "platform/com/com_error.h"
+#include "res/string_ids.h"
 
 namespace {
-
-constexpr unsigned text_data_source = 15323;
-constexpr unsigned text_feature_layer = 15324;
-constexpr unsigned text_standalone_table = 15325;
-constexpr unsigned text_all_features = 15326;
-constexpr unsigned text_all_records = 15327;
-constexpr unsigned text_group_fields = 15328;
-constexpr unsigned text_no_group_fields = 15329;
-constexpr unsigned text_aggregated_fields = 15330;
-constexpr unsigned text_no_aggregated_fields = 15331;
-constexpr unsigned text_of = 15332;
-constexpr unsigned text_output = 15333;
-constexpr unsigned text_do_not_save = 15334;
-constexpr unsigned text_feature_class = 15335;
-constexpr unsigned text_table = 15336;
-constexpr unsigned text_file = 15337;
-constexpr unsigned text_add_to_map = 15338;
-constexpr unsigned text_true = 15339;
-constexpr unsigned text_false = 15340;
-constexpr unsigned text_show_result = 15341;
-constexpr unsigned cannot_create_feature_class = 15342;
-constexpr unsigned nothing_to_aggregate = 15343;
-constexpr unsigned unknown_error = 15344;
-constexpr unsigned text_selected_features = 15346;
-constexpr unsigned text_selected_records = 15347;
 
 const wchar_t* const indent = L"       ";
 
@@ -51,7 +27,7 @@ std::wstring text(unsigned id)
 
 std::wstring true_false(bool value)
 {
-    return text(value ? text_true : text_false);
+    return text(value ? res::str::text_true : res::str::text_false);
 }
 
 }  // namespace
@@ -167,14 +143,14 @@ void CAggregateDlg::build_output_schema()
 std::wstring CAggregateDlg::summary()
 {
     std::wostringstream out;
-    out << L"* " << text(text_data_source) << L"\n";
+    out << L"* " << text(res::str::text_data_source) << L"\n";
     const bool layer = source_is_layer;
     if (layer)
-        out << indent << text(text_feature_layer) << L" " << (feature_layer ? ILayerPtr(feature_layer)->Name() : L"") << L"\n";
+        out << indent << text(res::str::text_feature_layer) << L" " << (feature_layer ? ILayerPtr(feature_layer)->Name() : L"") << L"\n";
     else
-        out << indent << text(text_standalone_table) << (standalone_table ? standalone_table->Name() : L"") << L"\n";
+        out << indent << text(res::str::text_standalone_table) << (standalone_table ? standalone_table->Name() : L"") << L"\n";
     if (use_selected) {
-        out << indent << velkor::format_string_1(layer ? text_selected_features : text_selected_records, utils::to_wstring(static_cast<int>(selected_count))) << L"\n";
+        out << indent << velkor::format_string_1(layer ? res::str::text_selected_features : res::str::text_selected_records, utils::to_wstring(static_cast<int>(selected_count))) << L"\n";
     } else {
         long total = 0;
         if (layer && feature_layer) {
@@ -184,14 +160,14 @@ std::wstring CAggregateDlg::summary()
             if (ITablePtr table = standalone_table->Table())
                 total = table->RowCount(nullptr);
         }
-        out << indent << velkor::format_string_1(layer ? text_all_features : text_all_records, utils::to_wstring(static_cast<int>(total))) << L"\n";
+        out << indent << velkor::format_string_1(layer ? res::str::text_all_features : res::str::text_all_records, utils::to_wstring(static_cast<int>(total))) << L"\n";
     }
 
     IFieldsPtr fields = source_fields();
     const auto field_name = [&](int index) { return fields ? fields->Field(index)->Name() : std::wstring(); };
-    out << L"* " << text(text_group_fields) << L"\n";
+    out << L"* " << text(res::str::text_group_fields) << L"\n";
     if (group_by_fields.empty()) {
-        out << indent << text(text_no_group_fields) << L"\n";
+        out << indent << text(res::str::text_no_group_fields) << L"\n";
     } else {
         out << indent;
         for (std::size_t i = 0; i < group_by_fields.size(); ++i)
@@ -199,22 +175,22 @@ std::wstring CAggregateDlg::summary()
         out << L"\n";
     }
 
-    out << L"* " << text(text_aggregated_fields) << L"\n";
+    out << L"* " << text(res::str::text_aggregated_fields) << L"\n";
     if (aggregates.empty())
-        out << indent << text(text_no_aggregated_fields) << L"\n";
+        out << indent << text(res::str::text_no_aggregated_fields) << L"\n";
     for (const aggregate_entry& entry : aggregates) {
-        out << indent << entry.output_name << L" = " << velkor::aggregate::display_name(entry.function) << L" " << text(text_of) << L" '"
+        out << indent << entry.output_name << L" = " << velkor::aggregate::display_name(entry.function) << L" " << text(res::str::text_of) << L" '"
             << field_name(entry.field_index) << L"'\n";
     }
 
-    out << L"* " << text(text_output) << L"\n";
+    out << L"* " << text(res::str::text_output) << L"\n";
     if (do_not_save) {
-        out << indent << text(text_do_not_save) << L"\n";
+        out << indent << text(res::str::text_do_not_save) << L"\n";
     } else {
-        out << indent << text(output_is_feature_class ? text_feature_class : text_table) << L". " << text(text_file) << L" "
+        out << indent << text(output_is_feature_class ? res::str::text_feature_class : res::str::text_table) << L". " << text(res::str::text_file) << L" "
             << (output_is_feature_class ? feature_class_path : table_path) << L"\n";
-        out << indent << text(text_add_to_map) << L" = " << true_false(add_to_map) << L"\n";
-        out << indent << text(text_show_result) << L" = " << true_false(show_result) << L"\n";
+        out << indent << text(res::str::text_add_to_map) << L" = " << true_false(add_to_map) << L"\n";
+        out << indent << text(res::str::text_show_result) << L" = " << true_false(show_result) << L"\n";
     }
     return out.str();
 }
@@ -223,7 +199,7 @@ void CAggregateDlg::create_output()
 {
     if (do_not_save || !output_is_feature_class) {
         if (output_fields->FieldCount() < 2)
-            throw velkor::exception(text(nothing_to_aggregate));
+            throw velkor::exception(text(res::str::nothing_to_aggregate));
         const std::wstring path = do_not_save ? temp_table_path : table_path;
         if (!do_not_save)
             velkor::confirm_replacing(path);
@@ -235,7 +211,7 @@ void CAggregateDlg::create_output()
     utils::remove_layers_with_path(feature_class_path, document);
     IFeatureClassPtr created = utils::create_feature_class_at_path(feature_class_path, output_fields.get(), true);
     if (!created)
-        throw velkor::exception(text(cannot_create_feature_class));
+        throw velkor::exception(text(res::str::cannot_create_feature_class));
     output_table = ITablePtr(created);
 }
 
@@ -252,7 +228,7 @@ bool CAggregateDlg::on_finish()
     } catch (const std::exception& error) {
         velkor::message_box(utils::to_wstring(error.what()), MB_ICONHAND);
     } catch (...) {
-        velkor::message_box(text(unknown_error), MB_ICONHAND);
+        velkor::message_box(text(res::str::unknown_error), MB_ICONHAND);
     }
     return false;
 }

@@ -2,19 +2,16 @@
 
 #include "core/exception.h"
 #include "core/resource_text.h"
+#include "res/string_ids.h"
 
 namespace velkor::aggregate {
 namespace {
-
-constexpr unsigned first_function_name = 15289;
-constexpr unsigned first_geometry_name = 15304;
-constexpr unsigned internal_error = 15345;
 
 }  // namespace
 
 std::wstring display_name(int code)
 {
-    return code >= fun_first && code <= fun_std_deviation ? load_string(first_function_name + code - 1) : std::wstring();
+    return code >= fun_first && code <= fun_std_deviation ? load_string(res::str::first_function_name + code - 1) : std::wstring();
 }
 
 std::wstring short_code(int code)
@@ -95,7 +92,7 @@ std::vector<int> offered_geometry_choices(esriGeometryType shape_type)
 
 std::wstring geometry_choice_name(int choice)
 {
-    return choice >= 0 && choice <= 5 ? load_string(first_geometry_name + static_cast<unsigned>(choice)) : std::wstring();
+    return choice >= 0 && choice <= 5 ? load_string(res::str::first_geometry_name + static_cast<unsigned>(choice)) : std::wstring();
 }
 
 esriGeometryType output_geometry_type(int choice, esriGeometryType source_type)
@@ -110,7 +107,7 @@ esriGeometryType output_geometry_type(int choice, esriGeometryType source_type)
     case 5:
         return esriGeometryPolygon;
     default:
-        throw velkor::exception(load_string(internal_error));
+        throw velkor::exception(load_string(res::str::internal_error));
     }
 }
 

@@ -11,20 +11,11 @@
 #include "platform/geodatabase/dataset.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/ui/scoped_value.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
 
-constexpr int function_list = 10501;
-constexpr int geometry_label = 10502;
-constexpr int geometry_combo = 10503;
-constexpr int buffer_label = 10504;
-constexpr int buffer_edit = 10505;
-constexpr int input_order_box = 10507;
-constexpr int output_name_label = 10508;
-constexpr int output_name_edit = 10509;
-constexpr unsigned name_not_allowed = 15302;
-constexpr unsigned buffer_size_label = 15310;
-constexpr unsigned incorrect_buffer_size = 15311;
 constexpr unsigned red = 0x0000FF;
 
 bool is_candidate_type(esriFieldType type)
@@ -60,18 +51,18 @@ std::wstring unit_suffix(IFeatureLayer* layer)
 
 CACW_AggregateFunsPage::CACW_AggregateFunsPage(CAggregateDlg& wizard) : wizard_page_img(10500, 10506, 10109), wizard_(wizard)
 {
-    on_command(geometry_combo, CBN_SELCHANGE, [this] { geometry_changed(); });
-    on_command(buffer_edit, EN_CHANGE, [this] { buffer_changed(); });
-    on_command(output_name_edit, EN_KILLFOCUS, [this] { commit_output_name(); });
-    on_notify(function_list, LVN_ITEMCHANGED, [this](std::intptr_t row) { list_changed(static_cast<int>(row)); });
+    on_command(res::aggregate_funs_page::geometry_combo, CBN_SELCHANGE, [this] { geometry_changed(); });
+    on_command(res::aggregate_funs_page::buffer_edit, EN_CHANGE, [this] { buffer_changed(); });
+    on_command(res::aggregate_funs_page::output_name_edit, EN_KILLFOCUS, [this] { commit_output_name(); });
+    on_notify(res::aggregate_funs_page::function_list, LVN_ITEMCHANGED, [this](std::intptr_t row) { list_changed(static_cast<int>(row)); });
 }
 
 bool CACW_AggregateFunsPage::OnInitDialog()
 {
     wizard_page_img::OnInitDialog();
-    window()->insert_column(function_list, 0, L"Field", 200);
-    window()->insert_column(function_list, 1, L"Output field", 180);
-    window()->set_read_only(output_name_edit, true);
+    window()->insert_column(res::aggregate_funs_page::function_list, 0, L"Field", 200);
+    window()->insert_column(res::aggregate_funs_page::function_list, 1, L"Output field", 180);
+    window()->set_read_only(res::aggregate_funs_page::output_name_edit, true);
     return true;
 }
 
@@ -85,19 +76,19 @@ void CACW_AggregateFunsPage::reset_for_source()
     rows_.clear();
     edited_row_ = -1;
     wizard_.buffer_size = 0.0;
-    std::wstring label = velkor::load_string(buffer_size_label);
+    std::wstring label = velkor::load_string(res::str::buffer_size_label);
     if (wizard_.source_is_layer)
         label += unit_suffix(wizard_.feature_layer.get());
-    SetDlgItemText(buffer_label, label + L":");
+    SetDlgItemText(res::aggregate_funs_page::buffer_label, label + L":");
     fill_geometry_list();
 }
 
 void CACW_AggregateFunsPage::fill_geometry_list()
 {
-    window()->reset_items(geometry_combo);
+    window()->reset_items(res::aggregate_funs_page::geometry_combo);
     for (int choice : velkor::aggregate::offered_geometry_choices(wizard_.source_shape_type))
-        window()->add_item(geometry_combo, velkor::aggregate::geometry_choice_name(choice), choice);
-    EnableDlgItem(geometry_combo, wizard_.source_shape_type != esriGeometryNull);
+        window()->add_item(res::aggregate_funs_page::geometry_combo, velkor::aggregate::geometry_choice_name(choice), choice);
+    EnableDlgItem(res::aggregate_funs_page::geometry_combo, wizard_.source_shape_type != esriGeometryNull);
 }
 
 void CACW_AggregateFunsPage::on_activate()
@@ -144,14 +135,14 @@ void CACW_AggregateFunsPage::on_activate()
     edited_row_ = -1;
     show_rows();
 
-    EnableDlgItem(geometry_combo, wizard_.source_is_layer && wizard_.source_shape_type != esriGeometryNull);
-    EnableDlgItem(geometry_label, wizard_.source_is_layer);
+    EnableDlgItem(res::aggregate_funs_page::geometry_combo, wizard_.source_is_layer && wizard_.source_shape_type != esriGeometryNull);
+    EnableDlgItem(res::aggregate_funs_page::geometry_label, wizard_.source_is_layer);
     int selected = -1;
-    for (int i = 0; i < window()->item_count(geometry_combo); ++i) {
-        if (window()->item_data(geometry_combo, i) == wizard_.geometry_choice)
+    for (int i = 0; i < window()->item_count(res::aggregate_funs_page::geometry_combo); ++i) {
+        if (window()->item_data(res::aggregate_funs_page::geometry_combo, i) == wizard_.geometry_choice)
             selected = i;
     }
-    window()->set_current_index(geometry_combo, selected);
+    window()->set_current_index(res::aggregate_funs_page::geometry_combo, selected);
     geometry_changed();
 }
 
@@ -170,11 +161,11 @@ std::wstring CACW_AggregateFunsPage::row_label(const row& r) const
 void CACW_AggregateFunsPage::show_rows()
 {
     ui::scoped_value filling(filling_, true);
-    window()->reset_items(function_list);
+    window()->reset_items(res::aggregate_funs_page::function_list);
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        const int index = window()->add_item(function_list, row_label(rows_[i]), static_cast<std::intptr_t>(i));
-        window()->set_subitem_text(function_list, index, 1, rows_[i].output_name);
-        window()->set_item_check(function_list, index, rows_[i].checked ? BST_CHECKED : BST_UNCHECKED);
+        const int index = window()->add_item(res::aggregate_funs_page::function_list, row_label(rows_[i]), static_cast<std::intptr_t>(i));
+        window()->set_subitem_text(res::aggregate_funs_page::function_list, index, 1, rows_[i].output_name);
+        window()->set_item_check(res::aggregate_funs_page::function_list, index, rows_[i].checked ? BST_CHECKED : BST_UNCHECKED);
     }
     filling.restore();
     current_row_changed();
@@ -185,9 +176,9 @@ void CACW_AggregateFunsPage::relabel_field_row(int field_row)
     const ui::scoped_value filling(filling_, true);
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         if (rows_[i].field_index == rows_[static_cast<std::size_t>(field_row)].field_index && rows_[i].function == 0) {
-            window()->delete_item(function_list, static_cast<int>(i));
-            window()->insert_item(function_list, static_cast<int>(i), row_label(rows_[i]), static_cast<std::intptr_t>(i));
-            window()->set_item_check(function_list, static_cast<int>(i), BST_UNCHECKED);
+            window()->delete_item(res::aggregate_funs_page::function_list, static_cast<int>(i));
+            window()->insert_item(res::aggregate_funs_page::function_list, static_cast<int>(i), row_label(rows_[i]), static_cast<std::intptr_t>(i));
+            window()->set_item_check(res::aggregate_funs_page::function_list, static_cast<int>(i), BST_UNCHECKED);
         }
     }
 }
@@ -199,19 +190,19 @@ void CACW_AggregateFunsPage::set_function_checked(int row_index, bool checked)
     row& r = rows_[static_cast<std::size_t>(row_index)];
     if (r.function == 0) {
         // Field rows carry no choice of their own.
-        window()->set_item_check(function_list, row_index, BST_UNCHECKED);
+        window()->set_item_check(res::aggregate_funs_page::function_list, row_index, BST_UNCHECKED);
         return;
     }
     r.checked = checked;
     r.output_name = checked ? velkor::aggregate::default_output_name(r.function, r.field_name) : std::wstring();
     ui::scoped_value filling(filling_, true);
-    window()->set_item_check(function_list, row_index, checked ? BST_CHECKED : BST_UNCHECKED);
-    window()->set_subitem_text(function_list, row_index, 1, r.output_name);
+    window()->set_item_check(res::aggregate_funs_page::function_list, row_index, checked ? BST_CHECKED : BST_UNCHECKED);
+    window()->set_subitem_text(res::aggregate_funs_page::function_list, row_index, 1, r.output_name);
     filling.restore();
     relabel_field_row(row_index);
     if (edited_row_ == row_index) {
-        SetDlgItemText(output_name_edit, r.output_name);
-        window()->set_read_only(output_name_edit, !checked);
+        SetDlgItemText(res::aggregate_funs_page::output_name_edit, r.output_name);
+        window()->set_read_only(res::aggregate_funs_page::output_name_edit, !checked);
     }
 }
 
@@ -220,7 +211,7 @@ void CACW_AggregateFunsPage::list_changed(int row_index)
     if (filling_)
         return;
     if (row_index >= 0 && row_index < static_cast<int>(rows_.size())) {
-        const bool checked = window()->item_check(function_list, row_index) == BST_CHECKED;
+        const bool checked = window()->item_check(res::aggregate_funs_page::function_list, row_index) == BST_CHECKED;
         if (checked != rows_[static_cast<std::size_t>(row_index)].checked)
             set_function_checked(row_index, checked);
     }
@@ -229,13 +220,13 @@ void CACW_AggregateFunsPage::list_changed(int row_index)
 
 void CACW_AggregateFunsPage::current_row_changed()
 {
-    const int current = window()->current_index(function_list);
+    const int current = window()->current_index(res::aggregate_funs_page::function_list);
     if (current == edited_row_)
         return;
     edited_row_ = current;
     const bool editable = current >= 0 && current < static_cast<int>(rows_.size()) && rows_[static_cast<std::size_t>(current)].checked;
-    SetDlgItemText(output_name_edit, editable ? rows_[static_cast<std::size_t>(current)].output_name : std::wstring());
-    window()->set_read_only(output_name_edit, !editable);
+    SetDlgItemText(res::aggregate_funs_page::output_name_edit, editable ? rows_[static_cast<std::size_t>(current)].output_name : std::wstring());
+    window()->set_read_only(res::aggregate_funs_page::output_name_edit, !editable);
 }
 
 void CACW_AggregateFunsPage::commit_output_name()
@@ -245,39 +236,39 @@ void CACW_AggregateFunsPage::commit_output_name()
     row& r = rows_[static_cast<std::size_t>(edited_row_)];
     if (!r.checked)
         return;
-    const std::wstring name = trim_blanks(GetDlgItemText(output_name_edit));
+    const std::wstring name = trim_blanks(GetDlgItemText(res::aggregate_funs_page::output_name_edit));
     if (utils::is_valid_field_name(name)) {
         r.output_name = name;
         ui::scoped_value filling(filling_, true);
-        window()->set_subitem_text(function_list, edited_row_, 1, name);
+        window()->set_subitem_text(res::aggregate_funs_page::function_list, edited_row_, 1, name);
         filling.restore();
     } else {
-        velkor::message_box(velkor::format_string_1(name_not_allowed, name), MB_ICONHAND);
+        velkor::message_box(velkor::format_string_1(res::str::name_not_allowed, name), MB_ICONHAND);
     }
-    SetDlgItemText(output_name_edit, r.output_name);
+    SetDlgItemText(res::aggregate_funs_page::output_name_edit, r.output_name);
 }
 
 void CACW_AggregateFunsPage::geometry_changed()
 {
-    const int current = window()->current_index(geometry_combo);
-    wizard_.geometry_choice = current < 0 ? CB_ERR : static_cast<int>(window()->item_data(geometry_combo, current));
-    SetDlgItemText(buffer_edit, utils::to_wstring(buffer_size()));
+    const int current = window()->current_index(res::aggregate_funs_page::geometry_combo);
+    wizard_.geometry_choice = current < 0 ? CB_ERR : static_cast<int>(window()->item_data(res::aggregate_funs_page::geometry_combo, current));
+    SetDlgItemText(res::aggregate_funs_page::buffer_edit, utils::to_wstring(buffer_size()));
     buffer_valid_ = true;
-    window()->set_text_colour(buffer_label, 0);
+    window()->set_text_colour(res::aggregate_funs_page::buffer_label, 0);
     const bool hull = wizard_.geometry_choice == 2 || wizard_.geometry_choice == 3;
     const bool line_or_area = wizard_.geometry_choice == 4 || wizard_.geometry_choice == 5;
-    for (int id : {buffer_label, buffer_edit}) {
+    for (int id : {res::aggregate_funs_page::buffer_label, res::aggregate_funs_page::buffer_edit}) {
         EnableDlgItem(id, hull);
         window()->show_item(id, hull);
     }
-    EnableDlgItem(input_order_box, line_or_area);
-    window()->show_item(input_order_box, line_or_area);
+    EnableDlgItem(res::aggregate_funs_page::input_order_box, line_or_area);
+    window()->show_item(res::aggregate_funs_page::input_order_box, line_or_area);
 }
 
 void CACW_AggregateFunsPage::buffer_changed()
 {
     buffer_valid_ = false;
-    const std::wstring text = trim_blanks(GetDlgItemText(buffer_edit));
+    const std::wstring text = trim_blanks(GetDlgItemText(res::aggregate_funs_page::buffer_edit));
     if (!text.empty()) {
         wchar_t* end = nullptr;
         const double value = std::wcstod(text.c_str(), &end);
@@ -286,7 +277,7 @@ void CACW_AggregateFunsPage::buffer_changed()
             buffer_valid_ = true;
         }
     }
-    window()->set_text_colour(buffer_label, buffer_valid_ ? 0 : red);
+    window()->set_text_colour(res::aggregate_funs_page::buffer_label, buffer_valid_ ? 0 : red);
 }
 
 bool CACW_AggregateFunsPage::on_next()
@@ -297,10 +288,10 @@ bool CACW_AggregateFunsPage::on_next()
         if (r.function != 0 && r.checked)
             wizard_.aggregates.push_back({r.function, r.field_index, r.output_name});
     }
-    wizard_.use_input_order = IsDlgButtonChecked(input_order_box) == BST_CHECKED;
+    wizard_.use_input_order = IsDlgButtonChecked(res::aggregate_funs_page::input_order_box) == BST_CHECKED;
     wizard_.output_is_feature_class = wizard_.geometry_choice != 0;
     if (!buffer_valid_) {
-        velkor::message_box(velkor::load_string(incorrect_buffer_size), MB_ICONHAND);
+        velkor::message_box(velkor::load_string(res::str::incorrect_buffer_size), MB_ICONHAND);
         return false;
     }
     return true;

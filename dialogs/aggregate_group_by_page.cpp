@@ -3,15 +3,9 @@
 #include "dialogs/aggregate_dlg.h"
 #include "dialogs/aggregate_functions.h"
 #include "dialogs/aggregate_pages.h"
+#include "res/dialog_ids.h"
 
 namespace {
-
-constexpr int group_by_list = 10401;
-constexpr int available_list = 10402;
-constexpr int remove_button = 10403;
-constexpr int remove_all_button = 10404;
-constexpr int add_button = 10405;
-constexpr int add_all_button = 10406;
 
 std::vector<int> groupable_fields(IFields* fields)
 {
@@ -27,14 +21,14 @@ std::vector<int> groupable_fields(IFields* fields)
 
 CACW_GroupByFieldsPage::CACW_GroupByFieldsPage(CAggregateDlg& wizard) : wizard_page_img(10400, 10407, 10108), wizard_(wizard)
 {
-    on_command(add_button, BN_CLICKED, [this] { move(available_list, wizard_.available_fields, wizard_.group_by_fields); });
-    on_command(available_list, LBN_DBLCLK, [this] { move(available_list, wizard_.available_fields, wizard_.group_by_fields); });
-    on_command(remove_button, BN_CLICKED, [this] { move(group_by_list, wizard_.group_by_fields, wizard_.available_fields); });
-    on_command(group_by_list, LBN_DBLCLK, [this] { move(group_by_list, wizard_.group_by_fields, wizard_.available_fields); });
-    on_command(add_all_button, BN_CLICKED, [this] { move_all(true); });
-    on_command(remove_all_button, BN_CLICKED, [this] { move_all(false); });
-    on_command(available_list, LBN_SELCHANGE, [this] { update_move_buttons(); });
-    on_command(group_by_list, LBN_SELCHANGE, [this] { update_move_buttons(); });
+    on_command(res::aggregate_group_by_page::add_button, BN_CLICKED, [this] { move(res::aggregate_group_by_page::available_list, wizard_.available_fields, wizard_.group_by_fields); });
+    on_command(res::aggregate_group_by_page::available_list, LBN_DBLCLK, [this] { move(res::aggregate_group_by_page::available_list, wizard_.available_fields, wizard_.group_by_fields); });
+    on_command(res::aggregate_group_by_page::remove_button, BN_CLICKED, [this] { move(res::aggregate_group_by_page::group_by_list, wizard_.group_by_fields, wizard_.available_fields); });
+    on_command(res::aggregate_group_by_page::group_by_list, LBN_DBLCLK, [this] { move(res::aggregate_group_by_page::group_by_list, wizard_.group_by_fields, wizard_.available_fields); });
+    on_command(res::aggregate_group_by_page::add_all_button, BN_CLICKED, [this] { move_all(true); });
+    on_command(res::aggregate_group_by_page::remove_all_button, BN_CLICKED, [this] { move_all(false); });
+    on_command(res::aggregate_group_by_page::available_list, LBN_SELCHANGE, [this] { update_move_buttons(); });
+    on_command(res::aggregate_group_by_page::group_by_list, LBN_SELCHANGE, [this] { update_move_buttons(); });
 }
 
 void CACW_GroupByFieldsPage::on_activate()
@@ -46,8 +40,8 @@ void CACW_GroupByFieldsPage::on_activate()
         return;
     source_ = source;
     fields_ = wizard_.source_fields();
-    window()->reset_items(available_list);
-    window()->reset_items(group_by_list);
+    window()->reset_items(res::aggregate_group_by_page::available_list);
+    window()->reset_items(res::aggregate_group_by_page::group_by_list);
     if (fields_) {
         wizard_.group_by_fields.clear();
         wizard_.available_fields = groupable_fields(fields_.get());
@@ -98,14 +92,14 @@ void CACW_GroupByFieldsPage::refill()
             window()->add_item(list, fields_->Field(index)->Name(), index);
     };
     if (fields_) {
-        fill(available_list, wizard_.available_fields);
-        fill(group_by_list, wizard_.group_by_fields);
+        fill(res::aggregate_group_by_page::available_list, wizard_.available_fields);
+        fill(res::aggregate_group_by_page::group_by_list, wizard_.group_by_fields);
     }
     update_move_buttons();
 }
 
 void CACW_GroupByFieldsPage::update_move_buttons()
 {
-    EnableDlgItem(add_button, !window()->selected_indexes(available_list).empty());
-    EnableDlgItem(remove_button, !window()->selected_indexes(group_by_list).empty());
+    EnableDlgItem(res::aggregate_group_by_page::add_button, !window()->selected_indexes(res::aggregate_group_by_page::available_list).empty());
+    EnableDlgItem(res::aggregate_group_by_page::remove_button, !window()->selected_indexes(res::aggregate_group_by_page::group_by_list).empty());
 }

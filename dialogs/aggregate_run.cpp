@@ -5,16 +5,15 @@
 #include "dialogs/aggregate_dlg.h"
 #include "dialogs/aggregate_functions.h"
 #include "dialogs/polylines_intersections_report.h"
-#include "dialogs/wizard_output_cleanup.h"
+#include "core/created_output.h"
 #include "core/resource_text.h"
 #include "operations/table/aggregator.h"
 #include "operations/table/polylines_have_intersections.h"
 #include "platform/carto/imap.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
-
-constexpr unsigned polylines_intersect = 16064;
 
 }  // namespace
 
@@ -24,7 +23,7 @@ void run_aggregation(CAggregateDlg& wizard, ProgressTracker& tracker, IApplicati
     IAttributeTablePtr source = wizard.source_table();
     if (!output || !source)
         return;
-    created_output_guard guard(output);
+    CreatedOutput guard{IUnknownPtr(output)};
     std::vector<std::int32_t> groups(wizard.group_by_fields.begin(), wizard.group_by_fields.end());
     Aggregator aggregator(ConverterInput::from_layer(source.get()), std::move(groups), wizard.use_selected, false, nullptr, -1);
     aggregator.set_output_table(output.get());
@@ -36,7 +35,7 @@ void run_aggregation(CAggregateDlg& wizard, ProgressTracker& tracker, IApplicati
     try {
         aggregator.run(tracker);
     } catch (const PolylinesHaveIntersections& failure) {
-        report_polyline_intersections(failure, wizard.document, polylines_intersect);
+        report_polyline_intersections(failure, wizard.document, res::str::polylines_intersect);
     }
     guard.keep();
 

@@ -1,16 +1,12 @@
 #include "dialogs/auto_save_restore_dlg.h"
+#include "res/dialog_ids.h"
 
 #include <ctime>
 
 namespace {
 
-constexpr int icon_id = 581;
-constexpr int document_name_id = 563;
-constexpr int document_time_id = 583;
-constexpr int backup_time_id = 584;
-constexpr int new_file_name_id = 585;
 // The radios in the order of their actions (their ids are not consecutive).
-constexpr int action_radios[] = {582, 586, 587};
+constexpr int action_radios[] = {res::auto_save_restore_dlg::restore_from_the_last_auto_saved, res::auto_save_restore_dlg::replace_this_document_with_auto_saved, res::auto_save_restore_dlg::keep_working_with_this_document};
 // The system's exclamation icon.
 constexpr unsigned exclamation_icon = 32515;
 
@@ -50,10 +46,10 @@ void CAutoSaveRestoreDlg::set_files(const std::wstring& document_file_name, cons
 
 void CAutoSaveRestoreDlg::DoDataExchange(CDataExchange& dx)
 {
-    DDX_Text(dx, document_name_id, document_name);
-    DDX_Text(dx, document_time_id, document_time);
-    DDX_Text(dx, backup_time_id, backup_time);
-    DDX_Text(dx, new_file_name_id, new_file_name);
+    DDX_Text(dx, res::auto_save_restore_dlg::document_name, document_name);
+    DDX_Text(dx, res::auto_save_restore_dlg::document_time, document_time);
+    DDX_Text(dx, res::auto_save_restore_dlg::backup_time, backup_time);
+    DDX_Text(dx, res::auto_save_restore_dlg::new_file_name, new_file_name);
     if (dx.saving()) {
         for (int action = 0; action < 3; ++action)
             if (IsDlgButtonChecked(action_radios[action]))
@@ -68,7 +64,7 @@ bool CAutoSaveRestoreDlg::OnInitDialog()
 {
     velkor::dialog_base::OnInitDialog();
     if (window())
-        window()->set_item_icon(icon_id, exclamation_icon);
+        window()->set_item_icon(res::auto_save_restore_dlg::icon, exclamation_icon);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // Build Thiessen Polygons: the input point layer, the source-ID field and
 // the new output, which has polygon shapes whatever the input's.
 #include "dialogs/simple_tool_output_dlg.h"
+#include "res/dialog_ids.h"
 
 namespace velkor {
 
@@ -12,7 +13,7 @@ IFeatureClassPtr create_polygon_feature_class_at_path(const std::wstring& path, 
 
 class CBuildThiessenPolygonsDlg : public simple_tool_output_dlg {
 public:
-    static constexpr unsigned IDD = 16002;
+    static constexpr unsigned IDD = res::build_thiessen_polygons_dlg::IDD;
 
     CBuildThiessenPolygonsDlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
                               const utils::filter_pred<ILayerPtr>* layer_filter);

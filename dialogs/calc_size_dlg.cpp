@@ -15,21 +15,11 @@
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geometry/units.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
 
-constexpr int specify_id = 10001;
-constexpr int layer_combo_id = 10002;
-constexpr int data_description_id = 10003;
-constexpr int source_units_id = 10004;
-constexpr int output_units_id = 10005;
-constexpr int measuring_description_id = 10006;
-constexpr int use_source_id = 10007;
-constexpr int output_group_id = 10008;
-constexpr int source_group_id = 10009;
-constexpr int projection_group_id = 10011;
-constexpr int use_selected_id = 10028;
-constexpr int records_id = 10029;
 constexpr int decimal_degrees = 11;
 
 const std::wstring projection_defined = L"projection defined";
@@ -50,11 +40,11 @@ CCalcSizeDlg::CCalcSizeDlg(unsigned resource_id, CDialog* parent, IMxDocument* d
         const int check = 10013 + 3 * key;
         parameters_[key] = {key, true, velkor::load_string(first_name + key), check, check + 2, check + 1};
     }
-    on_command(layer_combo_id, CBN_SELCHANGE, [this] { on_layer_changed(); });
-    on_command(source_units_id, CBN_SELCHANGE, [this] { on_source_units_changed(); });
-    on_command(use_source_id, BN_CLICKED, [this] { on_use_source_clicked(); });
-    on_command(use_selected_id, BN_CLICKED, [this] { use_selected = IsDlgButtonChecked(use_selected_id) == BST_CHECKED; });
-    on_command(specify_id, BN_CLICKED, [this] {
+    on_command(res::calc_size_dlg::layer_combo, CBN_SELCHANGE, [this] { on_layer_changed(); });
+    on_command(res::calc_size_dlg::source_units, CBN_SELCHANGE, [this] { on_source_units_changed(); });
+    on_command(res::calc_size_dlg::use_source, BN_CLICKED, [this] { on_use_source_clicked(); });
+    on_command(res::calc_size_dlg::use_selected, BN_CLICKED, [this] { use_selected = IsDlgButtonChecked(res::calc_size_dlg::use_selected) == BST_CHECKED; });
+    on_command(res::calc_size_dlg::specify, BN_CLICKED, [this] {
         apply_chosen_spatial_reference(velkor::ask_spatial_reference(measuring_reference_ ? measuring_reference_.get() : data_reference_.get()));
     });
 }
@@ -132,22 +122,22 @@ void CCalcSizeDlg::update_parameter_controls()
 
 void CCalcSizeDlg::update_projection_controls(bool on)
 {
-    EnableDlgItem(projection_group_id, on);
-    EnableDlgItem(specify_id, on);
-    EnableDlgItem(use_source_id, on && measuring_reference_);
+    EnableDlgItem(res::calc_size_dlg::projection_group, on);
+    EnableDlgItem(res::calc_size_dlg::specify, on);
+    EnableDlgItem(res::calc_size_dlg::use_source, on && measuring_reference_);
     if (!on || !measuring_reference_) {
-        SetDlgItemText(measuring_description_id, L"");
-        CheckDlgButton(use_source_id, BST_CHECKED);
+        SetDlgItemText(res::calc_size_dlg::measuring_description, L"");
+        CheckDlgButton(res::calc_size_dlg::use_source, BST_CHECKED);
     } else {
-        SetDlgItemText(measuring_description_id, velkor::spatial_reference_description(measuring_reference_.get(), 15357));
+        SetDlgItemText(res::calc_size_dlg::measuring_description, velkor::spatial_reference_description(measuring_reference_.get(), 15357));
     }
-    EnableDlgItem(measuring_description_id, IsDlgButtonChecked(use_source_id) != BST_CHECKED);
+    EnableDlgItem(res::calc_size_dlg::measuring_description, IsDlgButtonChecked(res::calc_size_dlg::use_source) != BST_CHECKED);
 }
 
 void CCalcSizeDlg::enable_output_units(bool enable)
 {
-    EnableDlgItem(output_group_id, enable);
-    EnableDlgItem(output_units_id, enable);
+    EnableDlgItem(res::calc_size_dlg::output_group, enable);
+    EnableDlgItem(res::calc_size_dlg::output_units, enable);
 }
 
 void CCalcSizeDlg::fill_all_linear(CCoordUnitsComboBox& combo)
@@ -177,10 +167,10 @@ void CCalcSizeDlg::reselect(CCoordUnitsComboBox& combo, const unit_item& item)
 bool CCalcSizeDlg::OnInitDialog()
 {
     esri_dialog_base::OnInitDialog();
-    source_combo_.SubclassDlgItem(source_units_id, *this);
-    output_combo_.SubclassDlgItem(output_units_id, *this);
-    layer_combo_.SubclassDlgItem(layer_combo_id, *this);
-    records_.SubclassDlgItem(records_id, *this);
+    source_combo_.SubclassDlgItem(res::calc_size_dlg::source_units, *this);
+    output_combo_.SubclassDlgItem(res::calc_size_dlg::output_units, *this);
+    layer_combo_.SubclassDlgItem(res::calc_size_dlg::layer_combo, *this);
+    records_.SubclassDlgItem(res::calc_size_dlg::records, *this);
     if (!focus_map_ || focus_map_->LayerCount() == 0)
         return true;
     layer_combo_.attach_image_list();
@@ -214,8 +204,8 @@ void CCalcSizeDlg::on_layer_changed()
     current_layer_ = input_layer();
     records_.attribute_table(IAttributeTablePtr(current_layer_).get());
     const bool has_selection = records_.selected_records() > 0;
-    EnableDlgItem(use_selected_id, has_selection);
-    CheckDlgButton(use_selected_id, has_selection ? BST_CHECKED : BST_UNCHECKED);
+    EnableDlgItem(res::calc_size_dlg::use_selected, has_selection);
+    CheckDlgButton(res::calc_size_dlg::use_selected, has_selection ? BST_CHECKED : BST_UNCHECKED);
     use_selected = has_selection;
 
     IFeatureClassPtr feature_class = current_layer_ ? current_layer_->FeatureClass() : nullptr;
@@ -223,15 +213,15 @@ void CCalcSizeDlg::on_layer_changed()
     data_reference_ = geo ? geo->SpatialReference() : nullptr;
     if (!data_reference_)
         data_reference_ = create_unknown_coordinate_system();
-    SetDlgItemText(data_description_id, velkor::spatial_reference_description(data_reference_.get(), 15357));
+    SetDlgItemText(res::calc_size_dlg::data_description, velkor::spatial_reference_description(data_reference_.get(), 15357));
 
     if (IGeographicCoordinateSystemPtr geographic{data_reference_}) {
-        SetDlgItemText(use_source_id, velkor::load_string(15355));
+        SetDlgItemText(res::calc_size_dlg::use_source, velkor::load_string(res::str::do_not_project_data));
         update_projection_controls(true);
-        EnableDlgItem(source_group_id, false);
-        EnableDlgItem(source_units_id, false);
+        EnableDlgItem(res::calc_size_dlg::source_group, false);
+        EnableDlgItem(res::calc_size_dlg::source_units, false);
         fill_only(source_combo_, {geographic->CoordinateUnit(), L""});
-        if (IsDlgButtonChecked(use_source_id) == BST_CHECKED || !measuring_reference_) {
+        if (IsDlgButtonChecked(res::calc_size_dlg::use_source) == BST_CHECKED || !measuring_reference_) {
             enable_output_units(false);
             fill_only(output_combo_, source_combo_.selected_unit());
         } else {
@@ -242,14 +232,14 @@ void CCalcSizeDlg::on_layer_changed()
         }
     } else if (IProjectedCoordinateSystemPtr projected{data_reference_}) {
         update_projection_controls(true);
-        SetDlgItemText(use_source_id, velkor::load_string(15356));
-        EnableDlgItem(source_group_id, false);
-        EnableDlgItem(source_units_id, false);
+        SetDlgItemText(res::calc_size_dlg::use_source, velkor::load_string(res::str::use_source_projection));
+        EnableDlgItem(res::calc_size_dlg::source_group, false);
+        EnableDlgItem(res::calc_size_dlg::source_units, false);
         fill_only(source_combo_, {projected->CoordinateUnit(), L""});
         enable_output_units(true);
         fill_all_linear(output_combo_);
         IProjectedCoordinateSystemPtr defining =
-            IsDlgButtonChecked(use_source_id) == BST_CHECKED ? projected : IProjectedCoordinateSystemPtr(measuring_reference_);
+            IsDlgButtonChecked(res::calc_size_dlg::use_source) == BST_CHECKED ? projected : IProjectedCoordinateSystemPtr(measuring_reference_);
         if (defining)
             output_combo_.add_unit(defining->CoordinateUnit().get(), projection_defined);
         // No unit chosen yet, one not offered here, or the projection's: the
@@ -260,9 +250,9 @@ void CCalcSizeDlg::on_layer_changed()
         reselect(output_combo_, follow_projection && defining ? unit_item{IUnitPtr(defining->CoordinateUnit()), projection_defined} : previous_output);
     } else {
         update_projection_controls(false);
-        SetDlgItemText(use_source_id, velkor::load_string(15355));
-        EnableDlgItem(source_group_id, true);
-        EnableDlgItem(source_units_id, true);
+        SetDlgItemText(res::calc_size_dlg::use_source, velkor::load_string(res::str::do_not_project_data));
+        EnableDlgItem(res::calc_size_dlg::source_group, true);
+        EnableDlgItem(res::calc_size_dlg::source_units, true);
         source_combo_.ResetContent();
         source_combo_.units.clear();
         for (const auto& [code, unit] : units_)
@@ -298,8 +288,8 @@ void CCalcSizeDlg::on_source_units_changed()
 
 void CCalcSizeDlg::on_use_source_clicked()
 {
-    const bool use_source = IsDlgButtonChecked(use_source_id) == BST_CHECKED;
-    EnableDlgItem(measuring_description_id, !use_source);
+    const bool use_source = IsDlgButtonChecked(res::calc_size_dlg::use_source) == BST_CHECKED;
+    EnableDlgItem(res::calc_size_dlg::measuring_description, !use_source);
     if (IGeographicCoordinateSystemPtr(data_reference_)) {
         if (measuring_reference_ && !use_source) {
             enable_output_units(true);
@@ -330,10 +320,10 @@ void CCalcSizeDlg::apply_chosen_spatial_reference(ISpatialReferencePtr chosen)
     measuring_reference_ = IProjectedCoordinateSystemPtr(chosen) ? chosen : nullptr;
     if (!has_window())
         return;
-    CheckDlgButton(use_source_id, measuring_reference_ ? BST_UNCHECKED : BST_CHECKED);
+    CheckDlgButton(res::calc_size_dlg::use_source, measuring_reference_ ? BST_UNCHECKED : BST_CHECKED);
     on_use_source_clicked();
-    EnableDlgItem(use_source_id, measuring_reference_ != nullptr);
-    SetDlgItemText(measuring_description_id, velkor::spatial_reference_description(measuring_reference_.get(), 15357));
+    EnableDlgItem(res::calc_size_dlg::use_source, measuring_reference_ != nullptr);
+    SetDlgItemText(res::calc_size_dlg::measuring_description, velkor::spatial_reference_description(measuring_reference_.get(), 15357));
 }
 
 bool CCalcSizeDlg::OnCommand(int id, int code)
@@ -363,7 +353,7 @@ void CCalcSizeDlg::OnOK()
 
 void CCalcSizeDlg::ok_sequence()
 {
-    const bool do_not_project = IsDlgButtonChecked(use_source_id) == BST_CHECKED;
+    const bool do_not_project = IsDlgButtonChecked(res::calc_size_dlg::use_source) == BST_CHECKED;
     if (!do_not_project && !measuring_reference_ && !IProjectedCoordinateSystemPtr(data_reference_))
         return;
 
@@ -378,7 +368,7 @@ void CCalcSizeDlg::ok_sequence()
         name = first == std::wstring::npos ? L"" : name.substr(first, name.find_last_not_of(L" \t") - first + 1);
         p.field_name = name;
         if (name.empty()) {
-            errors += L" - " + parameter_name(key) + L" " + velkor::load_string(15363) + L"\n";
+            errors += L" - " + parameter_name(key) + L" " + velkor::load_string(res::str::field_name_is_not_specified) + L"\n";
             continue;
         }
         auto& keys = by_name[name];
@@ -387,9 +377,9 @@ void CCalcSizeDlg::ok_sequence()
         keys.push_back(key);
     }
     if (!errors.empty())
-        return velkor::show_error_box(velkor::load_string(15364) + L"\n" + errors);
+        return velkor::show_error_box(velkor::load_string(res::str::you_should_correct_the_following_error_15364) + L"\n" + errors);
     if (to_compute.empty())
-        return velkor::show_error_box(velkor::load_string(15365));
+        return velkor::show_error_box(velkor::load_string(res::str::no_parameters_to_calculate_are_specified_15365));
     std::wstring shared;
     for (const auto& [name, keys] : by_name) {
         if (keys.size() < 2)
@@ -399,7 +389,7 @@ void CCalcSizeDlg::ok_sequence()
             shared += L"    - " + parameter_name(key) + L"\n";
     }
     if (!shared.empty())
-        return velkor::show_error_box(velkor::load_string(15367) + L"\n" + shared);
+        return velkor::show_error_box(velkor::load_string(res::str::there_are_duplicated_field_names) + L"\n" + shared);
 
     IFeatureClassPtr feature_class = current_layer_ ? current_layer_->FeatureClass() : nullptr;
     if (!feature_class)
@@ -426,7 +416,7 @@ void CCalcSizeDlg::ok_sequence()
         (type == esriFieldTypeSingle || type == esriFieldTypeDouble ? existing : incompatible) += line;
     }
     if (!incompatible.empty())
-        return velkor::show_error_box(velkor::load_string(15368) + L"\n" + incompatible);
+        return velkor::show_error_box(velkor::load_string(res::str::the_following_fields_already_exist_in) + L"\n" + incompatible);
     if (warn_if_field_exists && !existing.empty() &&
         velkor::message_box(velkor::format_string_1(15369, existing), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
@@ -444,12 +434,12 @@ void CCalcSizeDlg::ok_sequence()
                 continue;
             const std::wstring corrected = fixed->Field(index)->Name();
             parameters_[remembered->second].field_name = corrected;
-            report += velkor::load_string(15370) + L" '" + copy->Field(index)->Name() + L"' (" +
-                      utils::field_name_error_text(error->FieldError()) + L")\r\n" + velkor::load_string(15371) + L" '" + corrected +
+            report += velkor::load_string(res::str::bad_field_15370) + L" '" + copy->Field(index)->Name() + L"' (" +
+                      utils::field_name_error_text(error->FieldError()) + L")\r\n" + velkor::load_string(res::str::corrected_field_15371) + L" '" + corrected +
                       L"'\r\n\r\n";
         }
     }
-    if (!report.empty() && velkor::message_box(velkor::load_string(15372) + L"\r\n\r\n" + report + L"\r\n\r\n" + velkor::load_string(15373),
+    if (!report.empty() && velkor::message_box(velkor::load_string(res::str::the_following_errors_are_found) + L"\r\n\r\n" + report + L"\r\n\r\n" + velkor::load_string(res::str::accept_changes_15373),
                                                MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
 

@@ -14,10 +14,11 @@
 #include "core/unit_combo_boxes.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/dialog_ids.h"
 
 class CCalcSizeDlg : public velkor::esri_dialog_base {
 public:
-    static constexpr unsigned IDD = 10000;
+    static constexpr unsigned IDD = res::calc_size_dlg::IDD;
     enum parameter_key { Length = 0, Perimeter = 1, Area = 2, Acres = 3, Hectares = 4 };
 
     struct CalcParameter {

@@ -5,6 +5,7 @@
 #include "core/catalog_save_dialog.h"
 #include "core/exception.h"
 #include "core/field_utils_check.h"
+#include "core/field_utils_output.h"
 #include "core/map_access.h"
 #include "core/output_dataset.h"
 #include "core/output_naming.h"
@@ -26,49 +27,25 @@
 #include "platform/raster/iraster_statistics.h"
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/window_messages.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
 
 using namespace velkor::surface_dialogs;
 using velkor::load_string;
 
-constexpr int grid_combo_id = 11603;
-constexpr int band_combo_id = 11604;
-constexpr int z_min_label = 11610;
-constexpr int z_max_label = 11611;
-constexpr int interval_label = 11612;
-constexpr int interval_edit = 11613;
-constexpr int base_label = 11614;
-constexpr int base_edit = 11615;
-constexpr int z_factor_label = 11616;
-constexpr int z_factor_edit = 11617;
-constexpr int min_contour_label = 11619;
-constexpr int max_contour_label = 11621;
-constexpr int count_label = 11623;
-constexpr int output_edit = 11626;
-constexpr int select_file_button = 11627;
-constexpr int z_field_edit = 11629;
-constexpr int add_to_map_box = 11630;
 constexpr unsigned folder_icon = 10003;
 
 constexpr unsigned black = 0;
 constexpr unsigned red = 255;
 
-IFieldEditPtr new_field(const std::wstring& name, esriFieldType type)
-{
-    IFieldEditPtr field = gdb::new_field();
-    field->put_Name(name);
-    field->put_AliasName(name);
-    field->put_Type(type);
-    return field;
-}
-
 int label_of(int edit_id)
 {
     switch (edit_id) {
-    case interval_edit: return interval_label;
-    case base_edit: return base_label;
-    default: return z_factor_label;
+    case res::contour_dlg::interval_edit: return res::contour_dlg::interval_label;
+    case res::contour_dlg::base_edit: return res::contour_dlg::base_label;
+    default: return res::contour_dlg::z_factor_label;
     }
 }
 
@@ -76,30 +53,30 @@ int label_of(int edit_id)
 
 CContourDlg::CContourDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_, const utils::filter_pred<ILayerPtr>* grid_filter)
     : esri_dialog_base(resource_id, parent, document_),
-      z_field_name(load_string(15378)),
+      z_field_name(load_string(res::str::contour)),
       grid_combo(grid_filter),
       browse_output(velkor::catalog_save_output)
 {
     help_id = 11600;
-    on_command(grid_combo_id, CBN_SELCHANGE, [this] { on_grid_changed(); });
-    on_command(band_combo_id, CBN_SELCHANGE, [this] { on_band_changed(); });
-    for (int edit : {z_factor_edit, base_edit, interval_edit})
+    on_command(res::contour_dlg::grid_combo, CBN_SELCHANGE, [this] { on_grid_changed(); });
+    on_command(res::contour_dlg::band_combo, CBN_SELCHANGE, [this] { on_band_changed(); });
+    for (int edit : {res::contour_dlg::z_factor_edit, res::contour_dlg::base_edit, res::contour_dlg::interval_edit})
         on_command(edit, EN_CHANGE, [this, edit] { on_value_changed(edit); });
-    on_command(select_file_button, BN_CLICKED, [this] { on_select_file(); });
-    on_command(add_to_map_box, BN_CLICKED, [this] { add_to_map = IsDlgButtonChecked(add_to_map_box) == BST_CHECKED; });
+    on_command(res::contour_dlg::select_file_button, BN_CLICKED, [this] { on_select_file(); });
+    on_command(res::contour_dlg::add_to_map_box, BN_CLICKED, [this] { add_to_map = IsDlgButtonChecked(res::contour_dlg::add_to_map_box) == BST_CHECKED; });
 }
 
 bool CContourDlg::OnInitDialog()
 {
     esri_dialog_base::OnInitDialog();
-    grid_combo.SubclassDlgItem(grid_combo_id, *this);
-    band_combo.SubclassDlgItem(band_combo_id, *this);
-    window()->set_item_icon(select_file_button, folder_icon);
+    grid_combo.SubclassDlgItem(res::contour_dlg::grid_combo, *this);
+    band_combo.SubclassDlgItem(res::contour_dlg::band_combo, *this);
+    window()->set_item_icon(res::contour_dlg::select_file_button, folder_icon);
     grid_combo.images_enabled = false;
     grid_combo.set_map(document ? document->FocusMap().get() : nullptr);
-    CheckDlgButton(add_to_map_box, add_to_map ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemText(z_field_edit, z_field_name);
-    SetDlgItemText(output_edit, output_path_);
+    CheckDlgButton(res::contour_dlg::add_to_map_box, add_to_map ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemText(res::contour_dlg::z_field_edit, z_field_name);
+    SetDlgItemText(res::contour_dlg::output_edit, output_path_);
     guarded([this] { grid_changed(); });
     return true;
 }
@@ -141,8 +118,8 @@ void CContourDlg::band_changed()
             failure = std::current_exception();
         }
     }
-    SetDlgItemText(z_min_label, load_string(15379) + L" " + stream_text(z_min));
-    SetDlgItemText(z_max_label, load_string(15380) + L" " + stream_text(z_max));
+    SetDlgItemText(res::contour_dlg::z_min_label, load_string(res::str::zmin) + L" " + stream_text(z_min));
+    SetDlgItemText(res::contour_dlg::z_max_label, load_string(res::str::zmax) + L" " + stream_text(z_max));
 
     base_contour = z_min;
     z_factor = 1.0;
@@ -158,12 +135,12 @@ void CContourDlg::band_changed()
     contour_interval_valid = base_contour_valid = z_factor_valid = true;
 
     // Writing a text validates it again (EN_CHANGE).
-    SetDlgItemText(base_edit, utils::from_utf8(com::format_number(base_contour, 20)));
-    SetDlgItemText(z_factor_edit, stream_text(z_factor));
-    SetDlgItemText(interval_edit, stream_text(contour_interval));
-    validate(base_edit);
-    validate(z_factor_edit);
-    validate(interval_edit);
+    SetDlgItemText(res::contour_dlg::base_edit, utils::from_utf8(com::format_number(base_contour, 20)));
+    SetDlgItemText(res::contour_dlg::z_factor_edit, stream_text(z_factor));
+    SetDlgItemText(res::contour_dlg::interval_edit, stream_text(contour_interval));
+    validate(res::contour_dlg::base_edit);
+    validate(res::contour_dlg::z_factor_edit);
+    validate(res::contour_dlg::interval_edit);
     update_output_information();
     if (failure)
         std::rethrow_exception(failure);
@@ -177,11 +154,11 @@ void CContourDlg::on_value_changed(int edit_id)
 
 void CContourDlg::validate(int edit_id)
 {
-    bool* valid = edit_id == interval_edit ? &contour_interval_valid : edit_id == base_edit ? &base_contour_valid : &z_factor_valid;
-    double* member = edit_id == interval_edit ? &contour_interval : edit_id == base_edit ? &base_contour : &z_factor;
+    bool* valid = edit_id == res::contour_dlg::interval_edit ? &contour_interval_valid : edit_id == res::contour_dlg::base_edit ? &base_contour_valid : &z_factor_valid;
+    double* member = edit_id == res::contour_dlg::interval_edit ? &contour_interval : edit_id == res::contour_dlg::base_edit ? &base_contour : &z_factor;
     *valid = false;
     if (const std::optional<double> value = whole_number(GetDlgItemText(edit_id))) {
-        const bool ok = edit_id == base_edit ? (z_min <= *value && *value <= z_max) : *value > 0.0;
+        const bool ok = edit_id == res::contour_dlg::base_edit ? (z_min <= *value && *value <= z_max) : *value > 0.0;
         if (ok) {
             *member = *value;
             *valid = true;
@@ -201,14 +178,14 @@ void CContourDlg::update_output_information()
         computed_count_ = std::floor((z_max - base_contour) / contour_interval) + 1.0;
         if (computed_count_ <= max_contour_count)
             contour_count = static_cast<std::uint32_t>(computed_count_);
-        SetDlgItemText(count_label, utils::from_utf8(com::format_number(computed_count_, 17)));
-        SetDlgItemText(min_contour_label, stream_text(z_factor * base_contour));
-        SetDlgItemText(max_contour_label, stream_text(z_factor * (base_contour + contour_interval * (computed_count_ - 1.0))));
+        SetDlgItemText(res::contour_dlg::count_label, utils::from_utf8(com::format_number(computed_count_, 17)));
+        SetDlgItemText(res::contour_dlg::min_contour_label, stream_text(z_factor * base_contour));
+        SetDlgItemText(res::contour_dlg::max_contour_label, stream_text(z_factor * (base_contour + contour_interval * (computed_count_ - 1.0))));
     } else {
-        const std::wstring error = load_string(15381);
-        SetDlgItemText(count_label, error);
-        SetDlgItemText(max_contour_label, error);
-        SetDlgItemText(min_contour_label, error);
+        const std::wstring error = load_string(res::str::error);
+        SetDlgItemText(res::contour_dlg::count_label, error);
+        SetDlgItemText(res::contour_dlg::max_contour_label, error);
+        SetDlgItemText(res::contour_dlg::min_contour_label, error);
     }
     EnableDlgItem(IDOK, all_valid());
 }
@@ -216,15 +193,15 @@ void CContourDlg::update_output_information()
 void CContourDlg::set_output_path(const std::wstring& path)
 {
     output_path_ = path;
-    SetDlgItemText(output_edit, path);
+    SetDlgItemText(res::contour_dlg::output_edit, path);
 }
 
 void CContourDlg::on_select_file()
 {
     guarded([this] {
         velkor::output_request request;
-        request.title = load_string(15382);
-        request.button_caption = load_string(15398);
+        request.title = load_string(res::str::name_new_featureclass);
+        request.button_caption = load_string(res::str::save);
         request.default_kind = output_storage_type;
         const std::optional<velkor::chosen_output> chosen = browse_output(request);
         if (!chosen)
@@ -239,7 +216,7 @@ bool CContourDlg::create_output(const std::wstring& field_name)
 {
     IFeatureWorkspacePtr workspace = utils::open_workspace(utils::dir_name(output_path_));
     if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get())) {
-        show_error(load_string(15388));
+        show_error(load_string(res::str::cannot_create_output_storage_in_workspace));
         return false;
     }
     if (const std::wstring refusal = utils::unwritable_output_text(output_path_); !refusal.empty()) {
@@ -247,31 +224,31 @@ bool CContourDlg::create_output(const std::wstring& field_name)
         return false;
     }
     IFieldsEditPtr fields = gdb::new_fields();
-    fields->AddField(new_field(L"OID", esriFieldTypeOID).get());
+    fields->AddField(utils::new_field(L"OID", esriFieldTypeOID).get());
     IGeometryDefEditPtr geometry = gdb::new_geometry_def();
     geometry->put_GeometryType(esriGeometryPolyline);
     if (IGeoDatasetPtr grid{grid_combo.selected_layer()}) {
         if (ISpatialReferencePtr spatial_reference = grid->SpatialReference())
             geometry->put_SpatialReference(spatial_reference->Clone().get());
     }
-    IFieldEditPtr shape = new_field(L"Shape", esriFieldTypeGeometry);
+    IFieldEditPtr shape = utils::new_field(L"Shape", esriFieldTypeGeometry);
     shape->put_GeometryDef(geometry.get());
     fields->AddField(shape.get());
-    IFieldEditPtr height = new_field(field_name, esriFieldTypeDouble);
+    IFieldEditPtr height = utils::new_field(field_name, esriFieldTypeDouble);
     height->put_Editable(true);
     fields->AddField(height.get());
 
     IFieldsPtr corrected;
     const std::wstring report = utils::check_output_fields(output_path_, fields.get(), corrected);
     if (!report.empty()) {
-        if (!ask_yes_no(load_string(15390) + L"\n\n" + report + L"\n\n" + load_string(15391), MB_ICONQUESTION))
+        if (!ask_yes_no(load_string(res::str::the_following_errors_are_found_15390) + L"\n\n" + report + L"\n\n" + load_string(res::str::accept_changes_15391), MB_ICONQUESTION))
             return false;
     }
     velkor::confirm_replacing(output_path_);
     utils::remove_layers_with_path(output_path_, document.get());
     output_feature_class = utils::create_feature_class_at_path(output_path_, corrected.get(), true);
     if (!output_feature_class) {
-        show_error(load_string(15392));
+        show_error(load_string(res::str::cannot_create_feature_class_here));
         return false;
     }
     return true;
@@ -284,19 +261,19 @@ void CContourDlg::OnOK()
     output_feature_class = nullptr;
     const bool created = guarded([this] {
         if (!grid_combo.selected_layer())
-            throw velkor::exception(load_string(15383));
+            throw velkor::exception(load_string(res::str::input_grid_is_not_specified));
         if (!band_combo.selected_band())
-            throw velkor::exception(load_string(15384));
+            throw velkor::exception(load_string(res::str::input_band_is_not_specified));
         if (!all_valid())
-            throw velkor::exception(load_string(15385));
+            throw velkor::exception(load_string(res::str::contour_parameters_are_not_correct));
         if (computed_count_ > max_contour_count)
-            throw velkor::exception(load_string(15393));
-        output_path_ = GetDlgItemText(output_edit);
+            throw velkor::exception(load_string(res::str::too_many_contour_values_there_must));
+        output_path_ = GetDlgItemText(res::contour_dlg::output_edit);
         if (output_path_.empty())
-            throw velkor::exception(load_string(15386));
-        const std::wstring field_name = utils::trim(GetDlgItemText(z_field_edit), L"\t ");
+            throw velkor::exception(load_string(res::str::file_name_is_not_specified));
+        const std::wstring field_name = utils::trim(GetDlgItemText(res::contour_dlg::z_field_edit), L"\t ");
         if (field_name.empty())
-            throw velkor::exception(load_string(15387));
+            throw velkor::exception(load_string(res::str::contour_field_name_is_not_specified));
         if (!create_output(field_name))
             throw velkor::SilentException();
     });

@@ -11,12 +11,13 @@
 #include "core/simple_tool_dialog.h"
 #include "platform/geodatabase/table.h"
 #include "platform/raster/iraster_band.h"
+#include "res/dialog_ids.h"
 
 class CContourDlg : public velkor::esri_dialog_base {
 public:
-    static constexpr unsigned IDD = 11600;
+    static constexpr unsigned IDD = res::contour_dlg::IDD;
     // The most contour values one run may trace.
-    static constexpr std::uint32_t max_contour_count = 10000;
+    static constexpr std::uint32_t max_contour_count = res::about_dlg::max_contour_count;
 
     CContourDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* grid_filter);
 

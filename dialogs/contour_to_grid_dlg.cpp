@@ -18,23 +18,14 @@
 #include "platform/geometry/spatial_reference.h"
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/window_messages.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
 
 using namespace velkor::surface_dialogs;
 using velkor::load_string;
 
-constexpr int contour_combo_id = 11703;
-constexpr int height_list = 11705;
-constexpr int cell_size_label = 11707;
-constexpr int cell_size_edit = 11708;
-constexpr int width_label = 11718;
-constexpr int height_label = 11720;
-constexpr int columns_label = 11710;
-constexpr int rows_label = 11712;
-constexpr int output_edit = 11714;
-constexpr int add_to_map_box = 11715;
-constexpr int select_file_button = 11716;
 constexpr unsigned folder_icon = 10003;
 
 constexpr unsigned black = 0;
@@ -53,9 +44,9 @@ CContourToGridDlg::CContourToGridDlg(unsigned resource_id, CDialog* parent, IMxD
     : esri_dialog_base(resource_id, parent, document_), contour_combo(contour_filter), browse_raster(catalog_save_raster)
 {
     help_id = 11700;
-    on_command(contour_combo_id, CBN_SELCHANGE, [this] { on_contour_layer_changed(); });
-    on_command(cell_size_edit, EN_CHANGE, [this] { on_cell_size_changed(); });
-    on_command(select_file_button, BN_CLICKED, [this] { on_select_file(); });
+    on_command(res::contour_to_grid_dlg::contour_combo, CBN_SELCHANGE, [this] { on_contour_layer_changed(); });
+    on_command(res::contour_to_grid_dlg::cell_size_edit, EN_CHANGE, [this] { on_cell_size_changed(); });
+    on_command(res::contour_to_grid_dlg::select_file_button, BN_CLICKED, [this] { on_select_file(); });
 }
 
 void CContourToGridDlg::set_grid_size(long count)
@@ -66,14 +57,14 @@ void CContourToGridDlg::set_grid_size(long count)
 bool CContourToGridDlg::OnInitDialog()
 {
     esri_dialog_base::OnInitDialog();
-    contour_combo.SubclassDlgItem(contour_combo_id, *this);
-    window()->set_item_icon(select_file_button, folder_icon);
+    contour_combo.SubclassDlgItem(res::contour_to_grid_dlg::contour_combo, *this);
+    window()->set_item_icon(res::contour_to_grid_dlg::select_file_button, folder_icon);
     contour_combo.images_enabled = false;
     contour_combo.set_map(document ? document->FocusMap().get() : nullptr);
     if (ILayerPtr selected = utils::selected_layer(document.get()))
         contour_combo.select_layer(selected.get());
-    CheckDlgButton(add_to_map_box, add_to_map ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemText(output_edit, output_path_);
+    CheckDlgButton(res::contour_to_grid_dlg::add_to_map_box, add_to_map ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemText(res::contour_to_grid_dlg::output_edit, output_path_);
     guarded([this] { contour_layer_changed(); });
     return true;
 }
@@ -94,34 +85,34 @@ void CContourToGridDlg::contour_layer_changed()
             extent_height = extent->Height();
         }
     }
-    SetDlgItemText(width_label, stream_text(extent_width));
-    SetDlgItemText(height_label, stream_text(extent_height));
+    SetDlgItemText(res::contour_to_grid_dlg::width_label, stream_text(extent_width));
+    SetDlgItemText(res::contour_to_grid_dlg::height_label, stream_text(extent_height));
     cell_size = std::min(extent_width, extent_height) / static_cast<double>(grid_size - 1);
     // The text's change validates it and sizes the grid. The result stands:
     // a long, thin extent can need more cells than a grid may have.
-    SetDlgItemText(cell_size_edit, stream_text(cell_size));
+    SetDlgItemText(res::contour_to_grid_dlg::cell_size_edit, stream_text(cell_size));
     on_cell_size_changed();
     fill_height_fields();
 }
 
 void CContourToGridDlg::fill_height_fields()
 {
-    window()->reset_items(height_list);
+    window()->reset_items(res::contour_to_grid_dlg::height_list);
     if (contour_feature_class) {
         IFieldsPtr fields = ITablePtr(contour_feature_class)->Fields();
         for (long i = 0; i < fields->FieldCount(); ++i) {
             IFieldPtr field = fields->Field(i);
             if (is_height_type(field->Type()))
-                window()->add_item(height_list, field->Name() + L" [" + utils::to_wstring(field->Type()) + L"]", i);
+                window()->add_item(res::contour_to_grid_dlg::height_list, field->Name() + L" [" + utils::to_wstring(field->Type()) + L"]", i);
         }
     }
-    window()->set_current_index(height_list, window()->item_count(height_list) > 0 ? 0 : -1);
+    window()->set_current_index(res::contour_to_grid_dlg::height_list, window()->item_count(res::contour_to_grid_dlg::height_list) > 0 ? 0 : -1);
 }
 
 void CContourToGridDlg::on_cell_size_changed()
 {
     cell_size_valid = false;
-    if (const std::optional<double> value = whole_number(GetDlgItemText(cell_size_edit)); value && *value > 0.0) {
+    if (const std::optional<double> value = whole_number(GetDlgItemText(res::contour_to_grid_dlg::cell_size_edit)); value && *value > 0.0) {
         cell_size = *value;
         cell_size_valid = true;
     }
@@ -139,12 +130,12 @@ void CContourToGridDlg::update_grid_size()
         } else {
             columns_ = static_cast<long>(columns);
             rows_ = static_cast<long>(rows);
-            SetDlgItemText(columns_label, std::to_wstring(columns_));
-            SetDlgItemText(rows_label, std::to_wstring(rows_));
+            SetDlgItemText(res::contour_to_grid_dlg::columns_label, std::to_wstring(columns_));
+            SetDlgItemText(res::contour_to_grid_dlg::rows_label, std::to_wstring(rows_));
         }
     }
     if (has_window())
-        window()->set_text_colour(cell_size_label, cell_size_valid ? black : red);
+        window()->set_text_colour(res::contour_to_grid_dlg::cell_size_label, cell_size_valid ? black : red);
     EnableDlgItem(IDOK, cell_size_valid);
 }
 
@@ -158,15 +149,15 @@ void CContourToGridDlg::set_output(const chosen_raster& chosen)
     path += chosen.extension;
     raster_format = chosen.extension == L".tif" ? L"TIFF" : chosen.extension == L".img" ? L"IMAGINE Image" : L"GRID";
     output_path_ = path;
-    SetDlgItemText(output_edit, path);
+    SetDlgItemText(res::contour_to_grid_dlg::output_edit, path);
 }
 
 void CContourToGridDlg::on_select_file()
 {
     guarded([this] {
         raster_request request;
-        request.title = load_string(15397);
-        request.button_caption = load_string(15398);
+        request.title = load_string(res::str::name_new_raster);
+        request.button_caption = load_string(res::str::save);
         request.default_type = raster_type;
         if (const std::optional<chosen_raster> chosen = browse_raster(request))
             set_output(*chosen);
@@ -178,12 +169,12 @@ void CContourToGridDlg::OnOK()
     if (has_window() && !window()->item_enabled(IDOK))
         return;
     output_raster_dataset = nullptr;
-    const int item = window()->current_index(height_list);
-    height_field_index = item >= 0 ? static_cast<std::int32_t>(window()->item_data(height_list, item)) : -1;
-    add_to_map = IsDlgButtonChecked(add_to_map_box) == BST_CHECKED;
-    output_path_ = GetDlgItemText(output_edit);
+    const int item = window()->current_index(res::contour_to_grid_dlg::height_list);
+    height_field_index = item >= 0 ? static_cast<std::int32_t>(window()->item_data(res::contour_to_grid_dlg::height_list, item)) : -1;
+    add_to_map = IsDlgButtonChecked(res::contour_to_grid_dlg::add_to_map_box) == BST_CHECKED;
+    output_path_ = GetDlgItemText(res::contour_to_grid_dlg::output_edit);
     if (output_path_.empty()) {
-        show_error(load_string(15399));
+        show_error(load_string(res::str::file_name_is_not_specified_15399));
         return;
     }
     IPointPtr origin;
@@ -191,7 +182,7 @@ void CContourToGridDlg::OnOK()
     const bool prepared = guarded([&] {
         IGeoDatasetPtr dataset{contour_feature_class};
         if (!dataset)
-            throw velkor::exception(load_string(15465));
+            throw velkor::exception(load_string(res::str::input_layer_is_not_specified));
         IEnvelopePtr extent = dataset->Extent();
         if (ISpatialReferencePtr own = dataset->SpatialReference())
             spatial_reference = own->Clone();
@@ -207,10 +198,10 @@ void CContourToGridDlg::OnOK()
         output_raster_dataset = utils::create_raster_dataset_at_path(output_path_, raster_format, origin.get(), columns_, rows_, cell_size,
                                                                      cell_size, 1, PT_FLOAT, spatial_reference.get(), true);
         if (!output_raster_dataset)
-            throw velkor::exception(load_string(15400));
+            throw velkor::exception(load_string(res::str::cannot_create_raster_dataset));
     } catch (...) {
         output_raster_dataset = nullptr;
-        velkor::message_box(load_string(15401), MB_OK);
+        velkor::message_box(load_string(res::str::cannot_create_raster), MB_OK);
         return;
     }
     EndDialog(IDOK);

@@ -11,10 +11,11 @@
 #include "dialogs/surface_catalog.h"
 #include "platform/geodatabase/table.h"
 #include "platform/raster/iraster_dataset.h"
+#include "res/dialog_ids.h"
 
 class CContourToGridDlg : public velkor::esri_dialog_base {
 public:
-    static constexpr unsigned IDD = 11700;
+    static constexpr unsigned IDD = res::contour_to_grid_dlg::IDD;
     // The most columns or rows the grid may have.
     static constexpr double max_grid_side = 8192;
 

@@ -5,6 +5,7 @@
 #include "core/dataset_utils.h"
 #include "core/field_utils.h"
 #include "core/field_utils_check.h"
+#include "core/field_utils_output.h"
 #include "core/map_access.h"
 #include "core/output_dataset.h"
 #include "core/output_naming.h"
@@ -21,35 +22,18 @@
 #include "platform/geometry/spatial_reference.h"
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/window_messages.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
 
 using namespace velkor::surface_dialogs;
 using velkor::load_string;
 
-constexpr int buffer_edit = 12402;
-constexpr int buffer_label = 12403;
-constexpr int use_selected_box = 12404;
-constexpr int layer_combo_id = 12405;
-constexpr int description_edit = 12406;
-constexpr int output_edit = 12408;
-constexpr int select_file_button = 12409;
-constexpr int group_by_list = 12410;
-constexpr int convex_radio = 12415;
-constexpr int records_label = 12417;
 constexpr unsigned folder_icon = 10003;
 
 constexpr unsigned black = 0;
 constexpr unsigned red = 255;
-
-IFieldEditPtr new_field(const std::wstring& name, esriFieldType type)
-{
-    IFieldEditPtr field = gdb::new_field();
-    field->put_Name(name);
-    field->put_AliasName(name);
-    field->put_Type(type);
-    return field;
-}
 
 }  // namespace
 
@@ -60,11 +44,11 @@ CConvexHull::CConvexHull(unsigned resource_id, CDialog* parent, IMxDocument* doc
       layer_combo(layer_filter)
 {
     help_id = 12400;
-    on_command(layer_combo_id, CBN_SELCHANGE, [this] { on_input_changed(); });
-    on_command(select_file_button, BN_CLICKED, [this] { on_select_file(); });
-    on_command(group_by_list, CBN_SELCHANGE, [this] { on_group_by_changed(); });
-    on_command(buffer_edit, EN_CHANGE, [this] { on_buffer_changed(); });
-    on_command(use_selected_box, BN_CLICKED, [this] { use_selected = IsDlgButtonChecked(use_selected_box) == BST_CHECKED; });
+    on_command(res::convex_hull_dlg::layer_combo, CBN_SELCHANGE, [this] { on_input_changed(); });
+    on_command(res::convex_hull_dlg::select_file_button, BN_CLICKED, [this] { on_select_file(); });
+    on_command(res::convex_hull_dlg::group_by_list, CBN_SELCHANGE, [this] { on_group_by_changed(); });
+    on_command(res::convex_hull_dlg::buffer_edit, EN_CHANGE, [this] { on_buffer_changed(); });
+    on_command(res::convex_hull_dlg::use_selected_box, BN_CLICKED, [this] { use_selected = IsDlgButtonChecked(res::convex_hull_dlg::use_selected_box) == BST_CHECKED; });
 }
 
 IAttributeTablePtr CConvexHull::input_table() const
@@ -75,11 +59,11 @@ IAttributeTablePtr CConvexHull::input_table() const
 bool CConvexHull::OnInitDialog()
 {
     esri_dialog_base::OnInitDialog();
-    records_count.SubclassDlgItem(records_label, *this);
-    layer_combo.SubclassDlgItem(layer_combo_id, *this);
-    CheckDlgButton(convex_radio, BST_CHECKED);
-    window()->set_item_icon(select_file_button, folder_icon);
-    SetDlgItemText(output_edit, output_path);
+    records_count.SubclassDlgItem(res::convex_hull_dlg::records_label, *this);
+    layer_combo.SubclassDlgItem(res::convex_hull_dlg::layer_combo, *this);
+    CheckDlgButton(res::convex_hull_dlg::convex_radio, BST_CHECKED);
+    window()->set_item_icon(res::convex_hull_dlg::select_file_button, folder_icon);
+    SetDlgItemText(res::convex_hull_dlg::output_edit, output_path);
     records_count.attribute_table(nullptr);
     if (!focus_map || focus_map->LayerCount() <= 0)
         return true;
@@ -88,7 +72,7 @@ bool CConvexHull::OnInitDialog()
     if (ILayerPtr selected = utils::selected_layer(document.get()))
         layer_combo.select_layer(selected.get());
     guarded([this] { input_changed(); });
-    use_selected = IsDlgButtonChecked(use_selected_box) == BST_CHECKED;
+    use_selected = IsDlgButtonChecked(res::convex_hull_dlg::use_selected_box) == BST_CHECKED;
     return true;
 }
 
@@ -103,8 +87,8 @@ void CConvexHull::input_changed()
     records_count.attribute_table(input_table().get());
     const long selected = records_count.selected_records();
     use_selected = selected > 0;
-    CheckDlgButton(use_selected_box, use_selected ? BST_CHECKED : BST_UNCHECKED);
-    EnableDlgItem(use_selected_box, use_selected);
+    CheckDlgButton(res::convex_hull_dlg::use_selected_box, use_selected ? BST_CHECKED : BST_UNCHECKED);
+    EnableDlgItem(res::convex_hull_dlg::use_selected_box, use_selected);
 
     IGeoDatasetPtr dataset{input_feature_layer};
     spatial_reference = dataset ? dataset->SpatialReference() : nullptr;
@@ -119,20 +103,20 @@ void CConvexHull::input_changed()
 
 void CConvexHull::describe_spatial_reference()
 {
-    std::wstring kind = load_string(15412);
+    std::wstring kind = load_string(res::str::unknown);
     std::wstring unit;
     if (IProjectedCoordinateSystemPtr projected{spatial_reference}) {
-        kind = load_string(15410);
+        kind = load_string(res::str::projected);
         if (ILinearUnitPtr linear = projected->CoordinateUnit())
             unit = linear->Name();
     } else if (IGeographicCoordinateSystemPtr geographic{spatial_reference}) {
-        kind = load_string(15411);
+        kind = load_string(res::str::geographic);
         if (IAngularUnitPtr angular = geographic->CoordinateUnit())
             unit = angular->Name();
     }
-    SetDlgItemText(description_edit, load_string(15409) + L" " + kind + L" " + load_string(15413) + L"\n" + load_string(15414) + L" " +
+    SetDlgItemText(res::convex_hull_dlg::description_edit, load_string(res::str::type) + L" " + kind + L" " + load_string(res::str::coordinate_system) + L"\n" + load_string(res::str::name) + L" " +
                                          spatial_reference->Name());
-    SetDlgItemText(buffer_label, load_string(15408) + (unit.empty() ? L"" : L" [" + unit + L"]") + L":");
+    SetDlgItemText(res::convex_hull_dlg::buffer_label, load_string(res::str::buffer_size) + (unit.empty() ? L"" : L" [" + unit + L"]") + L":");
 }
 
 void CConvexHull::refresh_group_by_list(IFieldsPtr fields)
@@ -141,24 +125,24 @@ void CConvexHull::refresh_group_by_list(IFieldsPtr fields)
     if (fields && fields.get() == listed_fields.get())
         return;
     listed_fields = fields;
-    window()->reset_items(group_by_list);
-    window()->add_item(group_by_list, L"- None -", -1);
+    window()->reset_items(res::convex_hull_dlg::group_by_list);
+    window()->add_item(res::convex_hull_dlg::group_by_list, L"- None -", -1);
     for (long i = 0; listed_fields && i < listed_fields->FieldCount(); ++i) {
         IFieldPtr field = listed_fields->Field(i);
         if (field->Type() == esriFieldTypeOID || field->Type() == esriFieldTypeGeometry)
             continue;
-        window()->add_item(group_by_list, field->Name() + L" [" + utils::to_wstring(field->Type()) + L"]", i);
+        window()->add_item(res::convex_hull_dlg::group_by_list, field->Name() + L" [" + utils::to_wstring(field->Type()) + L"]", i);
     }
-    window()->set_current_index(group_by_list, 0);
+    window()->set_current_index(res::convex_hull_dlg::group_by_list, 0);
 }
 
 void CConvexHull::on_group_by_changed()
 {
     group_by_fields.clear();
-    const int item = window()->current_index(group_by_list);
+    const int item = window()->current_index(res::convex_hull_dlg::group_by_list);
     if (item < 0)
         return;
-    const auto data = static_cast<std::int32_t>(window()->item_data(group_by_list, item));
+    const auto data = static_cast<std::int32_t>(window()->item_data(res::convex_hull_dlg::group_by_list, item));
     if (data != -1)
         group_by_fields.push_back(data);
 }
@@ -166,25 +150,25 @@ void CConvexHull::on_group_by_changed()
 void CConvexHull::on_buffer_changed()
 {
     buffer_size_valid = false;
-    if (const std::optional<double> value = whole_number(GetDlgItemText(buffer_edit))) {
+    if (const std::optional<double> value = whole_number(GetDlgItemText(res::convex_hull_dlg::buffer_edit))) {
         buffer_size = *value;
         buffer_size_valid = true;
     }
-    window()->set_text_colour(buffer_label, buffer_size_valid ? black : red);
+    window()->set_text_colour(res::convex_hull_dlg::buffer_label, buffer_size_valid ? black : red);
 }
 
 void CConvexHull::set_output_path(const std::wstring& path)
 {
     output_path = path;
-    SetDlgItemText(output_edit, path);
+    SetDlgItemText(res::convex_hull_dlg::output_edit, path);
 }
 
 void CConvexHull::on_select_file()
 {
     guarded([this] {
         velkor::output_request request;
-        request.title = load_string(15407);
-        request.button_caption = load_string(15406);
+        request.title = load_string(res::str::name_new_featureclass_15407);
+        request.button_caption = load_string(res::str::save_15406);
         request.default_kind = 3;
         const std::optional<velkor::chosen_output> chosen = save_dialog(request);
         if (!chosen)
@@ -198,14 +182,14 @@ void CConvexHull::on_select_file()
 void CConvexHull::prepare_output()
 {
     IFieldsEditPtr fields = gdb::new_fields();
-    fields->AddField(new_field(L"OID", esriFieldTypeOID).get());
+    fields->AddField(utils::new_field(L"OID", esriFieldTypeOID).get());
     IGeometryDefEditPtr geometry = gdb::new_geometry_def();
     geometry->put_GeometryType(esriGeometryPolygon);
     geometry->put_SpatialReference(spatial_reference->Clone().get());
-    IFieldEditPtr shape = new_field(L"Shape", esriFieldTypeGeometry);
+    IFieldEditPtr shape = utils::new_field(L"Shape", esriFieldTypeGeometry);
     shape->put_GeometryDef(geometry.get());
     fields->AddField(shape.get());
-    const std::wstring path = GetDlgItemText(output_edit);
+    const std::wstring path = GetDlgItemText(res::convex_hull_dlg::output_edit);
     IFieldsPtr output_fields = fields;
     if (!group_by_fields.empty() && listed_fields) {
         IFieldPtr group = listed_fields->Field(group_by_fields.front());
@@ -218,10 +202,10 @@ void CConvexHull::prepare_output()
             while (IFieldErrorPtr error = errors->Next()) {
                 if (error->FieldError() != esriDuplicatedFieldName)
                     continue;
-                report += load_string(15421) + L" '" + group->Name() + L"' (" + utils::field_name_error_text(error->FieldError()) + L")\n" +
-                          load_string(15422) + L" '" + corrected->Field(error->FieldIndex())->Name() + L"'\r\n\r\n";
+                report += load_string(res::str::bad_group_by_field) + L" '" + group->Name() + L"' (" + utils::field_name_error_text(error->FieldError()) + L")\n" +
+                          load_string(res::str::corrected_field_15422) + L" '" + corrected->Field(error->FieldIndex())->Name() + L"'\r\n\r\n";
             }
-            if (!report.empty() && !ask_yes_no(report + L"\n\n" + load_string(15423), MB_ICONERROR))
+            if (!report.empty() && !ask_yes_no(report + L"\n\n" + load_string(res::str::accept_changes_15423), MB_ICONERROR))
                 return;
         }
         output_fields = corrected;
@@ -234,18 +218,18 @@ void CConvexHull::OnOK()
 {
     output_feature_class = nullptr;
     const bool checked = guarded([this] {
-        convex_hull = IsDlgButtonChecked(convex_radio) == BST_CHECKED;
+        convex_hull = IsDlgButtonChecked(res::convex_hull_dlg::convex_radio) == BST_CHECKED;
         if (!input_feature_layer || !input_feature_layer->FeatureClass())
-            throw velkor::exception(load_string(15465));
+            throw velkor::exception(load_string(res::str::input_layer_is_not_specified));
         if (output_path.empty())
-            throw velkor::exception(load_string(15416));
+            throw velkor::exception(load_string(res::str::file_name_must_be_specified));
         if (!buffer_size_valid)
-            throw velkor::exception(load_string(15417));
+            throw velkor::exception(load_string(res::str::incorrect_buffer_size_15417));
         if (same_data_path(utils::get_dataset_path(IUnknownPtr(input_table()).get(), false), output_path))
-            throw velkor::exception(load_string(15418));
+            throw velkor::exception(load_string(res::str::source_and_output_storages_must_be));
         IFeatureWorkspacePtr workspace = utils::open_workspace(utils::dir_name(output_path));
         if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
-            throw velkor::exception(load_string(15419));
+            throw velkor::exception(load_string(res::str::cannot_create_output_storage_in_workspace_15419));
         utils::refuse_unwritable_output(output_path);
         velkor::confirm_replacing(output_path);
     });
@@ -258,7 +242,7 @@ void CConvexHull::OnOK()
         output_feature_class = nullptr;
     }
     if (!output_feature_class) {
-        show_error(load_string(15420));
+        show_error(load_string(res::str::cannot_create_output_feature_class_here));
         return;
     }
     EndDialog(IDOK);

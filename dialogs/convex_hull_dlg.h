@@ -13,10 +13,11 @@
 #include "core/simple_tool_dialog.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/table.h"
+#include "res/dialog_ids.h"
 
 class CConvexHull : public velkor::esri_dialog_base {
 public:
-    static constexpr unsigned IDD = 12400;
+    static constexpr unsigned IDD = res::convex_hull_dlg::IDD;
 
     CConvexHull(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* layer_filter);
 

@@ -4,6 +4,7 @@
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 
@@ -20,7 +21,7 @@ std::wstring coordinate_unit_label(ILayer* layer)
         unit = geographic->CoordinateUnit();
     if (!unit)
         return {};
-    return unit->Name() + L"(" + load_string(15545) + L")";
+    return unit->Name() + L"(" + load_string(res::str::s) + L")";
 }
 
 esriGeometryType layer_shape_type(ILayer* layer)

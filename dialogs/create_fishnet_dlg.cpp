@@ -8,6 +8,7 @@
 #include "core/dataset_utils.h"
 #include "core/exception.h"
 #include "core/field_utils_check.h"
+#include "core/field_utils_output.h"
 #include "core/map_access.h"
 #include "core/output_dataset.h"
 #include "core/output_naming.h"
@@ -29,48 +30,14 @@
 #include "platform/geometry/spatial_reference.h"
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/window_messages.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
 
 using namespace velkor::surface_dialogs;
 using velkor::load_string;
 
-constexpr int extent_layer_combo_id = 15401;
-constexpr int path_edit = 15402;
-constexpr int select_file_button = 15403;
-constexpr int add_to_map_box = 15404;
-constexpr int source_list = 15405;
-constexpr int top_edit = 15406;
-constexpr int left_edit = 15407;
-constexpr int right_edit = 15408;
-constexpr int bottom_edit = 15409;
-constexpr int rows_count_edit = 15410;
-constexpr int columns_count_edit = 15411;
-constexpr int change_button = 15413;
-constexpr int graphics_list = 15415;
-constexpr int selection_count_id = 15416;
-constexpr int cell_height_edit = 15417;
-constexpr int cell_width_edit = 15418;
-constexpr int geometry_list = 15419;
-constexpr int spatial_index_box = 15420;
-constexpr int selected_features_combo_id = 15421;
-constexpr int rows_count_radio = 15422;
-constexpr int rows_size_radio = 15423;
-constexpr int columns_count_radio = 15424;
-constexpr int columns_size_radio = 15425;
-constexpr int rows_field_edit = 15426;
-constexpr int rows_style_list = 15427;
-constexpr int rows_index_box = 15428;
-constexpr int columns_field_edit = 15429;
-constexpr int columns_style_list = 15430;
-constexpr int columns_index_box = 15431;
-constexpr int rows_inverted_box = 15432;
-constexpr int columns_inverted_box = 15433;
-constexpr int overlay_combo_id = 15434;
-constexpr int clip_box = 15435;
-constexpr int overlay_label = 15436;
-constexpr int overlay_selected_box = 13205;
-constexpr int overlay_count_id = 13206;
 constexpr unsigned folder_icon = 10003;
 
 constexpr unsigned black = 0;
@@ -118,20 +85,11 @@ FishnetBuilder::IndexStyle style_of(long value)
     return value == 2 ? FishnetBuilder::Letters : value == 3 ? FishnetBuilder::NumbersFromOne : FishnetBuilder::NumbersFromZero;
 }
 
-IFieldEditPtr new_field(const std::wstring& name, esriFieldType type)
-{
-    IFieldEditPtr field = gdb::new_field();
-    field->put_Name(name);
-    field->put_AliasName(name);
-    field->put_Type(type);
-    return field;
-}
-
 IFieldEditPtr new_index_field(const std::wstring& name, FishnetBuilder::IndexStyle style)
 {
     if (style != FishnetBuilder::Letters)
-        return new_field(name, esriFieldTypeInteger);
-    IFieldEditPtr field = new_field(name, esriFieldTypeString);
+        return utils::new_field(name, esriFieldTypeInteger);
+    IFieldEditPtr field = utils::new_field(name, esriFieldTypeString);
     field->put_Length(32);
     return field;
 }
@@ -153,45 +111,45 @@ CCreateFishnetDlg::CCreateFishnetDlg(unsigned resource_id, CDialog* parent, IMxD
         overlay_combo.set_filter(&overlays);
     }
     const auto safely = [this](std::function<void()> handler) { return [handler] { guarded(handler); }; };
-    on_command(source_list, CBN_SELCHANGE, safely([this] { apply_source(); }));
-    on_command(extent_layer_combo_id, CBN_SELCHANGE, safely([this] {
+    on_command(res::create_fishnet_dlg::source_list, CBN_SELCHANGE, safely([this] { apply_source(); }));
+    on_command(res::create_fishnet_dlg::extent_layer_combo, CBN_SELCHANGE, safely([this] {
                    layer_extent();
                    refresh();
                }));
-    on_command(selected_features_combo_id, CBN_SELCHANGE, safely([this] {
+    on_command(res::create_fishnet_dlg::selected_features_combo, CBN_SELCHANGE, safely([this] {
                    selected_features_extent();
                    refresh();
                }));
-    on_command(graphics_list, CBN_SELCHANGE, safely([this] {
+    on_command(res::create_fishnet_dlg::graphics_list, CBN_SELCHANGE, safely([this] {
                    selected_graphics_extent();
                    refresh();
                }));
-    for (int id : {top_edit, bottom_edit})
+    for (int id : {res::create_fishnet_dlg::top_edit, res::create_fishnet_dlg::bottom_edit})
         on_command(id, EN_CHANGE, safely([this] { check_top_bottom(); }));
-    for (int id : {left_edit, right_edit})
+    for (int id : {res::create_fishnet_dlg::left_edit, res::create_fishnet_dlg::right_edit})
         on_command(id, EN_CHANGE, safely([this] { check_left_right(); }));
-    on_command(change_button, BN_CLICKED, safely([this] { change_spatial_reference(); }));
-    on_command(rows_count_edit, EN_CHANGE, safely([this] { count_changed(true); }));
-    on_command(columns_count_edit, EN_CHANGE, safely([this] { count_changed(false); }));
-    on_command(cell_height_edit, EN_CHANGE, safely([this] { size_changed(true); }));
-    on_command(cell_width_edit, EN_CHANGE, safely([this] { size_changed(false); }));
-    for (int id : {rows_count_radio, rows_size_radio})
+    on_command(res::create_fishnet_dlg::change_button, BN_CLICKED, safely([this] { change_spatial_reference(); }));
+    on_command(res::create_fishnet_dlg::rows_count_edit, EN_CHANGE, safely([this] { count_changed(true); }));
+    on_command(res::create_fishnet_dlg::columns_count_edit, EN_CHANGE, safely([this] { count_changed(false); }));
+    on_command(res::create_fishnet_dlg::cell_height_edit, EN_CHANGE, safely([this] { size_changed(true); }));
+    on_command(res::create_fishnet_dlg::cell_width_edit, EN_CHANGE, safely([this] { size_changed(false); }));
+    for (int id : {res::create_fishnet_dlg::rows_count_radio, res::create_fishnet_dlg::rows_size_radio})
         on_command(id, BN_CLICKED, safely([this] {
-                       rows_by_count = IsDlgButtonChecked(rows_count_radio) == BST_CHECKED;
+                       rows_by_count = IsDlgButtonChecked(res::create_fishnet_dlg::rows_count_radio) == BST_CHECKED;
                        apply_mode(true);
                    }));
-    for (int id : {columns_count_radio, columns_size_radio})
+    for (int id : {res::create_fishnet_dlg::columns_count_radio, res::create_fishnet_dlg::columns_size_radio})
         on_command(id, BN_CLICKED, safely([this] {
-                       columns_by_count = IsDlgButtonChecked(columns_count_radio) == BST_CHECKED;
+                       columns_by_count = IsDlgButtonChecked(res::create_fishnet_dlg::columns_count_radio) == BST_CHECKED;
                        apply_mode(false);
                    }));
-    on_command(rows_index_box, BN_CLICKED, [this] { index_clicked(true); });
-    on_command(columns_index_box, BN_CLICKED, [this] { index_clicked(false); });
-    on_command(geometry_list, CBN_SELCHANGE, safely([this] { geometry_changed(); }));
-    on_command(clip_box, BN_CLICKED, safely([this] { clip_changed(); }));
-    on_command(overlay_combo_id, CBN_SELCHANGE, safely([this] { overlay_changed(); }));
-    on_command(select_file_button, BN_CLICKED, safely([this] { select_file(); }));
-    on_command(spatial_index_box, BN_CLICKED, [this] { create_spatial_index = IsDlgButtonChecked(spatial_index_box) == BST_CHECKED; });
+    on_command(res::create_fishnet_dlg::rows_index_box, BN_CLICKED, [this] { index_clicked(true); });
+    on_command(res::create_fishnet_dlg::columns_index_box, BN_CLICKED, [this] { index_clicked(false); });
+    on_command(res::create_fishnet_dlg::geometry_list, CBN_SELCHANGE, safely([this] { geometry_changed(); }));
+    on_command(res::create_fishnet_dlg::clip_box, BN_CLICKED, safely([this] { clip_changed(); }));
+    on_command(res::create_fishnet_dlg::overlay_combo, CBN_SELCHANGE, safely([this] { overlay_changed(); }));
+    on_command(res::create_fishnet_dlg::select_file_button, BN_CLICKED, safely([this] { select_file(); }));
+    on_command(res::create_fishnet_dlg::spatial_index_box, BN_CLICKED, [this] { create_spatial_index = IsDlgButtonChecked(res::create_fishnet_dlg::spatial_index_box) == BST_CHECKED; });
 }
 
 void CCreateFishnetDlg::set_extent_source(long source)
@@ -237,16 +195,16 @@ bool CCreateFishnetDlg::OnInitDialog()
     esri_dialog_base::OnInitDialog();
     ui::dialog_window& w = *window();
     initialised = false;
-    SetDlgItemText(rows_count_edit, std::to_wstring(rows_count));
-    SetDlgItemText(columns_count_edit, std::to_wstring(columns_count));
+    SetDlgItemText(res::create_fishnet_dlg::rows_count_edit, std::to_wstring(rows_count));
+    SetDlgItemText(res::create_fishnet_dlg::columns_count_edit, std::to_wstring(columns_count));
     initialised = true;
 
-    selection_count.SubclassDlgItem(selection_count_id, *this);
+    selection_count.SubclassDlgItem(res::create_fishnet_dlg::selection_count, *this);
     IMapPtr map = document ? document->FocusMap() : nullptr;
     const struct {
         CSelectLayerComboBox& combo;
         int id;
-    } combos[] = {{extent_layer_combo, extent_layer_combo_id}, {selected_features_combo, selected_features_combo_id}, {overlay_combo, overlay_combo_id}};
+    } combos[] = {{extent_layer_combo, res::create_fishnet_dlg::extent_layer_combo}, {selected_features_combo, res::create_fishnet_dlg::selected_features_combo}, {overlay_combo, res::create_fishnet_dlg::overlay_combo}};
     for (const auto& [combo, id] : combos) {
         combo.SubclassDlgItem(id, *this);
         combo.attach_image_list();
@@ -255,35 +213,35 @@ bool CCreateFishnetDlg::OnInitDialog()
             combo.select_layer(selected.get());
     }
     if (!overlay_combo.selected_layer())
-        w.enable_item(overlay_combo_id, false);
-    overlay_count.SubclassDlgItem(overlay_count_id, *this);
+        w.enable_item(res::create_fishnet_dlg::overlay_combo, false);
+    overlay_count.SubclassDlgItem(res::create_fishnet_dlg::overlay_count, *this);
     guarded([this] { overlay_changed(); });
-    CheckDlgButton(clip_box, clip_cells ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::create_fishnet_dlg::clip_box, clip_cells ? BST_CHECKED : BST_UNCHECKED);
 
-    w.reset_items(geometry_list);
-    w.add_item(geometry_list, load_string(15428), 3);
-    w.add_item(geometry_list, load_string(15429), 4);
-    w.set_current_index(geometry_list, geometry_type == 3 ? 0 : 1);
+    w.reset_items(res::create_fishnet_dlg::geometry_list);
+    w.add_item(res::create_fishnet_dlg::geometry_list, load_string(res::str::polyline), 3);
+    w.add_item(res::create_fishnet_dlg::geometry_list, load_string(res::str::polygon), 4);
+    w.set_current_index(res::create_fishnet_dlg::geometry_list, geometry_type == 3 ? 0 : 1);
     guarded([this] { geometry_changed(); });
 
     guarded([this] { build_source_list(); });
 
     for (bool rows : {false, true}) {
-        const int count_radio = rows ? rows_count_radio : columns_count_radio;
-        const int size_radio = rows ? rows_size_radio : columns_size_radio;
+        const int count_radio = rows ? res::create_fishnet_dlg::rows_count_radio : res::create_fishnet_dlg::columns_count_radio;
+        const int size_radio = rows ? res::create_fishnet_dlg::rows_size_radio : res::create_fishnet_dlg::columns_size_radio;
         const bool by_count = rows ? rows_by_count : columns_by_count;
         CheckDlgButton(count_radio, by_count ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(size_radio, by_count ? BST_UNCHECKED : BST_CHECKED);
-        CheckDlgButton(rows ? rows_inverted_box : columns_inverted_box, (rows ? invert_rows : invert_columns) ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(rows ? rows_index_box : columns_index_box, (rows ? add_rows_index : add_columns_index) ? BST_CHECKED : BST_UNCHECKED);
-        fill_style_list(rows ? rows_style_list : columns_style_list, rows ? rows_index_style : columns_index_style);
-        SetDlgItemText(rows ? rows_field_edit : columns_field_edit, rows ? rows_index_field : columns_index_field);
+        CheckDlgButton(rows ? res::create_fishnet_dlg::rows_inverted_box : res::create_fishnet_dlg::columns_inverted_box, (rows ? invert_rows : invert_columns) ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(rows ? res::create_fishnet_dlg::rows_index_box : res::create_fishnet_dlg::columns_index_box, (rows ? add_rows_index : add_columns_index) ? BST_CHECKED : BST_UNCHECKED);
+        fill_style_list(rows ? res::create_fishnet_dlg::rows_style_list : res::create_fishnet_dlg::columns_style_list, rows ? rows_index_style : columns_index_style);
+        SetDlgItemText(rows ? res::create_fishnet_dlg::rows_field_edit : res::create_fishnet_dlg::columns_field_edit, rows ? rows_index_field : columns_index_field);
         index_clicked(rows);
     }
 
-    SetDlgItemText(path_edit, output_path_);
-    w.set_item_icon(select_file_button, folder_icon);
-    CheckDlgButton(add_to_map_box, add_to_map ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemText(res::create_fishnet_dlg::path_edit, output_path_);
+    w.set_item_icon(res::create_fishnet_dlg::select_file_button, folder_icon);
+    CheckDlgButton(res::create_fishnet_dlg::add_to_map_box, add_to_map ? BST_CHECKED : BST_UNCHECKED);
     update_spatial_index_box();
 
     // The first extent derives both cell sizes from the counts.
@@ -304,9 +262,9 @@ void CCreateFishnetDlg::fill_style_list(int list_id, FishnetBuilder::IndexStyle 
 {
     ui::dialog_window& w = *window();
     w.reset_items(list_id);
-    w.add_item(list_id, load_string(15435), FishnetBuilder::NumbersFromZero);
-    w.add_item(list_id, load_string(15436), FishnetBuilder::NumbersFromOne);
-    w.add_item(list_id, load_string(15437), FishnetBuilder::Letters);
+    w.add_item(list_id, load_string(res::str::numbers_0_1_2), FishnetBuilder::NumbersFromZero);
+    w.add_item(list_id, load_string(res::str::numbers_1_2_3), FishnetBuilder::NumbersFromOne);
+    w.add_item(list_id, load_string(res::str::letters), FishnetBuilder::Letters);
     int chosen = 0;
     for (int i = 0; i < w.item_count(list_id); ++i) {
         if (w.item_data(list_id, i) == style)
@@ -317,10 +275,10 @@ void CCreateFishnetDlg::fill_style_list(int list_id, FishnetBuilder::IndexStyle 
 
 void CCreateFishnetDlg::index_clicked(bool rows)
 {
-    const bool on = IsDlgButtonChecked(rows ? rows_index_box : columns_index_box) == BST_CHECKED;
+    const bool on = IsDlgButtonChecked(rows ? res::create_fishnet_dlg::rows_index_box : res::create_fishnet_dlg::columns_index_box) == BST_CHECKED;
     (rows ? add_rows_index : add_columns_index) = on;
-    const std::array<int, 3> ids = rows ? std::array<int, 3>{rows_style_list, rows_field_edit, rows_inverted_box}
-                                        : std::array<int, 3>{columns_style_list, columns_field_edit, columns_inverted_box};
+    const std::array<int, 3> ids = rows ? std::array<int, 3>{res::create_fishnet_dlg::rows_style_list, res::create_fishnet_dlg::rows_field_edit, res::create_fishnet_dlg::rows_inverted_box}
+                                        : std::array<int, 3>{res::create_fishnet_dlg::columns_style_list, res::create_fishnet_dlg::columns_field_edit, res::create_fishnet_dlg::columns_inverted_box};
     for (int id : ids)
         EnableDlgItem(id, on);
 }
@@ -337,8 +295,8 @@ void CCreateFishnetDlg::count_changed(bool rows)
 {
     if (!initialised || !(rows ? rows_by_count : columns_by_count))
         return;
-    const int count_edit = rows ? rows_count_edit : columns_count_edit;
-    const int size_edit = rows ? cell_height_edit : cell_width_edit;
+    const int count_edit = rows ? res::create_fishnet_dlg::rows_count_edit : res::create_fishnet_dlg::columns_count_edit;
+    const int size_edit = rows ? res::create_fishnet_dlg::cell_height_edit : res::create_fishnet_dlg::cell_width_edit;
     unsigned long& count = rows ? rows_count : columns_count;
     bool& count_ok = rows ? rows_count_ok : columns_count_ok;
     double& size = rows ? cell_height : cell_width;
@@ -374,8 +332,8 @@ void CCreateFishnetDlg::size_changed(bool rows)
 {
     if (!initialised || (rows ? rows_by_count : columns_by_count))
         return;
-    const int count_edit = rows ? rows_count_edit : columns_count_edit;
-    const int size_edit = rows ? cell_height_edit : cell_width_edit;
+    const int count_edit = rows ? res::create_fishnet_dlg::rows_count_edit : res::create_fishnet_dlg::columns_count_edit;
+    const int size_edit = rows ? res::create_fishnet_dlg::cell_height_edit : res::create_fishnet_dlg::cell_width_edit;
     unsigned long& count = rows ? rows_count : columns_count;
     bool& count_ok = rows ? rows_count_ok : columns_count_ok;
     double& size = rows ? cell_height : cell_width;
@@ -411,8 +369,8 @@ void CCreateFishnetDlg::size_changed(bool rows)
 void CCreateFishnetDlg::apply_mode(bool rows)
 {
     const bool by_count = rows ? rows_by_count : columns_by_count;
-    const int count_edit = rows ? rows_count_edit : columns_count_edit;
-    const int size_edit = rows ? cell_height_edit : cell_width_edit;
+    const int count_edit = rows ? res::create_fishnet_dlg::rows_count_edit : res::create_fishnet_dlg::columns_count_edit;
+    const int size_edit = rows ? res::create_fishnet_dlg::cell_height_edit : res::create_fishnet_dlg::cell_width_edit;
     window()->set_read_only(count_edit, !by_count);
     window()->set_read_only(size_edit, by_count);
     if (by_count) {
@@ -431,23 +389,23 @@ void CCreateFishnetDlg::apply_mode(bool rows)
 void CCreateFishnetDlg::geometry_changed()
 {
     ui::dialog_window& w = *window();
-    const int item = w.current_index(geometry_list);
+    const int item = w.current_index(res::create_fishnet_dlg::geometry_list);
     if (item >= 0) {
-        const auto data = w.item_data(geometry_list, item);
+        const auto data = w.item_data(res::create_fishnet_dlg::geometry_list, item);
         if (data == 3 || data == 4)
             geometry_type = static_cast<std::int32_t>(data);
     }
     const bool can_clip = overlay_combo.GetCount() > 0 && geometry_type == 4;
-    w.enable_item(clip_box, can_clip);
+    w.enable_item(res::create_fishnet_dlg::clip_box, can_clip);
     if (!can_clip)
-        CheckDlgButton(clip_box, BST_UNCHECKED);
+        CheckDlgButton(res::create_fishnet_dlg::clip_box, BST_UNCHECKED);
     clip_changed();
 }
 
 void CCreateFishnetDlg::clip_changed()
 {
-    clip_cells = IsDlgButtonChecked(clip_box) == BST_CHECKED;
-    for (int id : {overlay_selected_box, overlay_label, overlay_combo_id, overlay_count_id})
+    clip_cells = IsDlgButtonChecked(res::create_fishnet_dlg::clip_box) == BST_CHECKED;
+    for (int id : {res::create_fishnet_dlg::overlay_selected_box, res::create_fishnet_dlg::overlay_label, res::create_fishnet_dlg::overlay_combo, res::create_fishnet_dlg::overlay_count})
         EnableDlgItem(id, clip_cells);
     if (clip_cells)
         overlay_changed();
@@ -458,18 +416,18 @@ void CCreateFishnetDlg::overlay_changed()
     overlay_layer = IFeatureLayerPtr(overlay_combo.selected_layer());
     overlay_count.attribute_table(IAttributeTablePtr(overlay_layer).get());
     const bool has_selection = overlay_count.selected_records() > 0;
-    CheckDlgButton(overlay_selected_box, has_selection ? BST_CHECKED : BST_UNCHECKED);
-    EnableDlgItem(overlay_selected_box, has_selection);
+    CheckDlgButton(res::create_fishnet_dlg::overlay_selected_box, has_selection ? BST_CHECKED : BST_UNCHECKED);
+    EnableDlgItem(res::create_fishnet_dlg::overlay_selected_box, has_selection);
 }
 
 void CCreateFishnetDlg::update_spatial_index_box()
 {
     if (storage_kind == 1 || output_path_.empty()) {
-        EnableDlgItem(spatial_index_box, true);
-        CheckDlgButton(spatial_index_box, create_spatial_index ? BST_CHECKED : BST_UNCHECKED);
+        EnableDlgItem(res::create_fishnet_dlg::spatial_index_box, true);
+        CheckDlgButton(res::create_fishnet_dlg::spatial_index_box, create_spatial_index ? BST_CHECKED : BST_UNCHECKED);
     } else {
-        EnableDlgItem(spatial_index_box, false);
-        CheckDlgButton(spatial_index_box, BST_CHECKED);
+        EnableDlgItem(res::create_fishnet_dlg::spatial_index_box, false);
+        CheckDlgButton(res::create_fishnet_dlg::spatial_index_box, BST_CHECKED);
     }
 }
 
@@ -477,15 +435,15 @@ void CCreateFishnetDlg::set_output(const std::wstring& path, int kind)
 {
     output_path_ = path;
     storage_kind = kind;
-    SetDlgItemText(path_edit, path);
+    SetDlgItemText(res::create_fishnet_dlg::path_edit, path);
     update_spatial_index_box();
 }
 
 void CCreateFishnetDlg::select_file()
 {
     velkor::output_request request;
-    request.title = load_string(15407);
-    request.button_caption = load_string(15406);
+    request.title = load_string(res::str::name_new_featureclass_15407);
+    request.button_caption = load_string(res::str::save_15406);
     request.default_kind = storage_kind == 1 ? 1 : 2;
     const std::optional<velkor::chosen_output> chosen = browse_output(request);
     if (!chosen)
@@ -499,12 +457,12 @@ void CCreateFishnetDlg::select_file()
 void CCreateFishnetDlg::create_output_feature_class()
 {
     IFieldsEditPtr fields = gdb::new_fields();
-    fields->AddField(new_field(L"FID", esriFieldTypeOID).get());
+    fields->AddField(utils::new_field(L"FID", esriFieldTypeOID).get());
     IGeometryDefEditPtr geometry = gdb::new_geometry_def();
     geometry->put_GeometryType(static_cast<esriGeometryType>(geometry_type));
     if (ISpatialReferencePtr spatial_reference = extent->SpatialReference())
         geometry->put_SpatialReference(spatial_reference->Clone().get());
-    IFieldEditPtr shape = new_field(L"Shape", esriFieldTypeGeometry);
+    IFieldEditPtr shape = utils::new_field(L"Shape", esriFieldTypeGeometry);
     shape->put_GeometryDef(geometry.get());
     fields->AddField(shape.get());
     if (add_rows_index)
@@ -513,25 +471,25 @@ void CCreateFishnetDlg::create_output_feature_class()
         fields->AddField(new_index_field(columns_index_field, columns_index_style).get());
     IFieldsPtr corrected;
     const std::wstring report = utils::check_output_fields(output_path_, fields.get(), corrected);
-    if (!report.empty() && !ask_yes_no(load_string(15449) + L"\n\n" + report + L"\n\n" + load_string(15450), MB_ICONQUESTION))
+    if (!report.empty() && !ask_yes_no(load_string(res::str::the_following_errors_are_found_15449) + L"\n\n" + report + L"\n\n" + load_string(res::str::accept_changes_15450), MB_ICONQUESTION))
         throw velkor::OperationCancelledException();
     velkor::confirm_replacing(output_path_);
     // An existing dataset is replaced only once the new one exists.
     utils::remove_layers_with_path(output_path_, document.get());
     output = utils::create_feature_class_at_path(output_path_, corrected.get(), true);
     if (!output)
-        throw velkor::exception(load_string(15451));
+        throw velkor::exception(load_string(res::str::cannot_create_feature_class_15451));
 }
 
 void CCreateFishnetDlg::ok()
 {
     ui::dialog_window& w = *window();
     if (!(left_ok && right_ok && top_ok && bottom_ok))
-        throw velkor::exception(load_string(15452));
+        throw velkor::exception(load_string(res::str::invalid_fishnet_extent_is_specified_right));
     if (columns_by_count ? !columns_count_ok : !cell_width_ok)
-        throw velkor::exception(columns_by_count ? load_string(15453) + std::to_wstring(max_count) : load_string(15454));
+        throw velkor::exception(columns_by_count ? load_string(res::str::invalid_columns_count_it_must_be) + std::to_wstring(max_count) : load_string(res::str::invalid_cell_width_it_must_be));
     if (rows_by_count ? !rows_count_ok : !cell_height_ok)
-        throw velkor::exception(rows_by_count ? load_string(15455) + std::to_wstring(max_count) : load_string(15456));
+        throw velkor::exception(rows_by_count ? load_string(res::str::invalid_rows_count_it_must_be) + std::to_wstring(max_count) : load_string(res::str::invalid_cell_height_it_must_be));
     if (extent_source == Custom) {
         try {
             const double left = extent_left();
@@ -543,58 +501,58 @@ void CCreateFishnetDlg::ok()
         } catch (...) {
         }
     }
-    if (const int item = w.current_index(geometry_list); item >= 0) {
-        const auto data = w.item_data(geometry_list, item);
+    if (const int item = w.current_index(res::create_fishnet_dlg::geometry_list); item >= 0) {
+        const auto data = w.item_data(res::create_fishnet_dlg::geometry_list, item);
         if (data == 3 || data == 4)
             geometry_type = static_cast<std::int32_t>(data);
     }
-    clip_cells = geometry_type == 4 && IsDlgButtonChecked(clip_box) == BST_CHECKED;
+    clip_cells = geometry_type == 4 && IsDlgButtonChecked(res::create_fishnet_dlg::clip_box) == BST_CHECKED;
     overlay_layer = clip_cells ? IFeatureLayerPtr(overlay_combo.selected_layer()) : nullptr;
-    use_selected_overlay = overlay_layer && IsDlgButtonChecked(overlay_selected_box) == BST_CHECKED;
+    use_selected_overlay = overlay_layer && IsDlgButtonChecked(res::create_fishnet_dlg::overlay_selected_box) == BST_CHECKED;
 
-    if (IsDlgButtonChecked(rows_index_box) == BST_CHECKED) {
+    if (IsDlgButtonChecked(res::create_fishnet_dlg::rows_index_box) == BST_CHECKED) {
         add_rows_index = true;
-        invert_rows = IsDlgButtonChecked(rows_inverted_box) == BST_CHECKED;
-        const int item = w.current_index(rows_style_list);
-        set_rows_index_style(item >= 0 ? static_cast<long>(w.item_data(rows_style_list, item)) : 1);
-        rows_index_field = get_trimmed_item_text(rows_field_edit);
+        invert_rows = IsDlgButtonChecked(res::create_fishnet_dlg::rows_inverted_box) == BST_CHECKED;
+        const int item = w.current_index(res::create_fishnet_dlg::rows_style_list);
+        set_rows_index_style(item >= 0 ? static_cast<long>(w.item_data(res::create_fishnet_dlg::rows_style_list, item)) : 1);
+        rows_index_field = get_trimmed_item_text(res::create_fishnet_dlg::rows_field_edit);
         if (rows_index_field.empty())
-            throw velkor::exception(load_string(15457));
+            throw velkor::exception(load_string(res::str::rows_index_field_name_is_not));
         rows_index_position = 2;
     } else {
         add_rows_index = false;
         rows_index_position = -1;
     }
-    if (IsDlgButtonChecked(columns_index_box) == BST_CHECKED) {
+    if (IsDlgButtonChecked(res::create_fishnet_dlg::columns_index_box) == BST_CHECKED) {
         add_columns_index = true;
-        invert_columns = IsDlgButtonChecked(columns_inverted_box) == BST_CHECKED;
-        const int item = w.current_index(columns_style_list);
-        set_columns_index_style(item >= 0 ? static_cast<long>(w.item_data(columns_style_list, item)) : 1);
-        columns_index_field = get_trimmed_item_text(columns_field_edit);
+        invert_columns = IsDlgButtonChecked(res::create_fishnet_dlg::columns_inverted_box) == BST_CHECKED;
+        const int item = w.current_index(res::create_fishnet_dlg::columns_style_list);
+        set_columns_index_style(item >= 0 ? static_cast<long>(w.item_data(res::create_fishnet_dlg::columns_style_list, item)) : 1);
+        columns_index_field = get_trimmed_item_text(res::create_fishnet_dlg::columns_field_edit);
         if (columns_index_field.empty())
-            throw velkor::exception(load_string(15458));
+            throw velkor::exception(load_string(res::str::columns_index_field_name_is_not));
         if (columns_index_field == rows_index_field)
-            throw velkor::exception(load_string(15459));
+            throw velkor::exception(load_string(res::str::rows_and_columns_index_field_names));
         columns_index_position = add_rows_index ? rows_index_position + 1 : 2;
     } else {
         add_columns_index = false;
         columns_index_position = -1;
     }
-    add_to_map = IsDlgButtonChecked(add_to_map_box) == BST_CHECKED;
-    create_spatial_index = IsDlgButtonChecked(spatial_index_box) == BST_CHECKED;
-    output_path_ = GetDlgItemText(path_edit);
+    add_to_map = IsDlgButtonChecked(res::create_fishnet_dlg::add_to_map_box) == BST_CHECKED;
+    create_spatial_index = IsDlgButtonChecked(res::create_fishnet_dlg::spatial_index_box) == BST_CHECKED;
+    output_path_ = GetDlgItemText(res::create_fishnet_dlg::path_edit);
     if (output_path_.empty())
-        throw velkor::exception(load_string(15460));
+        throw velkor::exception(load_string(res::str::please_specify_output_storage));
     if (clip_cells && overlay_layer &&
         same_data_path(utils::get_dataset_path(IUnknownPtr(overlay_layer).get(), false), output_path_))
-        throw velkor::exception(load_string(15461));
+        throw velkor::exception(load_string(res::str::overlay_and_output_storages_must_be));
     IFeatureWorkspacePtr workspace;
     try {
         workspace = utils::open_workspace(utils::dir_name(output_path_));
     } catch (const _com_error&) {
     }
     if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
-        throw velkor::exception(load_string(15462));
+        throw velkor::exception(load_string(res::str::cannot_create_output_storage_in_workspace_15462));
     utils::refuse_unwritable_output(output_path_);
     create_output_feature_class();
 }

@@ -20,12 +20,13 @@
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/dialog_ids.h"
 
 class CCreateFishnetDlg : public velkor::esri_dialog_base {
 public:
-    static constexpr unsigned IDD = 15400;
+    static constexpr unsigned IDD = res::create_fishnet_dlg::IDD;
     // The most rows or columns a fishnet may have.
-    static constexpr unsigned long max_count = 10000;
+    static constexpr unsigned long max_count = res::about_dlg::max_contour_count;
 
     enum ExtentSource : int { CurrentExtent = 0, LayerExtent = 1, SelectedFeatures = 2, SelectedGraphics = 3, Custom = 4 };
 

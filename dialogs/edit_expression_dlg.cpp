@@ -9,16 +9,10 @@
 #include "operations/expression/parse_expression.h"
 #include "operations/expression/tr_expression_exceptions.h"
 #include "platform/com/com_error.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
-
-constexpr int info_id = 15501;
-constexpr int expression_id = 15502;
-constexpr int check_id = 15503;
-constexpr int fields_id = 15504;
-constexpr int field_label_id = 15505;
-constexpr int functions_id = 15512;
-constexpr int first_category_id = 15513;
 
 std::wstring type_name(int type)
 {
@@ -37,41 +31,41 @@ std::wstring type_name(int type)
 CEditExpressionDlg::CEditExpressionDlg(unsigned resource_id, CDialog* parent) : dialog_base(resource_id, parent)
 {
     help_id = IDD;
-    on_command(check_id, BN_CLICKED, [this] {
+    on_command(res::edit_expression_dlg::check, BN_CLICKED, [this] {
         check_expression();
         if (!expression_text.empty())
-            velkor::message_box(velkor::load_string(15477), MB_ICONINFORMATION);
+            velkor::message_box(velkor::load_string(res::str::expression_is_valid), MB_ICONINFORMATION);
     });
     const std::pair<int, const wchar_t*> operators[] = {{15506, L"+"}, {15507, L"-"}, {15508, L"/"}, {15509, L"*"},
                                                         {15511, L"&"}, {15510, L"("}, {15517, L")"}};
     for (const auto& [id, text] : operators)
         on_command(id, BN_CLICKED, [this, text = std::wstring(text)] { insert_text(text); });
     for (int c = 1; c <= 4; ++c) {
-        on_command(first_category_id + c - 1, BN_CLICKED, [this, c] {
+        on_command(res::edit_expression_dlg::first_category + c - 1, BN_CLICKED, [this, c] {
             category = c;
             fill_function_list();
         });
     }
-    on_command(fields_id, LBN_DBLCLK, [this] { insert_field(); });
-    on_command(functions_id, LBN_DBLCLK, [this] { insert_function(); });
-    on_command(functions_id, LBN_SELCHANGE, [this] { show_function_help(); });
+    on_command(res::edit_expression_dlg::fields, LBN_DBLCLK, [this] { insert_field(); });
+    on_command(res::edit_expression_dlg::functions, LBN_DBLCLK, [this] { insert_function(); });
+    on_command(res::edit_expression_dlg::functions, LBN_SELCHANGE, [this] { show_function_help(); });
 }
 
 bool CEditExpressionDlg::OnInitDialog()
 {
     dialog_base::OnInitDialog();
-    SetDlgItemText(expression_id, expression_text);
-    SetDlgItemText(field_label_id, field_name + L" =");
+    SetDlgItemText(res::edit_expression_dlg::expression, expression_text);
+    SetDlgItemText(res::edit_expression_dlg::field_label, field_name + L" =");
     ui::dialog_window& w = *window();
-    w.reset_items(fields_id);
+    w.reset_items(res::edit_expression_dlg::fields);
     if (fields) {
         for (long i = 0; i < fields->FieldCount(); ++i) {
             IFieldPtr field = fields->Field(i);
             if (field->Type() >= esriFieldTypeSmallInteger && field->Type() <= esriFieldTypeBlob)
-                w.add_item(fields_id, field->Name());
+                w.add_item(res::edit_expression_dlg::fields, field->Name());
         }
     }
-    CheckDlgButton(first_category_id, BST_CHECKED);
+    CheckDlgButton(res::edit_expression_dlg::first_category, BST_CHECKED);
     category = 1;
     fill_function_list();
     return true;
@@ -80,24 +74,24 @@ bool CEditExpressionDlg::OnInitDialog()
 void CEditExpressionDlg::fill_function_list()
 {
     ui::dialog_window& w = *window();
-    w.reset_items(functions_id);
+    w.reset_items(res::edit_expression_dlg::functions);
     for (const expression_function_entry* entry : velkor::expression_functions_by_category(category)) {
         if (entry->name && *entry->name)
-            w.add_item(functions_id, entry->name);
+            w.add_item(res::edit_expression_dlg::functions, entry->name);
     }
-    w.set_current_index(functions_id, 0);
+    w.set_current_index(res::edit_expression_dlg::functions, 0);
     show_function_help();
 }
 
 void CEditExpressionDlg::show_function_help()
 {
     ui::dialog_window& w = *window();
-    const int item = w.current_index(functions_id);
+    const int item = w.current_index(res::edit_expression_dlg::functions);
     if (item < 0)
         return;
-    const std::wstring name = w.item_string(functions_id, item);
+    const std::wstring name = w.item_string(res::edit_expression_dlg::functions, item);
     const velkor::expression_function_help info = velkor::expression_function_info(name.c_str());
-    w.set_rich_text(info_id, L"{\\rtf1\\ansi\\deff0\n" + utils::from_utf8(info.help ? info.help : "") + L"\n}");
+    w.set_rich_text(res::edit_expression_dlg::info, L"{\\rtf1\\ansi\\deff0\n" + utils::from_utf8(info.help ? info.help : "") + L"\n}");
 }
 
 void CEditExpressionDlg::insert_text(const std::wstring& text)
@@ -105,15 +99,15 @@ void CEditExpressionDlg::insert_text(const std::wstring& text)
     if (text.empty())
         return;
     ui::dialog_window& w = *window();
-    w.replace_selection(expression_id, text);
-    w.set_focus(expression_id);
-    const std::wstring all = GetDlgItemText(expression_id);
-    const int caret = w.caret_position(expression_id);
+    w.replace_selection(res::edit_expression_dlg::expression, text);
+    w.set_focus(res::edit_expression_dlg::expression);
+    const std::wstring all = GetDlgItemText(res::edit_expression_dlg::expression);
+    const int caret = w.caret_position(res::edit_expression_dlg::expression);
     if (text.back() == L')') {
         // Inside the parentheses of what was just typed.
         const std::size_t open = all.rfind(L'(', caret > 0 ? static_cast<std::size_t>(caret - 1) : 0);
         if (open != std::wstring::npos)
-            w.set_caret_position(expression_id, static_cast<int>(open) + 1);
+            w.set_caret_position(res::edit_expression_dlg::expression, static_cast<int>(open) + 1);
         return;
     }
     if (caret >= static_cast<int>(all.size()) || all.empty())
@@ -122,16 +116,16 @@ void CEditExpressionDlg::insert_text(const std::wstring& text)
     const std::wstring rest = all.substr(static_cast<std::size_t>(caret), all.size() - 1 - static_cast<std::size_t>(caret));
     const std::size_t first = rest.find_first_not_of(L" \t");
     if (first != std::wstring::npos && rest[first] == L',')
-        w.set_caret_position(expression_id, caret + static_cast<int>(first) + 1);
+        w.set_caret_position(res::edit_expression_dlg::expression, caret + static_cast<int>(first) + 1);
 }
 
 void CEditExpressionDlg::insert_function()
 {
     ui::dialog_window& w = *window();
-    const int item = w.current_index(functions_id);
+    const int item = w.current_index(res::edit_expression_dlg::functions);
     if (item < 0)
         return;
-    const std::wstring name = w.item_string(functions_id, item);
+    const std::wstring name = w.item_string(res::edit_expression_dlg::functions, item);
     const velkor::expression_function_help info = velkor::expression_function_info(name.c_str());
     std::wstring text = name + L"(";
     for (int i = 1; i < info.argument_count; ++i)
@@ -142,15 +136,15 @@ void CEditExpressionDlg::insert_function()
 void CEditExpressionDlg::insert_field()
 {
     ui::dialog_window& w = *window();
-    const int item = w.current_index(fields_id);
-    if (w.item_count(fields_id) == 0 || item < 0)
+    const int item = w.current_index(res::edit_expression_dlg::fields);
+    if (w.item_count(res::edit_expression_dlg::fields) == 0 || item < 0)
         return;
-    insert_text(L"[" + w.item_string(fields_id, item) + L"]");
+    insert_text(L"[" + w.item_string(res::edit_expression_dlg::fields, item) + L"]");
 }
 
 void CEditExpressionDlg::check_expression()
 {
-    expression_text = GetDlgItemText(expression_id);
+    expression_text = GetDlgItemText(res::edit_expression_dlg::expression);
     try {
         // The text exactly as typed: nothing is lost on the way to the parser.
         const std::unique_ptr<velkor::TrExpression> tree = parse_expression(expression_text, fields.get());
@@ -160,8 +154,8 @@ void CEditExpressionDlg::check_expression()
         }
     } catch (const velkor::TrExpression::SyntaxErrorException& error) {
         velkor::show_error_box(error.what());
-        window()->set_focus(expression_id);
-        window()->set_caret_position(expression_id, error.position());
+        window()->set_focus(res::edit_expression_dlg::expression);
+        window()->set_caret_position(res::edit_expression_dlg::expression, error.position());
         expression_text.clear();
     } catch (...) {
         velkor::show_handler_failure(15556, L"\n", 15557);

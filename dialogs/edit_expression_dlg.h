@@ -7,10 +7,11 @@
 
 #include "core/dialog_framework.h"
 #include "platform/geodatabase/field.h"
+#include "res/dialog_ids.h"
 
 class CEditExpressionDlg : public velkor::dialog_base {
 public:
-    static constexpr unsigned IDD = 15500;
+    static constexpr unsigned IDD = res::edit_expression_dlg::IDD;
 
     CEditExpressionDlg(unsigned resource_id, CDialog* parent);
 

@@ -6,15 +6,13 @@
 #include "core/output_replaces_source.h"
 #include "core/resource_text.h"
 #include "dialogs/handler_failure.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
 
 constexpr velkor::table_export_controls text_controls{16007, 16005, 16008, 16006, 16003, 16004, 16002, 16011};
-constexpr int path_edit = 16009;
-constexpr int browse_button = 16010;
 constexpr unsigned folder_icon = 10003;
-constexpr unsigned no_output_file = 16540;
-constexpr unsigned same_storage = 15418;
 
 std::optional<std::wstring> choose_text_file(const std::wstring& current)
 {
@@ -33,14 +31,14 @@ CExport2TextDlg::CExport2TextDlg(unsigned resource_id, CDialog* parent, IMxDocum
                                  const utils::filter_pred<ILayerPtr>* layer_filter, std::int32_t unused)
     : table_export_dlg_base(resource_id, parent, document_, layer_filter, unused, text_controls)
 {
-    on_command(browse_button, BN_CLICKED, velkor::guarded_handler([this] { on_browse(); }));
+    on_command(res::export_to_text_dlg::browse_button, BN_CLICKED, velkor::guarded_handler([this] { on_browse(); }));
 }
 
 bool CExport2TextDlg::OnInitDialog()
 {
     table_export_dlg_base::OnInitDialog();
-    window()->set_item_icon(browse_button, folder_icon);
-    SetDlgItemText(path_edit, output_path);
+    window()->set_item_icon(res::export_to_text_dlg::browse_button, folder_icon);
+    SetDlgItemText(res::export_to_text_dlg::path_edit, output_path);
     return true;
 }
 
@@ -48,7 +46,7 @@ void CExport2TextDlg::on_browse()
 {
     if (const std::optional<std::wstring> chosen = choose_text_file(output_path)) {
         output_path = *chosen;
-        SetDlgItemText(path_edit, output_path);
+        SetDlgItemText(res::export_to_text_dlg::path_edit, output_path);
     }
 }
 
@@ -57,11 +55,11 @@ void CExport2TextDlg::OnOK()
     if (!take_chosen_fields())
         return;
     if (output_path.empty()) {
-        velkor::show_error_box(velkor::load_string(no_output_file));
+        velkor::show_error_box(velkor::load_string(res::str::no_output_file));
         return;
     }
     if (utils::output_replaces_source(get_source().get(), output_path)) {
-        velkor::show_error_box(velkor::load_string(same_storage));
+        velkor::show_error_box(velkor::load_string(res::str::source_and_output_storages_must_be));
         return;
     }
     EndDialog(IDOK);

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "dialogs/table_export_dlg.h"
+#include "res/dialog_ids.h"
 
 class CExport2TextDlg : public velkor::table_export_dlg_base {
 public:
-    static constexpr unsigned IDD = 16000;
+    static constexpr unsigned IDD = res::export_to_text_dlg::IDD;
 
     CExport2TextDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* layer_filter,
                     std::int32_t unused = 0);

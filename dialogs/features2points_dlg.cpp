@@ -6,28 +6,19 @@
 #include "core/resource_text.h"
 #include "dialogs/coordinate_unit_label.h"
 #include "dialogs/value_readers.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
 
-constexpr int all_id = 15603;
-constexpr int end_points_id = 15604;
-constexpr int fixed_number_id = 15605;
-constexpr int fixed_interval_id = 15610;
-constexpr int first_id = 15606;
-constexpr int last_id = 15607;
-constexpr int number_id = 15608;
-constexpr int interval_id = 15612;
-constexpr int unit_id = 15614;
-constexpr std::uint32_t most_points = 10000;
-
 int radio_of(std::int32_t category)
 {
     switch (category) {
-    case CFeatures2PointsDlg::EndPoints: return end_points_id;
-    case CFeatures2PointsDlg::FixedNumber: return fixed_number_id;
-    case CFeatures2PointsDlg::FixedInterval: return fixed_interval_id;
-    default: return all_id;
+    case CFeatures2PointsDlg::EndPoints: return res::features2points_dlg::end_points;
+    case CFeatures2PointsDlg::FixedNumber: return res::features2points_dlg::fixed_number;
+    case CFeatures2PointsDlg::FixedInterval: return res::features2points_dlg::fixed_interval;
+    default: return res::features2points_dlg::all;
     }
 }
 
@@ -38,12 +29,12 @@ CFeatures2PointsDlg::CFeatures2PointsDlg(unsigned resource_id, CDialog* parent, 
     : simple_tool_output_dlg(resource_id, parent, document_, layer_filter)
 {
     help_id = 15600;
-    on_command(all_id, BN_CLICKED, [this] { on_category_clicked(All); });
-    on_command(end_points_id, BN_CLICKED, [this] { on_category_clicked(EndPoints); });
-    on_command(fixed_number_id, BN_CLICKED, [this] { on_category_clicked(FixedNumber); });
-    on_command(fixed_interval_id, BN_CLICKED, [this] { on_category_clicked(FixedInterval); });
-    on_command(first_id, BN_CLICKED, [this] { first_point = IsDlgButtonChecked(first_id) == BST_CHECKED; });
-    on_command(last_id, BN_CLICKED, [this] { last_point = IsDlgButtonChecked(last_id) == BST_CHECKED; });
+    on_command(res::features2points_dlg::all, BN_CLICKED, [this] { on_category_clicked(All); });
+    on_command(res::features2points_dlg::end_points, BN_CLICKED, [this] { on_category_clicked(EndPoints); });
+    on_command(res::features2points_dlg::fixed_number, BN_CLICKED, [this] { on_category_clicked(FixedNumber); });
+    on_command(res::features2points_dlg::fixed_interval, BN_CLICKED, [this] { on_category_clicked(FixedInterval); });
+    on_command(res::features2points_dlg::first, BN_CLICKED, [this] { first_point = IsDlgButtonChecked(res::features2points_dlg::first) == BST_CHECKED; });
+    on_command(res::features2points_dlg::last, BN_CLICKED, [this] { last_point = IsDlgButtonChecked(res::features2points_dlg::last) == BST_CHECKED; });
 }
 
 void CFeatures2PointsDlg::update_point_category_code()
@@ -59,7 +50,7 @@ void CFeatures2PointsDlg::update_point_category_code()
 
 void CFeatures2PointsDlg::set_point_number(long number)
 {
-    if (number >= 2 && number <= static_cast<long>(most_points))
+    if (number >= 2 && number <= static_cast<long>(res::about_dlg::max_contour_count))
         point_number = static_cast<std::uint32_t>(number);
 }
 
@@ -74,13 +65,13 @@ void CFeatures2PointsDlg::set_point_category(long category)
 bool CFeatures2PointsDlg::OnInitDialog()
 {
     simple_tool_output_dlg::OnInitDialog();
-    CheckDlgButton(first_id, first_point ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(last_id, last_point ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemText(number_id, std::to_wstring(point_number));
+    CheckDlgButton(res::features2points_dlg::first, first_point ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::features2points_dlg::last, last_point ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemText(res::features2points_dlg::number, std::to_wstring(point_number));
     std::wostringstream interval;
     interval << point_interval;
-    SetDlgItemText(interval_id, interval.str());
-    for (int radio : {all_id, end_points_id, fixed_number_id, fixed_interval_id})
+    SetDlgItemText(res::features2points_dlg::interval, interval.str());
+    for (int radio : {res::features2points_dlg::all, res::features2points_dlg::end_points, res::features2points_dlg::fixed_number, res::features2points_dlg::fixed_interval})
         CheckDlgButton(radio, radio == radio_of(point_category) ? BST_CHECKED : BST_UNCHECKED);
     enable_by_category();
     on_input_changed();
@@ -89,10 +80,10 @@ bool CFeatures2PointsDlg::OnInitDialog()
 
 void CFeatures2PointsDlg::enable_by_category()
 {
-    EnableDlgItem(first_id, point_category == EndPoints);
-    EnableDlgItem(last_id, point_category == EndPoints);
-    EnableDlgItem(number_id, point_category == FixedNumber);
-    EnableDlgItem(interval_id, point_category == FixedInterval);
+    EnableDlgItem(res::features2points_dlg::first, point_category == EndPoints);
+    EnableDlgItem(res::features2points_dlg::last, point_category == EndPoints);
+    EnableDlgItem(res::features2points_dlg::number, point_category == FixedNumber);
+    EnableDlgItem(res::features2points_dlg::interval, point_category == FixedInterval);
 }
 
 void CFeatures2PointsDlg::on_category_clicked(std::int32_t category)
@@ -106,32 +97,32 @@ void CFeatures2PointsDlg::on_input_changed()
     ILayerPtr layer = input_layer();
     switch (layer_shape_type(layer.get())) {
     case esriGeometryPolyline:
-        SetDlgItemText(first_id, load_string(15541));
-        SetDlgItemText(last_id, load_string(15542));
+        SetDlgItemText(res::features2points_dlg::first, load_string(res::str::from_text));
+        SetDlgItemText(res::features2points_dlg::last, load_string(res::str::to));
         break;
     case esriGeometryPolygon:
-        SetDlgItemText(first_id, load_string(15543));
-        SetDlgItemText(last_id, load_string(15544));
+        SetDlgItemText(res::features2points_dlg::first, load_string(res::str::first));
+        SetDlgItemText(res::features2points_dlg::last, load_string(res::str::last));
         break;
     default: break;
     }
-    SetDlgItemText(unit_id, coordinate_unit_label(layer.get()));
+    SetDlgItemText(res::features2points_dlg::unit, coordinate_unit_label(layer.get()));
 }
 
 void CFeatures2PointsDlg::check_options()
 {
     if (point_category == EndPoints && !first_point && !last_point)
-        throw exception(load_string(15546));
+        throw exception(load_string(res::str::at_least_one_end_point_must));
     if (point_category == FixedNumber) {
-        const auto [number, ok] = utils::try_item_value<unsigned long>(*this, number_id);
-        if (!ok || number < 2 || number > most_points)
-            throw exception(load_string(15547) + std::to_wstring(most_points) + L".");
+        const auto [number, ok] = utils::try_item_value<unsigned long>(*this, res::features2points_dlg::number);
+        if (!ok || number < 2 || number > res::about_dlg::max_contour_count)
+            throw exception(load_string(res::str::bad_equidistant_points_number_is_specified) + std::to_wstring(res::about_dlg::max_contour_count) + L".");
         point_number = static_cast<std::uint32_t>(number);
     }
     if (point_category == FixedInterval) {
-        const auto [interval, ok] = utils::try_item_value<double>(*this, interval_id);
+        const auto [interval, ok] = utils::try_item_value<double>(*this, res::features2points_dlg::interval);
         if (!ok || !(interval > 0.0))
-            throw exception(load_string(15548));
+            throw exception(load_string(res::str::bad_distance_between_equidistant_points_is));
         point_interval = interval;
     }
     update_point_category_code();

@@ -5,12 +5,13 @@
 #include <cstdint>
 
 #include "dialogs/simple_tool_output_dlg.h"
+#include "res/dialog_ids.h"
 
 namespace velkor {
 
 class CFeatures2PointsDlg : public simple_tool_output_dlg {
 public:
-    static constexpr unsigned IDD = 15600;
+    static constexpr unsigned IDD = res::features2points_dlg::IDD;
 
     enum PointCategory : std::int32_t { All = 1, EndPoints = 2, FixedNumber = 3, FixedInterval = 4 };
 

@@ -17,66 +17,31 @@
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/ui/scoped_value.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
-
-constexpr int field_list = 11101;
-constexpr int name_edit = 11107;
-constexpr int alias_edit = 11109;
-constexpr int source_combo = 11111;
-constexpr int type_combo = 11113;
-constexpr int length_edit = 11115;
-constexpr int precision_edit = 11117;
-constexpr int scale_edit = 11119;
-constexpr int geometry_combo = 11121;
-constexpr int value_label = 11122;
-constexpr int value_edit = 11123;
-constexpr int spatial_reference_button = 11124;
-constexpr int insert_null_box = 11125;
-constexpr int spatial_reference_text = 11126;
-constexpr int z_box = 11127;
-constexpr int allow_null_box = 11128;
-constexpr int m_box = 11129;
-constexpr int precision_spin = 11130;
-constexpr int scale_spin = 11131;
-constexpr int panel_group = 11132;
-constexpr int capitalization_combo = 11134;
-constexpr int use_expression_box = 11136;
-constexpr int edit_expression_button = 11137;
-constexpr int expression_edit = 11138;
-
-constexpr unsigned none_text = 15712;
-constexpr unsigned name_required = 15719;
-constexpr unsigned name_exists = 15720;
-constexpr unsigned name_reserved = 15721;
-constexpr unsigned string_length_range = 15722;
-constexpr unsigned blob_length_range = 15723;
-constexpr unsigned invalid_value = 15724;
-constexpr unsigned fill_value_text = 15725;
-constexpr unsigned insert_null_text = 15726;
-constexpr unsigned error_value_text = 15727;
-constexpr unsigned insert_null_on_error_text = 15728;
 
 // The rows of the panel, top to bottom: the label and the inputs of each.
 const std::vector<std::vector<int>>& panel_rows()
 {
     static const std::vector<std::vector<int>> rows = {
-        {11106, name_edit},
-        {11108, alias_edit},
-        {11110, source_combo},
-        {11112, type_combo},
-        {11114, length_edit},
-        {11135, capitalization_combo},
-        {11116, precision_edit, precision_spin},
-        {11118, scale_edit, scale_spin},
-        {allow_null_box, insert_null_box},
-        {value_label, value_edit},
-        {use_expression_box, edit_expression_button},
-        {expression_edit},
-        {11120, geometry_combo},
-        {z_box, m_box},
-        {spatial_reference_button},
-        {spatial_reference_text},
+        {11106, res::field_parameter_panel::name_edit},
+        {11108, res::field_parameter_panel::alias_edit},
+        {11110, res::field_parameter_panel::source_combo},
+        {11112, res::field_parameter_panel::type_combo},
+        {11114, res::field_parameter_panel::length_edit},
+        {11135, res::field_parameter_panel::capitalization_combo},
+        {11116, res::field_parameter_panel::precision_edit, res::field_parameter_panel::precision_spin},
+        {11118, res::field_parameter_panel::scale_edit, res::field_parameter_panel::scale_spin},
+        {res::field_parameter_panel::allow_null_box, res::field_parameter_panel::insert_null_box},
+        {res::field_parameter_panel::value_label, res::field_parameter_panel::value_edit},
+        {res::field_parameter_panel::use_expression_box, res::field_parameter_panel::edit_expression_button},
+        {res::field_parameter_panel::expression_edit},
+        {11120, res::field_parameter_panel::geometry_combo},
+        {res::field_parameter_panel::z_box, res::field_parameter_panel::m_box},
+        {res::field_parameter_panel::spatial_reference_button},
+        {res::field_parameter_panel::spatial_reference_text},
     };
     return rows;
 }
@@ -140,17 +105,17 @@ void CRTW_TableStructurePage::refresh_panel()
     };
 
     show_row(0, true, !oid && !shape && !append);
-    SetDlgItemText(name_edit, field->Name());
+    SetDlgItemText(res::field_parameter_panel::name_edit, field->Name());
     show_row(1, !append && storage != 1, !append && storage != 1);
-    SetDlgItemText(alias_edit, field->AliasName());
+    SetDlgItemText(res::field_parameter_panel::alias_edit, field->AliasName());
 
     // Source field.
     show_row(2, !entry.use_expression && !oid && kind != 0, false);
-    w.reset_items(source_combo);
-    w.add_item(source_combo, L"- " + velkor::load_string(none_text) + L" -", -1);
+    w.reset_items(res::field_parameter_panel::source_combo);
+    w.add_item(res::field_parameter_panel::source_combo, L"- " + velkor::load_string(res::str::none_text) + L" -", -1);
     const auto source_item = [&](long index) {
         IFieldPtr source = source_fields_->Field(index);
-        w.add_item(source_combo, source->Name() + L" [" + velkor::field_rules::type_name(source->Type()) + L"]", index);
+        w.add_item(res::field_parameter_panel::source_combo, source->Name() + L" [" + velkor::field_rules::type_name(source->Type()) + L"]", index);
     };
     bool source_enabled = false;
     if (source_fields_ && kind != 0) {
@@ -174,76 +139,76 @@ void CRTW_TableStructurePage::refresh_panel()
             source_enabled = true;
         }
     }
-    w.enable_item(source_combo, source_enabled);
+    w.enable_item(res::field_parameter_panel::source_combo, source_enabled);
     int source_current = 0;
-    for (int i = 0; i < w.item_count(source_combo); ++i) {
-        if (w.item_data(source_combo, i) == entry.rule.source_index)
+    for (int i = 0; i < w.item_count(res::field_parameter_panel::source_combo); ++i) {
+        if (w.item_data(res::field_parameter_panel::source_combo, i) == entry.rule.source_index)
             source_current = i;
     }
-    w.set_current_index(source_combo, source_current);
+    w.set_current_index(res::field_parameter_panel::source_combo, source_current);
 
     // Type.
     show_row(3, true, !append && !oid && !shape);
-    w.reset_items(type_combo);
+    w.reset_items(res::field_parameter_panel::type_combo);
     if (oid || shape) {
-        w.add_item(type_combo, velkor::field_rules::type_name(type), type);
+        w.add_item(res::field_parameter_panel::type_combo, velkor::field_rules::type_name(type), type);
     } else {
         for (esriFieldType t : {esriFieldTypeSmallInteger, esriFieldTypeInteger, esriFieldTypeSingle, esriFieldTypeDouble, esriFieldTypeString,
                                 esriFieldTypeDate, esriFieldTypeBlob}) {
             if (t != esriFieldTypeBlob || storage != 1)
-                w.add_item(type_combo, velkor::field_rules::type_name(t), t);
+                w.add_item(res::field_parameter_panel::type_combo, velkor::field_rules::type_name(t), t);
         }
     }
-    for (int i = 0; i < w.item_count(type_combo); ++i) {
-        if (w.item_data(type_combo, i) == type)
-            w.set_current_index(type_combo, i);
+    for (int i = 0; i < w.item_count(res::field_parameter_panel::type_combo); ++i) {
+        if (w.item_data(res::field_parameter_panel::type_combo, i) == type)
+            w.set_current_index(res::field_parameter_panel::type_combo, i);
     }
 
     const bool text = type == esriFieldTypeString || type == esriFieldTypeBlob;
     show_row(4, text && !append, text && !append);
-    SetDlgItemText(length_edit, std::to_wstring(field->Length()));
+    SetDlgItemText(res::field_parameter_panel::length_edit, std::to_wstring(field->Length()));
 
     show_row(5, type == esriFieldTypeString && kind != 0, type == esriFieldTypeString && kind != 0);
-    w.reset_items(capitalization_combo);
+    w.reset_items(res::field_parameter_panel::capitalization_combo);
     for (const auto& [mode, name] : capitalization_modes()) {
-        const int index = w.add_item(capitalization_combo, name, mode);
+        const int index = w.add_item(res::field_parameter_panel::capitalization_combo, name, mode);
         if (mode == entry.rule.text_case)
-            w.set_current_index(capitalization_combo, index);
+            w.set_current_index(res::field_parameter_panel::capitalization_combo, index);
     }
 
     const bool precision = velkor::field_rules::has_precision(type, storage) && !append;
     show_row(6, precision, precision);
     if (precision) {
         const auto [low, high] = velkor::field_rules::precision_range(type);
-        w.set_range(precision_spin, low, high);
-        w.set_position(precision_spin, static_cast<int>(field->Precision()));
-        SetDlgItemText(precision_edit, std::to_wstring(field->Precision()));
+        w.set_range(res::field_parameter_panel::precision_spin, low, high);
+        w.set_position(res::field_parameter_panel::precision_spin, static_cast<int>(field->Precision()));
+        SetDlgItemText(res::field_parameter_panel::precision_edit, std::to_wstring(field->Precision()));
     }
     const bool scale = velkor::field_rules::has_scale(type, storage) && !append;
     show_row(7, scale, scale);
     if (scale) {
         const auto [low, high] = velkor::field_rules::scale_range(static_cast<int>(field->Precision()));
-        w.set_range(scale_spin, low, high);
+        w.set_range(res::field_parameter_panel::scale_spin, low, high);
         long position = field->Scale();
         if (position < low || position > high)
             position = field->Precision() - 1;
-        w.set_position(scale_spin, static_cast<int>(position));
-        SetDlgItemText(scale_edit, std::to_wstring(position));
+        w.set_position(res::field_parameter_panel::scale_spin, static_cast<int>(position));
+        SetDlgItemText(res::field_parameter_panel::scale_edit, std::to_wstring(position));
     }
 
     // Nulls.
     const bool nulls_allowed = storage != 1 && !oid && !shape && type != esriFieldTypeBlob && !append;
-    w.show_item(allow_null_box, storage != 1 && !oid);
-    w.enable_item(allow_null_box, nulls_allowed);
-    CheckDlgButton(allow_null_box, storage != 1 && !oid && field->IsNullable() ? BST_CHECKED : BST_UNCHECKED);
-    w.show_item(insert_null_box, !oid && storage != 1 && kind != 0);
-    w.enable_item(insert_null_box, storage != 1 && field->IsNullable() && !shape && type != esriFieldTypeBlob && field->Editable());
-    CheckDlgButton(insert_null_box, field->IsNullable() && entry.rule.value.vt() == VT_NULL && field->Editable() ? BST_CHECKED : BST_UNCHECKED);
+    w.show_item(res::field_parameter_panel::allow_null_box, storage != 1 && !oid);
+    w.enable_item(res::field_parameter_panel::allow_null_box, nulls_allowed);
+    CheckDlgButton(res::field_parameter_panel::allow_null_box, storage != 1 && !oid && field->IsNullable() ? BST_CHECKED : BST_UNCHECKED);
+    w.show_item(res::field_parameter_panel::insert_null_box, !oid && storage != 1 && kind != 0);
+    w.enable_item(res::field_parameter_panel::insert_null_box, storage != 1 && field->IsNullable() && !shape && type != esriFieldTypeBlob && field->Editable());
+    CheckDlgButton(res::field_parameter_panel::insert_null_box, field->IsNullable() && entry.rule.value.vt() == VT_NULL && field->Editable() ? BST_CHECKED : BST_UNCHECKED);
 
     // Value.
     const bool value_row = kind != 0 && type != esriFieldTypeBlob && !oid && !shape;
     show_row(9, value_row, value_row);
-    w.enable_item(value_edit, value_row && entry.rule.value.vt() != VT_NULL);
+    w.enable_item(res::field_parameter_panel::value_edit, value_row && entry.rule.value.vt() != VT_NULL);
     show_value();
     show_value_labels();
 
@@ -251,11 +216,11 @@ void CRTW_TableStructurePage::refresh_panel()
     const bool expression_row = kind != 0 && !oid;
     show_row(10, expression_row, expression_row);
     show_row(11, expression_row, expression_row);
-    w.enable_item(edit_expression_button, expression_row);
+    w.enable_item(res::field_parameter_panel::edit_expression_button, expression_row);
     const std::wstring expression = trim_blanks(entry.expression_text, L" \t\r\n");
-    SetDlgItemText(expression_edit, expression);
-    w.enable_item(use_expression_box, expression_row && !expression.empty());
-    CheckDlgButton(use_expression_box, entry.use_expression && !expression.empty() ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemText(res::field_parameter_panel::expression_edit, expression);
+    w.enable_item(res::field_parameter_panel::use_expression_box, expression_row && !expression.empty());
+    CheckDlgButton(res::field_parameter_panel::use_expression_box, entry.use_expression && !expression.empty() ? BST_CHECKED : BST_UNCHECKED);
 
     // Geometry.
     const bool geometry_rows = shape && !append;
@@ -263,18 +228,18 @@ void CRTW_TableStructurePage::refresh_panel()
     show_row(13, geometry_rows, geometry_rows);
     show_row(14, geometry_rows, geometry_rows);
     show_row(15, geometry_rows, geometry_rows);
-    w.reset_items(geometry_combo);
+    w.reset_items(res::field_parameter_panel::geometry_combo);
     IGeometryDefPtr definition = shape ? field->GeometryDef() : nullptr;
     if (geometry_rows) {
         for (esriGeometryType g : {esriGeometryPoint, esriGeometryPolyline, esriGeometryPolygon, esriGeometryMultipoint}) {
-            const int index = w.add_item(geometry_combo, utils::from_utf8(utils::geometry_type_name(g)), g);
+            const int index = w.add_item(res::field_parameter_panel::geometry_combo, utils::from_utf8(utils::geometry_type_name(g)), g);
             if (definition && definition->GeometryType() == g)
-                w.set_current_index(geometry_combo, index);
+                w.set_current_index(res::field_parameter_panel::geometry_combo, index);
         }
-        CheckDlgButton(z_box, definition && definition->HasZ() ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(m_box, definition && definition->HasM() ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(res::field_parameter_panel::z_box, definition && definition->HasZ() ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(res::field_parameter_panel::m_box, definition && definition->HasM() ? BST_CHECKED : BST_UNCHECKED);
         ISpatialReferencePtr spatial_reference = definition ? definition->SpatialReference() : nullptr;
-        SetDlgItemText(spatial_reference_text, spatial_reference ? utils::describe_spatial_reference(spatial_reference.get(), true) : L"");
+        SetDlgItemText(res::field_parameter_panel::spatial_reference_text, spatial_reference ? utils::describe_spatial_reference(spatial_reference.get(), true) : L"");
     }
     layout_rows();
 }
@@ -289,7 +254,7 @@ void CRTW_TableStructurePage::layout_rows()
         }
     }
     int top = alias_top_;
-    const ui::pixel_rect group = w.item_rect(panel_group);
+    const ui::pixel_rect group = w.item_rect(res::field_parameter_panel::panel_group);
     for (std::size_t r = 1; r < panel_rows().size(); ++r) {
         int row_top = -1;
         for (int id : panel_rows()[r])
@@ -302,7 +267,7 @@ void CRTW_TableStructurePage::layout_rows()
             visible = true;
             ui::pixel_rect rect = template_rects_[id];
             rect.top = top + (rect.top - row_top);
-            if (id == spatial_reference_text)
+            if (id == res::field_parameter_panel::spatial_reference_text)
                 rect.height = std::max(rect.height, group.top + group.height - rect.top - 6);
             w.move_item(id, rect);
             height = std::max(height, rect.top + rect.height - top);
@@ -320,27 +285,27 @@ std::wstring CRTW_TableStructurePage::validate_edit(int id)
     IFieldEditPtr field = entry.field;
     if (!field)
         return {};
-    if (id == name_edit) {
-        const std::wstring name = trim_blanks(GetDlgItemText(name_edit));
+    if (id == res::field_parameter_panel::name_edit) {
+        const std::wstring name = trim_blanks(GetDlgItemText(res::field_parameter_panel::name_edit));
         if (name == field->Name())
             return {};
         if (name.empty())
-            return velkor::load_string(name_required);
+            return velkor::load_string(res::str::the_field_name_must_be_specified);
         if (name_taken(name, selected_))
-            return velkor::format_string_1(name_exists, name);
+            return velkor::format_string_1(res::str::name_exists, name);
         if (velkor::field_rules::is_reserved_name(name))
-            return velkor::format_string_1(name_reserved, name);
+            return velkor::format_string_1(res::str::name_reserved, name);
         field->put_Name(name);
-        SetDlgItemText(name_edit, field->Name());
+        SetDlgItemText(res::field_parameter_panel::name_edit, field->Name());
         const int kept = selected_;
         refill_list();
         ui::scoped_value updating(updating_, true);
-        window()->set_item_selected(field_list, kept, true);
+        window()->set_item_selected(res::field_parameter_panel::field_list, kept, true);
         updating.restore();
         return {};
     }
-    if (id == length_edit) {
-        const std::wstring text = GetDlgItemText(length_edit);
+    if (id == res::field_parameter_panel::length_edit) {
+        const std::wstring text = GetDlgItemText(res::field_parameter_panel::length_edit);
         long long length = 0;
         std::size_t i = 0;
         while (i < text.size() && text[i] == L' ')
@@ -353,21 +318,21 @@ std::wstring CRTW_TableStructurePage::validate_edit(int id)
         if (negative)
             length = -length;
         if (field->Type() == esriFieldTypeString && (length < 0 || length > 255))
-            return velkor::load_string(string_length_range);
+            return velkor::load_string(res::str::string_length_range);
         if (field->Type() == esriFieldTypeBlob && (length < 0 || length > 2147483647LL))
-            return velkor::load_string(blob_length_range);
+            return velkor::load_string(res::str::blob_length_range);
         field->put_Length(static_cast<long>(length));
-        SetDlgItemText(length_edit, std::to_wstring(field->Length()));
+        SetDlgItemText(res::field_parameter_panel::length_edit, std::to_wstring(field->Length()));
         return {};
     }
-    if (id == value_edit) {
+    if (id == res::field_parameter_panel::value_edit) {
         if (entry.rule.value.vt() == VT_NULL)
             return {};
-        VARIANT value(GetDlgItemText(value_edit).c_str());
+        VARIANT value(GetDlgItemText(res::field_parameter_panel::value_edit).c_str());
         try {
             value.ChangeType(velkor::field_rules::variant_type_of(field->Type()));
         } catch (...) {
-            return velkor::load_string(invalid_value);
+            return velkor::load_string(res::str::invalid_value);
         }
         entry.rule.value = value;
         show_value();
@@ -380,8 +345,8 @@ void CRTW_TableStructurePage::show_value()
     if (selected_ < 0)
         return;
     const auto& entry = wizard_.entries[static_cast<std::size_t>(selected_)];
-    const bool enabled = window()->item_enabled(value_edit) && !is_null_or_empty(entry.rule.value);
-    SetDlgItemText(value_edit, enabled ? value_text(entry.rule.value) : L"");
+    const bool enabled = window()->item_enabled(res::field_parameter_panel::value_edit) && !is_null_or_empty(entry.rule.value);
+    SetDlgItemText(res::field_parameter_panel::value_edit, enabled ? value_text(entry.rule.value) : L"");
 }
 
 void CRTW_TableStructurePage::show_value_labels()
@@ -390,8 +355,8 @@ void CRTW_TableStructurePage::show_value_labels()
         return;
     const auto& entry = wizard_.entries[static_cast<std::size_t>(selected_)];
     const bool has_source = entry.rule.source_index >= 0 || entry.use_expression;
-    SetDlgItemText(value_label, L" " + velkor::load_string(has_source ? error_value_text : fill_value_text));
-    SetDlgItemText(insert_null_box, velkor::load_string(has_source ? insert_null_on_error_text : insert_null_text));
+    SetDlgItemText(res::field_parameter_panel::value_label, L" " + velkor::load_string(has_source ? res::str::error_value_text : res::str::fill_value_text));
+    SetDlgItemText(res::field_parameter_panel::insert_null_box, velkor::load_string(has_source ? res::str::insert_null_on_error_text : res::str::insert_null_text));
 }
 
 void CRTW_TableStructurePage::alias_changed()
@@ -399,8 +364,8 @@ void CRTW_TableStructurePage::alias_changed()
     if (selected_ < 0 || updating_)
         return;
     IFieldEditPtr field = wizard_.entries[static_cast<std::size_t>(selected_)].field;
-    field->put_AliasName(GetDlgItemText(alias_edit));
-    SetDlgItemText(alias_edit, field->AliasName());
+    field->put_AliasName(GetDlgItemText(res::field_parameter_panel::alias_edit));
+    SetDlgItemText(res::field_parameter_panel::alias_edit, field->AliasName());
 }
 
 void CRTW_TableStructurePage::source_field_changed()
@@ -408,10 +373,10 @@ void CRTW_TableStructurePage::source_field_changed()
     if (selected_ < 0 || updating_)
         return;
     auto& entry = wizard_.entries[static_cast<std::size_t>(selected_)];
-    const int current = window()->current_index(source_combo);
-    entry.rule.source_index = current < 0 ? -1 : static_cast<std::int32_t>(window()->item_data(source_combo, current));
+    const int current = window()->current_index(res::field_parameter_panel::source_combo);
+    entry.rule.source_index = current < 0 ? -1 : static_cast<std::int32_t>(window()->item_data(res::field_parameter_panel::source_combo, current));
     if (entry.field->Type() == esriFieldTypeGeometry) {
-        window()->enable_item(geometry_combo, entry.rule.source_index < 0);
+        window()->enable_item(res::field_parameter_panel::geometry_combo, entry.rule.source_index < 0);
         if (entry.rule.source_index >= 0 && source_fields_) {
             IGeometryDefEditPtr definition(entry.field->GeometryDef()->Clone());
             definition->put_GeometryType(source_fields_->Field(entry.rule.source_index)->GeometryDef()->GeometryType());
@@ -428,10 +393,10 @@ void CRTW_TableStructurePage::type_changed()
         return;
     auto& entry = wizard_.entries[static_cast<std::size_t>(selected_)];
     IFieldEditPtr field = entry.field;
-    const int current = window()->current_index(type_combo);
+    const int current = window()->current_index(res::field_parameter_panel::type_combo);
     if (current < 0)
         return;
-    const auto type = static_cast<esriFieldType>(window()->item_data(type_combo, current));
+    const auto type = static_cast<esriFieldType>(window()->item_data(res::field_parameter_panel::type_combo, current));
     const bool changed = type != field->Type();
     field->put_Type(type);
     const int storage = wizard_.current_storage();
@@ -470,9 +435,9 @@ void CRTW_TableStructurePage::capitalization_changed()
 {
     if (selected_ < 0 || updating_)
         return;
-    const int current = window()->current_index(capitalization_combo);
+    const int current = window()->current_index(res::field_parameter_panel::capitalization_combo);
     if (current >= 0)
-        wizard_.entries[static_cast<std::size_t>(selected_)].rule.text_case = static_cast<std::int32_t>(window()->item_data(capitalization_combo, current));
+        wizard_.entries[static_cast<std::size_t>(selected_)].rule.text_case = static_cast<std::int32_t>(window()->item_data(res::field_parameter_panel::capitalization_combo, current));
 }
 
 void CRTW_TableStructurePage::precision_moved(int position)
@@ -483,18 +448,18 @@ void CRTW_TableStructurePage::precision_moved(int position)
     const auto [low, high] = velkor::field_rules::precision_range(field->Type());
     position = std::clamp(position, low, high);
     const ui::scoped_value updating(updating_, true);
-    window()->set_position(precision_spin, position);
-    SetDlgItemText(precision_edit, std::to_wstring(position));
+    window()->set_position(res::field_parameter_panel::precision_spin, position);
+    SetDlgItemText(res::field_parameter_panel::precision_edit, std::to_wstring(position));
     field->put_Precision(position);
     if (velkor::field_rules::has_scale(field->Type(), wizard_.current_storage())) {
         const auto [scale_low, scale_high] = velkor::field_rules::scale_range(position);
-        window()->set_range(scale_spin, scale_low, scale_high);
+        window()->set_range(res::field_parameter_panel::scale_spin, scale_low, scale_high);
         long scale = field->Scale();
         if (scale < scale_low || scale > scale_high)
             scale = position - 1;
-        window()->set_position(scale_spin, static_cast<int>(scale));
+        window()->set_position(res::field_parameter_panel::scale_spin, static_cast<int>(scale));
         field->put_Scale(scale);
-        SetDlgItemText(scale_edit, std::to_wstring(scale));
+        SetDlgItemText(res::field_parameter_panel::scale_edit, std::to_wstring(scale));
     }
 }
 
@@ -506,8 +471,8 @@ void CRTW_TableStructurePage::scale_moved(int position)
     const auto [low, high] = velkor::field_rules::scale_range(static_cast<int>(field->Precision()));
     position = std::clamp(position, low, high);
     const ui::scoped_value updating(updating_, true);
-    window()->set_position(scale_spin, position);
-    SetDlgItemText(scale_edit, std::to_wstring(position));
+    window()->set_position(res::field_parameter_panel::scale_spin, position);
+    SetDlgItemText(res::field_parameter_panel::scale_edit, std::to_wstring(position));
     field->put_Scale(position);
 }
 
@@ -516,15 +481,15 @@ void CRTW_TableStructurePage::allow_null_clicked()
     if (selected_ < 0 || updating_)
         return;
     IFieldEditPtr field = wizard_.entries[static_cast<std::size_t>(selected_)].field;
-    const bool allowed = IsDlgButtonChecked(allow_null_box) == BST_CHECKED;
+    const bool allowed = IsDlgButtonChecked(res::field_parameter_panel::allow_null_box) == BST_CHECKED;
     field->put_IsNullable(allowed);
     if (field->Type() == esriFieldTypeGeometry) {
-        CheckDlgButton(insert_null_box, allowed ? BST_CHECKED : BST_UNCHECKED);
-        EnableDlgItem(insert_null_box, false);
+        CheckDlgButton(res::field_parameter_panel::insert_null_box, allowed ? BST_CHECKED : BST_UNCHECKED);
+        EnableDlgItem(res::field_parameter_panel::insert_null_box, false);
     } else {
-        EnableDlgItem(insert_null_box, allowed);
+        EnableDlgItem(res::field_parameter_panel::insert_null_box, allowed);
         if (!allowed)
-            CheckDlgButton(insert_null_box, BST_UNCHECKED);
+            CheckDlgButton(res::field_parameter_panel::insert_null_box, BST_UNCHECKED);
     }
     insert_null_clicked();
 }
@@ -534,10 +499,10 @@ void CRTW_TableStructurePage::insert_null_clicked()
     if (selected_ < 0 || updating_)
         return;
     auto& entry = wizard_.entries[static_cast<std::size_t>(selected_)];
-    entry.rule.value = IsDlgButtonChecked(insert_null_box) == BST_CHECKED ? VARIANT::make_null() : velkor::field_rules::default_value(entry.field->Type());
+    entry.rule.value = IsDlgButtonChecked(res::field_parameter_panel::insert_null_box) == BST_CHECKED ? VARIANT::make_null() : velkor::field_rules::default_value(entry.field->Type());
     const bool editable = !is_null_or_empty(entry.rule.value);
-    EnableDlgItem(value_edit, editable);
-    SetDlgItemText(value_edit, editable ? value_text(entry.rule.value) : L"");
+    EnableDlgItem(res::field_parameter_panel::value_edit, editable);
+    SetDlgItemText(res::field_parameter_panel::value_edit, editable ? value_text(entry.rule.value) : L"");
 }
 
 void CRTW_TableStructurePage::use_expression_clicked()
@@ -545,7 +510,7 @@ void CRTW_TableStructurePage::use_expression_clicked()
     if (selected_ < 0 || updating_)
         return;
     auto& entry = wizard_.entries[static_cast<std::size_t>(selected_)];
-    entry.use_expression = IsDlgButtonChecked(use_expression_box) == BST_CHECKED;
+    entry.use_expression = IsDlgButtonChecked(res::field_parameter_panel::use_expression_box) == BST_CHECKED;
     if (entry.use_expression)
         entry.rule.source_index = -1;
     refresh_panel();
@@ -559,11 +524,11 @@ void CRTW_TableStructurePage::geometry_definition_changed()
     if (field->Type() != esriFieldTypeGeometry)
         return;
     IGeometryDefEditPtr definition(field->GeometryDef()->Clone());
-    const int current = window()->current_index(geometry_combo);
+    const int current = window()->current_index(res::field_parameter_panel::geometry_combo);
     if (current >= 0)
-        definition->put_GeometryType(static_cast<esriGeometryType>(window()->item_data(geometry_combo, current)));
-    definition->put_HasZ(IsDlgButtonChecked(z_box) == BST_CHECKED);
-    definition->put_HasM(IsDlgButtonChecked(m_box) == BST_CHECKED);
+        definition->put_GeometryType(static_cast<esriGeometryType>(window()->item_data(res::field_parameter_panel::geometry_combo, current)));
+    definition->put_HasZ(IsDlgButtonChecked(res::field_parameter_panel::z_box) == BST_CHECKED);
+    definition->put_HasM(IsDlgButtonChecked(res::field_parameter_panel::m_box) == BST_CHECKED);
     field->put_GeometryDef(definition.get());
 }
 
@@ -589,8 +554,8 @@ void CRTW_TableStructurePage::spatial_reference_clicked()
     definition->put_SpatialReference(chosen.get());
     field->put_GeometryDef(definition.get());
     const unsigned kind = IProjectedCoordinateSystemPtr(chosen) ? 15714 : IGeographicCoordinateSystemPtr(chosen) ? 15715 : 15716;
-    SetDlgItemText(spatial_reference_text, velkor::load_string(15713) + L" " + velkor::load_string(kind) + L" " + velkor::load_string(15717) + L"\n" +
-                                               velkor::load_string(15718) + L" " + chosen->Name());
+    SetDlgItemText(res::field_parameter_panel::spatial_reference_text, velkor::load_string(res::str::type_15713) + L" " + velkor::load_string(kind) + L" " + velkor::load_string(res::str::coordinate_system_15717) + L"\n" +
+                                               velkor::load_string(res::str::name_15718) + L" " + chosen->Name());
 }
 
 void CRTW_TableStructurePage::edit_expression_clicked()
@@ -619,7 +584,7 @@ void CRTW_TableStructurePage::edit_expression_clicked()
         // The editor reports what does not parse before it closes.
     }
     const std::wstring expression = trim_blanks(entry.expression_text, L" \t\r\n");
-    SetDlgItemText(expression_edit, expression);
-    EnableDlgItem(use_expression_box, !expression.empty());
-    CheckDlgButton(use_expression_box, entry.use_expression && !expression.empty() ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemText(res::field_parameter_panel::expression_edit, expression);
+    EnableDlgItem(res::field_parameter_panel::use_expression_box, !expression.empty());
+    CheckDlgButton(res::field_parameter_panel::use_expression_box, entry.use_expression && !expression.empty() ? BST_CHECKED : BST_UNCHECKED);
 }

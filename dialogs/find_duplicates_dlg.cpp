@@ -6,14 +6,10 @@
 #include "core/resource_text.h"
 #include "dialogs/handler_failure.h"
 #include "platform/carto/itable_layer.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
-
-constexpr int available_id = 559;
-constexpr int selected_id = 560;
-constexpr int add_id = 550;
-constexpr int remove_id = 562;
-constexpr int index_name_id = 563;
 
 std::wstring trimmed(const std::wstring& text)
 {
@@ -31,17 +27,17 @@ CFindDuplicatesDlg::CFindDuplicatesDlg(unsigned resource_id, CDialog* parent, IM
     : table_tool_dlg_base(resource_id, parent, document_, layer_filter, table_filter)
 {
     help_id = IDD;
-    on_command(add_id, BN_CLICKED, [this] { move_to_selected(); });
-    on_command(available_id, LBN_DBLCLK, [this] { move_to_selected(); });
-    on_command(remove_id, BN_CLICKED, [this] { move_to_available(); });
-    on_command(selected_id, LBN_DBLCLK, [this] { move_to_available(); });
+    on_command(res::find_duplicates_dlg::add, BN_CLICKED, [this] { move_to_selected(); });
+    on_command(res::find_duplicates_dlg::available, LBN_DBLCLK, [this] { move_to_selected(); });
+    on_command(res::find_duplicates_dlg::remove, BN_CLICKED, [this] { move_to_available(); });
+    on_command(res::find_duplicates_dlg::selected, LBN_DBLCLK, [this] { move_to_available(); });
 }
 
 bool CFindDuplicatesDlg::OnInitDialog()
 {
     table_tool_dlg_base::OnInitDialog();
-    available_.SubclassDlgItem(available_id, *this);
-    selected_.SubclassDlgItem(selected_id, *this);
+    available_.SubclassDlgItem(res::find_duplicates_dlg::available, *this);
+    selected_.SubclassDlgItem(res::find_duplicates_dlg::selected, *this);
     on_input_changed();
     return true;
 }
@@ -65,7 +61,7 @@ void CFindDuplicatesDlg::on_input_changed()
         }
     }
     rebuild_key_fields();
-    SetDlgItemText(index_name_id, index_field_name);
+    SetDlgItemText(res::find_duplicates_dlg::index_name, index_field_name);
 }
 
 void CFindDuplicatesDlg::move_to_selected()
@@ -111,17 +107,17 @@ void CFindDuplicatesDlg::ok_steps()
 {
     rebuild_key_fields();
     read_id_field_name();
-    const std::wstring index_name = trimmed(GetDlgItemText(index_name_id));
+    const std::wstring index_name = trimmed(GetDlgItemText(res::find_duplicates_dlg::index_name));
     if (index_name.empty())
-        throw velkor::exception(velkor::load_string(15885));
+        throw velkor::exception(velkor::load_string(res::str::index_field_name_is_not_specified));
     index_field_name = index_name;
     if (key_fields.empty())
-        throw velkor::exception(velkor::load_string(15884));
+        throw velkor::exception(velkor::load_string(res::str::please_select_some_fields_to_compare));
     check_output_path();
     IFieldsEditPtr fields = build_output_fields();
 
     const long clash = input_layer_or_table()->FindField(index_field_name);
-    if (clash >= 0 && !velkor::ask_yes_no(velkor::load_string(15886) + L"\n"))
+    if (clash >= 0 && !velkor::ask_yes_no(velkor::load_string(res::str::one_of_source_table_fields_has) + L"\n"))
         throw velkor::OperationCancelledException();
     const long index_position = put_new_field(fields.get(), new_integer_field(index_field_name).get(), clash);
     const long id_position = add_id_field_to(fields.get());

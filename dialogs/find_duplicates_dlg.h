@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "dialogs/table_tool_dialog.h"
+#include "res/dialog_ids.h"
 
 class CFindDuplicatesDlg : public velkor::table_tool_dlg_base {
 public:
-    static constexpr unsigned IDD = 16004;
+    static constexpr unsigned IDD = res::find_duplicates_dlg::IDD;
 
     CFindDuplicatesDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* layer_filter,
                        const utils::filter_pred<IStandaloneTablePtr>* table_filter);

@@ -24,23 +24,12 @@
 #include "platform/geometry/igeometry_collection.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/ui/window_messages.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
 
 using velkor::load_string;
-
-constexpr int source_list = 15405;
-constexpr int select_layer_label = 15414;
-constexpr int extent_layer_combo_id = 15401;
-constexpr int selected_features_combo_id = 15421;
-constexpr int graphics_list = 15415;
-constexpr int selection_count_id = 15416;
-constexpr int top_edit = 15406;
-constexpr int left_edit = 15407;
-constexpr int right_edit = 15408;
-constexpr int bottom_edit = 15409;
-constexpr int change_button = 15413;
-constexpr int description_edit = 15412;
 
 // The empty extent's bound texts, as the dialog has always shown them.
 constexpr const wchar_t* no_number = L"1.#QNAN0";
@@ -86,38 +75,38 @@ void CCreateFishnetDlg::build_source_list()
 {
     collect_graphics_layers();
     ui::dialog_window& w = *window();
-    w.reset_items(source_list);
-    w.add_item(source_list, load_string(15430), CurrentExtent);
+    w.reset_items(res::create_fishnet_dlg::source_list);
+    w.add_item(res::create_fishnet_dlg::source_list, load_string(res::str::current_extent), CurrentExtent);
     if (extent_layer_combo.selected_layer())
-        w.add_item(source_list, load_string(15431), LayerExtent);
+        w.add_item(res::create_fishnet_dlg::source_list, load_string(res::str::layer_extent), LayerExtent);
     if (selected_features_combo.selected_layer())
-        w.add_item(source_list, load_string(15432), SelectedFeatures);
+        w.add_item(res::create_fishnet_dlg::source_list, load_string(res::str::selected_features), SelectedFeatures);
     if (!graphics_layers.empty()) {
-        w.add_item(source_list, load_string(15433), SelectedGraphics);
-        w.reset_items(graphics_list);
+        w.add_item(res::create_fishnet_dlg::source_list, load_string(res::str::selected_graphics), SelectedGraphics);
+        w.reset_items(res::create_fishnet_dlg::graphics_list);
         for (std::size_t i = 0; i < graphics_layers.size(); ++i) {
             ILayerPtr layer{graphics_layers[i]};
-            w.add_item(graphics_list, layer ? layer->Name() : L"", static_cast<std::intptr_t>(i));
+            w.add_item(res::create_fishnet_dlg::graphics_list, layer ? layer->Name() : L"", static_cast<std::intptr_t>(i));
         }
-        w.set_current_index(graphics_list, 0);
+        w.set_current_index(res::create_fishnet_dlg::graphics_list, 0);
     }
-    w.add_item(source_list, L"<" + load_string(15434) + L">", Custom);
+    w.add_item(res::create_fishnet_dlg::source_list, L"<" + load_string(res::str::custom) + L">", Custom);
     int chosen = 0;
-    for (int i = 0; i < w.item_count(source_list); ++i) {
-        if (w.item_data(source_list, i) == extent_source) {
+    for (int i = 0; i < w.item_count(res::create_fishnet_dlg::source_list); ++i) {
+        if (w.item_data(res::create_fishnet_dlg::source_list, i) == extent_source) {
             chosen = i;
             break;
         }
     }
-    w.set_current_index(source_list, chosen);
+    w.set_current_index(res::create_fishnet_dlg::source_list, chosen);
 }
 
 void CCreateFishnetDlg::apply_source()
 {
     ui::dialog_window& w = *window();
-    const int item = w.current_index(source_list);
+    const int item = w.current_index(res::create_fishnet_dlg::source_list);
     if (item >= 0) {
-        const auto data = w.item_data(source_list, item);
+        const auto data = w.item_data(res::create_fishnet_dlg::source_list, item);
         if (data >= CurrentExtent && data <= Custom)
             extent_source = static_cast<ExtentSource>(data);
     }
@@ -125,15 +114,15 @@ void CCreateFishnetDlg::apply_source()
     const bool features = extent_source == SelectedFeatures;
     const bool graphics = extent_source == SelectedGraphics;
     const bool custom = extent_source == Custom;
-    for (auto [id, on] : {std::pair{extent_layer_combo_id, layer}, std::pair{selected_features_combo_id, features},
-                          std::pair{graphics_list, graphics}}) {
+    for (auto [id, on] : {std::pair{res::create_fishnet_dlg::extent_layer_combo, layer}, std::pair{res::create_fishnet_dlg::selected_features_combo, features},
+                          std::pair{res::create_fishnet_dlg::graphics_list, graphics}}) {
         w.show_item(id, on);
         w.enable_item(id, on);
     }
-    w.show_item(select_layer_label, layer || features || graphics);
-    w.show_item(selection_count_id, features || graphics);
-    w.enable_item(change_button, custom);
-    for (int id : {top_edit, left_edit, right_edit, bottom_edit})
+    w.show_item(res::create_fishnet_dlg::select_layer_label, layer || features || graphics);
+    w.show_item(res::create_fishnet_dlg::selection_count, features || graphics);
+    w.enable_item(res::create_fishnet_dlg::change_button, custom);
+    for (int id : {res::create_fishnet_dlg::top_edit, res::create_fishnet_dlg::left_edit, res::create_fishnet_dlg::right_edit, res::create_fishnet_dlg::bottom_edit})
         w.set_read_only(id, !custom);
     // A source whose data cannot be read keeps the previous extent; the
     // failure is told and the bounds are checked as they are.
@@ -192,10 +181,10 @@ void CCreateFishnetDlg::selected_features_extent()
 void CCreateFishnetDlg::selected_graphics_extent()
 {
     ui::dialog_window& w = *window();
-    const int item = w.current_index(graphics_list);
+    const int item = w.current_index(res::create_fishnet_dlg::graphics_list);
     if (item < 0)
         return;
-    const auto index = static_cast<std::size_t>(w.item_data(graphics_list, item));
+    const auto index = static_cast<std::size_t>(w.item_data(res::create_fishnet_dlg::graphics_list, item));
     if (index >= graphics_layers.size())
         return;
     IGraphicsContainerPtr container{graphics_layers[index]};
@@ -213,7 +202,7 @@ void CCreateFishnetDlg::selected_graphics_extent()
         }
     }
     selection_count.attribute_table(nullptr);
-    SetDlgItemText(selection_count_id,
+    SetDlgItemText(res::create_fishnet_dlg::selection_count,
                    L"(" + velkor::format_string_2(15438, std::to_wstring(selected), std::to_wstring(total)) + L")");
     IMapPtr map = document->FocusMap();
     ISpatialReferencePtr spatial_reference = spatial_reference_or_default(map ? map->SpatialReference().get() : nullptr);
@@ -241,10 +230,10 @@ void CCreateFishnetDlg::refresh()
 {
     describe_spatial_reference();
     const bool empty = !extent || extent->IsEmpty();
-    SetDlgItemText(top_edit, empty ? no_number : utils::format_number(extent->YMax(), 6));
-    SetDlgItemText(left_edit, empty ? no_number : utils::format_number(extent->XMin(), 6));
-    SetDlgItemText(right_edit, empty ? no_number : utils::format_number(extent->XMax(), 6));
-    SetDlgItemText(bottom_edit, empty ? no_number : utils::format_number(extent->YMin(), 6));
+    SetDlgItemText(res::create_fishnet_dlg::top_edit, empty ? no_number : utils::format_number(extent->YMax(), 6));
+    SetDlgItemText(res::create_fishnet_dlg::left_edit, empty ? no_number : utils::format_number(extent->XMin(), 6));
+    SetDlgItemText(res::create_fishnet_dlg::right_edit, empty ? no_number : utils::format_number(extent->XMax(), 6));
+    SetDlgItemText(res::create_fishnet_dlg::bottom_edit, empty ? no_number : utils::format_number(extent->YMin(), 6));
     check_top_bottom();
     check_left_right();
 }
@@ -253,33 +242,33 @@ void CCreateFishnetDlg::describe_spatial_reference()
 {
     ISpatialReferencePtr spatial_reference = extent ? extent->SpatialReference() : nullptr;
     if (!spatial_reference) {
-        SetDlgItemText(description_edit, L"");
+        SetDlgItemText(res::create_fishnet_dlg::description_edit, L"");
         return;
     }
-    std::wstring kind = load_string(15442);
+    std::wstring kind = load_string(res::str::unknown_15442);
     std::wstring unit;
     if (IProjectedCoordinateSystemPtr projected{spatial_reference}) {
-        kind = load_string(15440);
+        kind = load_string(res::str::projected_15440);
         if (ILinearUnitPtr linear = projected->CoordinateUnit())
             unit = linear->Name();
     } else if (IGeographicCoordinateSystemPtr geographic{spatial_reference}) {
-        kind = load_string(15441);
+        kind = load_string(res::str::geographic_15441);
         if (IAngularUnitPtr angular = geographic->CoordinateUnit())
             unit = angular->Name();
     }
-    std::wstring text = load_string(15439) + L" " + kind + L" " + load_string(15443) + L"\n" + load_string(15444) + L" " + spatial_reference->Name();
+    std::wstring text = load_string(res::str::type_15439) + L" " + kind + L" " + load_string(res::str::coordinate_system_15443) + L"\n" + load_string(res::str::name_15444) + L" " + spatial_reference->Name();
     if (!unit.empty())
-        text += L"\n" + load_string(15445) + L" " + unit;
+        text += L"\n" + load_string(res::str::coordinate_unit) + L" " + unit;
     if (spatial_reference->HasXYPrecision()) {
         spatial_reference->GetDomain(&domain_xmin, &domain_xmax, &domain_ymin, &domain_ymax);
-        text += L"\n" + load_string(15446) + L" " + utils::format_number(domain_xmin, 6) + L" ... " + utils::format_number(domain_xmax, 6) + L"\n" +
-                load_string(15447) + L" " + utils::format_number(domain_ymin, 6) + L" ... " + utils::format_number(domain_ymax, 6);
+        text += L"\n" + load_string(res::str::x_domain) + L" " + utils::format_number(domain_xmin, 6) + L" ... " + utils::format_number(domain_xmax, 6) + L"\n" +
+                load_string(res::str::y_domain) + L" " + utils::format_number(domain_ymin, 6) + L" ... " + utils::format_number(domain_ymax, 6);
     } else {
         domain_xmin = domain_xmax = domain_ymin = domain_ymax = 0.0;
     }
     if (const std::wstring remarks = spatial_reference->Remarks(); !remarks.empty())
-        text += L"\n" + load_string(15448) + L" " + remarks;
-    SetDlgItemText(description_edit, text);
+        text += L"\n" + load_string(res::str::remarks) + L" " + remarks;
+    SetDlgItemText(res::create_fishnet_dlg::description_edit, text);
 }
 
 double CCreateFishnetDlg::bound(int edit_id, double (IEnvelope::*member)()) const
@@ -293,22 +282,22 @@ double CCreateFishnetDlg::bound(int edit_id, double (IEnvelope::*member)()) cons
 
 double CCreateFishnetDlg::extent_left() const
 {
-    return bound(left_edit, &IEnvelope::XMin);
+    return bound(res::create_fishnet_dlg::left_edit, &IEnvelope::XMin);
 }
 
 double CCreateFishnetDlg::extent_right() const
 {
-    return bound(right_edit, &IEnvelope::XMax);
+    return bound(res::create_fishnet_dlg::right_edit, &IEnvelope::XMax);
 }
 
 double CCreateFishnetDlg::extent_top() const
 {
-    return bound(top_edit, &IEnvelope::YMax);
+    return bound(res::create_fishnet_dlg::top_edit, &IEnvelope::YMax);
 }
 
 double CCreateFishnetDlg::extent_bottom() const
 {
-    return bound(bottom_edit, &IEnvelope::YMin);
+    return bound(res::create_fishnet_dlg::bottom_edit, &IEnvelope::YMin);
 }
 
 namespace {
@@ -337,8 +326,8 @@ void CCreateFishnetDlg::check_left_right()
     left_ok = read_bound([this] { return extent_left(); }, domain_xmin, domain_xmax, left);
     if (left_ok && right_ok && left >= right)
         left_ok = right_ok = false;
-    colour(left_edit, left_ok);
-    colour(right_edit, right_ok);
+    colour(res::create_fishnet_dlg::left_edit, left_ok);
+    colour(res::create_fishnet_dlg::right_edit, right_ok);
     rerun_axis(false);
 }
 
@@ -352,8 +341,8 @@ void CCreateFishnetDlg::check_top_bottom()
     bottom_ok = read_bound([this] { return extent_bottom(); }, domain_ymin, domain_ymax, bottom);
     if (top_ok && bottom_ok && bottom >= top)
         top_ok = bottom_ok = false;
-    colour(top_edit, top_ok);
-    colour(bottom_edit, bottom_ok);
+    colour(res::create_fishnet_dlg::top_edit, top_ok);
+    colour(res::create_fishnet_dlg::bottom_edit, bottom_ok);
     rerun_axis(true);
 }
 

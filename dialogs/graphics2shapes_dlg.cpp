@@ -5,6 +5,7 @@
 #include "core/catalog_save_dialog.h"
 #include "core/exception.h"
 #include "core/field_utils_check.h"
+#include "core/field_utils_output.h"
 #include "core/map_access.h"
 #include "core/output_dataset.h"
 #include "core/output_naming.h"
@@ -13,26 +14,18 @@
 #include "core/resource_text.h"
 #include "core/text_conversions.h"
 #include "core/workspace_utils.h"
+#include "dialogs/handler_failure.h"
 #include "dialogs/value_readers.h"
 #include "platform/carto/imap.h"
 #include "platform/com/com_error.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
 
-constexpr int kind_id = 14608;
-constexpr int use_selected_id = 14609;
-constexpr int counter_id = 14610;
-constexpr int path_id = 14605;
-constexpr int select_file_id = 14606;
-constexpr int add_to_map_id = 14607;
-constexpr int add_id_id = 14601;
-constexpr int id_name_id = 14602;
-constexpr int add_text_id = 14603;
-constexpr int text_name_id = 14604;
-constexpr int layer_id = 14611;
 constexpr unsigned select_file_icon = 10003;
 
 const wchar_t* kind_text(std::int32_t kind)
@@ -43,16 +36,6 @@ const wchar_t* kind_text(std::int32_t kind)
     case esriGeometryPolygon: return L"Polygons";
     default: return L"Unknown";
     }
-}
-
-IFieldEditPtr new_field(const std::wstring& name, esriFieldType type)
-{
-    IFieldEditPtr field = gdb::new_field();
-    field->put_Name(name);
-    field->put_AliasName(name);
-    field->put_Type(type);
-    field->put_Editable(true);
-    return field;
 }
 
 // Blanks and tabs cut from both ends.
@@ -70,16 +53,16 @@ CGraphics2ShapesDlg::CGraphics2ShapesDlg(unsigned resource_id, CDialog* parent, 
     help_id = 14600;
     if (document)
         layers = graphics_layers(document->FocusMap().get(), layer_filter);
-    on_command(layer_id, CBN_SELCHANGE, [this] { on_layer_changed(); });
-    on_command(kind_id, CBN_SELCHANGE, [this] { on_kind_changed(); });
-    on_command(select_file_id, BN_CLICKED, [this] { on_select_file(); });
-    on_command(add_id_id, BN_CLICKED, [this] {
-        add_id_field = IsDlgButtonChecked(add_id_id) == BST_CHECKED;
-        EnableDlgItem(id_name_id, add_id_field);
+    on_command(res::graphics2shapes_dlg::layer, CBN_SELCHANGE, [this] { on_layer_changed(); });
+    on_command(res::graphics2shapes_dlg::kind, CBN_SELCHANGE, [this] { on_kind_changed(); });
+    on_command(res::graphics2shapes_dlg::select_file, BN_CLICKED, [this] { on_select_file(); });
+    on_command(res::graphics2shapes_dlg::add_id, BN_CLICKED, [this] {
+        add_id_field = IsDlgButtonChecked(res::graphics2shapes_dlg::add_id) == BST_CHECKED;
+        EnableDlgItem(res::graphics2shapes_dlg::name, add_id_field);
     });
-    on_command(add_text_id, BN_CLICKED, [this] {
-        add_text_field = IsDlgButtonChecked(add_text_id) == BST_CHECKED;
-        EnableDlgItem(text_name_id, add_text_field);
+    on_command(res::graphics2shapes_dlg::add_text, BN_CLICKED, [this] {
+        add_text_field = IsDlgButtonChecked(res::graphics2shapes_dlg::add_text) == BST_CHECKED;
+        EnableDlgItem(res::graphics2shapes_dlg::text_name, add_text_field);
     });
 }
 
@@ -111,7 +94,7 @@ bool CGraphics2ShapesDlg::OnInitDialog()
     ui::dialog_window& w = *window();
     for (std::size_t i = 0; i < layers.size(); ++i) {
         ILayerPtr layer(layers[i]);
-        w.add_item(layer_id, layer ? layer->Name() : std::wstring(), static_cast<std::intptr_t>(i));
+        w.add_item(res::graphics2shapes_dlg::layer, layer ? layer->Name() : std::wstring(), static_cast<std::intptr_t>(i));
     }
     IGraphicsLayerPtr active = document ? document->FocusMap()->ActiveGraphicsLayer() : nullptr;
     int current = 0;
@@ -119,26 +102,26 @@ bool CGraphics2ShapesDlg::OnInitDialog()
         if (active && layers[i] == active)
             current = static_cast<int>(i);
     }
-    w.set_current_index(layer_id, layers.empty() ? -1 : current);
+    w.set_current_index(res::graphics2shapes_dlg::layer, layers.empty() ? -1 : current);
     on_layer_changed();
-    SetDlgItemText(id_name_id, id_field_name);
-    CheckDlgButton(add_id_id, add_id_field ? BST_CHECKED : BST_UNCHECKED);
-    EnableDlgItem(id_name_id, add_id_field);
-    SetDlgItemText(text_name_id, text_field_name);
-    CheckDlgButton(add_text_id, add_text_field ? BST_CHECKED : BST_UNCHECKED);
-    EnableDlgItem(text_name_id, add_text_field);
-    w.set_item_icon(select_file_id, select_file_icon);
-    CheckDlgButton(add_to_map_id, add_to_map ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemText(res::graphics2shapes_dlg::name, id_field_name);
+    CheckDlgButton(res::graphics2shapes_dlg::add_id, add_id_field ? BST_CHECKED : BST_UNCHECKED);
+    EnableDlgItem(res::graphics2shapes_dlg::name, add_id_field);
+    SetDlgItemText(res::graphics2shapes_dlg::text_name, text_field_name);
+    CheckDlgButton(res::graphics2shapes_dlg::add_text, add_text_field ? BST_CHECKED : BST_UNCHECKED);
+    EnableDlgItem(res::graphics2shapes_dlg::text_name, add_text_field);
+    w.set_item_icon(res::graphics2shapes_dlg::select_file, select_file_icon);
+    CheckDlgButton(res::graphics2shapes_dlg::add_to_map, add_to_map ? BST_CHECKED : BST_UNCHECKED);
     return true;
 }
 
 void CGraphics2ShapesDlg::on_layer_changed()
 {
     ui::dialog_window& w = *window();
-    const int current = w.current_index(layer_id);
+    const int current = w.current_index(res::graphics2shapes_dlg::layer);
     graphics_container = nullptr;
     if (current >= 0) {
-        const auto index = static_cast<std::size_t>(w.item_data(layer_id, current));
+        const auto index = static_cast<std::size_t>(w.item_data(res::graphics2shapes_dlg::layer, current));
         if (index < layers.size())
             graphics_container = IGraphicsContainerPtr(layers[index]);
     }
@@ -159,38 +142,38 @@ void CGraphics2ShapesDlg::on_layer_changed()
         }
     }
     std::erase_if(element_counts, [](const auto& entry) { return entry.second.all == 0; });
-    w.reset_items(kind_id);
+    w.reset_items(res::graphics2shapes_dlg::kind);
     for (const auto& [kind, count] : element_counts)
-        w.add_item(kind_id, kind_text(kind), kind);
-    w.set_current_index(kind_id, element_counts.empty() ? -1 : 0);
+        w.add_item(res::graphics2shapes_dlg::kind, kind_text(kind), kind);
+    w.set_current_index(res::graphics2shapes_dlg::kind, element_counts.empty() ? -1 : 0);
     on_kind_changed();
 }
 
 void CGraphics2ShapesDlg::on_kind_changed()
 {
     ui::dialog_window& w = *window();
-    const int current = w.current_index(kind_id);
+    const int current = w.current_index(res::graphics2shapes_dlg::kind);
     const auto found = current < 0 ? element_counts.end()
-                                   : element_counts.find(static_cast<std::int32_t>(w.item_data(kind_id, current)));
+                                   : element_counts.find(static_cast<std::int32_t>(w.item_data(res::graphics2shapes_dlg::kind, current)));
     // Nothing of a kind to convert: an empty counter and nothing to tick.
     if (found == element_counts.end()) {
-        SetDlgItemText(counter_id, L"");
-        CheckDlgButton(use_selected_id, BST_UNCHECKED);
-        EnableDlgItem(use_selected_id, false);
+        SetDlgItemText(res::graphics2shapes_dlg::counter, L"");
+        CheckDlgButton(res::graphics2shapes_dlg::use_selected, BST_UNCHECKED);
+        EnableDlgItem(res::graphics2shapes_dlg::use_selected, false);
         return;
     }
     const element_count& count = found->second;
-    SetDlgItemText(counter_id, L"(" + std::to_wstring(count.selected) + L"/" + std::to_wstring(count.all) + L" " +
-                                   load_string(15562) + L")");
-    CheckDlgButton(use_selected_id, count.selected > 0 ? BST_CHECKED : BST_UNCHECKED);
-    EnableDlgItem(use_selected_id, count.selected > 0);
+    SetDlgItemText(res::graphics2shapes_dlg::counter, L"(" + std::to_wstring(count.selected) + L"/" + std::to_wstring(count.all) + L" " +
+                                   load_string(res::str::selected) + L")");
+    CheckDlgButton(res::graphics2shapes_dlg::use_selected, count.selected > 0 ? BST_CHECKED : BST_UNCHECKED);
+    EnableDlgItem(res::graphics2shapes_dlg::use_selected, count.selected > 0);
 }
 
 void CGraphics2ShapesDlg::on_select_file()
 {
     output_request request;
-    request.title = load_string(15854);
-    request.button_caption = load_string(15853);
+    request.title = load_string(res::str::name_new_featureclass_15854);
+    request.button_caption = load_string(res::str::save_15853);
     request.default_kind = output_kind;
     try {
         const std::optional<chosen_output> chosen = browse_output(request);
@@ -198,72 +181,65 @@ void CGraphics2ShapesDlg::on_select_file()
             return;
         const std::wstring path = utils::dataset_name_to_path(chosen->location, chosen->name);
         if (!path.empty())
-            SetDlgItemText(path_id, path);
-    } catch (const _com_error& error) {
-        message_box(load_string(15570) + L"\n" + utils::from_utf8(utils::com_error_description(error)), MB_ICONERROR);
+            SetDlgItemText(res::graphics2shapes_dlg::path, path);
+    } catch (const _com_error&) {
+        show_handler_failure(15570, L"\n", 15571);
     }
 }
 
 void CGraphics2ShapesDlg::OnOK()
 {
     try {
-        add_to_map = IsDlgButtonChecked(add_to_map_id) == BST_CHECKED;
-        use_selected = IsDlgButtonChecked(use_selected_id) == BST_CHECKED;
+        add_to_map = IsDlgButtonChecked(res::graphics2shapes_dlg::add_to_map) == BST_CHECKED;
+        use_selected = IsDlgButtonChecked(res::graphics2shapes_dlg::use_selected) == BST_CHECKED;
         id_field_name.clear();
         if (add_id_field) {
-            id_field_name = trimmed(GetDlgItemText(id_name_id));
+            id_field_name = trimmed(GetDlgItemText(res::graphics2shapes_dlg::name));
             if (id_field_name.empty())
-                throw exception(load_string(15566));
+                throw exception(load_string(res::str::id_field_name_is_not_specified));
         }
         text_field_name.clear();
         if (add_text_field) {
-            text_field_name = trimmed(GetDlgItemText(text_name_id));
+            text_field_name = trimmed(GetDlgItemText(res::graphics2shapes_dlg::text_name));
             if (text_field_name.empty())
-                throw exception(load_string(15567));
+                throw exception(load_string(res::str::text_field_name_is_not_specified));
         }
-        const std::wstring path = GetDlgItemText(path_id);
+        const std::wstring path = GetDlgItemText(res::graphics2shapes_dlg::path);
         if (path.empty())
-            throw exception(load_string(15568));
+            throw exception(load_string(res::str::please_specify_output_storage_15568));
         IFeatureWorkspacePtr workspace;
         try {
             workspace = locate_output(path).workspace;
         } catch (const _com_error&) {
-            throw exception(load_string(15565));
+            throw exception(load_string(res::str::cannot_create_feature_class_15565));
         }
         if (!workspace)
-            throw exception(load_string(15565));
+            throw exception(load_string(res::str::cannot_create_feature_class_15565));
         if (utils::is_being_edited(IWorkspacePtr(workspace).get()))
-            throw exception(load_string(15569));
+            throw exception(load_string(res::str::cannot_create_output_storage_in_workspace_15569));
         utils::refuse_unwritable_output(path);
         create_output_at(path, IWorkspacePtr(workspace).get());
         EndDialog(IDOK);
         return;
-    } catch (const _com_error& error) {
-        message_box(load_string(15570) + L"\n" + utils::from_utf8(utils::com_error_description(error)), MB_ICONERROR);
-    } catch (const OperationCancelledException&) {
-    } catch (const exception& error) {
-        message_box(error.message(), MB_ICONERROR);
-    } catch (const std::exception& error) {
-        message_box(utils::from_utf8(error.what()), MB_ICONERROR);
     } catch (...) {
-        message_box(load_string(15571), MB_ICONERROR);
+        show_handler_failure(15570, L"\n", 15571);
     }
     output = nullptr;
 }
 
 void CGraphics2ShapesDlg::create_output_at(const std::wstring& path, IWorkspace* workspace)
 {
-    const int current = window()->current_index(kind_id);
+    const int current = window()->current_index(res::graphics2shapes_dlg::kind);
     // No points, polylines or polygons in the layer: nothing to convert.
     if (current < 0)
-        throw exception(load_string(18961));
-    const auto kind = static_cast<esriGeometryType>(window()->item_data(kind_id, current));
+        throw exception(load_string(res::str::the_graphics_layer_holds_no_points));
+    const auto kind = static_cast<esriGeometryType>(window()->item_data(res::graphics2shapes_dlg::kind, current));
     ISpatialReferencePtr reference = document ? document->FocusMap()->SpatialReference() : nullptr;
     reference = reference ? reference->Clone() : ISpatialReferencePtr(create_unknown_coordinate_system());
 
     IFieldsEditPtr fields = gdb::new_fields();
-    fields->AddField(new_field(L"FID", esriFieldTypeOID).get());
-    IFieldEditPtr shape = new_field(L"Shape", esriFieldTypeGeometry);
+    fields->AddField(utils::new_field(L"FID", esriFieldTypeOID).get());
+    IFieldEditPtr shape = utils::new_field(L"Shape", esriFieldTypeGeometry);
     IGeometryDefEditPtr definition = gdb::new_geometry_def();
     definition->put_GeometryType(kind);
     definition->put_SpatialReference(reference.get());
@@ -272,18 +248,18 @@ void CGraphics2ShapesDlg::create_output_at(const std::wstring& path, IWorkspace*
     id_field_index = -1;
     text_field_index = -1;
     if (!id_field_name.empty()) {
-        fields->AddField(new_field(id_field_name, esriFieldTypeInteger).get());
+        fields->AddField(utils::new_field(id_field_name, esriFieldTypeInteger).get());
         id_field_index = static_cast<std::int32_t>(fields->FieldCount() - 1);
     }
     if (!text_field_name.empty()) {
-        fields->AddField(new_field(text_field_name, esriFieldTypeString).get());
+        fields->AddField(utils::new_field(text_field_name, esriFieldTypeString).get());
         text_field_index = static_cast<std::int32_t>(fields->FieldCount() - 1);
     }
 
     IFieldsPtr corrected;
     const std::wstring report = utils::validate_fields(workspace, fields.get(), corrected);
     if (!report.empty() &&
-        message_box(load_string(15563) + L"\r\n\r\n" + report + L"\r\n\r\n" + load_string(15564), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        message_box(load_string(res::str::the_following_errors_are_found_15563) + L"\r\n\r\n" + report + L"\r\n\r\n" + load_string(res::str::accept_changes_15564), MB_YESNO | MB_ICONQUESTION) != IDYES)
         throw OperationCancelledException();
 
     // Questions first; the old dataset goes only once the new one exists.
@@ -291,7 +267,7 @@ void CGraphics2ShapesDlg::create_output_at(const std::wstring& path, IWorkspace*
     utils::remove_layers_with_path(path, document.get());
     output = create_output_feature_class(path, corrected.get());
     if (!output)
-        throw exception(load_string(15565));
+        throw exception(load_string(res::str::cannot_create_feature_class_15565));
 }
 
 }  // namespace velkor

@@ -13,12 +13,13 @@
 #include "core/simple_tool_dialog.h"
 #include "platform/carto/igraphics_layer.h"
 #include "platform/geodatabase/table.h"
+#include "res/dialog_ids.h"
 
 namespace velkor {
 
 class CGraphics2ShapesDlg : public esri_dialog_base {
 public:
-    static constexpr unsigned IDD = 14600;
+    static constexpr unsigned IDD = res::graphics2shapes_dlg::IDD;
 
     struct element_count {
         std::int32_t all = 0;

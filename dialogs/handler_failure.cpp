@@ -28,6 +28,7 @@ void show_handler_failure(unsigned com_error_id, const std::wstring& separator, 
     } catch (const _com_error& error) {
         show_error_box(load_string(com_error_id) + separator + utils::from_utf8(utils::com_error_description(error)));
     } catch (const OperationCancelledException&) {
+    } catch (const SilentException&) {
     } catch (const exception& error) {
         show_error_box(error.message());
     } catch (const TrExpression::Exception& error) {

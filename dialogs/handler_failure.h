@@ -5,11 +5,12 @@
 
 namespace velkor {
 
-// Call inside a catch (...) block. A COM error shows the text of
-// `com_error_id`, `separator` and the error's description; a cancellation
-// shows nothing; the system's, the expression language's and standard
-// exceptions show their own text; anything else the text of `unknown_id`.
-// Every box has the error icon.
+// Call inside a catch block; every dialog handler reports its failure
+// through this. A COM error shows the text of `com_error_id`, `separator`
+// and the error's description; a cancellation or a silent failure shows
+// nothing; the system's, the expression language's and standard exceptions
+// show their own text; anything else the text of `unknown_id`. Every box
+// has the error icon.
 void show_handler_failure(unsigned com_error_id, const std::wstring& separator, unsigned unknown_id);
 
 // A handler for on_command that runs `body` and shows its failure with the

@@ -19,25 +19,10 @@
 #include "dialogs/handler_failure.h"
 #include "platform/carto/itable_layer.h"
 #include "platform/com/com_error.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
-
-constexpr int source_combo_id = 15201;
-constexpr int use_selected_source_id = 15202;
-constexpr int source_count_id = 15203;
-constexpr int overlay_combo_id = 15204;
-constexpr int use_selected_overlay_id = 15205;
-constexpr int overlay_count_id = 15206;
-constexpr int source_fields_id = 15207;
-constexpr int overlay_fields_id = 15208;
-constexpr int add_source_id_id = 15209;
-constexpr int source_id_name_id = 15210;
-constexpr int path_id = 15211;
-constexpr int add_to_map_id = 15212;
-constexpr int spatial_index_id = 15213;
-constexpr int select_file_id = 15214;
-constexpr int add_overlay_id_id = 15215;
-constexpr int overlay_id_name_id = 15216;
 
 bool equal_no_case(const std::wstring& a, const std::wstring& b)
 {
@@ -97,18 +82,18 @@ CIdentityDlg::CIdentityDlg(unsigned resource_id, CDialog* parent, IMxDocument* d
       overlay_combo_(overlay_filter)
 {
     help_id = IDD;
-    on_command(source_combo_id, CBN_SELCHANGE, [this] { on_layer_changed(true); });
-    on_command(overlay_combo_id, CBN_SELCHANGE, [this] { on_layer_changed(false); });
-    on_command(add_source_id_id, BN_CLICKED, [this] {
-        add_source_id = IsDlgButtonChecked(add_source_id_id) == BST_CHECKED;
-        EnableDlgItem(source_id_name_id, add_source_id);
+    on_command(res::identity_dlg::source_combo, CBN_SELCHANGE, [this] { on_layer_changed(true); });
+    on_command(res::identity_dlg::overlay_combo, CBN_SELCHANGE, [this] { on_layer_changed(false); });
+    on_command(res::identity_dlg::add_source_id, BN_CLICKED, [this] {
+        add_source_id = IsDlgButtonChecked(res::identity_dlg::add_source_id) == BST_CHECKED;
+        EnableDlgItem(res::identity_dlg::source_id_name, add_source_id);
     });
-    on_command(add_overlay_id_id, BN_CLICKED, [this] {
-        add_overlay_id = IsDlgButtonChecked(add_overlay_id_id) == BST_CHECKED;
-        EnableDlgItem(overlay_id_name_id, add_overlay_id);
+    on_command(res::identity_dlg::add_overlay_id, BN_CLICKED, [this] {
+        add_overlay_id = IsDlgButtonChecked(res::identity_dlg::add_overlay_id) == BST_CHECKED;
+        EnableDlgItem(res::identity_dlg::overlay_id_name, add_overlay_id);
     });
-    on_command(spatial_index_id, BN_CLICKED, [this] { create_spatial_index = IsDlgButtonChecked(spatial_index_id) == BST_CHECKED; });
-    on_command(select_file_id, BN_CLICKED, [this] { on_select_file(); });
+    on_command(res::identity_dlg::spatial_index, BN_CLICKED, [this] { create_spatial_index = IsDlgButtonChecked(res::identity_dlg::spatial_index) == BST_CHECKED; });
+    on_command(res::identity_dlg::select_file, BN_CLICKED, [this] { on_select_file(); });
 }
 
 bool CIdentityDlg::OnInitDialog()
@@ -116,7 +101,7 @@ bool CIdentityDlg::OnInitDialog()
     esri_dialog_base::OnInitDialog();
     IMapPtr map = document ? document->FocusMap() : nullptr;
     for (auto* combo : {&source_combo_, &overlay_combo_}) {
-        combo->SubclassDlgItem(combo == &source_combo_ ? source_combo_id : overlay_combo_id, *this);
+        combo->SubclassDlgItem(combo == &source_combo_ ? res::identity_dlg::source_combo : res::identity_dlg::overlay_combo, *this);
         combo->attach_image_list();
         combo->set_map(map.get());
         combo->fill();
@@ -124,20 +109,20 @@ bool CIdentityDlg::OnInitDialog()
         // (the first such of several), else the first one.
         combo->select_layer(utils::selected_layer(document.get(), combo->filter()).get());
     }
-    source_count_.SubclassDlgItem(source_count_id, *this);
-    overlay_count_.SubclassDlgItem(overlay_count_id, *this);
-    path_edit_.SubclassDlgItem(path_id, *this);
+    source_count_.SubclassDlgItem(res::identity_dlg::source_count, *this);
+    overlay_count_.SubclassDlgItem(res::identity_dlg::overlay_count, *this);
+    path_edit_.SubclassDlgItem(res::identity_dlg::path, *this);
     on_layer_changed(false);
     on_layer_changed(true);
-    CheckDlgButton(add_source_id_id, add_source_id ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemText(source_id_name_id, source_id_name);
-    EnableDlgItem(source_id_name_id, add_source_id);
-    CheckDlgButton(add_overlay_id_id, add_overlay_id ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemText(overlay_id_name_id, overlay_id_name);
-    EnableDlgItem(overlay_id_name_id, add_overlay_id);
-    window()->set_item_icon(select_file_id, 10003);
+    CheckDlgButton(res::identity_dlg::add_source_id, add_source_id ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemText(res::identity_dlg::source_id_name, source_id_name);
+    EnableDlgItem(res::identity_dlg::source_id_name, add_source_id);
+    CheckDlgButton(res::identity_dlg::add_overlay_id, add_overlay_id ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemText(res::identity_dlg::overlay_id_name, overlay_id_name);
+    EnableDlgItem(res::identity_dlg::overlay_id_name, add_overlay_id);
+    window()->set_item_icon(res::identity_dlg::select_file, 10003);
     update_spatial_index_box();
-    CheckDlgButton(add_to_map_id, add_to_map ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::identity_dlg::add_to_map, add_to_map ? BST_CHECKED : BST_UNCHECKED);
     return true;
 }
 
@@ -147,10 +132,10 @@ void CIdentityDlg::on_layer_changed(bool source_side)
     mfc_utils::CRecordsCount& counter = source_side ? source_count_ : overlay_count_;
     counter.attribute_table(IAttributeTablePtr(layer).get());
     const bool has_selection = counter.selected_records() > 0;
-    const int check_id = source_side ? use_selected_source_id : use_selected_overlay_id;
+    const int check_id = source_side ? res::identity_dlg::use_selected_source : res::identity_dlg::use_selected_overlay;
     EnableDlgItem(check_id, has_selection);
     CheckDlgButton(check_id, has_selection ? BST_CHECKED : BST_UNCHECKED);
-    fill_field_list(source_side ? source_fields_id : overlay_fields_id, layer.get());
+    fill_field_list(source_side ? res::identity_dlg::source_fields : res::identity_dlg::overlay_fields, layer.get());
 }
 
 void CIdentityDlg::fill_field_list(int list_id, ILayer* layer)
@@ -172,8 +157,8 @@ void CIdentityDlg::fill_field_list(int list_id, ILayer* layer)
 void CIdentityDlg::update_spatial_index_box()
 {
     const bool shapefile = output_kind == 1;
-    EnableDlgItem(spatial_index_id, shapefile);
-    CheckDlgButton(spatial_index_id, !shapefile || create_spatial_index ? BST_CHECKED : BST_UNCHECKED);
+    EnableDlgItem(res::identity_dlg::spatial_index, shapefile);
+    CheckDlgButton(res::identity_dlg::spatial_index, !shapefile || create_spatial_index ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void CIdentityDlg::set_output(const std::wstring& path, int kind)
@@ -182,7 +167,7 @@ void CIdentityDlg::set_output(const std::wstring& path, int kind)
         return;
     output_kind = kind;
     output_path_ = path;
-    SetDlgItemText(path_id, path);
+    SetDlgItemText(res::identity_dlg::path, path);
     update_spatial_index_box();
 }
 
@@ -190,8 +175,8 @@ void CIdentityDlg::on_select_file()
 {
     velkor::output_request request;
     request.default_kind = output_kind == 1 ? 1 : output_kind == 2 ? 2 : 3;
-    request.button_caption = velkor::load_string(15628);
-    request.title = velkor::load_string(15629);
+    request.button_caption = velkor::load_string(res::str::save_15628);
+    request.title = velkor::load_string(res::str::name_new_featureclass_15629);
     const std::optional<velkor::chosen_output> chosen = browse_output(request);
     if (!chosen)
         return;
@@ -211,38 +196,38 @@ void CIdentityDlg::OnOK()
 
 void CIdentityDlg::ok_steps()
 {
-    add_to_map = IsDlgButtonChecked(add_to_map_id) == BST_CHECKED;
-    use_selected_source = IsDlgButtonChecked(use_selected_source_id) == BST_CHECKED;
-    use_selected_overlay = IsDlgButtonChecked(use_selected_overlay_id) == BST_CHECKED;
+    add_to_map = IsDlgButtonChecked(res::identity_dlg::add_to_map) == BST_CHECKED;
+    use_selected_source = IsDlgButtonChecked(res::identity_dlg::use_selected_source) == BST_CHECKED;
+    use_selected_overlay = IsDlgButtonChecked(res::identity_dlg::use_selected_overlay) == BST_CHECKED;
     source_id_name.clear();
     if (add_source_id) {
-        source_id_name = trim_blanks(GetDlgItemText(source_id_name_id));
+        source_id_name = trim_blanks(GetDlgItemText(res::identity_dlg::source_id_name));
         if (source_id_name.empty())
-            throw velkor::exception(velkor::load_string(15630));
+            throw velkor::exception(velkor::load_string(res::str::source_id_field_name_is_not));
     }
     overlay_id_name.clear();
     if (add_overlay_id) {
-        overlay_id_name = trim_blanks(GetDlgItemText(overlay_id_name_id));
+        overlay_id_name = trim_blanks(GetDlgItemText(res::identity_dlg::overlay_id_name));
         if (overlay_id_name.empty())
-            throw velkor::exception(velkor::load_string(15631));
+            throw velkor::exception(velkor::load_string(res::str::overlay_id_field_name_is_not));
     }
     const std::wstring path = output_path_;
     if (path.empty())
-        throw velkor::exception(velkor::load_string(15632));
+        throw velkor::exception(velkor::load_string(res::str::please_specify_output_storage_15632));
     if (shows_path(source_combo_.selected_layer().get(), path))
-        throw velkor::exception(velkor::load_string(15633));
+        throw velkor::exception(velkor::load_string(res::str::source_and_output_storages_must_be_15633));
     if (shows_path(overlay_combo_.selected_layer().get(), path))
-        throw velkor::exception(velkor::load_string(15634));
+        throw velkor::exception(velkor::load_string(res::str::overlay_and_output_storages_must_be_15634));
     IFeatureWorkspacePtr workspace = utils::open_workspace(utils::dir_name(path));
     if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
-        throw velkor::exception(velkor::load_string(15635));
+        throw velkor::exception(velkor::load_string(res::str::cannot_create_output_storage_in_workspace_15635));
     utils::refuse_unwritable_output(path);
 
     IFieldsEditPtr fields = build_output_fields();
     IFieldsPtr accepted;
     const std::wstring report = utils::check_output_fields(path, fields.get(), accepted);
     if (!report.empty() &&
-        !velkor::ask_yes_no(velkor::load_string(15636) + L":\n\n" + report + L"\n\n" + velkor::load_string(15637)))
+        !velkor::ask_yes_no(velkor::load_string(res::str::the_following_errors_are_found_15636) + L":\n\n" + report + L"\n\n" + velkor::load_string(res::str::accept_changes_15637)))
         throw velkor::OperationCancelledException();
     // The old dataset goes only once the new one exists (the creation
     // replaces it then), and only after the questions.
@@ -250,7 +235,7 @@ void CIdentityDlg::ok_steps()
     utils::remove_layers_with_path(path, document.get());
     output = utils::create_feature_class_at_path(path, accepted.get(), true);
     if (!output)
-        throw velkor::exception(velkor::load_string(15632));
+        throw velkor::exception(velkor::load_string(res::str::please_specify_output_storage_15632));
     EndDialog(IDOK);
 }
 
@@ -286,15 +271,15 @@ IFieldsEditPtr CIdentityDlg::build_output_fields()
     }
     if (const long shape = utils::find_field_by_type(source_fields.get(), esriFieldTypeGeometry); shape >= 0)
         add(nullable_copy(source_fields->Field(shape).get()).get(), -1, -1);
-    for (int item : window()->selected_indexes(source_fields_id)) {
-        const long index = source_fields->FindField(window()->item_string(source_fields_id, item));
+    for (int item : window()->selected_indexes(res::identity_dlg::source_fields)) {
+        const long index = source_fields->FindField(window()->item_string(res::identity_dlg::source_fields, item));
         if (index >= 0)
             add(nullable_copy(source_fields->Field(index).get()).get(), static_cast<std::int32_t>(index), -1);
     }
     if (add_source_id)
         source_id_index = add(id_field(source_id_name).get(), static_cast<std::int32_t>(source_oid), -1);
-    for (int item : window()->selected_indexes(overlay_fields_id)) {
-        const long index = overlay_fields->FindField(window()->item_string(overlay_fields_id, item));
+    for (int item : window()->selected_indexes(res::identity_dlg::overlay_fields)) {
+        const long index = overlay_fields->FindField(window()->item_string(res::identity_dlg::overlay_fields, item));
         if (index >= 0)
             add(nullable_copy(overlay_fields->Field(index).get()).get(), -1, static_cast<std::int32_t>(index));
     }

@@ -13,10 +13,11 @@
 #include "core/simple_tool_dialog.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/field.h"
+#include "res/dialog_ids.h"
 
 class CIdentityDlg : public velkor::esri_dialog_base {
 public:
-    static constexpr unsigned IDD = 15200;
+    static constexpr unsigned IDD = res::identity_dlg::IDD;
 
     CIdentityDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* source_filter,
                  const utils::filter_pred<ILayerPtr>* overlay_filter);

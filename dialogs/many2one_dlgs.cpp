@@ -1,6 +1,7 @@
 #include "dialogs/many2one_dlgs.h"
 
 #include "core/resource_text.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 
@@ -9,7 +10,7 @@ CPoints2PolygonDlg::CPoints2PolygonDlg(unsigned resource_id, CDialog* parent, IM
     : vk_simple_tool_fc_gf_dlg(resource_id, parent, document_, layer_filter)
 {
     help_id = 14100;
-    setup(load_string(15677), esriGeometryPolygon, false);
+    setup(load_string(res::str::make_one_polygon_from_points), esriGeometryPolygon, false);
 }
 
 CPoints2PolylineDlg::CPoints2PolylineDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
@@ -17,7 +18,7 @@ CPoints2PolylineDlg::CPoints2PolylineDlg(unsigned resource_id, CDialog* parent, 
     : vk_simple_tool_fc_gf_dlg(resource_id, parent, document_, layer_filter)
 {
     help_id = 14200;
-    setup(load_string(15680), esriGeometryPolyline, false);
+    setup(load_string(res::str::make_one_polyline_from_points), esriGeometryPolyline, false);
 }
 
 CPolylines2PolygonDlg::CPolylines2PolygonDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
@@ -25,7 +26,7 @@ CPolylines2PolygonDlg::CPolylines2PolygonDlg(unsigned resource_id, CDialog* pare
     : vk_simple_tool_fc_gf_dlg(resource_id, parent, document_, layer_filter)
 {
     help_id = 13900;
-    setup(load_string(15686), esriGeometryPolygon, false);
+    setup(load_string(res::str::make_one_polygon_from_polylines), esriGeometryPolygon, false);
 }
 
 }  // namespace velkor

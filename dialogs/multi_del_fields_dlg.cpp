@@ -11,15 +11,11 @@
 #include "platform/carto/itable_layer.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/dataset.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
 
-constexpr int table_combo_id = 13601;
-constexpr int field_list_id = 13602;
-constexpr int all_id = 550;
-constexpr int none_id = 578;
-constexpr int inverse_id = 579;
-constexpr int count_id = 574;
 constexpr int type_column_width = 96;
 
 }  // namespace
@@ -32,27 +28,27 @@ MultiDelFieldsDlg::MultiDelFieldsDlg(unsigned resource_id, CDialog* parent, IMxD
     if (document)
         focus_map_ = document->FocusMap();
     table_combo_.set_filter(table_filter);
-    on_command(table_combo_id, CBN_SELCHANGE, [this] {
+    on_command(res::multi_del_fields_dlg::table_combo, CBN_SELCHANGE, [this] {
         try {
             on_table_changed();
         } catch (...) {
             velkor::show_handler_failure(15556, L"\n", 15557);
         }
     });
-    on_notify(field_list_id, LVN_ITEMCHANGED, [this](std::intptr_t) { update_count(); });
-    on_command(all_id, BN_CLICKED, [this] { select_rows(0); });
-    on_command(none_id, BN_CLICKED, [this] { select_rows(1); });
-    on_command(inverse_id, BN_CLICKED, [this] { select_rows(2); });
+    on_notify(res::multi_del_fields_dlg::field_list, LVN_ITEMCHANGED, [this](std::intptr_t) { update_count(); });
+    on_command(res::multi_del_fields_dlg::all, BN_CLICKED, [this] { select_rows(0); });
+    on_command(res::multi_del_fields_dlg::none, BN_CLICKED, [this] { select_rows(1); });
+    on_command(res::multi_del_fields_dlg::inverse, BN_CLICKED, [this] { select_rows(2); });
 }
 
 bool MultiDelFieldsDlg::OnInitDialog()
 {
     esri_dialog_base::OnInitDialog();
     ui::dialog_window& w = *window();
-    const int width = w.item_rect(field_list_id).width;
-    w.insert_column(field_list_id, 0, L"Name", width - type_column_width - 4);
-    w.insert_column(field_list_id, 1, L"Type", type_column_width);
-    table_combo_.SubclassDlgItem(table_combo_id, *this);
+    const int width = w.item_rect(res::multi_del_fields_dlg::field_list).width;
+    w.insert_column(res::multi_del_fields_dlg::field_list, 0, L"Name", width - type_column_width - 4);
+    w.insert_column(res::multi_del_fields_dlg::field_list, 1, L"Type", type_column_width);
+    table_combo_.SubclassDlgItem(res::multi_del_fields_dlg::table_combo, *this);
     table_combo_.set_map(focus_map_.get());
     table_combo_.fill();
 
@@ -91,7 +87,7 @@ void MultiDelFieldsDlg::on_table_changed()
 {
     ui::dialog_window& w = *window();
     table = table_combo_.selected_table();
-    w.reset_items(field_list_id);
+    w.reset_items(res::multi_del_fields_dlg::field_list);
     listed_fields_.clear();
     table_fields_ = nullptr;
     if (!table) {
@@ -104,8 +100,8 @@ void MultiDelFieldsDlg::on_table_changed()
         if (!utils::filter_accepts(field_filter_.get(), field))
             continue;
         listed_fields_.push_back(i);
-        const int row = w.add_item(field_list_id, field->Name());
-        w.set_subitem_text(field_list_id, row, 1, utils::from_utf8(utils::field_type_name(field->Type())));
+        const int row = w.add_item(res::multi_del_fields_dlg::field_list, field->Name());
+        w.set_subitem_text(res::multi_del_fields_dlg::field_list, row, 1, utils::from_utf8(utils::field_type_name(field->Type())));
     }
     update_count();
 }
@@ -114,39 +110,39 @@ void MultiDelFieldsDlg::update_count()
 {
     if (!has_window())
         return;
-    const auto selected = window()->selected_indexes(field_list_id).size();
-    std::wstring text = velkor::load_string(15645);
-    for (const std::wstring number : {std::to_wstring(selected), std::to_wstring(window()->item_count(field_list_id))}) {
+    const auto selected = window()->selected_indexes(res::multi_del_fields_dlg::field_list).size();
+    std::wstring text = velkor::load_string(res::str::d_d_fields_selected);
+    for (const std::wstring number : {std::to_wstring(selected), std::to_wstring(window()->item_count(res::multi_del_fields_dlg::field_list))}) {
         if (const auto at = text.find(L"%d"); at != std::wstring::npos)
             text.replace(at, 2, number);
     }
-    SetDlgItemText(count_id, text);
+    SetDlgItemText(res::multi_del_fields_dlg::count, text);
 }
 
 void MultiDelFieldsDlg::select_rows(int mode)
 {
     ui::dialog_window& w = *window();
-    const std::vector<int> selected = w.selected_indexes(field_list_id);
-    for (int row = 0; row < w.item_count(field_list_id); ++row) {
+    const std::vector<int> selected = w.selected_indexes(res::multi_del_fields_dlg::field_list);
+    for (int row = 0; row < w.item_count(res::multi_del_fields_dlg::field_list); ++row) {
         const bool is_selected = std::find(selected.begin(), selected.end(), row) != selected.end();
         const bool want = mode == 0 ? true : mode == 1 ? false : !is_selected;
         if (want != is_selected)
-            w.set_item_selected(field_list_id, row, want);
+            w.set_item_selected(res::multi_del_fields_dlg::field_list, row, want);
     }
-    w.set_focus(field_list_id);
+    w.set_focus(res::multi_del_fields_dlg::field_list);
     update_count();
 }
 
 void MultiDelFieldsDlg::OnOK()
 {
     fields_to_delete.clear();
-    std::vector<int> rows = window()->selected_indexes(field_list_id);
+    std::vector<int> rows = window()->selected_indexes(res::multi_del_fields_dlg::field_list);
     if (rows.empty())
         return EndDialog(IDOK);
     std::sort(rows.begin(), rows.end());
     if (table && utils::is_shapefile_workspace(utils::get_workspace(IDatasetPtr(table).get()).get()) &&
         rows.size() >= listed_fields_.size()) {
-        velkor::show_error_box(velkor::load_string(15644));
+        velkor::show_error_box(velkor::load_string(res::str::failed_to_delete_the_selected_fields));
         return;
     }
     for (int row : rows)

@@ -10,10 +10,11 @@
 #include "core/select_combo_boxes.h"
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/table.h"
+#include "res/dialog_ids.h"
 
 class MultiDelFieldsDlg : public velkor::esri_dialog_base {
 public:
-    static constexpr unsigned IDD = 13600;
+    static constexpr unsigned IDD = res::multi_del_fields_dlg::IDD;
 
     MultiDelFieldsDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<IFieldPtr>* field_filter,
                       const utils::filter_pred<ITablePtr>* table_filter);

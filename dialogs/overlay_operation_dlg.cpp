@@ -19,12 +19,10 @@
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/itable_layer.h"
 #include "platform/com/com_error.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
-
-constexpr int overlay_combo_id = 14702;
-constexpr int use_selected_overlay_id = 14703;
-constexpr int overlay_count_id = 14704;
 
 bool equal_no_case(const std::wstring& a, const std::wstring& b)
 {
@@ -57,7 +55,7 @@ COverlayOperationDlg::COverlayOperationDlg(unsigned resource_id, CDialog* parent
                                            const utils::filter_pred<ILayerPtr>* overlay_filter)
     : simple_tool_dlg_base(resource_id, parent, document_, input_filter, nullptr, 2), overlay_combo_(overlay_filter)
 {
-    on_command(overlay_combo_id, CBN_SELCHANGE, [this] { on_overlay_layer_changed(); });
+    on_command(res::overlay_operation_dlg::overlay_combo, CBN_SELCHANGE, [this] { on_overlay_layer_changed(); });
 }
 
 IFeatureClassPtr COverlayOperationDlg::overlay_feature_class() const
@@ -68,7 +66,7 @@ IFeatureClassPtr COverlayOperationDlg::overlay_feature_class() const
 bool COverlayOperationDlg::OnInitDialog()
 {
     simple_tool_dlg_base::OnInitDialog();
-    overlay_combo_.SubclassDlgItem(overlay_combo_id, *this);
+    overlay_combo_.SubclassDlgItem(res::overlay_operation_dlg::overlay_combo, *this);
     overlay_combo_.attach_image_list();
     overlay_combo_.set_map(document ? document->FocusMap().get() : nullptr);
     overlay_combo_.fill();
@@ -85,10 +83,10 @@ void COverlayOperationDlg::on_overlay_layer_changed()
             count = set->Count();
     }
     use_selected_overlay = count > 0;
-    SetDlgItemText(overlay_count_id, L"(" + std::to_wstring(count) + L" " + velkor::load_string(count == 1 ? 15670 : 15671) + L" " +
-                                         velkor::load_string(15672) + L")");
-    CheckDlgButton(use_selected_overlay_id, use_selected_overlay ? BST_CHECKED : BST_UNCHECKED);
-    EnableDlgItem(use_selected_overlay_id, count > 0);
+    SetDlgItemText(res::overlay_operation_dlg::overlay_count, L"(" + std::to_wstring(count) + L" " + velkor::load_string(count == 1 ? 15670 : 15671) + L" " +
+                                         velkor::load_string(res::str::selected_15672) + L")");
+    CheckDlgButton(res::overlay_operation_dlg::use_selected_overlay, use_selected_overlay ? BST_CHECKED : BST_UNCHECKED);
+    EnableDlgItem(res::overlay_operation_dlg::use_selected_overlay, count > 0);
 }
 
 void COverlayOperationDlg::OnOK()
@@ -105,18 +103,18 @@ void COverlayOperationDlg::ok_steps()
 {
     const std::wstring& path = child.output_path();
     if (path.empty())
-        throw velkor::exception(velkor::load_string(15662));
+        throw velkor::exception(velkor::load_string(res::str::please_specify_output_storage_15662));
     // Without an overlay there is nothing to take away: refused rather
     // than copying every row unchanged.
     if (!overlay_layer())
-        throw velkor::exception(velkor::load_string(15673));
+        throw velkor::exception(velkor::load_string(res::str::please_select_an_overlay_layer));
     if (shows_path(input_layer().get(), path))
-        throw velkor::exception(velkor::load_string(15663));
+        throw velkor::exception(velkor::load_string(res::str::source_and_output_storages_must_be_15663));
     if (shows_path(overlay_layer().get(), path))
-        throw velkor::exception(velkor::load_string(15664));
+        throw velkor::exception(velkor::load_string(res::str::overlay_and_output_storages_must_be_15664));
     IFeatureWorkspacePtr workspace = utils::open_workspace(utils::dir_name(path));
     if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
-        throw velkor::exception(velkor::load_string(15665));
+        throw velkor::exception(velkor::load_string(res::str::cannot_create_output_storage_in_workspace_15665));
     utils::refuse_unwritable_output(path);
     prepare_output();
     EndDialog(IDOK);
@@ -124,7 +122,7 @@ void COverlayOperationDlg::ok_steps()
 
 void COverlayOperationDlg::prepare_output()
 {
-    use_selected_overlay = IsDlgButtonChecked(use_selected_overlay_id) == BST_CHECKED;
+    use_selected_overlay = IsDlgButtonChecked(res::overlay_operation_dlg::use_selected_overlay) == BST_CHECKED;
     IFeatureClassPtr input = feature_class_of(input_layer().get());
     if (!input)
         throw _com_error(E_POINTER);
@@ -133,12 +131,12 @@ void COverlayOperationDlg::prepare_output()
     IFieldsPtr validated;
     const std::wstring report = utils::check_output_fields(child.output_path(), output_fields.get(), validated);
     if (!report.empty())
-        velkor::message_box(velkor::load_string(15668) + L"\n\n" + report, MB_ICONWARNING);
+        velkor::message_box(velkor::load_string(res::str::the_following_source_field_names_are) + L"\n\n" + report, MB_ICONWARNING);
     velkor::confirm_replacing(child.output_path());
     utils::remove_layers_with_path(child.output_path(), document.get());
     output_feature_class = utils::create_feature_class_at_path(child.output_path(), validated.get(), true);
     if (!output_feature_class)
-        throw velkor::exception(velkor::load_string(15669));
+        throw velkor::exception(velkor::load_string(res::str::cannot_create_output_dataset_here));
     field_rules = TableRestructurer::copy_rules(field_map);
     if (const long oid = utils::find_field_by_type(validated.get(), esriFieldTypeOID); oid >= 0 && oid < static_cast<long>(field_rules.size()))
         field_rules[oid].source_index = -1;

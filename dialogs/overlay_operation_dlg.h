@@ -8,10 +8,11 @@
 #include "core/select_combo_boxes.h"
 #include "core/simple_tool_dialog.h"
 #include "operations/table_restructurer.h"
+#include "res/dialog_ids.h"
 
 class COverlayOperationDlg : public velkor::simple_tool_dlg_base {
 public:
-    static constexpr unsigned IDD = 14700;
+    static constexpr unsigned IDD = res::overlay_operation_dlg::IDD;
 
     COverlayOperationDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* input_filter,
                          const utils::filter_pred<ILayerPtr>* overlay_filter);

@@ -1,24 +1,12 @@
 #include "dialogs/polygons2polylines_dlg.h"
 
 #include "core/field_utils.h"
+#include "core/field_utils_output.h"
 #include "platform/com/com_error.h"
+#include "res/dialog_ids.h"
 
 namespace velkor {
 namespace {
-
-constexpr int split_id = 560;
-constexpr int one_polyline_id = 561;
-constexpr int two_polylines_id = 562;
-
-IFieldEditPtr new_field(const std::wstring& name, esriFieldType type)
-{
-    IFieldEditPtr field = gdb::new_field();
-    field->put_Name(name);
-    field->put_AliasName(name);
-    field->put_Type(type);
-    field->put_Editable(true);
-    return field;
-}
 
 }  // namespace
 
@@ -27,16 +15,16 @@ CPolygons2PolylinesDlg::CPolygons2PolylinesDlg(unsigned resource_id, CDialog* pa
     : simple_tool_output_dlg(resource_id, parent, document_, layer_filter)
 {
     help_id = 14000;
-    on_command(split_id, BN_CLICKED, [this] { on_split_adjacent_clicked(); });
+    on_command(res::polygons2polylines_dlg::split, BN_CLICKED, [this] { on_split_adjacent_clicked(); });
 }
 
 bool CPolygons2PolylinesDlg::OnInitDialog()
 {
     simple_tool_output_dlg::OnInitDialog();
-    CheckDlgButton(split_id, split_adjacent ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::polygons2polylines_dlg::split, split_adjacent ? BST_CHECKED : BST_UNCHECKED);
     // The one-polyline choice is always offered first, whatever ran last.
-    CheckDlgButton(one_polyline_id, BST_CHECKED);
-    CheckDlgButton(two_polylines_id, BST_UNCHECKED);
+    CheckDlgButton(res::polygons2polylines_dlg::one_polyline, BST_CHECKED);
+    CheckDlgButton(res::polygons2polylines_dlg::two_polylines, BST_UNCHECKED);
     on_split_adjacent_clicked();
     on_input_changed();
     return true;
@@ -44,19 +32,19 @@ bool CPolygons2PolylinesDlg::OnInitDialog()
 
 void CPolygons2PolylinesDlg::on_split_adjacent_clicked()
 {
-    split_adjacent = IsDlgButtonChecked(split_id) == BST_CHECKED;
-    EnableDlgItem(one_polyline_id, split_adjacent);
-    EnableDlgItem(two_polylines_id, split_adjacent);
+    split_adjacent = IsDlgButtonChecked(res::polygons2polylines_dlg::split) == BST_CHECKED;
+    EnableDlgItem(res::polygons2polylines_dlg::one_polyline, split_adjacent);
+    EnableDlgItem(res::polygons2polylines_dlg::two_polylines, split_adjacent);
 }
 
 void CPolygons2PolylinesDlg::check_options()
 {
-    split_adjacent = IsDlgButtonChecked(split_id) == BST_CHECKED;
+    split_adjacent = IsDlgButtonChecked(res::polygons2polylines_dlg::split) == BST_CHECKED;
     if (!split_adjacent)
         adjacent_mode = 0;
-    else if (IsDlgButtonChecked(one_polyline_id) == BST_CHECKED)
+    else if (IsDlgButtonChecked(res::polygons2polylines_dlg::one_polyline) == BST_CHECKED)
         adjacent_mode = 1;
-    else if (IsDlgButtonChecked(two_polylines_id) == BST_CHECKED)
+    else if (IsDlgButtonChecked(res::polygons2polylines_dlg::two_polylines) == BST_CHECKED)
         adjacent_mode = 2;
 }
 
@@ -68,15 +56,15 @@ IFieldsPtr CPolygons2PolylinesDlg::build_output_fields(IFields* source_fields)
     if (shape < 0)
         throw _com_error(E_POINTER);
     IFieldsEditPtr fields = gdb::new_fields();
-    fields->AddField(new_field(L"FID", esriFieldTypeOID).get());
+    fields->AddField(utils::new_field(L"FID", esriFieldTypeOID).get());
     IFieldPtr source_shape = source_fields->Field(shape);
     IFieldEditPtr polyline(source_shape->Clone());
     IGeometryDefPtr definition = source_shape->GeometryDef()->Clone();
     IGeometryDefEditPtr(definition)->put_GeometryType(esriGeometryPolyline);
     polyline->put_GeometryDef(definition.get());
     fields->AddField(polyline.get());
-    fields->AddField(new_field(L"LEFT_FID", esriFieldTypeInteger).get());
-    fields->AddField(new_field(L"RIGHT_FID", esriFieldTypeInteger).get());
+    fields->AddField(utils::new_field(L"LEFT_FID", esriFieldTypeInteger).get());
+    fields->AddField(utils::new_field(L"RIGHT_FID", esriFieldTypeInteger).get());
     field_map.assign(4, -1);
     return fields;
 }

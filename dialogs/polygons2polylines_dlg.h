@@ -5,12 +5,13 @@
 #include <cstdint>
 
 #include "dialogs/simple_tool_output_dlg.h"
+#include "res/dialog_ids.h"
 
 namespace velkor {
 
 class CPolygons2PolylinesDlg : public simple_tool_output_dlg {
 public:
-    static constexpr unsigned IDD = 14000;
+    static constexpr unsigned IDD = res::polygons2polylines_dlg::IDD;
 
     CPolygons2PolylinesDlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
                            const utils::filter_pred<ILayerPtr>* layer_filter);

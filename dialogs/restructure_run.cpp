@@ -3,7 +3,7 @@
 #include "core/dataset_utils.h"
 #include "core/map_access.h"
 #include "dialogs/restructure_table_dlg.h"
-#include "dialogs/wizard_output_cleanup.h"
+#include "core/created_output.h"
 
 namespace velkor {
 
@@ -13,7 +13,7 @@ void run_restructure(CRestructureTableDlg& wizard, ProgressTracker& tracker, IAp
     if (!output)
         return;
     if (IAttributeTablePtr source = wizard.source_table()) {
-        created_output_guard guard(wizard.append ? nullptr : output);
+        CreatedOutput guard{IUnknownPtr(wizard.append ? nullptr : output)};
         TableRestructurer restructurer(ConverterInput::from_layer(source.get()), wizard.use_selected, nullptr);
         restructurer.set_output_table(output.get());
         restructurer.rules = wizard.field_rules;

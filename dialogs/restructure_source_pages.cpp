@@ -15,46 +15,11 @@
 #include "dialogs/restructure_table_dlg.h"
 #include "dialogs/same_path.h"
 #include "platform/geodatabase/table.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
 
-constexpr int layer_radio = 11001;
-constexpr int layer_combo = 11002;
-constexpr int table_radio = 11003;
-constexpr int table_combo = 11004;
-constexpr int use_selected_box = 11005;
-constexpr int records_label = 11006;
-constexpr int none_radio = 11007;
-constexpr int path_edit = 11010;
-constexpr int select_file_button = 11011;
-constexpr int add_to_map_box = 11012;
-constexpr int spatial_index_box = 11013;
-constexpr int kind_combo = 11014;
-constexpr int storage_label = 11015;
-constexpr int append_box = 11016;
-
-constexpr int create_kind_combo = 12802;
-constexpr int create_path_edit = 12803;
-constexpr int create_select_file = 12804;
-constexpr int create_add_to_map = 12805;
-constexpr int create_personal_gdb = 12806;
-constexpr int create_storage_label = 12807;
-constexpr int create_file_gdb = 12810;
-
-constexpr unsigned name_required = 15693;
-constexpr unsigned same_as_source = 15694;
-constexpr unsigned append_being_edited = 15695;
-constexpr unsigned create_being_edited = 15696;
-constexpr unsigned open_existing_title = 15697;
-constexpr unsigned name_new_layer = 15698;
-constexpr unsigned cannot_open_shapefile = 15750;
-constexpr unsigned cannot_open_dbf = 15751;
-constexpr unsigned shapefile_text = 15754;
-constexpr unsigned personal_gdb_text = 15755;
-constexpr unsigned dbase_text = 15756;
-constexpr unsigned file_gdb_text = 15759;
-constexpr unsigned use_selected_features = 18001;
-constexpr unsigned use_selected_records = 18002;
 constexpr unsigned folder_icon = 10003;
 constexpr unsigned open_icon = 10005;
 
@@ -119,13 +84,13 @@ void restructure_output_block::show_path_and_storage()
     unsigned text = 0;
     switch (wizard_.current_storage()) {
     case 1:
-        text = wizard_.output_kind == 1 ? shapefile_text : dbase_text;
+        text = wizard_.output_kind == 1 ? res::str::shapefile_text : res::str::dbase_text;
         break;
     case 2:
-        text = personal_gdb_text;
+        text = res::str::personal_gdb_text;
         break;
     case 3:
-        text = file_gdb_text;
+        text = res::str::file_gdb_text;
         break;
     default:
         break;
@@ -136,8 +101,8 @@ void restructure_output_block::show_path_and_storage()
 void restructure_output_block::select_file()
 {
     velkor::output_request request;
-    request.title = velkor::load_string(wizard_.append ? open_existing_title : name_new_layer);
-    request.button_caption = velkor::load_string(15312);
+    request.title = velkor::load_string(wizard_.append ? res::str::open_existing_title : res::str::name_new_layer);
+    request.button_caption = velkor::load_string(res::str::save_caption);
     request.tables = wizard_.output_kind == 2;
     request.default_kind = wizard_.current_storage();
     const auto chosen = wizard_.browse_output ? wizard_.browse_output(request) : velkor::catalog_save_output(request);
@@ -156,71 +121,71 @@ bool restructure_output_block::check_on_next(bool restructure)
 {
     const std::wstring& path = wizard_.current_path();
     if (path.empty()) {
-        error_box(name_required);
+        error_box(res::str::file_name_must_be_specified_15693);
         return false;
     }
     if (restructure && velkor::same_dataset_path(path, wizard_.source_table().get())) {
-        error_box(same_as_source);
+        error_box(res::str::source_and_output_storages_must_be_15694);
         return false;
     }
     IWorkspacePtr workspace(utils::open_workspace(utils::dir_name(path)));
     if (workspace && utils::is_being_edited(workspace.get())) {
-        error_box(wizard_.append ? append_being_edited : create_being_edited);
+        error_box(wizard_.append ? res::str::append_being_edited : res::str::create_being_edited);
         return false;
     }
     return true;
 }
 
 CRTW_DataSourcePage::CRTW_DataSourcePage(CRestructureTableDlg& wizard)
-    : wizard_page_img(11000, 11008, 10104), wizard_(wizard), output_(wizard, *this, kind_combo, path_edit, storage_label)
+    : wizard_page_img(11000, 11008, 10104), wizard_(wizard), output_(wizard, *this, res::restructure_source_pages::kind_combo, res::restructure_source_pages::path_edit, res::restructure_source_pages::storage_label)
 {
     layer_combo_.set_filter(std::make_unique<FeatureLayersWithFields>().get());
-    on_command(layer_combo, CBN_SELCHANGE, [this] { refresh_source(); });
-    on_command(table_combo, CBN_SELCHANGE, [this] { refresh_source(); });
-    on_command(layer_radio, BN_CLICKED, [this] { kind_clicked(1); });
-    on_command(table_radio, BN_CLICKED, [this] { kind_clicked(2); });
-    on_command(none_radio, BN_CLICKED, [this] { kind_clicked(0); });
-    on_command(kind_combo, CBN_SELCHANGE, [this] {
-        const int current = window()->current_index(kind_combo);
-        const int kind = current < 0 ? wizard_.output_kind : static_cast<int>(window()->item_data(kind_combo, current));
+    on_command(res::restructure_source_pages::layer_combo, CBN_SELCHANGE, [this] { refresh_source(); });
+    on_command(res::restructure_source_pages::table_combo, CBN_SELCHANGE, [this] { refresh_source(); });
+    on_command(res::restructure_source_pages::layer_radio, BN_CLICKED, [this] { kind_clicked(1); });
+    on_command(res::restructure_source_pages::table_radio, BN_CLICKED, [this] { kind_clicked(2); });
+    on_command(res::restructure_source_pages::none_radio, BN_CLICKED, [this] { kind_clicked(0); });
+    on_command(res::restructure_source_pages::kind_combo, CBN_SELCHANGE, [this] {
+        const int current = window()->current_index(res::restructure_source_pages::kind_combo);
+        const int kind = current < 0 ? wizard_.output_kind : static_cast<int>(window()->item_data(res::restructure_source_pages::kind_combo, current));
         if (kind != wizard_.output_kind) {
             wizard_.output_kind = kind;
             update_spatial_index_box();
             reported([this] { output_changed(); });
         }
     });
-    on_command(append_box, BN_CLICKED, [this] {
-        wizard_.append = IsDlgButtonChecked(append_box) == BST_CHECKED;
-        window()->set_item_icon(select_file_button, wizard_.append ? open_icon : folder_icon);
+    on_command(res::restructure_source_pages::append_box, BN_CLICKED, [this] {
+        wizard_.append = IsDlgButtonChecked(res::restructure_source_pages::append_box) == BST_CHECKED;
+        window()->set_item_icon(res::restructure_source_pages::select_file_button, wizard_.append ? open_icon : folder_icon);
         if (wizard_.append) {
             wizard_.create_spatial_index = false;
-            CheckDlgButton(spatial_index_box, BST_UNCHECKED);
+            CheckDlgButton(res::restructure_source_pages::spatial_index_box, BST_UNCHECKED);
         }
         update_spatial_index_box();
         reported([this] { output_changed(); });
     });
-    on_command(add_to_map_box, BN_CLICKED, [this] { wizard_.add_to_map = IsDlgButtonChecked(add_to_map_box) == BST_CHECKED; });
-    on_command(spatial_index_box, BN_CLICKED,
-               [this] { wizard_.create_spatial_index = IsDlgButtonChecked(spatial_index_box) == BST_CHECKED; });
-    on_command(select_file_button, BN_CLICKED, [this] { reported([this] { output_.select_file(); }); });
+    on_command(res::restructure_source_pages::add_to_map_box, BN_CLICKED, [this] { wizard_.add_to_map = IsDlgButtonChecked(res::restructure_source_pages::add_to_map_box) == BST_CHECKED; });
+    on_command(res::restructure_source_pages::spatial_index_box, BN_CLICKED,
+               [this] { wizard_.create_spatial_index = IsDlgButtonChecked(res::restructure_source_pages::spatial_index_box) == BST_CHECKED; });
+    on_command(res::restructure_source_pages::select_file_button, BN_CLICKED, [this] { reported([this] { output_.select_file(); }); });
 }
 
 bool CRTW_DataSourcePage::OnInitDialog()
 {
     wizard_page_img::OnInitDialog();
-    records_.SubclassDlgItem(records_label, *this);
-    layer_combo_.SubclassDlgItem(layer_combo, *this);
+    records_.SubclassDlgItem(res::restructure_source_pages::records_label, *this);
+    layer_combo_.SubclassDlgItem(res::restructure_source_pages::layer_combo, *this);
     layer_combo_.attach_image_list();
-    table_combo_.SubclassDlgItem(table_combo, *this);
+    table_combo_.SubclassDlgItem(res::restructure_source_pages::table_combo, *this);
     output_.fill_kind_combo();
     IMapPtr map = wizard_.document ? wizard_.document->FocusMap() : nullptr;
     layer_combo_.set_map(map.get());
     table_combo_.set_map(map.get());
 
-    const bool has_layers = window()->item_count(layer_combo) > 0;
-    const bool has_tables = window()->item_count(table_combo) > 0;
-    EnableDlgItem(layer_radio, has_layers);
-    EnableDlgItem(table_radio, has_tables);
+    const bool has_layers = window()->item_count(res::restructure_source_pages::layer_combo) > 0;
+    const bool has_tables = window()->item_count(res::restructure_source_pages::table_combo) > 0;
+    EnableDlgItem(res::restructure_source_pages::layer_radio, has_layers);
+    EnableDlgItem(res::restructure_source_pages::table_radio, has_tables);
     if (!has_layers && wizard_.source_kind == 1)
         wizard_.source_kind = has_tables ? 2 : 0;
     if (!has_tables && wizard_.source_kind == 2)
@@ -236,27 +201,27 @@ bool CRTW_DataSourcePage::OnInitDialog()
         }
     }
     show_kind();
-    CheckDlgButton(add_to_map_box, wizard_.add_to_map ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(spatial_index_box, wizard_.create_spatial_index ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(append_box, wizard_.append ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::restructure_source_pages::add_to_map_box, wizard_.add_to_map ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::restructure_source_pages::spatial_index_box, wizard_.create_spatial_index ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::restructure_source_pages::append_box, wizard_.append ? BST_CHECKED : BST_UNCHECKED);
     update_spatial_index_box();
     output_.show_path_and_storage();
     refresh_source();
-    window()->set_item_icon(select_file_button, wizard_.append ? open_icon : folder_icon);
+    window()->set_item_icon(res::restructure_source_pages::select_file_button, wizard_.append ? open_icon : folder_icon);
     return true;
 }
 
 void CRTW_DataSourcePage::show_kind()
 {
     const int kind = wizard_.source_kind;
-    CheckDlgButton(layer_radio, kind == 1 ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(table_radio, kind == 2 ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(none_radio, kind == 0 ? BST_CHECKED : BST_UNCHECKED);
-    window()->show_item(layer_combo, kind == 1);
-    window()->show_item(table_combo, kind == 2);
-    window()->show_item(use_selected_box, kind != 0);
-    window()->show_item(records_label, kind != 0);
-    EnableDlgItem(append_box, kind != 0);
+    CheckDlgButton(res::restructure_source_pages::layer_radio, kind == 1 ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::restructure_source_pages::table_radio, kind == 2 ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::restructure_source_pages::none_radio, kind == 0 ? BST_CHECKED : BST_UNCHECKED);
+    window()->show_item(res::restructure_source_pages::layer_combo, kind == 1);
+    window()->show_item(res::restructure_source_pages::table_combo, kind == 2);
+    window()->show_item(res::restructure_source_pages::use_selected_box, kind != 0);
+    window()->show_item(res::restructure_source_pages::records_label, kind != 0);
+    EnableDlgItem(res::restructure_source_pages::append_box, kind != 0);
 }
 
 void CRTW_DataSourcePage::kind_clicked(int kind)
@@ -267,10 +232,10 @@ void CRTW_DataSourcePage::kind_clicked(int kind)
     show_kind();
     if (kind == 0) {
         wizard_.append = false;
-        CheckDlgButton(append_box, BST_UNCHECKED);
+        CheckDlgButton(res::restructure_source_pages::append_box, BST_UNCHECKED);
         wizard_.create_spatial_index = false;
-        CheckDlgButton(spatial_index_box, BST_UNCHECKED);
-        window()->set_item_icon(select_file_button, folder_icon);
+        CheckDlgButton(res::restructure_source_pages::spatial_index_box, BST_UNCHECKED);
+        window()->set_item_icon(res::restructure_source_pages::select_file_button, folder_icon);
         reported([this] { output_changed(); });
     }
     update_spatial_index_box();
@@ -281,11 +246,11 @@ void CRTW_DataSourcePage::refresh_source()
 {
     wizard_.source_changed = true;
     if (wizard_.source_kind == 1) {
-        SetDlgItemText(use_selected_box, velkor::load_string(use_selected_features));
+        SetDlgItemText(res::restructure_source_pages::use_selected_box, velkor::load_string(res::str::use_selected_features));
         wizard_.feature_layer = IFeatureLayerPtr(layer_combo_.selected_layer());
         records_.attribute_table(IAttributeTablePtr(wizard_.feature_layer).get());
     } else if (wizard_.source_kind == 2) {
-        SetDlgItemText(use_selected_box, velkor::load_string(use_selected_records));
+        SetDlgItemText(res::restructure_source_pages::use_selected_box, velkor::load_string(res::str::use_selected_records));
         wizard_.standalone_table = table_combo_.selected_table();
         records_.attribute_table(IAttributeTablePtr(wizard_.standalone_table).get());
     }
@@ -293,14 +258,14 @@ void CRTW_DataSourcePage::refresh_source()
         wizard_.selected_count = records_.selected_records();
         if (wizard_.auto_use_selected)
             wizard_.use_selected = wizard_.selected_count != 0;
-        CheckDlgButton(use_selected_box, wizard_.use_selected ? BST_CHECKED : BST_UNCHECKED);
-        EnableDlgItem(use_selected_box, wizard_.use_selected);
+        CheckDlgButton(res::restructure_source_pages::use_selected_box, wizard_.use_selected ? BST_CHECKED : BST_UNCHECKED);
+        EnableDlgItem(res::restructure_source_pages::use_selected_box, wizard_.use_selected);
     }
 }
 
 void CRTW_DataSourcePage::update_spatial_index_box()
 {
-    EnableDlgItem(spatial_index_box, wizard_.source_kind != 0 && !wizard_.append && wizard_.output_kind == 1 && wizard_.current_storage() != 2);
+    EnableDlgItem(res::restructure_source_pages::spatial_index_box, wizard_.source_kind != 0 && !wizard_.append && wizard_.output_kind == 1 && wizard_.current_storage() != 2);
 }
 
 void CRTW_DataSourcePage::output_changed()
@@ -315,7 +280,7 @@ void CRTW_DataSourcePage::output_changed()
     } else {
         wizard_.create_spatial_index = false;
     }
-    CheckDlgButton(spatial_index_box, wizard_.create_spatial_index ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::restructure_source_pages::spatial_index_box, wizard_.create_spatial_index ? BST_CHECKED : BST_UNCHECKED);
     update_spatial_index_box();
     output_.show_path_and_storage();
     wizard_.output_dataset = nullptr;
@@ -323,40 +288,40 @@ void CRTW_DataSourcePage::output_changed()
         if (wizard_.output_kind == 1) {
             IFeatureClassPtr existing = utils::open_feature_class(wizard_.current_path());
             if (!existing)
-                throw velkor::exception(velkor::load_string(cannot_open_shapefile));
+                throw velkor::exception(velkor::load_string(res::str::cannot_open_shapefile));
             wizard_.output_dataset = ITablePtr(existing);
         } else {
             wizard_.output_dataset = utils::open_table(wizard_.current_path());
             if (!wizard_.output_dataset)
-                throw velkor::exception(velkor::load_string(cannot_open_dbf));
+                throw velkor::exception(velkor::load_string(res::str::cannot_open_dbf));
         }
     }
 }
 
 bool CRTW_DataSourcePage::on_next()
 {
-    wizard_.use_selected = IsDlgButtonChecked(use_selected_box) == BST_CHECKED;
+    wizard_.use_selected = IsDlgButtonChecked(res::restructure_source_pages::use_selected_box) == BST_CHECKED;
     return output_.check_on_next(true);
 }
 
 CCTW_DataSourcePage::CCTW_DataSourcePage(CRestructureTableDlg& wizard)
-    : wizard_page_img(12800, 12808, 10105), wizard_(wizard), output_(wizard, *this, create_kind_combo, create_path_edit, create_storage_label)
+    : wizard_page_img(12800, 12808, 10105), wizard_(wizard), output_(wizard, *this, res::restructure_source_pages_12800::create_kind_combo, res::restructure_source_pages_12800::create_path_edit, res::restructure_source_pages_12800::create_storage_label)
 {
-    on_command(create_kind_combo, CBN_SELCHANGE, [this] {
-        const int current = window()->current_index(create_kind_combo);
-        const int kind = current < 0 ? wizard_.output_kind : static_cast<int>(window()->item_data(create_kind_combo, current));
+    on_command(res::restructure_source_pages_12800::create_kind_combo, CBN_SELCHANGE, [this] {
+        const int current = window()->current_index(res::restructure_source_pages_12800::create_kind_combo);
+        const int kind = current < 0 ? wizard_.output_kind : static_cast<int>(window()->item_data(res::restructure_source_pages_12800::create_kind_combo, current));
         if (kind != wizard_.output_kind) {
             wizard_.output_kind = kind;
             output_changed();
         }
     });
-    on_command(create_add_to_map, BN_CLICKED, [this] { wizard_.add_to_map = IsDlgButtonChecked(create_add_to_map) == BST_CHECKED; });
-    on_command(create_select_file, BN_CLICKED, [this] { reported([this] { output_.select_file(); }); });
-    on_command(create_personal_gdb, BN_CLICKED, [this] {
+    on_command(res::restructure_source_pages_12800::create_add_to_map, BN_CLICKED, [this] { wizard_.add_to_map = IsDlgButtonChecked(res::restructure_source_pages_12800::create_add_to_map) == BST_CHECKED; });
+    on_command(res::restructure_source_pages_12800::create_select_file, BN_CLICKED, [this] { reported([this] { output_.select_file(); }); });
+    on_command(res::restructure_source_pages_12800::create_personal_gdb, BN_CLICKED, [this] {
         if (auto chosen = wizard_.browse_output ? wizard_.browse_output({}) : velkor::catalog_save_output({}))
             utils::open_or_create_personal_gdb(utils::new_geodatabase_path(chosen->location, chosen->name, utils::personal_gdb_extension));
     });
-    on_command(create_file_gdb, BN_CLICKED, [this] {
+    on_command(res::restructure_source_pages_12800::create_file_gdb, BN_CLICKED, [this] {
         if (auto chosen = wizard_.browse_output ? wizard_.browse_output({}) : velkor::catalog_save_output({}))
             utils::open_or_create_file_gdb(utils::new_geodatabase_path(chosen->location, chosen->name, utils::file_gdb_extension));
     });
@@ -368,12 +333,12 @@ bool CCTW_DataSourcePage::OnInitDialog()
     output_.fill_kind_combo();
     wizard_.output_changed = true;
     output_.show_path_and_storage();
-    CheckDlgButton(create_add_to_map, wizard_.add_to_map ? BST_CHECKED : BST_UNCHECKED);
-    window()->set_item_icon(create_select_file, folder_icon);
+    CheckDlgButton(res::restructure_source_pages_12800::create_add_to_map, wizard_.add_to_map ? BST_CHECKED : BST_UNCHECKED);
+    window()->set_item_icon(res::restructure_source_pages_12800::create_select_file, folder_icon);
     int major = 0;
     int minor = 0;
     utils::get_arcgis_version(major, minor);
-    EnableDlgItem(create_file_gdb, major > 9 || (major == 9 && minor > 1));
+    EnableDlgItem(res::restructure_source_pages_12800::create_file_gdb, major > 9 || (major == 9 && minor > 1));
     return true;
 }
 

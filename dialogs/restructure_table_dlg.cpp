@@ -15,13 +15,9 @@
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 namespace {
-
-constexpr unsigned create_caption = 15729;
-constexpr unsigned restructure_caption = 15730;
-constexpr unsigned cannot_create_shapefile = 15752;
-constexpr unsigned cannot_create_dbf = 15753;
 
 const wchar_t* const indent = L"       ";
 
@@ -66,7 +62,7 @@ bool CRestructureTableDlg::OnInitDialog()
 {
     const std::wstring before = window() ? window()->caption() : std::wstring();
     esri_wizard_base::OnInitDialog();
-    SetWindowText(text(create_mode ? create_caption : restructure_caption) + before);
+    SetWindowText(text(create_mode ? res::str::create_caption : res::str::restructure_caption) + before);
     return true;
 }
 
@@ -166,13 +162,13 @@ bool CRestructureTableDlg::on_finish()
             utils::remove_layers_with_path(path, document);
             IFeatureClassPtr created = utils::create_feature_class_at_path(path, output_fields.get(), true);
             if (!created)
-                throw velkor::exception(text(cannot_create_shapefile));
+                throw velkor::exception(text(res::str::cannot_create_shapefile));
             output_dataset = ITablePtr(created);
         } else {
             utils::remove_tables_with_path(path, document);
             output_dataset = utils::create_table_at_path(path, output_fields.get(), true);
             if (!output_dataset)
-                throw velkor::exception(text(cannot_create_dbf));
+                throw velkor::exception(text(res::str::cannot_create_dbf));
         }
         return true;
     } catch (const _com_error& error) {

@@ -2,14 +2,10 @@
 
 #include "core/resource_text.h"
 #include "dialogs/field_definition_rules.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
-
-constexpr int select_all_button = 15801;
-constexpr int clear_all_button = 15802;
-constexpr int field_list = 15803;
-constexpr unsigned nothing_to_import = 15761;
-constexpr unsigned nothing_selected = 15762;
 
 }  // namespace
 
@@ -43,41 +39,41 @@ SelectFieldsDlg::SelectFieldsDlg(unsigned resource_id, CDialog* parent, IFields*
         if (utils::filter_accepts(filter, field))
             candidates_.push_back(field);
     }
-    on_command(select_all_button, BN_CLICKED, [this] { select_all(true); });
-    on_command(clear_all_button, BN_CLICKED, [this] { select_all(false); });
-    on_command(field_list, LBN_SELCHANGE, [this] { update_ok(); });
+    on_command(res::select_fields_dlg::select_all_button, BN_CLICKED, [this] { select_all(true); });
+    on_command(res::select_fields_dlg::clear_all_button, BN_CLICKED, [this] { select_all(false); });
+    on_command(res::select_fields_dlg::field_list, LBN_SELCHANGE, [this] { update_ok(); });
 }
 
 bool SelectFieldsDlg::OnInitDialog()
 {
     dialog_base::OnInitDialog();
     for (const IFieldPtr& field : candidates_)
-        window()->add_item(field_list, field->Name() + L"  [" + velkor::field_rules::type_name(field->Type()) + L"]");
+        window()->add_item(res::select_fields_dlg::field_list, field->Name() + L"  [" + velkor::field_rules::type_name(field->Type()) + L"]");
     select_all(true);
     return true;
 }
 
 void SelectFieldsDlg::select_all(bool selected)
 {
-    for (int i = 0; i < window()->item_count(field_list); ++i)
-        window()->set_item_selected(field_list, i, selected);
+    for (int i = 0; i < window()->item_count(res::select_fields_dlg::field_list); ++i)
+        window()->set_item_selected(res::select_fields_dlg::field_list, i, selected);
     update_ok();
 }
 
 void SelectFieldsDlg::update_ok()
 {
-    EnableDlgItem(IDOK, !window()->selected_indexes(field_list).empty());
+    EnableDlgItem(IDOK, !window()->selected_indexes(res::select_fields_dlg::field_list).empty());
 }
 
 void SelectFieldsDlg::OnOK()
 {
-    if (window()->item_count(field_list) == 0) {
-        velkor::message_box(velkor::load_string(nothing_to_import), MB_ICONHAND);
+    if (window()->item_count(res::select_fields_dlg::field_list) == 0) {
+        velkor::message_box(velkor::load_string(res::str::nothing_to_import), MB_ICONHAND);
         return;
     }
-    const std::vector<int> chosen = window()->selected_indexes(field_list);
+    const std::vector<int> chosen = window()->selected_indexes(res::select_fields_dlg::field_list);
     if (chosen.empty()) {
-        velkor::message_box(velkor::load_string(nothing_selected), MB_ICONHAND);
+        velkor::message_box(velkor::load_string(res::str::nothing_selected), MB_ICONHAND);
         return;
     }
     result_.clear();

@@ -10,11 +10,11 @@
 #include "operations/expression/tr_expression_exceptions.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/com/com_error.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
-
-constexpr int location_id = 14301;
 
 std::unique_ptr<PointLocation> locations_of(esriGeometryType type)
 {
@@ -48,7 +48,7 @@ CShapes2CentroidsDlg::CShapes2CentroidsDlg(unsigned resource_id, CDialog* parent
     texts.not_created = 15771;
     texts.com_error = 15772;
     texts.unknown_error = 15773;
-    on_command(location_id, CBN_SELCHANGE, [this] { on_location_changed(); });
+    on_command(res::shapes2centroids_dlg::location, CBN_SELCHANGE, [this] { on_location_changed(); });
 }
 
 std::optional<std::wstring> CShapes2CentroidsDlg::centroid_function(esriGeometryType type, std::int32_t location)
@@ -75,16 +75,16 @@ bool CShapes2CentroidsDlg::OnInitDialog()
 void CShapes2CentroidsDlg::on_input_changed()
 {
     ui::dialog_window& w = *window();
-    w.reset_items(location_id);
+    w.reset_items(res::shapes2centroids_dlg::location);
     const esriGeometryType type = layer_shape_type(input_layer().get());
     const std::unique_ptr<PointLocation> kinds = locations_of(type);
     if (!kinds)
         return;
     for (const auto& [id, text] : kinds->locations())
-        w.add_item(location_id, text, id);
-    for (int i = 0; i < w.item_count(location_id); ++i) {
-        if (w.item_data(location_id, i) == location(type)) {
-            w.set_current_index(location_id, i);
+        w.add_item(res::shapes2centroids_dlg::location, text, id);
+    for (int i = 0; i < w.item_count(res::shapes2centroids_dlg::location); ++i) {
+        if (w.item_data(res::shapes2centroids_dlg::location, i) == location(type)) {
+            w.set_current_index(res::shapes2centroids_dlg::location, i);
             break;
         }
     }
@@ -92,9 +92,9 @@ void CShapes2CentroidsDlg::on_input_changed()
 
 void CShapes2CentroidsDlg::on_location_changed()
 {
-    const int current = window()->current_index(location_id);
+    const int current = window()->current_index(res::shapes2centroids_dlg::location);
     if (current >= 0)
-        set_location(layer_shape_type(input_layer().get()), static_cast<std::int32_t>(window()->item_data(location_id, current)));
+        set_location(layer_shape_type(input_layer().get()), static_cast<std::int32_t>(window()->item_data(res::shapes2centroids_dlg::location, current)));
 }
 
 void CShapes2CentroidsDlg::check_options()
@@ -103,7 +103,7 @@ void CShapes2CentroidsDlg::check_options()
     // anything is created.
     const esriGeometryType type = layer_shape_type(input_layer().get());
     if (type != esriGeometryNull && !centroid_function(type, location(type)))
-        throw exception(load_string(18962));
+        throw exception(load_string(res::str::no_centroid_location_is_chosen_for));
 }
 
 void CShapes2CentroidsDlg::complete_output()
@@ -122,7 +122,7 @@ void CShapes2CentroidsDlg::complete_output()
     const esriGeometryType type = input->ShapeType();
     const std::optional<std::wstring> function = centroid_function(type, location(type));
     if (!function)
-        throw exception(load_string(18962));
+        throw exception(load_string(res::str::no_centroid_location_is_chosen_for));
     const long shape = utils::find_field_by_type(output_fields.get(), esriFieldTypeGeometry);
     if (shape < 0 || static_cast<std::size_t>(shape) >= field_rules.size())
         throw _com_error(E_POINTER);

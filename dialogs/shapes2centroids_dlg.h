@@ -9,12 +9,13 @@
 #include "core/point_location_set.h"
 #include "dialogs/simple_tool_output_dlg.h"
 #include "operations/table_restructurer.h"
+#include "res/dialog_ids.h"
 
 namespace velkor {
 
 class CShapes2CentroidsDlg : public simple_tool_output_dlg, public PointLocationSet {
 public:
-    static constexpr unsigned IDD = 14300;
+    static constexpr unsigned IDD = res::shapes2centroids_dlg::IDD;
 
     CShapes2CentroidsDlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
                          const utils::filter_pred<ILayerPtr>* layer_filter);

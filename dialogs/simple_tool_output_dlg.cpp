@@ -16,9 +16,11 @@
 #include "core/resource_text.h"
 #include "core/text_conversions.h"
 #include "core/workspace_utils.h"
+#include "dialogs/handler_failure.h"
 #include "dialogs/value_readers.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/dataset.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
@@ -100,15 +102,8 @@ void simple_tool_output_dlg::OnOK()
         check_options();
         run_sequence();
         return;
-    } catch (const _com_error& error) {
-        message_box(load_string(texts.com_error) + L"\n" + utils::from_utf8(utils::com_error_description(error)), MB_ICONERROR);
-    } catch (const OperationCancelledException&) {
-    } catch (const exception& error) {
-        message_box(error.message(), MB_ICONERROR);
-    } catch (const std::exception& error) {
-        message_box(utils::from_utf8(error.what()), MB_ICONERROR);
     } catch (...) {
-        message_box(load_string(texts.unknown_error), MB_ICONERROR);
+        show_handler_failure(texts.com_error, L"\n", texts.unknown_error);
     }
     clear_results();
 }
@@ -143,7 +138,7 @@ void simple_tool_output_dlg::run_sequence()
 
     ITablePtr input = input_layer_table();
     if (!input)
-        throw exception(load_string(18963));
+        throw exception(load_string(res::str::no_input_layer_is_chosen));
     IFieldsPtr source_fields = input->Fields();
     field_map.clear();
     IFieldsEditPtr fields(build_output_fields(source_fields.get()));

@@ -10,6 +10,7 @@
 #include "core/simple_tool_dialog.h"
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/table.h"
+#include "res/dialog_ids.h"
 
 namespace velkor {
 
@@ -28,8 +29,8 @@ struct simple_tool_texts {
 
 class simple_tool_output_dlg : public simple_tool_dlg_base {
 public:
-    static constexpr int add_id_id = 15602;
-    static constexpr int id_name_id = 15601;
+    static constexpr int add_id_id = res::features2points_dlg::add_id;
+    static constexpr int id_name_id = res::features2points_dlg::name;
 
     simple_tool_output_dlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
                            const utils::filter_pred<ILayerPtr>* layer_filter);

@@ -4,13 +4,11 @@
 
 #include "core/exception.h"
 #include "core/resource_text.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
-
-constexpr int algorithm_id = 557;
-constexpr int level_label_id = 566;
-constexpr int level_id = 568;
 
 // The leading decimal integer of the text, as the platform's StrToInt
 // reads it: an optional sign, then digits up to the first other character;
@@ -40,31 +38,31 @@ CSmoothPolylinesDlg::CSmoothPolylinesDlg(unsigned resource_id, CDialog* parent, 
     : simple_tool_output_dlg(resource_id, parent, document_, layer_filter)
 {
     help_id = 16003;
-    on_command(algorithm_id, CBN_SELCHANGE, [this] { on_algorithm_changed(); });
+    on_command(res::smooth_polylines_dlg::algorithm, CBN_SELCHANGE, [this] { on_algorithm_changed(); });
 }
 
 bool CSmoothPolylinesDlg::OnInitDialog()
 {
     simple_tool_output_dlg::OnInitDialog();
     ui::dialog_window& w = *window();
-    w.add_item(algorithm_id, load_string(10608));
-    w.add_item(algorithm_id, load_string(10609));
-    w.set_current_index(algorithm_id, smoothing_algorithm);
+    w.add_item(res::smooth_polylines_dlg::algorithm, load_string(res::str::bezier_splines));
+    w.add_item(res::smooth_polylines_dlg::algorithm, load_string(res::str::b_splines));
+    w.set_current_index(res::smooth_polylines_dlg::algorithm, smoothing_algorithm);
     enable_level_of_detail();
-    SetDlgItemText(level_id, std::to_wstring(level_of_detail));
+    SetDlgItemText(res::smooth_polylines_dlg::level, std::to_wstring(level_of_detail));
     on_input_changed();
     return true;
 }
 
 void CSmoothPolylinesDlg::enable_level_of_detail()
 {
-    EnableDlgItem(level_id, smoothing_algorithm == 1);
-    EnableDlgItem(level_label_id, smoothing_algorithm == 1);
+    EnableDlgItem(res::smooth_polylines_dlg::level, smoothing_algorithm == 1);
+    EnableDlgItem(res::smooth_polylines_dlg::level_label, smoothing_algorithm == 1);
 }
 
 void CSmoothPolylinesDlg::on_algorithm_changed()
 {
-    smoothing_algorithm = window()->current_index(algorithm_id);
+    smoothing_algorithm = window()->current_index(res::smooth_polylines_dlg::algorithm);
     enable_level_of_detail();
 }
 
@@ -72,9 +70,9 @@ void CSmoothPolylinesDlg::check_options()
 {
     if (smoothing_algorithm != 1)
         return;
-    const long level = leading_integer(GetDlgItemText(level_id));
+    const long level = leading_integer(GetDlgItemText(res::smooth_polylines_dlg::level));
     if (level < 50 || level > 500)
-        throw exception(load_string(18150));
+        throw exception(load_string(res::str::valid_values_for_level_of_detail));
     level_of_detail = static_cast<int>(level);
 }
 

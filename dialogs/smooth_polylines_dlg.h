@@ -2,12 +2,13 @@
 // Smooth Polylines: the input polyline layer, the smoothing algorithm and,
 // for B-splines, the level of detail, the source-ID field and the output.
 #include "dialogs/simple_tool_output_dlg.h"
+#include "res/dialog_ids.h"
 
 namespace velkor {
 
 class CSmoothPolylinesDlg : public simple_tool_output_dlg {
 public:
-    static constexpr unsigned IDD = 16003;
+    static constexpr unsigned IDD = res::smooth_polylines_dlg::IDD;
 
     CSmoothPolylinesDlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
                         const utils::filter_pred<ILayerPtr>* layer_filter);

@@ -6,14 +6,11 @@
 #include "core/resource_text.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/classes/shell_services.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
 
-constexpr int selected_list = 570;
-constexpr int available_list = 571;
-constexpr int add_id = 550;
-constexpr int remove_id = 562;
-constexpr int mover_id = 561;
 constexpr int ascending_image = 0;
 constexpr int descending_image = 1;
 
@@ -21,9 +18,9 @@ constexpr int descending_image = 1;
 void insert_sorted(ui::dialog_window& w, const std::wstring& text, std::intptr_t data)
 {
     int row = 0;
-    while (row < w.item_count(available_list) && w.item_string(available_list, row) < text)
+    while (row < w.item_count(res::sort_features_dlg::available_list) && w.item_string(res::sort_features_dlg::available_list, row) < text)
         ++row;
-    w.insert_item(available_list, row, text, data);
+    w.insert_item(res::sort_features_dlg::available_list, row, text, data);
 }
 
 }  // namespace
@@ -34,12 +31,12 @@ CSortFeaturesDlg::CSortFeaturesDlg(unsigned resource_id, CDialog* parent, IMxDoc
     : table_tool_dlg_base(resource_id, parent, document_, layer_filter, table_filter)
 {
     help_id = IDD;
-    on_command(add_id, BN_CLICKED, [this] { add_fields(); });
-    on_command(remove_id, BN_CLICKED, [this] { remove_fields(); });
-    on_notify(available_list, NM_DBLCLK, [this](std::intptr_t) { add_fields(); });
-    on_notify(selected_list, NM_DBLCLK, [this](std::intptr_t) { remove_fields(); });
-    on_notify(selected_list, NM_RCLICK, [this](std::intptr_t) { show_direction_menu(); });
-    on_notify(mover_id, UDN_DELTAPOS, [this](std::intptr_t position) {
+    on_command(res::sort_features_dlg::add, BN_CLICKED, [this] { add_fields(); });
+    on_command(res::sort_features_dlg::remove, BN_CLICKED, [this] { remove_fields(); });
+    on_notify(res::sort_features_dlg::available_list, NM_DBLCLK, [this](std::intptr_t) { add_fields(); });
+    on_notify(res::sort_features_dlg::selected_list, NM_DBLCLK, [this](std::intptr_t) { remove_fields(); });
+    on_notify(res::sort_features_dlg::selected_list, NM_RCLICK, [this](std::intptr_t) { show_direction_menu(); });
+    on_notify(res::sort_features_dlg::mover, UDN_DELTAPOS, [this](std::intptr_t position) {
         const int delta = static_cast<int>(position) - spin_position_;
         spin_position_ = static_cast<int>(position);
         // The up arrow raises the position and moves the rows up.
@@ -52,15 +49,15 @@ bool CSortFeaturesDlg::OnInitDialog()
 {
     table_tool_dlg_base::OnInitDialog();
     ui::dialog_window& w = *window();
-    for (int id : {available_list, selected_list}) {
+    for (int id : {res::sort_features_dlg::available_list, res::sort_features_dlg::selected_list}) {
         const int width = w.item_rect(id).width - 18;
         w.insert_column(id, 0, L"Field Name", width);
     }
-    w.set_image_strip(selected_list, {{10515, 10516}});
+    w.set_image_strip(res::sort_features_dlg::selected_list, {{10515, 10516}});
     // The spin control reports positions; moves are the steps between them.
-    w.set_range(mover_id, -10000, 10000);
-    w.set_position(mover_id, 0);
-    spin_position_ = w.position(mover_id);
+    w.set_range(res::sort_features_dlg::mover, -10000, 10000);
+    w.set_position(res::sort_features_dlg::mover, 0);
+    spin_position_ = w.position(res::sort_features_dlg::mover);
     on_input_changed();
     return true;
 }
@@ -71,8 +68,8 @@ void CSortFeaturesDlg::on_input_changed()
         return;
     ui::dialog_window& w = *window();
     entries_.clear();
-    w.reset_items(available_list);
-    w.reset_items(selected_list);
+    w.reset_items(res::sort_features_dlg::available_list);
+    w.reset_items(res::sort_features_dlg::selected_list);
     if (ITablePtr table = input_layer_or_table()) {
         IFieldsPtr fields = table->Fields();
         for (long i = 0; i < fields->FieldCount(); ++i) {
@@ -89,69 +86,69 @@ void CSortFeaturesDlg::on_input_changed()
 void CSortFeaturesDlg::add_fields()
 {
     ui::dialog_window& w = *window();
-    std::vector<int> chosen = w.selected_indexes(available_list);
+    std::vector<int> chosen = w.selected_indexes(res::sort_features_dlg::available_list);
     std::sort(chosen.begin(), chosen.end());
     if (chosen.empty())
         return;
-    for (int row : w.selected_indexes(selected_list))
-        w.set_item_selected(selected_list, row, false);
+    for (int row : w.selected_indexes(res::sort_features_dlg::selected_list))
+        w.set_item_selected(res::sort_features_dlg::selected_list, row, false);
     int removed = 0;
     for (std::size_t k = 0; k < chosen.size(); ++k) {
         const int row = chosen[k] - removed;
-        const std::intptr_t data = w.item_data(available_list, row);
+        const std::intptr_t data = w.item_data(res::sort_features_dlg::available_list, row);
         entries_.at(static_cast<std::size_t>(data)).ascending = true;
-        const int added = w.insert_item(selected_list, static_cast<int>(k), w.item_string(available_list, row), data, ascending_image);
-        w.delete_item(available_list, row);
+        const int added = w.insert_item(res::sort_features_dlg::selected_list, static_cast<int>(k), w.item_string(res::sort_features_dlg::available_list, row), data, ascending_image);
+        w.delete_item(res::sort_features_dlg::available_list, row);
         ++removed;
-        w.set_item_selected(selected_list, added, true);
+        w.set_item_selected(res::sort_features_dlg::selected_list, added, true);
     }
-    const int count = w.item_count(available_list);
+    const int count = w.item_count(res::sort_features_dlg::available_list);
     if (count > 0) {
         const int next = chosen.front() < count ? chosen.front() : 0;
-        w.set_item_selected(available_list, next, true);
+        w.set_item_selected(res::sort_features_dlg::available_list, next, true);
     }
 }
 
 void CSortFeaturesDlg::remove_fields()
 {
     ui::dialog_window& w = *window();
-    std::vector<int> chosen = w.selected_indexes(selected_list);
+    std::vector<int> chosen = w.selected_indexes(res::sort_features_dlg::selected_list);
     std::sort(chosen.begin(), chosen.end());
     if (chosen.empty())
         return;
     int removed = 0;
     for (int original : chosen) {
         const int row = original - removed;
-        const std::intptr_t data = w.item_data(selected_list, row);
+        const std::intptr_t data = w.item_data(res::sort_features_dlg::selected_list, row);
         entries_.at(static_cast<std::size_t>(data)).ascending = true;
-        insert_sorted(w, w.item_string(selected_list, row), data);
-        w.delete_item(selected_list, row);
+        insert_sorted(w, w.item_string(res::sort_features_dlg::selected_list, row), data);
+        w.delete_item(res::sort_features_dlg::selected_list, row);
         ++removed;
     }
-    const int count = w.item_count(selected_list);
+    const int count = w.item_count(res::sort_features_dlg::selected_list);
     if (count > 0)
-        w.set_item_selected(selected_list, chosen.front() < count ? chosen.front() : 0, true);
+        w.set_item_selected(res::sort_features_dlg::selected_list, chosen.front() < count ? chosen.front() : 0, true);
 }
 
 void CSortFeaturesDlg::swap_rows(int first, int second)
 {
     ui::dialog_window& w = *window();
-    const std::wstring text = w.item_string(selected_list, first);
-    const std::intptr_t data = w.item_data(selected_list, first);
-    const bool was_selected = !w.selected_indexes(selected_list).empty() &&
-                              std::ranges::count(w.selected_indexes(selected_list), first) > 0;
-    w.delete_item(selected_list, first);
-    w.insert_item(selected_list, second, text, data,
+    const std::wstring text = w.item_string(res::sort_features_dlg::selected_list, first);
+    const std::intptr_t data = w.item_data(res::sort_features_dlg::selected_list, first);
+    const bool was_selected = !w.selected_indexes(res::sort_features_dlg::selected_list).empty() &&
+                              std::ranges::count(w.selected_indexes(res::sort_features_dlg::selected_list), first) > 0;
+    w.delete_item(res::sort_features_dlg::selected_list, first);
+    w.insert_item(res::sort_features_dlg::selected_list, second, text, data,
                   entries_.at(static_cast<std::size_t>(data)).ascending ? ascending_image : descending_image);
-    w.set_item_selected(selected_list, second, was_selected);
+    w.set_item_selected(res::sort_features_dlg::selected_list, second, was_selected);
 }
 
 void CSortFeaturesDlg::move_selected(int delta)
 {
     ui::dialog_window& w = *window();
-    std::vector<int> chosen = w.selected_indexes(selected_list);
+    std::vector<int> chosen = w.selected_indexes(res::sort_features_dlg::selected_list);
     std::sort(chosen.begin(), chosen.end());
-    const int count = w.item_count(selected_list);
+    const int count = w.item_count(res::sort_features_dlg::selected_list);
     if (delta < 0) {
         int fixed_until = -1;  // rows up to here stay where they are
         for (int row : chosen) {
@@ -176,21 +173,21 @@ void CSortFeaturesDlg::move_selected(int delta)
 void CSortFeaturesDlg::show_direction_menu()
 {
     ui::dialog_window& w = *window();
-    std::vector<int> chosen = w.selected_indexes(selected_list);
+    std::vector<int> chosen = w.selected_indexes(res::sort_features_dlg::selected_list);
     if (chosen.empty())
         return;
     const int row = *std::min_element(chosen.begin(), chosen.end());
-    entry& e = entries_.at(static_cast<std::size_t>(w.item_data(selected_list, row)));
+    entry& e = entries_.at(static_cast<std::size_t>(w.item_data(res::sort_features_dlg::selected_list, row)));
     // At the pointer: the menu belongs to the click or key that asked for it.
     const int choice = ui::track_popup_menu({{1, L"Sort Ascending", e.ascending}, {2, L"Sort Descending", !e.ascending}}, -1, -1);
     if (choice != 1 && choice != 2)
         return;
     e.ascending = choice == 1;
-    const std::wstring text = w.item_string(selected_list, row);
-    const std::intptr_t data = w.item_data(selected_list, row);
-    w.delete_item(selected_list, row);
-    w.insert_item(selected_list, row, text, data, e.ascending ? ascending_image : descending_image);
-    w.set_item_selected(selected_list, row, true);
+    const std::wstring text = w.item_string(res::sort_features_dlg::selected_list, row);
+    const std::intptr_t data = w.item_data(res::sort_features_dlg::selected_list, row);
+    w.delete_item(res::sort_features_dlg::selected_list, row);
+    w.insert_item(res::sort_features_dlg::selected_list, row, text, data, e.ascending ? ascending_image : descending_image);
+    w.set_item_selected(res::sort_features_dlg::selected_list, row, true);
 }
 
 void CSortFeaturesDlg::collect_sort_fields()
@@ -199,8 +196,8 @@ void CSortFeaturesDlg::collect_sort_fields()
         return;
     sort_fields.clear();
     ui::dialog_window& w = *window();
-    for (int row = 0; row < w.item_count(selected_list); ++row) {
-        const entry& e = entries_.at(static_cast<std::size_t>(w.item_data(selected_list, row)));
+    for (int row = 0; row < w.item_count(res::sort_features_dlg::selected_list); ++row) {
+        const entry& e = entries_.at(static_cast<std::size_t>(w.item_data(res::sort_features_dlg::selected_list, row)));
         sort_fields.push_back({e.field_index, e.ascending});
     }
 }
@@ -211,7 +208,7 @@ void CSortFeaturesDlg::OnOK()
         collect_sort_fields();
         read_id_field_name();
         if (sort_fields.empty())
-            throw velkor::exception(velkor::load_string(15883));
+            throw velkor::exception(velkor::load_string(res::str::please_select_some_fields_to_sort));
         check_output_path();
         IFieldsEditPtr fields = build_output_fields();
         const long id_position = add_id_field_to(fields.get());

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "dialogs/table_tool_dialog.h"
+#include "res/dialog_ids.h"
 
 class CSortFeaturesDlg : public velkor::table_tool_dlg_base {
 public:
-    static constexpr unsigned IDD = 340;
+    static constexpr unsigned IDD = res::sort_features_dlg::IDD;
 
     struct SortField {
         long field_index = -1;

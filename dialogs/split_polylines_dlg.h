@@ -7,6 +7,7 @@
 #include "core/records_count.h"
 #include "core/select_combo_boxes.h"
 #include "dialogs/simple_tool_output_dlg.h"
+#include "res/dialog_ids.h"
 
 namespace velkor {
 
@@ -22,7 +23,7 @@ private:
 
 class CSplitPolylinesDlg : public simple_tool_output_dlg {
 public:
-    static constexpr unsigned IDD = 16001;
+    static constexpr unsigned IDD = res::split_polylines_dlg::IDD;
 
     CSplitPolylinesDlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
                        const utils::filter_pred<ILayerPtr>* layer_filter);

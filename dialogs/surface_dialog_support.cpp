@@ -4,16 +4,15 @@
 #include "core/map_access_path.h"
 #include "core/resource_text.h"
 #include "core/text_conversions.h"
+#include "dialogs/handler_failure.h"
 #include "dialogs/value_readers.h"
 #include "platform/com/com_error.h"
 #include "platform/com/number_text.h"
 #include "platform/ui/message_box_style.h"
+#include "res/string_ids.h"
 
 namespace velkor::surface_dialogs {
 namespace {
-
-constexpr unsigned com_error_id = 15463;     // "COM Error:"
-constexpr unsigned unknown_error_id = 15464; // "Unknown exception"
 
 }  // namespace
 
@@ -29,7 +28,7 @@ bool ask_yes_no(const std::wstring& text, unsigned icon)
 
 std::wstring com_error_message(const _com_error& error)
 {
-    return load_string(com_error_id) + L"\n" + utils::from_utf8(utils::com_error_description(error));
+    return load_string(res::str::com_error) + L"\n" + utils::from_utf8(utils::com_error_description(error));
 }
 
 bool guarded(const std::function<void()>& body)
@@ -37,16 +36,8 @@ bool guarded(const std::function<void()>& body)
     try {
         body();
         return true;
-    } catch (const _com_error& error) {
-        show_error(com_error_message(error));
-    } catch (const OperationCancelledException&) {
-    } catch (const SilentException&) {
-    } catch (const exception& error) {
-        show_error(error.message());
-    } catch (const std::exception& error) {
-        show_error(utils::from_utf8(error.what()));
     } catch (...) {
-        show_error(load_string(unknown_error_id));
+        show_handler_failure(res::str::com_error, L"\n", res::str::unknown_exception_15464);
     }
     return false;
 }

@@ -7,15 +7,10 @@
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/selection_set.h"
 #include "platform/geodatabase/table.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
-
-constexpr unsigned selected_word = 15491;
-constexpr unsigned no_field_chosen = 15493;
-constexpr unsigned use_selected_features = 18001;
-constexpr unsigned use_selected_records = 18002;
-constexpr unsigned fields_selected = 18003;
 
 // Short integer to object id: the types a text or a sheet cell can hold.
 bool exportable(esriFieldType type)
@@ -112,9 +107,9 @@ void table_export_dlg_base::refresh()
     const long selected = source_ ? selected_records(source_) : 0;
     const long total = source_ ? total_records(source_) : 0;
     SetDlgItemText(ids.record_counts,
-                   L"(" + std::to_wstring(selected) + L"/" + std::to_wstring(total) + L" " + load_string(selected_word) + L")");
+                   L"(" + std::to_wstring(selected) + L"/" + std::to_wstring(total) + L" " + load_string(res::str::selected_word) + L")");
     use_selected = selected != 0;
-    SetDlgItemText(ids.use_selected, load_string(layer_source ? use_selected_features : use_selected_records));
+    SetDlgItemText(ids.use_selected, load_string(layer_source ? res::str::use_selected_features : res::str::use_selected_records));
     CheckDlgButton(ids.use_selected, use_selected ? BST_CHECKED : BST_UNCHECKED);
     EnableDlgItem(ids.use_selected, use_selected);
     fill_field_list();
@@ -143,7 +138,7 @@ void table_export_dlg_base::update_field_count()
 {
     if (!has_window())
         return;
-    SetDlgItemText(ids.field_counts, format_string_2(fields_selected, std::to_wstring(chosen_field_count()),
+    SetDlgItemText(ids.field_counts, format_string_2(res::str::fields_selected, std::to_wstring(chosen_field_count()),
                                                      std::to_wstring(window()->item_count(ids.field_list))));
 }
 
@@ -151,7 +146,7 @@ bool table_export_dlg_base::take_chosen_fields()
 {
     const std::vector<int> rows = window()->selected_indexes(ids.field_list);
     if (rows.empty()) {
-        show_error_box(load_string(no_field_chosen));
+        show_error_box(load_string(res::str::no_field_chosen));
         return false;
     }
     field_indexes.clear();

@@ -17,18 +17,10 @@
 #include "platform/carto/ilayer.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/table.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
-
-constexpr int summary_edit = 14801;
-constexpr int detailed_box = 14802;
-constexpr unsigned no_output_path = 15806;
-constexpr unsigned same_as_source = 15807;
-constexpr unsigned being_edited = 15808;
-constexpr unsigned no_field_selected = 15809;
-constexpr unsigned no_item_selected = 15810;
-constexpr unsigned no_temp_file = 15830;
-constexpr unsigned cannot_create_table = 15831;
 
 const wchar_t* const indent = L"       ";
 
@@ -53,7 +45,7 @@ CTableStatisticsDlg::CTableStatisticsDlg(unsigned resource_id, CDialog* parent, 
     add_page(*source_page_);
     add_page(*fields_page_);
     add_page(*statistics_page_);
-    on_command(detailed_box, BN_CLICKED, [this] { refresh_summary(); });
+    on_command(res::table_statistics_dlg::detailed_box, BN_CLICKED, [this] { refresh_summary(); });
 }
 
 CTableStatisticsDlg::~CTableStatisticsDlg() = default;
@@ -61,7 +53,7 @@ CTableStatisticsDlg::~CTableStatisticsDlg() = default;
 bool CTableStatisticsDlg::OnInitDialog()
 {
     // The first page refreshes the summary, which reads the box.
-    CheckDlgButton(detailed_box, detailed_summary ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::table_statistics_dlg::detailed_box, detailed_summary ? BST_CHECKED : BST_UNCHECKED);
     esri_wizard_base::OnInitDialog();
     refresh_summary();
     return true;
@@ -80,8 +72,8 @@ void CTableStatisticsDlg::refresh_summary()
 {
     if (!window())
         return;
-    detailed_summary = IsDlgButtonChecked(detailed_box) == BST_CHECKED;
-    SetDlgItemText(summary_edit, summary());
+    detailed_summary = IsDlgButtonChecked(res::table_statistics_dlg::detailed_box) == BST_CHECKED;
+    SetDlgItemText(res::table_statistics_dlg::summary_edit, summary());
 }
 
 std::wstring CTableStatisticsDlg::summary()
@@ -150,16 +142,16 @@ bool CTableStatisticsDlg::check_output()
     if (!save_result)
         return true;
     if (output_path.empty()) {
-        error_box(no_output_path);
+        error_box(res::str::no_output_path);
         return false;
     }
     if (velkor::same_dataset_path(output_path, source.get())) {
-        error_box(same_as_source);
+        error_box(res::str::source_and_output_storages_must_be_15807);
         return false;
     }
     IWorkspacePtr workspace(utils::open_workspace(utils::dir_name(output_path)));
     if (workspace && utils::is_being_edited(workspace.get())) {
-        error_box(being_edited);
+        error_box(res::str::cannot_create_output_storage_in_workspace_15808);
         return false;
     }
     return true;
@@ -169,7 +161,7 @@ bool CTableStatisticsDlg::check_fields()
 {
     if (fields.selected_count() > 0)
         return true;
-    error_box(no_field_selected);
+    error_box(res::str::no_field_selected);
     return false;
 }
 
@@ -177,7 +169,7 @@ bool CTableStatisticsDlg::check_items()
 {
     if (items.selected_total() > 0)
         return true;
-    error_box(no_item_selected);
+    error_box(res::str::no_item_selected);
     return false;
 }
 
@@ -232,7 +224,7 @@ void CTableStatisticsDlg::create_output()
     if (!save_result) {
         path = temp_directory ? temp_directory->temp_file_name(L"dbf") : std::wstring();
         if (path.empty())
-            throw velkor::exception(text(no_temp_file));
+            throw velkor::exception(text(res::str::cannot_create_temp_file));
     } else {
         path = output_path;
         velkor::confirm_replacing(path);
@@ -240,7 +232,7 @@ void CTableStatisticsDlg::create_output()
     }
     output_table = utils::create_table_at_path(path, output_fields.get(), true);
     if (!output_table)
-        throw velkor::exception(text(cannot_create_table));
+        throw velkor::exception(text(res::str::cannot_create_table));
 }
 
 bool CTableStatisticsDlg::on_finish()

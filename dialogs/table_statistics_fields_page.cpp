@@ -7,39 +7,37 @@
 #include "dialogs/table_statistics_dlg.h"
 #include "dialogs/table_statistics_pages.h"
 #include "platform/ui/scoped_value.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
 
-constexpr int field_list = 15002;
-constexpr int total_label = 15003;
-constexpr int selected_label = 15004;
-constexpr int hide_box = 15005;
 constexpr int finish_button = 1;
 
 }  // namespace
 
 CTSW_Fields::CTSW_Fields(CTableStatisticsDlg& wizard) : CWizardBasePage(15000, velkor::dialog_script(15000)), wizard_(wizard)
 {
-    on_notify(field_list, LVN_ITEMCHANGED, [this](std::intptr_t row) { list_changed(static_cast<int>(row)); });
-    on_command(hide_box, BN_CLICKED, [this] { hide_unselected_clicked(); });
-    on_notify(field_list, NM_RCLICK, [this](std::intptr_t) { run_menu(); });
+    on_notify(res::table_statistics_fields_page::field_list, LVN_ITEMCHANGED, [this](std::intptr_t row) { list_changed(static_cast<int>(row)); });
+    on_command(res::table_statistics_fields_page::hide_box, BN_CLICKED, [this] { hide_unselected_clicked(); });
+    on_notify(res::table_statistics_fields_page::field_list, NM_RCLICK, [this](std::intptr_t) { run_menu(); });
 }
 
 void CTSW_Fields::run_menu()
 {
-    const velkor::check_list_command command = velkor::run_check_list_menu(*window(), field_list, 4097);
+    const velkor::check_list_command command = velkor::run_check_list_menu(*window(), res::table_statistics_fields_page::field_list, 4097);
     bool checked = false;
-    const std::vector<int> rows = velkor::rows_changed_by(*window(), field_list, command, checked);
-    const bool hide = IsDlgButtonChecked(hide_box) == BST_CHECKED;
+    const std::vector<int> rows = velkor::rows_changed_by(*window(), res::table_statistics_fields_page::field_list, command, checked);
+    const bool hide = IsDlgButtonChecked(res::table_statistics_fields_page::hide_box) == BST_CHECKED;
     ui::scoped_value filling(filling_, true);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        const int index = static_cast<int>(window()->item_data(field_list, *it));
-        window()->set_item_check(field_list, *it, checked ? BST_CHECKED : BST_UNCHECKED);
+        const int index = static_cast<int>(window()->item_data(res::table_statistics_fields_page::field_list, *it));
+        window()->set_item_check(res::table_statistics_fields_page::field_list, *it, checked ? BST_CHECKED : BST_UNCHECKED);
         if (checked) {
             wizard_.fields.select(index, true);
         } else if (hide) {
             wizard_.fields.hide(index, true);
-            window()->delete_item(field_list, *it);
+            window()->delete_item(res::table_statistics_fields_page::field_list, *it);
         } else {
             wizard_.fields.select(index, false);
         }
@@ -52,11 +50,11 @@ bool CTSW_Fields::OnInitDialog()
 {
     CWizardBasePage::OnInitDialog();
     // A narrow check column, the rest shared evenly.
-    const int share = std::max(20, (window()->item_rect(field_list).width - 28 - 4) / 4);
-    window()->insert_column(field_list, 0, L"", 28);
+    const int share = std::max(20, (window()->item_rect(res::table_statistics_fields_page::field_list).width - 28 - 4) / 4);
+    window()->insert_column(res::table_statistics_fields_page::field_list, 0, L"", 28);
     int column = 1;
     for (unsigned id : {15782u, 15783u, 15784u, 15785u})
-        window()->insert_column(field_list, column++, velkor::load_string(id), share);
+        window()->insert_column(res::table_statistics_fields_page::field_list, column++, velkor::load_string(id), share);
     return true;
 }
 
@@ -69,12 +67,12 @@ void CTSW_Fields::insert_row(int field_index, bool checked)
     }
     const TableStatisticsField& field = wizard_.fields.at(field_index);
     const ui::scoped_value filling(filling_, true);
-    const int row = window()->insert_item(field_list, position, L"", field_index);
-    window()->set_subitem_text(field_list, row, 1, field.name);
-    window()->set_subitem_text(field_list, row, 2, field.alias);
-    window()->set_subitem_text(field_list, row, 3, field.type_text);
-    window()->set_subitem_text(field_list, row, 4, std::to_wstring(field.index));
-    window()->set_item_check(field_list, row, checked ? BST_CHECKED : BST_UNCHECKED);
+    const int row = window()->insert_item(res::table_statistics_fields_page::field_list, position, L"", field_index);
+    window()->set_subitem_text(res::table_statistics_fields_page::field_list, row, 1, field.name);
+    window()->set_subitem_text(res::table_statistics_fields_page::field_list, row, 2, field.alias);
+    window()->set_subitem_text(res::table_statistics_fields_page::field_list, row, 3, field.type_text);
+    window()->set_subitem_text(res::table_statistics_fields_page::field_list, row, 4, std::to_wstring(field.index));
+    window()->set_item_check(res::table_statistics_fields_page::field_list, row, checked ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void CTSW_Fields::on_activate()
@@ -82,11 +80,11 @@ void CTSW_Fields::on_activate()
     if (!wizard_.fields_changed)
         return;
     ui::scoped_value filling(filling_, true);
-    window()->reset_items(field_list);
+    window()->reset_items(res::table_statistics_fields_page::field_list);
     for (int i = 0; i < wizard_.fields.size(); ++i)
         insert_row(i, true);
     filling.restore();
-    SetDlgItemText(total_label, velkor::load_string(15790) + L" " + std::to_wstring(wizard_.fields.size()));
+    SetDlgItemText(res::table_statistics_fields_page::total_label, velkor::load_string(res::str::total_fields_count) + L" " + std::to_wstring(wizard_.fields.size()));
     wizard_.fields_changed = false;
     update_selected_label();
 }
@@ -94,25 +92,25 @@ void CTSW_Fields::on_activate()
 void CTSW_Fields::update_selected_label()
 {
     const int count = wizard_.fields.selected_count();
-    SetDlgItemText(selected_label, L"(" + std::to_wstring(count) + L" " + velkor::load_string(count == 1 ? 15791 : 15792) + L" " +
-                                       velkor::load_string(15793) + L")");
+    SetDlgItemText(res::table_statistics_fields_page::selected_label, L"(" + std::to_wstring(count) + L" " + velkor::load_string(count == 1 ? 15791 : 15792) + L" " +
+                                       velkor::load_string(res::str::selected_15793) + L")");
     wizard_.refresh_summary();
 }
 
 void CTSW_Fields::list_changed(int row)
 {
-    if (filling_ || row < 0 || row >= window()->item_count(field_list))
+    if (filling_ || row < 0 || row >= window()->item_count(res::table_statistics_fields_page::field_list))
         return;
-    const int index = static_cast<int>(window()->item_data(field_list, row));
-    const bool checked = window()->item_check(field_list, row) == BST_CHECKED;
+    const int index = static_cast<int>(window()->item_data(res::table_statistics_fields_page::field_list, row));
+    const bool checked = window()->item_check(res::table_statistics_fields_page::field_list, row) == BST_CHECKED;
     if (checked == wizard_.fields.at(index).selected)
         return;
     if (checked) {
         wizard_.fields.select(index, true);
-    } else if (IsDlgButtonChecked(hide_box) == BST_CHECKED) {
+    } else if (IsDlgButtonChecked(res::table_statistics_fields_page::hide_box) == BST_CHECKED) {
         wizard_.fields.hide(index, true);
         ui::scoped_value filling(filling_, true);
-        window()->delete_item(field_list, row);
+        window()->delete_item(res::table_statistics_fields_page::field_list, row);
         filling.restore();
     } else {
         wizard_.fields.select(index, false);
@@ -123,11 +121,11 @@ void CTSW_Fields::list_changed(int row)
 void CTSW_Fields::hide_unselected_clicked()
 {
     ui::scoped_value filling(filling_, true);
-    if (IsDlgButtonChecked(hide_box) == BST_CHECKED) {
-        for (int row = window()->item_count(field_list) - 1; row >= 0; --row) {
-            if (window()->item_check(field_list, row) != BST_CHECKED) {
-                wizard_.fields.hide(static_cast<int>(window()->item_data(field_list, row)), true);
-                window()->delete_item(field_list, row);
+    if (IsDlgButtonChecked(res::table_statistics_fields_page::hide_box) == BST_CHECKED) {
+        for (int row = window()->item_count(res::table_statistics_fields_page::field_list) - 1; row >= 0; --row) {
+            if (window()->item_check(res::table_statistics_fields_page::field_list, row) != BST_CHECKED) {
+                wizard_.fields.hide(static_cast<int>(window()->item_data(res::table_statistics_fields_page::field_list, row)), true);
+                window()->delete_item(res::table_statistics_fields_page::field_list, row);
             }
         }
     } else {

@@ -9,46 +9,39 @@
 #include "dialogs/table_statistics_dlg.h"
 #include "dialogs/table_statistics_pages.h"
 #include "platform/ui/scoped_value.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
-
-constexpr int item_list = 15102;
-constexpr int hide_properties_box = 15103;
-constexpr int hidden_properties_label = 15104;
-constexpr int hide_statistics_box = 15105;
-constexpr int hidden_statistics_label = 15106;
-constexpr int name_edit = 15108;
-constexpr unsigned name_not_allowed = 15799;
-constexpr unsigned name_duplicate = 15800;
 
 }  // namespace
 
 CTSW_Statistics::CTSW_Statistics(CTableStatisticsDlg& wizard) : CWizardBasePage(15100, velkor::dialog_script(15100)), wizard_(wizard)
 {
-    on_notify(item_list, LVN_ITEMCHANGED, [this](std::intptr_t row) { list_changed(static_cast<int>(row)); });
-    on_command(hide_statistics_box, BN_CLICKED, [this] { hide_clicked(true); });
-    on_command(hide_properties_box, BN_CLICKED, [this] { hide_clicked(false); });
-    on_notify(item_list, NM_RCLICK, [this](std::intptr_t) { run_menu(); });
-    on_command(name_edit, EN_KILLFOCUS, [this] {
-        if (current_row_ >= 0 && !rename_current(GetDlgItemText(name_edit)))
-            SetDlgItemText(name_edit, wizard_.items.at(static_cast<int>(window()->item_data(item_list, current_row_))).output_name);
+    on_notify(res::table_statistics_items_page::item_list, LVN_ITEMCHANGED, [this](std::intptr_t row) { list_changed(static_cast<int>(row)); });
+    on_command(res::table_statistics_items_page::hide_statistics_box, BN_CLICKED, [this] { hide_clicked(true); });
+    on_command(res::table_statistics_items_page::hide_properties_box, BN_CLICKED, [this] { hide_clicked(false); });
+    on_notify(res::table_statistics_items_page::item_list, NM_RCLICK, [this](std::intptr_t) { run_menu(); });
+    on_command(res::table_statistics_items_page::name_edit, EN_KILLFOCUS, [this] {
+        if (current_row_ >= 0 && !rename_current(GetDlgItemText(res::table_statistics_items_page::name_edit)))
+            SetDlgItemText(res::table_statistics_items_page::name_edit, wizard_.items.at(static_cast<int>(window()->item_data(res::table_statistics_items_page::item_list, current_row_))).output_name);
     });
 }
 
 void CTSW_Statistics::run_menu()
 {
-    const velkor::check_list_command command = velkor::run_check_list_menu(*window(), item_list, 4101);
+    const velkor::check_list_command command = velkor::run_check_list_menu(*window(), res::table_statistics_items_page::item_list, 4101);
     bool checked = false;
-    const std::vector<int> rows = velkor::rows_changed_by(*window(), item_list, command, checked);
+    const std::vector<int> rows = velkor::rows_changed_by(*window(), res::table_statistics_items_page::item_list, command, checked);
     ui::scoped_value filling(filling_, true);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        const int id = static_cast<int>(window()->item_data(item_list, *it));
-        window()->set_item_check(item_list, *it, checked ? BST_CHECKED : BST_UNCHECKED);
+        const int id = static_cast<int>(window()->item_data(res::table_statistics_items_page::item_list, *it));
+        window()->set_item_check(res::table_statistics_items_page::item_list, *it, checked ? BST_CHECKED : BST_UNCHECKED);
         if (checked) {
             wizard_.items.select(id, true);
-        } else if (IsDlgButtonChecked(wizard_.items.at(id).is_property ? hide_properties_box : hide_statistics_box) == BST_CHECKED) {
+        } else if (IsDlgButtonChecked(wizard_.items.at(id).is_property ? res::table_statistics_items_page::hide_properties_box : res::table_statistics_items_page::hide_statistics_box) == BST_CHECKED) {
             wizard_.items.hide(id, true);
-            window()->delete_item(item_list, *it);
+            window()->delete_item(res::table_statistics_items_page::item_list, *it);
             current_row_ = -2;
         } else {
             wizard_.items.select(id, false);
@@ -62,22 +55,22 @@ void CTSW_Statistics::run_menu()
 bool CTSW_Statistics::OnInitDialog()
 {
     CWizardBasePage::OnInitDialog();
-    CheckDlgButton(hide_statistics_box, wizard_.hide_unselected_statistics ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(hide_properties_box, wizard_.hide_unselected_properties ? BST_CHECKED : BST_UNCHECKED);
-    window()->show_item(hidden_statistics_label, wizard_.hide_unselected_statistics);
-    window()->show_item(hidden_properties_label, wizard_.hide_unselected_properties);
-    const int share = std::max(20, (window()->item_rect(item_list).width - 28 - 4) / 3);
-    window()->insert_column(item_list, 0, L"", 28);
+    CheckDlgButton(res::table_statistics_items_page::hide_statistics_box, wizard_.hide_unselected_statistics ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::table_statistics_items_page::hide_properties_box, wizard_.hide_unselected_properties ? BST_CHECKED : BST_UNCHECKED);
+    window()->show_item(res::table_statistics_items_page::hidden_statistics_label, wizard_.hide_unselected_statistics);
+    window()->show_item(res::table_statistics_items_page::hidden_properties_label, wizard_.hide_unselected_properties);
+    const int share = std::max(20, (window()->item_rect(res::table_statistics_items_page::item_list).width - 28 - 4) / 3);
+    window()->insert_column(res::table_statistics_items_page::item_list, 0, L"", 28);
     int column = 1;
     for (unsigned id : {15794u, 15795u, 15796u})
-        window()->insert_column(item_list, column++, velkor::load_string(id), share);
+        window()->insert_column(res::table_statistics_items_page::item_list, column++, velkor::load_string(id), share);
     ui::scoped_value filling(filling_, true);
     for (const TableStatisticsItem& item : wizard_.items.entries()) {
         if (!item.hidden)
             insert_row(item.id);
     }
     filling.restore();
-    window()->set_read_only(name_edit, true);
+    window()->set_read_only(res::table_statistics_items_page::name_edit, true);
     update_hidden_labels();
     return true;
 }
@@ -91,50 +84,50 @@ void CTSW_Statistics::insert_row(int id)
     }
     const TableStatisticsItem& item = wizard_.items.at(id);
     const ui::scoped_value filling(filling_, true);
-    const int row = window()->insert_item(item_list, position, L"", id);
-    window()->set_subitem_text(item_list, row, 1, item.key);
-    window()->set_subitem_text(item_list, row, 2, item.output_name);
-    window()->set_subitem_text(item_list, row, 3, velkor::load_string(item.is_property ? 15798 : 15797));
-    window()->set_item_check(item_list, row, item.selected ? BST_CHECKED : BST_UNCHECKED);
+    const int row = window()->insert_item(res::table_statistics_items_page::item_list, position, L"", id);
+    window()->set_subitem_text(res::table_statistics_items_page::item_list, row, 1, item.key);
+    window()->set_subitem_text(res::table_statistics_items_page::item_list, row, 2, item.output_name);
+    window()->set_subitem_text(res::table_statistics_items_page::item_list, row, 3, velkor::load_string(item.is_property ? 15798 : 15797));
+    window()->set_item_check(res::table_statistics_items_page::item_list, row, item.selected ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void CTSW_Statistics::update_hidden_labels()
 {
     const auto label = [](int count, unsigned one, unsigned many) {
-        return L"(" + std::to_wstring(count) + L" " + velkor::load_string(count == 1 ? one : many) + L" " + velkor::load_string(15805) + L")";
+        return L"(" + std::to_wstring(count) + L" " + velkor::load_string(count == 1 ? one : many) + L" " + velkor::load_string(res::str::hidden) + L")";
     };
-    SetDlgItemText(hidden_statistics_label, label(wizard_.items.hidden_statistics(), 15801, 15802));
-    SetDlgItemText(hidden_properties_label, label(wizard_.items.hidden_properties(), 15803, 15804));
+    SetDlgItemText(res::table_statistics_items_page::hidden_statistics_label, label(wizard_.items.hidden_statistics(), 15801, 15802));
+    SetDlgItemText(res::table_statistics_items_page::hidden_properties_label, label(wizard_.items.hidden_properties(), 15803, 15804));
     wizard_.refresh_summary();
 }
 
 void CTSW_Statistics::current_row_changed()
 {
-    const int current = window()->current_index(item_list);
+    const int current = window()->current_index(res::table_statistics_items_page::item_list);
     if (current == current_row_)
         return;
     current_row_ = current;
-    const bool has_item = current >= 0 && current < window()->item_count(item_list);
-    SetDlgItemText(name_edit, has_item ? wizard_.items.at(static_cast<int>(window()->item_data(item_list, current))).output_name : L"");
-    window()->set_read_only(name_edit, !has_item);
+    const bool has_item = current >= 0 && current < window()->item_count(res::table_statistics_items_page::item_list);
+    SetDlgItemText(res::table_statistics_items_page::name_edit, has_item ? wizard_.items.at(static_cast<int>(window()->item_data(res::table_statistics_items_page::item_list, current))).output_name : L"");
+    window()->set_read_only(res::table_statistics_items_page::name_edit, !has_item);
 }
 
 void CTSW_Statistics::list_changed(int row)
 {
     if (filling_)
         return;
-    if (row >= 0 && row < window()->item_count(item_list)) {
-        const int id = static_cast<int>(window()->item_data(item_list, row));
+    if (row >= 0 && row < window()->item_count(res::table_statistics_items_page::item_list)) {
+        const int id = static_cast<int>(window()->item_data(res::table_statistics_items_page::item_list, row));
         const TableStatisticsItem& item = wizard_.items.at(id);
-        const bool checked = window()->item_check(item_list, row) == BST_CHECKED;
+        const bool checked = window()->item_check(res::table_statistics_items_page::item_list, row) == BST_CHECKED;
         if (checked != item.selected) {
-            const bool hides = IsDlgButtonChecked(item.is_property ? hide_properties_box : hide_statistics_box) == BST_CHECKED;
+            const bool hides = IsDlgButtonChecked(item.is_property ? res::table_statistics_items_page::hide_properties_box : res::table_statistics_items_page::hide_statistics_box) == BST_CHECKED;
             if (checked) {
                 wizard_.items.select(id, true);
             } else if (hides) {
                 wizard_.items.hide(id, true);
                 ui::scoped_value filling(filling_, true);
-                window()->delete_item(item_list, row);
+                window()->delete_item(res::table_statistics_items_page::item_list, row);
                 filling.restore();
                 current_row_ = -2;
             } else {
@@ -148,17 +141,17 @@ void CTSW_Statistics::list_changed(int row)
 
 void CTSW_Statistics::hide_clicked(bool statistics)
 {
-    const int box = statistics ? hide_statistics_box : hide_properties_box;
+    const int box = statistics ? res::table_statistics_items_page::hide_statistics_box : res::table_statistics_items_page::hide_properties_box;
     const bool hide = IsDlgButtonChecked(box) == BST_CHECKED;
     (statistics ? wizard_.hide_unselected_statistics : wizard_.hide_unselected_properties) = hide;
-    window()->show_item(statistics ? hidden_statistics_label : hidden_properties_label, hide);
+    window()->show_item(statistics ? res::table_statistics_items_page::hidden_statistics_label : res::table_statistics_items_page::hidden_properties_label, hide);
     ui::scoped_value filling(filling_, true);
     if (hide) {
-        for (int row = window()->item_count(item_list) - 1; row >= 0; --row) {
-            const int id = static_cast<int>(window()->item_data(item_list, row));
-            if (window()->item_check(item_list, row) != BST_CHECKED && wizard_.items.at(id).is_property != statistics) {
+        for (int row = window()->item_count(res::table_statistics_items_page::item_list) - 1; row >= 0; --row) {
+            const int id = static_cast<int>(window()->item_data(res::table_statistics_items_page::item_list, row));
+            if (window()->item_check(res::table_statistics_items_page::item_list, row) != BST_CHECKED && wizard_.items.at(id).is_property != statistics) {
                 wizard_.items.hide(id, true);
-                window()->delete_item(item_list, row);
+                window()->delete_item(res::table_statistics_items_page::item_list, row);
             }
         }
     } else {
@@ -177,26 +170,26 @@ void CTSW_Statistics::hide_clicked(bool statistics)
 
 bool CTSW_Statistics::rename_current(const std::wstring& name)
 {
-    const int row = window()->current_index(item_list);
+    const int row = window()->current_index(res::table_statistics_items_page::item_list);
     if (row < 0)
         return false;
-    const int id = static_cast<int>(window()->item_data(item_list, row));
+    const int id = static_cast<int>(window()->item_data(res::table_statistics_items_page::item_list, row));
     const TableStatisticsItem& item = wizard_.items.at(id);
     if (!utils::equal_ignoring_case(name, item.output_name)) {
         if (!utils::is_valid_field_name(name)) {
-            velkor::message_box(velkor::format_string_1(name_not_allowed, name), MB_ICONHAND);
+            velkor::message_box(velkor::format_string_1(res::str::field_name_is_not_allowed, name), MB_ICONHAND);
             return false;
         }
         for (const TableStatisticsItem& other : wizard_.items.entries()) {
             if (other.id != id && utils::equal_ignoring_case(other.output_name, name)) {
-                velkor::message_box(velkor::format_string_1(name_duplicate, name), MB_ICONHAND);
+                velkor::message_box(velkor::format_string_1(res::str::name_duplicate, name), MB_ICONHAND);
                 return false;
             }
         }
     }
     wizard_.items.rename(id, name);
     ui::scoped_value filling(filling_, true);
-    window()->set_subitem_text(item_list, row, 2, name);
+    window()->set_subitem_text(res::table_statistics_items_page::item_list, row, 2, name);
     filling.restore();
     wizard_.refresh_summary();
     return true;

@@ -3,7 +3,7 @@
 #include "core/layer_utils.h"
 #include "core/map_access.h"
 #include "dialogs/table_statistics_dlg.h"
-#include "dialogs/wizard_output_cleanup.h"
+#include "core/created_output.h"
 #include "operations/table/statistics_builder.h"
 #include "platform/carto/itable_layer.h"
 
@@ -27,7 +27,7 @@ void run_table_statistics(CTableStatisticsDlg& wizard, ProgressTracker& tracker,
     ITablePtr output = wizard.output_table;
     if (!output || !wizard.source)
         return;
-    created_output_guard guard(output);
+    CreatedOutput guard{IUnknownPtr(output)};
     StatisticsBuilder builder(ConverterInput::from_layer(wizard.source.get()), wizard.use_selected);
     builder.set_output_table(output.get());
     builder.examined_fields.assign(wizard.field_indexes.begin(), wizard.field_indexes.end());

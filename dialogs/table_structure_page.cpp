@@ -18,27 +18,11 @@
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/ui/scoped_value.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
 
-constexpr int field_list = 11101;
-constexpr int up_button = 11102;
-constexpr int down_button = 11103;
-constexpr int add_button = 11104;
-constexpr int delete_button = 11105;
-constexpr int import_button = 11139;
-constexpr int title_label = 11133;
-constexpr int name_label = 11106;
-constexpr int alias_label = 11108;
-constexpr int next_button = 9902;
-constexpr unsigned create_title = 15702;
-constexpr unsigned restructure_title = 15703;
-constexpr unsigned errors_found = 15704;
-constexpr unsigned accept_changes = 15705;
-constexpr unsigned com_error_label = 15706;
-constexpr unsigned unknown_exception = 15707;
-constexpr unsigned no_fields_to_import = 15710;
-constexpr unsigned import_failed = 15711;
 constexpr unsigned up_icon = 10001;
 constexpr unsigned down_icon = 10002;
 
@@ -63,12 +47,12 @@ bool is_oid_or_shape(const FieldEntry& entry)
 CRTW_TableStructurePage::CRTW_TableStructurePage(CRestructureTableDlg& wizard)
     : CWizardBasePage(11100, velkor::dialog_script(11100)), wizard_(wizard)
 {
-    on_command(field_list, LBN_SELCHANGE, [this] { selection_changed(); });
-    on_command(add_button, BN_CLICKED, [this] { add_field(); });
-    on_command(delete_button, BN_CLICKED, [this] { delete_fields(); });
-    on_command(up_button, BN_CLICKED, [this] { move_fields(true); });
-    on_command(down_button, BN_CLICKED, [this] { move_fields(false); });
-    on_command(import_button, BN_CLICKED, [this] { import_fields(); });
+    on_command(res::field_parameter_panel::field_list, LBN_SELCHANGE, [this] { selection_changed(); });
+    on_command(res::field_parameter_panel::add_button, BN_CLICKED, [this] { add_field(); });
+    on_command(res::field_parameter_panel::delete_button, BN_CLICKED, [this] { delete_fields(); });
+    on_command(res::field_parameter_panel::up_button, BN_CLICKED, [this] { move_fields(true); });
+    on_command(res::field_parameter_panel::down_button, BN_CLICKED, [this] { move_fields(false); });
+    on_command(res::field_parameter_panel::import_button, BN_CLICKED, [this] { import_fields(); });
     on_command(11111, CBN_SELCHANGE, [this] { source_field_changed(); });
     on_command(11113, CBN_SELCHANGE, [this] { type_changed(); });
     on_command(11134, CBN_SELCHANGE, [this] { capitalization_changed(); });
@@ -92,11 +76,11 @@ unsigned CRTW_TableStructurePage::help_topic() const
 bool CRTW_TableStructurePage::OnInitDialog()
 {
     CWizardBasePage::OnInitDialog();
-    SetDlgItemText(title_label, velkor::load_string(wizard_.create_mode ? create_title : restructure_title));
-    window()->set_item_icon(up_button, up_icon);
-    window()->set_item_icon(down_button, down_icon);
-    const ui::pixel_rect name = window()->item_rect(name_label);
-    const ui::pixel_rect alias = window()->item_rect(alias_label);
+    SetDlgItemText(res::field_parameter_panel::title_label, velkor::load_string(wizard_.create_mode ? res::str::create_title : res::str::restructure_title));
+    window()->set_item_icon(res::field_parameter_panel::up_button, up_icon);
+    window()->set_item_icon(res::field_parameter_panel::down_button, down_icon);
+    const ui::pixel_rect name = window()->item_rect(res::field_parameter_panel::name_label);
+    const ui::pixel_rect alias = window()->item_rect(res::field_parameter_panel::alias_label);
     alias_top_ = alias.top;
     row_gap_ = alias.top - (name.top + name.height);
     return true;
@@ -140,8 +124,8 @@ void CRTW_TableStructurePage::on_activate()
     }
     if (rebuilt) {
         selected_ = -1;
-        for (int i = 0; i < window()->item_count(field_list); ++i)
-            window()->set_item_selected(field_list, i, false);
+        for (int i = 0; i < window()->item_count(res::field_parameter_panel::field_list); ++i)
+            window()->set_item_selected(res::field_parameter_panel::field_list, i, false);
         wizard_.output_changed = false;
     }
     selection_changed();
@@ -256,16 +240,16 @@ bool CRTW_TableStructurePage::name_taken(const std::wstring& name, int except) c
 void CRTW_TableStructurePage::refill_list()
 {
     const ui::scoped_value updating(updating_, true);
-    window()->reset_items(field_list);
+    window()->reset_items(res::field_parameter_panel::field_list);
     for (const FieldEntry& entry : wizard_.entries)
-        window()->add_item(field_list, entry.field ? entry.field->Name() : std::wstring());
+        window()->add_item(res::field_parameter_panel::field_list, entry.field ? entry.field->Name() : std::wstring());
 }
 
 void CRTW_TableStructurePage::selection_changed()
 {
     if (updating_)
         return;
-    const std::vector<int> chosen = window()->selected_indexes(field_list);
+    const std::vector<int> chosen = window()->selected_indexes(res::field_parameter_panel::field_list);
     selected_ = chosen.size() == 1 ? chosen.front() : -1;
     refresh_panel();
     update_buttons();
@@ -273,7 +257,7 @@ void CRTW_TableStructurePage::selection_changed()
 
 void CRTW_TableStructurePage::update_buttons()
 {
-    const std::vector<int> chosen = window()->selected_indexes(field_list);
+    const std::vector<int> chosen = window()->selected_indexes(res::field_parameter_panel::field_list);
     const int count = static_cast<int>(wizard_.entries.size());
     const bool append = wizard_.append;
     bool movable = !append && count >= 2 && !chosen.empty();
@@ -284,11 +268,11 @@ void CRTW_TableStructurePage::update_buttons()
     const bool has_oid = std::any_of(wizard_.entries.begin(), wizard_.entries.end(),
                                      [](const FieldEntry& e) { return e.field && e.field->Type() == esriFieldTypeOID; });
     const int fixed = (has_oid ? 1 : 0) + (wizard_.output_kind == 1 ? 1 : 0);
-    EnableDlgItem(add_button, !append);
-    EnableDlgItem(delete_button, movable);
-    EnableDlgItem(up_button, movable && chosen.front() > 0 && chosen.front() > fixed);
-    EnableDlgItem(down_button, movable && chosen.back() < count - 1);
-    EnableDlgItem(import_button, !append);
+    EnableDlgItem(res::field_parameter_panel::add_button, !append);
+    EnableDlgItem(res::field_parameter_panel::delete_button, movable);
+    EnableDlgItem(res::field_parameter_panel::up_button, movable && chosen.front() > 0 && chosen.front() > fixed);
+    EnableDlgItem(res::field_parameter_panel::down_button, movable && chosen.back() < count - 1);
+    EnableDlgItem(res::field_parameter_panel::import_button, !append);
     enable_wizard_next(count > 1);
 }
 
@@ -314,7 +298,7 @@ void CRTW_TableStructurePage::add_field()
     position = std::min(position, static_cast<int>(wizard_.entries.size()));
     wizard_.entries.insert(wizard_.entries.begin() + position, std::move(entry));
     refill_list();
-    window()->set_item_selected(field_list, position, true);
+    window()->set_item_selected(res::field_parameter_panel::field_list, position, true);
     selected_ = position;
     refresh_panel();
     update_buttons();
@@ -322,22 +306,22 @@ void CRTW_TableStructurePage::add_field()
 
 void CRTW_TableStructurePage::delete_fields()
 {
-    std::vector<int> chosen = window()->selected_indexes(field_list);
+    std::vector<int> chosen = window()->selected_indexes(res::field_parameter_panel::field_list);
     if (chosen.empty())
         return;
     for (auto it = chosen.rbegin(); it != chosen.rend(); ++it)
         wizard_.entries.erase(wizard_.entries.begin() + *it);
     refill_list();
-    const int count = window()->item_count(field_list);
+    const int count = window()->item_count(res::field_parameter_panel::field_list);
     if (count > 0)
-        window()->set_item_selected(field_list, std::min(chosen.front(), count - 1), true);
+        window()->set_item_selected(res::field_parameter_panel::field_list, std::min(chosen.front(), count - 1), true);
     selected_ = -1;
     selection_changed();
 }
 
 void CRTW_TableStructurePage::move_fields(bool up)
 {
-    std::vector<int> chosen = window()->selected_indexes(field_list);
+    std::vector<int> chosen = window()->selected_indexes(res::field_parameter_panel::field_list);
     const int count = static_cast<int>(wizard_.entries.size());
     if (chosen.empty() || count < 2 || (up && chosen.front() == 0) || (!up && chosen.back() == count - 1))
         return;
@@ -354,7 +338,7 @@ void CRTW_TableStructurePage::move_fields(bool up)
     }
     refill_list();
     for (int index : chosen)
-        window()->set_item_selected(field_list, index, true);
+        window()->set_item_selected(res::field_parameter_panel::field_list, index, true);
     selection_changed();
 }
 
@@ -366,16 +350,16 @@ void CRTW_TableStructurePage::import_fields()
                                                           com::guid_literal("{9E14BC38-19F4-11D3-9F55-00C04F6BC69E}")};
         const std::optional<std::wstring> picked =
             wizard_.browse_import_source ? wizard_.browse_import_source()
-                                         : velkor::catalog_open_dataset(velkor::load_string(15708), velkor::load_string(15709), import_filters);
+                                         : velkor::catalog_open_dataset(velkor::load_string(res::str::select_feature_class_table_to_import), velkor::load_string(res::str::select), import_filters);
         if (!picked || picked->empty())
             return;
         ITablePtr table = utils::open_table(*picked);
         if (!table)
             throw velkor::exception(L"");
         ImportableField filter(wizard_.output_kind == 1, wizard_.current_storage() == 2);
-        velkor::dialog_impl<velkor::dialog<SelectFieldsDlg, velkor::HtmlHelp_tag, velkor::HtmlHelp_tag>, 15800> dialog(this, table->Fields().get(), &filter);
+        velkor::dialog_impl<velkor::dialog<SelectFieldsDlg, velkor::HtmlHelp_tag, velkor::HtmlHelp_tag>, res::select_fields_dlg::IDD> dialog(this, table->Fields().get(), &filter);
         if (dialog.candidates().empty()) {
-            velkor::message_box(velkor::load_string(no_fields_to_import), MB_ICONHAND);
+            velkor::message_box(velkor::load_string(res::str::no_fields_to_import), MB_ICONHAND);
             return;
         }
         if (dialog.DoModal() != IDOK)
@@ -420,12 +404,12 @@ void CRTW_TableStructurePage::import_fields()
             return;
         refill_list();
         for (int index : imported)
-            window()->set_item_selected(field_list, index, true);
+            window()->set_item_selected(res::field_parameter_panel::field_list, index, true);
         selected_ = imported.size() == 1 ? imported.front() : -1;
         refresh_panel();
         update_buttons();
     } catch (...) {
-        velkor::message_box(velkor::load_string(import_failed), MB_ICONHAND);
+        velkor::message_box(velkor::load_string(res::str::import_failed), MB_ICONHAND);
     }
 }
 
@@ -469,7 +453,7 @@ bool CRTW_TableStructurePage::on_next()
         IFieldsPtr corrected;
         const std::wstring report = utils::check_output_fields(wizard_.current_path(), wizard_.output_fields.get(), corrected);
         if (!report.empty()) {
-            const std::wstring question = velkor::load_string(errors_found) + L"\r\n\r\n" + report + L"\r\n\r\n" + velkor::load_string(accept_changes);
+            const std::wstring question = velkor::load_string(res::str::the_following_errors_are_found_15704) + L"\r\n\r\n" + report + L"\r\n\r\n" + velkor::load_string(res::str::accept_changes_15705);
             if (velkor::message_box(question, MB_ICONQUESTION | MB_YESNO) != IDYES)
                 return false;
             for (std::size_t i = 0; corrected && i < wizard_.entries.size() && static_cast<long>(i) < corrected->FieldCount(); ++i)
@@ -480,9 +464,9 @@ bool CRTW_TableStructurePage::on_next()
             wizard_.output_fields = IFieldsEditPtr(corrected->Clone());
         return true;
     } catch (const _com_error& error) {
-        velkor::message_box(velkor::load_string(com_error_label) + L"\n" + utils::com_error_text(error), MB_ICONHAND);
+        velkor::message_box(velkor::load_string(res::str::com_error_15706) + L"\n" + utils::com_error_text(error), MB_ICONHAND);
     } catch (...) {
-        velkor::message_box(velkor::load_string(unknown_exception), MB_ICONHAND);
+        velkor::message_box(velkor::load_string(res::str::unknown_exception_15707), MB_ICONHAND);
     }
     return false;
 }

@@ -18,12 +18,11 @@
 #include "dialogs/handler_failure.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/dataset.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
-
-constexpr int add_id_id = 15602;
-constexpr int id_name_id = 15601;
 
 std::wstring trimmed(const std::wstring& text)
 {
@@ -53,23 +52,23 @@ table_tool_dlg_base::table_tool_dlg_base(unsigned resource_id, CDialog* parent, 
                                          const utils::filter_pred<IStandaloneTablePtr>* table_filter)
     : simple_tool_dlg_base(resource_id, parent, document_, layer_filter, table_filter, 3)
 {
-    on_command(add_id_id, BN_CLICKED, [this] { on_add_id_clicked(); });
+    on_command(res::features2points_dlg::add_id, BN_CLICKED, [this] { on_add_id_clicked(); });
 }
 
 bool table_tool_dlg_base::OnInitDialog()
 {
     simple_tool_dlg_base::OnInitDialog();
-    id_edit_.SubclassDlgItem(id_name_id, *this);
-    SetDlgItemText(id_name_id, id_field_name);
-    CheckDlgButton(add_id_id, add_id_field ? BST_CHECKED : BST_UNCHECKED);
+    id_edit_.SubclassDlgItem(res::features2points_dlg::name, *this);
+    SetDlgItemText(res::features2points_dlg::name, id_field_name);
+    CheckDlgButton(res::features2points_dlg::add_id, add_id_field ? BST_CHECKED : BST_UNCHECKED);
     on_add_id_clicked();
     return true;
 }
 
 void table_tool_dlg_base::on_add_id_clicked()
 {
-    add_id_field = IsDlgButtonChecked(add_id_id) == BST_CHECKED;
-    EnableDlgItem(id_name_id, add_id_field);
+    add_id_field = IsDlgButtonChecked(res::features2points_dlg::add_id) == BST_CHECKED;
+    EnableDlgItem(res::features2points_dlg::name, add_id_field);
 }
 
 bool table_tool_dlg_base::output_is_feature_class() const
@@ -92,9 +91,9 @@ void table_tool_dlg_base::read_id_field_name()
 {
     if (!add_id_field)
         return;
-    const std::wstring name = trimmed(GetDlgItemText(id_name_id));
+    const std::wstring name = trimmed(GetDlgItemText(res::features2points_dlg::name));
     if (name.empty())
-        throw exception(load_string(15549));
+        throw exception(load_string(res::str::id_field_name_is_not_specified_15549));
     id_field_name = name;
 }
 
@@ -102,15 +101,15 @@ void table_tool_dlg_base::check_output_path()
 {
     const std::wstring& path = child.output_path();
     if (path.empty())
-        throw exception(load_string(15550));
+        throw exception(load_string(res::str::please_specify_output_storage_15550));
     // The chosen layer's data, or the stand-alone table itself.
     ITablePtr input = input_layer_or_table();
     if (same_dataset(path, utils::get_dataset_path(IUnknownPtr(input).get(), true)) ||
         same_dataset(path, utils::get_dataset_path(IUnknownPtr(input).get(), false)))
-        throw exception(load_string(15551));
+        throw exception(load_string(res::str::source_and_output_storages_must_be_15551));
     IFeatureWorkspacePtr workspace = utils::open_workspace(utils::dir_name(path));
     if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
-        throw exception(load_string(15552));
+        throw exception(load_string(res::str::cannot_create_output_storage_in_workspace_15552));
     utils::refuse_unwritable_output(path);
 }
 
@@ -162,7 +161,7 @@ long table_tool_dlg_base::add_id_field_to(IFieldsEdit* fields)
     if (!add_id_field)
         return -1;
     const long clash = input_layer_or_table()->FindField(id_field_name);
-    if (clash >= 0 && !ask_yes_no(load_string(15553) + L"\n"))
+    if (clash >= 0 && !ask_yes_no(load_string(res::str::one_of_source_table_fields_has_15553) + L"\n"))
         throw OperationCancelledException();
     return put_new_field(fields, new_integer_field(id_field_name).get(), clash);
 }
@@ -176,7 +175,7 @@ IFieldsPtr table_tool_dlg_base::validate_names(IFieldsEdit* fields, const std::v
             if (position >= 0 && position < corrected->FieldCount())
                 *name = corrected->Field(position)->Name();
         }
-        message_box(load_string(15554) + L"\n\n" + report, MB_ICONWARNING);
+        message_box(load_string(res::str::the_following_source_field_names_are_15554) + L"\n\n" + report, MB_ICONWARNING);
     }
     return corrected;
 }
@@ -192,7 +191,7 @@ void table_tool_dlg_base::create_output(IFields* fields)
     else
         output_feature_class = utils::create_table_at_path(path, fields, true);
     if (!output_feature_class)
-        throw exception(load_string(15555));
+        throw exception(load_string(res::str::cannot_create_output_dataset_here_15555));
     if (const long oid = utils::find_field_by_type(fields, esriFieldTypeOID); oid >= 0 && oid < static_cast<long>(field_map.size()))
         field_map[oid] = -1;
     if (const long shape = utils::find_field_by_type(fields, esriFieldTypeGeometry); shape >= 0 && shape < static_cast<long>(field_map.size()))

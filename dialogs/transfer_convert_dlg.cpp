@@ -6,15 +6,11 @@
 #include "dialogs/coordinate_unit_label.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/dataset.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
-
-constexpr int source_id = 14501;
-constexpr int output_id = 14502;
-constexpr int use_selected_id = 14503;
-constexpr int records_id = 14504;
-constexpr int id_field_id = 14505;
 
 }  // namespace
 
@@ -48,22 +44,22 @@ CTransferConvertDlg::CTransferConvertDlg(unsigned resource_id, CDialog* parent, 
     : esri_dialog_base(resource_id, parent, document_), source_combo(source_filter)
 {
     help_id = 14500;
-    on_command(source_id, CBN_SELCHANGE, [this] { on_source_changed(); });
-    on_command(output_id, CBN_SELCHANGE, [this] { on_output_changed(); });
+    on_command(res::transfer_convert_dlg::source, CBN_SELCHANGE, [this] { on_source_changed(); });
+    on_command(res::transfer_convert_dlg::output, CBN_SELCHANGE, [this] { on_output_changed(); });
 }
 
 bool CTransferConvertDlg::OnInitDialog()
 {
     esri_dialog_base::OnInitDialog();
-    records_count.SubclassDlgItem(records_id, *this);
-    id_field_combo.SubclassDlgItem(id_field_id, *this);
+    records_count.SubclassDlgItem(res::transfer_convert_dlg::records, *this);
+    id_field_combo.SubclassDlgItem(res::transfer_convert_dlg::field, *this);
     id_field_combo.EnableWindow(false);
-    output_combo.SubclassDlgItem(output_id, *this);
+    output_combo.SubclassDlgItem(res::transfer_convert_dlg::output, *this);
     output_combo.attach_image_list();
     if (document)
         output_combo.set_map(document->FocusMap());
     output_combo.EnableWindow(false);
-    source_combo.SubclassDlgItem(source_id, *this);
+    source_combo.SubclassDlgItem(res::transfer_convert_dlg::source, *this);
     source_combo.attach_image_list();
     if (document) {
         source_combo.set_map(document->FocusMap());
@@ -78,8 +74,8 @@ void CTransferConvertDlg::on_source_changed()
     ILayerPtr source = source_combo.selected_layer();
     records_count.attribute_table(IAttributeTablePtr(source).get());
     use_selected = records_count.selected_records() > 0;
-    CheckDlgButton(use_selected_id, use_selected ? BST_CHECKED : BST_UNCHECKED);
-    EnableDlgItem(use_selected_id, use_selected);
+    CheckDlgButton(res::transfer_convert_dlg::use_selected, use_selected ? BST_CHECKED : BST_UNCHECKED);
+    EnableDlgItem(res::transfer_convert_dlg::use_selected, use_selected);
 
     const TCF_OutputFilter filter = TCF_OutputFilter::create(source);
     ILayerPtr remembered = output_combo.selected_layer();
@@ -105,7 +101,7 @@ void CTransferConvertDlg::on_output_changed()
                 id_field_combo.SetItemData(id_field_combo.AddString(field->Name()), i);
         }
     }
-    id_field_combo.SetItemData(id_field_combo.AddString(L"-[" + load_string(15836) + L"]-"), -1);
+    id_field_combo.SetItemData(id_field_combo.AddString(L"-[" + load_string(res::str::none) + L"]-"), -1);
     int chosen = 0;
     for (int i = 0; i < id_field_combo.GetCount(); ++i) {
         if (id_field_combo.GetLBText(i) == remembered) {
@@ -119,7 +115,7 @@ void CTransferConvertDlg::on_output_changed()
 
 void CTransferConvertDlg::OnOK()
 {
-    use_selected = IsDlgButtonChecked(use_selected_id) == BST_CHECKED;
+    use_selected = IsDlgButtonChecked(res::transfer_convert_dlg::use_selected) == BST_CHECKED;
     const int current = id_field_combo.GetCurSel();
     id_field = current >= 0 ? static_cast<std::int32_t>(id_field_combo.GetItemData(current)) : -1;
     EndDialog(IDOK);

@@ -8,6 +8,7 @@
 #include "core/dialog_framework.h"
 #include "core/records_count.h"
 #include "core/select_combo_boxes.h"
+#include "res/dialog_ids.h"
 
 namespace velkor {
 
@@ -25,7 +26,7 @@ public:
 
 class CTransferConvertDlg : public esri_dialog_base {
 public:
-    static constexpr unsigned IDD = 14500;
+    static constexpr unsigned IDD = res::transfer_convert_dlg::IDD;
 
     CTransferConvertDlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
                         const utils::filter_pred<ILayerPtr>* source_filter);

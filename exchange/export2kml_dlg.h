@@ -13,6 +13,7 @@
 #include "core/select_combo_boxes.h"
 #include "exchange/export2kml_writer.h"
 #include "platform/carto/ifeature_layer.h"
+#include "res/dialog_ids.h"
 
 // The layers KML export takes: feature layers with their feature class.
 class SelectKMLExportableLayers final : public utils::clonable_filter_pred<ILayerPtr, SelectKMLExportableLayers> {
@@ -22,7 +23,7 @@ public:
 
 class CExport2KMLDlg : public velkor::esri_dialog_base {
 public:
-    static constexpr unsigned IDD = 337;
+    static constexpr unsigned IDD = res::export2kml_dlg::IDD;
 
     enum TExportBound : int { currentExtent = 0, selectedGraphics = 1, selectedFeatures = 2 };
 

@@ -6,23 +6,13 @@
 #include "core/resource_text.h"
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/window_messages.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
 
 using velkor::load_string;
 
-constexpr int current_frame_box = 556;
-constexpr int keep_z_box = 557;
-constexpr int keep_name_box = 558;
-constexpr int add_to_map_box = 559;
-constexpr int spatial_index_box = 560;
-constexpr int keep_description_box = 561;
-constexpr int name_field_edit = 563;
-constexpr int description_field_edit = 564;
-constexpr int output_edit = 534;
-constexpr int input_edit = 592;
-constexpr int input_button = 593;
-constexpr int output_button = 594;
 // The pictures have no KML file icon of their own: the folder serves both.
 constexpr unsigned kml_icon = 10003;
 constexpr unsigned folder_icon = 10003;
@@ -35,37 +25,37 @@ ImportFromKMLDlg::ImportFromKMLDlg(unsigned resource_id, CDialog* parent, IMxDoc
     help_id = 345;
     browse_input = [](const std::wstring& current) {
         velkor::file_request request;
-        request.title = load_string(10214);
+        request.title = load_string(res::str::import_data_from_kml);
         request.filter = L"Google Earth (*.kml *.kmz)";
         request.default_suffix = L"kml";
         request.start = current;
         return velkor::catalog_choose_file(request);
     };
-    on_command(input_button, BN_CLICKED, [this] { on_browse_input(); });
-    on_command(output_button, BN_CLICKED, [this] { on_browse_output(); });
+    on_command(res::import_from_kml_dlg::input_button, BN_CLICKED, [this] { on_browse_input(); });
+    on_command(res::import_from_kml_dlg::output_button, BN_CLICKED, [this] { on_browse_output(); });
 }
 
 bool ImportFromKMLDlg::OnInitDialog()
 {
     esri_dialog_base::OnInitDialog();
     settings.load();
-    CheckDlgButton(current_frame_box, settings.importCurrentDataframe->value() ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(keep_z_box, settings.includeZ->value() ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(keep_name_box, settings.keepAttributesName->value() ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(keep_description_box, settings.keepAttributesDescription->value() ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(add_to_map_box, settings.addDataToCurMap->value() ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(spatial_index_box, settings.createSpatialIndex->value() ? BST_CHECKED : BST_UNCHECKED);
-    SetDlgItemText(name_field_edit, name_field_);
-    SetDlgItemText(description_field_edit, description_field_);
+    CheckDlgButton(res::import_from_kml_dlg::current_frame_box, settings.importCurrentDataframe->value() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::import_from_kml_dlg::keep_z_box, settings.includeZ->value() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::import_from_kml_dlg::keep_name_box, settings.keepAttributesName->value() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::import_from_kml_dlg::keep_description_box, settings.keepAttributesDescription->value() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::import_from_kml_dlg::add_to_map_box, settings.addDataToCurMap->value() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::import_from_kml_dlg::spatial_index_box, settings.createSpatialIndex->value() ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemText(res::import_from_kml_dlg::name_field_edit, name_field_);
+    SetDlgItemText(res::import_from_kml_dlg::description_field_edit, description_field_);
     default_storage_type_ = static_cast<int>(settings.gxTableType->value);
-    window()->set_item_icon(input_button, kml_icon);
-    window()->set_item_icon(output_button, folder_icon);
+    window()->set_item_icon(res::import_from_kml_dlg::input_button, kml_icon);
+    window()->set_item_icon(res::import_from_kml_dlg::output_button, folder_icon);
     return true;
 }
 
 void ImportFromKMLDlg::derive_output_names()
 {
-    SetDlgItemText(output_edit, output_path_);
+    SetDlgItemText(res::import_from_kml_dlg::output_edit, output_path_);
     points_name_ = output_path_ + L"_points";
     lines_name_ = output_path_ + L"_lines";
     polygons_name_ = output_path_ + L"_polygons";
@@ -77,7 +67,7 @@ void ImportFromKMLDlg::on_browse_input()
     if (!chosen)
         return;
     input_path_ = *chosen;
-    SetDlgItemText(input_edit, input_path_);
+    SetDlgItemText(res::import_from_kml_dlg::input_edit, input_path_);
     if (output_path_.empty()) {
         const std::size_t dot = input_path_.rfind(L'.');
         const std::size_t slash = input_path_.find_last_of(L"/\\");
@@ -90,8 +80,8 @@ void ImportFromKMLDlg::on_browse_input()
 void ImportFromKMLDlg::on_browse_output()
 {
     velkor::output_request request;
-    request.title = load_string(15698);
-    request.button_caption = load_string(15406);
+    request.title = load_string(res::str::name_new_layer);
+    request.button_caption = load_string(res::str::save_15406);
     request.default_kind = default_storage_type_;
     const std::optional<velkor::chosen_output> chosen = browse_output(request);
     if (!chosen)
@@ -104,29 +94,29 @@ void ImportFromKMLDlg::on_browse_output()
     derive_output_names();
     // Geodatabases index their shapes themselves; a folder gives the choice back.
     const bool geodatabase = output_type_ == 2 || output_type_ == 3;
-    EnableDlgItem(spatial_index_box, !geodatabase);
+    EnableDlgItem(res::import_from_kml_dlg::spatial_index_box, !geodatabase);
 }
 
 void ImportFromKMLDlg::OnOK()
 {
     const auto checked = [this](int id) { return IsDlgButtonChecked(id) == BST_CHECKED; };
-    add_to_map_ = checked(add_to_map_box);
-    create_spatial_index_ = checked(spatial_index_box);
-    current_dataframe_only_ = checked(current_frame_box);
-    keep_z_ = checked(keep_z_box);
-    keep_name_ = checked(keep_name_box);
-    keep_description_ = checked(keep_description_box);
-    name_field_ = GetDlgItemText(name_field_edit);
-    description_field_ = GetDlgItemText(description_field_edit);
-    input_path_ = GetDlgItemText(input_edit);
-    output_path_ = GetDlgItemText(output_edit);
+    add_to_map_ = checked(res::import_from_kml_dlg::add_to_map_box);
+    create_spatial_index_ = checked(res::import_from_kml_dlg::spatial_index_box);
+    current_dataframe_only_ = checked(res::import_from_kml_dlg::current_frame_box);
+    keep_z_ = checked(res::import_from_kml_dlg::keep_z_box);
+    keep_name_ = checked(res::import_from_kml_dlg::keep_name_box);
+    keep_description_ = checked(res::import_from_kml_dlg::keep_description_box);
+    name_field_ = GetDlgItemText(res::import_from_kml_dlg::name_field_edit);
+    description_field_ = GetDlgItemText(res::import_from_kml_dlg::description_field_edit);
+    input_path_ = GetDlgItemText(res::import_from_kml_dlg::input_edit);
+    output_path_ = GetDlgItemText(res::import_from_kml_dlg::output_edit);
     // Without a file to read or a place to write there is nothing to import.
     if (input_path_.empty()) {
-        velkor::message_box(load_string(15466), MB_ICONEXCLAMATION);
+        velkor::message_box(load_string(res::str::please_choose_the_kml_or_kmz), MB_ICONEXCLAMATION);
         return;
     }
     if (output_path_.empty()) {
-        velkor::message_box(load_string(15550), MB_ICONEXCLAMATION);
+        velkor::message_box(load_string(res::str::please_specify_output_storage_15550), MB_ICONEXCLAMATION);
         return;
     }
     derive_output_names();

@@ -12,10 +12,11 @@
 #include "core/simple_tool_dialog.h"
 #include "platform/geodatabase/table.h"
 #include "platform/framework/iapplication.h"
+#include "res/dialog_ids.h"
 
 class ImportFromKMLDlg : public velkor::esri_dialog_base {
 public:
-    static constexpr unsigned IDD = 345;
+    static constexpr unsigned IDD = res::import_from_kml_dlg::IDD;
 
     ImportFromKMLDlg(unsigned resource_id, CDialog* parent, IMxDocument* document);
 

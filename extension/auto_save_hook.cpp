@@ -1,6 +1,6 @@
 #include "extension/auto_save_hook.h"
 
-#include "commands/auto_save_worker.h"
+#include "extension/auto_save_worker.h"
 #include "platform/com/com_error.h"
 
 namespace velkor {

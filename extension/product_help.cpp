@@ -4,11 +4,10 @@
 #include "core/resource_text.h"
 #include "platform/com/path_text.h"
 #include "platform/ui/classes/gui_entry.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
-
-constexpr unsigned help_missing_text_id = 16136;
 
 }  // namespace
 
@@ -21,7 +20,7 @@ void show_product_help(const std::filesystem::path& help_page, unsigned topic)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(help_page, error)) {
-        message_box(format_string_1(help_missing_text_id, com::path_text(help_page)), MB_OK | MB_ICONWARNING);
+        message_box(format_string_1(res::str::help_missing_text, com::path_text(help_page)), MB_OK | MB_ICONWARNING);
         return;
     }
     ui::gui_show_help(com::path_text(help_page), topic, false);

@@ -6,18 +6,11 @@
 #include "core/url_opener.h"
 #include "extension/update_notifier.h"
 #include "extension/update_poll.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
-
-constexpr int installed_version_edit = 563;
-constexpr int new_version_edit = 564;
-constexpr int whats_new_text = 589;
-constexpr int whats_new_link = 590;
-constexpr int download_link = 591;
-constexpr int skip_version_check = 588;
-constexpr int disable_notices_check = 553;
-constexpr unsigned whats_new_text_id = 16703;
 
 // The message's "%1!s!" (or plain "%1") filled with `argument`.
 std::wstring fill_first_argument(std::wstring text, const std::wstring& argument)
@@ -41,10 +34,10 @@ bool CUpdateNotificationDlg::OnInitDialog()
 {
     dialog_base::OnInitDialog();
     const std::wstring offered = version_to_string(notifier_ ? notifier_->version() : program_version, 3);
-    SetDlgItemText(whats_new_text, fill_first_argument(load_string(whats_new_text_id), offered));
-    SetDlgItemText(installed_version_edit, version_to_string(program_version, 3));
-    SetDlgItemText(new_version_edit, offered);
-    whats_new_link_.SubclassDlgItem(whats_new_link, *this);
+    SetDlgItemText(res::update_notification_dlg::whats_new_text, fill_first_argument(load_string(res::str::whats_new_text), offered));
+    SetDlgItemText(res::update_notification_dlg::installed_version_edit, version_to_string(program_version, 3));
+    SetDlgItemText(res::update_notification_dlg::new_version_edit, offered);
+    whats_new_link_.SubclassDlgItem(res::update_notification_dlg::whats_new_link, *this);
     whats_new_link_.SetURL(product_web_site());
     whats_new_link_.SetLinkText(product_web_site());
     whats_new_link_.EnableToolTip(false);
@@ -52,7 +45,7 @@ bool CUpdateNotificationDlg::OnInitDialog()
     std::wstring download = notifier_ ? notifier_->url() : std::wstring();
     if (!is_secure_web_url(download))
         download.clear();
-    download_link_.SubclassDlgItem(download_link, *this);
+    download_link_.SubclassDlgItem(res::update_notification_dlg::download_link, *this);
     download_link_.SetURL(download);
     download_link_.SetLinkText(download);
     download_link_.EnableToolTip(false);
@@ -61,8 +54,8 @@ bool CUpdateNotificationDlg::OnInitDialog()
 
 void CUpdateNotificationDlg::OnOK()
 {
-    disable_notices_ = IsDlgButtonChecked(disable_notices_check);
-    skip_version_ = IsDlgButtonChecked(skip_version_check);
+    disable_notices_ = IsDlgButtonChecked(res::update_notification_dlg::disable_notices_check);
+    skip_version_ = IsDlgButtonChecked(res::update_notification_dlg::skip_version_check);
     if (disable_notices_) {
         config::Config<config::UpdateInfoConfigBase, 10213, 0> settings;
         settings.load();

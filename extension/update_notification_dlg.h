@@ -2,7 +2,7 @@
 // The update notice: the installed and the new version, links to what is new
 // and to the download, and the choices to skip this version or stop polling.
 #include "core/dialog_framework.h"
-#include "extension/web_link.h"
+#include "dialogs/web_link.h"
 
 namespace velkor {
 

@@ -1,8 +1,6 @@
 #include "extension/update_poll.h"
 
 #include <chrono>
-#include <cwchar>
-#include <cwctype>
 
 #include "config/config.h"
 #include "config/update_info_config_base.h"
@@ -22,43 +20,7 @@ std::int64_t now_seconds()
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-// The leading decimal digits as _wtol reads them (blanks and a sign first).
-long leading_number(const std::wstring& piece)
-{
-    return std::wcstol(piece.c_str(), nullptr, 10);
-}
-
 }  // namespace
-
-std::uint64_t parse_version(const std::wstring& text)
-{
-    std::uint64_t version = 0;
-    int shift = 48;
-    std::size_t start = 0;
-    while (start <= text.size() && shift >= 0) {
-        std::size_t end = text.find(L'.', start);
-        if (end == std::wstring::npos)
-            end = text.size();
-        if (end > start) {
-            const auto part = static_cast<std::uint64_t>(leading_number(text.substr(start, end - start))) & 0xFFFF;
-            version |= part << shift;
-            shift -= 16;
-        }
-        start = end + 1;
-    }
-    return version;
-}
-
-std::wstring version_to_string(std::uint64_t version, int parts)
-{
-    std::wstring text;
-    for (int i = 0; i < parts && i < 4; ++i) {
-        if (i > 0)
-            text += L'.';
-        text += std::to_wstring((version >> (48 - 16 * i)) & 0xFFFF);
-    }
-    return text;
-}
 
 std::wstring update_poll_key()
 {
@@ -76,21 +38,6 @@ std::wstring news_feed_address()
         // An unreadable value is no address.
     }
     return {};
-}
-
-std::wstring product_web_site()
-{
-    return L"https://www.velkorpro.example/";
-}
-
-std::wstring maker_web_site()
-{
-    return L"https://www.velkorsoft.example/";
-}
-
-std::wstring feedback_page()
-{
-    return L"https://www.velkorpro.example/feedback/";
 }
 
 bool news_poll_due()

@@ -12,14 +12,11 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
 #include "platform/com/stream_io.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
-
-constexpr unsigned build_text_id = 16133;
-constexpr unsigned description_text_id = 16134;
-constexpr unsigned first_run_question_id = 16135;
-constexpr unsigned update_notice_dialog_id = 344;
 
 // The document data's layout: this number, the state, then the bytes kept
 // for the callout element.
@@ -87,9 +84,9 @@ std::wstring CVelkorProExtension::ProductName()
 std::wstring CVelkorProExtension::Description()
 {
     const std::wstring version = std::to_wstring(version_major) + L"." + std::to_wstring(version_minor) + L".0";
-    return product_name() + L" " + version + L" (" + load_string(build_text_id) + L" " + std::to_wstring(build_number()) +
+    return product_name() + L" " + version + L" (" + load_string(res::str::build) + L" " + std::to_wstring(build_number()) +
            L")\r\n" + L"Copyright (C) the makers of Velkor Pro. All rights reserved.\r\n\r\n" +
-           load_string(description_text_id);
+           load_string(res::str::description_text);
 }
 
 void CVelkorProExtension::offer_to_enable_on_first_run(esriExtensionState state)
@@ -105,7 +102,7 @@ void CVelkorProExtension::offer_to_enable_on_first_run(esriExtensionState state)
     }
     if (state == esriESEnabled)
         return;
-    if (message_box(format_string_1(first_run_question_id, product_name()), MB_YESNO | MB_ICONINFORMATION) == IDYES)
+    if (message_box(format_string_1(res::str::first_run_question, product_name()), MB_YESNO | MB_ICONINFORMATION) == IDYES)
         enable_extension(application_);
 }
 
@@ -180,7 +177,7 @@ void CVelkorProExtension::show_update_notice()
 {
     if (!notifier_ || !notifier_->take_notice())
         return;
-    dialog_impl<dialog<CUpdateNotificationDlg, HtmlHelp_tag, NoHelp_tag>, update_notice_dialog_id> notice(
+    dialog_impl<dialog<CUpdateNotificationDlg, HtmlHelp_tag, NoHelp_tag>, res::update_notification_dlg::IDD> notice(
         static_cast<CDialog*>(nullptr), notifier_.get());
     notice.DoModal();
 }

@@ -1,6 +1,7 @@
 #include "geoprocessing/gp_add_lat_long_function.h"
 
 #include "geoprocessing/gp_string_ids.h"
+#include "res/string_ids.h"
 
 const gp_tool_descriptor GpAddLatLongFunction::descriptor{L"Add_Lat_long", 12121, 12122,
                                                           gputils::ids::category_table_operations, 30011};
@@ -12,9 +13,9 @@ const gp_tool_registrar registrar(GpAddLatLongFunction::descriptor, create_gp_to
 GpAddLatLongFunction::GpAddLatLongFunction()
 {
     x_field_.set_name(L"longitude_field");
-    x_field_.set_display_name(velkor::load_string(12525));
+    x_field_.set_display_name(velkor::load_string(res::str::longitude_field));
     y_field_.set_name(L"latitude_field");
-    y_field_.set_display_name(velkor::load_string(12524));
+    y_field_.set_display_name(velkor::load_string(res::str::latitude_field));
     x_field_.add_field_type(esriFieldTypeString);
     y_field_.add_field_type(esriFieldTypeString);
     register_parameters(false);

@@ -13,6 +13,7 @@
 #include "platform/geometry/spatial_reference.h"
 #include "platform/geoprocessing/gp_data_element.h"
 #include "platform/geoprocessing/gp_data_types.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -30,16 +31,16 @@ const gputils::EnumParamItemDef<GpAddXYFunctionBase::SourcePointType>
 };
 
 GpAddXYFunctionBase::GpAddXYFunctionBase()
-    : in_features_(L"in_features", velkor::load_string(12501), esriGPParameterTypeRequired),
-      source_point_(L"source_point", velkor::load_string(12520), esriGPParameterTypeOptional,
+    : in_features_(L"in_features", velkor::load_string(res::str::input_features), esriGPParameterTypeRequired),
+      source_point_(L"source_point", velkor::load_string(res::str::source_point_type), esriGPParameterTypeOptional,
                     sourcePointTypesParam_Items, CENTER_POINT),
-      x_field_(L"x_field", velkor::load_string(12521), esriGPParameterTypeOptional, esriGPParameterDirectionInput),
-      y_field_(L"y_field", velkor::load_string(12522), esriGPParameterTypeOptional, esriGPParameterDirectionInput),
-      z_field_(L"z_field", velkor::load_string(12523), esriGPParameterTypeOptional, esriGPParameterDirectionInput),
-      project_data_(L"project_data", velkor::load_string(12518), esriGPParameterTypeOptional, L"PROJECT_DATA",
+      x_field_(L"x_field", velkor::load_string(res::str::x_field), esriGPParameterTypeOptional, esriGPParameterDirectionInput),
+      y_field_(L"y_field", velkor::load_string(res::str::y_field), esriGPParameterTypeOptional, esriGPParameterDirectionInput),
+      z_field_(L"z_field", velkor::load_string(res::str::z_field), esriGPParameterTypeOptional, esriGPParameterDirectionInput),
+      project_data_(L"project_data", velkor::load_string(res::str::project_data), esriGPParameterTypeOptional, L"PROJECT_DATA",
                     L"DO_NOT_PROJECT_DATA"),
-      out_spatial_reference_(L"out_spatial_reference", velkor::load_string(12514), esriGPParameterTypeOptional),
-      out_features_(L"out_features", velkor::load_string(12527), esriGPParameterTypeDerived,
+      out_spatial_reference_(L"out_spatial_reference", velkor::load_string(res::str::output_spatial_reference), esriGPParameterTypeOptional),
+      out_features_(L"out_features", velkor::load_string(res::str::output_features), esriGPParameterTypeDerived,
                     esriGPParameterDirectionOutput)
 {
     in_features_.set_check_being_edited(true);

@@ -7,6 +7,7 @@
 #include "geoprocessing/gp_text.h"
 #include "operations/table/area_calculator.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 const gp_tool_descriptor GpCalculateAreaFunction::descriptor{L"CalculateArea", 12117, 12118,
                                                              gputils::ids::category_table_operations, 30009};
@@ -49,7 +50,7 @@ constexpr int no_unit_chosen = -1000;
 }  // namespace
 
 GpCalculateAreaFunction::GpCalculateAreaFunction()
-    : output_units_(L"output_units", velkor::load_string(12517), esriGPParameterTypeOptional,
+    : output_units_(L"output_units", velkor::load_string(res::str::output_units), esriGPParameterTypeOptional,
                     measureSquareUnitsParam_Items, 0, true)
 {
     in_features_.add_geometry_type(esriGeometryPolygon);

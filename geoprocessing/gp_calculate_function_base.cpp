@@ -8,14 +8,15 @@
 #include "platform/geometry/units.h"
 #include "platform/geoprocessing/gp_data_element.h"
 #include "platform/geoprocessing/gp_data_types.h"
+#include "res/string_ids.h"
 
 GpCalculateFunctionBase::GpCalculateFunctionBase()
-    : in_features_(L"in_features", velkor::load_string(12501), esriGPParameterTypeRequired),
-      out_field_(L"out_field", velkor::load_string(12515), esriGPParameterTypeRequired, esriGPParameterDirectionInput),
-      project_data_(L"project_data", velkor::load_string(12518), esriGPParameterTypeOptional, L"PROJECT_DATA",
+    : in_features_(L"in_features", velkor::load_string(res::str::input_features), esriGPParameterTypeRequired),
+      out_field_(L"out_field", velkor::load_string(res::str::output_field), esriGPParameterTypeRequired, esriGPParameterDirectionInput),
+      project_data_(L"project_data", velkor::load_string(res::str::project_data), esriGPParameterTypeOptional, L"PROJECT_DATA",
                     L"DO_NOT_PROJECT_DATA"),
-      out_spatial_reference_(L"out_spatial_reference", velkor::load_string(12514), esriGPParameterTypeOptional),
-      out_features_(L"out_features", velkor::load_string(12527), esriGPParameterTypeDerived,
+      out_spatial_reference_(L"out_spatial_reference", velkor::load_string(res::str::output_spatial_reference), esriGPParameterTypeOptional),
+      out_features_(L"out_features", velkor::load_string(res::str::output_features), esriGPParameterTypeDerived,
                     esriGPParameterDirectionOutput)
 {
     out_field_.add_dependency(L"in_features");

@@ -8,6 +8,7 @@
 #include "operations/table/area_calculator.h"
 #include "operations/table/length_calculator.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 const gp_tool_descriptor GpCalculateLengthFunction::descriptor{L"CalculateLength", 12115, 12116,
                                                                gputils::ids::category_table_operations, 30008};
@@ -42,7 +43,7 @@ constexpr unsigned field_name_changed = 15904;
 }  // namespace
 
 GpCalculateLengthFunction::GpCalculateLengthFunction()
-    : output_units_(L"output_units", velkor::load_string(12517), esriGPParameterTypeOptional, measureUnitsParam_Items,
+    : output_units_(L"output_units", velkor::load_string(res::str::output_units), esriGPParameterTypeOptional, measureUnitsParam_Items,
                     esriUnknownUnits, true)
 {
     in_features_.add_geometry_type(esriGeometryPolyline);

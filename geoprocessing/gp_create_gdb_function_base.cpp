@@ -13,6 +13,7 @@
 #include "platform/geodatabase/workspace_factory.h"
 #include "platform/geoprocessing/gp_data_element.h"
 #include "platform/geoprocessing/gp_data_types.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ bool is_acceptable_gdb_name(const std::wstring& name)
 
 GpCreateGDBFunctionBase::GpCreateGDBFunctionBase(std::wstring extension, unsigned name_caption_id,
                                                  unsigned output_caption_id)
-    : out_folder_path_(L"out_folder_path", velkor::load_string(12509), esriGPParameterTypeRequired,
+    : out_folder_path_(L"out_folder_path", velkor::load_string(res::str::output_location), esriGPParameterTypeRequired,
                        esriGPParameterDirectionInput),
       out_name_(L"out_name", velkor::load_string(name_caption_id), esriGPParameterTypeRequired),
       out_gdb_(L"out_pgdb", velkor::load_string(output_caption_id), esriGPParameterTypeDerived,

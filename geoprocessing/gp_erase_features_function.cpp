@@ -4,6 +4,7 @@
 #include "geoprocessing/gp_string_ids.h"
 #include "operations/shape/erase_table_restructurer.h"
 #include "platform/geometry/igeometry.h"
+#include "res/string_ids.h"
 
 const gp_tool_descriptor GpEraseFeaturesFunction::descriptor{L"EraseFeatures", 12101, 12102,
                                                              gputils::ids::category_overlay_operations, 30001};
@@ -17,7 +18,7 @@ const gp_tool_registrar registrar(GpEraseFeaturesFunction::descriptor, create_gp
 GpEraseFeaturesFunction::GpEraseFeaturesFunction()
 {
     overlay_features_.set_name(L"erase_features");
-    overlay_features_.set_display_name(velkor::load_string(12502));
+    overlay_features_.set_display_name(velkor::load_string(res::str::erase_features));
     add_parameter(in_features_);
     add_parameter(overlay_features_);
     add_parameter(out_feature_class_);

@@ -6,6 +6,7 @@
 #include "geoprocessing/gp_string_ids.h"
 #include "operations/expression/parse_expression.h"
 #include "operations/table_restructurer.h"
+#include "res/string_ids.h"
 
 const gp_tool_descriptor GpFeatures2CentroidsFunction::descriptor{L"Features2Centroids", 12137, 12138,
                                                                   gputils::ids::category_feature_conversions, 30019};
@@ -29,7 +30,7 @@ constexpr unsigned invalid_output_shape_field = 15921;
 }  // namespace
 
 GpFeatures2CentroidsFunction::GpFeatures2CentroidsFunction()
-    : source_point_(L"source_point", velkor::load_string(12520), esriGPParameterTypeOptional, sourcePointParam_Items,
+    : source_point_(L"source_point", velkor::load_string(res::str::source_point_type), esriGPParameterTypeOptional, sourcePointParam_Items,
                     CENTER_POINT)
 {
     in_features_.add_geometry_type(esriGeometryMultipoint);

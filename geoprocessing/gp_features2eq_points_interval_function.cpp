@@ -2,6 +2,7 @@
 
 #include "geoprocessing/gp_string_ids.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 const gp_tool_descriptor GpFeatures2EqPointsIntervalFunction::descriptor{
     L"Features2EquidistantPoints_FixedInterval", 12135, 12136, gputils::ids::category_feature_conversions, 30018};
@@ -12,7 +13,7 @@ const gp_tool_registrar registrar(GpFeatures2EqPointsIntervalFunction::descripto
 }
 
 GpFeatures2EqPointsIntervalFunction::GpFeatures2EqPointsIntervalFunction()
-    : interval_(L"interval", velkor::load_string(12537), esriGPParameterTypeRequired)
+    : interval_(L"interval", velkor::load_string(res::str::interval_between_equidistant_points), esriGPParameterTypeRequired)
 {
     interval_.add_dependency(L"in_features");
     add_parameter(in_features_);

@@ -1,6 +1,7 @@
 #include "geoprocessing/gp_features2eq_points_number_function.h"
 
 #include "geoprocessing/gp_string_ids.h"
+#include "res/string_ids.h"
 
 const gp_tool_descriptor GpFeatures2EqPointsNumberFunction::descriptor{
     L"Features2EquidistantPoints_FixedNumber", 12133, 12134, gputils::ids::category_feature_conversions, 30017};
@@ -13,7 +14,7 @@ constexpr long most_points = 10000;
 }  // namespace
 
 GpFeatures2EqPointsNumberFunction::GpFeatures2EqPointsNumberFunction()
-    : points_number_(L"points_number", velkor::load_string(12536), esriGPParameterTypeRequired)
+    : points_number_(L"points_number", velkor::load_string(res::str::number_of_equidistant_points), esriGPParameterTypeRequired)
 {
     points_number_.set_default(10);
     add_parameter(in_features_);

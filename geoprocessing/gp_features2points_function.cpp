@@ -1,6 +1,7 @@
 #include "geoprocessing/gp_features2points_function.h"
 
 #include "geoprocessing/gp_string_ids.h"
+#include "res/string_ids.h"
 
 const gp_tool_descriptor GpFeatures2PointsFunction::descriptor{L"Features2Points", 12131, 12132,
                                                                gputils::ids::category_feature_conversions, 30016};
@@ -15,7 +16,7 @@ const gp_tool_registrar registrar(GpFeatures2PointsFunction::descriptor, create_
 }
 
 GpFeatures2PointsFunction::GpFeatures2PointsFunction()
-    : point_type_(L"point_type", velkor::load_string(12535), esriGPParameterTypeOptional, pointCategoryParam_Items, ALL)
+    : point_type_(L"point_type", velkor::load_string(res::str::point_type), esriGPParameterTypeOptional, pointCategoryParam_Items, ALL)
 {
     add_parameter(in_features_);
     add_parameter(out_feature_class_);

@@ -8,6 +8,7 @@
 #include "geoprocessing/gp_string_ids.h"
 #include "geoprocessing/gp_text.h"
 #include "operations/shape/identity_converter.h"
+#include "res/string_ids.h"
 
 const gp_tool_descriptor GpIdentityFunction::descriptor{L"Identity", 12125, 12126,
                                                         gputils::ids::category_overlay_operations, 30013};
@@ -79,15 +80,15 @@ long add_id_field(IFieldsEdit* fields, IFields* source, const std::wstring& name
 }  // namespace
 
 GpIdentityFunction::GpIdentityFunction()
-    : source_fields_(L"source_fields", velkor::load_string(12531), esriGPParameterTypeOptional,
+    : source_fields_(L"source_fields", velkor::load_string(res::str::source_fields), esriGPParameterTypeOptional,
                      esriGPParameterDirectionInput),
-      source_id_field_(L"source_id_field", velkor::load_string(12532), esriGPParameterTypeOptional),
-      identity_fields_(L"identity_fields", velkor::load_string(12533), esriGPParameterTypeOptional,
+      source_id_field_(L"source_id_field", velkor::load_string(res::str::source_id_field), esriGPParameterTypeOptional),
+      identity_fields_(L"identity_fields", velkor::load_string(res::str::identity_fields), esriGPParameterTypeOptional,
                        esriGPParameterDirectionInput),
-      identity_id_field_(L"identity_id_field", velkor::load_string(12534), esriGPParameterTypeOptional)
+      identity_id_field_(L"identity_id_field", velkor::load_string(res::str::identity_id_field), esriGPParameterTypeOptional)
 {
     overlay_features_.set_name(L"identity_features");
-    overlay_features_.set_display_name(velkor::load_string(12530));
+    overlay_features_.set_display_name(velkor::load_string(res::str::identity_features));
     source_fields_.add_dependency(L"in_features");
     identity_fields_.add_dependency(L"identity_features");
     for (auto* list : {&source_fields_, &identity_fields_})

@@ -11,6 +11,7 @@
 #include "geoprocessing/gp_progress_tracker.h"
 #include "operations/table/aggregator.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -32,11 +33,11 @@ ISpatialReferencePtr spatial_reference_of(ITable* table)
 }  // namespace
 
 GpMany2OneFunctionBase::GpMany2OneFunctionBase()
-    : group_by_field_(L"group_by_field", velkor::load_string(12505), esriGPParameterTypeOptional,
+    : group_by_field_(L"group_by_field", velkor::load_string(res::str::group_by_field), esriGPParameterTypeOptional,
                       esriGPParameterDirectionInput),
-      detailed_hull_(L"detailed_hull", velkor::load_string(12512), esriGPParameterTypeOptional, L"DETAILED_HULL",
+      detailed_hull_(L"detailed_hull", velkor::load_string(res::str::detailed_hull), esriGPParameterTypeOptional, L"DETAILED_HULL",
                      L"CONVEX_HULL"),
-      buffer_size_(L"buffer_size", velkor::load_string(12511), esriGPParameterTypeOptional)
+      buffer_size_(L"buffer_size", velkor::load_string(res::str::buffer_size_12511), esriGPParameterTypeOptional)
 {
     group_by_field_.add_dependency(L"in_features");
     for (auto type : {esriFieldTypeSmallInteger, esriFieldTypeInteger, esriFieldTypeSingle, esriFieldTypeDouble,

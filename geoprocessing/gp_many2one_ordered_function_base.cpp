@@ -2,11 +2,12 @@
 
 #include "core/resource_text.h"
 #include "platform/geoprocessing/gp_values.h"
+#include "res/string_ids.h"
 
 GpMany2OneOrderedFunctionBase::GpMany2OneOrderedFunctionBase()
-    : order_by_field_(L"order_by_field", velkor::load_string(12550), esriGPParameterTypeOptional,
+    : order_by_field_(L"order_by_field", velkor::load_string(res::str::order_by_field), esriGPParameterTypeOptional,
                       esriGPParameterDirectionInput),
-      use_input_features_order_(L"use_input_features_order", velkor::load_string(12504), esriGPParameterTypeOptional,
+      use_input_features_order_(L"use_input_features_order", velkor::load_string(res::str::use_input_features_order), esriGPParameterTypeOptional,
                                 L"USE_INPUT_FEATURES_ORDER", L"DO_NOT_USE_INPUT_FEATURES_ORDER")
 {
     order_by_field_.add_dependency(L"in_features");

@@ -25,6 +25,7 @@
 #include "platform/geoprocessing/gp_data_element.h"
 #include "platform/geoprocessing/gp_data_types.h"
 #include "platform/geoprocessing/gp_values.h"
+#include "res/string_ids.h"
 
 const gp_tool_descriptor GpMLConvexHullFunction::descriptor{L"MultiLayerConvexHull", 12145, 12146,
                                                             gputils::ids::category_data_management, 30023};
@@ -144,12 +145,12 @@ IGeometryPtr hull_geometry(const std::deque<CHPoint>& hull)
 }  // namespace
 
 GpMLConvexHullFunction::GpMLConvexHullFunction()
-    : in_features_(L"in_features", velkor::load_string(12501), esriGPParameterTypeRequired),
-      out_feature_class_(L"out_feature_class", velkor::load_string(12503), esriGPParameterTypeRequired,
+    : in_features_(L"in_features", velkor::load_string(res::str::input_features), esriGPParameterTypeRequired),
+      out_feature_class_(L"out_feature_class", velkor::load_string(res::str::output_feature_class), esriGPParameterTypeRequired,
                          esriGPParameterDirectionOutput),
-      detailed_hull_(L"detailed_hull", velkor::load_string(12512), esriGPParameterTypeOptional, L"DETAILED_HULL",
+      detailed_hull_(L"detailed_hull", velkor::load_string(res::str::detailed_hull), esriGPParameterTypeOptional, L"DETAILED_HULL",
                      L"CONVEX_HULL"),
-      buffer_size_(L"buffer_size", velkor::load_string(12511), esriGPParameterTypeOptional)
+      buffer_size_(L"buffer_size", velkor::load_string(res::str::buffer_size_12511), esriGPParameterTypeOptional)
 {
     in_features_.set_member_data_type(gp::new_feature_layer_type());
     buffer_size_.add_dependency(L"in_features");

@@ -2,9 +2,10 @@
 
 #include "core/resource_text.h"
 #include "geoprocessing/gp_text.h"
+#include "res/string_ids.h"
 
 GpOne2ManyFunctionBase::GpOne2ManyFunctionBase()
-    : id_field_name_(L"id_field_name", velkor::load_string(12526), esriGPParameterTypeOptional)
+    : id_field_name_(L"id_field_name", velkor::load_string(res::str::id_field_name), esriGPParameterTypeOptional)
 {
 }
 

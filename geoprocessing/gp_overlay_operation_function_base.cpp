@@ -9,6 +9,7 @@
 #include "geoprocessing/gp_output_name.h"
 #include "geoprocessing/gp_progress_tracker.h"
 #include "geoprocessing/gp_text.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ IFieldsPtr make_input_copy_fields(IFields* input_fields, IFields* overlay_fields
 }
 
 GpOverlayOperationFunctionBase::GpOverlayOperationFunctionBase()
-    : overlay_features_(L"overlay_features", velkor::load_string(12528), esriGPParameterTypeRequired)
+    : overlay_features_(L"overlay_features", velkor::load_string(res::str::overlay_features), esriGPParameterTypeRequired)
 {
     overlay_features_.add_geometry_type(esriGeometryPolygon);
     out_feature_class_.add_same_as_input(overlay_features_);

@@ -11,6 +11,7 @@
 #include "geoprocessing/gp_string_ids.h"
 #include "geoprocessing/gp_text.h"
 #include "operations/shape/polygons2polylines_converter.h"
+#include "res/string_ids.h"
 
 const gp_tool_descriptor GpPolygons2PolylinesFunction::descriptor{L"Polygons2Polylines", 12129, 12130,
                                                                   gputils::ids::category_feature_conversions, 30015};
@@ -54,9 +55,9 @@ IFieldEditPtr side_field(const std::wstring& name)
 }  // namespace
 
 GpPolygons2PolylinesFunction::GpPolygons2PolylinesFunction()
-    : id_field_name_(L"id_field_name", velkor::load_string(12526), esriGPParameterTypeOptional),
-      split_polyline_(L"split_polyline", velkor::load_string(12551), esriGPParameterTypeOptional),
-      split_method_(L"split_method", velkor::load_string(12544), esriGPParameterTypeOptional,
+    : id_field_name_(L"id_field_name", velkor::load_string(res::str::id_field_name), esriGPParameterTypeOptional),
+      split_polyline_(L"split_polyline", velkor::load_string(res::str::split_adjacent_polylines), esriGPParameterTypeOptional),
+      split_method_(L"split_method", velkor::load_string(res::str::split_method), esriGPParameterTypeOptional,
                     splitPolylinesMethodParam_Items, ONE_ADJACENT)
 {
     in_features_.add_geometry_type(esriGeometryPolygon);

@@ -1,6 +1,7 @@
 #include "geoprocessing/gp_smooth_polylines_function.h"
 
 #include "geoprocessing/gp_string_ids.h"
+#include "res/string_ids.h"
 
 const gp_tool_descriptor GpSmoothPolylinesFunction::descriptor{L"SmoothPolylines", 12141, 12142,
                                                                gputils::ids::category_feature_conversions, 30021};
@@ -17,9 +18,9 @@ const gp_tool_registrar registrar(GpSmoothPolylinesFunction::descriptor, create_
 }
 
 GpSmoothPolylinesFunction::GpSmoothPolylinesFunction()
-    : smooth_alg_(L"smooth_alg", velkor::load_string(12542), esriGPParameterTypeRequired, smoothingAlgorithmParam_Items,
+    : smooth_alg_(L"smooth_alg", velkor::load_string(res::str::smoothing_algorithm), esriGPParameterTypeRequired, smoothingAlgorithmParam_Items,
                   BEZIER_SPLINES),
-      level_of_detail_(L"level_of_detail", velkor::load_string(12543), esriGPParameterTypeOptional)
+      level_of_detail_(L"level_of_detail", velkor::load_string(res::str::level_of_detail), esriGPParameterTypeOptional)
 {
     level_of_detail_.set_default(100);
     level_of_detail_.set_range(gputils::in_range<long>(50, 500));

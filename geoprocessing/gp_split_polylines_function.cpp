@@ -5,6 +5,7 @@
 #include "operations/shape/shape_strings.h"
 #include "operations/shape/walk_limits.h"
 #include "platform/geoprocessing/gp_data_element.h"
+#include "res/string_ids.h"
 
 const gp_tool_descriptor GpSplitPolylinesFunction::descriptor{L"SplitPolylines", 12143, 12144,
                                                               gputils::ids::category_feature_conversions, 30022};
@@ -24,13 +25,13 @@ const gp_tool_registrar registrar(GpSplitPolylinesFunction::descriptor, create_g
 }
 
 GpSplitPolylinesFunction::GpSplitPolylinesFunction()
-    : split_method_(L"split_method", velkor::load_string(12544), esriGPParameterTypeRequired, splitMethodParam_Items,
+    : split_method_(L"split_method", velkor::load_string(res::str::split_method), esriGPParameterTypeRequired, splitMethodParam_Items,
                     AT_VERTICES),
-      interval_(L"interval", velkor::load_string(12547), esriGPParameterTypeOptional),
-      seg_count_(L"seg_count", velkor::load_string(12545), esriGPParameterTypeOptional),
-      tolerance_(L"tolerance", velkor::load_string(12549), esriGPParameterTypeOptional),
-      split_layer_(L"split_layer", velkor::load_string(12548), esriGPParameterTypeOptional),
-      split_use_selection_(L"split_use_selection", velkor::load_string(12546), esriGPParameterTypeOptional)
+      interval_(L"interval", velkor::load_string(res::str::interval), esriGPParameterTypeOptional),
+      seg_count_(L"seg_count", velkor::load_string(res::str::segments_count), esriGPParameterTypeOptional),
+      tolerance_(L"tolerance", velkor::load_string(res::str::tolerance), esriGPParameterTypeOptional),
+      split_layer_(L"split_layer", velkor::load_string(res::str::split_layer), esriGPParameterTypeOptional),
+      split_use_selection_(L"split_use_selection", velkor::load_string(res::str::use_selected_features_from_the_split), esriGPParameterTypeOptional)
 {
     add_parameter(in_features_);
     add_parameter(out_feature_class_);

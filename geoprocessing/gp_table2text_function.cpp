@@ -5,6 +5,7 @@
 #include "geoprocessing/gp_output_text_file.h"
 #include "geoprocessing/gp_string_ids.h"
 #include "operations/table/table2text_converter.h"
+#include "res/string_ids.h"
 
 const gp_tool_descriptor GpTable2TextFunction::descriptor{L"Table2Text", 12139, 12140,
                                                           gputils::ids::category_table_operations, 30020};
@@ -19,9 +20,9 @@ constexpr unsigned file_write_error = 16546;
 }  // namespace
 
 GpTable2TextFunction::GpTable2TextFunction()
-    : in_table_(L"in_table", velkor::load_string(12539), esriGPParameterTypeRequired),
-      exp_field_(L"exp_field", velkor::load_string(12540), esriGPParameterTypeRequired, esriGPParameterDirectionInput),
-      out_file_(L"out_file", velkor::load_string(12541), esriGPParameterTypeRequired, esriGPParameterDirectionOutput)
+    : in_table_(L"in_table", velkor::load_string(res::str::input_table), esriGPParameterTypeRequired),
+      exp_field_(L"exp_field", velkor::load_string(res::str::fields_to_export), esriGPParameterTypeRequired, esriGPParameterDirectionInput),
+      out_file_(L"out_file", velkor::load_string(res::str::output_file), esriGPParameterTypeRequired, esriGPParameterDirectionOutput)
 {
     exp_field_.add_dependency(L"in_table");
     for (auto type : {esriFieldTypeOID, esriFieldTypeSmallInteger, esriFieldTypeInteger, esriFieldTypeSingle,

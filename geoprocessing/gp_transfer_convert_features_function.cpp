@@ -8,6 +8,7 @@
 #include "platform/geodatabase/append_undo.h"
 #include "platform/geoprocessing/gp_data_element.h"
 #include "platform/geoprocessing/gp_data_types.h"
+#include "res/string_ids.h"
 
 const gp_tool_descriptor GpTransferConvertFeaturesFunction::descriptor{
     L"TransferConvertFeatures", 12109, 12110, gputils::ids::category_feature_conversions, 30005};
@@ -25,10 +26,10 @@ constexpr unsigned invalid_output_fields = 15941;
 }  // namespace
 
 GpTransferConvertFeaturesFunction::GpTransferConvertFeaturesFunction()
-    : in_features_(L"in_features", velkor::load_string(12501), esriGPParameterTypeRequired),
-      destination_(L"destination_feature_class", velkor::load_string(12506), esriGPParameterTypeRequired),
-      id_field_(L"id_field", velkor::load_string(12507), esriGPParameterTypeOptional, esriGPParameterDirectionInput),
-      out_features_(L"out_features", velkor::load_string(12527), esriGPParameterTypeDerived,
+    : in_features_(L"in_features", velkor::load_string(res::str::input_features), esriGPParameterTypeRequired),
+      destination_(L"destination_feature_class", velkor::load_string(res::str::destination_feature_class), esriGPParameterTypeRequired),
+      id_field_(L"id_field", velkor::load_string(res::str::id_field), esriGPParameterTypeOptional, esriGPParameterDirectionInput),
+      out_features_(L"out_features", velkor::load_string(res::str::output_features), esriGPParameterTypeDerived,
                     esriGPParameterDirectionOutput)
 {
     destination_.set_check_being_edited(true);

@@ -5,6 +5,7 @@
 #include "operations/shape/erase_table_restructurer.h"
 #include "operations/shape/update_polygon_layer.h"
 #include "platform/geometry/igeometry.h"
+#include "res/string_ids.h"
 
 const gp_tool_descriptor GpUpdatePolygonFeaturesFunction::descriptor{L"UpdatePolygonFeatures", 12123, 12124,
                                                                      gputils::ids::category_overlay_operations, 30012};
@@ -19,7 +20,7 @@ const gp_tool_registrar registrar(GpUpdatePolygonFeaturesFunction::descriptor,
 GpUpdatePolygonFeaturesFunction::GpUpdatePolygonFeaturesFunction()
 {
     overlay_features_.set_name(L"update_features");
-    overlay_features_.set_display_name(velkor::load_string(12529));
+    overlay_features_.set_display_name(velkor::load_string(res::str::update_features));
     add_parameter(in_features_);
     add_parameter(overlay_features_);
     add_parameter(out_feature_class_);

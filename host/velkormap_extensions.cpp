@@ -2,6 +2,7 @@
 
 #include "platform/com/com_error.h"
 #include "platform/com/guid.h"
+#include "platform/com/text_encoding.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/text_encoding.h"
 #include "platform/framework/headless_application.h"
@@ -38,9 +39,9 @@ std::vector<std::wstring> load_registered_extensions(framework::HeadlessApplicat
             if (extension)
                 application.add_extension(clsid, extension);
         } catch (const _com_error& error) {
-            notes.push_back(L"The extension " + com::to_wstring(clsid) + L" did not start: " + error.Description());
+            notes.push_back(L"The extension " + com::to_wstring(clsid) + L" did not start: " + com::reason_of(error));
         } catch (const std::exception& error) {
-            notes.push_back(L"The extension " + com::to_wstring(clsid) + L" could not be loaded.");
+            notes.push_back(L"The extension " + com::to_wstring(clsid) + L" could not be loaded: " + com::wide_from_utf8(error.what()).value_or(L"(a text that is not UTF-8)"));
         }
     }
     return notes;

@@ -1,9 +1,11 @@
 // Build tool: checks the dialog scripts (resources/dialogs/*.rcs) and turns
 // them into the initialisers of a velkor_dialog_entry array, sorted by id,
-// one dialog's script text per entry. A malformed script or an id used by
+// one dialog's script text per entry, and into the header of the names of
+// the templates' ids (a namespace res::NAME per named template, with IDD and
+// its named controls). A malformed script, an id or a template name used by
 // two dialogs stops the build with the file, line and reason.
 //
-// usage: velkor_dialog_table_compiler entries.inc script.rcs...
+// usage: velkor_dialog_table_compiler entries.inc dialog_ids.h script.rcs...
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "platform/ui/dialog_script.h"
+#include "resources/generated_file.h"
 
 namespace {
 
@@ -48,22 +51,45 @@ std::string c_literal(const std::string& text)
     return out + "\"";
 }
 
+std::string names_header(const std::map<std::string, ui::dialog_template>& named)
+{
+    std::ostringstream text;
+    text << "#pragma once\n// Generated from resources/dialogs/*.rcs by velkor_dialog_table_compiler.\n";
+    for (const auto& [name, dialog] : named) {
+        text << "\nnamespace res::" << name << " {\ninline constexpr int IDD = " << dialog.id << ";\n";
+        for (const ui::control_template& control : dialog.controls) {
+            if (!control.name.empty())
+                text << "inline constexpr int " << control.name << " = " << control.id << ";\n";
+        }
+        text << "}  // namespace res::" << name << "\n";
+    }
+    return text.str();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::cerr << "usage: velkor_dialog_table_compiler entries.inc script.rcs...\n";
+    if (argc < 3) {
+        std::cerr << "usage: velkor_dialog_table_compiler entries.inc dialog_ids.h script.rcs...\n";
         return 2;
     }
     try {
         std::map<int, std::pair<std::string, std::string>> scripts;  // id -> (file, text)
-        for (int i = 2; i < argc; ++i) {
+        std::map<std::string, ui::dialog_template> named;
+        std::map<std::string, std::string> file_of_name;
+        for (int i = 3; i < argc; ++i) {
             const std::filesystem::path path = argv[i];
-            for (const ui::dialog_template& dialog : ui::parse_dialog_script(read_file(path), path.string())) {
+            for (ui::dialog_template& dialog : ui::parse_dialog_script(read_file(path), path.string())) {
                 const auto [it, added] = scripts.emplace(dialog.id, std::make_pair(path.string(), ui::write_dialog(dialog)));
                 if (!added)
                     throw std::runtime_error(path.string() + ": the dialog id " + std::to_string(dialog.id) + " is already used in " + it->second.first);
+                if (dialog.name.empty())
+                    continue;
+                if (const auto [other, first] = file_of_name.emplace(dialog.name, path.string()); !first)
+                    throw std::runtime_error(path.string() + ": the dialog name " + dialog.name + " is already used in " + other->second);
+                std::string name = dialog.name;
+                named.emplace(std::move(name), std::move(dialog));
             }
         }
         std::ostringstream text;
@@ -71,17 +97,8 @@ int main(int argc, char** argv)
         for (const auto& [id, script] : scripts)
             text << "{" << id << "u, " << c_literal(script.second) << ", " << script.second.size() << "u},\n";
 
-        const std::filesystem::path out = argv[1];
-        if (out.has_parent_path())
-            std::filesystem::create_directories(out.parent_path());
-        const auto partial = std::filesystem::path(out).concat(".partial");
-        {
-            std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-            file << text.str();
-            if (!file.flush())
-                throw std::runtime_error(partial.string() + ": cannot be written");
-        }
-        std::filesystem::rename(partial, out);
+        velkor::resources::write_generated_file(argv[1], text.str());
+        velkor::resources::write_generated_file(argv[2], names_header(named));
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";
         return 1;

@@ -1,8 +1,9 @@
 // Build tool: turns strings.txt into the initialisers of a velkor_string_entry
-// array (sorted by id, texts as wide literals). A malformed source stops the
-// build with the file, line and reason.
+// array (sorted by id, texts as wide literals) and into the header of the
+// ids' names, res::str. A malformed source stops the build with the file,
+// line and reason.
 //
-// usage: velkor_string_table_compiler strings.txt entries.inc
+// usage: velkor_string_table_compiler strings.txt entries.inc string_ids.h
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/generated_file.h"
 #include "resources/string_table_source.h"
 
 namespace {
@@ -63,30 +65,33 @@ void write_entries(const std::vector<string_table_entry>& entries, const std::fi
     text << "// Generated from resources/strings.txt by velkor_string_table_compiler.\n";
     for (const string_table_entry& e : entries)
         text << "{" << e.id << "u, " << wide_literal(e.text) << ", " << e.text.size() << "u},\n";
+    velkor::resources::write_generated_file(path, text.str());
+}
 
-    // Written aside and renamed, so a failed run never leaves half a table.
-    if (path.has_parent_path())
-        std::filesystem::create_directories(path.parent_path());
-    const auto partial = std::filesystem::path(path).concat(".partial");
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << text.str();
-        if (!out.flush())
-            throw std::runtime_error(partial.string() + ": cannot be written");
+void write_names(const std::vector<string_table_entry>& entries, const std::filesystem::path& path)
+{
+    std::ostringstream text;
+    text << "#pragma once\n// Generated from resources/strings.txt by velkor_string_table_compiler.\n\nnamespace res::str {\n\n";
+    for (const string_table_entry& e : entries) {
+        if (!e.name.empty())
+            text << "inline constexpr unsigned " << e.name << " = " << e.id << ";\n";
     }
-    std::filesystem::rename(partial, path);
+    text << "\n}  // namespace res::str\n";
+    velkor::resources::write_generated_file(path, text.str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::cerr << "usage: " << (argc > 0 ? argv[0] : "velkor_string_table_compiler") << " strings.txt entries.inc\n";
+    if (argc != 4) {
+        std::cerr << "usage: " << (argc > 0 ? argv[0] : "velkor_string_table_compiler") << " strings.txt entries.inc string_ids.h\n";
         return 2;
     }
     try {
-        write_entries(read_source(argv[1]), argv[2]);
+        const auto entries = read_source(argv[1]);
+        write_entries(entries, argv[2]);
+        write_names(entries, argv[3]);
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";
         return 1;

@@ -1,6 +1,7 @@
 #include "resources/string_table_source.h"
 
 #include "platform/com/text_encoding.h"
+#include "platform/ui/dialog_template.h"
 
 #include <algorithm>
 #include <map>
@@ -58,6 +59,7 @@ std::vector<string_table_entry> parse_string_table(std::string_view text, const 
 {
     std::vector<string_table_entry> entries;
     std::map<unsigned, int> line_of_id;
+    std::map<std::string, int> line_of_name;
     std::size_t begin = 0;
     for (int number = 1; begin < text.size(); ++number) {
         const std::size_t end = std::min(text.find('\n', begin), text.size());
@@ -71,9 +73,21 @@ std::vector<string_table_entry> parse_string_table(std::string_view text, const 
             const auto tab = line.find('\t');
             if (tab == std::string::npos)
                 throw source_error("expected an id, a tab and the text");
-            string_table_entry e{parse_id(line.substr(0, tab)), decode_utf8(unescape(line.substr(tab + 1))), number};
+            std::string key = line.substr(0, tab);
+            std::string name;
+            if (const auto space = key.find(' '); space != std::string::npos) {
+                name = key.substr(space + 1);
+                key.erase(space);
+                if (!ui::is_resource_name(name))
+                    throw source_error("the name \"" + name + "\" is not an identifier");
+            }
+            string_table_entry e{parse_id(key), std::move(name), decode_utf8(unescape(line.substr(tab + 1))), number};
             if (const auto [it, added] = line_of_id.emplace(e.id, number); !added)
                 throw source_error("the id " + std::to_string(e.id) + " is already used on line " + std::to_string(it->second));
+            if (!e.name.empty()) {
+                if (const auto [it, added] = line_of_name.emplace(e.name, number); !added)
+                    throw source_error("the name " + e.name + " is already used on line " + std::to_string(it->second));
+            }
             entries.push_back(std::move(e));
         } catch (const source_error& error) {
             throw std::runtime_error(source + ":" + std::to_string(number) + ": " + error.what());

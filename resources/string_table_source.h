@@ -1,7 +1,8 @@
 #pragma once
 // The source text of the string table (resources/strings.txt): one entry a
-// line, the numeric id, a tab and the text with \n \r \t \\ escapes, in
-// UTF-8; "#" lines and empty lines are ignored.
+// line, the numeric id, optionally a space and the id's name (a C++
+// identifier, unique in the table), a tab and the text with \n \r \t \\
+// escapes, in UTF-8; "#" lines and empty lines are ignored.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@ namespace velkor::resources {
 
 struct string_table_entry {
     unsigned id = 0;
+    std::string name;  // empty: the id has no name in the generated header
     std::u32string text;
     int line = 0;
 };

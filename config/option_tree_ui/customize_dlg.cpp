@@ -4,11 +4,12 @@
 #include <QStyle>
 #include <QTreeWidget>
 
+#include "commands/object_map.h"
 #include "config/option_tree_ui/option_tree_editor.h"
-#include "core/registration.h"
 #include "core/resource_text.h"
 #include "platform/ui/option_tree.h"
 #include "platform/ui/splitter_control.h"
+#include "res/dialog_ids.h"
 
 namespace velkor::config {
 namespace {
@@ -256,7 +257,7 @@ void CCustomizeDlg::OnBnClickedApply()
 
 extern "C" int velkor_run_customize_dialog()
 {
-    dialog_impl<dialog<CCustomizeDlg, HtmlHelp_tag, HtmlHelp_tag>, 11500> customize(static_cast<CDialog*>(nullptr));
+    dialog_impl<dialog<CCustomizeDlg, HtmlHelp_tag, HtmlHelp_tag>, res::customize_dialog::IDD> customize(static_cast<CDialog*>(nullptr));
     return customize.DoModal();
 }
 

@@ -6,6 +6,7 @@
 #include "core/workspace_utils.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/dataset.h"
+#include "res/string_ids.h"
 
 namespace utils {
 
@@ -33,7 +34,7 @@ void delete_fields(ITable* table, const std::vector<std::wstring>& names)
         throw velkor::exception(velkor::format_string_1(16088, refused.front()));
     IDatasetPtr dataset{table};
     if (dataset && is_dataset_being_edited(dataset.get()))
-        throw velkor::exception(velkor::load_string(16089));
+        throw velkor::exception(velkor::load_string(res::str::stop_editing_the_table_before_deleting));
     IWorkspaceEditPtr edit{dataset ? dataset->Workspace() : nullptr};
     edit_session_guard guard(edit.get());
     for (const std::wstring& name : names) {

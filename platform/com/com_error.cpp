@@ -55,6 +55,11 @@ std::wstring _com_error::ErrorMessage() const
     return std::wstring(buf, buf + std::char_traits<char>::length(buf));
 }
 
+std::wstring com::reason_of(const _com_error& error)
+{
+    return error.Description().empty() ? error.ErrorMessage() : error.Description();
+}
+
 void _com_issue_error(HRESULT hr)
 {
     throw _com_error(hr, GetErrorInfo());

@@ -58,4 +58,8 @@ inline HRESULT check(HRESULT hr)
 // The system message text of common codes, empty for others.
 std::wstring system_message_text(HRESULT hr);
 
+// Why the call failed: its description, else the text of its code, so that
+// a report of the failure never ends empty.
+std::wstring reason_of(const _com_error& error);
+
 }  // namespace com

@@ -124,7 +124,7 @@ void HeadlessApplication::load_registered_extensions()
             if (extension)
                 add_extension(clsid, extension);
         } catch (const _com_error& error) {
-            notes_.push_back(L"The extension " + com::to_wstring(clsid) + L" did not start: " + error.Description());
+            notes_.push_back(L"The extension " + com::to_wstring(clsid) + L" did not start: " + com::reason_of(error));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/com/text_encoding.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <map>
 #include <set>
@@ -121,11 +122,24 @@ bool word_in(std::string_view word, const std::vector<std::string_view>& words)
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-control_template parse_control(const std::vector<token>& tokens)
+// Takes the name before an id off a keyword's words; a word that no id
+// follows is left to be refused as the id.
+std::string take_name(std::vector<token>& tokens)
 {
+    const auto id_like = [](const token& t) { return !t.quoted && !t.text.empty() && (t.text == "-1" || std::isdigit(static_cast<unsigned char>(t.text[0]))); };
+    if (tokens.size() < 3 || tokens[1].quoted || !is_resource_name(tokens[1].text) || !id_like(tokens[2]))
+        return {};
+    std::string name = std::move(tokens[1].text);
+    tokens.erase(tokens.begin() + 1);
+    return name;
+}
+
+control_template parse_control(std::vector<token> tokens)
+{
+    control_template control;
+    control.name = take_name(tokens);
     if (tokens.size() < 8)
         throw dialog_script_error("a control needs an id, a class, a text and x y width height");
-    control_template control;
     control.id = tokens[1].text == "-1" ? -1 : parse_int(tokens[1], "a control id", 1, 65535);
     if (tokens[2].quoted || tokens[2].text.empty())
         throw dialog_script_error("expected a window class name");
@@ -150,13 +164,19 @@ control_template parse_control(const std::vector<token>& tokens)
 void check_ids(const dialog_template& dialog)
 {
     std::set<int> seen;
+    std::set<std::string> names;
     for (const control_template& control : dialog.controls) {
         if (control.id != -1 && !seen.insert(control.id).second)
             throw dialog_script_error("the control id " + std::to_string(control.id) + " is used twice in dialog " + std::to_string(dialog.id));
+        if (!control.name.empty() && control.id == -1)
+            throw dialog_script_error("the control " + control.name + " has a name but no id");
+        if (!control.name.empty() && (control.name == "IDD" || !names.insert(control.name).second))
+            throw dialog_script_error("the name " + control.name + " is used twice in dialog " + std::to_string(dialog.id));
     }
 }
 
 }  // namespace
+
 
 bool control_template::has_style(std::string_view word) const
 {
@@ -198,16 +218,17 @@ std::vector<dialog_template> parse_dialog_script(std::string_view text, const st
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         try {
-            const std::vector<token> tokens = tokenize(line);
+            std::vector<token> tokens = tokenize(line);
             if (tokens.empty())
                 continue;
             const std::string& keyword = tokens[0].text;
             if (keyword == "dialog") {
                 if (open)
                     throw dialog_script_error("\"dialog\" inside dialog " + std::to_string(open->id) + " (missing \"end\")");
-                if (tokens.size() != 4)
-                    throw dialog_script_error("expected: dialog ID WIDTH HEIGHT");
                 dialog_template dialog;
+                dialog.name = take_name(tokens);
+                if (tokens.size() != 4)
+                    throw dialog_script_error("expected: dialog [NAME] ID WIDTH HEIGHT");
                 dialog.id = parse_int(tokens[1], "a dialog id", 1, 65535);
                 dialog.cx = parse_int(tokens[2], "a width", 1, 4000);
                 dialog.cy = parse_int(tokens[3], "a height", 1, 4000);

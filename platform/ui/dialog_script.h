@@ -2,18 +2,20 @@
 // The resource-script text of dialog templates (resources/dialogs/*.rcs).
 //
 //   # a comment
-//   dialog 13200 217 107           id, width and height in dialog units
+//   dialog multipart_dlg 13200 217 107   name, id, width and height in dialog units
 //     caption "Convert Multipart Shapes to Single Part"
 //     font 8 "MS Shell Dlg"
 //     style child
 //     control 13207 Static "&Input feature layer:" 5 2 211 12
-//     control 13201 ComboBoxEx32 "" 5 14 147 57 dropdownlist
+//     control input_layer 13201 ComboBoxEx32 "" 5 14 147 57 dropdownlist
 //     control -1 Button "Options" 5 30 100 40 groupbox
 //   end
 //
 // A control line is: id, window class, text in double quotes (\" \\ \n
 // escapes, UTF-8), x y width height, then style words. Ids are -1 or 1 to
-// 65535 and unique within a dialog (-1 may repeat). Style words are checked
+// 65535 and unique within a dialog (-1 may repeat). A name (a C++
+// identifier) before a dialog's or a control's id names it in the header
+// of ids that the compiler writes; names are unique within a dialog. Style words are checked
 // against the class (style_words_of); "disabled", "hidden", "tabstop",
 // "group", "border", "vscroll" and "hscroll" fit every class.
 #include <stdexcept>
@@ -36,7 +38,8 @@ std::vector<dialog_template> parse_dialog_script(std::string_view utf8_text, con
 // One dialog's block of script text, as the compiled resource table keeps it.
 dialog_template parse_dialog(std::string_view utf8_text);
 
-// The script text of one dialog, which parse_dialog reads back unchanged.
+// The script text of one dialog, which parse_dialog reads back unchanged
+// (but for the names, which only the header of ids needs).
 std::string write_dialog(const dialog_template& dialog);
 
 // The style words a window class accepts (besides the common ones); an

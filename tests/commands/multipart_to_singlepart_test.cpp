@@ -21,6 +21,7 @@
 #include "platform/ui/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/progress_window.h"
+#include "res/dialog_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/commands/progress_canceller.h"
 
@@ -29,9 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int input_combo = 13201;
-constexpr int select_file = 13203;
-constexpr int add_to_map = 13204;
 constexpr int catalog_location = 1001;
 constexpr int catalog_name = 1004;
 constexpr int catalog_filter = 1005;
@@ -100,9 +98,9 @@ protected:
     {
         driver.on_next_window([this, save_pictures](ui::window_probe& w) {
             EXPECT_EQ(w.caption(), L"Convert Multipart Shapes to Single Parts");
-            w.choose(input_combo, L"parcels");
-            w.tick(add_to_map, true);
-            w.press(select_file);
+            w.choose(res::simple_tool_dialog::input, L"parcels");
+            w.tick(res::simple_tool_dialog::add_to_map, true);
+            w.press(res::simple_tool_dialog::select_file);
             if (save_pictures)
                 w.save_png(fs::path(VELKOR_SCREENSHOT_DIR) / "command_multipart2singlepart.png");
             w.press(IDOK);

@@ -6,8 +6,13 @@
 #include <set>
 #include <string>
 
-#include "core/registration.h"
+#include "commands/command_class.h"
+#include "commands/command_table.h"
+#include "commands/library_exports.h"
+#include "commands/object_map.h"
+#include "commands/velkor_bars.h"
 #include "platform/com/class_registry.h"
+#include "platform/com/text_encoding.h"
 #include "platform/win/registry_key.h"
 
 namespace velkor::test {
@@ -57,7 +62,7 @@ TEST(Registration, UnregisteringRemovesEveryKeyThatRegistrationAdded)
     EXPECT_EQ(read_hive(), before);
 }
 
-TEST(Registration, WritesBothProgIdsOfEveryClassAndTheCutNames)
+TEST(Registration, WritesBothProgIdsOfEveryBuiltClassAndTheCutNames)
 {
     ASSERT_EQ(DllRegisterServer(), S_OK);
     ASSERT_EQ(object_map().size(), 70u);
@@ -65,6 +70,12 @@ TEST(Registration, WritesBothProgIdsOfEveryClassAndTheCutNames)
     for (const ObjectMapEntry& entry : object_map()) {
         const std::wstring clsid = com::to_wstring(entry.clsid);
         clsids.insert(clsid);
+        if (!class_built(entry.clsid)) {
+            // A class not built yet is not registered: nothing would make it.
+            EXPECT_EQ(text(std::wstring(entry.prog_id) + L"\\CLSID"), L"<no key>") << com::utf8_from_wide(entry.prog_id);
+            EXPECT_EQ(text(L"CLSID\\" + clsid), L"<no key>");
+            continue;
+        }
         const std::wstring versioned = entry.versioned_prog_id ? entry.versioned_prog_id : std::wstring(entry.prog_id) + L".1";
         EXPECT_EQ(text(std::wstring(entry.prog_id) + L"\\CLSID"), clsid);
         EXPECT_EQ(text(versioned + L"\\CLSID"), clsid);
@@ -85,12 +96,6 @@ TEST(Registration, WritesBothProgIdsOfEveryClassAndTheCutNames)
          L"{72E65D6A-789E-43D4-B66B-BB45AC6635E9}"},
         {L"VelkorPro.AggregateCmd", L"VelkorPro.AggregateCmd.1", L"AggregateCmd Class", false,
          L"{72E65D6A-789E-43D4-B66B-BB45AC6635E9}"},
-        {L"VelkorPro.CatalogDockableWindow", L"VelkorPro.CatalogDockableWindo.1", L"CatalogDockableWindow Class", true,
-         L"{7E73DC36-B0E2-4E84-9894-BD95FDD94E0B}"},
-        {L"VelkorPro.GxSelectionEventsListe", L"VelkorPro.GxSelectionEventsLis.1", L"GxSelectionEventsListener Class", true,
-         L"{7E73DC36-B0E2-4E84-9894-BD95FDD94E0B}"},
-        {L"VelkorPro.PreviewDockableWindow", L"VelkorPro.PreviewDockableWindo.1", L"PreviewDockableWindow Class", true,
-         L"{7E73DC36-B0E2-4E84-9894-BD95FDD94E0B}"},
         {L"VelkorPro.VelkorProToolbar", L"VelkorPro.VelkorProToolbar.1", L"VelkorProToolbar Class", true,
          L"{72E65D6A-789E-43D4-B66B-BB45AC6635E9}"},
     };
@@ -109,6 +114,50 @@ TEST(Registration, WritesBothProgIdsOfEveryClassAndTheCutNames)
     EXPECT_FALSE(win::registry_key::open_existing(HKEY_CLASSES_ROOT, L"CLSID\\" + menu + L"\\Implemented Categories"));
     ASSERT_EQ(DllUnregisterServer(), S_OK);
     EXPECT_EQ(text(L"VelkorPro.VelkorProToolbar\\CLSID"), L"<no key>");
+}
+
+TEST(Registration, TheExtensionsRegisteredAreTheBuiltOnes)
+{
+    ASSERT_EQ(DllRegisterServer(), S_OK);
+    // The catalog's extension comes with the catalog; until then no start of
+    // the host may try to make it.
+    EXPECT_EQ(text(L"CLSID\\{116FDFC2-AD67-4FEA-A929-1243C14D664E}"), L"<no key>");
+    EXPECT_EQ(text(L"VelkorPro.CatalogTabExtension\\CLSID"), L"<no key>");
+    EXPECT_NE(text(L"VelkorPro.VelkorProExtension\\CLSID"), L"<no key>");
+    ASSERT_EQ(DllUnregisterServer(), S_OK);
+}
+
+// The command table is the one source of a command's registration: every
+// row is in the object map with its class id, ProgID and script id, the map
+// holds no other command of the library's own table, and every row's
+// command sits in a bar.
+TEST(Registration, FollowsTheCommandTableAndTheBarsPlaceEveryCommand)
+{
+    std::map<std::wstring, const ObjectMapEntry*> map_by_prog_id;
+    for (const ObjectMapEntry& entry : object_map())
+        map_by_prog_id[entry.prog_id] = &entry;
+    std::set<std::wstring> placed;
+    for (const BarDefinition& bar : velkor_bars())
+        for (const BarItem& item : bar.items)
+            placed.insert(item.prog_id);
+
+    ASSERT_EQ(DllRegisterServer(), S_OK);
+    for (const CommandRow* row : command_table()) {
+        const std::string name = com::utf8_from_wide(row->prog_id);
+        const auto found = map_by_prog_id.find(row->prog_id);
+        ASSERT_NE(found, map_by_prog_id.end()) << name;
+        EXPECT_EQ(found->second->clsid, com::guid_literal(row->clsid)) << name;
+        EXPECT_EQ(found->second->script_id, row->help_id) << name;
+        EXPECT_EQ(found->second->app_id, row->app_id) << name;
+        EXPECT_EQ(found->second->programmable, row->programmable) << name;
+        EXPECT_EQ(text(std::wstring(row->prog_id) + L"\\CLSID"), command_built(*row) ? com::to_wstring(com::guid_literal(row->clsid)) : L"<no key>") << name;
+        EXPECT_TRUE(placed.count(row->prog_id)) << name << " is in no bar";
+    }
+    // Every bar item is a command of the table, a bar, or a class of the map
+    // that comes with a later part.
+    for (const std::wstring& prog_id : placed)
+        EXPECT_TRUE(map_by_prog_id.count(prog_id)) << com::utf8_from_wide(prog_id);
+    ASSERT_EQ(DllUnregisterServer(), S_OK);
 }
 
 }  // namespace

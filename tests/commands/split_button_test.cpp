@@ -23,8 +23,7 @@ namespace {
 
 // Caption 10205 "Go to".
 constexpr CommandRow report_row{L"CTestReportCmd", L"VelkorPro.TestReportCmd", "{5E7A0001-0000-4000-8000-000000000001}",
-                                L"TestReport", 10205, 0, 0, 0, CommandKind::plain, L"NoConfig", nullptr,
-                                EnabledTest::always, 0, "test"};
+                                L"TestReport", 10205, 0, 0, 0, CommandKind::plain, false, false};
 
 class Templates final : public CommandMenuSource {
 public:

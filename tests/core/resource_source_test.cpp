@@ -9,6 +9,7 @@
 
 #include "core/product.h"
 #include "core/resource_text.h"
+#include "res/string_ids.h"
 #include "resources/string_table.h"
 #include "tests/support/temp_dir.h"
 
@@ -39,7 +40,7 @@ TEST(ResourceSource, IsTheResourceLibraryBesideTheCoreLibrary)
     EXPECT_TRUE(fs::equivalent(source.library_path(), expected));
     // The texts load_string hands out are the resource library's own.
     EXPECT_TRUE(fs::equivalent(library_holding(source.string_table().entries), expected));
-    EXPECT_EQ(velkor::load_string(10002), source.find_string(10002).value());
+    EXPECT_EQ(velkor::load_string(res::str::company_name), source.find_string(10002).value());
     EXPECT_TRUE(fs::equivalent(library_holding(source.find_string(10002)->data()), expected));
 }
 

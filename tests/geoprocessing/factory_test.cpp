@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/registration.h"
+#include "commands/library_exports.h"
 #include "geoprocessing/gp_function_factory.h"
 #include "platform/com/com_error.h"
 #include "platform/geoprocessing/registered_classes.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/registration.h"
+#include "commands/library_exports.h"
 #include "platform/com/cancel_tracker.h"
 #include "platform/geoprocessing/geoprocessor.h"
 #include "platform/geoprocessing/tool_run.h"

@@ -20,16 +20,13 @@
 #include "platform/framework/icommand.h"
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/progress_window.h"
+#include "res/dialog_ids.h"
 #include "tests/dialogs/conversion/conversion_fixture.h"
 #include "tests/commands/progress_canceller.h"
 
 namespace velkor::test {
 namespace {
 
-constexpr int input_combo = 13201;
-constexpr int select_file = 13203;
-constexpr int add_to_map = 13204;
-constexpr int location_edit_of_tool = 13202;
 // The catalog's save dialog.
 constexpr int location_edit = 1001;
 constexpr int name_edit = 1004;
@@ -95,10 +92,10 @@ TEST_F(ConversionCommands, EachCommandListsItsLayersRunsAndShowsTheResult)
         EXPECT_TRUE(tool.is_enabled()) << utils::to_utf8(c.prog_id);
         ui::dialog_driver driver;
         driver.on_next_window([&](ui::window_probe& w) {
-            EXPECT_EQ(w.state(input_combo).items, c.listed) << utils::to_utf8(c.prog_id);
-            w.choose(input_combo, c.input);
-            w.tick(add_to_map);
-            w.press(select_file);
+            EXPECT_EQ(w.state(res::simple_tool_dialog::input).items, c.listed) << utils::to_utf8(c.prog_id);
+            w.choose(res::simple_tool_dialog::input, c.input);
+            w.tick(res::simple_tool_dialog::add_to_map);
+            w.press(res::simple_tool_dialog::select_file);
             w.press(IDOK);
         });
         queue_save_dialog(driver, dir_.path() / "data.gpkg", c.output);
@@ -146,10 +143,10 @@ TEST_F(ConversionCommands, EachCommandWritesIntoAFolderNamedBeyondAscii)
         bool opened = false;
         driver.on_next_window([&](ui::window_probe& w) {
             opened = true;
-            w.choose(input_combo, c.input);
-            w.tick(add_to_map);
-            w.press(select_file);
-            EXPECT_EQ(w.state(location_edit_of_tool).text, com::path_text(folder / com::to_path(c.output)));
+            w.choose(res::simple_tool_dialog::input, c.input);
+            w.tick(res::simple_tool_dialog::add_to_map);
+            w.press(res::simple_tool_dialog::select_file);
+            EXPECT_EQ(w.state(res::simple_tool_dialog::output).text, com::path_text(folder / com::to_path(c.output)));
             w.press(IDOK);
             EXPECT_FALSE(w.is_open()) << utils::to_utf8(driver.last_message());
         });
@@ -311,9 +308,9 @@ TEST_F(ConversionCommands, CancelDuringALongRunLeavesNoOutput)
     CommandExBase& tool = command(L"VelkorPro.Features2PointsCmd");
     ui::dialog_driver driver;
     driver.on_next_window([&](ui::window_probe& w) {
-        w.choose(input_combo, L"Many");
-        w.tick(add_to_map);
-        w.press(select_file);
+        w.choose(res::simple_tool_dialog::input, L"Many");
+        w.tick(res::simple_tool_dialog::add_to_map);
+        w.press(res::simple_tool_dialog::select_file);
         w.press(IDOK);
     });
     queue_save_dialog(driver, dir_.path() / "data.gpkg", L"many_points");

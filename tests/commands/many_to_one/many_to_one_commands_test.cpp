@@ -38,6 +38,7 @@
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/progress_window.h"
 #include "platform/ui/window_messages.h"
+#include "res/dialog_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/commands/progress_canceller.h"
 
@@ -46,15 +47,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int input_combo = 13201;
-constexpr int select_file = 13203;
-constexpr int add_to_map = 13204;
-constexpr int use_selected = 13205;
-constexpr int selected_count = 13206;
-constexpr int spatial_index = 13208;
-constexpr int use_input_order = 13301;
-constexpr int group_combo = 15951;
-constexpr int order_combo = 15953;
 constexpr int catalog_location = 1001;
 constexpr int catalog_name = 1004;
 constexpr int catalog_filter = 1005;
@@ -273,14 +265,14 @@ TEST_F(ManyToOneCommands, EachCommandMakesOneShapePerGroupAndShowsIt)
         ui::dialog_driver driver;
         driver.on_next_window([&](ui::window_probe& w) {
             EXPECT_EQ(w.caption(), c.caption);
-            w.choose(input_combo, c.input);
+            w.choose(res::simple_tool_dialog::input, c.input);
             if (!c.group.empty())
-                w.choose(group_combo, c.group);
-            w.tick(use_input_order, !c.order.empty());
+                w.choose(res::many2one_dlgs::group_combo, c.group);
+            w.tick(res::many2one_dlgs::use_input_order, !c.order.empty());
             if (!c.order.empty())
-                w.choose(order_combo, c.order);
-            w.tick(add_to_map, true);
-            w.press(select_file);
+                w.choose(res::many2one_dlgs::order_combo, c.order);
+            w.tick(res::simple_tool_dialog::add_to_map, true);
+            w.press(res::simple_tool_dialog::select_file);
             if (c.picture)
                 w.save_png(fs::path(VELKOR_SCREENSHOT_DIR) / c.picture);
             w.press(IDOK);
@@ -378,16 +370,16 @@ TEST_F(ManyToOneCommands, TheDialogOpensWithTheCommandsSettings)
         ASSERT_TRUE(action);
         ui::dialog_driver driver;
         driver.on_next_window([&](ui::window_probe& w) {
-            EXPECT_EQ(w.state(use_input_order).checked, c.order_checked) << c.action;
-            EXPECT_EQ(w.state(order_combo).enabled, c.order_checked == BST_CHECKED) << c.action;
-            EXPECT_EQ(w.state(add_to_map).checked, c.map_checked) << c.action;
-            EXPECT_EQ(w.state(spatial_index).checked, c.index_checked) << c.action;
+            EXPECT_EQ(w.state(res::many2one_dlgs::use_input_order).checked, c.order_checked) << c.action;
+            EXPECT_EQ(w.state(res::many2one_dlgs::order_combo).enabled, c.order_checked == BST_CHECKED) << c.action;
+            EXPECT_EQ(w.state(res::simple_tool_dialog::add_to_map).checked, c.map_checked) << c.action;
+            EXPECT_EQ(w.state(res::simple_tool_dialog::spatial_index).checked, c.index_checked) << c.action;
             // Only point layers are offered.
-            auto inputs = w.state(input_combo).items;
+            auto inputs = w.state(res::simple_tool_dialog::input).items;
             std::sort(inputs.begin(), inputs.end());
             EXPECT_EQ(inputs, (std::vector<std::wstring>{L"corners", L"wells"})) << c.action;
-            w.choose(input_combo, L"corners");
-            EXPECT_EQ(w.state(group_combo).items, (std::vector<std::wstring>{L"- NONE -", L"fid", L"plot", L"seq"})) << c.action;
+            w.choose(res::simple_tool_dialog::input, L"corners");
+            EXPECT_EQ(w.state(res::many2one_dlgs::group_combo).items, (std::vector<std::wstring>{L"- NONE -", L"fid", L"plot", L"seq"})) << c.action;
             w.press(IDCANCEL);
         });
         action->trigger();
@@ -407,9 +399,9 @@ TEST_F(ManyToOneCommands, CrossingAndBranchingPolylinesAreMarkedAndLeaveNoOutput
     const auto before = map_layers();
     ui::dialog_driver driver;
     driver.on_next_window([](ui::window_probe& w) {
-        w.choose(input_combo, L"tangle");
-        w.tick(add_to_map, true);
-        w.press(select_file);
+        w.choose(res::simple_tool_dialog::input, L"tangle");
+        w.tick(res::simple_tool_dialog::add_to_map, true);
+        w.press(res::simple_tool_dialog::select_file);
         w.press(IDOK);
     });
     queue_save_dialog(driver, gpkg_, L"bad");
@@ -467,11 +459,11 @@ TEST_F(ManyToOneCommands, TheSelectedFeaturesOnlyWhenAsked)
     ASSERT_TRUE(action && action->isEnabled());
     ui::dialog_driver driver;
     driver.on_next_window([](ui::window_probe& w) {
-        w.choose(input_combo, L"corners");
-        EXPECT_EQ(w.state(selected_count).text, L"(4/8 features selected)");
-        w.tick(use_selected, true);
-        w.choose(group_combo, L"plot");
-        w.press(select_file);
+        w.choose(res::simple_tool_dialog::input, L"corners");
+        EXPECT_EQ(w.state(res::simple_tool_dialog::records).text, L"(4/8 features selected)");
+        w.tick(res::simple_tool_dialog::use_selected, true);
+        w.choose(res::many2one_dlgs::group_combo, L"plot");
+        w.press(res::simple_tool_dialog::select_file);
         w.press(IDOK);
     });
     queue_save_dialog(driver, gpkg_, L"selected");
@@ -496,9 +488,9 @@ TEST_F(ManyToOneCommands, AnEmptyLayerLeavesNoOutput)
     const auto before = map_layers();
     ui::dialog_driver driver;
     driver.on_next_window([](ui::window_probe& w) {
-        w.choose(input_combo, L"empty");
-        w.tick(add_to_map, true);
-        w.press(select_file);
+        w.choose(res::simple_tool_dialog::input, L"empty");
+        w.tick(res::simple_tool_dialog::add_to_map, true);
+        w.press(res::simple_tool_dialog::select_file);
         w.press(IDOK);
     });
     queue_save_dialog(driver, dir_.path(), L"nothing");
@@ -518,10 +510,10 @@ TEST_F(ManyToOneCommands, CancelInTheProgressWindowLeavesNoOutput)
 
     ui::dialog_driver driver;
     driver.on_next_window([](ui::window_probe& w) {
-        w.choose(input_combo, L"corners");
-        w.choose(group_combo, L"plot");
-        w.tick(add_to_map, true);
-        w.press(select_file);
+        w.choose(res::simple_tool_dialog::input, L"corners");
+        w.choose(res::many2one_dlgs::group_combo, L"plot");
+        w.tick(res::simple_tool_dialog::add_to_map, true);
+        w.press(res::simple_tool_dialog::select_file);
         w.press(IDOK);
     });
     queue_save_dialog(driver, gpkg_, L"cancelled");

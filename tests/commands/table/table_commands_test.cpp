@@ -19,6 +19,7 @@
 #include "platform/carto/standalone_table.h"
 #include "platform/ui/dialog_driver.h"
 #include "platform/ui/progress_window.h"
+#include "res/dialog_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/operations/converter_fixture.h"
 #include "tests/operations/table_contents.h"
@@ -190,10 +191,10 @@ TEST_F(TableCommands, CalculateWritesAreaAndPerimeterInTheChosenUnits)
 TEST_F(TableCommands, SortWritesTheRowsInTheChosenOrderAndAddsTheOutputToTheMap)
 {
     const auto boxes = click(L"SortFeatures", {[](ui::window_probe& w) {
-        w.choose(13201, L"Wells");
+        w.choose(res::simple_tool_dialog::input, L"Wells");
         w.double_click(571, 0);  // DEPTH, ascending
         w.tick(13204);
-        w.press(13203);  // Select File
+        w.press(res::simple_tool_dialog::select_file);
         w.press(IDOK);
     }, save_as(L"wells_sorted")});
     EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
@@ -207,11 +208,11 @@ TEST_F(TableCommands, SortWritesTheRowsInTheChosenOrderAndAddsTheOutputToTheMap)
 TEST_F(TableCommands, FindDuplicatesNumbersTheGroupsOfAStandAloneTable)
 {
     click(L"FindDuplicates", {[](ui::window_probe& w) {
-        w.choose(13201, L"People");
+        w.choose(res::simple_tool_dialog::input, L"People");
         w.double_click(559, 0);  // CITY
         w.double_click(559, 1);  // OWNER, now first
         w.type(563, L"GROUPNO");
-        w.press(13203);  // Select File
+        w.press(res::simple_tool_dialog::select_file);
         w.press(IDOK);
     }, save_as(L"twins")});
     ITablePtr twins = utils::open_table(folder_output(L"twins.dbf"));
@@ -223,9 +224,9 @@ TEST_F(TableCommands, FindDuplicatesNumbersTheGroupsOfAStandAloneTable)
 TEST_F(TableCommands, EraseTakesTheOverlayAreaAwayFromTheInput)
 {
     click(L"EraseFeatures", {[](ui::window_probe& w) {
-        w.choose(13201, L"Wells");
-        w.choose(14702, L"Lakes");
-        w.press(13203);  // Select File
+        w.choose(res::simple_tool_dialog::input, L"Wells");
+        w.choose(res::overlay_operation_dlg::overlay_combo, L"Lakes");
+        w.press(res::simple_tool_dialog::select_file);
         w.press(IDOK);
     }, save_as(L"dry_wells")});
     ITablePtr dry = utils::open_table(folder_output(L"dry_wells.shp"));
@@ -244,9 +245,9 @@ TEST_F(TableCommands, EraseOutputIsCompleteOnDiskWhenTheCommandEnds)
     } cases[] = {{L"Lakes", L"dry_wells", "Feature Count: 1"}, {L"Zones", L"no_wells", "Feature Count: 0"}};
     for (const auto& c : cases) {
         click(L"EraseFeatures", {[&](ui::window_probe& w) {
-            w.choose(13201, L"Wells");
-            w.choose(14702, c.overlay);
-            w.press(13203);  // Select File
+            w.choose(res::simple_tool_dialog::input, L"Wells");
+            w.choose(res::overlay_operation_dlg::overlay_combo, c.overlay);
+            w.press(res::simple_tool_dialog::select_file);
             w.press(IDOK);
         }, save_as(c.output)});
         const auto dbf = dir_.path() / (std::wstring(c.output) + L".dbf");
@@ -261,9 +262,9 @@ TEST_F(TableCommands, EraseOutputIsCompleteOnDiskWhenTheCommandEnds)
 TEST_F(TableCommands, EraseOfALayerFromItselfIsRefusedBeforeTheRun)
 {
     const auto boxes = click(L"EraseFeatures", {[](ui::window_probe& w) {
-        w.choose(13201, L"Zones");
-        w.choose(14702, L"Zones");
-        w.press(13203);  // Select File
+        w.choose(res::simple_tool_dialog::input, L"Zones");
+        w.choose(res::overlay_operation_dlg::overlay_combo, L"Zones");
+        w.press(res::simple_tool_dialog::select_file);
         w.press(IDOK);
     }, save_as(L"nothing_left")});
     ASSERT_FALSE(boxes.empty());
@@ -276,9 +277,9 @@ TEST_F(TableCommands, EraseOfALayerFromItselfIsRefusedBeforeTheRun)
 TEST_F(TableCommands, UpdatePolygonLayerPutsTheUpdatePolygonsInPlaceOfWhatTheyCover)
 {
     click(L"UpdatePolygonLayer", {[](ui::window_probe& w) {
-        w.choose(13201, L"Zones");
-        w.choose(14702, L"Lakes");
-        w.press(13203);  // Select File
+        w.choose(res::simple_tool_dialog::input, L"Zones");
+        w.choose(res::overlay_operation_dlg::overlay_combo, L"Lakes");
+        w.press(res::simple_tool_dialog::select_file);
         w.press(IDOK);
     }, save_as(L"updated")});
     ITablePtr updated = utils::open_table(folder_output(L"updated.shp"));
@@ -291,8 +292,8 @@ TEST_F(TableCommands, UpdatePolygonLayerPutsTheUpdatePolygonsInPlaceOfWhatTheyCo
 TEST_F(TableCommands, IdentityGivesEachWellTheZoneItLiesIn)
 {
     const auto boxes = click(L"Identity", {[](ui::window_probe& w) {
-        w.choose(15201, L"Wells");
-        w.choose(15204, L"Zones");
+        w.choose(res::identity_dlg::source_combo, L"Wells");
+        w.choose(res::identity_dlg::overlay_combo, L"Zones");
         w.choose(15208, 0);  // ZONE
         w.press(15214);  // Select File
         w.press(IDOK);

@@ -23,6 +23,7 @@
 #include "platform/geodatabase/query_filter.h"
 #include "platform/ui/dialog_driver.h"
 #include "platform/ui/progress_window.h"
+#include "res/dialog_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/operations/converter_fixture.h"
 
@@ -30,17 +31,6 @@ namespace velkor::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int field_list = 16002;
-constexpr int use_selected = 16003;
-constexpr int record_counts = 16004;
-constexpr int layer_list = 16005;
-constexpr int table_list = 16006;
-constexpr int layer_radio = 16007;
-constexpr int table_radio = 16008;
-constexpr int path_edit = 16009;
-constexpr int select_file = 16010;
-constexpr int field_counts = 16011;
 
 std::string file_bytes(const fs::path& path)
 {
@@ -164,19 +154,19 @@ TEST_F(ExportToText, TheChosenFieldsOfEveryWellGoToTheFileChosenWithSelectFile)
     ProgressWindowWatch progress;
     const auto boxes = click({[&](ui::window_probe& w) {
                                   EXPECT_EQ(w.caption(), L"Export Table to Text");
-                                  EXPECT_EQ(w.state(layer_radio).checked, BST_CHECKED);
-                                  EXPECT_EQ(w.state(layer_list).items, std::vector<std::wstring>{L"Wells"});
-                                  EXPECT_FALSE(w.state(table_list).enabled);
-                                  EXPECT_EQ(w.state(record_counts).text, L"(0/5 selected)");
-                                  EXPECT_EQ(w.state(use_selected).text, L"Use &selected features");
-                                  EXPECT_FALSE(w.state(use_selected).enabled);
-                                  EXPECT_EQ(w.state(use_selected).checked, BST_UNCHECKED);
+                                  EXPECT_EQ(w.state(res::export_to_text_dlg::layer_radio).checked, BST_CHECKED);
+                                  EXPECT_EQ(w.state(res::export_to_text_dlg::layer_list).items, std::vector<std::wstring>{L"Wells"});
+                                  EXPECT_FALSE(w.state(res::export_to_text_dlg::table_list).enabled);
+                                  EXPECT_EQ(w.state(res::export_to_text_dlg::record_counts).text, L"(0/5 selected)");
+                                  EXPECT_EQ(w.state(res::export_to_text_dlg::use_selected).text, L"Use &selected features");
+                                  EXPECT_FALSE(w.state(res::export_to_text_dlg::use_selected).enabled);
+                                  EXPECT_EQ(w.state(res::export_to_text_dlg::use_selected).checked, BST_UNCHECKED);
                                   // No shape in a text file.
-                                  EXPECT_EQ(w.state(field_list).items, (std::vector<std::wstring>{L"OBJECTID", L"NAME", L"N", L"D"}));
-                                  w.select(field_list, {1, 2, 3});
-                                  EXPECT_EQ(w.state(field_counts).text, L"(3/4 fields selected)");
-                                  w.press(select_file);
-                                  EXPECT_EQ(w.state(path_edit).text, com::path_text(out()));
+                                  EXPECT_EQ(w.state(res::export_to_text_dlg::field_list).items, (std::vector<std::wstring>{L"OBJECTID", L"NAME", L"N", L"D"}));
+                                  w.select(res::export_to_text_dlg::field_list, {1, 2, 3});
+                                  EXPECT_EQ(w.state(res::export_to_text_dlg::field_counts).text, L"(3/4 fields selected)");
+                                  w.press(res::export_to_text_dlg::browse_button);
+                                  EXPECT_EQ(w.state(res::export_to_text_dlg::path_edit).text, com::path_text(out()));
                                   w.save_png(fs::path(VELKOR_SCREENSHOT_DIR) / "export_to_text_dlg_16000.png");
                                   w.press(IDOK);
                               },
@@ -192,11 +182,11 @@ TEST_F(ExportToText, UseSelectedWritesOnlyTheThreeSelectedWells)
     filter->put_WhereClause(L"N >= 7");
     ITableSelectionPtr(wells_layer_)->SelectRows(filter.get(), esriSelectionResultNew, false);
     const auto boxes = click({[&](ui::window_probe& w) {
-                                  EXPECT_EQ(w.state(record_counts).text, L"(3/5 selected)");
-                                  EXPECT_TRUE(w.state(use_selected).enabled);
-                                  EXPECT_EQ(w.state(use_selected).checked, BST_CHECKED);
-                                  w.select(field_list, {2, 1});
-                                  w.press(select_file);
+                                  EXPECT_EQ(w.state(res::export_to_text_dlg::record_counts).text, L"(3/5 selected)");
+                                  EXPECT_TRUE(w.state(res::export_to_text_dlg::use_selected).enabled);
+                                  EXPECT_EQ(w.state(res::export_to_text_dlg::use_selected).checked, BST_CHECKED);
+                                  w.select(res::export_to_text_dlg::field_list, {2, 1});
+                                  w.press(res::export_to_text_dlg::browse_button);
                                   w.press(IDOK);
                               },
                               save_as(out())});
@@ -206,9 +196,9 @@ TEST_F(ExportToText, UseSelectedWritesOnlyTheThreeSelectedWells)
 
     // Unticked, every well goes.
     click({[&](ui::window_probe& w) {
-               w.tick(use_selected, false);
-               w.select(field_list, {2});
-               w.press(select_file);
+               w.tick(res::export_to_text_dlg::use_selected, false);
+               w.select(res::export_to_text_dlg::field_list, {2});
+               w.press(res::export_to_text_dlg::browse_button);
                w.press(IDOK);
            },
            save_as(out()), IDYES});
@@ -225,14 +215,14 @@ TEST_F(ExportToText, AStandAloneTableChosenInTheContentsReplacesAnOlderFileFromT
         file << std::string(4096, 'x');
     }
     const auto boxes = click({[&](ui::window_probe& w) {
-                                  EXPECT_EQ(w.state(table_radio).checked, BST_CHECKED);
-                                  EXPECT_TRUE(w.state(table_list).enabled);
-                                  EXPECT_EQ(w.state(table_list).items[static_cast<std::size_t>(w.state(table_list).current)], L"People");
-                                  EXPECT_EQ(w.state(use_selected).text, L"Use &selected records");
-                                  EXPECT_EQ(w.state(record_counts).text, L"(0/2 selected)");
-                                  EXPECT_EQ(w.state(field_list).items, (std::vector<std::wstring>{L"OBJECTID", L"OWNER", L"CITY"}));
-                                  w.select(field_list, {2});
-                                  w.press(select_file);
+                                  EXPECT_EQ(w.state(res::export_to_text_dlg::table_radio).checked, BST_CHECKED);
+                                  EXPECT_TRUE(w.state(res::export_to_text_dlg::table_list).enabled);
+                                  EXPECT_EQ(w.state(res::export_to_text_dlg::table_list).items[static_cast<std::size_t>(w.state(res::export_to_text_dlg::table_list).current)], L"People");
+                                  EXPECT_EQ(w.state(res::export_to_text_dlg::use_selected).text, L"Use &selected records");
+                                  EXPECT_EQ(w.state(res::export_to_text_dlg::record_counts).text, L"(0/2 selected)");
+                                  EXPECT_EQ(w.state(res::export_to_text_dlg::field_list).items, (std::vector<std::wstring>{L"OBJECTID", L"OWNER", L"CITY"}));
+                                  w.select(res::export_to_text_dlg::field_list, {2});
+                                  w.press(res::export_to_text_dlg::browse_button);
                                   w.press(IDOK);
                               },
                               save_as(older), IDYES});
@@ -247,10 +237,10 @@ TEST_F(ExportToText, MissingChoicesKeepTheDialogOpenAndAMissingFolderStopsBefore
     const auto boxes = click({[&](ui::window_probe& w) {
                                   w.press(IDOK);
                                   EXPECT_TRUE(w.is_open());
-                                  w.select(field_list, {1});
+                                  w.select(res::export_to_text_dlg::field_list, {1});
                                   w.press(IDOK);
                                   EXPECT_TRUE(w.is_open());
-                                  w.press(select_file);
+                                  w.press(res::export_to_text_dlg::browse_button);
                                   w.press(IDOK);
                               },
                               IDOK, IDOK, save_as(missing), IDOK});
@@ -282,9 +272,9 @@ TEST_F(ExportToText, AFileTheSourceIsReadFromIsRefusedAndKeepsItsData)
         const std::string before = file_bytes(c.file);
         ASSERT_FALSE(before.empty());
         const auto boxes = click({[&](ui::window_probe& w) {
-                                      w.choose(layer_list, c.layer);
-                                      w.select(field_list, {1});
-                                      w.press(select_file);
+                                      w.choose(res::export_to_text_dlg::layer_list, c.layer);
+                                      w.select(res::export_to_text_dlg::field_list, {1});
+                                      w.press(res::export_to_text_dlg::browse_button);
                                       w.press(IDOK);
                                       EXPECT_TRUE(w.is_open());
                                       w.press(IDCANCEL);
@@ -302,13 +292,13 @@ TEST_F(ExportToText, WithoutASourceOkWaitsForOne)
     ui::dialog_driver driver;
     dialog_impl<dialog<CExport2TextDlg, HtmlHelp_tag, HtmlHelp_tag>, CExport2TextDlg::IDD> dlg(nullptr, window_->document().get(), nullptr, 0);
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_FALSE(w.state(layer_radio).enabled);
-        EXPECT_FALSE(w.state(layer_list).visible);
-        EXPECT_EQ(w.state(layer_radio).checked, BST_CHECKED);
+        EXPECT_FALSE(w.state(res::export_to_text_dlg::layer_radio).enabled);
+        EXPECT_FALSE(w.state(res::export_to_text_dlg::layer_list).visible);
+        EXPECT_EQ(w.state(res::export_to_text_dlg::layer_radio).checked, BST_CHECKED);
         EXPECT_FALSE(w.state(IDOK).enabled);
-        w.press(table_radio);
+        w.press(res::export_to_text_dlg::table_radio);
         EXPECT_TRUE(w.state(IDOK).enabled);
-        EXPECT_EQ(w.state(field_list).items, (std::vector<std::wstring>{L"OBJECTID", L"OWNER", L"CITY"}));
+        EXPECT_EQ(w.state(res::export_to_text_dlg::field_list).items, (std::vector<std::wstring>{L"OBJECTID", L"OWNER", L"CITY"}));
         w.press(IDCANCEL);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);

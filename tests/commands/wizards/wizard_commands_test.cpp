@@ -9,12 +9,11 @@
 #include "core/temp_folder.h"
 #include "platform/ui/window_messages.h"
 #include "dialogs/table_statistics_lists.h"
+#include "res/dialog_ids.h"
 #include "tests/dialogs/wizards/wizard_fixture.h"
 
 namespace velkor::test {
 namespace {
-
-constexpr int next = 9902;
 
 using TableStatisticsSettings = config::Config<config::TableStatisticsConfig, 10181, 10041>;
 
@@ -56,8 +55,8 @@ TEST_F(WizardCommands, TableStatisticsUnsavedOpensOnlyATemporaryTable)
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.state(14912).checked, BST_CHECKED);
         w.choose(14902, L"Wells");
-        w.press(next);
-        w.press(next);
+        w.press(res::aggregate_dlg::next_button);
+        w.press(res::aggregate_dlg::next_button);
         EXPECT_EQ(w.state(15106).text, L"(11 statistics are hidden)");
         w.press(1);
     });

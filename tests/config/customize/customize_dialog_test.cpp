@@ -9,15 +9,13 @@
 #include <stdexcept>
 
 #include "platform/ui/dialog_driver.h"
+#include "res/dialog_ids.h"
 #include "tests/config/settings_fixture.h"
 
 namespace velkor::config {
 namespace {
 
 using Dialog = dialog_impl<dialog<CCustomizeDlg, HtmlHelp_tag, HtmlHelp_tag>, 11500>;
-
-constexpr int components = 11501;
-constexpr int apply_button = 11504;
 
 class CustomizeDialog : public test::SettingsTest {
 protected:
@@ -48,7 +46,7 @@ protected:
         Dialog next(static_cast<CDialog*>(nullptr));
         ui::dialog_driver driver;
         driver.on_next_window([&](ui::window_probe& w) {
-            w.choose(components, component);
+            w.choose(res::customize_dialog::components, component);
             text = w.state(editor_of(next, component, property)).text;
             w.press(IDCANCEL);
         });
@@ -69,13 +67,13 @@ TEST_F(CustomizeDialog, OpensOnTheFirstComponentWithApplyDisabled)
     ui::dialog_driver driver;
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.caption(), L"Customize VelkorPro");
-        EXPECT_FALSE(w.state(apply_button).enabled);
+        EXPECT_FALSE(w.state(res::customize_dialog::apply_button).enabled);
         EXPECT_EQ(customize.help_topic(), 10002u);  // Add X,Y,Z Coordinates
         EXPECT_TRUE(w.state(editor_of(customize, L"Add X,Y,Z Coordinates", L"addX")).visible);
         w.save_png(VELKOR_SCREENSHOT_DIR "/customize_11500.png");
         // Help opens the topic of the component shown, and nothing for one without.
         w.press(9);
-        w.choose(components, L"Update Notification");
+        w.choose(res::customize_dialog::components, L"Update Notification");
         EXPECT_EQ(customize.help_topic(), 0u);
         w.press(9);
         w.save_png(VELKOR_SCREENSHOT_DIR "/customize_11500_update_notification.png");
@@ -99,10 +97,10 @@ TEST_F(CustomizeDialog, ListsTheBuiltComponentsWithTheirNamesWhole)
     bool opened = false;
     driver.on_next_window([&](ui::window_probe& w) {
         opened = true;
-        EXPECT_FALSE(w.state(components).cut);
-        EXPECT_THROW(w.choose(components, L"Extract Map"), std::logic_error);
-        w.choose(components, L"Add X,Y,Z Coordinates");
-        w.choose(components, L"Update Notification");
+        EXPECT_FALSE(w.state(res::customize_dialog::components).cut);
+        EXPECT_THROW(w.choose(res::customize_dialog::components, L"Extract Map"), std::logic_error);
+        w.choose(res::customize_dialog::components, L"Add X,Y,Z Coordinates");
+        w.choose(res::customize_dialog::components, L"Update Notification");
         w.press(IDCANCEL);
     });
     customize.DoModal();
@@ -115,12 +113,12 @@ TEST_F(CustomizeDialog, AnOutOfRangeValueIsRefusedAndNothingIsSaved)
     ui::dialog_driver driver;
     driver.on_next_window([&](ui::window_probe& w) {
         // A valid change first, then a bad one in a component created later.
-        w.choose(components, L"Add X,Y,Z Coordinates");
+        w.choose(res::customize_dialog::components, L"Add X,Y,Z Coordinates");
         w.tick(editor_of(customize, L"Add X,Y,Z Coordinates", L"addX"), false);
-        w.choose(components, L"Smooth Polylines");
+        w.choose(res::customize_dialog::components, L"Smooth Polylines");
         w.type(editor_of(customize, L"Smooth Polylines", L"levelOfDetail"), L"20");
-        EXPECT_TRUE(w.state(apply_button).enabled);
-        w.choose(components, L"Convert Features to Points");
+        EXPECT_TRUE(w.state(res::customize_dialog::apply_button).enabled);
+        w.choose(res::customize_dialog::components, L"Convert Features to Points");
         w.type(editor_of(customize, L"Convert Features to Points", L"PointNumber"), L"1");
         w.press(IDOK);
         // Stopped at the first bad component in creation order, and showing it.
@@ -143,10 +141,10 @@ TEST_F(CustomizeDialog, AValidChangeIsSavedAndOpensTheNextDialog)
         Dialog customize(static_cast<CDialog*>(nullptr));
         ui::dialog_driver driver;
         driver.on_next_window([&](ui::window_probe& w) {
-            w.choose(components, L"Smooth Polylines");
+            w.choose(res::customize_dialog::components, L"Smooth Polylines");
             w.type(editor_of(customize, L"Smooth Polylines", L"levelOfDetail"), L"250");
-            w.press(apply_button);
-            EXPECT_FALSE(w.state(apply_button).enabled);
+            w.press(res::customize_dialog::apply_button);
+            EXPECT_FALSE(w.state(res::customize_dialog::apply_button).enabled);
             w.type(editor_of(customize, L"Smooth Polylines", L"levelOfDetail"), L"300");
             w.press(IDOK);
         });
@@ -164,10 +162,10 @@ TEST_F(CustomizeDialog, CancelChangesNothing)
         Dialog customize(static_cast<CDialog*>(nullptr));
         ui::dialog_driver driver;
         driver.on_next_window([&](ui::window_probe& w) {
-            w.choose(components, L"Smooth Polylines");
+            w.choose(res::customize_dialog::components, L"Smooth Polylines");
             EXPECT_EQ(w.state(editor_of(customize, L"Smooth Polylines", L"levelOfDetail")).text, L"120");
             w.type(editor_of(customize, L"Smooth Polylines", L"levelOfDetail"), L"400");
-            w.choose(components, L"Find Duplicates");
+            w.choose(res::customize_dialog::components, L"Find Duplicates");
             w.press(IDCANCEL);
         });
         EXPECT_EQ(customize.DoModal(), IDCANCEL);

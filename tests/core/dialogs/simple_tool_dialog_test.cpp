@@ -9,19 +9,11 @@
 #include "core/resource_text.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/ui/dialog_driver.h"
+#include "res/dialog_ids.h"
 #include "tests/core/dialogs/dialog_fixture.h"
 
 namespace velkor::test {
 namespace {
-
-constexpr int input_combo = 13201;
-constexpr int output_edit = 13202;
-constexpr int add_to_map = 13204;
-constexpr int use_selected = 13205;
-constexpr int records = 13206;
-constexpr int spatial_index = 13208;
-constexpr int add_id = 13402;
-constexpr int id_name = 13403;
 
 class FeatureLayers final : public utils::clonable_filter_pred<ILayerPtr, FeatureLayers> {
 public:
@@ -29,7 +21,7 @@ public:
 };
 
 // Convert Multipart Shapes to Single Part, as its command builds it.
-class multipart_dialog : public velkor::dialog_impl<velkor::dialog<velkor::vk_simple_tool_fc_id_dlg, HtmlHelp_tag, HtmlHelp_tag>, 13400> {
+class multipart_dialog : public velkor::dialog_impl<velkor::dialog<velkor::vk_simple_tool_fc_id_dlg, HtmlHelp_tag, HtmlHelp_tag>, res::multipart_to_singlepart_dlg::IDD> {
 public:
     multipart_dialog(IMxDocument* document, const utils::filter_pred<ILayerPtr>* filter) : dialog_impl(nullptr, document, filter)
     {
@@ -52,7 +44,7 @@ TEST_F(SimpleToolDialog, TheInputComboListsTheFeatureLayersWithIconsInMapOrder)
     ui::dialog_driver driver;
     multipart_dialog dialog(document_.get(), &feature_layers_);
     driver.on_next_window([&](ui::window_probe& w) {
-        const ui::control_state combo = w.state(input_combo);
+        const ui::control_state combo = w.state(res::simple_tool_dialog::input);
         EXPECT_EQ(combo.items, (std::vector<std::wstring>{L"Parcels", L"Cities", L"Roads"}));
         // Polygon, point and polyline pictures of the layer strip.
         EXPECT_EQ(combo.images, (std::vector<int>{10, 1, 8}));
@@ -60,7 +52,7 @@ TEST_F(SimpleToolDialog, TheInputComboListsTheFeatureLayersWithIconsInMapOrder)
         EXPECT_EQ(w.state(13207).text, L"&Input feature layer:");
         EXPECT_EQ(w.caption(), L"Convert Multipart Shapes to Single Part");
         w.save_png(std::filesystem::path(VELKOR_SCREENSHOT_DIR) / "dialog_13400_open.png");
-        w.choose(input_combo, L"Roads");
+        w.choose(res::simple_tool_dialog::input, L"Roads");
         w.press(IDCANCEL);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
@@ -91,7 +83,7 @@ TEST_F(SimpleToolDialog, BadOutputsGetTheirMessageAndLeaveTheDialogOpen)
             w.press(IDOK);
             EXPECT_EQ(driver.last_message(), c.message) << c.name;
             EXPECT_TRUE(w.is_open()) << c.name;
-            EXPECT_EQ(w.state(output_edit).text, c.path) << c.name;
+            EXPECT_EQ(w.state(res::simple_tool_dialog::output).text, c.path) << c.name;
             w.press(IDCANCEL);
         });
         EXPECT_EQ(dialog.DoModal(), IDCANCEL) << c.name;
@@ -116,8 +108,8 @@ TEST_F(SimpleToolDialog, OkCreatesTheOutputWithTheIdFieldAndCloses)
         multipart_dialog dialog(document_.get(), &feature_layers_);
         driver.on_next_window([&](ui::window_probe& w) {
             dialog.child.set_output(c.path, c.kind);
-            w.tick(add_id);
-            w.type(id_name, L"SRC_ID");
+            w.tick(res::multipart_to_singlepart_dlg::add_id);
+            w.type(res::multipart_to_singlepart_dlg::name, L"SRC_ID");
             w.press(IDOK);
         });
         ASSERT_EQ(dialog.DoModal(), IDOK) << c.kind;
@@ -142,8 +134,8 @@ TEST_F(SimpleToolDialog, AMissingIdFieldNameIsToldAndKeepsTheDialogOpen)
         multipart_dialog dialog(document_.get(), &feature_layers_);
         driver.on_next_window([&](ui::window_probe& w) {
             dialog.child.set_output(output(L"unnamed"), 1);
-            w.tick(add_id);
-            w.type(id_name, typed);
+            w.tick(res::multipart_to_singlepart_dlg::add_id);
+            w.type(res::multipart_to_singlepart_dlg::name, typed);
             w.press(IDOK);
             EXPECT_TRUE(w.is_open());
             w.press(IDCANCEL);
@@ -160,12 +152,12 @@ TEST_F(SimpleToolDialog, TheIdEditFollowsItsCheckBox)
     ui::dialog_driver driver;
     multipart_dialog dialog(document_.get(), &feature_layers_);
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_FALSE(w.state(id_name).enabled);
-        EXPECT_EQ(w.state(id_name).text, L"ID");
-        w.tick(add_id);
-        EXPECT_TRUE(w.state(id_name).enabled);
-        w.tick(add_id, false);
-        EXPECT_FALSE(w.state(id_name).enabled);
+        EXPECT_FALSE(w.state(res::multipart_to_singlepart_dlg::name).enabled);
+        EXPECT_EQ(w.state(res::multipart_to_singlepart_dlg::name).text, L"ID");
+        w.tick(res::multipart_to_singlepart_dlg::add_id);
+        EXPECT_TRUE(w.state(res::multipart_to_singlepart_dlg::name).enabled);
+        w.tick(res::multipart_to_singlepart_dlg::add_id, false);
+        EXPECT_FALSE(w.state(res::multipart_to_singlepart_dlg::name).enabled);
         w.press(IDCANCEL);
     });
     dialog.DoModal();
@@ -185,12 +177,12 @@ TEST_F(SimpleToolDialog, UseSelectedFollowsTheInputsSelection)
     ui::dialog_driver driver;
     multipart_dialog dialog(document_.get(), &feature_layers_);
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_EQ(w.state(use_selected).checked, BST_UNCHECKED);
-        EXPECT_FALSE(w.state(use_selected).enabled);
-        w.choose(input_combo, L"Cities");
-        EXPECT_EQ(w.state(use_selected).checked, BST_CHECKED);
-        EXPECT_TRUE(w.state(use_selected).enabled);
-        EXPECT_EQ(w.state(records).text, L"(3/3 features selected)");
+        EXPECT_EQ(w.state(res::simple_tool_dialog::use_selected).checked, BST_UNCHECKED);
+        EXPECT_FALSE(w.state(res::simple_tool_dialog::use_selected).enabled);
+        w.choose(res::simple_tool_dialog::input, L"Cities");
+        EXPECT_EQ(w.state(res::simple_tool_dialog::use_selected).checked, BST_CHECKED);
+        EXPECT_TRUE(w.state(res::simple_tool_dialog::use_selected).enabled);
+        EXPECT_EQ(w.state(res::simple_tool_dialog::records).text, L"(3/3 features selected)");
         w.press(IDCANCEL);
     });
     dialog.DoModal();
@@ -204,14 +196,14 @@ TEST_F(SimpleToolDialog, AGeodatabaseOutputShowsTheSpatialIndexCheckedAndDisable
     dialog.child.create_spatial_index = false;
     dialog.child.add_to_map = true;
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_EQ(w.state(add_to_map).checked, BST_CHECKED);
-        EXPECT_EQ(w.state(spatial_index).checked, BST_UNCHECKED);
-        EXPECT_TRUE(w.state(spatial_index).enabled);
+        EXPECT_EQ(w.state(res::simple_tool_dialog::add_to_map).checked, BST_CHECKED);
+        EXPECT_EQ(w.state(res::simple_tool_dialog::spatial_index).checked, BST_UNCHECKED);
+        EXPECT_TRUE(w.state(res::simple_tool_dialog::spatial_index).enabled);
         dialog.child.set_output(gpkg_path(L"out"), 2);
-        EXPECT_EQ(w.state(spatial_index).checked, BST_CHECKED);
-        EXPECT_FALSE(w.state(spatial_index).enabled);
+        EXPECT_EQ(w.state(res::simple_tool_dialog::spatial_index).checked, BST_CHECKED);
+        EXPECT_FALSE(w.state(res::simple_tool_dialog::spatial_index).enabled);
         dialog.child.set_output(output(L"out"), 1);
-        EXPECT_EQ(w.state(spatial_index).checked, BST_UNCHECKED);
+        EXPECT_EQ(w.state(res::simple_tool_dialog::spatial_index).checked, BST_UNCHECKED);
         w.press(IDCANCEL);
     });
     dialog.DoModal();
@@ -245,7 +237,7 @@ TEST_F(SimpleToolDialog, SelectFileTakesTheSaveDialogsAnswerOrKeepsTheOldOne)
         };
         driver.on_next_window([&](ui::window_probe& w) {
             w.press(13203);
-            EXPECT_EQ(w.state(output_edit).text, c.expected_path) << c.name;
+            EXPECT_EQ(w.state(res::simple_tool_dialog::output).text, c.expected_path) << c.name;
             if (!c.message.empty())
                 EXPECT_EQ(driver.last_message().substr(0, c.message.size()), c.message) << c.name;
             w.press(IDCANCEL);

@@ -9,23 +9,13 @@
 #include "dialogs/features2points_dlg.h"
 #include "platform/com/path_text.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/dialog_ids.h"
 #include "tests/dialogs/conversion/conversion_fixture.h"
 #include "tests/dialogs/conversion/shape_type_filter.h"
 #include "tests/support/unprivileged_rerun.h"
 
 namespace velkor::test {
 namespace {
-
-constexpr int input_combo = 13201;
-constexpr int all = 15603;
-constexpr int end_points = 15604;
-constexpr int fixed_number = 15605;
-constexpr int fixed_interval = 15610;
-constexpr int first = 15606;
-constexpr int last = 15607;
-constexpr int number = 15608;
-constexpr int interval = 15612;
-constexpr int unit = 15614;
 
 using features2points_dialog = velkor::dialog_impl<velkor::dialog<CFeatures2PointsDlg, HtmlHelp_tag, HtmlHelp_tag>, CFeatures2PointsDlg::IDD>;
 
@@ -44,23 +34,23 @@ TEST_F(Features2PointsDialog, OpensFromItsSeedsAndRelabelsTheEndPointsByShapeTyp
     dialog.set_point_category(5);    // out of range: stays "All"
     dialog.set_point_category(3);
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_EQ(w.state(input_combo).items, (std::vector<std::wstring>{L"Parcels", L"Roads"}));
-        EXPECT_EQ(w.state(fixed_number).checked, BST_CHECKED);
-        EXPECT_EQ(w.state(number).text, L"10");
-        EXPECT_EQ(w.state(interval).text, L"1");
-        EXPECT_TRUE(w.state(number).enabled);
-        EXPECT_FALSE(w.state(interval).enabled);
-        EXPECT_FALSE(w.state(first).enabled);
-        EXPECT_EQ(w.state(first).text, L"&First");
-        EXPECT_EQ(w.state(last).text, L"&Las&t");
+        EXPECT_EQ(w.state(res::simple_tool_dialog::input).items, (std::vector<std::wstring>{L"Parcels", L"Roads"}));
+        EXPECT_EQ(w.state(res::features2points_dlg::fixed_number).checked, BST_CHECKED);
+        EXPECT_EQ(w.state(res::features2points_dlg::number).text, L"10");
+        EXPECT_EQ(w.state(res::features2points_dlg::interval).text, L"1");
+        EXPECT_TRUE(w.state(res::features2points_dlg::number).enabled);
+        EXPECT_FALSE(w.state(res::features2points_dlg::interval).enabled);
+        EXPECT_FALSE(w.state(res::features2points_dlg::first).enabled);
+        EXPECT_EQ(w.state(res::features2points_dlg::first).text, L"&First");
+        EXPECT_EQ(w.state(res::features2points_dlg::last).text, L"&Las&t");
         // No coordinate system: no unit.
-        EXPECT_EQ(w.state(unit).text, L"");
-        w.choose(input_combo, L"Roads");
-        EXPECT_EQ(w.state(first).text, L"&From");
-        EXPECT_EQ(w.state(last).text, L"&To");
-        w.tick(end_points);
-        EXPECT_TRUE(w.state(first).enabled);
-        EXPECT_FALSE(w.state(number).enabled);
+        EXPECT_EQ(w.state(res::features2points_dlg::unit).text, L"");
+        w.choose(res::simple_tool_dialog::input, L"Roads");
+        EXPECT_EQ(w.state(res::features2points_dlg::first).text, L"&From");
+        EXPECT_EQ(w.state(res::features2points_dlg::last).text, L"&To");
+        w.tick(res::features2points_dlg::end_points);
+        EXPECT_TRUE(w.state(res::features2points_dlg::first).enabled);
+        EXPECT_FALSE(w.state(res::features2points_dlg::number).enabled);
         w.save_png(screenshot("conversion_dialog_15600"));
         w.press(IDCANCEL);
     });
@@ -78,8 +68,8 @@ TEST_F(Features2PointsDialog, TheUnitOfAProjectedInputIsShownBesideTheInterval)
     ui::dialog_driver driver;
     features2points_dialog dialog(nullptr, document_.get(), &lines_and_polygons_);
     driver.on_next_window([&](ui::window_probe& w) {
-        w.choose(input_combo, L"Projected");
-        EXPECT_EQ(w.state(unit).text, L"Meter(s)");
+        w.choose(res::simple_tool_dialog::input, L"Projected");
+        EXPECT_EQ(w.state(res::features2points_dlg::unit).text, L"Meter(s)");
         w.press(IDCANCEL);
     });
     dialog.DoModal();
@@ -95,13 +85,13 @@ TEST_F(Features2PointsDialog, BadPointChoicesAreRefusedBeforeAnythingElse)
     const std::wstring bad_number = L"Bad equidistant points number is specified!\nThe number must be between 2 and 10000.";
     const std::wstring bad_interval = L"Bad distance between equidistant points is specified!\nThe distance must be greater than 0.";
     const std::vector<bad_case> cases = {
-        {end_points, L"", L"At least one end point must be selected!"},
-        {fixed_number, L"1", bad_number},
-        {fixed_number, L"10001", bad_number},
-        {fixed_number, L"", bad_number},
-        {fixed_interval, L"0", bad_interval},
-        {fixed_interval, L"-5", bad_interval},
-        {fixed_interval, L"abc", bad_interval},
+        {res::features2points_dlg::end_points, L"", L"At least one end point must be selected!"},
+        {res::features2points_dlg::fixed_number, L"1", bad_number},
+        {res::features2points_dlg::fixed_number, L"10001", bad_number},
+        {res::features2points_dlg::fixed_number, L"", bad_number},
+        {res::features2points_dlg::fixed_interval, L"0", bad_interval},
+        {res::features2points_dlg::fixed_interval, L"-5", bad_interval},
+        {res::features2points_dlg::fixed_interval, L"abc", bad_interval},
     };
     for (const bad_case& c : cases) {
         ui::dialog_driver driver;
@@ -109,11 +99,11 @@ TEST_F(Features2PointsDialog, BadPointChoicesAreRefusedBeforeAnythingElse)
         driver.on_next_window([&](ui::window_probe& w) {
             // No output chosen: the point checks come first.
             w.tick(c.category);
-            if (c.category == end_points) {
-                w.tick(first, false);
-                w.tick(last, false);
+            if (c.category == res::features2points_dlg::end_points) {
+                w.tick(res::features2points_dlg::first, false);
+                w.tick(res::features2points_dlg::last, false);
             } else {
-                w.type(c.category == fixed_number ? number : interval, c.text);
+                w.type(c.category == res::features2points_dlg::fixed_number ? res::features2points_dlg::number : res::features2points_dlg::interval, c.text);
             }
             w.press(IDOK);
             EXPECT_TRUE(w.is_open());
@@ -137,13 +127,13 @@ TEST_F(Features2PointsDialog, OkHandsTheCodeNumberAndIntervalToTheCommand)
         double expected_interval;
     };
     const std::vector<ok_case> cases = {
-        {all, true, true, L"1", L"x", 0, 10, 1.0},  // edits of other categories are not read
-        {end_points, true, false, L"", L"", 1, 10, 1.0},
-        {end_points, false, true, L"", L"", 2, 10, 1.0},
-        {end_points, true, true, L"", L"", 3, 10, 1.0},
-        {fixed_number, true, true, L"10000", L"", 4, 10000, 1.0},
-        {fixed_number, true, true, L"2", L"", 4, 2, 1.0},
-        {fixed_interval, true, true, L"", L"0.001", 5, 10, 0.001},
+        {res::features2points_dlg::all, true, true, L"1", L"x", 0, 10, 1.0},  // edits of other categories are not read
+        {res::features2points_dlg::end_points, true, false, L"", L"", 1, 10, 1.0},
+        {res::features2points_dlg::end_points, false, true, L"", L"", 2, 10, 1.0},
+        {res::features2points_dlg::end_points, true, true, L"", L"", 3, 10, 1.0},
+        {res::features2points_dlg::fixed_number, true, true, L"10000", L"", 4, 10000, 1.0},
+        {res::features2points_dlg::fixed_number, true, true, L"2", L"", 4, 2, 1.0},
+        {res::features2points_dlg::fixed_interval, true, true, L"", L"0.001", 5, 10, 0.001},
     };
     int n = 0;
     for (const ok_case& c : cases) {
@@ -153,17 +143,17 @@ TEST_F(Features2PointsDialog, OkHandsTheCodeNumberAndIntervalToTheCommand)
         driver.on_next_window([&](ui::window_probe& w) {
             dialog.child.set_output(path, 1);
             if (!c.number_text.empty()) {
-                w.tick(fixed_number);
-                w.type(number, c.number_text);
+                w.tick(res::features2points_dlg::fixed_number);
+                w.type(res::features2points_dlg::number, c.number_text);
             }
             if (!c.interval_text.empty()) {
-                w.tick(fixed_interval);
-                w.type(interval, c.interval_text);
+                w.tick(res::features2points_dlg::fixed_interval);
+                w.type(res::features2points_dlg::interval, c.interval_text);
             }
             w.tick(c.category);
-            if (c.category == end_points) {
-                w.tick(first, c.first_point);
-                w.tick(last, c.last_point);
+            if (c.category == res::features2points_dlg::end_points) {
+                w.tick(res::features2points_dlg::first, c.first_point);
+                w.tick(res::features2points_dlg::last, c.last_point);
             }
             w.press(IDOK);
         });
@@ -200,9 +190,9 @@ TEST_F(Features2PointsDialog, AnOutputFolderThatCannotBeWrittenIsNamedAndTheDial
     bool opened = false;
     driver.on_next_window([&](ui::window_probe& w) {
         opened = true;
-        w.choose(input_combo, L"Roads");
-        w.tick(fixed_number);
-        w.type(number, L"25");
+        w.choose(res::simple_tool_dialog::input, L"Roads");
+        w.tick(res::features2points_dlg::fixed_number);
+        w.type(res::features2points_dlg::number, L"25");
         dialog.child.set_output(path, 1);
         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
         driver.on_next_window([&](ui::window_probe& box) { w.save_png_with(box, picture); });
@@ -210,9 +200,9 @@ TEST_F(Features2PointsDialog, AnOutputFolderThatCannotBeWrittenIsNamedAndTheDial
         fs::permissions(folder, fs::perms::owner_all);
         EXPECT_EQ(driver.last_message(), L"The folder '" + com::path_text(folder) + L"' cannot be written.");
         EXPECT_TRUE(w.is_open());
-        EXPECT_EQ(w.state(input_combo).text, L"Roads");
-        EXPECT_EQ(w.state(number).text, L"25");
-        EXPECT_EQ(w.state(13202).text, path);
+        EXPECT_EQ(w.state(res::simple_tool_dialog::input).text, L"Roads");
+        EXPECT_EQ(w.state(res::features2points_dlg::number).text, L"25");
+        EXPECT_EQ(w.state(res::simple_tool_dialog::output).text, path);
         w.press(IDCANCEL);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);

@@ -15,24 +15,12 @@
 #include "platform/carto/text_element.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/dialog_ids.h"
 #include "tests/dialogs/conversion/conversion_fixture.h"
 #include "tests/dialogs/conversion/shape_type_filter.h"
 
 namespace velkor::test {
 namespace {
-
-constexpr int layer_combo = 14611;
-constexpr int kind_combo = 14608;
-constexpr int convert_selected = 14609;
-constexpr int counter = 14610;
-constexpr int path_edit = 14605;
-constexpr int add_id = 14601;
-constexpr int add_text = 14603;
-constexpr int text_name = 14604;
-constexpr int source_combo = 14501;
-constexpr int output_combo = 14502;
-constexpr int use_selected = 14503;
-constexpr int id_field_combo = 14505;
 
 using graphics_dialog = velkor::dialog_impl<velkor::dialog<CGraphics2ShapesDlg, HtmlHelp_tag, HtmlHelp_tag>, CGraphics2ShapesDlg::IDD>;
 using transfer_dialog = velkor::dialog_impl<velkor::dialog<CTransferConvertDlg, HtmlHelp_tag, HtmlHelp_tag>, CTransferConvertDlg::IDD>;
@@ -89,18 +77,18 @@ TEST_F(GraphicsAndTransfer, GraphicsListsTheLayersWithElementsAndTheirKinds)
     dialog.text_field_name = L"ELEM_TEXT";
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.caption(), L"Convert Graphics to Shapes");
-        EXPECT_EQ(w.state(layer_combo).items, (std::vector<std::wstring>{L"<Default>", L"Sketches"}));
-        EXPECT_EQ(w.state(kind_combo).items, (std::vector<std::wstring>{L"Points", L"Polygons"}));
-        EXPECT_EQ(w.state(counter).text, L"(1/1 selected)");
-        EXPECT_EQ(w.state(convert_selected).checked, BST_CHECKED);
-        EXPECT_EQ(w.state(text_name).text, L"ELEM_TEXT");
+        EXPECT_EQ(w.state(res::graphics2shapes_dlg::layer).items, (std::vector<std::wstring>{L"<Default>", L"Sketches"}));
+        EXPECT_EQ(w.state(res::graphics2shapes_dlg::kind).items, (std::vector<std::wstring>{L"Points", L"Polygons"}));
+        EXPECT_EQ(w.state(res::graphics2shapes_dlg::counter).text, L"(1/1 selected)");
+        EXPECT_EQ(w.state(res::graphics2shapes_dlg::use_selected).checked, BST_CHECKED);
+        EXPECT_EQ(w.state(res::graphics2shapes_dlg::text_name).text, L"ELEM_TEXT");
         w.save_png(screenshot("conversion_dialog_14600"));
-        w.choose(kind_combo, L"Polygons");
-        EXPECT_EQ(w.state(counter).text, L"(0/2 selected)");
-        EXPECT_FALSE(w.state(convert_selected).enabled);
-        EXPECT_EQ(w.state(convert_selected).checked, BST_UNCHECKED);
-        w.choose(layer_combo, L"Sketches");
-        EXPECT_EQ(w.state(kind_combo).items, std::vector<std::wstring>{L"Polylines"});
+        w.choose(res::graphics2shapes_dlg::kind, L"Polygons");
+        EXPECT_EQ(w.state(res::graphics2shapes_dlg::counter).text, L"(0/2 selected)");
+        EXPECT_FALSE(w.state(res::graphics2shapes_dlg::use_selected).enabled);
+        EXPECT_EQ(w.state(res::graphics2shapes_dlg::use_selected).checked, BST_UNCHECKED);
+        w.choose(res::graphics2shapes_dlg::layer, L"Sketches");
+        EXPECT_EQ(w.state(res::graphics2shapes_dlg::kind).items, std::vector<std::wstring>{L"Polylines"});
         w.press(IDCANCEL);
     });
     dialog.DoModal();
@@ -134,10 +122,10 @@ TEST_F(GraphicsAndTransfer, GraphicsOkCreatesTheFieldsAskedForInTheMapsSystem)
             return chosen_output{path_in(L"city.gdb"), utils::file_name(path, false), 3};
         };
         driver.on_next_window([&](ui::window_probe& w) {
-            w.tick(add_id, c.id);
-            w.tick(add_text, c.text);
+            w.tick(res::graphics2shapes_dlg::add_id, c.id);
+            w.tick(res::graphics2shapes_dlg::add_text, c.text);
             w.press(14606);
-            EXPECT_EQ(w.state(path_edit).text, path);
+            EXPECT_EQ(w.state(res::graphics2shapes_dlg::path).text, path);
             w.press(IDOK);
         });
         ASSERT_EQ(dialog.DoModal(), IDOK) << utils::to_utf8(driver.last_message());
@@ -178,7 +166,7 @@ TEST_F(GraphicsAndTransfer, GraphicsRefusesWrongInputAndCreatesNothing)
         graphics_dialog dialog(nullptr, document_.get(), &holding_);
         driver.on_next_window([&](ui::window_probe& w) {
             w.type(14602, c.id_text);
-            w.type(text_name, c.text_text);
+            w.type(res::graphics2shapes_dlg::text_name, c.text_text);
             if (!c.path.empty()) {
                 dialog.browse_output = [&](const output_request&) -> std::optional<chosen_output> {
                     return chosen_output{utils::dir_name(c.path), utils::file_name(c.path, false), 1};
@@ -212,27 +200,27 @@ TEST_F(GraphicsAndTransfer, TransferOffersTheLayersThatCanTakeTheSourcesShapes)
     transfer_dialog dialog(nullptr, document_.get(), &any);
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.caption(), L"Transfer/Convert Features");
-        EXPECT_EQ(w.state(source_combo).items, (std::vector<std::wstring>{L"Parcels", L"Roads", L"Wells", L"Groves"}));
-        EXPECT_EQ(w.state(output_combo).items, (std::vector<std::wstring>{L"Roads", L"Wells", L"Groves"}));
-        EXPECT_EQ(w.state(use_selected).checked, BST_CHECKED);
-        EXPECT_EQ(w.state(id_field_combo).items, (std::vector<std::wstring>{L"NAME", L"-[NONE]-"}));
-        EXPECT_TRUE(w.state(id_field_combo).enabled);
-        w.choose(output_combo, L"Wells");
+        EXPECT_EQ(w.state(res::transfer_convert_dlg::source).items, (std::vector<std::wstring>{L"Parcels", L"Roads", L"Wells", L"Groves"}));
+        EXPECT_EQ(w.state(res::transfer_convert_dlg::output).items, (std::vector<std::wstring>{L"Roads", L"Wells", L"Groves"}));
+        EXPECT_EQ(w.state(res::transfer_convert_dlg::use_selected).checked, BST_CHECKED);
+        EXPECT_EQ(w.state(res::transfer_convert_dlg::field).items, (std::vector<std::wstring>{L"NAME", L"-[NONE]-"}));
+        EXPECT_TRUE(w.state(res::transfer_convert_dlg::field).enabled);
+        w.choose(res::transfer_convert_dlg::output, L"Wells");
         w.save_png(screenshot("conversion_dialog_14500"));
-        w.choose(source_combo, L"Wells");
+        w.choose(res::transfer_convert_dlg::source, L"Wells");
         // A point source fits only point layers; the source itself is never offered.
-        EXPECT_TRUE(w.state(output_combo).items.empty());
-        EXPECT_FALSE(w.state(output_combo).enabled);
-        EXPECT_EQ(w.state(id_field_combo).items, std::vector<std::wstring>{L"-[NONE]-"});
-        EXPECT_FALSE(w.state(id_field_combo).enabled);
-        EXPECT_FALSE(w.state(use_selected).enabled);
-        w.choose(source_combo, L"Roads");
+        EXPECT_TRUE(w.state(res::transfer_convert_dlg::output).items.empty());
+        EXPECT_FALSE(w.state(res::transfer_convert_dlg::output).enabled);
+        EXPECT_EQ(w.state(res::transfer_convert_dlg::field).items, std::vector<std::wstring>{L"-[NONE]-"});
+        EXPECT_FALSE(w.state(res::transfer_convert_dlg::field).enabled);
+        EXPECT_FALSE(w.state(res::transfer_convert_dlg::use_selected).enabled);
+        w.choose(res::transfer_convert_dlg::source, L"Roads");
         // The output chosen before still fits and stays chosen.
-        EXPECT_EQ(w.state(output_combo).items, (std::vector<std::wstring>{L"Wells", L"Groves"}));
-        EXPECT_EQ(w.state(output_combo).current, 0);
+        EXPECT_EQ(w.state(res::transfer_convert_dlg::output).items, (std::vector<std::wstring>{L"Wells", L"Groves"}));
+        EXPECT_EQ(w.state(res::transfer_convert_dlg::output).current, 0);
         // The ID field keeps its choice by name: NONE, until NAME is chosen.
-        EXPECT_EQ(w.state(id_field_combo).current, 1);
-        w.choose(id_field_combo, L"NAME");
+        EXPECT_EQ(w.state(res::transfer_convert_dlg::field).current, 1);
+        w.choose(res::transfer_convert_dlg::field, L"NAME");
         w.press(IDOK);
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
@@ -249,7 +237,7 @@ TEST_F(GraphicsAndTransfer, TransferNeverOffersAnOutputBeingEdited)
     ui::dialog_driver driver;
     transfer_dialog dialog(nullptr, document_.get(), &any);
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_TRUE(w.state(output_combo).items.empty());
+        EXPECT_TRUE(w.state(res::transfer_convert_dlg::output).items.empty());
         w.press(IDOK);
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);

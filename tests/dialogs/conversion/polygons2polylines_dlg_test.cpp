@@ -6,18 +6,12 @@
 #include "core/text_conversions.h"
 #include "dialogs/polygons2polylines_dlg.h"
 #include "platform/geodatabase/workspace.h"
+#include "res/dialog_ids.h"
 #include "tests/dialogs/conversion/conversion_fixture.h"
 #include "tests/dialogs/conversion/shape_type_filter.h"
 
 namespace velkor::test {
 namespace {
-
-constexpr int input_combo = 13201;
-constexpr int split = 560;
-constexpr int one_polyline = 561;
-constexpr int two_polylines = 562;
-constexpr int add_id = 15602;
-constexpr int id_name = 15601;
 
 using polygons2polylines_dialog =
     velkor::dialog_impl<velkor::dialog<CPolygons2PolylinesDlg, HtmlHelp_tag, HtmlHelp_tag>, CPolygons2PolylinesDlg::IDD>;
@@ -36,16 +30,16 @@ TEST_F(Polygons2PolylinesDialog, OpensWithOnePolylineChosenAndOnlyPolygonLayersL
     dialog.split_adjacent = true;
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.caption(), L"Convert Polygons to Polylines");
-        EXPECT_EQ(w.state(input_combo).items, std::vector<std::wstring>{L"Parcels"});
-        EXPECT_EQ(w.state(split).checked, BST_CHECKED);
-        EXPECT_EQ(w.state(one_polyline).checked, BST_CHECKED);
-        EXPECT_EQ(w.state(two_polylines).checked, BST_UNCHECKED);
-        EXPECT_TRUE(w.state(one_polyline).enabled);
-        EXPECT_EQ(w.state(id_name).text, L"ID");
+        EXPECT_EQ(w.state(res::simple_tool_dialog::input).items, std::vector<std::wstring>{L"Parcels"});
+        EXPECT_EQ(w.state(res::polygons2polylines_dlg::split).checked, BST_CHECKED);
+        EXPECT_EQ(w.state(res::polygons2polylines_dlg::one_polyline).checked, BST_CHECKED);
+        EXPECT_EQ(w.state(res::polygons2polylines_dlg::two_polylines).checked, BST_UNCHECKED);
+        EXPECT_TRUE(w.state(res::polygons2polylines_dlg::one_polyline).enabled);
+        EXPECT_EQ(w.state(res::polygons2polylines_dlg::name).text, L"ID");
         w.save_png(screenshot("conversion_dialog_14000"));
-        w.tick(split, false);
-        EXPECT_FALSE(w.state(one_polyline).enabled);
-        EXPECT_FALSE(w.state(two_polylines).enabled);
+        w.tick(res::polygons2polylines_dlg::split, false);
+        EXPECT_FALSE(w.state(res::polygons2polylines_dlg::one_polyline).enabled);
+        EXPECT_FALSE(w.state(res::polygons2polylines_dlg::two_polylines).enabled);
         w.press(IDCANCEL);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
@@ -62,9 +56,9 @@ TEST_F(Polygons2PolylinesDialog, EachModeBuildsItsOutputFields)
         std::vector<int> field_map;
     };
     const std::vector<mode_case> cases = {
-        {false, one_polyline, 0, {L"OBJECTID", L"SHAPE", L"NAME", L"ID", L"Shape_Length"}, {-1, -1, 2, -1, -1}},
-        {true, one_polyline, 1, {L"FID", L"SHAPE", L"LEFT_FID", L"RIGHT_FID", L"Shape_Length"}, {-1, -1, -1, -1, -1}},
-        {true, two_polylines, 2, {L"OBJECTID", L"SHAPE", L"NAME", L"ID", L"Shape_Length"}, {-1, -1, 2, -1, -1}},
+        {false, res::polygons2polylines_dlg::one_polyline, 0, {L"OBJECTID", L"SHAPE", L"NAME", L"ID", L"Shape_Length"}, {-1, -1, 2, -1, -1}},
+        {true, res::polygons2polylines_dlg::one_polyline, 1, {L"FID", L"SHAPE", L"LEFT_FID", L"RIGHT_FID", L"Shape_Length"}, {-1, -1, -1, -1, -1}},
+        {true, res::polygons2polylines_dlg::two_polylines, 2, {L"OBJECTID", L"SHAPE", L"NAME", L"ID", L"Shape_Length"}, {-1, -1, 2, -1, -1}},
     };
     int n = 0;
     for (const mode_case& c : cases) {
@@ -73,7 +67,7 @@ TEST_F(Polygons2PolylinesDialog, EachModeBuildsItsOutputFields)
         const std::wstring path = gpkg_path(L"lines" + std::to_wstring(n++));
         driver.on_next_window([&](ui::window_probe& w) {
             dialog.child.set_output(path, 2);
-            w.tick(split, c.split);
+            w.tick(res::polygons2polylines_dlg::split, c.split);
             if (c.split)
                 w.tick(c.radio);
             w.press(IDOK);
@@ -121,10 +115,10 @@ TEST_F(Polygons2PolylinesDialog, WrongInputIsRefusedAndCreatesNothing)
         driver.on_next_window([&](ui::window_probe& w) {
             if (!c.output.empty())
                 dialog.child.set_output(c.output, 2);
-            w.type(id_name, c.id_text);
+            w.type(res::polygons2polylines_dlg::name, c.id_text);
             w.press(IDOK);
             EXPECT_TRUE(w.is_open()) << c.name;
-            EXPECT_EQ(w.state(id_name).text, c.id_text) << c.name;
+            EXPECT_EQ(w.state(res::polygons2polylines_dlg::name).text, c.id_text) << c.name;
             w.press(IDCANCEL);
         });
         for (int answer : c.answers)
@@ -152,7 +146,7 @@ TEST_F(Polygons2PolylinesDialog, AnIdNameOfASourceFieldAnsweredYesTakesThatField
     polygons2polylines_dialog dialog(nullptr, document_.get(), &polygons_);
     driver.on_next_window([&](ui::window_probe& w) {
         dialog.child.set_output(gpkg_path(L"lines"), 2);
-        w.type(id_name, L"NAME");
+        w.type(res::polygons2polylines_dlg::name, L"NAME");
         w.press(IDOK);
     });
     driver.answer_next_message_box(IDYES);
@@ -172,7 +166,7 @@ TEST_F(Polygons2PolylinesDialog, AnIdNameTheShapefileRefusesIsCorrectedWithAWarn
     polygons2polylines_dialog dialog(nullptr, document_.get(), &polygons_);
     driver.on_next_window([&](ui::window_probe& w) {
         dialog.child.set_output(path_in(L"lines.shp"), 1);
-        w.type(id_name, L"SOURCE_FEATURE_ID");
+        w.type(res::polygons2polylines_dlg::name, L"SOURCE_FEATURE_ID");
         w.press(IDOK);
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
@@ -208,7 +202,7 @@ TEST_F(Polygons2PolylinesDialog, AMapWithoutPolygonLayersOffersNoInputAndSaysSo)
     ui::dialog_driver driver;
     polygons2polylines_dialog dialog(nullptr, document_.get(), &polygons_);
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_TRUE(w.state(input_combo).items.empty());
+        EXPECT_TRUE(w.state(res::simple_tool_dialog::input).items.empty());
         dialog.child.set_output(gpkg_path(L"lines"), 2);
         w.press(IDOK);
         EXPECT_TRUE(w.is_open());

@@ -8,25 +8,12 @@
 #include "dialogs/split_polylines_dlg.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/selection_set.h"
+#include "res/dialog_ids.h"
 #include "tests/dialogs/conversion/conversion_fixture.h"
 #include "tests/dialogs/conversion/shape_type_filter.h"
 
 namespace velkor::test {
 namespace {
-
-constexpr int input_combo = 13201;
-constexpr int algorithm = 557;
-constexpr int level_label = 566;
-constexpr int level = 568;
-constexpr int at_vertices = 16519;
-constexpr int specified_segments = 16520;
-constexpr int equal_segments = 16523;
-constexpr int by_layer = 16526;
-constexpr int length = 16524;
-constexpr int count = 16527;
-constexpr int splitter = 16528;
-constexpr int splitter_selected = 530;
-constexpr int splitter_records = 531;
 
 using smooth_dialog = velkor::dialog_impl<velkor::dialog<CSmoothPolylinesDlg, HtmlHelp_tag, HtmlHelp_tag>, CSmoothPolylinesDlg::IDD>;
 using split_dialog = velkor::dialog_impl<velkor::dialog<CSplitPolylinesDlg, HtmlHelp_tag, HtmlHelp_tag>, CSplitPolylinesDlg::IDD>;
@@ -51,15 +38,15 @@ TEST_F(PolylineDialogs, SmoothOpensFromItsSeedsAndReadsTheLevelOnlyForBSplines)
     dialog.level_of_detail = 300;
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.caption(), L"Smooth Polylines");
-        EXPECT_EQ(w.state(input_combo).items, (std::vector<std::wstring>{L"Streams", L"Roads"}));
-        EXPECT_EQ(w.state(algorithm).items, (std::vector<std::wstring>{L"Bezier Splines", L"B-Splines"}));
-        EXPECT_EQ(w.state(algorithm).current, 1);
-        EXPECT_TRUE(w.state(level).enabled);
-        EXPECT_EQ(w.state(level).text, L"300");
+        EXPECT_EQ(w.state(res::simple_tool_dialog::input).items, (std::vector<std::wstring>{L"Streams", L"Roads"}));
+        EXPECT_EQ(w.state(res::smooth_polylines_dlg::algorithm).items, (std::vector<std::wstring>{L"Bezier Splines", L"B-Splines"}));
+        EXPECT_EQ(w.state(res::smooth_polylines_dlg::algorithm).current, 1);
+        EXPECT_TRUE(w.state(res::smooth_polylines_dlg::level).enabled);
+        EXPECT_EQ(w.state(res::smooth_polylines_dlg::level).text, L"300");
         w.save_png(screenshot("conversion_dialog_16003"));
-        w.choose(algorithm, L"Bezier Splines");
-        EXPECT_FALSE(w.state(level).enabled);
-        EXPECT_FALSE(w.state(level_label).enabled);
+        w.choose(res::smooth_polylines_dlg::algorithm, L"Bezier Splines");
+        EXPECT_FALSE(w.state(res::smooth_polylines_dlg::level).enabled);
+        EXPECT_FALSE(w.state(res::smooth_polylines_dlg::level_label).enabled);
         w.press(IDCANCEL);
     });
     dialog.DoModal();
@@ -86,9 +73,9 @@ TEST_F(PolylineDialogs, SmoothChecksTheLevelOfDetail)
         const std::wstring path = gpkg_path(L"smooth" + std::to_wstring(n++));
         driver.on_next_window([&](ui::window_probe& w) {
             dialog.child.set_output(path, 2);
-            w.type(level, c.text);
+            w.type(res::smooth_polylines_dlg::level, c.text);
             if (c.algorithm == 0)
-                w.choose(algorithm, 0);
+                w.choose(res::smooth_polylines_dlg::algorithm, 0);
             w.press(IDOK);
             if (w.is_open())
                 w.press(IDCANCEL);
@@ -108,17 +95,17 @@ TEST_F(PolylineDialogs, SplitOffersOtherLineAndPolygonLayersAsSplitters)
     split_dialog dialog(nullptr, document_.get(), &polylines_);
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.caption(), L"Split Polylines");
-        EXPECT_EQ(w.state(at_vertices).checked, BST_CHECKED);
-        EXPECT_FALSE(w.state(splitter).enabled);
-        EXPECT_FALSE(w.state(length).enabled);
-        EXPECT_EQ(w.state(length).text, L"1");
-        EXPECT_EQ(w.state(count).text, L"2");
+        EXPECT_EQ(w.state(res::split_polylines_dlg::split_polyines_at_all_vertices).checked, BST_CHECKED);
+        EXPECT_FALSE(w.state(res::split_polylines_dlg::splitter).enabled);
+        EXPECT_FALSE(w.state(res::split_polylines_dlg::length).enabled);
+        EXPECT_EQ(w.state(res::split_polylines_dlg::length).text, L"1");
+        EXPECT_EQ(w.state(res::split_polylines_dlg::count).text, L"2");
         // The input (Streams) is no splitter; points are none.
-        EXPECT_EQ(w.state(splitter).items, (std::vector<std::wstring>{L"Parcels", L"Roads"}));
-        w.choose(input_combo, L"Roads");
-        EXPECT_EQ(w.state(splitter).items, (std::vector<std::wstring>{L"Streams", L"Parcels"}));
-        w.tick(by_layer);
-        EXPECT_TRUE(w.state(splitter).enabled);
+        EXPECT_EQ(w.state(res::split_polylines_dlg::splitter).items, (std::vector<std::wstring>{L"Parcels", L"Roads"}));
+        w.choose(res::simple_tool_dialog::input, L"Roads");
+        EXPECT_EQ(w.state(res::split_polylines_dlg::splitter).items, (std::vector<std::wstring>{L"Streams", L"Parcels"}));
+        w.tick(res::split_polylines_dlg::split_polylines_by_another_layer);
+        EXPECT_TRUE(w.state(res::split_polylines_dlg::splitter).enabled);
         w.save_png(screenshot("conversion_dialog_16001"));
         w.press(IDCANCEL);
     });
@@ -136,10 +123,10 @@ TEST_F(PolylineDialogs, SplitChecksTheParameterOfItsMethod)
     const std::wstring bad_length = L"Interval length must be above zero.";
     const std::wstring bad_count = L"Wrong segments count. Must be at least 2 segments.";
     const std::vector<method_case> cases = {
-        {specified_segments, length, L"0", bad_length},  {specified_segments, length, L"-1", bad_length},
-        {specified_segments, length, L"abc", bad_length}, {specified_segments, length, L"", bad_length},
-        {specified_segments, length, L" 2.5 ", L""},     {equal_segments, count, L"1", bad_count},
-        {equal_segments, count, L"2.5", bad_count},       {equal_segments, count, L"2", L""},
+        {res::split_polylines_dlg::split_polylines_into_specified_segments, res::split_polylines_dlg::length, L"0", bad_length},  {res::split_polylines_dlg::split_polylines_into_specified_segments, res::split_polylines_dlg::length, L"-1", bad_length},
+        {res::split_polylines_dlg::split_polylines_into_specified_segments, res::split_polylines_dlg::length, L"abc", bad_length}, {res::split_polylines_dlg::split_polylines_into_specified_segments, res::split_polylines_dlg::length, L"", bad_length},
+        {res::split_polylines_dlg::split_polylines_into_specified_segments, res::split_polylines_dlg::length, L" 2.5 ", L""},     {res::split_polylines_dlg::split_polylines_into_equal_segments, res::split_polylines_dlg::count, L"1", bad_count},
+        {res::split_polylines_dlg::split_polylines_into_equal_segments, res::split_polylines_dlg::count, L"2.5", bad_count},       {res::split_polylines_dlg::split_polylines_into_equal_segments, res::split_polylines_dlg::count, L"2", L""},
     };
     int n = 0;
     for (const method_case& c : cases) {
@@ -173,16 +160,16 @@ TEST_F(PolylineDialogs, SplitByAnotherLayerHandsTheSplitterToTheCommand)
     dialog.split_method = 5;
     dialog.use_selected_splitter = true;
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_EQ(w.state(by_layer).checked, BST_CHECKED);
-        EXPECT_TRUE(w.state(splitter).enabled);
-        EXPECT_EQ(w.state(splitter).current, 0);
+        EXPECT_EQ(w.state(res::split_polylines_dlg::split_polylines_by_another_layer).checked, BST_CHECKED);
+        EXPECT_TRUE(w.state(res::split_polylines_dlg::splitter).enabled);
+        EXPECT_EQ(w.state(res::split_polylines_dlg::splitter).current, 0);
         // Parcels has every feature selected.
-        EXPECT_EQ(w.state(splitter_selected).checked, BST_CHECKED);
-        EXPECT_EQ(w.state(splitter_records).text, L"(2/2 features selected)");
-        w.choose(splitter, L"Roads");
-        EXPECT_FALSE(w.state(splitter_selected).enabled);
-        EXPECT_EQ(w.state(splitter_selected).checked, BST_UNCHECKED);
-        w.choose(splitter, L"Parcels");
+        EXPECT_EQ(w.state(res::split_polylines_dlg::use_selected).checked, BST_CHECKED);
+        EXPECT_EQ(w.state(res::split_polylines_dlg::records).text, L"(2/2 features selected)");
+        w.choose(res::split_polylines_dlg::splitter, L"Roads");
+        EXPECT_FALSE(w.state(res::split_polylines_dlg::use_selected).enabled);
+        EXPECT_EQ(w.state(res::split_polylines_dlg::use_selected).checked, BST_UNCHECKED);
+        w.choose(res::split_polylines_dlg::splitter, L"Parcels");
         dialog.child.set_output(path_in(L"pieces.shp"), 1);
         w.press(IDOK);
     });
@@ -202,8 +189,8 @@ TEST_F(PolylineDialogs, SplitByAnotherLayerWithoutOneIsRefused)
     ui::dialog_driver driver;
     split_dialog dialog(nullptr, document_.get(), &polylines_);
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_TRUE(w.state(splitter).items.empty());
-        w.tick(by_layer);
+        EXPECT_TRUE(w.state(res::split_polylines_dlg::splitter).items.empty());
+        w.tick(res::split_polylines_dlg::split_polylines_by_another_layer);
         dialog.child.set_output(gpkg_path(L"pieces"), 2);
         w.press(IDOK);
         EXPECT_TRUE(w.is_open());

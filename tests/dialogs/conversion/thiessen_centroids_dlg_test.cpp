@@ -7,15 +7,12 @@
 #include "dialogs/build_thiessen_polygons_dlg.h"
 #include "dialogs/shapes2centroids_dlg.h"
 #include "operations/expression/tr_expression.h"
+#include "res/dialog_ids.h"
 #include "tests/dialogs/conversion/conversion_fixture.h"
 #include "tests/dialogs/conversion/shape_type_filter.h"
 
 namespace velkor::test {
 namespace {
-
-constexpr int input_combo = 13201;
-constexpr int id_name = 15601;
-constexpr int location = 14301;
 
 using thiessen_dialog =
     velkor::dialog_impl<velkor::dialog<CBuildThiessenPolygonsDlg, HtmlHelp_tag, HtmlHelp_tag>, CBuildThiessenPolygonsDlg::IDD>;
@@ -45,7 +42,7 @@ TEST_F(ThiessenAndCentroids, ThiessenCreatesAPolygonOutputWherePointsAreTheInput
         ui::dialog_driver driver;
         thiessen_dialog dialog(nullptr, document_.get(), &points_);
         driver.on_next_window([&](ui::window_probe& w) {
-            EXPECT_EQ(w.state(input_combo).items, std::vector<std::wstring>{L"Wells"});
+            EXPECT_EQ(w.state(res::simple_tool_dialog::input).items, std::vector<std::wstring>{L"Wells"});
             if (p.kind == 1)
                 w.save_png(screenshot("conversion_dialog_16002"));
             dialog.child.set_output(p.path, p.kind);
@@ -72,7 +69,7 @@ TEST_F(ThiessenAndCentroids, ThiessenWithoutTheIdFieldHandsAnEmptyName)
     thiessen_dialog dialog(nullptr, document_.get(), &points_);
     dialog.add_id_field = false;
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_FALSE(w.state(id_name).enabled);
+        EXPECT_FALSE(w.state(res::build_thiessen_polygons_dlg::name).enabled);
         dialog.child.set_output(gpkg_path(L"cells"), 2);
         w.press(IDOK);
     });
@@ -87,17 +84,17 @@ TEST_F(ThiessenAndCentroids, CentroidChoicesFollowTheInputsShapeTypeAndAreKeptPe
     centroids_dialog dialog(nullptr, document_.get(), &centroid_inputs_);
     dialog.set_location(esriGeometryPolyline, location_to_point);
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_EQ(w.state(input_combo).items, (std::vector<std::wstring>{L"Parcels", L"Roads", L"Groves"}));
-        EXPECT_EQ(w.state(location).items, (std::vector<std::wstring>{L"Center point", L"Label point"}));
-        w.choose(location, L"Label point");
-        w.choose(input_combo, L"Roads");
-        EXPECT_EQ(w.state(location).items, (std::vector<std::wstring>{L"Center point", L"FROM point", L"TO point"}));
-        EXPECT_EQ(w.state(location).current, 2);
+        EXPECT_EQ(w.state(res::simple_tool_dialog::input).items, (std::vector<std::wstring>{L"Parcels", L"Roads", L"Groves"}));
+        EXPECT_EQ(w.state(res::shapes2centroids_dlg::location).items, (std::vector<std::wstring>{L"Center point", L"Label point"}));
+        w.choose(res::shapes2centroids_dlg::location, L"Label point");
+        w.choose(res::simple_tool_dialog::input, L"Roads");
+        EXPECT_EQ(w.state(res::shapes2centroids_dlg::location).items, (std::vector<std::wstring>{L"Center point", L"FROM point", L"TO point"}));
+        EXPECT_EQ(w.state(res::shapes2centroids_dlg::location).current, 2);
         w.save_png(screenshot("conversion_dialog_14300"));
-        w.choose(input_combo, L"Groves");
-        EXPECT_EQ(w.state(location).items, std::vector<std::wstring>{L"Center point"});
-        w.choose(input_combo, L"Parcels");
-        EXPECT_EQ(w.state(location).current, 1);
+        w.choose(res::simple_tool_dialog::input, L"Groves");
+        EXPECT_EQ(w.state(res::shapes2centroids_dlg::location).items, std::vector<std::wstring>{L"Center point"});
+        w.choose(res::simple_tool_dialog::input, L"Parcels");
+        EXPECT_EQ(w.state(res::shapes2centroids_dlg::location).current, 1);
         w.press(IDCANCEL);
     });
     dialog.DoModal();
@@ -111,8 +108,8 @@ TEST_F(ThiessenAndCentroids, CentroidOkPreparesCopyRulesAndTheShapesExpression)
     ui::dialog_driver driver;
     centroids_dialog dialog(nullptr, document_.get(), &centroid_inputs_);
     driver.on_next_window([&](ui::window_probe& w) {
-        w.choose(input_combo, L"Roads");
-        w.choose(location, L"FROM point");
+        w.choose(res::simple_tool_dialog::input, L"Roads");
+        w.choose(res::shapes2centroids_dlg::location, L"FROM point");
         dialog.child.set_output(path_in(L"centres.shp"), 1);
         w.press(IDOK);
     });

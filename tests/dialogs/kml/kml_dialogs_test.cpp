@@ -20,24 +20,12 @@
 #include "platform/carto/imap.h"
 #include "platform/geodatabase/query_filter.h"
 #include "platform/ui/dialog_driver.h"
+#include "res/dialog_ids.h"
 #include "tests/dialogs/surface/surface_dialog_fixture.h"
 #include "tests/exchange/zip_fixture.h"
 
 namespace velkor::test {
 namespace {
-
-constexpr int use_selected_box = 530;
-constexpr int output_edit = 532;
-constexpr int browse_button = 533;
-constexpr int extent_radio = 535;
-constexpr int graphics_radio = 536;
-constexpr int features_radio = 537;
-constexpr int label_list = 539;
-constexpr int extrude_box = 540;
-constexpr int altitude_field_list = 542;
-constexpr int units_list = 546;
-constexpr int mode_list = 549;
-constexpr int boundaries_box = 554;
 
 template <class D>
 using wrapped = velkor::dialog_impl<velkor::dialog<D, HtmlHelp_tag, HtmlHelp_tag>, D::IDD>;
@@ -92,22 +80,22 @@ TEST_F(KmlExportDialog, OpensOnTheLayerWithItsFieldsSelectionAndBoundaryChoices)
         EXPECT_EQ(w.caption(), L"Export Data to KML");
         EXPECT_EQ(w.state(16528).items, std::vector<std::wstring>{L"Parcels"});
         // The first name that starts with NAME after the first field.
-        EXPECT_EQ(w.state(label_list).text, L"NAME_EN");
-        EXPECT_EQ(w.state(altitude_field_list).items, std::vector<std::wstring>{L"POP"});
-        EXPECT_EQ(w.state(units_list).items, (std::vector<std::wstring>{L"Feet", L"Meters"}));
-        EXPECT_EQ(w.state(units_list).text, L"Meters");
-        EXPECT_EQ(w.state(mode_list).items, (std::vector<std::wstring>{L"Absolute", L"Clamped to Ground", L"Relative to Ground"}));
-        EXPECT_EQ(w.state(mode_list).text, L"Relative to Ground");
-        EXPECT_EQ(w.state(use_selected_box).checked, BST_CHECKED);
+        EXPECT_EQ(w.state(res::export2kml_dlg::label_list).text, L"NAME_EN");
+        EXPECT_EQ(w.state(res::export2kml_dlg::altitude_field_list).items, std::vector<std::wstring>{L"POP"});
+        EXPECT_EQ(w.state(res::export2kml_dlg::units_list).items, (std::vector<std::wstring>{L"Feet", L"Meters"}));
+        EXPECT_EQ(w.state(res::export2kml_dlg::units_list).text, L"Meters");
+        EXPECT_EQ(w.state(res::export2kml_dlg::mode_list).items, (std::vector<std::wstring>{L"Absolute", L"Clamped to Ground", L"Relative to Ground"}));
+        EXPECT_EQ(w.state(res::export2kml_dlg::mode_list).text, L"Relative to Ground");
+        EXPECT_EQ(w.state(res::export2kml_dlg::use_selected_box).checked, BST_CHECKED);
         // No graphics are selected: the stored choice falls back to the extent.
-        EXPECT_FALSE(w.state(graphics_radio).enabled);
-        EXPECT_EQ(w.state(extent_radio).checked, BST_CHECKED);
-        EXPECT_TRUE(w.state(features_radio).enabled);
-        EXPECT_FALSE(w.state(altitude_field_list).enabled);
+        EXPECT_FALSE(w.state(res::export2kml_dlg::graphics_radio).enabled);
+        EXPECT_EQ(w.state(res::export2kml_dlg::extent_radio).checked, BST_CHECKED);
+        EXPECT_TRUE(w.state(res::export2kml_dlg::features_radio).enabled);
+        EXPECT_FALSE(w.state(res::export2kml_dlg::altitude_field_list).enabled);
         w.save_png(screenshot("dialog_337"));
-        w.tick(boundaries_box, false);
-        EXPECT_FALSE(w.state(extent_radio).enabled);
-        EXPECT_FALSE(w.state(features_radio).enabled);
+        w.tick(res::export2kml_dlg::boundaries_box, false);
+        EXPECT_FALSE(w.state(res::export2kml_dlg::extent_radio).enabled);
+        EXPECT_FALSE(w.state(res::export2kml_dlg::features_radio).enabled);
         w.press(IDCANCEL);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
@@ -122,10 +110,10 @@ TEST_F(KmlExportDialog, ExportsTheLayerToAFileThatGdalReadsBack)
     driver.on_next_window([&](ui::window_probe& w) {
         w.press(IDOK);
         EXPECT_EQ(driver.last_message(), L"File name is required for export");
-        w.press(browse_button);
-        EXPECT_EQ(w.state(output_edit).text, path_of("parcels.kml"));
-        w.choose(label_list, L"NAME");
-        w.tick(boundaries_box, false);
+        w.press(res::export2kml_dlg::browse_button);
+        EXPECT_EQ(w.state(res::export2kml_dlg::output_edit).text, path_of("parcels.kml"));
+        w.choose(res::export2kml_dlg::label_list, L"NAME");
+        w.tick(res::export2kml_dlg::boundaries_box, false);
         w.press(IDOK);
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
@@ -151,10 +139,10 @@ TEST_F(KmlExportDialog, ATypedPathStaysWhenOtherChoicesChange)
     ui::dialog_driver driver;
     wrapped<CExport2KMLDlg> dialog(nullptr, document_.get());
     driver.on_next_window([&](ui::window_probe& w) {
-        w.type(output_edit, path_of("typed.kml"));
-        w.tick(extrude_box);
-        EXPECT_EQ(w.state(output_edit).text, path_of("typed.kml"));
-        EXPECT_TRUE(w.state(altitude_field_list).enabled == false);
+        w.type(res::export2kml_dlg::output_edit, path_of("typed.kml"));
+        w.tick(res::export2kml_dlg::extrude_box);
+        EXPECT_EQ(w.state(res::export2kml_dlg::output_edit).text, path_of("typed.kml"));
+        EXPECT_TRUE(w.state(res::export2kml_dlg::altitude_field_list).enabled == false);
         w.press(IDOK);
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
@@ -170,9 +158,9 @@ TEST_F(KmlExportDialog, TheClickTakesItsSettingsAndWritesEveryFeatureWithoutBoun
     settings.extrudeAltMode->value = KMLOpts::absolute;
     ui::dialog_driver driver;
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_EQ(w.state(boundaries_box).checked, BST_UNCHECKED);
-        EXPECT_EQ(w.state(mode_list).text, L"Absolute");
-        w.type(output_edit, path_of("all.kml"));
+        EXPECT_EQ(w.state(res::export2kml_dlg::boundaries_box).checked, BST_UNCHECKED);
+        EXPECT_EQ(w.state(res::export2kml_dlg::mode_list).text, L"Absolute");
+        w.type(res::export2kml_dlg::output_edit, path_of("all.kml"));
         w.press(IDOK);
     });
     HeadlessProgressTracker tracker;

@@ -9,18 +9,11 @@
 #include "dialogs/contour_dlg.h"
 #include "platform/carto/iraster_layer.h"
 #include "platform/ui/dialog_driver.h"
+#include "res/dialog_ids.h"
 #include "tests/dialogs/surface/surface_dialog_fixture.h"
 
 namespace velkor::test {
 namespace {
-
-constexpr int interval_edit = 11613;
-constexpr int base_edit = 11615;
-constexpr int z_factor_edit = 11617;
-constexpr int count_label = 11623;
-constexpr int output_edit = 11626;
-constexpr int select_file = 11627;
-constexpr int z_field_edit = 11629;
 
 class RasterLayers final : public utils::clonable_filter_pred<ILayerPtr, RasterLayers> {
 public:
@@ -62,19 +55,19 @@ TEST_F(ContourDialog, OpensOnTheBandsRangeAndCreatesTheOutputOnOk)
         EXPECT_EQ(w.state(11610).text, L"Zmin: 0");
         EXPECT_EQ(w.state(11611).text, L"Zmax: 255");
         // 255 / 9 = 28.33 rounds down to a whole interval.
-        EXPECT_EQ(w.state(interval_edit).text, L"28");
-        EXPECT_EQ(w.state(base_edit).text, L"0");
-        EXPECT_EQ(w.state(z_factor_edit).text, L"1");
+        EXPECT_EQ(w.state(res::contour_dlg::interval_edit).text, L"28");
+        EXPECT_EQ(w.state(res::contour_dlg::base_edit).text, L"0");
+        EXPECT_EQ(w.state(res::contour_dlg::z_factor_edit).text, L"1");
         EXPECT_EQ(w.state(11619).text, L"0");
         EXPECT_EQ(w.state(11621).text, L"252");
-        EXPECT_EQ(w.state(count_label).text, L"10");
-        EXPECT_EQ(w.state(z_field_edit).text, L"Contour");
-        w.press(select_file);
-        EXPECT_EQ(w.state(output_edit).text, path_of("contours"));
-        w.type(interval_edit, L"50");
-        w.type(base_edit, L"20");
-        w.type(z_field_edit, L" HEIGHT ");
-        EXPECT_EQ(w.state(count_label).text, L"5");
+        EXPECT_EQ(w.state(res::contour_dlg::count_label).text, L"10");
+        EXPECT_EQ(w.state(res::contour_dlg::z_field_edit).text, L"Contour");
+        w.press(res::contour_dlg::select_file_button);
+        EXPECT_EQ(w.state(res::contour_dlg::output_edit).text, path_of("contours"));
+        w.type(res::contour_dlg::interval_edit, L"50");
+        w.type(res::contour_dlg::base_edit, L"20");
+        w.type(res::contour_dlg::z_field_edit, L" HEIGHT ");
+        EXPECT_EQ(w.state(res::contour_dlg::count_label).text, L"5");
         EXPECT_EQ(w.state(11621).text, L"220");
         w.save_png(screenshot("dialog_11600"));
         w.press(IDOK);
@@ -101,18 +94,18 @@ TEST_F(ContourDialog, WrongInputGetsItsMessageOrDisablesOkAndCreatesNothing)
         std::wstring message;  // "" when OK is disabled instead
     };
     const std::vector<wrong_input> cases = {
-        {"zero interval", [](ui::window_probe& w) { w.type(interval_edit, L"0"); }, L""},
-        {"negative interval", [](ui::window_probe& w) { w.type(interval_edit, L"-5"); }, L""},
-        {"interval with letters after it", [](ui::window_probe& w) { w.type(interval_edit, L"10 m"); }, L""},
-        {"base contour above the range", [](ui::window_probe& w) { w.type(base_edit, L"255.5"); }, L""},
-        {"zero Z factor", [](ui::window_probe& w) { w.type(z_factor_edit, L"0"); }, L""},
-        {"more contour values than allowed", [](ui::window_probe& w) { w.type(interval_edit, L"0.001"); },
+        {"zero interval", [](ui::window_probe& w) { w.type(res::contour_dlg::interval_edit, L"0"); }, L""},
+        {"negative interval", [](ui::window_probe& w) { w.type(res::contour_dlg::interval_edit, L"-5"); }, L""},
+        {"interval with letters after it", [](ui::window_probe& w) { w.type(res::contour_dlg::interval_edit, L"10 m"); }, L""},
+        {"base contour above the range", [](ui::window_probe& w) { w.type(res::contour_dlg::base_edit, L"255.5"); }, L""},
+        {"zero Z factor", [](ui::window_probe& w) { w.type(res::contour_dlg::z_factor_edit, L"0"); }, L""},
+        {"more contour values than allowed", [](ui::window_probe& w) { w.type(res::contour_dlg::interval_edit, L"0.001"); },
          L"Too many contour values!\nThere must be no more than 10000."},
-        {"no output chosen", [](ui::window_probe& w) { w.type(interval_edit, L"10"); }, L"File name is not specified!"},
+        {"no output chosen", [](ui::window_probe& w) { w.type(res::contour_dlg::interval_edit, L"10"); }, L"File name is not specified!"},
         {"a blank field name",
          [](ui::window_probe& w) {
-             w.press(select_file);
-             w.type(z_field_edit, L" \t ");
+             w.press(res::contour_dlg::select_file_button);
+             w.type(res::contour_dlg::z_field_edit, L" \t ");
          },
          L"Contour Field Name is not specified!"},
     };
@@ -125,7 +118,7 @@ TEST_F(ContourDialog, WrongInputGetsItsMessageOrDisablesOkAndCreatesNothing)
             c.enter(w);
             if (c.message.empty()) {
                 EXPECT_FALSE(w.state(IDOK).enabled) << c.name;
-                EXPECT_EQ(w.state(count_label).text, L"ERROR") << c.name;
+                EXPECT_EQ(w.state(res::contour_dlg::count_label).text, L"ERROR") << c.name;
                 w.key(Qt::Key_Return);
                 EXPECT_TRUE(driver.last_message().empty()) << c.name;
             } else {
@@ -149,7 +142,7 @@ TEST_F(ContourDialog, AMapWithoutARasterLayerSaysTheGridIsMissing)
     answer_select_file(dialog, L"out");
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_TRUE(w.state(11603).items.empty());
-        w.press(select_file);
+        w.press(res::contour_dlg::select_file_button);
         w.press(IDOK);
         EXPECT_EQ(driver.last_message(), L"Input grid is not specified!");
         w.press(IDCANCEL);
@@ -174,8 +167,8 @@ TEST_F(ContourDialog, ANarrowRangeKeepsAFractionalIntervalAndOneTotalGivesTheWho
         dialog.total_contours = c.total;
         driver.on_next_window([&](ui::window_probe& w) {
             EXPECT_EQ(w.state(11611).text, L"Zmax: 0.5");
-            EXPECT_EQ(w.state(interval_edit).text, c.interval);
-            EXPECT_EQ(w.state(count_label).text, c.count);
+            EXPECT_EQ(w.state(res::contour_dlg::interval_edit).text, c.interval);
+            EXPECT_EQ(w.state(res::contour_dlg::count_label).text, c.count);
             w.press(IDCANCEL);
         });
         dialog.DoModal();

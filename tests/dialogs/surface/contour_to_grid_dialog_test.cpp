@@ -10,17 +10,11 @@
 #include "dialogs/contour_to_grid_dlg.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/ui/dialog_driver.h"
+#include "res/dialog_ids.h"
 #include "tests/dialogs/surface/surface_dialog_fixture.h"
 
 namespace velkor::test {
 namespace {
-
-constexpr int height_list = 11705;
-constexpr int cell_size_edit = 11708;
-constexpr int columns_label = 11710;
-constexpr int rows_label = 11712;
-constexpr int output_edit = 11714;
-constexpr int select_file = 11716;
 
 using surface_dialogs::chosen_raster;
 
@@ -67,16 +61,16 @@ TEST_F(GridDialog, SizesTheGridFromTheExtentAndCreatesACentredFloatRaster)
         EXPECT_EQ(w.state(11718).text, L"1000");
         EXPECT_EQ(w.state(11720).text, L"500");
         // The shorter side in 255 steps: 500 / 255.
-        EXPECT_EQ(w.state(cell_size_edit).text, L"1.96078");
-        EXPECT_EQ(w.state(columns_label).text, L"511");
-        EXPECT_EQ(w.state(rows_label).text, L"256");
-        EXPECT_EQ(w.state(height_list).items, (std::vector<std::wstring>{L"fid [OID]", L"HEIGHT [Double]"}));
-        w.choose(height_list, L"HEIGHT [Double]");
-        w.type(cell_size_edit, L"10");
-        EXPECT_EQ(w.state(columns_label).text, L"101");
-        EXPECT_EQ(w.state(rows_label).text, L"51");
-        w.press(select_file);
-        EXPECT_EQ(w.state(output_edit).text, path_of("dem.tif"));
+        EXPECT_EQ(w.state(res::contour_to_grid_dlg::cell_size_edit).text, L"1.96078");
+        EXPECT_EQ(w.state(res::contour_to_grid_dlg::columns_label).text, L"511");
+        EXPECT_EQ(w.state(res::contour_to_grid_dlg::rows_label).text, L"256");
+        EXPECT_EQ(w.state(res::contour_to_grid_dlg::height_list).items, (std::vector<std::wstring>{L"fid [OID]", L"HEIGHT [Double]"}));
+        w.choose(res::contour_to_grid_dlg::height_list, L"HEIGHT [Double]");
+        w.type(res::contour_to_grid_dlg::cell_size_edit, L"10");
+        EXPECT_EQ(w.state(res::contour_to_grid_dlg::columns_label).text, L"101");
+        EXPECT_EQ(w.state(res::contour_to_grid_dlg::rows_label).text, L"51");
+        w.press(res::contour_to_grid_dlg::select_file_button);
+        EXPECT_EQ(w.state(res::contour_to_grid_dlg::output_edit).text, path_of("dem.tif"));
         w.save_png(screenshot("dialog_11700"));
         w.press(IDOK);
     });
@@ -107,8 +101,8 @@ TEST_F(GridDialog, ACellSizeThatIsNoPositiveNumberOrGivesTooManyCellsDisablesOk)
         grid_dialog dialog(nullptr, document_.get(), &polyline_layers_);
         answer_select_file(dialog, L"dem", L".tif");
         driver.on_next_window([&](ui::window_probe& w) {
-            w.press(select_file);
-            w.type(cell_size_edit, text);
+            w.press(res::contour_to_grid_dlg::select_file_button);
+            w.type(res::contour_to_grid_dlg::cell_size_edit, text);
             EXPECT_FALSE(w.state(IDOK).enabled) << text;
             w.key(Qt::Key_Return);
             EXPECT_TRUE(w.is_open()) << text;
@@ -139,8 +133,8 @@ TEST_F(GridDialog, TheSavedFilterGivesThePathsExtensionAndTheFormat)
         grid_dialog dialog(nullptr, document_.get(), &polyline_layers_);
         answer_select_file(dialog, c.typed, c.extension);
         driver.on_next_window([&](ui::window_probe& w) {
-            w.type(cell_size_edit, L"50");
-            w.press(select_file);
+            w.type(res::contour_to_grid_dlg::cell_size_edit, L"50");
+            w.press(res::contour_to_grid_dlg::select_file_button);
             w.press(IDOK);
         });
         ASSERT_EQ(dialog.DoModal(), IDOK) << c.file;
@@ -169,7 +163,7 @@ TEST_F(GridDialog, NoOutputOrAFileThatIsNoRasterGetsItsMessageAndChangesNothing)
         answer_select_file(dialog, c.name, L".tif");
         driver.on_next_window([&](ui::window_probe& w) {
             if (!c.name.empty())
-                w.press(select_file);
+                w.press(res::contour_to_grid_dlg::select_file_button);
             w.press(IDOK);
             EXPECT_EQ(driver.last_message(), c.message);
             EXPECT_TRUE(w.is_open());
@@ -191,8 +185,8 @@ TEST_F(GridDialog, AnExistingRasterIsReplaced)
     grid_dialog dialog(nullptr, document_.get(), &polyline_layers_);
     answer_select_file(dialog, L"dem", L".tif");
     driver.on_next_window([&](ui::window_probe& w) {
-        w.type(cell_size_edit, L"100");
-        w.press(select_file);
+        w.type(res::contour_to_grid_dlg::cell_size_edit, L"100");
+        w.press(res::contour_to_grid_dlg::select_file_button);
         w.press(IDOK);
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);

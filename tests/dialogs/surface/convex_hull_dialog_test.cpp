@@ -8,22 +8,12 @@
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/query_filter.h"
 #include "platform/ui/dialog_driver.h"
+#include "res/dialog_ids.h"
 #include "tests/core/dialogs/replace_question.h"
 #include "tests/dialogs/surface/surface_dialog_fixture.h"
 
 namespace velkor::test {
 namespace {
-
-constexpr int use_selected_box = 12404;
-constexpr int layer_combo = 12405;
-constexpr int description = 12406;
-constexpr int output_edit = 12408;
-constexpr int select_file = 12409;
-constexpr int group_by_list = 12410;
-constexpr int buffer_label = 12403;
-constexpr int buffer_edit = 12402;
-constexpr int detailed_radio = 12416;
-constexpr int records_label = 12417;
 
 class FeatureLayers final : public utils::clonable_filter_pred<ILayerPtr, FeatureLayers> {
 public:
@@ -81,19 +71,19 @@ TEST_F(HullDialog, ShowsTheLayersSystemAndSelectionAndCreatesTheGroupedOutput)
     answer_select_file(dialog, dir_.path().wstring(), L"hulls.shp");
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.caption(), L"Convex Hull");
-        EXPECT_EQ(w.state(layer_combo).items, std::vector<std::wstring>{L"Parcels"});
-        EXPECT_EQ(w.state(description).text, L"Type: Projected Coordinate System\nName: WGS 84 / UTM zone 33N");
-        EXPECT_EQ(w.state(buffer_label).text, L"Buffer &Size [Meter]:");
-        EXPECT_EQ(w.state(records_label).text, L"(3/5 features selected)");
-        EXPECT_EQ(w.state(use_selected_box).checked, BST_CHECKED);
-        EXPECT_TRUE(w.state(use_selected_box).enabled);
-        EXPECT_EQ(w.state(group_by_list).items, (std::vector<std::wstring>{L"- None -", L"ZONE [String]", L"Shape [String]"}));
-        EXPECT_EQ(w.state(group_by_list).current, 0);
-        w.choose(group_by_list, L"ZONE [String]");
-        w.type(buffer_edit, L"5");
-        w.tick(detailed_radio);
-        w.press(select_file);
-        EXPECT_EQ(w.state(output_edit).text, path_of("hulls"));
+        EXPECT_EQ(w.state(res::convex_hull_dlg::layer_combo).items, std::vector<std::wstring>{L"Parcels"});
+        EXPECT_EQ(w.state(res::convex_hull_dlg::description_edit).text, L"Type: Projected Coordinate System\nName: WGS 84 / UTM zone 33N");
+        EXPECT_EQ(w.state(res::convex_hull_dlg::buffer_label).text, L"Buffer &Size [Meter]:");
+        EXPECT_EQ(w.state(res::convex_hull_dlg::records_label).text, L"(3/5 features selected)");
+        EXPECT_EQ(w.state(res::convex_hull_dlg::use_selected_box).checked, BST_CHECKED);
+        EXPECT_TRUE(w.state(res::convex_hull_dlg::use_selected_box).enabled);
+        EXPECT_EQ(w.state(res::convex_hull_dlg::group_by_list).items, (std::vector<std::wstring>{L"- None -", L"ZONE [String]", L"Shape [String]"}));
+        EXPECT_EQ(w.state(res::convex_hull_dlg::group_by_list).current, 0);
+        w.choose(res::convex_hull_dlg::group_by_list, L"ZONE [String]");
+        w.type(res::convex_hull_dlg::buffer_edit, L"5");
+        w.tick(res::convex_hull_dlg::detailed_radio);
+        w.press(res::convex_hull_dlg::select_file_button);
+        EXPECT_EQ(w.state(res::convex_hull_dlg::output_edit).text, path_of("hulls"));
         w.save_png(screenshot("dialog_12400"));
         w.press(IDOK);
     });
@@ -131,9 +121,9 @@ TEST_F(HullDialog, WrongInputGetsItsMessageAndCreatesNothing)
         answer_select_file(dialog, c.location, c.output);
         driver.on_next_window([&](ui::window_probe& w) {
             if (!c.location.empty())
-                w.press(select_file);
+                w.press(res::convex_hull_dlg::select_file_button);
             if (!c.buffer.empty())
-                w.type(buffer_edit, c.buffer);
+                w.type(res::convex_hull_dlg::buffer_edit, c.buffer);
             w.press(IDOK);
             EXPECT_EQ(driver.last_message(), c.message) << c.name;
             EXPECT_TRUE(w.is_open()) << c.name;
@@ -167,8 +157,8 @@ TEST_F(HullDialog, AGroupByFieldNamedShapeIsRenamedOnlyWhenTheUserAccepts)
         hull_dialog dialog(nullptr, document_.get(), &feature_layers_);
         answer_select_file(dialog, dir_.path().wstring(), L"hulls");
         driver.on_next_window([&](ui::window_probe& w) {
-            w.choose(group_by_list, L"Shape [String]");
-            w.press(select_file);
+            w.choose(res::convex_hull_dlg::group_by_list, L"Shape [String]");
+            w.press(res::convex_hull_dlg::select_file_button);
             w.press(IDOK);
             if (answer == IDNO) {
                 EXPECT_EQ(driver.last_message(), L"Cannot create output feature class here.");
@@ -200,10 +190,10 @@ TEST_F(HullDialog, AnEmptyMapOpensWithEmptyListsAndAsksForALayer)
     hull_dialog dialog(nullptr, document_.get(), &feature_layers_);
     answer_select_file(dialog, dir_.path().wstring(), L"out");
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_TRUE(w.state(layer_combo).items.empty());
-        EXPECT_TRUE(w.state(group_by_list).items.empty());
-        EXPECT_EQ(w.state(description).text, L"");
-        w.press(select_file);
+        EXPECT_TRUE(w.state(res::convex_hull_dlg::layer_combo).items.empty());
+        EXPECT_TRUE(w.state(res::convex_hull_dlg::group_by_list).items.empty());
+        EXPECT_EQ(w.state(res::convex_hull_dlg::description_edit).text, L"");
+        w.press(res::convex_hull_dlg::select_file_button);
         w.press(IDOK);
         EXPECT_EQ(driver.last_message(), L"Input layer is not specified!");
         w.press(IDCANCEL);

@@ -13,34 +13,11 @@
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/ui/dialog_driver.h"
+#include "res/dialog_ids.h"
 #include "tests/dialogs/surface/surface_dialog_fixture.h"
 
 namespace velkor::test {
 namespace {
-
-constexpr int source_list = 15405;
-constexpr int extent_layer_combo = 15401;
-constexpr int top_edit = 15406;
-constexpr int left_edit = 15407;
-constexpr int right_edit = 15408;
-constexpr int bottom_edit = 15409;
-constexpr int rows_count_edit = 15410;
-constexpr int columns_count_edit = 15411;
-constexpr int description = 15412;
-constexpr int change_button = 15413;
-constexpr int cell_height_edit = 15417;
-constexpr int cell_width_edit = 15418;
-constexpr int geometry_list = 15419;
-constexpr int rows_count_radio = 15422;
-constexpr int rows_size_radio = 15423;
-constexpr int columns_size_radio = 15425;
-constexpr int rows_field_edit = 15426;
-constexpr int rows_style_list = 15427;
-constexpr int rows_index_box = 15428;
-constexpr int columns_field_edit = 15429;
-constexpr int columns_index_box = 15431;
-constexpr int overlay_combo = 15434;
-constexpr int clip_box = 15435;
 
 using fishnet_dialog = velkor::dialog_impl<velkor::dialog<CCreateFishnetDlg, HtmlHelp_tag, HtmlHelp_tag>, CCreateFishnetDlg::IDD>;
 
@@ -57,11 +34,11 @@ protected:
 
     void type_extent(ui::window_probe& w, const std::wstring& left, const std::wstring& bottom, const std::wstring& right, const std::wstring& top)
     {
-        w.choose(source_list, L"<Custom>");
-        w.type(left_edit, left);
-        w.type(bottom_edit, bottom);
-        w.type(right_edit, right);
-        w.type(top_edit, top);
+        w.choose(res::create_fishnet_dlg::source_list, L"<Custom>");
+        w.type(res::create_fishnet_dlg::left_edit, left);
+        w.type(res::create_fishnet_dlg::bottom_edit, bottom);
+        w.type(res::create_fishnet_dlg::right_edit, right);
+        w.type(res::create_fishnet_dlg::top_edit, top);
     }
 };
 
@@ -81,18 +58,18 @@ TEST_F(FishnetDialog, TheCurrentViewAndTheSameTypedExtentGiveTheSameGrid)
         std::wstring left, bottom, right, top;
         driver.on_next_window([&](ui::window_probe& w) {
             EXPECT_EQ(w.caption(), L"Create Fishnet");
-            EXPECT_EQ(w.state(source_list).items, (std::vector<std::wstring>{L"Current extent", L"<Custom>"}));
-            left = w.state(left_edit).text;
-            bottom = w.state(bottom_edit).text;
-            right = w.state(right_edit).text;
-            top = w.state(top_edit).text;
-            EXPECT_EQ(w.state(description).text.find(L"Type: Projected Coordinate System\nName: WGS 84 / UTM zone 33N\nCoordinate Unit: Meter\nX Domain: "),
+            EXPECT_EQ(w.state(res::create_fishnet_dlg::source_list).items, (std::vector<std::wstring>{L"Current extent", L"<Custom>"}));
+            left = w.state(res::create_fishnet_dlg::left_edit).text;
+            bottom = w.state(res::create_fishnet_dlg::bottom_edit).text;
+            right = w.state(res::create_fishnet_dlg::right_edit).text;
+            top = w.state(res::create_fishnet_dlg::top_edit).text;
+            EXPECT_EQ(w.state(res::create_fishnet_dlg::description_edit).text.find(L"Type: Projected Coordinate System\nName: WGS 84 / UTM zone 33N\nCoordinate Unit: Meter\nX Domain: "),
                       0u);
             if (typed) {
                 type_extent(w, left, bottom, right, top);
-                EXPECT_TRUE(w.state(change_button).enabled);
+                EXPECT_TRUE(w.state(res::create_fishnet_dlg::change_button).enabled);
             } else {
-                EXPECT_FALSE(w.state(change_button).enabled);
+                EXPECT_FALSE(w.state(res::create_fishnet_dlg::change_button).enabled);
                 w.save_png(screenshot("dialog_15400"));
             }
             dialog.set_output(path_of(typed ? "typed" : "view"), 1);
@@ -127,25 +104,25 @@ TEST_F(FishnetDialog, CountsAndSizesOutsideTheLimitsTurnRedAndOkRefusesThem)
         std::wstring message;
     };
     const std::vector<wrong_grid> cases = {
-        {"no columns", [](ui::window_probe& w) { w.type(columns_count_edit, L"0"); }, L"Invalid columns count!\nIt must be > 0 and <=10000"},
-        {"too many columns", [](ui::window_probe& w) { w.type(columns_count_edit, L"10001"); },
+        {"no columns", [](ui::window_probe& w) { w.type(res::create_fishnet_dlg::columns_count_edit, L"0"); }, L"Invalid columns count!\nIt must be > 0 and <=10000"},
+        {"too many columns", [](ui::window_probe& w) { w.type(res::create_fishnet_dlg::columns_count_edit, L"10001"); },
          L"Invalid columns count!\nIt must be > 0 and <=10000"},
-        {"no columns typed", [](ui::window_probe& w) { w.type(columns_count_edit, L""); },
+        {"no columns typed", [](ui::window_probe& w) { w.type(res::create_fishnet_dlg::columns_count_edit, L""); },
          L"Invalid columns count!\nIt must be > 0 and <=10000"},
-        {"rows taller than the extent", [](ui::window_probe& w) { w.type(cell_height_edit, L"601"); },
+        {"rows taller than the extent", [](ui::window_probe& w) { w.type(res::create_fishnet_dlg::cell_height_edit, L"601"); },
          L"Invalid cell height!\nIt must be > 0.0 and <= extent height"},
-        {"rows thinner than a ten-thousandth", [](ui::window_probe& w) { w.type(cell_height_edit, L"0.05"); },
+        {"rows thinner than a ten-thousandth", [](ui::window_probe& w) { w.type(res::create_fishnet_dlg::cell_height_edit, L"0.05"); },
          L"Invalid cell height!\nIt must be > 0.0 and <= extent height"},
         {"too many rows",
          [](ui::window_probe& w) {
-             w.tick(rows_count_radio);
-             w.type(rows_count_edit, L"10001");
+             w.tick(res::create_fishnet_dlg::rows_count_radio);
+             w.type(res::create_fishnet_dlg::rows_count_edit, L"10001");
          },
          L"Invalid rows count!\nIt must be > 0 and <=10000"},
         {"a zero width",
          [](ui::window_probe& w) {
-             w.tick(columns_size_radio);
-             w.type(cell_width_edit, L"0");
+             w.tick(res::create_fishnet_dlg::columns_size_radio);
+             w.type(res::create_fishnet_dlg::cell_width_edit, L"0");
          },
          L"Invalid cell width!\nIt must be > 0.0 and <= extent width"},
         {"left beyond right", [this](ui::window_probe& w) { type_extent(w, L"501000", L"6000000", L"500000", L"6000600"); },
@@ -156,14 +133,14 @@ TEST_F(FishnetDialog, CountsAndSizesOutsideTheLimitsTurnRedAndOkRefusesThem)
          L"boundaries should be bounded by spatial reference domain"},
         {"the same index names",
          [](ui::window_probe& w) {
-             w.tick(columns_index_box);
-             w.type(columns_field_edit, L"Y_INDEX");
+             w.tick(res::create_fishnet_dlg::columns_index_box);
+             w.type(res::create_fishnet_dlg::columns_field_edit, L"Y_INDEX");
          },
          L"Rows and columns index field names must be different"},
         {"a blank index name",
          [](ui::window_probe& w) {
-             w.tick(rows_index_box);
-             w.type(rows_field_edit, L"  ");
+             w.tick(res::create_fishnet_dlg::rows_index_box);
+             w.type(res::create_fishnet_dlg::rows_field_edit, L"  ");
          },
          L"Rows index field name is not specified"},
     };
@@ -192,12 +169,12 @@ TEST_F(FishnetDialog, SizeModeDerivesTheCountFromTheFullCellSize)
     dialog.rows_by_count = true;
     driver.on_next_window([&](ui::window_probe& w) {
         type_extent(w, L"500000", L"6000000", L"500010", L"6000010");
-        EXPECT_EQ(w.state(cell_height_edit).text, L"3.333333");
-        w.tick(rows_size_radio);
-        EXPECT_EQ(w.state(cell_height_edit).text, L"3.333333333333333");
-        EXPECT_EQ(w.state(rows_count_edit).text, L"3");
-        w.type(cell_height_edit, L"4");
-        EXPECT_EQ(w.state(rows_count_edit).text, L"2");
+        EXPECT_EQ(w.state(res::create_fishnet_dlg::cell_height_edit).text, L"3.333333");
+        w.tick(res::create_fishnet_dlg::rows_size_radio);
+        EXPECT_EQ(w.state(res::create_fishnet_dlg::cell_height_edit).text, L"3.333333333333333");
+        EXPECT_EQ(w.state(res::create_fishnet_dlg::rows_count_edit).text, L"3");
+        w.type(res::create_fishnet_dlg::cell_height_edit, L"4");
+        EXPECT_EQ(w.state(res::create_fishnet_dlg::rows_count_edit).text, L"2");
         w.press(IDCANCEL);
     });
     dialog.DoModal();
@@ -210,10 +187,10 @@ TEST_F(FishnetDialog, IndexFieldsFollowTheirStylesAndPositions)
     ui::dialog_driver driver;
     fishnet_dialog dialog(nullptr, document_.get());
     driver.on_next_window([&](ui::window_probe& w) {
-        w.tick(rows_index_box);
-        w.choose(rows_style_list, L"Letters");
-        w.tick(columns_index_box);
-        w.choose(geometry_list, L"Polygon");
+        w.tick(res::create_fishnet_dlg::rows_index_box);
+        w.choose(res::create_fishnet_dlg::rows_style_list, L"Letters");
+        w.tick(res::create_fishnet_dlg::columns_index_box);
+        w.choose(res::create_fishnet_dlg::geometry_list, L"Polygon");
         dialog.set_output(path_of("indexed"), 1);
         w.press(IDOK);
     });
@@ -240,20 +217,20 @@ TEST_F(FishnetDialog, ALayersExtentAndItsOverlayClipOnlyPolygons)
     fishnet_dialog dialog(nullptr, document_.get());
     dialog.set_geometry_type(4);
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_EQ(w.state(source_list).items, (std::vector<std::wstring>{L"Current extent", L"Layer extent", L"<Custom>"}));
-        w.choose(source_list, L"Layer extent");
-        EXPECT_TRUE(w.state(extent_layer_combo).visible);
-        EXPECT_EQ(w.state(left_edit).text, L"500100.000000");
-        EXPECT_EQ(w.state(top_edit).text, L"6000300.000000");
-        EXPECT_TRUE(w.state(clip_box).enabled);
-        w.tick(clip_box);
-        EXPECT_TRUE(w.state(overlay_combo).enabled);
+        EXPECT_EQ(w.state(res::create_fishnet_dlg::source_list).items, (std::vector<std::wstring>{L"Current extent", L"Layer extent", L"<Custom>"}));
+        w.choose(res::create_fishnet_dlg::source_list, L"Layer extent");
+        EXPECT_TRUE(w.state(res::create_fishnet_dlg::extent_layer_combo).visible);
+        EXPECT_EQ(w.state(res::create_fishnet_dlg::left_edit).text, L"500100.000000");
+        EXPECT_EQ(w.state(res::create_fishnet_dlg::top_edit).text, L"6000300.000000");
+        EXPECT_TRUE(w.state(res::create_fishnet_dlg::clip_box).enabled);
+        w.tick(res::create_fishnet_dlg::clip_box);
+        EXPECT_TRUE(w.state(res::create_fishnet_dlg::overlay_combo).enabled);
         dialog.set_output(path_of("fields.gpkg") + L"/fields", 2);
         w.press(IDOK);
         EXPECT_EQ(driver.last_message(), L"Overlay and output storages must be different.");
-        w.choose(geometry_list, L"Polyline");
-        EXPECT_FALSE(w.state(clip_box).enabled);
-        EXPECT_EQ(w.state(clip_box).checked, BST_UNCHECKED);
+        w.choose(res::create_fishnet_dlg::geometry_list, L"Polyline");
+        EXPECT_FALSE(w.state(res::create_fishnet_dlg::clip_box).enabled);
+        EXPECT_EQ(w.state(res::create_fishnet_dlg::clip_box).checked, BST_UNCHECKED);
         w.press(IDCANCEL);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
@@ -270,12 +247,12 @@ TEST_F(FishnetDialog, ChangeGivesTheTypedExtentAnotherSpatialReference)
         return ISpatialReferencePtr(create_spatial_reference_environment()->CreateGeographicCoordinateSystem(4326));
     };
     driver.on_next_window([&](ui::window_probe& w) {
-        w.choose(source_list, L"<Custom>");
-        w.press(change_button);
-        EXPECT_EQ(w.state(description).text.find(L"Type: Geographic Coordinate System\nName: WGS 84"), 0u);
+        w.choose(res::create_fishnet_dlg::source_list, L"<Custom>");
+        w.press(res::create_fishnet_dlg::change_button);
+        EXPECT_EQ(w.state(res::create_fishnet_dlg::description_edit).text.find(L"Type: Geographic Coordinate System\nName: WGS 84"), 0u);
         // The UTM extent near 15 degrees east, 54 degrees north, in degrees.
-        EXPECT_NEAR(std::stod(w.state(left_edit).text), 15.0, 0.01);
-        EXPECT_NEAR(std::stod(w.state(bottom_edit).text), 54.14, 0.01);
+        EXPECT_NEAR(std::stod(w.state(res::create_fishnet_dlg::left_edit).text), 15.0, 0.01);
+        EXPECT_NEAR(std::stod(w.state(res::create_fishnet_dlg::bottom_edit).text), 54.14, 0.01);
         w.press(IDCANCEL);
     });
     dialog.DoModal();
@@ -296,13 +273,13 @@ TEST_F(FishnetDialog, SelectedFeaturesGiveTheExtentOfTheSelectionOnly)
     fishnet_dialog dialog(nullptr, document_.get());
     dialog.set_extent_source(CCreateFishnetDlg::SelectedFeatures);
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_EQ(w.state(source_list).items,
+        EXPECT_EQ(w.state(res::create_fishnet_dlg::source_list).items,
                   (std::vector<std::wstring>{L"Current extent", L"Layer extent", L"Selected features", L"<Custom>"}));
-        EXPECT_EQ(w.state(source_list).text, L"Selected features");
+        EXPECT_EQ(w.state(res::create_fishnet_dlg::source_list).text, L"Selected features");
         EXPECT_EQ(w.state(15416).text, L"(1/2 features selected)");
-        EXPECT_EQ(w.state(left_edit).text, L"500500.000000");
-        EXPECT_EQ(w.state(right_edit).text, L"500900.000000");
-        EXPECT_EQ(w.state(bottom_edit).text, L"6000400.000000");
+        EXPECT_EQ(w.state(res::create_fishnet_dlg::left_edit).text, L"500500.000000");
+        EXPECT_EQ(w.state(res::create_fishnet_dlg::right_edit).text, L"500900.000000");
+        EXPECT_EQ(w.state(res::create_fishnet_dlg::bottom_edit).text, L"6000400.000000");
         w.press(IDCANCEL);
     });
     dialog.DoModal();

@@ -6,18 +6,11 @@
 #include "dialogs/add_xyz_dlg.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/dialog_ids.h"
 #include "tests/dialogs/table/table_dialog_fixture.h"
 
 namespace velkor::test {
 namespace {
-
-constexpr int layer_list = 10101;
-constexpr int add_x = 10103;
-constexpr int add_y = 10106;
-constexpr int add_z = 10108;
-constexpr int x_name = 10102;
-constexpr int y_name = 10105;
-constexpr int do_not_project = 10115;
 
 class FeatureLayers final : public utils::clonable_filter_pred<ILayerPtr, FeatureLayers> {
 public:
@@ -37,14 +30,14 @@ TEST_F(AddXYZDialog, OkLeavesOneTaskPerChosenLayerWithTheFieldNames)
     ui::dialog_driver driver;
     add_xyz_dialog dialog(nullptr, document_.get(), &filter_);
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_EQ(w.state(layer_list).items, (std::vector<std::wstring>{L"Wells", L"Zones", L"Lakes"}));
+        EXPECT_EQ(w.state(res::add_xyz_dlg::layer_list).items, (std::vector<std::wstring>{L"Wells", L"Zones", L"Lakes"}));
         EXPECT_EQ(w.state(10118).items, (std::vector<std::wstring>{L"Center point"}));
         EXPECT_EQ(w.state(10113).items, (std::vector<std::wstring>{L"Center point", L"FROM point", L"TO point"}));
         // No output projection yet: "Do not project" is checked and cannot be cleared.
-        EXPECT_EQ(w.state(do_not_project).checked, 1);
-        EXPECT_FALSE(w.state(do_not_project).enabled);
-        w.choose(layer_list, 0);
-        w.type(x_name, L"EAST");
+        EXPECT_EQ(w.state(res::add_xyz_dlg::do_not_project).checked, 1);
+        EXPECT_FALSE(w.state(res::add_xyz_dlg::do_not_project).enabled);
+        w.choose(res::add_xyz_dlg::layer_list, 0);
+        w.type(res::add_xyz_dlg::x_name, L"EAST");
         w.save_png(screenshot("dialog_10100.png"));
         w.press(IDOK);
     });
@@ -67,10 +60,10 @@ TEST_F(AddXYZDialog, WrongNamesAndNoLayerGetTheirMessageAndKeepTheDialogOpen)
         std::wstring message;
     };
     const std::vector<bad_entry> cases = {
-        {"nothing to add", [](ui::window_probe& w) { w.tick(add_x, false); w.tick(add_y, false); w.tick(add_z, false); },
+        {"nothing to add", [](ui::window_probe& w) { w.tick(res::add_xyz_dlg::add_x, false); w.tick(res::add_xyz_dlg::add_y, false); w.tick(res::add_xyz_dlg::add_z, false); },
          L"No parameters to calculate are specified!"},
-        {"equal names", [](ui::window_probe& w) { w.type(y_name, L"X"); }, L"Field Names must be different!"},
-        {"an empty name", [](ui::window_probe& w) { w.type(x_name, L""); },
+        {"equal names", [](ui::window_probe& w) { w.type(res::add_xyz_dlg::y_name, L"X"); }, L"Field Names must be different!"},
+        {"an empty name", [](ui::window_probe& w) { w.type(res::add_xyz_dlg::x_name, L""); },
          L"You should correct the following error(s):\n - X field name is not specified\n"},
         {"no layer chosen", [](ui::window_probe&) {}, L"At least one feature layer should be selected!"},
     };
@@ -93,8 +86,8 @@ TEST_F(AddXYZDialog, AnExistingNumberFieldIsQuestionedAndNoSkipsTheLayer)
     ui::dialog_driver driver;
     add_xyz_dialog dialog(nullptr, document_.get(), &filter_);
     driver.on_next_window([&](ui::window_probe& w) {
-        w.choose(layer_list, 0);
-        w.type(x_name, L"DEPTH");
+        w.choose(res::add_xyz_dlg::layer_list, 0);
+        w.type(res::add_xyz_dlg::x_name, L"DEPTH");
         w.press(IDOK);
     });
     driver.answer_next_message_box(IDNO);
@@ -111,8 +104,8 @@ TEST_F(AddXYZDialog, AChosenProjectionIsDescribedAndCanBeUsed)
     driver.on_next_window([&](ui::window_probe& w) {
         ISpatialReferenceFactoryPtr factory = create_spatial_reference_environment();
         dialog.apply_chosen_spatial_reference(ISpatialReferencePtr(factory->CreateGeographicCoordinateSystem(4326)));
-        EXPECT_EQ(w.state(do_not_project).checked, 0);
-        EXPECT_TRUE(w.state(do_not_project).enabled);
+        EXPECT_EQ(w.state(res::add_xyz_dlg::do_not_project).checked, 0);
+        EXPECT_TRUE(w.state(res::add_xyz_dlg::do_not_project).enabled);
         EXPECT_EQ(w.state(10117).text.substr(0, 36), L"Type: Geographic Coordinate System\nN");
         w.press(IDCANCEL);
     });

@@ -6,19 +6,12 @@
 #include "dialogs/calc_size_dlg.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/dialog_ids.h"
 #include "tests/dialogs/table/table_dialog_fixture.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
 
 namespace velkor::test {
 namespace {
-
-constexpr int layer_combo = 10002;
-constexpr int source_units = 10004;
-constexpr int output_units = 10005;
-constexpr int length_check = 10013;
-constexpr int area_check = 10019;
-constexpr int area_name = 10021;
-constexpr int acres_name = 10024;
 
 class MeasurableLayers final : public utils::clonable_filter_pred<ILayerPtr, MeasurableLayers> {
 public:
@@ -48,20 +41,20 @@ TEST_F(CalcSizeDialog, APolygonLayerOffersTheAreaParametersInTheChosenUnits)
     calc_size_dialog dialog(nullptr, document_.get(), &filter_);
     dialog.set_parameter_enabled(CCalcSizeDlg::Perimeter, false);
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_EQ(w.state(layer_combo).items, (std::vector<std::wstring>{L"Roads", L"Zones", L"Lakes"}));
-        w.choose(layer_combo, L"Zones");
+        EXPECT_EQ(w.state(res::calc_size_dlg::layer_combo).items, (std::vector<std::wstring>{L"Roads", L"Zones", L"Lakes"}));
+        w.choose(res::calc_size_dlg::layer_combo, L"Zones");
         // No coordinate system: the data's unit is asked; in degrees only
         // degrees come out, and acres and hectares make no sense.
-        EXPECT_TRUE(w.state(source_units).enabled);
-        EXPECT_EQ(w.state(source_units).items.size(), 12u);
-        EXPECT_FALSE(w.state(length_check).enabled);
-        w.choose(source_units, L"Degree");
-        EXPECT_FALSE(w.state(output_units).enabled);
+        EXPECT_TRUE(w.state(res::calc_size_dlg::source_units).enabled);
+        EXPECT_EQ(w.state(res::calc_size_dlg::source_units).items.size(), 12u);
+        EXPECT_FALSE(w.state(res::calc_size_dlg::length_check).enabled);
+        w.choose(res::calc_size_dlg::source_units, L"Degree");
+        EXPECT_FALSE(w.state(res::calc_size_dlg::output_units).enabled);
         EXPECT_FALSE(w.state(10022).enabled);
-        w.choose(source_units, L"Meter");
-        EXPECT_TRUE(w.state(output_units).enabled);
-        EXPECT_EQ(w.state(area_check).checked, 1);
-        w.choose(output_units, L"Kilometer");
+        w.choose(res::calc_size_dlg::source_units, L"Meter");
+        EXPECT_TRUE(w.state(res::calc_size_dlg::output_units).enabled);
+        EXPECT_EQ(w.state(res::calc_size_dlg::area_check).checked, 1);
+        w.choose(res::calc_size_dlg::output_units, L"Kilometer");
         w.save_png(screenshot("dialog_10000.png"));
         w.press(IDOK);
     });
@@ -94,10 +87,10 @@ TEST_F(CalcSizeDialog, WrongNamesGetTheirMessageAndKeepTheDialogOpen)
         ui::dialog_driver driver;
         calc_size_dialog dialog(nullptr, document_.get(), &filter_);
         driver.on_next_window([&](ui::window_probe& w) {
-            w.choose(layer_combo, L"Zones");
-            w.choose(source_units, L"Meter");
-            w.type(area_name, c.area);
-            w.type(acres_name, c.acres);
+            w.choose(res::calc_size_dlg::layer_combo, L"Zones");
+            w.choose(res::calc_size_dlg::source_units, L"Meter");
+            w.type(res::calc_size_dlg::area_name, c.area);
+            w.type(res::calc_size_dlg::acres_name, c.acres);
             w.press(IDOK);
             EXPECT_EQ(driver.last_message(), c.message) << c.name;
             EXPECT_TRUE(w.is_open()) << c.name;
@@ -129,8 +122,8 @@ TEST_F(CalcSizeDialog, TheProposedOutputUnitIsTheSettingsDefaultElseTheLayersOwn
         calc_size_dialog dialog(nullptr, document_.get(), &filter_);
         dialog.output_units_setting = c.setting;
         driver.on_next_window([&](ui::window_probe& w) {
-            w.choose(layer_combo, L"Fields");
-            EXPECT_EQ(w.state(output_units).text, c.proposed) << c.setting;
+            w.choose(res::calc_size_dlg::layer_combo, L"Fields");
+            EXPECT_EQ(w.state(res::calc_size_dlg::output_units).text, c.proposed) << c.setting;
             if (c.setting == 0)
                 w.save_png(screenshot("dialog_10000_layer_unit.png"));
             w.press(IDOK);

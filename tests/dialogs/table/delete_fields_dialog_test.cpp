@@ -7,14 +7,11 @@
 #include "core/workspace_utils.h"
 #include "dialogs/multi_del_fields_dlg.h"
 #include "operations/table/field_deletion.h"
+#include "res/dialog_ids.h"
 #include "tests/dialogs/table/table_dialog_fixture.h"
 
 namespace velkor::test {
 namespace {
-
-constexpr int table_combo = 13601;
-constexpr int field_list = 13602;
-constexpr int count_label = 574;
 
 class Deletable final : public utils::clonable_filter_pred<IFieldPtr, Deletable> {
 public:
@@ -37,13 +34,13 @@ TEST_F(DeleteFieldsDialog, RemovesExactlyTheChosenFieldsOfAGeoPackageClassAndKee
     ui::dialog_driver driver;
     delete_fields_dialog dialog(nullptr, document_.get(), &fields_, nullptr);
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_EQ(w.state(table_combo).items, (std::vector<std::wstring>{L"Wells", L"Zones", L"Lakes", L"People"}));
-        w.choose(table_combo, L"Zones");
+        EXPECT_EQ(w.state(res::multi_del_fields_dlg::table_combo).items, (std::vector<std::wstring>{L"Wells", L"Zones", L"Lakes", L"People"}));
+        w.choose(res::multi_del_fields_dlg::table_combo, L"Zones");
         // The object id, the shape and the measures the class keeps are not offered.
-        EXPECT_EQ(w.state(field_list).items, (std::vector<std::wstring>{L"ZONE", L"CODE"}));
-        EXPECT_EQ(w.state(count_label).text, L"(0/2 fields selected)");
+        EXPECT_EQ(w.state(res::multi_del_fields_dlg::field_list).items, (std::vector<std::wstring>{L"ZONE", L"CODE"}));
+        EXPECT_EQ(w.state(res::multi_del_fields_dlg::count).text, L"(0/2 fields selected)");
         w.press(550);
-        EXPECT_EQ(w.state(count_label).text, L"(2/2 fields selected)");
+        EXPECT_EQ(w.state(res::multi_del_fields_dlg::count).text, L"(2/2 fields selected)");
         w.press(579);
         w.press(579);
         w.save_png(screenshot("dialog_13600.png"));
@@ -94,13 +91,13 @@ TEST_F(DeleteFieldsDialog, AShapefileKeepsOneAttributeField)
     ui::dialog_driver driver;
     delete_fields_dialog dialog(nullptr, document_.get(), &fields_, nullptr);
     driver.on_next_window([&](ui::window_probe& w) {
-        w.choose(table_combo, L"Shape wells");
+        w.choose(res::multi_del_fields_dlg::table_combo, L"Shape wells");
         w.press(550);
         w.press(IDOK);
         EXPECT_EQ(driver.last_message(),
                   L"Failed to delete the selected fields\nShapefile feature classes and tables must have at least one field other than OID and Shape");
         EXPECT_TRUE(w.is_open());
-        w.choose(field_list, 1);
+        w.choose(res::multi_del_fields_dlg::field_list, 1);
         w.press(IDOK);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);

@@ -11,22 +11,19 @@
 #include "operations/expression/row_buffer_expression_row.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/row.h"
+#include "res/dialog_ids.h"
 #include "tests/dialogs/table/table_dialog_fixture.h"
 #include "tests/operations/expression/expression_fixture.h"
 
 namespace velkor::test {
 namespace {
 
-constexpr int expression_edit = 15502;
-constexpr int field_list = 15504;
-constexpr int function_list = 15512;
-
 using expression_dialog = velkor::dialog_impl<velkor::dialog<CEditExpressionDlg, HtmlHelp_tag, HtmlHelp_tag>, CEditExpressionDlg::IDD>;
 using hyperlink_dialog = velkor::dialog_impl<velkor::dialog<AddHyperlinkDlg, NoHelp_tag, HtmlHelp_tag>, AddHyperlinkDlg::IDD>;
 
 int caret(ui::window_probe& w)
 {
-    return qobject_cast<QTextEdit*>(w.control(expression_edit))->textCursor().position();
+    return qobject_cast<QTextEdit*>(w.control(res::edit_expression_dlg::expression))->textCursor().position();
 }
 
 class ExpressionDialog : public TableDialogFixture {
@@ -70,7 +67,7 @@ TEST_F(ExpressionDialog, ExpressionsTypedAndAcceptedGiveTheLanguagesResults)
         dialog.fields = items_->Fields();
         dialog.field_name = L"TEXT";
         driver.on_next_window([&](ui::window_probe& w) {
-            w.type(expression_edit, c.text);
+            w.type(res::edit_expression_dlg::expression, c.text);
             w.press(IDOK);
         });
         ASSERT_EQ(dialog.DoModal(), IDOK) << testing::PrintToString(c.text) << " " << testing::PrintToString(driver.messages());
@@ -100,7 +97,7 @@ TEST_F(ExpressionDialog, AWrongExpressionShowsTheParsersMessageAndPutsTheCaretTh
         dialog.fields = items_->Fields();
         dialog.expected_type = c.expected_type;
         driver.on_next_window([&](ui::window_probe& w) {
-            w.type(expression_edit, c.text);
+            w.type(res::edit_expression_dlg::expression, c.text);
             w.press(IDOK);
             EXPECT_EQ(driver.last_message(), c.message) << testing::PrintToString(c.text);
             EXPECT_TRUE(w.is_open());
@@ -121,21 +118,21 @@ TEST_F(ExpressionDialog, FunctionsAndFieldsAreInsertedAtTheCaret)
     dialog.field_name = L"SHORT";
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.state(15505).text, L"SHORT =");
-        EXPECT_EQ(w.state(field_list).items, (std::vector<std::wstring>{L"OBJECTID", L"amount", L"label", L"day"}));
+        EXPECT_EQ(w.state(res::edit_expression_dlg::fields).items, (std::vector<std::wstring>{L"OBJECTID", L"amount", L"label", L"day"}));
         w.tick(15514);
-        const std::vector<std::wstring> functions = w.state(function_list).items;
+        const std::vector<std::wstring> functions = w.state(res::edit_expression_dlg::functions).items;
         EXPECT_EQ(functions.front(), L"Len");
         const int mid = static_cast<int>(std::find(functions.begin(), functions.end(), L"Mid") - functions.begin());
-        w.double_click(function_list, mid);
-        EXPECT_EQ(w.state(expression_edit).text, L"Mid(,,)");
+        w.double_click(res::edit_expression_dlg::functions, mid);
+        EXPECT_EQ(w.state(res::edit_expression_dlg::expression).text, L"Mid(,,)");
         EXPECT_EQ(caret(w), 4);
-        w.double_click(field_list, 2);
-        EXPECT_EQ(w.state(expression_edit).text, L"Mid([label],,)");
+        w.double_click(res::edit_expression_dlg::fields, 2);
+        EXPECT_EQ(w.state(res::edit_expression_dlg::expression).text, L"Mid([label],,)");
         // Past the comma: the next argument comes next.
         EXPECT_EQ(caret(w), 12);
         // ")" goes back to just after the last "(" before it.
         w.press(15517);
-        EXPECT_EQ(w.state(expression_edit).text, L"Mid([label],),)");
+        EXPECT_EQ(w.state(res::edit_expression_dlg::expression).text, L"Mid([label],),)");
         EXPECT_EQ(caret(w), 4);
         w.save_png(screenshot("dialog_15500.png"));
         w.press(15503);

@@ -15,15 +15,11 @@
 #include "core/output_dataset.h"
 #include "core/text_conversions.h"
 #include "platform/com/com_error.h"
+#include "res/dialog_ids.h"
 #include "tests/dialogs/table/table_dialog_fixture.h"
 
 namespace velkor::test {
 namespace {
-
-constexpr int input_combo = 13201;
-constexpr int overlay_combo = 14702;
-constexpr int overlay_selected = 14703;
-constexpr int overlay_count = 14704;
 
 class FeatureLayers final : public utils::clonable_filter_pred<ILayerPtr, FeatureLayers> {
 public:
@@ -41,7 +37,7 @@ public:
 
 using erase_dialog = velkor::dialog_impl<velkor::dialog<CEraseFeaturesDlg, HtmlHelp_tag, HtmlHelp_tag>, COverlayOperationDlg::IDD>;
 using update_dialog = velkor::dialog_impl<velkor::dialog<CUpdatePolygonLayerDlg, HtmlHelp_tag, HtmlHelp_tag>, COverlayOperationDlg::IDD>;
-using multipart_dialog = velkor::dialog_impl<velkor::dialog<velkor::vk_simple_tool_fc_id_dlg, HtmlHelp_tag, HtmlHelp_tag>, 13400>;
+using multipart_dialog = velkor::dialog_impl<velkor::dialog<velkor::vk_simple_tool_fc_id_dlg, HtmlHelp_tag, HtmlHelp_tag>, res::multipart_to_singlepart_dlg::IDD>;
 using identity_dialog = velkor::dialog_impl<velkor::dialog<CIdentityDlg, HtmlHelp_tag, HtmlHelp_tag>, CIdentityDlg::IDD>;
 
 std::vector<std::int32_t> sources_of(const std::vector<TableRestructurer::FieldRule>& rules)
@@ -76,13 +72,13 @@ TEST_F(OverlayDialogs, EraseShowsTheOverlaySelectionAndCreatesTheOutputWithCopyR
     erase_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.caption(), L"Erase Features");
-        EXPECT_EQ(w.state(overlay_combo).items, (std::vector<std::wstring>{L"Zones", L"Lakes"}));
-        EXPECT_EQ(w.state(overlay_count).text, L"(1 feature is selected)");
-        EXPECT_EQ(w.state(overlay_selected).checked, 1);
-        w.choose(overlay_combo, L"Lakes");
-        EXPECT_EQ(w.state(overlay_count).text, L"(0 features are selected)");
-        EXPECT_FALSE(w.state(overlay_selected).enabled);
-        w.choose(input_combo, L"Wells");
+        EXPECT_EQ(w.state(res::overlay_operation_dlg::overlay_combo).items, (std::vector<std::wstring>{L"Zones", L"Lakes"}));
+        EXPECT_EQ(w.state(res::overlay_operation_dlg::overlay_count).text, L"(1 feature is selected)");
+        EXPECT_EQ(w.state(res::overlay_operation_dlg::use_selected_overlay).checked, 1);
+        w.choose(res::overlay_operation_dlg::overlay_combo, L"Lakes");
+        EXPECT_EQ(w.state(res::overlay_operation_dlg::overlay_count).text, L"(0 features are selected)");
+        EXPECT_FALSE(w.state(res::overlay_operation_dlg::use_selected_overlay).enabled);
+        w.choose(res::simple_tool_dialog::input, L"Wells");
         dialog.child.set_output(gpkg_path(L"wells_erased"), 2);
         w.save_png(screenshot("dialog_14700.png"));
         w.press(IDOK);
@@ -112,7 +108,7 @@ TEST_F(OverlayDialogs, BadOutputsAreRefusedBeforeAnythingIsCreated)
         ui::dialog_driver driver;
         erase_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
         driver.on_next_window([&](ui::window_probe& w) {
-            w.choose(input_combo, L"Wells");
+            w.choose(res::simple_tool_dialog::input, L"Wells");
             if (!c.path.empty())
                 dialog.child.set_output(c.path, 2);
             w.press(IDOK);
@@ -132,8 +128,8 @@ TEST_F(OverlayDialogs, UpdateCopiesTheUpdateLayerIntoTheFieldsOfTheSameName)
     update_dialog dialog(nullptr, document_.get(), &polygons_, &polygons_);
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.caption(), L"Update Polygon Layer");
-        w.choose(input_combo, L"Zones");
-        w.choose(overlay_combo, L"Lakes");
+        w.choose(res::simple_tool_dialog::input, L"Zones");
+        w.choose(res::overlay_operation_dlg::overlay_combo, L"Lakes");
         dialog.child.set_output(gpkg_path(L"zones_updated"), 2);
         w.press(IDOK);
     });
@@ -148,8 +144,8 @@ TEST_F(OverlayDialogs, IdentityBuildsTheOutputFieldsAndBothMaps)
     ui::dialog_driver driver;
     identity_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
     driver.on_next_window([&](ui::window_probe& w) {
-        w.choose(15201, L"Wells");
-        w.choose(15204, L"Zones");
+        w.choose(res::identity_dlg::source_combo, L"Wells");
+        w.choose(res::identity_dlg::overlay_combo, L"Zones");
         EXPECT_EQ(w.state(15207).items, (std::vector<std::wstring>{L"DEPTH", L"NAME"}));
         EXPECT_EQ(w.state(15208).items, (std::vector<std::wstring>{L"ZONE", L"CODE"}));
         w.choose(15207, 1);
@@ -183,11 +179,11 @@ TEST_F(OverlayDialogs, IdentityShowsTheSelectionCountsWhole)
     bool opened = false;
     driver.on_next_window([&](ui::window_probe& w) {
         opened = true;
-        w.choose(15201, L"Wells");
-        w.choose(15204, L"Zones");
-        EXPECT_EQ(w.state(15203).text, L"(0/3231 features selected)");
-        EXPECT_FALSE(w.state(15203).cut);
-        EXPECT_FALSE(w.state(15206).cut);
+        w.choose(res::identity_dlg::source_combo, L"Wells");
+        w.choose(res::identity_dlg::overlay_combo, L"Zones");
+        EXPECT_EQ(w.state(res::identity_dlg::source_count).text, L"(0/3231 features selected)");
+        EXPECT_FALSE(w.state(res::identity_dlg::source_count).cut);
+        EXPECT_FALSE(w.state(res::identity_dlg::overlay_count).cut);
         w.save_png(screenshot("dialog_15200_counts.png"));
         w.press(IDCANCEL);
     });
@@ -200,8 +196,8 @@ TEST_F(OverlayDialogs, IdentityAsksAboutRenamedFieldsAndNoKeepsTheDialogOpen)
     ui::dialog_driver driver;
     identity_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
     driver.on_next_window([&](ui::window_probe& w) {
-        w.choose(15201, L"Wells");
-        w.choose(15204, L"Zones");
+        w.choose(res::identity_dlg::source_combo, L"Wells");
+        w.choose(res::identity_dlg::overlay_combo, L"Zones");
         w.type(15210, L" ");
         dialog.set_output(gpkg_path(L"wells_identity"), 2);
         w.press(IDOK);
@@ -230,8 +226,8 @@ TEST_F(OverlayDialogs, AnExistingOutputIsReplacedOnlyAfterOneQuestion)
          [&](const std::wstring& path, ui::dialog_driver& driver, int answer) {
              identity_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
              return run_to_ok(dialog, driver, answer, [&](ui::window_probe& w) {
-                 w.choose(15201, L"Wells");
-                 w.choose(15204, L"Zones");
+                 w.choose(res::identity_dlg::source_combo, L"Wells");
+                 w.choose(res::identity_dlg::overlay_combo, L"Zones");
                  dialog.set_output(path, 2);
              });
          }},
@@ -239,8 +235,8 @@ TEST_F(OverlayDialogs, AnExistingOutputIsReplacedOnlyAfterOneQuestion)
          [&](const std::wstring& path, ui::dialog_driver& driver, int answer) {
              erase_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
              return run_to_ok(dialog, driver, answer, [&](ui::window_probe& w) {
-                 w.choose(input_combo, L"Wells");
-                 w.choose(overlay_combo, L"Lakes");
+                 w.choose(res::simple_tool_dialog::input, L"Wells");
+                 w.choose(res::overlay_operation_dlg::overlay_combo, L"Lakes");
                  dialog.child.set_output(path, 2);
              });
          }},
@@ -249,7 +245,7 @@ TEST_F(OverlayDialogs, AnExistingOutputIsReplacedOnlyAfterOneQuestion)
              multipart_dialog dialog(nullptr, document_.get(), &features_);
              dialog.setup(0, L"Convert Multipart Shapes to Single Part", true);
              return run_to_ok(dialog, driver, answer, [&](ui::window_probe& w) {
-                 w.choose(input_combo, L"Zones");
+                 w.choose(res::simple_tool_dialog::input, L"Zones");
                  dialog.child.set_output(path, 2);
              });
          }},
@@ -278,8 +274,8 @@ TEST_F(OverlayDialogs, IdentityCombosPreselectTheChosenLayersTheyOffer)
         ui::dialog_driver driver;
         identity_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
         driver.on_next_window([&](ui::window_probe& w) {
-            const ui::control_state source = w.state(15201);
-            const ui::control_state overlay = w.state(15204);
+            const ui::control_state source = w.state(res::identity_dlg::source_combo);
+            const ui::control_state overlay = w.state(res::identity_dlg::overlay_combo);
             ASSERT_GE(source.current, 0);
             ASSERT_GE(overlay.current, 0);
             EXPECT_EQ(source.items[static_cast<std::size_t>(source.current)], c.source) << c.chosen.size();

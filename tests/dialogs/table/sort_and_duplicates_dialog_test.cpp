@@ -14,13 +14,11 @@
 #include "dialogs/sort_features_dlg.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/workspace_factory.h"
+#include "res/dialog_ids.h"
 #include "tests/dialogs/table/table_dialog_fixture.h"
 
 namespace velkor::test {
 namespace {
-
-constexpr int input_combo = 13201;
-constexpr int id_name = 15601;
 
 class FeatureLayers final : public utils::clonable_filter_pred<ILayerPtr, FeatureLayers> {
 public:
@@ -81,7 +79,7 @@ TEST_F(SortAndDuplicatesDialogs, ATableInputGivesATableOutput)
     ui::dialog_driver driver;
     sort_dialog dialog(nullptr, document_.get(), &filter_, nullptr);
     driver.on_next_window([&](ui::window_probe& w) {
-        w.choose(input_combo, L"People");
+        w.choose(res::simple_tool_dialog::input, L"People");
         EXPECT_EQ(w.state(571).items, (std::vector<std::wstring>{L"CITY", L"OBJECTID", L"OWNER"}));
         w.double_click(571, 2);
         w.tick(15602, false);
@@ -108,7 +106,7 @@ TEST_F(SortAndDuplicatesDialogs, BadEntriesGetTheirMessageAndCreateNothing)
     const std::vector<bad_entry> cases = {
         {"no sort field", false, [](ui::window_probe&, table_tool_dlg_base& d) { d.child.set_output(L"/tmp/x.shp", 1); },
          L"Please select some fields to sort by."},
-        {"blank ID name", false, [](ui::window_probe& w, table_tool_dlg_base&) { w.type(id_name, L"  "); }, L"ID field name is not specified!"},
+        {"blank ID name", false, [](ui::window_probe& w, table_tool_dlg_base&) { w.type(res::sort_features_dlg::name, L"  "); }, L"ID field name is not specified!"},
         {"no output", false, choose_key(571), L"Please specify output storage!"},
         {"no compare field", true, [](ui::window_probe&, table_tool_dlg_base&) {}, L"Please select some fields to compare by."},
         {"blank index name", true, [](ui::window_probe& w, table_tool_dlg_base&) { w.type(563, L" "); }, L"Index field name is not specified!"},
@@ -138,7 +136,7 @@ TEST_F(SortAndDuplicatesDialogs, TheInputItselfIsRefusedAsOutputInAnyLetterCase)
     ui::dialog_driver driver;
     duplicates_dialog dialog(nullptr, document_.get(), &filter_, nullptr);
     driver.on_next_window([&](ui::window_probe& w) {
-        w.choose(input_combo, L"People");
+        w.choose(res::simple_tool_dialog::input, L"People");
         w.double_click(559, 0);
         dialog.child.set_output(gpkg_path(L"PEOPLE"), 2);
         w.press(IDOK);

@@ -9,23 +9,12 @@
 #include "dialogs/aggregate_pages.h"
 #include "dialogs/aggregate_run.h"
 #include "core/exception.h"
+#include "res/dialog_ids.h"
 #include "tests/core/dialogs/replace_question.h"
 #include "tests/dialogs/wizards/wizard_fixture.h"
 
 namespace velkor::test {
 namespace {
-
-constexpr int next = 9902;
-constexpr int back = 9903;
-constexpr int layer_combo = 10303;
-constexpr int available = 10402;
-constexpr int group_by = 10401;
-constexpr int add_field = 10405;
-constexpr int functions = 10501;
-constexpr int geometry = 10503;
-constexpr int output_name = 10509;
-constexpr int path_edit = 10701;
-constexpr int summary_text = 10801;
 
 class AggregateWizard : public WizardFixture {
 protected:
@@ -34,15 +23,15 @@ protected:
     // Source Wells, grouped by ZONE, Sum of DEPTH.
     void choose_zones_with_sum(ui::window_probe& w)
     {
-        w.choose(layer_combo, L"Wells");
+        w.choose(res::aggregate_data_source_page::layer_combo, L"Wells");
         w.save_png(screenshot("dialog_10300_aggregate_source"));
-        w.press(next);
-        w.choose(available, L"ZONE");
-        w.press(add_field);
-        EXPECT_EQ(w.state(group_by).items, std::vector<std::wstring>{L"ZONE"});
+        w.press(res::aggregate_dlg::next_button);
+        w.choose(res::aggregate_group_by_page::available_list, L"ZONE");
+        w.press(res::aggregate_group_by_page::add_button);
+        EXPECT_EQ(w.state(res::aggregate_group_by_page::group_by_list).items, std::vector<std::wstring>{L"ZONE"});
         w.save_png(screenshot("dialog_10400_aggregate_group_by"));
-        w.press(next);
-        tick_row(w, functions, L"Sum");
+        w.press(res::aggregate_dlg::next_button);
+        tick_row(w, res::aggregate_funs_page::function_list, L"Sum");
     }
 
     utils::temp_dir temp_;
@@ -55,22 +44,22 @@ TEST_F(AggregateWizard, GroupsWellsByZoneIntoAMultipointClassWithTheSumOfDepths)
     const std::wstring output = gpkg_path(L"zones");
     driver.on_next_window([&](ui::window_probe& w) {
         choose_zones_with_sum(w);
-        EXPECT_EQ(w.state(geometry).items, (std::vector<std::wstring>{L"None", L"Multipart", L"Convex Hull", L"Convex Hull (detailed)", L"Polyline", L"Polygon"}));
-        EXPECT_EQ(w.state(geometry).text, L"Multipart");
-        EXPECT_EQ(row_text(w, functions, 0, 0), L"DEPTH : [sum]");
+        EXPECT_EQ(w.state(res::aggregate_funs_page::geometry_combo).items, (std::vector<std::wstring>{L"None", L"Multipart", L"Convex Hull", L"Convex Hull (detailed)", L"Polyline", L"Polygon"}));
+        EXPECT_EQ(w.state(res::aggregate_funs_page::geometry_combo).text, L"Multipart");
+        EXPECT_EQ(row_text(w, res::aggregate_funs_page::function_list, 0, 0), L"DEPTH : [sum]");
         w.save_png(screenshot("dialog_10500_aggregate_functions"));
-        w.press(next);
+        w.press(res::aggregate_dlg::next_button);
         wizard.output_page().set_output_path(output);
-        EXPECT_EQ(w.state(path_edit).text, output);
+        EXPECT_EQ(w.state(res::aggregate_output_page::path_edit).text, output);
         w.save_png(screenshot("dialog_10700_aggregate_output"));
-        w.press(next);
-        const std::wstring summary = w.state(summary_text).text;
+        w.press(res::aggregate_dlg::next_button);
+        const std::wstring summary = w.state(res::aggregate_wizard::summary_text).text;
         EXPECT_NE(summary.find(L"       Feature layer: Wells\n"), std::wstring::npos) << summary;
         EXPECT_NE(summary.find(L"       Operating on all features (Total 3).\n"), std::wstring::npos);
         EXPECT_NE(summary.find(L"* Group Fields\n       ZONE\n"), std::wstring::npos);
         EXPECT_NE(summary.find(L"       sum_DEPTH = Sum of 'DEPTH'\n"), std::wstring::npos);
         w.save_png(screenshot("dialog_10800_aggregate_summary"));
-        w.press(next);
+        w.press(res::aggregate_dlg::next_button);
     });
     ASSERT_EQ(wizard.DoModal(), IDOK) << testing::PrintToString(driver.messages());
     ASSERT_TRUE(wizard.output_table);
@@ -93,10 +82,10 @@ TEST_F(AggregateWizard, AnExistingOutputIsReplacedOnlyAfterOneQuestion)
         // Finish is the last page's Next.
         driver.on_next_window([&](ui::window_probe& w) {
             choose_zones_with_sum(w);
-            w.press(next);
+            w.press(res::aggregate_dlg::next_button);
             wizard.output_page().set_output_path(path);
-            w.press(next);
-            w.press(next);
+            w.press(res::aggregate_dlg::next_button);
+            w.press(res::aggregate_dlg::next_button);
             if (w.is_open())
                 w.press(IDCANCEL);
         });
@@ -111,16 +100,16 @@ TEST_F(AggregateWizard, BackKeepsTheGroupingTheFunctionsAndTheirNames)
     CAggregateDlg wizard(10200, nullptr, document_.get(), false, &temp_);
     driver.on_next_window([&](ui::window_probe& w) {
         choose_zones_with_sum(w);
-        w.type(output_name, L"total_depth");
-        w.press(next);
-        w.press(back);
-        EXPECT_EQ(row_text(w, functions, 0, 0), L"DEPTH : [sum]");
+        w.type(res::aggregate_funs_page::output_name_edit, L"total_depth");
+        w.press(res::aggregate_dlg::next_button);
+        w.press(res::aggregate_dlg::back);
+        EXPECT_EQ(row_text(w, res::aggregate_funs_page::function_list, 0, 0), L"DEPTH : [sum]");
         const auto& rows = wizard.functions_page().rows();
         ASSERT_GE(rows.size(), 6u);
         EXPECT_TRUE(rows[5].checked);
         EXPECT_EQ(rows[5].output_name, L"total_depth");
-        w.press(back);
-        EXPECT_EQ(w.state(group_by).items, std::vector<std::wstring>{L"ZONE"});
+        w.press(res::aggregate_dlg::back);
+        EXPECT_EQ(w.state(res::aggregate_group_by_page::group_by_list).items, std::vector<std::wstring>{L"ZONE"});
         w.press(IDCANCEL);
     });
     EXPECT_EQ(wizard.DoModal(), IDCANCEL);
@@ -134,14 +123,14 @@ TEST_F(AggregateWizard, WrongInputGetsItsMessageOnItsPageAndCreatesNothing)
     driver.on_next_window([&](ui::window_probe& w) {
         choose_zones_with_sum(w);
         // An output name must be a field name.
-        w.type(output_name, L"1abc");
+        w.type(res::aggregate_funs_page::output_name_edit, L"1abc");
         EXPECT_EQ(driver.last_message(), L"Field name '1abc' is not allowed!");
-        EXPECT_EQ(w.state(output_name).text, L"sum_DEPTH");
-        w.press(next);
-        w.press(next);
+        EXPECT_EQ(w.state(res::aggregate_funs_page::output_name_edit).text, L"sum_DEPTH");
+        w.press(res::aggregate_dlg::next_button);
+        w.press(res::aggregate_dlg::next_button);
         EXPECT_EQ(driver.last_message(), L"File name must be specified!");
         wizard.output_page().set_output_path(gpkg_path(L"WELLS"));
-        w.press(next);
+        w.press(res::aggregate_dlg::next_button);
         EXPECT_EQ(driver.last_message(), L"Source and output storages must be different.");
         EXPECT_TRUE(w.is_open());
         w.press(IDCANCEL);
@@ -155,13 +144,13 @@ TEST_F(AggregateWizard, ATableWithoutGroupsOrFunctionsIsRefusedOnFinish)
     ui::dialog_driver driver;
     CAggregateDlg wizard(10200, nullptr, document_.get(), false, &temp_);
     driver.on_next_window([&](ui::window_probe& w) {
-        w.choose(layer_combo, L"Wells");
-        w.press(next);
-        w.press(next);
-        w.choose(geometry, L"None");
-        w.press(next);
+        w.choose(res::aggregate_data_source_page::layer_combo, L"Wells");
+        w.press(res::aggregate_dlg::next_button);
+        w.press(res::aggregate_dlg::next_button);
+        w.choose(res::aggregate_funs_page::geometry_combo, L"None");
+        w.press(res::aggregate_dlg::next_button);
         wizard.output_page().set_output_path(gpkg_path(L"nothing"));
-        w.press(next);
+        w.press(res::aggregate_dlg::next_button);
         EXPECT_EQ(driver.last_message(), L"Nor GROUP BY fields nor aggregate parameters were specified");
         EXPECT_TRUE(w.is_open());
         w.press(IDCANCEL);
@@ -176,9 +165,9 @@ TEST_F(AggregateWizard, CancelDuringTheRunLeavesNoOutputInTheGeoPackage)
     CAggregateDlg wizard(10200, nullptr, document_.get(), false, &temp_);
     driver.on_next_window([&](ui::window_probe& w) {
         choose_zones_with_sum(w);
-        w.press(next);
+        w.press(res::aggregate_dlg::next_button);
         wizard.output_page().set_output_path(gpkg_path(L"cancelled"));
-        w.press(next);
+        w.press(res::aggregate_dlg::next_button);
     });
     ASSERT_EQ(wizard.DoModal(), IDOK);
     EXPECT_TRUE(gpkg_has("cancelled"));
@@ -196,16 +185,16 @@ TEST_F(AggregateWizard, CrossingLinesMadeIntoOnePolygonAreReportedAndLeaveNoOutp
     ui::dialog_driver driver;
     CAggregateDlg wizard(10200, nullptr, document_.get(), false, &temp_);
     driver.on_next_window([&](ui::window_probe& w) {
-        w.choose(layer_combo, L"Lines");
-        w.press(next);
-        w.press(next);
-        EXPECT_EQ(w.state(geometry).items, (std::vector<std::wstring>{L"None", L"Multipart", L"Convex Hull", L"Convex Hull (detailed)", L"Polygon"}));
-        w.choose(geometry, L"Polygon");
+        w.choose(res::aggregate_data_source_page::layer_combo, L"Lines");
+        w.press(res::aggregate_dlg::next_button);
+        w.press(res::aggregate_dlg::next_button);
+        EXPECT_EQ(w.state(res::aggregate_funs_page::geometry_combo).items, (std::vector<std::wstring>{L"None", L"Multipart", L"Convex Hull", L"Convex Hull (detailed)", L"Polygon"}));
+        w.choose(res::aggregate_funs_page::geometry_combo, L"Polygon");
         EXPECT_TRUE(w.state(10507).visible);
         EXPECT_FALSE(w.state(10505).visible);
-        w.press(next);
+        w.press(res::aggregate_dlg::next_button);
         wizard.output_page().set_output_path(gpkg_path(L"outline"));
-        w.press(next);
+        w.press(res::aggregate_dlg::next_button);
     });
     ASSERT_EQ(wizard.DoModal(), IDOK) << testing::PrintToString(driver.messages());
     HeadlessProgressTracker tracker;
@@ -234,7 +223,7 @@ TEST_F(AggregateWizard, OnlyASingleChosenContentsItemPreselectsTheSource)
         ui::dialog_driver driver;
         CAggregateDlg wizard(10200, nullptr, document_.get(), true, &temp_);
         driver.on_next_window([&](ui::window_probe& w) {
-            const ui::control_state combo = w.state(layer_combo);
+            const ui::control_state combo = w.state(res::aggregate_data_source_page::layer_combo);
             ASSERT_GE(combo.current, 0);
             EXPECT_EQ(combo.items[static_cast<std::size_t>(combo.current)], c.source.empty() ? combo.items.front() : c.source)
                 << c.chosen.size();

@@ -9,13 +9,11 @@
 
 #include "dialogs/restructure_table_dlg.h"
 #include "platform/geodatabase/file_gdb_guard.h"
+#include "res/dialog_ids.h"
 #include "tests/dialogs/wizards/wizard_fixture.h"
 
 namespace velkor::test {
 namespace {
-
-constexpr int next = 9902;
-constexpr int add_field = 11104;
 
 // A child process that holds the lock an edit session of another velkormap
 // holds on the GeoPackage, until it is let go.
@@ -78,17 +76,17 @@ TEST_F(RestructureWizardLocked, AGeoPackageAnotherProgramEditsIsRefusedAtOnceAnd
     bool finished_once = false;
     driver.on_next_window([&](ui::window_probe& w) {
         wizard.choose_output(gpkg_path(L"plots"), 2);
-        w.press(next);
-        w.press(add_field);
-        w.press(next);
-        w.press(next);  // Finish
+        w.press(res::aggregate_dlg::next_button);
+        w.press(res::field_parameter_panel::add_button);
+        w.press(res::aggregate_dlg::next_button);
+        w.press(res::aggregate_dlg::next_button);  // Finish
         EXPECT_NE(driver.last_message().find(L"data.gpkg' is being edited by another program"), std::wstring::npos)
             << testing::PrintToString(driver.messages());
         EXPECT_EQ(wizard.current_path(), gpkg_path(L"plots"));
         EXPECT_FALSE(gpkg_has("plots"));
         // the other program is done: Finish now creates the class as designed
         other.stop();
-        w.press(next);
+        w.press(res::aggregate_dlg::next_button);
         finished_once = true;
     });
     ASSERT_EQ(wizard.DoModal(), IDOK) << testing::PrintToString(driver.messages());

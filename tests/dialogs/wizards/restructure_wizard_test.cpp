@@ -7,30 +7,11 @@
 #include "dialogs/restructure_run.h"
 #include "dialogs/restructure_table_dlg.h"
 #include "dialogs/table_structure_page.h"
+#include "res/dialog_ids.h"
 #include "tests/dialogs/wizards/wizard_fixture.h"
 
 namespace velkor::test {
 namespace {
-
-constexpr int next = 9902;
-constexpr int back = 9903;
-constexpr int layer_combo = 11002;
-constexpr int storage_label = 11015;
-constexpr int field_list = 11101;
-constexpr int add_field = 11104;
-constexpr int delete_field = 11105;
-constexpr int import_fields = 11139;
-constexpr int name_edit = 11107;
-constexpr int alias_edit = 11109;
-constexpr int type_combo = 11113;
-constexpr int length_edit = 11115;
-constexpr int precision_edit = 11117;
-constexpr int use_expression = 11136;
-constexpr int edit_expression = 11137;
-constexpr int expression_text = 11138;
-constexpr int summary_text = 11301;
-constexpr int expression_editor = 15502;
-constexpr int imported_list = 15803;
 
 class RestructureWizard : public WizardFixture {};
 
@@ -42,27 +23,27 @@ TEST_F(RestructureWizard, CreateModeDesignsAFeatureClassWithANewIntegerField)
         EXPECT_EQ(w.caption(), L"Create FeatureClass/Table");
         wizard.choose_output(gpkg_path(L"plots"), 2);
         w.save_png(screenshot("dialog_12800_create_table_output"));
-        w.press(next);
-        EXPECT_EQ(w.state(field_list).items, (std::vector<std::wstring>{L"OID", L"Shape"}));
-        w.choose(field_list, 0);
-        w.press(add_field);
-        EXPECT_EQ(w.state(field_list).items, (std::vector<std::wstring>{L"OID", L"Shape", L"Field_0"}));
-        w.type(name_edit, L"POPULATION");
-        w.choose(type_combo, L"Integer");
-        EXPECT_FALSE(w.state(length_edit).visible);
+        w.press(res::aggregate_dlg::next_button);
+        EXPECT_EQ(w.state(res::field_parameter_panel::field_list).items, (std::vector<std::wstring>{L"OID", L"Shape"}));
+        w.choose(res::field_parameter_panel::field_list, 0);
+        w.press(res::field_parameter_panel::add_button);
+        EXPECT_EQ(w.state(res::field_parameter_panel::field_list).items, (std::vector<std::wstring>{L"OID", L"Shape", L"Field_0"}));
+        w.type(res::field_parameter_panel::name_edit, L"POPULATION");
+        w.choose(res::field_parameter_panel::type_combo, L"Integer");
+        EXPECT_FALSE(w.state(res::field_parameter_panel::length_edit).visible);
         // A personal geodatabase keeps no precision of its own.
-        EXPECT_FALSE(w.state(precision_edit).visible);
-        w.type(alias_edit, L"Population");
+        EXPECT_FALSE(w.state(res::field_parameter_panel::precision_edit).visible);
+        w.type(res::field_parameter_panel::alias_edit, L"Population");
         w.save_png(screenshot("dialog_11100_table_structure"));
-        w.choose(field_list, 1);
+        w.choose(res::field_parameter_panel::field_list, 1);
         EXPECT_TRUE(w.state(11124).visible);
         w.save_png(screenshot("dialog_11100_table_structure_shape"));
-        w.press(next);
-        const std::wstring summary = w.state(summary_text).text;
+        w.press(res::aggregate_dlg::next_button);
+        const std::wstring summary = w.state(res::restructure_wizard::summary_text).text;
         EXPECT_EQ(summary.find(L"Data source"), std::wstring::npos);
         EXPECT_NE(summary.find(L"       * Field 2 -\n              Name: POPULATION\n              Type: Integer\n"), std::wstring::npos) << summary;
         w.save_png(screenshot("dialog_11300_restructure_summary"));
-        w.press(next);
+        w.press(res::aggregate_dlg::next_button);
     });
     ASSERT_EQ(wizard.DoModal(), IDOK) << testing::PrintToString(driver.messages());
     ASSERT_TRUE(wizard.output_dataset);
@@ -82,24 +63,24 @@ TEST_F(RestructureWizard, WrongFieldDefinitionsGetTheirMessageAndKeepTheFocus)
         std::wstring message;
     };
     const std::vector<bad_edit> cases = {
-        {name_edit, L"", L"The field name must be specified!"},
-        {name_edit, L"Field_0", L"The field with name 'Field_0' already exists!"},
-        {name_edit, L"SHAPE_Length", L"The name 'SHAPE_Length' is reserved!"},
-        {length_edit, L"300", L"The field length must be from 0 to 255"},
+        {res::field_parameter_panel::name_edit, L"", L"The field name must be specified!"},
+        {res::field_parameter_panel::name_edit, L"Field_0", L"The field with name 'Field_0' already exists!"},
+        {res::field_parameter_panel::name_edit, L"SHAPE_Length", L"The name 'SHAPE_Length' is reserved!"},
+        {res::field_parameter_panel::length_edit, L"300", L"The field length must be from 0 to 255"},
     };
     ui::dialog_driver driver;
     CRestructureTableDlg wizard(10900, nullptr, document_.get(), true, false);
     driver.on_next_window([&](ui::window_probe& w) {
         wizard.choose_output(gpkg_path(L"refused"), 2);
-        w.press(next);
-        w.press(add_field);
-        w.press(add_field);
-        ASSERT_EQ(w.state(field_list).items.back(), L"Field_1");
+        w.press(res::aggregate_dlg::next_button);
+        w.press(res::field_parameter_panel::add_button);
+        w.press(res::field_parameter_panel::add_button);
+        ASSERT_EQ(w.state(res::field_parameter_panel::field_list).items.back(), L"Field_1");
         for (const bad_edit& c : cases) {
             w.type(c.control, c.text);
             EXPECT_EQ(driver.last_message(), c.message);
         }
-        EXPECT_EQ(w.state(field_list).items.back(), L"Field_1");
+        EXPECT_EQ(w.state(res::field_parameter_panel::field_list).items.back(), L"Field_1");
         w.press(IDCANCEL);
     });
     EXPECT_EQ(wizard.DoModal(), IDCANCEL);
@@ -113,23 +94,23 @@ TEST_F(RestructureWizard, RestructureCopiesTheChosenFieldsOfTheWellsAndBackKeeps
     CRestructureTableDlg wizard(10900, nullptr, document_.get(), false, false);
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.caption(), L"Table Restructure");
-        w.choose(layer_combo, L"Wells");
-        w.press(next);
+        w.choose(res::restructure_source_pages::layer_combo, L"Wells");
+        w.press(res::aggregate_dlg::next_button);
         EXPECT_EQ(driver.last_message(), L"File name must be specified!");
         wizard.choose_output(gpkg_path(L"Wells"), 2);
-        w.press(next);
+        w.press(res::aggregate_dlg::next_button);
         EXPECT_EQ(driver.last_message(), L"Source and output storages must be different.");
         wizard.choose_output(gpkg_path(L"wells_copy"), 2);
-        EXPECT_EQ(w.state(storage_label).text, L"Personal Geodatabase ");
+        EXPECT_EQ(w.state(res::restructure_source_pages::storage_label).text, L"Personal Geodatabase ");
         w.save_png(screenshot("dialog_11000_restructure_source"));
-        w.press(next);
-        EXPECT_EQ(w.state(field_list).items, (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE", L"DEPTH"}));
-        w.choose(field_list, 3);
-        w.press(delete_field);
-        w.press(back);
-        w.press(next);
-        EXPECT_EQ(w.state(field_list).items, (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE"}));
-        w.press(next);
+        w.press(res::aggregate_dlg::next_button);
+        EXPECT_EQ(w.state(res::field_parameter_panel::field_list).items, (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE", L"DEPTH"}));
+        w.choose(res::field_parameter_panel::field_list, 3);
+        w.press(res::field_parameter_panel::delete_button);
+        w.press(res::aggregate_dlg::back);
+        w.press(res::aggregate_dlg::next_button);
+        EXPECT_EQ(w.state(res::field_parameter_panel::field_list).items, (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE"}));
+        w.press(res::aggregate_dlg::next_button);
     });
     ASSERT_EQ(wizard.DoModal(), IDOK) << testing::PrintToString(driver.messages());
     HeadlessProgressTracker tracker;
@@ -143,35 +124,35 @@ TEST_F(RestructureWizard, AnExpressionWrittenInItsEditorFillsTheNewFieldAndCance
     ui::dialog_driver driver;
     CRestructureTableDlg wizard(10900, nullptr, document_.get(), false, false);
     driver.on_next_window([&](ui::window_probe& w) {
-        w.choose(layer_combo, L"Wells");
+        w.choose(res::restructure_source_pages::layer_combo, L"Wells");
         wizard.choose_output(gpkg_path(L"wells_twice"), 2);
-        w.press(next);
-        w.choose(field_list, 3);
-        w.press(add_field);
-        w.type(name_edit, L"TWICE");
-        w.choose(type_combo, L"Double");
-        EXPECT_TRUE(w.state(edit_expression).enabled);
-        EXPECT_FALSE(w.state(use_expression).enabled);
-        w.press(edit_expression);
-        EXPECT_EQ(w.state(expression_text).text, L"[DEPTH] * 2");
-        EXPECT_TRUE(w.state(use_expression).enabled);
-        EXPECT_EQ(w.state(use_expression).checked, BST_UNCHECKED);
-        w.press(edit_expression);
-        EXPECT_EQ(w.state(expression_text).text, L"[DEPTH] * 2");
-        w.tick(use_expression);
+        w.press(res::aggregate_dlg::next_button);
+        w.choose(res::field_parameter_panel::field_list, 3);
+        w.press(res::field_parameter_panel::add_button);
+        w.type(res::field_parameter_panel::name_edit, L"TWICE");
+        w.choose(res::field_parameter_panel::type_combo, L"Double");
+        EXPECT_TRUE(w.state(res::field_parameter_panel::edit_expression_button).enabled);
+        EXPECT_FALSE(w.state(res::field_parameter_panel::use_expression_box).enabled);
+        w.press(res::field_parameter_panel::edit_expression_button);
+        EXPECT_EQ(w.state(res::field_parameter_panel::expression_edit).text, L"[DEPTH] * 2");
+        EXPECT_TRUE(w.state(res::field_parameter_panel::use_expression_box).enabled);
+        EXPECT_EQ(w.state(res::field_parameter_panel::use_expression_box).checked, BST_UNCHECKED);
+        w.press(res::field_parameter_panel::edit_expression_button);
+        EXPECT_EQ(w.state(res::field_parameter_panel::expression_edit).text, L"[DEPTH] * 2");
+        w.tick(res::field_parameter_panel::use_expression_box);
         w.save_png(screenshot("dialog_11100_table_structure_expression"));
-        w.press(next);
+        w.press(res::aggregate_dlg::next_button);
     });
     driver.on_next_window([](ui::window_probe& editor) {
         EXPECT_EQ(editor.state(15505).text, L"TWICE =");
         EXPECT_EQ(editor.state(15504).items, (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE", L"DEPTH"}));
-        editor.type(expression_editor, L"  [DEPTH] * 2\n");
+        editor.type(res::edit_expression_dlg::expression, L"  [DEPTH] * 2\n");
         editor.press(IDOK);
         EXPECT_FALSE(editor.is_open());
     });
     driver.on_next_window([](ui::window_probe& editor) {
-        EXPECT_EQ(editor.state(expression_editor).text, L"  [DEPTH] * 2\n");
-        editor.type(expression_editor, L"[ZONE]");
+        EXPECT_EQ(editor.state(res::edit_expression_dlg::expression).text, L"  [DEPTH] * 2\n");
+        editor.type(res::edit_expression_dlg::expression, L"[ZONE]");
         editor.press(IDCANCEL);
     });
     ASSERT_EQ(wizard.DoModal(), IDOK) << testing::PrintToString(driver.messages());
@@ -189,16 +170,16 @@ TEST_F(RestructureWizard, ImportedFieldsJoinTheDesignAndAnExistingNameIsReplaced
     wizard.browse_import_source = [&] { return std::optional<std::wstring>(gpkg_path(L"wells")); };
     driver.on_next_window([&](ui::window_probe& w) {
         wizard.choose_output(gpkg_path(L"zones_table"), 2);
-        w.press(next);
-        w.press(add_field);
-        w.type(name_edit, L"ZONE");
-        w.press(import_fields);
-        EXPECT_EQ(w.state(field_list).items, (std::vector<std::wstring>{L"OID", L"ZONE", L"DEPTH"}));
+        w.press(res::aggregate_dlg::next_button);
+        w.press(res::field_parameter_panel::add_button);
+        w.type(res::field_parameter_panel::name_edit, L"ZONE");
+        w.press(res::field_parameter_panel::import_button);
+        EXPECT_EQ(w.state(res::field_parameter_panel::field_list).items, (std::vector<std::wstring>{L"OID", L"ZONE", L"DEPTH"}));
         w.press(IDCANCEL);
     });
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_EQ(w.state(imported_list).items, (std::vector<std::wstring>{L"ZONE  [String]", L"DEPTH  [Double]"}));
-        EXPECT_EQ(w.state(imported_list).selected, (std::vector<int>{0, 1}));
+        EXPECT_EQ(w.state(res::select_fields_dlg::field_list).items, (std::vector<std::wstring>{L"ZONE  [String]", L"DEPTH  [Double]"}));
+        EXPECT_EQ(w.state(res::select_fields_dlg::field_list).selected, (std::vector<int>{0, 1}));
         w.save_png(screenshot("dialog_15800_select_fields"));
         w.press(IDOK);
     });
@@ -210,10 +191,10 @@ TEST_F(RestructureWizard, CancelDuringTheCopyLeavesNoOutputInTheGeoPackage)
     ui::dialog_driver driver;
     CRestructureTableDlg wizard(10900, nullptr, document_.get(), false, false);
     driver.on_next_window([&](ui::window_probe& w) {
-        w.choose(layer_combo, L"Wells");
+        w.choose(res::restructure_source_pages::layer_combo, L"Wells");
         wizard.choose_output(gpkg_path(L"never"), 2);
-        w.press(next);
-        w.press(next);
+        w.press(res::aggregate_dlg::next_button);
+        w.press(res::aggregate_dlg::next_button);
     });
     ASSERT_EQ(wizard.DoModal(), IDOK);
     ASSERT_TRUE(gpkg_has("never"));

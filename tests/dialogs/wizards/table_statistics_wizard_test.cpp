@@ -9,23 +9,14 @@
 #include "core/temp_folder.h"
 #include "dialogs/table_statistics_dlg.h"
 #include "dialogs/table_statistics_run.h"
+#include "res/dialog_ids.h"
 #include "tests/core/dialogs/replace_question.h"
 #include "tests/dialogs/wizards/wizard_fixture.h"
 
 namespace velkor::test {
 namespace {
 
-constexpr int next = 9902;
-constexpr int back = 9903;
 constexpr int finish = 1;
-constexpr int layer_combo = 14902;
-constexpr int do_not_save = 14912;
-constexpr int field_list = 15002;
-constexpr int selected_label = 15004;
-constexpr int item_list = 15102;
-constexpr int name_edit = 15108;
-constexpr int hidden_statistics = 15106;
-constexpr int summary_text = 14801;
 
 class TableStatisticsWizard : public WizardFixture {
 protected:
@@ -77,12 +68,12 @@ protected:
     // Wells, without its object id and shape fields.
     void choose_zone_and_depth(ui::window_probe& w)
     {
-        w.choose(layer_combo, L"Wells");
-        w.press(next);
-        EXPECT_EQ(column_texts(w, field_list, 1), (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE", L"DEPTH"}));
-        tick(w, field_list, 1, L"OBJECTID", false);
-        tick(w, field_list, 1, L"SHAPE", false);
-        EXPECT_EQ(w.state(selected_label).text, L"(2 fields are selected)");
+        w.choose(res::table_statistics_source_page::layer_combo, L"Wells");
+        w.press(res::table_statistics_dlg::next);
+        EXPECT_EQ(column_texts(w, res::table_statistics_fields_page::field_list, 1), (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE", L"DEPTH"}));
+        tick(w, res::table_statistics_fields_page::field_list, 1, L"OBJECTID", false);
+        tick(w, res::table_statistics_fields_page::field_list, 1, L"SHAPE", false);
+        EXPECT_EQ(w.state(res::table_statistics_fields_page::selected_label).text, L"(2 fields are selected)");
     }
 
     utils::temp_dir temp_;
@@ -94,14 +85,14 @@ TEST_F(TableStatisticsWizard, DescribesZoneAndDepthOfTheWells)
     CTableStatisticsDlg wizard(14800, nullptr, document_.get(), nullptr);
     offer_items(wizard);
     driver.on_next_window([&](ui::window_probe& w) {
-        w.choose(layer_combo, L"Wells");
+        w.choose(res::table_statistics_source_page::layer_combo, L"Wells");
         choose_output(w, wizard, L"wells_stats");
         w.save_png(screenshot("dialog_14900_table_statistics_source"));
         choose_zone_and_depth(w);
         w.save_png(screenshot("dialog_15000_table_statistics_fields"));
-        w.press(next);
-        EXPECT_EQ(column_texts(w, item_list, 2), (std::vector<std::wstring>{L"Field_Name", L"Field_Type", L"Count", L"Sum", L"Blanks"}));
-        const std::wstring summary = w.state(summary_text).text;
+        w.press(res::table_statistics_dlg::next);
+        EXPECT_EQ(column_texts(w, res::table_statistics_items_page::item_list, 2), (std::vector<std::wstring>{L"Field_Name", L"Field_Type", L"Count", L"Sum", L"Blanks"}));
+        const std::wstring summary = w.state(res::table_statistics_dlg::summary_edit).text;
         EXPECT_NE(summary.find(L"* Source Fields\n       Selected 2 of 4\n              ZONE (String)\n              DEPTH (Double)\n"), std::wstring::npos)
             << utils::to_utf8(summary);
         w.save_png(screenshot("dialog_15100_table_statistics_items"));
@@ -127,29 +118,29 @@ TEST_F(TableStatisticsWizard, WrongChoicesGetTheirMessageOnTheirPage)
     CTableStatisticsDlg wizard(14800, nullptr, document_.get(), nullptr);
     offer_items(wizard);
     driver.on_next_window([&](ui::window_probe& w) {
-        w.choose(layer_combo, L"Wells");
-        w.press(next);
+        w.choose(res::table_statistics_source_page::layer_combo, L"Wells");
+        w.press(res::table_statistics_dlg::next);
         EXPECT_EQ(driver.last_message(), L"You must specify file name or turn on \"Do not save result\" option.");
         choose_output(w, wizard, L"WELLS");
-        w.press(next);
+        w.press(res::table_statistics_dlg::next);
         EXPECT_EQ(driver.last_message(), L"Source and output storages must be different.");
         choose_output(w, wizard, L"stats");
-        w.press(next);
+        w.press(res::table_statistics_dlg::next);
         for (const wchar_t* name : {L"OBJECTID", L"SHAPE", L"ZONE", L"DEPTH"})
-            tick(w, field_list, 1, name, false);
-        EXPECT_EQ(w.state(selected_label).text, L"(0 fields are selected)");
-        w.press(next);
+            tick(w, res::table_statistics_fields_page::field_list, 1, name, false);
+        EXPECT_EQ(w.state(res::table_statistics_fields_page::selected_label).text, L"(0 fields are selected)");
+        w.press(res::table_statistics_dlg::next);
         EXPECT_EQ(driver.last_message(), L"At list one field must be selected!");
-        tick(w, field_list, 1, L"DEPTH", true);
-        EXPECT_EQ(w.state(selected_label).text, L"(1 field is selected)");
-        w.press(next);
-        tick(w, item_list, 1, L"Sum", false);
-        w.type(name_edit, L"1abc");
+        tick(w, res::table_statistics_fields_page::field_list, 1, L"DEPTH", true);
+        EXPECT_EQ(w.state(res::table_statistics_fields_page::selected_label).text, L"(1 field is selected)");
+        w.press(res::table_statistics_dlg::next);
+        tick(w, res::table_statistics_items_page::item_list, 1, L"Sum", false);
+        w.type(res::table_statistics_items_page::name_edit, L"1abc");
         EXPECT_EQ(driver.last_message(), L"Field name '1abc' is not allowed!");
-        w.type(name_edit, L"count");
+        w.type(res::table_statistics_items_page::name_edit, L"count");
         EXPECT_EQ(driver.last_message(), L"Field name 'count' is a duplicate of another field name!");
-        w.type(name_edit, L"SUM");
-        EXPECT_EQ(column_texts(w, item_list, 2)[3], L"SUM");
+        w.type(res::table_statistics_items_page::name_edit, L"SUM");
+        EXPECT_EQ(column_texts(w, res::table_statistics_items_page::item_list, 2)[3], L"SUM");
         w.press(IDCANCEL);
     });
     EXPECT_EQ(wizard.DoModal(), IDCANCEL);
@@ -166,13 +157,13 @@ TEST_F(TableStatisticsWizard, BackKeepsTheFieldChoicesAndHiddenStatisticsComeBac
     driver.on_next_window([&](ui::window_probe& w) {
         choose_output(w, wizard, L"stats");
         choose_zone_and_depth(w);
-        w.press(next);
-        EXPECT_EQ(w.state(hidden_statistics).text, L"(1 statistic is hidden)");
-        EXPECT_EQ(column_texts(w, item_list, 1), (std::vector<std::wstring>{L"Name", L"Type", L"Count", L"Sum"}));
+        w.press(res::table_statistics_dlg::next);
+        EXPECT_EQ(w.state(res::table_statistics_items_page::hidden_statistics_label).text, L"(1 statistic is hidden)");
+        EXPECT_EQ(column_texts(w, res::table_statistics_items_page::item_list, 1), (std::vector<std::wstring>{L"Name", L"Type", L"Count", L"Sum"}));
         w.tick(15105, false);
-        EXPECT_EQ(column_texts(w, item_list, 1), (std::vector<std::wstring>{L"Name", L"Type", L"Count", L"Sum", L"Blanks"}));
-        w.press(back);
-        EXPECT_EQ(w.state(selected_label).text, L"(2 fields are selected)");
+        EXPECT_EQ(column_texts(w, res::table_statistics_items_page::item_list, 1), (std::vector<std::wstring>{L"Name", L"Type", L"Count", L"Sum", L"Blanks"}));
+        w.press(res::table_statistics_dlg::back);
+        EXPECT_EQ(w.state(res::table_statistics_fields_page::selected_label).text, L"(2 fields are selected)");
         w.press(IDCANCEL);
     });
     EXPECT_EQ(wizard.DoModal(), IDCANCEL);
@@ -186,15 +177,15 @@ TEST_F(TableStatisticsWizard, TheListMenuUnchecksAndChecksEveryField)
     CTableStatisticsDlg wizard(14800, nullptr, document_.get(), nullptr);
     offer_items(wizard);
     driver.on_next_window([&](ui::window_probe& w) {
-        w.choose(layer_combo, L"Wells");
+        w.choose(res::table_statistics_source_page::layer_combo, L"Wells");
         choose_output(w, wizard, L"stats");
-        w.press(next);
-        auto* list = qobject_cast<QTreeWidget*>(w.control(field_list));
+        w.press(res::table_statistics_dlg::next);
+        auto* list = qobject_cast<QTreeWidget*>(w.control(res::table_statistics_fields_page::field_list));
         ASSERT_NE(list, nullptr);
         emit list->customContextMenuRequested(QPoint(4, 4));
-        EXPECT_EQ(w.state(selected_label).text, L"(0 fields are selected)");
+        EXPECT_EQ(w.state(res::table_statistics_fields_page::selected_label).text, L"(0 fields are selected)");
         emit list->customContextMenuRequested(QPoint(4, 4));
-        EXPECT_EQ(w.state(selected_label).text, L"(4 fields are selected)");
+        EXPECT_EQ(w.state(res::table_statistics_fields_page::selected_label).text, L"(4 fields are selected)");
         w.press(IDCANCEL);
     });
     driver.answer_next_message_box(4098);
@@ -208,10 +199,10 @@ TEST_F(TableStatisticsWizard, AnUnsavedResultGoesToATemporaryTableAndACancelledR
     CTableStatisticsDlg wizard(14800, nullptr, document_.get(), nullptr);
     offer_items(wizard);
     driver.on_next_window([&](ui::window_probe& w) {
-        w.tick(do_not_save);
-        EXPECT_NE(w.state(summary_text).text.find(L"       Do not save data.\n"), std::wstring::npos);
+        w.tick(res::table_statistics_source_page::do_not_save_box);
+        EXPECT_NE(w.state(res::table_statistics_dlg::summary_edit).text.find(L"       Do not save data.\n"), std::wstring::npos);
         choose_zone_and_depth(w);
-        w.press(next);
+        w.press(res::table_statistics_dlg::next);
         w.press(finish);
     });
     ASSERT_EQ(wizard.DoModal(), IDOK) << testing::PrintToString(driver.messages());
@@ -234,10 +225,10 @@ TEST_F(TableStatisticsWizard, AnExistingOutputIsReplacedOnlyAfterOneQuestion)
         CTableStatisticsDlg wizard(14800, nullptr, document_.get(), nullptr);
         offer_items(wizard);
         return run_to_ok(wizard, driver, answer, [&](ui::window_probe& w) {
-            w.choose(layer_combo, L"Wells");
+            w.choose(res::table_statistics_source_page::layer_combo, L"Wells");
             choose_output(w, wizard, L"older_stats");
             choose_zone_and_depth(w);
-            w.press(next);
+            w.press(res::table_statistics_dlg::next);
         });
     });
 }

@@ -35,6 +35,7 @@
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/progress_window.h"
 #include "platform/win/registry_key.h"
+#include "res/dialog_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/platform/framework/contents_clicks.h"
 #include "tests/platform/framework/desktop_data.h"
@@ -44,9 +45,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int input_combo = 13201;
-constexpr int select_file = 13203;
-constexpr int add_to_map = 13204;
 constexpr int catalog_location = 1001;
 constexpr int catalog_name = 1004;
 constexpr int catalog_filter = 1005;
@@ -135,9 +133,9 @@ protected:
     void fill_multipart(ui::dialog_driver& driver, const std::wstring& output)
     {
         driver.on_next_window([](ui::window_probe& w) {
-            w.choose(input_combo, L"lots");
-            w.tick(add_to_map, true);
-            w.press(select_file);
+            w.choose(res::simple_tool_dialog::input, L"lots");
+            w.tick(res::simple_tool_dialog::add_to_map, true);
+            w.press(res::simple_tool_dialog::select_file);
             w.press(IDOK);
         });
         const fs::path gpkg = data_.roads.parent_path();
@@ -252,7 +250,7 @@ TEST_F(DesktopHost, TableStatisticsShowsItsTableNamedAfterTheSourceAndWideEnough
     settings.saveResult->set_value(false);
     ui::dialog_driver driver;
     driver.on_next_window([](ui::window_probe& w) {
-        w.choose(14902, L"lots");
+        w.choose(res::table_statistics_source_page::layer_combo, L"lots");
         w.press(9902);
         w.press(9902);
         w.press(IDOK);

@@ -9,7 +9,7 @@
 #include "core/exception.h"
 #include "core/progress_tracker_headless.h"
 #include "core/resource_text.h"
-#include "operations/surface/dataset_delete_guard.h"
+#include "core/created_output.h"
 #include "operations/surface/surface_strings.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/dataset.h"
@@ -139,9 +139,9 @@ TEST_F(GridFromContours, UnfinishedRasterIsDeletedUnlessTheGuardIsDisarmed)
             const IRasterDatasetPtr dataset = raster::open_raster_workspace(folder.path().wstring())
                                                   ->CreateRasterDataset(name, L"TIFF", origin, 4, 4, 1, 1, 1, PT_FLOAT,
                                                                         nullptr, true);
-            velkor::DatasetDeleteGuard guard{IDatasetPtr(dataset)};
+            velkor::CreatedOutput guard{IUnknownPtr(dataset)};
             if (finished)
-                guard.disarm();
+                guard.keep();
         }
         EXPECT_EQ(std::filesystem::exists(folder / name), finished) << finished;
     }

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
 #include "platform/com/persist_stream.h"
 #include "platform/com/stream_io.h"
+#include "platform/com/text_encoding.h"
 #include "platform/com/uid.h"
 #include "platform/framework/running_application.h"
 #include "tests/support/temp_dir.h"
@@ -205,6 +207,42 @@ TEST(HeadlessApplicationLifetime, ReleasedWithoutShutdownStopsRunning)
         ASSERT_TRUE(running_application() == app);
     }
     EXPECT_FALSE(running_application());
+}
+
+TEST(ApplicationStart, AnExtensionThatFailsToStartIsNotedWithItsReason)
+{
+    // Failures with and without a description of their own.
+    const struct {
+        CLSID clsid;
+        HRESULT hr;
+        const wchar_t* description;
+        const wchar_t* reason;
+    } cases[] = {
+        {com::guid_literal("{6A0F4B9E-2C1D-4E57-9A3B-0C5D7E8F9A01}"), E_FAIL, L"", L"Unspecified error"},
+        {com::guid_literal("{6A0F4B9E-2C1D-4E57-9A3B-0C5D7E8F9A02}"), E_ACCESSDENIED, L"The licence is missing.", L"The licence is missing."},
+    };
+    for (const auto& c : cases) {
+        com::ClassInfo info;
+        info.clsid = c.clsid;
+        info.categories = {CATID_Extensions};
+        info.create = [&c](IUnknown*) -> IUnknownPtr {
+            if (*c.description)
+                _com_issue_errorex(c.hr, c.description);
+            throw _com_error(c.hr);
+        };
+        ASSERT_TRUE(com::class_registry().add(std::move(info)));
+    }
+    velkor::test::TempDir dir;
+    ApplicationOptions options;
+    options.untitled_folder = dir / "untitled";
+    auto app = com::make<HeadlessApplication>(options);
+    for (const auto& c : cases) {
+        const std::wstring note = L"The extension " + com::to_wstring(c.clsid) + L" did not start: " + c.reason;
+        EXPECT_NE(std::find(app->open_notes().begin(), app->open_notes().end(), note), app->open_notes().end())
+            << com::utf8_from_wide(note);
+        com::class_registry().remove(c.clsid);
+    }
+    app->Shutdown();
 }
 
 }  // namespace

@@ -37,6 +37,22 @@ TEST(DialogScript, ReadsADialogWithItsControls)
     EXPECT_EQ(d.controls[3].text, L"Caf\u00E9 \"x\"");
 }
 
+TEST(DialogScript, NamesOfTheDialogAndItsControlsAreOptional)
+{
+    const auto dialogs = ui::parse_dialog_script(
+        "dialog multipart_dlg 13400 233 182\n"
+        "  control input_layer 13401 ComboBox \"\" 1 2 3 4\n"
+        "  control 13402 Edit \"\" 1 2 3 4\n"
+        "end\n");
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].name, "multipart_dlg");
+    EXPECT_EQ(dialogs[0].id, 13400);
+    ASSERT_EQ(dialogs[0].controls.size(), 2u);
+    EXPECT_EQ(dialogs[0].controls[0].name, "input_layer");
+    EXPECT_EQ(dialogs[0].controls[0].id, 13401);
+    EXPECT_EQ(dialogs[0].controls[1].name, "");
+}
+
 TEST(DialogScript, WritesWhatItReadsBack)
 {
     const std::string script =
@@ -71,6 +87,10 @@ TEST(DialogScript, RefusesMalformedScriptsNamingTheLine)
         {"dialog 1 10 10\ncaption \"\xC3\"\nend\n", ":2: the text is not valid UTF-8"},
         {"dialog 1 10 10\nbogus\nend\n", ":2: unknown keyword \"bogus\""},
         {"dialog 1 10 10\ncontrol x Edit \"\" 0 0 10 10\nend\n", ":2: expected a control id"},
+        {"dialog 1 10 10\ncontrol a 2 Edit \"\" 0 0 10 10\ncontrol a 3 Edit \"\" 0 0 10 10\nend\n", ":4: the name a is used twice in dialog 1"},
+        {"dialog 1 10 10\ncontrol IDD 2 Edit \"\" 0 0 10 10\nend\n", ":3: the name IDD is used twice in dialog 1"},
+        {"dialog 1 10 10\ncontrol a -1 Static \"\" 0 0 10 10\nend\n", ":3: the control a has a name but no id"},
+        {"dialog d 1 10\nend\n", ":1: expected: dialog [NAME] ID WIDTH HEIGHT"},
     };
     for (const bad_case& c : cases) {
         try {

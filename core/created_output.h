@@ -1,7 +1,7 @@
 #pragma once
-// The dataset a tool's dialog created for one run. Unless the run keeps it,
-// it is deleted when this goes: a run that fails, is cancelled or writes
-// nothing leaves no empty or partial output behind.
+// The dataset a tool's dialog or wizard created for one run. Unless the run
+// keeps it, it is deleted when this goes: a run that fails, is cancelled or
+// writes nothing leaves no empty or partial output behind.
 #include "platform/geodatabase/table.h"
 
 namespace velkor {

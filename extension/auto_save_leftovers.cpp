@@ -1,4 +1,4 @@
-#include "commands/auto_save_leftovers.h"
+#include "extension/auto_save_leftovers.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

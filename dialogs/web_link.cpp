@@ -1,4 +1,4 @@
-#include "extension/web_link.h"
+#include "dialogs/web_link.h"
 
 #include "core/url_opener.h"
 #include "platform/ui/window_messages.h"

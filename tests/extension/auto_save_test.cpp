@@ -1,4 +1,4 @@
-#include "commands/auto_save_worker.h"
+#include "extension/auto_save_worker.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/auto_save_files.h"
+#include "extension/auto_save_files.h"
 #include "config/auto_save_config.h"
 #include "config/config.h"
 #include "core/pending_exec.h"

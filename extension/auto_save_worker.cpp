@@ -1,4 +1,4 @@
-#include "commands/auto_save_worker.h"
+#include "extension/auto_save_worker.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -11,8 +11,8 @@
 
 #include <QTimer>
 
-#include "commands/auto_save_files.h"
-#include "commands/auto_save_leftovers.h"
+#include "extension/auto_save_files.h"
+#include "extension/auto_save_leftovers.h"
 #include "config/auto_save_config.h"
 #include "config/config.h"
 #include "core/pending_exec.h"
@@ -23,15 +23,13 @@
 #include "platform/com/path_text.h"
 #include "platform/framework/iapplication.h"
 #include "platform/win/file_operations.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace fs = std::filesystem;
 using namespace velkor::auto_save;
 
 namespace {
-
-constexpr unsigned restore_failed_text = 16653;   // "Can not create file to restore last saved state"
-constexpr unsigned save_failed_text = 16690;      // the backup could not be written
-constexpr unsigned auto_save_name_text = 10208;
 
 struct FileStatus {
     std::int64_t size = 0;
@@ -48,7 +46,7 @@ std::optional<FileStatus> file_status(const fs::path& path)
 
 void warn_restore_failed()
 {
-    velkor::message_box(velkor::load_string(restore_failed_text), MB_ICONEXCLAMATION);
+    velkor::message_box(velkor::load_string(res::str::restore_failed_text), MB_ICONEXCLAMATION);
 }
 
 std::wstring failure_text(const std::exception& error)
@@ -234,7 +232,7 @@ void CAutoSaveWorker::on_timer()
     ++minutes_;
     if (*busy_ > 0)
         return;
-    velkor::config::Config<velkor::config::AutoSaveConfig, auto_save_name_text, 0> settings;
+    velkor::config::Config<velkor::config::AutoSaveConfig, res::str::auto_save_name_text, 0> settings;
     settings.load();
     if (settings.AutoSaveEnabled->value() && minutes_ >= settings.Period->value())
         save();
@@ -296,7 +294,7 @@ void CAutoSaveWorker::report_save_failure(const std::wstring& reason)
         return;
     failure_reported_ = true;
     BusyHold hold(busy_);
-    velkor::message_box(velkor::format_string_1(save_failed_text, reason), MB_ICONEXCLAMATION);
+    velkor::message_box(velkor::format_string_1(res::str::auto_save_could_not_write_the, reason), MB_ICONEXCLAMATION);
 }
 
 void CAutoSaveWorker::offer_restore()
@@ -332,7 +330,7 @@ void CAutoSaveWorker::offer_restore()
     }
     int action = CAutoSaveRestoreDlg::keep_document;
     try {
-        velkor::dialog_impl<velkor::dialog<CAutoSaveRestoreDlg, velkor::HtmlHelp_tag, velkor::NoHelp_tag>, 343> dialog(
+        velkor::dialog_impl<velkor::dialog<CAutoSaveRestoreDlg, velkor::HtmlHelp_tag, velkor::NoHelp_tag>, res::auto_save_restore_dlg::IDD> dialog(
             static_cast<CDialog*>(nullptr));
         dialog.set_files(com::path_text(file_name_of(document)), com::path_text(file_name_of(copy)),
                          document_status->modified, backup_status->modified);

@@ -1,7 +1,7 @@
 #pragma once
 // The About window: the product's version and its web pages.
 #include "core/dialog_framework.h"
-#include "extension/web_link.h"
+#include "dialogs/web_link.h"
 
 namespace velkor {
 

@@ -1,5 +1,5 @@
 // The About window as a user sees it: version, links, feedback and help.
-#include "extension/about_dlg.h"
+#include "dialogs/about_dlg.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 
 #include "core/url_opener.h"
 #include "platform/ui/dialog_driver.h"
+#include "res/dialog_ids.h"
 #include "tests/extension/extension_fixture.h"
 
 namespace velkor {
@@ -29,7 +30,7 @@ TEST_F(AboutWindow, ShowsTheVersionAndOpensTheWebPages)
         EXPECT_TRUE(w.is_open());
         w.press(1);
     });
-    dialog_impl<dialog<CAboutDlg, HtmlHelp_tag, NoHelp_tag>, 13100> about(static_cast<CDialog*>(nullptr));
+    dialog_impl<dialog<CAboutDlg, HtmlHelp_tag, NoHelp_tag>, res::about_dlg::IDD> about(static_cast<CDialog*>(nullptr));
     EXPECT_EQ(about.DoModal(), IDOK);
 
     auto opened = feedback.get_future();

@@ -1,4 +1,4 @@
-#include "commands/created_output.h"
+#include "core/created_output.h"
 
 #include <iostream>
 

@@ -1,39 +1,30 @@
-// Feature conversions: one command per conversion of shapes into other
-// shapes, each with its layer filter, dialog and run.
+// Convert Multipart Shapes to Single Parts: every part of a multipart shape
+// becomes a feature of its own.
 #include "commands/command.h"
 #include "commands/command_class.h"
 #include "commands/command_table.h"
-#include "commands/created_output.h"
+#include "commands/conversion_output.h"
 #include "commands/layer_search.h"
+#include "commands/layer_shape_filters.h"
 #include "config/multipart2singlepart_config.h"
-#include "core/dataset_utils.h"
 #include "core/dialog_framework.h"
-#include "core/map_access.h"
 #include "core/resource_text.h"
 #include "dialogs/multipart_to_singlepart_dlg.h"
 #include "operations/shape/multipart2singlepart_converter.h"
-#include "platform/carto/ifeature_layer.h"
 #include "platform/framework/iapplication.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace {
 
 using namespace velkor;
-
-constexpr unsigned no_multipart_shapes = 16093;
 
 // Layers whose shapes can have several parts.
 class SelectMultipartLayers : public utils::clonable_filter_pred<ILayerPtr, SelectMultipartLayers> {
 public:
     bool operator()(const ILayerPtr& layer) const override
     {
-        IFeatureLayerPtr feature_layer{layer};
-        if (!feature_layer)
-            return false;
-        IFeatureClassPtr feature_class = feature_layer->FeatureClass();
-        if (!feature_class)
-            return false;
-        const esriGeometryType type = feature_class->ShapeType();
-        return type == esriGeometryMultipoint || type == esriGeometryPolyline || type == esriGeometryPolygon;
+        return is_feature_layer_of(layer, {esriGeometryMultipoint, esriGeometryPolyline, esriGeometryPolygon});
     }
 };
 
@@ -45,7 +36,7 @@ public:
     void execute(IMxDocument* document, ProgressTracker& tracker) override
     {
         const SelectMultipartLayers filter;
-        dialog_impl<dialog<CMultipart2SinglepartDlg, HtmlHelp_tag, HtmlHelp_tag>, 13400> dlg(nullptr, document, &filter);
+        dialog_impl<dialog<CMultipart2SinglepartDlg, HtmlHelp_tag, HtmlHelp_tag>, res::multipart_to_singlepart_dlg::IDD> dlg(nullptr, document, &filter);
         dlg.child.add_to_map = settings.addDataToCurMap->value();
         dlg.child.output_kind = settings.gxTableType->value;
         dlg.child.create_spatial_index = settings.createSpatialIndex->value();
@@ -63,14 +54,11 @@ public:
             converter.field_map.assign(dlg.field_map.begin(), dlg.field_map.end());
             converter.run(tracker);
             if (!converter.multipart_found) {
-                message_box(load_string(no_multipart_shapes), MB_ICONINFORMATION);
+                message_box(load_string(res::str::no_multipart_shapes), MB_ICONINFORMATION);
                 return;
             }
         }
-        if (dlg.child.create_spatial_index)
-            utils::create_spatial_index(IFeatureClassPtr(output.table()));
-        output.keep();
-        utils::add_result_to_map(hook(), output.table(), dlg.child.add_to_map);
+        keep_conversion_output(output, hook(), dlg.child.create_spatial_index, dlg.child.add_to_map);
     }
 };
 

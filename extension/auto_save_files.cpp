@@ -1,4 +1,4 @@
-#include "commands/auto_save_files.h"
+#include "extension/auto_save_files.h"
 
 #include <cstdio>
 #include <cwctype>

@@ -1,0 +1,13 @@
+#pragma once
+// Writing the files that the resource compilers generate.
+#include <filesystem>
+#include <string>
+
+namespace velkor::resources {
+
+// Writes `text` to `path` through a file beside it and a rename, so a failed
+// run never leaves half a file. A file that already holds `text` is left
+// untouched, so that what includes it is not rebuilt.
+void write_generated_file(const std::filesystem::path& path, const std::string& text);
+
+}  // namespace velkor::resources
