@@ -10,6 +10,7 @@
 #include "core/map_access.h"
 #include "core/map_access_path.h"
 #include "core/output_dataset.h"
+#include "core/output_place.h"
 #include "core/path_utils.h"
 #include "core/resource_text.h"
 #include "core/text_conversions.h"
@@ -224,6 +225,11 @@ bool vk_simple_tool_fc_dlg::confirm_output_fields()
 
 void vk_simple_tool_fc_dlg::create_output(unsigned failed_id)
 {
+    try {
+        confirm_replacing(child.output_path());
+    } catch (const OperationCancelledException&) {
+        return;
+    }
     utils::remove_layers_with_path(child.output_path(), document.get());
     try {
         output_dataset = utils::create_feature_class_at_path(child.output_path(), output_fields.get(), true);

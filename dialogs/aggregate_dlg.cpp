@@ -7,6 +7,7 @@
 #include "core/field_utils_output.h"
 #include "core/map_access.h"
 #include "core/output_dataset.h"
+#include "core/output_place.h"
 #include "core/resource_text.h"
 #include "core/value_text.h"
 #include "platform/carto/ilayer.h"
@@ -200,10 +201,13 @@ void CAggregateDlg::create_output()
         if (output_fields->FieldCount() < 2)
             throw velkor::exception(text(res::str::nothing_to_aggregate));
         const std::wstring path = do_not_save ? temp_table_path : table_path;
+        if (!do_not_save)
+            velkor::confirm_replacing(path);
         utils::remove_tables_with_path(path, document);
         output_table = utils::create_table_at_path(path, output_fields.get(), true);
         return;
     }
+    velkor::confirm_replacing(feature_class_path);
     utils::remove_layers_with_path(feature_class_path, document);
     IFeatureClassPtr created = utils::create_feature_class_at_path(feature_class_path, output_fields.get(), true);
     if (!created)
@@ -216,6 +220,7 @@ bool CAggregateDlg::on_finish()
     try {
         create_output();
         return true;
+    } catch (const velkor::OperationCancelledException&) {
     } catch (const velkor::exception& error) {
         velkor::message_box(error.message(), MB_ICONHAND);
     } catch (const _com_error& error) {

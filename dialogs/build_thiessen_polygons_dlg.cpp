@@ -1,6 +1,6 @@
 #include "dialogs/build_thiessen_polygons_dlg.h"
 
-#include "dialogs/output_place.h"
+#include "core/output_place.h"
 
 namespace velkor {
 

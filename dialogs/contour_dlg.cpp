@@ -9,6 +9,7 @@
 #include "core/map_access.h"
 #include "core/output_dataset.h"
 #include "core/output_naming.h"
+#include "core/output_place.h"
 #include "core/path_utils.h"
 #include "core/resource_text.h"
 #include "core/text_conversions.h"
@@ -243,6 +244,7 @@ bool CContourDlg::create_output(const std::wstring& field_name)
         if (!ask_yes_no(load_string(res::str::the_following_errors_are_found_15390) + L"\n\n" + report + L"\n\n" + load_string(res::str::accept_changes_15391), MB_ICONQUESTION))
             return false;
     }
+    velkor::confirm_replacing(output_path_);
     utils::remove_layers_with_path(output_path_, document.get());
     output_feature_class = utils::create_feature_class_at_path(output_path_, corrected.get(), true);
     if (!output_feature_class) {

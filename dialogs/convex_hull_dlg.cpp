@@ -9,6 +9,7 @@
 #include "core/map_access.h"
 #include "core/output_dataset.h"
 #include "core/output_naming.h"
+#include "core/output_place.h"
 #include "core/path_utils.h"
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
@@ -230,6 +231,7 @@ void CConvexHull::OnOK()
         if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
             throw velkor::exception(load_string(res::str::cannot_create_output_storage_in_workspace_15419));
         utils::refuse_unwritable_output(output_path);
+        velkor::confirm_replacing(output_path);
     });
     if (!checked)
         return;

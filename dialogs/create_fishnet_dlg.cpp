@@ -12,6 +12,7 @@
 #include "core/map_access.h"
 #include "core/output_dataset.h"
 #include "core/output_naming.h"
+#include "core/output_place.h"
 #include "core/path_utils.h"
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
@@ -472,6 +473,7 @@ void CCreateFishnetDlg::create_output_feature_class()
     const std::wstring report = utils::check_output_fields(output_path_, fields.get(), corrected);
     if (!report.empty() && !ask_yes_no(load_string(res::str::the_following_errors_are_found_15449) + L"\n\n" + report + L"\n\n" + load_string(res::str::accept_changes_15450), MB_ICONQUESTION))
         throw velkor::OperationCancelledException();
+    velkor::confirm_replacing(output_path_);
     // An existing dataset is replaced only once the new one exists.
     utils::remove_layers_with_path(output_path_, document.get());
     output = utils::create_feature_class_at_path(output_path_, corrected.get(), true);

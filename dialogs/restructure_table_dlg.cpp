@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "core/map_access.h"
 #include "core/output_dataset.h"
+#include "core/output_place.h"
 #include "core/resource_text.h"
 #include "core/value_text.h"
 #include "dialogs/field_definition_rules.h"
@@ -156,6 +157,7 @@ bool CRestructureTableDlg::on_finish()
     try {
         const std::wstring& path = current_path();
         utils::refuse_geopackage_being_edited(path);
+        velkor::confirm_replacing(path);
         if (output_kind == 1) {
             utils::remove_layers_with_path(path, document);
             IFeatureClassPtr created = utils::create_feature_class_at_path(path, output_fields.get(), true);
@@ -171,6 +173,7 @@ bool CRestructureTableDlg::on_finish()
         return true;
     } catch (const _com_error& error) {
         velkor::message_box(utils::com_error_text(error), MB_ICONHAND);
+    } catch (const velkor::OperationCancelledException&) {
     } catch (const velkor::exception& error) {
         velkor::message_box(error.message(), MB_ICONHAND);
     } catch (...) {

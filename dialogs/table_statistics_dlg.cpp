@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "core/map_access.h"
 #include "core/output_dataset.h"
+#include "core/output_place.h"
 #include "core/path_utils.h"
 #include "core/resource_text.h"
 #include "core/temp_folder.h"
@@ -226,6 +227,7 @@ void CTableStatisticsDlg::create_output()
             throw velkor::exception(text(res::str::cannot_create_temp_file));
     } else {
         path = output_path;
+        velkor::confirm_replacing(path);
         utils::remove_tables_with_path(path, document);
     }
     output_table = utils::create_table_at_path(path, output_fields.get(), true);
@@ -243,6 +245,7 @@ bool CTableStatisticsDlg::on_finish()
         return true;
     } catch (const _com_error& error) {
         velkor::message_box(utils::com_error_text(error), MB_ICONHAND);
+    } catch (const velkor::OperationCancelledException&) {
     } catch (const velkor::exception& error) {
         velkor::message_box(error.message(), MB_ICONHAND);
     } catch (...) {

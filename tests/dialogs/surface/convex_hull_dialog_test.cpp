@@ -9,6 +9,7 @@
 #include "platform/geodatabase/query_filter.h"
 #include "platform/ui/dialog_driver.h"
 #include "res/dialog_ids.h"
+#include "tests/core/dialogs/replace_question.h"
 #include "tests/dialogs/surface/surface_dialog_fixture.h"
 
 namespace velkor::test {
@@ -133,6 +134,19 @@ TEST_F(HullDialog, WrongInputGetsItsMessageAndCreatesNothing)
     }
     EXPECT_FALSE(std::filesystem::exists(dir_ / "out.shp"));
     EXPECT_EQ(ITablePtr(IFeatureLayerPtr(parcels_)->FeatureClass())->RowCount(nullptr), 5);
+}
+
+// An output that exists already is replaced only after one question, also
+// when its path did not come through the chooser.
+TEST_F(HullDialog, AnExistingOutputIsReplacedOnlyAfterOneQuestion)
+{
+    add_parcels();
+    write_features("older_hulls", wkbPoint, {{"OLD", OFTInteger}}, {{"POINT (500000 6000000)", {"1"}}});
+    expect_one_replace_question(path_of("older_hulls.gpkg") + L"/older_hulls", L"older_hulls",
+                                [&](const std::wstring& path, ui::dialog_driver& driver, int answer) {
+                                    hull_dialog dialog(nullptr, document_.get(), &feature_layers_);
+                                    return run_to_ok(dialog, driver, answer, [&](ui::window_probe&) { dialog.set_output_path(path); });
+                                });
 }
 
 TEST_F(HullDialog, AGroupByFieldNamedShapeIsRenamedOnlyWhenTheUserAccepts)

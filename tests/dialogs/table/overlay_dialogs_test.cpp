@@ -1,10 +1,12 @@
 // The Erase Features, Update Polygon Layer and Identity dialogs on a real
 // map: overlay choices, output checks, the created output and the rules or
-// field maps handed to the converters.
+// field maps handed to the converters; with Multipart to Singlepart, the
+// question before an existing output is replaced.
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "core/fc_output_dialogs.h"
 #include "core/layer_utils_filter.h"
 #include "dialogs/identity_dlg.h"
 #include "dialogs/overlay_operation_dlg.h"
@@ -35,6 +37,7 @@ public:
 
 using erase_dialog = velkor::dialog_impl<velkor::dialog<CEraseFeaturesDlg, HtmlHelp_tag, HtmlHelp_tag>, COverlayOperationDlg::IDD>;
 using update_dialog = velkor::dialog_impl<velkor::dialog<CUpdatePolygonLayerDlg, HtmlHelp_tag, HtmlHelp_tag>, COverlayOperationDlg::IDD>;
+using multipart_dialog = velkor::dialog_impl<velkor::dialog<velkor::vk_simple_tool_fc_id_dlg, HtmlHelp_tag, HtmlHelp_tag>, res::multipart_to_singlepart_dlg::IDD>;
 using identity_dialog = velkor::dialog_impl<velkor::dialog<CIdentityDlg, HtmlHelp_tag, HtmlHelp_tag>, CIdentityDlg::IDD>;
 
 std::vector<std::int32_t> sources_of(const std::vector<TableRestructurer::FieldRule>& rules)
@@ -234,6 +237,15 @@ TEST_F(OverlayDialogs, AnExistingOutputIsReplacedOnlyAfterOneQuestion)
              return run_to_ok(dialog, driver, answer, [&](ui::window_probe& w) {
                  w.choose(res::simple_tool_dialog::input, L"Wells");
                  w.choose(res::overlay_operation_dlg::overlay_combo, L"Lakes");
+                 dialog.child.set_output(path, 2);
+             });
+         }},
+        {L"older_single",
+         [&](const std::wstring& path, ui::dialog_driver& driver, int answer) {
+             multipart_dialog dialog(nullptr, document_.get(), &features_);
+             dialog.setup(0, L"Convert Multipart Shapes to Single Part", true);
+             return run_to_ok(dialog, driver, answer, [&](ui::window_probe& w) {
+                 w.choose(res::simple_tool_dialog::input, L"Zones");
                  dialog.child.set_output(path, 2);
              });
          }},

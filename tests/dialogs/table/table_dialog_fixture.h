@@ -15,6 +15,7 @@
 
 #include "platform/ui/dialog_driver.h"
 #include "tests/core/dialogs/dialog_fixture.h"
+#include "tests/core/dialogs/replace_question.h"
 #include "tests/operations/converter_fixture.h"
 #include "tests/operations/table_contents.h"
 
@@ -55,36 +56,12 @@ protected:
 
     static std::filesystem::path screenshot(const std::string& name) { return std::filesystem::path(VELKOR_SCREENSHOT_DIR) / name; }
 
-    // Runs a tool dialog (`run` gives the result of run_to_ok on it) on a
-    // feature class in data.gpkg that exists already: No keeps the dialog
-    // open and the old data, Yes replaces it; one question each time.
-    using dialog_run = std::function<int(const std::wstring& path, ui::dialog_driver& driver, int answer)>;
-    // One run of a dialog: `fill` makes its entries, then OK (and Cancel
-    // when it stays open); `answer` answers the question OK asks.
-    template <class Dialog>
-    static int run_to_ok(Dialog& dialog, ui::dialog_driver& driver, int answer, const std::function<void(ui::window_probe&)>& fill)
-    {
-        driver.on_next_window([&](ui::window_probe& w) {
-            fill(w);
-            w.press(IDOK);
-            if (w.is_open())
-                w.press(IDCANCEL);
-        });
-        driver.answer_next_message_box(answer);
-        return dialog.DoModal();
-    }
-
+    // Runs a tool dialog onto a feature class in data.gpkg that exists
+    // already (see replace_question.h).
     void expect_one_replace_question(const std::wstring& name, const dialog_run& run)
     {
         create_table(IWorkspacePtr(gpkg_).get(), name, esriGeometryPoint, {{L"OLD", esriFieldTypeInteger}});
-        const std::wstring path = gpkg_path(name);
-        const std::wstring question = L"The output " + path + L" already exists.\nReplace it?";
-        for (const int answer : {IDNO, IDYES}) {
-            ui::dialog_driver driver;
-            EXPECT_EQ(run(path, driver, answer), answer == IDYES ? IDOK : IDCANCEL) << utils::to_utf8(name);
-            EXPECT_EQ(driver.messages(), std::vector<std::wstring>{question}) << utils::to_utf8(name);
-            EXPECT_EQ(utils::open_table(path)->FindField(L"OLD") >= 0, answer == IDNO) << utils::to_utf8(name);
-        }
+        test::expect_one_replace_question(gpkg_path(name), name, run);
     }
     std::wstring output(const std::wstring& name) const { return (dir_.path() / name).wstring(); }
 

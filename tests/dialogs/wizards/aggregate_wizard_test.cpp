@@ -10,6 +10,7 @@
 #include "dialogs/aggregate_run.h"
 #include "core/exception.h"
 #include "res/dialog_ids.h"
+#include "tests/core/dialogs/replace_question.h"
 #include "tests/dialogs/wizards/wizard_fixture.h"
 
 namespace velkor::test {
@@ -69,6 +70,28 @@ TEST_F(AggregateWizard, GroupsWellsByZoneIntoAMultipointClassWithTheSumOfDepths)
     run_aggregation(wizard, tracker, nullptr);
     EXPECT_EQ(column_values(wizard.output_table.get(), L"ZONE"), (std::vector<VARIANT>{VARIANT(L"A"), VARIANT(L"B")}));
     EXPECT_EQ(column_values(wizard.output_table.get(), L"sum_DEPTH"), (std::vector<VARIANT>{VARIANT(5.0), VARIANT(10.0)}));
+}
+
+// A feature class that exists already is replaced only after one question;
+// No keeps the wizard open and the old class.
+TEST_F(AggregateWizard, AnExistingOutputIsReplacedOnlyAfterOneQuestion)
+{
+    create_table(IWorkspacePtr(gpkg_).get(), L"older_zones", esriGeometryPoint, {{L"OLD", esriFieldTypeInteger}});
+    expect_one_replace_question(gpkg_path(L"older_zones"), L"older_zones", [&](const std::wstring& path, ui::dialog_driver& driver, int answer) {
+        CAggregateDlg wizard(10200, nullptr, document_.get(), true, &temp_);
+        // Finish is the last page's Next.
+        driver.on_next_window([&](ui::window_probe& w) {
+            choose_zones_with_sum(w);
+            w.press(res::aggregate_dlg::next_button);
+            wizard.output_page().set_output_path(path);
+            w.press(res::aggregate_dlg::next_button);
+            w.press(res::aggregate_dlg::next_button);
+            if (w.is_open())
+                w.press(IDCANCEL);
+        });
+        driver.answer_next_message_box(answer);
+        return wizard.DoModal();
+    });
 }
 
 TEST_F(AggregateWizard, BackKeepsTheGroupingTheFunctionsAndTheirNames)

@@ -10,6 +10,7 @@
 #include "dialogs/table_statistics_dlg.h"
 #include "dialogs/table_statistics_run.h"
 #include "res/dialog_ids.h"
+#include "tests/core/dialogs/replace_question.h"
 #include "tests/dialogs/wizards/wizard_fixture.h"
 
 namespace velkor::test {
@@ -213,6 +214,23 @@ TEST_F(TableStatisticsWizard, AnUnsavedResultGoesToATemporaryTableAndACancelledR
     tracker.request_cancel();
     EXPECT_THROW(run_table_statistics(wizard, tracker, nullptr), OperationCancelledException);
     EXPECT_FALSE(std::filesystem::exists(created));
+}
+
+// A saved result onto a table that exists already replaces it only after
+// one question; No keeps the wizard open and the old table.
+TEST_F(TableStatisticsWizard, AnExistingOutputIsReplacedOnlyAfterOneQuestion)
+{
+    create_table(IWorkspacePtr(gpkg_).get(), L"older_stats", esriGeometryNull, {{L"OLD", esriFieldTypeInteger}});
+    expect_one_replace_question(gpkg_path(L"older_stats"), L"older_stats", [&](const std::wstring&, ui::dialog_driver& driver, int answer) {
+        CTableStatisticsDlg wizard(14800, nullptr, document_.get(), nullptr);
+        offer_items(wizard);
+        return run_to_ok(wizard, driver, answer, [&](ui::window_probe& w) {
+            w.choose(res::table_statistics_source_page::layer_combo, L"Wells");
+            choose_output(w, wizard, L"older_stats");
+            choose_zone_and_depth(w);
+            w.press(res::table_statistics_dlg::next);
+        });
+    });
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "dialogs/output_place.h"
+#include "core/output_place.h"
 
 #include <filesystem>
 
