@@ -300,11 +300,6 @@ public:
             return;
         CreatedOutput output(IUnknownPtr(dlg.output_feature_class));
         const ConverterInput input = ConverterInput::from_layer(IUnknownPtr(dlg.input_layer()).get());
-        // the output would always be empty: refused before anything runs (the created output goes)
-        if (EraseTableRestructurer::erases_everything(input, ConverterInput::from_layer(IUnknownPtr(dlg.overlay_layer()).get()),
-                                                      dlg.use_selected_overlay))
-            throw velkor::exception(L"The overlay layer shows the features of the input layer: erasing them from themselves leaves "
-                            L"nothing. Choose another overlay layer, or use only its selected features.");
         {
             EraseTableRestructurer converter(input, erase_area_of(dlg), dlg.child.use_selected, nullptr);
             converter.set_output_table(output.table().get());

@@ -16,6 +16,7 @@
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
 #include "dialogs/handler_failure.h"
+#include "operations/shape/erase_table_restructurer.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/itable_layer.h"
 #include "platform/com/com_error.h"
@@ -148,6 +149,18 @@ CEraseFeaturesDlg::CEraseFeaturesDlg(unsigned resource_id, CDialog* parent, IMxD
 {
     help_id = 9700;
     caption_id = 15482;
+}
+
+void CEraseFeaturesDlg::prepare_output()
+{
+    // The output would always be empty: refused while the dialog still holds
+    // the user's entries, before anything is created.
+    use_selected_overlay = IsDlgButtonChecked(res::overlay_operation_dlg::use_selected_overlay) == BST_CHECKED;
+    if (EraseTableRestructurer::erases_everything(ConverterInput::from_layer(IUnknownPtr(input_layer()).get()),
+                                                  ConverterInput::from_layer(IUnknownPtr(overlay_layer()).get()),
+                                                  use_selected_overlay))
+        throw velkor::exception(velkor::load_string(res::str::erase_overlay_is_input));
+    COverlayOperationDlg::prepare_output();
 }
 
 CUpdatePolygonLayerDlg::CUpdatePolygonLayerDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,

@@ -43,6 +43,9 @@ class CEraseFeaturesDlg : public COverlayOperationDlg {
 public:
     CEraseFeaturesDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* input_filter,
                       const utils::filter_pred<ILayerPtr>* overlay_filter);
+
+protected:
+    void prepare_output() override;
 };
 
 class CUpdatePolygonLayerDlg : public COverlayOperationDlg {

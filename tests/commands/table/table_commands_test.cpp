@@ -261,12 +261,18 @@ TEST_F(TableCommands, EraseOutputIsCompleteOnDiskWhenTheCommandEnds)
 
 TEST_F(TableCommands, EraseOfALayerFromItselfIsRefusedBeforeTheRun)
 {
-    const auto boxes = click(L"EraseFeatures", {[](ui::window_probe& w) {
+    bool kept_open = false;
+    const auto boxes = click(L"EraseFeatures", {[&kept_open](ui::window_probe& w) {
         w.choose(res::simple_tool_dialog::input, L"Zones");
         w.choose(res::overlay_operation_dlg::overlay_combo, L"Zones");
         w.press(res::simple_tool_dialog::select_file);
         w.press(IDOK);
+        // Refused over the dialog, which keeps the user's entries.
+        kept_open = w.is_open() && w.state(res::overlay_operation_dlg::overlay_combo).text == L"Zones";
+        if (w.is_open())
+            w.press(IDCANCEL);
     }, save_as(L"nothing_left")});
+    EXPECT_TRUE(kept_open);
     ASSERT_FALSE(boxes.empty());
     EXPECT_NE(boxes.back().find(L"erasing them from themselves leaves nothing"), std::wstring::npos)
         << testing::PrintToString(boxes);
