@@ -21,6 +21,7 @@
 #include "platform/ui/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/progress_window.h"
+#include "platform/catalog/gx_dialog_window.h"
 #include "res/dialog_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/commands/progress_canceller.h"
@@ -30,9 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int catalog_location = 1001;
-constexpr int catalog_name = 1004;
-constexpr int catalog_filter = 1005;
+using catalog::gx_dialog_window;
 
 // "parcels" in data.gpkg: shapes of two, three and one parts.
 fs::path write_parcels(const fs::path& folder)
@@ -106,11 +105,11 @@ protected:
             w.press(IDOK);
         });
         driver.on_next_window([this](ui::window_probe& w) {
-            w.type(catalog_location, data_.wstring());
-            w.choose(catalog_filter, 1);  // geodatabase feature classes
-            w.type(catalog_name, L"parcels_single");
+            w.type(gx_dialog_window::location_id, data_.wstring());
+            w.choose(gx_dialog_window::filter_id, 1);  // geodatabase feature classes
+            w.type(gx_dialog_window::name_id, L"parcels_single");
             w.press(IDOK);
-            EXPECT_FALSE(w.is_open()) << com::utf8_from_wide(w.state(catalog_location).text);
+            EXPECT_FALSE(w.is_open()) << com::utf8_from_wide(w.state(gx_dialog_window::location_id).text);
         });
     }
 

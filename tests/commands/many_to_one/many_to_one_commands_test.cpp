@@ -38,6 +38,7 @@
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/progress_window.h"
 #include "platform/ui/window_messages.h"
+#include "platform/catalog/gx_dialog_window.h"
 #include "res/dialog_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/commands/progress_canceller.h"
@@ -47,9 +48,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int catalog_location = 1001;
-constexpr int catalog_name = 1004;
-constexpr int catalog_filter = 1005;
+using catalog::gx_dialog_window;
 
 struct feature_text {
     const char* wkt;
@@ -211,12 +210,12 @@ protected:
     static void queue_save_dialog(ui::dialog_driver& driver, const fs::path& location, const std::wstring& name)
     {
         driver.on_next_window([location, name](ui::window_probe& w) {
-            w.type(catalog_location, location.wstring());
+            w.type(gx_dialog_window::location_id, location.wstring());
             if (location.extension() == ".gpkg")
-                w.choose(catalog_filter, 1);
-            w.type(catalog_name, name);
+                w.choose(gx_dialog_window::filter_id, 1);
+            w.type(gx_dialog_window::name_id, name);
             w.press(IDOK);
-            EXPECT_FALSE(w.is_open()) << com::utf8_from_wide(w.state(catalog_location).text);
+            EXPECT_FALSE(w.is_open()) << com::utf8_from_wide(w.state(gx_dialog_window::location_id).text);
         });
     }
 

@@ -20,6 +20,7 @@
 #include "platform/ui/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/progress_window.h"
+#include "platform/catalog/gx_dialog_window.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/commands/progress_canceller.h"
 
@@ -28,8 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int catalog_location = 1001;
-constexpr int catalog_name = 1004;
+using catalog::gx_dialog_window;
 
 // Finds the action named after a command's row in the main menu or its sub-menus.
 QAction* find_action(QMenu* menu, const QString& name)
@@ -112,8 +112,8 @@ protected:
     void name_output(ui::dialog_driver& driver, const std::wstring& name)
     {
         driver.on_next_window([this, name](ui::window_probe& w) {
-            w.type(catalog_location, dir_.path().wstring());
-            w.type(catalog_name, name);
+            w.type(gx_dialog_window::location_id, dir_.path().wstring());
+            w.type(gx_dialog_window::name_id, name);
             w.press(IDOK);
         });
     }

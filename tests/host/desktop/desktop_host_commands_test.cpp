@@ -35,6 +35,7 @@
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/progress_window.h"
 #include "platform/win/registry_key.h"
+#include "platform/catalog/gx_dialog_window.h"
 #include "res/dialog_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/platform/framework/contents_clicks.h"
@@ -45,9 +46,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int catalog_location = 1001;
-constexpr int catalog_name = 1004;
-constexpr int catalog_filter = 1005;
+using catalog::gx_dialog_window;
 
 const wchar_t* const host_key = L"Software\\ESRI\\ArcInfo\\Desktop\\8.0";
 
@@ -140,9 +139,9 @@ protected:
         });
         const fs::path gpkg = data_.roads.parent_path();
         driver.on_next_window([gpkg, output](ui::window_probe& w) {
-            w.type(catalog_location, gpkg.wstring());
-            w.choose(catalog_filter, 1);
-            w.type(catalog_name, output);
+            w.type(gx_dialog_window::location_id, gpkg.wstring());
+            w.choose(gx_dialog_window::filter_id, 1);
+            w.type(gx_dialog_window::name_id, output);
             w.press(IDOK);
         });
     }

@@ -18,9 +18,9 @@ struct FifoCase {
     const char* fifo;  // made inside the workspace folder
 };
 
-class SpecialFile : public ::testing::TestWithParam<FifoCase> {};
+class FifoWorkspace : public ::testing::TestWithParam<FifoCase> {};
 
-TEST_P(SpecialFile, AWorkspaceHoldingAFifoIsRefusedNamingIt)
+TEST_P(FifoWorkspace, AWorkspaceHoldingAFifoIsRefusedNamingIt)
 {
     velkor::test::TempDir dir;
     const std::wstring path = create_workspace(GetParam().kind, dir.path())->PathName();
@@ -35,7 +35,7 @@ TEST_P(SpecialFile, AWorkspaceHoldingAFifoIsRefusedNamingIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SpecialFile,
+INSTANTIATE_TEST_SUITE_P(Cases, FifoWorkspace,
                          ::testing::Values(FifoCase{Kind::Shapefile, "x.shp"}, FifoCase{Kind::Shapefile, "x.dbf"},
                                            FifoCase{Kind::FileGdb, "a00000009.gdbtable"}),
                          [](const auto& info) {
