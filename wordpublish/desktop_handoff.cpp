@@ -15,7 +15,7 @@ namespace quillfen {
 namespace {
 
 // A helper that has not failed by then is showing something to the user.
-constexpr auto settle_time = std::chrono::seconds(10);
+constexpr auto settle_time = std::chrono::seconds(3);
 
 bool run_helper(std::vector<std::string> arguments)
 {

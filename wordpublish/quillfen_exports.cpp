@@ -1,6 +1,5 @@
 #include "wordpublish/quillfen_exports.h"
 
-#include <cstdint>
 #include <filesystem>
 
 #include "platform/com/class_registry.h"
@@ -8,8 +7,8 @@
 #include "platform/com/path_text.h"
 #include "platform/win/module.h"
 #include "platform/win/registry_api.h"
+#include "platform/win/registration_result.h"
 #include "platform/win/registry_batch.h"
-#include "platform/win/registry_error.h"
 #include "platform/win/registry_key.h"
 #include "wordpublish/lx_export.h"
 #include "wordpublish/lx_to_word.h"
@@ -20,21 +19,6 @@ namespace {
 
 const IID iid_unknown = com::guid_literal("{00000000-0000-0000-C000-000000000046}");
 const IID iid_class_factory = com::guid_literal("{00000001-0000-0000-C000-000000000046}");
-
-template <class Action>
-HRESULT guarded(Action action)
-{
-    try {
-        action();
-        return S_OK;
-    } catch (const _com_error& error) {
-        return error.Error();
-    } catch (const win::registry_error& error) {
-        return make_hresult(0x80070000u | (static_cast<std::uint32_t>(error.status()) & 0xFFFFu));
-    } catch (...) {
-        return E_FAIL;
-    }
-}
 
 void write_key(const std::wstring& path, const std::wstring& text)
 {
@@ -63,7 +47,7 @@ QUILLFEN_EXPORT HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, vo
         return CLASS_E_CLASSNOTAVAILABLE;
     if (iid != iid_class_factory && iid != iid_unknown)
         return E_NOINTERFACE;
-    return guarded([&] {
+    return win::registration_result([&] {
         IClassFactoryPtr factory = com::class_registry().class_object(clsid);
         *object = static_cast<IClassFactory*>(factory.detach());
     });
@@ -76,7 +60,7 @@ QUILLFEN_EXPORT HRESULT DllCanUnloadNow()
 
 QUILLFEN_EXPORT HRESULT DllRegisterServer()
 {
-    return guarded([] {
+    return win::registration_result([] {
         const std::filesystem::path module = win::module_path(reinterpret_cast<const void*>(&DllRegisterServer));
         const std::wstring module_text = com::path_text(module);
         const std::wstring app_id = com::to_wstring(quillfen::quillfen_app_id);
@@ -113,7 +97,7 @@ QUILLFEN_EXPORT HRESULT DllRegisterServer()
 
 QUILLFEN_EXPORT HRESULT DllUnregisterServer()
 {
-    return guarded([] {
+    return win::registration_result([] {
         const std::filesystem::path module = win::module_path(reinterpret_cast<const void*>(&DllRegisterServer));
         win::registry_batch batch(HKEY_CLASSES_ROOT);
         delete_key(L"CLSID", com::to_wstring(quillfen::CLSID_LxToWord));

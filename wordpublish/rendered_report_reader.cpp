@@ -51,24 +51,32 @@ DashStyle dash_style(int pen_style)
 constexpr int null_pen_style = 5;
 constexpr int transparent_brush_style = 1;
 
+// The element's first property child of that kind, read as a template's is.
+template <class Property>
+std::optional<Property> first_property(const xml::Element& element, std::wstring_view tag)
+{
+    const xml::Element child = element.first_child(tag);
+    if (!child)
+        return std::nullopt;
+    Property property(nullptr);
+    property.Load(child);
+    return property;
+}
+
 std::optional<Outline> read_outline(const xml::Element& element)
 {
-    const xml::Element pen_element = element.first_child(L"lxp_pen");
-    if (!pen_element)
+    const auto pen = first_property<CLxPropPen>(element, L"lxp_pen");
+    if (!pen)
         return std::nullopt;
-    CLxPropPen pen(nullptr);
-    pen.Load(pen_element);
-    return Outline{pen.color, static_cast<double>(pen.width), dash_style(pen.style), pen.style != null_pen_style};
+    return Outline{pen->color, static_cast<double>(pen->width), dash_style(pen->style), pen->style != null_pen_style};
 }
 
 std::optional<Fill> read_fill(const xml::Element& element)
 {
-    const xml::Element brush_element = element.first_child(L"lxp_brush");
-    if (!brush_element)
+    const auto brush = first_property<CLxPropBrush>(element, L"lxp_brush");
+    if (!brush)
         return std::nullopt;
-    CLxPropBrush brush(nullptr);
-    brush.Load(brush_element);
-    return Fill{brush.color, brush.style != transparent_brush_style};
+    return Fill{brush->color, brush->style != transparent_brush_style};
 }
 
 Alignment alignment(int align)
@@ -82,21 +90,19 @@ Alignment alignment(int align)
 
 std::optional<Font> read_font(const xml::Element& element)
 {
-    const xml::Element font_element = element.first_child(L"lxp_font");
-    if (!font_element)
+    const auto font = first_property<CLxPropFont>(element, L"lxp_font");
+    if (!font)
         return std::nullopt;
-    CLxPropFont font(nullptr);
-    font.Load(font_element);
-    const unsigned effects = font.format.effects;
+    const unsigned effects = font->format.effects;
     Font result;
-    result.color = font.format.color;
+    result.color = font->format.color;
     result.bold = effects & 1;
     result.italic = effects & 2;
     result.underline = effects & 4;
     result.strike = effects & 8;
-    result.size = std::abs(font.format.height);
-    result.face = font.format.face;
-    result.alignment = alignment(font.align);
+    result.size = std::abs(font->format.height);
+    result.face = font->format.face;
+    result.alignment = alignment(font->align);
     return result;
 }
 

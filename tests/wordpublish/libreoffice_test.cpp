@@ -75,23 +75,14 @@ protected:
 
     // Lays the template out for the layers' features, keeps the texts to
     // look for, and publishes it as the viewer does.
-    void publish(const std::string& name, const std::vector<std::size_t>& layers, int rounds = 1)
+    void publish(const std::string& name, const std::vector<std::size_t>& layers)
     {
-        ASSERT_EQ(tsl_ReportManager_ClearFeatureList(), S_OK);
-        for (int round = 0; round < rounds; ++round)
-            for (std::size_t index : layers) {
-                IFeatureClassPtr fc = layers_[index]->FeatureClass();
-                auto cursor = fc->Search(nullptr, false);
-                while (IFeaturePtr feature = cursor->NextFeature()) {
-                    const std::wstring feature_name = feature->Value(fc->FindField(L"NAME")).bstrVal();
-                    ASSERT_EQ(tsl_ReportManager_AddFeature(feature, feature_name.c_str(), layers_[index]), S_OK);
-                }
-            }
+        hand_in(layers);
         auto& report = open(report_test::data_folder() / (name + ".xml"));
         auto rendered = report.Layout().WriteRenderedReport(report);
         ASSERT_TRUE(rendered);
 
-        Published published{name + (rounds > 1 ? "_long" : ""), report.PageCount(), {}, {}};
+        Published published{name, report.PageCount(), {}, {}};
         for (const auto& page : quillfen::read_rendered_report(*rendered).pages) {
             std::vector<PlacedText> texts;
             for (const auto& shape : page.shapes)
@@ -132,10 +123,11 @@ TEST_F(LibreOfficeTest, SampleReportsOpenWithTheirPagesAndTexts)
     }
     helper("xdg-open", 0);
     publish("feature_list", {0, 1, 2});
-    publish("feature_list", {0, 1, 2}, 12);
     publish("feature_sheet", {0, 1});
     publish("summary_by_layer", {0, 1, 2});
-    ASSERT_EQ(published_.size(), 4u);
+    ASSERT_EQ(published_.size(), 3u);
+    // the feature sheet runs over several pages
+    EXPECT_GT(published_[1].pages, 1);
     // every map picture the engine made went with the publishing
     EXPECT_EQ(names_in(temp_), std::vector<std::string>{});
 

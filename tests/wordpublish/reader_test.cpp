@@ -187,6 +187,20 @@ TEST(RenderedReportReader, EmbeddedPictureData)
         EXPECT_EQ(decode_embedded_picture(c.hex), c.decoded) << std::string(c.hex, c.hex + std::wcslen(c.hex));
 }
 
+struct PageSetup {
+    double width, height, left, top, right, bottom;
+};
+
+void expect_page_setup(const WordLayout& layout, const PageSetup& expected)
+{
+    EXPECT_DOUBLE_EQ(layout.page_width, expected.width);
+    EXPECT_DOUBLE_EQ(layout.page_height, expected.height);
+    EXPECT_DOUBLE_EQ(layout.margin_left, expected.left);
+    EXPECT_DOUBLE_EQ(layout.margin_top, expected.top);
+    EXPECT_DOUBLE_EQ(layout.margin_right, expected.right);
+    EXPECT_DOUBLE_EQ(layout.margin_bottom, expected.bottom);
+}
+
 TEST(RenderedReportReader, OnePagePerBreakpage)
 {
     const WordLayout three = read(R"(<lx_report pagewidth="595" pageheight="841" marginleft="11" margintop="12" marginright="13" marginbottom="14">
@@ -200,33 +214,20 @@ TEST(RenderedReportReader, OnePagePerBreakpage)
     // an empty page, and what follows the last break stays on the last page
     ASSERT_EQ(three.pages[2].shapes.size(), 1u);
     EXPECT_EQ(std::get<TextBox>(three.pages[2].shapes[0]).text, L"after");
-    EXPECT_DOUBLE_EQ(three.page_width, 595);
-    EXPECT_DOUBLE_EQ(three.page_height, 841);
-    EXPECT_DOUBLE_EQ(three.margin_left, 11);
-    EXPECT_DOUBLE_EQ(three.margin_top, 12);
-    EXPECT_DOUBLE_EQ(three.margin_right, 13);
-    EXPECT_DOUBLE_EQ(three.margin_bottom, 14);
+    expect_page_setup(three, {595, 841, 11, 12, 13, 14});
 
     // no break and no page attributes: one page of the defaults
     const WordLayout bare = read(R"(<lx_report><lx_label text="x"/></lx_report>)");
     ASSERT_EQ(bare.pages.size(), 1u);
     EXPECT_EQ(bare.pages[0].shapes.size(), 1u);
-    EXPECT_DOUBLE_EQ(bare.page_width, 200);
-    EXPECT_DOUBLE_EQ(bare.page_height, 400);
-    EXPECT_DOUBLE_EQ(bare.margin_left, 20);
-    EXPECT_DOUBLE_EQ(bare.margin_top, 40);
-    EXPECT_DOUBLE_EQ(bare.margin_right, 20);
-    EXPECT_DOUBLE_EQ(bare.margin_bottom, 40);
+    expect_page_setup(bare, {200, 400, 20, 40, 20, 40});
 }
 
 TEST(RenderedReportReader, AnotherRootTakesThePageFromItsFirstPenAndWalksEveryLevel)
 {
     const WordLayout layout = read(R"(<lx_section><lx_band><lx_label text="deep" pagewidth="1">
         <lxp_pen pagewidth="300" pageheight="500" marginleft="5"/></lx_label></lx_band></lx_section>)");
-    EXPECT_DOUBLE_EQ(layout.page_width, 300);
-    EXPECT_DOUBLE_EQ(layout.page_height, 500);
-    EXPECT_DOUBLE_EQ(layout.margin_left, 5);
-    EXPECT_DOUBLE_EQ(layout.margin_top, 40);
+    expect_page_setup(layout, {300, 500, 5, 40, 20, 40});
     ASSERT_EQ(layout.pages.at(0).shapes.size(), 1u);
     EXPECT_EQ(std::get<TextBox>(layout.pages[0].shapes[0]).text, L"deep");
 }
