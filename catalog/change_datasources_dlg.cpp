@@ -68,6 +68,11 @@ CChangeDatasourcesDlg::CChangeDatasourcesDlg(unsigned resource_id, CDialog* pare
     : esri_dialog_base(resource_id, parent, document_)
 {
     help_id = IDD;
+    try {
+        // The report control's class comes with the catalog library.
+        velkor::catalog_library::load();
+    } catch (...) {
+    }
     on_command(ids::fix_selected, BN_CLICKED, [this] { fix_selected(); });
     on_command(ids::fix_invalid, BN_CLICKED, [this] { fix_invalid(); });
     on_command(ids::change_source, BN_CLICKED, [this] { change_datasource(); });

@@ -62,6 +62,11 @@ const entries& loaded()
 
 }  // namespace
 
+void load()
+{
+    loaded();
+}
+
 IGxDialogPtr new_gx_dialog()
 {
     return loaded().new_dialog();

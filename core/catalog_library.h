@@ -13,6 +13,9 @@
 
 namespace velkor::catalog_library {
 
+// Loads the catalog library (its windows' control classes come with it).
+void load();
+
 // The catalog's own functions of the same names (platform/catalog). Each
 // throws std::runtime_error when the catalog library cannot be loaded.
 IGxDialogPtr new_gx_dialog();

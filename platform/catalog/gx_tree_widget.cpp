@@ -217,6 +217,12 @@ void GxTreeWidget::select_full_name(const std::wstring& full_name)
     QTreeWidgetItem* item = nullptr;
     for (const gx_entry& step : chain) {
         QTreeWidgetItem* found = item_of(step.full_name);
+        if (!found && item && item->data(0, listed_role).toBool() && !listing()) {
+            // Made since its folder was listed: read the folder again.
+            item->setData(0, listed_role, false);
+            expand_item(item);
+            found = item_of(step.full_name);
+        }
         if (!found) {
             // Its folder is still being listed: select it when that is done.
             if (listing()) {

@@ -16,12 +16,16 @@
 #include "platform/framework/attribute_table_model.h"
 #include "platform/framework/iapplication.h"
 #include "platform/geodatabase/table.h"
+#include "platform/ui/report_control.h"
 #include "platform/framework/map_canvas.h"
 
 namespace catalog {
 
 
 namespace {
+
+// The catalog's dialogs show their data sources in the report control.
+const bool report_control_registered = (ui::register_report_control_class(), true);
 
 // What every view shares: its window (owned until a parent takes it) and
 // the catalog it follows while active.

@@ -76,10 +76,13 @@ protected:
         return drawn_pixels(map_picture()) > 0;
     }
 
-    int run_dialog(const std::function<void(ui::window_probe&)>& step)
+    // `then` queues what the windows that the dialog opens are answered with.
+    int run_dialog(const std::function<void(ui::window_probe&)>& step, const std::function<void(ui::dialog_driver&)>& then = {})
     {
         ui::dialog_driver driver;
         driver.on_next_window(step);
+        if (then)
+            then(driver);
         dialog_of<CChangeDatasourcesDlg> dialog(nullptr, window_->document().get());
         const int result = dialog.DoModal();
         EXPECT_EQ(driver.pending(), 0u) << "the dialog did not open";
@@ -126,12 +129,10 @@ TEST_F(ChangeDatasources, ANewFolderForAWorkspaceRepointsItsLayers)
         dialog.select(ids::report, {folder_row});
         EXPECT_TRUE(dialog.state(ids::change_source).enabled);
         EXPECT_FALSE(dialog.state(ids::fix_selected).enabled) << "a workspace row is no link of its own";
-        ui::dialog_driver chooser;
-        chooser.answer_next_folder(moved_);
         dialog.press(ids::change_source);
         EXPECT_EQ(rows_of(dialog)[row_index(rows, L"roads")].now, (moved_ / "roads").wstring());
         dialog.press(IDOK);
-    });
+    }, [&](ui::dialog_driver& driver) { driver.answer_next_folder(moved_); });
     IMapPtr map = window_->focus_map();
     int repaired = 0;
     for (long i = 0; i < map->LayerCount(); ++i)
