@@ -257,6 +257,9 @@ void host_window(QWidget* window, QWidget* parent, const ui::pixel_rect* rect)
         return;
     if (parent && window->parentWidget() != parent)
         window->setParent(parent);
+    // The host decides the size, whatever the window's template said.
+    window->setMinimumSize(0, 0);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     const QRect area = rect ? QRect(rect->left, rect->top, std::max(rect->width, 0), std::max(rect->height, 0))
                             : (window->parentWidget() ? window->parentWidget()->rect() : window->geometry());
     window->setGeometry(area);

@@ -11,6 +11,15 @@ namespace framework {
 
 namespace {
 
+// A page or dockable window follows the size its place gives it, even when
+// its window was laid out at a fixed size of its own.
+void make_resizable(QWidget* window)
+{
+    window->setMinimumSize(0, 0);
+    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
 // A shown dockable window, as the manager hands it to extensions.
 class DockableWindow final : public com::Object<IDockableWindow> {
 public:
@@ -38,8 +47,10 @@ void MainWindow::add_contents_view(IContentsView* view)
     layout->setContentsMargins(0, 0, 0, 0);
     contents_tabs_->addTab(page, QString::fromStdWString(view->Name()));
     view->Activate(page, document().get());
-    if (QWidget* window = view->hWnd())
+    if (QWidget* window = view->hWnd()) {
+        make_resizable(window);
         layout->addWidget(window);
+    }
     contents_views_.emplace_back(view);
 }
 
@@ -60,6 +71,9 @@ void MainWindow::add_dockable_window_def(const CLSID& clsid, IDockableWindowDef*
     QWidget* content = definition->ChildHWND();
     if (!content)
         return;
+    make_resizable(content);
+    // Room to read a tree or a preview when the window first docks.
+    content->setMinimumSize(200, 150);
     auto* dock = new QDockWidget(QString::fromStdWString(definition->Caption()), this);
     dock->setWidget(content);
     add_dockable_window(QString::fromStdWString(com::to_wstring(clsid)), dock, Qt::RightDockWidgetArea);
