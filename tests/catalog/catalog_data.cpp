@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
+
+#include "tests/platform/catalog/catalog_fixture.h"
 
 namespace velkor::test {
 namespace {
@@ -39,16 +40,6 @@ void add_layer(GDALDataset& dataset, const char* name, OGRwkbGeometryType type, 
         }
         ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
     }
-}
-
-void make_vector(const std::filesystem::path& path, const char* driver_name, const std::function<void(GDALDataset&)>& fill)
-{
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driver_name);
-    ASSERT_NE(driver, nullptr) << driver_name;
-    GDALDataset* dataset = driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
-    ASSERT_NE(dataset, nullptr) << path;
-    fill(*dataset);
-    GDALClose(dataset);
 }
 
 }  // namespace

@@ -9,13 +9,9 @@
 #include "platform/framework/map_canvas.h"
 #include "platform/ui/dialog_driver.h"
 #include "tests/commands/desktop_fixture.h"
+#include "tests/platform/catalog/catalog_fixture.h"
 
 namespace velkor::test {
-
-inline std::filesystem::path screenshot_dir()
-{
-    return VELKOR_SCREENSHOT_DIR;
-}
 
 class CatalogWindowFixture : public DesktopFixture {
 protected:
