@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 
@@ -98,7 +99,7 @@ private:
 };
 
 MainWindow::MainWindow(ApplicationOptions options)
-    : canvas_(new MapCanvas(this)), contents_(new ContentsTree(this)), message_(new QLabel(this)),
+    : canvas_(new MapCanvas(this)), contents_(new ContentsTree(this)), contents_tabs_(new QTabWidget(this)), message_(new QLabel(this)),
       coordinates_(new QLabel(this)), selection_(new QLabel(this)), scale_(new QLabel(this))
 {
     register_host_version();
@@ -117,7 +118,10 @@ MainWindow::MainWindow(ApplicationOptions options)
     contents_->setProperty(id_property, ids::contents);
     auto* toc = new QDockWidget(tr("Table Of Contents"), this);
     toc->setObjectName(QStringLiteral("TableOfContents"));
-    toc->setWidget(contents_);
+    // The layers are the first page; contents views of extensions add theirs.
+    contents_tabs_->setTabPosition(QTabWidget::South);
+    contents_tabs_->addTab(contents_, tr("Display"));
+    toc->setWidget(contents_tabs_);
     toc->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     addDockWidget(Qt::LeftDockWidgetArea, toc);
 
@@ -211,6 +215,11 @@ MainWindow::~MainWindow()
     if (IConnectionPointContainerPtr container{application_->Document()}; container && document_cookie_)
         container->FindConnectionPoint(IID_IDocumentEvents)->Unadvise(document_cookie_);
     canvas_->set_map(nullptr);
+    application_->dockable_window_lookup = nullptr;
+    for (const auto& definition : window_definitions_)
+        definition->OnDestroy();
+    for (const auto& view : contents_views_)
+        view->Deactivate();
     application_->set_main_window(nullptr);
     application_->set_status_listener(nullptr);
     application_->Shutdown();
