@@ -50,6 +50,32 @@ private:
     CalloutTool* tool_;
 };
 
+class CalloutTool::DocumentListener final : public com::Object<IDocumentEvents> {
+public:
+    explicit DocumentListener(CalloutTool* tool) : tool_(tool) {}
+    void detach() { tool_ = nullptr; }
+
+    void ActiveViewChanged() override { changed(false); }
+    void MapsChanged() override {}
+    bool OnContextMenu(long, long) override { return false; }
+    void NewDocument() override { changed(false); }
+    void OpenDocument() override { changed(false); }
+    bool BeforeCloseDocument() override { return false; }
+    void CloseDocument() override { changed(true); }
+
+private:
+    void changed(bool closed)
+    {
+        try {
+            if (tool_)
+                tool_->document_changed(closed);
+        } catch (...) {
+            // Document events never fail the document.
+        }
+    }
+    CalloutTool* tool_;
+};
+
 namespace {
 
 bool same(IUnknown* a, IUnknown* b)
@@ -70,12 +96,16 @@ bool contains_layer(ILayer* outer, ILayer* inner)
 
 }  // namespace
 
-CalloutTool::CalloutTool() : listener_(com::make<ViewListener>(this)) {}
+CalloutTool::CalloutTool()
+    : listener_(com::make<ViewListener>(this)), document_listener_(com::make<DocumentListener>(this))
+{
+}
 
 CalloutTool::~CalloutTool()
 {
     unsubscribe();
     listener_->detach();
+    document_listener_->detach();
     // Placed callouts outlive the tool: they must not call it back.
     try {
         IMxDocumentPtr document = utils::document_of(application_);
@@ -102,17 +132,24 @@ void CalloutTool::activate()
     IMxDocumentPtr document = utils::document_of(application_);
     if (!document)
         _com_issue_errorex(E_POINTER, L"There is no map document.");
+    if (!same(document, document_)) {
+        unsubscribe();
+        if (IConnectionPointContainerPtr container{document}) {
+            document_cookie_ = container->FindConnectionPoint(IID_IDocumentEvents)->Advise(IDocumentEventsPtr(document_listener_));
+            document_ = document;
+        }
+    }
     IActiveViewPtr view = document->ActiveView();
     if (same(view, view_) && cookie_ != 0)
         return;
-    unsubscribe();
+    unsubscribe_view();
     if (IConnectionPointContainerPtr container{view}) {
         cookie_ = container->FindConnectionPoint(IID_IActiveViewEvents)->Advise(IActiveViewEventsPtr(listener_));
         view_ = view;
     }
 }
 
-void CalloutTool::unsubscribe()
+void CalloutTool::unsubscribe_view()
 {
     try {
         if (IConnectionPointContainerPtr container{view_})
@@ -122,6 +159,41 @@ void CalloutTool::unsubscribe()
     }
     cookie_ = 0;
     view_ = nullptr;
+    screen_display_ = nullptr;
+}
+
+void CalloutTool::unsubscribe()
+{
+    unsubscribe_view();
+    try {
+        if (IConnectionPointContainerPtr container{document_})
+            if (document_cookie_ != 0)
+                container->FindConnectionPoint(IID_IDocumentEvents)->Unadvise(document_cookie_);
+    } catch (...) {
+    }
+    document_cookie_ = 0;
+    document_ = nullptr;
+}
+
+void CalloutTool::document_changed(bool closed)
+{
+    drop_preview();
+    hot_ = nullptr;
+    dragged_ = nullptr;
+    if (closed) {
+        if (CalloutService* callouts = service())
+            callouts->purge_settings();
+        // The tool stays chosen: it goes on with the next document shown.
+        unsubscribe_view();
+        return;
+    }
+    // Follow the document's view now shown.
+    unsubscribe_view();
+    IActiveViewPtr view = document_ ? document_->ActiveView() : nullptr;
+    if (IConnectionPointContainerPtr container{view}) {
+        cookie_ = container->FindConnectionPoint(IID_IActiveViewEvents)->Advise(IActiveViewEventsPtr(listener_));
+        view_ = view;
+    }
 }
 
 void CalloutTool::deactivate()

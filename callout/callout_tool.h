@@ -8,6 +8,7 @@
 #include "platform/carto/idisplay.h"
 #include "platform/carto/ielement.h"
 #include "platform/carto/imap.h"
+#include "platform/carto/imx_document.h"
 #include "platform/framework/iapplication.h"
 
 namespace velkor {
@@ -34,6 +35,8 @@ public:
     void after_draw(IDisplay* display, esriViewDrawPhase phase);
     void layer_removed(ILayer* layer);
     void drop_preview();
+    // A new, opened or closed document, or another active view.
+    void document_changed(bool closed);
 
     IElementPtr preview() const { return preview_; }
     int hover_cursor() const { return hover_cursor_; }
@@ -44,15 +47,20 @@ public:
 
 private:
     class ViewListener;
+    class DocumentListener;
     IElementPtr callout_under(long x, long y);
     void request_preview(long x, long y);
     void convert_preview();
     void refresh(bool preview);
     CalloutService* service() const;
     void unsubscribe();
+    void unsubscribe_view();
 
     IApplicationPtr application_;
     com::ptr<ViewListener> listener_;
+    com::ptr<DocumentListener> document_listener_;
+    IMxDocumentPtr document_;
+    std::uint32_t document_cookie_ = 0;
     IActiveViewPtr view_;
     std::uint32_t cookie_ = 0;
     IDisplayPtr screen_display_;

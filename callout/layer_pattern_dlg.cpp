@@ -5,6 +5,7 @@
 #include "core/resource_text.h"
 #include "platform/carto/itable_layer.h"
 #include "platform/ui/classes/shell_services.h"
+#include "res/dialog_ids.h"
 #include "res/string_ids.h"
 
 namespace velkor {

@@ -196,6 +196,13 @@ TEST_F(CalloutToolTest, PatternFromTheDialogClickSaveAndReopen)
     EXPECT_DOUBLE_EQ(placed[0]->anchor()->Y(), y);
     EXPECT_DOUBLE_EQ(placed[0]->placement().dxInch, placement.dxInch);
     EXPECT_DOUBLE_EQ(placed[0]->placement().dyInch, placement.dyInch);
+    // The tool follows the reopened document (shown as at the start, so
+    // that the placed callout does not cover the next feature).
+    window_->canvas()->navigation()->zoom_to({-2, -2, 14, 10});
+    draw();
+    click(device_of(7, 6));
+    ASSERT_TRUE(preview());
+    EXPECT_NE(preview()->body().plain_text().find(L"Beta spring"), std::wstring::npos);
     // The layer's pattern came back with the document.
     ILayerPtr reopened = map()->Layer(0);
     ASSERT_TRUE(service().has_settings(reopened));
@@ -229,6 +236,11 @@ TEST_F(CalloutToolTest, CloseLinkDiscardsThePreviewAndAClickBesideFeaturesKeepsI
     click(link_point(*shown, L"#close"));
     EXPECT_FALSE(preview());
     EXPECT_TRUE(placed_callouts().empty());
+    // A new document takes the preview with the old one.
+    click(device_of(7, 6));
+    ASSERT_TRUE(preview());
+    ASSERT_TRUE(window_->application().NewDocument(false, L""));
+    EXPECT_FALSE(preview());
 }
 
 }  // namespace
