@@ -12,6 +12,15 @@
 namespace velkor {
 namespace {
 
+// Laying text out needs the application's fonts.
+class CalloutBody : public ::testing::Test {
+protected:
+    static inline char name_[] = "test_callout";
+    static inline char* argv_[] = {name_, nullptr};
+    static inline int argc_ = 1;
+    QApplication application_{argc_, argv_};
+};
+
 CalloutFeature hostile_feature()
 {
     CalloutFeature feature;
@@ -24,12 +33,8 @@ CalloutFeature hostile_feature()
     return feature;
 }
 
-TEST(CalloutContent, HostileFieldValuesAreShownAsTextAndLoadNothing)
+TEST_F(CalloutBody, HostileFieldValuesAreShownAsTextAndLoadNothing)
 {
-    int argc = 1;
-    char name[] = "test_callout";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
 
     LayerCalloutSettings settings;
     settings.patternMode = pattern_expression;
@@ -53,12 +58,8 @@ TEST(CalloutContent, HostileFieldValuesAreShownAsTextAndLoadNothing)
     EXPECT_TRUE(body.refused_addresses().empty());
 }
 
-TEST(CalloutContent, AddressesOutsideTheCalloutAreRefused)
+TEST_F(CalloutBody, AddressesOutsideTheCalloutAreRefused)
 {
-    int argc = 1;
-    char name[] = "test_callout";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
     // A user's pattern may name pictures; only the callout's own resolve.
     CElementHTMLite body;
     body.LoadHtml(L"<img src=\"file:///etc/hostname\"><img src=\"http://example.invalid/a.png\"><img src=\"res:close.png\">");

@@ -34,7 +34,9 @@ class CalloutToolTest : public DesktopFixture {
 protected:
     void SetUp() override
     {
-        start();
+        // The tool is one of the bar's items that can be made.
+        for (const std::wstring& note : start())
+            EXPECT_EQ(note.find(L"CoolCalloutCmd"), std::wstring::npos) << testing::PrintToString(note);
         IWorkspacePtr gpkg = gdb::test::create_workspace(gdb::test::Kind::GeoPackage, dir_.path());
         ITablePtr sites = create_table(gpkg.get(), L"sites", esriGeometryPoint,
                                        {{L"NAME", esriFieldTypeString, 40}, {L"NOTE", esriFieldTypeString, 80}});
