@@ -5,7 +5,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <filesystem>
 
@@ -21,6 +23,7 @@
 #include "platform/carto/feature_layer.h"
 #include "platform/carto/igraphics_container.h"
 #include "platform/carto/imap.h"
+#include "platform/carto/map_drawing.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/ui/dialog_driver.h"
 #include "res/dialog_ids.h"
@@ -223,6 +226,31 @@ TEST_F(CalloutToolTest, TwoCalloutsOnTheMapInAPicture)
     const auto folder = std::filesystem::path(VELKOR_SCREENSHOT_DIR);
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(window_->canvas()->picture().save(QString::fromStdString((folder / "callout_map.png").string())));
+
+    // An export of the same extent at 300 dpi shows the balloons at the same
+    // size on the page, so with about (300/96)^2 as many body pixels.
+    const auto body_pixels = [this](double dpi) {
+        const int width = int(8 * dpi), height = int(6 * dpi);
+        QImage image(width, height, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        carto::MapDrawRequest request;
+        request.map = map();
+        request.extent = window_->document()->ActiveView()->Extent();
+        request.frame = {0, 0, width, height};
+        request.dpi = dpi;
+        EXPECT_TRUE(carto::draw_map(painter, request));
+        painter.end();
+        long count = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                count += image.pixel(x, y) == qRgb(255, 255, 223);
+        return count;
+    };
+    const long screen = body_pixels(96);
+    const long print = body_pixels(300);
+    EXPECT_GT(screen, 1000);
+    EXPECT_GT(print, 5 * screen);
 }
 
 TEST_F(CalloutToolTest, CloseLinkDiscardsThePreviewAndAClickBesideFeaturesKeepsIt)
