@@ -14,6 +14,7 @@ const std::vector<const CommandRow*>& command_table()
         &command_rows::CalcSize,
         &command_rows::ChangeDatasourcesCmd,
         &command_rows::ConvexHullCmd,
+        &command_rows::CoolCalloutCmd,
         &command_rows::CreateContourCmd,
         &command_rows::CreateFGDBCmd,
         &command_rows::CreateFishnetCmd,

@@ -21,6 +21,8 @@ inline constexpr CommandRow CalcSize{L"CCalcSize", L"VelkorPro.CalcSize", "{6E67
     CommandKind::tool, true, false};
 inline constexpr CommandRow ChangeDatasourcesCmd{L"CChangeDatasourcesCmd", L"VelkorPro.ChangeDatasourcesCmd", "{9CFFB183-EA99-4494-8F74-454CB9A76669}", L"ChangeDatasources", 10204, 0, 10041, 10068,
     CommandKind::tool, true, false};
+inline constexpr CommandRow CoolCalloutCmd{L"CCoolCalloutCmd", L"VelkorPro.CoolCalloutCmd", "{E98C827F-5211-4E4F-9E39-A53919945703}", L"CalloutIdentify", 10210, 0, 10522, 10072,
+    CommandKind::plain, true, false};
 inline constexpr CommandRow ConvexHullCmd{L"CConvexHullCmd", L"VelkorPro.ConvexHullCmd", "{4DF1468E-27B8-41C4-B900-80DCA4766221}", L"ConvexHull", 10125, 0, 10009, 10013,
     CommandKind::tool, false, false};
 inline constexpr CommandRow CreateContourCmd{L"CCreateContourCmd", L"VelkorPro.CreateContourCmd", "{372AFDFD-13EA-40E9-A9DB-A524C11CC3DC}", L"Contour", 10123, 0, 10010, 10012,

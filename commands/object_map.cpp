@@ -45,7 +45,6 @@ std::vector<ObjectMapEntry> other_classes()
         {L"VelkorPro.PreviewWindowCommand", nullptr, com::guid_literal("{B4A0EE87-E245-4B51-B5C0-7C0C7A699EA0}"), 10062, {CATID_MxCommands}, true, false, nullptr, true},
         {L"VelkorPro.CalloutCOMPropertyPage", nullptr, com::guid_literal("{E94EB168-1B74-432A-957D-F55CF272194D}"), 10074, {element_property_pages_1, element_property_pages_2}},
         {L"VelkorPro.CalloutElement", nullptr, com::guid_literal("{34C2C9AF-8A74-4F8A-B092-BCBE843756F0}"), 10077, {}},
-        {L"VelkorPro.CoolCalloutCmd", nullptr, com::guid_literal("{E98C827F-5211-4E4F-9E39-A53919945703}"), 10072, {CATID_MxCommands}, true},
     };
 }
 
