@@ -72,11 +72,11 @@ url_handler set_url_handler(url_handler handler)
     return handler;
 }
 
-void open_url(const std::wstring& url, bool new_window)
+namespace {
+
+// Runs the current handler with the address on a worker thread.
+void hand_on(std::string address, bool new_window)
 {
-    std::string address = openable_form(url);
-    if (address.empty())
-        return;
     url_handler handler;
     {
         const std::lock_guard lock(handler_mutex);
@@ -90,6 +90,28 @@ void open_url(const std::wstring& url, bool new_window)
             // Nothing is reported: the browser simply does not open.
         }
     }).detach();
+}
+
+}  // namespace
+
+void open_url(const std::wstring& url, bool new_window)
+{
+    std::string address = openable_form(url);
+    if (!address.empty())
+        hand_on(std::move(address), new_window);
+}
+
+bool open_help_page(const std::filesystem::path& page, const std::wstring& fragment)
+{
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::canonical(page, error);
+    if (error || !std::filesystem::is_regular_file(file, error) || file.extension() != ".html")
+        return false;
+    QUrl address = QUrl::fromLocalFile(QString::fromStdString(file.string()));
+    if (!fragment.empty())
+        address.setFragment(QString::fromStdWString(fragment));
+    hand_on(address.toString(QUrl::FullyEncoded).toStdString(), false);
+    return true;
 }
 
 }  // namespace velkor

@@ -1,5 +1,6 @@
 #pragma once
 // Web addresses shown in the user's browser without waiting for it.
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,11 @@ namespace velkor {
 // javascript:, relative, malformed) is refused and opens nothing. The
 // new-window wish is passed on where the handler can honour it.
 void open_url(const std::wstring& url, bool new_window);
+
+// Hands a page of the installed help (an existing regular .html file) to the
+// desktop's URL handler as a file address with `fragment` (none when empty),
+// the same way. Any other path opens nothing; returns whether it was handed on.
+bool open_help_page(const std::filesystem::path& page, const std::wstring& fragment);
 
 // Whether open_url would hand the address on.
 bool is_openable_url(const std::wstring& url);

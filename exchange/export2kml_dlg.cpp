@@ -22,13 +22,12 @@
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/window_messages.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
 
 using velkor::load_string;
-
-constexpr unsigned folder_icon = 10003;
 
 struct text_value {
     unsigned text_id;
@@ -117,7 +116,7 @@ bool CExport2KMLDlg::OnInitDialog()
     input_combo.set_map(map.get());
     if (ILayerPtr selected = document ? document->SelectedLayer() : nullptr)
         input_combo.select_layer(selected.get());
-    w.set_item_icon(res::export2kml_dlg::browse_button, folder_icon);
+    w.set_item_icon(res::export2kml_dlg::browse_button, res::icon::folder);
     boundary_combo.SubclassDlgItem(res::export2kml_dlg::boundary_combo, *this);
     boundary_combo.attach_image_list();
     boundary_combo.set_map(map.get());

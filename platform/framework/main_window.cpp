@@ -30,6 +30,7 @@
 #include "platform/framework/desktop_ids.h"
 #include "platform/framework/editor.h"
 #include "platform/framework/extensions_dialog.h"
+#include "platform/framework/host_pictures.h"
 #include "platform/framework/host_version.h"
 #include "platform/framework/layer_colours.h"
 #include "platform/framework/layer_properties.h"
@@ -37,6 +38,7 @@
 #include "platform/geometry/iclone.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/picture_icon.h"
 #include "platform/ui/progress_window.h"
 
 namespace framework {
@@ -241,8 +243,16 @@ QAction* MainWindow::make_action(int id, const QString& text, const QString& tip
 {
     auto* action = new QAction(text, this);
     action->setProperty(id_property, id);
-    action->setToolTip(tip);
+    // Bars show the picture with the caption as its tooltip; the status line
+    // says what the action does.
+    QString caption = text;
+    caption.remove(QLatin1Char('&'));
+    if (caption.endsWith(QStringLiteral("...")))
+        caption.chop(3);
+    action->setToolTip(caption);
     action->setStatusTip(tip);
+    if (const std::string_view picture = host_picture(id); !picture.empty())
+        action->setIcon(ui::picture_icon(picture));
     action->setCheckable(checkable);
     connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
         if (!running())
@@ -396,7 +406,7 @@ void MainWindow::build_menus_and_bars()
     for (int id : {ids::start_editing, ids::stop_editing, ids::move_features, ids::delete_selected})
         editing->addAction(actions_[id]);
     for (QToolBar* bar : {standard, tools, editing}) {
-        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
         for (QAction* action : bar->actions())
             if (QWidget* button = bar->widgetForAction(action))
                 button->setProperty(id_property, action->property(id_property));
