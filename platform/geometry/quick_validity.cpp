@@ -131,7 +131,8 @@ bool apart_segments_small(const std::vector<Vertex>& v, std::size_t segments, bo
     return true;
 }
 
-bool apart_segments_large(const std::vector<Vertex>& v, std::size_t segments, bool closed)
+// The same for a ring of many segments, by a sweep in order of X.
+bool apart_ring_segments_large(const std::vector<Vertex>& v, std::size_t segments)
 {
     if (segments > std::numeric_limits<std::uint32_t>::max())
         return false;
@@ -149,11 +150,23 @@ bool apart_segments_large(const std::vector<Vertex>& v, std::size_t segments, bo
             if (budget-- == 0)
                 return false;
             const std::size_t j = order[m];
-            if (adjacent(std::min(i, j), std::max(i, j), segments, closed))
+            if (adjacent(std::min(i, j), std::max(i, j), segments, true))
                 continue;
             if (!segments_apart(v[i], v[i + 1], v[j], v[j + 1]))
                 return false;
         }
+    }
+    return true;
+}
+
+// Finite X and Y, no vertex repeated in a row.
+bool finite_without_repeats(const std::vector<Vertex>& v)
+{
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y))
+            return false;
+        if (i > 0 && v[i].same_xy(v[i - 1]))
+            return false;
     }
     return true;
 }
@@ -163,15 +176,7 @@ bool apart_segments_large(const std::vector<Vertex>& v, std::size_t segments, bo
 bool plain_closed_ring(const PathData& ring)
 {
     const auto& v = ring.vertices;
-    if (v.size() < 4 || ring.has_curves() || !v.front().same_xy(v.back()))
-        return false;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y))
-            return false;
-        if (i > 0 && v[i].same_xy(v[i - 1]))
-            return false;
-    }
-    return true;
+    return v.size() >= 4 && !ring.has_curves() && v.front().same_xy(v.back()) && finite_without_repeats(v);
 }
 
 bool simple_ring(const std::vector<Vertex>& v)
@@ -181,7 +186,7 @@ bool simple_ring(const std::vector<Vertex>& v)
         if (!clean_corner(v[i == 0 ? segments - 1 : i - 1], v[i], v[i + 1]))
             return false;
     return segments <= small_ring_segments ? apart_segments_small(v, segments, true)
-                                           : apart_segments_large(v, segments, true);
+                                           : apart_ring_segments_large(v, segments);
 }
 
 // Straight, at least two vertices, finite X and Y, no vertex repeated in a
@@ -189,15 +194,7 @@ bool simple_ring(const std::vector<Vertex>& v)
 bool plain_open_path(const PathData& path)
 {
     const auto& v = path.vertices;
-    if (v.size() < 2 || path.has_curves() || v.front().same_xy(v.back()))
-        return false;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y))
-            return false;
-        if (i > 0 && v[i].same_xy(v[i - 1]))
-            return false;
-    }
-    return true;
+    return v.size() >= 2 && !path.has_curves() && !v.front().same_xy(v.back()) && finite_without_repeats(v);
 }
 
 // A run of segments of a path whose X only grows (dir 1), only shrinks
@@ -320,35 +317,14 @@ bool boxes_pairwise_apart(std::vector<Box>& boxes)
     return true;
 }
 
-}  // namespace
-
-bool provably_valid_shells(std::span<const PathData* const> rings)
-{
-    if (rings.empty())
-        return false;
-    for (const PathData* ring : rings)
-        if (!plain_closed_ring(*ring))
-            return false;
-    if (rings.size() > 1) {
-        std::vector<Box> boxes;
-        boxes.reserve(rings.size());
-        for (const PathData* ring : rings)
-            boxes.push_back(box_of(ring->vertices));
-        if (!boxes_pairwise_apart(boxes))
-            return false;
-    }
-    for (const PathData* ring : rings)
-        if (!simple_ring(ring->vertices))
-            return false;
-    return true;
-}
-
-bool provably_simple_lines(std::span<const PathData* const> paths)
+// Every path plain and simple, and their boxes pairwise apart.
+template <class Plain, class Simple>
+bool plain_simple_and_apart(std::span<const PathData* const> paths, Plain plain, Simple simple)
 {
     if (paths.empty())
         return false;
     for (const PathData* path : paths)
-        if (!plain_open_path(*path))
+        if (!plain(*path))
             return false;
     if (paths.size() > 1) {
         std::vector<Box> boxes;
@@ -359,9 +335,21 @@ bool provably_simple_lines(std::span<const PathData* const> paths)
             return false;
     }
     for (const PathData* path : paths)
-        if (!simple_open_path(path->vertices))
+        if (!simple(path->vertices))
             return false;
     return true;
+}
+
+}  // namespace
+
+bool provably_valid_shells(std::span<const PathData* const> rings)
+{
+    return plain_simple_and_apart(rings, plain_closed_ring, simple_ring);
+}
+
+bool provably_simple_lines(std::span<const PathData* const> paths)
+{
+    return plain_simple_and_apart(paths, plain_open_path, simple_open_path);
 }
 
 }  // namespace geometry
