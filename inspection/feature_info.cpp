@@ -4,6 +4,7 @@
 #include "config/identify_pro_config.h"
 #include "core/edit_session_guard.h"
 #include "core/resource_text.h"
+#include "core/text_trim.h"
 #include "core/text_conversions.h"
 #include "core/value_text.h"
 #include "core/workspace_utils.h"
@@ -40,19 +41,12 @@ bool same_value(const VARIANT& left, const VARIANT& right)
     return VarCmp(left, right) == VARCMP_EQ;
 }
 
-std::wstring trimmed(const std::wstring& text)
-{
-    const auto first = text.find_first_not_of(L" \t\r\n");
-    if (first == std::wstring::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(L" \t\r\n") - first + 1);
-}
 
 // The number as the format shows it, read back: what the user sees is what
 // is stored.
 double rounded_by_format(INumberFormat* format, const std::wstring& text)
 {
-    const double typed = format->StringToValue(trimmed(text));
+    const double typed = format->StringToValue(utils::trimmed(text));
     return format->StringToValue(format->ValueToString(typed));
 }
 
@@ -92,7 +86,7 @@ std::wstring FeatureInfo::FieldValue::display_text() const
             number.ChangeType(VT_R8, &value);
             const INumberFormatPtr format = field_info ? field_info->NumberFormat() : nullptr;
             if (format)
-                return trimmed(format->ValueToString(number.dblVal()));
+                return utils::trimmed(format->ValueToString(number.dblVal()));
             return utils::to_wstring(number.dblVal());
         }
         switch (type) {
@@ -157,7 +151,7 @@ void FeatureInfo::FieldValue::set_text(const std::wstring& text)
         built = true;
     } else if (type == esriFieldTypeDate) {
         DATE date = 0;
-        if (VarDateFromStr(trimmed(text), LOCALE_USER_DEFAULT, 0, date) == S_OK) {
+        if (VarDateFromStr(utils::trimmed(text), LOCALE_USER_DEFAULT, 0, date) == S_OK) {
             candidate = VARIANT::make_date(date);
             if (value.vt() != VT_NULL && value.vt() != VT_EMPTY)
                 candidate.ChangeType(value.vt());
@@ -303,7 +297,7 @@ void FeatureInfo::load_fields()
                                                     : source->FieldInfo(info_index);
         const VARIANT value = row->Value(i);
         if (i == display_index)
-            title_ = trimmed(utils::to_wide(utils::variant_to_text(value)));
+            title_ = utils::trimmed(utils::to_wide(utils::variant_to_text(value)));
         if (title_.empty() && has_oid_)
             title_ = L"<ObjectId=" + std::to_wstring(oid_) + L">";
         if (!show_hidden && info && !info->Visible())

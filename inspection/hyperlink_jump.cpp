@@ -4,26 +4,16 @@
 #include <QUrl>
 
 #include "core/resource_text.h"
+#include "core/text_trim.h"
 #include "core/url_opener.h"
 #include "platform/ui/message_box_style.h"
 #include "res/string_ids.h"
 
 namespace velkor {
-namespace {
-
-std::wstring trimmed(const std::wstring& text)
-{
-    const auto first = text.find_first_not_of(L" \t\r\n");
-    if (first == std::wstring::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(L" \t\r\n") - first + 1);
-}
-
-}  // namespace
 
 bool jump_to_hyperlink(const std::wstring& link)
 {
-    const std::wstring text = trimmed(link);
+    const std::wstring text = utils::trimmed(link);
     const QUrl parsed(QString::fromStdWString(text));
     const QString scheme = parsed.scheme().toLower();
     // A one-letter scheme is no scheme: it never names a web address.

@@ -9,8 +9,10 @@
 #include <QTreeWidget>
 
 #include "platform/framework/map_canvas.h"
+#include "platform/geometry/ienvelope.h"
 #include "platform/framework/map_navigation.h"
 #include "platform/ui/dialog_driver.h"
+#include "res/dialog_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/inspection/identify_data.h"
 
@@ -45,6 +47,7 @@ protected:
     {
         std::vector<std::wstring> lines;
         for (auto* tree : results->findChildren<QTreeWidget*>())
+            if (tree->property("ctrlId").toInt() == res::identify_dlg::results_tree)
             for (int i = 0; i < tree->topLevelItemCount(); ++i)
                 lines.push_back(tree->topLevelItem(i)->text(0).toStdWString() + L":" +
                                 std::to_wstring(tree->topLevelItem(i)->childCount()));
