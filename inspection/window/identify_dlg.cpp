@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "core/layer_utils.h"
+#include "dialogs/add_hyperlink_dlg.h"
+#include "inspection/hyperlink_jump.h"
 #include "core/resource_text.h"
 #include "inspection/window/feature_info_grid.h"
 #include "platform/carto/ifeature_layer.h"
@@ -32,6 +34,8 @@ namespace ids = res::identify_dlg;
 
 // The node menu's command ids.
 constexpr int menu_delete = 32768;
+constexpr int menu_add_hyperlink = 32771;
+constexpr int first_hyperlink = 50000;
 constexpr int menu_zoom_to = 32879;
 constexpr int menu_pan_to = 32881;
 constexpr int menu_select = 32882;
@@ -532,6 +536,12 @@ void CIdentifyDlg::node_menu(QTreeWidgetItem* node)
                                    : group != group_nodes_.end() && group->second;
     const bool row_or_group = is_row || group != group_nodes_.end();
     const bool selected = is_row && record->selected();
+    // A feature's links sit with its layer; rows without a layer have none.
+    HyperlinkContainer* links = is_row && record->result().layer ? &hyperlinks_[IUnknownPtr(record->result().layer).get()] : nullptr;
+    const std::vector<Hyperlink> feature_links = links ? links->of_feature(record->oid()) : std::vector<Hyperlink>{};
+    ui::menu_item links_popup = menu_entry(0, load_string(res::str::identify_menu_hyperlinks), false, feature_links.empty());
+    for (std::size_t i = 0; i < feature_links.size(); ++i)
+        links_popup.submenu.push_back(menu_entry(first_hyperlink + static_cast<int>(i), feature_links[i].link));
     std::vector<ui::menu_item> items = {
         menu_entry(menu_zoom_to, load_string(res::str::identify_menu_zoom_to), false, !is_feature),
         menu_entry(menu_pan_to, load_string(res::str::identify_menu_pan_to), false, !is_feature),
@@ -540,6 +550,9 @@ void CIdentifyDlg::node_menu(QTreeWidgetItem* node)
         menu_entry(menu_unselect, load_string(res::str::identify_menu_unselect), false, !is_feature || (is_row && !selected)),
         menu_entry(),
         menu_entry(menu_delete, load_string(res::str::identify_menu_delete), false, !row_or_group),
+        menu_entry(),
+        links_popup,
+        menu_entry(menu_add_hyperlink, load_string(res::str::identify_menu_add_hyperlink) + L"...", false, !links),
         menu_entry(),
         menu_entry(menu_sort, load_string(res::str::identify_menu_sort), sorted_, false),
         menu_entry(menu_remove, load_string(res::str::identify_menu_remove), false, false),
@@ -557,7 +570,14 @@ void CIdentifyDlg::node_menu(QTreeWidgetItem* node)
         for (int c = 0; c < node->childCount(); ++c)
             if (record_of(node->child(c)))
                 rows.push_back(node->child(c));
+    if (chosen >= first_hyperlink && chosen - first_hyperlink < static_cast<int>(feature_links.size())) {
+        jump_to_hyperlink(feature_links[static_cast<std::size_t>(chosen - first_hyperlink)].link);
+        return;
+    }
     switch (chosen) {
+    case menu_add_hyperlink:
+        add_hyperlink(*record);
+        break;
     case menu_zoom_to:
     case menu_pan_to: {
         IEnvelopePtr extent;
@@ -614,6 +634,20 @@ void CIdentifyDlg::node_menu(QTreeWidgetItem* node)
     default:
         break;
     }
+}
+
+void CIdentifyDlg::add_hyperlink(FeatureInfo& record)
+{
+    dialog_of<AddHyperlinkDlg> dialog(this);
+    dialog.choose_document = [](const std::wstring& filter) -> std::optional<std::wstring> {
+        std::wstring path;
+        if (!ui::get_open_file_name(filter, path))
+            return std::nullopt;
+        return path;
+    };
+    if (dialog.DoModal() != IDOK || dialog.link.empty())
+        return;
+    hyperlinks_[IUnknownPtr(record.result().layer).get()].add({record.oid(), dialog.link_type, dialog.link});
 }
 
 }  // namespace velkor

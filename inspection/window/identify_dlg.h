@@ -10,6 +10,7 @@
 #include "core/dialog_framework.h"
 #include "exchange/layer_tree.h"
 #include "inspection/geometry_info.h"
+#include "inspection/hyperlinks.h"
 #include "inspection/identify_search.h"
 #include "inspection/identify_window.h"
 #include "platform/carto/view_transform.h"
@@ -77,6 +78,7 @@ private:
     void show_record(QTreeWidgetItem* node);
     void show_message(const std::wstring& text);
     void on_grid_modified();
+    void add_hyperlink(FeatureInfo& record);
     void format_location();
     IEnvelopePtr map_rect(const DeviceRect& rect) const;
 
@@ -91,6 +93,8 @@ private:
     std::map<QTreeWidgetItem*, std::wstring> other_nodes_;  // raster values as text
     std::map<QTreeWidgetItem*, bool> group_nodes_;
     std::map<ILayer*, QTreeWidgetItem*> layer_nodes_;
+    // Hyperlinks of the features of each layer, by layer.
+    std::map<IUnknown*, HyperlinkContainer> hyperlinks_;
     QTreeWidgetItem* node_to_select_ = nullptr;
     QTreeWidgetItem* current_node_ = nullptr;
     bool sorted_ = false;

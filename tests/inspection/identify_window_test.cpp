@@ -17,6 +17,7 @@
 #include "platform/geodatabase/workspace.h"
 #include "platform/ui/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
+#include "res/dialog_ids.h"
 #include "tests/inspection/opener_log.h"
 #include "tests/inspection/identify_data.h"
 #include "tests/support/temp_dir.h"
@@ -236,6 +237,33 @@ TEST_F(IdentifyWindowTest, TheGridsHyperlinkMenuOpensTheValueThroughTheChecks)
                                       L"https) and documents that are no programs can be opened.");
     EXPECT_EQ(opener.wait_for(1), std::vector<std::string>{"https://example.org/parcels"});
     dlg_->grid()->feature_info()->load_fields();
+}
+
+TEST_F(IdentifyWindowTest, HyperlinksAddedToAFeatureOpenOnceAndHostileOnesAreRefused)
+{
+    probe_->choose(ids::layer_choice, L"    parcels");
+    dlg_->identify_point(25, 75, 0);
+    QTreeWidgetItem* west = node(L"parcels", L"Parcel West");
+    velkor::test::OpenerLog opener;
+    int dialogs_shown = 0;
+    for (const wchar_t* link : {L"https://example.org/west", L"javascript:alert(1)"}) {
+        driver_.answer_next_message_box(32771);  // the node menu's "&Add hyperlink..."
+        driver_.on_next_window([&](ui::window_probe& add) {
+            ++dialogs_shown;
+            add.tick(res::add_hyperlink_dlg::url_radio);
+            add.type(res::add_hyperlink_dlg::url_edit, link);
+            add.press(IDOK);
+        });
+        dlg_->node_menu(west);
+    }
+    EXPECT_EQ(dialogs_shown, 2);
+    // The feature's links are the items of the menu's hyperlink popup.
+    driver_.answer_next_message_box(50000);
+    dlg_->node_menu(west);
+    driver_.answer_next_message_box(50001);
+    dlg_->node_menu(west);
+    EXPECT_EQ(driver_.last_message().rfind(L"This link is not opened: javascript:alert(1)", 0), 0u);
+    EXPECT_EQ(opener.wait_for(1), std::vector<std::string>{"https://example.org/west"});
 }
 
 TEST_F(IdentifyWindowTest, TheNodeMenuSelectsAndRemoves)
