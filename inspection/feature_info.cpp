@@ -1,5 +1,7 @@
 #include "inspection/feature_info.h"
 
+#include <stdexcept>
+
 #include "config/config.h"
 #include "config/identify_pro_config.h"
 #include "core/edit_session_guard.h"
@@ -382,6 +384,10 @@ bool FeatureInfo::delete_row()
     if (!result_.row)
         return false;
     try {
+        // As attribute edits: only inside the user's edit session.
+        const IWorkspaceEditPtr edit(utils::get_workspace(IDatasetPtr(table())));
+        if (edit && !edit->IsBeingEdited())
+            throw std::runtime_error("not editing");
         result_.row->Delete();
     } catch (...) {
         message_box(load_string(res::str::identify_unable_to_delete), MB_OK | MB_ICONINFORMATION);

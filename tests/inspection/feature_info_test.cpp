@@ -182,4 +182,21 @@ TEST_F(FeatureInfoTest, EditsThrownAwayInTheSessionLeaveTheFileAsItWas)
     EXPECT_EQ(stored(2), (std::pair<std::string, double>{"C", 7.25}));
 }
 
+TEST_F(FeatureInfoTest, AFeatureIsDeletedInsideAnEditSessionOnly)
+{
+    FeatureInfo outside = record_of(2);
+    EXPECT_FALSE(outside.delete_row());
+    EXPECT_EQ(driver_.last_message(), L"Unable to delete the feature");
+    EXPECT_EQ(stored(2).first, "C");
+
+    const IWorkspaceEditPtr edit(data_->workspace);
+    edit->StartEditing(false);
+    FeatureInfo inside = record_of(2);
+    EXPECT_TRUE(inside.delete_row());
+    edit->StopEditing(true);
+    std::unique_ptr<GDALDataset> file(
+        static_cast<GDALDataset*>(GDALOpenEx(data_->gpkg.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr)));
+    EXPECT_EQ(file->GetLayerByName("parcels")->GetFeatureCount(), 1);
+}
+
 }  // namespace
