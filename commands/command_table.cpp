@@ -32,6 +32,7 @@ const std::vector<const CommandRow*>& command_table()
         &command_rows::GoToGoogleMapsCmd,
         &command_rows::GoToMicrosoftLiveCmd,
         &command_rows::Graphics2ShapesCmd,
+        &command_rows::IdentifyTool,
         &command_rows::IdentityCmd,
         &command_rows::ImportFromKMLCmd,
         &command_rows::MultiDelFieldsCmd,

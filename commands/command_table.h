@@ -59,6 +59,8 @@ inline constexpr CommandRow GoToMicrosoftLiveCmd{L"CGoToMicrosoftLiveCmd", L"Vel
     CommandKind::tool, false, true};
 inline constexpr CommandRow Graphics2ShapesCmd{L"CGraphics2ShapesCmd", L"VelkorPro.Graphics2ShapesCmd", "{3CDB0299-1E26-4074-8643-9570A1FE2DA4}", L"Graphics2Shapes", 10171, 0, 10026, 10036,
     CommandKind::tool, false, false};
+inline constexpr CommandRow IdentifyTool{L"CIdentifyTool", L"VelkorPro.IdentifyTool", "{2FD93BD6-CE4B-44AA-9BF6-1721157E53BE}", L"Identify", 10185, 0, 10032, 10043,
+    CommandKind::plain, false, false};
 inline constexpr CommandRow IdentityCmd{L"CIdentityCmd", L"VelkorPro.IdentityCmd", "{F6DF3DA2-CB13-4363-9EEC-DB253444F19B}", L"Identity", 10175, 0, 10028, 10038,
     CommandKind::tool, false, false};
 inline constexpr CommandRow ImportFromKMLCmd{L"CImportFromKMLCmd", L"VelkorPro.ImportFromKMLCmd", "{0A3224EE-C870-4F21-9302-79002FEFB8B4}", L"ImportFromKml", 10214, 0, 10525, 10079,

@@ -32,4 +32,11 @@ bool is_secure_or_loopback_url(const std::wstring& url);
 using url_handler = std::function<void(const std::string& url, bool new_window)>;
 url_handler set_url_handler(url_handler handler);
 
+// Hands an existing local document to the desktop's default application, as
+// a file: address through the same handler. Refused (false, nothing opened):
+// a missing file, a folder, and anything the desktop would run rather than
+// show: executable files, programs and scripts, desktop entries.
+bool open_document(const std::wstring& path);
+bool is_openable_document(const std::wstring& path);
+
 }  // namespace velkor
