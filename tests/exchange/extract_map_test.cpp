@@ -232,6 +232,23 @@ TEST_P(ExtractMapRun, TheLayerFileKeepsTheGroupsAndTheRendererFollowsTheNewField
     EXPECT_EQ(drawn, 2);
 }
 
+TEST_P(ExtractMapRun, ACancelledRunLeavesNoClassUnderAResultsNameAndNoLayerFile)
+{
+    const OutputKind& kind = GetParam();
+    if (kind.storage_type == ExtractMap::shapefile_folder)
+        fs::create_directories(dir_ / kind.path);
+    ExtractMap job(data_.tree, kind.storage_type);
+    job.output_path = com::path_text(dir_ / kind.path);
+    job.extraction_area = data_.clip_area();
+    HeadlessProgressTracker tracker;
+    tracker.request_cancel();
+    EXPECT_THROW(job.run(tracker), OperationCancelledException);
+    EXPECT_FALSE(job.output_group_layer());
+    EXPECT_FALSE(fs::exists(dir_ / (std::string(kind.path).substr(0, std::string(kind.path).find('.')) + ".lyr")));
+    if (std::unique_ptr<GDALDataset> output = open_vector(dir_ / kind.path, kind.driver))
+        EXPECT_EQ(output->GetLayerByName("roads"), nullptr) << "the half-copied roads are gone";
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ExtractMapRun, testing::ValuesIn(kinds),
                          [](const testing::TestParamInfo<OutputKind>& info) { return std::string(info.param.label); });
 
