@@ -38,7 +38,7 @@ int main(int argc, char** argv)
         velkor::HeadlessProgressTracker tracker;
         const long count = table->RowCount(nullptr);
         std::unique_ptr<velkor::Progressor> progressor = velkor::make_progressor(tracker, L"", static_cast<int>(count), 0);
-        ICursorPtr cursor = table->Search(nullptr, false);
+        ICursorPtr cursor = table->Search(velkor::sheet_filter(fields.get(), chosen).get(), false);
         velkor::write_excel_sheet(cursor.get(), fields.get(), chosen, std::filesystem::absolute(argv[2]), progressor.get());
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         std::printf("%.3f\n", elapsed.count());

@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 make_points_shapefile "$count" "$work"
 mkdir "$work/src" "$work/ours"
 ogr2ogr -q -a_srs EPSG:4326 "$work/src/points.shp" "$work/points.shp" -nln points
-clip="POLYGON ((1 1, 8 1.5, 9 5, 5 9, 1.5 8, 1 1))"
+clip="POLYGON ((1 0.1, 8 0.15, 9 0.5, 5 0.9, 1.5 0.8, 1 0.1))"
 
 peer=$(seconds ogr2ogr -clipsrc "$clip" -t_srs EPSG:32632 "$work/peer.shp" "$work/src/points.shp")
 ours=$(seconds "$program" "$work/src/points.shp" "$clip" 32632 "$work/ours")

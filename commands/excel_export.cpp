@@ -62,11 +62,11 @@ std::wstring export_table_to_excel(IAttributeTable* source, bool use_selected, c
         ISelectionSetPtr selection = input.selection();
         if (selection && selection->Count() > 0) {
             count = selection->Count();
-            cursor = selection->Search(nullptr, false);
+            cursor = selection->Search(sheet_filter(fields.get(), field_indexes).get(), false);
         }
     } else {
         count = table->RowCount(nullptr);
-        cursor = table->Search(nullptr, false);
+        cursor = table->Search(sheet_filter(fields.get(), field_indexes).get(), false);
     }
     if (!cursor)
         throw velkor::exception(load_string(res::str::unable_to_get_exported_records));

@@ -130,6 +130,16 @@ private:
 
 }  // namespace
 
+IQueryFilterPtr sheet_filter(IFields* fields, const std::vector<std::int32_t>& field_indexes)
+{
+    std::wstring names;
+    for (std::int32_t index : field_indexes)
+        names += (names.empty() ? L"" : L",") + fields->Field(index)->Name();
+    IQueryFilterPtr filter = gdb::new_query_filter();
+    filter->put_SubFields(names);
+    return filter;
+}
+
 void write_excel_sheet(ICursor* cursor, IFields* fields, const std::vector<std::int32_t>& field_indexes,
                        const std::filesystem::path& path, Progressor* progressor)
 {
@@ -145,14 +155,13 @@ void write_excel_sheet(ICursor* cursor, IFields* fields, const std::vector<std::
     }
     lxw_row_t row = 1;
     for (IRowPtr record = cursor ? cursor->NextRow() : nullptr; record; record = cursor->NextRow(), ++row) {
-        for (std::size_t k = 0; k < chosen.size(); ++k) {
-            if (progressor) {
-                if (progressor->cancelled())
-                    throw_operation_cancelled();
-                progressor->position(static_cast<int>(row - 1));
-            }
-            out.cell(row, static_cast<lxw_col_t>(k), record->Value(field_indexes[k]), text_field[k]);
+        if (progressor) {
+            if (progressor->cancelled())
+                throw_operation_cancelled();
+            progressor->position(static_cast<int>(row - 1));
         }
+        for (std::size_t k = 0; k < chosen.size(); ++k)
+            out.cell(row, static_cast<lxw_col_t>(k), record->Value(field_indexes[k]), text_field[k]);
     }
     out.close();
     if (!scratch.commit())

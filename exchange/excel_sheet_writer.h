@@ -11,10 +11,15 @@
 
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/field.h"
+#include "platform/geodatabase/query_filter.h"
 
 namespace velkor {
 
 class Progressor;
+
+// A filter that reads only the chosen fields, so that the rows come without
+// their shapes.
+IQueryFilterPtr sheet_filter(IFields* fields, const std::vector<std::int32_t>& field_indexes);
 
 // Raises velkor::exception when the workbook cannot be written and
 // velkor::OperationCancelledException when the progressor reports cancel.
