@@ -12,6 +12,7 @@
 #include "dialogs/handler_failure.h"
 #include "dialogs/spatial_reference_choice.h"
 #include "exchange/feature_class_exporter.h"
+#include "exchange/polygon_selection_filter.h"
 #include "platform/carto/icontents_view.h"
 #include "platform/carto/ielement.h"
 #include "platform/carto/ifeature_layer.h"
@@ -35,21 +36,6 @@ namespace storage = res::extract_storage_page;
 
 constexpr unsigned folder_icon = 10003;
 const CLSID personal_geodatabases_filter = com::guid_literal("{402A9393-E951-11D3-A682-0008C7D3AE8D}");
-
-class SelectPolygonLayersWithSelectedFeatures final
-    : public utils::clonable_filter_pred<ILayerPtr, SelectPolygonLayersWithSelectedFeatures> {
-public:
-    bool operator()(const ILayerPtr& layer) const override
-    {
-        IFeatureLayerPtr feature_layer{layer};
-        IFeatureClassPtr feature_class = feature_layer ? feature_layer->FeatureClass() : nullptr;
-        if (!feature_class || feature_class->ShapeType() != esriGeometryPolygon)
-            return false;
-        IFeatureSelectionPtr selection{layer};
-        ISelectionSetPtr set = selection ? selection->SelectionSet() : nullptr;
-        return set && set->Count() > 0;
-    }
-};
 
 bool has_selected_polygon_graphics(IMap* map)
 {

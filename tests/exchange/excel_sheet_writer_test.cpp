@@ -15,22 +15,13 @@
 #include "platform/com/ole_date.h"
 #include "platform/geodatabase/cursor.h"
 #include "tests/operations/converter_fixture.h"
+#include "tests/support/command_output.h"
 #include "tests/support/temp_dir.h"
 
 namespace velkor::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string run(const std::string& command)
-{
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
-    char buffer[4096];
-    while (pipe && fgets(buffer, sizeof buffer, pipe.get()))
-        out += buffer;
-    return out;
-}
 
 std::string read_text(const fs::path& path)
 {
@@ -50,7 +41,7 @@ std::string cells_by_openpyxl(const fs::path& workbook)
                              "    for c in row:\n"
                              "        if c.value is None and c.number_format == 'General': continue\n"
                              "        print(f'{c.row},{c.column}: {type(c.value).__name__} {c.value!r} | {c.number_format} | {c.font.b}')\n";
-    return run("/usr/bin/python3 '" + script.string() + "' '" + workbook.string() + "'");
+    return command_output("/usr/bin/python3 '" + script.string() + "' '" + workbook.string() + "'");
 }
 
 DATE ole_date(int year, int month, int day, int hour = 0, int minute = 0)
@@ -131,13 +122,13 @@ TEST_F(ExcelSheetWriter, OpenpyxlReadsBoldNamesNumbersDatesAndTextThatKeepsItsZe
 
 TEST_F(ExcelSheetWriter, LibreOfficeConvertsTheWorkbookToTheSameRows)
 {
-    if (run("command -v soffice").empty())
+    if (command_output("command -v soffice").empty())
         GTEST_SKIP() << "soffice is not installed";
     const fs::path book = dir_ / "wells.xlsx";
     write(book, {L"CODE", L"N", L"DEPTH", L"DRILLED"});
     // Its own profile folder: the test may run as root or beside a running office.
     const fs::path profile = dir_ / "profile";
-    run("cd '" + dir_.path().string() + "' && soffice -env:UserInstallation=file://" + profile.string() +
+    command_output("cd '" + dir_.path().string() + "' && soffice -env:UserInstallation=file://" + profile.string() +
         " --headless --convert-to csv --outdir '" + dir_.path().string() + "' '" + book.string() + "'");
     EXPECT_EQ(read_text(dir_ / "wells.csv"), "CODE,N,DEPTH,DRILLED\n"
                                              "00123,123,2.5,2024-03-05\n"

@@ -17,22 +17,13 @@
 #include "res/dialog_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/operations/converter_fixture.h"
+#include "tests/support/command_output.h"
 
 namespace velkor::test {
 namespace {
 
 namespace fs = std::filesystem;
 namespace excel = res::export_to_excel_dlg;
-
-std::string run(const std::string& command)
-{
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
-    char buffer[4096];
-    while (pipe && fgets(buffer, sizeof buffer, pipe.get()))
-        out += buffer;
-    return out;
-}
 
 // Row 1 and the first data row as openpyxl reads them.
 std::string first_rows(const fs::path& workbook, const fs::path& scratch)
@@ -43,7 +34,7 @@ std::string first_rows(const fs::path& workbook, const fs::path& scratch)
                              "for row in sheet.iter_rows(max_row=2):\n"
                              "    print([(c.value, c.font.b) for c in row])\n"
                              "print(sheet.max_row, sheet.max_column)\n";
-    return run("/usr/bin/python3 '" + script.string() + "' '" + workbook.string() + "'");
+    return command_output("/usr/bin/python3 '" + script.string() + "' '" + workbook.string() + "'");
 }
 
 class ExportToExcel : public DesktopFixture {
