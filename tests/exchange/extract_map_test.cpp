@@ -252,6 +252,44 @@ TEST_P(ExtractMapRun, ACancelledRunLeavesNoClassUnderAResultsNameAndNoLayerFile)
 INSTANTIATE_TEST_SUITE_P(Kinds, ExtractMapRun, testing::ValuesIn(kinds),
                          [](const testing::TestParamInfo<OutputKind>& info) { return std::string(info.param.label); });
 
+TEST(ExtractMapFailure, ALayerThatCannotBeCopiedIsReportedAndTheOthersGoOn)
+{
+    TempDir dir;
+    ExtractMapData data(dir.path());
+    // A folder where the roads' shapefile would go: its class cannot be made.
+    fs::create_directories(dir / "out" / "roads.shp");
+    ExtractMap job(data.tree, ExtractMap::shapefile_folder);
+    job.output_path = com::path_text(dir / "out");
+    job.extraction_area = data.clip_area();
+    HeadlessProgressTracker tracker;
+    std::vector<ui::modal_record> shown;
+    {
+        ui::scripted_answers answers;
+        answers.push(IDOK);   // go on after the roads
+        answers.push(IDYES);  // the parcels' field names
+        job.run(tracker);
+        shown = answers.shown();
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text.rfind(L"Extraction of 'Roads' layer failed. Reason:\n", 0), 0u) << shown[0].text;
+    EXPECT_NE(shown[0].text.find(L"\n\nContinue map extraction?"), std::wstring::npos);
+    ICompositeLayerPtr group{job.output_group_layer()};
+    ASSERT_EQ(group->Count(), 3);
+    EXPECT_EQ(group->Layer(0)->Name(), L"Parcels");
+    EXPECT_TRUE(fs::exists(dir / "out" / "parcels.shp"));
+    EXPECT_TRUE(fs::exists(dir / "out.lyr"));
+
+    // Cancel in the same question stops the extraction: no layer file.
+    fs::remove(dir / "out.lyr");
+    ExtractMap again(data.tree, ExtractMap::shapefile_folder);
+    again.output_path = com::path_text(dir / "out");
+    again.extraction_area = data.clip_area();
+    ui::scripted_answers cancel;
+    cancel.push(IDCANCEL);
+    EXPECT_THROW(again.run(tracker), OperationCancelledException);
+    EXPECT_FALSE(fs::exists(dir / "out.lyr"));
+}
+
 TEST(ExtractMapNames, OutputPathsGiveTheGroupNameTheLayerFileAndTheStorageKind)
 {
     const struct {
