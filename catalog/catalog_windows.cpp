@@ -1,6 +1,7 @@
 #include "catalog/catalog_windows.h"
 
 #include "core/catalog_library.h"
+#include "core/resource_source.h"
 #include "platform/framework/running_application.h"
 #include "core/exception.h"
 #include "core/resource_text.h"
@@ -154,6 +155,12 @@ void CDockableWindowCommand::OnClick()
 std::wstring CCatalogWindowCommand::Caption()
 {
     return load_string(res::str::catalog_window_command);
+}
+
+std::string CDockableWindowCommand::Picture()
+{
+    const auto svg = resource_source::built_in().find_picture(static_cast<unsigned>(Bitmap()));
+    return svg ? std::string(*svg) : std::string();
 }
 
 std::wstring CCatalogWindowCommand::Tooltip()

@@ -46,8 +46,9 @@ private:
 };
 
 // Shows or hides the dockable window of `window_class`.
-class CDockableWindowCommand : public com::Object<ICommand>, public CApplicationReleaser {
+class CDockableWindowCommand : public com::Object<ICommand, ICommandPicture>, public CApplicationReleaser {
 public:
+    std::string Picture() override;
     void OnCreate(IUnknown* hook) override;
     bool Enabled() override { return true; }
     bool Checked() override;
