@@ -12,6 +12,7 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
 #include "platform/com/stream_io.h"
+#include "report/tessaline_exports.h"
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
 
@@ -73,7 +74,11 @@ void CVelkorProExtension::Shutdown()
 {
     auto_save_.reset();
     notifier_.reset();
-    application_ = nullptr;
+    try {
+        application_ = nullptr;
+        tsl_ReportManager_Destroy();
+    } catch (...) {
+    }
 }
 
 std::wstring CVelkorProExtension::ProductName()
