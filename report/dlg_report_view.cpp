@@ -6,9 +6,12 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <memory>
+
 #include "platform/ui/control_registry.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/dialog_units.h"
+#include "platform/ui/progress_window.h"
 #include "report/arc_client_view.h"
 #include "report/lx_error_box.h"
 #include "report/lx_property_sheet.h"
@@ -170,6 +173,18 @@ void Dlg_ReportView::run_properties()
         refresh_report();
 }
 
+void Dlg_ReportView::publish_with_email()
+{
+    // Handing the document to the mail program takes a while: the user sees why.
+    std::unique_ptr<ui::progress_window> progress(velkor_ui_create_progress_window(false));
+    if (progress) {
+        progress->set_title(lx::load_string(res::str::report_please_wait));
+        progress->set_message(lx::load_string(res::str::report_creating));
+        progress->set_animation(0);
+    }
+    manager_.Publish(true);
+}
+
 void Dlg_ReportView::OnCommand(int command)
 {
     state_.set_report(manager_.Report());
@@ -180,7 +195,7 @@ void Dlg_ReportView::OnCommand(int command)
     case cmd::print: manager_.Print(); break;
     case cmd::print_pdf: manager_.PrintToPdf(); break;
     case cmd::publish_word: manager_.Publish(false); break;
-    case cmd::publish_word_email: manager_.Publish(true); break;
+    case cmd::publish_word_email: publish_with_email(); break;
     case cmd::properties: run_properties(); break;
     case cmd::first_page: state_.move_page(-state_.page_count()); break;
     case cmd::previous_page: state_.move_page(-1); break;

@@ -33,6 +33,7 @@ private:
     QAction* action(int command);
     void refresh_report();
     void run_properties();
+    void publish_with_email();
 
     CReportManager& manager_;
     lx::report_view_state state_;

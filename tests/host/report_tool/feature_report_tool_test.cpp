@@ -9,14 +9,20 @@
 #include <QWidgetAction>
 
 #include <filesystem>
+#include <cstdio>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "platform/com/path_text.h"
+#include "core/product.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/ui/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
+#include "platform/win/registry_key.h"
 #include "report/arc_data_source_manager.h"
 #include "report/lx_report_section.h"
+#include "report/lx_resources.h"
 #include "report/report_manager.h"
 #include "res/string_ids.h"
 #include "tests/commands/desktop_fixture.h"
@@ -80,6 +86,8 @@ TEST_F(FeatureReportTool, StandsOnTheToolBarWithItsCaptionAndTheChosenTemplate)
 {
     for (const std::wstring& note : notes_)
         EXPECT_EQ(note.find(L"FeatureReportTool"), std::wstring::npos) << note;
+    // The core library gave the engine its resource library when it loaded.
+    EXPECT_TRUE(lx::uses_resource_module());
     QWidget* button = tool_button();
     ASSERT_TRUE(button);
     EXPECT_EQ(button->toolTip(), QStringLiteral("Revudoz Adazod [Simple Feature]"));
@@ -121,6 +129,44 @@ TEST_F(FeatureReportTool, TwoFeaturesPickedWithOneClickAreReportedInTheViewerAnd
     driver.answer_next_open_file(pdf);
     probe.choose_menu_item(res::str::view_print_pdf);
     EXPECT_EQ(pdf_page_count(pdf), report.PageCount());
+}
+
+TEST_F(FeatureReportTool, ATemplateChosenFromTheDropDownWithoutToolOpensAtOnce)
+{
+    // Two templates of the user's own: one that reports on picked features
+    // (stored as the choice), one that opens directly.
+    const fs::path folder = dir_.path() / "templates";
+    fs::create_directories(folder);
+    for (const auto& [name, tool] : {std::pair{"a_picked.xml", "yes"}, std::pair{"b_direct.xml", "no"}}) {
+        std::FILE* file = std::fopen((folder / name).c_str(), "wb");
+        const std::string text = std::string(R"(<lx_report pagewidth="595" pageheight="841" tool=")") + tool + R"("/>)";
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+    }
+    auto key = win::registry_key::create(HKEY_CURRENT_USER, registry_root() + L"\\Components\\FeatureReportTool");
+    // The other tests of this process keep the data folder's templates.
+    struct restore {
+        win::registry_key& key;
+        std::wstring mask = key.string_value(L"templatesMask").value_or(L"");
+        std::wstring name = key.string_value(L"templateName").value_or(L"");
+        ~restore()
+        {
+            key.set_string(L"templatesMask", mask);
+            key.set_string(L"templateName", name);
+        }
+    } kept{key};
+    key.set_string(L"templatesMask", (folder / "*.xml").wstring());
+    key.set_string(L"templateName", (folder / "a_picked.xml").wstring());
+
+    QWidget* button = tool_button();
+    ASSERT_TRUE(button);
+    ui::dialog_driver driver;
+    driver.answer_next_message_box(1001);
+    press_at(*button, QPoint(button->width() - 5, button->height() / 2), false);
+    QWidget* viewer = report_viewer();
+    ASSERT_TRUE(viewer) << "the report viewer never opened";
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Revudoz Adazod - b_direct"));
+    EXPECT_EQ(key.string_value(L"templateName").value_or(L""), (folder / "b_direct.xml").wstring());
 }
 
 TEST_F(FeatureReportTool, AClickOnEmptyGroundWithALayerTemplateTellsWhatIsMissing)

@@ -122,6 +122,7 @@ TEST_F(ReportViewer, PrintToPdfWritesEveryPageIntoTheChosenFile)
         w.press(IDOK);
     });
     command(cmd::print_pdf);
+    EXPECT_EQ(driver.last_message(), L"The PDF file could not be written.");
     EXPECT_FALSE(fs::exists(nowhere));
 }
 
