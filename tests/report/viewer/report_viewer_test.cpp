@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/ui/classes/cproperty_sheet.h"
@@ -30,13 +31,10 @@ namespace cmd = lx::view_command;
 
 class ReportViewer : public ReportFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "test_report_viewer";
-        static char* argv[] = {name, nullptr};
-        static QApplication app(argc, argv);
-    }
+    // Ended before exit: Qt's own statics (its input device list) are gone by
+    // the time a function-local static application would be destroyed.
+    static void SetUpTestSuite() { application_ = std::make_unique<QApplication>(argc_, argv_); }
+    static void TearDownTestSuite() { application_.reset(); }
 
     Dlg_ReportView& viewer()
     {
@@ -48,6 +46,12 @@ protected:
 
     std::wstring pane(unsigned id) { return ui::window_probe(viewer()).state(static_cast<int>(id)).text; }
     void command(int id) { ui::window_probe(viewer()).choose_menu_item(id); }
+
+private:
+    static inline int argc_ = 1;
+    static inline char name_[] = "test_report_viewer";
+    static inline char* argv_[] = {name_, nullptr};
+    static inline std::unique_ptr<QApplication> application_;
 };
 
 TEST_F(ReportViewer, ShowsTheOpenedReportAndMovesBetweenItsPages)
