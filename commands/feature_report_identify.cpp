@@ -1,12 +1,13 @@
 #include "commands/feature_report_identify.h"
 
-#include <QWidget>
+#include <cmath>
+
+#include "core/desktop_window.h"
 
 #include "platform/carto/display_transformation.h"
 #include "platform/carto/imap.h"
 #include "platform/carto/imx_document.h"
 #include "platform/framework/iapplication.h"
-#include "platform/framework/map_canvas.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/query_filter.h"
 #include "platform/geodatabase/table.h"
@@ -34,12 +35,9 @@ std::wstring result_name(IFeature* feature, IFeatureLayer* layer)
 bool click_search_box(IApplication* application, long x, long y, search_box& box)
 {
     IMxDocumentPtr document = application ? IMxDocumentPtr(application->Document()) : nullptr;
-    QWidget* window = application ? application->hWnd() : nullptr;
-    auto* canvas = window ? window->findChild<framework::MapCanvas*>() : nullptr;
-    if (!document || !canvas || !canvas->navigation())
+    double mx = 0, my = 0;
+    if (!document || !desktop::map_point(application->hWnd(), x, y, mx, my))
         return false;
-    const carto::ViewTransform view = canvas->navigation()->view();
-    const double mx = view.map_x(static_cast<double>(x)), my = view.map_y(static_cast<double>(y));
     const double tolerance = std::abs(document->SearchTolerance());
     box = {mx - tolerance, my - tolerance, mx + tolerance, my + tolerance};
     return true;

@@ -10,7 +10,7 @@
 #include "commands/command_table.h"
 #include "core/path_utils.h"
 #include "platform/win/registry_key.h"
-#include "report/tessaline_exports.h"
+#include "core/report_engine.h"
 
 namespace velkor {
 namespace {
@@ -129,7 +129,7 @@ void FeatureReportSource::add(const std::wstring& path)
     item.path = path;
     item.caption = utils::file_name(path, true);
     int tool = 1, all_layers = 0;
-    tsl_ReportManager_GetReportType(path.c_str(), &tool, &all_layers);
+    report_engine::GetReportType(path.c_str(), &tool, &all_layers);
     item.tool = tool != 0;
     item.all_layers = all_layers != 0;
     templates_.push_back(std::move(item));

@@ -17,7 +17,7 @@
 #include "platform/com/connection_point.h"
 #include "platform/framework/iapplication.h"
 #include "platform/win/registry_key.h"
-#include "report/tessaline_exports.h"
+#include "core/report_engine.h"
 #include "res/string_ids.h"
 
 namespace velkor {
@@ -63,7 +63,7 @@ public:
     HRESULT on_create(IUnknown* hook) override
     {
         // The list behind the button needs the key before the button asks for it.
-        if (FAILED(tsl_ReportManager_OnCreate(this->hook())))
+        if (FAILED(report_engine::OnCreate(this->hook())))
             return E_FAIL;
         const std::wstring key_path = registry_root() + L"\\Components\\FeatureReportTool";
         try {
@@ -80,12 +80,12 @@ public:
         const HRESULT created = CommandMenuItem::on_create(hook);
         if (FAILED(created))
             return created;
-        return tsl_ReportManager_SetRegistryKey(key_path.c_str(), L"templateName");
+        return report_engine::SetRegistryKey(key_path.c_str(), L"templateName");
     }
 
     bool is_enabled() override
     {
-        tsl_ReportManager_OnIdle();
+        report_engine::OnIdle();
         return true;
     }
 
@@ -96,9 +96,9 @@ public:
             active_ = true;
             return S_OK;
         }
-        if (FAILED(tsl_ReportManager_ClearFeatureList()))
+        if (FAILED(report_engine::ClearFeatureList()))
             return E_FAIL;
-        return tsl_ReportManager_OpenReport(chosen->path.c_str());
+        return report_engine::OpenReport(chosen->path.c_str());
     }
 
     long Cursor() override { return 0; }
@@ -166,11 +166,11 @@ private:
             for (long i = 0; i < map->LayerCount(); ++i)
                 identify_layer(map->Layer(i), box, results);
         }
-        if (SUCCEEDED(tsl_ReportManager_ClearFeatureList())) {
+        if (SUCCEEDED(report_engine::ClearFeatureList())) {
             for (const identify_result& result : results)
                 if (result.layer && result.feature)
-                    tsl_ReportManager_AddFeature(result.feature.get(), result.name.c_str(), result.layer.get());
-            tsl_ReportManager_OpenReport(path.c_str());
+                    report_engine::AddFeature(result.feature.get(), result.name.c_str(), result.layer.get());
+            report_engine::OpenReport(path.c_str());
         }
     }
 
@@ -206,7 +206,7 @@ private:
     {
         if (!cookie_)
             return;
-        tsl_ReportManager_OnMxDocumentChanged(0);
+        report_engine::OnMxDocumentChanged(0);
         try {
             disconnect();
         } catch (const exception& error) {

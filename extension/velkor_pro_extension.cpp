@@ -12,7 +12,7 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
 #include "platform/com/stream_io.h"
-#include "report/tessaline_exports.h"
+#include "core/report_engine.h"
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
 
@@ -76,7 +76,7 @@ void CVelkorProExtension::Shutdown()
     notifier_.reset();
     try {
         application_ = nullptr;
-        tsl_ReportManager_Destroy();
+        report_engine::Destroy();
     } catch (...) {
     }
 }
