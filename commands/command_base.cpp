@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "core/extension_access.h"
 #include "core/extension_internal.h"
+#include "core/resource_source.h"
 #include "core/resource_text.h"
 #include "core/text_conversions.h"
 #include "core/ui_progress_tracker.h"
@@ -24,6 +25,22 @@ void show_error(const std::wstring& text)
 }  // namespace
 
 CommandBase::CommandBase(long bitmap) : bitmap_(bitmap) {}
+
+std::string CommandBase::Picture()
+{
+    // Command pictures come from the core library even where a resource
+    // library supplies the texts and dialogs.
+    // A bitmap that depends on a state which cannot be read shows no picture.
+    try {
+        const long id = bitmap();
+        if (id <= 0)
+            return {};
+        const auto svg = resource_source::built_in().find_picture(static_cast<unsigned>(id));
+        return svg ? std::string(*svg) : std::string();
+    } catch (...) {
+        return {};
+    }
+}
 
 CommandBase::~CommandBase() = default;
 

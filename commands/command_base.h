@@ -18,7 +18,7 @@ namespace velkor {
 
 class ProgressTracker;
 
-class CommandBase : public virtual ICommand {
+class CommandBase : public virtual ICommand, public virtual ICommandPicture {
 public:
     ~CommandBase() override;
     CommandBase(const CommandBase&) = delete;
@@ -38,6 +38,8 @@ public:
     // E_NOTIMPL here; velkor::Command answers its help id.
     long HelpContextID() override;
     void OnClick() final { click(); }
+    // The picture of bitmap(), from the core library's own pictures.
+    std::string Picture() final;
 
     // The click handler: S_FALSE when nothing ran (no extension) or the run
     // failed and its box was shown, the COM error's code for a COM error,

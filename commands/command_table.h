@@ -21,6 +21,8 @@ inline constexpr CommandRow CalcSize{L"CCalcSize", L"VelkorPro.CalcSize", "{6E67
     CommandKind::tool, true, false};
 inline constexpr CommandRow ChangeDatasourcesCmd{L"CChangeDatasourcesCmd", L"VelkorPro.ChangeDatasourcesCmd", "{9CFFB183-EA99-4494-8F74-454CB9A76669}", L"ChangeDatasources", 10204, 0, 10041, 10068,
     CommandKind::tool, true, false};
+inline constexpr CommandRow CoolCalloutCmd{L"CCoolCalloutCmd", L"VelkorPro.CoolCalloutCmd", "{E98C827F-5211-4E4F-9E39-A53919945703}", L"CalloutIdentify", 10210, 0, 10522, 10072,
+    CommandKind::plain, true, false};
 inline constexpr CommandRow ConvexHullCmd{L"CConvexHullCmd", L"VelkorPro.ConvexHullCmd", "{4DF1468E-27B8-41C4-B900-80DCA4766221}", L"ConvexHull", 10125, 0, 10009, 10013,
     CommandKind::tool, false, false};
 inline constexpr CommandRow CreateContourCmd{L"CCreateContourCmd", L"VelkorPro.CreateContourCmd", "{372AFDFD-13EA-40E9-A9DB-A524C11CC3DC}", L"Contour", 10123, 0, 10010, 10012,
@@ -59,6 +61,8 @@ inline constexpr CommandRow GoToMicrosoftLiveCmd{L"CGoToMicrosoftLiveCmd", L"Vel
     CommandKind::tool, false, true};
 inline constexpr CommandRow Graphics2ShapesCmd{L"CGraphics2ShapesCmd", L"VelkorPro.Graphics2ShapesCmd", "{3CDB0299-1E26-4074-8643-9570A1FE2DA4}", L"Graphics2Shapes", 10171, 0, 10026, 10036,
     CommandKind::tool, false, false};
+inline constexpr CommandRow IdentifyTool{L"CIdentifyTool", L"VelkorPro.IdentifyTool", "{2FD93BD6-CE4B-44AA-9BF6-1721157E53BE}", L"Identify", 10185, 0, 10032, 10043,
+    CommandKind::plain, false, false};
 inline constexpr CommandRow IdentityCmd{L"CIdentityCmd", L"VelkorPro.IdentityCmd", "{F6DF3DA2-CB13-4363-9EEC-DB253444F19B}", L"Identity", 10175, 0, 10028, 10038,
     CommandKind::tool, false, false};
 inline constexpr CommandRow ImportFromKMLCmd{L"CImportFromKMLCmd", L"VelkorPro.ImportFromKMLCmd", "{0A3224EE-C870-4F21-9302-79002FEFB8B4}", L"ImportFromKml", 10214, 0, 10525, 10079,

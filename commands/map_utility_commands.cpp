@@ -14,6 +14,8 @@
 #include "core/geodatabase_ui.h"
 #include "platform/carto/imx_document.h"
 #include "platform/framework/iapplication.h"
+#include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 
 namespace {
 using namespace velkor;
@@ -119,7 +121,7 @@ public:
         settings.load();
         return settings.AutoSaveEnabled->value();
     }
-    long bitmap() override { return is_checked() ? 10520 : 10521; }
+    long bitmap() override { return is_checked() ? res::bmp::auto_save_on : res::bmp::auto_save_off; }
     // Flips the switch; the worker sees it at its next minute. An invalid
     // period keeps everything as it was.
     void execute(IMxDocument*, ProgressTracker&) override

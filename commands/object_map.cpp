@@ -32,7 +32,6 @@ std::vector<ObjectMapEntry> other_classes()
         {L"VelkorPro.VelkorProMenu", nullptr, com::guid_literal("{D6EBDCF1-0465-4D10-9794-AF3E8241B817}"), 10007, {}},
         {L"VelkorPro.VelkorProSurfaceMenu", nullptr, com::guid_literal("{1F851E9B-642D-4500-B4E7-7CDB5C1F3369}"), 10018, {}},
         {L"VelkorPro.VelkorProTableOpsMenu", nullptr, com::guid_literal("{C56B33C0-AEE0-4332-A98B-63AC3275A804}"), 10019, {}},
-        {L"VelkorPro.IdentifyTool", nullptr, com::guid_literal("{2FD93BD6-CE4B-44AA-9BF6-1721157E53BE}"), 10043, {CATID_MxCommands}},
         {L"VelkorPro.GpVelkorFunctionFactory", nullptr, com::guid_literal("{96063DB3-3C11-47DF-8B79-8E3DEAA67065}"), 10201, {geoprocessing_function_factories}},
         {L"VelkorPro.GxMapApplication", nullptr, com::guid_literal("{137D53B2-AFB2-4BF8-9B2F-7D23BA961E85}"), 10058, {}, true, false, nullptr, true},
         {L"VelkorPro.CatalogDockableWindow", L"VelkorPro.CatalogDockableWindo.1", com::guid_literal("{3AC88142-F052-4821-ADAC-A5814D453D77}"), 10059, {dockable_windows}, true, false, nullptr, true},
@@ -44,7 +43,6 @@ std::vector<ObjectMapEntry> other_classes()
         {L"VelkorPro.PreviewWindowCommand", nullptr, com::guid_literal("{B4A0EE87-E245-4B51-B5C0-7C0C7A699EA0}"), 10062, {CATID_MxCommands}, true, false, nullptr, true},
         {L"VelkorPro.CalloutCOMPropertyPage", nullptr, com::guid_literal("{E94EB168-1B74-432A-957D-F55CF272194D}"), 10074, {element_property_pages_1, element_property_pages_2}},
         {L"VelkorPro.CalloutElement", nullptr, com::guid_literal("{34C2C9AF-8A74-4F8A-B092-BCBE843756F0}"), 10077, {}},
-        {L"VelkorPro.CoolCalloutCmd", nullptr, com::guid_literal("{E98C827F-5211-4E4F-9E39-A53919945703}"), 10072, {CATID_MxCommands}, true},
     };
 }
 

@@ -2,44 +2,15 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "core/exception.h"
 #include "core/resource_text.h"
+#include "core/scratch_file.h"
 #include "operations/table/table2text_converter.h"
 #include "platform/com/path_text.h"
 #include "res/string_ids.h"
 
 namespace velkor {
-namespace {
-
-std::filesystem::path scratch_beside(const std::filesystem::path& output)
-{
-    std::random_device random;
-    return output.parent_path() / ("." + output.filename().string() + "." + std::to_string(random() % 1000000) + ".part");
-}
-
-// Removes the scratch file unless the run kept it.
-class scratch_file {
-public:
-    explicit scratch_file(std::filesystem::path path) : path_(std::move(path)) {}
-    ~scratch_file()
-    {
-        if (!path_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove(path_, ignored);
-        }
-    }
-    scratch_file(const scratch_file&) = delete;
-    scratch_file& operator=(const scratch_file&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    void release() { path_.clear(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-}  // namespace
 
 void export_table_to_text(IAttributeTable* source, const std::wstring& output_path, bool use_selected,
                           const std::vector<int>& field_indexes, ProgressTracker& tracker)
@@ -52,7 +23,7 @@ void export_table_to_text(IAttributeTable* source, const std::wstring& output_pa
     // would let the rename replace it.
     if (std::filesystem::is_regular_file(output) && !std::ofstream(output, std::ios::binary | std::ios::app))
         throw velkor::exception(load_string(res::str::cannot_create_output_file));
-    scratch_file scratch(scratch_beside(output));
+    scratch_file scratch(output);
     std::ofstream stream(scratch.path(), std::ios::binary | std::ios::trunc);
     if (!stream.good())
         throw velkor::exception(load_string(res::str::cannot_create_output_file));
@@ -68,11 +39,8 @@ void export_table_to_text(IAttributeTable* source, const std::wstring& output_pa
     stream.close();
     if (!stream)
         throw velkor::exception(load_string(res::str::file_write_error));
-    std::error_code error;
-    std::filesystem::rename(scratch.path(), output, error);
-    if (error)
+    if (!scratch.commit())
         throw velkor::exception(load_string(res::str::cannot_create_output_file));
-    scratch.release();
 }
 
 }  // namespace velkor

@@ -3,6 +3,7 @@
 #include "commands/command.h"
 #include "commands/command_class.h"
 #include "commands/command_table.h"
+#include "commands/excel_export.h"
 #include "commands/layer_search.h"
 #include "commands/table_to_text_export.h"
 #include "commands/wizard_command_runs.h"
@@ -10,11 +11,15 @@
 #include "config/create_table_config.h"
 #include "config/restructure_table_config.h"
 #include "config/table_statistics_config.h"
+#include "core/exception.h"
 #include "core/layer_utils_filter.h"
+#include "core/resource_text.h"
 #include "core/temp_folder.h"
+#include "dialogs/export_to_excel_dlg.h"
 #include "dialogs/export_to_text_dlg.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/table.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -82,10 +87,33 @@ public:
     }
 };
 
+// The workbook goes to the command's scratch folder, which lives while the
+// application runs: the spreadsheet program opens it there, and the user
+// saves it where wanted from that program.
+class CExportToExcelCmd final : public Command<CommandExBase, command_rows::ExportToExcelCmd> {
+public:
+    bool is_enabled() override { return focus_map_has_layer(hook(), SelectFeatureLayersWithFields()); }
+
+    void execute(IMxDocument* document, ProgressTracker& tracker) override
+    {
+        const SelectFeatureLayersWithFields filter;
+        dialog_of<CExport2ExcelDlg> dlg(nullptr, document, &filter, 0);
+        if (dlg.DoModal() != IDOK)
+            return;
+        if (!temp_directory_.create())
+            throw velkor::exception(load_string(res::str::cannot_create_output_file));
+        export_table_to_excel(dlg.get_source().get(), dlg.use_selected, dlg.field_indexes, temp_directory_.path(), tracker);
+    }
+
+private:
+    utils::temp_dir temp_directory_{L"VKP_ExcelCmd"};
+};
+
 const CommandClass<CAggregateCmd> aggregate;
 const CommandClass<CCreateTableCmd> create_table;
 const CommandClass<CRestructTableCmd> restructure_table;
 const CommandClass<CTableStatisticsCmd> table_statistics;
 const CommandClass<CTable2TextCmd> table_to_text;
+const CommandClass<CExportToExcelCmd> export_to_excel;
 
 }  // namespace

@@ -4,15 +4,26 @@
 // windows never load it.
 #include <string>
 
+#include "platform/catalog/gx_catalog.h"
+#include "platform/catalog/gx_commands.h"
+#include "platform/catalog/gx_view.h"
 #include "platform/catalog/gx_dialog.h"
 #include "platform/catalog/gx_entry.h"
 #include "platform/catalog/spatial_reference_dialog.h"
 
 namespace velkor::catalog_library {
 
+// Loads the catalog library (its windows' control classes come with it).
+void load();
+
 // The catalog's own functions of the same names (platform/catalog). Each
 // throws std::runtime_error when the catalog library cannot be loaded.
 IGxDialogPtr new_gx_dialog();
+IGxCatalogPtr new_gx_catalog();
+IGxViewPtr new_gx_view(const CLSID& clsid);
+std::vector<catalog::gx_command> context_commands(IGxCatalog* catalog, IApplication* application, const std::vector<std::wstring>& captions);
+void host_window(QWidget* window, QWidget* parent, const ui::pixel_rect* rect);
+ui::pixel_rect client_rect_of(QWidget* window);
 IGxObjectFilterPtr new_gx_object_filter(const CLSID& clsid);
 ISpatialReferenceDialogPtr new_spatial_reference_dialog();
 std::wstring create_geodatabase_interactively(catalog::gx_kind kind, const std::wstring& title,

@@ -1,6 +1,6 @@
 #include "core/dialog_framework.h"
 
-#include "core/product.h"
+#include "core/help_pages.h"
 #include "core/resource_source.h"
 #include "platform/ui/classes/gui_entry.h"
 
@@ -12,20 +12,10 @@ std::string dialog_script(unsigned resource_id)
     return script ? std::string(*script) : std::string();
 }
 
-std::wstring help_page_path()
-{
-    return module_directory() + L"/help/VelkorPro.html";
-}
-
-void show_help_topic(unsigned topic_id)
-{
-    ui::gui_show_help(help_page_path(), topic_id, false);
-}
-
 bool show_context_help(const ui::help_request* request)
 {
     if (request && request->context_id != 0)
-        ui::gui_show_help(help_page_path(), request->context_id, true);
+        show_help_popup(request->context_id);
     return true;
 }
 

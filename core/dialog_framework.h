@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 
+#include "core/help_pages.h"
 #include "platform/carto/imx_document.h"
 #include "platform/ui/classes/cdialog.h"
 #include "platform/ui/classes/cwizard.h"
@@ -18,11 +19,6 @@ namespace velkor {
 // The resource-script text of a dialog template of the current resource
 // source; "" when there is none.
 std::string dialog_script(unsigned resource_id);
-
-// The help page of the help topics, beside the core library.
-std::wstring help_page_path();
-// Opens a help topic (button help) or the popup of a control's context id.
-void show_help_topic(unsigned topic_id);
 
 class dialog_base : public CDialog {
 public:

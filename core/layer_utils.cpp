@@ -20,6 +20,11 @@ IUnknownPtr make_layer_or_table(ITable* table)
     return IUnknownPtr(carto::make_standalone_table(table));
 }
 
+bool is_group_layer(ILayer* layer)
+{
+    return layer && IGroupLayerPtr{layer} && ICompositeLayerPtr{layer};
+}
+
 bool has_selection(ITableSelection* selection)
 {
     if (!selection)

@@ -18,6 +18,10 @@ IUnknownPtr make_layer_or_table(ITable* table);
 // broken layer or table.
 bool has_selection(ITableSelection* selection);
 
+// True for a layer that holds sublayers: it is both a group layer and a
+// composite layer. False for null.
+bool is_group_layer(ILayer* layer);
+
 // Identifies a layer while it lives (it holds no reference), ordered for
 // use as a map key.
 struct layer_key {

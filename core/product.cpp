@@ -7,8 +7,11 @@
 #include <cwchar>
 #include <filesystem>
 #include <mutex>
+#include <stdexcept>
 
+#include "core/registry.h"
 #include "core/resource_text.h"
+#include "platform/win/registry_api.h"
 #include "res/string_ids.h"
 
 namespace velkor {
@@ -102,19 +105,34 @@ std::wstring version_to_string(std::uint64_t version, int parts)
     return text;
 }
 
+namespace {
+
+// An address kept as a setting under general_key(): the stored text when
+// the value is there (empty when the user cleared it), else the placeholder.
+std::wstring address_setting(const wchar_t* name, const wchar_t* placeholder)
+{
+    try {
+        return RegistryRead(HKEY_CURRENT_USER, general_key()).read_string(name);
+    } catch (const std::runtime_error&) {
+        return placeholder;
+    }
+}
+
+}  // namespace
+
 std::wstring product_web_site()
 {
-    return L"https://www.velkorpro.example/";
+    return address_setting(product_web_site_setting, L"https://www.velkorpro.example/");
 }
 
 std::wstring maker_web_site()
 {
-    return L"https://www.velkorsoft.example/";
+    return address_setting(maker_web_site_setting, L"https://www.velkorsoft.example/");
 }
 
 std::wstring feedback_page()
 {
-    return L"https://www.velkorpro.example/feedback/";
+    return address_setting(feedback_page_setting, L"https://www.velkorpro.example/feedback/");
 }
 
 }  // namespace velkor

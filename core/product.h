@@ -28,7 +28,12 @@ std::uint64_t parse_version(const std::wstring& text);
 // The first `parts` parts joined by ".".
 std::wstring version_to_string(std::uint64_t version, int parts);
 
-// The maker's web pages named in the product's windows.
+// The maker's web pages named in the product's windows: settings of these
+// names under general_key(), placeholders of the .example domain while they
+// are not set; an empty setting means no address.
+inline constexpr const wchar_t* product_web_site_setting = L"ProductWebSite";
+inline constexpr const wchar_t* maker_web_site_setting = L"MakerWebSite";
+inline constexpr const wchar_t* feedback_page_setting = L"FeedbackPage";
 std::wstring product_web_site();
 std::wstring maker_web_site();
 std::wstring feedback_page();

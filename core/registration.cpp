@@ -12,6 +12,7 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
 #include "platform/win/module.h"
+#include "platform/win/registration_result.h"
 #include "platform/win/registry_batch.h"
 #include "platform/win/registry_error.h"
 #include "platform/win/registry_key.h"
@@ -118,21 +119,6 @@ bool in_map(const std::vector<ObjectMapEntry>& map, const CLSID& clsid)
     return false;
 }
 
-template <class Action>
-HRESULT guarded(Action action)
-{
-    try {
-        action();
-        return S_OK;
-    } catch (const _com_error& error) {
-        return error.Error();
-    } catch (const win::registry_error& error) {
-        return make_hresult(0x80070000u | (static_cast<std::uint32_t>(error.status()) & 0xFFFFu));
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
 }  // namespace
 
 bool class_built(const CLSID& clsid)
@@ -142,7 +128,7 @@ bool class_built(const CLSID& clsid)
 
 HRESULT register_server(const std::vector<ObjectMapEntry>& map)
 {
-    return guarded([&] {
+    return win::registration_result([&] {
         const std::filesystem::path module = library_path();
         win::registry_batch batch(HKEY_CLASSES_ROOT);
         register_app_id(com::path_text(module.filename()));
@@ -158,7 +144,7 @@ HRESULT register_server(const std::vector<ObjectMapEntry>& map)
 
 HRESULT unregister_server(const std::vector<ObjectMapEntry>& map)
 {
-    return guarded([&] {
+    return win::registration_result([&] {
         win::registry_batch batch(HKEY_CLASSES_ROOT);
         for (const auto& entry : map)
             unregister_class(entry);
@@ -178,7 +164,7 @@ HRESULT class_object(const std::vector<ObjectMapEntry>& map, const CLSID& clsid,
         return CLASS_E_CLASSNOTAVAILABLE;
     if (iid != iid_class_factory && iid != iid_unknown)
         return E_NOINTERFACE;
-    return guarded([&] {
+    return win::registration_result([&] {
         IClassFactoryPtr factory = com::class_registry().class_object(clsid);
         *object = static_cast<IClassFactory*>(factory.detach());
     });

@@ -9,6 +9,7 @@
 
 struct velkor_string_table;
 struct velkor_dialog_table;
+struct velkor_picture_table;
 
 namespace velkor {
 
@@ -28,6 +29,8 @@ public:
     std::optional<std::wstring_view> find_string(unsigned id) const;
     // The resource-script text of the dialog template with that id, or nothing.
     std::optional<std::string_view> find_dialog(unsigned id) const;
+    // The SVG document of the picture with that bitmap id, or nothing.
+    std::optional<std::string_view> find_picture(unsigned id) const;
 
     bool is_resource_library() const { return library_ != nullptr; }
     // The loaded resource library; empty for the built-in table.
@@ -45,6 +48,7 @@ private:
     std::filesystem::path library_path_;
     const velkor_string_table* strings_ = nullptr;
     const velkor_dialog_table* dialogs_ = nullptr;
+    const velkor_picture_table* pictures_ = nullptr;
 };
 
 }  // namespace velkor

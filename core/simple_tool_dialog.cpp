@@ -8,12 +8,11 @@
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/table.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace velkor {
 namespace {
-
-constexpr unsigned select_file_icon = 10003;
 
 unsigned input_label(int kind)
 {
@@ -66,7 +65,7 @@ bool simple_tool_child_ctrl::OnInitDialog()
     CheckDlgButton(res::simple_tool_dialog::spatial_index, create_spatial_index ? BST_CHECKED : BST_UNCHECKED);
     refresh_selection();
     if (window())
-        window()->set_item_icon(res::simple_tool_dialog::select_file, select_file_icon);
+        window()->set_item_icon(res::simple_tool_dialog::select_file, res::icon::folder);
     enable_spatial_index(output_kind == 1);
     SetDlgItemText(res::simple_tool_dialog::label, load_string(res::str::input_table_feature_layer));
     return true;

@@ -6,6 +6,12 @@
 #include <QString>
 #include <QUrl>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -43,7 +49,60 @@ std::string openable_form(const std::wstring& url)
     return parsed.toString(QUrl::FullyEncoded).toStdString();
 }
 
+void hand_over(std::string address, bool new_window)
+{
+    url_handler handler;
+    {
+        const std::lock_guard lock(handler_mutex);
+        handler = custom_handler ? custom_handler : url_handler(run_desktop_handler);
+    }
+    // The worker owns copies of everything it uses, so it may outlive the caller.
+    std::thread([handler = std::move(handler), address = std::move(address), new_window] {
+        try {
+            handler(address, new_window);
+        } catch (...) {
+            // Nothing is reported: the browser simply does not open.
+        }
+    }).detach();
+}
+
+// Content that makes a file a program whatever its name: ELF, scripts and
+// desktop entries.
+bool starts_like_program(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string head(15, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return head.starts_with("#!") || head.starts_with("\x7f" "ELF") || head.starts_with("[Desktop Entry]");
+}
+
 }  // namespace
+
+bool is_openable_document(const std::wstring& path)
+{
+    const std::filesystem::path file(path);
+    struct stat info {};
+    if (path.empty() || !file.is_absolute() || ::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    if (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH))
+        return false;
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".desktop")
+        return false;
+    return !starts_like_program(file);
+}
+
+bool open_document(const std::wstring& path)
+{
+    if (!is_openable_document(path))
+        return false;
+    const QUrl address = QUrl::fromLocalFile(QString::fromStdWString(path));
+    hand_over(address.toString(QUrl::FullyEncoded).toStdString(), false);
+    return true;
+}
 
 bool is_openable_url(const std::wstring& url)
 {
@@ -75,21 +134,21 @@ url_handler set_url_handler(url_handler handler)
 void open_url(const std::wstring& url, bool new_window)
 {
     std::string address = openable_form(url);
-    if (address.empty())
-        return;
-    url_handler handler;
-    {
-        const std::lock_guard lock(handler_mutex);
-        handler = custom_handler ? custom_handler : url_handler(run_desktop_handler);
-    }
-    // The worker owns copies of everything it uses, so it may outlive the caller.
-    std::thread([handler = std::move(handler), address = std::move(address), new_window] {
-        try {
-            handler(address, new_window);
-        } catch (...) {
-            // Nothing is reported: the browser simply does not open.
-        }
-    }).detach();
+    if (!address.empty())
+        hand_over(std::move(address), new_window);
+}
+
+bool open_help_page(const std::filesystem::path& page, const std::wstring& fragment)
+{
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::canonical(page, error);
+    if (error || !std::filesystem::is_regular_file(file, error) || file.extension() != ".html")
+        return false;
+    QUrl address = QUrl::fromLocalFile(QString::fromStdString(file.string()));
+    if (!fragment.empty())
+        address.setFragment(QString::fromStdWString(fragment));
+    hand_over(address.toString(QUrl::FullyEncoded).toStdString(), false);
+    return true;
 }
 
 }  // namespace velkor

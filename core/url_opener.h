@@ -1,5 +1,6 @@
 #pragma once
 // Web addresses shown in the user's browser without waiting for it.
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,11 @@ namespace velkor {
 // javascript:, relative, malformed) is refused and opens nothing. The
 // new-window wish is passed on where the handler can honour it.
 void open_url(const std::wstring& url, bool new_window);
+
+// Hands a page of the installed help (an existing regular .html file) to the
+// desktop's URL handler as a file address with `fragment` (none when empty),
+// the same way. Any other path opens nothing; returns whether it was handed on.
+bool open_help_page(const std::filesystem::path& page, const std::wstring& fragment);
 
 // Whether open_url would hand the address on.
 bool is_openable_url(const std::wstring& url);
@@ -25,5 +31,12 @@ bool is_secure_or_loopback_url(const std::wstring& url);
 // previous handler.
 using url_handler = std::function<void(const std::string& url, bool new_window)>;
 url_handler set_url_handler(url_handler handler);
+
+// Hands an existing local document to the desktop's default application, as
+// a file: address through the same handler. Refused (false, nothing opened):
+// a missing file, a folder, and anything the desktop would run rather than
+// show: executable files, programs and scripts, desktop entries.
+bool open_document(const std::wstring& path);
+bool is_openable_document(const std::wstring& path);
 
 }  // namespace velkor

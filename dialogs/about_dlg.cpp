@@ -9,6 +9,19 @@
 namespace velkor {
 namespace {
 
+// The feedback address is a setting: an empty one, or one that is not a web
+// address, is told rather than opened.
+void open_feedback_page()
+{
+    const std::wstring address = feedback_page();
+    if (address.empty())
+        message_box(load_string(res::str::no_feedback_address_text), MB_OK | MB_ICONINFORMATION);
+    else if (!is_openable_url(address))
+        message_box(format_string_1(res::str::feedback_address_refused_text, address), MB_OK | MB_ICONWARNING);
+    else
+        open_url(address, true);
+}
+
 }  // namespace
 
 std::wstring about_version_line()
@@ -20,7 +33,7 @@ std::wstring about_version_line()
 CAboutDlg::CAboutDlg(unsigned resource_id, CDialog* parent) : dialog_base(resource_id, parent)
 {
     help_id = 10024;
-    on_command(res::about_dlg::feedback_button, BN_CLICKED, [] { open_url(feedback_page(), true); });
+    on_command(res::about_dlg::feedback_button, BN_CLICKED, [] { open_feedback_page(); });
 }
 
 bool CAboutDlg::OnInitDialog()

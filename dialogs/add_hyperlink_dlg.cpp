@@ -3,6 +3,7 @@
 #include "core/resource_text.h"
 #include "platform/ui/classes/shell_services.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
@@ -30,7 +31,7 @@ AddHyperlinkDlg::AddHyperlinkDlg(unsigned resource_id, CDialog* parent) : dialog
 bool AddHyperlinkDlg::OnInitDialog()
 {
     dialog_base::OnInitDialog();
-    window()->set_item_icon(res::add_hyperlink_dlg::browse, 10005);
+    window()->set_item_icon(res::add_hyperlink_dlg::browse, res::icon::open_file);
     CheckDlgButton(link_type == 1 ? res::add_hyperlink_dlg::url_radio : res::add_hyperlink_dlg::document_radio, BST_CHECKED);
     set_link_type(link_type);
     return true;

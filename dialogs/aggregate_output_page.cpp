@@ -13,11 +13,10 @@
 #include "dialogs/same_path.h"
 #include "platform/com/com_error.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
-
-constexpr unsigned folder_icon = 10003;
 
 void error_box(const std::wstring& text)
 {
@@ -48,7 +47,7 @@ CACW_OutputStoragePage::CACW_OutputStoragePage(CAggregateDlg& wizard) : wizard_p
 bool CACW_OutputStoragePage::OnInitDialog()
 {
     wizard_page_img::OnInitDialog();
-    window()->set_item_icon(res::aggregate_output_page::select_file_button, folder_icon);
+    window()->set_item_icon(res::aggregate_output_page::select_file_button, res::icon::folder);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs/auto_save_restore_dlg.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 
 #include <ctime>
 
@@ -8,7 +9,6 @@ namespace {
 // The radios in the order of their actions (their ids are not consecutive).
 constexpr int action_radios[] = {res::auto_save_restore_dlg::restore_from_the_last_auto_saved, res::auto_save_restore_dlg::replace_this_document_with_auto_saved, res::auto_save_restore_dlg::keep_working_with_this_document};
 // The system's exclamation icon.
-constexpr unsigned exclamation_icon = 32515;
 
 }  // namespace
 
@@ -64,7 +64,7 @@ bool CAutoSaveRestoreDlg::OnInitDialog()
 {
     velkor::dialog_base::OnInitDialog();
     if (window())
-        window()->set_item_icon(res::auto_save_restore_dlg::icon, exclamation_icon);
+        window()->set_item_icon(res::auto_save_restore_dlg::icon, res::icon::exclamation);
     return true;
 }
 

@@ -28,14 +28,13 @@
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/window_messages.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
 
 using namespace velkor::surface_dialogs;
 using velkor::load_string;
-
-constexpr unsigned folder_icon = 10003;
 
 constexpr unsigned black = 0;
 constexpr unsigned red = 255;
@@ -71,7 +70,7 @@ bool CContourDlg::OnInitDialog()
     esri_dialog_base::OnInitDialog();
     grid_combo.SubclassDlgItem(res::contour_dlg::grid_combo, *this);
     band_combo.SubclassDlgItem(res::contour_dlg::band_combo, *this);
-    window()->set_item_icon(res::contour_dlg::select_file_button, folder_icon);
+    window()->set_item_icon(res::contour_dlg::select_file_button, res::icon::folder);
     grid_combo.images_enabled = false;
     grid_combo.set_map(document ? document->FocusMap().get() : nullptr);
     CheckDlgButton(res::contour_dlg::add_to_map_box, add_to_map ? BST_CHECKED : BST_UNCHECKED);

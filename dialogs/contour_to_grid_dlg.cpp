@@ -19,14 +19,13 @@
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/window_messages.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
 
 using namespace velkor::surface_dialogs;
 using velkor::load_string;
-
-constexpr unsigned folder_icon = 10003;
 
 constexpr unsigned black = 0;
 constexpr unsigned red = 255;
@@ -58,7 +57,7 @@ bool CContourToGridDlg::OnInitDialog()
 {
     esri_dialog_base::OnInitDialog();
     contour_combo.SubclassDlgItem(res::contour_to_grid_dlg::contour_combo, *this);
-    window()->set_item_icon(res::contour_to_grid_dlg::select_file_button, folder_icon);
+    window()->set_item_icon(res::contour_to_grid_dlg::select_file_button, res::icon::folder);
     contour_combo.images_enabled = false;
     contour_combo.set_map(document ? document->FocusMap().get() : nullptr);
     if (ILayerPtr selected = utils::selected_layer(document.get()))

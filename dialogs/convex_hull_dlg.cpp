@@ -23,14 +23,13 @@
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/window_messages.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
 
 using namespace velkor::surface_dialogs;
 using velkor::load_string;
-
-constexpr unsigned folder_icon = 10003;
 
 constexpr unsigned black = 0;
 constexpr unsigned red = 255;
@@ -62,7 +61,7 @@ bool CConvexHull::OnInitDialog()
     records_count.SubclassDlgItem(res::convex_hull_dlg::records_label, *this);
     layer_combo.SubclassDlgItem(res::convex_hull_dlg::layer_combo, *this);
     CheckDlgButton(res::convex_hull_dlg::convex_radio, BST_CHECKED);
-    window()->set_item_icon(res::convex_hull_dlg::select_file_button, folder_icon);
+    window()->set_item_icon(res::convex_hull_dlg::select_file_button, res::icon::folder);
     SetDlgItemText(res::convex_hull_dlg::output_edit, output_path);
     records_count.attribute_table(nullptr);
     if (!focus_map || focus_map->LayerCount() <= 0)

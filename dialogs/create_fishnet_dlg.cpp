@@ -31,14 +31,13 @@
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/window_messages.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
 
 using namespace velkor::surface_dialogs;
 using velkor::load_string;
-
-constexpr unsigned folder_icon = 10003;
 
 constexpr unsigned black = 0;
 constexpr unsigned red = 255;
@@ -240,7 +239,7 @@ bool CCreateFishnetDlg::OnInitDialog()
     }
 
     SetDlgItemText(res::create_fishnet_dlg::path_edit, output_path_);
-    w.set_item_icon(res::create_fishnet_dlg::select_file_button, folder_icon);
+    w.set_item_icon(res::create_fishnet_dlg::select_file_button, res::icon::folder);
     CheckDlgButton(res::create_fishnet_dlg::add_to_map_box, add_to_map ? BST_CHECKED : BST_UNCHECKED);
     update_spatial_index_box();
 

@@ -7,12 +7,12 @@
 #include "core/resource_text.h"
 #include "dialogs/handler_failure.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
 
 constexpr velkor::table_export_controls text_controls{16007, 16005, 16008, 16006, 16003, 16004, 16002, 16011};
-constexpr unsigned folder_icon = 10003;
 
 std::optional<std::wstring> choose_text_file(const std::wstring& current)
 {
@@ -37,7 +37,7 @@ CExport2TextDlg::CExport2TextDlg(unsigned resource_id, CDialog* parent, IMxDocum
 bool CExport2TextDlg::OnInitDialog()
 {
     table_export_dlg_base::OnInitDialog();
-    window()->set_item_icon(res::export_to_text_dlg::browse_button, folder_icon);
+    window()->set_item_icon(res::export_to_text_dlg::browse_button, res::icon::folder);
     SetDlgItemText(res::export_to_text_dlg::path_edit, output_path);
     return true;
 }

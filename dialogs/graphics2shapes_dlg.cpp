@@ -21,12 +21,11 @@
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/spatial_reference.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace velkor {
 namespace {
-
-constexpr unsigned select_file_icon = 10003;
 
 const wchar_t* kind_text(std::int32_t kind)
 {
@@ -110,7 +109,7 @@ bool CGraphics2ShapesDlg::OnInitDialog()
     SetDlgItemText(res::graphics2shapes_dlg::text_name, text_field_name);
     CheckDlgButton(res::graphics2shapes_dlg::add_text, add_text_field ? BST_CHECKED : BST_UNCHECKED);
     EnableDlgItem(res::graphics2shapes_dlg::text_name, add_text_field);
-    w.set_item_icon(res::graphics2shapes_dlg::select_file, select_file_icon);
+    w.set_item_icon(res::graphics2shapes_dlg::select_file, res::icon::folder);
     CheckDlgButton(res::graphics2shapes_dlg::add_to_map, add_to_map ? BST_CHECKED : BST_UNCHECKED);
     return true;
 }

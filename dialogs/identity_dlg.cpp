@@ -20,6 +20,7 @@
 #include "platform/carto/itable_layer.h"
 #include "platform/com/com_error.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
@@ -120,7 +121,7 @@ bool CIdentityDlg::OnInitDialog()
     CheckDlgButton(res::identity_dlg::add_overlay_id, add_overlay_id ? BST_CHECKED : BST_UNCHECKED);
     SetDlgItemText(res::identity_dlg::overlay_id_name, overlay_id_name);
     EnableDlgItem(res::identity_dlg::overlay_id_name, add_overlay_id);
-    window()->set_item_icon(res::identity_dlg::select_file, 10003);
+    window()->set_item_icon(res::identity_dlg::select_file, res::icon::folder);
     update_spatial_index_box();
     CheckDlgButton(res::identity_dlg::add_to_map, add_to_map ? BST_CHECKED : BST_UNCHECKED);
     return true;

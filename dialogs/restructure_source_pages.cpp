@@ -16,12 +16,10 @@
 #include "dialogs/same_path.h"
 #include "platform/geodatabase/table.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
-
-constexpr unsigned folder_icon = 10003;
-constexpr unsigned open_icon = 10005;
 
 void error_box(unsigned id)
 {
@@ -156,7 +154,7 @@ CRTW_DataSourcePage::CRTW_DataSourcePage(CRestructureTableDlg& wizard)
     });
     on_command(res::restructure_source_pages::append_box, BN_CLICKED, [this] {
         wizard_.append = IsDlgButtonChecked(res::restructure_source_pages::append_box) == BST_CHECKED;
-        window()->set_item_icon(res::restructure_source_pages::select_file_button, wizard_.append ? open_icon : folder_icon);
+        window()->set_item_icon(res::restructure_source_pages::select_file_button, wizard_.append ? res::icon::open_file : res::icon::folder);
         if (wizard_.append) {
             wizard_.create_spatial_index = false;
             CheckDlgButton(res::restructure_source_pages::spatial_index_box, BST_UNCHECKED);
@@ -207,7 +205,7 @@ bool CRTW_DataSourcePage::OnInitDialog()
     update_spatial_index_box();
     output_.show_path_and_storage();
     refresh_source();
-    window()->set_item_icon(res::restructure_source_pages::select_file_button, wizard_.append ? open_icon : folder_icon);
+    window()->set_item_icon(res::restructure_source_pages::select_file_button, wizard_.append ? res::icon::open_file : res::icon::folder);
     return true;
 }
 
@@ -235,7 +233,7 @@ void CRTW_DataSourcePage::kind_clicked(int kind)
         CheckDlgButton(res::restructure_source_pages::append_box, BST_UNCHECKED);
         wizard_.create_spatial_index = false;
         CheckDlgButton(res::restructure_source_pages::spatial_index_box, BST_UNCHECKED);
-        window()->set_item_icon(res::restructure_source_pages::select_file_button, folder_icon);
+        window()->set_item_icon(res::restructure_source_pages::select_file_button, res::icon::folder);
         reported([this] { output_changed(); });
     }
     update_spatial_index_box();
@@ -334,7 +332,7 @@ bool CCTW_DataSourcePage::OnInitDialog()
     wizard_.output_changed = true;
     output_.show_path_and_storage();
     CheckDlgButton(res::restructure_source_pages_12800::create_add_to_map, wizard_.add_to_map ? BST_CHECKED : BST_UNCHECKED);
-    window()->set_item_icon(res::restructure_source_pages_12800::create_select_file, folder_icon);
+    window()->set_item_icon(res::restructure_source_pages_12800::create_select_file, res::icon::folder);
     int major = 0;
     int minor = 0;
     utils::get_arcgis_version(major, minor);

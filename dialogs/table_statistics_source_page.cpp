@@ -8,13 +8,8 @@
 #include "platform/geodatabase/table.h"
 #include "platform/ui/scoped_value.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
-
-namespace {
-
-constexpr unsigned folder_icon = 10003;
-
-}  // namespace
 
 CTSW_DataSourcePage::CTSW_DataSourcePage(CTableStatisticsDlg& wizard)
     : CWizardBasePage(14900, velkor::dialog_script(14900)), wizard_(wizard)
@@ -80,7 +75,7 @@ bool CTSW_DataSourcePage::OnInitDialog()
     EnableDlgItem(res::table_statistics_source_page::layer_combo, layer);
     EnableDlgItem(res::table_statistics_source_page::table_combo, !layer);
     source_changed();
-    window()->set_item_icon(res::table_statistics_source_page::select_file_button, folder_icon);
+    window()->set_item_icon(res::table_statistics_source_page::select_file_button, res::icon::folder);
     return true;
 }
 

@@ -19,12 +19,10 @@
 #include "platform/geometry/spatial_reference.h"
 #include "platform/ui/scoped_value.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
-
-constexpr unsigned up_icon = 10001;
-constexpr unsigned down_icon = 10002;
 
 using FieldEntry = CRestructureTableDlg::FieldEntry;
 
@@ -77,8 +75,8 @@ bool CRTW_TableStructurePage::OnInitDialog()
 {
     CWizardBasePage::OnInitDialog();
     SetDlgItemText(res::field_parameter_panel::title_label, velkor::load_string(wizard_.create_mode ? res::str::create_title : res::str::restructure_title));
-    window()->set_item_icon(res::field_parameter_panel::up_button, up_icon);
-    window()->set_item_icon(res::field_parameter_panel::down_button, down_icon);
+    window()->set_item_icon(res::field_parameter_panel::up_button, res::icon::move_up);
+    window()->set_item_icon(res::field_parameter_panel::down_button, res::icon::move_down);
     const ui::pixel_rect name = window()->item_rect(res::field_parameter_panel::name_label);
     const ui::pixel_rect alias = window()->item_rect(res::field_parameter_panel::alias_label);
     alias_top_ = alias.top;

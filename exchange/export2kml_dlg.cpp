@@ -6,6 +6,7 @@
 #include "core/from_string.h"
 #include "core/map_access.h"
 #include "core/resource_text.h"
+#include "exchange/polygon_selection_filter.h"
 #include "platform/carto/ielement.h"
 #include "platform/carto/igraphics_container.h"
 #include "platform/carto/imap.h"
@@ -22,13 +23,12 @@
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/window_messages.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
 
 using velkor::load_string;
-
-constexpr unsigned folder_icon = 10003;
 
 struct text_value {
     unsigned text_id;
@@ -36,19 +36,6 @@ struct text_value {
 };
 constexpr text_value unit_table[] = {{16568, KMLOpts::feet}, {16567, KMLOpts::meters}};
 constexpr text_value mode_table[] = {{16570, KMLOpts::absolute}, {16571, KMLOpts::clampedToGround}, {16572, KMLOpts::relativeToGround}};
-
-class PolyLayerWithSelectionFilter final : public utils::clonable_filter_pred<ILayerPtr, PolyLayerWithSelectionFilter> {
-public:
-    bool operator()(const ILayerPtr& layer) const override
-    {
-        IFeatureLayerPtr feature_layer{layer};
-        IFeatureClassPtr feature_class = feature_layer ? feature_layer->FeatureClass() : nullptr;
-        if (!feature_class || feature_class->ShapeType() != esriGeometryPolygon)
-            return false;
-        ISelectionSetPtr selection = IFeatureSelectionPtr(layer)->SelectionSet();
-        return selection && selection->Count() > 0;
-    }
-};
 
 bool starts_with_no_case(const std::wstring& text, const std::wstring& prefix)
 {
@@ -84,7 +71,7 @@ CExport2KMLDlg::CExport2KMLDlg(unsigned resource_id, CDialog* parent, IMxDocumen
     help_id = 337;
     const SelectKMLExportableLayers exportable;
     input_combo.set_filter(&exportable);
-    const PolyLayerWithSelectionFilter polygons_with_selection;
+    const SelectPolygonLayersWithSelectedFeatures polygons_with_selection;
     boundary_combo.set_filter(&polygons_with_selection);
     browse_output = [](const std::wstring& current) {
         velkor::file_request request;
@@ -117,7 +104,7 @@ bool CExport2KMLDlg::OnInitDialog()
     input_combo.set_map(map.get());
     if (ILayerPtr selected = document ? document->SelectedLayer() : nullptr)
         input_combo.select_layer(selected.get());
-    w.set_item_icon(res::export2kml_dlg::browse_button, folder_icon);
+    w.set_item_icon(res::export2kml_dlg::browse_button, res::icon::folder);
     boundary_combo.SubclassDlgItem(res::export2kml_dlg::boundary_combo, *this);
     boundary_combo.attach_image_list();
     boundary_combo.set_map(map.get());

@@ -24,6 +24,7 @@
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/selection_set.h"
 #include "platform/geodatabase/table.h"
+#include "platform/geodatabase/where_clause.h"
 #include "platform/geometry/coordinate_transform.h"
 #include "platform/geometry/iclone.h"
 #include "platform/geometry/igeometry.h"
@@ -279,11 +280,22 @@ void Export2KMLWriter::write_feature_layer(IFeatureLayer* layer, xml::StreamWrit
                 take(feature.get());
         }
     };
-    int count = 0;
-    for_each_feature([&](IFeature*) { ++count; });
+    // The class counts the layer's features without reading them (its count
+    // of a spatial filter is the exact test the search makes); a selection
+    // is counted by reading it.
+    long count = 0;
+    if (options_->useSelected) {
+        for_each_feature([&](IFeature*) { ++count; });
+    } else {
+        IQueryFilterPtr counted = filter ? IQueryFilterPtr(filter->Clone()) : gdb::new_query_filter();
+        if (IFeatureLayerDefinitionPtr definition{layer})
+            counted->put_WhereClause(
+                gdb::combine_where_clauses(counted->WhereClause(), definition->DefinitionExpression()));
+        count = feature_class->FeatureCount(counted.get());
+    }
 
     auto progressor = velkor::make_progressor(*tracker_, L"Exporting " + std::to_wstring(count) + L" features",
-                                              count, 0);
+                                              static_cast<int>(count), 0);
     const std::wstring layer_name = ILayerPtr(layer)->Name();
     for_each_feature([&](IFeature* feature) {
         const std::wstring* style_id = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/window_messages.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
@@ -14,8 +15,6 @@ namespace {
 using velkor::load_string;
 
 // The pictures have no KML file icon of their own: the folder serves both.
-constexpr unsigned kml_icon = 10003;
-constexpr unsigned folder_icon = 10003;
 
 }  // namespace
 
@@ -48,8 +47,8 @@ bool ImportFromKMLDlg::OnInitDialog()
     SetDlgItemText(res::import_from_kml_dlg::name_field_edit, name_field_);
     SetDlgItemText(res::import_from_kml_dlg::description_field_edit, description_field_);
     default_storage_type_ = static_cast<int>(settings.gxTableType->value);
-    window()->set_item_icon(res::import_from_kml_dlg::input_button, kml_icon);
-    window()->set_item_icon(res::import_from_kml_dlg::output_button, folder_icon);
+    window()->set_item_icon(res::import_from_kml_dlg::input_button, res::icon::folder);
+    window()->set_item_icon(res::import_from_kml_dlg::output_button, res::icon::folder);
     return true;
 }
 

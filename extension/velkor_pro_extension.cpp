@@ -3,6 +3,7 @@
 #include "core/extension_access.h"
 #include "core/product.h"
 #include "core/registry.h"
+#include "core/report_engine.h"
 #include "platform/win/registry_api.h"
 #include "core/resource_text.h"
 #include "extension/auto_save_hook.h"
@@ -11,17 +12,18 @@
 #include "extension/update_poll.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
+#include "platform/com/memory_stream.h"
 #include "platform/com/stream_io.h"
-#include "core/report_engine.h"
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
 
 namespace velkor {
 namespace {
 
-// The document data's layout: this number, the state, then the bytes kept
-// for the callout element.
-constexpr std::uint32_t stream_format = 1;
+// The document data's layout: this number, the state, then the callout
+// settings. Format 1 held the settings as a counted block.
+constexpr std::uint32_t stream_format = 2;
+constexpr std::uint32_t counted_block_format = 1;
 constexpr std::uint32_t max_document_data = 64u << 20;
 
 // Cleared by the first state change of the process: the first-run question
@@ -68,17 +70,20 @@ std::wstring CVelkorProExtension::Name()
 void CVelkorProExtension::Startup(const VARIANT& initialization_data)
 {
     application_ = application_of(initialization_data);
+    callouts_.start(application_);
 }
 
 void CVelkorProExtension::Shutdown()
 {
     auto_save_.reset();
     notifier_.reset();
+    application_ = nullptr;
     try {
-        application_ = nullptr;
-        report_engine::Destroy();
+        callouts_.stop();
     } catch (...) {
+        // Shutting down goes on whatever the callouts say.
     }
+    report_engine::Destroy();
 }
 
 std::wstring CVelkorProExtension::ProductName()
@@ -139,7 +144,7 @@ void CVelkorProExtension::put_State(esriExtensionState state)
 
 HRESULT CVelkorProExtension::IsDirty()
 {
-    return dirty_ ? S_OK : S_FALSE;
+    return dirty_ || callouts_.dirty() ? S_OK : S_FALSE;
 }
 
 void CVelkorProExtension::Load(IStream* stream)
@@ -147,17 +152,28 @@ void CVelkorProExtension::Load(IStream* stream)
     if (!stream)
         _com_issue_errorex(E_POINTER, L"No stream.");
     const auto format = com::read_value<std::uint32_t>(*stream);
-    if (format != stream_format)
+    if (format != stream_format && format != counted_block_format)
         _com_issue_errorex(E_FAIL, L"The extension's data has an unknown format " + std::to_wstring(format) + L".");
     const auto state = static_cast<esriExtensionState>(com::read_value<std::uint32_t>(*stream));
     if (state != esriESEnabled && state != esriESDisabled)
         _com_issue_errorex(E_FAIL, L"The extension's data holds no valid state.");
-    const auto size = com::read_value<std::uint32_t>(*stream);
-    if (size > max_document_data)
-        _com_issue_errorex(E_FAIL, L"The extension's data is damaged.");
-    document_data_ = com::read_bytes(*stream, size);
+    std::vector<std::uint8_t> block;
+    if (format == counted_block_format) {
+        const auto size = com::read_value<std::uint32_t>(*stream);
+        if (size > max_document_data)
+            _com_issue_errorex(E_FAIL, L"The extension's data is damaged.");
+        block = com::read_bytes(*stream, size);
+    }
     put_State(state);
     dirty_ = false;
+    bool callouts_read = true;
+    if (format == stream_format)
+        callouts_read = callouts_.load(*stream);
+    else if (!block.empty())
+        callouts_read = callouts_.load(*com::make<com::MemoryStream>(block));
+    // The rest of the document is open already; the user learns what was lost.
+    if (!callouts_read)
+        _com_issue_errorex(E_FAIL, load_string(res::str::callout_settings_damaged));
 }
 
 void CVelkorProExtension::Save(IStream* stream, bool clear_dirty)
@@ -167,15 +183,15 @@ void CVelkorProExtension::Save(IStream* stream, bool clear_dirty)
     com::write_value<std::uint32_t>(*stream, stream_format);
     // Unavailable is no choice of the user's: it is kept as disabled.
     com::write_value<std::uint32_t>(*stream, state_ == esriESEnabled ? esriESEnabled : esriESDisabled);
-    com::write_value<std::uint32_t>(*stream, static_cast<std::uint32_t>(document_data_.size()));
-    com::write_bytes(*stream, document_data_);
+    if (!callouts_.save(*stream, clear_dirty))
+        _com_issue_errorex(E_FAIL, L"The callout settings could not be written.");
     if (clear_dirty)
         dirty_ = false;
 }
 
 std::uint64_t CVelkorProExtension::GetSizeMax()
 {
-    return 12 + document_data_.size();
+    return 8 + callouts_.size_max();
 }
 
 void CVelkorProExtension::show_update_notice()

@@ -3,8 +3,8 @@
 // dialog, switched on and off there; while enabled it owns the update-notice
 // poller and the auto-save worker. Its state travels in the map document.
 #include <memory>
-#include <vector>
 
+#include "callout/callout_service.h"
 #include "core/extension_internal.h"
 #include "core/registration.h"
 #include "platform/com/persist_stream.h"
@@ -36,8 +36,8 @@ public:
     esriExtensionState State() override { return state_; }
     void put_State(esriExtensionState state) override;
 
-    // IPersistStream: the extension's state, and data kept for the callout
-    // element until that subsystem reads it.
+    // IPersistStream: the extension's state and the document's callout
+    // settings.
     CLSID GetClassID() override { return CLSID_VelkorProExtension; }
     HRESULT IsDirty() override;
     void Load(IStream* stream) override;
@@ -45,6 +45,7 @@ public:
     std::uint64_t GetSizeMax() override;
 
     // Private::IVelkorProExtensionInternal
+    CalloutService* callout_service() override { return &callouts_; }
     void show_update_notice() override;
 
     // Whether the poller and the auto-save worker run now.
@@ -60,7 +61,7 @@ private:
     std::unique_ptr<UpdateNotifier> notifier_;
     esriExtensionState state_ = esriESUnavailable;
     bool dirty_ = false;
-    std::vector<std::uint8_t> document_data_;
+    CalloutService callouts_;
 };
 
 }  // namespace velkor

@@ -7,6 +7,7 @@
 #include "platform/com/text_encoding.h"
 #include "platform/framework/headless_application.h"
 #include "platform/framework/icommand.h"
+#include "platform/framework/idockable_window.h"
 #include "platform/framework/main_window.h"
 #include "platform/win/registry_key.h"
 #include "platform/geoprocessing/registered_classes.h"
@@ -80,6 +81,35 @@ std::vector<std::wstring> load_registered_command_bars(framework::MainWindow& wi
             notes.push_back(L"The command bar " + com::to_wstring(clsid) + L" could not be made: " + error.Description());
         } catch (const std::exception&) {
             notes.push_back(L"The command bar " + com::to_wstring(clsid) + L" could not be loaded.");
+        }
+    }
+    return notes;
+}
+
+std::vector<std::wstring> load_registered_windows(framework::MainWindow& window)
+{
+    std::vector<std::wstring> notes;
+    const auto made = [&notes](const CLSID& clsid, const wchar_t* what) -> IUnknownPtr {
+        try {
+            return gp::create_registered_instance(clsid);
+        } catch (const _com_error& error) {
+            notes.push_back(std::wstring(what) + L" " + com::to_wstring(clsid) + L" could not be made: " + com::reason_of(error));
+        } catch (const std::exception&) {
+            notes.push_back(std::wstring(what) + L" " + com::to_wstring(clsid) + L" could not be loaded.");
+        }
+        return nullptr;
+    };
+    for (const CLSID& clsid : classes_or_note(CATID_ContentsViews, L"contents views", notes))
+        if (IContentsViewPtr view{made(clsid, L"The contents view")})
+            window.add_contents_view(view.get());
+    for (const CLSID& clsid : classes_or_note(CATID_DockableWindows, L"dockable windows", notes)) {
+        IDockableWindowDefPtr definition{made(clsid, L"The dockable window")};
+        if (!definition)
+            continue;
+        try {
+            window.add_dockable_window_def(clsid, definition.get());
+        } catch (const _com_error& error) {
+            notes.push_back(L"The dockable window " + com::to_wstring(clsid) + L" did not start: " + com::reason_of(error));
         }
     }
     return notes;

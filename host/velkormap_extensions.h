@@ -19,4 +19,8 @@ std::vector<std::wstring> load_registered_extensions(framework::HeadlessApplicat
 // by ProgID from the libraries that registered them.
 std::vector<std::wstring> load_registered_command_bars(framework::MainWindow& window);
 
+// The contents views (pages of the table of contents) and the dockable
+// windows that the libraries registered in their categories.
+std::vector<std::wstring> load_registered_windows(framework::MainWindow& window);
+
 }  // namespace velkormap

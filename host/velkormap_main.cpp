@@ -122,6 +122,8 @@ int main(int argc, char** argv)
         print_error(L"WARNING: " + note);
     for (const auto& note : velkormap::load_registered_command_bars(window))
         print_error(L"WARNING: " + note);
+    for (const auto& note : velkormap::load_registered_windows(window))
+        print_error(L"WARNING: " + note);
 
     if (!options->new_document.empty()) {
         if (!output_allowed(options->new_document, velkormap::file_sources(options->files), options->overwrite))

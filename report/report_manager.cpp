@@ -12,7 +12,7 @@
 #include "platform/win/registry_key.h"
 #include "platform/ui/classes/shell_services.h"
 #include "platform/ui/message_box_style.h"
-#include "platform/xml/document.h"
+#include "platform/xml/dom_document.h"
 #include "report/arc_data_source_manager.h"
 #include "report/dlg_report_view.h"
 #include "report/lx_error_box.h"
@@ -299,7 +299,7 @@ bool CReportManager::Publish(bool send_email)
         return true;
     }
     try {
-        IXMLDOMDocumentPtr document = lx::make_dom_document(std::move(rendered));
+        IXMLDOMDocumentPtr document = xml::make_dom_document(std::move(rendered));
         com::check(publisher->Publish(document.get(), send_email ? VARIANT_TRUE : VARIANT_FALSE));
     } catch (...) {
         lx::show_current_exception();

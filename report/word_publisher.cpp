@@ -1,20 +1,15 @@
 #include "report/word_publisher.h"
 
-#include <memory>
 #include <stdexcept>
 
 #include "platform/com/class_factory.h"
 #include "platform/com/com_error.h"
-#include "platform/com/unknown.h"
 #include "platform/win/module.h"
-#include "platform/xml/document.h"
 
 namespace lx {
 namespace {
 
 using get_class_object_function = HRESULT (*)(const CLSID&, const IID&, void**);
-
-constexpr const char* publisher_library = "libQuillfen.so";
 
 // Objects of the library may live until the process ends, so the library
 // stays loaded once it was found.
@@ -23,18 +18,9 @@ const win::shared_library& publisher_module()
     static win::shared_library library;
     if (!library.is_loaded())
         library = win::shared_library(win::module_folder(reinterpret_cast<const void*>(&create_word_publisher)) /
-                                      publisher_library);
+                                      quillfen::library_file_name);
     return library;
 }
-
-class DomDocument final : public com::Object<IXMLDOMDocument> {
-public:
-    explicit DomDocument(std::unique_ptr<xml::Document> document) : document_(std::move(document)) {}
-    const xml::Document& document() override { return *document_; }
-
-private:
-    std::unique_ptr<xml::Document> document_;
-};
 
 }  // namespace
 
@@ -49,7 +35,7 @@ ILxExportPtr create_word_publisher()
     if (!get_class_object)
         _com_issue_error(REGDB_E_CLASSNOTREG);
     void* object = nullptr;
-    com::check(get_class_object(CLSID_LxToWord, IID_IClassFactory, &object));
+    com::check(get_class_object(quillfen::CLSID_LxToWord, IID_IClassFactory, &object));
     IClassFactoryPtr factory = IClassFactoryPtr::attach(static_cast<IClassFactory*>(object));
     if (!factory)
         _com_issue_error(CLASS_E_CLASSNOTAVAILABLE);
@@ -57,11 +43,6 @@ ILxExportPtr create_word_publisher()
     if (!publisher)
         _com_issue_error(E_NOINTERFACE);
     return publisher;
-}
-
-IXMLDOMDocumentPtr make_dom_document(std::unique_ptr<xml::Document> document)
-{
-    return IXMLDOMDocumentPtr(com::make<DomDocument>(std::move(document)).get());
 }
 
 }  // namespace lx

@@ -20,16 +20,6 @@
 
 namespace {
 
-std::string read_file(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error(path.string() + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string c_literal(const std::string& text)
 {
     std::string out = "\"";
@@ -80,7 +70,7 @@ int main(int argc, char** argv)
         std::map<std::string, std::string> file_of_name;
         for (int i = 3; i < argc; ++i) {
             const std::filesystem::path path = argv[i];
-            for (ui::dialog_template& dialog : ui::parse_dialog_script(read_file(path), path.string())) {
+            for (ui::dialog_template& dialog : ui::parse_dialog_script(velkor::resources::read_source_file(path), path.string())) {
                 const auto [it, added] = scripts.emplace(dialog.id, std::make_pair(path.string(), ui::write_dialog(dialog)));
                 if (!added)
                     throw std::runtime_error(path.string() + ": the dialog id " + std::to_string(dialog.id) + " is already used in " + it->second.first);

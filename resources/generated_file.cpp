@@ -6,6 +6,16 @@
 
 namespace velkor::resources {
 
+std::string read_source_file(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(path.string() + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 void write_generated_file(const std::filesystem::path& path, const std::string& text)
 {
     {

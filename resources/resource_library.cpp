@@ -1,6 +1,7 @@
 // libVelkorProRes.so: the user-interface resources without any code, so
 // they can be replaced without rebuilding the core library.
 #include "resources/dialog_table.h"
+#include "resources/picture_table.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -17,6 +18,12 @@ constexpr velkor_dialog_entry dialog_entries[] = {
 
 constexpr velkor_dialog_table dialogs{dialog_entries, sizeof dialog_entries / sizeof dialog_entries[0]};
 
+constexpr velkor_picture_entry picture_entries[] = {
+#include "picture_table_entries.inc"
+};
+
+constexpr velkor_picture_table pictures{picture_entries, sizeof picture_entries / sizeof picture_entries[0]};
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const velkor_string_table* velkor_resource_strings()
@@ -27,4 +34,9 @@ extern "C" __attribute__((visibility("default"))) const velkor_string_table* vel
 extern "C" __attribute__((visibility("default"))) const velkor_dialog_table* velkor_resource_dialogs()
 {
     return &dialogs;
+}
+
+extern "C" __attribute__((visibility("default"))) const velkor_picture_table* velkor_resource_pictures()
+{
+    return &pictures;
 }

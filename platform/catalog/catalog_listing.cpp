@@ -141,6 +141,8 @@ std::optional<gx_entry> classify_file(const fs::path& path, bool beside_shapefil
         return gx_entry{name, full, gx_kind::raster_tiff};
     if (ext == L".img" && is_raster_file(path))
         return gx_entry{name, full, gx_kind::raster_imagine};
+    if (ext == L".lyr")
+        return gx_entry{name, full, gx_kind::layer_file};
     return std::nullopt;
 }
 

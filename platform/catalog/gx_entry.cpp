@@ -26,6 +26,7 @@ std::wstring category_of(gx_kind kind)
     case gx_kind::raster_grid: return L"GRID Raster";
     case gx_kind::raster_tiff: return L"TIFF Raster";
     case gx_kind::raster_imagine: return L"IMAGINE Raster";
+    case gx_kind::layer_file: return L"Layer File";
     }
     return {};
 }

@@ -17,6 +17,7 @@ enum class gx_kind {
     raster_grid,       // folder holding "hdr.adf"
     raster_tiff,
     raster_imagine,
+    layer_file,        // "*.lyr"
 };
 
 struct gx_entry {

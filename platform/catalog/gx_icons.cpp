@@ -56,6 +56,13 @@ QPixmap draw(gx_kind kind)
         p.setBrush(Qt::NoBrush);
         p.drawRect(0, 0, 15, 15);
         break;
+    case gx_kind::layer_file:
+        // A yellow sheet over a grey one.
+        p.setBrush(QColor(200, 200, 200));
+        p.drawRect(4, 1, 10, 10);
+        p.setBrush(QColor(250, 220, 90));
+        p.drawRect(1, 4, 10, 10);
+        break;
     }
     return pixmap;
 }

@@ -147,7 +147,8 @@ void delete_entry(const gx_entry& entry)
     case gx_kind::feature_dataset: raise(E_NOTIMPL, L"'" + entry.full_name + L"' cannot be deleted here.");
     case gx_kind::file_gdb:
     case gx_kind::raster_grid: fs::remove_all(com::to_path(entry.full_name), error); break;
-    case gx_kind::personal_gdb: fs::remove(com::to_path(entry.full_name), error); break;
+    case gx_kind::personal_gdb:
+    case gx_kind::layer_file: fs::remove(com::to_path(entry.full_name), error); break;
     case gx_kind::gdb_feature_class:
     case gx_kind::gdb_table: delete_class(entry); return;
     default: delete_with_driver(entry.full_name); return;

@@ -31,30 +31,30 @@ public:
 namespace catalog {
 
 // Shapefiles (feature classes in a folder).
-extern const CLSID CLSID_GxFilterShapefiles;
+inline const CLSID CLSID_GxFilterShapefiles = com::guid_literal("{90E9D96D-E647-11D3-A682-0008C7D3AE8D}");
 // Feature classes of file and personal geodatabases.
-extern const CLSID CLSID_GxFilterFGDBFeatureClasses;
+inline const CLSID CLSID_GxFilterFGDBFeatureClasses = com::guid_literal("{402A9394-E951-11D3-A682-0008C7D3AE8D}");
 // Stand-alone dBASE tables.
-extern const CLSID CLSID_GxFilterdBASETables;
+inline const CLSID CLSID_GxFilterdBASETables = com::guid_literal("{1EB22543-E960-11D3-A682-0008C7D3AE8D}");
 // Tables of file and personal geodatabases.
-extern const CLSID CLSID_GxFilterPGDBTables;
+inline const CLSID CLSID_GxFilterPGDBTables = com::guid_literal("{1EB22542-E960-11D3-A682-0008C7D3AE8D}");
 // Personal geodatabases (GeoPackage files).
-extern const CLSID CLSID_GxFilterPersonalGeodatabases;
+inline const CLSID CLSID_GxFilterPersonalGeodatabases = com::guid_literal("{402A9393-E951-11D3-A682-0008C7D3AE8D}");
 // File geodatabases ("*.gdb" folders).
-extern const CLSID CLSID_GxFilterFileGeodatabases;
+inline const CLSID CLSID_GxFilterFileGeodatabases = com::guid_literal("{69E5C348-BE79-47DC-932E-DD1570C510F2}");
 // Generic filters of pickers: every dataset; feature classes of any kind;
 // tables of any kind; feature classes and tables; tables and feature classes
 // for a table source; raster datasets.
-extern const CLSID CLSID_GxFilterDatasets;
-extern const CLSID CLSID_GxFilterFeatureClasses;
-extern const CLSID CLSID_GxFilterTables;
-extern const CLSID CLSID_GxFilterTablesAndFeatureClasses;
-extern const CLSID CLSID_GxFilterTableSources;
-extern const CLSID CLSID_GxFilterRasterDatasets;
+inline const CLSID CLSID_GxFilterDatasets = com::guid_literal("{9E14BC33-19F4-11D3-9F55-00C04F6BC69E}");
+inline const CLSID CLSID_GxFilterFeatureClasses = com::guid_literal("{9E14BC34-19F4-11D3-9F55-00C04F6BC69E}");
+inline const CLSID CLSID_GxFilterTables = com::guid_literal("{9E14BC35-19F4-11D3-9F55-00C04F6BC69E}");
+inline const CLSID CLSID_GxFilterTablesAndFeatureClasses = com::guid_literal("{9E14BC38-19F4-11D3-9F55-00C04F6BC69E}");
+inline const CLSID CLSID_GxFilterTableSources = com::guid_literal("{9E14BC45-19F4-11D3-9F55-00C04F6BC69E}");
+inline const CLSID CLSID_GxFilterRasterDatasets = com::guid_literal("{B9EA9FD9-1AB7-11D3-9F55-00C04F6BC69E}");
 // Saving rasters: GRID (written as GeoTIFF), TIFF and IMAGINE files.
-extern const CLSID CLSID_GxFilterRasterGRID;
-extern const CLSID CLSID_GxFilterRasterTIFF;
-extern const CLSID CLSID_GxFilterRasterIMAGINE;
+inline const CLSID CLSID_GxFilterRasterGRID = com::guid_literal("{EFE67F44-B910-4086-81FF-922BF5AA40D9}");
+inline const CLSID CLSID_GxFilterRasterTIFF = com::guid_literal("{B4FF36A6-EE59-4F00-A1CD-D6BF3672432E}");
+inline const CLSID CLSID_GxFilterRasterIMAGINE = com::guid_literal("{F232200A-EA16-4E48-BC15-02FE24E5DC0F}");
 
 // The filter of a class id above; null for any other.
 IGxObjectFilterPtr new_gx_object_filter(const CLSID& clsid);

@@ -13,6 +13,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/unknown.h"
 #include "platform/framework/map_canvas.h"
+#include "platform/ui/picture_icon.h"
 
 namespace framework {
 
@@ -81,7 +82,26 @@ struct CommandBars::Item {
     ICommandPtr command;
     QAction* action = nullptr;
     std::unique_ptr<ToolEvents> tool;
+    bool checked = false;
 };
+
+namespace {
+
+// The command's picture on its action; a command whose picture cannot be
+// had keeps its caption alone.
+void show_picture(ICommand* command, QAction* action)
+{
+    ICommandPicture* picture = com::query<ICommandPicture>(command);
+    if (!picture)
+        return;
+    try {
+        action->setIcon(ui::picture_icon(picture->Picture()));
+    } catch (const _com_error&) {
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace
 
 CommandBars::CommandBars(QMainWindow& window, MapCanvas& canvas, IUnknown* hook)
     : window_(window), canvas_(canvas), hook_(hook), timer_(new QTimer(&window))
@@ -110,7 +130,9 @@ std::vector<std::wstring> CommandBars::add(IUnknown* definition, const CommandFa
         window_.addToolBarBreak();
         QToolBar* tool_bar = window_.addToolBar(caption);
         tool_bar->setObjectName(QString::fromStdWString(bar->Name()));
-        tool_bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        // Pictures with the captions as tooltips; a command without a
+        // picture shows its caption.
+        tool_bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
         fill(definition, tool_bar, nullptr, create, notes, 0);
     } else {
         QMenu* menu_widget = window_.menuBar()->addMenu(caption);
@@ -185,6 +207,7 @@ void CommandBars::fill(IUnknown* definition, QToolBar* tool_bar, QMenu* menu_wid
             item->action->setObjectName(QString::fromStdWString(command->Name()));
             item->action->setToolTip(QString::fromStdWString(command->Tooltip()));
             item->action->setStatusTip(QString::fromStdWString(command->Message()));
+            show_picture(item->command.get(), item->action);
             if (ITool* tool = com::query<ITool>(command.get())) {
                 item->tool = std::make_unique<ToolEvents>(tool, running_);
                 item->action->setCheckable(true);
@@ -286,6 +309,11 @@ void CommandBars::update()
             if (checked)
                 item->action->setCheckable(true);
             item->action->setChecked(checked);
+        }
+        // A switch may show another picture for each of its states.
+        if (checked != item->checked) {
+            item->checked = checked;
+            show_picture(item->command.get(), item->action);
         }
     }
 }

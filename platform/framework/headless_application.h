@@ -7,6 +7,7 @@
 #include "platform/carto/mx_document.h"
 #include "platform/com/connection_point.h"
 #include "platform/framework/iapplication.h"
+#include "platform/framework/idockable_window.h"
 
 namespace framework {
 
@@ -24,7 +25,7 @@ struct ApplicationOptions {
 // The application without windows: it runs the document, its extensions
 // and the document files for tools, tests and command-line runs. While it
 // lives it is the running application.
-class HeadlessApplication final : public com::Object<IApplication, IConnectionPointContainer> {
+class HeadlessApplication final : public com::Object<IApplication, IConnectionPointContainer, IDockableWindowManager> {
 public:
     explicit HeadlessApplication(ApplicationOptions options = {});
     ~HeadlessApplication() override;
@@ -45,6 +46,10 @@ public:
     void SaveAsDocument(const std::wstring& path, bool save_as_copy) override;
     void SaveDocument() override;
     void Shutdown() override;
+
+    // The desktop window answers through `dockable_window_lookup`; none without it.
+    IDockableWindowPtr GetDockableWindow(IUID* uid) override { return dockable_window_lookup ? dockable_window_lookup(uid) : nullptr; }
+    std::function<IDockableWindowPtr(IUID* uid)> dockable_window_lookup;
 
     IConnectionPointPtr FindConnectionPoint(const IID& iid) override;
     std::vector<IConnectionPointPtr> EnumConnectionPoints() override;

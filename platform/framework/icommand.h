@@ -10,6 +10,7 @@
 class QWidget;
 
 VK_INTERFACE(ICommand);
+VK_INTERFACE(ICommandPicture);
 VK_INTERFACE(ITool);
 VK_INTERFACE(IToolControl);
 VK_INTERFACE(IItemDef);
@@ -35,6 +36,16 @@ public:
     virtual std::wstring HelpFile() = 0;
     virtual long HelpContextID() = 0;
     virtual void OnClick() = 0;
+};
+
+// The picture of a command's bitmap as an SVG document, which the host draws
+// at the size and in the palette of its bars and menus: what the bitmap
+// handle is to the desktop this layer stands in for. Optional: a command
+// without it shows its caption.
+class ICommandPicture : public virtual IUnknown {
+public:
+    // "" when the command has no picture.
+    virtual std::string Picture() = 0;
 };
 
 // A command that takes the map's mouse and key events while it is the

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 
@@ -29,6 +30,7 @@
 #include "platform/framework/desktop_ids.h"
 #include "platform/framework/editor.h"
 #include "platform/framework/extensions_dialog.h"
+#include "platform/framework/host_pictures.h"
 #include "platform/framework/host_version.h"
 #include "platform/framework/layer_colours.h"
 #include "platform/framework/layer_properties.h"
@@ -36,6 +38,7 @@
 #include "platform/geometry/iclone.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/picture_icon.h"
 #include "platform/ui/progress_window.h"
 
 namespace framework {
@@ -98,7 +101,7 @@ private:
 };
 
 MainWindow::MainWindow(ApplicationOptions options)
-    : canvas_(new MapCanvas(this)), contents_(new ContentsTree(this)), message_(new QLabel(this)),
+    : canvas_(new MapCanvas(this)), contents_(new ContentsTree(this)), contents_tabs_(new QTabWidget(this)), message_(new QLabel(this)),
       coordinates_(new QLabel(this)), selection_(new QLabel(this)), scale_(new QLabel(this))
 {
     register_host_version();
@@ -117,7 +120,10 @@ MainWindow::MainWindow(ApplicationOptions options)
     contents_->setProperty(id_property, ids::contents);
     auto* toc = new QDockWidget(tr("Table Of Contents"), this);
     toc->setObjectName(QStringLiteral("TableOfContents"));
-    toc->setWidget(contents_);
+    // The layers are the first page; contents views of extensions add theirs.
+    contents_tabs_->setTabPosition(QTabWidget::South);
+    contents_tabs_->addTab(contents_, tr("Display"));
+    toc->setWidget(contents_tabs_);
     toc->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     addDockWidget(Qt::LeftDockWidgetArea, toc);
 
@@ -211,6 +217,11 @@ MainWindow::~MainWindow()
     if (IConnectionPointContainerPtr container{application_->Document()}; container && document_cookie_)
         container->FindConnectionPoint(IID_IDocumentEvents)->Unadvise(document_cookie_);
     canvas_->set_map(nullptr);
+    application_->dockable_window_lookup = nullptr;
+    for (const auto& definition : window_definitions_)
+        definition->OnDestroy();
+    for (const auto& view : contents_views_)
+        view->Deactivate();
     application_->set_main_window(nullptr);
     application_->set_status_listener(nullptr);
     application_->Shutdown();
@@ -232,8 +243,16 @@ QAction* MainWindow::make_action(int id, const QString& text, const QString& tip
 {
     auto* action = new QAction(text, this);
     action->setProperty(id_property, id);
-    action->setToolTip(tip);
+    // Bars show the picture with the caption as its tooltip; the status line
+    // says what the action does.
+    QString caption = text;
+    caption.remove(QLatin1Char('&'));
+    if (caption.endsWith(QStringLiteral("...")))
+        caption.chop(3);
+    action->setToolTip(caption);
     action->setStatusTip(tip);
+    if (const std::string_view picture = host_picture(id); !picture.empty())
+        action->setIcon(ui::picture_icon(picture));
     action->setCheckable(checkable);
     connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
         if (!running())
@@ -387,7 +406,7 @@ void MainWindow::build_menus_and_bars()
     for (int id : {ids::start_editing, ids::stop_editing, ids::move_features, ids::delete_selected})
         editing->addAction(actions_[id]);
     for (QToolBar* bar : {standard, tools, editing}) {
-        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
         for (QAction* action : bar->actions())
             if (QWidget* button = bar->widgetForAction(action))
                 button->setProperty(id_property, action->property(id_property));

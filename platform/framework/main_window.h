@@ -14,11 +14,13 @@
 
 #include "platform/framework/command_bars.h"
 #include "platform/framework/headless_application.h"
+#include "platform/framework/idockable_window.h"
 
 class QAction;
 class QDockWidget;
 class QLabel;
 class QMenu;
+class QTabWidget;
 
 namespace framework {
 
@@ -94,6 +96,14 @@ public:
     QDockWidget* find_dockable_window(const QString& uid) const;
     void add_dockable_window(const QString& uid, QDockWidget* window, Qt::DockWidgetArea area);
 
+    // A page of the table of contents beside the layers, activated on the
+    // document; its tab shows the view's name.
+    void add_contents_view(IContentsView* view);
+    QTabWidget* contents_tabs() const { return contents_tabs_; }
+    // A registered dockable window: the definition makes its content, the
+    // window is known by the class id's text and starts hidden.
+    void add_dockable_window_def(const CLSID& clsid, IDockableWindowDef* definition);
+
     // Draws the map to the end and writes the window's picture.
     bool save_picture(const QString& png_path);
     // Runs the rest of a drawing and pending window updates.
@@ -130,6 +140,9 @@ private:
     com::ptr<HeadlessApplication> application_;
     MapCanvas* canvas_;
     ContentsTree* contents_;
+    QTabWidget* contents_tabs_;
+    std::vector<IContentsViewPtr> contents_views_;
+    std::vector<IDockableWindowDefPtr> window_definitions_;
     QLabel* message_;
     QLabel* coordinates_;
     QLabel* selection_;

@@ -368,18 +368,57 @@ void TableCore::check_writable() const
 
 namespace {
 
-class NonFiniteFinder : public OGRDefaultConstGeometryVisitor {
-public:
-    using OGRDefaultConstGeometryVisitor::visit;
-    void visit(const OGRPoint* point) override
-    {
-        if (point->IsEmpty())
-            return;
-        found = found || !std::isfinite(point->getX()) || !std::isfinite(point->getY()) ||
-                (point->Is3D() && !std::isfinite(point->getZ()));
+bool finite_point(double x, double y)
+{
+    return std::isfinite(x) && std::isfinite(y);
+}
+
+// Walks the coordinate arrays themselves: OGR's visitor makes a point object
+// and two virtual calls of every vertex.
+bool has_non_finite(const OGRGeometry& shape)
+{
+    if (const auto* point = dynamic_cast<const OGRPoint*>(&shape))
+        return !point->IsEmpty() && (!finite_point(point->getX(), point->getY()) ||
+                                     (point->Is3D() && !std::isfinite(point->getZ())));
+    if (const auto* curve = dynamic_cast<const OGRSimpleCurve*>(&shape)) {
+        const int n = curve->getNumPoints();
+        for (int i = 0; i < n; ++i)
+            if (!finite_point(curve->getX(i), curve->getY(i)))
+                return true;
+        if (curve->Is3D())
+            for (int i = 0; i < n; ++i)
+                if (!std::isfinite(curve->getZ(i)))
+                    return true;
+        return false;
     }
-    bool found = false;
-};
+    if (const auto* compound = dynamic_cast<const OGRCompoundCurve*>(&shape)) {
+        for (int i = 0; i < compound->getNumCurves(); ++i)
+            if (has_non_finite(*compound->getCurve(i)))
+                return true;
+        return false;
+    }
+    if (const auto* polygon = dynamic_cast<const OGRCurvePolygon*>(&shape)) {
+        if (const OGRCurve* exterior = polygon->getExteriorRingCurve(); exterior && has_non_finite(*exterior))
+            return true;
+        for (int i = 0; i < polygon->getNumInteriorRings(); ++i)
+            if (has_non_finite(*polygon->getInteriorRingCurve(i)))
+                return true;
+        return false;
+    }
+    if (const auto* collection = dynamic_cast<const OGRGeometryCollection*>(&shape)) {
+        for (int i = 0; i < collection->getNumGeometries(); ++i)
+            if (has_non_finite(*collection->getGeometryRef(i)))
+                return true;
+        return false;
+    }
+    if (const auto* surface = dynamic_cast<const OGRPolyhedralSurface*>(&shape)) {
+        for (int i = 0; i < surface->getNumGeometries(); ++i)
+            if (has_non_finite(*surface->getGeometryRef(i)))
+                return true;
+        return false;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -390,9 +429,7 @@ void TableCore::check_finite(const OGRFeature& feature) const
     const OGRGeometry* shape = feature.GetGeometryRef();
     if (!shape)
         return;
-    NonFiniteFinder finder;
-    shape->accept(&finder);
-    if (finder.found)
+    if (has_non_finite(*shape))
         raise(E_INVALIDARG, L"Cannot store a row in '" + name() +
                                 L"': its shape has a coordinate that is not a finite number.");
 }

@@ -2,6 +2,7 @@
 
 #include "platform/geometry/geos_conversion.h"
 #include "platform/geometry/path.h"
+#include "platform/geometry/quick_validity.h"
 
 com::ptr<geometry::PartGeometryBase> Polyline::make_part()
 {
@@ -45,7 +46,14 @@ void Polyline::simplify_in_place()
         }
         set_parts(std::move(paths));
     }
-    // Lines that cross themselves or each other are split where they do.
+    // Lines that cross themselves or each other are split where they do;
+    // lines proven simple on their coordinates skip GEOS's test.
+    std::vector<const geometry::PathData*> parts;
+    parts.reserve(part_count());
+    for (std::size_t i = 0; i < part_count(); ++i)
+        parts.push_back(&part(i));
+    if (geometry::provably_simple_lines(parts))
+        return;
     const GEOSContextHandle_t context = geometry::geos_context();
     if (geometry::checked_predicate(GEOSisSimple_r(context, geos()), "Simplify"))
         return;

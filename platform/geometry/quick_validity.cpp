@@ -114,22 +114,25 @@ bool clean_corner(const Vertex& a, const Vertex& b, const Vertex& c)
     return sure_side(a, b, c) != 0 || sure_side(b, c, a) != 0;
 }
 
-// Segments i < j of a ring of `segments` segments follow each other.
-bool adjacent(std::size_t i, std::size_t j, std::size_t segments)
+// Segments i < j of a path of `segments` segments follow each other; in a
+// ring the last also comes before the first.
+bool adjacent(std::size_t i, std::size_t j, std::size_t segments, bool closed)
 {
-    return j == i + 1 || (i == 0 && j + 1 == segments);
+    return j == i + 1 || (closed && i == 0 && j + 1 == segments);
 }
 
-bool simple_small_ring(const std::vector<Vertex>& v, std::size_t segments)
+// Segments that do not follow each other keep apart.
+bool apart_segments_small(const std::vector<Vertex>& v, std::size_t segments, bool closed)
 {
     for (std::size_t i = 0; i + 1 < segments; ++i)
         for (std::size_t j = i + 2; j < segments; ++j)
-            if (!adjacent(i, j, segments) && !segments_apart(v[i], v[i + 1], v[j], v[j + 1]))
+            if (!adjacent(i, j, segments, closed) && !segments_apart(v[i], v[i + 1], v[j], v[j + 1]))
                 return false;
     return true;
 }
 
-bool simple_large_ring(const std::vector<Vertex>& v, std::size_t segments)
+// The same for a ring of many segments, by a sweep in order of X.
+bool apart_ring_segments_large(const std::vector<Vertex>& v, std::size_t segments)
 {
     if (segments > std::numeric_limits<std::uint32_t>::max())
         return false;
@@ -147,7 +150,7 @@ bool simple_large_ring(const std::vector<Vertex>& v, std::size_t segments)
             if (budget-- == 0)
                 return false;
             const std::size_t j = order[m];
-            if (adjacent(std::min(i, j), std::max(i, j), segments))
+            if (adjacent(std::min(i, j), std::max(i, j), segments, true))
                 continue;
             if (!segments_apart(v[i], v[i + 1], v[j], v[j + 1]))
                 return false;
@@ -156,13 +159,9 @@ bool simple_large_ring(const std::vector<Vertex>& v, std::size_t segments)
     return true;
 }
 
-// Closed, straight, at least four vertices, finite X and Y, no vertex
-// repeated in a row.
-bool plain_closed_ring(const PathData& ring)
+// Finite X and Y, no vertex repeated in a row.
+bool finite_without_repeats(const std::vector<Vertex>& v)
 {
-    const auto& v = ring.vertices;
-    if (v.size() < 4 || ring.has_curves() || !v.front().same_xy(v.back()))
-        return false;
     for (std::size_t i = 0; i < v.size(); ++i) {
         if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y))
             return false;
@@ -172,13 +171,139 @@ bool plain_closed_ring(const PathData& ring)
     return true;
 }
 
+// Closed, straight, at least four vertices, finite X and Y, no vertex
+// repeated in a row.
+bool plain_closed_ring(const PathData& ring)
+{
+    const auto& v = ring.vertices;
+    return v.size() >= 4 && !ring.has_curves() && v.front().same_xy(v.back()) && finite_without_repeats(v);
+}
+
 bool simple_ring(const std::vector<Vertex>& v)
 {
     const std::size_t segments = v.size() - 1;
     for (std::size_t i = 0; i < segments; ++i)
         if (!clean_corner(v[i == 0 ? segments - 1 : i - 1], v[i], v[i + 1]))
             return false;
-    return segments <= small_ring_segments ? simple_small_ring(v, segments) : simple_large_ring(v, segments);
+    return segments <= small_ring_segments ? apart_segments_small(v, segments, true)
+                                           : apart_ring_segments_large(v, segments);
+}
+
+// Straight, at least two vertices, finite X and Y, no vertex repeated in a
+// row, and its ends apart (a closed path is a ring to GEOS).
+bool plain_open_path(const PathData& path)
+{
+    const auto& v = path.vertices;
+    return v.size() >= 2 && !path.has_curves() && !v.front().same_xy(v.back()) && finite_without_repeats(v);
+}
+
+// A run of segments of a path whose X only grows (dir 1), only shrinks
+// (dir -1), or one segment of constant X (dir 0). Segments of a run that do
+// not follow each other have no X in common, so only pairs from different
+// runs can meet.
+struct Run {
+    std::size_t first, last;
+    int dir;
+    Box box;
+};
+
+std::vector<Run> monotone_runs(const std::vector<Vertex>& v)
+{
+    const auto dir_of = [&](std::size_t s) { return (v[s + 1].x > v[s].x) - (v[s + 1].x < v[s].x); };
+    std::vector<Run> runs;
+    const std::size_t segments = v.size() - 1;
+    for (std::size_t s = 0; s < segments;) {
+        const int dir = dir_of(s);
+        std::size_t last = s;
+        if (dir != 0)
+            while (last + 1 < segments && dir_of(last + 1) == dir)
+                ++last;
+        Box box = box_of(v[s], v[s + 1]);
+        for (std::size_t k = s + 1; k <= last; ++k) {
+            box.ymin = std::min(box.ymin, v[k + 1].y);
+            box.ymax = std::max(box.ymax, v[k + 1].y);
+        }
+        box.xmin = std::min(v[s].x, v[last + 1].x);
+        box.xmax = std::max(v[s].x, v[last + 1].x);
+        runs.push_back({s, last, dir, box});
+        s = last + 1;
+    }
+    return runs;
+}
+
+// The k-th segment of the run in order of growing X.
+std::size_t segment_by_x(const Run& run, std::size_t k)
+{
+    return run.dir >= 0 ? run.first + k : run.last - k;
+}
+
+// Pairs of segments, one of each run, whose X ranges meet are apart, unless
+// they follow each other; both runs are walked once in order of X.
+bool runs_apart(const std::vector<Vertex>& v, const Run& a, const Run& b, std::size_t& budget)
+{
+    const std::size_t a_count = a.last - a.first + 1, b_count = b.last - b.first + 1;
+    // Segments of a before b's box in X are skipped by halving.
+    std::size_t first = 0, past = a_count;
+    while (first < past) {
+        const std::size_t middle = first + (past - first) / 2;
+        const std::size_t i = segment_by_x(a, middle);
+        if (std::max(v[i].x, v[i + 1].x) < b.box.xmin)
+            first = middle + 1;
+        else
+            past = middle;
+    }
+    std::size_t from = 0;
+    for (std::size_t k = first; k < a_count; ++k) {
+        const std::size_t i = segment_by_x(a, k);
+        const Box segment = box_of(v[i], v[i + 1]);
+        if (segment.xmin > b.box.xmax)
+            break;
+        if (boxes_apart(segment, b.box))
+            continue;
+        // Segments of b wholly left of this one are left of every later one too.
+        while (from < b_count) {
+            const std::size_t j = segment_by_x(b, from);
+            if (std::max(v[j].x, v[j + 1].x) >= segment.xmin)
+                break;
+            ++from;
+        }
+        for (std::size_t m = from; m < b_count; ++m) {
+            const std::size_t j = segment_by_x(b, m);
+            if (std::min(v[j].x, v[j + 1].x) > segment.xmax)
+                break;
+            if (budget-- == 0)
+                return false;
+            if (j + 1 == i || i + 1 == j)
+                continue;
+            if (!segments_apart(v[i], v[i + 1], v[j], v[j + 1]))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool simple_open_path(const std::vector<Vertex>& v)
+{
+    const std::size_t segments = v.size() - 1;
+    for (std::size_t i = 1; i < segments; ++i)
+        if (!clean_corner(v[i - 1], v[i], v[i + 1]))
+            return false;
+    if (segments <= small_ring_segments)
+        return apart_segments_small(v, segments, false);
+    std::vector<Run> runs = monotone_runs(v);
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.box.xmin < b.box.xmin; });
+    std::size_t budget = sweep_pairs_per_segment * segments;
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const Run& a = runs[k];
+        for (std::size_t m = k + 1; m < runs.size() && runs[m].box.xmin <= a.box.xmax; ++m) {
+            const Run& b = runs[m];
+            if (boxes_apart(a.box, b.box))
+                continue;
+            if (!runs_apart(v, a, b, budget))
+                return false;
+        }
+    }
+    return true;
 }
 
 // No two boxes share a point: a sweep in order of X.
@@ -192,27 +317,39 @@ bool boxes_pairwise_apart(std::vector<Box>& boxes)
     return true;
 }
 
+// Every path plain and simple, and their boxes pairwise apart.
+template <class Plain, class Simple>
+bool plain_simple_and_apart(std::span<const PathData* const> paths, Plain plain, Simple simple)
+{
+    if (paths.empty())
+        return false;
+    for (const PathData* path : paths)
+        if (!plain(*path))
+            return false;
+    if (paths.size() > 1) {
+        std::vector<Box> boxes;
+        boxes.reserve(paths.size());
+        for (const PathData* path : paths)
+            boxes.push_back(box_of(path->vertices));
+        if (!boxes_pairwise_apart(boxes))
+            return false;
+    }
+    for (const PathData* path : paths)
+        if (!simple(path->vertices))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 bool provably_valid_shells(std::span<const PathData* const> rings)
 {
-    if (rings.empty())
-        return false;
-    for (const PathData* ring : rings)
-        if (!plain_closed_ring(*ring))
-            return false;
-    if (rings.size() > 1) {
-        std::vector<Box> boxes;
-        boxes.reserve(rings.size());
-        for (const PathData* ring : rings)
-            boxes.push_back(box_of(ring->vertices));
-        if (!boxes_pairwise_apart(boxes))
-            return false;
-    }
-    for (const PathData* ring : rings)
-        if (!simple_ring(ring->vertices))
-            return false;
-    return true;
+    return plain_simple_and_apart(rings, plain_closed_ring, simple_ring);
+}
+
+bool provably_simple_lines(std::span<const PathData* const> paths)
+{
+    return plain_simple_and_apart(paths, plain_open_path, simple_open_path);
 }
 
 }  // namespace geometry

@@ -21,4 +21,11 @@ namespace geometry {
 
 bool provably_valid_shells(std::span<const PathData* const> rings);
 
+// The same for the parts of a polyline: true only when the GEOS line (or
+// multiline) built from them is certain to be simple. True needs every part
+// straight and open, with finite X and Y and no vertex repeated in a row,
+// its segments that do not follow each other apart and those that do
+// meeting only at their shared vertex, and the parts' boxes pairwise apart.
+bool provably_simple_lines(std::span<const PathData* const> paths);
+
 }  // namespace geometry

@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QTableView>
 #include <QTreeWidget>
 
 #include <stdexcept>
@@ -206,6 +207,22 @@ void window_probe::right_click(int id, int index)
     QCoreApplication::sendEvent(tree->viewport(), &event);
 }
 
+void window_probe::right_click(int id, const std::wstring& item_text)
+{
+    auto* tree = qobject_cast<QTreeWidget*>(&usable(id));
+    if (!tree)
+        throw std::logic_error(id_text(id) + " has no rows to click");
+    const auto found = tree->findItems(QString::fromStdWString(item_text), Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.isEmpty())
+        throw std::logic_error(id_text(id) + " has no item \"" + QString::fromStdWString(item_text).toStdString() + "\"");
+    tree->setCurrentItem(found.front());
+    emit tree->itemClicked(found.front(), 0);
+    tree->scrollToItem(found.front());
+    const QPoint at = tree->visualItemRect(found.front()).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(tree->viewport(), &event);
+}
+
 void window_probe::focus(int id)
 {
     usable(id).setFocus(Qt::OtherFocusReason);
@@ -348,6 +365,12 @@ control_state window_probe::state(int id) const
                 s.selected.push_back(i);
         }
         s.current = tree->currentItem() ? tree->indexOfTopLevelItem(tree->currentItem()) : -1;
+    } else if (auto* table = qobject_cast<QTableView*>(w)) {
+        // The rows' first cells.
+        if (QAbstractItemModel* model = table->model())
+            for (int row = 0; row < model->rowCount(); ++row)
+                s.items.push_back(model->data(model->index(row, 0)).toString().toStdWString());
+        s.current = table->currentIndex().row();
     } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
         for (int i = 0; i < tabs->count(); ++i)
             s.items.push_back(tabs->tabText(i).toStdWString());

@@ -72,6 +72,8 @@ public:
     // A right click on the row of a list or tree: the row becomes current,
     // then its context menu is asked for as the mouse asks.
     void right_click(int id, int index);
+    // The same on the first item of that text in a tree, at any level.
+    void right_click(int id, const std::wstring& item_text);
     void focus(int id);  // as Tab or a click would give it
     void leave(int id);  // focus loss
     void key(int key_code);  // a key (Qt::Key) to the focused control, e.g. Qt::Key_F1

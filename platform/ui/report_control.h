@@ -13,13 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/window_messages.h"
+
 namespace ui {
 
-// Notification codes to the owner.
-inline constexpr int RPN_SELCHANGED = -51;
-inline constexpr int RPN_FOCUS_CHANGED = -52;
-inline constexpr int RPN_VALUECHANGED = -53;
-inline constexpr int RPN_CHECKED = -57;
 
 struct report_item {
     enum class kind { text, check, choice, font };

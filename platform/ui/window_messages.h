@@ -51,3 +51,11 @@ inline constexpr unsigned ANCHOR_LEFT = 1;
 inline constexpr unsigned ANCHOR_TOP = 2;
 inline constexpr unsigned ANCHOR_RIGHT = 4;
 inline constexpr unsigned ANCHOR_BOTTOM = 8;
+
+namespace ui {
+// Notification codes of the report control to its owner.
+inline constexpr int RPN_SELCHANGED = -51;
+inline constexpr int RPN_FOCUS_CHANGED = -52;
+inline constexpr int RPN_VALUECHANGED = -53;
+inline constexpr int RPN_CHECKED = -57;
+}  // namespace ui

@@ -2,6 +2,7 @@
 // window built from the registry store shows, in order with separators.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QMenu>
 #include <QPainter>
 #include <QToolBar>
@@ -10,14 +11,19 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "commands/command_class.h"
 #include "commands/command_table.h"
+#include "core/resource_source.h"
 #include "core/resource_text.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
 #include "platform/com/text_encoding.h"
 #include "platform/framework/icommand.h"
+#include "platform/ui/picture_icon.h"
+#include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "tests/commands/desktop_fixture.h"
 
 namespace velkor::test {
@@ -81,20 +87,55 @@ public:
     bool group = false;
 };
 
+// The bar items whose rows other parts of the product add: name, caption
+// and bitmap id of each.
+struct other_item {
+    const wchar_t* prog_id;
+    const wchar_t* name;
+    const wchar_t* caption;
+    unsigned bitmap_id;
+};
+const other_item other_items[] = {
+    {L"VelkorPro.FeatureReportTool", L"FeatureReport", L"Revudoz Adazod", res::bmp::feature_report},
+    {L"VelkorPro.IdentifyTool", L"Identify", L"Identify Pro", res::bmp::identify},
+    {L"VelkorPro.CoolCalloutCmd", L"CoolCallout", L"Callout Identify", res::bmp::callout},
+    {L"VelkorPro.CatalogWindowCommand", L"CatalogWindow", L"Catalog window", res::bmp::catalog_window},
+    {L"VelkorPro.PreviewWindowCommand", L"PreviewWindow", L"Preview window", res::bmp::preview_window},
+};
+
+// The bitmap id of a command of the bars, from its row or the table above.
+unsigned bitmap_of(const std::wstring& prog_id)
+{
+    if (const CommandRow* row = find_command_row(prog_id))
+        return row->bitmap_id;
+    for (const other_item& item : other_items)
+        if (prog_id == item.prog_id)
+            return item.bitmap_id;
+    return 0;
+}
+
 // Stands in for a command that is not built yet, so that the whole
-// arrangement can be seen in the window.
-class Placeholder final : public com::Object<ICommand> {
+// arrangement can be seen in the window, with the picture of its bitmap.
+class Placeholder final : public com::Object<ICommand, ICommandPicture> {
 public:
-    Placeholder(std::wstring name, std::wstring caption) : name_(std::move(name)), caption_(std::move(caption)) {}
+    Placeholder(std::wstring name, std::wstring caption, unsigned bitmap)
+        : name_(std::move(name)), caption_(std::move(caption)), bitmap_(bitmap)
+    {
+    }
     void OnCreate(IUnknown*) override {}
     bool Enabled() override { return false; }
     bool Checked() override { return false; }
     std::wstring Name() override { return name_; }
     std::wstring Caption() override { return caption_; }
     std::wstring Category() override { return L"VelkorPro"; }
-    std::wstring Tooltip() override { return name_; }
+    std::wstring Tooltip() override { return caption_; }
     std::wstring Message() override { return name_; }
-    long Bitmap() override { return 0; }
+    long Bitmap() override { return bitmap_; }
+    std::string Picture() override
+    {
+        const auto svg = resource_source::built_in().find_picture(bitmap_);
+        return svg ? std::string(*svg) : std::string();
+    }
     std::wstring HelpFile() override { return L""; }
     long HelpContextID() override { return 0; }
     void OnClick() override {}
@@ -102,6 +143,7 @@ public:
 private:
     std::wstring name_;
     std::wstring caption_;
+    unsigned bitmap_;
 };
 
 // What the window should show for a ProgID: "name" for a command, "[Name]"
@@ -220,9 +262,21 @@ protected:
     // Every command of the command table that is not built gets a stand-in
     // with its own name and caption; the classes outside the table cannot
     // be made and stay out of the bars, as the window leaves them out.
-    void add_placeholders()
+    void add_placeholders(bool with_other_items = false)
     {
         int counter = 0;
+        auto enter = [&](const std::wstring& prog_id, const std::wstring& name, const std::wstring& caption, unsigned bitmap) {
+            CLSID clsid{};
+            clsid.Data1 = 0x7e570000u + static_cast<unsigned>(++counter);
+            com::class_registry().add({clsid, prog_id, L"", L"Placeholder", {}, false,
+                                       [name, caption, bitmap](IUnknown*) { return IUnknownPtr(com::make<Placeholder>(name, caption, bitmap)); }});
+            placeholders_.push_back(clsid);
+        };
+        if (with_other_items) {
+            for (const other_item& item : other_items)
+                if (!com::class_registry().clsid_from_prog_id(item.prog_id))
+                    enter(item.prog_id, item.name, item.caption, item.bitmap_id);
+        }
         for (const auto& [bar, entries] : expected_bars()) {
             for (const item& entry : entries) {
                 if (com::class_registry().clsid_from_prog_id(entry.prog_id))
@@ -230,13 +284,7 @@ protected:
                 const CommandRow* row = find_command_row(entry.prog_id);
                 if (!row)
                     continue;
-                const std::wstring name = row->name;
-                const std::wstring caption = load_string(row->caption_id);
-                CLSID clsid{};
-                clsid.Data1 = 0x7e570000u + static_cast<unsigned>(++counter);
-                com::class_registry().add({clsid, entry.prog_id, L"", L"Placeholder", {}, false,
-                                           [name, caption](IUnknown*) { return IUnknownPtr(com::make<Placeholder>(name, caption)); }});
-                placeholders_.push_back(clsid);
+                enter(entry.prog_id, row->name, load_string(row->caption_id), row->bitmap_id);
             }
         }
     }
@@ -340,6 +388,165 @@ TEST_F(Bars, WithEveryTableCommandPresentTheWindowFollowsTheProductsOrderAndSepa
     ASSERT_TRUE(conversions);
     save_window_with_menus(*window_, *main_menu(), *conversions, main_menu()->actions().front(),
                            std::filesystem::path(VELKOR_SCREENSHOT_DIR) / "velkormap_toolbar_menus.png");
+}
+
+// Pixels that are not transparent, and the distinct colours among them.
+struct ink {
+    int pixels = 0;
+    std::size_t colours = 0;
+};
+ink ink_of(const QImage& image)
+{
+    ink found;
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) > 64) {
+                ++found.pixels;
+                colours.insert(pixel | 0xFF000000u);
+            }
+        }
+    }
+    found.colours = colours.size();
+    return found;
+}
+
+// Every command of the tool bar and the menus, the switches' other states too.
+std::set<unsigned> bar_bitmaps()
+{
+    std::set<unsigned> bitmaps{res::bmp::auto_save_off};
+    for (const auto& [bar, entries] : expected_bars())
+        for (const item& entry : entries)
+            if (!expected_bars().count(entry.prog_id))
+                bitmaps.insert(bitmap_of(entry.prog_id));
+    return bitmaps;
+}
+
+TEST_F(Bars, EveryCommandOfTheBarsHasAPictureThatShowsAt16And24PixelsInBothPalettes)
+{
+    std::map<unsigned, QImage> drawn;
+    for (const unsigned bitmap : bar_bitmaps()) {
+        ASSERT_NE(bitmap, 0u);
+        const auto svg = resource_source::built_in().find_picture(bitmap);
+        ASSERT_TRUE(svg.has_value()) << "bitmap " << bitmap << " has no picture";
+        for (const int size : {16, 24}) {
+            for (const bool dark : {false, true}) {
+                const QImage image = ui::render_picture(*svg, size, dark).toImage();
+                ASSERT_EQ(image.size(), QSize(size, size)) << bitmap;
+                const ink shown = ink_of(image);
+                // A motif, not a speck or a filled square.
+                EXPECT_GE(shown.pixels, size * size / 8) << "bitmap " << bitmap << " at " << size;
+                EXPECT_LT(shown.pixels, size * size) << "bitmap " << bitmap << " at " << size;
+                EXPECT_GE(shown.colours, 2u) << "bitmap " << bitmap << " at " << size;
+            }
+        }
+        drawn[bitmap] = ui::render_picture(*svg, 24, false).toImage();
+    }
+    // One motif per command: no two commands look the same.
+    for (auto a = drawn.begin(); a != drawn.end(); ++a)
+        for (auto b = std::next(a); b != drawn.end(); ++b)
+            EXPECT_NE(a->second, b->second) << a->first << " and " << b->first << " look the same";
+}
+
+// A sheet of every command picture at 16 and 24 pixels, light and dark, for people to look at.
+void save_picture_sheet(const std::filesystem::path& file)
+{
+    const std::set<unsigned> bitmaps = bar_bitmaps();
+    const int columns = 10;
+    const int cell = 56;
+    const int rows = static_cast<int>((bitmaps.size() + columns - 1) / columns);
+    QImage sheet(columns * cell * 2, rows * cell, QImage::Format_ARGB32);
+    sheet.fill(QColor(246, 247, 249));
+    QPainter painter(&sheet);
+    painter.fillRect(columns * cell, 0, columns * cell, rows * cell, QColor(43, 49, 56));
+    int index = 0;
+    for (const unsigned bitmap : bitmaps) {
+        const auto svg = resource_source::built_in().find_picture(bitmap);
+        const int x = (index % columns) * cell;
+        const int y = (index / columns) * cell;
+        for (const bool dark : {false, true}) {
+            const int left = x + (dark ? columns * cell : 0);
+            painter.drawPixmap(left + 4, y + 4, ui::render_picture(*svg, 16, dark));
+            painter.drawPixmap(left + 24, y + 4, ui::render_picture(*svg, 24, dark));
+            painter.setPen(dark ? QColor(200, 200, 200) : QColor(80, 80, 80));
+            painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 6));
+            painter.drawText(QRect(left, y + 34, cell, 14), Qt::AlignCenter, QString::number(bitmap));
+        }
+        ++index;
+    }
+    painter.end();
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(sheet.save(QString::fromStdString(file.string())));
+}
+
+TEST_F(Bars, ShowPicturesWithCaptionsAsTooltipsAndMenusShowPictureAndCaption)
+{
+    add_placeholders(true);
+    start();
+    ASSERT_TRUE(tool_bar());
+    EXPECT_EQ(tool_bar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    int on_bar = 0;
+    for (QAction* action : tool_bar()->actions()) {
+        if (action->isSeparator() || qobject_cast<QWidgetAction*>(action))
+            continue;
+        ++on_bar;
+        EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
+        EXPECT_FALSE(action->toolTip().isEmpty()) << action->objectName().toStdString();
+        EXPECT_EQ(action->toolTip(), action->text()) << action->objectName().toStdString();
+    }
+    EXPECT_GE(on_bar, 9);
+    // The commands built here show their own pictures through the host, with their captions.
+    int built = 0;
+    for (const CommandRow* row : command_table()) {
+        QAction* action = command_built(*row) ? window_->command_bars().find(row->name) : nullptr;
+        if (!action)
+            continue;
+        ++built;
+        EXPECT_FALSE(action->icon().isNull()) << com::utf8_from_wide(row->name);
+        EXPECT_EQ(action->toolTip().toStdWString(), load_string(row->caption_id)) << com::utf8_from_wide(row->name);
+    }
+    EXPECT_GT(built, 20);
+    save_picture_sheet(std::filesystem::path(VELKOR_SCREENSHOT_DIR) / "command_pictures.png");
+    for (QAction* entry : main_menu()->actions()) {
+        QMenu* sub = entry->menu();
+        if (!sub) {
+            if (!entry->isSeparator()) {
+                EXPECT_FALSE(entry->icon().isNull()) << entry->objectName().toStdString();
+                EXPECT_FALSE(entry->text().isEmpty());
+            }
+            continue;
+        }
+        for (QAction* action : sub->actions()) {
+            if (action->isSeparator())
+                continue;
+            EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
+            EXPECT_FALSE(action->text().isEmpty()) << action->objectName().toStdString();
+        }
+        save_window_with_menus(*window_, *main_menu(), *sub, entry,
+                               std::filesystem::path(VELKOR_SCREENSHOT_DIR) / ("velkormap_menu_" + sub->objectName().toStdString() + ".png"));
+    }
+    // The bar at twice its size, so that each picture can be judged.
+    const QPixmap bar = tool_bar()->grab();
+    ASSERT_TRUE(bar.scaled(bar.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                    .save(QString::fromStdString((std::filesystem::path(VELKOR_SCREENSHOT_DIR) / "velkormap_toolbar.png").string())));
+}
+
+TEST_F(Bars, TheAutoSaveSwitchShowsThePictureOfItsState)
+{
+    start();
+    QAction* action = window_->command_bars().find(L"AutoSave");
+    ASSERT_TRUE(action);
+    const bool was_on = action->isChecked();
+    const QImage before = action->icon().pixmap(24, 24).toImage();
+    action->trigger();
+    window_->command_bars().update();
+    ASSERT_NE(action->isChecked(), was_on);
+    EXPECT_NE(action->icon().pixmap(24, 24).toImage(), before);
+    action->trigger();
+    window_->command_bars().update();
+    EXPECT_EQ(action->isChecked(), was_on);
+    EXPECT_EQ(action->icon().pixmap(24, 24).toImage(), before);
 }
 
 }  // namespace

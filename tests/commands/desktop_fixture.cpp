@@ -28,6 +28,7 @@ public:
     esriExtensionState State() override { return state_; }
     void put_State(esriExtensionState state) override { state_ = state; }
     void show_update_notice() override {}
+    CalloutService* callout_service() override { return nullptr; }
 
 private:
     esriExtensionState state_ = esriESDisabled;

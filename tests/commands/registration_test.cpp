@@ -119,10 +119,8 @@ TEST(Registration, WritesBothProgIdsOfEveryBuiltClassAndTheCutNames)
 TEST(Registration, TheExtensionsRegisteredAreTheBuiltOnes)
 {
     ASSERT_EQ(DllRegisterServer(), S_OK);
-    // The catalog's extension comes with the catalog; until then no start of
-    // the host may try to make it.
-    EXPECT_EQ(text(L"CLSID\\{116FDFC2-AD67-4FEA-A929-1243C14D664E}"), L"<no key>");
-    EXPECT_EQ(text(L"VelkorPro.CatalogTabExtension\\CLSID"), L"<no key>");
+    // The catalog's extension is built with the catalog, so the host makes it.
+    EXPECT_EQ(text(L"VelkorPro.CatalogTabExtension\\CLSID"), com::to_wstring(com::guid_literal("{116FDFC2-AD67-4FEA-A929-1243C14D664E}")));
     EXPECT_NE(text(L"VelkorPro.VelkorProExtension\\CLSID"), L"<no key>");
     ASSERT_EQ(DllUnregisterServer(), S_OK);
 }

@@ -9,6 +9,7 @@
 
 #include "core/product.h"
 #include "core/resource_text.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 #include "resources/string_table.h"
 #include "tests/support/temp_dir.h"
@@ -94,6 +95,24 @@ TEST(ResourceSource, FindsOnlyIdsTheTableHolds)
     EXPECT_FALSE(source.find_string(0).has_value());
     EXPECT_FALSE(source.find_string(16221).has_value());
     EXPECT_FALSE(source.find_string(65535).has_value());
+}
+
+TEST(ResourceSource, TheResourceLibraryHoldsTheCommandPicturesOfTheCoreLibrary)
+{
+    velkor::test::TempDir folder;
+    fs::copy_file(core_library_folder() / "libVelkorProRes.so", folder / "libVelkorProRes.so");
+    const auto library = velkor::resource_source::in_folder(folder.path());
+    ASSERT_TRUE(library.is_resource_library());
+    const auto built_in = velkor::resource_source::built_in();
+    for (const unsigned id : {res::bmp::calc_size, res::bmp::auto_save_off, res::bmp::import_from_kml}) {
+        const auto picture = built_in.find_picture(id);
+        ASSERT_TRUE(picture.has_value()) << id;
+        EXPECT_EQ(picture->substr(0, 4), "<svg") << id;
+        EXPECT_EQ(library.find_picture(id), picture) << id;
+    }
+    // Bitmaps the windows layer draws, and ids of no bitmap, have none.
+    for (const unsigned id : {res::bmp::product, res::bmp::layer_strip, 0u, 10013u, 65535u})
+        EXPECT_FALSE(built_in.find_picture(id).has_value()) << id;
 }
 
 }  // namespace

@@ -260,6 +260,51 @@ TEST(KMLExport, BoundaryAndSelectionChooseAndClipTheFeatures)
 
 namespace {
 
+// The progress counts the features each layer writes, whether the boundary,
+// the layer's definition query or both choose them.
+TEST(KMLExport, TheProgressCountsTheFeaturesEachLayerWrites)
+{
+    velkor::test::TempDir dir;
+    auto workspace = velkor::test::make_layers_data(dir.path(), 3857, shapes);
+    auto layer = velkor::test::make_group_layer(workspace, {L"pts", L"lns", L"pgs"});
+    IFeatureLayerDefinitionPtr(ICompositeLayerPtr(layer)->Layer(1))->put_DefinitionExpression(L"NAME = 'L2'");
+    auto boundary = velkor::test::from_wkt("POLYGON ((9 49, 10.75 49, 10.75 52, 9 52, 9 49))");
+    boundary->put_SpatialReference(create_spatial_reference_environment()->CreateGeographicCoordinateSystem(4326));
+    const struct {
+        const char* name;
+        bool use_boundary;
+        std::vector<std::wstring> messages;
+    } cases[] = {
+        {"whole layers", false, {L"Exporting 2 features", L"Exporting 1 features", L"Exporting 2 features"}},
+        {"within the boundary", true, {L"Exporting 1 features", L"Exporting 0 features", L"Exporting 1 features"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        KMLOpts options;
+        options.useBound = c.use_boundary;
+        velkor::HeadlessProgressTracker tracker;
+        {
+            Export2KMLWriter writer(nullptr, boundary);
+            writer.write(com::path_text(dir / "out.kml"), tracker, layer, &options);
+        }
+        std::vector<std::wstring> messages;
+        for (const auto& text : tracker.texts())
+            if (text.text.rfind(L"Exporting ", 0) == 0 && text.text.ends_with(L" features"))
+                messages.push_back(text.text);
+        EXPECT_EQ(messages, c.messages);
+        xml::Document document;
+        ASSERT_TRUE(document.load_file(dir / "out.kml"));
+        const auto folders = document.select(L"kml/Document/Folder/Folder");
+        ASSERT_EQ(folders.size(), c.messages.size());
+        for (std::size_t i = 0; i < folders.size(); ++i) {
+            std::size_t placemarks = 0;
+            for (const auto& child : folders[i].children())
+                placemarks += child.tag() == L"Placemark";
+            EXPECT_EQ(L"Exporting " + std::to_wstring(placemarks) + L" features", c.messages[i]) << i;
+        }
+    }
+}
+
 TEST(KMLExport, ColoursAndWidthsInKmlUnits)
 {
     const struct {

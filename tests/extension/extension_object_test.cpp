@@ -134,7 +134,7 @@ TEST_F(ExtensionObject, DamagedDataIsRefusedAndChangesNothing)
     auto application = start(extension, esriESEnabled);
     const std::vector<std::vector<std::uint8_t>> damaged = {
         {},                                      // empty
-        {2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0},    // unknown format
+        {3, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0},    // unknown format
         {1, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0},    // no such state
         {1, 0, 0, 0, 2, 0, 0, 0, 255, 255, 255, 255},  // more data than there is
     };
@@ -142,6 +142,27 @@ TEST_F(ExtensionObject, DamagedDataIsRefusedAndChangesNothing)
         EXPECT_THROW(extension->Load(com::make<com::MemoryStream>(bytes)), _com_error);
         EXPECT_EQ(extension->State(), esriESEnabled);
     }
+    application->Shutdown();
+}
+
+TEST_F(ExtensionObject, OlderDataOpensAndDamagedCalloutSettingsAreReported)
+{
+    com::ptr<CVelkorProExtension> extension;
+    auto application = start(extension, esriESEnabled);
+    // Format 1 with an empty block: what documents held before the callout
+    // settings were written.
+    EXPECT_NO_THROW(extension->Load(com::make<com::MemoryStream>(
+        std::vector<std::uint8_t>{1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0})));
+    EXPECT_EQ(extension->State(), esriESDisabled);
+    // Format 2 whose settings end after the entry count.
+    try {
+        extension->Load(com::make<com::MemoryStream>(std::vector<std::uint8_t>{2, 0, 0, 0, 1, 0, 0, 0, 3, 0, 1, 0, 0, 0}));
+        ADD_FAILURE() << "damaged callout settings were not reported";
+    } catch (const _com_error& error) {
+        EXPECT_EQ(error.Error(), E_FAIL);
+        EXPECT_NE(std::wstring(error.Description()).find(L"callout settings"), std::wstring::npos);
+    }
+    EXPECT_EQ(extension->State(), esriESEnabled);
     application->Shutdown();
 }
 

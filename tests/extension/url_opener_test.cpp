@@ -5,9 +5,12 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "tests/support/temp_dir.h"
 
 namespace velkor {
 namespace {
@@ -81,6 +84,27 @@ TEST_F(UrlOpener, HandsWebAddressesToTheHandlerOnAnotherThread)
     EXPECT_EQ(opened[1].url, "https://example.org/download");
     EXPECT_TRUE(opened[1].new_window);
     EXPECT_NE(opened[0].thread, std::this_thread::get_id());
+}
+
+TEST_F(UrlOpener, HandsOnlyHelpPagesOfThisMachineOnAsFileAddresses)
+{
+    test::TempDir folder;
+    std::filesystem::create_directories(folder / "pages");
+    std::ofstream(folder / "pages" / "calc size.html") << "<html></html>";
+    std::ofstream(folder / "pages" / "notes.txt") << "not a page";
+    const std::filesystem::path refused[] = {folder / "pages" / "missing.html", folder / "pages", folder / "pages" / "notes.txt", {}};
+    for (const auto& page : refused)
+        EXPECT_FALSE(open_help_page(page, L"10001")) << page;
+    // The path is made canonical, and the fragment is the topic.
+    ASSERT_TRUE(open_help_page(folder / "pages" / ".." / "pages" / "calc size.html", L"10001"));
+    ASSERT_TRUE(open_help_page(folder / "pages" / "calc size.html", L""));
+    auto opened = wait_for(2);
+    ASSERT_EQ(opened.size(), 2u);
+    std::sort(opened.begin(), opened.end(), [](const auto& a, const auto& b) { return a.url < b.url; });
+    const std::string expected = "file://" + std::filesystem::canonical(folder / "pages").string() + "/calc%20size.html";
+    EXPECT_EQ(opened[0].url, expected);
+    EXPECT_EQ(opened[1].url, expected + "#10001");
+    EXPECT_FALSE(opened[1].new_window);
 }
 
 }  // namespace

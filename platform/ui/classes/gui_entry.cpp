@@ -91,9 +91,9 @@ std::unique_ptr<balloon_tip> create_balloon_tip()
     }
 }
 
-void gui_show_help(const std::wstring& help_page, unsigned topic, bool popup)
+bool gui_show_help(const std::wstring& help_page, unsigned topic, bool popup)
 {
-    reinterpret_cast<show_help_entry>(find_entry(show_help_entry_name))(help_page, topic, popup);
+    return reinterpret_cast<show_help_entry>(find_entry(show_help_entry_name))(help_page, topic, popup);
 }
 
 }  // namespace ui

@@ -28,7 +28,7 @@ std::unique_ptr<split_button> create_split_button(split_button_callbacks callbac
 // A balloon tooltip (balloon_tip.h), hidden; null without a GUI. Never throws.
 std::unique_ptr<balloon_tip> create_balloon_tip();
 
-// help_viewer.h through the same loading.
-void gui_show_help(const std::wstring& help_page, unsigned topic, bool popup);
+// help_viewer.h through the same loading: whether to open the page.
+bool gui_show_help(const std::wstring& help_page, unsigned topic, bool popup);
 
 }  // namespace ui

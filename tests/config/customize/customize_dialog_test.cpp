@@ -88,8 +88,7 @@ TEST_F(CustomizeDialog, OpensOnTheFirstComponentWithApplyDisabled)
     EXPECT_EQ(topics, std::vector<int>{10002});
 }
 
-// The components of commands this build leaves out are not offered, and
-// every name is shown whole.
+// The built components are offered, and every name is shown whole.
 TEST_F(CustomizeDialog, ListsTheBuiltComponentsWithTheirNamesWhole)
 {
     Dialog customize(static_cast<CDialog*>(nullptr));
@@ -98,7 +97,6 @@ TEST_F(CustomizeDialog, ListsTheBuiltComponentsWithTheirNamesWhole)
     driver.on_next_window([&](ui::window_probe& w) {
         opened = true;
         EXPECT_FALSE(w.state(res::customize_dialog::components).cut);
-        EXPECT_THROW(w.choose(res::customize_dialog::components, L"Extract Map"), std::logic_error);
         w.choose(res::customize_dialog::components, L"Add X,Y,Z Coordinates");
         w.choose(res::customize_dialog::components, L"Update Notification");
         w.press(IDCANCEL);

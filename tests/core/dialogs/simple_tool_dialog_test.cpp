@@ -2,12 +2,16 @@
 // output dialogs, run through the dialog driver on a real map and real data.
 #include <gtest/gtest.h>
 
+#include <QTextBrowser>
+
 #include <filesystem>
 
 #include "core/fc_output_dialogs.h"
+#include "core/help_pages.h"
 #include "core/output_dataset.h"
 #include "core/resource_text.h"
 #include "platform/carto/ifeature_layer.h"
+#include "platform/com/path_text.h"
 #include "platform/ui/dialog_driver.h"
 #include "res/dialog_ids.h"
 #include "tests/core/dialogs/dialog_fixture.h"
@@ -262,6 +266,20 @@ TEST_F(SimpleToolDialog, HelpOpensTheDialogsTopic)
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0].window, "help");
     EXPECT_EQ(shown[0].answer, 13800);
+    // The installed page of the tool, not a message that it is missing.
+    EXPECT_TRUE(driver.messages().empty());
+    const std::filesystem::path page = com::to_path(shown[0].text);
+    EXPECT_EQ(page, help_folder() / "multipart2singlepart.html");
+    ASSERT_TRUE(std::filesystem::is_regular_file(page));
+
+    // The page as the user reads it.
+    QTextBrowser browser;
+    browser.setSource(QUrl::fromLocalFile(QString::fromStdString(page.string())));
+    browser.resize(640, 760);
+    EXPECT_TRUE(browser.toPlainText().contains(QStringLiteral("Convert Multipart Shapes to Single Parts")));
+    const auto picture = std::filesystem::path(VELKOR_SCREENSHOT_DIR) / "help_page_multipart2singlepart.png";
+    std::filesystem::create_directories(picture.parent_path());
+    ASSERT_TRUE(browser.grab().save(QString::fromStdString(picture.string())));
 }
 
 }  // namespace

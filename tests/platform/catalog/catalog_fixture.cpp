@@ -22,8 +22,9 @@ void add_layer(GDALDataset& dataset, const char* name, OGRwkbGeometryType type, 
     layer->CreateField(&field);
 }
 
-void make_vector(const std::filesystem::path& path, const char* driver_name,
-                 const std::function<void(GDALDataset&)>& fill)
+}  // namespace
+
+void make_vector(const std::filesystem::path& path, const char* driver_name, const std::function<void(GDALDataset&)>& fill)
 {
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driver_name);
     ASSERT_NE(driver, nullptr) << driver_name;
@@ -32,8 +33,6 @@ void make_vector(const std::filesystem::path& path, const char* driver_name,
     fill(*dataset);
     GDALClose(dataset);
 }
-
-}  // namespace
 
 void make_catalog_fixture(const std::filesystem::path& root)
 {

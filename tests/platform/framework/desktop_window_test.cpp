@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QComboBox>
+#include <QImage>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +27,7 @@
 #include "platform/framework/attribute_window.h"
 #include "platform/framework/contents_tree.h"
 #include "platform/framework/desktop_ids.h"
+#include "platform/framework/host_pictures.h"
 #include "platform/framework/layer_properties.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/framework/renderer_builder.h"
@@ -31,6 +35,7 @@
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/carto/display_transformation.h"
+#include "platform/ui/picture_icon.h"
 #include "platform/ui/scripted_answers.h"
 #include "tests/platform/framework/desktop_window_fixture.h"
 
@@ -355,6 +360,50 @@ TEST_F(DesktopWindowTest, DockableWindowsShownAndWhereTheyDockAreKeptInTheDocume
     EXPECT_EQ(window->focus_map()->LayerCount(), 1);
     EXPECT_TRUE(dock->isHidden());
     EXPECT_EQ(window->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
+}
+
+TEST_F(DesktopWindowTest, ItsOwnToolsShowPicturesWithTheirCaptionsAsTooltips)
+{
+    auto window = make_window();
+    std::set<QAction*> actions;
+    for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+        EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly) << bar->objectName().toStdString();
+        for (QAction* action : bar->actions())
+            actions.insert(action);
+    }
+    for (QAction* menu : window->menuBar()->actions())
+        for (QAction* action : menu->menu()->actions())
+            if (!action->isSeparator() && !action->menu())
+                actions.insert(action);
+    EXPECT_GE(actions.size(), 24u);
+    for (QAction* action : actions) {
+        const QString what = action->text();
+        EXPECT_FALSE(action->icon().isNull()) << what.toStdString();
+        // "&Open..." has the tooltip "Open".
+        QString caption = what;
+        caption.remove(QLatin1Char('&'));
+        if (caption.endsWith(QStringLiteral("...")))
+            caption.chop(3);
+        EXPECT_EQ(action->toolTip(), caption) << what.toStdString();
+        EXPECT_FALSE(action->statusTip().isEmpty()) << what.toStdString();
+        const QImage drawn = action->icon().pixmap(24, 24).toImage();
+        ASSERT_EQ(drawn.size(), QSize(24, 24)) << what.toStdString();
+        int inked = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x)
+                inked += qAlpha(drawn.pixel(x, y)) > 64;
+        EXPECT_GE(inked, 24 * 24 / 8) << what.toStdString();
+        EXPECT_FALSE(host_picture(action->property("ctrlId").toInt()).empty()) << what.toStdString();
+    }
+    // Each action once, each with a motif of its own.
+    std::set<std::string_view> documents;
+    for (QAction* action : actions)
+        EXPECT_TRUE(documents.insert(host_picture(action->property("ctrlId").toInt())).second) << action->text().toStdString();
+    EXPECT_TRUE(host_picture(0).empty());
+    window->show();
+    window->settle();
+    QPixmap bars = window->grab(QRect(0, 0, window->width(), 120));
+    ASSERT_TRUE(bars.scaled(bars.size() * 2).save(QString::fromStdString((screenshot_folder() / "velkormap_own_tools.png").string())));
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/cursor.h"
@@ -263,6 +265,62 @@ TEST_P(ShapeKinds, ShapesInAnotherSpatialReferenceAreProjectedOnStore)
     ASSERT_TRUE(first);
     EXPECT_EQ(first->OID(), projected);
     EXPECT_FALSE(found->NextFeature());
+}
+
+// Shapes whose vertices are given one by one, so that any of them can be
+// one no format may store.
+IGeometryPtr made_of(esriGeometryType type, const std::vector<std::vector<std::pair<double, double>>>& parts)
+{
+    IGeometryPtr shape = create_geometry(type);
+    for (const auto& coordinates : parts) {
+        IGeometryPtr part = create_geometry(type == esriGeometryPolygon ? esriGeometryRing : esriGeometryPath);
+        for (const auto& [x, y] : coordinates) {
+            IPointPtr point = create_geometry(esriGeometryPoint);
+            point->PutCoords(x, y);
+            IPointCollectionPtr(part)->AddPoint(point);
+        }
+        IGeometryCollectionPtr(shape)->AddGeometry(part);
+    }
+    return shape;
+}
+
+TEST_P(ShapeKinds, ShapesWithCoordinatesThatAreNotFiniteAreNotStored)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    struct NonFinite {
+        const char* name;
+        esriGeometryType type;
+        std::function<IGeometryPtr()> shape;
+    };
+    const NonFinite cases[] = {
+        {"line's middle vertex", esriGeometryPolyline,
+         [&] { return made_of(esriGeometryPolyline, {{{0, 0}, {1, inf}, {2, 0}}}); }},
+        {"second line's last vertex", esriGeometryPolyline,
+         [&] { return made_of(esriGeometryPolyline, {{{0, 0}, {1, 1}}, {{5, 5}, {-inf, 6}}}); }},
+        {"second ring", esriGeometryPolygon,
+         [&] {
+             return made_of(esriGeometryPolygon,
+                            {{{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}}, {{5, 5}, {5, 6}, {6, nan}, {6, 5}, {5, 5}}});
+         }},
+    };
+    for (const NonFinite& c : cases) {
+        SCOPED_TRACE(c.name);
+        IFeatureClassPtr target = create(c.type, false);
+        IFeatureCursorPtr cursor = target->Insert(true);
+        IFeatureBufferPtr buffer = target->CreateFeatureBuffer();
+        std::wstring message;
+        try {
+            buffer->putref_Shape(c.shape());
+            cursor->InsertFeature(buffer);
+            cursor->Flush();
+        } catch (const _com_error& e) {
+            message = e.Description();
+        }
+        EXPECT_NE(message.find(L"not a finite number"), std::wstring::npos) << std::string(message.begin(), message.end());
+        cursor = nullptr;
+        EXPECT_EQ(target->FeatureCount(nullptr), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ShapeKinds, ::testing::Values(Kind::FileGdb, Kind::Shapefile, Kind::GeoPackage),

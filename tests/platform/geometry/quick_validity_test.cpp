@@ -235,4 +235,117 @@ TEST(QuickValidity, AgreesWithGeosOnRandomPolygons)
     EXPECT_GT(geos_only, 100);
 }
 
+using Line = Ring;
+
+geometry::GeosGeometryPtr geos_lines(const std::vector<PathData>& paths)
+{
+    std::vector<geometry::GeosGeometryPtr> lines;
+    for (const PathData& path : paths)
+        lines.push_back(geometry::geos_line(path));
+    if (lines.size() == 1)
+        return std::move(lines.front());
+    return geometry::geos_collection(GEOS_MULTILINESTRING, std::move(lines));
+}
+
+bool geos_simple(const std::vector<PathData>& paths)
+{
+    return GEOSisSimple_r(geometry::geos_context(), geos_lines(paths).get()) == 1;
+}
+
+bool quick_simple(const std::vector<PathData>& paths)
+{
+    return geometry::provably_simple_lines(ring_list(paths));
+}
+
+// A zigzag of `teeth` teeth: simple, every segment beside its neighbours in X.
+Line zigzag(int teeth)
+{
+    Line line;
+    for (int k = 0; k <= 2 * teeth; ++k)
+        line.emplace_back(k, k % 2 == 0 ? 0.0 : 10.0);
+    return line;
+}
+
+TEST(QuickValidity, ProvesOnlySeparateSimpleLines)
+{
+    const QuickCase cases[] = {
+        {"segment", {{{0, 0}, {10, 5}}}, true},
+        {"bent_line", {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, true},
+        {"separate_lines", {{{0, 0}, {10, 0}}, {{0, 5}, {10, 6}}}, true},
+        {"large_zigzag", {zigzag(40)}, true},
+        {"crossing_itself", {{{0, 0}, {10, 10}, {10, 0}, {0, 10}}}, false},
+        {"touching_itself", {{{0, 0}, {10, 0}, {10, 10}, {5, 0}}}, false},
+        {"closed_line", {square(0, 0, 10)}, false},
+        {"folding_back", {{{0, 0}, {10, 0}, {5, 0}}}, false},
+        {"back_to_its_start_vertex", {{{0, 0}, {10, 0}, {10, 10}, {0, 0}, {-5, -5}}}, false},
+        {"lines_meeting_at_ends", {{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}}, false},
+        {"lines_crossing", {{{0, 0}, {10, 10}}, {{0, 10}, {10, 0}}}, false},
+        {"boxes_overlapping_lines_apart", {{{0, 0}, {10, 10}}, {{1, 0}, {10, 9}}}, false},
+        {"repeated_vertex", {{{0, 0}, {5, 0}, {5, 0}, {10, 0}}}, false},
+        {"one_vertex", {{{0, 0}}}, false},
+        {"nan_coordinate", {{{0, 0}, {nan, 5}, {10, 0}}}, false},
+        {"rounding_hides_a_crossing", {{a, b, {6.9, 8.0}, d, {6.9, -8.0}}}, false},
+        {"large_zigzag_crossing_itself", {with_swapped_vertices(zigzag(40), 10, 13)}, false},
+    };
+    for (const QuickCase& c : cases) {
+        std::vector<PathData> paths;
+        for (const Line& line : c.rings)
+            paths.push_back(path_of(line));
+        EXPECT_EQ(quick_simple(paths), c.provably_valid) << c.name;
+        if (c.provably_valid) {
+            EXPECT_TRUE(geos_simple(paths)) << c.name;
+        }
+    }
+}
+
+// Random walks on a small grid (often crossing, touching or folding back)
+// and smooth random curves, one or two of them, some vertices nudged by a
+// unit in the last place.
+std::vector<PathData> random_lines(std::mt19937& random)
+{
+    std::uniform_int_distribution<int> line_count(1, 2), vertex_count(2, 60), kind(0, 3), step(-2, 2), nudge(-2, 2);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<PathData> paths(line_count(random));
+    for (PathData& path : paths) {
+        const int n = vertex_count(random);
+        const bool on_grid = kind(random) == 0;
+        double x = step(random) * 5.0, y = step(random) * 5.0, heading = 6.3 * unit(random);
+        for (int i = 0; i < n; ++i) {
+            if (on_grid) {
+                x += step(random);
+                y += step(random);
+            } else {
+                heading += 0.6 * (unit(random) - 0.5);
+                x += std::cos(heading);
+                y += std::sin(heading);
+            }
+            Vertex v{x, y};
+            if (kind(random) == 0) {
+                v.x = std::nextafter(v.x, v.x + nudge(random));
+                v.y = std::nextafter(v.y, v.y + nudge(random));
+            }
+            path.vertices.push_back(v);
+        }
+    }
+    return paths;
+}
+
+TEST(QuickValidity, AgreesWithGeosOnRandomLines)
+{
+    std::mt19937 random(20261213);
+    int proven = 0, geos_only = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const std::vector<PathData> paths = random_lines(random);
+        const bool simple = geos_simple(paths);
+        if (quick_simple(paths)) {
+            ++proven;
+            ASSERT_TRUE(simple) << "lines " << i;
+        } else if (simple) {
+            ++geos_only;
+        }
+    }
+    EXPECT_GT(proven, 400);
+    EXPECT_GT(geos_only, 100);
+}
+
 }  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// The feature a callout is built for: its layer, its name and its field
+// values as the layer shows them; and the search for the topmost feature
+// under a click.
+#include <string>
+#include <vector>
+
+#include "platform/carto/ilayer.h"
+#include "platform/geometry/fwd.h"
+
+VK_INTERFACE(IFeature);
+
+namespace velkor {
+
+struct CalloutFeatureValue {
+    std::wstring name;
+    int type = 0;
+    std::wstring display_text;
+};
+
+struct CalloutFeature {
+    ILayerPtr layer;
+    std::wstring feature_name;
+    std::vector<CalloutFeatureValue> values;
+};
+
+// The values of a feature of the layer, "<null>" for nulls.
+CalloutFeature callout_feature_of(ILayer* layer, IFeature* feature);
+
+// The first feature in the area of the first layer (group members depth
+// first) that is visible at the map scale and finds one.
+bool identify_callout_feature(ILayer* layer, IGeometry* area, double map_scale, CalloutFeature& found);
+
+}  // namespace velkor

@@ -1,0 +1,37 @@
+#pragma once
+// The advanced callout style: the fill effect and its three colours. The
+// colour buttons show their colour as text and open the colour chooser.
+#include <cstdint>
+
+#include "core/dialog_framework.h"
+#include "platform/ui/classes/ccontrol.h"
+#include "res/dialog_ids.h"
+
+namespace velkor {
+
+class CDlgAdvancedCCStyle : public dialog_base {
+public:
+    static constexpr unsigned IDD = res::callout_style_dlg::IDD;
+
+    CDlgAdvancedCCStyle(unsigned resource_id, CDialog* parent);
+
+    // Set before showing, read after OK; Cancel leaves them as given.
+    std::int32_t fill_effect = 0;
+    std::uint32_t start_colour = 0;
+    std::uint32_t mid_colour = 0;
+    std::uint32_t end_colour = 0;
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+    bool OnCommand(int id, int code) override;
+
+private:
+    void choose_colour(std::uint32_t& colour);
+    void show_colours();
+
+    CComboBox effects_;
+    std::uint32_t chosen_[3] = {};
+};
+
+}  // namespace velkor

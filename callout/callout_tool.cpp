@@ -1,0 +1,422 @@
+#include "callout/callout_tool.h"
+
+#include "callout/callout_element.h"
+#include "callout/callout_feature.h"
+#include "callout/callout_service.h"
+#include "callout/content_builder.h"
+#include "core/extension_access.h"
+#include "core/extension_internal.h"
+#include "core/map_access.h"
+#include "core/url_opener.h"
+#include "platform/carto/igraphics_container.h"
+#include "platform/com/connection_point.h"
+#include "platform/geometry/ienvelope.h"
+#include "platform/geometry/igeometry.h"
+#include "platform/geometry/ipoint.h"
+
+namespace velkor {
+
+class CalloutTool::ViewListener final : public com::Object<carto::ActiveViewEventsBase> {
+public:
+    explicit ViewListener(CalloutTool* tool) : tool_(tool) {}
+    void detach() { tool_ = nullptr; }
+
+    void AfterDraw(IDisplay* display, esriViewDrawPhase phase) override
+    {
+        if (tool_)
+            guarded([&] { tool_->after_draw(display, phase); });
+    }
+    void ItemDeleted(const VARIANT& item) override
+    {
+        if (tool_ && item.vt() == VT_UNKNOWN)
+            guarded([&] { tool_->layer_removed(ILayerPtr(item.punkVal())); });
+    }
+    void FocusMapChanged() override
+    {
+        if (tool_)
+            tool_->drop_preview();
+    }
+
+private:
+    template <class F>
+    static void guarded(F&& f)
+    {
+        try {
+            f();
+        } catch (...) {
+            // View events never fail the view.
+        }
+    }
+    CalloutTool* tool_;
+};
+
+class CalloutTool::DocumentListener final : public com::Object<IDocumentEvents> {
+public:
+    explicit DocumentListener(CalloutTool* tool) : tool_(tool) {}
+    void detach() { tool_ = nullptr; }
+
+    void ActiveViewChanged() override { changed(false); }
+    void MapsChanged() override {}
+    bool OnContextMenu(long, long) override { return false; }
+    void NewDocument() override { changed(false); }
+    void OpenDocument() override { changed(false); }
+    bool BeforeCloseDocument() override { return false; }
+    void CloseDocument() override { changed(true); }
+
+private:
+    void changed(bool closed)
+    {
+        try {
+            if (tool_)
+                tool_->document_changed(closed);
+        } catch (...) {
+            // Document events never fail the document.
+        }
+    }
+    CalloutTool* tool_;
+};
+
+namespace {
+
+bool same(IUnknown* a, IUnknown* b)
+{
+    return a && b && IUnknownPtr(a) == IUnknownPtr(b);
+}
+
+bool contains_layer(ILayer* outer, ILayer* inner)
+{
+    if (same(outer, inner))
+        return true;
+    if (ICompositeLayerPtr group{outer})
+        for (long i = 0; i < group->Count(); ++i)
+            if (contains_layer(group->Layer(i), inner))
+                return true;
+    return false;
+}
+
+}  // namespace
+
+CalloutTool::CalloutTool()
+    : listener_(com::make<ViewListener>(this)), document_listener_(com::make<DocumentListener>(this))
+{
+}
+
+CalloutTool::~CalloutTool()
+{
+    unsubscribe();
+    listener_->detach();
+    document_listener_->detach();
+    // Placed callouts outlive the tool: they must not call it back.
+    try {
+        IMxDocumentPtr document = utils::document_of(application_);
+        IGraphicsContainerPtr container(document ? document->FocusMap()->BasicGraphicsLayer() : nullptr);
+        if (container) {
+            container->Reset();
+            while (IElementPtr element = container->Next())
+                if (Private::IInternalCalloutElementPtr callout{element})
+                    callout->SetLinkHandler(nullptr);
+        }
+    } catch (...) {
+    }
+}
+
+CalloutService* CalloutTool::service() const
+{
+    IExtensionPtr extension = get_extension();
+    Private::IVelkorProExtensionInternalPtr own(extension);
+    return own ? own->callout_service() : nullptr;
+}
+
+void CalloutTool::activate()
+{
+    IMxDocumentPtr document = utils::document_of(application_);
+    if (!document)
+        _com_issue_errorex(E_POINTER, L"There is no map document.");
+    if (!same(document, document_)) {
+        unsubscribe();
+        if (IConnectionPointContainerPtr container{document}) {
+            document_cookie_ = container->FindConnectionPoint(IID_IDocumentEvents)->Advise(IDocumentEventsPtr(document_listener_));
+            document_ = document;
+        }
+    }
+    IActiveViewPtr view = document->ActiveView();
+    if (same(view, view_) && cookie_ != 0)
+        return;
+    unsubscribe_view();
+    if (IConnectionPointContainerPtr container{view}) {
+        cookie_ = container->FindConnectionPoint(IID_IActiveViewEvents)->Advise(IActiveViewEventsPtr(listener_));
+        view_ = view;
+    }
+}
+
+void CalloutTool::unsubscribe_view()
+{
+    try {
+        if (IConnectionPointContainerPtr container{view_})
+            if (cookie_ != 0)
+                container->FindConnectionPoint(IID_IActiveViewEvents)->Unadvise(cookie_);
+    } catch (...) {
+    }
+    cookie_ = 0;
+    view_ = nullptr;
+    screen_display_ = nullptr;
+}
+
+void CalloutTool::unsubscribe()
+{
+    unsubscribe_view();
+    try {
+        if (IConnectionPointContainerPtr container{document_})
+            if (document_cookie_ != 0)
+                container->FindConnectionPoint(IID_IDocumentEvents)->Unadvise(document_cookie_);
+    } catch (...) {
+    }
+    document_cookie_ = 0;
+    document_ = nullptr;
+}
+
+void CalloutTool::document_changed(bool closed)
+{
+    drop_preview();
+    hot_ = nullptr;
+    dragged_ = nullptr;
+    if (closed) {
+        if (CalloutService* callouts = service())
+            callouts->purge_settings();
+        // The tool stays chosen: it goes on with the next document shown.
+        unsubscribe_view();
+        return;
+    }
+    // Follow the document's view now shown.
+    unsubscribe_view();
+    IActiveViewPtr view = document_ ? document_->ActiveView() : nullptr;
+    if (IConnectionPointContainerPtr container{view}) {
+        cookie_ = container->FindConnectionPoint(IID_IActiveViewEvents)->Advise(IActiveViewEventsPtr(listener_));
+        view_ = view;
+    }
+}
+
+void CalloutTool::deactivate()
+{
+    hover_cursor_ = 0;
+    hot_ = nullptr;
+    dragged_ = nullptr;
+}
+
+void CalloutTool::after_draw(IDisplay* display, esriViewDrawPhase phase)
+{
+    if (IScreenDisplayPtr screen{display}; screen && screen->hWnd())
+        screen_display_ = display;
+    if (phase == esriViewForeground && preview_) {
+        preview_->Activate(display);
+        preview_->Draw(display, nullptr);
+    }
+}
+
+void CalloutTool::refresh(bool preview)
+{
+    if (view_)
+        view_->PartialRefresh(preview ? esriViewForeground : esriViewGraphics, nullptr, nullptr);
+}
+
+IElementPtr CalloutTool::callout_under(long x, long y)
+{
+    if (!screen_display_)
+        return nullptr;
+    last_point_ = screen_display_->DisplayTransformation()->ToMapPoint(x, y);
+    if (Private::IInternalCalloutElementPtr callout{preview_}; callout && callout->HitBody(screen_display_, last_point_))
+        return preview_;
+    IMxDocumentPtr document = utils::document_of(application_);
+    IGraphicsContainerPtr container(document ? document->FocusMap()->BasicGraphicsLayer() : nullptr);
+    if (!container)
+        return nullptr;
+    container->Reset();
+    while (IElementPtr element = container->Next()) {
+        IElementPropertiesPtr properties{element};
+        Private::IInternalCalloutElementPtr callout{element};
+        if (properties && callout && properties->Name() == L"XCallout" && callout->HitBody(screen_display_, last_point_)) {
+            callout->SetLinkHandler(this);
+            return element;
+        }
+    }
+    return nullptr;
+}
+
+void CalloutTool::mouse_down(long button, long x, long y)
+{
+    if (button != 1)
+        return;
+    try {
+        IElementPtr found = callout_under(x, y);
+        if (!found)
+            return;
+        hot_ = found;
+        Private::IInternalCalloutElementPtr callout{found};
+        if (callout->ForwardMouseEvent(screen_display_->DisplayTransformation(), html_mouse_down, html_main_button, x, y))
+            return;
+        dragged_ = found;
+        callout->SetHighlight(true);
+        refresh(same(dragged_, preview_));
+    } catch (...) {
+    }
+}
+
+void CalloutTool::mouse_move(long button, long x, long y)
+{
+    try {
+        if (dragged_ && last_point_ && screen_display_) {
+            const double old_x = last_point_->X(), old_y = last_point_->Y();
+            last_point_ = screen_display_->DisplayTransformation()->ToMapPoint(x, y);
+            dragged_->Activate(screen_display_);
+            ITransform2DPtr(dragged_)->Move(last_point_->X() - old_x, last_point_->Y() - old_y);
+            refresh(same(dragged_, preview_));
+            return;
+        }
+        IElementPtr found = callout_under(x, y);
+        if (!found)
+            return;
+        hot_ = found;
+        const int buttons = button == 1 || button == 2 || button == 4 ? static_cast<int>(button) : 0;
+        Private::IInternalCalloutElementPtr(found)->ForwardMouseEvent(screen_display_->DisplayTransformation(),
+                                                                      html_mouse_move, buttons, x, y);
+    } catch (...) {
+    }
+}
+
+void CalloutTool::mouse_up(long button, long x, long y)
+{
+    if (button != 1)
+        return;
+    try {
+        if (dragged_) {
+            Private::IInternalCalloutElementPtr(dragged_)->SetHighlight(false);
+            refresh(same(dragged_, preview_));
+            dragged_ = nullptr;
+            return;
+        }
+        if (IElementPtr found = callout_under(x, y)) {
+            hot_ = found;
+            const bool was_preview = same(found, preview_);
+            if (Private::IInternalCalloutElementPtr(found)->ForwardMouseEvent(
+                    screen_display_->DisplayTransformation(), html_mouse_up, html_main_button, x, y)) {
+                if (!hot_ && was_preview) {
+                    drop_preview();
+                    refresh(true);
+                    on_hover(0);
+                } else if (!hot_) {
+                    IMxDocumentPtr document = utils::document_of(application_);
+                    IGraphicsContainerPtr(document->FocusMap()->BasicGraphicsLayer())->DeleteElement(found);
+                    refresh(false);
+                    on_hover(0);
+                } else {
+                    hot_ = nullptr;
+                }
+                return;
+            }
+        }
+        if (utils::document_of(application_))
+            request_preview(x, y);
+    } catch (...) {
+    }
+}
+
+void CalloutTool::request_preview(long x, long y)
+{
+    if (!screen_display_)
+        return;
+    IMxDocumentPtr document = utils::document_of(application_);
+    IDisplayTransformationPtr transformation = screen_display_->DisplayTransformation();
+    IPointPtr anchor = transformation->ToMapPoint(x, y);
+    IMapPtr map = document->FocusMap();
+    double scale = 0;
+    try {
+        scale = map->MapScale();
+    } catch (...) {
+    }
+    const double tolerance = document->SearchTolerance();
+    IEnvelopePtr area = IGeometryPtr(anchor)->Envelope();
+    area->Expand(tolerance, tolerance, false);
+    CalloutFeature feature;
+    bool found = false;
+    for (long i = 0; i < map->LayerCount() && !found; ++i)
+        found = identify_callout_feature(map->Layer(i), area, scale, feature);
+    if (!found)
+        return;
+    CalloutService* callouts = service();
+    if (!callouts)
+        return;
+    const std::wstring html = BuildCalloutHtml(*callouts, feature, anchor->X(), anchor->Y(), true);
+    const CalloutStyle style = callouts->settings_for_layer(feature.layer).style;
+    IElementPtr element = CreateCalloutElement(screen_display_, anchor, html, style);
+    Private::IInternalCalloutElementPtr(element)->SetLinkHandler(this);
+    if (Private::IInternalCalloutElementPtr old{preview_})
+        old->SetLinkHandler(nullptr);
+    preview_ = element;
+    preview_layer_ = feature.layer;
+    refresh(true);
+}
+
+void CalloutTool::convert_preview()
+{
+    IMxDocumentPtr document = utils::document_of(application_);
+    IGraphicsContainerPtr container(document->FocusMap()->BasicGraphicsLayer());
+    Private::IInternalCalloutElementPtr(preview_)->PrepareBody(true);
+    container->AddElement(preview_, 0);
+    refresh(false);
+    if (IDocumentDirtyPtr dirty{document})
+        dirty->SetDirty();
+}
+
+void CalloutTool::drop_preview()
+{
+    if (Private::IInternalCalloutElementPtr old{preview_})
+        old->SetLinkHandler(nullptr);
+    preview_ = nullptr;
+    preview_layer_ = nullptr;
+}
+
+void CalloutTool::layer_removed(ILayer* layer)
+{
+    if (layer && preview_layer_ && contains_layer(layer, preview_layer_))
+        drop_preview();
+}
+
+bool CalloutTool::on_link(const std::wstring& href, CElementHTMLite*)
+{
+    try {
+        if (href == L"#close") {
+            if (hot_)
+                hot_ = nullptr;
+            else
+                drop_preview();
+        } else if (href == L"#convert") {
+            if (same(hot_, preview_) && preview_) {
+                convert_preview();
+                drop_preview();
+            } else {
+                hot_ = nullptr;
+            }
+        } else if (href == L"#prop") {
+            drop_preview();
+        } else {
+            // Only checked web addresses open; anything else is refused there.
+            open_url(href, true);
+        }
+    } catch (...) {
+    }
+    return true;
+}
+
+bool CalloutTool::on_hover(int cursor_type)
+{
+    hover_cursor_ = cursor_type >= 0 && cursor_type <= 13 ? cursor_type : 0;
+    return true;
+}
+
+void CalloutTool::on_refresh()
+{
+    if (same(hot_, preview_))
+        refresh(true);
+}
+
+}  // namespace velkor

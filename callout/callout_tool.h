@@ -1,0 +1,75 @@
+#pragma once
+// What the callout tool does with the map window's mouse: a click on a
+// feature shows a floating preview callout built from its values; the
+// preview's pin places it in the map's graphics, its cross discards it;
+// callouts are dragged by their body; other links go to the URL opener's
+// checks. The preview is drawn after the map, in the foreground.
+#include "callout/ilink_handler.h"
+#include "platform/carto/idisplay.h"
+#include "platform/carto/ielement.h"
+#include "platform/carto/imap.h"
+#include "platform/carto/imx_document.h"
+#include "platform/framework/iapplication.h"
+
+namespace velkor {
+
+class CalloutService;
+
+class CalloutTool final : public ILinkHandler {
+public:
+    CalloutTool();
+    ~CalloutTool();
+    CalloutTool(const CalloutTool&) = delete;
+    CalloutTool& operator=(const CalloutTool&) = delete;
+
+    void set_application(IApplication* application) { application_ = application; }
+    // Follows the document's active view (its drawing and layer removal).
+    void activate();
+    void deactivate();
+
+    void mouse_down(long button, long x, long y);
+    void mouse_move(long button, long x, long y);
+    void mouse_up(long button, long x, long y);
+
+    // The view's drawing: keeps the window's display and draws the preview.
+    void after_draw(IDisplay* display, esriViewDrawPhase phase);
+    void layer_removed(ILayer* layer);
+    void drop_preview();
+    // A new, opened or closed document, or another active view.
+    void document_changed(bool closed);
+
+    IElementPtr preview() const { return preview_; }
+    int hover_cursor() const { return hover_cursor_; }
+
+    bool on_link(const std::wstring& href, CElementHTMLite* host) override;
+    bool on_hover(int cursor_type) override;
+    void on_refresh() override;
+
+private:
+    class ViewListener;
+    class DocumentListener;
+    IElementPtr callout_under(long x, long y);
+    void request_preview(long x, long y);
+    void convert_preview();
+    void refresh(bool preview);
+    CalloutService* service() const;
+    void unsubscribe();
+    void unsubscribe_view();
+
+    IApplicationPtr application_;
+    com::ptr<ViewListener> listener_;
+    com::ptr<DocumentListener> document_listener_;
+    IMxDocumentPtr document_;
+    std::uint32_t document_cookie_ = 0;
+    IActiveViewPtr view_;
+    std::uint32_t cookie_ = 0;
+    IDisplayPtr screen_display_;
+    IElementPtr preview_;
+    ILayerPtr preview_layer_;
+    IElementPtr dragged_;
+    IElementPtr hot_;
+    IPointPtr last_point_;
+    int hover_cursor_ = 0;
+};
+
+}  // namespace velkor

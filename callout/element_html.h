@@ -1,0 +1,73 @@
+#pragma once
+// The HTML body of one callout: a rich-text document laid out and painted by
+// Qt. It runs no scripts and fetches nothing: only the pin and close
+// pictures ("res:") and the pictures the callout carries resolve; every other
+// address shows as a missing picture. A click on a link goes to the link
+// handler, which decides what opening it means.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QSize>
+
+#include "callout/ilink_handler.h"
+
+class QPainter;
+class QRect;
+
+namespace velkor {
+
+// Mouse commands and the main button as the body takes them.
+inline constexpr int html_mouse_move = 2;
+inline constexpr int html_mouse_up = 3;
+inline constexpr int html_mouse_down = 4;
+inline constexpr int html_main_button = 1;
+
+class CElementHTMLite {
+public:
+    CElementHTMLite();
+    ~CElementHTMLite();
+    CElementHTMLite(const CElementHTMLite&) = delete;
+    CElementHTMLite& operator=(const CElementHTMLite&) = delete;
+
+    // Loads synchronously; false for text the engine cannot take.
+    bool LoadHtml(const std::wstring& text);
+    bool has_document() const { return loaded_; }
+    void Layout(int width, int height);
+    // The content's own size in pixels.
+    QSize MeasureContent();
+    // Paints the laid-out document into the rectangle, clipped to it.
+    void Render(QPainter& painter, const QRect& rect) const;
+    // A mouse event at document coordinates; true when it met a link (a
+    // press or release there is the link's, not a drag).
+    bool ProcessMouseEvent(int command, int x, int y, int buttons);
+    // Shrinks the first picture of that address to nothing (the pin once a
+    // callout is placed).
+    void hide_first_image(const std::wstring& source);
+
+    void set_link_handler(ILinkHandler* handler) { listener_ = handler; }
+    ILinkHandler* link_handler() const { return listener_; }
+
+    // Pictures the callout carries, by address; saved with the element.
+    std::map<std::wstring, std::vector<std::uint8_t>>& resources() { return resources_; }
+    const std::map<std::wstring, std::vector<std::uint8_t>>& resources() const { return resources_; }
+
+    // What the reader sees, and the addresses the body asked for and was
+    // refused.
+    std::wstring plain_text() const;
+    const std::vector<std::wstring>& refused_addresses() const { return refused_; }
+    // The link under a document point; empty for none.
+    std::wstring link_at(int x, int y) const;
+
+private:
+    class Document;
+    std::unique_ptr<Document> document_;
+    std::map<std::wstring, std::vector<std::uint8_t>> resources_;
+    std::vector<std::wstring> refused_;
+    ILinkHandler* listener_ = nullptr;
+    bool loaded_ = false;
+};
+
+}  // namespace velkor

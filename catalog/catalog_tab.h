@@ -1,0 +1,68 @@
+#pragma once
+// The "Catalog" page of the table of contents: the catalog tree above the
+// preview pane. The preview's height is remembered for the user.
+#include <memory>
+
+#include "catalog/preview_dialog.h"
+#include "platform/carto/icontents_view.h"
+
+namespace velkor {
+
+class CCatalogTabDialog : public dialog_base, public CApplicationReleaser {
+public:
+    static constexpr unsigned IDD = res::catalog_tab_dialog::IDD;
+    static constexpr int default_preview_height = 200;
+
+    CCatalogTabDialog();
+    ~CCatalogTabDialog() override;
+
+    IGxViewPtr tree() const { return tree_; }
+    CPreviewDialog* preview() const { return preview_.get(); }
+    int preview_height() const { return preview_height_; }
+    void RecalcLayout();
+
+protected:
+    bool OnInitDialog() override;
+    void OnSize(int width, int height) override;
+    void OnDestroy() override;
+
+private:
+    IGxViewPtr tree_;
+    std::unique_ptr<CPreviewDialog> preview_;
+    int preview_height_ = default_preview_height;
+};
+
+class CCatalogTab final : public com::Object<IContentsView>, public CApplicationReleaser {
+public:
+    CCatalogTab();
+    ~CCatalogTab() override;
+
+    std::wstring Name() override;
+    QWidget* hWnd() override;
+    void Activate(QWidget* parent, IMxDocument* document) override;
+    void Deactivate() override;
+    void Refresh(const VARIANT&) override {}
+    bool ShowLines() override { return show_lines_; }
+    void put_ShowLines(bool show) override { show_lines_ = show; }
+    void put_ProcessEvents(bool process) override { process_events_ = process; }
+    // The selection members belong to the layer views.
+    VARIANT SelectedItem() override;
+    void put_SelectedItem(const VARIANT& item) override;
+    void AddToSelectedItems(const VARIANT& item) override;
+    void RemoveFromSelectedItems(const VARIANT& item) override;
+    VARIANT ContextItem() override;
+    void put_ContextItem(const VARIANT& item) override;
+
+    CCatalogTabDialog* dialog() const { return dialog_.get(); }
+
+private:
+    QWidget* parent_ = nullptr;
+    IMxDocumentPtr document_;
+    bool process_events_ = true;
+    bool show_lines_ = true;
+    std::unique_ptr<CCatalogTabDialog> dialog_;
+};
+
+inline const CLSID CLSID_CatalogTab = com::guid_literal("{B5C4F0AA-AA97-491D-9BF6-737B9D740374}");
+
+}  // namespace velkor

@@ -1,0 +1,171 @@
+#include "exchange/excel_sheet_writer.h"
+
+#include <xlsxwriter.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "core/exception.h"
+#include "core/progressor.h"
+#include "core/resource_text.h"
+#include "core/scratch_file.h"
+#include "operations/progress_functions.h"
+#include "platform/com/ole_date.h"
+#include "platform/com/text_encoding.h"
+#include "platform/com/variant.h"
+#include "platform/geodatabase/row.h"
+#include "res/string_ids.h"
+
+namespace velkor {
+namespace {
+
+struct workbook_free {
+    void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
+};
+using workbook_ptr = std::unique_ptr<lxw_workbook, workbook_free>;
+
+// Serial days of the sheet start on the same day as OLE dates from March
+// 1900 on; earlier dates are written as their text.
+constexpr DATE first_serial_date = 61;
+
+void check(lxw_error error)
+{
+    if (error != LXW_NO_ERROR)
+        throw velkor::exception(load_string(res::str::file_write_error));
+}
+
+class sheet {
+public:
+    explicit sheet(const std::filesystem::path& path)
+    {
+        lxw_workbook_options options{};
+        // Rows go out as they are written, so a large table never sits in memory.
+        options.constant_memory = LXW_TRUE;
+        workbook_.reset(workbook_new_opt(path.c_str(), &options));
+        if (!workbook_)
+            throw velkor::exception(load_string(res::str::cannot_create_output_file));
+        worksheet_ = workbook_add_worksheet(workbook_.get(), nullptr);
+        bold_ = workbook_add_format(workbook_.get());
+        format_set_bold(bold_);
+        text_ = workbook_add_format(workbook_.get());
+        format_set_num_format(text_, "@");
+        date_ = workbook_add_format(workbook_.get());
+        format_set_num_format(date_, "yyyy-mm-dd");
+        date_time_ = workbook_add_format(workbook_.get());
+        format_set_num_format(date_time_, "yyyy-mm-dd hh:mm:ss");
+    }
+
+    void header(lxw_col_t column, const std::wstring& name)
+    {
+        check(worksheet_write_string(worksheet_, 0, column, com::utf8_from_wide(name).c_str(), bold_));
+    }
+
+    void cell(lxw_row_t row, lxw_col_t column, const VARIANT& value, bool text_field)
+    {
+        lxw_format* format = text_field ? text_ : nullptr;
+        switch (value.vt()) {
+        case VT_EMPTY:
+        case VT_NULL:
+            if (format)
+                check(worksheet_write_blank(worksheet_, row, column, format));
+            return;
+        case VT_BSTR:
+            check(worksheet_write_string(worksheet_, row, column, com::utf8_from_wide(value.bstrVal()).c_str(), format));
+            return;
+        case VT_DATE:
+            write_date(row, column, value.date());
+            return;
+        case VT_R8:
+            check(worksheet_write_number(worksheet_, row, column, value.dblVal(), format));
+            return;
+        case VT_R4:
+            check(worksheet_write_number(worksheet_, row, column, value.fltVal(), format));
+            return;
+        case VT_BOOL:
+            check(worksheet_write_boolean(worksheet_, row, column, value.boolVal() != VARIANT_FALSE, format));
+            return;
+        case VT_I1: return number(row, column, value.cVal(), format);
+        case VT_UI1: return number(row, column, value.bVal(), format);
+        case VT_I2: return number(row, column, value.iVal(), format);
+        case VT_UI2: return number(row, column, value.uiVal(), format);
+        case VT_I4: return number(row, column, value.lVal(), format);
+        case VT_UI4: return number(row, column, value.ulVal(), format);
+        case VT_INT: return number(row, column, value.intVal(), format);
+        case VT_UINT: return number(row, column, value.uintVal(), format);
+        case VT_I8: return number(row, column, static_cast<double>(value.llVal()), format);
+        case VT_UI8: return number(row, column, static_cast<double>(value.ullVal()), format);
+        default:
+            // Nothing a table field of the listed types gives; left empty.
+            return;
+        }
+    }
+
+    // Writes the file; the workbook is gone afterwards whatever happens.
+    void close() { check(workbook_close(workbook_.release())); }
+
+private:
+    void number(lxw_row_t row, lxw_col_t column, double value, lxw_format* format)
+    {
+        check(worksheet_write_number(worksheet_, row, column, value, format));
+    }
+
+    void write_date(lxw_row_t row, lxw_col_t column, DATE date)
+    {
+        if (date >= first_serial_date) {
+            const bool whole_day = date == std::floor(date);
+            check(worksheet_write_number(worksheet_, row, column, date, whole_day ? date_ : date_time_));
+        } else if (std::optional<std::string> text = com::variant_date_text(date)) {
+            check(worksheet_write_string(worksheet_, row, column, text->c_str(), nullptr));
+        }
+    }
+
+    workbook_ptr workbook_;
+    lxw_worksheet* worksheet_ = nullptr;
+    lxw_format* bold_ = nullptr;
+    lxw_format* text_ = nullptr;
+    lxw_format* date_ = nullptr;
+    lxw_format* date_time_ = nullptr;
+};
+
+}  // namespace
+
+IQueryFilterPtr sheet_filter(IFields* fields, const std::vector<std::int32_t>& field_indexes)
+{
+    std::wstring names;
+    for (std::int32_t index : field_indexes)
+        names += (names.empty() ? L"" : L",") + fields->Field(index)->Name();
+    IQueryFilterPtr filter = gdb::new_query_filter();
+    filter->put_SubFields(names);
+    return filter;
+}
+
+void write_excel_sheet(ICursor* cursor, IFields* fields, const std::vector<std::int32_t>& field_indexes,
+                       const std::filesystem::path& path, Progressor* progressor)
+{
+    scratch_file scratch(path);
+    sheet out(scratch.path());
+    std::vector<IFieldPtr> chosen;
+    for (std::int32_t index : field_indexes)
+        chosen.push_back(fields->Field(index));
+    std::vector<bool> text_field;
+    for (std::size_t k = 0; k < chosen.size(); ++k) {
+        out.header(static_cast<lxw_col_t>(k), chosen[k]->Name());
+        text_field.push_back(chosen[k]->Type() == esriFieldTypeString);
+    }
+    lxw_row_t row = 1;
+    for (IRowPtr record = cursor ? cursor->NextRow() : nullptr; record; record = cursor->NextRow(), ++row) {
+        if (progressor) {
+            if (progressor->cancelled())
+                throw_operation_cancelled();
+            progressor->position(static_cast<int>(row - 1));
+        }
+        for (std::size_t k = 0; k < chosen.size(); ++k)
+            out.cell(row, static_cast<lxw_col_t>(k), record->Value(field_indexes[k]), text_field[k]);
+    }
+    out.close();
+    if (!scratch.commit())
+        throw velkor::exception(load_string(res::str::cannot_create_output_file));
+}
+
+}  // namespace velkor

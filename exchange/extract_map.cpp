@@ -1,0 +1,159 @@
+#include "exchange/extract_map.h"
+
+#include <vector>
+
+#include "core/exception.h"
+#include "core/layer_utils.h"
+#include "core/object_clone.h"
+#include "core/path_utils.h"
+#include "core/resource_text.h"
+#include "core/workspace_utils.h"
+#include "exchange/feature_class_exporter.h"
+#include "exchange/layer_failure.h"
+#include "exchange/surface_exporter.h"
+#include "operations/progress_functions.h"
+#include "platform/carto/document_file.h"
+#include "platform/carto/group_layer.h"
+#include "platform/carto/ifeature_layer.h"
+#include "platform/carto/iraster_layer.h"
+#include "platform/com/path_text.h"
+#include "platform/com/persist_stream.h"
+#include "platform/geometry/spatial_reference.h"
+#include "platform/ui/message_box.h"
+#include "res/string_ids.h"
+
+namespace velkor {
+namespace {
+
+constexpr unsigned ok_cancel_error = 0x11;
+constexpr unsigned animation_type = 4;
+
+// Add puts a layer on top of a group: adding from the last one keeps the
+// tree's order, the order the source map shows.
+void add_in_order(IGroupLayer* group, const std::vector<ILayerPtr>& layers)
+{
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+        group->Add(it->get());
+}
+
+std::wstring lower_ascii(std::wstring text)
+{
+    for (wchar_t& c : text) {
+        if (c >= L'A' && c <= L'Z')
+            c = static_cast<wchar_t>(c - L'A' + L'a');
+    }
+    return text;
+}
+
+}  // namespace
+
+extract_storage extract_storage_of(int wizard_storage_type, const std::wstring& path)
+{
+    if (wizard_storage_type == ExtractMap::shapefile_folder)
+        return {ExtractMap::shapefile_folder, path};
+    const std::wstring lower = lower_ascii(path);
+    if (lower.size() >= 3 && lower.compare(lower.size() - 3, 3, L"gdb") == 0)
+        return {ExtractMap::file_geodatabase, path};
+    if (lower.size() >= 5 && lower.compare(lower.size() - 5, 5, L".gpkg") == 0)
+        return {ExtractMap::personal_geodatabase, path};
+    return {ExtractMap::personal_geodatabase, path + L".gpkg"};
+}
+
+ExtractMap::ExtractMap(const LayerTree& layers_, int storage_type_, int) : storage_type(storage_type_), layers(layers_) {}
+
+IWorkspacePtr ExtractMap::open_output_workspace(int storage_type, const std::wstring& path)
+{
+    switch (storage_type) {
+    case shapefile_folder:
+        return IWorkspacePtr(utils::open_workspace(path));
+    case personal_geodatabase:
+        return utils::open_or_create_personal_gdb(path);
+    default:
+        return utils::open_or_create_file_gdb(path);
+    }
+}
+
+std::wstring ExtractMap::group_layer_name(const std::wstring& output_path)
+{
+    return utils::file_name(trim_trailing_backslashes(output_path), true);
+}
+
+std::wstring ExtractMap::layer_file_path(const std::wstring& output_path)
+{
+    std::wstring path = utils::dir_name(output_path);
+    if (path.empty() || (path.back() != L'\\' && path.back() != L'/'))
+        path += L'/';
+    return path + group_layer_name(output_path) + L".lyr";
+}
+
+void ExtractMap::run(ProgressTracker& tracker)
+{
+    IWorkspacePtr workspace = open_output_workspace(storage_type, output_path);
+    IGroupLayerPtr group(com::make<carto::GroupLayer>());
+    ILayerPtr(group)->put_Name(group_layer_name(output_path));
+    if (project_output_data && !output_spatial_reference)
+        output_spatial_reference = ISpatialReferencePtr(create_unknown_coordinate_system());
+
+    const int n = static_cast<int>(layers.nodes().size()) - 1;
+    {
+        std::unique_ptr<MultiProgressor> progressor =
+            make_multi_progressor(tracker, format_string_1(res::str::exporting_layers, std::to_wstring(n)), n, animation_type);
+        if (!progressor)
+            throw velkor::exception(load_string(res::str::extract_unknown_exception));
+        std::vector<ILayerPtr> exported;
+        for (int id : layers.root_children()) {
+            if (ILayerPtr layer = export_layer(id, workspace.get(), tracker, *progressor))
+                exported.push_back(layer);
+        }
+        add_in_order(group.get(), exported);
+    }
+    carto::write_layer_file(com::to_path(layer_file_path(output_path)), ILayerPtr(group).get());
+    output_group_layer_ = group;
+}
+
+ILayerPtr ExtractMap::export_layer(int id, IWorkspace* workspace, ProgressTracker& tracker, MultiProgressor& progressor)
+{
+    const LayerTree::Node* node = layers.find(id);
+    if (!node)
+        return nullptr;
+    progressor.total_message(format_string_2(res::str::exporting_layer_of, std::to_wstring(progressor.total_position() + 1),
+                                             std::to_wstring(progressor.total_max_position())));
+    ILayer* layer = node->layer.get();
+
+    if (utils::is_group_layer(layer)) {
+        IGroupLayerPtr copy(utils::clone_object(IPersistStreamPtr(layer).get()));
+        copy->Clear();
+        if (progressor.cancelled())
+            throw_operation_cancelled();
+        progressor.total_position(progressor.total_position() + 1);
+        std::vector<ILayerPtr> exported;
+        for (int child : node->children) {
+            if (ILayerPtr layer = export_layer(child, workspace, tracker, progressor))
+                exported.push_back(layer);
+        }
+        add_in_order(copy.get(), exported);
+        return ILayerPtr(copy);
+    }
+
+    ILayerPtr result;
+    if (IRasterLayerPtr raster{layer}) {
+        SurfaceExporter exporter(extraction_area, workspace, output_path, project_output_data, output_spatial_reference.get());
+        result = ILayerPtr(exporter.export_raster(raster.get()));
+    } else if (IFeatureLayerPtr feature_layer{layer}; feature_layer && feature_layer->FeatureClass()) {
+        const std::wstring failure = layer_failure_text([&] {
+            FeatureClassExporter exporter(extraction_area, workspace, tracker, progressor, create_spatial_index, clip_features,
+                                          project_output_data, output_spatial_reference.get());
+            result = exporter.export_layer(feature_layer.get());
+        });
+        if (!failure.empty()) {
+            result = nullptr;
+            const std::wstring name = layer->Name();
+            if (message_box(format_string(res::str::layer_extraction_failed, {name.c_str(), failure.c_str()}), ok_cancel_error) != IDOK)
+                throw OperationCancelledException(load_string(res::str::cancelled_by_user));
+        }
+    }
+    advance_total_progress(progressor, 1);
+    return result;
+}
+
+}  // namespace velkor

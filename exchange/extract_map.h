@@ -1,0 +1,63 @@
+#pragma once
+// Extract Map: the data behind the chosen layers copied into one output
+// workspace (a shapefile folder, a GeoPackage standing for the personal
+// geodatabase, or a file geodatabase), clipped to an area and projected
+// when asked, and the chosen layer tree rebuilt as one group layer over the
+// copies, saved as a layer file beside the output.
+#include <string>
+
+#include "core/progress_tracker.h"
+#include "exchange/layer_tree.h"
+#include "platform/geodatabase/workspace.h"
+#include "platform/geometry/fwd.h"
+#include "platform/geometry/igeometry.h"
+#include "platform/geometry/spatial_reference.h"
+
+namespace velkor {
+
+class ExtractMap {
+public:
+    // The output storage kinds.
+    static constexpr int shapefile_folder = 1;
+    static constexpr int personal_geodatabase = 2;
+    static constexpr int file_geodatabase = 3;
+
+    // `unused` is kept for the command's call.
+    ExtractMap(const LayerTree& layers, int storage_type, int unused = 0);
+
+    int storage_type;
+    IGeometryPtr extraction_area;
+    bool clip_features = true;
+    std::wstring output_path;
+    int create_spatial_index = 3;
+    LayerTree layers;
+    bool project_output_data = false;
+    ISpatialReferencePtr output_spatial_reference;
+
+    // Raises on failure; OperationCancelledException on cancel. A layer whose
+    // copy fails is reported and the user chooses to go on or stop.
+    void run(ProgressTracker& tracker);
+    // Null before a successful run.
+    const IGroupLayerPtr& output_group_layer() const { return output_group_layer_; }
+
+    static IWorkspacePtr open_output_workspace(int storage_type, const std::wstring& path);
+    // The output's name without extension, and the layer file beside it.
+    static std::wstring group_layer_name(const std::wstring& output_path);
+    static std::wstring layer_file_path(const std::wstring& output_path);
+
+private:
+    ILayerPtr export_layer(int id, IWorkspace* workspace, ProgressTracker& tracker, MultiProgressor& progressor);
+
+    IGroupLayerPtr output_group_layer_;
+};
+
+// The wizard's storage choice as the extraction's: a geodatabase path whose
+// last three letters are "gdb" (any case) is a file geodatabase; any other
+// gets ".gpkg" appended unless it ends so.
+struct extract_storage {
+    int type;
+    std::wstring path;
+};
+extract_storage extract_storage_of(int wizard_storage_type, const std::wstring& path);
+
+}  // namespace velkor

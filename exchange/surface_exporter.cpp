@@ -1,0 +1,71 @@
+#include "exchange/surface_exporter.h"
+
+#include "core/object_clone.h"
+#include "platform/com/com_error.h"
+#include "core/path_utils.h"
+#include "exchange/feature_class_exporter.h"
+#include "platform/carto/ilayer.h"
+#include "platform/com/persist_stream.h"
+#include "platform/geodatabase/dataset.h"
+#include "platform/geometry/iclone.h"
+#include "platform/geometry/ienvelope.h"
+#include "platform/geometry/spatial_reference.h"
+#include "platform/geometry/igeometry.h"
+#include "platform/raster/iraster_dataset.h"
+#include "platform/raster/iraster_workspace.h"
+#include "platform/raster/isave_as.h"
+#include "platform/raster/raster_transformation.h"
+#include "platform/raster/raster_workspace_factory.h"
+
+namespace velkor {
+
+SurfaceExporter::SurfaceExporter(IGeometryPtr extraction_area, IWorkspace* workspace, const std::wstring& output_path,
+                                 bool project_output_data, ISpatialReference* output_spatial_reference)
+    : extraction_area_(std::move(extraction_area)),
+      workspace_(workspace),
+      output_path_(output_path),
+      project_output_data_(project_output_data),
+      output_spatial_reference_(output_spatial_reference)
+{
+}
+
+std::wstring SurfaceExporter::fixed_dataset_name(const std::wstring& name)
+{
+    std::wstring fixed = name;
+    for (wchar_t& c : fixed) {
+        if (c == L'.' || c == L'(' || c == L')')
+            c = L'_';
+    }
+    return fixed;
+}
+
+IRasterLayerPtr SurfaceExporter::export_raster(IRasterLayer* source)
+{
+    IRasterDatasetPtr dataset = source->Dataset();
+    if (!dataset || !extraction_area_)
+        _com_issue_error(E_POINTER);
+    const std::wstring dataset_name = IDatasetPtr(dataset)->Name();
+    const std::wstring parent = workspace_->Type() == esriFileSystemWorkspace
+                                    ? workspace_->PathName()
+                                    : utils::dir_name(trim_trailing_backslashes(output_path_));
+    IWorkspacePtr target(raster::create_raster_workspace(parent, dataset_name));
+
+    // The rectangle in the raster's own coordinates, whatever reference the
+    // area has at this moment.
+    IGeometryPtr area(IClonePtr(extraction_area_)->Clone());
+    area->Project(IGeoDatasetPtr(dataset)->SpatialReference().get());
+    IRasterPtr result = raster::clip_raster(dataset.get(), area->Envelope().get());
+    if (project_output_data_)
+        result = raster::project_raster(result.get(), output_spatial_reference_.get());
+
+    const std::wstring format = dataset->Format();
+    ISaveAsPtr save(result);
+    if (!save || !save->CanSaveAs(format))
+        return nullptr;
+    IRasterDatasetPtr saved = save->SaveAs(fixed_dataset_name(dataset_name), target.get(), format);
+    IDataLayerPtr copy(utils::clone_object(IPersistStreamPtr(source).get()));
+    copy->put_DataSourceName(IDatasetPtr(saved)->FullName().get());
+    return IRasterLayerPtr(copy);
+}
+
+}  // namespace velkor

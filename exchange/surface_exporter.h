@@ -1,0 +1,35 @@
+#pragma once
+// Raster layers of Extract Map: the raster cut to the rectangle around the
+// area, projected when asked, and saved in its own format into a raster
+// folder of the output. TIN surfaces are not available here.
+#include <string>
+
+#include "platform/carto/iraster_layer.h"
+#include "platform/geodatabase/workspace.h"
+#include "platform/geometry/fwd.h"
+
+namespace velkor {
+
+class SurfaceExporter {
+public:
+    // `output_path` is the output's own path: geodatabases hold no rasters
+    // here, so their rasters go into a folder beside them.
+    SurfaceExporter(IGeometryPtr extraction_area, IWorkspace* workspace, const std::wstring& output_path, bool project_output_data,
+                    ISpatialReference* output_spatial_reference);
+
+    // The copy of the layer showing the new raster; null when the source's
+    // format cannot be written.
+    IRasterLayerPtr export_raster(IRasterLayer* source);
+
+    // "dem.2(1)" gives "dem_2_1_".
+    static std::wstring fixed_dataset_name(const std::wstring& name);
+
+private:
+    IGeometryPtr extraction_area_;
+    IWorkspacePtr workspace_;
+    std::wstring output_path_;
+    bool project_output_data_;
+    ISpatialReferencePtr output_spatial_reference_;
+};
+
+}  // namespace velkor

@@ -1,0 +1,147 @@
+#include "inspection/geometry_info.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/resource_text.h"
+#include "core/text_conversions.h"
+#include "platform/geodatabase/field.h"
+#include "platform/geometry/iarea.h"
+#include "platform/geometry/icurve.h"
+#include "platform/geometry/ienvelope.h"
+#include "platform/geometry/igeometry.h"
+#include "platform/geometry/ipoint.h"
+#include "platform/geometry/ipoint_collection.h"
+#include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
+
+namespace velkor {
+namespace {
+
+constexpr esriUnits format_units[] = {esriKilometers, esriMeters,      esriDecimeters, esriCentimeters,
+                                      esriMillimeters, esriMiles,      esriNauticalMiles, esriYards,
+                                      esriFeet,       esriInches,      esriDecimalDegrees};
+
+std::wstring printed(const char* format, double value, const std::wstring& label)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, value);
+    return utils::to_wide(text) + label;
+}
+
+std::wstring counted(long count)
+{
+    return std::to_wstring(count);
+}
+
+}  // namespace
+
+GeometryFacts geometry_facts(IRow* row, std::wstring& units_label)
+{
+    GeometryFacts facts;
+    if (!row)
+        return facts;
+    const IFieldsPtr fields = row->Fields();
+    for (long i = 0; i < fields->FieldCount(); ++i) {
+        const IFieldPtr field = fields->Field(i);
+        if (field->Type() != esriFieldTypeGeometry)
+            continue;
+        const VARIANT value = row->Value(i);
+        const IGeometryPtr shape = value.vt() == VT_UNKNOWN ? IGeometryPtr(value.punkVal()) : nullptr;
+        const IGeometryDefPtr definition = field->GeometryDef();
+        if (!shape || !definition)
+            return facts;
+        if (const ISpatialReferencePtr reference = shape->SpatialReference(); reference) {
+            facts.emplace_back(load_string(res::str::geometry_info_coordinate_system), reference->Name());
+            units_label = L"??";
+            if (const IProjectedCoordinateSystemPtr projected(reference); projected)
+                units_label = projected->CoordinateUnit()->Name() + L"s";
+            else if (const IGeographicCoordinateSystemPtr geographic(reference); geographic)
+                units_label = geographic->CoordinateUnit()->Name() + L"s";
+        }
+        const std::wstring unit = L" " + units_label;
+        const esriGeometryType type = shape->GeometryType();
+        if (type != esriGeometryPoint && !shape->IsEmpty()) {
+            const IEnvelopePtr box = shape->Envelope();
+            facts.emplace_back(load_string(res::str::geometry_info_top), printed("%f", box->YMax(), unit));
+            facts.emplace_back(load_string(res::str::geometry_info_left), printed("%f", box->XMin(), unit));
+            facts.emplace_back(load_string(res::str::geometry_info_right), printed("%f", box->XMax(), unit));
+            facts.emplace_back(load_string(res::str::geometry_info_bottom), printed("%f", box->YMin(), unit));
+        }
+        facts.emplace_back(load_string(res::str::geometry_info_geometry_type),
+                           utils::to_wide(utils::geometry_type_name(definition->GeometryType())));
+        const std::wstring yes = load_string(res::str::geometry_info_yes), no = load_string(res::str::geometry_info_no);
+        facts.emplace_back(load_string(res::str::geometry_info_contains_z), definition->HasZ() ? yes : no);
+        facts.emplace_back(load_string(res::str::geometry_info_contains_m), definition->HasM() ? yes : no);
+        if (shape->IsEmpty())
+            return facts;
+        if (const IPointPtr point(shape); point) {
+            facts.emplace_back(L"X", printed("%f", point->X(), unit));
+            facts.emplace_back(L"Y", printed("%f", point->Y(), unit));
+        }
+        if (const IAreaPtr area(shape); area)
+            facts.emplace_back(load_string(res::str::geometry_info_area),
+                               printed("%f", area->Area(), unit + L"\u00B2"));
+        if (const ICurvePtr curve(shape); curve)
+            facts.emplace_back(load_string(res::str::geometry_info_length), printed("%f", curve->Length(), unit));
+        if (const IPointCollectionPtr points(shape); points)
+            facts.emplace_back(load_string(res::str::geometry_info_point_count), counted(points->PointCount()));
+        return facts;
+    }
+    return facts;
+}
+
+int location_format_of(esriUnits map_units)
+{
+    for (int i = 0; i < static_cast<int>(std::size(format_units)); ++i)
+        if (format_units[i] == map_units)
+            return i;
+    return no_location_format;
+}
+
+std::wstring location_format_name(int index)
+{
+    switch (index) {
+    case 11:
+        return L"Degrees Minutes Seconds";
+    case 12:
+        return L"Degrees Decimal Minutes";
+    case 13:
+        return L"More...";
+    default:
+        if (index < 0 || index > 10)
+            return {};
+        return UnitConverter().EsriUnitsAsString(format_units[index], esriCaseAppearanceUnchanged, true);
+    }
+}
+
+std::wstring format_location(double x, double y, esriUnits map_units, int format_index)
+{
+    const UnitConverter converter;
+    char text[160] = {};
+    if (format_index == 11 || format_index == 12) {
+        x = converter.ConvertUnits(x, map_units, esriDecimalDegrees);
+        y = converter.ConvertUnits(y, map_units, esriDecimalDegrees);
+        const auto degrees = [](double v) { return static_cast<int>(std::trunc(v)); };
+        if (format_index == 11) {
+            const auto minutes = [&](double v) { return static_cast<int>(std::trunc(v * 60 - degrees(v) * 60)); };
+            const auto seconds = [&](double v) { return v * 3600 - degrees(v) * 3600 - minutes(v) * 60; };
+            std::snprintf(text, sizeof text, "%d\xC2\xB0%d'%.2f\"%c  %d\xC2\xB0%d'%.2f\"%c", std::abs(degrees(x)),
+                          std::abs(minutes(x)), std::fabs(seconds(x)), x > 0 ? 'E' : 'W', std::abs(degrees(y)),
+                          std::abs(minutes(y)), std::fabs(seconds(y)), y > 0 ? 'N' : 'S');
+        } else {
+            const auto minutes = [&](double v) { return std::fabs(v * 60 - degrees(v) * 60); };
+            std::snprintf(text, sizeof text, "%d %.2f  %d %.2f Degrees Minutes", degrees(x), minutes(x), degrees(y),
+                          minutes(y));
+        }
+        return utils::to_wide(text);
+    }
+    if (format_index < 0 || format_index > 10)
+        return {};
+    const esriUnits to = format_units[format_index];
+    std::snprintf(text, sizeof text, "%.3f  %.3f ", converter.ConvertUnits(x, map_units, to),
+                  converter.ConvertUnits(y, map_units, to));
+    return utils::to_wide(text) + location_format_name(format_index);
+}
+
+}  // namespace velkor

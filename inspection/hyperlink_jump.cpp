@@ -1,0 +1,36 @@
+#include "inspection/hyperlink_jump.h"
+
+#include <QString>
+#include <QUrl>
+
+#include "core/resource_text.h"
+#include "core/text_trim.h"
+#include "core/url_opener.h"
+#include "platform/ui/message_box_style.h"
+#include "res/string_ids.h"
+
+namespace velkor {
+
+bool jump_to_hyperlink(const std::wstring& link)
+{
+    const std::wstring text = utils::trimmed(link);
+    const QUrl parsed(QString::fromStdWString(text));
+    const QString scheme = parsed.scheme().toLower();
+    // A one-letter scheme is no scheme: it never names a web address.
+    const bool has_scheme = scheme.size() > 1;
+    bool handed = false;
+    if (has_scheme && scheme == QStringLiteral("file") && parsed.isLocalFile()) {
+        handed = open_document(parsed.toLocalFile().toStdWString());
+    } else if (has_scheme) {
+        handed = is_openable_url(text);
+        if (handed)
+            open_url(text, false);
+    } else {
+        handed = open_document(text);
+    }
+    if (!handed)
+        message_box(format_string(res::str::hyperlink_refused, {text.c_str()}), MB_OK | MB_ICONWARNING);
+    return handed;
+}
+
+}  // namespace velkor

@@ -1,0 +1,661 @@
+#include "inspection/window/identify_dlg.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <optional>
+
+#include "core/layer_utils.h"
+#include "dialogs/add_hyperlink_dlg.h"
+#include "inspection/hyperlink_jump.h"
+#include "core/resource_text.h"
+#include "inspection/window/feature_info_grid.h"
+#include "platform/carto/ifeature_layer.h"
+#include "platform/framework/map_canvas.h"
+#include "platform/framework/map_navigation.h"
+#include "platform/geometry/envelope.h"
+#include "platform/geometry/iarea.h"
+#include "platform/geometry/iclone.h"
+#include "platform/geometry/ipoint.h"
+#include "platform/geometry/spatial_reference.h"
+#include "inspection/window/menu_entry.h"
+#include "platform/ui/classes/shell_services.h"
+#include "platform/ui/control_registry.h"
+#include "platform/ui/message_box_style.h"
+#include "platform/ui/window_messages.h"
+#include "res/string_ids.h"
+
+namespace velkor {
+namespace {
+
+namespace ids = res::identify_dlg;
+
+// The node menu's command ids.
+constexpr int menu_delete = 32768;
+constexpr int menu_add_hyperlink = 32771;
+constexpr int first_hyperlink = 50000;
+constexpr int menu_zoom_to = 32879;
+constexpr int menu_pan_to = 32881;
+constexpr int menu_select = 32882;
+constexpr int menu_unselect = 32883;
+constexpr int menu_sort = 32884;
+constexpr int menu_remove = 32885;
+constexpr int menu_copy_record = 32886;
+
+constexpr int shift_alone = 1;
+
+QString qt(const std::wstring& text)
+{
+    return QString::fromStdWString(text);
+}
+
+}  // namespace
+
+CIdentifyDlg::CIdentifyDlg(IApplication* application, CDialog* parent)
+    : dialog_base(IDD, parent), application_(application)
+{
+    choices_ = {{load_string(res::str::identify_top_most), nullptr, IdentifyMode::top_most},
+                {load_string(res::str::identify_visible_layers), nullptr, IdentifyMode::visible},
+                {load_string(res::str::identify_selectable_layers), nullptr, IdentifyMode::selectable},
+                {load_string(res::str::identify_all_layers), nullptr, IdentifyMode::all}};
+    for (auto& choice : choices_)
+        choice.text = L"<" + choice.text + L">";
+    view_of = [this] {
+        if (QWidget* main = application_ ? application_->hWnd() : nullptr)
+            if (auto* canvas = main->findChild<framework::MapCanvas*>(); canvas && canvas->navigation())
+                return canvas->navigation()->view();
+        // No map window: one map unit to the pixel over the visible extent.
+        double xmin = 0, ymin = 0, xmax = 1, ymax = 1;
+        if (const IActiveViewPtr view(focus_map_); view && view->Extent())
+            view->Extent()->QueryCoords(&xmin, &ymin, &xmax, &ymax);
+        return carto::ViewTransform({xmin, ymin, xmax, ymax},
+                                    {0, 0, static_cast<long>(xmax - xmin), static_cast<long>(ymax - ymin)});
+    };
+    on_command(ids::save_edits, BN_CLICKED, [this] {
+        if (FeatureInfo* record = grid_->feature_info()) {
+            record->save_edits();
+            grid_->refill();
+            on_grid_modified();
+        }
+    });
+    on_command(ids::discard_edits, BN_CLICKED, [this] {
+        if (FeatureInfo* record = grid_->feature_info()) {
+            record->load_fields();
+            grid_->refill();
+            on_grid_modified();
+        }
+    });
+    on_notify(ids::results_tree, TVN_SELCHANGED, [this](std::intptr_t) { on_selection_changed(); });
+    on_notify(ids::results_tree, NM_RCLICK, [this](std::intptr_t) { node_menu(results_tree()->currentItem()); });
+}
+
+CIdentifyDlg::~CIdentifyDlg()
+{
+    if (has_window())
+        DestroyWindow();
+}
+
+QTreeWidget* CIdentifyDlg::results_tree() const
+{
+    auto* widget = has_window() ? static_cast<QWidget*>(window()->native_widget()) : nullptr;
+    if (!widget)
+        return nullptr;
+    for (auto* tree : widget->findChildren<QTreeWidget*>())
+        if (tree->property(ui::control_id_property).toInt() == ids::results_tree)
+            return tree;
+    return nullptr;
+}
+
+bool CIdentifyDlg::OnInitDialog()
+{
+    dialog_base::OnInitDialog();
+    auto* widget = static_cast<QWidget*>(window()->native_widget());
+    for (auto* child : widget->findChildren<QWidget*>()) {
+        if (child->property(ui::control_id_property).toInt() != ids::grid_placeholder)
+            continue;
+        auto* layout = new QVBoxLayout(child);
+        layout->setContentsMargins(0, 0, 0, 0);
+        grid_ = new CFeatureInfoGrid(child);
+        layout->addWidget(grid_);
+        grid_->notify_owner = [this] { on_grid_modified(); };
+    }
+    window()->insert_column(ids::geometry_panel, 0, load_string(res::str::geometry_info_property), 120);
+    window()->insert_column(ids::geometry_panel, 1, load_string(res::str::geometry_info_value), 200);
+    for (const int id : {ids::results_tree, ids::vertical_splitter})
+        window()->anchor_item(id, ANCHOR_TOP | ANCHOR_BOTTOM | ANCHOR_LEFT);
+    for (const int id : {ids::grid_placeholder, ids::message_area})
+        window()->anchor_item(id, ANCHOR_TOP | ANCHOR_BOTTOM | ANCHOR_LEFT | ANCHOR_RIGHT);
+    window()->anchor_item(ids::location_line, ANCHOR_TOP | ANCHOR_LEFT | ANCHOR_RIGHT);
+    window()->anchor_item(ids::format_button, ANCHOR_TOP | ANCHOR_RIGHT);
+    for (const int id : {ids::geometry_bar, ids::geometry_panel})
+        window()->anchor_item(id, ANCHOR_BOTTOM | ANCHOR_LEFT | ANCHOR_RIGHT);
+    reset();
+    rebuild_layer_list();
+    return true;
+}
+
+void CIdentifyDlg::OnCancel()
+{
+    // Closing hides the window; unsaved edits are asked about first.
+    if (grid_ && !grid_->release_feature_info(false))
+        return;
+    window()->show_window(false);
+}
+
+void CIdentifyDlg::show()
+{
+    if (!has_window())
+        Create(parent());
+    window()->show_window(true);
+}
+
+bool CIdentifyDlg::is_visible() const
+{
+    if (!has_window())
+        return false;
+    return static_cast<QWidget*>(window()->native_widget())->isVisible();
+}
+
+void CIdentifyDlg::refresh_layers(IMxDocument* document)
+{
+    document_ = document;
+    const IMapPtr map = document_ ? document_->FocusMap() : nullptr;
+    if (map && IUnknownPtr(map) != IUnknownPtr(focus_map_))
+        format_index_ = location_format_of(map->MapUnits());
+    if (!map)
+        format_index_ = no_location_format;
+    focus_map_ = map;
+    if (document_)
+        tolerance_ = static_cast<int>(document_->SearchTolerancePixels());
+    if (!has_window())
+        return;
+    window()->enable_item(ids::format_button, format_index_ != no_location_format);
+    rebuild_layer_list();
+}
+
+void CIdentifyDlg::add_layer_entry(ILayer* layer, int depth)
+{
+    for (const auto& choice : choices_)
+        if (choice.layer == ILayerPtr(layer))
+            return;
+    choices_.push_back({layer->Name(), layer, IdentifyMode::one_layer});
+    window()->add_item(ids::layer_choice, std::wstring(static_cast<std::size_t>(depth) * 4, L' ') + layer->Name(),
+                       static_cast<std::intptr_t>(choices_.size() - 1));
+    if (const ICompositeLayerPtr members(layer); members)
+        for (long i = 0; i < members->Count(); ++i)
+            add_layer_entry(members->Layer(i), depth + 1);
+}
+
+void CIdentifyDlg::rebuild_layer_list()
+{
+    std::optional<LayerChoice> kept;
+    if (const int current = window()->current_index(ids::layer_choice); current >= 0)
+        kept = choices_.at(static_cast<std::size_t>(window()->item_data(ids::layer_choice, current)));
+    choices_.resize(4);
+    window()->reset_items(ids::layer_choice);
+    for (std::size_t i = 0; i < choices_.size(); ++i)
+        window()->add_item(ids::layer_choice, choices_[i].text, static_cast<std::intptr_t>(i));
+    layer_tree_.rebuild();
+    if (focus_map_) {
+        for (long i = 0; i < focus_map_->LayerCount(); ++i) {
+            const ILayerPtr layer = focus_map_->Layer(i);
+            add_layer_entry(layer, 1);
+            layer_tree_.find_or_add(layer, true);
+        }
+    }
+    // Results of layers that left the map leave the tree.
+    for (auto it = layer_nodes_.begin(); it != layer_nodes_.end();) {
+        if (layer_tree_.find_by_layer(it->first)) {
+            it->second->setText(0, qt(it->first->Name()));
+            ++it;
+            continue;
+        }
+        seen_.erase(it->first);
+        QTreeWidgetItem* node = it->second;
+        it = layer_nodes_.erase(it);
+        remove_node(node);
+    }
+    int chosen = 0;
+    if (kept) {
+        for (std::size_t i = 0; i < choices_.size(); ++i)
+            if (choices_[i].kind == kept->kind && choices_[i].layer == kept->layer) {
+                chosen = static_cast<int>(i);
+                break;
+            }
+    }
+    window()->set_current_index(ids::layer_choice, chosen);
+}
+
+IEnvelopePtr CIdentifyDlg::map_rect(const DeviceRect& rect) const
+{
+    const carto::ViewTransform view = view_of();
+    IEnvelopePtr envelope = com::make<::Envelope>();
+    envelope->PutCoords(view.map_x(rect.left), view.map_y(rect.bottom), view.map_x(rect.right), view.map_y(rect.top));
+    if (focus_map_)
+        envelope->put_SpatialReference(focus_map_->SpatialReference());
+    return envelope;
+}
+
+void CIdentifyDlg::identify_point(long x, long y, long shift)
+{
+    identify({x - tolerance_, y - tolerance_, x + tolerance_, y + tolerance_}, shift, x, y);
+}
+
+void CIdentifyDlg::identify_rect(long x1, long y1, long x2, long y2, long shift)
+{
+    identify({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)}, shift, x1, y1);
+}
+
+void CIdentifyDlg::identify(const DeviceRect& rect, long shift, long x, long y)
+{
+    if (!has_window() || !focus_map_)
+        return;
+    if (grid_->isVisible() && !grid_->query_save_changes())
+        return;
+    if (shift != shift_alone)
+        clear_results();
+    const int current = window()->current_index(ids::layer_choice);
+    if (current >= 0) {
+        const LayerChoice& choice = choices_.at(static_cast<std::size_t>(window()->item_data(ids::layer_choice, current)));
+        IdentifySearch search(focus_map_, layer_tree_);
+        QTreeWidgetItem* previous = node_to_select_;
+        node_to_select_ = nullptr;
+        auto hits = search.run(choice.kind, choice.layer, map_rect(rect), seen_);
+        for (LayerHit& hit : hits)
+            add_layer_hit(hit);
+        if (node_to_select_) {
+            results_tree()->setCurrentItem(node_to_select_);
+            results_tree()->scrollToItem(node_to_select_);
+        } else if (!records_.empty() || !other_nodes_.empty()) {
+            node_to_select_ = previous;
+        }
+    }
+    if (records_.empty() && other_nodes_.empty())
+        show_nothing_found();
+    last_x_ = x;
+    last_y_ = y;
+    format_location();
+}
+
+void CIdentifyDlg::clear_results()
+{
+    grid_->release_feature_info(true);
+    changing_selection_ = true;
+    results_tree()->clear();
+    changing_selection_ = false;
+    layer_nodes_.clear();
+    for (auto& [layer, ids_seen] : seen_)
+        ids_seen.clear();
+    records_.clear();
+    other_nodes_.clear();
+    group_nodes_.clear();
+    node_to_select_ = nullptr;
+    current_node_ = nullptr;
+}
+
+void CIdentifyDlg::add_layer_hit(LayerHit& hit)
+{
+    QTreeWidgetItem*& node = layer_nodes_[hit.layer.get()];
+    if (!node) {
+        node = new QTreeWidgetItem(results_tree(), QStringList(qt(hit.layer->Name())));
+        group_nodes_[node] = IFeatureLayerPtr(hit.layer) != nullptr;
+        if (sorted_)
+            results_tree()->sortItems(0, Qt::AscendingOrder);
+    }
+    if (!hit.raster_values.empty()) {
+        std::wstring text;
+        for (const auto& [band, value] : hit.raster_values)
+            text += band + L": " + value + L"\n";
+        auto* values = new QTreeWidgetItem(node, QStringList(qt(hit.layer->Name())));
+        other_nodes_[values] = text;
+        if (!node_to_select_)
+            node_to_select_ = values;
+    }
+    for (RowHit& row : hit.rows)
+        add_row(row, node);
+    node->setExpanded(true);
+}
+
+QTreeWidgetItem* CIdentifyDlg::add_row(RowHit& hit, QTreeWidgetItem* parent)
+{
+    auto* node = new QTreeWidgetItem(parent, QStringList(qt(hit.record.name())));
+    QFont font = node->font(0);
+    font.setBold(hit.record.selected());
+    node->setFont(0, font);
+    if (sorted_)
+        parent->sortChildren(0, Qt::AscendingOrder);
+    records_[node] = std::move(hit.record);
+    if (!node_to_select_)
+        node_to_select_ = node;
+    for (RelatedRows& related : hit.related) {
+        auto* class_node = new QTreeWidgetItem(node, QStringList(qt(related.class_name)));
+        group_nodes_[class_node] = related.feature_class;
+        for (RowHit& row : related.rows)
+            add_row(row, class_node);
+    }
+    return node;
+}
+
+FeatureInfo* CIdentifyDlg::record_of(QTreeWidgetItem* node)
+{
+    const auto found = records_.find(node);
+    return found == records_.end() ? nullptr : &found->second;
+}
+
+void CIdentifyDlg::on_selection_changed()
+{
+    if (changing_selection_)
+        return;
+    QTreeWidget* tree = results_tree();
+    QTreeWidgetItem* node = tree->currentItem();
+    if (node == current_node_)
+        return;
+    // Unsaved edits are asked about before another row is shown; Cancel
+    // keeps the row there is.
+    if (!grid_->release_feature_info(false)) {
+        changing_selection_ = true;
+        tree->setCurrentItem(current_node_);
+        changing_selection_ = false;
+        return;
+    }
+    current_node_ = node;
+    show_record(node);
+}
+
+void CIdentifyDlg::show_record(QTreeWidgetItem* node)
+{
+    if (FeatureInfo* record = record_of(node)) {
+        grid_->set_feature_info(record);
+        node_to_select_ = node;
+        window()->show_item(ids::message_area, false);
+        window()->show_item(ids::grid_placeholder, true);
+        window()->reset_items(ids::geometry_panel);
+        const GeometryFacts facts = geometry_facts(record->result().row, units_label_);
+        for (std::size_t i = 0; i < facts.size(); ++i) {
+            window()->add_item(ids::geometry_panel, facts[i].first);
+            window()->set_subitem_text(ids::geometry_panel, static_cast<int>(i), 1, facts[i].second);
+        }
+        window()->show_item(ids::geometry_bar, !facts.empty());
+        window()->show_item(ids::geometry_panel, !facts.empty());
+        on_grid_modified();
+        return;
+    }
+    if (const auto other = other_nodes_.find(node); other != other_nodes_.end()) {
+        show_message(other->second);
+        window()->show_item(ids::geometry_bar, false);
+        window()->show_item(ids::geometry_panel, false);
+    }
+}
+
+void CIdentifyDlg::show_message(const std::wstring& text)
+{
+    window()->set_item_text(ids::message_area, text);
+    window()->show_item(ids::message_area, true);
+    window()->show_item(ids::grid_placeholder, false);
+}
+
+void CIdentifyDlg::on_grid_modified()
+{
+    const FeatureInfo* record = grid_->feature_info();
+    const bool modified = record && record->modified();
+    window()->enable_item(ids::save_edits, modified);
+    window()->enable_item(ids::discard_edits, modified);
+    if (!modified)
+        for (auto& [node, row_record] : records_)
+            node->setText(0, qt(row_record.name()));
+}
+
+void CIdentifyDlg::reset()
+{
+    if (!has_window())
+        return;
+    clear_results();
+    window()->enable_item(ids::save_edits, false);
+    window()->enable_item(ids::discard_edits, false);
+    auto to_lines = [](std::wstring text) {
+        for (std::size_t at = text.find(L"\r\n"); at != std::wstring::npos; at = text.find(L"\r\n", at))
+            text.erase(at, 1);
+        return text;
+    };
+    show_message(to_lines(load_string(res::str::identify_start_text) + L"\r\n\r\n" +
+                          load_string(res::str::identify_more_text)));
+    window()->show_item(ids::geometry_bar, false);
+    window()->show_item(ids::geometry_panel, false);
+    sorted_ = false;
+    window()->set_item_text(ids::location_line, L"");
+}
+
+void CIdentifyDlg::show_nothing_found()
+{
+    show_message(load_string(res::str::identify_nothing_found));
+    grid_->release_feature_info(false);
+    window()->show_item(ids::geometry_bar, false);
+    window()->show_item(ids::geometry_panel, false);
+}
+
+void CIdentifyDlg::refresh_selection_marks()
+{
+    for (auto& [node, record] : records_) {
+        record.refresh_selected();
+        QFont font = node->font(0);
+        font.setBold(record.selected());
+        node->setFont(0, font);
+    }
+}
+
+void CIdentifyDlg::set_location(long x, long y)
+{
+    last_x_ = x;
+    last_y_ = y;
+    format_location();
+}
+
+void CIdentifyDlg::format_location()
+{
+    if (!has_window() || !focus_map_)
+        return;
+    const carto::ViewTransform view = view_of();
+    window()->set_item_text(ids::location_line, velkor::format_location(view.map_x(last_x_), view.map_y(last_y_),
+                                                                        focus_map_->MapUnits(), format_index_));
+}
+
+void CIdentifyDlg::remove_node(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    // The node and everything below it leave the window's records.
+    std::vector<QTreeWidgetItem*> below{node};
+    for (std::size_t i = 0; i < below.size(); ++i)
+        for (int c = 0; c < below[i]->childCount(); ++c)
+            below.push_back(below[i]->child(c));
+    for (QTreeWidgetItem* item : below) {
+        if (const FeatureInfo* record = record_of(item); record && record == grid_->feature_info())
+            grid_->release_feature_info(true);
+        records_.erase(item);
+        other_nodes_.erase(item);
+        group_nodes_.erase(item);
+        if (item == node_to_select_)
+            node_to_select_ = nullptr;
+        if (item == current_node_)
+            current_node_ = nullptr;
+    }
+    std::erase_if(layer_nodes_, [&](const auto& entry) { return entry.second == node; });
+    changing_selection_ = true;
+    delete node;
+    changing_selection_ = false;
+    if (records_.empty() && other_nodes_.empty()) {
+        show_nothing_found();
+        return;
+    }
+    current_node_ = results_tree()->currentItem();
+    show_record(current_node_);
+}
+
+bool CIdentifyDlg::delete_feature_node(QTreeWidgetItem* node)
+{
+    FeatureInfo* record = record_of(node);
+    if (!record || !record->delete_row())
+        return false;
+    remove_node(node);
+    if (focus_map_)
+        IActiveViewPtr(focus_map_)->Refresh();
+    return true;
+}
+
+void CIdentifyDlg::toggle_selection(QTreeWidgetItem* node)
+{
+    FeatureInfo* record = record_of(node);
+    if (!record)
+        return;
+    record->set_selected(!record->selected());
+    if (focus_map_)
+        IActiveViewPtr(focus_map_)->Refresh();
+    record->refresh_selected();
+    QFont font = node->font(0);
+    font.setBold(record->selected());
+    node->setFont(0, font);
+}
+
+void CIdentifyDlg::sort_tree()
+{
+    sorted_ = !sorted_;
+    if (sorted_)
+        results_tree()->sortItems(0, Qt::AscendingOrder);
+}
+
+void CIdentifyDlg::node_menu(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    FeatureInfo* record = record_of(node);
+    const auto group = group_nodes_.find(node);
+    const bool is_row = record && record->has_oid();
+    const bool is_feature = is_row ? IFeaturePtr(record->result().row) != nullptr
+                                   : group != group_nodes_.end() && group->second;
+    const bool row_or_group = is_row || group != group_nodes_.end();
+    const bool selected = is_row && record->selected();
+    // A feature's links sit with its layer; rows without a layer have none.
+    HyperlinkContainer* links = is_row && record->result().layer ? &hyperlinks_[IUnknownPtr(record->result().layer).get()] : nullptr;
+    const std::vector<Hyperlink> feature_links = links ? links->of_feature(record->oid()) : std::vector<Hyperlink>{};
+    ui::menu_item links_popup = menu_entry(0, load_string(res::str::identify_menu_hyperlinks), false, feature_links.empty());
+    for (std::size_t i = 0; i < feature_links.size(); ++i)
+        links_popup.submenu.push_back(menu_entry(first_hyperlink + static_cast<int>(i), feature_links[i].link));
+    std::vector<ui::menu_item> items = {
+        menu_entry(menu_zoom_to, load_string(res::str::identify_menu_zoom_to), false, !is_feature),
+        menu_entry(menu_pan_to, load_string(res::str::identify_menu_pan_to), false, !is_feature),
+        menu_entry(),
+        menu_entry(menu_select, load_string(res::str::identify_menu_select), false, !is_feature || (is_row && selected)),
+        menu_entry(menu_unselect, load_string(res::str::identify_menu_unselect), false, !is_feature || (is_row && !selected)),
+        menu_entry(),
+        menu_entry(menu_delete, load_string(res::str::identify_menu_delete), false, !row_or_group),
+        menu_entry(),
+        links_popup,
+        menu_entry(menu_add_hyperlink, load_string(res::str::identify_menu_add_hyperlink) + L"...", false, !links),
+        menu_entry(),
+        menu_entry(menu_sort, load_string(res::str::identify_menu_sort), sorted_, false),
+        menu_entry(menu_remove, load_string(res::str::identify_menu_remove), false, false),
+        menu_entry(),
+        menu_entry(menu_copy_record, load_string(res::str::identify_menu_copy_record), false, !row_or_group),
+    };
+    QTreeWidget* tree = results_tree();
+    const QPoint at = tree->viewport()->mapToGlobal(tree->visualItemRect(node).center());
+    const int chosen = ui::track_popup_menu(items, at.x(), at.y());
+    // The rows a command acts on: the row itself, or a group's rows.
+    std::vector<QTreeWidgetItem*> rows;
+    if (record)
+        rows.push_back(node);
+    else
+        for (int c = 0; c < node->childCount(); ++c)
+            if (record_of(node->child(c)))
+                rows.push_back(node->child(c));
+    if (chosen >= first_hyperlink && chosen - first_hyperlink < static_cast<int>(feature_links.size())) {
+        jump_to_hyperlink(feature_links[static_cast<std::size_t>(chosen - first_hyperlink)].link);
+        return;
+    }
+    switch (chosen) {
+    case menu_add_hyperlink:
+        add_hyperlink(*record);
+        break;
+    case menu_zoom_to:
+    case menu_pan_to: {
+        IEnvelopePtr extent;
+        for (QTreeWidgetItem* row : rows)
+            if (const IFeaturePtr feature(record_of(row)->result().row); feature && feature->Shape()) {
+                if (!extent)
+                    extent = IEnvelopePtr(IClonePtr(feature->Extent())->Clone());
+                else
+                    extent->Union(feature->Extent());
+            }
+        const IActiveViewPtr view(focus_map_);
+        if (!extent || !view)
+            break;
+        if (chosen == menu_pan_to) {
+            IEnvelopePtr shown = view->Extent();
+            shown->CenterAt(IPointPtr(IAreaPtr(extent)->Centroid()));
+            extent = shown;
+        }
+        view->put_Extent(extent);
+        view->Refresh();
+        break;
+    }
+    case menu_select:
+    case menu_unselect:
+        for (QTreeWidgetItem* row : rows)
+            if (record_of(row)->selected() != (chosen == menu_select))
+                toggle_selection(row);
+        break;
+    case menu_delete:
+        if (is_row) {
+            if (message_box(format_string(res::str::identify_delete_question, {record->name().c_str()}),
+                            MB_YESNO | MB_ICONQUESTION) == IDYES)
+                delete_feature_node(node);
+        } else if (message_box(load_string(res::str::identify_delete_features_question), MB_YESNO | MB_ICONQUESTION) ==
+                   IDYES) {
+            for (QTreeWidgetItem* row : rows)
+                delete_feature_node(row);
+        }
+        break;
+    case menu_sort:
+        sort_tree();
+        break;
+    case menu_remove:
+        remove_node(node);
+        break;
+    case menu_copy_record: {
+        QString text;
+        for (QTreeWidgetItem* row : rows)
+            for (const auto& value : record_of(row)->fields())
+                text += qt(value.alias()) + QStringLiteral("\t") + qt(value.display_text()) + QStringLiteral("\n");
+        QApplication::clipboard()->setText(text);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CIdentifyDlg::add_hyperlink(FeatureInfo& record)
+{
+    dialog_of<AddHyperlinkDlg> dialog(this);
+    dialog.choose_document = [](const std::wstring& filter) -> std::optional<std::wstring> {
+        std::wstring path;
+        if (!ui::get_open_file_name(filter, path))
+            return std::nullopt;
+        return path;
+    };
+    if (dialog.DoModal() != IDOK || dialog.link.empty())
+        return;
+    hyperlinks_[IUnknownPtr(record.result().layer).get()].add({record.oid(), dialog.link_type, dialog.link});
+}
+
+}  // namespace velkor
+
+// The windows library's entry: the window for the tool, created hidden.
+extern "C" velkor::IdentifyWindow* velkor_create_identify_window(IApplication* application)
+{
+    auto* window = new velkor::CIdentifyDlg(application);
+    window->Create(nullptr);
+    return window;
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The modeless Identify Pro results window: what lies under a click, by
+// layer, feature and related rows; the selected row's attributes in the
+// grid, its shape's facts, the click's location, and a menu on every node.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/dialog_framework.h"
+#include "exchange/layer_tree.h"
+#include "inspection/geometry_info.h"
+#include "inspection/hyperlinks.h"
+#include "inspection/identify_search.h"
+#include "inspection/identify_window.h"
+#include "platform/carto/view_transform.h"
+#include "res/dialog_ids.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace velkor {
+
+class CFeatureInfoGrid;
+
+class CIdentifyDlg : public dialog_base, public IdentifyWindow {
+public:
+    static constexpr unsigned IDD = res::identify_dlg::IDD;
+
+    explicit CIdentifyDlg(IApplication* application, CDialog* parent = nullptr);
+    ~CIdentifyDlg() override;
+
+    // The device-to-map arithmetic of the map view the clicks come from;
+    // by default that of the application's map window.
+    std::function<carto::ViewTransform()> view_of;
+
+    // IdentifyWindow
+    void refresh_layers(IMxDocument* document) override;
+    void identify_point(long x, long y, long shift) override;
+    void identify_rect(long x1, long y1, long x2, long y2, long shift) override;
+    void set_location(long x, long y) override;
+    void reset() override;
+    void refresh_selection_marks() override;
+    void show() override;
+    bool is_visible() const override;
+
+    int search_tolerance() const { return tolerance_; }
+    CFeatureInfoGrid* grid() const { return grid_; }
+    QTreeWidget* results_tree() const;
+    // The record behind a row node; null for other nodes.
+    FeatureInfo* record_of(QTreeWidgetItem* node);
+    // The context menu of a node, as a right click on it runs it.
+    void node_menu(QTreeWidgetItem* node);
+    void remove_node(QTreeWidgetItem* node);
+    bool delete_feature_node(QTreeWidgetItem* node);
+    void toggle_selection(QTreeWidgetItem* node);
+    void sort_tree();
+    void show_nothing_found();
+
+protected:
+    bool OnInitDialog() override;
+    void OnCancel() override;
+
+private:
+    struct LayerChoice {
+        std::wstring text;
+        ILayerPtr layer;
+        IdentifyMode kind;
+    };
+
+    void rebuild_layer_list();
+    void add_layer_entry(ILayer* layer, int depth);
+    void identify(const DeviceRect& rect, long shift, long x, long y);
+    void clear_results();
+    void add_layer_hit(LayerHit& hit);
+    QTreeWidgetItem* add_row(RowHit& hit, QTreeWidgetItem* parent);
+    void on_selection_changed();
+    void show_record(QTreeWidgetItem* node);
+    void show_message(const std::wstring& text);
+    void on_grid_modified();
+    void add_hyperlink(FeatureInfo& record);
+    void format_location();
+    IEnvelopePtr map_rect(const DeviceRect& rect) const;
+
+    IApplicationPtr application_;
+    IMxDocumentPtr document_;
+    IMapPtr focus_map_;
+    std::vector<LayerChoice> choices_;
+    LayerTree layer_tree_;
+    int tolerance_ = 3;
+    SeenRows seen_;
+    std::map<QTreeWidgetItem*, FeatureInfo> records_;
+    std::map<QTreeWidgetItem*, std::wstring> other_nodes_;  // raster values as text
+    std::map<QTreeWidgetItem*, bool> group_nodes_;
+    std::map<ILayer*, QTreeWidgetItem*> layer_nodes_;
+    // Hyperlinks of the features of each layer, by layer.
+    std::map<IUnknown*, HyperlinkContainer> hyperlinks_;
+    QTreeWidgetItem* node_to_select_ = nullptr;
+    QTreeWidgetItem* current_node_ = nullptr;
+    bool sorted_ = false;
+    bool changing_selection_ = false;
+    int format_index_ = no_location_format;
+    long last_x_ = 0, last_y_ = 0;
+    std::wstring units_label_;
+    CFeatureInfoGrid* grid_ = nullptr;
+};
+
+}  // namespace velkor

@@ -1,0 +1,110 @@
+// Build tool: turns a picture list (icons/pictures.txt) into the
+// initialisers of a velkor_picture_entry array, one SVG document per bitmap
+// id, and into the header of the ids' names (res::bmp, res::icon). A
+// malformed list or a missing file stops the build with the file, line and
+// reason.
+//
+// usage: velkor_picture_table_compiler pictures.txt entries.inc picture_ids.h|-
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "resources/generated_file.h"
+
+namespace {
+
+struct picture {
+    std::string kind;  // "bitmap" or "icon"
+    std::string name;
+    unsigned id = 0;
+    std::string svg;  // empty: drawn by the windows layer
+};
+
+std::vector<picture> read_list(const std::filesystem::path& path)
+{
+    static const std::regex line_form(R"(^(bitmap|icon)\s+([A-Za-z_]\w*)\s+(\d+)(?:\s+(\S+\.svg))?\s*$)");
+    std::vector<picture> pictures;
+    std::set<std::string> names;
+    std::set<std::pair<std::string, unsigned>> ids;
+    std::istringstream lines(velkor::resources::read_source_file(path));
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        const auto where = [&] { return path.string() + ":" + std::to_string(number) + ": "; };
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::smatch m;
+        if (!std::regex_match(line, m, line_form))
+            throw std::runtime_error(where() + "expected \"bitmap|icon NAME ID [FILE.svg]\"");
+        picture p{m[1], m[2], static_cast<unsigned>(std::stoul(m[3])), {}};
+        if (m[4].matched) {
+            if (p.kind != "bitmap")
+                throw std::runtime_error(where() + "only a bitmap has a picture file");
+            p.svg = velkor::resources::read_source_file(path.parent_path() / std::string(m[4]));
+            if (p.svg.find("<svg") == std::string::npos)
+                throw std::runtime_error(where() + std::string(m[4]) + " is not an SVG document");
+            if (p.svg.find(")svg\"") != std::string::npos)
+                throw std::runtime_error(where() + std::string(m[4]) + " holds the literal's end mark");
+        }
+        if (!names.insert(p.kind + " " + p.name).second)
+            throw std::runtime_error(where() + "the name " + p.name + " is given twice");
+        if (!ids.insert({p.kind, p.id}).second)
+            throw std::runtime_error(where() + "the id " + std::to_string(p.id) + " is given twice");
+        pictures.push_back(std::move(p));
+    }
+    return pictures;
+}
+
+void write_entries(const std::vector<picture>& pictures, const std::string& source, const std::filesystem::path& path)
+{
+    std::map<unsigned, const picture*> by_id;
+    for (const picture& p : pictures)
+        if (!p.svg.empty())
+            by_id[p.id] = &p;
+    std::ostringstream text;
+    text << "// Generated from " << source << " by velkor_picture_table_compiler.\n";
+    for (const auto& [id, p] : by_id)
+        text << "{" << id << "u, R\"svg(" << p->svg << ")svg\", " << p->svg.size() << "u},\n";
+    velkor::resources::write_generated_file(path, text.str());
+}
+
+void write_names(const std::vector<picture>& pictures, const std::string& source, const std::filesystem::path& path)
+{
+    std::ostringstream text;
+    text << "#pragma once\n// Generated from " << source << " by velkor_picture_table_compiler.\n";
+    for (const char* kind : {"bitmap", "icon"}) {
+        const std::string space = kind == std::string("bitmap") ? "bmp" : "icon";
+        text << "\nnamespace res::" << space << " {\n\n";
+        for (const picture& p : pictures)
+            if (p.kind == kind)
+                text << "inline constexpr unsigned " << p.name << " = " << p.id << ";\n";
+        text << "\n}  // namespace res::" << space << "\n";
+    }
+    velkor::resources::write_generated_file(path, text.str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::cerr << "usage: " << (argc > 0 ? argv[0] : "velkor_picture_table_compiler") << " pictures.txt entries.inc picture_ids.h|-\n";
+        return 2;
+    }
+    try {
+        const std::filesystem::path list = argv[1];
+        const auto pictures = read_list(list);
+        const std::string source = list.parent_path().filename().string() + "/" + list.filename().string();
+        write_entries(pictures, source, argv[2]);
+        if (std::string(argv[3]) != "-")
+            write_names(pictures, source, argv[3]);
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

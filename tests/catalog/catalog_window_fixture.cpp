@@ -1,0 +1,89 @@
+#include "tests/catalog/catalog_window_fixture.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QThread>
+
+#include "catalog/catalog_settings.h"
+#include "catalog/gx_map_application.h"
+#include "host/velkormap_extensions.h"
+#include "platform/catalog/gx_tree_widget.h"
+#include "platform/catalog/gx_view.h"
+#include "tests/catalog/catalog_data.h"
+
+namespace velkor::test {
+
+void CatalogWindowFixture::SetUp()
+{
+    data_ = dir_.path() / "data";
+    make_catalog_data(data_);
+    catalog_settings::save_location(data_.wstring());
+    start();
+    const auto notes = velkormap::load_registered_windows(*window_);
+    EXPECT_TRUE(notes.empty()) << (notes.empty() ? std::string() : QString::fromStdWString(notes.front()).toStdString());
+    window_->setAttribute(Qt::WA_DontShowOnScreen);
+    window_->show();
+    QTabWidget* tabs = window_->contents_tabs();
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == QStringLiteral("Catalog"))
+            tabs->setCurrentIndex(i);
+    settle();
+}
+
+void CatalogWindowFixture::TearDown()
+{
+    window_.reset();
+    CGxMapApplication::release_application(true);
+}
+
+QWidget& CatalogWindowFixture::catalog_page() const
+{
+    QTabWidget* tabs = window_->contents_tabs();
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == QStringLiteral("Catalog"))
+            return *tabs->widget(i);
+    throw std::logic_error("the table of contents has no Catalog page");
+}
+
+void CatalogWindowFixture::settle() const
+{
+    QApplication::processEvents();
+    auto* tree = dynamic_cast<catalog::GxTreeWidget*>(ui::window_probe(catalog_page()).control(catalog::tree_control_id));
+    // Listings on the worker end on their own; this only waits for them.
+    for (int i = 0; tree && tree->listing() && i < 60000; ++i) {
+        QThread::msleep(1);
+        QApplication::processEvents();
+    }
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+QImage CatalogWindowFixture::geography_picture(ui::window_probe& page) const
+{
+    auto* canvas = dynamic_cast<framework::MapCanvas*>(page.control(catalog::geography_control_id));
+    if (!canvas)
+        return {};
+    settle();
+    canvas->finish_drawing();
+    return canvas->picture();
+}
+
+QImage CatalogWindowFixture::map_picture() const
+{
+    window_->settle();
+    return window_->canvas()->picture();
+}
+
+long drawn_pixels(const QImage& picture)
+{
+    if (picture.isNull())
+        return 0;
+    const QRgb background = picture.pixel(0, 0);
+    long count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            count += picture.pixel(x, y) != background;
+    return count;
+}
+
+}  // namespace velkor::test

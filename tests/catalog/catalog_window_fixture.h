@@ -1,0 +1,35 @@
+#pragma once
+// The desktop window with the catalog page, started at a folder of small
+// datasets that the catalog remembers as its last location.
+#include <QTabWidget>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/framework/map_canvas.h"
+#include "platform/ui/dialog_driver.h"
+#include "tests/commands/desktop_fixture.h"
+#include "tests/platform/catalog/catalog_fixture.h"
+
+namespace velkor::test {
+
+class CatalogWindowFixture : public DesktopFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The "Catalog" page of the table of contents.
+    QWidget& catalog_page() const;
+    // The pictures of the geography preview and the map view, drawn to the end.
+    QImage geography_picture(ui::window_probe& page) const;
+    QImage map_picture() const;
+    // Runs pending listings and drawings.
+    void settle() const;
+
+    std::filesystem::path data_;
+};
+
+// Pixels that differ from the picture's top-left one.
+long drawn_pixels(const QImage& picture);
+
+}  // namespace velkor::test

@@ -1,0 +1,171 @@
+// Change Datasources on a document whose data folder was moved.
+#include <gtest/gtest.h>
+
+#include <QTreeWidget>
+
+#include "catalog/change_datasources_dlg.h"
+#include "platform/framework/contents_tree.h"
+#include "res/dialog_ids.h"
+#include "tests/catalog/catalog_data.h"
+#include "tests/catalog/catalog_window_fixture.h"
+
+namespace velkor::test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ids = res::change_datasources_dlg;
+
+struct Row {
+    std::wstring item;
+    std::wstring valid;
+    std::wstring current;
+    std::wstring now;
+};
+
+std::vector<Row> rows_of(ui::window_probe& dialog)
+{
+    auto* report = qobject_cast<QTreeWidget*>(dialog.control(ids::report));
+    std::vector<Row> rows;
+    for (int i = 0; report && i < report->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = report->topLevelItem(i);
+        rows.push_back({item->text(0).trimmed().toStdWString(), item->text(1).toStdWString(), item->text(3).toStdWString(),
+                        item->text(4).toStdWString()});
+    }
+    return rows;
+}
+
+int row_index(const std::vector<Row>& rows, const std::wstring& item)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].item == item)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// The layers a document of the moved data shows, each with its source below `old`.
+const std::vector<std::wstring> layers{L"roads", L"parcels", L"pipes", L"wells"};
+
+class ChangeDatasources : public CatalogWindowFixture {
+protected:
+    void SetUp() override
+    {
+        CatalogWindowFixture::SetUp();
+        old_ = dir_.path() / "old" / "data";
+        fs::create_directories(old_.parent_path());
+        fs::rename(data_, old_);
+        const std::vector<std::wstring> paths{(old_ / "roads.shp").wstring(), (old_ / "city.gdb" / "parcels").wstring(),
+                                              (old_ / "city.gdb" / "pipes").wstring(), (old_ / "survey.gpkg" / "wells").wstring()};
+        ASSERT_TRUE(window_->add_data(paths).empty());
+        fs::create_directories(dir_.path() / "maps");
+        document_ = dir_.path() / "maps" / "map.mxd";
+        ASSERT_TRUE(window_->save_document_as(document_.wstring()));
+        // The data moves beside the document; the stored paths lead nowhere.
+        moved_ = dir_.path() / "maps" / "data";
+        fs::rename(old_, moved_);
+        ASSERT_TRUE(window_->open_document(document_.wstring()));
+    }
+
+    bool every_layer_draws()
+    {
+        IMapPtr map = window_->focus_map();
+        if (map->LayerCount() != static_cast<long>(layers.size()))
+            return false;
+        for (long i = 0; i < map->LayerCount(); ++i)
+            if (framework::layer_is_broken(map->Layer(i).get()))
+                return false;
+        return drawn_pixels(map_picture()) > 0;
+    }
+
+    // `then` queues what the windows that the dialog opens are answered with.
+    int run_dialog(const std::function<void(ui::window_probe&)>& step, const std::function<void(ui::dialog_driver&)>& then = {})
+    {
+        ui::dialog_driver driver;
+        driver.on_next_window(step);
+        if (then)
+            then(driver);
+        dialog_of<CChangeDatasourcesDlg> dialog(nullptr, window_->document().get());
+        const int result = dialog.DoModal();
+        EXPECT_EQ(driver.pending(), 0u) << "the dialog did not open";
+        return result;
+    }
+
+    fs::path old_, moved_, document_;
+};
+
+TEST_F(ChangeDatasources, FixInvalidLinksFindsEveryMovedLayerAndTheSavedDocumentDraws)
+{
+    ASSERT_FALSE(every_layer_draws());
+    run_dialog([&](ui::window_probe& dialog) {
+        const auto before = rows_of(dialog);
+        for (const std::wstring& layer : layers) {
+            const int row = row_index(before, layer);
+            ASSERT_GE(row, 0) << "no row for " << QString::fromStdWString(layer).toStdString();
+            EXPECT_EQ(before[row].valid, L"Invalid");
+            EXPECT_EQ(before[row].now, L"");
+        }
+        EXPECT_TRUE(dialog.state(ids::fix_invalid).enabled);
+        EXPECT_FALSE(dialog.state(ids::change_source).enabled);
+        dialog.press(ids::fix_invalid);
+        const auto after = rows_of(dialog);
+        for (const std::wstring& layer : layers) {
+            const Row& row = after[row_index(after, layer)];
+            EXPECT_EQ(row.now.rfind(moved_.wstring(), 0), 0u) << QString::fromStdWString(row.now).toStdString();
+        }
+        dialog.save_png(screenshot_dir() / "change_datasources.png");
+        dialog.press(IDOK);
+    });
+    EXPECT_TRUE(every_layer_draws());
+    ASSERT_TRUE(window_->save_document());
+    ASSERT_TRUE(window_->open_document(document_.wstring()));
+    EXPECT_TRUE(every_layer_draws()) << "the saved document lost the repairs";
+}
+
+TEST_F(ChangeDatasources, ANewFolderForAWorkspaceRepointsItsLayers)
+{
+    run_dialog([&](ui::window_probe& dialog) {
+        const auto rows = rows_of(dialog);
+        const int folder_row = row_index(rows, old_.wstring() + L"/");
+        ASSERT_GE(folder_row, 0);
+        dialog.select(ids::report, {folder_row});
+        EXPECT_TRUE(dialog.state(ids::change_source).enabled);
+        EXPECT_FALSE(dialog.state(ids::fix_selected).enabled) << "a workspace row is no link of its own";
+        dialog.press(ids::change_source);
+        EXPECT_EQ(rows_of(dialog)[row_index(rows, L"roads")].now, (moved_ / "roads").wstring());
+        dialog.press(IDOK);
+    }, [&](ui::dialog_driver& driver) { driver.answer_next_folder(moved_); });
+    IMapPtr map = window_->focus_map();
+    int repaired = 0;
+    for (long i = 0; i < map->LayerCount(); ++i)
+        repaired += !framework::layer_is_broken(map->Layer(i).get());
+    EXPECT_EQ(repaired, 1) << "only the shapefile lives in that folder";
+}
+
+TEST_F(ChangeDatasources, CancelChangesNothing)
+{
+    const int result = run_dialog([](ui::window_probe& dialog) {
+        dialog.press(ids::fix_invalid);
+        dialog.press(IDCANCEL);
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_FALSE(every_layer_draws());
+}
+
+TEST_F(ChangeDatasources, TheCommandOpensTheDialogFromTheMenu)
+{
+    QAction* command = nullptr;
+    for (QAction* action : window_->findChildren<QAction*>())
+        if (action->objectName() == QStringLiteral("ChangeDatasources"))
+            command = action;
+    ASSERT_TRUE(command) << "Change Datasources is not in the menus";
+    ui::dialog_driver driver;
+    bool opened = false;
+    driver.on_next_window([&opened](ui::window_probe& dialog) {
+        opened = dialog.caption() == L"Change datasources";
+        dialog.press(IDCANCEL);
+    });
+    command->trigger();
+    EXPECT_TRUE(opened);
+}
+
+}  // namespace
+}  // namespace velkor::test

@@ -1,0 +1,89 @@
+// The remembered catalog location and the large-folder listing.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QThread>
+
+#include <fstream>
+
+#include "catalog/catalog_settings.h"
+#include "catalog/gx_map_application.h"
+#include "platform/catalog/catalog_listing.h"
+#include "platform/catalog/gx_tree_widget.h"
+#include "platform/catalog/gx_view.h"
+#include "tests/catalog/catalog_data.h"
+#include "tests/catalog/catalog_window_fixture.h"
+
+namespace velkor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CatalogSettings, LocationsAreStoredUpToTheirLimit)
+{
+    struct Case {
+        std::wstring written;
+        std::wstring read;
+    };
+    const Case cases[] = {
+        {L"/data/city.gdb", L"/data/city.gdb"},
+        {std::wstring(1023, L'x'), std::wstring(1023, L'x')},
+        {std::wstring(1500, L'y'), std::wstring(1023, L'y')},
+        {L"", std::wstring(1023, L'y')},  // an empty location is never written
+    };
+    for (const Case& c : cases) {
+        catalog_settings::save_location(c.written);
+        EXPECT_EQ(catalog_settings::load_location(), c.read);
+    }
+    EXPECT_FALSE(catalog_settings::load_preview_height());
+    catalog_settings::save_preview_height(150);
+    EXPECT_EQ(catalog_settings::load_preview_height(), 150);
+}
+
+class CatalogLocation : public CatalogWindowFixture {};
+
+TEST_F(CatalogLocation, TheTreeOpensAtTheRememberedLocationAndRemembersTheNewOne)
+{
+    com::ptr<CGxMapApplication> application = CGxMapApplication::get();
+    IGxObjectPtr location = application->catalog()->Location();
+    ASSERT_TRUE(location) << "the tree did not open at the remembered location";
+    EXPECT_EQ(location->FullName(), data_.wstring());
+    ui::window_probe page(catalog_page());
+    page.choose(catalog::tree_control_id, L"city.gdb");
+    EXPECT_EQ(application->current_location()->FullName(), (data_ / "city.gdb").wstring());
+    application = nullptr;
+    window_.reset();
+    CGxMapApplication::release_application(true);
+    EXPECT_EQ(catalog_settings::load_location(), (data_ / "city.gdb").wstring());
+}
+
+// A folder of 10,000 shapefiles, copies of one.
+void make_many_shapefiles(const fs::path& folder, int count)
+{
+    make_catalog_data(folder / "source");
+    fs::create_directories(folder / "many");
+    for (int i = 0; i < count; ++i)
+        for (const char* extension : {".shp", ".shx", ".dbf"})
+            fs::copy_file(folder / "source" / (std::string("roads") + extension),
+                          folder / "many" / ("r" + std::to_string(i) + extension));
+}
+
+TEST_F(CatalogLocation, AFolderOfTenThousandShapefilesListsOnAWorker)
+{
+    constexpr int count = 10000;
+    make_many_shapefiles(dir_.path(), count);
+    auto* tree = dynamic_cast<catalog::GxTreeWidget*>(ui::window_probe(catalog_page()).control(catalog::tree_control_id));
+    ASSERT_TRUE(tree);
+    tree->select_full_name((dir_.path() / "many" / "r0.shp").wstring());
+    EXPECT_TRUE(tree->listing()) << "the folder was listed while the window waited";
+    settle();
+    EXPECT_FALSE(tree->listing());
+    const auto found = tree->findItems(QStringLiteral("many"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.front()->childCount(), count);
+    ASSERT_TRUE(tree->currentItem());
+    EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("r0.shp")) << "the selection waited for the listing";
+}
+
+}  // namespace
+}  // namespace velkor::test

@@ -1,0 +1,141 @@
+// Extract Map clicked in the desktop window: the wizard's pages driven as a
+// user does, the extraction into a shapefile folder, and its group layer in
+// the map.
+#include <gtest/gtest.h>
+
+#include <QAction>
+
+#include <filesystem>
+
+#include "dialogs/export_data_dlg.h"
+#include "platform/carto/ifeature_layer.h"
+#include "platform/carto/imap.h"
+#include "platform/com/path_text.h"
+#include "platform/ui/dialog_driver.h"
+#include "res/dialog_ids.h"
+#include "tests/commands/desktop_fixture.h"
+#include "tests/exchange/extract_map_fixture.h"
+#include "tests/support/ogrinfo.h"
+
+namespace velkor::test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace frame = res::extract_map_dlg;
+namespace area = res::extract_area_page;
+namespace source = res::extract_source_page;
+namespace storage = res::extract_storage_page;
+namespace summary = res::extract_summary_page;
+
+fs::path picture(const char* name)
+{
+    return fs::path(VELKOR_SCREENSHOT_DIR) / name;
+}
+
+class ExtractMapCommand : public DesktopFixture {
+protected:
+    void SetUp() override
+    {
+        start();
+        data_ = std::make_unique<ExtractMapData>(dir_.path());
+        IMapPtr map = window_->document()->FocusMap();
+        area_layer_ = make_area_layer(dir_.path());
+        area_layer_->put_Visible(false);
+        map->AddLayer(area_layer_.get());
+        for (auto it = data_->layers.rbegin(); it != data_->layers.rend(); ++it)
+            map->AddLayer(it->get());
+    }
+
+    std::unique_ptr<ExtractMapData> data_;
+    ILayerPtr area_layer_;
+};
+
+TEST_F(ExtractMapCommand, TheVisibleLayersClippedToTheSelectedAreaGoIntoAFolderAndBackIntoTheMap)
+{
+    const fs::path out = dir_ / "out";
+    fs::create_directories(out);
+    QAction* action = window_->command_bars().find(L"ExtractMap");
+    ASSERT_TRUE(action);
+    window_->command_bars().update();
+    ASSERT_TRUE(action->isEnabled());
+
+    ui::dialog_driver driver;
+    driver.on_next_window([&](ui::window_probe& w) {
+        EXPECT_EQ(w.caption(), L"Extract Map");
+        // Boundary page: only the Area layer has selected polygons; no graphics.
+        EXPECT_FALSE(w.state(area::selected_graphics).enabled);
+        EXPECT_EQ(w.state(area::current_extent).checked, BST_CHECKED);
+        EXPECT_EQ(w.state(area::area_layer_list).items, std::vector<std::wstring>{L"Area"});
+        EXPECT_FALSE(w.state(area::area_layer_list).enabled);
+        w.press(area::selected_features);
+        EXPECT_TRUE(w.state(area::area_layer_list).enabled);
+        EXPECT_EQ(w.state(area::clip_features).checked, BST_CHECKED);
+        w.save_png(picture("extract_map_area_page_11900.png"));
+        w.press(frame::next_button);
+
+        // Layer page: the four visible layers; nothing selected in the contents.
+        EXPECT_EQ(w.state(source::visible_layers).checked, BST_CHECKED);
+        EXPECT_FALSE(w.state(source::selected_layers).enabled);
+        EXPECT_FALSE(w.state(source::layer_list).enabled);
+        w.save_png(picture("extract_map_source_page_11800.png"));
+        w.press(frame::next_button);
+
+        // Storage page: no path yet is refused, then the folder is chosen.
+        w.press(storage::shapefile_format);
+        w.press(frame::next_button);
+        EXPECT_TRUE(w.state(storage::folder_edit).visible);
+        w.press(storage::folder_browse);
+        EXPECT_EQ(w.state(storage::folder_edit).text, com::path_text(out));
+        w.tick(storage::add_to_map, true);
+        w.save_png(picture("extract_map_storage_page_12000.png"));
+        w.press(frame::next_button);
+
+        // Summary page.
+        const std::wstring text = w.state(summary::summary_text).text;
+        EXPECT_NE(text.find(L"Selected features from layer Area"), std::wstring::npos) << text;
+        EXPECT_NE(text.find(L"    Parcels"), std::wstring::npos) << text;
+        EXPECT_EQ(text.find(L"    Area"), std::wstring::npos) << "the hidden area layer stays out";
+        w.save_png(picture("extract_map_summary_page_12200.png"));
+        w.press(frame::next_button);
+    });
+    driver.answer_next_message_box(IDOK);
+    driver.answer_next_folder(out);
+    driver.answer_next_message_box(IDYES);
+    action->trigger();
+    EXPECT_EQ(driver.pending(), 0u) << testing::PrintToString(driver.messages());
+    const auto boxes = driver.messages();
+    ASSERT_EQ(boxes.size(), 2u) << testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0], L"Output storage location must be specified!");
+    EXPECT_NE(boxes[1].find(L"LANDUSE_CATEGORY"), std::wstring::npos);
+
+    EXPECT_NE(ogrinfo(out / "parcels.shp", "-so -al").find("Feature Count: " + std::to_string(intersecting(ExtractMapData::parcel_shapes()))),
+              std::string::npos);
+    EXPECT_NE(ogrinfo(out / "roads.shp", "-so -al").find("Feature Count: " + std::to_string(intersecting(ExtractMapData::road_shapes()))),
+              std::string::npos);
+    EXPECT_TRUE(fs::exists(dir_ / "out.lyr"));
+
+    IMapPtr map = window_->document()->FocusMap();
+    ASSERT_EQ(map->LayerCount(), 6);
+    ILayerPtr result = map->Layer(0);
+    EXPECT_EQ(result->Name(), L"out");
+    ICompositeLayerPtr group{result};
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->Count(), 4);
+    window_->resize(900, 650);
+    ui::save_window_png(*window_, picture("extract_map_result_in_velkormap.png"));
+}
+
+TEST_F(ExtractMapCommand, CancelInTheWizardChangesNothing)
+{
+    QAction* action = window_->command_bars().find(L"ExtractMap");
+    ASSERT_TRUE(action);
+    ui::dialog_driver driver;
+    driver.on_next_window([](ui::window_probe& w) { w.press(IDCANCEL); });
+    window_->command_bars().update();
+    action->trigger();
+    EXPECT_EQ(driver.pending(), 0u);
+    EXPECT_EQ(window_->document()->FocusMap()->LayerCount(), 5);
+}
+
+}  // namespace
+}  // namespace velkor::test

@@ -1,0 +1,193 @@
+#include "tests/exchange/extract_map_fixture.h"
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <memory>
+
+#include "platform/carto/feature_layer.h"
+#include "platform/carto/group_layer.h"
+#include "platform/carto/raster_layer.h"
+#include "platform/raster/iraster_dataset.h"
+#include "platform/carto/rgb_color.h"
+#include "platform/carto/simple_fill_symbol.h"
+#include "platform/carto/unique_value_renderer.h"
+#include "platform/com/path_text.h"
+#include "core/workspace_utils.h"
+#include "platform/geometry/igeometry.h"
+#include "platform/geometry/spatial_reference.h"
+#include "tests/platform/geometry/geometry_wkt.h"
+
+namespace velkor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Column {
+    const char* name;
+    OGRFieldType type;
+};
+
+// One layer in a new dataset of the driver, EPSG:4326, one row per shape;
+// each row's value of the single column is given as text.
+void write_layer(const char* driver, const fs::path& path, const char* name, OGRwkbGeometryType type, const Column& column,
+                 const std::vector<std::string>& shapes, const std::vector<std::string>& values)
+{
+    GDALDriver* gdal_driver = GetGDALDriverManager()->GetDriverByName(driver);
+    std::unique_ptr<GDALDataset> dataset(gdal_driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    OGRSpatialReference wgs84;
+    wgs84.importFromEPSG(4326);
+    wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    OGRLayer* layer = dataset->CreateLayer(name, &wgs84, type, nullptr);
+    OGRFieldDefn field(column.name, column.type);
+    layer->CreateField(&field);
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        OGRFeature feature(layer->GetLayerDefn());
+        OGRGeometry* geometry = nullptr;
+        OGRGeometryFactory::createFromWkt(shapes[i].c_str(), &wgs84, &geometry);
+        feature.SetGeometryDirectly(geometry);
+        feature.SetField(0, values[i].c_str());
+        layer->CreateFeature(&feature);
+    }
+}
+
+void write_dem(const fs::path& path)
+{
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
+    std::unique_ptr<GDALDataset> dataset(driver->Create(path.c_str(), 100, 100, 1, GDT_Int16, nullptr));
+    // 10.0 to 11.0 east, 51.0 down to 50.0 north, 0.01 degree cells.
+    double transform[6] = {10.0, 0.01, 0, 51.0, 0, -0.01};
+    dataset->SetGeoTransform(transform);
+    OGRSpatialReference wgs84;
+    wgs84.importFromEPSG(4326);
+    dataset->SetSpatialRef(&wgs84);
+    std::vector<std::int16_t> cells(100 * 100);
+    for (int i = 0; i < 100 * 100; ++i)
+        cells[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(100 + i % 100 + i / 100);
+    dataset->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, 100, 100, cells.data(), 100, 100, GDT_Int16, 0, 0);
+}
+
+IFeatureClassPtr open_class(const fs::path& workspace, const std::wstring& name)
+{
+    return utils::open_workspace(com::path_text(workspace))->OpenFeatureClass(name);
+}
+
+ILayerPtr named(ILayerPtr layer, const std::wstring& name)
+{
+    layer->put_Name(name);
+    return layer;
+}
+
+}  // namespace
+
+const std::vector<std::string>& ExtractMapData::road_shapes()
+{
+    static const std::vector<std::string> shapes{
+        "LINESTRING (10.1 50.5, 10.9 50.5)",   // crosses the area
+        "LINESTRING (10.5 50.1, 10.5 50.45)",  // ends inside
+        "LINESTRING (10.05 50.9, 10.15 50.95)",  // outside
+        "LINESTRING (10.9 50.1, 10.95 50.2)",    // outside
+    };
+    return shapes;
+}
+
+const std::vector<std::string>& ExtractMapData::parcel_shapes()
+{
+    static const std::vector<std::string> shapes{
+        "POLYGON ((10.25 50.25, 10.45 50.25, 10.45 50.45, 10.25 50.45, 10.25 50.25))",  // inside
+        "POLYGON ((10.6 50.6, 10.9 50.6, 10.9 50.9, 10.6 50.9, 10.6 50.6))",            // overlaps the edge
+        "POLYGON ((10.0 50.0, 10.1 50.0, 10.1 50.1, 10.0 50.1, 10.0 50.0))",            // outside
+    };
+    return shapes;
+}
+
+const std::vector<std::string>& ExtractMapData::well_shapes()
+{
+    static const std::vector<std::string> shapes{"POINT (10.5 50.5)", "POINT (10.3 50.7)", "POINT (10.95 50.95)"};
+    return shapes;
+}
+
+const std::vector<std::wstring>& ExtractMapData::land_uses()
+{
+    static const std::vector<std::wstring> uses{L"forest", L"farm", L"town"};
+    return uses;
+}
+
+const char* ExtractMapData::clip_wkt()
+{
+    // A pentagon, so that a clip to its rectangle would be seen.
+    return "POLYGON ((10.2 50.2, 10.8 50.2, 10.8 50.7, 10.5 50.8, 10.2 50.7, 10.2 50.2))";
+}
+
+std::size_t intersecting(const std::vector<std::string>& shapes)
+{
+    OGRGeometry* area = nullptr;
+    OGRGeometryFactory::createFromWkt(ExtractMapData::clip_wkt(), nullptr, &area);
+    std::unique_ptr<OGRGeometry> owned_area(area);
+    std::size_t count = 0;
+    for (const std::string& wkt : shapes) {
+        OGRGeometry* shape = nullptr;
+        OGRGeometryFactory::createFromWkt(wkt.c_str(), nullptr, &shape);
+        std::unique_ptr<OGRGeometry> owned(shape);
+        count += owned->Intersects(area) ? 1 : 0;
+    }
+    return count;
+}
+
+ExtractMapData::ExtractMapData(const fs::path& folder)
+{
+    GDALAllRegister();
+    const fs::path src = folder / "src";
+    fs::create_directories(src);
+    write_layer("ESRI Shapefile", src / "roads.shp", "roads", wkbLineString, {"NAME", OFTString}, road_shapes(),
+                {"Main", "Mill", "Hill", "Lake"});
+    std::vector<std::string> uses;
+    for (const std::wstring& use : land_uses())
+        uses.emplace_back(use.begin(), use.end());
+    write_layer("GPKG", src / "parcels.gpkg", "parcels", wkbPolygon, {"LANDUSE_CATEGORY", OFTString}, parcel_shapes(), uses);
+    write_layer("OpenFileGDB", src / "utility.gdb", "wells", wkbPoint, {"DEPTH", OFTReal}, well_shapes(), {"12.5", "30", "7.25"});
+    write_dem(src / "dem.tif");
+
+    ILayerPtr roads = named(ILayerPtr(carto::make_feature_layer(open_class(src, L"roads").get())), L"Roads");
+
+    IFeatureLayerPtr parcels = carto::make_feature_layer(open_class(src / "parcels.gpkg", L"parcels").get());
+    auto renderer = com::make<carto::UniqueValueRenderer>();
+    renderer->put_FieldCount(1);
+    renderer->put_Field(0, L"LANDUSE_CATEGORY");
+    const unsigned char colours[][3] = {{30, 120, 30}, {220, 200, 60}, {200, 40, 40}};
+    for (std::size_t i = 0; i < land_uses().size(); ++i) {
+        auto fill = com::make<carto::SimpleFillSymbol>();
+        fill->put_Color(carto::make_rgb_color(colours[i][0], colours[i][1], colours[i][2]));
+        renderer->AddValue(land_uses()[i], L"LANDUSE_CATEGORY", fill);
+    }
+    IGeoFeatureLayerPtr(parcels)->putref_Renderer(IFeatureRendererPtr(renderer).get());
+
+    ILayerPtr wells = named(ILayerPtr(carto::make_feature_layer(open_class(src / "utility.gdb", L"wells").get())), L"Wells");
+    auto group = com::make<carto::GroupLayer>();
+    group->put_Name(L"Utilities");
+    group->Add(wells.get());
+
+    ILayerPtr elevation = named(ILayerPtr(carto::make_raster_layer(carto::open_raster_file(com::path_text(src / "dem.tif")).get())),
+                                L"Elevation");
+    layers = {roads, named(ILayerPtr(parcels), L"Parcels"), ILayerPtr(group), elevation};
+    for (const ILayerPtr& layer : layers)
+        tree.add(layer.get(), LayerTree::root_id, true);
+}
+
+ILayerPtr make_area_layer(const fs::path& folder)
+{
+    write_layer("GPKG", folder / "area.gpkg", "area", wkbPolygon, {"NAME", OFTString}, {ExtractMapData::clip_wkt()}, {"clip"});
+    IFeatureLayerPtr area = carto::make_feature_layer(open_class(folder / "area.gpkg", L"area").get());
+    ILayerPtr layer = named(ILayerPtr(area), L"Area");
+    IFeatureSelectionPtr(area)->SelectFeatures(nullptr, esriSelectionResultNew, false);
+    return layer;
+}
+
+IGeometryPtr ExtractMapData::clip_area() const
+{
+    IGeometryPtr area = from_wkt(clip_wkt());
+    area->put_SpatialReference(create_spatial_reference_environment()->CreateSpatialReference(4326).get());
+    return area;
+}
+
+}  // namespace velkor::test

@@ -1,0 +1,330 @@
+// Extract Map on a map of real files, into each output kind: every copied
+// class holds the features that intersect the area, cut at it, in the new
+// reference; the raster is cut and projected; the layer file beside the
+// output reads back with the group structure and the renderers, whose
+// fields follow the names the output gave them.
+#include <gtest/gtest.h>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <memory>
+
+#include "core/exception.h"
+#include "core/progress_tracker_headless.h"
+#include "exchange/extract_map.h"
+#include "exchange/feature_class_exporter.h"
+#include "exchange/surface_exporter.h"
+#include "platform/carto/document_file.h"
+#include "platform/carto/ifeature_layer.h"
+#include "platform/carto/iraster_layer.h"
+#include "platform/raster/iraster_dataset.h"
+#include "platform/com/path_text.h"
+#include "platform/geometry/spatial_reference.h"
+#include "platform/ui/message_box_style.h"
+#include "platform/ui/scripted_answers.h"
+#include "tests/exchange/extract_map_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace velkor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct OutputKind {
+    const char* label;
+    int storage_type;
+    const char* path;       // under the test folder
+    const char* driver;     // what GDAL opens it with
+    bool renames_fields;    // LANDUSE_CATEGORY is too long for it
+};
+
+const OutputKind kinds[] = {
+    {"shapefiles", ExtractMap::shapefile_folder, "out", "ESRI Shapefile", true},
+    {"geopackage", ExtractMap::personal_geodatabase, "out.gpkg", "GPKG", false},
+    {"filegdb", ExtractMap::file_geodatabase, "out.gdb", "OpenFileGDB", false},
+};
+
+std::unique_ptr<GDALDataset> open_vector(const fs::path& path, const char* driver)
+{
+    const char* drivers[] = {driver, nullptr};
+    return std::unique_ptr<GDALDataset>(
+        GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
+}
+
+std::unique_ptr<OGRGeometry> clip_in(OGRSpatialReference target)
+{
+    OGRSpatialReference wgs84;
+    wgs84.importFromEPSG(4326);
+    wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    OGRGeometry* area = nullptr;
+    OGRGeometryFactory::createFromWkt(ExtractMapData::clip_wkt(), &wgs84, &area);
+    std::unique_ptr<OGRGeometry> owned(area);
+    owned->transformTo(&target);
+    return owned;
+}
+
+class ExtractMapRun : public testing::TestWithParam<OutputKind> {
+protected:
+    ExtractMapRun() : data_(dir_.path()) {}
+
+    // Runs the extraction into the kind's path, clipped and projected to
+    // web mercator; answers the field check's question with Yes.
+    std::vector<ui::modal_record> run_extraction(const OutputKind& kind)
+    {
+        if (kind.storage_type == ExtractMap::shapefile_folder)
+            fs::create_directories(dir_ / kind.path);
+        ExtractMap job(data_.tree, kind.storage_type);
+        job.output_path = com::path_text(dir_ / kind.path);
+        job.extraction_area = data_.clip_area();
+        job.clip_features = true;
+        job.project_output_data = true;
+        job.output_spatial_reference = create_spatial_reference_environment()->CreateSpatialReference(3857);
+        ui::scripted_answers answers;
+        if (kind.renames_fields)
+            answers.push(IDYES);
+        HeadlessProgressTracker tracker;
+        job.run(tracker);
+        EXPECT_TRUE(job.output_group_layer());
+        return answers.shown();
+    }
+
+    TempDir dir_;
+    ExtractMapData data_;
+};
+
+TEST_P(ExtractMapRun, EveryClassHoldsTheIntersectingFeaturesCutAtTheAreaInTheNewReference)
+{
+    const OutputKind& kind = GetParam();
+    const auto questions = run_extraction(kind);
+    if (kind.renames_fields) {
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_NE(questions[0].text.find(L"The following Errors are found:"), std::wstring::npos);
+        EXPECT_NE(questions[0].text.find(L"LANDUSE_CATEGORY"), std::wstring::npos) << questions[0].text;
+    } else {
+        EXPECT_TRUE(questions.empty()) << questions[0].text;
+    }
+
+    OGRSpatialReference mercator;
+    mercator.importFromEPSG(3857);
+    mercator.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    const std::unique_ptr<OGRGeometry> area = clip_in(mercator);
+    std::unique_ptr<OGRGeometry> margin(area->Buffer(1.0));
+
+    const fs::path wells_path = kind.storage_type == ExtractMap::shapefile_folder ? dir_ / kind.path : dir_ / kind.path;
+    const struct {
+        const char* layer;
+        std::size_t expected;
+    } classes[] = {{"roads", intersecting(ExtractMapData::road_shapes())},
+                   {"parcels", intersecting(ExtractMapData::parcel_shapes())},
+                   {"wells", intersecting(ExtractMapData::well_shapes())}};
+    std::unique_ptr<GDALDataset> output = open_vector(wells_path, kind.driver);
+    ASSERT_TRUE(output) << wells_path;
+    for (const auto& c : classes) {
+        SCOPED_TRACE(c.layer);
+        OGRLayer* layer = output->GetLayerByName(c.layer);
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(static_cast<std::size_t>(layer->GetFeatureCount()), c.expected);
+        ASSERT_TRUE(layer->GetSpatialRef());
+        EXPECT_TRUE(layer->GetSpatialRef()->IsSame(&mercator)) << layer->GetSpatialRef()->GetName();
+        layer->ResetReading();
+        while (std::unique_ptr<OGRFeature> feature{layer->GetNextFeature()}) {
+            const OGRGeometry* shape = feature->GetGeometryRef();
+            ASSERT_TRUE(shape);
+            EXPECT_TRUE(margin->Contains(shape)) << "cut at the area";
+        }
+    }
+    // The road that crosses the area keeps only its part inside.
+    OGRLayer* roads = output->GetLayerByName("roads");
+    roads->SetAttributeFilter("NAME = 'Main'");
+    std::unique_ptr<OGRFeature> main{roads->GetNextFeature()};
+    ASSERT_TRUE(main);
+    OGRPoint west(10.2, 50.5);
+    OGRSpatialReference wgs84;
+    wgs84.importFromEPSG(4326);
+    wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    west.assignSpatialReference(&wgs84);
+    west.transformTo(&mercator);
+    OGREnvelope extent;
+    main->GetGeometryRef()->getEnvelope(&extent);
+    EXPECT_NEAR(extent.MinX, west.getX(), 1.0);
+}
+
+TEST_P(ExtractMapRun, TheRasterIsCutToTheAreasRectangleAndProjected)
+{
+    const OutputKind& kind = GetParam();
+    run_extraction(kind);
+    const fs::path folder = kind.storage_type == ExtractMap::shapefile_folder ? dir_ / kind.path / "dem.tif" : dir_ / "dem.tif";
+    fs::path raster;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind("dem_tif", 0) == 0 && entry.path().extension() != ".aux.xml")
+            raster = entry.path();
+    }
+    ASSERT_FALSE(raster.empty()) << "a raster named dem_tif in " << folder;
+    std::unique_ptr<GDALDataset> dataset(GDALDataset::Open(raster.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
+    ASSERT_TRUE(dataset);
+    OGRSpatialReference mercator;
+    mercator.importFromEPSG(3857);
+    ASSERT_TRUE(dataset->GetSpatialRef());
+    EXPECT_TRUE(dataset->GetSpatialRef()->IsSame(&mercator));
+    double transform[6];
+    dataset->GetGeoTransform(transform);
+    OGRSpatialReference traditional(*dataset->GetSpatialRef());
+    traditional.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    OGREnvelope expected;
+    clip_in(traditional)->getEnvelope(&expected);
+    const double west = transform[0];
+    const double north = transform[3];
+    const double east = west + transform[1] * dataset->GetRasterXSize();
+    const double south = north + transform[5] * dataset->GetRasterYSize();
+    // Within a couple of source cells (about 1.1 km) of the area's rectangle.
+    EXPECT_NEAR(west, expected.MinX, 2500);
+    EXPECT_NEAR(east, expected.MaxX, 2500);
+    EXPECT_NEAR(north, expected.MaxY, 3500);
+    EXPECT_NEAR(south, expected.MinY, 3500);
+}
+
+TEST_P(ExtractMapRun, TheLayerFileKeepsTheGroupsAndTheRendererFollowsTheNewFieldNames)
+{
+    const OutputKind& kind = GetParam();
+    run_extraction(kind);
+    const fs::path layer_file = dir_ / (std::string(kind.path).substr(0, std::string(kind.path).find('.')) + ".lyr");
+    ASSERT_TRUE(fs::exists(layer_file)) << layer_file;
+    std::vector<std::wstring> notes;
+    ILayerPtr read = carto::read_layer_file(layer_file, &notes);
+    EXPECT_TRUE(notes.empty()) << testing::PrintToString(notes);
+    ICompositeLayerPtr group{read};
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->Count(), 4);
+    EXPECT_EQ(group->Layer(0)->Name(), L"Roads");
+    EXPECT_EQ(group->Layer(1)->Name(), L"Parcels");
+    EXPECT_EQ(group->Layer(2)->Name(), L"Utilities");
+    EXPECT_EQ(group->Layer(3)->Name(), L"Elevation");
+    ICompositeLayerPtr utilities{group->Layer(2)};
+    ASSERT_TRUE(utilities);
+    ASSERT_EQ(utilities->Count(), 1);
+    EXPECT_EQ(utilities->Layer(0)->Name(), L"Wells");
+    EXPECT_TRUE(IRasterLayerPtr(group->Layer(3))->Raster());
+
+    IFeatureLayerPtr parcels{group->Layer(1)};
+    IFeatureClassPtr parcels_class = parcels->FeatureClass();
+    ASSERT_TRUE(parcels_class) << "the layer points at the copy";
+    IUniqueValueRendererPtr renderer{IGeoFeatureLayerPtr(parcels)->Renderer()};
+    ASSERT_TRUE(renderer) << "the unique values came along";
+    const std::wstring field = renderer->Field(0);
+    EXPECT_GE(parcels_class->Fields()->FindField(field), 0) << field;
+    if (kind.renames_fields)
+        EXPECT_NE(field, L"LANDUSE_CATEGORY");
+    else
+        EXPECT_EQ(field, L"LANDUSE_CATEGORY");
+    EXPECT_EQ(renderer->ValueCount(), 3);
+
+    // Each copied parcel draws with its land use's symbol, not the default.
+    IFeatureCursorPtr cursor = parcels_class->Search(nullptr, false);
+    int drawn = 0;
+    while (IFeaturePtr feature = cursor->NextFeature()) {
+        const VARIANT value = feature->Value(parcels_class->Fields()->FindField(field));
+        ISymbolPtr expected = renderer->Symbol(value.bstrVal());
+        ASSERT_TRUE(expected) << value.bstrVal();
+        EXPECT_EQ(IFeatureRendererPtr(renderer)->SymbolByFeature(feature.get()).get(), expected.get());
+        ++drawn;
+    }
+    EXPECT_EQ(drawn, 2);
+}
+
+TEST_P(ExtractMapRun, ACancelledRunLeavesNoClassUnderAResultsNameAndNoLayerFile)
+{
+    const OutputKind& kind = GetParam();
+    if (kind.storage_type == ExtractMap::shapefile_folder)
+        fs::create_directories(dir_ / kind.path);
+    ExtractMap job(data_.tree, kind.storage_type);
+    job.output_path = com::path_text(dir_ / kind.path);
+    job.extraction_area = data_.clip_area();
+    HeadlessProgressTracker tracker;
+    tracker.request_cancel();
+    EXPECT_THROW(job.run(tracker), OperationCancelledException);
+    EXPECT_FALSE(job.output_group_layer());
+    EXPECT_FALSE(fs::exists(dir_ / (std::string(kind.path).substr(0, std::string(kind.path).find('.')) + ".lyr")));
+    if (std::unique_ptr<GDALDataset> output = open_vector(dir_ / kind.path, kind.driver))
+        EXPECT_EQ(output->GetLayerByName("roads"), nullptr) << "the half-copied roads are gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ExtractMapRun, testing::ValuesIn(kinds),
+                         [](const testing::TestParamInfo<OutputKind>& info) { return std::string(info.param.label); });
+
+TEST(ExtractMapFailure, ALayerThatCannotBeCopiedIsReportedAndTheOthersGoOn)
+{
+    TempDir dir;
+    ExtractMapData data(dir.path());
+    // A folder where the roads' shapefile would go: its class cannot be made.
+    fs::create_directories(dir / "out" / "roads.shp");
+    ExtractMap job(data.tree, ExtractMap::shapefile_folder);
+    job.output_path = com::path_text(dir / "out");
+    job.extraction_area = data.clip_area();
+    HeadlessProgressTracker tracker;
+    std::vector<ui::modal_record> shown;
+    {
+        ui::scripted_answers answers;
+        answers.push(IDOK);   // go on after the roads
+        answers.push(IDYES);  // the parcels' field names
+        job.run(tracker);
+        shown = answers.shown();
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text.rfind(L"Extraction of 'Roads' layer failed. Reason:\n", 0), 0u) << shown[0].text;
+    EXPECT_NE(shown[0].text.find(L"\n\nContinue map extraction?"), std::wstring::npos);
+    ICompositeLayerPtr group{job.output_group_layer()};
+    ASSERT_EQ(group->Count(), 3);
+    EXPECT_EQ(group->Layer(0)->Name(), L"Parcels");
+    EXPECT_TRUE(fs::exists(dir / "out" / "parcels.shp"));
+    EXPECT_TRUE(fs::exists(dir / "out.lyr"));
+
+    // Cancel in the same question stops the extraction: no layer file.
+    fs::remove(dir / "out.lyr");
+    ExtractMap again(data.tree, ExtractMap::shapefile_folder);
+    again.output_path = com::path_text(dir / "out");
+    again.extraction_area = data.clip_area();
+    ui::scripted_answers cancel;
+    cancel.push(IDCANCEL);
+    EXPECT_THROW(again.run(tracker), OperationCancelledException);
+    EXPECT_FALSE(fs::exists(dir / "out.lyr"));
+}
+
+TEST(ExtractMapNames, OutputPathsGiveTheGroupNameTheLayerFileAndTheStorageKind)
+{
+    const struct {
+        std::wstring output;
+        std::wstring group;
+        std::wstring layer_file;
+    } names[] = {{L"/data/out.gpkg", L"out", L"/data/out.lyr"},
+                 {L"/data/out/", L"out", L"/data/out/out.lyr"},
+                 {L"/data/out", L"out", L"/data/out.lyr"},
+                 {L"out", L"out", L"./out.lyr"}};
+    for (const auto& n : names) {
+        SCOPED_TRACE(testing::PrintToString(n.output));
+        EXPECT_EQ(ExtractMap::group_layer_name(n.output), n.group);
+        EXPECT_EQ(ExtractMap::layer_file_path(n.output), n.layer_file);
+    }
+    const struct {
+        int wizard_type;
+        std::wstring path;
+        int type;
+        std::wstring final_path;
+    } storages[] = {{1, L"/d/x", 1, L"/d/x"},
+                    {2, L"/d/x", 2, L"/d/x.gpkg"},
+                    {2, L"/d/X.GPKG", 2, L"/d/X.GPKG"},
+                    {2, L"/d/x.GDB", 3, L"/d/x.GDB"},
+                    {2, L"/d/xgdb", 3, L"/d/xgdb"}};
+    for (const auto& s : storages) {
+        SCOPED_TRACE(testing::PrintToString(s.path));
+        const extract_storage storage = extract_storage_of(s.wizard_type, s.path);
+        EXPECT_EQ(storage.type, s.type);
+        EXPECT_EQ(storage.path, s.final_path);
+    }
+    EXPECT_EQ(SurfaceExporter::fixed_dataset_name(L"dem.2(1)"), L"dem_2_1_");
+    EXPECT_EQ(trim_trailing_backslashes(L"C:\\data\\out\\\\"), L"C:\\data\\out");
+    EXPECT_EQ(trim_trailing_backslashes(L"\\\\"), L"");
+}
+
+}  // namespace
+}  // namespace velkor::test

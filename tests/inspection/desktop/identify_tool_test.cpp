@@ -1,0 +1,98 @@
+// The Identify Pro tool as velkormap runs it: on the tool bar without a
+// start-up note, its window opened by a click on the button, and clicks and
+// drags on the map listed there.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+#include "platform/framework/map_canvas.h"
+#include "platform/geometry/ienvelope.h"
+#include "platform/framework/map_navigation.h"
+#include "platform/ui/dialog_driver.h"
+#include "res/dialog_ids.h"
+#include "tests/commands/desktop_fixture.h"
+#include "tests/inspection/identify_data.h"
+
+namespace velkor::test {
+namespace {
+
+class IdentifyToolTest : public DesktopFixture {
+protected:
+    void mouse(QEvent::Type type, QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        auto* canvas = window_->canvas();
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, canvas->mapToGlobal(at), Qt::LeftButton, held, keys);
+        QApplication::sendEvent(canvas, &event);
+    }
+
+    QPoint device(double x, double y) const
+    {
+        const carto::ViewTransform view = window_->canvas()->navigation()->view();
+        return {static_cast<int>(view.device_x(x)), static_cast<int>(view.device_y(y))};
+    }
+
+    static QWidget* results_window()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowTitle() == QStringLiteral("Identify Pro Results") && top->isVisible())
+                return top;
+        return nullptr;
+    }
+
+    static std::vector<std::wstring> layers_listed(QWidget* results)
+    {
+        std::vector<std::wstring> lines;
+        for (auto* tree : results->findChildren<QTreeWidget*>())
+            if (tree->property("ctrlId").toInt() == res::identify_dlg::results_tree)
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                lines.push_back(tree->topLevelItem(i)->text(0).toStdWString() + L":" +
+                                std::to_wstring(tree->topLevelItem(i)->childCount()));
+        return lines;
+    }
+};
+
+TEST_F(IdentifyToolTest, TheToolOnTheBarListsWhatAClickAndADragHit)
+{
+    for (const auto& note : start())
+        EXPECT_EQ(note.find(L"VelkorPro.IdentifyTool"), std::wstring::npos);
+    QAction* tool = window_->command_bars().find(L"Identify");
+    ASSERT_TRUE(tool);
+    EXPECT_EQ(tool->text(), QStringLiteral("Identify Pro"));
+
+    IdentifyData data(dir_.path());
+    const IMxDocumentPtr document(window_->application().Document());
+    for (const ILayerPtr& layer : {data.parcels, data.zones, data.wells})
+        document->FocusMap()->AddLayer(layer);
+    document->put_SearchTolerancePixels(2);
+    IActiveViewPtr(document->FocusMap())->put_Extent(IActiveViewPtr(document->FocusMap())->FullExtent());
+    window_->resize(900, 700);
+    window_->show();
+    QApplication::processEvents();
+
+    ui::dialog_driver driver;
+    EXPECT_EQ(results_window(), nullptr);
+    tool->trigger();
+    QWidget* results = results_window();
+    ASSERT_TRUE(results);
+
+    // A click on the first well: wells on top, then the zone and the parcel below.
+    const QPoint well = device(25, 25);
+    mouse(QEvent::MouseButtonPress, well);
+    mouse(QEvent::MouseButtonRelease, well);
+    EXPECT_EQ(layers_listed(results), (std::vector<std::wstring>{L"wells:1"}));  // the top-most layer only
+
+    // A drag over both parcels' border lists the rectangle's features of the top-most layer with some.
+    mouse(QEvent::MouseButtonPress, device(45, 20));
+    mouse(QEvent::MouseMove, device(50, 15));
+    mouse(QEvent::MouseButtonRelease, device(55, 10));
+    EXPECT_EQ(layers_listed(results), (std::vector<std::wstring>{L"zones:2"}));
+    QApplication::processEvents();
+    ui::save_window_png(*results, std::filesystem::path(VELKOR_SCREENSHOT_DIR) / "identify_tool_results.png");
+}
+
+}  // namespace
+}  // namespace velkor::test

@@ -1,0 +1,283 @@
+// The Identify Pro results window on a map of overlapping layers, driven as
+// a user drives it: clicks and drags listed by layer in the window's order,
+// attributes edited in the grid, the window's picture.
+#include <gtest/gtest.h>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <QApplication>
+#include <QTreeWidget>
+
+#include <memory>
+
+#include "inspection/window/feature_info_grid.h"
+#include "inspection/window/identify_dlg.h"
+#include "platform/framework/headless_application.h"
+#include "platform/geodatabase/workspace.h"
+#include "platform/ui/dialog_driver.h"
+#include "platform/ui/message_box_style.h"
+#include "res/dialog_ids.h"
+#include "tests/inspection/opener_log.h"
+#include "tests/inspection/identify_data.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace ids = res::identify_dlg;
+using velkor::CIdentifyDlg;
+
+class IdentifyWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        framework::ApplicationOptions options;
+        options.untitled_folder = dir_ / "untitled";
+        options.load_extensions = false;
+        app_ = com::make<framework::HeadlessApplication>(options);
+        document_ = IMxDocumentPtr(app_->Document());
+        data_ = std::make_unique<velkor::test::IdentifyData>(dir_.path());
+        IFeatureLayerPtr(data_->parcels)->put_DisplayField(L"NAME");
+        IFeatureLayerPtr(data_->wells)->put_DisplayField(L"WELL");
+        IFeatureLayerPtr(data_->zones)->put_DisplayField(L"ZONE");
+        for (const ILayerPtr& layer : {data_->heights, data_->parcels, data_->zones, data_->wells})
+            document_->FocusMap()->AddLayer(layer);
+        document_->put_SearchTolerancePixels(2);
+
+        dlg_ = std::make_unique<CIdentifyDlg>(app_.get());
+        ASSERT_TRUE(dlg_->Create(nullptr));
+        // 100 x 100 pixels over the map's 0..100 square: a pixel is a map unit, y up.
+        dlg_->view_of = [] { return carto::ViewTransform({0, 0, 100, 100}, {0, 0, 100, 100}); };
+        dlg_->refresh_layers(document_);
+        dlg_->show();
+        probe_ = std::make_unique<ui::window_probe>(*static_cast<QWidget*>(dlg_->window()->native_widget()));
+    }
+
+    void TearDown() override
+    {
+        probe_.reset();
+        dlg_.reset();
+    }
+
+    // The tree as "layer: row, row" lines in its order.
+    std::vector<std::wstring> tree_lines() const
+    {
+        std::vector<std::wstring> lines;
+        QTreeWidget* tree = dlg_->results_tree();
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* layer = tree->topLevelItem(i);
+            std::wstring line = layer->text(0).toStdWString() + L":";
+            for (int r = 0; r < layer->childCount(); ++r)
+                line += L" " + layer->child(r)->text(0).toStdWString();
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    QTreeWidgetItem* node(const std::wstring& layer, const std::wstring& row) const
+    {
+        QTreeWidget* tree = dlg_->results_tree();
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            if (tree->topLevelItem(i)->text(0).toStdWString() == layer)
+                for (int r = 0; r < tree->topLevelItem(i)->childCount(); ++r)
+                    if (tree->topLevelItem(i)->child(r)->text(0).toStdWString() == row)
+                        return tree->topLevelItem(i)->child(r);
+        return nullptr;
+    }
+
+    int grid_row(const std::wstring& field) const
+    {
+        const auto& fields = dlg_->grid()->feature_info()->fields();
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].name() == field)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    static inline char name_[] = "test_inspection";
+    static inline char* argv_[] = {name_, nullptr};
+    static inline int argc_ = 1;
+    std::unique_ptr<QApplication> qt_ = std::make_unique<QApplication>(argc_, argv_);
+    velkor::test::TempDir dir_;
+    com::ptr<framework::HeadlessApplication> app_;
+    IMxDocumentPtr document_;
+    std::unique_ptr<velkor::test::IdentifyData> data_;
+    ui::dialog_driver driver_;
+    std::unique_ptr<CIdentifyDlg> dlg_;
+    std::unique_ptr<ui::window_probe> probe_;
+};
+
+TEST_F(IdentifyWindowTest, AClickListsTheFeaturesUnderItByLayerInMapOrder)
+{
+    EXPECT_EQ(probe_->caption(), L"Identify Pro Results");
+    EXPECT_EQ(probe_->state(ids::layer_choice).items,
+              (std::vector<std::wstring>{L"<Top-most layer>", L"<Visible layers>", L"<Selectable layers>",
+                                         L"<All layers>", L"    wells", L"    zones", L"    parcels",
+                                         L"    heights.tif"}));
+    EXPECT_TRUE(probe_->state(ids::message_area).visible);
+    EXPECT_EQ(dlg_->search_tolerance(), 2);
+
+    probe_->choose(ids::layer_choice, L"<Visible layers>");
+    // Device (25, 75) is map (25, 25): both wells lie within 2 pixels.
+    dlg_->identify_point(25, 75, 0);
+    EXPECT_EQ(tree_lines(), (std::vector<std::wstring>{L"wells: W1 W2", L"zones: Z1", L"parcels: Parcel West",
+                                                       L"heights.tif: heights.tif"}));
+    for (const char* layer : {"wells", "zones", "parcels"}) {
+        const auto count = velkor::test::ogr_count(data_->gpkg, layer, 23, 23, 27, 27);
+        const std::wstring name(layer, layer + std::strlen(layer));
+        QTreeWidget* tree = dlg_->results_tree();
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            if (tree->topLevelItem(i)->text(0).toStdWString() == name)
+                EXPECT_EQ(tree->topLevelItem(i)->childCount(), count) << layer;
+    }
+    // The first row is selected and shown in the grid; the location is the click's.
+    EXPECT_EQ(dlg_->results_tree()->currentItem(), node(L"wells", L"W1"));
+    ASSERT_TRUE(dlg_->grid()->feature_info());
+    EXPECT_EQ(dlg_->grid()->feature_info()->name(), L"W1");
+    EXPECT_FALSE(probe_->state(ids::message_area).visible);
+    EXPECT_TRUE(probe_->state(ids::geometry_panel).visible);
+    EXPECT_EQ(probe_->state(ids::location_line).text, L"25.000  25.000 Meters");
+
+    // Parcel West's attributes in the grid.
+    probe_->choose(ids::results_tree, L"Parcel West");
+    EXPECT_EQ(dlg_->grid()->feature_info()->name(), L"Parcel West");
+    EXPECT_EQ(dlg_->grid()->item(grid_row(L"LANDUSE"), 1)->text(), QStringLiteral("Residential"));
+    QApplication::processEvents();
+    probe_->save_png(std::filesystem::path(VELKOR_SCREENSHOT_DIR) / "identify_results.png");
+
+    // The raster's values show in the message area.
+    QTreeWidget* tree = dlg_->results_tree();
+    tree->setCurrentItem(tree->topLevelItem(3)->child(0));
+    EXPECT_TRUE(probe_->state(ids::message_area).visible);
+    EXPECT_EQ(probe_->state(ids::message_area).text.rfind(L"Band_1: 72.5", 0), 0u);
+}
+
+TEST_F(IdentifyWindowTest, ADragListsTheRectanglesFeaturesAndShiftKeepsEarlierResults)
+{
+    probe_->choose(ids::layer_choice, L"<All layers>");
+    // Released at (55, 90), pressed at (45, 80): map 45..55 x 10..20.
+    dlg_->identify_rect(55, 90, 45, 80, 0);
+    EXPECT_EQ(tree_lines(), (std::vector<std::wstring>{L"zones: Z1 Z2", L"parcels: Parcel West Parcel East",
+                                                       L"heights.tif: heights.tif"}));
+    EXPECT_EQ(velkor::test::ogr_count(data_->gpkg, "parcels", 45, 10, 55, 20), 2);
+    EXPECT_EQ(velkor::test::ogr_count(data_->gpkg, "zones", 45, 10, 55, 20), 2);
+    // SHIFT alone keeps the list: the wells join, nothing is listed twice.
+    dlg_->identify_point(25, 75, 1);
+    EXPECT_EQ(tree_lines(), (std::vector<std::wstring>{L"zones: Z1 Z2", L"parcels: Parcel West Parcel East",
+                                                       L"heights.tif: heights.tif heights.tif", L"wells: W1 W2"}));
+    // Any other key state starts again.
+    dlg_->identify_point(25, 75, 2);
+    EXPECT_EQ(tree_lines().front(), L"wells: W1 W2");
+    // Nowhere: "Nothing found".
+    dlg_->identify_point(150, 150, 0);
+    EXPECT_TRUE(tree_lines().empty());
+    EXPECT_EQ(probe_->state(ids::message_area).text, L"Nothing found");
+}
+
+TEST_F(IdentifyWindowTest, GridEditsAreSavedInsideTheEditSessionOnly)
+{
+    probe_->choose(ids::layer_choice, L"    parcels");
+    dlg_->identify_point(25, 75, 0);
+    ASSERT_EQ(dlg_->grid()->feature_info()->name(), L"Parcel West");
+    EXPECT_FALSE(probe_->state(ids::save_edits).enabled);
+
+    // Outside a session: typed, refused at Save with the reason, nothing stored.
+    dlg_->grid()->choose_code(grid_row(L"LANDUSE"), L"Forest");
+    EXPECT_TRUE(probe_->state(ids::save_edits).enabled);
+    probe_->press(ids::save_edits);
+    EXPECT_EQ(driver_.last_message().rfind(L"Unable to save edits. Reason:\n", 0), 0u);
+    EXPECT_FALSE(probe_->state(ids::save_edits).enabled);
+    EXPECT_EQ(dlg_->grid()->item(grid_row(L"LANDUSE"), 1)->text(), QStringLiteral("Residential"));
+
+    // Inside: stored, read back by another reader of the file.
+    const IWorkspaceEditPtr edit(data_->workspace);
+    edit->StartEditing(false);
+    dlg_->grid()->edit_finish(grid_row(L"AREA_HA"), L"2.5");
+    dlg_->grid()->choose_code(grid_row(L"LANDUSE"), L"Forest");
+    probe_->press(ids::save_edits);
+    edit->StopEditing(true);
+    std::unique_ptr<GDALDataset> file(
+        static_cast<GDALDataset*>(GDALOpenEx(data_->gpkg.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr)));
+    std::unique_ptr<OGRFeature> stored(file->GetLayerByName("parcels")->GetFeature(1));
+    EXPECT_STREQ(stored->GetFieldAsString("LANDUSE"), "F");
+    EXPECT_DOUBLE_EQ(stored->GetFieldAsDouble("AREA_HA"), 2.5);
+}
+
+TEST_F(IdentifyWindowTest, LeavingAnEditedRowAsksAndCancelKeepsIt)
+{
+    probe_->choose(ids::layer_choice, L"<All layers>");
+    dlg_->identify_rect(55, 90, 45, 80, 0);
+    probe_->choose(ids::results_tree, L"Parcel West");
+    dlg_->grid()->edit_finish(grid_row(L"NAME"), L"Renamed");
+    driver_.answer_next_message_box(IDCANCEL);
+    probe_->choose(ids::results_tree, L"Parcel East");
+    EXPECT_EQ(driver_.last_message(), L"Feature has been modified, do you want to save the changes?");
+    EXPECT_EQ(dlg_->results_tree()->currentItem(), node(L"parcels", L"Parcel West"));
+    EXPECT_TRUE(dlg_->grid()->feature_info()->modified());
+    // No: the edit is dropped and the other row shows.
+    driver_.answer_next_message_box(IDNO);
+    probe_->choose(ids::results_tree, L"Parcel East");
+    EXPECT_EQ(dlg_->grid()->feature_info()->name(), L"Parcel East");
+    EXPECT_EQ(node(L"parcels", L"Parcel West")->text(0), QStringLiteral("Parcel West"));
+}
+
+TEST_F(IdentifyWindowTest, TheGridsHyperlinkMenuOpensTheValueThroughTheChecks)
+{
+    probe_->choose(ids::layer_choice, L"    parcels");
+    dlg_->identify_point(25, 75, 0);
+    const int name = grid_row(L"NAME");
+    constexpr int view_hyperlink = 1007;
+    velkor::test::OpenerLog opener;
+    for (const wchar_t* value : {L"https://example.org/parcels", L"javascript:alert(1)"}) {
+        dlg_->grid()->edit_finish(name, value);
+        driver_.answer_next_message_box(view_hyperlink);
+        dlg_->grid()->context_menu(name, 1);
+    }
+    EXPECT_EQ(driver_.last_message(), L"This link is not opened: javascript:alert(1)\n\nOnly web addresses (http, "
+                                      L"https) and documents that are no programs can be opened.");
+    EXPECT_EQ(opener.wait_for(1), std::vector<std::string>{"https://example.org/parcels"});
+    dlg_->grid()->feature_info()->load_fields();
+}
+
+TEST_F(IdentifyWindowTest, HyperlinksAddedToAFeatureOpenOnceAndHostileOnesAreRefused)
+{
+    probe_->choose(ids::layer_choice, L"    parcels");
+    dlg_->identify_point(25, 75, 0);
+    QTreeWidgetItem* west = node(L"parcels", L"Parcel West");
+    velkor::test::OpenerLog opener;
+    int dialogs_shown = 0;
+    for (const wchar_t* link : {L"https://example.org/west", L"javascript:alert(1)"}) {
+        driver_.answer_next_message_box(32771);  // the node menu's "&Add hyperlink..."
+        driver_.on_next_window([&](ui::window_probe& add) {
+            ++dialogs_shown;
+            add.tick(res::add_hyperlink_dlg::url_radio);
+            add.type(res::add_hyperlink_dlg::url_edit, link);
+            add.press(IDOK);
+        });
+        dlg_->node_menu(west);
+    }
+    EXPECT_EQ(dialogs_shown, 2);
+    // The feature's links are the items of the menu's hyperlink popup.
+    driver_.answer_next_message_box(50000);
+    dlg_->node_menu(west);
+    driver_.answer_next_message_box(50001);
+    dlg_->node_menu(west);
+    EXPECT_EQ(driver_.last_message().rfind(L"This link is not opened: javascript:alert(1)", 0), 0u);
+    EXPECT_EQ(opener.wait_for(1), std::vector<std::string>{"https://example.org/west"});
+}
+
+TEST_F(IdentifyWindowTest, TheNodeMenuSelectsAndRemoves)
+{
+    probe_->choose(ids::layer_choice, L"<All layers>");
+    dlg_->identify_rect(55, 90, 45, 80, 0);
+    QTreeWidgetItem* east = node(L"parcels", L"Parcel East");
+    driver_.answer_next_message_box(32882);  // Select
+    dlg_->node_menu(east);
+    EXPECT_TRUE(east->font(0).bold());
+    EXPECT_EQ(IFeatureSelectionPtr(data_->parcels)->SelectionSet()->Count(), 1);
+    driver_.answer_next_message_box(32885);  // Remove from Tree
+    dlg_->node_menu(east);
+    EXPECT_EQ(tree_lines()[1], L"parcels: Parcel West");
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+// Reads a rendered report document (or any template-vocabulary document)
+// into the pages and shapes of a published document. Nothing is read from
+// disk: a map frame's picture is named by its file.
+#include "platform/xml/document.h"
+#include "wordpublish/word_layout.h"
+
+namespace quillfen {
+
+// Raises _com_error (DISP_E_TYPEMISMATCH) for a length that is no number.
+WordLayout read_rendered_report(const xml::Document& document);
+
+}  // namespace quillfen
