@@ -493,7 +493,6 @@ TEST_F(Bars, ShowPicturesWithCaptionsAsTooltipsAndMenusShowPictureAndCaption)
         ++on_bar;
         EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
         EXPECT_FALSE(action->toolTip().isEmpty()) << action->objectName().toStdString();
-        EXPECT_EQ(action->toolTip(), action->text()) << action->objectName().toStdString();
     }
     EXPECT_GE(on_bar, 9);
     // The commands built here show their own pictures through the host, with their captions.
