@@ -70,8 +70,9 @@ bool CommandMenuItem::drop_down()
     const int chosen = ui::track_popup_menu(items, x, y) - first_choice_id;
     if (chosen < 0 || chosen >= static_cast<int>(values.size()))
         return false;
-    click();
+    // The command runs on the choice just made.
     source->select(values[static_cast<std::size_t>(chosen)]);
+    click();
     if (button_) {
         button_->set_tooltip(tooltip());
         button_->repaint();

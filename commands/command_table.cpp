@@ -26,6 +26,7 @@ const std::vector<const CommandRow*>& command_table()
         &command_rows::Export2KMLCmd,
         &command_rows::ExportDataCmd,
         &command_rows::ExportToExcelCmd,
+        &command_rows::FeatureReportTool,
         &command_rows::Features2PointsCmd,
         &command_rows::FindDuplicatesCmd,
         &command_rows::GoToGoogleEarthCmd,

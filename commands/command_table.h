@@ -49,6 +49,8 @@ inline constexpr CommandRow ExportToExcelCmd{L"CExportToExcelCmd", L"VelkorPro.E
     CommandKind::tool, false, false};
 inline constexpr CommandRow Features2PointsCmd{L"CFeatures2PointsCmd", L"VelkorPro.Features2PointsCmd", "{5B226079-6707-4EA9-B197-20EEF85618EB}", L"Features2Points", 10189, 0, 10034, 10045,
     CommandKind::tool, false, false};
+inline constexpr CommandRow FeatureReportTool{L"CFeatureReportTool", L"VelkorPro.FeatureReportTool", "{1DD92314-E8ED-42D1-850C-65C1AAC36702}", L"FeatureReport", 10191, 0, 10035, 10047,
+    CommandKind::plain, false, false};
 inline constexpr CommandRow FindDuplicatesCmd{L"CFindDuplicatesCmd", L"VelkorPro.FindDuplicatesCmd", "{B162BD85-4174-4B31-95C3-BC456429FB34}", L"FindDuplicates", 10202, 0, 10513, 10066,
     CommandKind::tool, false, true};
 inline constexpr CommandRow GoToGoogleEarthCmd{L"CGoToGoogleEarthCmd", L"VelkorPro.GoToGoogleEarthCmd", "{FF6CD62A-699C-496A-9C7A-6D6D7B34525C}", L"GoToGoogleEarth", 10207, 0, 10519, 10071,

@@ -32,7 +32,6 @@ std::vector<ObjectMapEntry> other_classes()
         {L"VelkorPro.VelkorProMenu", nullptr, com::guid_literal("{D6EBDCF1-0465-4D10-9794-AF3E8241B817}"), 10007, {}},
         {L"VelkorPro.VelkorProSurfaceMenu", nullptr, com::guid_literal("{1F851E9B-642D-4500-B4E7-7CDB5C1F3369}"), 10018, {}},
         {L"VelkorPro.VelkorProTableOpsMenu", nullptr, com::guid_literal("{C56B33C0-AEE0-4332-A98B-63AC3275A804}"), 10019, {}},
-        {L"VelkorPro.FeatureReportTool", nullptr, com::guid_literal("{1DD92314-E8ED-42D1-850C-65C1AAC36702}"), 10047, {CATID_MxCommands}},
         {L"VelkorPro.GpVelkorFunctionFactory", nullptr, com::guid_literal("{96063DB3-3C11-47DF-8B79-8E3DEAA67065}"), 10201, {geoprocessing_function_factories}},
         {L"VelkorPro.GxMapApplication", nullptr, com::guid_literal("{137D53B2-AFB2-4BF8-9B2F-7D23BA961E85}"), 10058, {}, true, false, nullptr, true},
         {L"VelkorPro.CatalogDockableWindow", L"VelkorPro.CatalogDockableWindo.1", com::guid_literal("{3AC88142-F052-4821-ADAC-A5814D453D77}"), 10059, {dockable_windows}, true, false, nullptr, true},

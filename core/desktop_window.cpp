@@ -36,6 +36,12 @@ long map_width(QWidget* main_window)
     return main_window && width ? width(main_window) : 0;
 }
 
+bool map_point(QWidget* main_window, long x, long y, double& map_x, double& map_y)
+{
+    auto* point = entry<decltype(velkor_desktop_map_point)>(nullptr, "velkor_desktop_map_point");
+    return main_window && point && point(main_window, x, y, &map_x, &map_y);
+}
+
 void show_editing_tools(QWidget* main_window)
 {
     auto* show = entry<decltype(velkor_desktop_show_editing_tools)>(nullptr, "velkor_desktop_show_editing_tools");

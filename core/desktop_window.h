@@ -13,6 +13,8 @@ bool open_attribute_table(QWidget* main_window, IUnknown* layer_or_table);
 void refresh_attribute_tables(QWidget* main_window, IUnknown* layer_or_table);
 // The map view's width in pixels; 0 without one.
 long map_width(QWidget* main_window);
+// The map point under a pixel of the map view; false without one.
+bool map_point(QWidget* main_window, long x, long y, double& map_x, double& map_y);
 void show_editing_tools(QWidget* main_window);
 
 }  // namespace velkor::desktop

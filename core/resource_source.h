@@ -36,6 +36,8 @@ public:
     // The loaded resource library; empty for the built-in table.
     const std::filesystem::path& library_path() const { return library_path_; }
     const velkor_string_table& string_table() const { return *strings_; }
+    // The dlopen handle of the resource library; null for the built-in table.
+    void* native_handle() const { return library_.get(); }
 
 private:
     resource_source() = default;

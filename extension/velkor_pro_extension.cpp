@@ -3,6 +3,7 @@
 #include "core/extension_access.h"
 #include "core/product.h"
 #include "core/registry.h"
+#include "core/report_engine.h"
 #include "platform/win/registry_api.h"
 #include "core/resource_text.h"
 #include "extension/auto_save_hook.h"
@@ -82,6 +83,7 @@ void CVelkorProExtension::Shutdown()
     } catch (...) {
         // Shutting down goes on whatever the callouts say.
     }
+    report_engine::Destroy();
 }
 
 std::wstring CVelkorProExtension::ProductName()

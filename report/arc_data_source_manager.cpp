@@ -38,7 +38,8 @@ const unit_row units_table[] = {{L"Unknown units", 0},
 
 constexpr int decimal_degrees = 11, meters = 9;
 
-// The esriUnits code of a spatial reference's unit; 0 when it has none.
+}  // namespace
+
 int unit_code_of(ISpatialReference* reference)
 {
     if (!reference)
@@ -55,6 +56,8 @@ int unit_code_of(ISpatialReference* reference)
     }
     return 0;
 }
+
+namespace {
 
 bool is_known(ISpatialReference* reference)
 {

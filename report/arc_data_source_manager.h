@@ -103,6 +103,8 @@ public:
 
     // Units (esriUnits codes) and measures in the output unit.
     void SetOutputSpatialReference(ISpatialReference* reference) { output_reference_ = reference; }
+    ISpatialReferencePtr OutputSpatialReference() const { return output_reference_; }
+    int SourceUnitSetting() const { return source_unit_setting_; }
     void SetOutputDistanceUnit(int code) { output_unit_setting_ = code; }
     int OutputDistanceUnit() const { return output_unit_setting_; }
     void SetSourceUnitSetting(int code) { source_unit_setting_ = code; }
@@ -141,4 +143,7 @@ private:
 // The units table: display name of an esriUnits code ("Unknown units" for 0);
 // a code outside 0-12 throws std::runtime_error("Unknown units").
 std::wstring unit_name(int code);
+// The esriUnits code of a spatial reference's unit: 11 for a geographic
+// system, the row of a projected system's linear unit; 0 for none.
+int unit_code_of(ISpatialReference* reference);
 double meters_per_unit(int code);

@@ -1,5 +1,7 @@
 #include "report/report_manager.h"
 
+#include <QApplication>
+#include <QPrinter>
 #include <QPrinterInfo>
 
 #include "platform/carto/ifeature_layer.h"
@@ -8,12 +10,20 @@
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/win/registry_key.h"
-#include "platform/xml/document.h"
+#include "platform/ui/classes/shell_services.h"
+#include "platform/ui/message_box_style.h"
+#include "platform/xml/dom_document.h"
 #include "report/arc_data_source_manager.h"
+#include "report/dlg_report_view.h"
 #include "report/lx_error_box.h"
+#include "report/lx_page_layout.h"
+#include "report/lx_resources.h"
 #include "report/lx_script_host.h"
 #include "report/lx_xml_attributes.h"
 #include "report/report_output.h"
+#include "report/report_print_dialogs.h"
+#include "report/word_publisher.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -33,6 +43,16 @@ CReportManager& CReportManager::Instance(IApplication* application)
     if (application && !IApplicationPtr(application).same_object(manager->application_))
         manager->application_ = application;
     return *manager;
+}
+
+Dlg_ReportView* CReportManager::Viewer() const
+{
+    return viewer_.data();
+}
+
+CReportManager::~CReportManager()
+{
+    delete viewer_.data();
 }
 
 CReportManager* CReportManager::Existing()
@@ -62,7 +82,7 @@ void CReportManager::SetRegistryKey(const std::wstring& key_path, const std::wst
     value_name_ = value_name;
 }
 
-void CReportManager::ShowView(bool)
+void CReportManager::ShowView(bool show)
 {
     try {
         if (!template_document_)
@@ -79,6 +99,14 @@ void CReportManager::ShowView(bool)
                     if (IFeatureLayerPtr layer(map->Layer(i)); layer && layer->FeatureClass())
                         data.DatasetManager().AddTable(ITablePtr(layer->FeatureClass()));
         }
+        // The viewer needs a windowed application; a process without one
+        // still lays reports out.
+        if (!viewer_ && qobject_cast<QApplication*>(QCoreApplication::instance()))
+            viewer_ = new Dlg_ReportView(*this, application_ ? application_->hWnd() : nullptr);
+        if (show && viewer_) {
+            viewer_->show();
+            viewer_->raise();
+        }
     } catch (...) {
         lx::show_current_exception();
     }
@@ -86,6 +114,7 @@ void CReportManager::ShowView(bool)
 
 void CReportManager::CloseView()
 {
+    delete viewer_.data();
     report_.reset();
     viewer_title_.clear();
 }
@@ -126,8 +155,11 @@ int CReportManager::OpenReport(const std::wstring* path)
     if (!report_)
         return 0;
     std::wstring chosen = path ? *path : ReadLastReportPath();
-    if (chosen.empty())
-        return 0;  // asking for a file belongs to the viewer window
+    if (chosen.empty()) {
+        if (!ui::get_open_file_name(lx::load_string(res::str::report_files_filter), chosen))
+            return 0;
+        WriteLastReportPath(chosen);
+    }
     // loading runs the template's scripts too: one budget and one box per
     // failing script for the whole build
     lx::repeated_messages_once once;
@@ -147,11 +179,15 @@ int CReportManager::OpenReport(const std::wstring* path)
         std::wstring title = cut == std::wstring::npos ? chosen : chosen.substr(cut + 1);
         if (const auto dot = title.rfind(L'.'); dot != std::wstring::npos)
             title = title.substr(0, dot);
-        viewer_title_ = L"Revudoz Adazod - " + title;
+        viewer_title_ = lx::load_string(res::str::report_viewer_title) + (title.empty() ? L"" : L" - " + title);
+        if (viewer_)
+            viewer_->setWindowTitle(QString::fromStdWString(viewer_title_));
         report_->Prepare();
     } catch (...) {
         lx::show_current_exception();
     }
+    if (viewer_)
+        viewer_->OnReportOpened();
     return 0;
 }
 
@@ -203,6 +239,73 @@ bool CReportManager::HasDefaultPrinter()
     if (!default_printer_found_)
         default_printer_found_ = !QPrinterInfo::defaultPrinter().isNull();
     return default_printer_found_;
+}
+
+void CReportManager::Print()
+{
+    if (!report_)
+        return;
+    if (!HasDefaultPrinter()) {
+        lx::show_message(lx::load_string(res::str::no_default_printer), L"", MB_OK | MB_ICONERROR);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QString::fromStdWString(lx::load_string(res::str::report_document_name)));
+    const auto range = lx::run_print_dialog(printer, report_->PageCount());
+    if (!range)
+        return;
+    // Copies are printed here, copy after copy, not by the printer as well.
+    const int copies = printer.copyCount();
+    printer.setCopyCount(1);
+    // A failing page ends printing without a word, as a cancelled job does.
+    print_report(*report_, printer, range->first, range->last, copies);
+}
+
+void CReportManager::PrintToPdf()
+{
+    if (!report_)
+        return;
+    const auto file = lx::choose_pdf_file(lx::load_string(res::str::report_pdf_filter));
+    if (!file)
+        return;
+    // Written beside the chosen name first, so a failure keeps an older file.
+    std::filesystem::path scratch = *file;
+    scratch += ".part";
+    std::error_code error;
+    if (!write_report_pdf(*report_, scratch) || (std::filesystem::rename(scratch, *file, error), error)) {
+        std::filesystem::remove(scratch, error);
+        lx::show_message(lx::load_string(res::str::report_pdf_not_written), L"", MB_OK | MB_ICONERROR);
+    }
+}
+
+bool CReportManager::Publish(bool send_email)
+{
+    if (!report_)
+        return false;
+    ILxExportPtr publisher;
+    try {
+        publisher = lx::create_word_publisher();
+    } catch (...) {
+        lx::show_unknown_error();
+        return false;
+    }
+    std::unique_ptr<xml::Document> rendered;
+    try {
+        rendered = report_->Layout().WriteRenderedReport(*report_);
+    } catch (...) {
+    }
+    if (!rendered) {
+        lx::show_message(lx::load_string(res::str::report_not_saved_to_xml), L"", MB_OK);
+        return true;
+    }
+    try {
+        IXMLDOMDocumentPtr document = xml::make_dom_document(std::move(rendered));
+        com::check(publisher->Publish(document.get(), send_email ? VARIANT_TRUE : VARIANT_FALSE));
+    } catch (...) {
+        lx::show_current_exception();
+        return false;
+    }
+    return true;
 }
 
 bool CReportManager::PrintTo(QPrinter& printer, int first, int last, int copies)

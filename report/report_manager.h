@@ -2,12 +2,15 @@
 // The report engine's one long-lived object: the loaded template, the report
 // tree built from it, the data-source manager with the features to report on,
 // and the registry value keeping the last template.
+#include <QPointer>
+
 #include <memory>
 #include <string>
 
 #include "platform/framework/iapplication.h"
 #include "report/lx_report_section.h"
 
+class Dlg_ReportView;
 class QPrinter;
 namespace xml {
 class Document;
@@ -25,9 +28,13 @@ public:
     const std::wstring& KeyPath() const { return key_path_; }
     const std::wstring& ValueName() const { return value_name_; }
 
-    // Makes sure the template document and the report exist.
+    ~CReportManager();
+
+    // Makes sure the template document, the report and (with a windowed
+    // application) the viewer exist; shows the viewer when asked.
     void ShowView(bool show);
-    // Discards the report with its data-source manager and feature list.
+    // Discards the report with its data-source manager and feature list,
+    // and destroys the viewer.
     void CloseView();
     int OnMxDocumentChanged(int flag);
     int ClearFeatureList();
@@ -40,16 +47,28 @@ public:
     void WriteLastReportPath(const std::wstring& path) const;
 
     bool HasDefaultPrinter();
+    // The viewer's Print: the print dialog with the page range, then the pages.
+    void Print();
     // Prints the whole report on the given printer, `copies` times.
     bool PrintTo(QPrinter& printer, int first, int last, int copies);
+    // The viewer's Print to PDF: asks for a file and writes every page into it.
+    void PrintToPdf();
+    // Hands the rendered report to the Word publisher. True when it got as
+    // far as handing over or telling of a missing document.
+    bool Publish(bool send_email);
 
     CLxReportSection* Report() const { return report_.get(); }
     IApplicationPtr Application() const { return application_; }
     const std::wstring& ViewerTitle() const { return viewer_title_; }
+    // The viewer window; null before it was first shown or without windows.
+    Dlg_ReportView* Viewer() const;
 
 private:
     CReportManager() = default;
 
+    // Owned; a guarded pointer, since the main window that parents it may
+    // go first and take it along.
+    QPointer<Dlg_ReportView> viewer_;
     IApplicationPtr application_;
     std::unique_ptr<xml::Document> template_document_;
     std::unique_ptr<CLxReportSection> report_;

@@ -2,11 +2,10 @@
 
 #include <string>
 
+#include "report/lx_resources.h"
 #include "report/report_manager.h"
 
 namespace {
-
-void* resource_module = nullptr;
 
 template <class F>
 HRESULT guarded(F&& f)
@@ -108,7 +107,7 @@ HRESULT tsl_ReportManager_Destroy()
 
 HRESULT tsl_SetResourceHangle(void* module)
 {
-    resource_module = module;
+    lx::set_resource_module(module);
     return S_OK;
 }
 

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QTimer>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -54,6 +55,25 @@ private:
     }
     IToolPtr tool_;
     const bool& running_;
+};
+
+// A tool that stands on the bar as its own window (a split button) becomes
+// the map's current tool when that window is pressed, as a plain tool
+// button does when clicked.
+class ToolWindowPress final : public QObject {
+public:
+    ToolWindowPress(QObject* parent, std::function<void()> pressed) : QObject(parent), pressed_(std::move(pressed)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            pressed_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> pressed_;
 };
 
 }  // namespace
@@ -204,6 +224,11 @@ void CommandBars::fill(IUnknown* definition, QToolBar* tool_bar, QMenu* menu_wid
                 delete item->action;
                 item->action = tool_bar->addWidget(own_window);
                 item->action->setObjectName(QString::fromStdWString(command->Name()));
+                if (item->tool)
+                    own_window->installEventFilter(new ToolWindowPress(own_window, [this, raw] {
+                        if (!running_)
+                            make_current(*raw);
+                    }));
             } else if (tool_bar) {
                 tool_bar->addAction(item->action);
             } else {
@@ -236,13 +261,8 @@ void CommandBars::click(Item& item)
         if (on_run)
             on_run(true, caption);
         try {
-            if (item.tool) {
-                canvas_.set_tool(MapTool::custom, item.tool.get());
-                for (const auto& other : items_)
-                    if (other->tool && other.get() != &item)
-                        other->action->setChecked(false);
-                item.action->setChecked(true);
-            }
+            if (item.tool)
+                make_current(item);
             item.command->OnClick();
         } catch (const _com_error&) {
         } catch (const std::exception&) {
@@ -257,6 +277,15 @@ void CommandBars::click(Item& item)
     }
     if (on_run)
         on_run(false, item.tool || switched ? std::wstring() : caption);
+}
+
+void CommandBars::make_current(Item& item)
+{
+    canvas_.set_tool(MapTool::custom, item.tool.get());
+    for (const auto& other : items_)
+        if (other->tool && other.get() != &item)
+            other->action->setChecked(false);
+    item.action->setChecked(true);
 }
 
 void CommandBars::update()

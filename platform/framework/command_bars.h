@@ -58,6 +58,8 @@ private:
     MapCanvas& canvas_;
     IUnknownPtr hook_;
     void click(Item& item);
+    // The item's tool takes the map window's events.
+    void make_current(Item& item);
 
     std::vector<std::unique_ptr<Item>> items_;
     QTimer* timer_;

@@ -40,6 +40,19 @@ extern "C" long velkor_desktop_map_width(QWidget* main_window)
     return 0;
 }
 
+extern "C" bool velkor_desktop_map_point(QWidget* main_window, long x, long y, double* map_x, double* map_y)
+{
+    if (main_window)
+        for (auto* child : main_window->findChildren<QWidget*>())
+            if (auto* canvas = dynamic_cast<framework::MapCanvas*>(child); canvas && canvas->navigation()) {
+                const carto::ViewTransform view = canvas->navigation()->view();
+                *map_x = view.map_x(static_cast<double>(x));
+                *map_y = view.map_y(static_cast<double>(y));
+                return true;
+            }
+    return false;
+}
+
 extern "C" void velkor_desktop_show_editing_tools(QWidget* main_window)
 {
     auto* window = dynamic_cast<MainWindow*>(main_window);

@@ -10,4 +10,5 @@ class QWidget;
 extern "C" bool velkor_desktop_open_attribute_table(QWidget* main_window, IUnknown* layer_or_table);
 extern "C" void velkor_desktop_refresh_attribute_tables(QWidget* main_window, IUnknown* layer_or_table);
 extern "C" long velkor_desktop_map_width(QWidget* main_window);
+extern "C" bool velkor_desktop_map_point(QWidget* main_window, long x, long y, double* map_x, double* map_y);
 extern "C" void velkor_desktop_show_editing_tools(QWidget* main_window);

@@ -10,7 +10,6 @@
 #include "platform/win/module.h"
 
 inline const IID IID_IUnknown = com::guid_literal("{00000000-0000-0000-C000-000000000046}");
-inline const IID IID_IClassFactory = com::guid_literal("{00000001-0000-0000-C000-000000000046}");
 
 // The export every in-process server library offers: the class factory of
 // one of its classes, as an IClassFactory* with one reference for the

@@ -293,6 +293,9 @@ void window_probe::choose_menu_item(int id)
                 QCoreApplication::sendEvent(menu, &enter);
                 return;
             }
+            // A window's menu bar or tool bar: the item's click.
+            action->trigger();
+            return;
         }
     }
     throw std::logic_error("menu item " + std::to_string(id) + " is not in the menu or is grayed");

@@ -77,7 +77,8 @@ public:
     void focus(int id);  // as Tab or a click would give it
     void leave(int id);  // focus loss
     void key(int key_code);  // a key (Qt::Key) to the focused control, e.g. Qt::Key_F1
-    // In a popup menu: triggers the item with that id.
+    // In a popup menu, or the menu bar or tool bar of a window: triggers the
+    // item with that id.
     void choose_menu_item(int id);
 
     control_state state(int id) const;

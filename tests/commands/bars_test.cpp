@@ -188,9 +188,13 @@ void read_action(QAction* action, std::vector<std::wstring>& tokens, bool separa
         if (separators)
             tokens.push_back(L"|");
     } else if (auto* widget = qobject_cast<QWidgetAction*>(action)) {
+        // A sub-menu's button, or a command's own window (a split button)
+        // standing for the command.
         auto* button = qobject_cast<QToolButton*>(widget->defaultWidget());
-        ASSERT_TRUE(button && button->menu());
-        read_menu(button->menu(), tokens, separators);
+        if (button && button->menu())
+            read_menu(button->menu(), tokens, separators);
+        else
+            tokens.push_back(action->objectName().toStdWString());
     } else if (action->menu()) {
         read_menu(action->menu(), tokens, separators);
     } else {

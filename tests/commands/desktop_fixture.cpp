@@ -8,6 +8,8 @@
 #include "core/extension_internal.h"
 #include "host/velkorgp_setup.h"
 #include "host/velkormap_extensions.h"
+#include "platform/ui/dialog_driver.h"
+#include "platform/ui/message_box_style.h"
 #include "platform/com/class_registry.h"
 
 namespace velkor::test {
@@ -62,6 +64,25 @@ std::vector<std::wstring> DesktopFixture::start()
     IExtensionPtr extension{com::create_instance(extension_clsid)};
     window_->application().add_extension(extension_clsid, extension, esriESEnabled);
     return velkormap::load_registered_command_bars(*window_);
+}
+
+std::vector<std::wstring> DesktopFixture::start_shown(const std::vector<std::wstring>& data)
+{
+    std::vector<std::wstring> notes = start();
+    window_->setAttribute(Qt::WA_DontShowOnScreen);
+    window_->show();
+    EXPECT_TRUE(window_->add_data(data).empty());
+    window_->settle();
+    return notes;
+}
+
+void DesktopFixture::close_shown()
+{
+    if (window_ && window_->isVisible()) {
+        ui::dialog_driver driver;
+        driver.answer_next_message_box(IDNO);
+        window_->close();
+    }
 }
 
 QToolBar* DesktopFixture::tool_bar() const

@@ -26,6 +26,11 @@ protected:
     // Registers the library and opens the window with its bars; the notes of
     // bar items that could not be made.
     std::vector<std::wstring> start();
+    // start(), the window shown offscreen with the data added and drawn;
+    // start()'s notes.
+    std::vector<std::wstring> start_shown(const std::vector<std::wstring>& data);
+    // Closes a window still shown, answering No to saving the document.
+    void close_shown();
 
     QToolBar* tool_bar() const;
     // The menu of the tool bar's first button, the product's main menu.

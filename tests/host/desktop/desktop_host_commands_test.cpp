@@ -99,22 +99,11 @@ class DesktopHost : public DesktopFixture {
 protected:
     void SetUp() override
     {
-        start();
-        window_->setAttribute(Qt::WA_DontShowOnScreen);
-        window_->show();
         data_ = framework::test::make_desktop_data(dir_.path());
-        ASSERT_TRUE(window_->add_data({com::path_text(data_.lots), com::path_text(data_.roads)}).empty());
-        window_->settle();
+        start_shown({com::path_text(data_.lots), com::path_text(data_.roads)});
     }
 
-    void TearDown() override
-    {
-        if (window_ && window_->isVisible()) {
-            ui::dialog_driver driver;
-            driver.answer_next_message_box(IDNO);
-            window_->close();
-        }
-    }
+    void TearDown() override { close_shown(); }
 
     QAction* command(const wchar_t* name) { return window_->command_bars().find(name); }
 

@@ -1,0 +1,31 @@
+#pragma once
+// The features under a click on the map window, for the feature report tool.
+#include <string>
+#include <vector>
+
+#include "platform/carto/ifeature_layer.h"
+#include "platform/carto/ilayer.h"
+#include "platform/geodatabase/row.h"
+
+VK_INTERFACE(IApplication);
+
+namespace velkor {
+
+struct identify_result {
+    IFeaturePtr feature;
+    std::wstring name;
+    IFeatureLayerPtr layer;
+};
+
+// The map rectangle a click at device pixel (x, y) searches: the point
+// grown by the document's search tolerance; false without a map window.
+struct search_box {
+    double xmin, ymin, xmax, ymax;
+};
+bool click_search_box(IApplication* application, long x, long y, search_box& box);
+
+// Appends the features of `layer` (group layers walked) that meet the box;
+// layers that are hidden or have no features are skipped.
+void identify_layer(ILayer* layer, const search_box& box, std::vector<identify_result>& results);
+
+}  // namespace velkor

@@ -1,0 +1,32 @@
+#pragma once
+// "Selected Features": several features under the report tool's click; the
+// user keeps one of them for the report.
+#include <vector>
+
+#include "commands/feature_report_identify.h"
+#include "core/dialog_framework.h"
+
+namespace velkor {
+
+class DlgSelectFeatures final : public dialog_base {
+public:
+    // `results` is the caller's list: after OK it holds the chosen result only.
+    DlgSelectFeatures(IApplication* application, std::vector<identify_result>& results);
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    // The result of the selected row; -1 for a layer row or none.
+    int selected_result() const;
+    void update_buttons();
+    void flash();
+
+    IApplicationPtr application_;
+    std::vector<identify_result>& results_;
+    // Per row of the tree: the result's index, or layer_row.
+    std::vector<long> rows_;
+};
+
+}  // namespace velkor

@@ -1,0 +1,187 @@
+// The feature report tool as a user meets it in the desktop window: its
+// button and drop-down of templates, two features picked with one click,
+// the report in the viewer with its pages, and those pages printed to PDF.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QToolBar>
+#include <QWidgetAction>
+
+#include <filesystem>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "platform/com/path_text.h"
+#include "core/product.h"
+#include "platform/framework/map_canvas.h"
+#include "platform/ui/dialog_driver.h"
+#include "platform/ui/message_box_style.h"
+#include "platform/win/registry_key.h"
+#include "report/arc_data_source_manager.h"
+#include "report/lx_report_section.h"
+#include "report/lx_resources.h"
+#include "report/report_manager.h"
+#include "res/string_ids.h"
+#include "tests/commands/desktop_fixture.h"
+#include "tests/platform/framework/desktop_data.h"
+#include "tests/support/pdf_pages.h"
+
+namespace velkor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+void press_at(QWidget& widget, QPoint point, bool release = true)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, point, widget.mapToGlobal(point), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&widget, &press);
+    if (!release)
+        return;
+    QMouseEvent up(QEvent::MouseButtonRelease, point, widget.mapToGlobal(point), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(&widget, &up);
+}
+
+QWidget* report_viewer()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QStringLiteral("Dlg_ReportView") && top->isVisible())
+            return top;
+    return nullptr;
+}
+
+class FeatureReportTool : public DesktopFixture {
+protected:
+    void SetUp() override
+    {
+        data_ = framework::test::make_desktop_data(dir_.path());
+        notes_ = start_shown({com::path_text(data_.parcels), com::path_text(data_.wells)});
+    }
+
+    void TearDown() override { close_shown(); }
+
+    QWidget* tool_button()
+    {
+        auto* placed = qobject_cast<QWidgetAction*>(window_->command_bars().find(L"FeatureReport"));
+        return placed ? placed->defaultWidget() : nullptr;
+    }
+
+    // A click on the map window at a map point.
+    void click_map(double x, double y)
+    {
+        framework::MapCanvas& canvas = *window_->canvas();
+        const carto::ViewTransform view = canvas.navigation()->view();
+        press_at(canvas, QPoint(static_cast<int>(view.device_x(x)), static_cast<int>(view.device_y(y))));
+    }
+
+    std::vector<std::wstring> notes_;
+    framework::test::DesktopData data_;
+};
+
+TEST_F(FeatureReportTool, StandsOnTheToolBarWithItsCaptionAndTheChosenTemplate)
+{
+    for (const std::wstring& note : notes_)
+        EXPECT_EQ(note.find(L"FeatureReportTool"), std::wstring::npos) << note;
+    // The core library gave the engine its resource library when it loaded.
+    EXPECT_TRUE(lx::uses_resource_module());
+    QWidget* button = tool_button();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Revudoz Adazod [Simple Feature]"));
+    ui::save_window_png(*button->parentWidget(), fs::path(VELKOR_SCREENSHOT_DIR) / "feature_report_tool_bar.png");
+}
+
+TEST_F(FeatureReportTool, TwoFeaturesPickedWithOneClickAreReportedInTheViewerAndPrintedToPdf)
+{
+    QWidget* button = tool_button();
+    ASSERT_TRUE(button);
+    // The drop-down lists the templates of the data folder in name order;
+    // "Simple Feature" (first) reports on every layer under the click.
+    ui::dialog_driver driver;
+    driver.answer_next_message_box(1000);
+    press_at(*button, QPoint(button->width() - 5, button->height() / 2), false);
+    ASSERT_FALSE(driver.shown().empty());
+    EXPECT_EQ(driver.shown().back().window, "popup_menu");
+    EXPECT_EQ(report_viewer(), nullptr);
+
+    // The well at (5, 5) stands in the first parcel.
+    click_map(5, 5);
+    QWidget* viewer = report_viewer();
+    ASSERT_TRUE(viewer) << "the report viewer never opened";
+    EXPECT_TRUE(driver.messages().empty());
+    CLxReportSection& report = *CReportManager::Existing()->Report();
+    const auto& features = report.DataSourceManager()->Features();
+    ASSERT_EQ(features.size(), 2u);
+    std::set<std::wstring> layers;
+    for (const auto& feature : features)
+        layers.insert(ILayerPtr(feature.layer)->Name());
+    EXPECT_EQ(layers, (std::set<std::wstring>{L"parcels", L"wells"}));
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Revudoz Adazod - Simple Feature"));
+    ui::window_probe probe(*viewer);
+    EXPECT_EQ(report.PageCount(), 1);
+    EXPECT_EQ(probe.state(res::str::view_page_count_pane).text, L"Total Pages: 1");
+    probe.save_png(fs::path(VELKOR_SCREENSHOT_DIR) / "feature_report_viewer.png");
+
+    const fs::path pdf = dir_.path() / "picked.pdf";
+    driver.answer_next_open_file(pdf);
+    probe.choose_menu_item(res::str::view_print_pdf);
+    EXPECT_EQ(pdf_page_count(pdf), report.PageCount());
+}
+
+TEST_F(FeatureReportTool, ATemplateChosenFromTheDropDownWithoutToolOpensAtOnce)
+{
+    // Two templates of the user's own: one that reports on picked features
+    // (stored as the choice), one that opens directly.
+    const fs::path folder = dir_.path() / "templates";
+    fs::create_directories(folder);
+    for (const auto& [name, tool] : {std::pair{"a_picked.xml", "yes"}, std::pair{"b_direct.xml", "no"}}) {
+        std::FILE* file = std::fopen((folder / name).c_str(), "wb");
+        const std::string text = std::string(R"(<lx_report pagewidth="595" pageheight="841" tool=")") + tool + R"("/>)";
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+    }
+    auto key = win::registry_key::create(HKEY_CURRENT_USER, registry_root() + L"\\Components\\FeatureReportTool");
+    // The other tests of this process keep the data folder's templates.
+    struct restore {
+        win::registry_key& key;
+        std::wstring mask = key.string_value(L"templatesMask").value_or(L"");
+        std::wstring name = key.string_value(L"templateName").value_or(L"");
+        ~restore()
+        {
+            key.set_string(L"templatesMask", mask);
+            key.set_string(L"templateName", name);
+        }
+    } kept{key};
+    key.set_string(L"templatesMask", (folder / "*.xml").wstring());
+    key.set_string(L"templateName", (folder / "a_picked.xml").wstring());
+
+    QWidget* button = tool_button();
+    ASSERT_TRUE(button);
+    ui::dialog_driver driver;
+    driver.answer_next_message_box(1001);
+    press_at(*button, QPoint(button->width() - 5, button->height() / 2), false);
+    QWidget* viewer = report_viewer();
+    ASSERT_TRUE(viewer) << "the report viewer never opened";
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("Revudoz Adazod - b_direct"));
+    EXPECT_EQ(key.string_value(L"templateName").value_or(L""), (folder / "b_direct.xml").wstring());
+}
+
+TEST_F(FeatureReportTool, AClickOnEmptyGroundWithALayerTemplateTellsWhatIsMissing)
+{
+    QWidget* button = tool_button();
+    ASSERT_TRUE(button);
+    ui::dialog_driver driver;
+    // "feature_list" reports on the layer chosen in the table of contents.
+    driver.answer_next_message_box(1001);
+    press_at(*button, QPoint(button->width() - 5, button->height() / 2), false);
+    driver.answer_next_message_box(IDOK);
+    click_map(5, 5);
+    EXPECT_EQ(driver.last_message(), L"No layers selected.\nPlease select a layer in the table of contents window.");
+    EXPECT_EQ(report_viewer(), nullptr);
+}
+
+}  // namespace
+}  // namespace velkor::test

@@ -1,0 +1,227 @@
+// The report viewer as a user meets it: the opened report paged and zoomed,
+// printed into a PDF file, its options sheet; the template asked for when
+// none is given; the engine's texts from the resource library it is given.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/ui/classes/cproperty_sheet.h"
+#include "platform/ui/dialog_driver.h"
+#include "platform/ui/folder_browser.h"
+#include "platform/win/registry_key.h"
+#include "report/arc_data_source_manager.h"
+#include "report/dlg_report_view.h"
+#include "report/lx_resources.h"
+#include "report/report_view_commands.h"
+#include "res/dialog_ids.h"
+#include "res/string_ids.h"
+#include "tests/report/report_fixture.h"
+#include "tests/support/pdf_pages.h"
+
+namespace report_test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace cmd = lx::view_command;
+
+class ReportViewer : public ReportFixture {
+protected:
+    // Ended before exit: Qt's own statics (its input device list) are gone by
+    // the time a function-local static application would be destroyed.
+    static void SetUpTestSuite() { application_ = std::make_unique<QApplication>(argc_, argv_); }
+    static void TearDownTestSuite() { application_.reset(); }
+
+    Dlg_ReportView& viewer()
+    {
+        Dlg_ReportView* shown = CReportManager::Existing()->Viewer();
+        if (!shown)
+            throw std::logic_error("the viewer never opened");
+        return *shown;
+    }
+
+    std::wstring pane(unsigned id) { return ui::window_probe(viewer()).state(static_cast<int>(id)).text; }
+    void command(int id) { ui::window_probe(viewer()).choose_menu_item(id); }
+
+private:
+    static inline int argc_ = 1;
+    static inline char name_[] = "test_report_viewer";
+    static inline char* argv_[] = {name_, nullptr};
+    static inline std::unique_ptr<QApplication> application_;
+};
+
+TEST_F(ReportViewer, ShowsTheOpenedReportAndMovesBetweenItsPages)
+{
+    hand_in({0, 1});
+    CLxReportSection& report = open(data_folder() / "feature_sheet.xml");
+    ASSERT_GE(report.PageCount(), 2);
+    const std::wstring total = L"Total Pages: " + std::to_wstring(report.PageCount());
+    EXPECT_TRUE(viewer().isVisible());
+    EXPECT_EQ(viewer().windowTitle().toStdWString(), L"Revudoz Adazod - feature_sheet");
+    EXPECT_EQ(pane(cmd::page_count_pane), total);
+
+    const struct {
+        int command;
+        bool enabled;
+        int page;  // from the end when not above 0
+    } steps[] = {
+        {cmd::previous_page, false, 1}, {cmd::first_page, false, 1}, {cmd::next_page, true, 2},
+        {cmd::last_page, true, 0},      {cmd::next_page, false, 0},  {cmd::previous_page, true, -1},
+        {cmd::first_page, true, 1},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(viewer().State().enabled(step.command), step.enabled) << step.command;
+        if (step.enabled)
+            command(step.command);
+        else
+            EXPECT_THROW(command(step.command), std::logic_error) << step.command;
+        const int page = step.page > 0 ? step.page : report.PageCount() + step.page;
+        EXPECT_EQ(report.CurrentPage(), page) << step.command;
+        EXPECT_EQ(pane(cmd::current_page_pane), L"Current Page: " + std::to_wstring(page)) << step.command;
+    }
+    ui::window_probe(viewer()).save_png(fs::path(VELKOR_SCREENSHOTS) / "report_viewer.png");
+}
+
+TEST_F(ReportViewer, ZoomCommandsShowTheirFactor)
+{
+    hand_in({0});
+    open(data_folder() / "feature_list.xml");
+    const struct {
+        int command;
+        const wchar_t* shown;
+    } steps[] = {
+        {cmd::zoom_100, L"Zoom Factor: 100%"}, {cmd::zoom_in, L"Zoom Factor: 150%"}, {cmd::zoom_in, L"Zoom Factor: 225%"},
+        {cmd::whole_page, L"Zoom Factor: 100%"}, {cmd::zoom_in, L"Zoom Factor: 150%"}, {cmd::zoom_25, L"Zoom Factor: 25%"},
+        {cmd::zoom_out, L"Zoom Factor: 16%"},  {cmd::page_width, L"Zoom Factor: 100%"},
+    };
+    for (const auto& step : steps) {
+        command(step.command);
+        EXPECT_EQ(pane(cmd::zoom_pane), step.shown) << step.command;
+    }
+    // A one-page report: no page command can run.
+    for (int id : {cmd::first_page, cmd::previous_page, cmd::next_page, cmd::last_page})
+        EXPECT_FALSE(viewer().State().enabled(id)) << id;
+}
+
+TEST_F(ReportViewer, PrintToPdfWritesEveryPageIntoTheChosenFile)
+{
+    hand_in({0, 1, 2});
+    CLxReportSection& report = open(data_folder() / "feature_sheet.xml");
+    const fs::path pdf = dir_ / "sheets.pdf";
+    ui::dialog_driver driver;
+    driver.answer_next_open_file(pdf);
+    command(cmd::print_pdf);
+    EXPECT_EQ(velkor::test::pdf_page_count(pdf), report.PageCount());
+    EXPECT_TRUE(driver.messages().empty());
+    EXPECT_FALSE(fs::exists(dir_ / "sheets.pdf.part"));
+
+    // A file that cannot be written is told, and nothing is left behind.
+    const fs::path nowhere = dir_ / "missing" / "sheets.pdf";
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.type(ui::file_dialog_name_id, nowhere.wstring());
+        w.press(IDOK);
+    });
+    command(cmd::print_pdf);
+    EXPECT_EQ(driver.last_message(), L"The PDF file could not be written.");
+    EXPECT_FALSE(fs::exists(nowhere));
+}
+
+TEST_F(ReportViewer, TheOptionsSheetOpensOnTheFirstFeatureAndStoresTheChoices)
+{
+    const struct {
+        const char* what;
+        std::vector<std::size_t> layers;
+        bool contour_enabled, clip_feature_enabled;
+        int all_map_checked, clip_view_checked;
+    } cases[] = {
+        {"no feature", {}, false, false, BST_CHECKED, BST_CHECKED},
+        {"a parcel first", {0}, true, true, BST_UNCHECKED, BST_UNCHECKED},
+    };
+    for (const auto& c : cases) {
+        // Each case starts from a fresh report on the stored defaults.
+        tsl_ReportManager_OnMxDocumentChanged(0);
+        auto stored = win::registry_key::create(HKEY_CURRENT_USER, L"Software\\Kaltera\\Revudoz Adazod\\Map");
+        for (const wchar_t* name : {L"ClipType", L"DrawType", L"DrawStyle"})
+            stored.set_dword(name, 1);
+        hand_in(c.layers);
+        open(data_folder() / "feature_list.xml");
+        ui::dialog_driver driver;
+        bool opened = false;
+        driver.on_next_window([&](ui::window_probe& w) {
+            opened = true;
+            EXPECT_EQ(w.caption(), L"Options") << c.what;
+            EXPECT_EQ(w.state(AFX_IDC_TAB_CONTROL).items, (std::vector<std::wstring>{L"General", L"Measuring", L"Map"}));
+            w.save_png(fs::path(VELKOR_SCREENSHOTS) / "report_options_general.png");
+            w.choose(AFX_IDC_TAB_CONTROL, L"Measuring");
+            w.save_png(fs::path(VELKOR_SCREENSHOTS) / "report_options_measuring.png");
+            w.choose(AFX_IDC_TAB_CONTROL, L"Map");
+            namespace map = res::report_map_page;
+            EXPECT_EQ(w.state(map::draw_contour).enabled, c.contour_enabled) << c.what;
+            EXPECT_EQ(w.state(map::draw_all_map).checked, c.all_map_checked) << c.what;
+            EXPECT_EQ(w.state(map::clip_view).checked, c.clip_view_checked) << c.what;
+            EXPECT_FALSE(w.state(map::clip_graphic).visible);
+            w.save_png(fs::path(VELKOR_SCREENSHOTS) / "report_options_map.png");
+            w.tick(map::draw_all_map);
+            w.tick(map::clip_view);
+            EXPECT_EQ(w.state(map::clip_feature).enabled, c.clip_feature_enabled) << c.what;
+            w.press(IDOK);
+        });
+        command(cmd::properties);
+        ASSERT_TRUE(opened) << c.what;
+        CArcDataSourceManager& manager = *CReportManager::Existing()->Report()->DataSourceManager();
+        EXPECT_EQ(manager.DrawType(), 3) << c.what;
+        EXPECT_EQ(manager.ClipType(), 4) << c.what;
+        auto key = win::registry_key::open_existing(HKEY_CURRENT_USER, L"Software\\Kaltera\\Revudoz Adazod\\Map");
+        ASSERT_TRUE(key) << c.what;
+        EXPECT_EQ(key->dword_value(L"ClipType").value_or(0), 4u) << c.what;
+    }
+}
+
+TEST_F(ReportViewer, OpeningWithoutAPathAsksForTheTemplateAndKeepsIt)
+{
+    hand_in({0});
+    const fs::path chosen = data_folder() / "feature_list.xml";
+    ui::dialog_driver driver;
+    driver.answer_next_open_file(chosen);
+    ASSERT_EQ(tsl_ReportManager_OpenReport(L""), S_OK);
+    EXPECT_EQ(CReportManager::Existing()->ViewerTitle(), L"Revudoz Adazod - feature_list");
+    EXPECT_EQ(CReportManager::Existing()->ReadLastReportPath(), chosen.wstring());
+
+    // Cancelled: the report shown stays.
+    driver.answer_next_window(IDCANCEL);
+    ASSERT_EQ(tsl_ReportManager_OpenReport(L""), S_OK);
+    EXPECT_EQ(CReportManager::Existing()->ViewerTitle(), L"Revudoz Adazod - feature_list");
+    EXPECT_TRUE(viewer().isVisible());
+}
+
+TEST(ReportResources, ComeFromTheLibraryHandedOverElseFromTheEngine)
+{
+    void* resources = dlopen(VELKOR_RESOURCE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(resources) << dlerror();
+    void* without_tables = dlopen(nullptr, RTLD_NOW);
+    const struct {
+        const char* what;
+        void* module;
+        bool handed_over;
+    } cases[] = {
+        {"the resource library", resources, true},
+        {"no module", nullptr, false},
+        {"a module without tables", without_tables, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tsl_SetResourceHangle(c.module), S_OK) << c.what;
+        EXPECT_EQ(lx::uses_resource_module(), c.handed_over) << c.what;
+        EXPECT_EQ(lx::load_string(res::str::report_viewer_title), L"Revudoz Adazod") << c.what;
+        EXPECT_EQ(lx::tooltip_of(res::str::view_next_page), L"Next Page") << c.what;
+        EXPECT_NE(lx::dialog_script(res::report_map_page::IDD).find("Draw all map"), std::string::npos) << c.what;
+    }
+    tsl_SetResourceHangle(nullptr);
+    dlclose(resources);
+}
+
+}  // namespace
+}  // namespace report_test
