@@ -221,9 +221,17 @@ void CommandBars::fill(IUnknown* definition, QToolBar* tool_bar, QMenu* menu_wid
                 // The command's own window stands on the bar; the action
                 // placed for it carries the command's name and state.
                 own_window->setToolTip(item->action->toolTip());
+                if (!item->action->icon().isNull())
+                    own_window->setWindowIcon(item->action->icon());
+                const QString text = item->action->text();
+                const QString tip = item->action->toolTip();
+                const QIcon icon = item->action->icon();
                 delete item->action;
                 item->action = tool_bar->addWidget(own_window);
                 item->action->setObjectName(QString::fromStdWString(command->Name()));
+                item->action->setText(text);
+                item->action->setToolTip(tip);
+                item->action->setIcon(icon);
                 if (item->tool)
                     own_window->installEventFilter(new ToolWindowPress(own_window, [this, raw] {
                         if (!running_)

@@ -1,6 +1,8 @@
 #include "platform/ui/split_button.h"
 
 #include <QMouseEvent>
+#include <QEvent>
+#include <QIcon>
 #include <QPainter>
 #include <QPointer>
 #include <QPolygon>
@@ -29,8 +31,13 @@ public:
     void set_text(const std::wstring& text)
     {
         text_ = QString::fromStdWString(text);
-        // Room for the command's name beside the arrow.
-        setFixedSize(std::max(38, fontMetrics().horizontalAdvance(text_) + 24), 24);
+        fit();
+    }
+    // Room for the command's name and picture beside the arrow.
+    void fit()
+    {
+        const int picture = testAttribute(Qt::WA_SetWindowIcon) ? 19 : 0;
+        setFixedSize(std::max(38, fontMetrics().horizontalAdvance(text_) + 24 + picture), 24);
         update();
     }
     void drop_down_point(int& x, int& y) const
@@ -40,6 +47,12 @@ public:
         y = point.y();
     }
 protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowIconChange)
+            fit();
+        QWidget::changeEvent(event);
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -56,7 +69,14 @@ protected:
         if (ask(callbacks_.checked))
             qDrawShadePanel(&painter, button, palette(), true, 1);
         painter.setPen(palette().color(ask(callbacks_.enabled) ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-        painter.drawText(button.adjusted(3, 0, -1, 0), Qt::AlignVCenter | Qt::AlignLeft, text_);
+        int text_left = 3;
+        // A picture given to the button goes before its text.
+        if (testAttribute(Qt::WA_SetWindowIcon)) {
+            const QRect place(button.left() + 3, button.top() + (button.height() - 16) / 2, 16, 16);
+            windowIcon().paint(&painter, place, Qt::AlignCenter, ask(callbacks_.enabled) ? QIcon::Normal : QIcon::Disabled);
+            text_left += 19;
+        }
+        painter.drawText(button.adjusted(text_left, 0, -1, 0), Qt::AlignVCenter | Qt::AlignLeft, text_);
         // The arrow: a filled triangle 8 pixels wide, its apex 4 below.
         const int left = arrow.left() + 2;
         const int top = arrow.top() + arrow.height() / 2 - 3;

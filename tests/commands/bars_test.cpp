@@ -503,7 +503,8 @@ TEST_F(Bars, ShowPicturesWithCaptionsAsTooltipsAndMenusShowPictureAndCaption)
             continue;
         ++built;
         EXPECT_FALSE(action->icon().isNull()) << com::utf8_from_wide(row->name);
-        EXPECT_EQ(action->toolTip().toStdWString(), load_string(row->caption_id)) << com::utf8_from_wide(row->name);
+        // A split button adds its chosen entry after the caption.
+        EXPECT_TRUE(action->toolTip().toStdWString().starts_with(load_string(row->caption_id))) << com::utf8_from_wide(row->name);
     }
     EXPECT_GT(built, 20);
     save_picture_sheet(std::filesystem::path(VELKOR_SCREENSHOT_DIR) / "command_pictures.png");
