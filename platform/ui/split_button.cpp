@@ -53,6 +53,11 @@ protected:
             fit();
         QWidget::changeEvent(event);
     }
+    void showEvent(QShowEvent* event) override
+    {
+        fit();
+        QWidget::showEvent(event);
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
