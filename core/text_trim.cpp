@@ -2,13 +2,14 @@
 
 namespace utils {
 
-std::wstring trimmed(const std::wstring& text)
+std::wstring trim(const std::wstring& text, const wchar_t* set)
 {
-    constexpr const wchar_t* blanks = L" \t\r\n";
-    const auto first = text.find_first_not_of(blanks);
+    if (!set)
+        return {};
+    const auto first = text.find_first_not_of(set);
     if (first == std::wstring::npos)
         return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    return text.substr(first, text.find_last_not_of(set) - first + 1);
 }
 
 }  // namespace utils

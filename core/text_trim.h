@@ -1,9 +1,14 @@
 #pragma once
-// Text without the blanks, tabs, carriage returns and line feeds at its ends.
+// Text without given characters at its ends.
 #include <string>
 
 namespace utils {
 
-std::wstring trimmed(const std::wstring& text);
+// The blanks readers of typed text cut: tab, carriage return, line feed, space.
+inline constexpr const wchar_t* blank_set = L"\t\r\n ";
+
+// `text` without leading and trailing characters of `set`; "" when `set`
+// is null or every character is in it.
+std::wstring trim(const std::wstring& text, const wchar_t* set);
 
 }  // namespace utils

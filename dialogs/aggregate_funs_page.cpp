@@ -4,6 +4,7 @@
 
 #include "core/field_utils.h"
 #include "core/resource_text.h"
+#include "core/text_trim.h"
 #include "core/value_text.h"
 #include "dialogs/aggregate_dlg.h"
 #include "dialogs/aggregate_functions.h"
@@ -21,14 +22,6 @@ constexpr unsigned red = 0x0000FF;
 bool is_candidate_type(esriFieldType type)
 {
     return !velkor::aggregate::offered_functions(type).empty();
-}
-
-std::wstring trim_blanks(const std::wstring& text)
-{
-    const auto first = text.find_first_not_of(L" \t");
-    if (first == std::wstring::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
 }
 
 // " [Meter]" for a projected layer in metres; "" without a coordinate system.
@@ -236,7 +229,7 @@ void CACW_AggregateFunsPage::commit_output_name()
     row& r = rows_[static_cast<std::size_t>(edited_row_)];
     if (!r.checked)
         return;
-    const std::wstring name = trim_blanks(GetDlgItemText(res::aggregate_funs_page::output_name_edit));
+    const std::wstring name = utils::trim(GetDlgItemText(res::aggregate_funs_page::output_name_edit), L" \t");
     if (utils::is_valid_field_name(name)) {
         r.output_name = name;
         ui::scoped_value filling(filling_, true);
@@ -268,7 +261,7 @@ void CACW_AggregateFunsPage::geometry_changed()
 void CACW_AggregateFunsPage::buffer_changed()
 {
     buffer_valid_ = false;
-    const std::wstring text = trim_blanks(GetDlgItemText(res::aggregate_funs_page::buffer_edit));
+    const std::wstring text = utils::trim(GetDlgItemText(res::aggregate_funs_page::buffer_edit), L" \t");
     if (!text.empty()) {
         wchar_t* end = nullptr;
         const double value = std::wcstod(text.c_str(), &end);

@@ -6,15 +6,9 @@
 
 #include "core/dialog_framework.h"
 #include "core/from_string.h"
+#include "core/text_trim.h"
 
 namespace utils {
-
-// The blanks the readers cut: tab, carriage return, line feed, space.
-inline constexpr const wchar_t* blank_set = L"\t\r\n ";
-
-// `text` without leading and trailing characters of `set`; "" when `set`
-// is null or every character is in it.
-std::wstring trim(const std::wstring& text, const wchar_t* set);
 
 std::wstring trimmed_item_text(const velkor::dialog_base& dialog, int control_id);
 

@@ -48,7 +48,7 @@ bool same_value(const VARIANT& left, const VARIANT& right)
 // is stored.
 double rounded_by_format(INumberFormat* format, const std::wstring& text)
 {
-    const double typed = format->StringToValue(utils::trimmed(text));
+    const double typed = format->StringToValue(utils::trim(text, utils::blank_set));
     return format->StringToValue(format->ValueToString(typed));
 }
 
@@ -88,7 +88,7 @@ std::wstring FeatureInfo::FieldValue::display_text() const
             number.ChangeType(VT_R8, &value);
             const INumberFormatPtr format = field_info ? field_info->NumberFormat() : nullptr;
             if (format)
-                return utils::trimmed(format->ValueToString(number.dblVal()));
+                return utils::trim(format->ValueToString(number.dblVal()), utils::blank_set);
             return utils::to_wstring(number.dblVal());
         }
         switch (type) {
@@ -153,7 +153,7 @@ void FeatureInfo::FieldValue::set_text(const std::wstring& text)
         built = true;
     } else if (type == esriFieldTypeDate) {
         DATE date = 0;
-        if (VarDateFromStr(utils::trimmed(text), LOCALE_USER_DEFAULT, 0, date) == S_OK) {
+        if (VarDateFromStr(utils::trim(text, utils::blank_set), LOCALE_USER_DEFAULT, 0, date) == S_OK) {
             candidate = VARIANT::make_date(date);
             if (value.vt() != VT_NULL && value.vt() != VT_EMPTY)
                 candidate.ChangeType(value.vt());
@@ -299,7 +299,7 @@ void FeatureInfo::load_fields()
                                                     : source->FieldInfo(info_index);
         const VARIANT value = row->Value(i);
         if (i == display_index)
-            title_ = utils::trimmed(utils::to_wide(utils::variant_to_text(value)));
+            title_ = utils::trim(utils::to_wide(utils::variant_to_text(value)), utils::blank_set);
         if (title_.empty() && has_oid_)
             title_ = L"<ObjectId=" + std::to_wstring(oid_) + L">";
         if (!show_hidden && info && !info->Visible())

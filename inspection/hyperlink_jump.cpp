@@ -13,7 +13,7 @@ namespace velkor {
 
 bool jump_to_hyperlink(const std::wstring& link)
 {
-    const std::wstring text = utils::trimmed(link);
+    const std::wstring text = utils::trim(link, utils::blank_set);
     const QUrl parsed(QString::fromStdWString(text));
     const QString scheme = parsed.scheme().toLower();
     // A one-letter scheme is no scheme: it never names a web address.
