@@ -9,6 +9,7 @@
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
+#include <QApplication>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -322,11 +323,12 @@ TEST_F(IdentifyCommandsTest, TheGridHidesSortsAndInvertsFieldsAndKeepsThatForThe
     std::vector<std::wstring> without = alias_order;
     std::erase(without, L"LANDUSE");
     EXPECT_EQ(grid_captions(), without);
+    QApplication::processEvents();
+    probe_->save_png(std::filesystem::path(VELKOR_SCREENSHOT_DIR) / "identify_grid_sorted_hidden.png");
     // Rows still edit their own field after hiding and sorting.
     grid->edit_finish(shown_row(L"AREA_HA"), L"3.5");
     EXPECT_EQ(grid->feature_info()->fields()[static_cast<std::size_t>(grid_row(L"AREA_HA"))].display_text(), L"3.5");
-    grid->feature_info()->load_fields();
-    grid->refill();
+    probe_->press(ids::discard_edits);
 
     // The next feature of the layer shows the same way.
     dlg_->identify_point(75, 75, 0);
