@@ -524,14 +524,20 @@ void CIdentifyDlg::format_location()
         return;
     }
     std::wstring text;
-    if (chosen_reference_) {
-        IPointPtr point = com::make<::Point>();
-        point->PutCoords(x, y);
-        point->put_SpatialReference(focus_map_->SpatialReference());
-        point->Project(chosen_reference_);
-        char numbers[96] = {};
-        std::snprintf(numbers, sizeof numbers, "%.3f  %.3f ", point->X(), point->Y());
-        text = QString::fromUtf8(numbers).toStdWString() + chosen_reference_->Name() + L" Units";
+    // A map without a coordinate system, or a point outside the chosen
+    // system's area, has no position to show there.
+    if (chosen_reference_ && focus_map_->SpatialReference()) {
+        try {
+            IPointPtr point = com::make<::Point>();
+            point->PutCoords(x, y);
+            point->put_SpatialReference(focus_map_->SpatialReference());
+            point->Project(chosen_reference_);
+            char numbers[96] = {};
+            std::snprintf(numbers, sizeof numbers, "%.3f  %.3f ", point->X(), point->Y());
+            text = QString::fromUtf8(numbers).toStdWString() + chosen_reference_->Name() + L" Units";
+        } catch (const _com_error&) {
+            text.clear();
+        }
     }
     window()->set_item_text(ids::location_line, text);
 }
