@@ -18,6 +18,7 @@
 #include "core/resource_text.h"
 #include "platform/carto/bookmarks.h"
 #include "platform/carto/hyperlinks.h"
+#include "platform/com/com_error.h"
 #include "inspection/window/feature_info_grid.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/framework/map_canvas.h"
