@@ -8,6 +8,7 @@
 
 #include "platform/carto/display_transformation.h"
 #include "platform/carto/map_drawing.h"
+#include "platform/carto/shape_painter.h"
 #include "platform/com/cancel_tracker.h"
 #include "platform/com/connection_point.h"
 #include "platform/geometry/ienvelope.h"
@@ -56,8 +57,14 @@ private:
 };
 
 MapCanvas::MapCanvas(QWidget* parent)
-    : QWidget(parent), timer_(new QTimer(this)), band_(new QRubberBand(QRubberBand::Rectangle, this))
+    : QWidget(parent), timer_(new QTimer(this)), band_(new QRubberBand(QRubberBand::Rectangle, this)),
+      flash_timer_(new QTimer(this))
 {
+    flash_timer_->setSingleShot(true);
+    connect(flash_timer_, &QTimer::timeout, this, [this] {
+        flashed_.clear();
+        update();
+    });
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -256,6 +263,23 @@ void MapCanvas::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     painter.drawImage(pan_offset_, stage_ == 1 ? geography_ : picture_);
+    if (flashed_.empty() || !navigation_)
+        return;
+    carto::SymbolStyle highlight;
+    highlight.kind = carto::SymbolStyle::Kind::fill;
+    highlight.pen = QPen(QColor(0, 255, 255), 3);
+    highlight.brush = QBrush(QColor(0, 255, 255, 110));
+    highlight.marker_size = 12;
+    painter.translate(pan_offset_);
+    for (const IGeometryPtr& shape : flashed_)
+        carto::paint_shape(painter, navigation_->view(), shape, highlight);
+}
+
+void MapCanvas::flash(std::vector<IGeometryPtr> shapes, int milliseconds)
+{
+    flashed_ = std::move(shapes);
+    update();
+    flash_timer_->start(milliseconds);
 }
 
 void MapCanvas::resizeEvent(QResizeEvent*)

@@ -5,12 +5,14 @@
 // events to the current tool.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QImage>
 #include <QWidget>
 
 #include "platform/carto/imap.h"
 #include "platform/framework/map_navigation.h"
+#include "platform/geometry/fwd.h"
 
 class QTimer;
 class QRubberBand;
@@ -59,6 +61,12 @@ public:
     // The picture drawn last (or being drawn).
     const QImage& picture() const { return picture_; }
 
+    // Draws the shapes over the map in a highlight for a while, without
+    // redrawing the map or touching its selection; a new flash replaces one
+    // still shown.
+    void flash(std::vector<IGeometryPtr> shapes, int milliseconds);
+    const std::vector<IGeometryPtr>& flashed() const { return flashed_; }
+
     std::function<void(double x, double y)> on_pointer;
     std::function<void(long selected)> on_selection;
     std::function<void()> on_extent;
@@ -100,6 +108,8 @@ private:
     bool pressed_ = false;
     IUnknownPtr sink_;
     std::uint32_t cookie_ = 0;
+    std::vector<IGeometryPtr> flashed_;
+    QTimer* flash_timer_;
 };
 
 }  // namespace framework
