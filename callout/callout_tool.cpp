@@ -122,9 +122,7 @@ CalloutTool::~CalloutTool()
 
 CalloutService* CalloutTool::service() const
 {
-    IExtensionPtr extension = get_extension();
-    Private::IVelkorProExtensionInternalPtr own(extension);
-    return own ? own->callout_service() : nullptr;
+    return current_callout_service();
 }
 
 void CalloutTool::activate()

@@ -731,13 +731,14 @@ void MainWindow::show_extensions()
     dialog.exec_scripted();
 }
 
-void MainWindow::show_layer_properties(ILayer* layer)
+void MainWindow::show_layer_properties(ILayer* layer, const std::wstring& first_page)
 {
     // A double click in the table of contents must not change a layer under a run.
     if (!layer || running())
         return;
-    LayerPropertiesDialog dialog(layer, this);
-    if (dialog.exec_scripted() && dialog.apply()) {
+    LayerPropertiesDialog dialog(layer, layer_property_pages ? layer_property_pages() : std::vector<IUnknownPtr>(),
+                                 this, first_page);
+    if (dialog.exec_scripted()) {
         if (IDocumentDirtyPtr dirty{document()})
             dirty->SetDirty();
         layers_changed();
