@@ -161,6 +161,10 @@ MainWindow::MainWindow(ApplicationOptions options)
         update_title();
     };
     contents_->on_activate = [this](ILayer* layer) { show_layer_properties(layer); };
+    application_->layer_properties_opener = [this](ILayer* layer, const std::wstring& page_title) {
+        show_layer_properties(layer, page_title);
+        return true;
+    };
     // Commands test the chosen layers through the document's contents view.
     contents_->on_selection = [this] {
         command_bars_->update();
@@ -218,6 +222,7 @@ MainWindow::~MainWindow()
         container->FindConnectionPoint(IID_IDocumentEvents)->Unadvise(document_cookie_);
     canvas_->set_map(nullptr);
     application_->dockable_window_lookup = nullptr;
+    application_->layer_properties_opener = nullptr;
     for (const auto& definition : window_definitions_)
         definition->OnDestroy();
     for (const auto& view : contents_views_)

@@ -287,5 +287,32 @@ TEST_F(CalloutPageTest, AnEmptyExpressionKeepsTheDialogOpenAndStoresNothing)
     EXPECT_FALSE(service().has_settings(layer_));
 }
 
+TEST_F(CalloutPageTest, ThePropertiesLinkOpensTheLayersCalloutPage)
+{
+    LayerCalloutSettings settings;
+    settings.patternMode = pattern_expression;
+    settings.expressionPattern = L"<a href=\"#prop\">Callout settings</a> %%FIELD(NAME)%%";
+    service().set_settings(layer_, settings);
+    choose_tool();
+    click(device_of(2, 2));
+    com::ptr<CCalloutElement> shown = preview();
+    ASSERT_TRUE(shown);
+    const QPoint link = link_point(*shown, L"#prop");
+    ui::dialog_driver driver;
+    bool opened = false;
+    driver.on_next_window([&](ui::window_probe& window) {
+        opened = true;
+        const ui::control_state shown_tabs = window.state(tabs);
+        ASSERT_EQ(shown_tabs.items.size(), 2u);
+        ASSERT_GE(shown_tabs.current, 0);
+        EXPECT_EQ(shown_tabs.items[static_cast<std::size_t>(shown_tabs.current)], L"XCallout");
+        EXPECT_TRUE(window.state(page::use_expression).checked);
+        window.press(IDCANCEL);
+    });
+    click(link);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(preview());
+}
+
 }  // namespace
 }  // namespace velkor::test
