@@ -251,9 +251,9 @@ IMapPtr CArcDataSourceManager::focus_map() const
     return document_ ? document_->FocusMap() : nullptr;
 }
 
-void CArcDataSourceManager::DrawMapFrame(IGeoScreen& screen, const LxRectD& frame)
+void CArcDataSourceManager::DrawMapFrame(IGeoScreen& screen, const LxRectD& frame, const LxMapOptions& options)
 {
-    draw_map_frame(*this, screen, frame);
+    draw_map_frame(*this, screen, frame, options);
 }
 
 void CArcDataSourceManager::DrawMapSurround(int kind, IGeoScreen& screen, const LxRectD& frame)

@@ -18,6 +18,14 @@
 class CLxDetail;
 class IGeoScreen;
 
+// How a map frame shows the map: clipping, which layers, feature symbols, marks.
+struct LxMapOptions {
+    int clip_type = 1;
+    int draw_type = 1;
+    int draw_style = 1;
+    bool mark = false;
+};
+
 // Standalone tables offered to detail bands of the dataset kind.
 class CArcDatasetManager {
 public:
@@ -85,12 +93,13 @@ public:
     int DrawType() const { return draw_type_; }
     int DrawStyle() const { return draw_style_; }
     bool Mark() const { return mark_; }
+    LxMapOptions MapOptions() const { return {clip_type_, draw_type_, draw_style_, mark_}; }
     bool ShowJoins() const { return show_joins_; }
     void SetShowJoins(bool show) { show_joins_ = show; }
     void ReadOptions();
     void WriteOptions() const;
 
-    void DrawMapFrame(IGeoScreen& screen, const LxRectD& frame);
+    void DrawMapFrame(IGeoScreen& screen, const LxRectD& frame, const LxMapOptions& options);
     void DrawMapSurround(int kind, IGeoScreen& screen, const LxRectD& frame);
     void MapFramePlaced() {}
     // The scale of the last map frame drawn, for scale bars and texts; 0 before any.

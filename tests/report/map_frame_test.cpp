@@ -190,6 +190,85 @@ TEST_F(MapFrameTest, TheWholeMapIsClippedToTheViewOnlyWhenAskedTo)
     }
 }
 
+// The frame's own rows, edited as the general property takes them: row,
+// then the value typed, by the row's table names.
+void set_frame_rows(CLxRect& frame, const std::vector<std::pair<std::size_t, std::wstring>>& rows)
+{
+    CLxProperty& general = *frame.PropertyByTag(L"lxp_general");
+    for (const auto& [row, text] : rows) {
+        CLxPropEntry entry = general.BuildEntries().at(row);
+        entry.type = lx_entry_text;
+        entry.text = text;
+        ASSERT_TRUE(general.SetEntry(row, entry)) << row;
+    }
+}
+
+const std::vector<std::pair<std::size_t, std::wstring>> plain_frame_rows = {
+    {5, L"contour"}, {6, L"selected"}, {7, L"none"}, {8, L"False"}};
+
+TEST_F(MapFrameTest, TheFramesRowsChooseSymbolsTheWholeMapAndMarks)
+{
+    hand_in({0, 1});
+    auto& report = open(data_folder() / "feature_sheet.xml");
+    IActiveViewPtr view(IMxDocumentPtr(app_->Document())->FocusMap());
+    view->put_Extent(carto::envelope_of({centre_x - extent_width / 2, centre_y - extent_height / 2,
+                                         centre_x + extent_width / 2, centre_y + extent_height / 2},
+                                        reference_));
+    // The report's own options ask for nothing beyond contours of the listed features.
+    report.DataSourceManager()->SetMapOptions(1, 1, 0, false);
+    CLxRect& frame = *report.FindByName(L"map");
+    const struct {
+        const char* what;
+        std::wstring stem;
+        std::vector<std::pair<std::size_t, std::wstring>> rows;
+        QColor centre;   // inside Parcel North
+        QColor outline;  // on its lower edge
+    } cases[] = {
+        {"as the report says", L"plain", {}, Qt::white, Qt::black},
+        {"symbols", L"symbols", {{5, L"symbol"}}, parcel_fill, Qt::black},
+        {"whole map", L"all", {{6, L"all"}}, parcel_fill, Qt::black},
+        {"whole map, marked", L"marked", {{6, L"all"}, {8, L"True"}}, parcel_fill, QColor(0, 255, 255)},
+    };
+    for (const auto& c : cases) {
+        set_frame_rows(frame, plain_frame_rows);
+        set_frame_rows(frame, c.rows);
+        const FramePicture page = sheet_page(report, L"map_frame_rows_" + c.stem);
+        EXPECT_TRUE(near(page.at(50, 25), c.centre)) << c.what << " " << page.at(50, 25).name().toStdString();
+        int closest = 255;
+        for (double y = -1.5; y <= 1.5; y += 0.1)
+            closest = std::min(closest, distance(page.at(50, y), c.outline));
+        EXPECT_LT(closest, 100) << c.what;
+        // the gap between North and East stays empty
+        EXPECT_EQ(near(page.at(110, 25), Qt::white), true) << c.what;
+    }
+}
+
+TEST_F(MapFrameTest, TheFramesClipRowCutsTheWholeMapToTheView)
+{
+    hand_in({0, 1});
+    auto& report = open(data_folder() / "feature_sheet.xml");
+    IActiveViewPtr view(IMxDocumentPtr(app_->Document())->FocusMap());
+    view->put_Extent(carto::envelope_of({0, -80, 60, 50}, reference_));
+    report.DataSourceManager()->SetMapOptions(1, 1, 0, false);
+    CLxRect& frame = *report.FindByName(L"map");
+    const struct {
+        const char* what;
+        std::wstring clip;
+        QColor east_of_the_view;  // Parcel North at x 80
+    } cases[] = {
+        {"not clipped", L"none", parcel_fill},
+        {"clipped by the view", L"window", Qt::white},
+    };
+    for (const auto& c : cases) {
+        set_frame_rows(frame, {{6, L"all"}, {7, c.clip}});
+        FramePicture page = sheet_page(report, L"map_frame_rows_clip_" + c.clip);
+        page.map_centre = {30, -15};
+        page.scale = 130 / (frame_height_pt / 72 * 0.0254);
+        EXPECT_TRUE(near(page.at(30, 25), parcel_fill)) << c.what;
+        EXPECT_TRUE(near(page.at(80, 25), c.east_of_the_view)) << c.what;
+    }
+}
+
 TEST_F(MapFrameTest, AScaleTextWithoutAFrameShowsTheMapsOwnScale)
 {
     hand_in({0, 1});
