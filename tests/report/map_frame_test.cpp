@@ -17,6 +17,7 @@
 #include "report/map_frame_geometry.h"
 #include "report/report_output.h"
 #include "tests/report/report_fixture.h"
+#include "tests/support/pdf_pages.h"
 
 namespace {
 
@@ -266,6 +267,55 @@ TEST_F(MapFrameTest, TheFramesClipRowCutsTheWholeMapToTheView)
         page.scale = 130 / (frame_height_pt / 72 * 0.0254);
         EXPECT_TRUE(near(page.at(30, 25), parcel_fill)) << c.what;
         EXPECT_TRUE(near(page.at(80, 25), c.east_of_the_view)) << c.what;
+    }
+}
+
+// The box of the pixels in the parcels' fill inside the sheet's map frame.
+QRectF filled_box(const FramePicture& picture)
+{
+    const double half_width = frame_width_pt / 2 * picture.pixels_per_point;
+    const double half_height = frame_height_pt / 2 * picture.pixels_per_point;
+    QRect box;
+    for (int y = static_cast<int>(picture.centre.y() - half_height); y < picture.centre.y() + half_height; ++y)
+        for (int x = static_cast<int>(picture.centre.x() - half_width); x < picture.centre.x() + half_width; ++x)
+            if (near(picture.image.pixelColor(x, y), parcel_fill))
+                box |= QRect(x, y, 1, 1);
+    // pixel edges, as the map's edges fall on them
+    return QRectF(QPointF(box.left(), box.top()), QPointF(box.right() + 1, box.bottom() + 1));
+}
+
+TEST_F(MapFrameTest, TheMapLiesAtTheSamePlaceOnPaperWhateverThePrintResolution)
+{
+    hand_in({0, 1});
+    auto& report = open(data_folder() / "feature_sheet.xml");
+    report.DataSourceManager()->SetMapOptions(1, 1, 1, false);
+    const FramePicture expected = sheet_page(report, L"map_frame_paper");
+    // Where the parcels' outer edges (x 0 to 200, y -80 to 50) fall on paper.
+    const double per_metre = expected.pixels_per_point * 72 / 0.0254 / expected.scale;
+    const QRectF parcels(QPointF(expected.centre.x() + (0 - centre_x) * per_metre, expected.centre.y() - (50 - centre_y) * per_metre),
+                         QPointF(expected.centre.x() + (200 - centre_x) * per_metre, expected.centre.y() - (-80 - centre_y) * per_metre));
+    QRectF first_box;
+    for (const int resolution : {72, 300, 1200}) {
+        const auto pdf = dir_ / ("sheet_" + std::to_string(resolution) + ".pdf");
+        ASSERT_TRUE(write_report_pdf(report, pdf, resolution)) << resolution;
+        // read back at the 96 dots per inch of the reference picture
+        FramePicture page{velkor::test::pdf_page_picture(pdf, 1, 96), expected.centre, expected.pixels_per_point};
+        ASSERT_FALSE(page.image.isNull()) << resolution;
+        for (const auto& p : parcel_points)
+            EXPECT_EQ(near(page.at(p.x, p.y), p.inside ? parcel_fill : QColor(Qt::white)), true)
+                << resolution << " " << p.where;
+        const QRectF box = filled_box(page);
+        // the fill begins inside the outline, which lies on the edge
+        EXPECT_NEAR(box.left(), parcels.left(), 1.5) << resolution;
+        EXPECT_NEAR(box.top(), parcels.top(), 1.5) << resolution;
+        EXPECT_NEAR(box.right(), parcels.right(), 1.5) << resolution;
+        EXPECT_NEAR(box.bottom(), parcels.bottom(), 1.5) << resolution;
+        if (first_box.isNull())
+            first_box = box;
+        EXPECT_NEAR(box.left(), first_box.left(), 1) << resolution;
+        EXPECT_NEAR(box.top(), first_box.top(), 1) << resolution;
+        EXPECT_NEAR(box.right(), first_box.right(), 1) << resolution;
+        EXPECT_NEAR(box.bottom(), first_box.bottom(), 1) << resolution;
     }
 }
 
