@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QToolBar>
 #include <dlfcn.h>
 
 #include <filesystem>
@@ -89,6 +90,37 @@ TEST_F(ReportViewer, ShowsTheOpenedReportAndMovesBetweenItsPages)
         EXPECT_EQ(pane(cmd::current_page_pane), L"Current Page: " + std::to_wstring(page)) << step.command;
     }
     ui::window_probe(viewer()).save_png(fs::path(VELKOR_SCREENSHOTS) / "report_viewer.png");
+}
+
+TEST_F(ReportViewer, TheToolBarButtonsShowTheirPicturesAndTips)
+{
+    hand_in({0});
+    open(data_folder() / "feature_list.xml");
+    auto* bar = viewer().findChild<QToolBar*>(QStringLiteral("CDlgToolBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    std::vector<std::wstring> tips;
+    for (QAction* button : bar->actions()) {
+        if (button->isSeparator())
+            continue;
+        tips.push_back(button->toolTip().toStdWString());
+        const QImage picture = button->icon().pixmap(24, 24).toImage();
+        ASSERT_FALSE(picture.isNull()) << tips.back();
+        // drawn: some pixels are not transparent
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                drawn += qAlpha(picture.pixel(x, y)) > 0;
+        EXPECT_GT(drawn, 20) << tips.back();
+    }
+    const std::vector<std::wstring> expected = {
+        lx::tooltip_of(cmd::refresh),   lx::tooltip_of(cmd::print),         lx::tooltip_of(cmd::properties),
+        lx::tooltip_of(cmd::first_page), lx::tooltip_of(cmd::previous_page), lx::tooltip_of(cmd::next_page),
+        lx::tooltip_of(cmd::last_page), lx::tooltip_of(cmd::zoom_in),       lx::tooltip_of(cmd::zoom_out),
+        lx::tooltip_of(cmd::publish_word), lx::tooltip_of(cmd::publish_word_email)};
+    EXPECT_EQ(tips, expected);
+    for (const auto& tip : tips)
+        EXPECT_FALSE(tip.empty());
 }
 
 TEST_F(ReportViewer, ZoomCommandsShowTheirFactor)
