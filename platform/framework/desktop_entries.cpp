@@ -53,6 +53,21 @@ extern "C" bool velkor_desktop_map_point(QWidget* main_window, long x, long y, d
     return false;
 }
 
+extern "C" bool velkor_desktop_flash_shapes(QWidget* main_window, IUnknown* const* shapes, std::size_t count)
+{
+    if (main_window)
+        for (auto* child : main_window->findChildren<QWidget*>())
+            if (auto* canvas = dynamic_cast<framework::MapCanvas*>(child)) {
+                std::vector<IGeometryPtr> flashed;
+                for (std::size_t i = 0; i < count; ++i)
+                    if (IGeometryPtr shape{shapes[i]})
+                        flashed.push_back(shape);
+                canvas->flash(std::move(flashed));
+                return true;
+            }
+    return false;
+}
+
 extern "C" void velkor_desktop_show_editing_tools(QWidget* main_window)
 {
     auto* window = dynamic_cast<MainWindow*>(main_window);

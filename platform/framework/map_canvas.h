@@ -5,11 +5,13 @@
 // events to the current tool.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QImage>
 #include <QWidget>
 
 #include "platform/carto/imap.h"
+#include "platform/geometry/igeometry.h"
 #include "platform/framework/map_navigation.h"
 
 class QTimer;
@@ -59,6 +61,13 @@ public:
     // The picture drawn last (or being drawn).
     const QImage& picture() const { return picture_; }
 
+    // Shows the shapes (in the map's coordinates) over the map in the flash
+    // colour for half a second, as a feature's "flash" does; the map is not
+    // drawn again for it. A new flash replaces one still shown.
+    void flash(std::vector<IGeometryPtr> shapes);
+    bool flashing() const { return !flash_.empty(); }
+    static QColor flash_colour();
+
     std::function<void(double x, double y)> on_pointer;
     std::function<void(long selected)> on_selection;
     std::function<void()> on_extent;
@@ -94,6 +103,8 @@ private:
     std::unique_ptr<carto::MapDrawing> drawing_;
     ITrackCancelPtr cancel_;
     QTimer* timer_;
+    QTimer* flash_timer_;
+    std::vector<IGeometryPtr> flash_;
     QRubberBand* band_;
     QPoint press_;
     QPoint pan_offset_;
