@@ -15,4 +15,15 @@ std::optional<std::wstring> entry_text(const CLxPropEntry& entry);
 std::optional<bool> entry_boolean(const CLxPropEntry& entry);
 std::optional<double> entry_real(const CLxPropEntry& entry);
 
+// Stores a converted value into its setting; false, leaving the setting,
+// when there is no value.
+template <class Value, class Setting>
+bool store(const std::optional<Value>& value, Setting& setting)
+{
+    if (!value)
+        return false;
+    setting = static_cast<Setting>(*value);
+    return true;
+}
+
 }  // namespace lx

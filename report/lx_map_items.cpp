@@ -53,19 +53,13 @@ bool CLxMapRect::SetEntry(std::size_t index, const CLxPropEntry& value)
 {
     if (index < 5)
         return CLxRect::SetEntry(index, value);
-    if (index == 8) {
-        const auto on = lx::entry_boolean(value);
-        if (on)
-            mark_feature_ = *on ? 1 : 0;
-        return on.has_value();
+    switch (index) {
+    case 5: return lx::store(lx::entry_integer(value), draw_style_);
+    case 6: return lx::store(lx::entry_integer(value), draw_type_);
+    case 7: return lx::store(lx::entry_integer(value), clipping_);
+    case 8: return lx::store(lx::entry_boolean(value), mark_feature_);
+    default: return false;
     }
-    if (index > 8)
-        return false;
-    const auto number = lx::entry_integer(value);
-    if (!number)
-        return false;
-    (index == 5 ? draw_style_ : index == 6 ? draw_type_ : clipping_) = *number;
-    return true;
 }
 
 void CLxMapRect::PrepareBeforePlacement()

@@ -159,20 +159,8 @@ bool CLxPropNumFormat::SetEntry(std::size_t index, const CLxPropEntry& value)
         (index == 0 ? thousands_separator : decimal_separator) = first_char(*text);
         return true;
     }
-    case 2: {
-        const auto digits = lx::entry_integer(value);
-        if (!digits)
-            return false;
-        decimal_digits = *digits;
-        return true;
-    }
-    case 3: {
-        const auto step = lx::entry_real(value);
-        if (!step)
-            return false;
-        rounding_step = *step;
-        return true;
-    }
+    case 2: return lx::store(lx::entry_integer(value), decimal_digits);
+    case 3: return lx::store(lx::entry_real(value), rounding_step);
     default: return CLxProperty::SetEntry(index, value);
     }
 }
@@ -272,19 +260,11 @@ std::vector<CLxPropEntry> CLxPropBrush::BuildEntries() const
 
 bool CLxPropBrush::SetEntry(std::size_t index, const CLxPropEntry& value)
 {
-    if (index == 0) {
-        const auto c = lx::entry_color(value);
-        if (c)
-            color = *c;
-        return c.has_value();
+    switch (index) {
+    case 0: return lx::store(lx::entry_color(value), color);
+    case 1: return lx::store(lx::entry_integer(value), style);
+    default: return CLxProperty::SetEntry(index, value);
     }
-    if (index == 1) {
-        const auto s = lx::entry_integer(value);
-        if (s)
-            style = *s;
-        return s.has_value();
-    }
-    return CLxProperty::SetEntry(index, value);
 }
 
 void CLxPropBrush::ApplyToDevice(IDeviceContext& dc) const
@@ -315,19 +295,12 @@ std::vector<CLxPropEntry> CLxPropPen::BuildEntries() const
 
 bool CLxPropPen::SetEntry(std::size_t index, const CLxPropEntry& value)
 {
-    if (index == 0) {
-        const auto c = lx::entry_color(value);
-        if (c)
-            color = *c;
-        return c.has_value();
+    switch (index) {
+    case 0: return lx::store(lx::entry_color(value), color);
+    case 1: return lx::store(lx::entry_integer(value), style);
+    case 2: return lx::store(lx::entry_integer(value), width);
+    default: return CLxProperty::SetEntry(index, value);
     }
-    if (index == 1 || index == 2) {
-        const auto v = lx::entry_integer(value);
-        if (v)
-            (index == 1 ? style : width) = *v;
-        return v.has_value();
-    }
-    return CLxProperty::SetEntry(index, value);
 }
 
 void CLxPropPen::ApplyToDevice(IDeviceContext& dc) const
@@ -394,9 +367,7 @@ bool CLxPropFont::SetEntry(std::size_t index, const CLxPropEntry& value)
     }
     case 1: {
         const auto points = lx::entry_integer(value);
-        if (points)
-            format.height = -std::abs(*points);
-        return points.has_value();
+        return lx::store(points ? std::optional<int>(-std::abs(*points)) : std::nullopt, format.height);
     }
     case 2:
     case 3:
@@ -409,18 +380,8 @@ bool CLxPropFont::SetEntry(std::size_t index, const CLxPropEntry& value)
         }
         return on.has_value();
     }
-    case 6: {
-        const auto c = lx::entry_color(value);
-        if (c)
-            format.color = *c;
-        return c.has_value();
-    }
-    case 7: {
-        const auto a = lx::entry_integer(value);
-        if (a)
-            align = *a;
-        return a.has_value();
-    }
+    case 6: return lx::store(lx::entry_color(value), format.color);
+    case 7: return lx::store(lx::entry_integer(value), align);
     default: return CLxProperty::SetEntry(index, value);
     }
 }
@@ -502,11 +463,7 @@ bool CLxPropDataSource::SetEntry(std::size_t index, const CLxPropEntry& value)
 {
     if (index > 1)
         return true;  // the field lists are edited as their own elements
-    const auto text = lx::entry_text(value);
-    if (!text)
-        return false;
-    (index == 0 ? dataset : query) = *text;
-    return true;
+    return lx::store(lx::entry_text(value), index == 0 ? dataset : query);
 }
 
 std::unique_ptr<CLxProperty> create_property(const std::wstring& tag, CLxRect* owner)

@@ -85,12 +85,8 @@ std::vector<CLxPropEntry> CLxRect::Entries() const
 
 bool CLxRect::SetEntry(std::size_t index, const CLxPropEntry& value)
 {
-    if (index == 0) {
-        const auto text = lx::entry_text(value);
-        if (text)
-            name_ = *text;
-        return text.has_value();
-    }
+    if (index == 0)
+        return lx::store(lx::entry_text(value), name_);
     if (index > 4)
         return false;
     const auto number = lx::entry_integer(value);

@@ -61,6 +61,16 @@ bool near(const QColor& a, const QColor& b)
     return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
 }
 
+// Whether Parcel North's lower edge is drawn in `colour`: thin antialiased
+// outlines, so the closest pixel across the edge.
+bool outlined_below_north(const FramePicture& page, const QColor& colour)
+{
+    int closest = 255;
+    for (double y = -1.5; y <= 1.5; y += 0.1)
+        closest = std::min(closest, distance(page.at(50, y), colour));
+    return closest < 100;
+}
+
 class MapFrameTest : public ReportFixture {
 protected:
     MapFrameTest()
@@ -72,6 +82,15 @@ protected:
         IGeoFeatureLayerPtr(layers_[0])->putref_Renderer(IFeatureRendererPtr(renderer));
     }
     ~MapFrameTest() override { CLxScriptHost::Close(); }
+
+    // The view shows the same extent as the listed features.
+    void show_listed_extent()
+    {
+        IActiveViewPtr view(IMxDocumentPtr(app_->Document())->FocusMap());
+        view->put_Extent(carto::envelope_of({centre_x - extent_width / 2, centre_y - extent_height / 2,
+                                             centre_x + extent_width / 2, centre_y + extent_height / 2},
+                                            reference_));
+    }
 
     // Page 1 of the feature sheet rendered at 96 dots per inch, kept for review.
     FramePicture sheet_page(CLxReportSection& report, const std::wstring& stem)
@@ -135,10 +154,7 @@ TEST_F(MapFrameTest, MapOptionsChooseContoursSymbolsOrTheWholeMapWithMarks)
     auto& report = open(data_folder() / "feature_sheet.xml");
     // The view shows the same extent as the listed features, so that every
     // case draws at the same place and scale.
-    IActiveViewPtr view(IMxDocumentPtr(app_->Document())->FocusMap());
-    view->put_Extent(carto::envelope_of({centre_x - extent_width / 2, centre_y - extent_height / 2,
-                                         centre_x + extent_width / 2, centre_y + extent_height / 2},
-                                        reference_));
+    show_listed_extent();
     const struct {
         const char* what;
         int draw_type, draw_style;
@@ -154,12 +170,7 @@ TEST_F(MapFrameTest, MapOptionsChooseContoursSymbolsOrTheWholeMapWithMarks)
         report.DataSourceManager()->SetMapOptions(1, c.draw_type, c.draw_style, c.mark);
         const FramePicture page = sheet_page(report, std::wstring(L"map_frame_option_") + (c.mark ? L"marked" : c.draw_style ? L"symbols" : L"contours"));
         EXPECT_TRUE(near(page.at(50, 25), c.centre)) << c.what;
-        // thin antialiased outlines: the closest pixel across the edge
-        int closest = 255;
-        for (double y = -1.5; y <= 1.5; y += 0.1)
-            closest = std::min(closest, distance(page.at(50, y), c.outline));
-        const bool found = closest < 100;
-        EXPECT_TRUE(found) << c.what;
+        EXPECT_TRUE(outlined_below_north(page, c.outline)) << c.what;
     }
 }
 
@@ -211,10 +222,7 @@ TEST_F(MapFrameTest, TheFramesRowsChooseSymbolsTheWholeMapAndMarks)
 {
     hand_in({0, 1});
     auto& report = open(data_folder() / "feature_sheet.xml");
-    IActiveViewPtr view(IMxDocumentPtr(app_->Document())->FocusMap());
-    view->put_Extent(carto::envelope_of({centre_x - extent_width / 2, centre_y - extent_height / 2,
-                                         centre_x + extent_width / 2, centre_y + extent_height / 2},
-                                        reference_));
+    show_listed_extent();
     // The report's own options ask for nothing beyond contours of the listed features.
     report.DataSourceManager()->SetMapOptions(1, 1, 0, false);
     CLxRect& frame = *report.FindByName(L"map");
@@ -235,10 +243,7 @@ TEST_F(MapFrameTest, TheFramesRowsChooseSymbolsTheWholeMapAndMarks)
         set_frame_rows(frame, c.rows);
         const FramePicture page = sheet_page(report, L"map_frame_rows_" + c.stem);
         EXPECT_TRUE(near(page.at(50, 25), c.centre)) << c.what << " " << page.at(50, 25).name().toStdString();
-        int closest = 255;
-        for (double y = -1.5; y <= 1.5; y += 0.1)
-            closest = std::min(closest, distance(page.at(50, y), c.outline));
-        EXPECT_LT(closest, 100) << c.what;
+        EXPECT_TRUE(outlined_below_north(page, c.outline)) << c.what;
         // the gap between North and East stays empty
         EXPECT_EQ(near(page.at(110, 25), Qt::white), true) << c.what;
     }

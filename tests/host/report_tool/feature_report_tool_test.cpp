@@ -74,6 +74,17 @@ protected:
         return placed ? placed->defaultWidget() : nullptr;
     }
 
+    // The template of that item of the tool button's drop-down; false without the button.
+    bool choose_template(ui::dialog_driver& driver, int item)
+    {
+        QWidget* button = tool_button();
+        if (!button)
+            return false;
+        driver.answer_next_message_box(item);
+        press_at(*button, QPoint(button->width() - 5, button->height() / 2), false);
+        return true;
+    }
+
     // A click on the map window at a map point.
     void click_map(double x, double y)
     {
@@ -207,12 +218,9 @@ carto::MapRect flashed_box(framework::MapCanvas& canvas)
 
 TEST_F(FeatureReportTool, FlashFeatureShowsTheChosenFeatureOnTheMapForAMoment)
 {
-    QWidget* button = tool_button();
-    ASSERT_TRUE(button);
     ui::dialog_driver driver;
     // "feature_list" reports on the layer chosen in the table of contents.
-    driver.answer_next_message_box(1001);
-    press_at(*button, QPoint(button->width() - 5, button->height() / 2), false);
+    ASSERT_TRUE(choose_template(driver, 1001));
     IMapPtr map = window_->canvas()->map();
     for (long i = 0; i < map->LayerCount(); ++i)
         if (map->Layer(i)->Name() == L"parcels")
