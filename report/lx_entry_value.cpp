@@ -99,7 +99,7 @@ std::optional<bool> entry_boolean(const CLxPropEntry& entry)
     case lx_entry_real: return entry.real != 0;
     case lx_entry_text: {
         int value = 0;
-        if (!table_value(entry.table ? entry.table : display_boolean_table, entry.text.c_str(), value))
+        if (!table_value(entry.table, entry.text.c_str(), value))
             return std::nullopt;
         return value != 0;
     }

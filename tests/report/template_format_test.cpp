@@ -468,3 +468,48 @@ TEST_F(TemplateFormatTest, DataSourceEntriesSetTheTableAndTheFilter)
     const std::string text = saved();
     EXPECT_NE(text.find(R"(<lxp_datasource dataset="parcels" query="VALUE &gt; 1000">)"), std::string::npos) << text;
 }
+
+TEST_F(TemplateFormatTest, PropertyObjectsTakeEditedEntriesByTheirType)
+{
+    load(R"(<lx_report><lx_page><lx_field name="f" field="X"/></lx_page></lx_report>)");
+    CLxRect& field = item(L"f");
+    CLxPropEntry colour = make_entry(L"", L"", L"", lx_entry_color);
+    colour.integer = 0x00FF00;
+    CLxPropEntry yes = make_entry(L"", L"", L"", lx_entry_boolean);
+    yes.integer = 1;
+    const struct {
+        const wchar_t* tag;
+        std::size_t row;
+        CLxPropEntry value;
+        bool accepted;
+        std::wstring shown;
+    } edits[] = {
+        {L"lxp_numformat", 0, typed_into(*field.PropertyByTag(L"lxp_numformat"), 0, L",;"), true, L","},
+        {L"lxp_numformat", 2, edited_integer(2), true, L"2"},
+        {L"lxp_numformat", 2, edited_text(L"many"), false, L"2"},
+        {L"lxp_numformat", 3, edited_text(L"0.5"), true, L"0.500000"},
+        {L"lxp_brush", 0, edited_text(L"255"), true, L"255"},
+        {L"lxp_brush", 0, edited_text(L"Red"), false, L"255"},  // colour rows carry no names
+        {L"lxp_brush", 1, typed_into(*field.PropertyByTag(L"lxp_brush"), 1, L"opaque"), true, L"Opaque"},
+        {L"lxp_pen", 0, yes, true, L"0"},  // true is black
+        {L"lxp_pen", 2, edited_integer(3), true, L"3"},
+        {L"lxp_font", 0, edited_text(L"DejaVu Sans"), true, L"DejaVu Sans"},
+        {L"lxp_font", 1, edited_integer(-14), true, L"14"},
+        {L"lxp_font", 2, typed_into(*field.PropertyByTag(L"lxp_font"), 2, L"true"), true, L"True"},
+        {L"lxp_font", 3, colour, false, L"False"},  // a colour is no boolean
+        {L"lxp_font", 6, colour, true, L"65280"},
+        {L"lxp_font", 7, typed_into(*field.PropertyByTag(L"lxp_font"), 7, L"center"), true, L"center"},
+    };
+    for (const auto& edit : edits) {
+        CLxProperty& property = *field.PropertyByTag(edit.tag);
+        EXPECT_EQ(property.SetEntry(edit.row, edit.value), edit.accepted) << edit.row;
+        EXPECT_EQ(property.EntryText(edit.row), edit.shown) << edit.row;
+    }
+    auto& font = dynamic_cast<CLxPropFont&>(*field.PropertyByTag(L"lxp_font"));
+    EXPECT_EQ(font.format.height, -14);
+    EXPECT_EQ(font.format.effects, 1u);
+    EXPECT_EQ(dynamic_cast<CLxPropNumFormat&>(*field.PropertyByTag(L"lxp_numformat")).thousands_separator, L',');
+    const std::string text = saved();
+    EXPECT_NE(text.find(R"(<lxp_brush color="255" style="Opaque"/>)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"(font="DejaVu Sans" height="14" bold="True")"), std::string::npos) << text;
+}
