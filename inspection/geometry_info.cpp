@@ -136,6 +136,11 @@ std::wstring format_location(double x, double y, esriUnits map_units, int format
         }
         return utils::to_wide(text);
     }
+    // Map units not in the table: the coordinates as they are.
+    if (format_index == no_location_format) {
+        std::snprintf(text, sizeof text, "%.3f  %.3f", x, y);
+        return utils::to_wide(text);
+    }
     if (format_index < 0 || format_index > 10)
         return {};
     const esriUnits to = format_units[format_index];

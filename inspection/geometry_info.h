@@ -24,7 +24,8 @@ inline constexpr int no_location_format = 14;
 int location_format_of(esriUnits map_units);
 std::wstring location_format_name(int index);
 // The map point (x, y in the map's units) as the location line shows it in
-// the unit formats and the two degree formats.
+// the unit formats, the two degree formats and, without a format, in the
+// map's own units.
 std::wstring format_location(double x, double y, esriUnits map_units, int format_index);
 
 }  // namespace velkor

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QUrl>
 
+#include <algorithm>
 #include <set>
 
 #include "core/resource_text.h"
@@ -20,7 +21,11 @@ namespace {
 
 constexpr int menu_copy = 1000;
 constexpr int menu_copy_selected = 1001;
+constexpr int menu_hide = 1002;
+constexpr int menu_unhide = 1003;
+constexpr int menu_sort = 1004;
 constexpr int menu_select_all = 1005;
+constexpr int menu_inverse = 1006;
 constexpr int menu_view_hyperlink = 1007;
 constexpr int menu_view_raster = 1008;
 constexpr unsigned grey = 0x7F7F7F;
@@ -68,6 +73,7 @@ bool CFeatureInfoGrid::release_feature_info(bool skip_prompt)
         return true;
     if (!skip_prompt && !query_save_changes())
         return false;
+    forget_plain_layout();
     record_ = nullptr;
     refill();
     return true;
@@ -111,9 +117,10 @@ void CFeatureInfoGrid::refill()
     setHorizontalHeaderLabels(headings);
     const bool record_read_only = record_->is_read_only();
     const auto& fields = record_->fields();
-    setRowCount(static_cast<int>(fields.size()));
-    for (int row = 0; row < static_cast<int>(fields.size()); ++row) {
-        const auto& value = fields[row];
+    const FieldLayout* layout = layout_of_record();
+    setRowCount(layout->shown_count());
+    for (int row = 0; row < layout->shown_count(); ++row) {
+        const auto& value = fields[static_cast<std::size_t>(layout->field_of_row(row))];
         const bool read_only = record_read_only || value.is_read_only();
         auto* caption = new QTableWidgetItem(QString::fromStdWString(value.alias()));
         caption->setFlags(caption->flags() & ~Qt::ItemIsEditable);
@@ -146,13 +153,53 @@ void CFeatureInfoGrid::refill()
     filling_ = false;
 }
 
+FieldLayout* CFeatureInfoGrid::layout_of_record()
+{
+    if (!record_)
+        return nullptr;
+    const ITablePtr table = record_->table();
+    const std::size_t count = record_->fields().size();
+    auto found = std::ranges::find_if(layouts_, [&](const TableLayout& known) {
+        return IUnknownPtr(known.table) == IUnknownPtr(table) && known.layout.field_count() == count;
+    });
+    if (found == layouts_.end()) {
+        std::erase_if(layouts_, [&](const TableLayout& known) { return IUnknownPtr(known.table) == IUnknownPtr(table); });
+        layouts_.push_back({table, FieldLayout(count)});
+        found = layouts_.end() - 1;
+    }
+    std::vector<std::wstring> aliases;
+    for (const auto& value : record_->fields())
+        aliases.push_back(value.alias());
+    found->layout.set_sorted(sorted_, aliases);
+    return &found->layout;
+}
+
+void CFeatureInfoGrid::forget_plain_layout()
+{
+    // A table with nothing hidden starts in field order again next time.
+    if (const FieldLayout* layout = layout_of_record(); layout && !layout->has_hidden())
+        std::erase_if(layouts_, [&](const TableLayout& known) { return &known.layout == layout; });
+}
+
+long CFeatureInfoGrid::field_of_row(int row) const
+{
+    if (!record_)
+        return -1;
+    const ITablePtr table = record_->table();
+    for (const TableLayout& known : layouts_)
+        if (IUnknownPtr(known.table) == IUnknownPtr(table))
+            return known.layout.field_of_row(row);
+    return row < static_cast<int>(record_->fields().size()) ? row : -1;
+}
+
 void CFeatureInfoGrid::edit_finish(int row, const std::wstring& text)
 {
-    if (!record_ || row < 0 || row >= static_cast<int>(record_->fields().size()))
+    const long field = field_of_row(row);
+    if (field < 0)
         return;
-    if (text == record_->fields()[row].display_text())
+    if (text == record_->fields()[static_cast<std::size_t>(field)].display_text())
         return;
-    record_->set_field_text(static_cast<std::size_t>(row), text);
+    record_->set_field_text(static_cast<std::size_t>(field), text);
     refill();
     if (notify_owner)
         notify_owner();
@@ -194,7 +241,13 @@ void CFeatureInfoGrid::context_menu(int row, int column)
         menu_entry(menu_copy, load_string(res::str::grid_menu_copy)),
         menu_entry(menu_copy_selected, load_string(res::str::grid_menu_copy_selected)),
         menu_entry(),
+        menu_entry(menu_hide, load_string(res::str::grid_menu_hide)),
+        menu_entry(menu_unhide, load_string(res::str::grid_menu_unhide), false, !layout_of_record()->has_hidden()),
+        menu_entry(),
+        menu_entry(menu_sort, load_string(res::str::grid_menu_sort), sorted_),
+        menu_entry(),
         menu_entry(menu_select_all, load_string(res::str::grid_menu_select_all)),
+        menu_entry(menu_inverse, load_string(res::str::grid_menu_inverse)),
         menu_entry(),
         menu_entry(menu_view_hyperlink, load_string(res::str::grid_menu_view_hyperlink), false, !looks_like_url(value)),
         menu_entry(menu_view_raster, load_string(res::str::grid_menu_view_raster), false, true),
@@ -207,8 +260,27 @@ void CFeatureInfoGrid::context_menu(int row, int column)
     case menu_copy_selected:
         copy_cells(true, row, column);
         break;
+    case menu_hide: {
+        std::set<int> rows;
+        for (const QTableWidgetItem* cell : selectedItems())
+            rows.insert(cell->row());
+        layout_of_record()->hide_rows(rows);
+        refill();
+        break;
+    }
+    case menu_unhide:
+        layout_of_record()->unhide_all();
+        refill();
+        break;
+    case menu_sort:
+        sorted_ = !sorted_;
+        refill();
+        break;
     case menu_select_all:
         selectAll();
+        break;
+    case menu_inverse:
+        inverse_selection();
         break;
     case menu_view_hyperlink:
         jump_to_hyperlink(value.toStdWString());
@@ -216,6 +288,17 @@ void CFeatureInfoGrid::context_menu(int row, int column)
     default:
         break;
     }
+}
+
+void CFeatureInfoGrid::inverse_selection()
+{
+    std::set<int> had;
+    for (const QTableWidgetItem* cell : selectedItems())
+        had.insert(cell->row());
+    clearSelection();
+    for (int row = 0; row < rowCount(); ++row)
+        if (!had.contains(row))
+            setRangeSelected(QTableWidgetSelectionRange(row, 0, row, columnCount() - 1), true);
 }
 
 }  // namespace velkor

@@ -6,8 +6,10 @@
 #include <QTableWidget>
 
 #include <functional>
+#include <vector>
 
 #include "inspection/feature_info.h"
+#include "inspection/field_layout.h"
 
 namespace velkor {
 
@@ -25,18 +27,32 @@ public:
     void refill();
     FeatureInfo* feature_info() const { return record_; }
 
+    // The field shown in a grid row; -1 for none.
+    long field_of_row(int row) const;
+
     // An edited value cell committed (as the cell editor does) and a code's
-    // name chosen in a drop-down list.
+    // name chosen in a drop-down list; rows as shown.
     void edit_finish(int row, const std::wstring& text);
     void choose_code(int row, const std::wstring& name);
     // The context menu of a value cell, run as a right click runs it.
     void context_menu(int row, int column);
 
 private:
+    struct TableLayout {
+        ITablePtr table;
+        FieldLayout layout;
+    };
+
     void copy_cells(bool selection_only, int row, int column);
+    FieldLayout* layout_of_record();
+    void forget_plain_layout();
+    void inverse_selection();
 
     FeatureInfo* record_ = nullptr;
     bool filling_ = false;
+    // "Sort Fields" holds for every table the grid shows.
+    bool sorted_ = false;
+    std::vector<TableLayout> layouts_;
 };
 
 }  // namespace velkor

@@ -4,13 +4,21 @@
 #include <QClipboard>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWidget>
 
 #include <optional>
 
+#include "config/config.h"
+#include "config/identify_dialog_config.h"
+#include "core/catalog_library.h"
 #include "core/layer_utils.h"
 #include "dialogs/add_hyperlink_dlg.h"
+#include "dialogs/hyperlink_manager_dlg.h"
 #include "inspection/hyperlink_jump.h"
 #include "core/resource_text.h"
+#include "platform/carto/bookmarks.h"
+#include "platform/carto/hyperlinks.h"
+#include "platform/com/com_error.h"
 #include "inspection/window/feature_info_grid.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/framework/map_canvas.h"
@@ -19,6 +27,7 @@
 #include "platform/geometry/iarea.h"
 #include "platform/geometry/iclone.h"
 #include "platform/geometry/ipoint.h"
+#include "platform/geometry/point.h"
 #include "platform/geometry/spatial_reference.h"
 #include "inspection/window/menu_entry.h"
 #include "platform/ui/classes/shell_services.h"
@@ -34,9 +43,13 @@ namespace ids = res::identify_dlg;
 
 // The node menu's command ids.
 constexpr int menu_delete = 32768;
+constexpr int menu_manage_hyperlinks = 32770;
 constexpr int menu_add_hyperlink = 32771;
+constexpr int menu_bookmark = 32772;
 constexpr int first_hyperlink = 50000;
+constexpr int menu_flash = 32878;
 constexpr int menu_zoom_to = 32879;
+constexpr int menu_zoom_world = 32880;
 constexpr int menu_pan_to = 32881;
 constexpr int menu_select = 32882;
 constexpr int menu_unselect = 32883;
@@ -46,6 +59,28 @@ constexpr int menu_copy_record = 32886;
 
 constexpr int shift_alone = 1;
 
+// The location menu: item id = format index + 1; separators after these.
+constexpr int more_format = 13;
+constexpr int location_formats = 14;
+
+using PositionConfig = config::Config<config::IdentifyDialogConfig, res::str::identify_dialog_config, 0>;
+
+// A feature's surroundings: ten percent more of a line or area, 0.6 map
+// units on each side of a point.
+void widen(IEnvelope* extent)
+{
+    if (extent->Width() != 0 || extent->Height() != 0)
+        extent->Expand(1.1, 1.1, true);
+    else
+        extent->Expand(0.6, 0.6, false);
+}
+
+ISpatialReferencePtr edit_spatial_reference(ISpatialReference* current)
+{
+    return catalog_library::new_spatial_reference_dialog()->DoModalEdit(current, false, false, false, false, false,
+                                                                        nullptr);
+}
+
 QString qt(const std::wstring& text)
 {
     return QString::fromStdWString(text);
@@ -54,7 +89,7 @@ QString qt(const std::wstring& text)
 }  // namespace
 
 CIdentifyDlg::CIdentifyDlg(IApplication* application, CDialog* parent)
-    : dialog_base(IDD, parent), application_(application)
+    : dialog_base(IDD, parent), choose_spatial_reference(edit_spatial_reference), application_(application)
 {
     choices_ = {{load_string(res::str::identify_top_most), nullptr, IdentifyMode::top_most},
                 {load_string(res::str::identify_visible_layers), nullptr, IdentifyMode::visible},
@@ -89,6 +124,7 @@ CIdentifyDlg::CIdentifyDlg(IApplication* application, CDialog* parent)
     });
     on_notify(ids::results_tree, TVN_SELCHANGED, [this](std::intptr_t) { on_selection_changed(); });
     on_notify(ids::results_tree, NM_RCLICK, [this](std::intptr_t) { node_menu(results_tree()->currentItem()); });
+    on_command(ids::format_button, BN_CLICKED, [this] { format_menu(); });
 }
 
 CIdentifyDlg::~CIdentifyDlg()
@@ -133,15 +169,40 @@ bool CIdentifyDlg::OnInitDialog()
         window()->anchor_item(id, ANCHOR_BOTTOM | ANCHOR_LEFT | ANCHOR_RIGHT);
     reset();
     rebuild_layer_list();
+    restore_position();
     return true;
 }
 
 void CIdentifyDlg::OnCancel()
 {
-    // Closing hides the window; unsaved edits are asked about first.
-    if (grid_ && !grid_->release_feature_info(false))
+    // Closing hides the window; unsaved edits are asked about first. The
+    // place is kept either way.
+    if (!grid_ || grid_->release_feature_info(false))
+        window()->show_window(false);
+    save_position();
+}
+
+void CIdentifyDlg::restore_position()
+{
+    PositionConfig settings;
+    settings.load();
+    if (settings.top->value() == -1)
         return;
-    window()->show_window(false);
+    auto* widget = static_cast<QWidget*>(window()->native_widget());
+    widget->move(settings.left->value(), settings.top->value());
+    if (settings.width->value() > 0 && settings.height->value() > 0)
+        widget->resize(settings.width->value(), settings.height->value());
+}
+
+void CIdentifyDlg::save_position()
+{
+    const auto* widget = static_cast<QWidget*>(window()->native_widget());
+    PositionConfig settings;
+    settings.top->set_value(widget->y());
+    settings.left->set_value(widget->x());
+    settings.width->set_value(widget->width());
+    settings.height->set_value(widget->height());
+    settings.save();
 }
 
 void CIdentifyDlg::show()
@@ -457,8 +518,55 @@ void CIdentifyDlg::format_location()
     if (!has_window() || !focus_map_)
         return;
     const carto::ViewTransform view = view_of();
-    window()->set_item_text(ids::location_line, velkor::format_location(view.map_x(last_x_), view.map_y(last_y_),
-                                                                        focus_map_->MapUnits(), format_index_));
+    const double x = view.map_x(last_x_);
+    const double y = view.map_y(last_y_);
+    if (format_index_ != more_format) {
+        window()->set_item_text(ids::location_line, velkor::format_location(x, y, focus_map_->MapUnits(), format_index_));
+        return;
+    }
+    std::wstring text;
+    // A map without a coordinate system, or a point outside the chosen
+    // system's area, has no position to show there.
+    if (chosen_reference_ && focus_map_->SpatialReference()) {
+        try {
+            IPointPtr point = com::make<::Point>();
+            point->PutCoords(x, y);
+            point->put_SpatialReference(focus_map_->SpatialReference());
+            point->Project(chosen_reference_);
+            char numbers[96] = {};
+            std::snprintf(numbers, sizeof numbers, "%.3f  %.3f ", point->X(), point->Y());
+            text = QString::fromUtf8(numbers).toStdWString() + chosen_reference_->Name() + L" Units";
+        } catch (const _com_error&) {
+            text.clear();
+        }
+    }
+    window()->set_item_text(ids::location_line, text);
+}
+
+void CIdentifyDlg::format_menu()
+{
+    if (!focus_map_ || focus_map_->MapUnits() == esriUnknownUnits)
+        return;
+    std::vector<ui::menu_item> items;
+    for (int index = 0; index < location_formats; ++index) {
+        items.push_back(menu_entry(index + 1, location_format_name(index), index == format_index_));
+        if (index == 4 || index == 9)
+            items.push_back(menu_entry());
+    }
+    const ui::pixel_rect button = window()->item_rect(ids::format_button);
+    const QPoint at = static_cast<QWidget*>(window()->native_widget())->mapToGlobal(QPoint(button.left, button.top + button.height));
+    const int chosen = ui::track_popup_menu(items, at.x(), at.y());
+    if (chosen < 1 || chosen > location_formats)
+        return;
+    if (chosen - 1 == more_format) {
+        // A cancelled choice forgets the earlier one but keeps the format.
+        chosen_reference_ = choose_spatial_reference(focus_map_->SpatialReference());
+        if (!chosen_reference_)
+            return;
+    }
+    format_index_ = chosen - 1;
+    if (!window()->item_text(ids::location_line).empty())
+        format_location();
 }
 
 void CIdentifyDlg::remove_node(QTreeWidgetItem* node)
@@ -536,14 +644,20 @@ void CIdentifyDlg::node_menu(QTreeWidgetItem* node)
                                    : group != group_nodes_.end() && group->second;
     const bool row_or_group = is_row || group != group_nodes_.end();
     const bool selected = is_row && record->selected();
-    // A feature's links sit with its layer; rows without a layer have none.
-    HyperlinkContainer* links = is_row && record->result().layer ? &hyperlinks_[IUnknownPtr(record->result().layer).get()] : nullptr;
-    const std::vector<Hyperlink> feature_links = links ? links->of_feature(record->oid()) : std::vector<Hyperlink>{};
+    // A feature's links sit with its layer; layers that keep none offer none.
+    const IHyperlinkContainerPtr links = is_row ? IHyperlinkContainerPtr(record->result().layer) : nullptr;
+    std::vector<IHyperlinkPtr> feature_links;
+    if (links)
+        for (long i = 0; i < links->HyperlinkCount(); ++i)
+            if (const IHyperlinkPtr link = links->Hyperlink(i); link->FeatureId() == record->oid())
+                feature_links.push_back(link);
     ui::menu_item links_popup = menu_entry(0, load_string(res::str::identify_menu_hyperlinks), false, feature_links.empty());
     for (std::size_t i = 0; i < feature_links.size(); ++i)
-        links_popup.submenu.push_back(menu_entry(first_hyperlink + static_cast<int>(i), feature_links[i].link));
+        links_popup.submenu.push_back(menu_entry(first_hyperlink + static_cast<int>(i), feature_links[i]->Link()));
     std::vector<ui::menu_item> items = {
+        menu_entry(menu_flash, load_string(res::str::identify_menu_flash), false, !is_feature),
         menu_entry(menu_zoom_to, load_string(res::str::identify_menu_zoom_to), false, !is_feature),
+        menu_entry(menu_zoom_world, load_string(res::str::identify_menu_zoom_world)),
         menu_entry(menu_pan_to, load_string(res::str::identify_menu_pan_to), false, !is_feature),
         menu_entry(),
         menu_entry(menu_select, load_string(res::str::identify_menu_select), false, !is_feature || (is_row && selected)),
@@ -553,6 +667,9 @@ void CIdentifyDlg::node_menu(QTreeWidgetItem* node)
         menu_entry(),
         links_popup,
         menu_entry(menu_add_hyperlink, load_string(res::str::identify_menu_add_hyperlink) + L"...", false, !links),
+        menu_entry(menu_manage_hyperlinks, load_string(res::str::identify_menu_manage_hyperlinks) + L"...", false, !links),
+        menu_entry(),
+        menu_entry(menu_bookmark, load_string(res::str::identify_menu_bookmark), false, !is_feature),
         menu_entry(),
         menu_entry(menu_sort, load_string(res::str::identify_menu_sort), sorted_, false),
         menu_entry(menu_remove, load_string(res::str::identify_menu_remove), false, false),
@@ -571,23 +688,31 @@ void CIdentifyDlg::node_menu(QTreeWidgetItem* node)
             if (record_of(node->child(c)))
                 rows.push_back(node->child(c));
     if (chosen >= first_hyperlink && chosen - first_hyperlink < static_cast<int>(feature_links.size())) {
-        jump_to_hyperlink(feature_links[static_cast<std::size_t>(chosen - first_hyperlink)].link);
+        jump_to_hyperlink(feature_links[static_cast<std::size_t>(chosen - first_hyperlink)]->Link());
         return;
     }
     switch (chosen) {
     case menu_add_hyperlink:
         add_hyperlink(*record);
         break;
+    case menu_manage_hyperlinks:
+        manage_hyperlinks(node);
+        break;
+    case menu_flash:
+        flash_rows(rows);
+        break;
+    case menu_bookmark:
+        create_bookmark(node, rows);
+        break;
+    case menu_zoom_world:
+        if (const IActiveViewPtr view(focus_map_); view && view->FullExtent()) {
+            view->put_Extent(view->FullExtent());
+            view->Refresh();
+        }
+        break;
     case menu_zoom_to:
     case menu_pan_to: {
-        IEnvelopePtr extent;
-        for (QTreeWidgetItem* row : rows)
-            if (const IFeaturePtr feature(record_of(row)->result().row); feature && feature->Shape()) {
-                if (!extent)
-                    extent = IEnvelopePtr(IClonePtr(feature->Extent())->Clone());
-                else
-                    extent->Union(feature->Extent());
-            }
+        IEnvelopePtr extent = rows_extent(rows);
         const IActiveViewPtr view(focus_map_);
         if (!extent || !view)
             break;
@@ -595,6 +720,8 @@ void CIdentifyDlg::node_menu(QTreeWidgetItem* node)
             IEnvelopePtr shown = view->Extent();
             shown->CenterAt(IPointPtr(IAreaPtr(extent)->Centroid()));
             extent = shown;
+        } else {
+            widen(extent);
         }
         view->put_Extent(extent);
         view->Refresh();
@@ -639,15 +766,69 @@ void CIdentifyDlg::node_menu(QTreeWidgetItem* node)
 void CIdentifyDlg::add_hyperlink(FeatureInfo& record)
 {
     dialog_of<AddHyperlinkDlg> dialog(this);
-    dialog.choose_document = [](const std::wstring& filter) -> std::optional<std::wstring> {
-        std::wstring path;
-        if (!ui::get_open_file_name(filter, path))
-            return std::nullopt;
-        return path;
-    };
     if (dialog.DoModal() != IDOK || dialog.link.empty())
         return;
-    hyperlinks_[IUnknownPtr(record.result().layer).get()].add({record.oid(), dialog.link_type, dialog.link});
+    IHyperlinkContainerPtr(record.result().layer)
+        ->AddHyperlink(carto::make_hyperlink(record.oid(), dialog.link_type, dialog.link));
+}
+
+void CIdentifyDlg::manage_hyperlinks(QTreeWidgetItem* node)
+{
+    const FeatureInfo* record = record_of(node);
+    dialog_of<HyperlinkManagerDlg> dialog(this, record->result().row.get(), record->result().layer.get());
+    dialog.feature_label = node->text(0).toStdWString();
+    dialog.DoModal();
+}
+
+IEnvelopePtr CIdentifyDlg::rows_extent(const std::vector<QTreeWidgetItem*>& rows)
+{
+    IEnvelopePtr extent;
+    for (QTreeWidgetItem* row : rows)
+        if (const IFeaturePtr feature(record_of(row)->result().row); feature && feature->Shape()) {
+            if (!extent)
+                extent = IEnvelopePtr(IClonePtr(feature->Extent())->Clone());
+            else
+                extent->Union(feature->Extent());
+        }
+    return extent;
+}
+
+framework::MapCanvas* CIdentifyDlg::map_canvas() const
+{
+    QWidget* main = application_ ? application_->hWnd() : nullptr;
+    return main ? main->findChild<framework::MapCanvas*>() : nullptr;
+}
+
+void CIdentifyDlg::flash_rows(const std::vector<QTreeWidgetItem*>& rows)
+{
+    framework::MapCanvas* canvas = map_canvas();
+    if (!canvas)
+        return;
+    std::vector<IGeometryPtr> shapes;
+    for (QTreeWidgetItem* row : rows)
+        if (const IFeaturePtr feature(record_of(row)->result().row); feature && feature->Shape())
+            shapes.push_back(feature->Shape());
+    canvas->flash(std::move(shapes), flash_milliseconds);
+}
+
+void CIdentifyDlg::create_bookmark(QTreeWidgetItem* node, const std::vector<QTreeWidgetItem*>& rows)
+{
+    const IMapBookmarksPtr bookmarks(focus_map_);
+    if (!bookmarks)
+        return;
+    const std::wstring name = node->text(0).toStdWString();
+    if (const FeatureInfo* record = record_of(node)) {
+        if (const IFeatureClassPtr feature_class = record->feature_class())
+            bookmarks->AddBookmark(com::make<carto::FeatureBookmark>(feature_class.get(), record->oid(), name));
+        return;
+    }
+    IEnvelopePtr extent = rows_extent(rows);
+    if (!extent) {
+        extent = com::make<::Envelope>();
+        extent->PutCoords(0, 0, 0, 0);
+    }
+    widen(extent);
+    bookmarks->AddBookmark(com::make<carto::AOIBookmark>(extent.get(), name));
 }
 
 }  // namespace velkor

@@ -10,14 +10,18 @@
 #include "core/dialog_framework.h"
 #include "exchange/layer_tree.h"
 #include "inspection/geometry_info.h"
-#include "inspection/hyperlinks.h"
 #include "inspection/identify_search.h"
 #include "inspection/identify_window.h"
 #include "platform/carto/view_transform.h"
+#include "platform/geometry/spatial_reference.h"
 #include "res/dialog_ids.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace framework {
+class MapCanvas;
+}
 
 namespace velkor {
 
@@ -33,6 +37,11 @@ public:
     // The device-to-map arithmetic of the map view the clicks come from;
     // by default that of the application's map window.
     std::function<carto::ViewTransform()> view_of;
+    // The coordinate system chooser behind the location menu's "More...",
+    // starting from the map's; null when cancelled.
+    std::function<ISpatialReferencePtr(ISpatialReference*)> choose_spatial_reference;
+    // How long a flashed feature stays drawn on the map.
+    int flash_milliseconds = 600;
 
     // IdentifyWindow
     void refresh_layers(IMxDocument* document) override;
@@ -56,6 +65,9 @@ public:
     void toggle_selection(QTreeWidgetItem* node);
     void sort_tree();
     void show_nothing_found();
+    // The location line's format menu, as a click on its button runs it.
+    void format_menu();
+    int location_format() const { return format_index_; }
 
 protected:
     bool OnInitDialog() override;
@@ -79,7 +91,14 @@ private:
     void show_message(const std::wstring& text);
     void on_grid_modified();
     void add_hyperlink(FeatureInfo& record);
+    void manage_hyperlinks(QTreeWidgetItem* node);
+    IEnvelopePtr rows_extent(const std::vector<QTreeWidgetItem*>& rows);
+    void flash_rows(const std::vector<QTreeWidgetItem*>& rows);
+    void create_bookmark(QTreeWidgetItem* node, const std::vector<QTreeWidgetItem*>& rows);
+    framework::MapCanvas* map_canvas() const;
     void format_location();
+    void restore_position();
+    void save_position();
     IEnvelopePtr map_rect(const DeviceRect& rect) const;
 
     IApplicationPtr application_;
@@ -93,13 +112,12 @@ private:
     std::map<QTreeWidgetItem*, std::wstring> other_nodes_;  // raster values as text
     std::map<QTreeWidgetItem*, bool> group_nodes_;
     std::map<ILayer*, QTreeWidgetItem*> layer_nodes_;
-    // Hyperlinks of the features of each layer, by layer.
-    std::map<IUnknown*, HyperlinkContainer> hyperlinks_;
     QTreeWidgetItem* node_to_select_ = nullptr;
     QTreeWidgetItem* current_node_ = nullptr;
     bool sorted_ = false;
     bool changing_selection_ = false;
     int format_index_ = no_location_format;
+    ISpatialReferencePtr chosen_reference_;
     long last_x_ = 0, last_y_ = 0;
     std::wstring units_label_;
     CFeatureInfoGrid* grid_ = nullptr;

@@ -103,6 +103,7 @@ void FeatureLayer::SaveProperties(PersistNode& record, PersistContext& context)
         record.set("hotlink_field", hotlink_field_);
     if (!display_expression_.empty())
         record.set("display_expression", display_expression_);
+    hyperlinks_.save(record);
 }
 
 void FeatureLayer::LoadProperties(const PersistReader& record, PersistContext& context)
@@ -115,6 +116,7 @@ void FeatureLayer::LoadProperties(const PersistReader& record, PersistContext& c
     renderer_ = renderer;
     hotlink_field_ = record.text_or("hotlink_field", L"");
     display_expression_ = record.text_or("display_expression", L"");
+    hyperlinks_.load(record);
     adopt_class();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/carto/hyperlinks.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/layer_object.h"
 #include "platform/carto/table_entry_object.h"
@@ -16,7 +17,7 @@ namespace carto {
 class FeatureLayer final
     : public LayerObject<FeatureLayer, IGeoFeatureLayer, IFeatureLayerDefinition, ITableDefinition, IFeatureSelection,
                          ITableSelection, TableEntryObject, ILayerFields, IDataLayer2, IGeoDataset, IHotlinkContainer,
-                         ILayerDisplayExpression> {
+                         ILayerDisplayExpression, IHyperlinkContainer> {
 public:
     IFeatureClassPtr FeatureClass() override;
     void putref_FeatureClass(IFeatureClass* feature_class) override;
@@ -57,6 +58,11 @@ public:
     std::wstring DisplayExpression() override { return display_expression_; }
     void put_DisplayExpression(const std::wstring& expression) override { display_expression_ = expression; }
 
+    long HyperlinkCount() override { return hyperlinks_.count(); }
+    IHyperlinkPtr Hyperlink(long index) override { return hyperlinks_.at(index); }
+    void AddHyperlink(IHyperlink* link) override { hyperlinks_.add(link); }
+    void RemoveHyperlink(long index) override { hyperlinks_.remove(index); }
+
     using LayerObject::Name;
     using TableEntryObject::Name;
 
@@ -73,6 +79,7 @@ private:
     bool display_annotation_ = false;
     std::wstring hotlink_field_;
     std::wstring display_expression_;
+    HyperlinkList hyperlinks_;
 };
 
 // A new feature layer over the class, named after the dataset (its browse

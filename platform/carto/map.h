@@ -2,6 +2,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/carto/bookmarks.h"
 #include "platform/carto/composite_graphics_layer.h"
 #include "platform/carto/imap.h"
 #include "platform/carto/persistent_object.h"
@@ -16,7 +17,8 @@ namespace carto {
 // A map and its data view. It offers its active graphics layer's container
 // as its own, and fires IActiveViewEvents to the sinks advised on it.
 class Map final : public PersistentObject<Map, IMap, IActiveView, IStandaloneTableCollection, IGraphicsContainer,
-                                          IGraphicsContainerSelect, ISelectionEvents, IConnectionPointContainer> {
+                                          IGraphicsContainerSelect, ISelectionEvents, IConnectionPointContainer,
+                                          IMapBookmarks> {
 public:
     Map();
 
@@ -58,6 +60,10 @@ public:
     void AddStandaloneTable(IStandaloneTable* table) override;
     void RemoveStandaloneTable(IStandaloneTable* table) override;
     void RemoveAllStandaloneTables() override;
+
+    long BookmarkCount() override { return bookmarks_.count(); }
+    ISpatialBookmarkPtr Bookmark(long index) override { return bookmarks_.at(index); }
+    void AddBookmark(ISpatialBookmark* bookmark) override { bookmarks_.add(bookmark); }
 
     void Reset() override { container()->Reset(); }
     IElementPtr Next() override { return container()->Next(); }
@@ -110,6 +116,7 @@ private:
     IGraphicsLayerPtr active_graphics_;
     com::ptr<com::ConnectionPoint<IActiveViewEvents>> view_events_;
     std::function<void()> on_changed_;
+    BookmarkList bookmarks_;
 };
 
 }  // namespace carto

@@ -7,8 +7,16 @@
 #include "platform/framework/desktop_ids.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/map_canvas.h"
+#include "platform/geometry/igeometry.h"
 
 using framework::MainWindow;
+
+namespace {
+
+// How long a flashed feature stays on the map view.
+constexpr int flash_milliseconds = 500;
+
+}  // namespace
 
 extern "C" bool velkor_desktop_open_attribute_table(QWidget* main_window, IUnknown* layer_or_table)
 {
@@ -62,7 +70,7 @@ extern "C" bool velkor_desktop_flash_shapes(QWidget* main_window, IUnknown* cons
                 for (std::size_t i = 0; i < count; ++i)
                     if (IGeometryPtr shape{shapes[i]})
                         flashed.push_back(shape);
-                canvas->flash(std::move(flashed));
+                canvas->flash(std::move(flashed), flash_milliseconds);
                 return true;
             }
     return false;

@@ -19,8 +19,6 @@ namespace {
 
 // How long one drawing step may hold the window.
 constexpr std::chrono::milliseconds step_budget(40);
-// How long a flash stays on the map.
-constexpr std::chrono::milliseconds flash_time(500);
 
 long shift_of(Qt::KeyboardModifiers modifiers)
 {
@@ -59,12 +57,12 @@ private:
 };
 
 MapCanvas::MapCanvas(QWidget* parent)
-    : QWidget(parent), timer_(new QTimer(this)), flash_timer_(new QTimer(this)),
-      band_(new QRubberBand(QRubberBand::Rectangle, this))
+    : QWidget(parent), timer_(new QTimer(this)), band_(new QRubberBand(QRubberBand::Rectangle, this)),
+      flash_timer_(new QTimer(this))
 {
     flash_timer_->setSingleShot(true);
     connect(flash_timer_, &QTimer::timeout, this, [this] {
-        flash_.clear();
+        flashed_.clear();
         update();
     });
     setMouseTracking(true);
@@ -260,33 +258,28 @@ void MapCanvas::finish_drawing()
         step();
 }
 
-QColor MapCanvas::flash_colour()
-{
-    return QColor(255, 0, 255);
-}
-
-void MapCanvas::flash(std::vector<IGeometryPtr> shapes)
-{
-    flash_ = std::move(shapes);
-    flash_timer_->start(flash_time);
-    update();
-}
-
 void MapCanvas::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     painter.drawImage(pan_offset_, stage_ == 1 ? geography_ : picture_);
-    if (flash_.empty() || !navigation_)
+    if (flashed_.empty() || !navigation_)
         return;
-    painter.setRenderHint(QPainter::Antialiasing);
+    carto::SymbolStyle highlight;
+    highlight.kind = carto::SymbolStyle::Kind::fill;
+    highlight.pen = QPen(QColor(0, 255, 255), 3);
+    highlight.brush = QBrush(QColor(0, 255, 255, 110));
+    highlight.marker_size = 12;
     painter.translate(pan_offset_);
-    const carto::ViewTransform view = navigation_->view();
-    // filled, so that a polygon flashes whole, not only its edge
-    carto::SymbolStyle style = carto::highlight_style(flash_colour(), logicalDpiY() / 72.0);
-    style.brush = QBrush(flash_colour());
-    for (const IGeometryPtr& shape : flash_)
-        carto::paint_shape(painter, view, shape, style);
+    for (const IGeometryPtr& shape : flashed_)
+        carto::paint_shape(painter, navigation_->view(), shape, highlight);
+}
+
+void MapCanvas::flash(std::vector<IGeometryPtr> shapes, int milliseconds)
+{
+    flashed_ = std::move(shapes);
+    update();
+    flash_timer_->start(milliseconds);
 }
 
 void MapCanvas::resizeEvent(QResizeEvent*)

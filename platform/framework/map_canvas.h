@@ -11,8 +11,8 @@
 #include <QWidget>
 
 #include "platform/carto/imap.h"
-#include "platform/geometry/igeometry.h"
 #include "platform/framework/map_navigation.h"
+#include "platform/geometry/fwd.h"
 
 class QTimer;
 class QRubberBand;
@@ -61,12 +61,11 @@ public:
     // The picture drawn last (or being drawn).
     const QImage& picture() const { return picture_; }
 
-    // Shows the shapes (in the map's coordinates) over the map in the flash
-    // colour for half a second, as a feature's "flash" does; the map is not
-    // drawn again for it. A new flash replaces one still shown.
-    void flash(std::vector<IGeometryPtr> shapes);
-    bool flashing() const { return !flash_.empty(); }
-    static QColor flash_colour();
+    // Draws the shapes over the map in a highlight for a while, without
+    // redrawing the map or touching its selection; a new flash replaces one
+    // still shown.
+    void flash(std::vector<IGeometryPtr> shapes, int milliseconds);
+    const std::vector<IGeometryPtr>& flashed() const { return flashed_; }
 
     std::function<void(double x, double y)> on_pointer;
     std::function<void(long selected)> on_selection;
@@ -103,14 +102,14 @@ private:
     std::unique_ptr<carto::MapDrawing> drawing_;
     ITrackCancelPtr cancel_;
     QTimer* timer_;
-    QTimer* flash_timer_;
-    std::vector<IGeometryPtr> flash_;
     QRubberBand* band_;
     QPoint press_;
     QPoint pan_offset_;
     bool pressed_ = false;
     IUnknownPtr sink_;
     std::uint32_t cookie_ = 0;
+    std::vector<IGeometryPtr> flashed_;
+    QTimer* flash_timer_;
 };
 
 }  // namespace framework

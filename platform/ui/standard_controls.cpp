@@ -172,6 +172,11 @@ QWidget* make_list_view(const control_template& c, QWidget* parent)
     view->header()->setStretchLastSection(false);
     view->setProperty("checkboxes", c.has_style("checkboxes"));
     view->setProperty("sorted", c.has_style("sortascending"));
+    // Labels are edited as the list views of the desktop edit them: a click
+    // on the selected row or F2; a double click stays the row's command.
+    view->setProperty("editlabels", c.has_style("editlabels"));
+    if (c.has_style("editlabels"))
+        view->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     return view;
 }
 

@@ -500,6 +500,8 @@ public:
             item->setData(0, image_role, image);
             if (tree->property("checkboxes").toBool())
                 item->setCheckState(0, Qt::Unchecked);
+            if (tree->property("editlabels").toBool())
+                item->setFlags(item->flags() | Qt::ItemIsEditable);
             tree->insertTopLevelItem(index, item);
             return tree->indexOfTopLevelItem(item);
         }

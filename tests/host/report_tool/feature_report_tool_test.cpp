@@ -198,11 +198,11 @@ TEST_F(FeatureReportTool, AClickOnEmptyGroundWithALayerTemplateTellsWhatIsMissin
     EXPECT_EQ(report_viewer(), nullptr);
 }
 
-// The map box of the pixels of the map view in the flash colour; empty when none.
+// The map box of the pixels of the map view in the flash's outline colour; empty when none.
 carto::MapRect flashed_box(framework::MapCanvas& canvas)
 {
     const QImage shown = canvas.grab().toImage();
-    const QColor flash = framework::MapCanvas::flash_colour();
+    const QColor flash(0, 255, 255);
     QRect box;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
@@ -239,7 +239,7 @@ TEST_F(FeatureReportTool, FlashFeatureShowsTheChosenFeatureOnTheMapForAMoment)
         EXPECT_FALSE(w.state(ids::flash_feature).enabled);
         w.choose(ids::feature_tree, 1);  // the first feature under the layer's row
         w.press(ids::flash_feature);
-        flashing = canvas.flashing();
+        flashing = !canvas.flashed().empty();
         flashed = flashed_box(canvas);
         canvas.grab().save(QString::fromStdString((fs::path(VELKOR_SCREENSHOT_DIR) / "feature_report_flash.png").string()));
         w.save_png(fs::path(VELKOR_SCREENSHOT_DIR) / "feature_report_select_features.png");
@@ -257,12 +257,12 @@ TEST_F(FeatureReportTool, FlashFeatureShowsTheChosenFeatureOnTheMapForAMoment)
     EXPECT_EQ(report_viewer(), nullptr);
 
     // The flash goes and the map shows as before.
-    for (int i = 0; i < 600 && canvas.flashing(); ++i) {
+    for (int i = 0; i < 600 && !canvas.flashed().empty(); ++i) {
         QEventLoop pause;
         QTimer::singleShot(10, &pause, &QEventLoop::quit);
         pause.exec();
     }
-    EXPECT_FALSE(canvas.flashing());
+    EXPECT_TRUE(canvas.flashed().empty());
     const carto::MapRect after = flashed_box(canvas);
     EXPECT_EQ(after.xmax - after.xmin, 0);
 }

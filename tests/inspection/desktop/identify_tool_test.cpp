@@ -5,9 +5,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTreeWidget>
 
+#include "platform/carto/ifeature_layer.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/framework/map_navigation.h"
@@ -92,6 +94,51 @@ TEST_F(IdentifyToolTest, TheToolOnTheBarListsWhatAClickAndADragHit)
     EXPECT_EQ(layers_listed(results), (std::vector<std::wstring>{L"zones:2"}));
     QApplication::processEvents();
     ui::save_window_png(*results, std::filesystem::path(VELKOR_SCREENSHOT_DIR) / "identify_tool_results.png");
+}
+
+TEST_F(IdentifyToolTest, FlashDrawsTheFeatureOnTheMapAndLeavesSelectionAndExtent)
+{
+    start();
+    IdentifyData data(dir_.path());
+    IFeatureLayerPtr(data.wells)->put_DisplayField(L"WELL");
+    const IMxDocumentPtr document(window_->application().Document());
+    for (const ILayerPtr& layer : {data.parcels, data.zones, data.wells})
+        document->FocusMap()->AddLayer(layer);
+    const IActiveViewPtr view(document->FocusMap());
+    view->put_Extent(view->FullExtent());
+    window_->resize(900, 700);
+    window_->show();
+    QApplication::processEvents();
+    ui::dialog_driver driver;
+    window_->command_bars().find(L"Identify")->trigger();
+    QWidget* results = results_window();
+    ASSERT_TRUE(results);
+    const QPoint well = device(25, 25);
+    mouse(QEvent::MouseButtonPress, well);
+    mouse(QEvent::MouseButtonRelease, well);
+    ASSERT_EQ(layers_listed(results), (std::vector<std::wstring>{L"wells:1"}));
+
+    double before[4] = {};
+    view->Extent()->QueryCoords(&before[0], &before[1], &before[2], &before[3]);
+    ui::window_probe probe(*results);
+    driver.answer_next_message_box(32878);  // "&Flash"
+    probe.right_click(res::identify_dlg::results_tree, L"W1");
+    auto* canvas = window_->canvas();
+    ASSERT_EQ(canvas->flashed().size(), 1u);
+    EXPECT_EQ(canvas->flashed()[0]->GeometryType(), esriGeometryPoint);
+    canvas->repaint();
+    ui::save_window_png(*window_, std::filesystem::path(VELKOR_SCREENSHOT_DIR) / "identify_flash.png");
+    EXPECT_EQ(document->FocusMap()->SelectionCount(), 0);
+    double after[4] = {};
+    view->Extent()->QueryCoords(&after[0], &after[1], &after[2], &after[3]);
+    EXPECT_TRUE(std::equal(std::begin(before), std::end(before), std::begin(after)));
+
+    // It goes away by itself.
+    QElapsedTimer waited;
+    waited.start();
+    while (!canvas->flashed().empty() && waited.elapsed() < 30000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(canvas->flashed().empty());
 }
 
 }  // namespace

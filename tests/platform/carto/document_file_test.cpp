@@ -9,6 +9,7 @@
 #include "platform/carto/document_file.h"
 #include "platform/carto/feature_layer.h"
 #include "platform/carto/group_layer.h"
+#include "platform/carto/hyperlinks.h"
 #include "platform/carto/marker_element.h"
 #include "platform/carto/numeric_format.h"
 #include "platform/carto/raster_layer.h"
@@ -300,6 +301,59 @@ TEST_F(DocumentFileTest, AMissingDataSourceGivesABrokenLayerThatKeepsItsSettings
     fs::rename(dir_ / "dem.tif", project_ / "dem.tif");
     ASSERT_TRUE(app_->OpenDocument(file.wstring()));
     check_document(project_);
+}
+
+TEST_F(DocumentFileTest, FeatureHyperlinksAreSavedWithTheirLayerAndOlderFilesOpenWithout)
+{
+    build_document();
+    const auto file = project_ / "map.mxd";
+    app_->SaveAsDocument(file.wstring(), false);
+    // A document saved before any link was added is a document of an older program.
+    const std::string without_links = read_all(file);
+    EXPECT_EQ(without_links.find("hyperlinks"), std::string::npos);
+
+    const auto cities_of = [&] {
+        return IHyperlinkContainerPtr(ICompositeLayerPtr(document()->Maps()->Item(0)->Layer(0))->Layer(0));
+    };
+    ASSERT_TRUE(cities_of());
+    const struct {
+        long long feature;
+        int type;
+        const wchar_t* link;
+    } links[] = {{2, 1, L"https://example.org/b"}, {4, 0, L"/data/d \"quoted\".pdf"}, {2, 7, L"macro:run"}};
+    for (const auto& link : links)
+        cities_of()->AddHyperlink(make_hyperlink(link.feature, link.type, link.link));
+    app_->SaveAsDocument(file.wstring(), false);
+    const std::string with_links = read_all(file);
+
+    const struct {
+        const char* name;
+        std::string content;
+        std::size_t count;
+    } files[] = {{"with links", with_links, std::size(links)}, {"older", without_links, 0}};
+    for (const auto& f : files) {
+        write_all(file, f.content);
+        ASSERT_TRUE(app_->OpenDocument(file.wstring())) << f.name;
+        const IHyperlinkContainerPtr opened = cities_of();
+        ASSERT_EQ(opened->HyperlinkCount(), static_cast<long>(f.count)) << f.name;
+        for (long i = 0; i < opened->HyperlinkCount(); ++i) {
+            EXPECT_EQ(opened->Hyperlink(i)->FeatureId(), links[i].feature);
+            EXPECT_EQ(opened->Hyperlink(i)->LinkType(), links[i].type);
+            EXPECT_EQ(opened->Hyperlink(i)->Link(), links[i].link);
+        }
+        check_document(project_);
+    }
+
+    // A damaged link is refused with its place, and the open document stays.
+    write_all(file, replaced(with_links, "\"link_type\": 0", "\"link_type\": \"document\""));
+    try {
+        app_->OpenDocument(file.wstring());
+        ADD_FAILURE() << "opened a damaged link";
+    } catch (const _com_error& error) {
+        EXPECT_NE(error.Description().find(L"hyperlinks[1]"), std::wstring::npos)
+            << com::utf8_from_wide(error.Description());
+    }
+    EXPECT_EQ(cities_of()->HyperlinkCount(), 0);
 }
 
 TEST_F(DocumentFileTest, ADamagedFileIsReportedAndTheOpenDocumentStays)
