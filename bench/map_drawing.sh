@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Map drawing beside QGIS: the medium coverage (10^5 squares, unique values
-# of "class") and the medium polylines (unique values of "grp") drawn at
-# 1600 x 1000 into a picture, the whole extent and a tenth of it, by
-# map_drawing_bench and by QGIS's map-to-raster (native:rasterize) with the
-# same extent and size. Prints the median of three runs of each and the
-# ratio (ours / QGIS; the target is at most 1.0). QGIS is installed from
-# Debian when missing, for this benchmark only.
+# Map drawing beside QGIS, both timed inside one process: the medium
+# coverage (10^5 squares, unique values of "class") and the medium
+# polylines (unique values of "grp") drawn at 1600 x 1000 into a picture,
+# the whole extent and a tenth of it, by map_drawing_bench and by QGIS's
+# renderer job in one Python process (map_drawing_qgis.py) with the same
+# pen: lines 2 pixels wide with round joins and caps, outlines 1 pixel.
+# Each side's time runs from opening the layer to the finished picture.
+# Prints the median of three runs of each and the ratio (ours / QGIS; the
+# target is at most 1.0). QGIS is installed from Debian when missing, for
+# this benchmark only.
 #
 # Usage: bench/map_drawing.sh [--build DIR] [--work DIR]
 set -uo pipefail
@@ -39,33 +42,17 @@ QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$WORK/xdg" qgis_process.bin list > /d
 
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
-# extent LAYER ZOOM: "xmin,xmax,ymin,ymax" of the picture, widened to 16:10
-# about the layer's centre as our drawing does.
-extent() {
-    ogrinfo -so -ro "$DATA/bench.gpkg" "$1" | awk -v zoom="$2" '/^Extent:/ {
-        gsub(/[(),-]/, " "); xmin = $2; ymin = $3; xmax = $4; ymax = $5
-        cx = (xmin + xmax) / 2; cy = (ymin + ymax) / 2
-        w = (xmax - xmin) / zoom; h = (ymax - ymin) / zoom
-        per = w / 1600 > h / 1000 ? w / 1600 : h / 1000
-        printf "%.6f,%.6f,%.6f,%.6f %.9f\n", cx - 800 * per, cx + 800 * per, cy - 500 * per, cy + 500 * per, per }'
-}
-
 printf "| layer | view | ours (s) | QGIS (s) | ratio |\n|---|---|---|---|---|\n"
 for row in "coverage class" "polylines grp"; do
     set -- $row
     layer=$1 field=$2
     for zoom in 1 10; do
-        read -r box per < <(extent "$layer" "$zoom")
         ours=$(for i in 1 2 3; do
             "$BUILD/bin/map_drawing_bench" "$DATA/bench.gpkg/$layer" "$field" "$zoom" "$WORK/drawing/$layer-$zoom.png"
         done | median)
         theirs=$(for i in 1 2 3; do
-            start=$(date +%s.%N)
-            QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$WORK/xdg" qgis_process.bin run native:rasterize -- \
-                "LAYERS=$DATA/bench.gpkg|layername=$layer" "EXTENT=$box" "MAP_UNITS_PER_PIXEL=$per" \
-                TILE_SIZE=1024 MAKE_BACKGROUND_TRANSPARENT=false \
-                "OUTPUT=$WORK/drawing/qgis-$layer-$zoom.tif" > /dev/null 2>&1
-            echo "$(date +%s.%N) - $start" | bc
+            XDG_RUNTIME_DIR="$WORK/xdg" /usr/bin/python3 "$here/map_drawing_qgis.py" "$DATA/bench.gpkg" "$layer" \
+                "$field" "$zoom" "$WORK/drawing/qgis-$layer-$zoom.png" 2> /dev/null
         done | median)
         ratio=$(echo "scale=2; $ours / $theirs" | bc)
         view=$([ "$zoom" = 1 ] && echo "whole extent" || echo "1/10 zoom")

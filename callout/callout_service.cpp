@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "callout/callout_element.h"
+#include "core/extension_access.h"
+#include "core/extension_internal.h"
 #include "core/map_access.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/igraphics_container.h"
@@ -231,6 +233,12 @@ void CalloutService::add_or_replace_style(const CalloutStyle& style)
         }
     }
     styles_.push_back(style);
+}
+
+CalloutService* current_callout_service()
+{
+    Private::IVelkorProExtensionInternalPtr own(get_extension());
+    return own ? own->callout_service() : nullptr;
 }
 
 }  // namespace velkor

@@ -67,4 +67,7 @@ private:
     bool dirty_ = false;
 };
 
+// The service of the product's extension; null when it is not loaded.
+CalloutService* current_callout_service();
+
 }  // namespace velkor

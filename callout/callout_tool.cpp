@@ -7,12 +7,14 @@
 #include "core/extension_access.h"
 #include "core/extension_internal.h"
 #include "core/map_access.h"
+#include "core/resource_text.h"
 #include "core/url_opener.h"
 #include "platform/carto/igraphics_container.h"
 #include "platform/com/connection_point.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/ipoint.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 
@@ -122,9 +124,7 @@ CalloutTool::~CalloutTool()
 
 CalloutService* CalloutTool::service() const
 {
-    IExtensionPtr extension = get_extension();
-    Private::IVelkorProExtensionInternalPtr own(extension);
-    return own ? own->callout_service() : nullptr;
+    return current_callout_service();
 }
 
 void CalloutTool::activate()
@@ -397,7 +397,11 @@ bool CalloutTool::on_link(const std::wstring& href, CElementHTMLite*)
                 hot_ = nullptr;
             }
         } else if (href == L"#prop") {
+            const ILayerPtr layer = preview_layer_;
             drop_preview();
+            IApplicationDialogsPtr dialogs{application_};
+            if (dialogs && layer)
+                dialogs->ShowLayerProperties(layer, load_string(res::str::callout_page_title));
         } else {
             // Only checked web addresses open; anything else is refused there.
             open_url(href, true);

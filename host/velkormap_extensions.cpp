@@ -8,6 +8,7 @@
 #include "platform/framework/headless_application.h"
 #include "platform/framework/icommand.h"
 #include "platform/framework/idockable_window.h"
+#include "platform/framework/iproperty_page.h"
 #include "platform/framework/main_window.h"
 #include "platform/win/registry_key.h"
 #include "platform/geoprocessing/registered_classes.h"
@@ -113,6 +114,24 @@ std::vector<std::wstring> load_registered_windows(framework::MainWindow& window)
         }
     }
     return notes;
+}
+
+void use_registered_property_pages(framework::MainWindow& window)
+{
+    window.layer_property_pages = [] {
+        std::vector<IUnknownPtr> pages;
+        std::vector<std::wstring> unused;
+        for (const CLSID& clsid : classes_or_note(CATID_LayerPropertyPages, L"property pages", unused)) {
+            try {
+                if (IUnknownPtr page = gp::create_registered_instance(clsid))
+                    pages.push_back(page);
+            } catch (const _com_error&) {
+                // A page that cannot be made is left out; the dialog still opens.
+            } catch (const std::exception&) {
+            }
+        }
+        return pages;
+    };
 }
 
 }  // namespace velkormap

@@ -23,4 +23,8 @@ std::vector<std::wstring> load_registered_command_bars(framework::MainWindow& wi
 // windows that the libraries registered in their categories.
 std::vector<std::wstring> load_registered_windows(framework::MainWindow& window);
 
+// The layer properties show the pages registered in the layer property pages
+// category, each made anew for every opening.
+void use_registered_property_pages(framework::MainWindow& window);
+
 }  // namespace velkormap

@@ -122,6 +122,7 @@ int main(int argc, char** argv)
         print_error(L"WARNING: " + note);
     for (const auto& note : velkormap::load_registered_command_bars(window))
         print_error(L"WARNING: " + note);
+    velkormap::use_registered_property_pages(window);
     for (const auto& note : velkormap::load_registered_windows(window))
         print_error(L"WARNING: " + note);
 

@@ -21,16 +21,22 @@ unsigned first_geometry_field(IFields* fields)
     return static_cast<unsigned>(count);
 }
 
+ISpatialReferencePtr spatial_reference_of(ITable* table)
+{
+    IGeoDatasetPtr geo_dataset = table;
+    return geo_dataset ? geo_dataset->SpatialReference() : nullptr;
+}
+
 }  // namespace
 
 TableRestructurer::converter::converter(TableRestructurer& restructurer)
     : Operator(restructurer),
       rules(restructurer.rules),
       shape_index(first_geometry_field(row_buffer->Fields())),
+      output_spatial_reference(spatial_reference_of(restructurer.output_table())),
+      projector_(output_spatial_reference),
       on_error_counts_(restructurer.on_error_counts_)
 {
-    if (IGeoDatasetPtr geo_dataset = restructurer.output_table())
-        output_spatial_reference = geo_dataset->SpatialReference();
     on_error_counts_.resize(rules.size(), 0);
 }
 
@@ -60,7 +66,7 @@ void TableRestructurer::converter::process(IRow* row)
             if (!shape)
                 return;
             if (output_spatial_reference)
-                shape->Project(output_spatial_reference);
+                projector_.project(shape.get());
         }
         store(shape);
     }

@@ -7,6 +7,7 @@
 
 #include "operations/expression/row_buffer_expression_row.h"
 #include "operations/table_restructurer.h"
+#include "platform/geometry/shape_projector.h"
 
 class TableRestructurer::converter : public SelectConverterBase::Operator {
 public:
@@ -30,6 +31,9 @@ protected:
     IRowPtr current_row;
 
 private:
+    // Into output_spatial_reference, with one transformation for the run.
+    geometry::ShapeProjector projector_;
+
     void write_rule(std::size_t index, const FieldRule& rule);
 
     std::vector<long>& on_error_counts_;

@@ -7,6 +7,7 @@
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
 #include "operations/shape/erase_converter.h"
+#include "operations/shape/meeting_groups_union.h"
 #include "operations/shape/shape_strings.h"
 #include "operations/shape_utils.h"
 #include "platform/com/com_error.h"
@@ -69,10 +70,7 @@ IGeometryPtr EraseTableRestructurer::build_erase_geometry(const ConverterInput& 
     if (IGeoDatasetPtr dataset = overlay_layer.table())
         accumulated->put_SpatialReference(dataset->SpatialReference().get());
 
-    // All shapes are united at once: a cascade costs far less than adding
-    // them one by one.
-    const GEOSContextHandle_t context = geometry::geos_context();
-    std::vector<geometry::GeosGeometryPtr> owned;
+    std::vector<geometry::GeosGeometryPtr> polygons;
     for (IRowPtr row = cursor->NextRow(); row; row = cursor->NextRow()) {
         IGeometryPtr shape = IFeaturePtr(row)->ShapeCopy();
         if (!shape || shape->IsEmpty())
@@ -80,22 +78,13 @@ IGeometryPtr EraseTableRestructurer::build_erase_geometry(const ConverterInput& 
         utils::simplify_geometry(shape.get(), true);
         if (shape->GeometryType() != esriGeometryPolygon || shape->IsEmpty())
             continue;
-        owned.push_back(geometry::checked(
-            GEOSGeom_clone_r(context, geometry::implementation_of(shape.get(), L"shape").geos()), "Clone"));
+        polygons.push_back(geometry::checked(
+            GEOSGeom_clone_r(geometry::geos_context(), geometry::implementation_of(shape.get(), L"shape").geos()),
+            "Clone"));
     }
-    if (owned.empty())
+    const geometry::GeosGeometryPtr united = utils::union_of_meeting_groups(std::move(polygons));
+    if (!united)
         return accumulated;
-    std::vector<GEOSGeometry*> members;
-    for (const geometry::GeosGeometryPtr& member : owned)
-        members.push_back(member.get());
-    GEOSGeometry* made = GEOSGeom_createCollection_r(context, GEOS_GEOMETRYCOLLECTION, members.data(),
-                                                     static_cast<unsigned>(members.size()));
-    if (!made)
-        geometry::raise_geos_failure("Union");
-    for (geometry::GeosGeometryPtr& member : owned)
-        member.release();
-    const geometry::GeosGeometryPtr collection(made);
-    const geometry::GeosGeometryPtr united = geometry::checked(GEOSUnaryUnion_r(context, collection.get()), "Union");
     return geometry::geometry_from_geos(united.get(), esriGeometryPolygon,
                                         geometry::implementation_of(accumulated.get(), L"area"));
 }

@@ -20,6 +20,9 @@ IGeometryPtr intersect_converter::transform_shape(const IGeometryPtr& shape)
         // The area's prepared form makes the common miss cheap.
         if (IRelationalOperatorPtr(area_)->Disjoint(shape))
             return nullptr;
+        // A point that meets the area is its own intersection with it.
+        if (shape->GeometryType() == esriGeometryPoint)
+            return shape;
         IGeometryPtr inside = ITopologicalOperatorPtr(shape)->Intersect(area_, shape->Dimension());
         return inside->IsEmpty() ? nullptr : inside;
     } catch (const _com_error&) {

@@ -24,8 +24,9 @@ struct OverlayIndex::Impl {
 
     GEOSContextHandle_t context;
     std::vector<IGeometryPtr> shapes;
-    // Our own copies of the GEOS forms: the prepared forms point into them.
-    std::vector<GeosGeometryPtr> forms;
+    // The shapes' own cached GEOS forms (kept while the shapes do not
+    // change): a copy beside them would double the index's memory.
+    std::vector<const GEOSGeometry*> forms;
     std::vector<GeosPreparedPtr> prepared;
     std::vector<std::size_t> positions;
     std::unique_ptr<GEOSSTRtree, TreeDeleter> tree;
@@ -42,7 +43,7 @@ void OverlayIndex::Impl::build()
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         positions[i] = i;
         if (forms[i])
-            GEOSSTRtree_insert_r(context, tree.get(), forms[i].get(), &positions[i]);
+            GEOSSTRtree_insert_r(context, tree.get(), forms[i], &positions[i]);
     }
 }
 
@@ -54,13 +55,11 @@ std::size_t OverlayIndex::add(IGeometryPtr shape)
 {
     if (impl_->tree)
         throw std::logic_error("OverlayIndex::add after the first query");
-    GeosGeometryPtr form;
-    if (shape && !shape->IsEmpty()) {
-        geometry::GeometryBase& base = geometry::implementation_of(shape.get(), L"shape");
-        form = checked(GEOSGeom_clone_r(impl_->context, base.geos()), "Clone");
-    }
+    const GEOSGeometry* form = nullptr;
+    if (shape && !shape->IsEmpty())
+        form = geometry::implementation_of(shape.get(), L"shape").geos();
     impl_->shapes.push_back(std::move(shape));
-    impl_->forms.push_back(std::move(form));
+    impl_->forms.push_back(form);
     return impl_->shapes.size() - 1;
 }
 
@@ -95,7 +94,7 @@ std::vector<OverlayIndex::Hit> OverlayIndex::query(IGeometry* shape)
     for (std::size_t position : candidates) {
         GeosPreparedPtr& prepared = impl_->prepared[position];
         if (!prepared) {
-            prepared.reset(GEOSPrepare_r(impl_->context, impl_->forms[position].get()));
+            prepared.reset(GEOSPrepare_r(impl_->context, impl_->forms[position]));
             if (!prepared)
                 geometry::raise_geos_failure("Prepare");
         }
@@ -118,7 +117,7 @@ IGeometryPtr OverlayIndex::union_of(const std::vector<Hit>& hits)
     std::vector<GeosGeometryPtr> owned;
     std::vector<GEOSGeometry*> members;
     for (const Hit& hit : hits) {
-        owned.push_back(checked(GEOSGeom_clone_r(impl_->context, impl_->forms.at(hit.position).get()), "Clone"));
+        owned.push_back(checked(GEOSGeom_clone_r(impl_->context, impl_->forms.at(hit.position)), "Clone"));
         members.push_back(owned.back().get());
     }
     GEOSGeometry* made = GEOSGeom_createCollection_r(impl_->context, GEOS_GEOMETRYCOLLECTION, members.data(),

@@ -25,7 +25,8 @@ struct ApplicationOptions {
 // The application without windows: it runs the document, its extensions
 // and the document files for tools, tests and command-line runs. While it
 // lives it is the running application.
-class HeadlessApplication final : public com::Object<IApplication, IConnectionPointContainer, IDockableWindowManager> {
+class HeadlessApplication final
+    : public com::Object<IApplication, IConnectionPointContainer, IDockableWindowManager, IApplicationDialogs> {
 public:
     explicit HeadlessApplication(ApplicationOptions options = {});
     ~HeadlessApplication() override;
@@ -50,6 +51,13 @@ public:
     // The desktop window answers through `dockable_window_lookup`; none without it.
     IDockableWindowPtr GetDockableWindow(IUID* uid) override { return dockable_window_lookup ? dockable_window_lookup(uid) : nullptr; }
     std::function<IDockableWindowPtr(IUID* uid)> dockable_window_lookup;
+
+    // The desktop window answers through `layer_properties_opener`.
+    bool ShowLayerProperties(ILayer* layer, const std::wstring& page_title) override
+    {
+        return layer_properties_opener && layer_properties_opener(layer, page_title);
+    }
+    std::function<bool(ILayer* layer, const std::wstring& page_title)> layer_properties_opener;
 
     IConnectionPointPtr FindConnectionPoint(const IID& iid) override;
     std::vector<IConnectionPointPtr> EnumConnectionPoints() override;

@@ -3,6 +3,7 @@
 // templates, and the opening and saving of documents.
 #include <string>
 
+#include "platform/carto/ilayer.h"
 #include "platform/carto/imx_document.h"
 #include "platform/framework/iextension.h"
 
@@ -14,6 +15,7 @@ VK_INTERFACE(ITemplates);
 VK_INTERFACE(IStatusBar);
 VK_INTERFACE(ICommandItem);
 VK_INTERFACE(IApplicationStatusEvents);
+VK_INTERFACE(IApplicationDialogs);
 
 inline const IID IID_IApplication = com::guid_literal("{8E52B9A5-307B-11D2-94C9-080009EEBECB}");
 inline const IID IID_IApplicationStatusEvents = com::guid_literal("{99C4E949-815D-40D4-873A-5A679BAECD70}");
@@ -83,4 +85,12 @@ public:
     virtual void Initialized() = 0;
     // The application is about to shut its extensions down.
     virtual void BeforeShutdown() = 0;
+};
+
+// The application's own dialogs that extensions open.
+class IApplicationDialogs : public virtual IUnknown {
+public:
+    // The layer's properties, opened at the page of that title (the first
+    // page when none has it); false when the application shows no windows.
+    virtual bool ShowLayerProperties(ILayer* layer, const std::wstring& page_title) = 0;
 };

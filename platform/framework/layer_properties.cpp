@@ -6,8 +6,13 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "platform/carto/ifeature_layer.h"
 #include "platform/com/com_error.h"
@@ -32,20 +37,155 @@ void paint_button(QPushButton* button, long rgb)
 
 }  // namespace
 
+// What a page tells the dialog: it has changes, so Apply has work to do.
+class LayerPropertiesDialog::Site final : public com::Object<IPropertyPageSite> {
+public:
+    explicit Site(QPushButton* apply) : apply_(apply) {}
+    void OnStatusChange(unsigned flags) override
+    {
+        if ((flags & PROPPAGESTATUS_DIRTY) && apply_)
+            apply_->setEnabled(true);
+    }
+
+private:
+    QPointer<QPushButton> apply_;
+};
+
 LayerPropertiesDialog::LayerPropertiesDialog(ILayer* layer, QWidget* parent)
+    : LayerPropertiesDialog(layer, {}, parent)
+{
+}
+
+LayerPropertiesDialog::LayerPropertiesDialog(ILayer* layer, const std::vector<IUnknownPtr>& pages, QWidget* parent,
+                                             const std::wstring& first_page)
     : QDialog(parent), layer_(layer), name_(new QLineEdit), visible_(new QCheckBox(tr("Visible")))
 {
     setObjectName(QStringLiteral("LayerProperties"));
     setWindowTitle(tr("Layer Properties"));
-    auto* form = new QFormLayout(this);
-    name_->setText(QString::fromStdWString(layer->Name()));
+    auto* column = new QVBoxLayout(this);
+    tabs_ = new QTabWidget;
+    tabs_->tabBar()->setProperty("ctrlId", ids::tabs);
+    column->addWidget(tabs_);
+    tabs_->addTab(general_page(), tr("General"));
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply);
+    buttons->button(QDialogButtonBox::Ok)->setProperty("ctrlId", 1);
+    buttons->button(QDialogButtonBox::Cancel)->setProperty("ctrlId", 2);
+    apply_ = buttons->button(QDialogButtonBox::Apply);
+    apply_->setProperty("ctrlId", ids::apply);
+    connect(buttons, &QDialogButtonBox::accepted, this, &LayerPropertiesDialog::ok);
+    connect(buttons, &QDialogButtonBox::rejected, this, &LayerPropertiesDialog::cancel);
+    connect(apply_, &QPushButton::clicked, this, [this] {
+        if (apply())
+            apply_->setEnabled(false);
+    });
+    column->addWidget(buttons);
+
+    site_ = IPropertyPageSitePtr(com::make<Site>(apply_).get());
+    add_pages(pages);
+    for (int i = 0; i < tabs_->count(); ++i)
+        if (!first_page.empty() && tabs_->tabText(i).toStdWString() == first_page)
+            tabs_->setCurrentIndex(i);
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int shown) {
+        for (const HostedPage& hosted : pages_)
+            hosted.page->Show(hosted.tab == shown);
+    });
+    for (const HostedPage& hosted : pages_)
+        hosted.page->Show(hosted.tab == tabs_->currentIndex());
+}
+
+LayerPropertiesDialog::~LayerPropertiesDialog()
+{
+    // The pages' windows go before the tabs that hold them.
+    for (const HostedPage& hosted : pages_) {
+        try {
+            hosted.page->Deactivate();
+        } catch (const _com_error&) {
+        }
+    }
+}
+
+void LayerPropertiesDialog::add_pages(const std::vector<IUnknownPtr>& pages)
+{
+    struct Candidate {
+        long priority;
+        IPropertyPagePtr page;
+    };
+    std::vector<Candidate> applying;
+    const std::vector<IUnknownPtr> objects{IUnknownPtr(layer_.get())};
+    for (const IUnknownPtr& object : pages) {
+        IPropertyPageContextPtr context{object};
+        IPropertyPagePtr page{object};
+        if (!context || !page)
+            continue;
+        try {
+            if (context->Applies(objects))
+                applying.push_back({context->Priority(), page});
+        } catch (const _com_error&) {
+            // A page that cannot tell is left out; the others still show.
+        }
+    }
+    std::stable_sort(applying.begin(), applying.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.priority < b.priority; });
+    for (Candidate& candidate : applying) {
+        try {
+            candidate.page->SetPageSite(site_.get());
+            candidate.page->SetObjects(objects);
+            const PROPPAGEINFO info = candidate.page->GetPageInfo();
+            auto* holder = new QWidget;
+            auto* layout = new QVBoxLayout(holder);
+            layout->setContentsMargins(0, 0, 0, 0);
+            holder->setMinimumSize(info.width, info.height);
+            const int tab = tabs_->addTab(holder, QString::fromStdWString(info.title));
+            QWidget* window = candidate.page->Activate(holder);
+            if (window)
+                layout->addWidget(window);
+            pages_.push_back({candidate.page, tab});
+        } catch (const _com_error& error) {
+            ui::message_box(this, error.Description(), L"Velkor Map", 0x10);
+        }
+    }
+}
+
+std::vector<std::wstring> LayerPropertiesDialog::page_titles() const
+{
+    std::vector<std::wstring> titles;
+    for (int i = 0; i < tabs_->count(); ++i)
+        titles.push_back(tabs_->tabText(i).toStdWString());
+    return titles;
+}
+
+void LayerPropertiesDialog::ok()
+{
+    if (apply())
+        accept();
+}
+
+void LayerPropertiesDialog::cancel()
+{
+    for (const HostedPage& hosted : pages_) {
+        if (IPropertyPageContextPtr context{hosted.page}) {
+            try {
+                context->Cancel();
+            } catch (const _com_error&) {
+            }
+        }
+    }
+    reject();
+}
+
+QWidget* LayerPropertiesDialog::general_page()
+{
+    auto* page = new QWidget;
+    auto* form = new QFormLayout(page);
+    name_->setText(QString::fromStdWString(layer_->Name()));
     name_->setProperty("ctrlId", ids::name);
-    visible_->setChecked(layer->Visible());
+    visible_->setChecked(layer_->Visible());
     visible_->setProperty("ctrlId", ids::visible);
     form->addRow(tr("Layer Name:"), name_);
     form->addRow(QString(), visible_);
 
-    IGeoFeatureLayerPtr feature{layer};
+    IGeoFeatureLayerPtr feature{layer_};
     if (feature) {
         definition_ = new QLineEdit(QString::fromStdWString(IFeatureLayerDefinitionPtr(feature)->DefinitionExpression()));
         definition_->setProperty("ctrlId", ids::definition);
@@ -95,12 +235,7 @@ LayerPropertiesDialog::LayerPropertiesDialog(ILayer* layer, QWidget* parent)
         enable();
         initial_ = renderer_choice();
     }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setProperty("ctrlId", 1);
-    buttons->button(QDialogButtonBox::Cancel)->setProperty("ctrlId", 2);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    form->addRow(buttons);
+    return page;
 }
 
 RendererChoice LayerPropertiesDialog::renderer_choice() const
@@ -121,7 +256,11 @@ bool LayerPropertiesDialog::exec_scripted()
     switch (turn.what) {
     case ui::scripted_turn::kind::answer:
         ui::record_modal({"LayerProperties", windowTitle().toStdWString(), L"", 0, turn.answer});
-        return turn.answer == 1;
+        if (turn.answer != 1) {
+            cancel();
+            return false;
+        }
+        return apply();
     case ui::scripted_turn::kind::exhausted:
         return false;
     case ui::scripted_turn::kind::live:
@@ -154,6 +293,17 @@ bool LayerPropertiesDialog::apply()
         IFeatureLayerDefinitionPtr(feature)->put_DefinitionExpression(definition_->text().toStdWString());
         if (renderer)
             feature->putref_Renderer(renderer);
+    }
+    initial_ = chosen;
+    for (const HostedPage& hosted : pages_) {
+        try {
+            if (hosted.page->IsPageDirty())
+                hosted.page->Apply();
+        } catch (const _com_error&) {
+            // The page said why; it stays open with its changes.
+            tabs_->setCurrentIndex(hosted.tab);
+            return false;
+        }
     }
     return true;
 }

@@ -161,6 +161,10 @@ MainWindow::MainWindow(ApplicationOptions options)
         update_title();
     };
     contents_->on_activate = [this](ILayer* layer) { show_layer_properties(layer); };
+    application_->layer_properties_opener = [this](ILayer* layer, const std::wstring& page_title) {
+        show_layer_properties(layer, page_title);
+        return true;
+    };
     // Commands test the chosen layers through the document's contents view.
     contents_->on_selection = [this] {
         command_bars_->update();
@@ -218,6 +222,7 @@ MainWindow::~MainWindow()
         container->FindConnectionPoint(IID_IDocumentEvents)->Unadvise(document_cookie_);
     canvas_->set_map(nullptr);
     application_->dockable_window_lookup = nullptr;
+    application_->layer_properties_opener = nullptr;
     for (const auto& definition : window_definitions_)
         definition->OnDestroy();
     for (const auto& view : contents_views_)
@@ -731,13 +736,14 @@ void MainWindow::show_extensions()
     dialog.exec_scripted();
 }
 
-void MainWindow::show_layer_properties(ILayer* layer)
+void MainWindow::show_layer_properties(ILayer* layer, const std::wstring& first_page)
 {
     // A double click in the table of contents must not change a layer under a run.
     if (!layer || running())
         return;
-    LayerPropertiesDialog dialog(layer, this);
-    if (dialog.exec_scripted() && dialog.apply()) {
+    LayerPropertiesDialog dialog(layer, layer_property_pages ? layer_property_pages() : std::vector<IUnknownPtr>(),
+                                 this, first_page);
+    if (dialog.exec_scripted()) {
         if (IDocumentDirtyPtr dirty{document()})
             dirty->SetDirty();
         layers_changed();

@@ -61,7 +61,8 @@ public:
     // The attribute table window of a layer or stand-alone table: found,
     // raised or made.
     AttributeWindow* open_attribute_table(IUnknown* layer_or_table);
-    void show_layer_properties(ILayer* layer);
+    // Opens at the tab of that title when there is one.
+    void show_layer_properties(ILayer* layer, const std::wstring& first_page = {});
     // The Extensions dialog over the application's extensions.
     void show_extensions();
 
@@ -115,6 +116,9 @@ public:
     // How Add Data picks its datasets (the file dialog unless replaced, as
     // the host does with the catalog chooser).
     std::function<std::vector<std::wstring>()> choose_data;
+    // New objects of the registered layer property page classes, made for
+    // each opening of the layer properties (none unless set).
+    std::function<std::vector<IUnknownPtr>()> layer_property_pages;
     // Where errors go (a message box unless replaced): a run without a
     // user, such as a batch run, has no one to answer a box.
     std::function<void(const std::wstring& text)> report_error;

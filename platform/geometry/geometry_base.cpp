@@ -79,6 +79,11 @@ void GeometryBase::Project(ISpatialReference* reference)
             reference_ = reference;
         return;
     }
+    project_with(*transform, reference);
+}
+
+void GeometryBase::project_with(const CoordinateTransform& transform, ISpatialReference* reference)
+{
     std::vector<double> x, y, z;
     auto collect = [&] {
         x.clear();
@@ -99,11 +104,11 @@ void GeometryBase::Project(ISpatialReference* reference)
         // become straight runs; but only once the vertices are known to
         // transform, so a failure leaves the geometry as it was.
         collect();
-        transform->transform(x.data(), y.data(), nullptr, x.size());
+        transform.transform(x.data(), y.data(), nullptr, x.size());
         straighten();
     }
     collect();
-    transform->transform(x.data(), y.data(), z_aware_ ? z.data() : nullptr, x.size());
+    transform.transform(x.data(), y.data(), z_aware_ ? z.data() : nullptr, x.size());
     std::size_t i = 0;
     visit_vertices([&](std::span<Vertex> run) {
         for (Vertex& v : run) {

@@ -15,6 +15,8 @@
 #include "platform/geometry/izaware.h"
 #include "platform/geometry/vertex.h"
 
+class CoordinateTransform;
+
 namespace geometry {
 
 class PartGeometryBase;
@@ -37,6 +39,10 @@ public:
     bool ZSimple() override;
     bool MAware() override { return m_aware_; }
     void put_MAware(bool aware) override;
+
+    // Project with a transformation the caller set up from this geometry's
+    // reference to `reference`: per-row callers make it once, not per shape.
+    void project_with(const CoordinateTransform& transform, ISpatialReference* reference);
 
     virtual Bounds bounds() = 0;
     // Calls `visit` with each run of stored vertices (a path, a ring, the

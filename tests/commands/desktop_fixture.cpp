@@ -63,6 +63,7 @@ std::vector<std::wstring> DesktopFixture::start()
     window_->resize(1100, 760);
     IExtensionPtr extension{com::create_instance(extension_clsid)};
     window_->application().add_extension(extension_clsid, extension, esriESEnabled);
+    velkormap::use_registered_property_pages(*window_);
     return velkormap::load_registered_command_bars(*window_);
 }
 

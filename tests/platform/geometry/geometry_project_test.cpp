@@ -2,6 +2,7 @@
 
 #include "platform/com/com_error.h"
 #include "platform/geometry/interfaces.h"
+#include "platform/geometry/shape_projector.h"
 #include "platform/geometry/spatial_reference.h"
 #include "tests/platform/geometry/geometry_wkt.h"
 
@@ -50,6 +51,40 @@ TEST(Project, IsANoOpToOrFromAnUnknownOrMissingSystem)
         point->Project(c.to);
         EXPECT_EQ(to_wkt(point), wkt);
         EXPECT_TRUE(point->SpatialReference() == c.from);
+    }
+}
+
+TEST(Project, AProjectorKeepsNoTransformationPastAChangeOfSource)
+{
+    // Shapes from several systems in turn, as a copy of mixed rows meets
+    // them: each must come out as Project leaves it.
+    const ISpatialReferencePtr wgs84 = from_code(4326);
+    const ISpatialReferencePtr web = from_code(3857);
+    const ISpatialReferencePtr utm = from_code(32632);
+    const ISpatialReferencePtr unknown(create_unknown_coordinate_system());
+    const struct {
+        const char* wkt;
+        ISpatialReferencePtr from;
+    } shapes[] = {
+        {"POINT (9 45)", wgs84},
+        {"LINESTRING (9 45,10 46)", wgs84},
+        {"POINT (1000000 5600000)", web},
+        {"POINT (9.5 45.5)", wgs84},
+        {"POINT (5 6)", unknown},
+        {"POINT (7 8)", nullptr},
+        {"POINT (500000 5000000)", utm},
+        {"CIRCULARSTRING (9 45,10 46,11 45)", wgs84},
+    };
+    geometry::ShapeProjector projector(utm);
+    for (const auto& shape : shapes) {
+        IGeometryPtr expected = from_wkt(shape.wkt);
+        expected->put_SpatialReference(shape.from);
+        expected->Project(utm);
+        IGeometryPtr projected = from_wkt(shape.wkt);
+        projected->put_SpatialReference(shape.from);
+        projector.project(projected);
+        EXPECT_EQ(to_wkt(projected), to_wkt(expected)) << shape.wkt;
+        EXPECT_TRUE(projected->SpatialReference() == expected->SpatialReference()) << shape.wkt;
     }
 }
 
