@@ -1,8 +1,12 @@
 #include "commands/select_features_dlg.h"
 
+#include "core/desktop_window.h"
 #include "platform/carto/imap.h"
 #include "platform/carto/imx_document.h"
 #include "platform/framework/iapplication.h"
+#include "platform/geometry/iclone.h"
+#include "platform/geometry/igeometry.h"
+#include "platform/geometry/spatial_reference.h"
 #include "res/dialog_ids.h"
 
 namespace velkor {
@@ -62,13 +66,24 @@ void DlgSelectFeatures::update_buttons()
 
 void DlgSelectFeatures::flash()
 {
-    // The map window redraws the feature's layer, which shows where it is.
     const int index = selected_result();
     IMxDocumentPtr document = application_ ? IMxDocumentPtr(application_->Document()) : nullptr;
-    if (index < 0 || !document)
+    IMapPtr map = document ? document->FocusMap() : nullptr;
+    const IFeaturePtr& feature = index >= 0 ? results_[static_cast<std::size_t>(index)].feature : nullptr;
+    if (!map || !feature)
         return;
-    if (IActiveViewPtr view = document->ActiveView())
-        view->PartialRefresh(esriViewGeoSelection, nullptr, nullptr);
+    try {
+        IGeometryPtr shape = feature->Shape();
+        if (!shape || shape->IsEmpty())
+            return;
+        // the map view shows the map's coordinates
+        shape = IGeometryPtr(IClonePtr(shape)->Clone());
+        if (ISpatialReferencePtr reference = map->SpatialReference())
+            shape->Project(reference);
+        desktop::flash_shapes(application_->hWnd(), {IUnknownPtr(shape)});
+    } catch (...) {
+        // a shape that cannot be shown is simply not flashed
+    }
 }
 
 void DlgSelectFeatures::OnOK()

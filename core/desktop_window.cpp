@@ -49,4 +49,15 @@ void show_editing_tools(QWidget* main_window)
         show(main_window);
 }
 
+bool flash_shapes(QWidget* main_window, const std::vector<IUnknownPtr>& shapes)
+{
+    auto* flash = entry<decltype(velkor_desktop_flash_shapes)>(nullptr, "velkor_desktop_flash_shapes");
+    if (!main_window || !flash)
+        return false;
+    std::vector<IUnknown*> raw;
+    for (const auto& shape : shapes)
+        raw.push_back(shape.get());
+    return flash(main_window, raw.data(), raw.size());
+}
+
 }  // namespace velkor::desktop

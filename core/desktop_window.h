@@ -2,6 +2,9 @@
 // The desktop main window's services for commands, reached without linking
 // the windows libraries: they act when the host is the desktop map
 // application and do nothing otherwise.
+#include <vector>
+
+#include "platform/com/com_ptr.h"
 #include "platform/com/unknown.h"
 
 class QWidget;
@@ -16,5 +19,7 @@ long map_width(QWidget* main_window);
 // The map point under a pixel of the map view; false without one.
 bool map_point(QWidget* main_window, long x, long y, double& map_x, double& map_y);
 void show_editing_tools(QWidget* main_window);
+// Shows the shapes (map coordinates) on the map view for a moment; false without one.
+bool flash_shapes(QWidget* main_window, const std::vector<IUnknownPtr>& shapes);
 
 }  // namespace velkor::desktop

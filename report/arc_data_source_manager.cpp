@@ -80,34 +80,19 @@ double meters_per_unit(int code)
     return units_table[code].meters;
 }
 
-// Dataset manager.
-
-std::wstring CArcDatasetManager::TableName(long index) const
-{
-    if (index < 0 || index >= TableCount())
-        return {};
-    IDatasetPtr dataset(tables_[static_cast<std::size_t>(index)]);
-    return dataset ? dataset->Name() : std::wstring();
-}
-
-long CArcDatasetManager::AddTable(ITable* table)
-{
-    tables_.emplace_back(table);
-    return TableCount() - 1;
-}
-
-ITablePtr CArcDatasetManager::FindTable(const std::wstring& name) const
-{
-    for (const auto& table : tables_)
-        if (IDatasetPtr dataset(table); dataset && dataset->Name() == name)
-            return table;
-    return nullptr;
-}
-
 // Data-source manager.
 
 CArcDataSourceManager::CArcDataSourceManager() = default;
 CArcDataSourceManager::~CArcDataSourceManager() = default;
+
+IDatasetManager& CArcDataSourceManager::DatasetManagerAt(long index)
+{
+    if (index == 0)
+        return datasets_;
+    if (index < 0 || index >= DatasetManagerCount())
+        throw std::out_of_range("no dataset manager at that index");
+    return standard_[static_cast<std::size_t>(index - 1)];
+}
 
 void CArcDataSourceManager::AddFeature(IFeature* feature, const std::wstring& name, IFeatureLayer* layer)
 {
@@ -251,9 +236,9 @@ IMapPtr CArcDataSourceManager::focus_map() const
     return document_ ? document_->FocusMap() : nullptr;
 }
 
-void CArcDataSourceManager::DrawMapFrame(IGeoScreen& screen, const LxRectD& frame)
+void CArcDataSourceManager::DrawMapFrame(IGeoScreen& screen, const LxRectD& frame, const LxMapOptions& options)
 {
-    draw_map_frame(*this, screen, frame);
+    draw_map_frame(*this, screen, frame, options);
 }
 
 void CArcDataSourceManager::DrawMapSurround(int kind, IGeoScreen& screen, const LxRectD& frame)

@@ -12,26 +12,19 @@
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/spatial_reference.h"
+#include "report/dataset_managers.h"
 #include "report/device_context.h"
 #include "report/lx_datasource.h"
 
 class CLxDetail;
 class IGeoScreen;
 
-// Standalone tables offered to detail bands of the dataset kind.
-class CArcDatasetManager {
-public:
-    std::wstring GroupName() const { return L"ArcGIS Data"; }
-    long TableCount() const { return static_cast<long>(tables_.size()); }
-    std::wstring TableName(long index) const;
-    // Appends a table; returns its index.
-    long AddTable(ITable* table);
-    void Clear() { tables_.clear(); }
-    // The table whose dataset name equals `name` exactly; null when none.
-    ITablePtr FindTable(const std::wstring& name) const;
-
-private:
-    std::vector<ITablePtr> tables_;
+// How a map frame shows the map: clipping, which layers, feature symbols, marks.
+struct LxMapOptions {
+    int clip_type = 1;
+    int draw_type = 1;
+    int draw_style = 1;
+    bool mark = false;
 };
 
 class CArcDataSourceManager {
@@ -48,6 +41,10 @@ public:
     void SetMapDocument(IMxDocument* document) { document_ = document; }
     IMxDocumentPtr MapDocument() const { return document_; }
     CArcDatasetManager& DatasetManager() { return datasets_; }
+    // The groups of the data-source list: the standalone tables first, then
+    // the fixed kinds. An index outside the list throws std::out_of_range.
+    long DatasetManagerCount() const { return 1 + static_cast<long>(standard_.size()); }
+    IDatasetManager& DatasetManagerAt(long index);
 
     // The feature list. Adding swallows every failure (the feature is simply left out).
     void AddFeature(IFeature* feature, const std::wstring& name, IFeatureLayer* layer);
@@ -85,12 +82,13 @@ public:
     int DrawType() const { return draw_type_; }
     int DrawStyle() const { return draw_style_; }
     bool Mark() const { return mark_; }
+    LxMapOptions MapOptions() const { return {clip_type_, draw_type_, draw_style_, mark_}; }
     bool ShowJoins() const { return show_joins_; }
     void SetShowJoins(bool show) { show_joins_ = show; }
     void ReadOptions();
     void WriteOptions() const;
 
-    void DrawMapFrame(IGeoScreen& screen, const LxRectD& frame);
+    void DrawMapFrame(IGeoScreen& screen, const LxRectD& frame, const LxMapOptions& options);
     void DrawMapSurround(int kind, IGeoScreen& screen, const LxRectD& frame);
     void MapFramePlaced() {}
     // The scale of the last map frame drawn, for scale bars and texts; 0 before any.
@@ -126,6 +124,7 @@ private:
 
     IMxDocumentPtr document_;
     CArcDatasetManager datasets_;
+    std::vector<CStdDatasetManager> standard_ = standard_dataset_managers();
     std::vector<entry> features_;
     std::ptrdiff_t iterator_ = -1;
     IFeaturePtr current_feature_;

@@ -11,6 +11,7 @@
 #include "platform/ui/control_registry.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/dialog_units.h"
+#include "platform/ui/picture_icon.h"
 #include "platform/ui/progress_window.h"
 #include "report/arc_client_view.h"
 #include "report/lx_error_box.h"
@@ -20,6 +21,7 @@
 #include "report/report_manager.h"
 #include "report/report_view_commands.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
@@ -48,6 +50,33 @@ constexpr int tool_bar_buttons[] = {cmd::refresh,   cmd::print,         cmd::pro
                                     cmd::first_page, cmd::previous_page, cmd::next_page,  cmd::last_page, 0,
                                     cmd::zoom_in,   cmd::zoom_out,      0,               cmd::publish_word,
                                     cmd::publish_word_email};
+
+struct button_picture {
+    int command;
+    unsigned picture;
+};
+
+constexpr button_picture button_pictures[] = {
+    {cmd::refresh, res::bmp::report_refresh},
+    {cmd::print, res::bmp::report_print},
+    {cmd::properties, res::bmp::report_options},
+    {cmd::first_page, res::bmp::report_first_page},
+    {cmd::previous_page, res::bmp::report_previous_page},
+    {cmd::next_page, res::bmp::report_next_page},
+    {cmd::last_page, res::bmp::report_last_page},
+    {cmd::zoom_in, res::bmp::report_zoom_in},
+    {cmd::zoom_out, res::bmp::report_zoom_out},
+    {cmd::publish_word, res::bmp::report_to_word},
+    {cmd::publish_word_email, res::bmp::report_word_email},
+};
+
+unsigned picture_of(int command)
+{
+    for (const button_picture& button : button_pictures)
+        if (button.command == command)
+            return button.picture;
+    return 0;
+}
 
 bool is_zoom(int command)
 {
@@ -123,7 +152,7 @@ void Dlg_ReportView::add_tool_bar()
     QToolBar* bar = addToolBar(QStringLiteral("Report"));
     bar->setObjectName(QStringLiteral("CDlgToolBar"));
     bar->setMovable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (int command : tool_bar_buttons) {
         if (command == 0) {
             bar->addSeparator();
@@ -138,6 +167,7 @@ void Dlg_ReportView::add_tool_bar()
             connect(shown, &QAction::enabledChanged, twin, &QAction::setEnabled);
             shown = twin;
         }
+        shown->setIcon(ui::picture_icon(lx::picture(picture_of(command))));
         bar->addAction(shown);
     }
 }

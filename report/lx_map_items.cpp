@@ -8,6 +8,7 @@
 #include "platform/win/temp_files.h"
 #include "report/arc_data_source_manager.h"
 #include "report/gdi_device_context.h"
+#include "report/lx_entry_value.h"
 #include "report/lx_report_section.h"
 #include "report/lx_xml_attributes.h"
 
@@ -15,7 +16,50 @@ void CLxMapRect::Draw(IGeoScreen& screen)
 {
     CLxRect::Draw(screen);
     if (CLxReportSection* report = Report(); report && report->DataSourceManager())
-        report->DataSourceManager()->DrawMapFrame(screen, rect_);
+        report->DataSourceManager()->DrawMapFrame(screen, rect_, DrawingOptions(report->DataSourceManager()->MapOptions()));
+}
+
+LxMapOptions CLxMapRect::DrawingOptions(const LxMapOptions& report) const
+{
+    LxMapOptions options = report;
+    if (clipping_ != 1)
+        options.clip_type = clipping_;
+    if (draw_type_ == 3)
+        options.draw_type = 3;
+    if (draw_style_ == 1)
+        options.draw_style = 1;
+    options.mark = options.mark || mark_feature_ != 0;
+    return options;
+}
+
+std::vector<CLxPropEntry> CLxMapRect::Entries() const
+{
+    auto rows = CLxRect::Entries();
+    auto row = [&](const wchar_t* name, const wchar_t* caption, const wchar_t* description, unsigned type,
+                   const lx::table_entry* table, int value) {
+        CLxPropEntry e = make_entry(name, caption, description, type, table);
+        e.integer = value;
+        rows.push_back(std::move(e));
+    };
+    row(L"drawstyle", L"Drawing style", L"Drawing style", lx_entry_integer, lx::map_draw_style_table, draw_style_);
+    row(L"drawtype", L"Drawing type", L"Map Drawing type", lx_entry_integer, lx::map_draw_type_table, draw_type_);
+    row(L"clip", L"Clipping type", L"Map clipping type", lx_entry_integer, lx::map_clip_table, clipping_);
+    row(L"markfeature", L"Mark Feature", L"Mark Feature", lx_entry_boolean, lx::display_boolean_table,
+        mark_feature_ != 0 ? 1 : 0);
+    return rows;
+}
+
+bool CLxMapRect::SetEntry(std::size_t index, const CLxPropEntry& value)
+{
+    if (index < 5)
+        return CLxRect::SetEntry(index, value);
+    switch (index) {
+    case 5: return lx::store(lx::entry_integer(value), draw_style_);
+    case 6: return lx::store(lx::entry_integer(value), draw_type_);
+    case 7: return lx::store(lx::entry_integer(value), clipping_);
+    case 8: return lx::store(lx::entry_boolean(value), mark_feature_);
+    default: return false;
+    }
 }
 
 void CLxMapRect::PrepareBeforePlacement()
@@ -92,6 +136,22 @@ void CLxMapSurroundRect::DefaultInit()
 {
     SetName(lx::table_name(lx::surround_kind_table, kind_));
     AddDefaultProperties();
+}
+
+std::vector<CLxPropEntry> CLxMapSurroundRect::Entries() const
+{
+    auto rows = CLxRect::Entries();
+    CLxPropEntry marker = make_entry(L"", L"Marker:", L"Select map surraund marker", lx_entry_text);
+    marker.text = marker_;
+    rows.push_back(std::move(marker));
+    return rows;
+}
+
+bool CLxMapSurroundRect::SetEntry(std::size_t index, const CLxPropEntry& value)
+{
+    if (index == 5)
+        return true;
+    return CLxRect::SetEntry(index, value);
 }
 
 void CLxMapSurroundRect::Draw(IGeoScreen& screen)

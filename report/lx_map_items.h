@@ -3,6 +3,8 @@
 // text). They hold settings and a rectangle; the data-source manager draws.
 #include "report/lx_rect.h"
 
+struct LxMapOptions;
+
 class CLxMapRect : public CLxRect {
 public:
     std::wstring Tag() const override { return L"lx_map"; }
@@ -13,6 +15,14 @@ public:
     int Clipping() const { return clipping_; }
     int DrawStyle() const { return draw_style_; }
     bool MarkFeature() const { return mark_feature_ != 0; }
+
+    // Rows 5 to 8: drawing style, drawing type, clipping type, mark feature.
+    std::vector<CLxPropEntry> Entries() const override;
+    bool SetEntry(std::size_t index, const CLxPropEntry& value) override;
+
+    // The report's map options, with what this frame asks for beyond them:
+    // its clipping when it clips, the whole map, layer symbols, marks.
+    LxMapOptions DrawingOptions(const LxMapOptions& report) const;
 
 protected:
     void LoadAttributes(const xml::Element& element) override;
@@ -34,6 +44,11 @@ public:
     void Draw(IGeoScreen& screen) override;
     int Kind() const { return kind_; }
     const std::wstring& Marker() const { return marker_; }
+
+    // Row 5 shows the marker; its edit is accepted and changes nothing,
+    // since no surround drawing uses a marker name.
+    std::vector<CLxPropEntry> Entries() const override;
+    bool SetEntry(std::size_t index, const CLxPropEntry& value) override;
 
 private:
     int kind_;

@@ -7,12 +7,12 @@
 #include "platform/com/com_error.h"
 #include "platform/com/variant.h"
 #include "report/device_context.h"
+#include "report/lx_entry_value.h"
+#include "report/lx_rect.h"
 #include "report/lx_xml_attributes.h"
 
-namespace {
-
-CLxPropEntry entry(const wchar_t* name, const wchar_t* caption, const wchar_t* description, unsigned type,
-                   const lx::table_entry* table = nullptr)
+CLxPropEntry make_entry(const wchar_t* name, const wchar_t* caption, const wchar_t* description, unsigned type,
+                        const lx::table_entry* table)
 {
     CLxPropEntry e;
     e.name = name;
@@ -22,6 +22,8 @@ CLxPropEntry entry(const wchar_t* name, const wchar_t* caption, const wchar_t* d
     e.table = table;
     return e;
 }
+
+namespace {
 
 wchar_t first_char(const std::wstring& text) { return text.empty() ? 0 : text[0]; }
 
@@ -74,6 +76,41 @@ void CLxProperty::Save(xml::Element& element) const
     }
 }
 
+bool CLxProperty::SetEntry(std::size_t index, const CLxPropEntry&)
+{
+    // the entries are rebuilt from the fields, so there is nothing else to keep
+    return index < BuildEntries().size();
+}
+
+bool CLxProperty::SetEntryByName(const CLxPropEntry& value)
+{
+    if (value.name.empty())
+        return false;
+    const auto entries = BuildEntries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].name == value.name)
+            return SetEntry(i, value);
+    return false;
+}
+
+std::wstring CLxProperty::EntryText(std::size_t index) const
+{
+    const auto entries = BuildEntries();
+    if (index >= entries.size())
+        return {};
+    return lx::entry_text(entries[index]).value_or(std::wstring());
+}
+
+std::vector<CLxPropEntry> CLxGeneralProp::BuildEntries() const
+{
+    return Owner() ? Owner()->Entries() : std::vector<CLxPropEntry>();
+}
+
+bool CLxGeneralProp::SetEntry(std::size_t index, const CLxPropEntry& value)
+{
+    return Owner() && Owner()->SetEntry(index, value);
+}
+
 // Numeric format.
 
 void CLxPropNumFormat::Load(const xml::Element& element)
@@ -98,17 +135,34 @@ void CLxPropNumFormat::Load(const xml::Element& element)
 
 std::vector<CLxPropEntry> CLxPropNumFormat::BuildEntries() const
 {
-    auto th = entry(L"thseparator", L"Thousend separator", L"Thousend separator character", lx_entry_text);
+    auto th = make_entry(L"thseparator", L"Thousend separator", L"Thousend separator character", lx_entry_text);
     if (thousands_separator)
         th.text = std::wstring(1, thousands_separator);
-    auto dec = entry(L"decseparator", L"Decimal separator", L"Decimal separator character", lx_entry_text);
+    auto dec = make_entry(L"decseparator", L"Decimal separator", L"Decimal separator character", lx_entry_text);
     if (decimal_separator)
         dec.text = std::wstring(1, decimal_separator);
-    auto digits = entry(L"decimal", L"Decimal digits", L"Decimal digits number", lx_entry_integer);
+    auto digits = make_entry(L"decimal", L"Decimal digits", L"Decimal digits number", lx_entry_integer);
     digits.integer = decimal_digits;
-    auto round = entry(L"round", L"Rounded Value", L"Rounded Value (ex. 0.001)", lx_entry_real);
+    auto round = make_entry(L"round", L"Rounded Value", L"Rounded Value (ex. 0.001)", lx_entry_real);
     round.real = rounding_step;
     return {th, dec, digits, round};
+}
+
+bool CLxPropNumFormat::SetEntry(std::size_t index, const CLxPropEntry& value)
+{
+    switch (index) {
+    case 0:
+    case 1: {
+        const auto text = lx::entry_text(value);
+        if (!text)
+            return false;
+        (index == 0 ? thousands_separator : decimal_separator) = first_char(*text);
+        return true;
+    }
+    case 2: return lx::store(lx::entry_integer(value), decimal_digits);
+    case 3: return lx::store(lx::entry_real(value), rounding_step);
+    default: return CLxProperty::SetEntry(index, value);
+    }
 }
 
 std::wstring CLxPropNumFormat::FormatInteger(long long value) const
@@ -197,11 +251,20 @@ void CLxPropBrush::Load(const xml::Element& element)
 
 std::vector<CLxPropEntry> CLxPropBrush::BuildEntries() const
 {
-    auto c = entry(L"color", L"Brush color", L"Background color", lx_entry_color);
+    auto c = make_entry(L"color", L"Brush color", L"Background color", lx_entry_color);
     c.integer = static_cast<int>(color);
-    auto s = entry(L"style", L"Brush mode", L"Background mode", lx_entry_integer, lx::brush_style_table);
+    auto s = make_entry(L"style", L"Brush mode", L"Background mode", lx_entry_integer, lx::brush_style_table);
     s.integer = style;
     return {c, s};
+}
+
+bool CLxPropBrush::SetEntry(std::size_t index, const CLxPropEntry& value)
+{
+    switch (index) {
+    case 0: return lx::store(lx::entry_color(value), color);
+    case 1: return lx::store(lx::entry_integer(value), style);
+    default: return CLxProperty::SetEntry(index, value);
+    }
 }
 
 void CLxPropBrush::ApplyToDevice(IDeviceContext& dc) const
@@ -221,13 +284,23 @@ void CLxPropPen::Load(const xml::Element& element)
 
 std::vector<CLxPropEntry> CLxPropPen::BuildEntries() const
 {
-    auto c = entry(L"color", L"Line color", L"Select color of item's frame", lx_entry_color);
+    auto c = make_entry(L"color", L"Line color", L"Select color of item's frame", lx_entry_color);
     c.integer = static_cast<int>(color);
-    auto s = entry(L"style", L"Line style", L"Select style of item's frame", lx_entry_integer, lx::pen_style_table);
+    auto s = make_entry(L"style", L"Line style", L"Select style of item's frame", lx_entry_integer, lx::pen_style_table);
     s.integer = style;
-    auto w = entry(L"width", L"Line width", L"Select width of item's frame", lx_entry_integer);
+    auto w = make_entry(L"width", L"Line width", L"Select width of item's frame", lx_entry_integer);
     w.integer = width;
     return {c, s, w};
+}
+
+bool CLxPropPen::SetEntry(std::size_t index, const CLxPropEntry& value)
+{
+    switch (index) {
+    case 0: return lx::store(lx::entry_color(value), color);
+    case 1: return lx::store(lx::entry_integer(value), style);
+    case 2: return lx::store(lx::entry_integer(value), width);
+    default: return CLxProperty::SetEntry(index, value);
+    }
 }
 
 void CLxPropPen::ApplyToDevice(IDeviceContext& dc) const
@@ -259,18 +332,18 @@ void CLxPropFont::Load(const xml::Element& element)
 
 std::vector<CLxPropEntry> CLxPropFont::BuildEntries() const
 {
-    auto face = entry(L"font", L"Font face", L"Select color of item's frame", 0x12000002);
+    auto face = make_entry(L"font", L"Font face", L"Select color of item's frame", 0x12000002);
     face.text = format.face;
-    auto height = entry(L"height", L"Font height", L"Font hight in points", lx_entry_integer);
+    auto height = make_entry(L"height", L"Font height", L"Font hight in points", lx_entry_integer);
     height.integer = std::abs(format.height);
     auto flag = [&](const wchar_t* name, const wchar_t* caption, const wchar_t* description, unsigned bit) {
-        auto e = entry(name, caption, description, lx_entry_boolean, lx::display_boolean_table);
+        auto e = make_entry(name, caption, description, lx_entry_boolean, lx::display_boolean_table);
         e.integer = (format.effects & bit) ? 1 : 0;
         return e;
     };
-    auto color = entry(L"color", L"Text color", L"Select text color", lx_entry_color);
+    auto color = make_entry(L"color", L"Text color", L"Select text color", lx_entry_color);
     color.integer = static_cast<int>(format.color);
-    auto a = entry(L"align", L"Text align", L"Text align", lx_entry_integer, lx::text_align_table);
+    auto a = make_entry(L"align", L"Text align", L"Text align", lx_entry_integer, lx::text_align_table);
     a.integer = align;
     return {face,
             height,
@@ -280,6 +353,37 @@ std::vector<CLxPropEntry> CLxPropFont::BuildEntries() const
             flag(L"strike", L"Strike", L"Strike Out font", 8),
             color,
             a};
+}
+
+bool CLxPropFont::SetEntry(std::size_t index, const CLxPropEntry& value)
+{
+    constexpr unsigned effect_bits[] = {1, 4, 2, 8};  // bold, underline, italic, strike-out
+    switch (index) {
+    case 0: {
+        const auto face = lx::entry_text(value);
+        if (face)
+            format.face = face->substr(0, 31);
+        return face.has_value();
+    }
+    case 1: {
+        const auto points = lx::entry_integer(value);
+        return lx::store(points ? std::optional<int>(-std::abs(*points)) : std::nullopt, format.height);
+    }
+    case 2:
+    case 3:
+    case 4:
+    case 5: {
+        const auto on = lx::entry_boolean(value);
+        if (on) {
+            const unsigned bit = effect_bits[index - 2];
+            format.effects = *on ? (format.effects | bit) : (format.effects & ~bit);
+        }
+        return on.has_value();
+    }
+    case 6: return lx::store(lx::entry_color(value), format.color);
+    case 7: return lx::store(lx::entry_integer(value), align);
+    default: return CLxProperty::SetEntry(index, value);
+    }
 }
 
 void CLxPropFont::ApplyToDevice(IDeviceContext& dc) const
@@ -344,15 +448,22 @@ std::vector<CLxPropEntry> CLxPropDataSource::BuildEntries() const
             text += (text.empty() ? L"" : L";") + f.name;
         return text;
     };
-    auto d = entry(L"dataset", L"Dataset", L"Datset name", 0x20000002);
+    auto d = make_entry(L"dataset", L"Dataset", L"Datset name", 0x20000002);
     d.text = dataset;
-    auto q = entry(L"query", L"Query", L"Query (SQL 'where') expression", lx_entry_text);
+    auto q = make_entry(L"query", L"Query", L"Query (SQL 'where') expression", lx_entry_text);
     q.text = query;
-    auto s = entry(L"", L"Sort Fields", L"Sort fields", 0x40000002);
+    auto s = make_entry(L"", L"Sort Fields", L"Sort fields", 0x40000002);
     s.text = joined(sort);
-    auto g = entry(L"", L"Group Fields", L"Group fields", 0x40000002);
+    auto g = make_entry(L"", L"Group Fields", L"Group fields", 0x40000002);
     g.text = joined(group);
     return {d, q, s, g};
+}
+
+bool CLxPropDataSource::SetEntry(std::size_t index, const CLxPropEntry& value)
+{
+    if (index > 1)
+        return true;  // the field lists are edited as their own elements
+    return lx::store(lx::entry_text(value), index == 0 ? dataset : query);
 }
 
 std::unique_ptr<CLxProperty> create_property(const std::wstring& tag, CLxRect* owner)

@@ -15,6 +15,8 @@ class VARIANT;
 // Type bits of an entry.
 inline constexpr unsigned lx_entry_integer = 1, lx_entry_text = 2, lx_entry_color = 4, lx_entry_boolean = 8,
                           lx_entry_real = 16;
+// An entry that carries no value converts to nothing.
+inline constexpr unsigned lx_entry_no_value = 0x01000000;
 
 // One editable, typed setting as the generic Save writes it.
 struct CLxPropEntry {
@@ -28,6 +30,10 @@ struct CLxPropEntry {
     std::wstring text;
 };
 
+// An entry with its name, texts and type; the value is set by the caller.
+CLxPropEntry make_entry(const wchar_t* name, const wchar_t* caption, const wchar_t* description, unsigned type,
+                        const lx::table_entry* table = nullptr);
+
 class CLxProperty {
 public:
     explicit CLxProperty(CLxRect* owner) : owner_(owner) {}
@@ -40,6 +46,13 @@ public:
     virtual void Save(xml::Element& element) const;
     virtual void Load(const xml::Element& element) = 0;
     virtual std::vector<CLxPropEntry> BuildEntries() const { return {}; }
+    // Takes an edited entry into setting `index`; false, with nothing
+    // changed, when its value does not convert to the setting's type.
+    virtual bool SetEntry(std::size_t index, const CLxPropEntry& value);
+    // The first entry whose name equals the given entry's name; false when none does.
+    bool SetEntryByName(const CLxPropEntry& value);
+    // The value of entry `index` as the editor shows it; empty without a value.
+    std::wstring EntryText(std::size_t index) const;
 
 private:
     CLxRect* owner_;
@@ -58,6 +71,9 @@ public:
     std::wstring ElementName() const override { return L"lxp_general"; }
     std::wstring Caption() const override { return L"General"; }
     void Load(const xml::Element&) override {}
+    // The owning item's rows.
+    std::vector<CLxPropEntry> BuildEntries() const override;
+    bool SetEntry(std::size_t index, const CLxPropEntry& value) override;
 };
 
 class CLxPropNumFormat : public CLxProperty {
@@ -67,6 +83,7 @@ public:
     std::wstring Caption() const override { return L"Numeric Format"; }
     void Load(const xml::Element& element) override;
     std::vector<CLxPropEntry> BuildEntries() const override;
+    bool SetEntry(std::size_t index, const CLxPropEntry& value) override;
 
     // The text of a value in this format ("N\A" when it has none).
     std::wstring Format(const VARIANT& value) const;
@@ -87,6 +104,7 @@ public:
     std::wstring Caption() const override { return L"Background"; }
     void Load(const xml::Element& element) override;
     std::vector<CLxPropEntry> BuildEntries() const override;
+    bool SetEntry(std::size_t index, const CLxPropEntry& value) override;
     void ApplyToDevice(IDeviceContext& dc) const override;
 
     int style = 1;
@@ -103,6 +121,7 @@ public:
     std::wstring Caption() const override { return L"Border"; }
     void Load(const xml::Element& element) override;
     std::vector<CLxPropEntry> BuildEntries() const override;
+    bool SetEntry(std::size_t index, const CLxPropEntry& value) override;
     void ApplyToDevice(IDeviceContext& dc) const override;
 
     int style = 0;
@@ -129,6 +148,7 @@ public:
     std::wstring Caption() const override { return L"Font"; }
     void Load(const xml::Element& element) override;
     std::vector<CLxPropEntry> BuildEntries() const override;
+    bool SetEntry(std::size_t index, const CLxPropEntry& value) override;
     void ApplyToDevice(IDeviceContext& dc) const override;
 
     LxCharFormat format;
@@ -150,6 +170,7 @@ public:
     void Save(xml::Element& element) const override;
     void Load(const xml::Element& element) override;
     std::vector<CLxPropEntry> BuildEntries() const override;
+    bool SetEntry(std::size_t index, const CLxPropEntry& value) override;
 
     std::vector<field_entry> sort;
     std::vector<field_entry> group;

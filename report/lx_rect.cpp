@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "report/lx_entry_value.h"
 #include "report/lx_error_box.h"
 #include "report/lx_report_section.h"
 #include "report/lx_script_host.h"
@@ -65,6 +66,40 @@ CLxRect* CLxRect::FindAncestor(const std::wstring& tag) const
         if (same_tag(node->Tag(), tag))
             return node;
     return nullptr;
+}
+
+std::vector<CLxPropEntry> CLxRect::Entries() const
+{
+    auto name = make_entry(L"name", L"Name", L"Item Name", lx_entry_text);
+    name.text = name_.empty() ? L"Item" : name_;
+    auto left = make_entry(L"left", L"Left", L"Horizontal item position", lx_entry_integer);
+    left.integer = static_cast<int>(rect_.left);
+    auto top = make_entry(L"top", L"Top", L"Vertical item position", lx_entry_integer);
+    top.integer = static_cast<int>(rect_.top);
+    auto width = make_entry(L"width", L"Width", L"Item Width", lx_entry_integer);
+    width.integer = static_cast<int>(rect_.right - rect_.left);
+    auto height = make_entry(L"height", L"Height", L"Item Height", lx_entry_integer);
+    height.integer = static_cast<int>(rect_.bottom - rect_.top);
+    return {name, left, top, width, height};
+}
+
+bool CLxRect::SetEntry(std::size_t index, const CLxPropEntry& value)
+{
+    if (index == 0)
+        return lx::store(lx::entry_text(value), name_);
+    if (index > 4)
+        return false;
+    const auto number = lx::entry_integer(value);
+    if (!number)
+        return false;
+    const double v = *number;
+    switch (index) {
+    case 1: MoveBy(v - rect_.left, 0); break;
+    case 2: MoveBy(0, v - rect_.top); break;
+    case 3: SetRect({rect_.left, rect_.top, rect_.left + v, rect_.bottom}); break;
+    default: SetRect({rect_.left, rect_.top, rect_.right, rect_.top + v}); break;
+    }
+    return true;
 }
 
 std::wstring CLxRect::Caption() const

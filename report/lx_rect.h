@@ -78,6 +78,12 @@ public:
 
     virtual void ApplyDrawingProperties(IDeviceContext& dc) const;
 
+    // The rows that the general property shows: name and geometry, then
+    // each class's own. An edited row comes back by its index; false when
+    // its value does not convert.
+    virtual std::vector<CLxPropEntry> Entries() const;
+    virtual bool SetEntry(std::size_t index, const CLxPropEntry& value);
+
 protected:
     // Own attributes of each class; subclasses call their base first.
     virtual void LoadAttributes(const xml::Element& element);

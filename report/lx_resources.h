@@ -1,8 +1,9 @@
 #pragma once
-// Where the engine's texts and dialog templates come from: the resource
+// Where the engine's texts, dialog templates and pictures come from: the resource
 // library the core library hands over (tsl_SetResourceHangle), else the
 // table built into the engine itself.
 #include <string>
+#include <string_view>
 
 namespace lx {
 
@@ -19,5 +20,7 @@ std::wstring prompt_of(unsigned id);
 std::wstring tooltip_of(unsigned id);
 // The resource-script text of the dialog template; "" when there is none.
 std::string dialog_script(unsigned id);
+// The SVG document of the picture with that bitmap id; "" when there is none.
+std::string_view picture(unsigned id);
 
 }  // namespace lx

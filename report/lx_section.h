@@ -67,6 +67,7 @@ public:
     void AddDefaultProperties() override;
 
     int Kind() const { return kind_; }
+    void SetKind(int kind) { kind_ = kind; }
     ILxDataSource* CurrentDataSource() const { return source_; }
     void SetCurrentDataSource(ILxDataSource* source) { source_ = source; }
 

@@ -179,7 +179,8 @@ frame_on_device device_frame(IGeoScreen& screen, const LxRectD& frame)
     return out;
 }
 
-void draw_map_frame(CArcDataSourceManager& manager, IGeoScreen& screen, const LxRectD& frame)
+void draw_map_frame(CArcDataSourceManager& manager, IGeoScreen& screen, const LxRectD& frame,
+                    const LxMapOptions& options)
 {
     IMxDocumentPtr document = manager.MapDocument();
     IMapPtr map = document ? document->FocusMap() : nullptr;
@@ -203,7 +204,7 @@ void draw_map_frame(CArcDataSourceManager& manager, IGeoScreen& screen, const Lx
 
         // Clip geometry: the first listed polygon for the feature clips, the view's extent for the window clip.
         IGeometryPtr clip;
-        const int clip_type = manager.ClipType();
+        const int clip_type = options.clip_type;
         if (clip_type == 2 || clip_type == 3) {
             for (const auto& s : shapes)
                 if (s.shape->GeometryType() == esriGeometryPolygon || s.shape->GeometryType() == esriGeometryEnvelope) {
@@ -218,7 +219,7 @@ void draw_map_frame(CArcDataSourceManager& manager, IGeoScreen& screen, const Lx
         bool have_extent = false;
         if (clip) {
             have_extent = carto::shape_bounds(clip, extent);
-        } else if (manager.DrawType() == 1) {
+        } else if (options.draw_type == 1) {
             std::vector<carto::MapRect> envelopes;
             for (const auto& s : shapes)
                 if (carto::MapRect box; carto::shape_bounds(s.shape, box))
@@ -243,7 +244,7 @@ void draw_map_frame(CArcDataSourceManager& manager, IGeoScreen& screen, const Lx
                          static_cast<long>(inner.right()), static_cast<long>(inner.bottom())};
         request.dpi = device.dpi;
         request.fire_events = false;
-        request.phases = manager.DrawType() == 1 ? 0u : static_cast<unsigned>(esriViewGeography);
+        request.phases = options.draw_type == 1 ? 0u : static_cast<unsigned>(esriViewGeography);
         if (clip) {
             const double meters = carto::meters_per_map_unit(map->MapUnits());
             const carto::ViewTransform fitted =
@@ -255,10 +256,10 @@ void draw_map_frame(CArcDataSourceManager& manager, IGeoScreen& screen, const Lx
         carto::MapDrawing drawing(painter, request);
         while (!drawing.step(std::chrono::milliseconds(1000))) {
         }
-        if (manager.DrawType() == 1)
-            draw_listed_features(*drawing.display(), shapes, false, manager.DrawStyle());
-        else if (manager.Mark())
-            draw_listed_features(*drawing.display(), shapes, true, manager.DrawStyle());
+        if (options.draw_type == 1)
+            draw_listed_features(*drawing.display(), shapes, false, options.draw_style);
+        else if (options.mark)
+            draw_listed_features(*drawing.display(), shapes, true, options.draw_style);
     } catch (const _com_error& error) {
         lx::show_message(L"Error:\n " + error.ErrorMessage(), L"");
     } catch (...) {

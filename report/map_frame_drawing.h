@@ -8,8 +8,10 @@
 
 class CArcDataSourceManager;
 class IGeoScreen;
+struct LxMapOptions;
 
-void draw_map_frame(CArcDataSourceManager& manager, IGeoScreen& screen, const LxRectD& frame);
+void draw_map_frame(CArcDataSourceManager& manager, IGeoScreen& screen, const LxRectD& frame,
+                    const LxMapOptions& options);
 void draw_map_surround(CArcDataSourceManager& manager, int kind, IGeoScreen& screen, const LxRectD& frame);
 
 // The text shown in a frame when there is no map document.

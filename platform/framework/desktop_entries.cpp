@@ -7,8 +7,16 @@
 #include "platform/framework/desktop_ids.h"
 #include "platform/framework/main_window.h"
 #include "platform/framework/map_canvas.h"
+#include "platform/geometry/igeometry.h"
 
 using framework::MainWindow;
+
+namespace {
+
+// How long a flashed feature stays on the map view.
+constexpr int flash_milliseconds = 500;
+
+}  // namespace
 
 extern "C" bool velkor_desktop_open_attribute_table(QWidget* main_window, IUnknown* layer_or_table)
 {
@@ -48,6 +56,21 @@ extern "C" bool velkor_desktop_map_point(QWidget* main_window, long x, long y, d
                 const carto::ViewTransform view = canvas->navigation()->view();
                 *map_x = view.map_x(static_cast<double>(x));
                 *map_y = view.map_y(static_cast<double>(y));
+                return true;
+            }
+    return false;
+}
+
+extern "C" bool velkor_desktop_flash_shapes(QWidget* main_window, IUnknown* const* shapes, std::size_t count)
+{
+    if (main_window)
+        for (auto* child : main_window->findChildren<QWidget*>())
+            if (auto* canvas = dynamic_cast<framework::MapCanvas*>(child)) {
+                std::vector<IGeometryPtr> flashed;
+                for (std::size_t i = 0; i < count; ++i)
+                    if (IGeometryPtr shape{shapes[i]})
+                        flashed.push_back(shape);
+                canvas->flash(std::move(flashed), flash_milliseconds);
                 return true;
             }
     return false;

@@ -3,6 +3,8 @@
 // windows libraries (commands of the extension, which find them with dlsym;
 // see core/desktop_window.h). A window that is not the desktop's main
 // window gets the answer of no window.
+#include <cstddef>
+
 #include "platform/com/unknown.h"
 
 class QWidget;
@@ -12,3 +14,5 @@ extern "C" void velkor_desktop_refresh_attribute_tables(QWidget* main_window, IU
 extern "C" long velkor_desktop_map_width(QWidget* main_window);
 extern "C" bool velkor_desktop_map_point(QWidget* main_window, long x, long y, double* map_x, double* map_y);
 extern "C" void velkor_desktop_show_editing_tools(QWidget* main_window);
+// Flashes `count` shapes, in the map's coordinates, on the map view; false without one.
+extern "C" bool velkor_desktop_flash_shapes(QWidget* main_window, IUnknown* const* shapes, std::size_t count);

@@ -9,6 +9,7 @@
 
 #include "core/product.h"
 #include "core/resource_text.h"
+#include "res/dialog_ids.h"
 #include "res/picture_ids.h"
 #include "res/string_ids.h"
 #include "resources/string_table.h"

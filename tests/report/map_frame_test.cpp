@@ -17,6 +17,7 @@
 #include "report/map_frame_geometry.h"
 #include "report/report_output.h"
 #include "tests/report/report_fixture.h"
+#include "tests/support/pdf_pages.h"
 
 namespace {
 
@@ -60,6 +61,16 @@ bool near(const QColor& a, const QColor& b)
     return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
 }
 
+// Whether Parcel North's lower edge is drawn in `colour`: thin antialiased
+// outlines, so the closest pixel across the edge.
+bool outlined_below_north(const FramePicture& page, const QColor& colour)
+{
+    int closest = 255;
+    for (double y = -1.5; y <= 1.5; y += 0.1)
+        closest = std::min(closest, distance(page.at(50, y), colour));
+    return closest < 100;
+}
+
 class MapFrameTest : public ReportFixture {
 protected:
     MapFrameTest()
@@ -71,6 +82,15 @@ protected:
         IGeoFeatureLayerPtr(layers_[0])->putref_Renderer(IFeatureRendererPtr(renderer));
     }
     ~MapFrameTest() override { CLxScriptHost::Close(); }
+
+    // The view shows the same extent as the listed features.
+    void show_listed_extent()
+    {
+        IActiveViewPtr view(IMxDocumentPtr(app_->Document())->FocusMap());
+        view->put_Extent(carto::envelope_of({centre_x - extent_width / 2, centre_y - extent_height / 2,
+                                             centre_x + extent_width / 2, centre_y + extent_height / 2},
+                                            reference_));
+    }
 
     // Page 1 of the feature sheet rendered at 96 dots per inch, kept for review.
     FramePicture sheet_page(CLxReportSection& report, const std::wstring& stem)
@@ -134,10 +154,7 @@ TEST_F(MapFrameTest, MapOptionsChooseContoursSymbolsOrTheWholeMapWithMarks)
     auto& report = open(data_folder() / "feature_sheet.xml");
     // The view shows the same extent as the listed features, so that every
     // case draws at the same place and scale.
-    IActiveViewPtr view(IMxDocumentPtr(app_->Document())->FocusMap());
-    view->put_Extent(carto::envelope_of({centre_x - extent_width / 2, centre_y - extent_height / 2,
-                                         centre_x + extent_width / 2, centre_y + extent_height / 2},
-                                        reference_));
+    show_listed_extent();
     const struct {
         const char* what;
         int draw_type, draw_style;
@@ -153,12 +170,7 @@ TEST_F(MapFrameTest, MapOptionsChooseContoursSymbolsOrTheWholeMapWithMarks)
         report.DataSourceManager()->SetMapOptions(1, c.draw_type, c.draw_style, c.mark);
         const FramePicture page = sheet_page(report, std::wstring(L"map_frame_option_") + (c.mark ? L"marked" : c.draw_style ? L"symbols" : L"contours"));
         EXPECT_TRUE(near(page.at(50, 25), c.centre)) << c.what;
-        // thin antialiased outlines: the closest pixel across the edge
-        int closest = 255;
-        for (double y = -1.5; y <= 1.5; y += 0.1)
-            closest = std::min(closest, distance(page.at(50, y), c.outline));
-        const bool found = closest < 100;
-        EXPECT_TRUE(found) << c.what;
+        EXPECT_TRUE(outlined_below_north(page, c.outline)) << c.what;
     }
 }
 
@@ -187,6 +199,128 @@ TEST_F(MapFrameTest, TheWholeMapIsClippedToTheViewOnlyWhenAskedTo)
         EXPECT_NEAR(report.DataSourceManager()->LastMapScale(), scale, 0.01) << c.what;
         EXPECT_TRUE(near(page.at(30, 25), parcel_fill)) << c.what;
         EXPECT_TRUE(near(page.at(80, 25), c.east_of_the_view)) << c.what;
+    }
+}
+
+// The frame's own rows, edited as the general property takes them: row,
+// then the value typed, by the row's table names.
+void set_frame_rows(CLxRect& frame, const std::vector<std::pair<std::size_t, std::wstring>>& rows)
+{
+    CLxProperty& general = *frame.PropertyByTag(L"lxp_general");
+    for (const auto& [row, text] : rows) {
+        CLxPropEntry entry = general.BuildEntries().at(row);
+        entry.type = lx_entry_text;
+        entry.text = text;
+        ASSERT_TRUE(general.SetEntry(row, entry)) << row;
+    }
+}
+
+const std::vector<std::pair<std::size_t, std::wstring>> plain_frame_rows = {
+    {5, L"contour"}, {6, L"selected"}, {7, L"none"}, {8, L"False"}};
+
+TEST_F(MapFrameTest, TheFramesRowsChooseSymbolsTheWholeMapAndMarks)
+{
+    hand_in({0, 1});
+    auto& report = open(data_folder() / "feature_sheet.xml");
+    show_listed_extent();
+    // The report's own options ask for nothing beyond contours of the listed features.
+    report.DataSourceManager()->SetMapOptions(1, 1, 0, false);
+    CLxRect& frame = *report.FindByName(L"map");
+    const struct {
+        const char* what;
+        std::wstring stem;
+        std::vector<std::pair<std::size_t, std::wstring>> rows;
+        QColor centre;   // inside Parcel North
+        QColor outline;  // on its lower edge
+    } cases[] = {
+        {"as the report says", L"plain", {}, Qt::white, Qt::black},
+        {"symbols", L"symbols", {{5, L"symbol"}}, parcel_fill, Qt::black},
+        {"whole map", L"all", {{6, L"all"}}, parcel_fill, Qt::black},
+        {"whole map, marked", L"marked", {{6, L"all"}, {8, L"True"}}, parcel_fill, QColor(0, 255, 255)},
+    };
+    for (const auto& c : cases) {
+        set_frame_rows(frame, plain_frame_rows);
+        set_frame_rows(frame, c.rows);
+        const FramePicture page = sheet_page(report, L"map_frame_rows_" + c.stem);
+        EXPECT_TRUE(near(page.at(50, 25), c.centre)) << c.what << " " << page.at(50, 25).name().toStdString();
+        EXPECT_TRUE(outlined_below_north(page, c.outline)) << c.what;
+        // the gap between North and East stays empty
+        EXPECT_EQ(near(page.at(110, 25), Qt::white), true) << c.what;
+    }
+}
+
+TEST_F(MapFrameTest, TheFramesClipRowCutsTheWholeMapToTheView)
+{
+    hand_in({0, 1});
+    auto& report = open(data_folder() / "feature_sheet.xml");
+    IActiveViewPtr view(IMxDocumentPtr(app_->Document())->FocusMap());
+    view->put_Extent(carto::envelope_of({0, -80, 60, 50}, reference_));
+    report.DataSourceManager()->SetMapOptions(1, 1, 0, false);
+    CLxRect& frame = *report.FindByName(L"map");
+    const struct {
+        const char* what;
+        std::wstring clip;
+        QColor east_of_the_view;  // Parcel North at x 80
+    } cases[] = {
+        {"not clipped", L"none", parcel_fill},
+        {"clipped by the view", L"window", Qt::white},
+    };
+    for (const auto& c : cases) {
+        set_frame_rows(frame, {{6, L"all"}, {7, c.clip}});
+        FramePicture page = sheet_page(report, L"map_frame_rows_clip_" + c.clip);
+        page.map_centre = {30, -15};
+        page.scale = 130 / (frame_height_pt / 72 * 0.0254);
+        EXPECT_TRUE(near(page.at(30, 25), parcel_fill)) << c.what;
+        EXPECT_TRUE(near(page.at(80, 25), c.east_of_the_view)) << c.what;
+    }
+}
+
+// The box of the pixels in the parcels' fill inside the sheet's map frame.
+QRectF filled_box(const FramePicture& picture)
+{
+    const double half_width = frame_width_pt / 2 * picture.pixels_per_point;
+    const double half_height = frame_height_pt / 2 * picture.pixels_per_point;
+    QRect box;
+    for (int y = static_cast<int>(picture.centre.y() - half_height); y < picture.centre.y() + half_height; ++y)
+        for (int x = static_cast<int>(picture.centre.x() - half_width); x < picture.centre.x() + half_width; ++x)
+            if (near(picture.image.pixelColor(x, y), parcel_fill))
+                box |= QRect(x, y, 1, 1);
+    // pixel edges, as the map's edges fall on them
+    return QRectF(QPointF(box.left(), box.top()), QPointF(box.right() + 1, box.bottom() + 1));
+}
+
+TEST_F(MapFrameTest, TheMapLiesAtTheSamePlaceOnPaperWhateverThePrintResolution)
+{
+    hand_in({0, 1});
+    auto& report = open(data_folder() / "feature_sheet.xml");
+    report.DataSourceManager()->SetMapOptions(1, 1, 1, false);
+    const FramePicture expected = sheet_page(report, L"map_frame_paper");
+    // Where the parcels' outer edges (x 0 to 200, y -80 to 50) fall on paper.
+    const double per_metre = expected.pixels_per_point * 72 / 0.0254 / expected.scale;
+    const QRectF parcels(QPointF(expected.centre.x() + (0 - centre_x) * per_metre, expected.centre.y() - (50 - centre_y) * per_metre),
+                         QPointF(expected.centre.x() + (200 - centre_x) * per_metre, expected.centre.y() - (-80 - centre_y) * per_metre));
+    QRectF first_box;
+    for (const int resolution : {72, 300, 1200}) {
+        const auto pdf = dir_ / ("sheet_" + std::to_string(resolution) + ".pdf");
+        ASSERT_TRUE(write_report_pdf(report, pdf, resolution)) << resolution;
+        // read back at the 96 dots per inch of the reference picture
+        FramePicture page{velkor::test::pdf_page_picture(pdf, 1, 96), expected.centre, expected.pixels_per_point};
+        ASSERT_FALSE(page.image.isNull()) << resolution;
+        for (const auto& p : parcel_points)
+            EXPECT_EQ(near(page.at(p.x, p.y), p.inside ? parcel_fill : QColor(Qt::white)), true)
+                << resolution << " " << p.where;
+        const QRectF box = filled_box(page);
+        // the fill begins inside the outline, which lies on the edge
+        EXPECT_NEAR(box.left(), parcels.left(), 1.5) << resolution;
+        EXPECT_NEAR(box.top(), parcels.top(), 1.5) << resolution;
+        EXPECT_NEAR(box.right(), parcels.right(), 1.5) << resolution;
+        EXPECT_NEAR(box.bottom(), parcels.bottom(), 1.5) << resolution;
+        if (first_box.isNull())
+            first_box = box;
+        EXPECT_NEAR(box.left(), first_box.left(), 1) << resolution;
+        EXPECT_NEAR(box.top(), first_box.top(), 1) << resolution;
+        EXPECT_NEAR(box.right(), first_box.right(), 1) << resolution;
+        EXPECT_NEAR(box.bottom(), first_box.bottom(), 1) << resolution;
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include <array>
+
 #include "platform/ui/scripted_answers.h"
 #include "platform/xml/document.h"
 #include "report/arc_data_source_manager.h"
@@ -294,3 +296,220 @@ TEST_F(TemplateFormatTest, ANewReportHasTheFiveBandSkeleton)
 }
 
 }  // namespace
+
+namespace {
+
+CLxPropEntry edited_text(const std::wstring& text)
+{
+    CLxPropEntry entry = make_entry(L"", L"", L"", lx_entry_text);
+    entry.text = text;
+    return entry;
+}
+
+CLxPropEntry edited_integer(int value)
+{
+    CLxPropEntry entry = make_entry(L"", L"", L"", lx_entry_integer);
+    entry.integer = value;
+    return entry;
+}
+
+// Row `row` as an editor gives it back after the user typed `text`: the
+// row's own name and value table, with the typed text as its value.
+CLxPropEntry typed_into(const CLxProperty& property, std::size_t row, const std::wstring& text)
+{
+    CLxPropEntry entry = property.BuildEntries().at(row);
+    entry.type = lx_entry_text;
+    entry.text = text;
+    return entry;
+}
+
+// (name, caption, description, value as the editor shows it) of a property's entries.
+std::vector<std::array<std::wstring, 4>> rows_of(const CLxProperty& property)
+{
+    std::vector<std::array<std::wstring, 4>> rows;
+    const auto entries = property.BuildEntries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        rows.push_back({entries[i].name, entries[i].caption, entries[i].description, property.EntryText(i)});
+    return rows;
+}
+
+}  // namespace
+
+TEST_F(TemplateFormatTest, MapFrameRowsShowEditAndTravelWithTheTemplate)
+{
+    load(R"(<lx_report><lx_page><lx_map name="map" left="10" top="20" width="200" height="100"
+        drawtype="all" clip="feature"/></lx_page></lx_report>)");
+    auto& frame = dynamic_cast<CLxMapRect&>(item(L"map"));
+    CLxProperty& general = *frame.PropertyByTag(L"lxp_general");
+    const std::vector<std::array<std::wstring, 4>> shown = {
+        {L"name", L"Name", L"Item Name", L"map"},
+        {L"left", L"Left", L"Horizontal item position", L"10"},
+        {L"top", L"Top", L"Vertical item position", L"20"},
+        {L"width", L"Width", L"Item Width", L"200"},
+        {L"height", L"Height", L"Item Height", L"100"},
+        {L"drawstyle", L"Drawing style", L"Drawing style", L"contour"},
+        {L"drawtype", L"Drawing type", L"Map Drawing type", L"all"},
+        {L"clip", L"Clipping type", L"Map clipping type", L"feature"},
+        {L"markfeature", L"Mark Feature", L"Mark Feature", L"False"},
+    };
+    EXPECT_EQ(rows_of(general), shown);
+
+    // Names from the row's table, numbers, and the boolean's display names.
+    const struct {
+        std::size_t row;
+        CLxPropEntry value;
+        std::wstring shown;
+    } edits[] = {
+        {5, typed_into(general, 5, L"Symbol"), L"symbol"},
+        {6, edited_integer(1), L"selected"},
+        {7, typed_into(general, 7, L"4"), L"window"},
+        {8, typed_into(general, 8, L"true"), L"True"},
+    };
+    for (const auto& edit : edits) {
+        EXPECT_TRUE(general.SetEntry(edit.row, edit.value)) << edit.row;
+        EXPECT_EQ(general.EntryText(edit.row), edit.shown) << edit.row;
+    }
+    EXPECT_EQ(frame.DrawStyle(), 1);
+    EXPECT_EQ(frame.DrawType(), 1);
+    EXPECT_EQ(frame.Clipping(), 4);
+    EXPECT_TRUE(frame.MarkFeature());
+
+    // A value that does not convert changes nothing.
+    EXPECT_FALSE(general.SetEntry(7, typed_into(general, 7, L"sideways")));
+    EXPECT_FALSE(general.SetEntry(8, typed_into(general, 8, L"maybe")));
+    CLxPropEntry blank = make_entry(L"", L"", L"", lx_entry_integer | lx_entry_no_value);
+    EXPECT_FALSE(general.SetEntry(5, blank));
+    EXPECT_FALSE(general.SetEntry(9, edited_integer(1)));
+    EXPECT_EQ(frame.Clipping(), 4);
+    EXPECT_TRUE(frame.MarkFeature());
+    EXPECT_EQ(frame.DrawStyle(), 1);
+
+    // Edits by row name reach the same settings.
+    CLxPropEntry by_name = typed_into(general, 6, L"ALL");
+    EXPECT_TRUE(general.SetEntryByName(by_name));
+    EXPECT_EQ(frame.DrawType(), 3);
+
+    const std::string text = saved();
+    EXPECT_NE(text.find(R"(markfeature="true" clip="window" drawtype="all" drawstyle="symbol")"), std::string::npos)
+        << text;
+    load(text);
+    auto& reloaded = dynamic_cast<CLxMapRect&>(item(L"map"));
+    EXPECT_EQ(reloaded.DrawStyle(), 1);
+    EXPECT_EQ(reloaded.DrawType(), 3);
+    EXPECT_EQ(reloaded.Clipping(), 4);
+    EXPECT_TRUE(reloaded.MarkFeature());
+}
+
+TEST_F(TemplateFormatTest, GeometryRowsMoveOrStretchTheItem)
+{
+    load(R"(<lx_report><lx_page><lx_label name="t" left="10.75" top="20" width="50" height="30"/></lx_page></lx_report>)");
+    CLxRect& label = item(L"t");
+    CLxProperty& general = *label.PropertyByTag(L"lxp_general");
+    EXPECT_EQ(general.EntryText(1), L"10");  // shown truncated
+    const struct {
+        std::size_t row;
+        int value;
+        LxRectD after;
+    } edits[] = {
+        {1, 100, {100, 20, 150, 50}},  // left moves, keeping the size
+        {2, 5, {100, 5, 150, 35}},
+        {3, 80, {100, 5, 180, 35}},  // width moves the right edge
+        {4, 10, {100, 5, 180, 15}},
+    };
+    for (const auto& edit : edits) {
+        EXPECT_TRUE(general.SetEntry(edit.row, edited_integer(edit.value)));
+        EXPECT_EQ(label.Rect(), edit.after) << edit.row;
+    }
+    EXPECT_TRUE(general.SetEntry(0, edited_text(L"")));
+    EXPECT_EQ(general.EntryText(0), L"Item");
+}
+
+TEST_F(TemplateFormatTest, TheSurroundsMarkerRowIsShownButNotKept)
+{
+    load(R"(<lx_report><lx_page><lx_scaletext left="0" top="0" width="80" height="20"/></lx_page></lx_report>)");
+    auto& surround = dynamic_cast<CLxMapSurroundRect&>(item(L"Scale Text"));
+    CLxProperty& general = *surround.PropertyByTag(L"lxp_general");
+    const auto entries = general.BuildEntries();
+    ASSERT_EQ(entries.size(), 6u);
+    EXPECT_EQ(entries[5].caption, L"Marker:");
+    EXPECT_EQ(entries[5].description, L"Select map surraund marker");
+    EXPECT_EQ(general.EntryText(5), L"ESRI North Arrow 49");
+    EXPECT_TRUE(general.SetEntry(5, edited_text(L"Compass Rose")));
+    EXPECT_EQ(surround.Marker(), L"ESRI North Arrow 49");
+    const std::string text = saved();
+    EXPECT_EQ(text.find("Compass"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ESRI"), std::string::npos) << text;
+}
+
+TEST_F(TemplateFormatTest, DataSourceEntriesSetTheTableAndTheFilter)
+{
+    load(R"(<lx_report><lx_page><lx_detail name="d" type="dataset"><lxp_datasource dataset="old">
+        <group field="A"/><group field="B"/></lxp_datasource></lx_detail></lx_page></lx_report>)");
+    auto& source = dynamic_cast<CLxPropDataSource&>(*item(L"d").PropertyByTag(L"lxp_datasource"));
+    const struct {
+        std::size_t index;
+        std::wstring value;
+        bool accepted;
+        std::wstring dataset, query;
+    } edits[] = {
+        {0, L"parcels", true, L"parcels", L""},
+        {1, L"VALUE > 1000", true, L"parcels", L"VALUE > 1000"},
+        {3, L"C;D", true, L"parcels", L"VALUE > 1000"},  // the lists are not edited as text
+    };
+    for (const auto& edit : edits) {
+        EXPECT_EQ(source.SetEntry(edit.index, edited_text(edit.value)), edit.accepted) << edit.index;
+        EXPECT_EQ(source.dataset, edit.dataset) << edit.index;
+        EXPECT_EQ(source.query, edit.query) << edit.index;
+    }
+    EXPECT_EQ(source.EntryText(3), L"A;B");
+    EXPECT_FALSE(source.SetEntry(0, make_entry(L"", L"", L"", lx_entry_text | lx_entry_no_value)));
+    EXPECT_EQ(source.dataset, L"parcels");
+
+    const std::string text = saved();
+    EXPECT_NE(text.find(R"(<lxp_datasource dataset="parcels" query="VALUE &gt; 1000">)"), std::string::npos) << text;
+}
+
+TEST_F(TemplateFormatTest, PropertyObjectsTakeEditedEntriesByTheirType)
+{
+    load(R"(<lx_report><lx_page><lx_field name="f" field="X"/></lx_page></lx_report>)");
+    CLxRect& field = item(L"f");
+    CLxPropEntry colour = make_entry(L"", L"", L"", lx_entry_color);
+    colour.integer = 0x00FF00;
+    CLxPropEntry yes = make_entry(L"", L"", L"", lx_entry_boolean);
+    yes.integer = 1;
+    const struct {
+        const wchar_t* tag;
+        std::size_t row;
+        CLxPropEntry value;
+        bool accepted;
+        std::wstring shown;
+    } edits[] = {
+        {L"lxp_numformat", 0, typed_into(*field.PropertyByTag(L"lxp_numformat"), 0, L",;"), true, L","},
+        {L"lxp_numformat", 2, edited_integer(2), true, L"2"},
+        {L"lxp_numformat", 2, edited_text(L"many"), false, L"2"},
+        {L"lxp_numformat", 3, edited_text(L"0.5"), true, L"0.500000"},
+        {L"lxp_brush", 0, edited_text(L"255"), true, L"255"},
+        {L"lxp_brush", 0, edited_text(L"Red"), false, L"255"},  // colour rows carry no names
+        {L"lxp_brush", 1, typed_into(*field.PropertyByTag(L"lxp_brush"), 1, L"opaque"), true, L"Opaque"},
+        {L"lxp_pen", 0, yes, true, L"0"},  // true is black
+        {L"lxp_pen", 2, edited_integer(3), true, L"3"},
+        {L"lxp_font", 0, edited_text(L"DejaVu Sans"), true, L"DejaVu Sans"},
+        {L"lxp_font", 1, edited_integer(-14), true, L"14"},
+        {L"lxp_font", 2, typed_into(*field.PropertyByTag(L"lxp_font"), 2, L"true"), true, L"True"},
+        {L"lxp_font", 3, colour, false, L"False"},  // a colour is no boolean
+        {L"lxp_font", 6, colour, true, L"65280"},
+        {L"lxp_font", 7, typed_into(*field.PropertyByTag(L"lxp_font"), 7, L"center"), true, L"center"},
+    };
+    for (const auto& edit : edits) {
+        CLxProperty& property = *field.PropertyByTag(edit.tag);
+        EXPECT_EQ(property.SetEntry(edit.row, edit.value), edit.accepted) << edit.row;
+        EXPECT_EQ(property.EntryText(edit.row), edit.shown) << edit.row;
+    }
+    auto& font = dynamic_cast<CLxPropFont&>(*field.PropertyByTag(L"lxp_font"));
+    EXPECT_EQ(font.format.height, -14);
+    EXPECT_EQ(font.format.effects, 1u);
+    EXPECT_EQ(dynamic_cast<CLxPropNumFormat&>(*field.PropertyByTag(L"lxp_numformat")).thousands_separator, L',');
+    const std::string text = saved();
+    EXPECT_NE(text.find(R"(<lxp_brush color="255" style="Opaque"/>)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"(font="DejaVu Sans" height="14" bold="True")"), std::string::npos) << text;
+}

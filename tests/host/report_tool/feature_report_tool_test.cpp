@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QEventLoop>
+#include <QTimer>
 #include <QToolBar>
 #include <QWidgetAction>
 
@@ -16,6 +18,7 @@
 
 #include "platform/com/path_text.h"
 #include "core/product.h"
+#include "platform/framework/contents_tree.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/ui/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
@@ -24,6 +27,7 @@
 #include "report/lx_report_section.h"
 #include "report/lx_resources.h"
 #include "report/report_manager.h"
+#include "res/dialog_ids.h"
 #include "res/string_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/platform/framework/desktop_data.h"
@@ -68,6 +72,17 @@ protected:
     {
         auto* placed = qobject_cast<QWidgetAction*>(window_->command_bars().find(L"FeatureReport"));
         return placed ? placed->defaultWidget() : nullptr;
+    }
+
+    // The template of that item of the tool button's drop-down; false without the button.
+    bool choose_template(ui::dialog_driver& driver, int item)
+    {
+        QWidget* button = tool_button();
+        if (!button)
+            return false;
+        driver.answer_next_message_box(item);
+        press_at(*button, QPoint(button->width() - 5, button->height() / 2), false);
+        return true;
     }
 
     // A click on the map window at a map point.
@@ -181,6 +196,75 @@ TEST_F(FeatureReportTool, AClickOnEmptyGroundWithALayerTemplateTellsWhatIsMissin
     click_map(5, 5);
     EXPECT_EQ(driver.last_message(), L"No layers selected.\nPlease select a layer in the table of contents window.");
     EXPECT_EQ(report_viewer(), nullptr);
+}
+
+// The map box of the pixels of the map view in the flash's outline colour; empty when none.
+carto::MapRect flashed_box(framework::MapCanvas& canvas)
+{
+    const QImage shown = canvas.grab().toImage();
+    const QColor flash(0, 255, 255);
+    QRect box;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (const QColor c = shown.pixelColor(x, y);
+                std::abs(c.red() - flash.red()) < 10 && std::abs(c.green() - flash.green()) < 10 &&
+                std::abs(c.blue() - flash.blue()) < 10)
+                box |= QRect(x, y, 1, 1);
+    if (box.isEmpty())
+        return {0, 0, 0, 0};
+    const carto::ViewTransform view = canvas.navigation()->view();
+    return {view.map_x(box.left()), view.map_y(box.bottom() + 1), view.map_x(box.right() + 1), view.map_y(box.top())};
+}
+
+TEST_F(FeatureReportTool, FlashFeatureShowsTheChosenFeatureOnTheMapForAMoment)
+{
+    ui::dialog_driver driver;
+    // "feature_list" reports on the layer chosen in the table of contents.
+    ASSERT_TRUE(choose_template(driver, 1001));
+    IMapPtr map = window_->canvas()->map();
+    for (long i = 0; i < map->LayerCount(); ++i)
+        if (map->Layer(i)->Name() == L"parcels")
+            window_->contents()->select_layer(map->Layer(i));
+
+    // Four parcels meet at (10, 10): the tool asks which one is meant.
+    namespace ids = res::select_features_dlg;
+    framework::MapCanvas& canvas = *window_->canvas();
+    bool opened = false, flashing = false;
+    std::vector<std::wstring> rows;
+    carto::MapRect flashed{};
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        EXPECT_EQ(w.caption(), L"Selected Features");
+        rows = w.state(ids::feature_tree).items;
+        EXPECT_FALSE(w.state(ids::flash_feature).enabled);
+        w.choose(ids::feature_tree, 1);  // the first feature under the layer's row
+        w.press(ids::flash_feature);
+        flashing = !canvas.flashed().empty();
+        flashed = flashed_box(canvas);
+        canvas.grab().save(QString::fromStdString((fs::path(VELKOR_SCREENSHOT_DIR) / "feature_report_flash.png").string()));
+        w.save_png(fs::path(VELKOR_SCREENSHOT_DIR) / "feature_report_select_features.png");
+        w.press(IDCANCEL);
+    });
+    click_map(10, 10);
+    ASSERT_TRUE(opened) << "the Selected Features dialog never opened";
+    EXPECT_EQ(rows.size(), 5u);
+    EXPECT_TRUE(flashing);
+    // One parcel, 10 by 10, with a corner at the click.
+    EXPECT_NEAR(flashed.xmax - flashed.xmin, 10, 1.5);
+    EXPECT_NEAR(flashed.ymax - flashed.ymin, 10, 1.5);
+    EXPECT_TRUE(std::abs(flashed.xmin - 10) < 1.5 || std::abs(flashed.xmax - 10) < 1.5);
+    EXPECT_TRUE(std::abs(flashed.ymin - 10) < 1.5 || std::abs(flashed.ymax - 10) < 1.5);
+    EXPECT_EQ(report_viewer(), nullptr);
+
+    // The flash goes and the map shows as before.
+    for (int i = 0; i < 600 && !canvas.flashed().empty(); ++i) {
+        QEventLoop pause;
+        QTimer::singleShot(10, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    EXPECT_TRUE(canvas.flashed().empty());
+    const carto::MapRect after = flashed_box(canvas);
+    EXPECT_EQ(after.xmax - after.xmin, 0);
 }
 
 }  // namespace

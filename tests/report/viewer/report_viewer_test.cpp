@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QToolBar>
 #include <dlfcn.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "platform/catalog/gx_dialog_model.h"
+#include "platform/catalog/gx_dialog_window.h"
+#include "platform/geodatabase/workspace_factory.h"
 #include "platform/ui/classes/cproperty_sheet.h"
 #include "platform/ui/dialog_driver.h"
 #include "platform/ui/folder_browser.h"
@@ -17,7 +21,9 @@
 #include "report/arc_data_source_manager.h"
 #include "report/dlg_report_view.h"
 #include "report/lx_resources.h"
+#include "report/lx_section.h"
 #include "report/report_view_commands.h"
+#include "report/select_table.h"
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
 #include "tests/report/report_fixture.h"
@@ -84,6 +90,37 @@ TEST_F(ReportViewer, ShowsTheOpenedReportAndMovesBetweenItsPages)
         EXPECT_EQ(pane(cmd::current_page_pane), L"Current Page: " + std::to_wstring(page)) << step.command;
     }
     ui::window_probe(viewer()).save_png(fs::path(VELKOR_SCREENSHOTS) / "report_viewer.png");
+}
+
+TEST_F(ReportViewer, TheToolBarButtonsShowTheirPicturesAndTips)
+{
+    hand_in({0});
+    open(data_folder() / "feature_list.xml");
+    auto* bar = viewer().findChild<QToolBar*>(QStringLiteral("CDlgToolBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    std::vector<std::wstring> tips;
+    for (QAction* button : bar->actions()) {
+        if (button->isSeparator())
+            continue;
+        tips.push_back(button->toolTip().toStdWString());
+        const QImage picture = button->icon().pixmap(24, 24).toImage();
+        ASSERT_FALSE(picture.isNull()) << tips.back();
+        // drawn: some pixels are not transparent
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                drawn += qAlpha(picture.pixel(x, y)) > 0;
+        EXPECT_GT(drawn, 20) << tips.back();
+    }
+    const std::vector<std::wstring> expected = {
+        lx::tooltip_of(cmd::refresh),   lx::tooltip_of(cmd::print),         lx::tooltip_of(cmd::properties),
+        lx::tooltip_of(cmd::first_page), lx::tooltip_of(cmd::previous_page), lx::tooltip_of(cmd::next_page),
+        lx::tooltip_of(cmd::last_page), lx::tooltip_of(cmd::zoom_in),       lx::tooltip_of(cmd::zoom_out),
+        lx::tooltip_of(cmd::publish_word), lx::tooltip_of(cmd::publish_word_email)};
+    EXPECT_EQ(tips, expected);
+    for (const auto& tip : tips)
+        EXPECT_FALSE(tip.empty());
 }
 
 TEST_F(ReportViewer, ZoomCommandsShowTheirFactor)
@@ -196,6 +233,58 @@ TEST_F(ReportViewer, OpeningWithoutAPathAsksForTheTemplateAndKeepsIt)
     ASSERT_EQ(tsl_ReportManager_OpenReport(L""), S_OK);
     EXPECT_EQ(CReportManager::Existing()->ViewerTitle(), L"Revudoz Adazod - feature_list");
     EXPECT_TRUE(viewer().isVisible());
+}
+
+TEST_F(ReportViewer, SelectTableMakesTheChosenTableTheBandsDataSet)
+{
+    // A standalone table beside the map's layers.
+    IFieldsEditPtr fields = gdb::new_fields();
+    for (const auto& [name, type] : {std::pair{L"OBJECTID", esriFieldTypeOID}, std::pair{L"VISITOR", esriFieldTypeString}}) {
+        IFieldEditPtr field = gdb::new_field();
+        field->put_Name(name);
+        field->put_Type(type);
+        fields->AddField(field);
+    }
+    ITablePtr visits = workspace_->CreateTable(L"visits", fields, gdb::CLSID_Object, GUID_NULL, L"");
+    for (const wchar_t* visitor : {L"Dana", L"Eli"}) {
+        IRowPtr row = visits->CreateRow();
+        row->put_Value(visits->FindField(L"VISITOR"), VARIANT(visitor));
+        row->Store();
+    }
+    CLxReportSection& report = open(write_template("visits.xml", R"(<lx_report><lx_page name="body" left="0" top="0" width="595" height="40">
+        <lx_detail name="rows" left="0" top="0" width="595" height="20">
+        <lx_field name="who" field="VISITOR" left="0" top="0" width="200" height="16"/></lx_detail></lx_page></lx_report>)"));
+    auto& band = dynamic_cast<CLxDetail&>(*report.FindByName(L"rows"));
+    catalog::store_browse_location(IWorkspacePtr(workspace_)->PathName());
+
+    const struct {
+        const char* what;
+        int answer;
+        bool chosen;
+    } cases[] = {{"cancelled", IDCANCEL, false}, {"chosen", IDOK, true}};
+    for (const auto& c : cases) {
+        ui::dialog_driver driver;
+        bool opened = false;
+        std::vector<std::wstring> offered;
+        driver.on_next_window([&](ui::window_probe& w) {
+            opened = true;
+            EXPECT_EQ(w.caption(), L"Select Table");
+            offered = w.state(catalog::gx_dialog_window::contents_id).items;
+            w.choose(catalog::gx_dialog_window::contents_id, L"visits");
+            w.press(c.answer);
+        });
+        EXPECT_EQ(select_table(band, nullptr), c.chosen) << c.what;
+        ASSERT_TRUE(opened) << c.what;
+        EXPECT_NE(std::find(offered.begin(), offered.end(), L"visits"), offered.end()) << c.what;
+        auto* source = dynamic_cast<CLxPropDataSource*>(band.PropertyByTag(L"lxp_datasource"));
+        EXPECT_EQ(source ? source->dataset : L"", c.chosen ? L"visits" : L"") << c.what;
+        EXPECT_EQ(band.Kind(), c.chosen ? 5 : 0) << c.what;
+    }
+    report.Layout().Paginate(report);
+    auto document = report.Layout().WriteRenderedReport(report);
+    const auto pages = rendered_pages(*document);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(texts_named(pages[0], L"who"), (std::vector<std::wstring>{L"Dana", L"Eli"}));
 }
 
 TEST(ReportResources, ComeFromTheLibraryHandedOverElseFromTheEngine)
