@@ -76,8 +76,10 @@ LayerPropertiesDialog::LayerPropertiesDialog(ILayer* layer, const std::vector<IU
     connect(buttons, &QDialogButtonBox::accepted, this, &LayerPropertiesDialog::ok);
     connect(buttons, &QDialogButtonBox::rejected, this, &LayerPropertiesDialog::cancel);
     connect(apply_, &QPushButton::clicked, this, [this] {
-        if (apply())
+        if (apply()) {
+            applied_ = true;
             apply_->setEnabled(false);
+        }
     });
     column->addWidget(buttons);
 

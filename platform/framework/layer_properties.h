@@ -52,6 +52,8 @@ public:
     bool apply();
     // The titles of the tabs, in order.
     std::vector<std::wstring> page_titles() const;
+    // Apply changed the layer, even when the dialog was then cancelled.
+    bool applied() const { return applied_; }
 
     RendererChoice renderer_choice() const;
 
@@ -64,13 +66,13 @@ private:
 
     QWidget* general_page();
     void add_pages(const std::vector<IUnknownPtr>& pages);
-    void page_changed();
     void ok();
     void cancel();
 
     ILayerPtr layer_;
     QTabWidget* tabs_ = nullptr;
     QPushButton* apply_ = nullptr;
+    bool applied_ = false;
     std::vector<HostedPage> pages_;
     IPropertyPageSitePtr site_;
     QLineEdit* name_;

@@ -743,7 +743,8 @@ void MainWindow::show_layer_properties(ILayer* layer, const std::wstring& first_
         return;
     LayerPropertiesDialog dialog(layer, layer_property_pages ? layer_property_pages() : std::vector<IUnknownPtr>(),
                                  this, first_page);
-    if (dialog.exec_scripted()) {
+    const bool accepted = dialog.exec_scripted();
+    if (accepted || dialog.applied()) {
         if (IDocumentDirtyPtr dirty{document()})
             dirty->SetDirty();
         layers_changed();

@@ -275,6 +275,33 @@ TEST_F(DesktopWindowTest, LayerPropertiesChangeNameQueryAndRenderer)
     window->close();
 }
 
+TEST_F(DesktopWindowTest, LayerPropertiesAppliedThenCancelledKeepTheChangeAndDirtyTheDocument)
+{
+    auto window = make_window();
+    ASSERT_TRUE(window->add_data({com::path_text(data_.parcels)}).empty());
+    ILayerPtr layer = window->focus_map()->Layer(0);
+    window->contents()->select_layer(layer);
+    IDocumentDirty2Ptr(window->document())->SetClean();
+    bool opened = false;
+    ui::scripted_answers script;
+    script.push_live([&opened](QWidget& dialog) {
+        opened = true;
+        for (QObject* child : dialog.findChildren<QObject*>())
+            if (child->property("ctrlId").toInt() == layer_properties_ids::name)
+                qobject_cast<QLineEdit*>(child)->setText("Applied");
+        for (int id : {layer_properties_ids::apply, 2})
+            for (QObject* child : dialog.findChildren<QObject*>())
+                if (child->property("ctrlId").toInt() == id)
+                    qobject_cast<QPushButton*>(child)->click();
+    });
+    script.push(id_no);
+    window->action(ids::layer_properties)->trigger();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(layer->Name(), L"Applied");
+    EXPECT_TRUE(IDocumentDirty2Ptr(window->document())->IsDirty());
+    window->close();
+}
+
 TEST_F(DesktopWindowTest, PictureOfTheSampleDocument)
 {
     auto window = make_window();
