@@ -98,14 +98,18 @@ void HyperlinkManagerDlg::on_label_edited(int row)
     if (slot >= links_.size() || !links_[slot])
         return;
     const std::wstring text = window()->item_string(ids::link_list, row);
-    if (text != links_[slot]->Link())
+    if (text != links_[slot]->Link()) {
         links_[slot]->put_Link(text);
+        changed_ = true;
+    }
 }
 
 void HyperlinkManagerDlg::set_link_type(int type)
 {
-    if (const IHyperlinkPtr link = selected_link())
+    if (const IHyperlinkPtr link = selected_link(); link && link->LinkType() != type) {
         link->put_LinkType(type);
+        changed_ = true;
+    }
 }
 
 void HyperlinkManagerDlg::jump()
@@ -129,6 +133,7 @@ void HyperlinkManagerDlg::remove()
         links_[slot] = nullptr;
         selected_ = -1;
         links->RemoveHyperlink(i);
+        changed_ = true;
         break;
     }
     update_controls();
@@ -139,8 +144,10 @@ void HyperlinkManagerDlg::remove_all()
     const long long oid = row_->OID();
     const IHyperlinkContainerPtr links = container();
     for (long i = links->HyperlinkCount() - 1; i >= 0; --i)
-        if (const IHyperlinkPtr link = links->Hyperlink(i); is_listed_kind(link->LinkType()) && link->FeatureId() == oid)
+        if (const IHyperlinkPtr link = links->Hyperlink(i); is_listed_kind(link->LinkType()) && link->FeatureId() == oid) {
             links->RemoveHyperlink(i);
+            changed_ = true;
+        }
     links_.clear();
     selected_ = -1;
     window()->reset_items(ids::link_list);
@@ -154,6 +161,7 @@ void HyperlinkManagerDlg::add_new()
         return;
     const IHyperlinkPtr link = carto::make_hyperlink(row_->OID(), dialog.link_type, dialog.link);
     container()->AddHyperlink(link);
+    changed_ = true;
     auto slot = static_cast<std::size_t>(std::find(links_.begin(), links_.end(), nullptr) - links_.begin());
     if (slot == links_.size())
         links_.push_back(link);

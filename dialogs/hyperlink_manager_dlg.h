@@ -20,6 +20,8 @@ public:
 
     // Shown beside "Hyperlinks for feature:".
     std::wstring feature_label;
+    // A link was added, removed, renamed or retyped.
+    bool changed() const { return changed_; }
 
 protected:
     bool OnInitDialog() override;
@@ -41,4 +43,5 @@ private:
     // A removed link leaves its slot empty; list rows keep their slot as data.
     std::vector<IHyperlinkPtr> links_;
     int selected_ = -1;
+    bool changed_ = false;
 };

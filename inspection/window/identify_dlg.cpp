@@ -770,6 +770,7 @@ void CIdentifyDlg::add_hyperlink(FeatureInfo& record)
         return;
     IHyperlinkContainerPtr(record.result().layer)
         ->AddHyperlink(carto::make_hyperlink(record.oid(), dialog.link_type, dialog.link));
+    document_changed();
 }
 
 void CIdentifyDlg::manage_hyperlinks(QTreeWidgetItem* node)
@@ -778,6 +779,15 @@ void CIdentifyDlg::manage_hyperlinks(QTreeWidgetItem* node)
     dialog_of<HyperlinkManagerDlg> dialog(this, record->result().row.get(), record->result().layer.get());
     dialog.feature_label = node->text(0).toStdWString();
     dialog.DoModal();
+    if (dialog.changed())
+        document_changed();
+}
+
+// Links are saved with the document: a change must not be lost on closing.
+void CIdentifyDlg::document_changed()
+{
+    if (const IDocumentDirtyPtr dirty{document_})
+        dirty->SetDirty();
 }
 
 IEnvelopePtr CIdentifyDlg::rows_extent(const std::vector<QTreeWidgetItem*>& rows)

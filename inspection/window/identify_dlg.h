@@ -92,6 +92,7 @@ private:
     void on_grid_modified();
     void add_hyperlink(FeatureInfo& record);
     void manage_hyperlinks(QTreeWidgetItem* node);
+    void document_changed();
     IEnvelopePtr rows_extent(const std::vector<QTreeWidgetItem*>& rows);
     void flash_rows(const std::vector<QTreeWidgetItem*>& rows);
     void create_bookmark(QTreeWidgetItem* node, const std::vector<QTreeWidgetItem*>& rows);

@@ -96,6 +96,7 @@ TEST_F(IdentifyCommandsTest, ALinkAddedInTheWindowIsSavedWithTheDocumentAndJumps
 {
     probe_->choose(ids::layer_choice, L"    parcels");
     dlg_->identify_point(25, 75, 0);
+    IDocumentDirty2Ptr(document_)->SetClean();
     int added = 0;
     driver_.answer_next_message_box(menu_add_hyperlink);
     driver_.on_next_window([&](ui::window_probe& add) {
@@ -106,6 +107,8 @@ TEST_F(IdentifyCommandsTest, ALinkAddedInTheWindowIsSavedWithTheDocumentAndJumps
     });
     dlg_->node_menu(node(L"parcels", L"Parcel West"));
     ASSERT_EQ(added, 1);
+    // Links are saved with the document, so closing must ask to save them.
+    EXPECT_TRUE(IDocumentDirty2Ptr(document_)->IsDirty());
 
     const auto file = dir_.path() / "parcels.mxd";
     app_->SaveAsDocument(file.wstring(), false);
@@ -151,6 +154,7 @@ TEST_F(IdentifyCommandsTest, TheManagerChangesOnlyTheFeaturesDocumentAndWebLinks
     links->AddHyperlink(carto::make_hyperlink(west, 0, L"/data/west.pdf"));
     const std::wstring w = std::to_wstring(west) + L" ";
     const std::wstring e = std::to_wstring(east) + L" ";
+    IDocumentDirty2Ptr(document_)->SetClean();
 
     int windows = 0;
     driver_.answer_next_message_box(menu_manage_hyperlinks);
@@ -190,6 +194,7 @@ TEST_F(IdentifyCommandsTest, TheManagerChangesOnlyTheFeaturesDocumentAndWebLinks
     });
     dlg_->node_menu(node(L"parcels", L"Parcel West"));
     EXPECT_EQ(windows, 2);
+    EXPECT_TRUE(IDocumentDirty2Ptr(document_)->IsDirty());
     // Other features' links and other kinds stay.
     EXPECT_EQ(links_of(data_->parcels),
               (std::vector<std::wstring>{e + L"1 https://example.org/east", w + L"7 macro:run"}));
