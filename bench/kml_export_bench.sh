@@ -14,7 +14,8 @@ trap 'rm -rf "$work"' EXIT
 make_points_shapefile "$count" "$work"
 ogr2ogr -q -a_srs EPSG:4326 "$work/wgs84.shp" "$work/points.shp" -nln wgs84
 
-peer=$(seconds ogr2ogr -f KML "$work/peer.kml" "$work/wgs84.shp" -dsco NameField=label)
+# Only the label, as the export writes: no other field as extended data.
+peer=$(seconds ogr2ogr -f KML "$work/peer.kml" "$work/wgs84.shp" -dsco NameField=label -select label)
 ours=$(seconds "$program" "$work/wgs84.shp" label "$work/ours.kml")
 placemarks=$(grep -c "<Placemark" "$work/ours.kml")
 awk -v p="$peer" -v o="$ours" -v n="$placemarks" \

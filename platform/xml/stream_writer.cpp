@@ -33,7 +33,7 @@ StreamWriter::StreamWriter(const std::filesystem::path& target) : target_(target
         std::filesystem::remove(temp_);
         throw std::system_error(error, std::generic_category(), "cannot write " + temp_.string());
     }
-    printer_ = std::make_unique<tinyxml2::XMLPrinter>(file_);
+    printer_ = std::make_unique<tinyxml2::XMLPrinter>();
     printer_->PushDeclaration("xml version=\"1.0\" encoding=\"UTF-8\"");
 }
 
@@ -52,6 +52,7 @@ void StreamWriter::open_element(std::wstring_view tag)
 {
     open_tags_.push_back(detail::utf8_of(tag));
     printer_->OpenElement(open_tags_.back().c_str());
+    drain();
 }
 
 void StreamWriter::attribute(std::wstring_view name, std::wstring_view value)
@@ -63,18 +64,34 @@ void StreamWriter::element(Element subtree)
 {
     if (subtree)
         subtree.native()->Accept(printer_.get());
+    drain();
 }
 
 void StreamWriter::close_element()
 {
     printer_->CloseElement();
     open_tags_.pop_back();
+    drain();
+}
+
+void StreamWriter::drain(bool all)
+{
+    constexpr int chunk = 1 << 16;
+    // The size counts the closing null.
+    const int size = printer_->CStrSize() - 1;
+    if (size <= 0 || (!all && size < chunk))
+        return;
+    // A short write shows in the stream's error flag, which commit() checks.
+    std::fwrite(printer_->CStr(), 1, static_cast<std::size_t>(size), file_);
+    // The printer goes on where it was: no new first element.
+    printer_->ClearBuffer(false);
 }
 
 bool StreamWriter::commit()
 {
     if (!file_)
         return false;
+    drain(true);
     printer_.reset();
     // mkstemp makes 0600; the file takes the mode of the one it replaces.
     bool written = std::fflush(file_) == 0 && std::ferror(file_) == 0 &&

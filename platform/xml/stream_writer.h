@@ -39,9 +39,15 @@ public:
     bool commit();
 
 private:
+    // Writes what the printer holds to the file once it is large enough,
+    // or all of it.
+    void drain(bool all = false);
+
     std::filesystem::path target_;
     std::filesystem::path temp_;
     std::FILE* file_ = nullptr;
+    // Prints into memory: one write of many pieces costs far less than a
+    // stdio call for every tag and text.
     std::unique_ptr<tinyxml2::XMLPrinter> printer_;
     // Tags of the open elements: the printer keeps pointers to them until
     // it closes each element.
