@@ -374,13 +374,20 @@ bool finite_point(double x, double y)
 }
 
 // Walks the coordinate arrays themselves: OGR's visitor makes a point object
-// and two virtual calls of every vertex.
+// and two virtual calls of every vertex. The kind comes from the geometry
+// type, one virtual call, where a chain of dynamic casts cost more than the
+// walk of a short ring.
 bool has_non_finite(const OGRGeometry& shape)
 {
-    if (const auto* point = dynamic_cast<const OGRPoint*>(&shape))
+    switch (wkbFlatten(shape.getGeometryType())) {
+    case wkbPoint: {
+        const OGRPoint* point = shape.toPoint();
         return !point->IsEmpty() && (!finite_point(point->getX(), point->getY()) ||
                                      (point->Is3D() && !std::isfinite(point->getZ())));
-    if (const auto* curve = dynamic_cast<const OGRSimpleCurve*>(&shape)) {
+    }
+    case wkbLineString:
+    case wkbCircularString: {
+        const OGRSimpleCurve* curve = shape.toSimpleCurve();
         const int n = curve->getNumPoints();
         for (int i = 0; i < n; ++i)
             if (!finite_point(curve->getX(i), curve->getY(i)))
@@ -391,13 +398,17 @@ bool has_non_finite(const OGRGeometry& shape)
                     return true;
         return false;
     }
-    if (const auto* compound = dynamic_cast<const OGRCompoundCurve*>(&shape)) {
+    case wkbCompoundCurve: {
+        const OGRCompoundCurve* compound = shape.toCompoundCurve();
         for (int i = 0; i < compound->getNumCurves(); ++i)
             if (has_non_finite(*compound->getCurve(i)))
                 return true;
         return false;
     }
-    if (const auto* polygon = dynamic_cast<const OGRCurvePolygon*>(&shape)) {
+    case wkbPolygon:
+    case wkbCurvePolygon:
+    case wkbTriangle: {
+        const OGRCurvePolygon* polygon = shape.toCurvePolygon();
         if (const OGRCurve* exterior = polygon->getExteriorRingCurve(); exterior && has_non_finite(*exterior))
             return true;
         for (int i = 0; i < polygon->getNumInteriorRings(); ++i)
@@ -405,19 +416,29 @@ bool has_non_finite(const OGRGeometry& shape)
                 return true;
         return false;
     }
-    if (const auto* collection = dynamic_cast<const OGRGeometryCollection*>(&shape)) {
+    case wkbMultiPoint:
+    case wkbMultiLineString:
+    case wkbMultiPolygon:
+    case wkbMultiCurve:
+    case wkbMultiSurface:
+    case wkbGeometryCollection: {
+        const OGRGeometryCollection* collection = shape.toGeometryCollection();
         for (int i = 0; i < collection->getNumGeometries(); ++i)
             if (has_non_finite(*collection->getGeometryRef(i)))
                 return true;
         return false;
     }
-    if (const auto* surface = dynamic_cast<const OGRPolyhedralSurface*>(&shape)) {
+    case wkbPolyhedralSurface:
+    case wkbTIN: {
+        const OGRPolyhedralSurface* surface = shape.toPolyhedralSurface();
         for (int i = 0; i < surface->getNumGeometries(); ++i)
             if (has_non_finite(*surface->getGeometryRef(i)))
                 return true;
         return false;
     }
-    return false;
+    default:
+        return false;
+    }
 }
 
 }  // namespace
