@@ -46,7 +46,7 @@ bool file_gdb_supported()
 {
     int major = -1;
     int minor = -1;
-    utils::get_arcgis_version(major, minor);
+    utils::get_host_version(major, minor);
     return major > 9 || (major == 9 && minor >= 2);
 }
 

@@ -9,7 +9,7 @@
 namespace utils {
 namespace {
 
-constexpr const wchar_t* settings_key = L"Software\\ESRI\\ArcCatalog\\Settings";
+constexpr const wchar_t* settings_key = L"Software\\VelkorMap\\Catalog\\Settings";
 constexpr const wchar_t* value_name = L"LastBrowseLocation";
 // UTF-16 units of the catalog's buffer, the terminating null included.
 constexpr std::size_t buffer_units = 260;

@@ -34,6 +34,6 @@ void fit_spatial_reference_domain(ISpatialReference* spatial_reference, IEnvelop
 
 // The installed desktop's version from its "RealVersion" registry value
 // ("9.3.1" gives 9 and 3). -1 for what cannot be read. Never raises.
-void get_arcgis_version(int& major, int& minor);
+void get_host_version(int& major, int& minor);
 
 }  // namespace utils

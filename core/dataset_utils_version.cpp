@@ -30,13 +30,13 @@ bool next_number(std::wstring& text, int& value)
 
 }  // namespace
 
-void get_arcgis_version(int& major, int& minor)
+void get_host_version(int& major, int& minor)
 {
     major = -1;
     minor = -1;
     std::wstring text;
     try {
-        velkor::RegistryRead key(HKEY_LOCAL_MACHINE, L"Software\\ESRI\\ArcInfo\\Desktop\\8.0");
+        velkor::RegistryRead key(HKEY_LOCAL_MACHINE, L"Software\\VelkorMap\\Desktop\\8.0");
         text = key.read_string(L"RealVersion");
     } catch (const std::exception&) {
         return;

@@ -335,7 +335,7 @@ bool CCTW_DataSourcePage::OnInitDialog()
     window()->set_item_icon(res::restructure_source_pages_12800::create_select_file, res::icon::folder);
     int major = 0;
     int minor = 0;
-    utils::get_arcgis_version(major, minor);
+    utils::get_host_version(major, minor);
     EnableDlgItem(res::restructure_source_pages_12800::create_file_gdb, major > 9 || (major == 9 && minor > 1));
     return true;
 }

@@ -3,7 +3,7 @@
 #include "core/exception.h"
 #include "core/point_location.h"
 #include "core/resource_text.h"
-#include "geoprocessing/gp_arcgis_version.h"
+#include "geoprocessing/gp_host_version.h"
 #include "geoprocessing/gp_converter_input.h"
 #include "geoprocessing/gp_derived_output.h"
 #include "geoprocessing/gp_new_field_names.h"

@@ -1,6 +1,6 @@
 #include "geoprocessing/gp_derived_output.h"
 
-#include "geoprocessing/gp_arcgis_version.h"
+#include "geoprocessing/gp_host_version.h"
 #include "platform/geodatabase/field_checker.h"
 #include "platform/geoprocessing/gp_data_element.h"
 
@@ -9,7 +9,7 @@ namespace {
 
 void publish(GpFunctionValidationParameters& vp, IGPValue* input_value, IGPValue* copy, GpParameterDef& output)
 {
-    if (is_recent_arcgis() && com::query<IGPLayer>(input_value))
+    if (is_recent_host() && com::query<IGPLayer>(input_value))
         output.clear_value(vp);
     else
         output.set_value(vp, copy);

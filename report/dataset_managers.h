@@ -31,10 +31,10 @@ public:
     virtual bool ColumnOffered(long dataset, long column) const = 0;
 };
 
-// "ArcGIS Data": standalone tables offered to detail bands of the dataset kind.
+// "Map Data": standalone tables offered to detail bands of the dataset kind.
 class CArcDatasetManager : public IDatasetManager {
 public:
-    std::wstring GroupName() const override { return L"ArcGIS Data"; }
+    std::wstring GroupName() const override { return L"Map Data"; }
     long DatasetCount() const override { return TableCount(); }
     std::wstring DatasetName(long index) const override { return TableName(index); }
     // The catalog dialog "Select Table" over table sources.

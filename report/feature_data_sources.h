@@ -9,5 +9,5 @@
 // A new source of that kind; null for an unknown kind.
 std::unique_ptr<ILxDataSource> make_feature_data_source(int kind);
 
-// The name of an ArcObjects geometry type ("NA" for others).
+// The name of a platform geometry type ("NA" for others).
 std::wstring geometry_type_name(int type);

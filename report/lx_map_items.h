@@ -52,7 +52,7 @@ public:
 
 private:
     int kind_;
-    std::wstring marker_ = L"ESRI North Arrow 49";
+    std::wstring marker_ = L"North Arrow 49";
 };
 
 class CLxNorthArrow : public CLxMapSurroundRect {

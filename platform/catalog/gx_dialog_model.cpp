@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The catalog's settings key, shared with utils::last_browse_location.
-constexpr const wchar_t* settings_key = L"Software\\ESRI\\ArcCatalog\\Settings";
+constexpr const wchar_t* settings_key = L"Software\\VelkorMap\\Catalog\\Settings";
 constexpr const wchar_t* last_location_value = L"LastBrowseLocation";
 
 std::wstring lower(std::wstring text)

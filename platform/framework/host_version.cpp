@@ -8,7 +8,7 @@ namespace framework {
 
 namespace {
 
-const wchar_t* const host_key = L"Software\\ESRI\\ArcInfo\\Desktop\\8.0";
+const wchar_t* const host_key = L"Software\\VelkorMap\\Desktop\\8.0";
 const wchar_t* const host_release = L"10.0";
 
 }  // namespace

@@ -95,7 +95,7 @@ protected:
 TEST_F(DesktopVersion, ReadsMajorAndMinorUntilAPartIsNoNumber)
 {
     int major = 0, minor = 0;
-    utils::get_arcgis_version(major, minor);
+    utils::get_host_version(major, minor);
     EXPECT_EQ(major, -1);
     EXPECT_EQ(minor, -1);
     const struct {
@@ -106,8 +106,8 @@ TEST_F(DesktopVersion, ReadsMajorAndMinorUntilAPartIsNoNumber)
         {L"x.2", -1, -1}, {L"", -1, -1}, {L"9 .2", -1, -1}, {L"10.0", 10, 0},
     };
     for (const auto& c : cases) {
-        RegistryWrite(HKEY_LOCAL_MACHINE, L"Software\\ESRI\\ArcInfo\\Desktop\\8.0").write_string(L"RealVersion", c.text);
-        utils::get_arcgis_version(major, minor);
+        RegistryWrite(HKEY_LOCAL_MACHINE, L"Software\\VelkorMap\\Desktop\\8.0").write_string(L"RealVersion", c.text);
+        utils::get_host_version(major, minor);
         EXPECT_EQ(major, c.major) << QString::fromWCharArray(c.text).toStdString();
         EXPECT_EQ(minor, c.minor) << QString::fromWCharArray(c.text).toStdString();
     }

@@ -102,7 +102,7 @@ TEST(OutputNaming, StorageKindOfLocations)
 class BrowseLocation : public ::testing::Test {
 protected:
     void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\ESRI"); }
-    static void make_key() { RegistryWrite(HKEY_CURRENT_USER, L"Software\\ESRI\\ArcCatalog\\Settings"); }
+    static void make_key() { RegistryWrite(HKEY_CURRENT_USER, L"Software\\VelkorMap\\Catalog\\Settings"); }
 };
 
 TEST_F(BrowseLocation, IsWrittenOnlyWhereTheCatalogKeepsIt)
@@ -124,7 +124,7 @@ TEST_F(BrowseLocation, LongerThanTheCatalogsBufferReadsEmpty)
         utils::set_last_browse_location(location);
         EXPECT_EQ(utils::last_browse_location(), kept ? location : L"") << length;
     }
-    RegistryWrite(HKEY_CURRENT_USER, L"Software\\ESRI\\ArcCatalog\\Settings").write_dword(L"LastBrowseLocation", 7);
+    RegistryWrite(HKEY_CURRENT_USER, L"Software\\VelkorMap\\Catalog\\Settings").write_dword(L"LastBrowseLocation", 7);
     EXPECT_EQ(utils::last_browse_location(), L"");
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "geoprocessing/gp_arcgis_version.h"
+#include "geoprocessing/gp_host_version.h"
 #include "geoprocessing/gp_create_gdb_function_base.h"
 
 namespace {
@@ -19,9 +19,9 @@ TEST(ArcgisVersion, RecentReleasesByTheRegistryTexts)
         {L"9.x", std::nullopt, false}, {L"ten", std::nullopt, false}, {L"9.1", L"9.1.0.abc", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(gputils::is_recent_arcgis_version(c.version, c.build), c.recent) << c.version;
+        EXPECT_EQ(gputils::is_recent_host_version(c.version, c.build), c.recent) << c.version;
     // No release is registered here.
-    EXPECT_FALSE(gputils::is_recent_arcgis());
+    EXPECT_FALSE(gputils::is_recent_host());
 }
 
 TEST(CreateGdb, FullPathOfTheNewGeodatabase)

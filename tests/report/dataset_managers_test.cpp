@@ -31,7 +31,7 @@ TEST_F(DatasetManagersTest, TheListAnswersForEachGroup)
         std::wstring first_column, first_caption, last_column, last_caption;
     } groups[] = {
         // the map's layers from the top: the road first, a line with a length field
-        {L"ArcGIS Data", 3, L"roads", true, L"Add Dataset", 0, 5, 6, L"OBJECTID", L"OBJECTID", L"Shape_Length",
+        {L"Map Data", 3, L"roads", true, L"Add Dataset", 0, 5, 6, L"OBJECTID", L"OBJECTID", L"Shape_Length",
          L"Shape_Length"},
         {L"Selected Feature", 1, L"Selected Feature", false, L"", 11, 4, 13, L"PTCOUNT", L"Point Count", L"CRDSYSTEM",
          L"Coordinate systems"},

@@ -433,12 +433,12 @@ TEST_F(TemplateFormatTest, TheSurroundsMarkerRowIsShownButNotKept)
     ASSERT_EQ(entries.size(), 6u);
     EXPECT_EQ(entries[5].caption, L"Marker:");
     EXPECT_EQ(entries[5].description, L"Select map surraund marker");
-    EXPECT_EQ(general.EntryText(5), L"ESRI North Arrow 49");
+    EXPECT_EQ(general.EntryText(5), L"North Arrow 49");
     EXPECT_TRUE(general.SetEntry(5, edited_text(L"Compass Rose")));
-    EXPECT_EQ(surround.Marker(), L"ESRI North Arrow 49");
+    EXPECT_EQ(surround.Marker(), L"North Arrow 49");
     const std::string text = saved();
     EXPECT_EQ(text.find("Compass"), std::string::npos) << text;
-    EXPECT_EQ(text.find("ESRI"), std::string::npos) << text;
+    EXPECT_EQ(text.find("North Arrow"), std::string::npos) << text;
 }
 
 TEST_F(TemplateFormatTest, DataSourceEntriesSetTheTableAndTheFilter)

@@ -48,7 +48,7 @@ namespace fs = std::filesystem;
 
 using catalog::gx_dialog_window;
 
-const wchar_t* const host_key = L"Software\\ESRI\\ArcInfo\\Desktop\\8.0";
+const wchar_t* const host_key = L"Software\\VelkorMap\\Desktop\\8.0";
 
 // The attribute table windows (dock widgets without a meta-object of their own).
 std::vector<framework::AttributeWindow*> table_windows(QWidget& window)

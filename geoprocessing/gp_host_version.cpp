@@ -1,4 +1,4 @@
-#include "geoprocessing/gp_arcgis_version.h"
+#include "geoprocessing/gp_host_version.h"
 
 #include <optional>
 #include <string>
@@ -29,11 +29,11 @@ std::wstring next_token(std::wstring& text)
 bool probe()
 {
     try {
-        auto key = win::registry_key::open_existing(HKEY_LOCAL_MACHINE, L"Software\\ESRI\\ArcInfo\\Desktop\\8.0");
+        auto key = win::registry_key::open_existing(HKEY_LOCAL_MACHINE, L"Software\\VelkorMap\\Desktop\\8.0");
         auto version = key ? key->string_value(L"RealVersion") : std::nullopt;
         if (!version || version->size() > 1024)
             return false;
-        return is_recent_arcgis_version(*version, key->string_value(L"SPBuild"));
+        return is_recent_host_version(*version, key->string_value(L"SPBuild"));
     } catch (...) {
         return false;
     }
@@ -41,7 +41,7 @@ bool probe()
 
 }  // namespace
 
-bool is_recent_arcgis_version(const std::wstring& real_version, const std::optional<std::wstring>& sp_build)
+bool is_recent_host_version(const std::wstring& real_version, const std::optional<std::wstring>& sp_build)
 {
     try {
         std::wstring rest = real_version;
@@ -67,7 +67,7 @@ bool is_recent_arcgis_version(const std::wstring& real_version, const std::optio
     }
 }
 
-bool is_recent_arcgis()
+bool is_recent_host()
 {
     static const bool recent = probe();
     return recent;
