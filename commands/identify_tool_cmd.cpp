@@ -9,7 +9,7 @@
 #include "commands/command_table.h"
 #include "config/identify_pro_config.h"
 #include "core/map_access.h"
-#include "inspection/identify_window.h"
+#include "identify/identify_window.h"
 #include "platform/carto/imap.h"
 #include "platform/carto/imx_document.h"
 #include "platform/com/connection_point.h"

@@ -4,7 +4,7 @@
 
 #include "core/resource_text.h"
 #include "dialogs/add_hyperlink_dlg.h"
-#include "inspection/hyperlink_jump.h"
+#include "identify/hyperlink_jump.h"
 #include "platform/ui/window_messages.h"
 #include "res/string_ids.h"
 

@@ -1,4 +1,4 @@
-#include "inspection/identify_window.h"
+#include "identify/identify_window.h"
 
 #include <dlfcn.h>
 
@@ -11,7 +11,7 @@
 namespace velkor {
 namespace {
 
-constexpr const char* window_library = "libvelkor_inspection_window.so";
+constexpr const char* window_library = "libvelkor_identify_window_ui.so";
 constexpr const char* entry_name = "velkor_create_identify_window";
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "inspection/hyperlink_jump.h"
+#include "identify/hyperlink_jump.h"
 
 #include <QString>
 #include <QUrl>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "inspection/identify_result.h"
+#include "identify/identify_result.h"
 #include "platform/carto/itable_layer.h"
 #include "platform/com/variant.h"
 #include "platform/geodatabase/field.h"

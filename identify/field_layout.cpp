@@ -1,4 +1,4 @@
-#include "inspection/field_layout.h"
+#include "identify/field_layout.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "exchange/layer_tree.h"
-#include "inspection/feature_info.h"
+#include "identify/feature_info.h"
 #include "platform/carto/imap.h"
 #include "platform/geometry/ienvelope.h"
 

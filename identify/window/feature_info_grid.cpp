@@ -1,4 +1,4 @@
-#include "inspection/window/feature_info_grid.h"
+#include "identify/window/feature_info_grid.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -10,8 +10,8 @@
 #include <set>
 
 #include "core/resource_text.h"
-#include "inspection/hyperlink_jump.h"
-#include "inspection/window/menu_entry.h"
+#include "identify/hyperlink_jump.h"
+#include "identify/window/menu_entry.h"
 #include "platform/ui/classes/shell_services.h"
 #include "platform/ui/message_box_style.h"
 #include "res/string_ids.h"

@@ -23,8 +23,8 @@
 #include "platform/ui/message_box_style.h"
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
-#include "tests/inspection/identify_window_fixture.h"
-#include "tests/inspection/opener_log.h"
+#include "tests/identify/identify_window_fixture.h"
+#include "tests/identify/opener_log.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "inspection/feature_info.h"
+#include "identify/feature_info.h"
 
 #include <stdexcept>
 

@@ -8,12 +8,12 @@
 
 #include <memory>
 
-#include "inspection/window/feature_info_grid.h"
-#include "inspection/window/identify_dlg.h"
+#include "identify/window/feature_info_grid.h"
+#include "identify/window/identify_dlg.h"
 #include "platform/framework/headless_application.h"
 #include "platform/ui/dialog_driver.h"
 #include "res/dialog_ids.h"
-#include "tests/inspection/identify_data.h"
+#include "tests/identify/identify_data.h"
 #include "tests/support/temp_dir.h"
 
 namespace velkor::test {
@@ -86,7 +86,7 @@ protected:
         return -1;
     }
 
-    static inline char name_[] = "test_inspection";
+    static inline char name_[] = "test_identify";
     static inline char* argv_[] = {name_, nullptr};
     static inline int argc_ = 1;
     std::unique_ptr<QApplication> qt_ = std::make_unique<QApplication>(argc_, argv_);

@@ -1,4 +1,4 @@
-#include "inspection/window/identify_dlg.h"
+#include "identify/window/identify_dlg.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,12 +14,12 @@
 #include "core/layer_utils.h"
 #include "dialogs/add_hyperlink_dlg.h"
 #include "dialogs/hyperlink_manager_dlg.h"
-#include "inspection/hyperlink_jump.h"
+#include "identify/hyperlink_jump.h"
 #include "core/resource_text.h"
 #include "platform/carto/bookmarks.h"
 #include "platform/carto/hyperlinks.h"
 #include "platform/com/com_error.h"
-#include "inspection/window/feature_info_grid.h"
+#include "identify/window/feature_info_grid.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/framework/map_navigation.h"
@@ -29,7 +29,7 @@
 #include "platform/geometry/ipoint.h"
 #include "platform/geometry/point.h"
 #include "platform/geometry/spatial_reference.h"
-#include "inspection/window/menu_entry.h"
+#include "identify/window/menu_entry.h"
 #include "platform/ui/classes/shell_services.h"
 #include "platform/ui/control_registry.h"
 #include "platform/ui/message_box_style.h"

@@ -1,4 +1,4 @@
-#include "inspection/identify_search.h"
+#include "identify/identify_search.h"
 
 #include <algorithm>
 #include <iterator>

@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "inspection/identify_search.h"
+#include "identify/identify_search.h"
 #include "platform/carto/group_layer.h"
 #include "platform/carto/map.h"
 #include "platform/geometry/envelope.h"
 #include "platform/ui/dialog_driver.h"
-#include "tests/inspection/identify_data.h"
+#include "tests/identify/identify_data.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/ui/dialog_driver.h"
 #include "res/dialog_ids.h"
 #include "tests/commands/desktop_fixture.h"
-#include "tests/inspection/identify_data.h"
+#include "tests/identify/identify_data.h"
 
 namespace velkor::test {
 namespace {

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <fstream>
 
-#include "inspection/hyperlink_jump.h"
+#include "identify/hyperlink_jump.h"
 #include "platform/ui/dialog_driver.h"
-#include "tests/inspection/opener_log.h"
+#include "tests/identify/opener_log.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

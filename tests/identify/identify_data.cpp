@@ -1,4 +1,4 @@
-#include "tests/inspection/identify_data.h"
+#include "tests/identify/identify_data.h"
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>

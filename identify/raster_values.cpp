@@ -5,7 +5,7 @@
 
 #include "core/text_conversions.h"
 #include "core/value_text.h"
-#include "inspection/identify_search.h"
+#include "identify/identify_search.h"
 
 namespace velkor {
 

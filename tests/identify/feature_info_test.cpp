@@ -7,11 +7,11 @@
 
 #include <memory>
 
-#include "inspection/feature_info.h"
+#include "identify/feature_info.h"
 #include "platform/carto/numeric_format.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/ui/dialog_driver.h"
-#include "tests/inspection/identify_data.h"
+#include "tests/identify/identify_data.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

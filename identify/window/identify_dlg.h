@@ -9,9 +9,9 @@
 
 #include "core/dialog_framework.h"
 #include "exchange/layer_tree.h"
-#include "inspection/geometry_info.h"
-#include "inspection/identify_search.h"
-#include "inspection/identify_window.h"
+#include "identify/geometry_info.h"
+#include "identify/identify_search.h"
+#include "identify/identify_window.h"
 #include "platform/carto/view_transform.h"
 #include "platform/geometry/spatial_reference.h"
 #include "res/dialog_ids.h"

@@ -1,4 +1,4 @@
-#include "inspection/geometry_info.h"
+#include "identify/geometry_info.h"
 
 #include <cmath>
 #include <cstdio>

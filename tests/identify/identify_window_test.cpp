@@ -11,16 +11,16 @@
 
 #include <memory>
 
-#include "inspection/window/feature_info_grid.h"
-#include "inspection/window/identify_dlg.h"
+#include "identify/window/feature_info_grid.h"
+#include "identify/window/identify_dlg.h"
 #include "platform/framework/headless_application.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/ui/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
 #include "res/dialog_ids.h"
-#include "tests/inspection/opener_log.h"
-#include "tests/inspection/identify_data.h"
-#include "tests/inspection/identify_window_fixture.h"
+#include "tests/identify/opener_log.h"
+#include "tests/identify/identify_data.h"
+#include "tests/identify/identify_window_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

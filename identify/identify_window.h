@@ -1,7 +1,7 @@
 #pragma once
 // The Identify Pro results window as the tool sees it: the tool hands it the
 // document and every click or drag in device pixels. The window itself lives
-// in the windows library of the inspection tools, loaded on first use, so
+// in the windows library of the Identify tools, loaded on first use, so
 // that this library stays free of the GUI.
 #include <memory>
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "inspection/feature_info.h"
-#include "inspection/field_layout.h"
+#include "identify/feature_info.h"
+#include "identify/field_layout.h"
 
 namespace velkor {
 
