@@ -4,53 +4,19 @@
 
 #include <QString>
 
-#include <algorithm>
 #include <system_error>
 
 #include "core/product.h"
-#include "resources/dialog_table.h"
-#include "resources/picture_table.h"
-#include "resources/string_table.h"
+#include "resources/built_in_tables.h"
 
 namespace velkor {
-namespace {
-
-constexpr velkor_string_entry built_in_entries[] = {
-#include "string_table_entries.inc"
-};
-
-constexpr velkor_string_table built_in_table{built_in_entries, sizeof built_in_entries / sizeof built_in_entries[0]};
-
-constexpr velkor_dialog_entry built_in_dialog_entries[] = {
-#include "dialog_table_entries.inc"
-};
-
-constexpr velkor_dialog_table built_in_dialogs{built_in_dialog_entries, sizeof built_in_dialog_entries / sizeof built_in_dialog_entries[0]};
-
-constexpr velkor_picture_entry built_in_picture_entries[] = {
-#include "picture_table_entries.inc"
-};
-
-constexpr velkor_picture_table built_in_pictures{built_in_picture_entries, sizeof built_in_picture_entries / sizeof built_in_picture_entries[0]};
-
-// The entry of `id` in a table sorted by id; null when it has none.
-template <class Table>
-auto find_entry(const Table& table, unsigned id) -> decltype(table.entries)
-{
-    const auto* begin = table.entries;
-    const auto* end = begin + table.count;
-    const auto* found = std::lower_bound(begin, end, id, [](const auto& entry, unsigned wanted) { return entry.id < wanted; });
-    return found == end || found->id != id ? nullptr : found;
-}
-
-}  // namespace
 
 resource_source resource_source::built_in()
 {
     resource_source source;
-    source.strings_ = &built_in_table;
-    source.dialogs_ = &built_in_dialogs;
-    source.pictures_ = &built_in_pictures;
+    source.strings_ = &resources::built_in_strings;
+    source.dialogs_ = &resources::built_in_dialogs;
+    source.pictures_ = &resources::built_in_pictures;
     return source;
 }
 
@@ -76,13 +42,13 @@ resource_source resource_source::in_folder(const std::filesystem::path& folder)
     const auto dialogs_of = reinterpret_cast<velkor_resource_dialogs_function>(dlsym(handle, VELKOR_RESOURCE_DIALOGS_SYMBOL));
     const velkor_dialog_table* dialogs = dialogs_of ? dialogs_of() : nullptr;
     if (!dialogs || (!dialogs->entries && dialogs->count != 0))
-        dialogs = &built_in_dialogs;
+        dialogs = &resources::built_in_dialogs;
 
     // Nor does one from before the pictures lose them.
     const auto pictures_of = reinterpret_cast<velkor_resource_pictures_function>(dlsym(handle, VELKOR_RESOURCE_PICTURES_SYMBOL));
     const velkor_picture_table* pictures = pictures_of ? pictures_of() : nullptr;
     if (!pictures || (!pictures->entries && pictures->count != 0))
-        pictures = &built_in_pictures;
+        pictures = &resources::built_in_pictures;
     resource_source source;
     source.library_ = std::move(library);
     source.library_path_ = path;
@@ -105,19 +71,19 @@ const resource_source& resource_source::current()
 
 std::optional<std::wstring_view> resource_source::find_string(unsigned id) const
 {
-    const auto* found = find_entry(*strings_, id);
+    const auto* found = resources::find_entry(*strings_, id);
     return found ? std::optional(std::wstring_view(found->text, found->length)) : std::nullopt;
 }
 
 std::optional<std::string_view> resource_source::find_dialog(unsigned id) const
 {
-    const auto* found = find_entry(*dialogs_, id);
+    const auto* found = resources::find_entry(*dialogs_, id);
     return found ? std::optional(std::string_view(found->script, found->length)) : std::nullopt;
 }
 
 std::optional<std::string_view> resource_source::find_picture(unsigned id) const
 {
-    const auto* found = find_entry(*pictures_, id);
+    const auto* found = resources::find_entry(*pictures_, id);
     return found ? std::optional(std::string_view(found->svg, found->length)) : std::nullopt;
 }
 

@@ -2,34 +2,15 @@
 
 #include <dlfcn.h>
 
-#include <algorithm>
-
-#include "resources/dialog_table.h"
-#include "resources/picture_table.h"
-#include "resources/string_table.h"
+#include "resources/built_in_tables.h"
 
 namespace lx {
 namespace {
 
-constexpr velkor_string_entry own_strings[] = {
-#include "string_table_entries.inc"
-};
-constexpr velkor_string_table own_string_table{own_strings, sizeof own_strings / sizeof own_strings[0]};
-
-constexpr velkor_dialog_entry own_dialogs[] = {
-#include "dialog_table_entries.inc"
-};
-constexpr velkor_dialog_table own_dialog_table{own_dialogs, sizeof own_dialogs / sizeof own_dialogs[0]};
-
-constexpr velkor_picture_entry own_pictures[] = {
-#include "picture_table_entries.inc"
-};
-constexpr velkor_picture_table own_picture_table{own_pictures, sizeof own_pictures / sizeof own_pictures[0]};
-
 struct tables {
-    const velkor_string_table* strings = &own_string_table;
-    const velkor_dialog_table* dialogs = &own_dialog_table;
-    const velkor_picture_table* pictures = &own_picture_table;
+    const velkor_string_table* strings = &velkor::resources::built_in_strings;
+    const velkor_dialog_table* dialogs = &velkor::resources::built_in_dialogs;
+    const velkor_picture_table* pictures = &velkor::resources::built_in_pictures;
     bool handed_over = false;
 };
 
@@ -37,14 +18,6 @@ tables& current()
 {
     static tables source;
     return source;
-}
-
-template <class Entry>
-const Entry* find_entry(const Entry* entries, std::size_t count, unsigned id)
-{
-    const Entry* end = entries + count;
-    const Entry* found = std::lower_bound(entries, end, id, [](const Entry& e, unsigned value) { return e.id < value; });
-    return found != end && found->id == id ? found : nullptr;
 }
 
 }  // namespace
@@ -79,7 +52,7 @@ bool uses_resource_module()
 std::wstring load_string(unsigned id)
 {
     const velkor_string_table& table = *current().strings;
-    const velkor_string_entry* entry = find_entry(table.entries, table.count, id);
+    const velkor_string_entry* entry = velkor::resources::find_entry(table, id);
     return entry ? std::wstring(entry->text, entry->length) : std::wstring();
 }
 
@@ -99,14 +72,14 @@ std::wstring tooltip_of(unsigned id)
 std::string dialog_script(unsigned id)
 {
     const velkor_dialog_table& table = *current().dialogs;
-    const velkor_dialog_entry* entry = find_entry(table.entries, table.count, id);
+    const velkor_dialog_entry* entry = velkor::resources::find_entry(table, id);
     return entry ? std::string(entry->script, entry->length) : std::string();
 }
 
 std::string_view picture(unsigned id)
 {
     const velkor_picture_table& table = *current().pictures;
-    const velkor_picture_entry* entry = find_entry(table.entries, table.count, id);
+    const velkor_picture_entry* entry = velkor::resources::find_entry(table, id);
     return entry ? std::string_view(entry->svg, entry->length) : std::string_view();
 }
 
