@@ -232,6 +232,11 @@ void WorkspaceCore::commit_transaction()
     if (kind_ == WorkspaceKind::FileGdb && !folder_is_writable(path_))
         discard_unsaveable_edits();
     GdalErrorScope quiet;
+    // What the driver writes at the end of a write (feature counts,
+    // extents) joins the transaction: after it, each would be a commit of
+    // its own, with the file and its journal synced each time.
+    if (kind_ == WorkspaceKind::GeoPackage)
+        dataset().FlushCache(false);
     const OGRErr err = dataset().CommitTransaction();
     release_transaction_lock();
     if (err != OGRERR_NONE)
