@@ -65,6 +65,9 @@ bool AttributeUpdate::handles(const OGRFeature& feature, const std::vector<int>&
 
 bool AttributeUpdate::holds(GIntBig fid) const
 {
+    // Rows come mostly in id order: most ids are outside the range held.
+    if (fids_.empty() || fid < lowest_ || fid > highest_)
+        return false;
     return std::find(fids_.begin(), fids_.end(), fid) != fids_.end();
 }
 
@@ -104,7 +107,10 @@ bool AttributeUpdate::hold(const OGRFeature& feature, const std::vector<int>& fi
             return false;
         }
     }
-    fids_.push_back(feature.GetFID());
+    const GIntBig fid = feature.GetFID();
+    lowest_ = fids_.empty() ? fid : std::min(lowest_, fid);
+    highest_ = fids_.empty() ? fid : std::max(highest_, fid);
+    fids_.push_back(fid);
     for (int i : columns_) {
         if (feature.IsFieldNullUnsafe(i)) {
             values_.emplace_back();

@@ -62,6 +62,8 @@ private:
     std::vector<int> columns_;
     std::vector<std::string> column_names_;
     std::vector<GIntBig> fids_;
+    GIntBig lowest_ = 0;  // of fids_
+    GIntBig highest_ = 0;
     std::vector<Value> values_;  // columns_.size() a row
     // One statement for each power of two of rows, for the held columns.
     std::vector<sqlite3_stmt*> statements_;
