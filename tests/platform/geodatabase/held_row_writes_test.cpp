@@ -145,6 +145,25 @@ TEST_F(HeldRowWrites, EveryUseOfTheTableSeesThemBeforeTheCommit)
     EXPECT_EQ(labels[row_count / 2], "last1");
 }
 
+TEST_F(HeldRowWrites, ACursorReadingPastARowHeldForAnotherWriterSeesItsWrite)
+{
+    edit_->StartEditing(false);
+    edit_->StartEditOperation();
+    IFeatureCursorPtr reader = points_->Search(nullptr, false);
+    ASSERT_TRUE(reader->NextFeature());
+    const long long ahead = ids_[row_count / 2];
+    IFeaturePtr row = points_->GetFeature(ahead);
+    row->put_Value(label_, VARIANT(std::wstring(L"ahead")));
+    row->Store();
+    std::wstring seen;
+    for (IFeaturePtr f = reader->NextFeature(); f; f = reader->NextFeature())
+        if (f->OID() == ahead)
+            seen = f->Value(label_).bstrVal();
+    EXPECT_EQ(seen, L"ahead");
+    edit_->StopEditOperation();
+    edit_->StopEditing(true);
+}
+
 TEST_F(HeldRowWrites, AnAbortedOperationDropsThem)
 {
     edit_->StartEditing(false);
