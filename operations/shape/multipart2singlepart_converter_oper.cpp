@@ -6,8 +6,11 @@
 #include "operations/shape/shape_strings.h"
 #include "operations/shape/simple_shape_store.h"
 #include "operations/shape_utils.h"
+#include "platform/geodatabase/polygon_rings_store.h"
 #include "platform/geodatabase/table.h"
+#include "platform/geometry/geometry_base.h"
 #include "platform/geometry/interfaces.h"
+#include "platform/geometry/polycurve_base.h"
 #include "platform/geometry/spatial_reference.h"
 
 namespace {
@@ -49,19 +52,57 @@ void Multipart2SinglepartConverterOper::begin(IRow* row)
     splitter->geometry = IGeometryCollectionPtr(shape) ? shape : nullptr;
     ITopologicalOperatorPtr topology = splitter->geometry;
     source_known_simple = topology && topology->IsKnownSimple();
-    splitter->reset();
+    ring_groups.clear();
+    next_group = 0;
+    if (source_known_simple && splitter->geometry->GeometryType() == esriGeometryPolygon) {
+        // The parts the splitter would make: each exterior (clockwise) ring
+        // with the holes that follow it.
+        const auto* polygon = geometry::implementation_of(splitter->geometry, L"shape").as_polycurve();
+        for (std::size_t i = 0; polygon && i < polygon->part_count(); ++i) {
+            if (polygon->part(i).signed_area() < 0.0)
+                ring_groups.emplace_back(i, i + 1);
+            else if (!ring_groups.empty() && ring_groups.back().second == i)
+                ++ring_groups.back().second;
+        }
+    } else {
+        splitter->reset();
+    }
     piece_count = 0;
 }
 
 bool Multipart2SinglepartConverterOper::next(IRow* row)
 {
-    IGeometryPtr piece = splitter->next();
-    if (!piece)
-        return false;
-    store_piece(piece);
+    if (!store_next_ring_group()) {
+        IGeometryPtr piece = splitter->next();
+        if (!piece)
+            return false;
+        store_piece(piece);
+    }
     copy_attributes(converter.field_map, row);
     ++piece_count;
     return true;
+}
+
+bool Multipart2SinglepartConverterOper::store_next_ring_group()
+{
+    if (next_group >= ring_groups.size())
+        return false;
+    const auto& polygon = *geometry::implementation_of(splitter->geometry, L"shape").as_polycurve();
+    group_rings.clear();
+    for (std::size_t i = ring_groups[next_group].first; i < ring_groups[next_group].second; ++i)
+        group_rings.push_back(&polygon.part(i));
+    if (gdb::put_polygon_rings(row_buffer, group_rings)) {
+        ++next_group;
+        return true;
+    }
+    // From here on the splitter makes this shape's parts, starting with
+    // the one just refused.
+    splitter->reset();
+    for (std::size_t k = 0; k < next_group; ++k)
+        splitter->next();
+    ring_groups.clear();
+    next_group = 0;
+    return false;
 }
 
 void Multipart2SinglepartConverterOper::store_piece(IGeometry* piece)

@@ -100,17 +100,27 @@ void RowData::check_shape(IGeometry* shape) const
 std::unique_ptr<OGRGeometry> RowData::stored_form(IGeometry* shape) const
 {
     auto converted = geometry_to_ogr(core_.class_reference().in_class_reference(shape));
-    if (!converted)
-        return nullptr;
+    return converted ? fitted_to_class(std::move(converted)) : nullptr;
+}
+
+std::unique_ptr<OGRGeometry> RowData::fitted_to_class(std::unique_ptr<OGRGeometry> converted) const
+{
     if (!core_.has_z() && converted->Is3D())
         converted->set3D(FALSE);
     if ((converted->IsMeasured() != 0) != core_.has_m())
         converted->setMeasured(core_.has_m());
     // Multi-part classes keep single parts as multi-part shapes.
     const OGRwkbGeometryType layer_type = core_.definition().GetGeomType();
-    if (OGR_GT_IsSubClassOf(wkbFlatten(layer_type), wkbGeometryCollection) &&
-        !OGR_GT_IsSubClassOf(wkbFlatten(converted->getGeometryType()), wkbGeometryCollection))
+    const OGRwkbGeometryType converted_type = converted->getGeometryType();
+    if (layer_type == wkbMultiPolygon && converted_type == wkbPolygon) {
+        // The bulk of polygon copies, wrapped as forceTo would wrap it.
+        auto multi = std::make_unique<OGRMultiPolygon>();
+        multi->addGeometryDirectly(converted.release());
+        converted = std::move(multi);
+    } else if (OGR_GT_IsSubClassOf(wkbFlatten(layer_type), wkbGeometryCollection) &&
+               !OGR_GT_IsSubClassOf(wkbFlatten(converted_type), wkbGeometryCollection)) {
         converted.reset(OGRGeometryFactory::forceTo(converted.release(), layer_type));
+    }
     if (core_.workspace().kind() == WorkspaceKind::ShapefileFolder)
         orient_rings_for_shapefile(*converted);
     // Rings the storage grid would flatten are dropped; a shape left with
@@ -158,6 +168,21 @@ void RowData::write_shape(IGeometry* shape, ISpatialReference* reference)
     if (shape && write_point(shape, reference))
         return;
     feature_->SetGeometryDirectly(shape ? stored_form(shape).release() : nullptr);
+}
+
+bool RowData::put_polygon_rings(const geometry::RingList& rings)
+{
+    if (rings.empty() || core_.shape_type() != esriGeometryPolygon || core_.has_z() || core_.has_m())
+        return false;
+    for (const geometry::PathData* ring : rings)
+        if (ring->vertices.empty() || ring->has_curves() || !ring->is_closed())
+            return false;
+    auto stored = fitted_to_class(polygon_rings_to_ogr(rings));
+    shape_changed_ = true;
+    shape_ = nullptr;
+    stored_reference_ = nullptr;
+    feature_->SetGeometryDirectly(stored.release());
+    return true;
 }
 
 void RowData::remember_stored_shape(ISpatialReferencePtr reference) const
