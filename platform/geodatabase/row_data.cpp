@@ -177,11 +177,45 @@ bool RowData::put_polygon_rings(const geometry::RingList& rings)
     for (const geometry::PathData* ring : rings)
         if (ring->vertices.empty() || ring->has_curves() || !ring->is_closed())
             return false;
-    auto stored = fitted_to_class(polygon_rings_to_ogr(rings));
+    if (!refill_polygon(rings))
+        feature_->SetGeometryDirectly(fitted_to_class(polygon_rings_to_ogr(rings)).release());
     shape_changed_ = true;
     shape_ = nullptr;
     stored_reference_ = nullptr;
-    feature_->SetGeometryDirectly(stored.release());
+    return true;
+}
+
+bool RowData::refill_polygon(const geometry::RingList& rings)
+{
+    // What fitted_to_class makes of one polygon in a multi-polygon class
+    // without a grid: the multi-polygon of the part before, refilled.
+    if (core_.definition().GetGeomType() != wkbMultiPolygon || core_.coordinate_grid())
+        return false;
+    OGRGeometry* current = feature_->GetGeometryRef();
+    if (!current || current->getGeometryType() != wkbMultiPolygon || current->Is3D() || current->IsMeasured())
+        return false;
+    OGRMultiPolygon& multi = *current->toMultiPolygon();
+    if (multi.getNumGeometries() != 1)
+        return false;
+    OGRPolygon& polygon = *multi.getGeometryRef(0);
+    if (polygon.getGeometryType() != wkbPolygon || polygon.getNumInteriorRings() + 1 != static_cast<int>(rings.size()))
+        return false;
+    const auto groups = geometry::group_rings(rings);
+    if (groups.size() != 1 || groups.front().size() != rings.size())
+        return false;
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        if (groups.front()[i] != i)
+            return false;
+    }
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        OGRLinearRing& ring = i == 0 ? *polygon.getExteriorRing() : *polygon.getInteriorRing(static_cast<int>(i - 1));
+        const auto& vertices = rings[i]->vertices;
+        ring.setNumPoints(static_cast<int>(vertices.size()), FALSE);
+        for (std::size_t k = 0; k < vertices.size(); ++k)
+            ring.setPoint(static_cast<int>(k), vertices[k].x, vertices[k].y);
+    }
+    if (core_.workspace().kind() == WorkspaceKind::ShapefileFolder)
+        orient_rings_for_shapefile(multi);
     return true;
 }
 

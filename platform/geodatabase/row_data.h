@@ -63,6 +63,9 @@ private:
     // A converted shape with the class's dimensions, multi-part form, ring
     // orientation and grid applied.
     std::unique_ptr<OGRGeometry> fitted_to_class(std::unique_ptr<OGRGeometry> converted) const;
+    // Puts the rings into the feature's own geometry when it has the form
+    // they take in the class (one polygon of as many rings); false otherwise.
+    bool refill_polygon(const geometry::RingList& rings);
     // reference is the shape's own spatial reference.
     bool write_point(IGeometry* shape, ISpatialReference* reference);
     void write_shape(IGeometry* shape, ISpatialReference* reference);
