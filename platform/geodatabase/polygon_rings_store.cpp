@@ -18,4 +18,10 @@ bool put_polygon_rings(IRowBuffer* buffer, const geometry::RingList& rings)
     }
 }
 
+bool stored_polygon_rings(IRow* row, std::vector<geometry::PathData>& rings)
+{
+    const RowData* data = row_data_of(row);
+    return data && data->stored_polygon_rings(rings);
+}
+
 }  // namespace gdb

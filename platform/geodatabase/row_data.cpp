@@ -185,6 +185,37 @@ bool RowData::put_polygon_rings(const geometry::RingList& rings)
     return true;
 }
 
+bool RowData::stored_polygon_rings(std::vector<geometry::PathData>& rings) const
+{
+    const OGRGeometry* stored = feature_->GetGeometryRef();
+    if (shape_ || !stored)
+        return false;
+    const OGRwkbGeometryType type = stored->getGeometryType();
+    if (type != wkbPolygon && type != wkbMultiPolygon)
+        return false;
+    rings.clear();
+    const auto add_rings = [&rings](const OGRPolygon& polygon) {
+        if (polygon.IsEmpty())
+            return;
+        for (int i = -1; i < polygon.getNumInteriorRings(); ++i) {
+            const OGRLinearRing& ring = i < 0 ? *polygon.getExteriorRing() : *polygon.getInteriorRing(i);
+            auto& vertices = rings.emplace_back().vertices;
+            vertices.resize(static_cast<std::size_t>(ring.getNumPoints()));
+            if (!vertices.empty()) {
+                const int stride = sizeof(geometry::Vertex);
+                ring.getPoints(&vertices.front().x, stride, &vertices.front().y, stride);
+            }
+        }
+    };
+    if (type == wkbPolygon) {
+        add_rings(*stored->toPolygon());
+    } else {
+        for (const OGRPolygon* polygon : *stored->toMultiPolygon())
+            add_rings(*polygon);
+    }
+    return true;
+}
+
 bool RowData::refill_polygon(const geometry::RingList& rings)
 {
     // What fitted_to_class makes of one polygon in a multi-polygon class

@@ -44,6 +44,10 @@ public:
     // without making that object. False, changing nothing, for a class that
     // keeps no polygons or keeps Z or M values, or for other rings.
     bool put_polygon_rings(const geometry::RingList& rings);
+    // The rings of a stored plain 2-D polygon or multi-polygon (each
+    // polygon's exterior ring, then its holes) as a shape copy holds them,
+    // when no shape object was handed out; false otherwise.
+    bool stored_polygon_rings(std::vector<geometry::PathData>& rings) const;
 
     // Brings the shape object's current state into the feature, when it
     // changed since it was last put or read.

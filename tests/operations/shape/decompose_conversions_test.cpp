@@ -101,23 +101,30 @@ TEST_F(Decompose, PolygonPartsAreTheSameInEveryKindOfOutput)
 {
     ISpatialReferencePtr utm = create_spatial_reference_environment()->CreateProjectedCoordinateSystem(32633);
     ITablePtr in = create_table_in(files_.input, L"parts", esriGeometryPolygon, utm, {});
+    // A polygon with a hole, and one of separate rings (read without a
+    // shape object), each with a part the file geodatabase's grid flattens.
     add_shapes(in,
                {from_wkt("MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2)),"
-                         "((20 20,20 20.00001,20.00001 20,20 20)),((30 0,30 5,35 5,35 0,30 0)))")},
+                         "((20 20,20 20.00001,20.00001 20,20 20)),((30 0,30 5,35 5,35 0,30 0)))"),
+                from_wkt("MULTIPOLYGON (((50 0,50 5,55 5,55 0,50 0)),((40 20,40 20.00001,40.00001 20,40 20)),"
+                         "((60 0,65 0,65 5,60 5,60 0)))")},
                {});
     const std::string holed = "POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2))";
     const std::string flat = "POLYGON ((20 20,20 20.00001,20.00001 20,20 20))";
     const std::string last = "POLYGON ((30 0,30 5,35 5,35 0,30 0))";
+    const std::string first_apart = "POLYGON ((50 0,50 5,55 5,55 0,50 0))";
+    const std::string flat_apart = "POLYGON ((40 20,40 20.00001,40.00001 20,40 20))";
+    const std::string last_apart = "POLYGON ((60 0,60 5,65 5,65 0,60 0))";
     const struct {
         Kind kind;
         bool has_z;
         std::vector<std::string> parts;
         int stored_empty;
     } cases[] = {
-        {Kind::Shapefile, false, {holed, flat, last}, 0},
-        {Kind::GeoPackage, false, {holed, flat, last}, 0},
-        {Kind::GeoPackage, true, {holed, flat, last}, 0},
-        {Kind::FileGdb, false, {holed, "NULL", last}, 1},
+        {Kind::Shapefile, false, {holed, flat, last, first_apart, flat_apart, last_apart}, 0},
+        {Kind::GeoPackage, false, {holed, flat, last, first_apart, flat_apart, last_apart}, 0},
+        {Kind::GeoPackage, true, {holed, flat, last, first_apart, flat_apart, last_apart}, 0},
+        {Kind::FileGdb, false, {holed, "NULL", last, first_apart, "NULL", last_apart}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(gdb::test::kind_name(c.kind)) + (c.has_z ? " with Z" : ""));
