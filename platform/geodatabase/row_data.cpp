@@ -231,12 +231,15 @@ bool RowData::refill_polygon(const geometry::RingList& rings)
     OGRPolygon& polygon = *multi.getGeometryRef(0);
     if (polygon.getGeometryType() != wkbPolygon || polygon.getNumInteriorRings() + 1 != static_cast<int>(rings.size()))
         return false;
-    const auto groups = geometry::group_rings(rings);
-    if (groups.size() != 1 || groups.front().size() != rings.size())
-        return false;
-    for (std::size_t i = 0; i < rings.size(); ++i) {
-        if (groups.front()[i] != i)
+    // One ring is a group of its own; more must group as one polygon in order.
+    if (rings.size() > 1) {
+        const auto groups = geometry::group_rings(rings);
+        if (groups.size() != 1 || groups.front().size() != rings.size())
             return false;
+        for (std::size_t i = 0; i < rings.size(); ++i) {
+            if (groups.front()[i] != i)
+                return false;
+        }
     }
     for (std::size_t i = 0; i < rings.size(); ++i) {
         OGRLinearRing& ring = i == 0 ? *polygon.getExteriorRing() : *polygon.getInteriorRing(static_cast<int>(i - 1));
