@@ -297,15 +297,25 @@ void Export2KMLWriter::write_feature_layer(IFeatureLayer* layer, xml::StreamWrit
     auto progressor = velkor::make_progressor(*tracker_, L"Exporting " + std::to_wstring(count) + L" features",
                                               static_cast<int>(count), 0);
     const std::wstring layer_name = ILayerPtr(layer)->Name();
+    // Renderers hand out the same symbol object for the features of a
+    // class: its style is looked up once (IsEqual compares saved properties).
+    IClonePtr last_symbol;
+    const std::wstring* last_style_id = nullptr;
     for_each_feature([&](IFeature* feature) {
         const std::wstring* style_id = nullptr;
         if (auto symbol = renderer->SymbolByFeature(feature)) {
             IClonePtr feature_symbol(symbol);
-            for (const auto& entry : style_table_)
-                if (feature_symbol && feature_symbol->IsEqual(IClonePtr(entry.symbol).get())) {
-                    style_id = &entry.id;
-                    break;
-                }
+            if (feature_symbol && feature_symbol.get() == last_symbol.get()) {
+                style_id = last_style_id;
+            } else {
+                for (const auto& entry : style_table_)
+                    if (feature_symbol && feature_symbol->IsEqual(IClonePtr(entry.symbol).get())) {
+                        style_id = &entry.id;
+                        break;
+                    }
+                last_symbol = feature_symbol;
+                last_style_id = style_id;
+            }
         }
         feature_text_ = L"The feature " + std::to_wstring(feature->OID()) + L" of the layer \"" + layer_name + L"\"";
         auto placemark = make_placemark(feature, label_index, extrude_index, style_id);

@@ -43,6 +43,7 @@ void GpEraseFeaturesFunction::convert(vp_type& vp, velkor::ProgressTracker& trac
     EraseTableRestructurer restructurer(
         input, EraseTableRestructurer::build_erase_geometry(erase, gputils::has_selection(erase), nullptr),
         gputils::has_selection(input), nullptr);
+    restructurer.keep_area = false;
     restructurer.set_output_table(ITablePtr(com::query<ITable>(output)));
     restructurer.rules = TableRestructurer::copy_rules(field_sources.input);
     restructurer.run(tracker);

@@ -5,6 +5,7 @@
 #include "operations/shape/geographic_retry.h"
 #include "platform/com/com_error.h"
 #include "platform/geometry/geometry_base.h"
+#include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/geos_conversion.h"
 #include "platform/geometry/interfaces.h"
 #include "platform/geometry/spatial_reference.h"
@@ -56,18 +57,25 @@ void add_tiles(GEOSContextHandle_t context, const GEOSGeometry* polygon, std::si
 
 }  // namespace
 
-EraseArea::EraseArea(IGeometry* area, std::size_t max_tile_vertices) : fallback_(utils::fallback_geographic_system())
+EraseArea::EraseArea(IGeometryPtr area, std::size_t max_tile_vertices) : fallback_(utils::fallback_geographic_system())
 {
     if (!area || area->IsEmpty())
         return;
-    geometry::GeometryBase& base = geometry::implementation_of(area, L"area");
     const GEOSContextHandle_t context = geometry::geos_context();
     std::vector<GeosGeometryPtr> tiles;
-    const GEOSGeometry* form = base.geos();
+    const GEOSGeometry* form = geometry::implementation_of(area.get(), L"area").geos();
     for (int i = 0, count = GEOSGetNumGeometries_r(context, form); i < count; ++i)
         add_tiles(context, GEOSGetGeometryN_r(context, form, i), max_tile_vertices, 24, tiles);
-    for (const GeosGeometryPtr& tile : tiles)
+    // The tiles take the area's traits from an empty polygon, so that the
+    // area and its GEOS form can go before the tiles are made.
+    IGeometryPtr traits = create_geometry(esriGeometryPolygon);
+    geometry::GeometryBase& base = geometry::implementation_of(traits.get(), L"area");
+    base.copy_traits_from(geometry::implementation_of(area.get(), L"area"));
+    area = nullptr;
+    for (GeosGeometryPtr& tile : tiles) {
         index_.add(geometry::geometry_from_geos(tile.get(), esriGeometryPolygon, base));
+        tile.reset();
+    }
 }
 
 EraseArea::~EraseArea() = default;

@@ -5,11 +5,14 @@
 
 #include "operations/shape/overlay_index.h"
 #include "platform/geometry/fwd.h"
+#include "platform/geometry/igeometry.h"
 
 class EraseArea {
 public:
-    // `area`: a simple polygon in the coordinates of the shapes to erase.
-    explicit EraseArea(IGeometry* area, std::size_t max_tile_vertices = 256);
+    // `area`: a simple polygon in the coordinates of the shapes to erase,
+    // let go of once it is cut into tiles (freed when this held the last
+    // reference).
+    explicit EraseArea(IGeometryPtr area, std::size_t max_tile_vertices = 256);
     ~EraseArea();
     EraseArea(const EraseArea&) = delete;
     EraseArea& operator=(const EraseArea&) = delete;

@@ -11,21 +11,21 @@ namespace {
 
 // The area in the coordinates of the input shapes, which the operator gets
 // before they are projected into the output.
-std::unique_ptr<EraseArea> area_for(EraseTableRestructurer& restructurer, IGeometry* erase_area)
+std::unique_ptr<EraseArea> area_for(EraseTableRestructurer& restructurer, IGeometryPtr erase_area, bool area_is_ours)
 {
-    IGeometryPtr area(IClonePtr(erase_area)->Clone());
+    IGeometryPtr area = area_is_ours ? std::move(erase_area) : IGeometryPtr(IClonePtr(erase_area)->Clone());
     if (IGeoDatasetPtr input = restructurer.input_table())
         area->Project(input->SpatialReference().get());
     utils::simplify_geometry(area.get(), true);
-    return std::make_unique<EraseArea>(area);
+    return std::make_unique<EraseArea>(std::move(area));
 }
 
 }  // namespace
 
-erase_converter::erase_converter(EraseTableRestructurer& restructurer, IGeometry* erase_area)
+erase_converter::erase_converter(EraseTableRestructurer& restructurer, IGeometryPtr erase_area, bool area_is_ours)
     : overlay_converter(restructurer, restructurer.null_shapes),
       restructurer_(restructurer),
-      area_(area_for(restructurer, erase_area))
+      area_(area_for(restructurer, std::move(erase_area), area_is_ours))
 {
 }
 

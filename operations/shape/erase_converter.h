@@ -11,7 +11,10 @@ class EraseTableRestructurer;
 
 class erase_converter : public overlay_converter {
 public:
-    erase_converter(EraseTableRestructurer& restructurer, IGeometry* erase_area);
+    // An area that nothing else holds is brought into the input's
+    // coordinates in place and freed once its tiles are made; any other is
+    // copied first.
+    erase_converter(EraseTableRestructurer& restructurer, IGeometryPtr erase_area, bool area_is_ours);
     ~erase_converter() override;
 
 protected:

@@ -13,6 +13,10 @@ public:
     // A polygon, in any coordinate system; the run refuses to start without
     // one rather than copy every row unchanged.
     IGeometryPtr erase_area;
+    // A caller that runs once and holds the area nowhere else clears it:
+    // the run then takes the area over and frees it once it is indexed,
+    // instead of keeping it (and a copy) for later runs.
+    bool keep_area = true;
 
     NullShapeCounter null_shapes;
 

@@ -6,8 +6,12 @@
 #include "operations/shape/shape_strings.h"
 #include "operations/shape/simple_shape_store.h"
 #include "operations/shape_utils.h"
+#include "platform/geodatabase/polygon_rings_store.h"
 #include "platform/geodatabase/table.h"
+#include "platform/geometry/geometry_base.h"
 #include "platform/geometry/interfaces.h"
+#include "platform/geometry/polycurve_base.h"
+#include "platform/geometry/quick_validity.h"
 #include "platform/geometry/spatial_reference.h"
 
 namespace {
@@ -24,7 +28,10 @@ std::unique_ptr<Splitter> splitter_for(const ITablePtr& output)
 }  // namespace
 
 Multipart2SinglepartConverterOper::Multipart2SinglepartConverterOper(Multipart2SinglepartConverter& converter)
-    : DecomposeConverterOper(converter), converter(converter), splitter(splitter_for(converter.output_table()))
+    : DecomposeConverterOper(converter),
+      converter(converter),
+      splitter(splitter_for(converter.output_table())),
+      output_polygons(IFeatureClassPtr(converter.output_table())->ShapeType() == esriGeometryPolygon)
 {
     converter.null_shapes.reset();
 }
@@ -45,23 +52,88 @@ IGeometryPtr Multipart2SinglepartConverterOper::source_shape(IRow* row)
 
 void Multipart2SinglepartConverterOper::begin(IRow* row)
 {
+    piece_count = 0;
+    next_group = 0;
+    ring_groups.clear();
+    // A polygon of separate simple rings needs no shape object: its parts
+    // are its rings, each turned clockwise, as simplifying it would give.
+    rings_read = output_polygons && !has_z && gdb::stored_polygon_rings(row, source_rings) &&
+                 geometry::orient_provably_valid_shells(source_rings);
+    if (rings_read) {
+        splitter->geometry = nullptr;
+        for (std::size_t i = 0; i < source_rings.size(); ++i)
+            ring_groups.emplace_back(i, i + 1);
+        return;
+    }
+    take_apart(row);
+}
+
+void Multipart2SinglepartConverterOper::take_apart(IRow* row)
+{
     IGeometryPtr shape = source_shape(row);
     splitter->geometry = IGeometryCollectionPtr(shape) ? shape : nullptr;
     ITopologicalOperatorPtr topology = splitter->geometry;
     source_known_simple = topology && topology->IsKnownSimple();
-    splitter->reset();
-    piece_count = 0;
+    ring_groups.clear();
+    next_group = 0;
+    if (source_known_simple && splitter->geometry->GeometryType() == esriGeometryPolygon) {
+        // The parts the splitter would make: each exterior (clockwise) ring
+        // with the holes that follow it.
+        const auto* polygon = geometry::implementation_of(splitter->geometry, L"shape").as_polycurve();
+        for (std::size_t i = 0; polygon && i < polygon->part_count(); ++i) {
+            if (polygon->part(i).signed_area() < 0.0)
+                ring_groups.emplace_back(i, i + 1);
+            else if (!ring_groups.empty() && ring_groups.back().second == i)
+                ++ring_groups.back().second;
+        }
+    } else {
+        splitter->reset();
+    }
 }
 
 bool Multipart2SinglepartConverterOper::next(IRow* row)
 {
-    IGeometryPtr piece = splitter->next();
-    if (!piece)
-        return false;
-    store_piece(piece);
+    if (!store_next_ring_group(row)) {
+        IGeometryPtr piece = splitter->next();
+        if (!piece)
+            return false;
+        store_piece(piece);
+    }
     copy_attributes(converter.field_map, row);
     ++piece_count;
     return true;
+}
+
+bool Multipart2SinglepartConverterOper::store_next_ring_group(IRow* row)
+{
+    if (next_group >= ring_groups.size())
+        return false;
+    group_rings.clear();
+    if (rings_read) {
+        for (std::size_t i = ring_groups[next_group].first; i < ring_groups[next_group].second; ++i)
+            group_rings.push_back(&source_rings[i]);
+    } else {
+        const auto& polygon = *geometry::implementation_of(splitter->geometry, L"shape").as_polycurve();
+        for (std::size_t i = ring_groups[next_group].first; i < ring_groups[next_group].second; ++i)
+            group_rings.push_back(&polygon.part(i));
+    }
+    if (gdb::put_polygon_rings(row_buffer, group_rings)) {
+        ++next_group;
+        return true;
+    }
+    // From here on the splitter makes this shape's parts, starting with
+    // the one just refused.
+    const std::size_t stored = next_group;
+    if (rings_read) {
+        rings_read = false;
+        take_apart(row);
+    }
+    splitter->reset();
+    for (std::size_t k = 0; k < stored; ++k)
+        splitter->next();
+    ring_groups.clear();
+    next_group = 0;
+    return false;
 }
 
 void Multipart2SinglepartConverterOper::store_piece(IGeometry* piece)

@@ -1,6 +1,7 @@
 #include "operations/shape/overlay_index.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "platform/geometry/geometry_base.h"
@@ -21,6 +22,9 @@ struct OverlayIndex::Impl {
     Impl() : context(geometry::geos_context()) {}
 
     void build();
+    // Past max_prepared forms, those not used in the last half of that
+    // many uses go.
+    void drop_least_recently_used();
 
     GEOSContextHandle_t context;
     std::vector<IGeometryPtr> shapes;
@@ -28,9 +32,33 @@ struct OverlayIndex::Impl {
     // change): a copy beside them would double the index's memory.
     std::vector<const GEOSGeometry*> forms;
     std::vector<GeosPreparedPtr> prepared;
+    // When each prepared form was last used, on a count of uses.
+    std::vector<std::uint64_t> last_used;
+    std::uint64_t uses = 0;
+    std::size_t prepared_count = 0;
     std::vector<std::size_t> positions;
     std::unique_ptr<GEOSSTRtree, TreeDeleter> tree;
 };
+
+namespace {
+
+// Each holds its shape's segments again, indexed: kept for every shape hit,
+// they outgrew the shapes themselves.
+constexpr std::size_t max_prepared = 2048;
+
+}  // namespace
+
+void OverlayIndex::Impl::drop_least_recently_used()
+{
+    if (prepared_count <= max_prepared)
+        return;
+    const std::uint64_t keep_after = uses - max_prepared / 2;
+    for (std::size_t i = 0; i < prepared.size(); ++i)
+        if (prepared[i] && last_used[i] <= keep_after) {
+            prepared[i].reset();
+            --prepared_count;
+        }
+}
 
 void OverlayIndex::Impl::build()
 {
@@ -40,6 +68,7 @@ void OverlayIndex::Impl::build()
     tree.get_deleter().context = context;
     positions.resize(shapes.size());
     prepared.resize(shapes.size());
+    last_used.resize(shapes.size());
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         positions[i] = i;
         if (forms[i])
@@ -97,13 +126,16 @@ std::vector<OverlayIndex::Hit> OverlayIndex::query(IGeometry* shape)
             prepared.reset(GEOSPrepare_r(impl_->context, impl_->forms[position]));
             if (!prepared)
                 geometry::raise_geos_failure("Prepare");
+            ++impl_->prepared_count;
         }
+        impl_->last_used[position] = ++impl_->uses;
         if (!checked_predicate(GEOSPreparedIntersects_r(impl_->context, prepared.get(), form), "Intersects"))
             continue;
         const bool contains =
             checked_predicate(GEOSPreparedContains_r(impl_->context, prepared.get(), form), "Contains");
         hits.push_back({position, contains});
     }
+    impl_->drop_least_recently_used();
     return hits;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Shapes indexed by their extents (a GEOS STRtree), so that the few that
 // meet a given shape are found without a scan and tested with prepared
-// predicates. An index belongs to the thread that made it.
+// predicates. The prepared forms of the shapes hit most recently are kept
+// (a bounded number: a run over many rows in order hits a moving few), the
+// others made again when hit. An index belongs to the thread that made it.
 #include <cstddef>
 #include <memory>
 #include <vector>

@@ -43,6 +43,11 @@ std::unique_ptr<OGRGeometry> geometry_to_ogr(IGeometry* geometry)
     return ::geometry_to_ogr(geometry);
 }
 
+std::unique_ptr<OGRGeometry> polygon_rings_to_ogr(const geometry::RingList& rings)
+{
+    return ::ogr_polygon_of_rings(rings);
+}
+
 IEnvelopePtr envelope_from_ogr(const OGREnvelope& envelope, ISpatialReference* sr)
 {
     IEnvelopePtr result = create_geometry(esriGeometryEnvelope);

@@ -100,17 +100,27 @@ void RowData::check_shape(IGeometry* shape) const
 std::unique_ptr<OGRGeometry> RowData::stored_form(IGeometry* shape) const
 {
     auto converted = geometry_to_ogr(core_.class_reference().in_class_reference(shape));
-    if (!converted)
-        return nullptr;
+    return converted ? fitted_to_class(std::move(converted)) : nullptr;
+}
+
+std::unique_ptr<OGRGeometry> RowData::fitted_to_class(std::unique_ptr<OGRGeometry> converted) const
+{
     if (!core_.has_z() && converted->Is3D())
         converted->set3D(FALSE);
     if ((converted->IsMeasured() != 0) != core_.has_m())
         converted->setMeasured(core_.has_m());
     // Multi-part classes keep single parts as multi-part shapes.
     const OGRwkbGeometryType layer_type = core_.definition().GetGeomType();
-    if (OGR_GT_IsSubClassOf(wkbFlatten(layer_type), wkbGeometryCollection) &&
-        !OGR_GT_IsSubClassOf(wkbFlatten(converted->getGeometryType()), wkbGeometryCollection))
+    const OGRwkbGeometryType converted_type = converted->getGeometryType();
+    if (layer_type == wkbMultiPolygon && converted_type == wkbPolygon) {
+        // The bulk of polygon copies, wrapped as forceTo would wrap it.
+        auto multi = std::make_unique<OGRMultiPolygon>();
+        multi->addGeometryDirectly(converted.release());
+        converted = std::move(multi);
+    } else if (OGR_GT_IsSubClassOf(wkbFlatten(layer_type), wkbGeometryCollection) &&
+               !OGR_GT_IsSubClassOf(wkbFlatten(converted_type), wkbGeometryCollection)) {
         converted.reset(OGRGeometryFactory::forceTo(converted.release(), layer_type));
+    }
     if (core_.workspace().kind() == WorkspaceKind::ShapefileFolder)
         orient_rings_for_shapefile(*converted);
     // Rings the storage grid would flatten are dropped; a shape left with
@@ -158,6 +168,89 @@ void RowData::write_shape(IGeometry* shape, ISpatialReference* reference)
     if (shape && write_point(shape, reference))
         return;
     feature_->SetGeometryDirectly(shape ? stored_form(shape).release() : nullptr);
+}
+
+bool RowData::put_polygon_rings(const geometry::RingList& rings)
+{
+    if (rings.empty() || core_.shape_type() != esriGeometryPolygon || core_.has_z() || core_.has_m())
+        return false;
+    for (const geometry::PathData* ring : rings)
+        if (ring->vertices.empty() || ring->has_curves() || !ring->is_closed())
+            return false;
+    if (!refill_polygon(rings))
+        feature_->SetGeometryDirectly(fitted_to_class(polygon_rings_to_ogr(rings)).release());
+    shape_changed_ = true;
+    shape_ = nullptr;
+    stored_reference_ = nullptr;
+    return true;
+}
+
+bool RowData::stored_polygon_rings(std::vector<geometry::PathData>& rings) const
+{
+    const OGRGeometry* stored = feature_->GetGeometryRef();
+    if (shape_ || !stored)
+        return false;
+    const OGRwkbGeometryType type = stored->getGeometryType();
+    if (type != wkbPolygon && type != wkbMultiPolygon)
+        return false;
+    rings.clear();
+    const auto add_rings = [&rings](const OGRPolygon& polygon) {
+        if (polygon.IsEmpty())
+            return;
+        for (int i = -1; i < polygon.getNumInteriorRings(); ++i) {
+            const OGRLinearRing& ring = i < 0 ? *polygon.getExteriorRing() : *polygon.getInteriorRing(i);
+            auto& vertices = rings.emplace_back().vertices;
+            vertices.resize(static_cast<std::size_t>(ring.getNumPoints()));
+            if (!vertices.empty()) {
+                const int stride = sizeof(geometry::Vertex);
+                ring.getPoints(&vertices.front().x, stride, &vertices.front().y, stride);
+            }
+        }
+    };
+    if (type == wkbPolygon) {
+        add_rings(*stored->toPolygon());
+    } else {
+        for (const OGRPolygon* polygon : *stored->toMultiPolygon())
+            add_rings(*polygon);
+    }
+    return true;
+}
+
+bool RowData::refill_polygon(const geometry::RingList& rings)
+{
+    // What fitted_to_class makes of one polygon in a multi-polygon class
+    // without a grid: the multi-polygon of the part before, refilled.
+    if (core_.definition().GetGeomType() != wkbMultiPolygon || core_.coordinate_grid())
+        return false;
+    OGRGeometry* current = feature_->GetGeometryRef();
+    if (!current || current->getGeometryType() != wkbMultiPolygon || current->Is3D() || current->IsMeasured())
+        return false;
+    OGRMultiPolygon& multi = *current->toMultiPolygon();
+    if (multi.getNumGeometries() != 1)
+        return false;
+    OGRPolygon& polygon = *multi.getGeometryRef(0);
+    if (polygon.getGeometryType() != wkbPolygon || polygon.getNumInteriorRings() + 1 != static_cast<int>(rings.size()))
+        return false;
+    // One ring is a group of its own; more must group as one polygon in order.
+    if (rings.size() > 1) {
+        const auto groups = geometry::group_rings(rings);
+        if (groups.size() != 1 || groups.front().size() != rings.size())
+            return false;
+        for (std::size_t i = 0; i < rings.size(); ++i) {
+            if (groups.front()[i] != i)
+                return false;
+        }
+    }
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        OGRLinearRing& ring = i == 0 ? *polygon.getExteriorRing() : *polygon.getInteriorRing(static_cast<int>(i - 1));
+        const auto& vertices = rings[i]->vertices;
+        ring.setNumPoints(static_cast<int>(vertices.size()), FALSE);
+        for (std::size_t k = 0; k < vertices.size(); ++k)
+            ring.setPoint(static_cast<int>(k), vertices[k].x, vertices[k].y);
+    }
+    if (core_.workspace().kind() == WorkspaceKind::ShapefileFolder)
+        orient_rings_for_shapefile(multi);
+    return true;
 }
 
 void RowData::remember_stored_shape(ISpatialReferencePtr reference) const

@@ -11,6 +11,7 @@
 #include "platform/geodatabase/geometry_types.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/table_core.h"
+#include "platform/geometry/ring_grouping.h"
 
 namespace gdb {
 
@@ -38,6 +39,15 @@ public:
     // stays as it is. Z and M values the class does not keep are dropped.
     void put_shape(IGeometry* shape);
     IEnvelopePtr extent() const;
+    // Stores the polygon made of these closed straight rings as put_shape
+    // stores a polygon of ours holding them without a spatial reference,
+    // without making that object. False, changing nothing, for a class that
+    // keeps no polygons or keeps Z or M values, or for other rings.
+    bool put_polygon_rings(const geometry::RingList& rings);
+    // The rings of a stored plain 2-D polygon or multi-polygon (each
+    // polygon's exterior ring, then its holes) as a shape copy holds them,
+    // when no shape object was handed out; false otherwise.
+    bool stored_polygon_rings(std::vector<geometry::PathData>& rings) const;
 
     // Brings the shape object's current state into the feature, when it
     // changed since it was last put or read.
@@ -54,6 +64,12 @@ private:
     void check_shape(IGeometry* shape) const;
     // The feature's geometry for a checked shape (null for an empty one).
     std::unique_ptr<OGRGeometry> stored_form(IGeometry* shape) const;
+    // A converted shape with the class's dimensions, multi-part form, ring
+    // orientation and grid applied.
+    std::unique_ptr<OGRGeometry> fitted_to_class(std::unique_ptr<OGRGeometry> converted) const;
+    // Puts the rings into the feature's own geometry when it has the form
+    // they take in the class (one polygon of as many rings); false otherwise.
+    bool refill_polygon(const geometry::RingList& rings);
     // reference is the shape's own spatial reference.
     bool write_point(IGeometry* shape, ISpatialReference* reference);
     void write_shape(IGeometry* shape, ISpatialReference* reference);

@@ -80,7 +80,11 @@ void append_curve(const OGRCurve& curve, PathData& path)
 PathData path_of(const OGRCurve& curve)
 {
     PathData path;
-    append_curve(curve, path);
+    // A straight curve's points are the path as they are.
+    if (const auto type = wkbFlatten(curve.getGeometryType()); type == wkbLineString || type == wkbLinearRing)
+        path.vertices = vertices_of(*curve.toSimpleCurve());
+    else
+        append_curve(curve, path);
     return path;
 }
 
@@ -371,4 +375,9 @@ std::unique_ptr<OGRGeometry> geometry_to_ogr(IGeometry* source)
         return ogr_lines({path}, d);
     }
     geometry::raise(E_INVALIDARG, L"The geometry cannot be converted for the data source.");
+}
+
+std::unique_ptr<OGRGeometry> ogr_polygon_of_rings(const geometry::RingList& rings)
+{
+    return ogr_closed_polygons(rings, Dimensions{false, false});
 }

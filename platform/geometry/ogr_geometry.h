@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/geometry/fwd.h"
+#include "platform/geometry/ring_grouping.h"
 
 class OGRGeometry;
 
@@ -15,3 +16,6 @@ IGeometryPtr geometry_from_ogr(const OGRGeometry& geometry, ISpatialReference* r
 // A new OGR geometry (no spatial reference assigned); curved segments become
 // straight runs. Null for a null geometry; an envelope becomes a polygon.
 std::unique_ptr<OGRGeometry> geometry_to_ogr(IGeometry* geometry);
+// The OGR form of a polygon held as closed straight rings, without Z or M:
+// what geometry_to_ogr gives for a polygon of ours with those rings.
+std::unique_ptr<OGRGeometry> ogr_polygon_of_rings(const geometry::RingList& rings);

@@ -352,4 +352,18 @@ bool provably_simple_lines(std::span<const PathData* const> paths)
     return plain_simple_and_apart(paths, plain_open_path, simple_open_path);
 }
 
+bool orient_provably_valid_shells(std::vector<PathData>& rings)
+{
+    std::vector<const PathData*> parts;
+    parts.reserve(rings.size());
+    for (const PathData& ring : rings)
+        parts.push_back(&ring);
+    if (!provably_valid_shells(parts))
+        return false;
+    for (PathData& ring : rings)
+        if (ring.signed_area() > 0.0)
+            ring.reverse();
+    return true;
+}
+
 }  // namespace geometry

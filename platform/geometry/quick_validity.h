@@ -14,12 +14,19 @@
 // whose answer GEOS's own filter is bound to repeat, so a sign that rounding
 // could flip gives "not known", never a guess.
 #include <span>
+#include <vector>
 
 #include "platform/geometry/path_data.h"
 
 namespace geometry {
 
 bool provably_valid_shells(std::span<const PathData* const> rings);
+
+// What Simplify makes of a polygon of such rings without asking GEOS: the
+// same rings in the same order, each an exterior ring turned clockwise.
+// True with the counter-clockwise rings reversed; false, with nothing
+// changed, when provably_valid_shells does not hold.
+bool orient_provably_valid_shells(std::vector<PathData>& rings);
 
 // The same for the parts of a polyline: true only when the GEOS line (or
 // multiline) built from them is certain to be simple. True needs every part

@@ -4,6 +4,7 @@
 #include "operations/shape/features2points_converter.h"
 #include "operations/shape/multipart2singlepart_converter.h"
 #include "platform/geodatabase/row.h"
+#include "platform/geometry/spatial_reference.h"
 #include "tests/operations/shape/shape_test_support.h"
 
 namespace velkor::test {
@@ -90,6 +91,54 @@ TEST_F(Decompose, AFeatureWithoutShapeIsCountedAndNamedInAWarning)
     run(converter, output(esriGeometryPolyline));
     EXPECT_EQ(converter.null_shapes.count(), 2);
     EXPECT_EQ(warnings(tracker_), std::vector<std::wstring>{L"2 feature(s) without a shape were skipped"});
+}
+
+// Parts of simple polygons are written from their rings without a shape
+// object where the output takes them so, and as shape objects otherwise (Z,
+// or a part the file geodatabase's grid flattens, after which the other
+// parts follow in order).
+TEST_F(Decompose, PolygonPartsAreTheSameInEveryKindOfOutput)
+{
+    ISpatialReferencePtr utm = create_spatial_reference_environment()->CreateProjectedCoordinateSystem(32633);
+    ITablePtr in = create_table_in(files_.input, L"parts", esriGeometryPolygon, utm, {});
+    // A polygon with a hole, and one of separate rings (read without a
+    // shape object), each with a part the file geodatabase's grid flattens.
+    add_shapes(in,
+               {from_wkt("MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2)),"
+                         "((20 20,20 20.00001,20.00001 20,20 20)),((30 0,30 5,35 5,35 0,30 0)))"),
+                from_wkt("MULTIPOLYGON (((50 0,50 5,55 5,55 0,50 0)),((40 20,40 20.00001,40.00001 20,40 20)),"
+                         "((60 0,65 0,65 5,60 5,60 0)))")},
+               {});
+    const std::string holed = "POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2))";
+    const std::string flat = "POLYGON ((20 20,20 20.00001,20.00001 20,20 20))";
+    const std::string last = "POLYGON ((30 0,30 5,35 5,35 0,30 0))";
+    const std::string first_apart = "POLYGON ((50 0,50 5,55 5,55 0,50 0))";
+    const std::string flat_apart = "POLYGON ((40 20,40 20.00001,40.00001 20,40 20))";
+    const std::string last_apart = "POLYGON ((60 0,60 5,65 5,65 0,60 0))";
+    const struct {
+        Kind kind;
+        bool has_z;
+        std::vector<std::string> parts;
+        int stored_empty;
+    } cases[] = {
+        {Kind::Shapefile, false, {holed, flat, last, first_apart, flat_apart, last_apart}, 0},
+        {Kind::GeoPackage, false, {holed, flat, last, first_apart, flat_apart, last_apart}, 0},
+        {Kind::GeoPackage, true, {holed, flat, last, first_apart, flat_apart, last_apart}, 0},
+        {Kind::FileGdb, false, {holed, "NULL", last, first_apart, "NULL", last_apart}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(gdb::test::kind_name(c.kind)) + (c.has_z ? " with Z" : ""));
+        TempDir folder;
+        IWorkspacePtr workspace = gdb::test::create_workspace(c.kind, folder.path());
+        ITablePtr out = create_table_in(workspace, L"out", esriGeometryPolygon, utm, {});
+        if (c.has_z)
+            out = create_table(workspace, L"outz", esriGeometryPolygon, {}, true);
+        Multipart2SinglepartConverter converter(in, false, nullptr);
+        converter.set_output(out);
+        converter.run(tracker_);
+        EXPECT_TRUE(shapes_are(out, c.parts));
+        EXPECT_EQ(converter.shapes_stored_empty(), c.stored_empty);
+    }
 }
 
 TEST_F(Decompose, AnOutputWithoutSplitterIsRefusedBeforeAnyRow)

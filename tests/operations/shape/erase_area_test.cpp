@@ -71,6 +71,30 @@ TEST(EraseArea, TilesOfALargeAreaLeaveNoSlivers)
     }
 }
 
+TEST(EraseArea, TilesHitAgainAfterManyOthersEraseTheSame)
+{
+    // More separate squares than the index keeps prepared at once, swept
+    // twice: the second sweep hits tiles whose prepared forms went.
+    constexpr int squares = 3000;
+    std::string wkt = "MULTIPOLYGON (";
+    for (int i = 0; i < squares; ++i) {
+        const std::string x0 = std::to_string(3 * i), x1 = std::to_string(3 * i + 1);
+        wkt += std::string(i ? "," : "") + "((" + x0 + " 0," + x0 + " 1," + x1 + " 1," + x1 + " 0," + x0 + " 0))";
+    }
+    EraseArea area(from_wkt(wkt + ")"));
+    ASSERT_EQ(area.tile_count(), static_cast<std::size_t>(squares));
+    for (int sweep = 0; sweep < 2; ++sweep)
+        for (int i = 0; i < squares; ++i) {
+            // Half of the square i is under the shape; the other half stays.
+            const double x = 3 * i - 0.5;
+            const std::string shape = "POLYGON ((" + std::to_string(x) + " 0," + std::to_string(x) + " 1," +
+                                      std::to_string(x + 1) + " 1," + std::to_string(x + 1) + " 0," +
+                                      std::to_string(x) + " 0))";
+            const IGeometryPtr rest = area.erase(from_wkt(shape));
+            ASSERT_NEAR(area_of(rest), 0.5, 1e-9) << "sweep " << sweep << ", square " << i;
+        }
+}
+
 TEST(EraseArea, AnEmptyAreaTakesNothing)
 {
     EraseArea area(from_wkt("POLYGON EMPTY"));
