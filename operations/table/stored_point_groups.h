@@ -1,0 +1,21 @@
+#pragma once
+// Stored points in the groups a sort of their rows by key gives: keys in
+// the table sort's order, rows of equal keys in the order they were read.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "operations/hull/ch_point.h"
+#include "platform/geodatabase/stored_points.h"
+
+struct stored_point_group {
+    // The group's key as its first row gives it.
+    std::uint32_t key = 0;
+    std::uint32_t rows = 0;
+    // The points of its rows that have one, in row order.
+    std::vector<velkor::CHPoint> points;
+};
+
+// check is called now and then and may throw to stop.
+std::vector<stored_point_group> group_stored_points(const gdb::StoredPoints& stored,
+                                                    const std::function<void()>& check);
