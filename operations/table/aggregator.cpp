@@ -6,7 +6,6 @@
 #include "core/progress_tracker.h"
 #include "core/progressor.h"
 #include "core/resource_text.h"
-#include "operations/operation_strings.h"
 #include "operations/progress_functions.h"
 #include "operations/table/make_collection_holder.h"
 #include "operations/table/points_hull.h"
@@ -285,13 +284,7 @@ bool Aggregator::read_stored_points(velkor::ProgressTracker& tracker, long& row_
         search.filter = creator.effective_filter();
         row_count = input_table()->RowCount(search.filter);
     }
-    const std::wstring message =
-        velkor::format_string_1(velkor::operation_strings::SortingRows, std::to_wstring(row_count));
-    ITrackCancelPtr cancel = tracker.track_cancel(message, static_cast<int>(row_count), 0);
-    const auto check = [&cancel] {
-        if (cancel && !cancel->Continue())
-            velkor::throw_operation_cancelled();
-    };
+    const std::function<void()> check = sorting_cancel_check(tracker, row_count);
     check();
     std::optional<gdb::StoredPoints> points = gdb::read_stored_points(input_table(), search, check);
     if (!points)
