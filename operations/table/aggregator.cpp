@@ -290,7 +290,7 @@ bool Aggregator::read_stored_points(velkor::ProgressTracker& tracker, long& row_
     if (!points)
         return false;
     auto input = std::make_unique<stored_hull_input>();
-    input->groups = group_stored_points(*points, check);
+    input->groups = group_stored_points(*points, same_key_value, check);
     input->keys = std::move(points->keys);
     input->spatial_reference = points->spatial_reference;
     input->rows = static_cast<long>(points->rows.size());

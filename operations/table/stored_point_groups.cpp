@@ -6,9 +6,11 @@ namespace {
 
 // The group of each distinct key: the keys sorted as the table sort sorts
 // rows (stable, so equal keys keep the order they were first read in), and
-// keys that compare equal in one group.
-std::vector<std::uint32_t> groups_of_keys(const std::vector<VARIANT>& keys, std::uint32_t& group_count,
-                                          const std::function<void()>& check)
+// the keys that follow a group's first key and are the same as it joined to
+// that group.
+std::vector<std::uint32_t> groups_of_keys(const std::vector<VARIANT>& keys,
+                                          const std::function<bool(const VARIANT&, const VARIANT&)>& same_key,
+                                          std::uint32_t& group_count, const std::function<void()>& check)
 {
     std::vector<gdb::SortRecord> records(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
@@ -16,9 +18,12 @@ std::vector<std::uint32_t> groups_of_keys(const std::vector<VARIANT>& keys, std:
     gdb::sort_records(records, {gdb::SortKey{}}, check);
     std::vector<std::uint32_t> group(keys.size());
     group_count = 0;
+    std::size_t first = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (i == 0 || gdb::compare_values(records[i - 1].values[0], records[i].values[0], true) != 0)
+        if (i == 0 || !same_key(records[i].values[0], records[first].values[0])) {
             ++group_count;
+            first = i;
+        }
         group[records[i].position] = group_count - 1;
     }
     return group;
@@ -27,10 +32,11 @@ std::vector<std::uint32_t> groups_of_keys(const std::vector<VARIANT>& keys, std:
 }  // namespace
 
 std::vector<stored_point_group> group_stored_points(const gdb::StoredPoints& stored,
+                                                    const std::function<bool(const VARIANT&, const VARIANT&)>& same_key,
                                                     const std::function<void()>& check)
 {
     std::uint32_t count = 0;
-    const std::vector<std::uint32_t> group_of_key = groups_of_keys(stored.keys, count, check);
+    const std::vector<std::uint32_t> group_of_key = groups_of_keys(stored.keys, same_key, count, check);
     std::vector<stored_point_group> groups(count);
     for (const gdb::StoredPoints::Row& row : stored.rows) {
         stored_point_group& group = groups[group_of_key[row.key]];

@@ -1,6 +1,6 @@
 #pragma once
 // Stored points in the groups a sort of their rows by key gives: keys in
-// the table sort's order, rows of equal keys in the order they were read.
+// the table sort's order, rows of one group in the order they were read.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -16,6 +16,9 @@ struct stored_point_group {
     std::vector<velkor::CHPoint> points;
 };
 
-// check is called now and then and may throw to stop.
+// Keys next to each other in that order are one group while same_key holds
+// between the group's first key and the next. check is called now and then
+// and may throw to stop.
 std::vector<stored_point_group> group_stored_points(const gdb::StoredPoints& stored,
+                                                    const std::function<bool(const VARIANT&, const VARIANT&)>& same_key,
                                                     const std::function<void()>& check);
