@@ -88,12 +88,12 @@ namespace {
 
 class aggregator final : public SelectConverterBase::Operator {
 public:
-    aggregator(Aggregator& converter, stored_hull_input* stored)
+    aggregator(Aggregator& converter, std::unique_ptr<stored_hull_input> stored)
         : Operator(converter),
           group_fields_(converter.group_fields()),
           holder_(converter.make_holder()),
           points_(shape_type(converter.input_table()) == esriGeometryPoint),
-          stored_(stored),
+          stored_(std::move(stored)),
           convex_(converter.geometry_mode == 2)
     {
         IFieldsPtr fields = row_buffer->Fields();
@@ -205,7 +205,7 @@ private:
     unsigned long groups_ = 0;
     std::unique_ptr<CollectionHolder> holder_;
     bool points_;
-    stored_hull_input* stored_;
+    std::unique_ptr<stored_hull_input> stored_;
     bool convex_;
     std::vector<std::unique_ptr<attribute_aggregator>> aggregators_;
     std::uint32_t rows_in_group_ = 0;
@@ -336,5 +336,6 @@ void Aggregator::open_input_cursor(ICursorPtr& cursor, velkor::ProgressTracker& 
 
 std::unique_ptr<TableConverter::Operator> Aggregator::create_operator(const ICursorPtr&)
 {
-    return std::make_unique<aggregator>(*this, stored_.get());
+    // The operator owns the stored points of its run and lets them go with it.
+    return std::make_unique<aggregator>(*this, std::move(stored_));
 }
