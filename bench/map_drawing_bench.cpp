@@ -15,7 +15,7 @@
 #include "platform/carto/display_transformation.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/map.h"
-#include "platform/carto/map_drawing.h"
+#include "platform/carto/draw/map_drawing.h"
 #include "platform/com/com_error.h"
 #include "platform/com/text_encoding.h"
 #include "platform/framework/data_opener.h"

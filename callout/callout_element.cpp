@@ -3,13 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QPainterPath>
-#include <QScreen>
-
-#include "callout/draw_manager.h"
+#include "callout/callout_drawing.h"
 #include "platform/carto/icolor.h"
 #include "platform/carto/isymbol.h"
 #include "platform/carto/polygon_element.h"
@@ -61,11 +55,6 @@ IPointPtr copy_point(IPoint* point)
     return IPointPtr(clone->Clone());
 }
 
-QColor qcolor(std::uint32_t rgb)
-{
-    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
-
 // The four body corners after the arrow's first base point, by side.
 std::array<std::pair<long, long>, 4> corners_after_arrow(const BalloonLayout& b)
 {
@@ -89,10 +78,7 @@ std::wstring indexed(const wchar_t* prefix, long i)
 
 double screen_dpi()
 {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            return screen->logicalDotsPerInchX();
-    return 96.0;
+    return callout_drawing().screen_dpi();
 }
 
 CCalloutElement::CCalloutElement() : layout_dpi_(screen_dpi()) {}
@@ -282,56 +268,6 @@ void CCalloutElement::ensure_body_loaded()
         body_.Layout(px(placement_.wInch, layout_dpi_), px(placement_.hInch, layout_dpi_));
 }
 
-void CCalloutElement::PaintBalloon(QPainter& painter, double dpi, const BalloonLayout& b)
-{
-    const long c = px(0.177, dpi);
-    const long m = px(0.1, dpi);
-    const QRect body(QPoint(b.left, b.top), QPoint(b.right - 1, b.bottom - 1));
-    QPainterPath rounded;
-    rounded.addRoundedRect(QRectF(b.left, b.top, b.right - b.left, b.bottom - b.top), c / 2.0, c / 2.0);
-
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setClipPath(rounded, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    draw_manager().FillEffect(painter, style_.fillEffect, body, style_.clrStart, style_.clrMid, style_.clrEnd);
-    painter.restore();
-
-    const QColor border = highlight_ ? qcolor(0x00FFFF00) : QColor(Qt::black);
-    painter.save();
-    if (b.arrow) {
-        // The arrow takes the body's first colour, which covers the border
-        // where it leaves the body.
-        const QColor fill = qcolor(style_.clrStart);
-        const QPolygon arrow{QPoint(b.base1_x, b.base1_y), arrow_apex_, QPoint(b.base2_x, b.base2_y)};
-        painter.setPen(QPen(fill, 1));
-        painter.setBrush(fill);
-        painter.drawPolygon(arrow);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(border, 1));
-        painter.drawRoundedRect(QRectF(b.left, b.top, b.right - b.left, b.bottom - b.top), c / 2.0, c / 2.0);
-        painter.setPen(QPen(fill, 1));
-        painter.drawLine(arrow[0], arrow[2]);
-        painter.setPen(QPen(border, 1));
-        painter.drawPolyline(arrow);
-    } else {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(border, 1));
-        painter.drawRoundedRect(QRectF(b.left, b.top, b.right - b.left, b.bottom - b.top), c / 2.0, c / 2.0);
-    }
-    painter.restore();
-
-    ensure_body_loaded();
-    const long w = px(placement_.wInch, layout_dpi_);
-    const long h = px(placement_.hInch, layout_dpi_);
-    if (w <= 0 || h <= 0)
-        return;
-    painter.save();
-    painter.translate(b.left + m, b.top + m);
-    painter.scale(dpi / layout_dpi_, dpi / layout_dpi_);
-    body_.Render(painter, QRect(0, 0, w, h));
-    painter.restore();
-}
-
 void CCalloutElement::Draw(IDisplay* display, ITrackCancel*)
 {
     if (!display)
@@ -343,22 +279,24 @@ void CCalloutElement::Draw(IDisplay* display, ITrackCancel*)
     long ax = 0, ay = 0;
     transformation->FromMapPoint(anchor_, &ax, &ay);
     const double dpi = transformation->Resolution();
-    const BalloonLayout layout = LayoutBalloon(dpi, ax, ay);
+    BalloonPicture picture;
+    picture.layout = LayoutBalloon(dpi, ax, ay);
     arrow_apex_ = QPoint(ax, ay);
-    if (preview_shadow_) {
-        // The preview floats: a soft shadow 10 pixels right and down.
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        for (int i = 4; i >= 1; --i) {
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(QColor(0, 0, 0, 18));
-            painter->drawRoundedRect(QRectF(layout.left + 10 - i, layout.top + 10 - i, layout.right - layout.left + 2 * i - 4,
-                                            layout.bottom - layout.top + 2 * i - 4),
-                                     8, 8);
-        }
-        painter->restore();
-    }
-    PaintBalloon(*painter, dpi, layout);
+    picture.apex = arrow_apex_;
+    // Read before the body is loaded, which ends the preview look.
+    picture.shadow = preview_shadow_;
+    picture.corner = px(0.177, dpi);
+    picture.margin = px(0.1, dpi);
+    picture.fill_effect = style_.fillEffect;
+    picture.start = style_.clrStart;
+    picture.mid = style_.clrMid;
+    picture.end = style_.clrEnd;
+    picture.highlight = highlight_;
+    ensure_body_loaded();
+    picture.body = &body_.document();
+    picture.body_size = QSize(px(placement_.wInch, layout_dpi_), px(placement_.hInch, layout_dpi_));
+    picture.scale = dpi / layout_dpi_;
+    callout_drawing().paint_balloon(*painter, picture);
 }
 
 void CCalloutElement::Move(double dx, double dy)

@@ -23,16 +23,6 @@ namespace velkor {
 
 inline const CLSID CLSID_CalloutElement = com::guid_literal("{34C2C9AF-8A74-4F8A-B092-BCBE843756F0}");
 
-// Device pixels of a balloon: the body (right and bottom exclusive) and,
-// when the anchor lies outside it, the arrow's base points and side
-// (0 left, 1 top, 2 right, 3 bottom).
-struct BalloonLayout {
-    long left = 0, top = 0, right = 0, bottom = 0;
-    bool arrow = false;
-    long base1_x = 0, base1_y = 0, base2_x = 0, base2_y = 0;
-    int side = 0;
-};
-
 struct CalloutPlacement {
     double wInch = 3.0;
     double hInch = 2.0;
@@ -112,7 +102,6 @@ private:
 
     bool ComputeBounds(IDisplay* display, IEnvelope* envelope, bool include_anchor);
     IGeometryPtr BuildOutline(IDisplay* display) const;
-    void PaintBalloon(QPainter& painter, double dpi, const BalloonLayout& layout);
     void ensure_body_loaded();
     // The anchor-only outline of a callout never laid out on a display, so
     // that a save keeps the anchor.

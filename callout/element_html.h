@@ -1,8 +1,8 @@
 #pragma once
 // The HTML body of one callout: a rich-text document laid out and painted by
-// Qt. It runs no scripts and fetches nothing: only the pin and close
-// pictures ("res:") and the pictures the callout carries resolve; every other
-// address shows as a missing picture. A click on a link goes to the link
+// Qt through the callout drawing library. It runs no scripts and fetches
+// nothing: only the pin and close pictures ("res:") and the pictures the
+// callout carries resolve; every other address shows as a missing picture. A click on a link goes to the link
 // handler, which decides what opening it means.
 #include <cstdint>
 #include <map>
@@ -12,10 +12,8 @@
 
 #include <QSize>
 
+#include "callout/callout_drawing.h"
 #include "callout/ilink_handler.h"
-
-class QPainter;
-class QRect;
 
 namespace velkor {
 
@@ -51,8 +49,10 @@ public:
     ILinkHandler* link_handler() const { return listener_; }
 
     // Pictures the callout carries, by address; saved with the element.
-    std::map<std::wstring, std::vector<std::uint8_t>>& resources() { return resources_; }
-    const std::map<std::wstring, std::vector<std::uint8_t>>& resources() const { return resources_; }
+    HtmlResources& resources() { return resources_; }
+    const HtmlResources& resources() const { return resources_; }
+    // The laid-out document, for painting.
+    const HtmlBody& document() const { return *document_; }
 
     // What the reader sees, and the addresses the body asked for and was
     // refused.
@@ -62,10 +62,9 @@ public:
     std::wstring link_at(int x, int y) const;
 
 private:
-    class Document;
-    std::unique_ptr<Document> document_;
-    std::map<std::wstring, std::vector<std::uint8_t>> resources_;
+    HtmlResources resources_;
     std::vector<std::wstring> refused_;
+    std::unique_ptr<HtmlBody> document_;
     ILinkHandler* listener_ = nullptr;
     bool loaded_ = false;
 };

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "platform/carto/display_transformation.h"
-#include "platform/carto/map_drawing.h"
+#include "platform/carto/draw/map_drawing.h"
 #include "platform/carto/rgb_color.h"
-#include "platform/carto/shape_painter.h"
+#include "platform/carto/draw/shape_painter.h"
 #include "platform/carto/simple_fill_symbol.h"
 #include "platform/carto/simple_line_symbol.h"
 #include "platform/carto/simple_marker_symbol.h"

@@ -6,8 +6,8 @@
 
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/layer_walk.h"
-#include "platform/carto/shape_painter.h"
-#include "platform/carto/symbol_style.h"
+#include "platform/carto/draw/shape_painter.h"
+#include "platform/carto/draw/symbol_style.h"
 #include "platform/com/com_error.h"
 #include "report/arc_data_source_manager.h"
 #include "report/lx_error_box.h"

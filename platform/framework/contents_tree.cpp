@@ -12,7 +12,7 @@
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/itable_layer.h"
 #include "platform/carto/set.h"
-#include "platform/carto/symbol_style.h"
+#include "platform/carto/draw/symbol_style.h"
 #include "platform/com/connection_point.h"
 
 namespace framework {

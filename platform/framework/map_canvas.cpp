@@ -7,8 +7,8 @@
 #include <QTimer>
 
 #include "platform/carto/display_transformation.h"
-#include "platform/carto/map_drawing.h"
-#include "platform/carto/shape_painter.h"
+#include "platform/carto/draw/map_drawing.h"
+#include "platform/carto/draw/shape_painter.h"
 #include "platform/com/cancel_tracker.h"
 #include "platform/com/connection_point.h"
 #include "platform/geometry/ienvelope.h"

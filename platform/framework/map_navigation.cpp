@@ -5,7 +5,7 @@
 
 #include "platform/carto/display_transformation.h"
 #include "platform/carto/ifeature_layer.h"
-#include "platform/carto/map_drawing.h"
+#include "platform/carto/draw/map_drawing.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/query_filter.h"
 #include "platform/geodatabase/table.h"

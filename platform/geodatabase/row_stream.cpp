@@ -81,6 +81,9 @@ std::unique_ptr<OGRFeature> RowStream::next()
     }
     if (!started_)
         start();
+    // Held rows may change which rows the clause passes.
+    if (!spec_.where.empty())
+        table_.write_held_rows();
     GdalErrorScope quiet;
     OGRLayer& layer = table_.layer();
     for (;;) {
@@ -98,6 +101,13 @@ std::unique_ptr<OGRFeature> RowStream::next()
                 raise_gdal(E_FAIL, L"Cannot read the rows of '" + table_.name() + L"' in '" +
                                        com::path_text(table_.workspace().path()) + L"'");
             return nullptr;
+        }
+        // A row written through another cursor and still held by the table.
+        if (const GIntBig fid = feature->GetFID(); table_.holds_row(fid)) {
+            table_.write_held_rows();
+            feature.reset(layer.GetFeature(fid));
+            if (!feature)
+                continue;
         }
         if (wanted(*feature))
             return feature;

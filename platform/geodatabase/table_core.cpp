@@ -48,7 +48,24 @@ void TableCore::check_readable() const
 
 TableCore::~TableCore()
 {
+    try {
+        write_held_rows();
+    } catch (const _com_error& error) {
+        // A destructor cannot report: the transaction's end does.
+        workspace_.note_unwritten_rows(std::wstring(error.Description()));
+    }
     workspace_.unregister_table(*this);
+}
+
+void TableCore::write_held_rows()
+{
+    if (attribute_update_ && attribute_update_->holds_rows())
+        attribute_update_->write();
+}
+
+bool TableCore::holds_row(GIntBig fid) const
+{
+    return attribute_update_ && attribute_update_->holds_rows() && attribute_update_->holds(fid);
 }
 
 void TableCore::raise_deleted() const
@@ -218,6 +235,7 @@ void TableCore::put_value(OGRFeature& feature, long index, const VARIANT& value)
 
 void TableCore::claim_layer(RowStream* reader)
 {
+    write_held_rows();
     if (reader_ == reader)
         return;
     if (RowStream* previous = reader_) {
@@ -282,6 +300,8 @@ void TableCore::read_all_columns()
 
 std::unique_ptr<OGRFeature> TableCore::read(GIntBig fid)
 {
+    if (holds_row(fid))
+        write_held_rows();
     // A fresh read gives every column.
     if (skipping_for_)
         detach_stream();
@@ -296,6 +316,7 @@ std::unique_ptr<OGRFeature> TableCore::read(GIntBig fid)
 
 long TableCore::count(const FilterSpec& spec)
 {
+    write_held_rows();
     // Drivers count spatial filters by envelope (GeoPackage's R-tree), so
     // those rows are counted through the exact test; the shapefile driver
     // counts deleted records until the file is packed, so those are read.
@@ -458,6 +479,7 @@ void TableCore::check_finite(const OGRFeature& feature) const
 GIntBig TableCore::insert(OGRFeature& feature)
 {
     check_writable();
+    write_held_rows();
     check_finite(feature);
     if (skipping_for_)
         detach_stream();
@@ -480,6 +502,7 @@ GIntBig TableCore::insert(OGRFeature& feature)
 void TableCore::update(OGRFeature& feature)
 {
     check_writable();
+    write_held_rows();
     check_finite(feature);
     if (skipping_for_)
         detach_stream();
@@ -520,16 +543,20 @@ void TableCore::update_attributes(OGRFeature& feature, const std::vector<int>& o
     for (long index : {length_index_, area_index_})
         if (index >= 0)
             update_fields_.push_back(bindings_[static_cast<std::size_t>(index)].ogr_index);
-    // Anything the statement does not write (a missing row included) goes
-    // the general way, which also reports the failure.
-    if (attribute_update_->write(feature, update_fields_))
-        workspace_.note_write();
-    else
+    // Anything the statement does not write goes the general way.
+    workspace_.note_write();
+    if (!attribute_update_->hold(feature, update_fields_)) {
         update(feature);
+        return;
+    }
+    // Outside a transaction every write reaches the file at once.
+    if (!workspace_.in_transaction())
+        write_held_rows();
 }
 
 void TableCore::rename(const std::string& layer_name)
 {
+    // Held rows were written before the layer was renamed (claim_layer).
     layer_name_ = layer_name;
     attribute_update_.reset();
     attribute_update_opened_ = false;
@@ -538,6 +565,7 @@ void TableCore::rename(const std::string& layer_name)
 void TableCore::remove(GIntBig fid)
 {
     check_writable();
+    write_held_rows();
     if (skipping_for_)
         detach_stream();
     GdalErrorScope quiet;
@@ -600,6 +628,8 @@ void TableCore::delete_field(IField* field)
 
 void TableCore::reload_after_rollback()
 {
+    if (attribute_update_)
+        attribute_update_->drop();
     if (!layer_)
         return;
     GdalErrorScope quiet;

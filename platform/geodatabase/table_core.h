@@ -109,8 +109,13 @@ public:
     GIntBig insert(OGRFeature& feature);
     void update(OGRFeature& feature);
     // A stored row whose shape did not change: writes only these OGR fields
-    // (and the maintained ones) where the format allows it.
+    // (and the maintained ones) where the format allows it. GeoPackage rows
+    // are held back and written many at a time, before anything else
+    // reads or writes the table and before its transaction ends.
     void update_attributes(OGRFeature& feature, const std::vector<int>& ogr_fields);
+    // Writes the rows held back; raises when they could not all be written.
+    void write_held_rows();
+    bool holds_row(GIntBig fid) const;
     void remove(GIntBig fid);
     // Shapefiles: writes what the driver holds back and raises when the
     // files do not agree with what was written (a full disk).

@@ -64,6 +64,7 @@ WorkspaceCore::~WorkspaceCore()
             const bool open = batch_transaction_ || dataset_->StartTransaction(TRUE) == OGRERR_NONE;
             bool indexed = true;
             try {
+                write_held_rows();
                 complete_spatial_indexes();
             } catch (...) {
                 indexed = false;
@@ -128,6 +129,23 @@ void WorkspaceCore::detach_streams()
 {
     for (auto& [name, table] : tables_)
         table->detach_stream();
+}
+
+void WorkspaceCore::write_held_rows()
+{
+    for (auto& [name, table] : tables_)
+        table->write_held_rows();
+    if (!unwritten_rows_.empty()) {
+        const std::wstring reason = std::move(unwritten_rows_);
+        unwritten_rows_.clear();
+        raise(E_FAIL, reason);
+    }
+}
+
+void WorkspaceCore::note_unwritten_rows(const std::wstring& reason)
+{
+    if (unwritten_rows_.empty())
+        unwritten_rows_ = reason;
 }
 
 void WorkspaceCore::run_sql(const std::string& statement)
@@ -199,6 +217,7 @@ void WorkspaceCore::commit_transaction()
 {
     detach_streams();
     try {
+        write_held_rows();
         complete_spatial_indexes();
     } catch (const _com_error& error) {
         // Committing would keep rows that the index misses.
@@ -213,6 +232,11 @@ void WorkspaceCore::commit_transaction()
     if (kind_ == WorkspaceKind::FileGdb && !folder_is_writable(path_))
         discard_unsaveable_edits();
     GdalErrorScope quiet;
+    // What the driver writes at the end of a write (feature counts,
+    // extents) joins the transaction: after it, each would be a commit of
+    // its own, with the file and its journal synced each time.
+    if (kind_ == WorkspaceKind::GeoPackage)
+        dataset().FlushCache(false);
     const OGRErr err = dataset().CommitTransaction();
     release_transaction_lock();
     if (err != OGRERR_NONE)
@@ -265,6 +289,7 @@ void WorkspaceCore::rollback_transaction()
 
 void WorkspaceCore::after_rollback()
 {
+    unwritten_rows_.clear();
     for (auto& [name, table] : tables_)
         table->reload_after_rollback();
 }
@@ -334,6 +359,8 @@ void WorkspaceCore::start_operation()
         raise(E_FAIL, L"An edit operation needs an edit session on '" + com::path_text(path_) + L"'.");
     if (operation_open_)
         raise(E_FAIL, L"An edit operation is already open on '" + com::path_text(path_) + L"'.");
+    // What the session wrote before stays out of this operation's undo.
+    write_held_rows();
     operation_uses_savepoint_ = false;
     if (dirty_) {
         if (kind_ == WorkspaceKind::GeoPackage) {
@@ -358,6 +385,8 @@ void WorkspaceCore::stop_operation()
 {
     if (!operation_open_)
         raise(E_FAIL, L"No edit operation is open on '" + com::path_text(path_) + L"'.");
+    // A failed write leaves the operation open, to be aborted.
+    write_held_rows();
     operation_open_ = false;
     if (operation_uses_savepoint_) {
         operation_uses_savepoint_ = false;

@@ -73,6 +73,8 @@ public:
     // Counts the transactions begun (GeoPackage, sessions and batches), so a
     // table can tell whether it has been written in the current one.
     unsigned transaction_serial() const { return transaction_serial_; }
+    // A session or batch is open: writes reach other readers at its end.
+    bool in_transaction() const { return editing_ || batch_transaction_; }
     // A GeoPackage class that first fills inside a transaction has its
     // spatial index built once, before anything reads it through the index
     // and before the transaction commits.
@@ -82,6 +84,14 @@ public:
     // Cursors that stream a layer lose their read position at transaction
     // boundaries; they first collect the ids still to come.
     void detach_streams();
+
+    // Rows that tables hold back (TableCore::update_attributes) reach the
+    // database: before SQL the tables do not see and at the end of every
+    // transaction and edit operation. Raises when a table could not write
+    // them, also for a table closed since.
+    void write_held_rows();
+    // A table closed while its held rows could not be written.
+    void note_unwritten_rows(const std::wstring& reason);
 
 private:
     void start_transaction();
@@ -104,6 +114,7 @@ private:
     bool operation_uses_savepoint_ = false;
     bool dirty_ = false;
     int batch_users_ = 0;
+    std::wstring unwritten_rows_;  // why a closed table's held rows were not written
     bool batch_transaction_ = false;
     unsigned transaction_serial_ = 0;
     std::vector<std::unique_ptr<DeferredSpatialIndex>> deferred_indexes_;

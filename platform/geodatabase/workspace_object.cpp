@@ -53,6 +53,7 @@ public:
     bool IsDirectory() const override { return std::filesystem::is_directory(core().path()); }
     void ExecuteSQL(const std::wstring& statement) override
     {
+        core().write_held_rows();
         GdalErrorScope quiet;
         core().detach_streams();
         GDALDataset& dataset = core().dataset();

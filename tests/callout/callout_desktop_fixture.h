@@ -24,7 +24,7 @@
 #include "platform/carto/feature_layer.h"
 #include "platform/carto/igraphics_container.h"
 #include "platform/carto/imap.h"
-#include "platform/carto/map_drawing.h"
+#include "platform/carto/draw/map_drawing.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/ui/dialog_driver.h"
 #include "res/dialog_ids.h"

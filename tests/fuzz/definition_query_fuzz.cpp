@@ -9,7 +9,7 @@
 
 #include "platform/carto/feature_layer.h"
 #include "platform/carto/map.h"
-#include "platform/carto/map_drawing.h"
+#include "platform/carto/draw/map_drawing.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/row.h"

@@ -27,13 +27,15 @@ std::string content(const std::filesystem::path& path)
 }  // namespace
 
 Process::Process(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-                 const std::filesystem::path& own_registry, const std::string& name, const std::string& program)
+                 const std::filesystem::path& own_registry, const std::string& name, const std::string& program,
+                 const std::vector<std::string>& added_environment)
     : out_(folder / (name + ".out")), err_(folder / (name + ".err"))
 {
     std::vector<std::string> all;
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry)
         environment.emplace_back(*entry);
+    environment.insert(environment.end(), added_environment.begin(), added_environment.end());
     if (!own_registry.empty()) {
         std::filesystem::create_directories(own_registry);
         if (geteuid() == 0) {
@@ -87,9 +89,10 @@ Output Process::wait()
 }
 
 Output run(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-           const std::filesystem::path& own_registry, const std::string& program)
+           const std::filesystem::path& own_registry, const std::string& program,
+           const std::vector<std::string>& environment)
 {
-    return Process(arguments, folder, own_registry, "velkorgp", program).wait();
+    return Process(arguments, folder, own_registry, "velkorgp", program, environment).wait();
 }
 
 std::vector<std::string> lines(const std::string& text)

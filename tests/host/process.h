@@ -19,10 +19,11 @@ public:
     // With `own_registry`, the program keeps its registry in that folder and,
     // when the test runs as root, runs as the unprivileged user, so that
     // folder modes refuse its writes as they refuse a user's. Output goes to
-    // NAME.out and NAME.err in the folder.
+    // NAME.out and NAME.err in the folder. `environment` entries (NAME=VALUE)
+    // are added to the test's own.
     Process(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
             const std::filesystem::path& own_registry = {}, const std::string& name = "velkorgp",
-            const std::string& program = VELKORGP_PATH);
+            const std::string& program = VELKORGP_PATH, const std::vector<std::string>& environment = {});
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -42,7 +43,8 @@ private:
 // Runs to the end.
 // `program` is velkorgp unless another is given.
 Output run(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
-           const std::filesystem::path& own_registry = {}, const std::string& program = VELKORGP_PATH);
+           const std::filesystem::path& own_registry = {}, const std::string& program = VELKORGP_PATH,
+           const std::vector<std::string>& environment = {});
 
 std::vector<std::string> lines(const std::string& text);
 

@@ -179,6 +179,26 @@ TEST_F(Velkorgp, RunsReportTheToolsMessages)
                               "Converting 0 features\n");
 }
 
+TEST_F(Velkorgp, RunsWithoutQtsGuiLibraries)
+{
+    gp::test::write_layer(dir_.path(), {"parcels.shp", wkbPolygon, {}, {{"POLYGON ((0 0,0 1,1 1,1 0,0 0))"}}});
+    const std::vector<std::string> runs[] = {
+        {"list"},
+        {"help", "VelkorPro_Features2Centroids"},
+        {"run", "VelkorPro_Features2Centroids", path("parcels.shp"), path("centroids.shp")},
+    };
+    for (const auto& arguments : runs) {
+        // The loader's own account of every library it loads, at start and
+        // through dlopen.
+        const Output output = run(arguments, dir_.path(), {}, VELKORGP_PATH, {"LD_DEBUG=files"});
+        ASSERT_EQ(output.exit_code, 0) << arguments[0] << output.err;
+        EXPECT_TRUE(contains(output.err, "libVelkorPro.so")) << arguments[0] << output.err;
+        for (const char* gui : {"libQt6Gui.so", "libQt6Widgets.so", "libvelkor_platform_ui.so"})
+            EXPECT_FALSE(contains(output.err, gui)) << arguments[0] << " loaded " << gui;
+    }
+    EXPECT_TRUE(gp::test::layer_exists(dir_.path(), "centroids.shp"));
+}
+
 TEST_F(Velkorgp, BadInputsEndWithCodeOneAndTheirMessages)
 {
     using gp::test::write_layer;

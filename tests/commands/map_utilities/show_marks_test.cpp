@@ -10,7 +10,7 @@
 
 #include "commands/show_directions_marks.h"
 #include "commands/show_nodes_marks.h"
-#include "platform/carto/map_drawing.h"
+#include "platform/carto/draw/map_drawing.h"
 #include "platform/com/cancel_tracker.h"
 #include "platform/geodatabase/query_filter.h"
 #include "platform/geodatabase/row.h"

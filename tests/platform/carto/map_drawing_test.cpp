@@ -1,4 +1,4 @@
-#include "platform/carto/map_drawing.h"
+#include "platform/carto/draw/map_drawing.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Draws shapes with a symbol style on a QPainter through a view transform:
 // polygons filled and outlined, lines stroked, points as markers, texts at
 // their label point. Only the drawing sources include this header.
-#include "platform/carto/symbol_style.h"
+#include "platform/carto/draw/symbol_style.h"
 #include "platform/carto/view_transform.h"
 #include "platform/geometry/fwd.h"
 

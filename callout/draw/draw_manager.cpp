@@ -1,4 +1,4 @@
-#include "callout/draw_manager.h"
+#include "callout/draw/draw_manager.h"
 
 #include <QPainter>
 #include <QRect>

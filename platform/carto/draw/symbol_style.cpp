@@ -1,4 +1,4 @@
-#include "platform/carto/symbol_style.h"
+#include "platform/carto/draw/symbol_style.h"
 
 #include <algorithm>
 

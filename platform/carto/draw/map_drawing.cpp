@@ -1,4 +1,4 @@
-#include "platform/carto/map_drawing.h"
+#include "platform/carto/draw/map_drawing.h"
 
 #include <algorithm>
 #include <deque>
@@ -13,9 +13,9 @@
 #include "platform/carto/igraphics_layer.h"
 #include "platform/carto/iraster_layer.h"
 #include "platform/carto/map.h"
-#include "platform/carto/painter_display.h"
-#include "platform/carto/raster_painter.h"
-#include "platform/carto/shape_painter.h"
+#include "platform/carto/draw/painter_display.h"
+#include "platform/carto/draw/raster_painter.h"
+#include "platform/carto/draw/shape_painter.h"
 #include "platform/carto/shape_projection.h"
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/query_budget.h"

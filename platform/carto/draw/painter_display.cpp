@@ -1,6 +1,6 @@
-#include "platform/carto/painter_display.h"
+#include "platform/carto/draw/painter_display.h"
 
-#include "platform/carto/shape_painter.h"
+#include "platform/carto/draw/shape_painter.h"
 #include "platform/com/com_error.h"
 #include "platform/com/track_cancel.h"
 #include "platform/geometry/ienvelope.h"

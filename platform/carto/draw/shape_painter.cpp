@@ -1,4 +1,4 @@
-#include "platform/carto/shape_painter.h"
+#include "platform/carto/draw/shape_painter.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "platform/carto/raster_painter.h"
+#include "platform/carto/draw/raster_painter.h"
 
 #include <algorithm>
 #include <cmath>

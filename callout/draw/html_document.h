@@ -1,0 +1,11 @@
+#pragma once
+// The callout body's document over QTextDocument.
+#include <memory>
+
+#include "callout/callout_drawing.h"
+
+namespace velkor {
+
+std::unique_ptr<HtmlBody> new_html_document(const HtmlResources& resources, std::vector<std::wstring>& refused);
+
+}  // namespace velkor
