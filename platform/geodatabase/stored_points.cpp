@@ -226,6 +226,8 @@ std::optional<StoredPoints> read_stored_points(ITable* table, const StoredPoints
     if (fid.empty() || geometry.empty() || !db)
         return std::nullopt;
 
+    // Rows an update still holds reach the file before it is read past the layer.
+    core->write_held_rows();
     const FilterSpec spec = make_filter_spec(search.filter, *core);
     // A selection without a where clause is fetched by id, in id order; with
     // one, the table is searched and only the selected rows are kept.

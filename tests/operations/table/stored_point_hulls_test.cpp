@@ -174,6 +174,27 @@ TEST_F(StoredPointHullsTest, GroupsWithoutAnAreaKeepTheirRowsInKeyOrder)
     EXPECT_EQ(got.shapes[4], "NULL");
 }
 
+TEST_F(StoredPointHullsTest, RowsAnUpdateStillHoldsAreReadAsWritten)
+{
+    IWorkspaceEditPtr edit = data_.workspace;
+    edit->StartEditing(false);
+    edit->StartEditOperation();
+    const long s = points_->FindField(L"S");
+    ICursorPtr cursor = points_->Update(nullptr, false);
+    for (IRowPtr row = cursor->NextRow(); row; row = cursor->NextRow()) {
+        row->put_Value(s, VARIANT(L"z"));
+        cursor->UpdateRow(row);
+    }
+    cursor = nullptr;
+    gdb::StoredPointsSearch search;
+    search.key_field = s;
+    const auto stored = gdb::read_stored_points(points_, search, [] {});
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->keys, std::vector<VARIANT>{VARIANT(L"z")});
+    edit->StopEditOperation();
+    edit->StopEditing(false);
+}
+
 TEST_F(StoredPointHullsTest, CancelBeforeTheGroupsAreWrittenWritesNothing)
 {
     tracker_.request_cancel();
