@@ -27,8 +27,6 @@ public:
     const IQueryFilterPtr& query_filter() const noexcept { return query_filter_; }
     // The table whose rows are read.
     ITablePtr input_table() const { return input_.table(); }
-
-protected:
     // The caller's filter with the definition query added; the caller's own
     // filter when the input has no definition query.
     IQueryFilterPtr effective_filter() const;

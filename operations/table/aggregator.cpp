@@ -3,15 +3,23 @@
 #include <utility>
 
 #include "core/exception.h"
+#include "core/progress_tracker.h"
+#include "core/progressor.h"
 #include "core/resource_text.h"
+#include "operations/progress_functions.h"
 #include "operations/table/make_collection_holder.h"
+#include "operations/table/points_hull.h"
 #include "operations/table/sort_kept_rows.h"
+#include "operations/table/stored_point_groups.h"
 #include "operations/shape_utils.h"
 #include "operations/table/table_strings.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/query_filter.h"
+#include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/igeometry.h"
+#include "platform/geometry/ipoint.h"
+#include "platform/geometry/spatial_reference.h"
 
 namespace {
 
@@ -66,13 +74,27 @@ bool same_key_value(const VARIANT& left, const VARIANT& right)
     }
 }
 
+}  // namespace
+
+// The groups of a run read from stored points, with what their rows share.
+struct stored_hull_input {
+    std::vector<stored_point_group> groups;
+    std::vector<VARIANT> keys;
+    ISpatialReferencePtr spatial_reference;
+    long rows = 0;
+};
+
+namespace {
+
 class aggregator final : public SelectConverterBase::Operator {
 public:
-    explicit aggregator(Aggregator& converter)
+    aggregator(Aggregator& converter, std::unique_ptr<stored_hull_input> stored)
         : Operator(converter),
           group_fields_(converter.group_fields()),
           holder_(converter.make_holder()),
-          points_(shape_type(converter.input_table()) == esriGeometryPoint)
+          points_(shape_type(converter.input_table()) == esriGeometryPoint),
+          stored_(std::move(stored)),
+          convex_(converter.geometry_mode == 2)
     {
         IFieldsPtr fields = row_buffer->Fields();
         for (const aggregate_spec& spec : converter.aggregates)
@@ -107,7 +129,13 @@ public:
         ++rows_in_group_;
     }
 
-    void finish(velkor::ProgressTracker&) override { write_group(); }
+    void finish(velkor::ProgressTracker& tracker) override
+    {
+        if (stored_)
+            write_stored_groups(tracker);
+        else
+            write_group();
+    }
 
     std::wstring progress_text(long row_count) const override
     {
@@ -138,11 +166,47 @@ private:
         insert_cursor->InsertRow(row_buffer);
     }
 
+    // The rows of each group as write_group writes them: the hull of its
+    // points (the first point itself when all are one) and its key.
+    void write_stored_groups(velkor::ProgressTracker& tracker)
+    {
+        const auto progressor = velkor::make_progressor(tracker, progress_text(stored_->rows), int(stored_->rows), 0);
+        ISpatialReference* reference = stored_->spatial_reference.get();
+        for (stored_point_group& group : stored_->groups) {
+            std::vector<velkor::CHPoint>& points = group.points;
+            velkor::order_hull_points(points);
+            if (points.size() == 1)
+                store(point_at(points.front(), reference));
+            else
+                store(velkor::hull_of_ordered_points(points, convex_, points.empty() ? nullptr : reference));
+            for (std::size_t i = 0; i < aggregators_.size(); ++i)
+                if (aggregators_[i]->field_index() >= 0)
+                    put_value(static_cast<long>(i), stored_->keys[group.key]);
+            insert_cursor->InsertRow(row_buffer);
+            if (progressor) {
+                if (progressor->cancelled())
+                    velkor::throw_operation_cancelled();
+                progressor->position(progressor->position() + static_cast<int>(group.rows));
+            }
+        }
+    }
+
+    // The point as a row of the class gives it.
+    static IGeometryPtr point_at(const velkor::CHPoint& at, ISpatialReference* reference)
+    {
+        IPointPtr point = create_geometry(esriGeometryPoint);
+        point->put_SpatialReference(reference);
+        point->PutCoords(at.x, at.y);
+        return point;
+    }
+
     const std::vector<std::int32_t>& group_fields_;
     std::vector<VARIANT> key_;
     unsigned long groups_ = 0;
     std::unique_ptr<CollectionHolder> holder_;
     bool points_;
+    std::unique_ptr<stored_hull_input> stored_;
+    bool convex_;
     std::vector<std::unique_ptr<attribute_aggregator>> aggregators_;
     std::uint32_t rows_in_group_ = 0;
 };
@@ -189,8 +253,59 @@ void Aggregator::prepare(velkor::ProgressTracker&)
     }
 }
 
+bool Aggregator::hulls_stored_points() const
+{
+    if (!stored_point_reads || ordered || group_fields_.size() > 1 || buffer_distance != 0 ||
+        (geometry_mode != 2 && geometry_mode != 3) || shape_type(input_table()) != esriGeometryPoint ||
+        shape_type(output_table()) == esriGeometryNull)
+        return false;
+    // The groups' keys are all the rows give besides their points.
+    constexpr std::int32_t first_value = 1;
+    for (const aggregate_spec& spec : aggregates)
+        if (spec.field_index >= 0 &&
+            (spec.function != first_value || group_fields_.empty() || spec.field_index != group_fields_.front()))
+            return false;
+    return true;
+}
+
+bool Aggregator::read_stored_points(velkor::ProgressTracker& tracker, long& row_count)
+{
+    // The rows SelectionInputCursorCreator gives: the selection when there
+    // is one to use, else the table through the definition query.
+    auto& creator = cursor_creator();
+    gdb::StoredPointsSearch search;
+    search.key_field = group_fields_.empty() ? -1 : group_fields_.front();
+    ISelectionSetPtr selection = creator.use_selection ? creator.input().selection() : nullptr;
+    if (selection && selection->Count() > 0) {
+        row_count = selection->Count();
+        search.selection = selection;
+        search.filter = creator.query_filter();
+    } else {
+        search.filter = creator.effective_filter();
+        row_count = input_table()->RowCount(search.filter);
+    }
+    const std::function<void()> check = sorting_cancel_check(tracker, row_count);
+    check();
+    std::optional<gdb::StoredPoints> points = gdb::read_stored_points(input_table(), search, check);
+    if (!points)
+        return false;
+    auto input = std::make_unique<stored_hull_input>();
+    input->groups = group_stored_points(*points, same_key_value, check);
+    input->keys = std::move(points->keys);
+    input->spatial_reference = points->spatial_reference;
+    input->rows = static_cast<long>(points->rows.size());
+    stored_ = std::move(input);
+    return true;
+}
+
 void Aggregator::open_input_cursor(ICursorPtr& cursor, velkor::ProgressTracker& tracker, long& row_count)
 {
+    stored_.reset();
+    // The groups are then written when the operator finishes; no row comes.
+    if (hulls_stored_points() && read_stored_points(tracker, row_count)) {
+        cursor = nullptr;
+        return;
+    }
     auto& creator = cursor_creator();
     // Shapes other than points may be large: those rows stay whole, and the
     // table sort reads them again by id when too many to hold.
@@ -221,5 +336,6 @@ void Aggregator::open_input_cursor(ICursorPtr& cursor, velkor::ProgressTracker& 
 
 std::unique_ptr<TableConverter::Operator> Aggregator::create_operator(const ICursorPtr&)
 {
-    return std::make_unique<aggregator>(*this);
+    // The operator owns the stored points of its run and lets them go with it.
+    return std::make_unique<aggregator>(*this, std::move(stored_));
 }

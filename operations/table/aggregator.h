@@ -10,6 +10,7 @@
 #include "operations/table/make_attribute_aggregator.h"
 
 class CollectionHolder;
+struct stored_hull_input;
 
 class Aggregator : public SelectConverter<SortedInputCursorCreator<SelectionInputCursorCreator>> {
 public:
@@ -28,6 +29,10 @@ public:
     double buffer_distance = 0;
     // Keeps the rows' order inside a group for the many-to-one conversions.
     bool ordered = false;
+    // Hulls of points grouped by at most one field read a GeoPackage's
+    // stored points straight into coordinates (stored_points.h) when the
+    // input allows; false reads every row through a cursor.
+    bool stored_point_reads = true;
 
     const std::vector<std::int32_t>& group_fields() const noexcept { return group_fields_; }
     // The holder of one run: null when input or output has no shapes.
@@ -45,5 +50,12 @@ protected:
     std::unique_ptr<TableConverter::Operator> create_operator(const ICursorPtr& cursor) override;
 
 private:
+    // Whether the run is a hull of points that the stored reads can serve.
+    bool hulls_stored_points() const;
+    // The stored points of the rows the cursor would give, grouped; false
+    // (nothing kept) when the input cannot be read so.
+    bool read_stored_points(velkor::ProgressTracker& tracker, long& row_count);
+
     std::vector<std::int32_t> group_fields_;
+    std::unique_ptr<stored_hull_input> stored_;
 };

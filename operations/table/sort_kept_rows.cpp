@@ -11,17 +11,22 @@
 #include "platform/geodatabase/errors.h"
 #include "platform/geometry/igeometry.h"
 
-ICursorPtr sort_kept_rows(ITable* table, ICursor* cursor, const std::wstring& sort_fields,
-                          const std::vector<long>& more_fields, bool keep_shapes, velkor::ProgressTracker& tracker,
-                          long row_count)
+std::function<void()> sorting_cancel_check(velkor::ProgressTracker& tracker, long row_count)
 {
     const std::wstring message =
         velkor::format_string_1(velkor::operation_strings::SortingRows, std::to_wstring(row_count));
     ITrackCancelPtr cancel = tracker.track_cancel(message, static_cast<int>(row_count), 0);
-    const auto check = [&cancel] {
+    return [cancel] {
         if (cancel && !cancel->Continue())
             velkor::throw_operation_cancelled();
     };
+}
+
+ICursorPtr sort_kept_rows(ITable* table, ICursor* cursor, const std::wstring& sort_fields,
+                          const std::vector<long>& more_fields, bool keep_shapes, velkor::ProgressTracker& tracker,
+                          long row_count)
+{
+    const std::function<void()> check = sorting_cancel_check(tracker, row_count);
     ICursorPtr rows = cursor;
     if (!rows && table)
         rows = table->Search(nullptr, false);

@@ -2,30 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+
+#include "platform/geodatabase/gpkg_blob_bytes.h"
 
 namespace gdb {
 namespace {
-
-constexpr std::size_t header_bytes = 8;  // magic, version, flags, srs id
-
-double read_double(const unsigned char* at, bool little_endian)
-{
-    unsigned char bytes[8];
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = little_endian ? at[i] : at[7 - i];
-    double value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
-
-std::uint32_t read_u32(const unsigned char* at, bool little_endian)
-{
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value |= std::uint32_t(at[little_endian ? i : 3 - i]) << (8 * i);
-    return value;
-}
 
 bool is_point_type(std::uint32_t type)
 {
@@ -38,7 +19,7 @@ bool is_point_type(std::uint32_t type)
 BlobBox gpkg_blob_box(const unsigned char* blob, std::size_t size)
 {
     BlobBox box;
-    if (size < header_bytes || blob[0] != 'G' || blob[1] != 'P')
+    if (size < gpkg_header_bytes || blob[0] != 'G' || blob[1] != 'P')
         return box;
     const unsigned flags = blob[3];
     const bool header_little_endian = flags & 1u;
@@ -51,25 +32,25 @@ BlobBox gpkg_blob_box(const unsigned char* blob, std::size_t size)
     if (extended || envelope > 4)
         return box;
     if (envelope != 0) {
-        if (size < header_bytes + 32)
+        if (size < gpkg_header_bytes + 32)
             return box;
-        const unsigned char* at = blob + header_bytes;
-        box.min_x = read_double(at, header_little_endian);
-        box.max_x = read_double(at + 8, header_little_endian);
-        box.min_y = read_double(at + 16, header_little_endian);
-        box.max_y = read_double(at + 24, header_little_endian);
+        const unsigned char* at = blob + gpkg_header_bytes;
+        box.min_x = gpkg_read_double(at, header_little_endian);
+        box.max_x = gpkg_read_double(at + 8, header_little_endian);
+        box.min_y = gpkg_read_double(at + 16, header_little_endian);
+        box.max_y = gpkg_read_double(at + 24, header_little_endian);
         box.kind = BlobBox::Kind::Box;
         return box;
     }
     // No box in the header: only a point is read here.
-    const std::size_t wkb = header_bytes;
+    const std::size_t wkb = gpkg_header_bytes;
     if (size < wkb + 1 + 4 + 16 || blob[wkb] > 1)
         return box;
     const bool little_endian = blob[wkb] == 1;
-    if (!is_point_type(read_u32(blob + wkb + 1, little_endian)))
+    if (!is_point_type(gpkg_read_u32(blob + wkb + 1, little_endian)))
         return box;
-    box.min_x = box.max_x = read_double(blob + wkb + 5, little_endian);
-    box.min_y = box.max_y = read_double(blob + wkb + 13, little_endian);
+    box.min_x = box.max_x = gpkg_read_double(blob + wkb + 5, little_endian);
+    box.min_y = box.max_y = gpkg_read_double(blob + wkb + 13, little_endian);
     // An empty point written without the empty flag is left to the driver.
     if (std::isnan(box.min_x) || std::isnan(box.min_y))
         return box;

@@ -1,0 +1,48 @@
+#include "platform/geodatabase/gpkg_blob_point.h"
+
+#include <cmath>
+
+#include "platform/geodatabase/gpkg_blob_bytes.h"
+
+namespace gdb {
+namespace {
+
+constexpr std::size_t envelope_bytes[] = {0, 32, 48, 48, 64};
+constexpr std::size_t point_wkb_bytes = 1 + 4 + 16;
+
+}  // namespace
+
+BlobPoint gpkg_blob_point(const unsigned char* blob, std::size_t size)
+{
+    BlobPoint point;
+    if (size < gpkg_header_bytes || blob[0] != 'G' || blob[1] != 'P' || blob[2] != 0)
+        return point;
+    const unsigned flags = blob[3];
+    const unsigned envelope = (flags >> 1) & 7u;
+    const bool empty_flag = flags & 0x10u;
+    if ((flags & 0x20u) || envelope > 4)
+        return point;
+    const std::size_t wkb = gpkg_header_bytes + envelope_bytes[envelope];
+    if (size < wkb + point_wkb_bytes || blob[wkb] > 1)
+        return point;
+    const bool little_endian = blob[wkb] == 1;
+    if (gpkg_read_u32(blob + wkb + 1, little_endian) != 1)
+        return point;
+    const double x = gpkg_read_double(blob + wkb + 5, little_endian);
+    const double y = gpkg_read_double(blob + wkb + 13, little_endian);
+    // An empty point is flagged and written as NaN NaN; one written without
+    // the flag is left to the driver.
+    if (empty_flag) {
+        if (std::isnan(x) && std::isnan(y))
+            point.kind = BlobPoint::Kind::Empty;
+        return point;
+    }
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return point;
+    point.kind = BlobPoint::Kind::Point;
+    point.x = x;
+    point.y = y;
+    return point;
+}
+
+}  // namespace gdb

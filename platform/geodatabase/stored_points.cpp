@@ -1,0 +1,285 @@
+#include "platform/geodatabase/stored_points.h"
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <gdal_priv.h>
+#include <ogr_geometry.h>
+#include <sqlite3.h>
+
+#include "platform/geodatabase/filter_spec.h"
+#include "platform/geodatabase/gpkg_blob_point.h"
+#include "platform/geodatabase/query_budget.h"
+#include "platform/geodatabase/sql_name.h"
+#include "platform/geodatabase/table_core.h"
+#include "platform/geodatabase/table_object.h"
+
+namespace gdb {
+namespace {
+
+struct FinalizeStatement {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
+// The key of each row as an index into the distinct values. A value is
+// taken only when its storage matches the column's type, so that the
+// driver would read the same number or text; the value a row would give
+// comes from the table's own conversion of a feature holding it.
+class KeyReader {
+public:
+    // Null when the field is not a stored integer, real or text column.
+    static std::unique_ptr<KeyReader> of(TableCore& core, long field)
+    {
+        const FieldBinding& binding = core.binding(field);
+        if (binding.kind != FieldBinding::Kind::Attribute)
+            return nullptr;
+        switch (binding.ogr_type) {
+        case OFTInteger:
+        case OFTInteger64:
+        case OFTReal:
+        case OFTString:
+            return std::unique_ptr<KeyReader>(new KeyReader(core, field));
+        default:
+            return nullptr;
+        }
+    }
+
+    const char* column_name() const { return scratch_->GetFieldDefnRef(ogr_index_)->GetNameRef(); }
+
+    // False when the value is not one this reads as the driver does.
+    bool read(sqlite3_stmt* statement, int column, std::uint32_t& key, std::vector<VARIANT>& keys)
+    {
+        const int storage = sqlite3_column_type(statement, column);
+        if (storage == SQLITE_NULL) {
+            if (!null_key_) {
+                scratch_->SetFieldNull(ogr_index_);
+                null_key_ = add(keys);
+            }
+            key = *null_key_;
+            return true;
+        }
+        switch (binding_.ogr_type) {
+        case OFTInteger:
+        case OFTInteger64: {
+            if (storage != SQLITE_INTEGER)
+                return false;
+            const sqlite3_int64 value = sqlite3_column_int64(statement, column);
+            const bool narrow = binding_.ogr_type == OFTInteger;
+            if (narrow && (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()))
+                return false;
+            key = find(whole_, std::int64_t{value}, keys, [&] {
+                if (narrow)
+                    scratch_->SetField(ogr_index_, static_cast<int>(value));
+                else
+                    scratch_->SetField(ogr_index_, static_cast<GIntBig>(value));
+            });
+            return true;
+        }
+        case OFTReal: {
+            if (storage != SQLITE_FLOAT)
+                return false;
+            const double value = sqlite3_column_double(statement, column);
+            key = find(real_, value, keys, [&] { scratch_->SetField(ogr_index_, value); });
+            return true;
+        }
+        default: {
+            if (storage != SQLITE_TEXT)
+                return false;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            const std::string value(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+            key = find(text_, value, keys, [&] { scratch_->SetField(ogr_index_, value.c_str()); });
+            return true;
+        }
+        }
+    }
+
+private:
+    KeyReader(TableCore& core, long field)
+        : core_(core), field_(field), binding_(core.binding(field)), ogr_index_(binding_.ogr_index),
+          scratch_(core.new_feature())
+    {
+    }
+
+    std::uint32_t add(std::vector<VARIANT>& keys)
+    {
+        keys.push_back(core_.value(*scratch_, field_));
+        return static_cast<std::uint32_t>(keys.size() - 1);
+    }
+
+    template <class Value, class Put>
+    std::uint32_t find(std::unordered_map<Value, std::uint32_t>& known, const Value& value, std::vector<VARIANT>& keys,
+                       const Put& put)
+    {
+        auto [at, added] = known.try_emplace(value, 0);
+        if (added) {
+            put();
+            at->second = add(keys);
+        }
+        return at->second;
+    }
+
+    TableCore& core_;
+    long field_;
+    const FieldBinding& binding_;
+    int ogr_index_;
+    std::unique_ptr<OGRFeature> scratch_;
+    std::optional<std::uint32_t> null_key_;
+    std::unordered_map<std::int64_t, std::uint32_t> whole_;
+    std::unordered_map<double, std::uint32_t> real_;
+    std::unordered_map<std::string, std::uint32_t> text_;
+};
+
+class PointReader {
+public:
+    PointReader(const FilterSpec& spec, KeyReader* key, std::optional<std::unordered_set<GIntBig>> keep,
+                StoredPoints& result)
+        : spec_(spec), key_(key), keep_(std::move(keep)), result_(result)
+    {
+        if (!key_)
+            result_.keys.push_back(VARIANT::make_null());
+    }
+
+    // False when the row holds what this does not read.
+    bool read(sqlite3_stmt* statement)
+    {
+        if (keep_ && !keep_->count(sqlite3_column_int64(statement, 0)))
+            return true;
+        StoredPoints::Row row;
+        const int storage = sqlite3_column_type(statement, 1);
+        if (storage == SQLITE_BLOB) {
+            const auto* blob = static_cast<const unsigned char*>(sqlite3_column_blob(statement, 1));
+            const BlobPoint point = gpkg_blob_point(blob, static_cast<std::size_t>(sqlite3_column_bytes(statement, 1)));
+            if (point.kind == BlobPoint::Kind::Other)
+                return false;
+            row.has_point = point.kind == BlobPoint::Kind::Point;
+            row.x = point.x;
+            row.y = point.y;
+        } else if (storage != SQLITE_NULL) {
+            return false;
+        }
+        if (spec_.has_spatial()) {
+            if (!row.has_point)
+                return true;
+            const OGRPoint shape(row.x, row.y);
+            if (!spec_.spatial->passes(&shape))
+                return true;
+        }
+        if (key_ && !key_->read(statement, 2, row.key, result_.keys))
+            return false;
+        result_.rows.push_back(row);
+        return true;
+    }
+
+private:
+    const FilterSpec& spec_;
+    KeyReader* key_;
+    std::optional<std::unordered_set<GIntBig>> keep_;
+    StoredPoints& result_;
+};
+
+enum class Step { Row, Done, Failed };
+
+// Each step gets its own budget, as each look for a cursor's next row does.
+Step step(sqlite3_stmt* statement, const std::string& where)
+{
+    const QueryBudget budget;
+    const int status = sqlite3_step(statement);
+    if (status == SQLITE_ROW)
+        return Step::Row;
+    if (status == SQLITE_DONE)
+        return Step::Done;
+    budget.raise_if_stopped(where);
+    return Step::Failed;
+}
+
+std::vector<GIntBig> selected_ids(ISelectionSet* selection)
+{
+    std::vector<GIntBig> ids;
+    IEnumIDsPtr enumerator = selection->IDs();
+    for (long long id = enumerator->Next(); id >= 0; id = enumerator->Next())
+        ids.push_back(id);
+    return ids;
+}
+
+}  // namespace
+
+std::optional<StoredPoints> read_stored_points(ITable* table, const StoredPointsSearch& search,
+                                               const std::function<void()>& check)
+{
+    TableCore* core = table_core_of(table);
+    if (!core || core->deleted() || core->workspace().kind() != WorkspaceKind::GeoPackage ||
+        !core->workspace().has_dataset() || core->shape_type() != esriGeometryPoint || core->has_z() || core->has_m())
+        return std::nullopt;
+    if (search.selection && table_core_of(search.selection->Target()) != core)
+        return std::nullopt;
+    std::unique_ptr<KeyReader> key;
+    if (search.key_field >= 0 && !(key = KeyReader::of(*core, search.key_field)))
+        return std::nullopt;
+    OGRLayer& layer = core->layer();
+    const std::string fid = layer.GetFIDColumn();
+    const std::string geometry = layer.GetGeometryColumn();
+    auto* db = static_cast<sqlite3*>(core->workspace().dataset().GetInternalHandle("SQLITE_HANDLE"));
+    if (fid.empty() || geometry.empty() || !db)
+        return std::nullopt;
+
+    // Rows an update still holds reach the file before it is read past the layer.
+    core->write_held_rows();
+    const FilterSpec spec = make_filter_spec(search.filter, *core);
+    // A selection without a where clause is fetched by id, in id order; with
+    // one, the table is searched and only the selected rows are kept.
+    const bool by_ids = search.selection && spec.where.empty();
+    std::string sql = "SELECT " + quoted_sql_name(fid) + ", " + quoted_sql_name(geometry);
+    if (key)
+        sql += ", " + quoted_sql_name(key->column_name());
+    sql += " FROM " + quoted_sql_name(layer.GetName());
+    if (by_ids)
+        sql += " WHERE " + quoted_sql_name(fid) + " = ?";
+    else if (!spec.where.empty())
+        sql += " WHERE (" + spec.where + ")";
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(prepared);
+        return std::nullopt;
+    }
+    const Statement statement(prepared);
+
+    StoredPoints result;
+    result.spatial_reference = core->spatial_reference();
+    std::vector<GIntBig> ids;
+    std::optional<std::unordered_set<GIntBig>> keep;
+    if (search.selection) {
+        ids = selected_ids(search.selection);
+        if (!by_ids)
+            keep.emplace(ids.begin(), ids.end());
+    }
+    PointReader reader(spec, key.get(), std::move(keep), result);
+    std::size_t read = 0;
+    const auto next = [&]() -> Step {
+        if (++read % 1024 == 0)
+            check();
+        return step(statement.get(), spec.where);
+    };
+    if (by_ids) {
+        for (GIntBig id : ids) {
+            sqlite3_reset(statement.get());
+            sqlite3_bind_int64(statement.get(), 1, id);
+            const Step found = next();
+            if (found == Step::Failed || (found == Step::Row && !reader.read(statement.get())))
+                return std::nullopt;
+        }
+        return result;
+    }
+    for (;;) {
+        const Step found = next();
+        if (found == Step::Done)
+            return result;
+        if (found == Step::Failed || !reader.read(statement.get()))
+            return std::nullopt;
+    }
+}
+
+}  // namespace gdb
