@@ -262,7 +262,7 @@ void AttributeUpdate::write()
         raise(E_FAIL, L"Cannot store the rows of '" + table + L"': " + from_utf8(reason) + L".");
     std::wstring text = L"Cannot store row " + std::to_wstring(first_refused) + L" of '" + table + L"'";
     if (refused > 1)
-        text += L" (nor " + std::to_wstring(refused - 1) + L" more)";
+        text += L" and " + std::to_wstring(refused - 1) + (refused == 2 ? L" other row" : L" other rows");
     raise(E_FAIL, text + L": " + from_utf8(reason) + L".");
 }
 
