@@ -11,7 +11,7 @@
 
 #include "core/exception.h"
 #include "core/progress_tracker_headless.h"
-#include "operations/shape/multipart2singlepart_converter.h"
+#include "operations/shape/multipart_to_singlepart_converter.h"
 #include "operations/shape/polygons2polylines_converter.h"
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"

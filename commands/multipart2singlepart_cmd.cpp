@@ -10,7 +10,7 @@
 #include "core/dialog_framework.h"
 #include "core/resource_text.h"
 #include "dialogs/multipart_to_singlepart_dlg.h"
-#include "operations/shape/multipart2singlepart_converter.h"
+#include "operations/shape/multipart_to_singlepart_converter.h"
 #include "platform/framework/iapplication.h"
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"

@@ -2,7 +2,7 @@
 
 #include "geoprocessing/gp_converter_input.h"
 #include "geoprocessing/gp_string_ids.h"
-#include "operations/shape/multipart2singlepart_converter.h"
+#include "operations/shape/multipart_to_singlepart_converter.h"
 
 const gp_tool_descriptor GpMultipart2SinglepartFunction::descriptor{L"Multipart2Singlepart", 12127, 12128,
                                                                     gputils::ids::category_feature_conversions, 30014};

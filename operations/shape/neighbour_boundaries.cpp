@@ -4,7 +4,7 @@
 
 #include "operations/fake_progress_tracker.h"
 #include "operations/selection_input_cursor_creator.h"
-#include "operations/shape/multipart2singlepart_converter.h"
+#include "operations/shape/multipart_to_singlepart_converter.h"
 #include "operations/shape/polygon_boundary.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/table.h"

@@ -3,7 +3,7 @@
 // goes on, under the same selection rule as the input rows themselves.
 #include <string>
 
-#include "operations/shape/multipart2singlepart_converter.h"
+#include "operations/shape/multipart_to_singlepart_converter.h"
 
 class NeighbourSearch {
 public:

@@ -1,7 +1,7 @@
 #include "operations/shape/polygons2one_adjacent_polylines_converter_oper.h"
 
 #include "operations/shape/boundary_segments.h"
-#include "operations/shape/multipart2singlepart_converter.h"
+#include "operations/shape/multipart_to_singlepart_converter.h"
 #include "operations/shape/polygon_boundary.h"
 #include "operations/shape/simple_shape_store.h"
 #include "platform/com/com_error.h"

@@ -8,7 +8,7 @@
 
 #include "operations/shape/left_right_boundary_cutter.h"
 #include "operations/shape/boundary_segments.h"
-#include "operations/shape/multipart2singlepart_converter_oper.h"
+#include "operations/shape/multipart_to_singlepart_converter_oper.h"
 #include "operations/shape/neighbour_boundaries.h"
 #include "operations/shape/neighbour_search.h"
 

@@ -6,7 +6,7 @@
 // attributes, so that a shared stretch comes out twice (method 2).
 #include <cstdint>
 
-#include "operations/shape/multipart2singlepart_converter.h"
+#include "operations/shape/multipart_to_singlepart_converter.h"
 
 class Polygons2PolylinesConverter : public Multipart2SinglepartConverter {
 public:

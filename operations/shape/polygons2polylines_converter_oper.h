@@ -1,7 +1,7 @@
 #pragma once
 // Method 0 of Polygons2PolylinesConverter: one polyline per ring, exterior
 // and interior rings alike.
-#include "operations/shape/multipart2singlepart_converter_oper.h"
+#include "operations/shape/multipart_to_singlepart_converter_oper.h"
 
 class Polygons2PolylinesConverterOper : public Multipart2SinglepartConverterOper {
 public:

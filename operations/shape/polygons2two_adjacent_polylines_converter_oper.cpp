@@ -1,7 +1,7 @@
 #include "operations/shape/polygons2two_adjacent_polylines_converter_oper.h"
 
 #include "operations/shape/boundary_segments.h"
-#include "operations/shape/multipart2singlepart_converter.h"
+#include "operations/shape/multipart_to_singlepart_converter.h"
 #include "operations/shape/neighbour_boundary_cutter.h"
 #include "operations/shape/polygon_boundary.h"
 #include "platform/geodatabase/row.h"

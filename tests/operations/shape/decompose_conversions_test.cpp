@@ -2,7 +2,7 @@
 
 #include "core/exception.h"
 #include "operations/shape/features2points_converter.h"
-#include "operations/shape/multipart2singlepart_converter.h"
+#include "operations/shape/multipart_to_singlepart_converter.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geometry/spatial_reference.h"
 #include "tests/operations/shape/shape_test_support.h"

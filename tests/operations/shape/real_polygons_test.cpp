@@ -7,7 +7,7 @@
 #include <memory>
 #include <set>
 
-#include "operations/shape/multipart2singlepart_converter.h"
+#include "operations/shape/multipart_to_singlepart_converter.h"
 #include "operations/shape/polygons2polylines_converter.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/workspace_factory.h"

@@ -1,8 +1,8 @@
-#include "operations/shape/multipart2singlepart_converter_oper.h"
+#include "operations/shape/multipart_to_singlepart_converter_oper.h"
 
 #include "core/exception.h"
 #include "core/resource_text.h"
-#include "operations/shape/multipart2singlepart_converter.h"
+#include "operations/shape/multipart_to_singlepart_converter.h"
 #include "operations/shape/shape_strings.h"
 #include "operations/shape/simple_shape_store.h"
 #include "operations/shape_utils.h"

@@ -1,8 +1,8 @@
-#include "operations/shape/multipart2singlepart_converter.h"
+#include "operations/shape/multipart_to_singlepart_converter.h"
 
 #include <utility>
 
-#include "operations/shape/multipart2singlepart_converter_oper.h"
+#include "operations/shape/multipart_to_singlepart_converter_oper.h"
 #include "platform/geometry/interfaces.h"
 #include "platform/geometry/spatial_reference.h"
 
