@@ -3,6 +3,7 @@
 #include "core/resource_text.h"
 #include "dialogs/export_data_pages.h"
 #include "dialogs/wizard_page_img.h"
+#include "exchange/extract_map.h"
 #include "platform/carto/ielement.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/igraphics_container.h"
@@ -76,6 +77,16 @@ std::wstring entry(unsigned label, const std::wstring& value)
     return L"  " + load_string(label) + L" = " + value + L"\n";
 }
 
+// The kind the extraction will write, as the command decides it from the path.
+unsigned output_format_text(int storage_type, const std::wstring& path)
+{
+    if (storage_type == 1)
+        return res::str::summary_shapefile;
+    return velkor::extract_storage_of(storage_type, path).type == velkor::ExtractMap::file_geodatabase
+               ? res::str::summary_file_geodatabase
+               : res::str::summary_personal_geodatabase;
+}
+
 std::wstring yes_no(bool value)
 {
     return load_string(value ? res::str::summary_yes : res::str::summary_no);
@@ -136,8 +147,7 @@ std::wstring CExportDataDlg::summary()
     text += L"\n";
 
     text += header(res::str::summary_output_storage);
-    text += entry(res::str::summary_output_format,
-                  load_string(storage_type == 1 ? res::str::summary_shapefile : res::str::summary_personal_geodatabase));
+    text += entry(res::str::summary_output_format, load_string(output_format_text(storage_type, output_path())));
     text += entry(res::str::summary_storage_path, output_path());
     if (storage_type == 1) {
         const std::wstring index = spatial_index_type == 2   ? load_string(res::str::summary_yes)

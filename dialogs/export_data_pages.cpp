@@ -1,5 +1,7 @@
 #include "dialogs/export_data_pages.h"
 
+#include <cwctype>
+
 #include "core/browse_location.h"
 #include "core/catalog_library.h"
 #include "core/dataset_utils.h"
@@ -20,6 +22,7 @@
 #include "platform/carto/iraster_layer.h"
 #include "platform/catalog/gx_dialog.h"
 #include "platform/catalog/gx_object.h"
+#include "platform/catalog/gx_object_filter.h"
 #include "platform/geodatabase/selection_set.h"
 #include "platform/geometry/polygon.h"
 #include "platform/ui/classes/common_dialogs.h"
@@ -35,7 +38,18 @@ namespace source = res::extract_source_page;
 namespace storage = res::extract_storage_page;
 
 constexpr unsigned folder_icon = 10003;
-const CLSID personal_geodatabases_filter = com::guid_literal("{402A9393-E951-11D3-A682-0008C7D3AE8D}");
+
+// Whether a name typed in the save dialog ends in the file geodatabase
+// extension, in any case.
+bool has_gdb_extension(const std::wstring& name)
+{
+    if (name.size() < 4)
+        return false;
+    std::wstring tail = name.substr(name.size() - 4);
+    for (wchar_t& c : tail)
+        c = static_cast<wchar_t>(std::towlower(c));
+    return tail == L".gdb";
+}
 
 bool has_selected_polygon_graphics(IMap* map)
 {
@@ -348,15 +362,23 @@ void CEDW_DataStoragePage::browse_geodatabase()
     IGxDialogPtr dialog = velkor::catalog_library::new_gx_dialog();
     IGxObjectFilterCollectionPtr filters{dialog};
     filters->RemoveAllFilters();
-    if (IGxObjectFilterPtr filter = velkor::catalog_library::new_gx_object_filter(personal_geodatabases_filter))
+    // Both kinds the extraction writes; the personal geodatabase stays the default.
+    if (IGxObjectFilterPtr filter = velkor::catalog_library::new_gx_object_filter(catalog::CLSID_GxFilterPersonalGeodatabases))
         filters->AddFilter(filter.get(), true);
+    if (IGxObjectFilterPtr filter = velkor::catalog_library::new_gx_object_filter(catalog::CLSID_GxFilterFileGeodatabases))
+        filters->AddFilter(filter.get(), false);
     dialog->put_ButtonCaption(load_string(res::str::extract_save_caption));
     dialog->put_Title(load_string(res::str::name_new_personal_geodatabase_15502));
     if (!dialog->DoModalSave(nullptr))
         return;
     IGxObjectPtr location = dialog->FinalLocation();
     const std::wstring folder = velkor::trim_trailing_backslashes(location ? location->FullName() : L"");
-    wizard_.geodatabase_path = velkor::trim_trailing_backslashes(folder + L"/" + dialog->Name());
+    std::wstring path = velkor::trim_trailing_backslashes(folder + L"/" + dialog->Name());
+    // A name chosen under the file geodatabase filter names a file geodatabase.
+    IGxObjectFilterPtr chosen = dialog->ObjectFilter();
+    if (chosen && chosen->GetClassID() == catalog::CLSID_GxFilterFileGeodatabases && !has_gdb_extension(path))
+        path += L".gdb";
+    wizard_.geodatabase_path = path;
     show_path();
 }
 

@@ -10,6 +10,7 @@
 #include "dialogs/export_data_dlg.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/imap.h"
+#include "platform/catalog/gx_dialog_window.h"
 #include "platform/com/path_text.h"
 #include "platform/ui/dialog_driver.h"
 #include "res/dialog_ids.h"
@@ -123,6 +124,48 @@ TEST_F(ExtractMapCommand, TheVisibleLayersClippedToTheSelectedAreaGoIntoAFolderA
     EXPECT_EQ(group->Count(), 4);
     window_->resize(900, 650);
     ui::save_window_png(*window_, picture("extract_map_result_in_velkormap.png"));
+}
+
+TEST_F(ExtractMapCommand, AFileGeodatabaseIsOfferedNamedInTheSummaryAndWritten)
+{
+    QAction* action = window_->command_bars().find(L"ExtractMap");
+    ASSERT_TRUE(action);
+    window_->command_bars().update();
+    const fs::path gdb = dir_ / "x.gdb";
+
+    ui::dialog_driver driver;
+    std::wstring summary_text;
+    driver.on_next_window([&](ui::window_probe& w) {
+        EXPECT_EQ(w.caption(), L"Extract Map");
+        w.press(frame::next_button);
+        w.press(frame::next_button);
+        w.press(storage::geodatabase_browse);
+        EXPECT_EQ(w.state(storage::geodatabase_edit).text, com::path_text(gdb));
+        w.save_png(picture("extract_map_storage_page_file_gdb.png"));
+        w.press(frame::next_button);
+        summary_text = w.state(summary::summary_text).text;
+        w.press(frame::next_button);
+    });
+    driver.on_next_window([&](ui::window_probe& w) {
+        const std::vector<std::wstring> filters = w.state(catalog::gx_dialog_window::filter_id).items;
+        ASSERT_EQ(filters.size(), 2u) << testing::PrintToString(filters);
+        EXPECT_EQ(filters[1], L"File geodatabases");
+        w.type(catalog::gx_dialog_window::location_id, com::path_text(dir_.path()));
+        w.choose(catalog::gx_dialog_window::filter_id, 1);
+        w.type(catalog::gx_dialog_window::name_id, L"x");
+        w.press(IDOK);
+        EXPECT_FALSE(w.is_open());
+    });
+    action->trigger();
+    EXPECT_EQ(driver.pending(), 0u) << testing::PrintToString(driver.messages());
+    EXPECT_TRUE(driver.messages().empty()) << testing::PrintToString(driver.messages());
+    EXPECT_NE(summary_text.find(L"  Output format = File geodatabase\n"), std::wstring::npos) << summary_text;
+    EXPECT_EQ(summary_text.find(L"Personal geodatabase"), std::wstring::npos) << summary_text;
+
+    const std::string info = ogrinfo(gdb, "-so");
+    EXPECT_NE(info.find("using driver `OpenFileGDB'"), std::string::npos) << info;
+    EXPECT_NE(info.find("parcels"), std::string::npos) << info;
+    EXPECT_FALSE(fs::exists(dir_ / "x.gdb.gpkg"));
 }
 
 TEST_F(ExtractMapCommand, CancelInTheWizardChangesNothing)
