@@ -13,6 +13,8 @@
 #include "dialogs/export_data_dlg.h"
 #include "dialogs/handler_failure.h"
 #include "dialogs/spatial_reference_choice.h"
+#include "exchange/extract_map.h"
+#include "exchange/extract_output_place.h"
 #include "exchange/feature_class_exporter.h"
 #include "exchange/polygon_selection_filter.h"
 #include "platform/carto/icontents_view.h"
@@ -430,13 +432,11 @@ bool CEDW_DataStoragePage::on_next()
         velkor::show_error_box(load_string(res::str::cannot_create_output_storage_in));
         return false;
     }
-    for (const auto& [id, node] : wizard_.export_layers.nodes()) {
-        if (!IAttributeTablePtr(node.layer))
-            continue;
-        if (utils::dir_name(utils::get_dataset_path(node.layer.get(), true)) == trimmed) {
-            velkor::show_error_box(load_string(res::str::source_and_output_storages_must_be_15505));
-            return false;
-        }
+    // Compared as places on disk, with the extension the extraction adds.
+    const std::wstring output = velkor::extract_storage_of(wizard_.storage_type, trimmed).path;
+    if (velkor::first_layer_held_by(wizard_.export_layers, output)) {
+        velkor::show_error_box(load_string(res::str::source_and_output_storages_must_be_15505));
+        return false;
     }
     return true;
 }

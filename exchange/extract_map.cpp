@@ -1,5 +1,6 @@
 #include "exchange/extract_map.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "core/exception.h"
@@ -9,6 +10,8 @@
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
 #include "exchange/feature_class_exporter.h"
+#include "exchange/extract_output_place.h"
+#include "exchange/extraction_outputs.h"
 #include "exchange/layer_failure.h"
 #include "exchange/surface_exporter.h"
 #include "operations/progress_functions.h"
@@ -88,7 +91,24 @@ std::wstring ExtractMap::layer_file_path(const std::wstring& output_path)
 
 void ExtractMap::run(ProgressTracker& tracker)
 {
+    if (ILayerPtr held = first_layer_held_by(layers, output_path)) {
+        const std::wstring name = held->Name();
+        throw velkor::exception(format_string(res::str::extract_output_holds_input, {output_path.c_str(), name.c_str()}));
+    }
+    // Declared before the workspace, so that the workspace is let go first.
+    ExtractionOutputs outputs;
+    outputs_ = &outputs;
+    struct forget_outputs {
+        ExtractionOutputs*& outputs;
+        ~forget_outputs() { outputs = nullptr; }
+    } forget{outputs_};
+
+    const std::filesystem::path container = com::to_path(trim_trailing_backslashes(output_path));
+    std::error_code ignored;
+    const bool container_existed = std::filesystem::exists(std::filesystem::symlink_status(container, ignored));
     IWorkspacePtr workspace = open_output_workspace(storage_type, output_path);
+    if (!container_existed && std::filesystem::exists(container, ignored))
+        outputs.add_path(container);
     IGroupLayerPtr group(com::make<carto::GroupLayer>());
     ILayerPtr(group)->put_Name(group_layer_name(output_path));
     if (project_output_data && !output_spatial_reference)
@@ -108,6 +128,7 @@ void ExtractMap::run(ProgressTracker& tracker)
         add_in_order(group.get(), exported);
     }
     carto::write_layer_file(com::to_path(layer_file_path(output_path)), ILayerPtr(group).get());
+    outputs.keep();
     output_group_layer_ = group;
 }
 
@@ -138,11 +159,32 @@ ILayerPtr ExtractMap::export_layer(int id, IWorkspace* workspace, ProgressTracke
     ILayerPtr result;
     if (IRasterLayerPtr raster{layer}) {
         SurfaceExporter exporter(extraction_area, workspace, output_path, project_output_data, output_spatial_reference.get());
+        // Recorded however the export ends, so that a failed run removes it.
+        struct record_raster {
+            SurfaceExporter& exporter;
+            ExtractionOutputs& outputs;
+            ~record_raster()
+            {
+                if (!exporter.new_folder().empty())
+                    outputs.add_path(com::to_path(exporter.new_folder()));
+                if (exporter.saved_raster())
+                    outputs.add_dataset(exporter.saved_raster());
+            }
+        } record{exporter, *outputs_};
         result = ILayerPtr(exporter.export_raster(raster.get()));
     } else if (IFeatureLayerPtr feature_layer{layer}; feature_layer && feature_layer->FeatureClass()) {
         const std::wstring failure = layer_failure_text([&] {
             FeatureClassExporter exporter(extraction_area, workspace, tracker, progressor, create_spatial_index, clip_features,
                                           project_output_data, output_spatial_reference.get());
+            struct record_class {
+                FeatureClassExporter& exporter;
+                ExtractionOutputs& outputs;
+                ~record_class()
+                {
+                    if (exporter.output_class())
+                        outputs.add_dataset(IDatasetPtr(exporter.output_class()));
+                }
+            } record{exporter, *outputs_};
             result = exporter.export_layer(feature_layer.get());
         });
         if (!failure.empty()) {

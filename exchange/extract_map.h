@@ -15,6 +15,8 @@
 
 namespace velkor {
 
+class ExtractionOutputs;
+
 class ExtractMap {
 public:
     // The output storage kinds.
@@ -35,7 +37,9 @@ public:
     ISpatialReferencePtr output_spatial_reference;
 
     // Raises on failure; OperationCancelledException on cancel. A layer whose
-    // copy fails is reported and the user chooses to go on or stop.
+    // copy fails is reported and the user chooses to go on or stop. An output
+    // that holds a chosen layer's data is refused before anything is written;
+    // a run that fails or is cancelled removes everything it made.
     void run(ProgressTracker& tracker);
     // Null before a successful run.
     const IGroupLayerPtr& output_group_layer() const { return output_group_layer_; }
@@ -49,6 +53,7 @@ private:
     ILayerPtr export_layer(int id, IWorkspace* workspace, ProgressTracker& tracker, MultiProgressor& progressor);
 
     IGroupLayerPtr output_group_layer_;
+    ExtractionOutputs* outputs_ = nullptr;  // during run only
 };
 
 // The wizard's storage choice as the extraction's: a geodatabase path whose

@@ -258,6 +258,7 @@ ILayerPtr FeatureClassExporter::export_layer(IFeatureLayer* layer)
         (create_spatial_index_ == 2 || (create_spatial_index_ == 3 && utils::has_spatial_index(source_class.get()))))
         utils::create_spatial_index(output.get());
     created.keep();
+    output_class_ = output;
     return build_layer(layer, source_table.get(), output.get());
 }
 

@@ -36,6 +36,9 @@ public:
     // CITIES.NAME becomes NAME.
     static void unqualify_field_names(IFields* fields);
 
+    // The class export_layer wrote and kept; null before.
+    const IFeatureClassPtr& output_class() const { return output_class_; }
+
     std::vector<int> field_map;
     std::vector<TableRestructurer::FieldRule> field_rules;
 
@@ -52,6 +55,7 @@ private:
     bool clip_features_;
     bool project_output_data_;
     ISpatialReferencePtr output_spatial_reference_;
+    IFeatureClassPtr output_class_;
 };
 
 // "C:\out\" gives "C:\out"; a path of separators only gives "".

@@ -1,5 +1,9 @@
 #include "exchange/surface_exporter.h"
 
+#include <filesystem>
+
+#include "platform/com/path_text.h"
+
 #include "core/object_clone.h"
 #include "platform/com/com_error.h"
 #include "core/path_utils.h"
@@ -18,6 +22,26 @@
 #include "platform/raster/raster_workspace_factory.h"
 
 namespace velkor {
+namespace {
+
+// The raster folder is named after the source file, which may sit in that
+// very parent folder (an output beside its inputs): a name taken by
+// anything but a folder gets a counter, as new classes do.
+std::wstring free_folder_name(const std::wstring& parent, const std::wstring& name)
+{
+    std::error_code ignored;
+    auto taken = [&](const std::wstring& candidate) {
+        const std::filesystem::path path = com::to_path(parent) / com::to_path(candidate);
+        return std::filesystem::exists(std::filesystem::symlink_status(path, ignored)) &&
+               !std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored));
+    };
+    std::wstring candidate = name;
+    for (int counter = 0; taken(candidate); ++counter)
+        candidate = name + L"_" + std::to_wstring(counter);
+    return candidate;
+}
+
+}  // namespace
 
 SurfaceExporter::SurfaceExporter(IGeometryPtr extraction_area, IWorkspace* workspace, const std::wstring& output_path,
                                  bool project_output_data, ISpatialReference* output_spatial_reference)
@@ -48,7 +72,11 @@ IRasterLayerPtr SurfaceExporter::export_raster(IRasterLayer* source)
     const std::wstring parent = workspace_->Type() == esriFileSystemWorkspace
                                     ? workspace_->PathName()
                                     : utils::dir_name(trim_trailing_backslashes(output_path_));
-    IWorkspacePtr target(raster::create_raster_workspace(parent, dataset_name));
+    const std::wstring folder_name = free_folder_name(parent, dataset_name);
+    const bool folder_is_new = !std::filesystem::exists(com::to_path(parent) / com::to_path(folder_name));
+    IWorkspacePtr target(raster::create_raster_workspace(parent, folder_name));
+    if (folder_is_new)
+        new_folder_ = com::path_text(com::to_path(parent) / com::to_path(folder_name));
 
     // The rectangle in the raster's own coordinates, whatever reference the
     // area has at this moment.
@@ -63,6 +91,7 @@ IRasterLayerPtr SurfaceExporter::export_raster(IRasterLayer* source)
     if (!save || !save->CanSaveAs(format))
         return nullptr;
     IRasterDatasetPtr saved = save->SaveAs(fixed_dataset_name(dataset_name), target.get(), format);
+    saved_raster_ = IDatasetPtr(saved);
     IDataLayerPtr copy(utils::clone_object(IPersistStreamPtr(source).get()));
     copy->put_DataSourceName(IDatasetPtr(saved)->FullName().get());
     return IRasterLayerPtr(copy);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/carto/iraster_layer.h"
+#include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/geometry/fwd.h"
 
@@ -24,12 +25,19 @@ public:
     // "dem.2(1)" gives "dem_2_1_".
     static std::wstring fixed_dataset_name(const std::wstring& name);
 
+    // What export_raster made: the raster, and its folder when the folder
+    // is new; empty before.
+    const IDatasetPtr& saved_raster() const { return saved_raster_; }
+    const std::wstring& new_folder() const { return new_folder_; }
+
 private:
     IGeometryPtr extraction_area_;
     IWorkspacePtr workspace_;
     std::wstring output_path_;
     bool project_output_data_;
     ISpatialReferencePtr output_spatial_reference_;
+    IDatasetPtr saved_raster_;
+    std::wstring new_folder_;
 };
 
 }  // namespace velkor

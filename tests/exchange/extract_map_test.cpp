@@ -8,6 +8,8 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
 
 #include "core/exception.h"
@@ -20,10 +22,12 @@
 #include "platform/carto/iraster_layer.h"
 #include "platform/raster/iraster_dataset.h"
 #include "platform/com/path_text.h"
+#include "platform/com/text_encoding.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/scripted_answers.h"
 #include "tests/exchange/extract_map_fixture.h"
+#include "tests/faults/faulty_child.h"
 #include "tests/support/temp_dir.h"
 
 namespace velkor::test {
@@ -288,6 +292,103 @@ TEST(ExtractMapFailure, ALayerThatCannotBeCopiedIsReportedAndTheOthersGoOn)
     cancel.push(IDCANCEL);
     EXPECT_THROW(again.run(tracker), OperationCancelledException);
     EXPECT_FALSE(fs::exists(dir / "out.lyr"));
+}
+
+// Every file an earlier listing held is there with the same bytes.
+void expect_unchanged(const std::vector<std::pair<std::string, std::string>>& before, const fs::path& folder)
+{
+    const auto after = faults::test::folder_bytes(folder);
+    for (const auto& file : before)
+        EXPECT_NE(std::find(after.begin(), after.end(), file), after.end()) << file.first << " changed or went";
+}
+
+TEST(ExtractMapOutputPlace, AnOutputThatHoldsAnInputIsRefusedBeforeAnythingIsWritten)
+{
+    TempDir dir;
+    ExtractMapData data(dir.path());
+    const auto inputs = faults::test::folder_bytes(dir / "src");
+    const struct {
+        int storage_type;
+        const char* output;
+        const wchar_t* layer;
+    } cases[] = {{ExtractMap::personal_geodatabase, "src/parcels.gpkg", L"'Parcels'"},
+                 {ExtractMap::file_geodatabase, "src/utility.gdb", L"'Wells'"},
+                 {ExtractMap::file_geodatabase, "src/../src/utility.gdb/", L"'Wells'"},
+                 {ExtractMap::shapefile_folder, "src", L"'Roads'"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        ExtractMap job(data.tree, c.storage_type);
+        job.output_path = com::path_text(dir / c.output);
+        job.extraction_area = data.clip_area();
+        HeadlessProgressTracker tracker;
+        ui::scripted_answers answers;
+        try {
+            job.run(tracker);
+            ADD_FAILURE() << "the run went ahead";
+        } catch (const velkor::exception& refused) {
+            EXPECT_NE(refused.message().find(L"Source and output storages must be different."), std::wstring::npos);
+            EXPECT_NE(refused.message().find(c.layer), std::wstring::npos) << com::utf8_from_wide(refused.message());
+        }
+        EXPECT_TRUE(answers.shown().empty());
+        EXPECT_EQ(faults::test::folder_bytes(dir / "src"), inputs);
+        EXPECT_FALSE(fs::exists(dir / "src" / "dem.tif_0"));
+    }
+}
+
+TEST(ExtractMapOutputPlace, AnOutputBesideTheInputsKeepsThemAndItsRasterFolderTakesAFreeName)
+{
+    TempDir dir;
+    ExtractMapData data(dir.path());
+    const auto inputs = faults::test::folder_bytes(dir / "src");
+    ExtractMap job(data.tree, ExtractMap::personal_geodatabase);
+    job.output_path = com::path_text(dir / "src" / "new.gpkg");
+    job.extraction_area = data.clip_area();
+    HeadlessProgressTracker tracker;
+    job.run(tracker);
+    expect_unchanged(inputs, dir / "src");
+    EXPECT_TRUE(fs::is_regular_file(dir / "src" / "dem.tif"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "src" / "dem.tif_0" / "dem_tif"));
+    ICompositeLayerPtr group{job.output_group_layer()};
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->Count(), 4);
+}
+
+TEST(ExtractMapFailure, AFailedRunRemovesEverythingItMadeAndNothingElse)
+{
+    TempDir dir;
+    ExtractMapData data(dir.path());
+    // A file that is no raster where the raster would go: the raster step,
+    // the last, fails after the three classes were written.
+    fs::create_directories(dir / "dem.tif");
+    std::ofstream(dir / "dem.tif" / "dem_tif") << "not a raster";
+    const auto inputs = faults::test::folder_bytes(dir / "src");
+    ExtractMap job(data.tree, ExtractMap::personal_geodatabase);
+    job.output_path = com::path_text(dir / "out.gpkg");
+    job.extraction_area = data.clip_area();
+    HeadlessProgressTracker tracker;
+    EXPECT_ANY_THROW(job.run(tracker));
+    EXPECT_FALSE(job.output_group_layer());
+    EXPECT_FALSE(fs::exists(dir / "out.gpkg")) << "the GeoPackage the run made is gone";
+    EXPECT_FALSE(fs::exists(dir / "out.lyr"));
+    EXPECT_EQ(faults::test::file_bytes(dir / "dem.tif" / "dem_tif"), "not a raster");
+    EXPECT_EQ(faults::test::folder_bytes(dir / "src"), inputs);
+
+    // Into an existing file geodatabase: its own classes stay, the run's go.
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("OpenFileGDB");
+    {
+        std::unique_ptr<GDALDataset> existing(driver->Create((dir / "kept.gdb").c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+        ASSERT_TRUE(existing);
+        existing->CreateLayer("earlier", nullptr, wkbPoint, nullptr);
+    }
+    ExtractMap into_existing(data.tree, ExtractMap::file_geodatabase);
+    into_existing.output_path = com::path_text(dir / "kept.gdb");
+    into_existing.extraction_area = data.clip_area();
+    EXPECT_ANY_THROW(into_existing.run(tracker));
+    std::unique_ptr<GDALDataset> kept = open_vector(dir / "kept.gdb", "OpenFileGDB");
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->GetLayerByName("earlier"));
+    for (const char* name : {"roads", "parcels", "wells"})
+        EXPECT_FALSE(kept->GetLayerByName(name)) << name;
 }
 
 TEST(ExtractMapNames, OutputPathsGiveTheGroupNameTheLayerFileAndTheStorageKind)
