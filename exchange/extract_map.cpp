@@ -11,6 +11,7 @@
 #include "core/workspace_utils.h"
 #include "exchange/feature_class_exporter.h"
 #include "exchange/extract_output_place.h"
+#include "exchange/extraction_area.h"
 #include "exchange/extraction_outputs.h"
 #include "exchange/layer_failure.h"
 #include "exchange/surface_exporter.h"
@@ -19,6 +20,7 @@
 #include "platform/carto/group_layer.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/iraster_layer.h"
+#include "platform/raster/iraster_dataset.h"
 #include "platform/com/path_text.h"
 #include "platform/com/persist_stream.h"
 #include "platform/geometry/spatial_reference.h"
@@ -46,6 +48,30 @@ std::wstring lower_ascii(std::wstring text)
             c = static_cast<wchar_t>(c - L'A' + L'a');
     }
     return text;
+}
+
+// A layer that gives no output is named with the reason; the user goes on
+// with the next one or stops the extraction.
+void ask_to_go_on(const std::wstring& layer_name, const std::wstring& reason)
+{
+    if (message_box(format_string(res::str::layer_extraction_failed, {layer_name.c_str(), reason.c_str()}), ok_cancel_error) != IDOK)
+        throw OperationCancelledException(load_string(res::str::cancelled_by_user));
+}
+
+// Whether any chosen layer shows data, and whether the area meets some of it.
+bool area_meets_no_data(const LayerTree& layers, IGeometry* area)
+{
+    bool any_data = false;
+    for (const auto& [id, node] : layers.nodes()) {
+        IFeatureLayerPtr feature_layer{node.layer};
+        IRasterLayerPtr raster{node.layer};
+        if (!(feature_layer && feature_layer->FeatureClass()) && !(raster && raster->Dataset()))
+            continue;
+        any_data = true;
+        if (area_meets_layer_data(area, node.layer.get()))
+            return false;
+    }
+    return any_data;
 }
 
 }  // namespace
@@ -95,6 +121,9 @@ void ExtractMap::run(ProgressTracker& tracker)
         const std::wstring name = held->Name();
         throw velkor::exception(format_string(res::str::extract_output_holds_input, {output_path.c_str(), name.c_str()}));
     }
+    extraction_area = checked_extraction_area(extraction_area.get());
+    if (area_meets_no_data(layers, extraction_area.get()))
+        throw velkor::exception(load_string(res::str::extract_area_meets_no_data));
     // Declared before the workspace, so that the workspace is let go first.
     ExtractionOutputs outputs;
     outputs_ = &outputs;
@@ -157,21 +186,35 @@ ILayerPtr ExtractMap::export_layer(int id, IWorkspace* workspace, ProgressTracke
     }
 
     ILayerPtr result;
+    const std::wstring name = layer->Name();
     if (IRasterLayerPtr raster{layer}) {
-        SurfaceExporter exporter(extraction_area, workspace, output_path, project_output_data, output_spatial_reference.get());
-        // Recorded however the export ends, so that a failed run removes it.
-        struct record_raster {
-            SurfaceExporter& exporter;
-            ExtractionOutputs& outputs;
-            ~record_raster()
-            {
-                if (!exporter.new_folder().empty())
-                    outputs.add_path(com::to_path(exporter.new_folder()));
-                if (exporter.saved_raster())
-                    outputs.add_dataset(exporter.saved_raster());
+        if (!raster->Dataset()) {
+            ask_to_go_on(name, load_string(res::str::extract_source_missing));
+        } else if (!area_meets_layer_data(extraction_area.get(), layer)) {
+            ask_to_go_on(name, load_string(res::str::extract_area_misses_layer));
+        } else {
+            const std::wstring failure = layer_failure_text([&] {
+                SurfaceExporter exporter(extraction_area, workspace, output_path, project_output_data,
+                                         output_spatial_reference.get());
+                // Recorded however the export ends, so that a failed run removes it.
+                struct record_raster {
+                    SurfaceExporter& exporter;
+                    ExtractionOutputs& outputs;
+                    ~record_raster()
+                    {
+                        if (!exporter.new_folder().empty())
+                            outputs.add_path(com::to_path(exporter.new_folder()));
+                        if (exporter.saved_raster())
+                            outputs.add_dataset(exporter.saved_raster());
+                    }
+                } record{exporter, *outputs_};
+                result = ILayerPtr(exporter.export_raster(raster.get()));
+            });
+            if (!failure.empty()) {
+                result = nullptr;
+                ask_to_go_on(name, failure);
             }
-        } record{exporter, *outputs_};
-        result = ILayerPtr(exporter.export_raster(raster.get()));
+        }
     } else if (IFeatureLayerPtr feature_layer{layer}; feature_layer && feature_layer->FeatureClass()) {
         const std::wstring failure = layer_failure_text([&] {
             FeatureClassExporter exporter(extraction_area, workspace, tracker, progressor, create_spatial_index, clip_features,
@@ -189,10 +232,10 @@ ILayerPtr ExtractMap::export_layer(int id, IWorkspace* workspace, ProgressTracke
         });
         if (!failure.empty()) {
             result = nullptr;
-            const std::wstring name = layer->Name();
-            if (message_box(format_string(res::str::layer_extraction_failed, {name.c_str(), failure.c_str()}), ok_cancel_error) != IDOK)
-                throw OperationCancelledException(load_string(res::str::cancelled_by_user));
+            ask_to_go_on(name, failure);
         }
+    } else if (feature_layer) {
+        ask_to_go_on(name, load_string(res::str::extract_source_missing));
     }
     advance_total_progress(progressor, 1);
     return result;

@@ -18,6 +18,7 @@
 #include "exchange/feature_class_exporter.h"
 #include "exchange/surface_exporter.h"
 #include "platform/carto/document_file.h"
+#include "platform/carto/feature_layer.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/iraster_layer.h"
 #include "platform/raster/iraster_dataset.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/scripted_answers.h"
 #include "tests/exchange/extract_map_fixture.h"
 #include "tests/faults/faulty_child.h"
+#include "tests/platform/geometry/geometry_wkt.h"
 #include "tests/support/temp_dir.h"
 
 namespace velkor::test {
@@ -366,7 +368,15 @@ TEST(ExtractMapFailure, AFailedRunRemovesEverythingItMadeAndNothingElse)
     job.output_path = com::path_text(dir / "out.gpkg");
     job.extraction_area = data.clip_area();
     HeadlessProgressTracker tracker;
-    EXPECT_ANY_THROW(job.run(tracker));
+    std::vector<ui::modal_record> shown;
+    {
+        ui::scripted_answers stop;
+        stop.push(IDCANCEL);
+        EXPECT_THROW(job.run(tracker), OperationCancelledException);
+        shown = stop.shown();
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text.rfind(L"Extraction of 'Elevation' layer failed. Reason:\n", 0), 0u) << shown[0].text;
     EXPECT_FALSE(job.output_group_layer());
     EXPECT_FALSE(fs::exists(dir / "out.gpkg")) << "the GeoPackage the run made is gone";
     EXPECT_FALSE(fs::exists(dir / "out.lyr"));
@@ -383,12 +393,98 @@ TEST(ExtractMapFailure, AFailedRunRemovesEverythingItMadeAndNothingElse)
     ExtractMap into_existing(data.tree, ExtractMap::file_geodatabase);
     into_existing.output_path = com::path_text(dir / "kept.gdb");
     into_existing.extraction_area = data.clip_area();
-    EXPECT_ANY_THROW(into_existing.run(tracker));
+    ui::scripted_answers stop;
+    stop.push(IDCANCEL);
+    EXPECT_THROW(into_existing.run(tracker), OperationCancelledException);
     std::unique_ptr<GDALDataset> kept = open_vector(dir / "kept.gdb", "OpenFileGDB");
     ASSERT_TRUE(kept);
     EXPECT_TRUE(kept->GetLayerByName("earlier"));
     for (const char* name : {"roads", "parcels", "wells"})
         EXPECT_FALSE(kept->GetLayerByName(name)) << name;
+}
+
+IGeometryPtr area_in_degrees(const char* wkt)
+{
+    IGeometryPtr area = from_wkt(wkt);
+    area->put_SpatialReference(create_spatial_reference_environment()->CreateSpatialReference(4326).get());
+    return area;
+}
+
+TEST(ExtractMapArea, ASelfCrossingAreaIsRepairedAndOneThatHoldsNoDataIsRefusedBeforeAnythingIsWritten)
+{
+    TempDir dir;
+    ExtractMapData data(dir.path());
+    const struct {
+        const char* label;
+        IGeometryPtr area;
+        const wchar_t* refusal;  // null: the run goes ahead
+    } cases[] = {
+        {"bow-tie", area_in_degrees("POLYGON ((10.2 50.2, 10.8 50.8, 10.8 50.2, 10.2 50.8, 10.2 50.2))"), nullptr},
+        {"far away", area_in_degrees("POLYGON ((100 0, 101 0, 101 1, 100 1, 100 0))"),
+         L"The extraction area meets no data of the chosen layers, so nothing was extracted."},
+        {"no size", area_in_degrees("POLYGON ((10.2 50.2, 10.8 50.8, 10.5 50.5, 10.2 50.2))"),
+         L"The extraction area is empty or has no size, so nothing was extracted."},
+        {"empty", area_in_degrees("POLYGON EMPTY"), L"The extraction area is empty or has no size, so nothing was extracted."},
+        {"none", nullptr, L"The extraction area is empty or has no size, so nothing was extracted."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path out = dir / (std::string(c.label) + ".gpkg");
+        ExtractMap job(data.tree, ExtractMap::personal_geodatabase);
+        job.output_path = com::path_text(out);
+        job.extraction_area = c.area;
+        HeadlessProgressTracker tracker;
+        ui::scripted_answers answers;
+        if (c.refusal) {
+            try {
+                job.run(tracker);
+                ADD_FAILURE() << "the run went ahead";
+            } catch (const velkor::exception& refused) {
+                EXPECT_EQ(refused.message(), c.refusal);
+            }
+            EXPECT_FALSE(fs::exists(out));
+            EXPECT_FALSE(fs::exists(dir / (std::string(c.label) + ".lyr")));
+        } else {
+            job.run(tracker);
+            std::unique_ptr<GDALDataset> output = open_vector(out, "GPKG");
+            ASSERT_TRUE(output);
+            // A parcel in each triangle of the bow-tie, and the road across both.
+            OGRLayer* parcels = output->GetLayerByName("parcels");
+            ASSERT_TRUE(parcels);
+            EXPECT_EQ(parcels->GetFeatureCount(), 2);
+            OGRLayer* roads = output->GetLayerByName("roads");
+            ASSERT_TRUE(roads);
+            EXPECT_EQ(roads->GetFeatureCount(), 1);
+        }
+        EXPECT_TRUE(answers.shown().empty()) << answers.shown()[0].text;
+    }
+}
+
+TEST(ExtractMapFailure, ALayerWhoseDataIsMissingIsNamedAndTheOthersAreExtracted)
+{
+    TempDir dir;
+    ExtractMapData data(dir.path());
+    IFeatureLayerPtr lost = carto::make_feature_layer(nullptr);
+    ILayerPtr(lost)->put_Name(L"Lost");
+    LayerTree tree = data.tree;
+    tree.add(ILayerPtr(lost).get(), LayerTree::root_id, true);
+    ExtractMap job(tree, ExtractMap::personal_geodatabase);
+    job.output_path = com::path_text(dir / "out.gpkg");
+    job.extraction_area = data.clip_area();
+    HeadlessProgressTracker tracker;
+    std::vector<ui::modal_record> shown;
+    {
+        ui::scripted_answers answers;
+        answers.push(IDOK);
+        job.run(tracker);
+        shown = answers.shown();
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, L"Extraction of 'Lost' layer failed. Reason:\nThe data of this layer cannot be found.\n\n"
+                             L"Continue map extraction?");
+    ICompositeLayerPtr group{job.output_group_layer()};
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->Count(), 4);
 }
 
 TEST(ExtractMapNames, OutputPathsGiveTheGroupNameTheLayerFileAndTheStorageKind)

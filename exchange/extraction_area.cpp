@@ -1,0 +1,78 @@
+#include "exchange/extraction_area.h"
+
+#include "core/exception.h"
+#include "core/resource_text.h"
+#include "platform/carto/ifeature_layer.h"
+#include "platform/carto/iraster_layer.h"
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/dataset.h"
+#include "platform/geodatabase/table.h"
+#include "platform/geometry/iarea.h"
+#include "platform/geometry/iclone.h"
+#include "platform/geometry/ienvelope.h"
+#include "platform/geometry/igeometry.h"
+#include "platform/geometry/itopological_operator.h"
+#include "platform/geometry/spatial_reference.h"
+#include "platform/raster/iraster_dataset.h"
+#include "res/string_ids.h"
+
+namespace velkor {
+namespace {
+
+[[noreturn]] void refuse_empty_area()
+{
+    throw velkor::exception(load_string(res::str::extract_area_empty));
+}
+
+IGeoDatasetPtr data_of(ILayer* layer)
+{
+    if (IFeatureLayerPtr feature_layer{layer})
+        return IGeoDatasetPtr(feature_layer->FeatureClass());
+    if (IRasterLayerPtr raster{layer})
+        return IGeoDatasetPtr(raster->Dataset());
+    return nullptr;
+}
+
+}  // namespace
+
+IGeometryPtr checked_extraction_area(IGeometry* area)
+{
+    if (!area || area->IsEmpty())
+        refuse_empty_area();
+    IGeometryPtr copy(IClonePtr(area)->Clone());
+    if (IEnvelopePtr box{copy}) {
+        if (!(box->Width() > 0.0) || !(box->Height() > 0.0))
+            refuse_empty_area();
+        return copy;
+    }
+    if (copy->GeometryType() != esriGeometryPolygon)
+        refuse_empty_area();
+    // A bow-tie ring becomes its two triangles instead of an area that
+    // holds nothing.
+    ITopologicalOperatorPtr(copy)->Simplify();
+    if (copy->IsEmpty() || !(IAreaPtr(copy)->Area() != 0.0))
+        refuse_empty_area();
+    return copy;
+}
+
+bool area_meets_layer_data(IGeometry* area, ILayer* layer)
+{
+    try {
+        IGeoDatasetPtr data = data_of(layer);
+        IEnvelopePtr extent = data ? data->Extent() : nullptr;
+        if (!area || !extent || extent->IsEmpty())
+            return true;
+        IGeometryPtr box(IClonePtr(area->Envelope())->Clone());
+        box->Project(data->SpatialReference().get());
+        IEnvelopePtr rectangle{box};
+        if (!rectangle || rectangle->IsEmpty())
+            return true;
+        return rectangle->XMin() <= extent->XMax() && extent->XMin() <= rectangle->XMax() &&
+               rectangle->YMin() <= extent->YMax() && extent->YMin() <= rectangle->YMax();
+    } catch (const _com_error&) {
+        // Extents that cannot be compared are left to the copy itself.
+        return true;
+    }
+}
+
+}  // namespace velkor

@@ -1,0 +1,18 @@
+#pragma once
+// The area of an extraction, checked before anything is written: a
+// self-crossing polygon is made valid, and an area that is missing, empty
+// or has no size is refused, since clipping to it keeps nothing.
+#include "platform/carto/ilayer.h"
+#include "platform/geometry/fwd.h"
+
+namespace velkor {
+
+// A valid copy of the area; velkor::exception when it is missing, empty or
+// of no size.
+IGeometryPtr checked_extraction_area(IGeometry* area);
+
+// Whether the area's rectangle meets the extent of the data a feature or
+// raster layer shows; true for other layers and when it cannot be told.
+bool area_meets_layer_data(IGeometry* area, ILayer* layer);
+
+}  // namespace velkor
