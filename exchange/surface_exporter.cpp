@@ -90,7 +90,18 @@ IRasterLayerPtr SurfaceExporter::export_raster(IRasterLayer* source)
     ISaveAsPtr save(result);
     if (!save || !save->CanSaveAs(format))
         return nullptr;
-    IRasterDatasetPtr saved = save->SaveAs(fixed_dataset_name(dataset_name), target.get(), format);
+    IRasterDatasetPtr saved;
+    try {
+        saved = save->SaveAs(fixed_dataset_name(dataset_name), target.get(), format);
+    } catch (const _com_error&) {
+        // The save removed its own partial file; the folder made for it goes too.
+        if (!new_folder_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(com::to_path(new_folder_), ignored);
+            new_folder_.clear();
+        }
+        throw;
+    }
     saved_raster_ = IDatasetPtr(saved);
     IDataLayerPtr copy(utils::clone_object(IPersistStreamPtr(source).get()));
     copy->put_DataSourceName(IDatasetPtr(saved)->FullName().get());

@@ -96,11 +96,23 @@ std::shared_ptr<GdalRasterFile> copy_raster_file(GDALDataset& source, GDALDriver
             options.SetNameValue("BIGTIFF", "IF_SAFER");
         QuietGdalErrors quiet;
         GDALDataset* copy = driver.CreateCopy(target.c_str(), &source, FALSE, options.List(), nullptr, nullptr);
+        // A write that failed on the way (a full disk) may still give a
+        // dataset: every error until the file is closed counts.
+        if (copy) {
+            copy->FlushCache(false);
+            const bool failed_on_the_way = CPLGetLastErrorType() >= CE_Failure;
+            GDALClose(GDALDataset::ToHandle(copy));
+            if (failed_on_the_way || CPLGetLastErrorType() >= CE_Failure)
+                copy = nullptr;
+        }
         if (!copy) {
+            const std::string cause = CPLGetLastErrorMsg();
             driver.Delete(target.c_str());
+            std::error_code ignored;
+            std::filesystem::remove(target, ignored);
+            CPLError(CE_Failure, CPLE_FileIO, "%s", cause.c_str());
             quiet.raise(E_FAIL, L"The raster cannot be copied to " + quoted_path(target));
         }
-        GDALClose(GDALDataset::ToHandle(copy));
         // Reopened for update: the copy is a dataset like any other.
         GDALDataset* reopened = GDALDataset::FromHandle(
             GDALOpenEx(target.c_str(), GDAL_OF_RASTER | GDAL_OF_UPDATE, nullptr, nullptr, nullptr));

@@ -30,6 +30,7 @@
 #include "tests/exchange/extract_map_fixture.h"
 #include "tests/faults/faulty_child.h"
 #include "tests/platform/geometry/geometry_wkt.h"
+#include "tests/support/ogrinfo.h"
 #include "tests/support/temp_dir.h"
 
 namespace velkor::test {
@@ -485,6 +486,50 @@ TEST(ExtractMapFailure, ALayerWhoseDataIsMissingIsNamedAndTheOthersAreExtracted)
     ICompositeLayerPtr group{job.output_group_layer()};
     ASSERT_TRUE(group);
     EXPECT_EQ(group->Count(), 4);
+}
+
+TEST(ExtractMapFailure, ARasterThatDoesNotFitIsNamedWithItsCauseAndLeavesNothing)
+{
+    TempDir dir;
+    ExtractMapData data(dir.path());
+    fs::create_directories(dir / "out");
+    const fs::path questions = dir / "questions.txt";
+    // Room for the small classes and the layer file, not for the raster.
+    faults::test::ChildSetup full;
+    full.file_size_limit = 4096;
+    faults::test::Child child = faults::test::Child::function(
+        [&] {
+            ExtractMap job(data.tree, ExtractMap::shapefile_folder);
+            job.output_path = com::path_text(dir / "out");
+            job.extraction_area = data.clip_area();
+            HeadlessProgressTracker tracker;
+            ui::scripted_answers answers;
+            answers.push(IDYES);  // the parcels' field names
+            answers.push(IDOK);   // go on after the raster
+            int code = 0;
+            try {
+                job.run(tracker);
+            } catch (...) {
+                code = 3;
+            }
+            std::ofstream out(questions);
+            for (const ui::modal_record& shown : answers.shown())
+                out << com::utf8_from_wide(shown.text) << "\n----\n";
+            return code;
+        },
+        full);
+    const faults::test::Finished finished = child.wait();
+    ASSERT_EQ(finished.exit_code, 0) << finished.err;
+    const std::string shown = faults::test::file_bytes(questions);
+    EXPECT_NE(shown.find("Extraction of 'Elevation' layer failed. Reason:\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("dem_tif"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("large"), std::string::npos) << "the cause: " << shown;
+    EXPECT_FALSE(fs::exists(dir / "out" / "dem.tif")) << "no damaged raster and no empty folder";
+    for (const char* name : {"roads", "parcels", "wells"}) {
+        const std::string info = ogrinfo(dir / "out" / (std::string(name) + ".shp"), "-so -al");
+        EXPECT_NE(info.find("Feature Count:"), std::string::npos) << info;
+    }
+    EXPECT_TRUE(fs::exists(dir / "out.lyr"));
 }
 
 TEST(ExtractMapNames, OutputPathsGiveTheGroupNameTheLayerFileAndTheStorageKind)
