@@ -11,9 +11,16 @@ namespace {
 const PersistClassRegistrar<SimpleRenderer> registrar(CLSID_SimpleRenderer, L"SimpleRenderer");
 }
 
+bool is_made_by_default(IFeatureRenderer* renderer)
+{
+    const auto* simple = dynamic_cast<const SimpleRenderer*>(renderer);
+    return simple && simple->made_by_default();
+}
+
 IFeatureRendererPtr make_default_renderer(esriGeometryType shape_type)
 {
     auto renderer = com::make<SimpleRenderer>();
+    renderer->mark_made_by_default();
     const auto color = make_rgb_color(0x4E, 0x79, 0xA7);
     switch (shape_type) {
     case esriGeometryPoint:

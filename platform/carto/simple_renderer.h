@@ -27,13 +27,23 @@ public:
     void SaveProperties(PersistNode& record, PersistContext& context) override;
     void LoadProperties(const PersistReader& record, PersistContext& context) override;
 
+    // Set only on the renderer a layer makes for itself: a renderer read
+    // from a document or layer file, copied or chosen is the user's.
+    bool made_by_default() const { return made_by_default_; }
+    void mark_made_by_default() { made_by_default_ = true; }
+
 private:
     std::wstring rotation_field_;
     std::wstring transparency_field_;
+    bool made_by_default_ = false;
 };
 
 // A simple renderer with the default symbol for the shape type: a marker
 // for points and multipoints, a line for polylines, a fill for polygons.
 IFeatureRendererPtr make_default_renderer(esriGeometryType shape_type);
+
+// Whether the renderer is one made by make_default_renderer and never
+// stored, copied or chosen since.
+bool is_made_by_default(IFeatureRenderer* renderer);
 
 }  // namespace carto

@@ -81,7 +81,11 @@ void give_distinct_colour(IMap* map, ILayer* layer)
     IColorPtr colour = symbol_colour(symbol);
     if (!feature || !feature->FeatureClass() || !colour)
         return;
-    // Only a symbol as the layer made it by default: a chosen colour stays.
+    // Only a symbol as the layer made it by default: a chosen colour stays,
+    // and so does one read from a layer file or copied from another layer,
+    // even when it is the default colour.
+    if (!carto::is_made_by_default(IGeoFeatureLayerPtr(layer)->Renderer().get()))
+        return;
     ISimpleRendererPtr fresh{carto::make_default_renderer(feature->FeatureClass()->ShapeType())};
     IColorPtr default_colour = fresh ? symbol_colour(fresh->Symbol()) : nullptr;
     if (!default_colour || colour->RGB() != default_colour->RGB())

@@ -5,8 +5,8 @@
 
 namespace framework {
 
-// Gives the layer (and the members of a group layer) whose single symbol
-// still has the default colour the first colour of a fixed set that no
+// Gives the layer (and the members of a group layer) whose single symbol is
+// the one it made for itself and still has the default colour the first colour of a fixed set that no
 // other layer of the map uses. Layers drawn otherwise are left alone.
 void give_distinct_colour(IMap* map, ILayer* layer);
 

@@ -8,7 +8,12 @@
 #include <filesystem>
 
 #include "dialogs/export_data_dlg.h"
+#include "platform/carto/document_file.h"
+#include "platform/carto/feature_layer.h"
+#include "platform/carto/group_layer.h"
 #include "platform/carto/ifeature_layer.h"
+#include "platform/carto/isymbol.h"
+#include "platform/carto/icolor.h"
 #include "platform/carto/imap.h"
 #include "platform/catalog/gx_dialog_window.h"
 #include "platform/com/path_text.h"
@@ -166,6 +171,50 @@ TEST_F(ExtractMapCommand, AFileGeodatabaseIsOfferedNamedInTheSummaryAndWritten)
     EXPECT_NE(info.find("using driver `OpenFileGDB'"), std::string::npos) << info;
     EXPECT_NE(info.find("parcels"), std::string::npos) << info;
     EXPECT_FALSE(fs::exists(dir_ / "x.gdb.gpkg"));
+}
+
+// The colour of a feature layer's single line symbol.
+long line_colour(ILayer* layer)
+{
+    ISimpleRendererPtr renderer{IGeoFeatureLayerPtr(layer)->Renderer()};
+    ILineSymbolPtr line{renderer ? renderer->Symbol() : nullptr};
+    return line ? line->Color()->RGB() : -1;
+}
+
+TEST_F(ExtractMapCommand, ALayerFileDrawsWithTheColourItStoresEvenTheDefaultOne)
+{
+    // The roads as a layer made them: the default blue, which the Area
+    // layer of the map already shows.
+    ILayerPtr roads(carto::make_feature_layer(IFeatureLayerPtr(data_->layers[0])->FeatureClass().get()));
+    roads->put_Name(L"Roads copy");
+    const long stored = line_colour(roads.get());
+    auto group = com::make<carto::GroupLayer>();
+    group->put_Name(L"extract");
+    group->Add(roads.get());
+    const fs::path layer_file = dir_ / "extract.lyr";
+    carto::write_layer_file(layer_file, ILayerPtr(group).get());
+
+    ILayerPtr read = carto::read_layer_file(layer_file);
+    ASSERT_TRUE(read);
+    IMapPtr map = window_->document()->FocusMap();
+    map->AddLayer(read.get());
+    ILayerPtr added = ICompositeLayerPtr(map->Layer(0))->Layer(0);
+    EXPECT_EQ(added->Name(), L"Roads copy");
+    EXPECT_EQ(line_colour(added.get()), stored) << "drawn as stored, not recoloured";
+
+    // A layer made afresh still takes a colour of its own.
+    ILayerPtr fresh(carto::make_feature_layer(IFeatureLayerPtr(data_->layers[0])->FeatureClass().get()));
+    map->AddLayer(fresh.get());
+    EXPECT_NE(line_colour(map->Layer(0).get()), stored);
+
+    for (const ILayerPtr& layer : data_->layers)
+        layer->put_Visible(false);
+    area_layer_->put_Visible(false);
+    fresh->put_Visible(false);
+    window_->resize(900, 650);
+    if (IActiveViewPtr view = window_->document()->ActiveView())
+        view->Refresh();
+    ui::save_window_png(*window_, picture("extract_map_layer_file_keeps_its_blue.png"));
 }
 
 TEST_F(ExtractMapCommand, CancelInTheWizardChangesNothing)
