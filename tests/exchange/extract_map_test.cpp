@@ -22,6 +22,7 @@
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/iraster_layer.h"
 #include "platform/raster/iraster_dataset.h"
+#include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geometry/spatial_reference.h"
@@ -488,13 +489,13 @@ TEST(ExtractMapFailure, ALayerWhoseDataIsMissingIsNamedAndTheOthersAreExtracted)
     EXPECT_EQ(group->Count(), 4);
 }
 
-TEST(ExtractMapFailure, ARasterThatDoesNotFitIsNamedWithItsCauseAndLeavesNothing)
+TEST(ExtractMapFailure, ARasterThatDoesNotFitIsNamedWithItsCauseAndAStoppedRunLeavesNothing)
 {
     TempDir dir;
     ExtractMapData data(dir.path());
     fs::create_directories(dir / "out");
     const fs::path questions = dir / "questions.txt";
-    // Room for the small classes and the layer file, not for the raster.
+    // Room for the small classes, not for the raster.
     faults::test::ChildSetup full;
     full.file_size_limit = 4096;
     faults::test::Child child = faults::test::Child::function(
@@ -505,31 +506,37 @@ TEST(ExtractMapFailure, ARasterThatDoesNotFitIsNamedWithItsCauseAndLeavesNothing
             HeadlessProgressTracker tracker;
             ui::scripted_answers answers;
             answers.push(IDYES);  // the parcels' field names
-            answers.push(IDOK);   // go on after the raster
+            answers.push(IDCANCEL);  // stop at the raster
             int code = 0;
+            std::string failure;
             try {
                 job.run(tracker);
-            } catch (...) {
+            } catch (const OperationCancelledException&) {
+                code = 4;
+            } catch (const velkor::exception& error) {
+                failure = com::utf8_from_wide(error.message());
+                code = 3;
+            } catch (const _com_error& error) {
+                failure = com::utf8_from_wide(error.Description());
                 code = 3;
             }
             std::ofstream out(questions);
+            out << failure << "\n----\n";
             for (const ui::modal_record& shown : answers.shown())
                 out << com::utf8_from_wide(shown.text) << "\n----\n";
             return code;
         },
         full);
     const faults::test::Finished finished = child.wait();
-    ASSERT_EQ(finished.exit_code, 0) << finished.err;
     const std::string shown = faults::test::file_bytes(questions);
+    ASSERT_EQ(finished.exit_code, 4) << finished.err << shown;
     EXPECT_NE(shown.find("Extraction of 'Elevation' layer failed. Reason:\n"), std::string::npos) << shown;
     EXPECT_NE(shown.find("dem_tif"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("large"), std::string::npos) << "the cause: " << shown;
-    EXPECT_FALSE(fs::exists(dir / "out" / "dem.tif")) << "no damaged raster and no empty folder";
-    for (const char* name : {"roads", "parcels", "wells"}) {
-        const std::string info = ogrinfo(dir / "out" / (std::string(name) + ".shp"), "-so -al");
-        EXPECT_NE(info.find("Feature Count:"), std::string::npos) << info;
-    }
-    EXPECT_TRUE(fs::exists(dir / "out.lyr"));
+    EXPECT_NE(shown.find("File too large"), std::string::npos) << "the cause: " << shown;
+    // Stopped there: nothing of the run is left, neither the damaged raster
+    // nor the classes written before it.
+    EXPECT_TRUE(fs::is_empty(dir / "out")) << faults::test::folder_bytes(dir / "out").size();
+    EXPECT_FALSE(fs::exists(dir / "out.lyr"));
 }
 
 TEST(ExtractMapNames, OutputPathsGiveTheGroupNameTheLayerFileAndTheStorageKind)
