@@ -54,6 +54,17 @@ protected:
         return nullptr;
     }
 
+    // The names of the features listed under the first layer.
+    static std::vector<std::wstring> features_listed(QWidget* results)
+    {
+        std::vector<std::wstring> names;
+        for (auto* tree : results->findChildren<QTreeWidget*>())
+            if (tree->property("ctrlId").toInt() == res::identify_dlg::results_tree && tree->topLevelItemCount() > 0)
+                for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
+                    names.push_back(tree->topLevelItem(0)->child(i)->text(0).toStdWString());
+        return names;
+    }
+
     static std::vector<std::wstring> layers_listed(QWidget* results)
     {
         std::vector<std::wstring> lines;
@@ -95,6 +106,8 @@ TEST_F(IdentifyToolTest, TheToolOnTheBarListsWhatAClickAndADragHit)
     mouse(QEvent::MouseButtonPress, well);
     mouse(QEvent::MouseButtonRelease, well);
     EXPECT_EQ(layers_listed(results), (std::vector<std::wstring>{L"wells:1"}));  // the top-most layer only
+    // Named by the layer's text field, though nobody chose one.
+    EXPECT_EQ(features_listed(results), (std::vector<std::wstring>{L"W1"}));
 
     // A drag over both parcels' border lists the rectangle's features of the top-most layer with some.
     mouse(QEvent::MouseButtonPress, device(45, 20));
