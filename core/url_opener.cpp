@@ -1,17 +1,14 @@
 #include "core/url_opener.h"
 
+#include "core/openable_document.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <QString>
 #include <QUrl>
 
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -66,40 +63,20 @@ void hand_over(std::string address, bool new_window)
     }).detach();
 }
 
-// Content that makes a file a program whatever its name: ELF, scripts and
-// desktop entries.
-bool starts_like_program(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::string head(15, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    return head.starts_with("#!") || head.starts_with("\x7f" "ELF") || head.starts_with("[Desktop Entry]");
-}
-
 }  // namespace
 
 bool is_openable_document(const std::wstring& path)
 {
-    const std::filesystem::path file(path);
-    struct stat info {};
-    if (path.empty() || !file.is_absolute() || ::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    if (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH))
-        return false;
-    std::string extension = file.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == ".desktop")
-        return false;
-    return !starts_like_program(file);
+    return openable_document(path).has_value();
 }
 
 bool open_document(const std::wstring& path)
 {
-    if (!is_openable_document(path))
+    // The file judged is the file handed on, whatever links led to it.
+    const auto file = openable_document(path);
+    if (!file)
         return false;
-    const QUrl address = QUrl::fromLocalFile(QString::fromStdWString(path));
+    const QUrl address = QUrl::fromLocalFile(QString::fromStdString(file->string()));
     hand_over(address.toString(QUrl::FullyEncoded).toStdString(), false);
     return true;
 }

@@ -33,9 +33,9 @@ using url_handler = std::function<void(const std::string& url, bool new_window)>
 url_handler set_url_handler(url_handler handler);
 
 // Hands an existing local document to the desktop's default application, as
-// a file: address through the same handler. Refused (false, nothing opened):
-// a missing file, a folder, and anything the desktop would run rather than
-// show: executable files, programs and scripts, desktop entries.
+// a file: address of the file its links lead to, through the same handler.
+// Refused (false, nothing opened): anything but a document of a known type
+// (core/openable_document.h), so nothing the desktop would run.
 bool open_document(const std::wstring& path);
 bool is_openable_document(const std::wstring& path);
 

@@ -18,10 +18,6 @@
 namespace velkor {
 namespace {
 
-constexpr esriUnits format_units[] = {esriKilometers, esriMeters,      esriDecimeters, esriCentimeters,
-                                      esriMillimeters, esriMiles,      esriNauticalMiles, esriYards,
-                                      esriFeet,       esriInches,      esriDecimalDegrees};
-
 std::wstring printed(const char* format, double value, const std::wstring& label)
 {
     char text[128];
@@ -89,64 +85,6 @@ GeometryFacts geometry_facts(IRow* row, std::wstring& units_label)
         return facts;
     }
     return facts;
-}
-
-int location_format_of(esriUnits map_units)
-{
-    for (int i = 0; i < static_cast<int>(std::size(format_units)); ++i)
-        if (format_units[i] == map_units)
-            return i;
-    return no_location_format;
-}
-
-std::wstring location_format_name(int index)
-{
-    switch (index) {
-    case 11:
-        return L"Degrees Minutes Seconds";
-    case 12:
-        return L"Degrees Decimal Minutes";
-    case 13:
-        return L"More...";
-    default:
-        if (index < 0 || index > 10)
-            return {};
-        return UnitConverter().EsriUnitsAsString(format_units[index], esriCaseAppearanceUnchanged, true);
-    }
-}
-
-std::wstring format_location(double x, double y, esriUnits map_units, int format_index)
-{
-    const UnitConverter converter;
-    char text[160] = {};
-    if (format_index == 11 || format_index == 12) {
-        x = converter.ConvertUnits(x, map_units, esriDecimalDegrees);
-        y = converter.ConvertUnits(y, map_units, esriDecimalDegrees);
-        const auto degrees = [](double v) { return static_cast<int>(std::trunc(v)); };
-        if (format_index == 11) {
-            const auto minutes = [&](double v) { return static_cast<int>(std::trunc(v * 60 - degrees(v) * 60)); };
-            const auto seconds = [&](double v) { return v * 3600 - degrees(v) * 3600 - minutes(v) * 60; };
-            std::snprintf(text, sizeof text, "%d\xC2\xB0%d'%.2f\"%c  %d\xC2\xB0%d'%.2f\"%c", std::abs(degrees(x)),
-                          std::abs(minutes(x)), std::fabs(seconds(x)), x > 0 ? 'E' : 'W', std::abs(degrees(y)),
-                          std::abs(minutes(y)), std::fabs(seconds(y)), y > 0 ? 'N' : 'S');
-        } else {
-            const auto minutes = [&](double v) { return std::fabs(v * 60 - degrees(v) * 60); };
-            std::snprintf(text, sizeof text, "%d %.2f  %d %.2f Degrees Minutes", degrees(x), minutes(x), degrees(y),
-                          minutes(y));
-        }
-        return utils::to_wide(text);
-    }
-    // Map units not in the table: the coordinates as they are.
-    if (format_index == no_location_format) {
-        std::snprintf(text, sizeof text, "%.3f  %.3f", x, y);
-        return utils::to_wide(text);
-    }
-    if (format_index < 0 || format_index > 10)
-        return {};
-    const esriUnits to = format_units[format_index];
-    std::snprintf(text, sizeof text, "%.3f  %.3f ", converter.ConvertUnits(x, map_units, to),
-                  converter.ConvertUnits(y, map_units, to));
-    return utils::to_wide(text) + location_format_name(format_index);
 }
 
 }  // namespace velkor

@@ -34,6 +34,7 @@
 #include "platform/ui/control_registry.h"
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/window_messages.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace velkor {
@@ -59,9 +60,8 @@ constexpr int menu_copy_record = 32886;
 
 constexpr int shift_alone = 1;
 
-// The location menu: item id = format index + 1; separators after these.
-constexpr int more_format = 13;
-constexpr int location_formats = 14;
+// The location menu: item id = format index + 1.
+constexpr int location_formats = no_location_format;
 
 using PositionConfig = config::Config<config::IdentifyDialogConfig, res::str::identify_dialog_config, 0>;
 
@@ -165,6 +165,7 @@ bool CIdentifyDlg::OnInitDialog()
         window()->anchor_item(id, ANCHOR_TOP | ANCHOR_BOTTOM | ANCHOR_LEFT | ANCHOR_RIGHT);
     window()->anchor_item(ids::location_line, ANCHOR_TOP | ANCHOR_LEFT | ANCHOR_RIGHT);
     window()->anchor_item(ids::format_button, ANCHOR_TOP | ANCHOR_RIGHT);
+    window()->set_item_icon(ids::format_button, res::bmp::location_format);
     for (const int id : {ids::geometry_bar, ids::geometry_panel})
         window()->anchor_item(id, ANCHOR_BOTTOM | ANCHOR_LEFT | ANCHOR_RIGHT);
     reset();
@@ -520,31 +521,21 @@ void CIdentifyDlg::format_location()
     const carto::ViewTransform view = view_of();
     const double x = view.map_x(last_x_);
     const double y = view.map_y(last_y_);
-    if (format_index_ != more_format) {
-        window()->set_item_text(ids::location_line, velkor::format_location(x, y, focus_map_->MapUnits(), format_index_));
-        return;
-    }
     std::wstring text;
-    // A map without a coordinate system, or a point outside the chosen
-    // system's area, has no position to show there.
-    if (chosen_reference_ && focus_map_->SpatialReference()) {
-        try {
-            IPointPtr point = com::make<::Point>();
-            point->PutCoords(x, y);
-            point->put_SpatialReference(focus_map_->SpatialReference());
-            point->Project(chosen_reference_);
-            char numbers[96] = {};
-            std::snprintf(numbers, sizeof numbers, "%.3f  %.3f ", point->X(), point->Y());
-            text = QString::fromUtf8(numbers).toStdWString() + chosen_reference_->Name() + L" Units";
-        } catch (const _com_error&) {
-            text.clear();
-        }
+    try {
+        text = velkor::format_location(x, y, focus_map_->SpatialReference(), focus_map_->MapUnits(), format_index_,
+                                       chosen_reference_);
+    } catch (const _com_error& error) {
+        // The line says why this point has no text in the format, rather
+        // than keeping an older point's.
+        text = error.Description();
     }
     window()->set_item_text(ids::location_line, text);
 }
 
 void CIdentifyDlg::format_menu()
 {
+    static_cast<QWidget*>(window()->native_widget())->activateWindow();
     if (!focus_map_ || focus_map_->MapUnits() == esriUnknownUnits)
         return;
     std::vector<ui::menu_item> items;
@@ -558,7 +549,7 @@ void CIdentifyDlg::format_menu()
     const int chosen = ui::track_popup_menu(items, at.x(), at.y());
     if (chosen < 1 || chosen > location_formats)
         return;
-    if (chosen - 1 == more_format) {
+    if (chosen - 1 == chosen_system_format) {
         // A cancelled choice forgets the earlier one but keeps the format.
         chosen_reference_ = choose_spatial_reference(focus_map_->SpatialReference());
         if (!chosen_reference_)

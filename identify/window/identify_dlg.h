@@ -12,6 +12,7 @@
 #include "identify/geometry_info.h"
 #include "identify/identify_search.h"
 #include "identify/identify_window.h"
+#include "identify/location_text.h"
 #include "platform/carto/view_transform.h"
 #include "platform/geometry/spatial_reference.h"
 #include "res/dialog_ids.h"

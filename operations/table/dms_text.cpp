@@ -1,5 +1,6 @@
 #include "operations/table/dms_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,31 +11,55 @@ namespace {
 // The constants of the packed form, kept to their stated digits.
 constexpr long double two_pi = 6.28318530718L;
 constexpr long double pi = 3.14159265359L;
-constexpr std::int64_t hundredths_per_degree = 360000;
-constexpr std::int64_t hundredths_per_minute = 6000;
 
-// An angle split into degrees and hundredths of an arc-second, each carrying
-// the angle's sign.
-struct dms_parts {
-    long double degrees = 0;
-    std::int64_t hundredths = 0;
-};
-
-dms_parts split(double radians)
+// Whole turns off, then degrees.
+long double turn_degrees(double radians)
 {
     const long double v = radians;
     const long double turns = std::trunc(v / two_pi);
-    const long double b = (v - turns * two_pi) * 180.0L / pi;
-    dms_parts parts;
-    parts.degrees = std::trunc(b);
-    const long double sign = b >= 0 ? 1.0L : -1.0L;
-    parts.hundredths = static_cast<std::int64_t>(std::trunc((b - parts.degrees) * 3600.0L * 100.0L + 0.5L * sign));
-    // Seconds that round up to a whole degree carry into the degrees.
-    if (std::llabs(parts.hundredths) >= hundredths_per_degree) {
-        parts.hundredths -= static_cast<std::int64_t>(sign) * hundredths_per_degree;
-        parts.degrees += sign;
+    return (v - turns * two_pi) * 180.0L / pi;
+}
+
+std::int64_t power_of_ten(int decimals)
+{
+    std::int64_t power = 1;
+    for (int i = 0; i < decimals; ++i)
+        power *= 10;
+    return power;
+}
+
+// Splits an angle already in degrees; long double keeps the fraction exact
+// enough for the packed form's callers.
+sexagesimal_angle split(long double degrees, angular_format format, int decimals)
+{
+    decimals = std::clamp(decimals, 0, 6);
+    const std::int64_t per_unit = power_of_ten(decimals);
+    // The smallest step shown: a 10^-decimals part of a second or of a minute.
+    const std::int64_t steps_per_minute = format == angular_format::DMS ? 60 * per_unit : per_unit;
+    const std::int64_t steps_per_degree = 60 * steps_per_minute;
+
+    const long double magnitude = std::fabs(degrees);
+    std::int64_t whole = static_cast<std::int64_t>(std::trunc(magnitude));
+    // Rounded half away from zero, on the fraction only so that large angles
+    // keep their digits.
+    std::int64_t steps = static_cast<std::int64_t>(std::trunc((magnitude - whole) * steps_per_degree + 0.5L));
+    if (steps >= steps_per_degree) {
+        steps -= steps_per_degree;
+        ++whole;
     }
-    return parts;
+
+    sexagesimal_angle angle;
+    angle.negative = degrees < 0 && (whole != 0 || steps != 0);
+    angle.degrees = whole;
+    angle.minutes = steps / steps_per_minute;
+    const std::int64_t rest = steps - angle.minutes * steps_per_minute;
+    if (format == angular_format::DMS) {
+        angle.seconds = static_cast<double>(rest) / static_cast<double>(per_unit);
+        angle.decimal_minutes = static_cast<double>(angle.minutes);
+    } else {
+        angle.decimal_minutes = static_cast<double>(steps) / static_cast<double>(per_unit);
+    }
+    return angle;
 }
 
 std::wstring fixed(double value, int decimals)
@@ -46,34 +71,30 @@ std::wstring fixed(double value, int decimals)
 
 }  // namespace
 
+sexagesimal_angle split_degrees(double degrees, angular_format format, int decimals)
+{
+    return split(degrees, format, decimals);
+}
+
 double radians_to_dms(double radians)
 {
-    const dms_parts parts = split(radians);
-    const std::int64_t minutes = parts.hundredths / hundredths_per_minute;
-    const long double seconds = static_cast<long double>(parts.hundredths - minutes * hundredths_per_minute) / 100.0L;
-    return static_cast<double>(parts.degrees + minutes * 0.01L + seconds * 0.0001L);
+    const sexagesimal_angle angle = split(turn_degrees(radians), angular_format::DMS, 2);
+    const long double packed = angle.degrees + angle.minutes * 0.01L + static_cast<long double>(angle.seconds) * 0.0001L;
+    return static_cast<double>(angle.negative ? -packed : packed);
 }
 
 std::wstring format_dms(double radians, bool is_longitude, angular_format format)
 {
-    // Degrees, minutes and seconds come from the integer hundredths, never
-    // from the packed decimal, so no rounding of that decimal can show 60
-    // minutes or 100 seconds.
-    const dms_parts parts = split(radians);
-    const bool negative = radians_to_dms(radians) < 0;
-    const std::int64_t hundredths = std::llabs(parts.hundredths);
-    const std::int64_t minutes = hundredths / hundredths_per_minute;
-    const double seconds = static_cast<double>(hundredths - minutes * hundredths_per_minute) / 100.0;
-    const auto degrees = static_cast<std::int64_t>(std::fabs(static_cast<double>(parts.degrees)));
-
-    std::wstring text = std::to_wstring(degrees) + L"\u00B0 ";
-    if (format == angular_format::DDM)
-        text += fixed(static_cast<double>(minutes) + seconds / 60.0, 3) + L"' ";
+    const bool ddm = format == angular_format::DDM;
+    const sexagesimal_angle angle = split(turn_degrees(radians), format, ddm ? 3 : 2);
+    std::wstring text = std::to_wstring(angle.degrees) + L"\u00B0 ";
+    if (ddm)
+        text += fixed(angle.decimal_minutes, 3) + L"' ";
     else
-        text += std::to_wstring(minutes) + L"' " + fixed(seconds, 2) + L"\" ";
+        text += std::to_wstring(angle.minutes) + L"' " + fixed(angle.seconds, 2) + L"\" ";
     if (is_longitude)
-        text += negative ? L"W" : L"E";
+        text += angle.negative ? L"W" : L"E";
     else
-        text += negative ? L"S" : L"N";
+        text += angle.negative ? L"S" : L"N";
     return text;
 }

@@ -1,6 +1,7 @@
 #include "platform/carto/feature_layer.h"
 
 #include "platform/carto/data_source.h"
+#include "platform/carto/default_display_field.h"
 #include "platform/carto/persist_object.h"
 #include "platform/carto/simple_renderer.h"
 #include "platform/geodatabase/table.h"
@@ -34,6 +35,10 @@ void FeatureLayer::adopt_class()
     }
     if (!renderer_)
         renderer_ = make_default_renderer(feature_class->ShapeType());
+    // Features are listed by a name rather than their object id unless the
+    // layer was given a field.
+    if (core_.display_field().empty())
+        core_.set_display_field(default_display_field(feature_class->Fields()));
 }
 
 void FeatureLayer::putref_FeatureClass(IFeatureClass* feature_class)

@@ -115,6 +115,27 @@ QPixmap sort_direction_image(bool ascending)
     return pixmap;
 }
 
+// The location format button: a crosshair on a graticule, for "where".
+QPixmap location_format_image()
+{
+    QPixmap pixmap = strip(1);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(120, 150, 190), 1));
+    for (const double at : {4.5, 11.5}) {
+        p.drawLine(QPointF(at, 1), QPointF(at, 15));
+        p.drawLine(QPointF(1, at), QPointF(15, at));
+    }
+    p.setPen(QPen(QColor(190, 30, 30), 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(8, 8), 4, 4);
+    p.drawLine(QPointF(8, 1.5), QPointF(8, 5));
+    p.drawLine(QPointF(8, 11), QPointF(8, 14.5));
+    p.drawLine(QPointF(1.5, 8), QPointF(5, 8));
+    p.drawLine(QPointF(11, 8), QPointF(14.5, 8));
+    return pixmap;
+}
+
 QPixmap unit_strip()
 {
     QPixmap pixmap = strip(2);
@@ -242,6 +263,7 @@ QPixmap resource_bitmap(unsigned id)
     case 10005: return folder_image();
     case 10515: return sort_direction_image(true);
     case 10516: return sort_direction_image(false);
+    case 10517: return location_format_image();
     case 32515: return exclamation_icon();
     default: return {};
     }

@@ -7,14 +7,23 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTreeWidget>
+
+#include <ogr_spatialref.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "platform/carto/ifeature_layer.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/framework/map_navigation.h"
 #include "platform/ui/dialog_driver.h"
+#include "platform/ui/resource_images.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/identify/identify_data.h"
 
@@ -43,6 +52,17 @@ protected:
             if (top->windowTitle() == QStringLiteral("Identify Pro Results") && top->isVisible())
                 return top;
         return nullptr;
+    }
+
+    // The names of the features listed under the first layer.
+    static std::vector<std::wstring> features_listed(QWidget* results)
+    {
+        std::vector<std::wstring> names;
+        for (auto* tree : results->findChildren<QTreeWidget*>())
+            if (tree->property("ctrlId").toInt() == res::identify_dlg::results_tree && tree->topLevelItemCount() > 0)
+                for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i)
+                    names.push_back(tree->topLevelItem(0)->child(i)->text(0).toStdWString());
+        return names;
     }
 
     static std::vector<std::wstring> layers_listed(QWidget* results)
@@ -86,6 +106,8 @@ TEST_F(IdentifyToolTest, TheToolOnTheBarListsWhatAClickAndADragHit)
     mouse(QEvent::MouseButtonPress, well);
     mouse(QEvent::MouseButtonRelease, well);
     EXPECT_EQ(layers_listed(results), (std::vector<std::wstring>{L"wells:1"}));  // the top-most layer only
+    // Named by the layer's text field, though nobody chose one.
+    EXPECT_EQ(features_listed(results), (std::vector<std::wstring>{L"W1"}));
 
     // A drag over both parcels' border lists the rectangle's features of the top-most layer with some.
     mouse(QEvent::MouseButtonPress, device(45, 20));
@@ -139,6 +161,69 @@ TEST_F(IdentifyToolTest, FlashDrawsTheFeatureOnTheMapAndLeavesSelectionAndExtent
     while (!canvas->flashed().empty() && waited.elapsed() < 30000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_TRUE(canvas->flashed().empty());
+}
+
+TEST_F(IdentifyToolTest, TheLocationLineShowsDegreesOfEachClickOnAProjectedMap)
+{
+    start();
+    IdentifyData data(dir_.path());  // in UTM zone 33N, a map in metres
+    const IMxDocumentPtr document(window_->application().Document());
+    for (const ILayerPtr& layer : {data.parcels, data.zones, data.wells})
+        document->FocusMap()->AddLayer(layer);
+    const IActiveViewPtr view(document->FocusMap());
+    view->put_Extent(view->FullExtent());
+    window_->resize(900, 700);
+    window_->show();
+    QApplication::processEvents();
+    ui::dialog_driver driver;
+    window_->command_bars().find(L"Identify")->trigger();
+    QWidget* results = results_window();
+    ASSERT_TRUE(results);
+    ui::window_probe probe(*results);
+    namespace ids = res::identify_dlg;
+
+    // The format button shows its own picture.
+    auto* format_button = qobject_cast<QPushButton*>(probe.control(ids::format_button));
+    ASSERT_TRUE(format_button);
+    EXPECT_EQ(format_button->icon().pixmap(16, 16).toImage(), ui::resource_bitmap(res::bmp::location_format).toImage());
+
+    // Where GDAL puts the map points in WGS 84, the map's geographic system.
+    OGRSpatialReference utm, wgs84;
+    utm.importFromEPSG(32633);
+    wgs84.importFromEPSG(4326);
+    utm.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    std::unique_ptr<OGRCoordinateTransformation> to_wgs84(OGRCreateCoordinateTransformation(&utm, &wgs84));
+    const auto degrees_at = [&](QPoint at) {
+        const carto::ViewTransform transform = window_->canvas()->navigation()->view();
+        double x = transform.map_x(at.x()), y = transform.map_y(at.y());
+        EXPECT_TRUE(to_wgs84->Transform(1, &x, &y));
+        char text[96];
+        std::snprintf(text, sizeof text, "%.3f  %.3f Decimal Degrees", x, y);
+        return std::wstring(text, text + std::strlen(text));
+    };
+
+    const QPoint first = device(25, 25), second = device(75, 75);
+    mouse(QEvent::MouseButtonPress, first);
+    mouse(QEvent::MouseButtonRelease, first);
+    driver.answer_next_message_box(11);  // "Decimal Degrees"
+    probe.press(ids::format_button);
+    EXPECT_EQ(probe.state(ids::location_line).text, degrees_at(first));
+
+    // A later click is shown too, in the same format.
+    mouse(QEvent::MouseButtonPress, second);
+    mouse(QEvent::MouseButtonRelease, second);
+    EXPECT_EQ(probe.state(ids::location_line).text, degrees_at(second));
+    EXPECT_NE(degrees_at(first), degrees_at(second));
+
+    driver.answer_next_message_box(12);  // "Degrees Minutes Seconds"
+    probe.press(ids::format_button);
+    const std::wstring dms = probe.state(ids::location_line).text;
+    EXPECT_NE(dms.find(L"\u00B0"), std::wstring::npos) << dms;
+    EXPECT_NE(dms.find(L"\"E  "), std::wstring::npos) << dms;
+    EXPECT_EQ(dms.back(), L'N') << dms;
+    QApplication::processEvents();
+    ui::save_window_png(*results, std::filesystem::path(VELKOR_SCREENSHOT_DIR) / "identify_location_degrees.png");
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ TEST(DmsTextTest, DegreesMinutesSecondsAndDecimalMinutes)
         {-0.5, true, angular_format::DMS, L"0\u00B0 30' 0.00\" W"},
         {29.99999999, true, angular_format::DMS, L"30\u00B0 0' 0.00\" E"},
         {10.25, false, angular_format::DDM, L"10\u00B0 15.000' N"},
+        {10.9999972, false, angular_format::DDM, L"11\u00B0 0.000' N"},
         {-33.5125, false, angular_format::DMS, L"33\u00B0 30' 45.00\" S"},
         {0.0, false, angular_format::DMS, L"0\u00B0 0' 0.00\" N"},
         {370.0, true, angular_format::DMS, L"10\u00B0 0' 0.00\" E"},

@@ -356,6 +356,22 @@ TEST_F(DocumentFileTest, FeatureHyperlinksAreSavedWithTheirLayerAndOlderFilesOpe
     EXPECT_EQ(cities_of()->HyperlinkCount(), 0);
 }
 
+TEST_F(DocumentFileTest, TheDisplayFieldIsStoredWithTheLayerAndOlderFilesTakeTheDefault)
+{
+    auto layer = make_feature_layer(workspace(project_)->OpenFeatureClass(L"cities"));
+    layer->put_DisplayField(L"POP");
+    const auto file = project_ / "cities.lyr";
+    write_layer_file(file, ILayerPtr(layer));
+    const std::string stored = read_all(file);
+    EXPECT_EQ(IFeatureLayerPtr(read_layer_file(file))->DisplayField(), L"POP");
+
+    // A file of a version before layers named their features opens with the
+    // layer's text field called NAME.
+    write_all(file, replaced(stored, "\"display_field\": \"POP\",", ""));
+    ASSERT_EQ(read_all(file).find("display_field"), std::string::npos);
+    EXPECT_EQ(IFeatureLayerPtr(read_layer_file(file))->DisplayField(), L"NAME");
+}
+
 TEST_F(DocumentFileTest, ADamagedFileIsReportedAndTheOpenDocumentStays)
 {
     build_document();

@@ -43,6 +43,43 @@ TEST_F(FeatureLayerTest, TakesTheDatasetNameAndADefaultRenderer)
     EXPECT_EQ(IFeatureLayerDefinitionPtr(layer)->RelationshipClass(), nullptr);
 }
 
+TEST_F(FeatureLayerTest, ANewLayerNamesItsFeaturesByATextFieldLikeName)
+{
+    const struct {
+        const wchar_t* class_name;
+        std::vector<std::pair<const wchar_t*, esriFieldType>> fields;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"exact", {{L"CODE", esriFieldTypeString}, {L"NAME", esriFieldTypeString}}, L"NAME"},
+        {L"lower", {{L"CODE", esriFieldTypeString}, {L"name", esriFieldTypeString}}, L"name"},
+        {L"holding", {{L"CODE", esriFieldTypeString}, {L"STATE_NAME", esriFieldTypeString}}, L"STATE_NAME"},
+        {L"numeric_name", {{L"NAME_ID", esriFieldTypeInteger}, {L"ABBR", esriFieldTypeString}}, L"ABBR"},
+        {L"first_text", {{L"POP", esriFieldTypeInteger}, {L"CODE", esriFieldTypeString}, {L"LABEL", esriFieldTypeString}}, L"CODE"},
+        {L"no_text", {{L"POP", esriFieldTypeInteger}}, L""},
+    };
+    for (const auto& c : cases) {
+        IFieldsEditPtr fields = gdb::new_fields();
+        fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
+        IGeometryDefEditPtr definition = gdb::new_geometry_def();
+        definition->put_GeometryType(esriGeometryPoint);
+        definition->put_SpatialReference(create_spatial_reference_environment()->CreateGeographicCoordinateSystem(4326));
+        auto shape = make_field(L"SHAPE", esriFieldTypeGeometry);
+        shape->put_GeometryDef(definition);
+        fields->AddField(shape);
+        for (const auto& [name, type] : c.fields)
+            fields->AddField(make_field(name, type, type == esriFieldTypeString ? 20 : 0));
+        auto features = workspace_->CreateFeatureClass(c.class_name, fields, gdb::CLSID_Feature, GUID_NULL, esriFTSimple,
+                                                       L"SHAPE", L"");
+        EXPECT_EQ(make_feature_layer(features)->DisplayField(), c.expected) << c.class_name;
+    }
+
+    // A field the user gave stays when the layer takes a class.
+    auto layer = com::make<FeatureLayer>();
+    layer->put_DisplayField(L"POP");
+    layer->putref_FeatureClass(workspace_->OpenFeatureClass(L"cities"));
+    EXPECT_EQ(layer->DisplayField(), L"POP");
+}
+
 TEST_F(FeatureLayerTest, DefinitionExpressionBoundsSearchesAndSelections)
 {
     const struct {
