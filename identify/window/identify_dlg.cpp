@@ -6,6 +6,10 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <QFontMetrics>
+#include <QPainter>
+#include <QSvgRenderer>
+
 #include <optional>
 
 #include "config/config.h"
@@ -15,6 +19,7 @@
 #include "dialogs/add_hyperlink_dlg.h"
 #include "dialogs/hyperlink_manager_dlg.h"
 #include "identify/hyperlink_jump.h"
+#include "core/resource_source.h"
 #include "core/resource_text.h"
 #include "platform/carto/bookmarks.h"
 #include "platform/carto/hyperlinks.h"
@@ -33,7 +38,10 @@
 #include "platform/ui/classes/shell_services.h"
 #include "platform/ui/control_registry.h"
 #include "platform/ui/message_box_style.h"
+#include "platform/ui/resource_images.h"
+#include "platform/ui/splitter_control.h"
 #include "platform/ui/window_messages.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace velkor {
@@ -79,6 +87,21 @@ ISpatialReferencePtr edit_spatial_reference(ISpatialReference* current)
 {
     return catalog_library::new_spatial_reference_dialog()->DoModalEdit(current, false, false, false, false, false,
                                                                         nullptr);
+}
+
+// Image `index` of the bar's strip: 0 open, 1 closed.
+QIcon bar_images(int index)
+{
+    const auto svg = resource_source::built_in().find_picture(res::bmp::geometry_bar_states);
+    if (!svg)
+        return {};
+    QSvgRenderer renderer(QByteArray(svg->data(), static_cast<qsizetype>(svg->size())));
+    QPixmap strip(32, 16);
+    strip.fill(Qt::transparent);
+    QPainter painter(&strip);
+    renderer.render(&painter);
+    painter.end();
+    return QIcon(ui::strip_image(strip, index));
 }
 
 QString qt(const std::wstring& text)
@@ -159,18 +182,96 @@ bool CIdentifyDlg::OnInitDialog()
     }
     window()->insert_column(ids::geometry_panel, 0, load_string(res::str::geometry_info_property), 120);
     window()->insert_column(ids::geometry_panel, 1, load_string(res::str::geometry_info_value), 200);
-    for (const int id : {ids::results_tree, ids::vertical_splitter})
-        window()->anchor_item(id, ANCHOR_TOP | ANCHOR_BOTTOM | ANCHOR_LEFT);
-    for (const int id : {ids::grid_placeholder, ids::message_area})
-        window()->anchor_item(id, ANCHOR_TOP | ANCHOR_BOTTOM | ANCHOR_LEFT | ANCHOR_RIGHT);
-    window()->anchor_item(ids::location_line, ANCHOR_TOP | ANCHOR_LEFT | ANCHOR_RIGHT);
-    window()->anchor_item(ids::format_button, ANCHOR_TOP | ANCHOR_RIGHT);
-    for (const int id : {ids::geometry_bar, ids::geometry_panel})
-        window()->anchor_item(id, ANCHOR_BOTTOM | ANCHOR_LEFT | ANCHOR_RIGHT);
+    make_splitters();
     reset();
     rebuild_layer_list();
     restore_position();
     return true;
+}
+
+// The template holds plain statics where the splitters go; each one is
+// replaced by a splitter with its id and place.
+void CIdentifyDlg::make_splitters()
+{
+    auto* widget = static_cast<QWidget*>(window()->native_widget());
+    const ui::pixel_rect client = window()->client_rect();
+    const IdentifyArrangement start{window()->item_rect(ids::results_tree),     window()->item_rect(ids::vertical_splitter),
+                                    window()->item_rect(ids::location_label),   window()->item_rect(ids::location_line),
+                                    window()->item_rect(ids::format_button),    window()->item_rect(ids::grid_placeholder),
+                                    window()->item_rect(ids::geometry_bar),     window()->item_rect(ids::geometry_panel),
+                                    window()->item_rect(ids::message_area)};
+    auto subclass = [&](int id, ui::CSplitterControl::orientation direction) {
+        QWidget* placeholder = ui::find_control(*widget, id);
+        placeholder->hide();
+        // The id now names the splitter alone.
+        placeholder->setProperty(ui::control_id_property, 0);
+        auto* splitter = new ui::CSplitterControl(direction, widget, id);
+        const ui::pixel_rect r = window()->item_rect(id);
+        splitter->Create(QRect(r.left, r.top, r.width, r.height));
+        return splitter;
+    };
+    vertical_splitter_ = subclass(ids::vertical_splitter, ui::CSplitterControl::orientation::vertical);
+    geometry_bar_ = subclass(ids::geometry_bar, ui::CSplitterControl::orientation::horizontal);
+    geometry_bar_->hide();
+    geometry_bar_->SetCollapsible(load_string(res::str::identify_geometry_info), bar_images(0), bar_images(1));
+    on_notify(ids::vertical_splitter, ui::SPN_MOVED, [this](std::intptr_t) { on_splitter_moved(false); });
+    on_notify(ids::geometry_bar, ui::SPN_MOVED, [this](std::intptr_t distance) { on_splitter_moved(distance != 0); });
+    on_notify(ids::geometry_bar, ui::SPN_OPENING, [this](std::intptr_t) {
+        if (layout_)
+            layout_state_.bar_top = std::max(layout_state_.bar_top, layout_->bar_min(layout_state_) - layout_state_.bar_height / 2);
+    });
+
+    // The bar is one line of the window's font high.
+    layout_state_.bar_height = std::max(18, QFontMetrics(widget->font()).boundingRect(QStringLiteral("Wg")).height());
+    layout_state_.splitter_left = start.splitter.left;
+    layout_state_.bar_top = start.bar.top;
+    layout_.emplace(start, client.width, client.height);
+}
+
+void CIdentifyDlg::on_splitter_moved(bool bar_dragged)
+{
+    layout_state_.splitter_left = vertical_splitter_->x();
+    if (bar_dragged && geometry_bar_->IsOpen())
+        layout_state_.bar_top = geometry_bar_->y();
+    layout_state_.bar_open = geometry_bar_->IsOpen();
+    apply_layout();
+}
+
+void CIdentifyDlg::OnSize(int, int)
+{
+    apply_layout();
+}
+
+void CIdentifyDlg::show_geometry(bool shown)
+{
+    layout_state_.bar_shown = shown;
+    apply_layout();
+}
+
+void CIdentifyDlg::apply_layout()
+{
+    if (!layout_)
+        return;
+    const ui::pixel_rect client = window()->client_rect();
+    const IdentifyArrangement at = layout_->place(layout_state_, client.width, client.height);
+    const std::pair<int, ui::pixel_rect> placed[] = {
+        {ids::results_tree, at.tree},         {ids::location_label, at.location_label},
+        {ids::location_line, at.location_line}, {ids::format_button, at.format_button},
+        {ids::grid_placeholder, at.grid},     {ids::geometry_panel, at.panel},
+        {ids::message_area, at.message}};
+    for (const auto& [id, rect] : placed)
+        window()->move_item(id, rect);
+    vertical_splitter_->setGeometry(at.splitter.left, at.splitter.top, at.splitter.width, at.splitter.height);
+    vertical_splitter_->SetRange(IdentifyLayout::splitter_min(), IdentifyLayout::splitter_max(client.width));
+    geometry_bar_->setGeometry(at.bar.left, at.bar.top, at.bar.width, at.bar.height);
+    // A closed bar stays at the bottom until it is opened again.
+    const int centre = at.bar.top + at.bar.height / 2;
+    if (layout_state_.bar_open)
+        geometry_bar_->SetRange(layout_->bar_min(layout_state_), layout_->bar_max(layout_state_, client.height));
+    else
+        geometry_bar_->SetRange(centre, centre);
+    geometry_bar_->setVisible(layout_state_.bar_shown);
+    window()->show_item(ids::geometry_panel, layout_state_.bar_shown && layout_state_.bar_open);
 }
 
 void CIdentifyDlg::OnCancel()
@@ -438,15 +539,13 @@ void CIdentifyDlg::show_record(QTreeWidgetItem* node)
             window()->add_item(ids::geometry_panel, facts[i].first);
             window()->set_subitem_text(ids::geometry_panel, static_cast<int>(i), 1, facts[i].second);
         }
-        window()->show_item(ids::geometry_bar, !facts.empty());
-        window()->show_item(ids::geometry_panel, !facts.empty());
+        show_geometry(!facts.empty());
         on_grid_modified();
         return;
     }
     if (const auto other = other_nodes_.find(node); other != other_nodes_.end()) {
         show_message(other->second);
-        window()->show_item(ids::geometry_bar, false);
-        window()->show_item(ids::geometry_panel, false);
+        show_geometry(false);
     }
 }
 
@@ -482,8 +581,10 @@ void CIdentifyDlg::reset()
     };
     show_message(to_lines(load_string(res::str::identify_start_text) + L"\r\n\r\n" +
                           load_string(res::str::identify_more_text)));
-    window()->show_item(ids::geometry_bar, false);
-    window()->show_item(ids::geometry_panel, false);
+    // Every new start shows the bar open.
+    if (geometry_bar_ && !geometry_bar_->IsOpen())
+        geometry_bar_->Toggle();
+    show_geometry(false);
     sorted_ = false;
     window()->set_item_text(ids::location_line, L"");
 }
@@ -492,8 +593,7 @@ void CIdentifyDlg::show_nothing_found()
 {
     show_message(load_string(res::str::identify_nothing_found));
     grid_->release_feature_info(false);
-    window()->show_item(ids::geometry_bar, false);
-    window()->show_item(ids::geometry_panel, false);
+    show_geometry(false);
 }
 
 void CIdentifyDlg::refresh_selection_marks()

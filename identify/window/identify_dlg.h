@@ -4,6 +4,7 @@
 // grid, its shape's facts, the click's location, and a menu on every node.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "identify/geometry_info.h"
 #include "identify/identify_search.h"
 #include "identify/identify_window.h"
+#include "identify/window/identify_layout.h"
 #include "platform/carto/view_transform.h"
 #include "platform/geometry/spatial_reference.h"
 #include "res/dialog_ids.h"
@@ -21,6 +23,9 @@ class QTreeWidgetItem;
 
 namespace framework {
 class MapCanvas;
+}
+namespace ui {
+class CSplitterControl;
 }
 
 namespace velkor {
@@ -72,6 +77,7 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnCancel() override;
+    void OnSize(int width, int height) override;
 
 private:
     struct LayerChoice {
@@ -98,6 +104,11 @@ private:
     void create_bookmark(QTreeWidgetItem* node, const std::vector<QTreeWidgetItem*>& rows);
     framework::MapCanvas* map_canvas() const;
     void format_location();
+    void make_splitters();
+    // Shows or hides the "Geometry Info" bar and the panel under it.
+    void show_geometry(bool shown);
+    void on_splitter_moved(bool bar_dragged);
+    void apply_layout();
     void restore_position();
     void save_position();
     IEnvelopePtr map_rect(const DeviceRect& rect) const;
@@ -122,6 +133,10 @@ private:
     long last_x_ = 0, last_y_ = 0;
     std::wstring units_label_;
     CFeatureInfoGrid* grid_ = nullptr;
+    ui::CSplitterControl* vertical_splitter_ = nullptr;
+    ui::CSplitterControl* geometry_bar_ = nullptr;
+    std::optional<IdentifyLayout> layout_;
+    IdentifyLayoutState layout_state_;
 };
 
 }  // namespace velkor
