@@ -11,6 +11,7 @@
 #include <QSvgRenderer>
 
 #include <optional>
+#include <utility>
 
 #include "config/config.h"
 #include "config/identify_dialog_config.h"
@@ -35,6 +36,7 @@
 #include "platform/geometry/point.h"
 #include "platform/geometry/spatial_reference.h"
 #include "identify/window/menu_entry.h"
+#include "identify/window/result_node.h"
 #include "platform/ui/classes/shell_services.h"
 #include "platform/ui/control_registry.h"
 #include "platform/ui/message_box_style.h"
@@ -461,16 +463,16 @@ void CIdentifyDlg::add_layer_hit(LayerHit& hit)
 {
     QTreeWidgetItem*& node = layer_nodes_[hit.layer.get()];
     if (!node) {
-        node = new QTreeWidgetItem(results_tree(), QStringList(qt(hit.layer->Name())));
+        node = new ResultNode(results_tree(), qt(hit.layer->Name()), ++inserted_);
         group_nodes_[node] = IFeatureLayerPtr(hit.layer) != nullptr;
         if (sorted_)
-            results_tree()->sortItems(0, Qt::AscendingOrder);
+            ResultNode::sort(*results_tree(), true);
     }
     if (!hit.raster_values.empty()) {
         std::wstring text;
         for (const auto& [band, value] : hit.raster_values)
             text += band + L": " + value + L"\n";
-        auto* values = new QTreeWidgetItem(node, QStringList(qt(hit.layer->Name())));
+        auto* values = new ResultNode(node, qt(hit.layer->Name()), ++inserted_);
         other_nodes_[values] = text;
         if (!node_to_select_)
             node_to_select_ = values;
@@ -482,17 +484,17 @@ void CIdentifyDlg::add_layer_hit(LayerHit& hit)
 
 QTreeWidgetItem* CIdentifyDlg::add_row(RowHit& hit, QTreeWidgetItem* parent)
 {
-    auto* node = new QTreeWidgetItem(parent, QStringList(qt(hit.record.name())));
+    auto* node = new ResultNode(parent, qt(hit.record.name()), ++inserted_);
     QFont font = node->font(0);
     font.setBold(hit.record.selected());
     node->setFont(0, font);
     if (sorted_)
-        parent->sortChildren(0, Qt::AscendingOrder);
+        ResultNode::sort_children(*parent, true);
     records_[node] = std::move(hit.record);
     if (!node_to_select_)
         node_to_select_ = node;
     for (RelatedRows& related : hit.related) {
-        auto* class_node = new QTreeWidgetItem(node, QStringList(qt(related.class_name)));
+        auto* class_node = new ResultNode(node, qt(related.class_name), ++inserted_);
         group_nodes_[class_node] = related.feature_class;
         for (RowHit& row : related.rows)
             add_row(row, class_node);
@@ -729,8 +731,9 @@ void CIdentifyDlg::toggle_selection(QTreeWidgetItem* node)
 void CIdentifyDlg::sort_tree()
 {
     sorted_ = !sorted_;
-    if (sorted_)
-        results_tree()->sortItems(0, Qt::AscendingOrder);
+    const bool was_changing = std::exchange(changing_selection_, true);
+    ResultNode::sort(*results_tree(), sorted_);
+    changing_selection_ = was_changing;
 }
 
 void CIdentifyDlg::node_menu(QTreeWidgetItem* node)

@@ -127,6 +127,7 @@ private:
     QTreeWidgetItem* node_to_select_ = nullptr;
     QTreeWidgetItem* current_node_ = nullptr;
     bool sorted_ = false;
+    long long inserted_ = 0;  // insertion count of result nodes
     bool changing_selection_ = false;
     int format_index_ = no_location_format;
     ISpatialReferencePtr chosen_reference_;
