@@ -232,6 +232,12 @@ void CFeatureInfoGrid::copy_cells(bool selection_only, int row, int column)
     QApplication::clipboard()->setText(text);
 }
 
+void CFeatureInfoGrid::copy_all()
+{
+    selectAll();
+    copy_cells(true, 0, 0);
+}
+
 void CFeatureInfoGrid::context_menu(int row, int column)
 {
     if (!record_ || row < 0 || row >= rowCount())

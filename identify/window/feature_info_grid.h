@@ -34,6 +34,9 @@ public:
     // name chosen in a drop-down list; rows as shown.
     void edit_finish(int row, const std::wstring& text);
     void choose_code(int row, const std::wstring& name);
+    // Every cell to the clipboard: a tab between the cells of a row, a line
+    // break between rows.
+    void copy_all();
     // The context menu of a value cell, run as a right click runs it.
     void context_menu(int row, int column);
 

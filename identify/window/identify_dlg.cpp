@@ -1,8 +1,8 @@
 #include "identify/window/identify_dlg.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -369,7 +369,9 @@ void CIdentifyDlg::rebuild_layer_list()
             layer_tree_.find_or_add(layer, true);
         }
     }
-    // Results of layers that left the map leave the tree.
+    // Results of layers that left the map leave the tree; the grid then
+    // shows the first row left.
+    bool gone = false;
     for (auto it = layer_nodes_.begin(); it != layer_nodes_.end();) {
         if (layer_tree_.find_by_layer(it->first)) {
             it->second->setText(0, qt(it->first->Name()));
@@ -379,7 +381,22 @@ void CIdentifyDlg::rebuild_layer_list()
         seen_.erase(it->first);
         QTreeWidgetItem* node = it->second;
         it = layer_nodes_.erase(it);
-        remove_node(node);
+        drop_subtree(node);
+        gone = true;
+    }
+    if (gone && !grid_->feature_info()) {
+        QTreeWidgetItem* first = nullptr;
+        for (QTreeWidgetItemIterator it(results_tree()); *it && !first; ++it)
+            if (record_of(*it))
+                first = *it;
+        const bool was_changing = std::exchange(changing_selection_, true);
+        results_tree()->setCurrentItem(first);
+        changing_selection_ = was_changing;
+        current_node_ = first;
+        if (first)
+            show_record(first);
+        else
+            show_nothing_found();
     }
     int chosen = 0;
     if (kept) {
@@ -671,10 +688,8 @@ void CIdentifyDlg::format_menu()
         format_location();
 }
 
-void CIdentifyDlg::remove_node(QTreeWidgetItem* node)
+void CIdentifyDlg::drop_subtree(QTreeWidgetItem* node)
 {
-    if (!node)
-        return;
     // The node and everything below it leave the window's records.
     std::vector<QTreeWidgetItem*> below{node};
     for (std::size_t i = 0; i < below.size(); ++i)
@@ -692,25 +707,47 @@ void CIdentifyDlg::remove_node(QTreeWidgetItem* node)
             current_node_ = nullptr;
     }
     std::erase_if(layer_nodes_, [&](const auto& entry) { return entry.second == node; });
-    changing_selection_ = true;
+    const bool was_changing = std::exchange(changing_selection_, true);
     delete node;
-    changing_selection_ = false;
-    if (records_.empty() && other_nodes_.empty()) {
-        show_nothing_found();
-        return;
-    }
-    current_node_ = results_tree()->currentItem();
-    show_record(current_node_);
+    changing_selection_ = was_changing;
 }
 
-bool CIdentifyDlg::delete_feature_node(QTreeWidgetItem* node)
+void CIdentifyDlg::remove_node(QTreeWidgetItem* node, bool select_next)
+{
+    if (!node)
+        return;
+    QTreeWidget* tree = results_tree();
+    // The next node shown below this one and its own nodes.
+    QTreeWidgetItem* next = tree->itemBelow(node);
+    for (QTreeWidgetItem* up = next ? next->parent() : nullptr; next && up;) {
+        if (up == node) {
+            next = tree->itemBelow(next);
+            up = next ? next->parent() : nullptr;
+        } else {
+            up = up->parent();
+        }
+    }
+    drop_subtree(node);
+    if (!next)
+        next = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0) : nullptr;
+    const bool was_changing = std::exchange(changing_selection_, true);
+    tree->setCurrentItem(select_next && record_of(next) ? next : nullptr);
+    changing_selection_ = was_changing;
+    current_node_ = tree->currentItem();
+    if (current_node_)
+        show_record(current_node_);
+    else
+        show_nothing_found();
+    if (focus_map_)
+        IActiveViewPtr(focus_map_)->Refresh();
+}
+
+bool CIdentifyDlg::delete_feature_node(QTreeWidgetItem* node, bool select_next)
 {
     FeatureInfo* record = record_of(node);
     if (!record || !record->delete_row())
         return false;
-    remove_node(node);
-    if (focus_map_)
-        IActiveViewPtr(focus_map_)->Refresh();
+    remove_node(node, select_next);
     return true;
 }
 
@@ -840,27 +877,24 @@ void CIdentifyDlg::node_menu(QTreeWidgetItem* node)
         if (is_row) {
             if (message_box(format_string(res::str::identify_delete_question, {record->name().c_str()}),
                             MB_YESNO | MB_ICONQUESTION) == IDYES)
-                delete_feature_node(node);
+                delete_feature_node(node, true);
         } else if (message_box(load_string(res::str::identify_delete_features_question), MB_YESNO | MB_ICONQUESTION) ==
                    IDYES) {
             for (QTreeWidgetItem* row : rows)
-                delete_feature_node(row);
+                delete_feature_node(row, false);
+            // The group goes even when some of its rows could not be deleted.
+            remove_node(node, false);
         }
         break;
     case menu_sort:
         sort_tree();
         break;
     case menu_remove:
-        remove_node(node);
+        remove_node(node, record != nullptr);
         break;
-    case menu_copy_record: {
-        QString text;
-        for (QTreeWidgetItem* row : rows)
-            for (const auto& value : record_of(row)->fields())
-                text += qt(value.alias()) + QStringLiteral("\t") + qt(value.display_text()) + QStringLiteral("\n");
-        QApplication::clipboard()->setText(text);
+    case menu_copy_record:
+        grid_->copy_all();
         break;
-    }
     default:
         break;
     }

@@ -46,7 +46,7 @@ public:
     // starting from the map's; null when cancelled.
     std::function<ISpatialReferencePtr(ISpatialReference*)> choose_spatial_reference;
     // How long a flashed feature stays drawn on the map.
-    int flash_milliseconds = 600;
+    int flash_milliseconds = 500;
 
     // IdentifyWindow
     void refresh_layers(IMxDocument* document) override;
@@ -65,8 +65,11 @@ public:
     FeatureInfo* record_of(QTreeWidgetItem* node);
     // The context menu of a node, as a right click on it runs it.
     void node_menu(QTreeWidgetItem* node);
-    void remove_node(QTreeWidgetItem* node);
-    bool delete_feature_node(QTreeWidgetItem* node);
+    // A row node goes, and with select_next the row shown below it (or the
+    // first node) is shown in its place when it is a row; a group node goes
+    // with its rows.
+    void remove_node(QTreeWidgetItem* node, bool select_next);
+    bool delete_feature_node(QTreeWidgetItem* node, bool select_next);
     void toggle_selection(QTreeWidgetItem* node);
     void sort_tree();
     void show_nothing_found();
@@ -90,6 +93,7 @@ private:
     void add_layer_entry(ILayer* layer, int depth);
     void identify(const DeviceRect& rect, long shift, long x, long y);
     void clear_results();
+    void drop_subtree(QTreeWidgetItem* node);
     void add_layer_hit(LayerHit& hit);
     QTreeWidgetItem* add_row(RowHit& hit, QTreeWidgetItem* parent);
     void on_selection_changed();
