@@ -1,6 +1,8 @@
 #include "identify/window/identify_dlg.h"
 
 #include <QApplication>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -11,6 +13,7 @@
 #include <QSvgRenderer>
 
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "config/config.h"
@@ -40,6 +43,7 @@
 #include "platform/ui/classes/shell_services.h"
 #include "platform/ui/control_registry.h"
 #include "platform/ui/message_box_style.h"
+#include "platform/ui/picture_icon.h"
 #include "platform/ui/resource_images.h"
 #include "platform/ui/splitter_control.h"
 #include "platform/ui/window_messages.h"
@@ -148,6 +152,11 @@ CIdentifyDlg::CIdentifyDlg(IApplication* application, CDialog* parent)
         }
     });
     on_notify(ids::results_tree, TVN_SELCHANGED, [this](std::intptr_t) { on_selection_changed(); });
+    // A click on a row flashes it, also when it was selected already.
+    on_notify(ids::results_tree, NM_CLICK, [this](std::intptr_t) {
+        if (QTreeWidgetItem* node = results_tree()->currentItem(); record_of(node))
+            flash_rows({node});
+    });
     on_notify(ids::results_tree, NM_RCLICK, [this](std::intptr_t) { node_menu(results_tree()->currentItem()); });
     on_command(ids::format_button, BN_CLICKED, [this] { format_menu(); });
 }
@@ -185,6 +194,16 @@ bool CIdentifyDlg::OnInitDialog()
     window()->insert_column(ids::geometry_panel, 0, load_string(res::str::geometry_info_property), 120);
     window()->insert_column(ids::geometry_panel, 1, load_string(res::str::geometry_info_value), 200);
     make_splitters();
+    const std::tuple<int, unsigned, unsigned> edit_buttons[] = {
+        {ids::save_edits, res::bmp::save_edits, res::str::identify_store_changes},
+        {ids::discard_edits, res::bmp::discard_edits, res::str::identify_restore_changes}};
+    for (const auto& [id, picture, tip] : edit_buttons) {
+        auto* button = qobject_cast<QAbstractButton*>(ui::find_control(*widget, id));
+        if (const auto svg = resource_source::built_in().find_picture(picture); button && svg)
+            button->setIcon(ui::picture_icon(*svg));
+        if (button)
+            button->setToolTip(qt(load_string(tip)));
+    }
     reset();
     rebuild_layer_list();
     restore_position();
@@ -543,6 +562,9 @@ void CIdentifyDlg::on_selection_changed()
     }
     current_node_ = node;
     show_record(node);
+    // A mouse click flashes the row when it is released.
+    if (record_of(node) && QApplication::mouseButtons() == Qt::NoButton)
+        flash_rows({node});
 }
 
 void CIdentifyDlg::show_record(QTreeWidgetItem* node)
@@ -593,19 +615,36 @@ void CIdentifyDlg::reset()
     clear_results();
     window()->enable_item(ids::save_edits, false);
     window()->enable_item(ids::discard_edits, false);
-    auto to_lines = [](std::wstring text) {
-        for (std::size_t at = text.find(L"\r\n"); at != std::wstring::npos; at = text.find(L"\r\n", at))
-            text.erase(at, 1);
-        return text;
-    };
-    show_message(to_lines(load_string(res::str::identify_start_text) + L"\r\n\r\n" +
-                          load_string(res::str::identify_more_text)));
+    show_start_text();
     // Every new start shows the bar open.
     if (geometry_bar_ && !geometry_bar_->IsOpen())
         geometry_bar_->Toggle();
     show_geometry(false);
     sorted_ = false;
     window()->set_item_text(ids::location_line, L"");
+}
+
+void CIdentifyDlg::show_start_text()
+{
+    auto to_lines = [](std::wstring text) {
+        for (std::size_t at = text.find(L"\r\n"); at != std::wstring::npos; at = text.find(L"\r\n", at))
+            text.erase(at, 1);
+        return qt(text);
+    };
+    const QString start = to_lines(load_string(res::str::identify_start_text) + L"\r\n\r\n");
+    const QString more = to_lines(load_string(res::str::identify_more_text));
+    show_message((start + more).toStdWString());
+    // What this tool adds to the host's Identify stands out in dark green.
+    auto* area = qobject_cast<QTextEdit*>(ui::find_control(*static_cast<QWidget*>(window()->native_widget()), ids::message_area));
+    if (!area)
+        return;
+    QTextCursor cursor(area->document());
+    cursor.setPosition(static_cast<int>(start.size()));
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    QTextCharFormat green;
+    green.setForeground(QColor(0, 128, 0));
+    cursor.mergeCharFormat(green);
+    area->moveCursor(QTextCursor::Start);
 }
 
 void CIdentifyDlg::show_nothing_found()

@@ -99,6 +99,7 @@ private:
     void on_selection_changed();
     void show_record(QTreeWidgetItem* node);
     void show_message(const std::wstring& text);
+    void show_start_text();
     void on_grid_modified();
     void add_hyperlink(FeatureInfo& record);
     void manage_hyperlinks(QTreeWidgetItem* node);
