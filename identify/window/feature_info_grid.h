@@ -25,6 +25,9 @@ public:
     bool release_feature_info(bool skip_prompt);
     bool query_save_changes();
     void refill();
+    // Columns as wide as their contents and headings need, then widened or
+    // narrowed together to fill the grid's width.
+    void fit_columns();
     FeatureInfo* feature_info() const { return record_; }
 
     // The field shown in a grid row; -1 for none.
@@ -39,6 +42,9 @@ public:
     void copy_all();
     // The context menu of a value cell, run as a right click runs it.
     void context_menu(int row, int column);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct TableLayout {

@@ -1,5 +1,6 @@
 #include "identify/window/identify_dlg.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTextCursor>
 #include <QTextEdit>
