@@ -8,13 +8,18 @@
 #include "commands/command_class.h"
 #include "commands/command_table.h"
 #include "config/identify_pro_config.h"
+#include "core/exception.h"
 #include "core/map_access.h"
+#include "core/resource_text.h"
+#include "core/text_conversions.h"
+#include "core/value_text.h"
 #include "identify/identify_window.h"
 #include "platform/carto/imap.h"
 #include "platform/carto/imx_document.h"
 #include "platform/com/connection_point.h"
 #include "platform/framework/iapplication.h"
 #include "platform/ui/classes/shell_services.h"
+#include "res/string_ids.h"
 
 namespace {
 using namespace velkor;
@@ -197,15 +202,29 @@ public:
     }
 
 private:
-    // A failure inside a mouse handler leaves map and window as they were,
-    // without a message, as the host expects of a tool.
+    // A failure inside a mouse handler leaves map and window as they were;
+    // the status line says why the click found nothing.
     template <class F>
     void guarded(F&& action)
     {
         try {
             action();
+        } catch (const exception& error) {
+            report(error.message());
+        } catch (const _com_error& error) {
+            report(load_string(res::str::identify_com_error) + L" " + utils::com_error_text(error));
+        } catch (const std::exception& error) {
+            report(utils::from_utf8(error.what()));
         } catch (...) {
+            report(load_string(res::str::unknown_exception_16125));
         }
+    }
+
+    void report(const std::wstring& reason)
+    {
+        const IApplicationPtr application(hook());
+        if (const IStatusBarPtr bar = application ? application->StatusBar() : nullptr)
+            bar->put_Message(0, reason);
     }
 
     void subscribe(const IMxDocumentPtr& document)

@@ -370,6 +370,8 @@ bool FeatureInfo::save_edits()
     } catch (const _com_error& error) {
         reason = load_string(res::str::identify_com_error) + L"\n" + utils::com_error_text(error);
     } catch (const std::exception&) {
+        // Thrown above once the reason is set; a row without an object id
+        // has no reason to give beyond the message itself.
     }
     std::wstring message = load_string(res::str::identify_unable_to_save);
     if (!reason.empty())

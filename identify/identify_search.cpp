@@ -6,6 +6,7 @@
 #include "core/layer_utils.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/iraster_layer.h"
+#include "platform/com/com_error.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/query_filter.h"
@@ -53,7 +54,8 @@ bool IdentifySearch::in_scale_range(ILayer* layer)
         const double most = layer->MaximumScale();
         const double least = layer->MinimumScale();
         return !(most > 0 && most > scale) && !(least > 0 && least < scale);
-    } catch (...) {
+    } catch (const _com_error&) {
+        // A map not drawn yet has no scale: no layer is out of range then.
         return true;
     }
 }

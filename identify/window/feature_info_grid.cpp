@@ -46,7 +46,6 @@ CFeatureInfoGrid::CFeatureInfoGrid(QWidget* parent) : QTableWidget(parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
-    horizontalHeader()->setStretchLastSection(true);
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (!filling_ && item->column() == 1)
             edit_finish(item->row(), item->text().toStdWString());
@@ -148,9 +147,36 @@ void CFeatureInfoGrid::refill()
             setCellWidget(row, 1, list);
         }
     }
-    resizeColumnsToContents();
-    horizontalHeader()->setStretchLastSection(true);
+    fit_columns();
     filling_ = false;
+}
+
+void CFeatureInfoGrid::fit_columns()
+{
+    const int columns = columnCount();
+    if (!record_ || columns == 0)
+        return;
+    std::vector<int> widths;
+    int total = 0;
+    for (int column = 0; column < columns; ++column) {
+        widths.push_back(std::max({sizeHintForColumn(column), horizontalHeader()->sectionSizeHint(column), 1}));
+        total += widths.back();
+    }
+    const int room = viewport()->width();
+    int given = 0;
+    for (int column = 0; column < columns; ++column) {
+        // The last column takes what rounding left, so no room stays empty.
+        const int width = column + 1 == columns ? std::max(1, room - given)
+                                                 : std::max(1, static_cast<int>(static_cast<long long>(widths[column]) * room / total));
+        setColumnWidth(column, width);
+        given += width;
+    }
+}
+
+void CFeatureInfoGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableWidget::resizeEvent(event);
+    fit_columns();
 }
 
 FieldLayout* CFeatureInfoGrid::layout_of_record()
@@ -230,6 +256,12 @@ void CFeatureInfoGrid::copy_cells(bool selection_only, int row, int column)
         clearSelection();
     }
     QApplication::clipboard()->setText(text);
+}
+
+void CFeatureInfoGrid::copy_all()
+{
+    selectAll();
+    copy_cells(true, 0, 0);
 }
 
 void CFeatureInfoGrid::context_menu(int row, int column)

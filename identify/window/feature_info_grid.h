@@ -25,6 +25,9 @@ public:
     bool release_feature_info(bool skip_prompt);
     bool query_save_changes();
     void refill();
+    // Columns as wide as their contents and headings need, then widened or
+    // narrowed together to fill the grid's width.
+    void fit_columns();
     FeatureInfo* feature_info() const { return record_; }
 
     // The field shown in a grid row; -1 for none.
@@ -34,8 +37,14 @@ public:
     // name chosen in a drop-down list; rows as shown.
     void edit_finish(int row, const std::wstring& text);
     void choose_code(int row, const std::wstring& name);
+    // Every cell to the clipboard: a tab between the cells of a row, a line
+    // break between rows.
+    void copy_all();
     // The context menu of a value cell, run as a right click runs it.
     void context_menu(int row, int column);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct TableLayout {

@@ -1,12 +1,21 @@
 #include "identify/window/identify_dlg.h"
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QClipboard>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <QFontMetrics>
+#include <QPainter>
+#include <QSvgRenderer>
+
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "config/config.h"
 #include "config/identify_dialog_config.h"
@@ -15,6 +24,7 @@
 #include "dialogs/add_hyperlink_dlg.h"
 #include "dialogs/hyperlink_manager_dlg.h"
 #include "identify/hyperlink_jump.h"
+#include "core/resource_source.h"
 #include "core/resource_text.h"
 #include "platform/carto/bookmarks.h"
 #include "platform/carto/hyperlinks.h"
@@ -30,9 +40,13 @@
 #include "platform/geometry/point.h"
 #include "platform/geometry/spatial_reference.h"
 #include "identify/window/menu_entry.h"
+#include "identify/window/result_node.h"
 #include "platform/ui/classes/shell_services.h"
 #include "platform/ui/control_registry.h"
 #include "platform/ui/message_box_style.h"
+#include "platform/ui/picture_icon.h"
+#include "platform/ui/resource_images.h"
+#include "platform/ui/splitter_control.h"
 #include "platform/ui/window_messages.h"
 #include "res/picture_ids.h"
 #include "res/string_ids.h"
@@ -81,6 +95,21 @@ ISpatialReferencePtr edit_spatial_reference(ISpatialReference* current)
                                                                         nullptr);
 }
 
+// Image `index` of the bar's strip: 0 open, 1 closed.
+QIcon bar_images(int index)
+{
+    const auto svg = resource_source::built_in().find_picture(res::bmp::geometry_bar_states);
+    if (!svg)
+        return {};
+    QSvgRenderer renderer(QByteArray(svg->data(), static_cast<qsizetype>(svg->size())));
+    QPixmap strip(32, 16);
+    strip.fill(Qt::transparent);
+    QPainter painter(&strip);
+    renderer.render(&painter);
+    painter.end();
+    return QIcon(ui::strip_image(strip, index));
+}
+
 QString qt(const std::wstring& text)
 {
     return QString::fromStdWString(text);
@@ -123,6 +152,11 @@ CIdentifyDlg::CIdentifyDlg(IApplication* application, CDialog* parent)
         }
     });
     on_notify(ids::results_tree, TVN_SELCHANGED, [this](std::intptr_t) { on_selection_changed(); });
+    // A click on a row flashes it, also when it was selected already.
+    on_notify(ids::results_tree, NM_CLICK, [this](std::intptr_t) {
+        if (QTreeWidgetItem* node = results_tree()->currentItem(); record_of(node))
+            flash_rows({node});
+    });
     on_notify(ids::results_tree, NM_RCLICK, [this](std::intptr_t) { node_menu(results_tree()->currentItem()); });
     on_command(ids::format_button, BN_CLICKED, [this] { format_menu(); });
 }
@@ -159,19 +193,107 @@ bool CIdentifyDlg::OnInitDialog()
     }
     window()->insert_column(ids::geometry_panel, 0, load_string(res::str::geometry_info_property), 120);
     window()->insert_column(ids::geometry_panel, 1, load_string(res::str::geometry_info_value), 200);
-    for (const int id : {ids::results_tree, ids::vertical_splitter})
-        window()->anchor_item(id, ANCHOR_TOP | ANCHOR_BOTTOM | ANCHOR_LEFT);
-    for (const int id : {ids::grid_placeholder, ids::message_area})
-        window()->anchor_item(id, ANCHOR_TOP | ANCHOR_BOTTOM | ANCHOR_LEFT | ANCHOR_RIGHT);
-    window()->anchor_item(ids::location_line, ANCHOR_TOP | ANCHOR_LEFT | ANCHOR_RIGHT);
-    window()->anchor_item(ids::format_button, ANCHOR_TOP | ANCHOR_RIGHT);
+    make_splitters();
     window()->set_item_icon(ids::format_button, res::bmp::location_format);
-    for (const int id : {ids::geometry_bar, ids::geometry_panel})
-        window()->anchor_item(id, ANCHOR_BOTTOM | ANCHOR_LEFT | ANCHOR_RIGHT);
+    const std::tuple<int, unsigned, unsigned> edit_buttons[] = {
+        {ids::save_edits, res::bmp::save_edits, res::str::identify_store_changes},
+        {ids::discard_edits, res::bmp::discard_edits, res::str::identify_restore_changes}};
+    for (const auto& [id, picture, tip] : edit_buttons) {
+        auto* button = qobject_cast<QAbstractButton*>(ui::find_control(*widget, id));
+        if (const auto svg = resource_source::built_in().find_picture(picture); button && svg)
+            button->setIcon(ui::picture_icon(*svg));
+        if (button)
+            button->setToolTip(qt(load_string(tip)));
+    }
     reset();
     rebuild_layer_list();
     restore_position();
     return true;
+}
+
+// The template holds plain statics where the splitters go; each one is
+// replaced by a splitter with its id and place.
+void CIdentifyDlg::make_splitters()
+{
+    auto* widget = static_cast<QWidget*>(window()->native_widget());
+    const ui::pixel_rect client = window()->client_rect();
+    const IdentifyArrangement start{window()->item_rect(ids::results_tree),     window()->item_rect(ids::vertical_splitter),
+                                    window()->item_rect(ids::location_label),   window()->item_rect(ids::location_line),
+                                    window()->item_rect(ids::format_button),    window()->item_rect(ids::grid_placeholder),
+                                    window()->item_rect(ids::geometry_bar),     window()->item_rect(ids::geometry_panel),
+                                    window()->item_rect(ids::message_area)};
+    auto subclass = [&](int id, ui::CSplitterControl::orientation direction) {
+        QWidget* placeholder = ui::find_control(*widget, id);
+        placeholder->hide();
+        // The id now names the splitter alone.
+        placeholder->setProperty(ui::control_id_property, 0);
+        auto* splitter = new ui::CSplitterControl(direction, widget, id);
+        const ui::pixel_rect r = window()->item_rect(id);
+        splitter->Create(QRect(r.left, r.top, r.width, r.height));
+        return splitter;
+    };
+    vertical_splitter_ = subclass(ids::vertical_splitter, ui::CSplitterControl::orientation::vertical);
+    geometry_bar_ = subclass(ids::geometry_bar, ui::CSplitterControl::orientation::horizontal);
+    geometry_bar_->hide();
+    geometry_bar_->SetCollapsible(load_string(res::str::identify_geometry_info), bar_images(0), bar_images(1));
+    on_notify(ids::vertical_splitter, ui::SPN_MOVED, [this](std::intptr_t) { on_splitter_moved(false); });
+    on_notify(ids::geometry_bar, ui::SPN_MOVED, [this](std::intptr_t distance) { on_splitter_moved(distance != 0); });
+    on_notify(ids::geometry_bar, ui::SPN_OPENING, [this](std::intptr_t) {
+        if (layout_)
+            layout_state_.bar_top = std::max(layout_state_.bar_top, layout_->bar_min(layout_state_) - layout_state_.bar_height / 2);
+    });
+
+    // The bar is one line of the window's font high.
+    layout_state_.bar_height = std::max(18, QFontMetrics(widget->font()).boundingRect(QStringLiteral("Wg")).height());
+    layout_state_.splitter_left = start.splitter.left;
+    layout_state_.bar_top = start.bar.top;
+    layout_.emplace(start, client.width, client.height);
+}
+
+void CIdentifyDlg::on_splitter_moved(bool bar_dragged)
+{
+    layout_state_.splitter_left = vertical_splitter_->x();
+    if (bar_dragged && geometry_bar_->IsOpen())
+        layout_state_.bar_top = geometry_bar_->y();
+    layout_state_.bar_open = geometry_bar_->IsOpen();
+    apply_layout();
+}
+
+void CIdentifyDlg::OnSize(int, int)
+{
+    apply_layout();
+}
+
+void CIdentifyDlg::show_geometry(bool shown)
+{
+    layout_state_.bar_shown = shown;
+    apply_layout();
+}
+
+void CIdentifyDlg::apply_layout()
+{
+    if (!layout_)
+        return;
+    const ui::pixel_rect client = window()->client_rect();
+    const IdentifyArrangement at = layout_->place(layout_state_, client.width, client.height);
+    const std::pair<int, ui::pixel_rect> placed[] = {
+        {ids::results_tree, at.tree},         {ids::location_label, at.location_label},
+        {ids::location_line, at.location_line}, {ids::format_button, at.format_button},
+        {ids::grid_placeholder, at.grid},     {ids::geometry_panel, at.panel},
+        {ids::message_area, at.message}};
+    for (const auto& [id, rect] : placed)
+        window()->move_item(id, rect);
+    vertical_splitter_->setGeometry(at.splitter.left, at.splitter.top, at.splitter.width, at.splitter.height);
+    vertical_splitter_->SetRange(IdentifyLayout::splitter_min(), IdentifyLayout::splitter_max(client.width));
+    geometry_bar_->setGeometry(at.bar.left, at.bar.top, at.bar.width, at.bar.height);
+    // A closed bar stays at the bottom until it is opened again.
+    const int centre = at.bar.top + at.bar.height / 2;
+    if (layout_state_.bar_open)
+        geometry_bar_->SetRange(layout_->bar_min(layout_state_), layout_->bar_max(layout_state_, client.height));
+    else
+        geometry_bar_->SetRange(centre, centre);
+    geometry_bar_->setVisible(layout_state_.bar_shown);
+    window()->show_item(ids::geometry_panel, layout_state_.bar_shown && layout_state_.bar_open);
 }
 
 void CIdentifyDlg::OnCancel()
@@ -267,7 +389,9 @@ void CIdentifyDlg::rebuild_layer_list()
             layer_tree_.find_or_add(layer, true);
         }
     }
-    // Results of layers that left the map leave the tree.
+    // Results of layers that left the map leave the tree; the grid then
+    // shows the first row left.
+    bool gone = false;
     for (auto it = layer_nodes_.begin(); it != layer_nodes_.end();) {
         if (layer_tree_.find_by_layer(it->first)) {
             it->second->setText(0, qt(it->first->Name()));
@@ -277,7 +401,22 @@ void CIdentifyDlg::rebuild_layer_list()
         seen_.erase(it->first);
         QTreeWidgetItem* node = it->second;
         it = layer_nodes_.erase(it);
-        remove_node(node);
+        drop_subtree(node);
+        gone = true;
+    }
+    if (gone && !grid_->feature_info()) {
+        QTreeWidgetItem* first = nullptr;
+        for (QTreeWidgetItemIterator it(results_tree()); *it && !first; ++it)
+            if (record_of(*it))
+                first = *it;
+        const bool was_changing = std::exchange(changing_selection_, true);
+        results_tree()->setCurrentItem(first);
+        changing_selection_ = was_changing;
+        current_node_ = first;
+        if (first)
+            show_record(first);
+        else
+            show_nothing_found();
     }
     int chosen = 0;
     if (kept) {
@@ -361,16 +500,16 @@ void CIdentifyDlg::add_layer_hit(LayerHit& hit)
 {
     QTreeWidgetItem*& node = layer_nodes_[hit.layer.get()];
     if (!node) {
-        node = new QTreeWidgetItem(results_tree(), QStringList(qt(hit.layer->Name())));
+        node = new ResultNode(results_tree(), qt(hit.layer->Name()), ++inserted_);
         group_nodes_[node] = IFeatureLayerPtr(hit.layer) != nullptr;
         if (sorted_)
-            results_tree()->sortItems(0, Qt::AscendingOrder);
+            ResultNode::sort(*results_tree(), true);
     }
     if (!hit.raster_values.empty()) {
         std::wstring text;
         for (const auto& [band, value] : hit.raster_values)
             text += band + L": " + value + L"\n";
-        auto* values = new QTreeWidgetItem(node, QStringList(qt(hit.layer->Name())));
+        auto* values = new ResultNode(node, qt(hit.layer->Name()), ++inserted_);
         other_nodes_[values] = text;
         if (!node_to_select_)
             node_to_select_ = values;
@@ -382,17 +521,17 @@ void CIdentifyDlg::add_layer_hit(LayerHit& hit)
 
 QTreeWidgetItem* CIdentifyDlg::add_row(RowHit& hit, QTreeWidgetItem* parent)
 {
-    auto* node = new QTreeWidgetItem(parent, QStringList(qt(hit.record.name())));
+    auto* node = new ResultNode(parent, qt(hit.record.name()), ++inserted_);
     QFont font = node->font(0);
     font.setBold(hit.record.selected());
     node->setFont(0, font);
     if (sorted_)
-        parent->sortChildren(0, Qt::AscendingOrder);
+        ResultNode::sort_children(*parent, true);
     records_[node] = std::move(hit.record);
     if (!node_to_select_)
         node_to_select_ = node;
     for (RelatedRows& related : hit.related) {
-        auto* class_node = new QTreeWidgetItem(node, QStringList(qt(related.class_name)));
+        auto* class_node = new ResultNode(node, qt(related.class_name), ++inserted_);
         group_nodes_[class_node] = related.feature_class;
         for (RowHit& row : related.rows)
             add_row(row, class_node);
@@ -424,6 +563,9 @@ void CIdentifyDlg::on_selection_changed()
     }
     current_node_ = node;
     show_record(node);
+    // A mouse click flashes the row when it is released.
+    if (record_of(node) && QApplication::mouseButtons() == Qt::NoButton)
+        flash_rows({node});
 }
 
 void CIdentifyDlg::show_record(QTreeWidgetItem* node)
@@ -439,15 +581,13 @@ void CIdentifyDlg::show_record(QTreeWidgetItem* node)
             window()->add_item(ids::geometry_panel, facts[i].first);
             window()->set_subitem_text(ids::geometry_panel, static_cast<int>(i), 1, facts[i].second);
         }
-        window()->show_item(ids::geometry_bar, !facts.empty());
-        window()->show_item(ids::geometry_panel, !facts.empty());
+        show_geometry(!facts.empty());
         on_grid_modified();
         return;
     }
     if (const auto other = other_nodes_.find(node); other != other_nodes_.end()) {
         show_message(other->second);
-        window()->show_item(ids::geometry_bar, false);
-        window()->show_item(ids::geometry_panel, false);
+        show_geometry(false);
     }
 }
 
@@ -476,25 +616,43 @@ void CIdentifyDlg::reset()
     clear_results();
     window()->enable_item(ids::save_edits, false);
     window()->enable_item(ids::discard_edits, false);
+    show_start_text();
+    // Every new start shows the bar open.
+    if (geometry_bar_ && !geometry_bar_->IsOpen())
+        geometry_bar_->Toggle();
+    show_geometry(false);
+    sorted_ = false;
+    window()->set_item_text(ids::location_line, L"");
+}
+
+void CIdentifyDlg::show_start_text()
+{
     auto to_lines = [](std::wstring text) {
         for (std::size_t at = text.find(L"\r\n"); at != std::wstring::npos; at = text.find(L"\r\n", at))
             text.erase(at, 1);
-        return text;
+        return qt(text);
     };
-    show_message(to_lines(load_string(res::str::identify_start_text) + L"\r\n\r\n" +
-                          load_string(res::str::identify_more_text)));
-    window()->show_item(ids::geometry_bar, false);
-    window()->show_item(ids::geometry_panel, false);
-    sorted_ = false;
-    window()->set_item_text(ids::location_line, L"");
+    const QString start = to_lines(load_string(res::str::identify_start_text) + L"\r\n\r\n");
+    const QString more = to_lines(load_string(res::str::identify_more_text));
+    show_message((start + more).toStdWString());
+    // What this tool adds to the host's Identify stands out in dark green.
+    auto* area = qobject_cast<QTextEdit*>(ui::find_control(*static_cast<QWidget*>(window()->native_widget()), ids::message_area));
+    if (!area)
+        return;
+    QTextCursor cursor(area->document());
+    cursor.setPosition(static_cast<int>(start.size()));
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    QTextCharFormat green;
+    green.setForeground(QColor(0, 128, 0));
+    cursor.mergeCharFormat(green);
+    area->moveCursor(QTextCursor::Start);
 }
 
 void CIdentifyDlg::show_nothing_found()
 {
     show_message(load_string(res::str::identify_nothing_found));
     grid_->release_feature_info(false);
-    window()->show_item(ids::geometry_bar, false);
-    window()->show_item(ids::geometry_panel, false);
+    show_geometry(false);
 }
 
 void CIdentifyDlg::refresh_selection_marks()
@@ -560,10 +718,8 @@ void CIdentifyDlg::format_menu()
         format_location();
 }
 
-void CIdentifyDlg::remove_node(QTreeWidgetItem* node)
+void CIdentifyDlg::drop_subtree(QTreeWidgetItem* node)
 {
-    if (!node)
-        return;
     // The node and everything below it leave the window's records.
     std::vector<QTreeWidgetItem*> below{node};
     for (std::size_t i = 0; i < below.size(); ++i)
@@ -581,25 +737,47 @@ void CIdentifyDlg::remove_node(QTreeWidgetItem* node)
             current_node_ = nullptr;
     }
     std::erase_if(layer_nodes_, [&](const auto& entry) { return entry.second == node; });
-    changing_selection_ = true;
+    const bool was_changing = std::exchange(changing_selection_, true);
     delete node;
-    changing_selection_ = false;
-    if (records_.empty() && other_nodes_.empty()) {
-        show_nothing_found();
-        return;
-    }
-    current_node_ = results_tree()->currentItem();
-    show_record(current_node_);
+    changing_selection_ = was_changing;
 }
 
-bool CIdentifyDlg::delete_feature_node(QTreeWidgetItem* node)
+void CIdentifyDlg::remove_node(QTreeWidgetItem* node, bool select_next)
+{
+    if (!node)
+        return;
+    QTreeWidget* tree = results_tree();
+    // The next node shown below this one and its own nodes.
+    QTreeWidgetItem* next = tree->itemBelow(node);
+    for (QTreeWidgetItem* up = next ? next->parent() : nullptr; next && up;) {
+        if (up == node) {
+            next = tree->itemBelow(next);
+            up = next ? next->parent() : nullptr;
+        } else {
+            up = up->parent();
+        }
+    }
+    drop_subtree(node);
+    if (!next)
+        next = tree->topLevelItemCount() > 0 ? tree->topLevelItem(0) : nullptr;
+    const bool was_changing = std::exchange(changing_selection_, true);
+    tree->setCurrentItem(select_next && record_of(next) ? next : nullptr);
+    changing_selection_ = was_changing;
+    current_node_ = tree->currentItem();
+    if (current_node_)
+        show_record(current_node_);
+    else
+        show_nothing_found();
+    if (focus_map_)
+        IActiveViewPtr(focus_map_)->Refresh();
+}
+
+bool CIdentifyDlg::delete_feature_node(QTreeWidgetItem* node, bool select_next)
 {
     FeatureInfo* record = record_of(node);
     if (!record || !record->delete_row())
         return false;
-    remove_node(node);
-    if (focus_map_)
-        IActiveViewPtr(focus_map_)->Refresh();
+    remove_node(node, select_next);
     return true;
 }
 
@@ -620,8 +798,9 @@ void CIdentifyDlg::toggle_selection(QTreeWidgetItem* node)
 void CIdentifyDlg::sort_tree()
 {
     sorted_ = !sorted_;
-    if (sorted_)
-        results_tree()->sortItems(0, Qt::AscendingOrder);
+    const bool was_changing = std::exchange(changing_selection_, true);
+    ResultNode::sort(*results_tree(), sorted_);
+    changing_selection_ = was_changing;
 }
 
 void CIdentifyDlg::node_menu(QTreeWidgetItem* node)
@@ -728,27 +907,24 @@ void CIdentifyDlg::node_menu(QTreeWidgetItem* node)
         if (is_row) {
             if (message_box(format_string(res::str::identify_delete_question, {record->name().c_str()}),
                             MB_YESNO | MB_ICONQUESTION) == IDYES)
-                delete_feature_node(node);
+                delete_feature_node(node, true);
         } else if (message_box(load_string(res::str::identify_delete_features_question), MB_YESNO | MB_ICONQUESTION) ==
                    IDYES) {
             for (QTreeWidgetItem* row : rows)
-                delete_feature_node(row);
+                delete_feature_node(row, false);
+            // The group goes even when some of its rows could not be deleted.
+            remove_node(node, false);
         }
         break;
     case menu_sort:
         sort_tree();
         break;
     case menu_remove:
-        remove_node(node);
+        remove_node(node, record != nullptr);
         break;
-    case menu_copy_record: {
-        QString text;
-        for (QTreeWidgetItem* row : rows)
-            for (const auto& value : record_of(row)->fields())
-                text += qt(value.alias()) + QStringLiteral("\t") + qt(value.display_text()) + QStringLiteral("\n");
-        QApplication::clipboard()->setText(text);
+    case menu_copy_record:
+        grid_->copy_all();
         break;
-    }
     default:
         break;
     }

@@ -4,6 +4,7 @@
 // grid, its shape's facts, the click's location, and a menu on every node.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "identify/identify_search.h"
 #include "identify/identify_window.h"
 #include "identify/location_text.h"
+#include "identify/window/identify_layout.h"
 #include "platform/carto/view_transform.h"
 #include "platform/geometry/spatial_reference.h"
 #include "res/dialog_ids.h"
@@ -22,6 +24,9 @@ class QTreeWidgetItem;
 
 namespace framework {
 class MapCanvas;
+}
+namespace ui {
+class CSplitterControl;
 }
 
 namespace velkor {
@@ -42,7 +47,7 @@ public:
     // starting from the map's; null when cancelled.
     std::function<ISpatialReferencePtr(ISpatialReference*)> choose_spatial_reference;
     // How long a flashed feature stays drawn on the map.
-    int flash_milliseconds = 600;
+    int flash_milliseconds = 500;
 
     // IdentifyWindow
     void refresh_layers(IMxDocument* document) override;
@@ -61,8 +66,11 @@ public:
     FeatureInfo* record_of(QTreeWidgetItem* node);
     // The context menu of a node, as a right click on it runs it.
     void node_menu(QTreeWidgetItem* node);
-    void remove_node(QTreeWidgetItem* node);
-    bool delete_feature_node(QTreeWidgetItem* node);
+    // A row node goes, and with select_next the row shown below it (or the
+    // first node) is shown in its place when it is a row; a group node goes
+    // with its rows.
+    void remove_node(QTreeWidgetItem* node, bool select_next);
+    bool delete_feature_node(QTreeWidgetItem* node, bool select_next);
     void toggle_selection(QTreeWidgetItem* node);
     void sort_tree();
     void show_nothing_found();
@@ -73,6 +81,7 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnCancel() override;
+    void OnSize(int width, int height) override;
 
 private:
     struct LayerChoice {
@@ -85,11 +94,13 @@ private:
     void add_layer_entry(ILayer* layer, int depth);
     void identify(const DeviceRect& rect, long shift, long x, long y);
     void clear_results();
+    void drop_subtree(QTreeWidgetItem* node);
     void add_layer_hit(LayerHit& hit);
     QTreeWidgetItem* add_row(RowHit& hit, QTreeWidgetItem* parent);
     void on_selection_changed();
     void show_record(QTreeWidgetItem* node);
     void show_message(const std::wstring& text);
+    void show_start_text();
     void on_grid_modified();
     void add_hyperlink(FeatureInfo& record);
     void manage_hyperlinks(QTreeWidgetItem* node);
@@ -99,6 +110,11 @@ private:
     void create_bookmark(QTreeWidgetItem* node, const std::vector<QTreeWidgetItem*>& rows);
     framework::MapCanvas* map_canvas() const;
     void format_location();
+    void make_splitters();
+    // Shows or hides the "Geometry Info" bar and the panel under it.
+    void show_geometry(bool shown);
+    void on_splitter_moved(bool bar_dragged);
+    void apply_layout();
     void restore_position();
     void save_position();
     IEnvelopePtr map_rect(const DeviceRect& rect) const;
@@ -117,12 +133,17 @@ private:
     QTreeWidgetItem* node_to_select_ = nullptr;
     QTreeWidgetItem* current_node_ = nullptr;
     bool sorted_ = false;
+    long long inserted_ = 0;  // insertion count of result nodes
     bool changing_selection_ = false;
     int format_index_ = no_location_format;
     ISpatialReferencePtr chosen_reference_;
     long last_x_ = 0, last_y_ = 0;
     std::wstring units_label_;
     CFeatureInfoGrid* grid_ = nullptr;
+    ui::CSplitterControl* vertical_splitter_ = nullptr;
+    ui::CSplitterControl* geometry_bar_ = nullptr;
+    std::optional<IdentifyLayout> layout_;
+    IdentifyLayoutState layout_state_;
 };
 
 }  // namespace velkor

@@ -47,6 +47,7 @@ public:
     // Collapsible bars.
     void SetCollapsible(const std::wstring& caption, const QIcon& open_image, const QIcon& closed_image);
     bool IsOpen() const { return open_; }
+    std::wstring Caption() const { return caption_.toStdWString(); }
     void Toggle();
 
     // Widens `control` by `delta` pixels; CW_LEFTALIGN keeps its left edge,

@@ -226,5 +226,32 @@ TEST_F(IdentifyToolTest, TheLocationLineShowsDegreesOfEachClickOnAProjectedMap)
     ui::save_window_png(*results, std::filesystem::path(VELKOR_SCREENSHOT_DIR) / "identify_location_degrees.png");
 }
 
+TEST_F(IdentifyToolTest, TheFirstClickAfterChoosingTheToolIdentifies)
+{
+    start();
+    IdentifyData data(dir_.path());
+    IFeatureLayerPtr(data.wells)->put_DisplayField(L"WELL");
+    const IMxDocumentPtr document(window_->application().Document());
+    document->FocusMap()->AddLayer(data.wells);
+    // As velkormap opens with data: shown and drawn once.
+    window_->resize(900, 700);
+    window_->setAttribute(Qt::WA_DontShowOnScreen);
+    window_->show();
+    window_->settle();
+    ui::dialog_driver driver;
+    // Chosen, then clicked at once: no redraw, no event in between.
+    window_->command_bars().find(L"Identify")->trigger();
+    const QPoint well = device(25, 25);
+    mouse(QEvent::MouseButtonPress, well);
+    mouse(QEvent::MouseButtonRelease, well);
+    QWidget* results = results_window();
+    ASSERT_TRUE(results);
+    ui::window_probe probe(*results);
+    EXPECT_EQ(layers_listed(results), (std::vector<std::wstring>{L"wells:1"}));
+    EXPECT_FALSE(probe.state(res::identify_dlg::location_line).text.empty());
+    // The row shown in the grid flashed on the map.
+    EXPECT_EQ(window_->canvas()->flashed().size(), 1u);
+}
+
 }  // namespace
 }  // namespace velkor::test
