@@ -1,8 +1,12 @@
 #include "commands/excel_export.h"
 
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <filesystem>
+#include <system_error>
 
 #include "core/exception.h"
 #include "core/resource_text.h"
@@ -29,7 +33,42 @@ std::wstring source_name(IAttributeTable* source)
     return L"Sheet";
 }
 
+// The filter of the run: the chosen fields of the rows the layer shows.
+IQueryFilterPtr export_filter(const ConverterInput& input, IFields* fields, const std::vector<std::int32_t>& field_indexes)
+{
+    IQueryFilterPtr filter = sheet_filter(fields, field_indexes);
+    filter->put_WhereClause(input.definition_expression());
+    return filter;
+}
+
+constexpr const char* workbook_mime_type = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+
+// Asked of the desktop only when a workbook is to be opened: xdg-open
+// "succeeds" even when nothing can show the file, so the user would be left
+// without the workbook's place.
+bool spreadsheet_program_known()
+{
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), QString::fromLatin1(workbook_mime_type)});
+    if (!query.waitForFinished(3000)) {
+        query.kill();
+        query.waitForFinished(1000);
+        return false;
+    }
+    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
 }  // namespace
+
+std::wstring excel_workbook_folder()
+{
+    // The workbook is the user's to keep and edit: never in a scratch folder
+    // that goes away with the application.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        folder = QDir::homePath();
+    return folder.toStdWString();
+}
 
 std::wstring excel_workbook_path(const std::wstring& folder, const std::wstring& name)
 {
@@ -56,29 +95,41 @@ std::wstring export_table_to_excel(IAttributeTable* source, bool use_selected, c
         throw velkor::exception(load_string(res::str::cannot_get_exported_table));
     IFieldsPtr fields = table->Fields();
 
+    // The records the layer shows: its definition query applies to all
+    // records and to the selection alike.
+    IQueryFilterPtr filter = export_filter(input, fields.get(), field_indexes);
     ICursorPtr cursor;
     long count = 0;
     if (use_selected) {
         ISelectionSetPtr selection = input.selection();
         if (selection && selection->Count() > 0) {
-            count = selection->Count();
-            cursor = selection->Search(sheet_filter(fields.get(), field_indexes).get(), false);
+            count = input.definition_expression().empty() ? selection->Count() : -1;
+            cursor = selection->Search(filter.get(), false);
         }
     } else {
-        count = table->RowCount(nullptr);
-        cursor = table->Search(sheet_filter(fields.get(), field_indexes).get(), false);
+        count = table->RowCount(filter.get());
+        cursor = table->Search(filter.get(), false);
     }
     if (!cursor)
         throw velkor::exception(load_string(res::str::unable_to_get_exported_records));
+    if (count >= excel_sheet_max_rows)
+        throw velkor::exception(excel_too_many_rows_text());
 
     const std::wstring path = excel_workbook_path(folder, source_name(source));
+    excel_sheet_losses losses;
     {
+        // A selection under a definition query is counted while it is written.
+        const long shown = count >= 0 ? count : 0;
         std::unique_ptr<Progressor> progressor = make_progressor(
-            tracker, format_string_1(res::str::exporting_records_to_excel, std::to_wstring(count)), static_cast<int>(count), 0);
-        write_excel_sheet(cursor.get(), fields.get(), field_indexes, com::to_path(path), progressor.get());
+            tracker, format_string_1(res::str::exporting_records_to_excel, std::to_wstring(shown)), static_cast<int>(shown), 0);
+        losses = write_excel_sheet(cursor.get(), fields.get(), field_indexes, com::to_path(path), progressor.get());
     }
+    if (const std::wstring lost = excel_losses_text(losses); !lost.empty())
+        message_box(lost, MB_ICONWARNING);
     // One file address for the desktop's handler, whatever the name holds.
-    ui::open_url(QUrl::fromLocalFile(QString::fromStdWString(path)).toString(QUrl::FullyEncoded).toStdWString());
+    const std::wstring address = QUrl::fromLocalFile(QString::fromStdWString(path)).toString(QUrl::FullyEncoded).toStdWString();
+    if (!spreadsheet_program_known() || !ui::open_url(address))
+        message_box(format_string_1(res::str::excel_workbook_not_opened, path), MB_ICONINFORMATION);
     return path;
 }
 

@@ -12,10 +12,17 @@
 namespace velkor {
 
 // Raises velkor::exception with the command's messages when the source has
-// no table or no records to offer, and OperationCancelledException on
-// cancel; no workbook is left then. Returns the workbook's path.
+// no table or no records to offer, or more than a sheet holds, and
+// OperationCancelledException on cancel; no workbook is left then. Values the
+// format cannot hold are reported in a warning box; when no spreadsheet
+// program can open the workbook, a box says where it is. Returns the
+// workbook's path.
 std::wstring export_table_to_excel(IAttributeTable* source, bool use_selected, const std::vector<std::int32_t>& field_indexes,
                                    const std::wstring& folder, ProgressTracker& tracker);
+
+// Where workbooks are written: the user's documents folder (made when
+// missing), else the home folder.
+std::wstring excel_workbook_folder();
 
 // The workbook's name in the folder: the source's name with characters a
 // file name cannot hold replaced, numbered when taken.

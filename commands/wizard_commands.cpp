@@ -87,9 +87,8 @@ public:
     }
 };
 
-// The workbook goes to the command's scratch folder, which lives while the
-// application runs: the spreadsheet program opens it there, and the user
-// saves it where wanted from that program.
+// The workbook goes to the user's documents folder, where it stays after the
+// application ends: the user may still be editing it there.
 class CExportToExcelCmd final : public Command<CommandExBase, command_rows::ExportToExcelCmd> {
 public:
     bool is_enabled() override { return focus_map_has_layer(hook(), SelectFeatureLayersWithFields()); }
@@ -100,13 +99,8 @@ public:
         dialog_of<CExport2ExcelDlg> dlg(nullptr, document, &filter, 0);
         if (dlg.DoModal() != IDOK)
             return;
-        if (!temp_directory_.create())
-            throw velkor::exception(load_string(res::str::cannot_create_output_file));
-        export_table_to_excel(dlg.get_source().get(), dlg.use_selected, dlg.field_indexes, temp_directory_.path(), tracker);
+        export_table_to_excel(dlg.get_source().get(), dlg.use_selected, dlg.field_indexes, excel_workbook_folder(), tracker);
     }
-
-private:
-    utils::temp_dir temp_directory_{L"VKP_ExcelCmd"};
 };
 
 const CommandClass<CAggregateCmd> aggregate;

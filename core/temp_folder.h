@@ -17,8 +17,8 @@ public:
     temp_dir& operator=(const temp_dir&) = delete;
 
     // Makes sure the folder exists: a new folder "<name>_<seconds since
-    // 1970>_<random>" made exclusively (mode 0700), so a folder someone else
-    // made is never reused. True when it exists afterwards.
+    // 1970>_<process id>_<random>" made exclusively (mode 0700), so a folder
+    // someone else made is never reused. True when it exists afterwards.
     bool create();
 
     // A new empty file in the folder (made first when needed), named from the
@@ -34,5 +34,11 @@ private:
     std::wstring name_;
     std::wstring path_;
 };
+
+// Removes the scratch folders named `<prefix>…` that temp_dir made in the
+// user's temporary folder for a process that no longer runs (one that was
+// killed); folders of running processes and of other users stay. Returns
+// how many went.
+int remove_abandoned_temp_dirs(const std::wstring& prefix);
 
 }  // namespace utils

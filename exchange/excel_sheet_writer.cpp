@@ -35,6 +35,21 @@ void check(lxw_error error)
         throw velkor::exception(load_string(res::str::file_write_error));
 }
 
+// The text cut to what one cell holds, counted in UTF-16 code units as the
+// format counts them; a character never loses half of its pair.
+bool cut_to_cell(std::wstring& text)
+{
+    std::size_t units = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        units += static_cast<std::uint32_t>(text[k]) > 0xFFFF ? 2 : 1;
+        if (units > excel_cell_max_chars) {
+            text.resize(k);
+            return true;
+        }
+    }
+    return false;
+}
+
 class sheet {
 public:
     explicit sheet(const std::filesystem::path& path)
@@ -61,7 +76,9 @@ public:
         check(worksheet_write_string(worksheet_, 0, column, com::utf8_from_wide(name).c_str(), bold_));
     }
 
-    void cell(lxw_row_t row, lxw_col_t column, const VARIANT& value, bool text_field)
+    // Counts what the format made it change in `losses`; `column` indexes
+    // its cut-text entries.
+    void cell(lxw_row_t row, lxw_col_t column, const VARIANT& value, bool text_field, excel_sheet_losses& losses)
     {
         lxw_format* format = text_field ? text_ : nullptr;
         switch (value.vt()) {
@@ -70,18 +87,18 @@ public:
             if (format)
                 check(worksheet_write_blank(worksheet_, row, column, format));
             return;
-        case VT_BSTR:
-            check(worksheet_write_string(worksheet_, row, column, com::utf8_from_wide(value.bstrVal()).c_str(), format));
+        case VT_BSTR: {
+            std::wstring text = value.bstrVal();
+            if (cut_to_cell(text))
+                ++losses.cut_texts[column].cells;
+            check(worksheet_write_string(worksheet_, row, column, com::utf8_from_wide(text).c_str(), format));
             return;
+        }
         case VT_DATE:
             write_date(row, column, value.date());
             return;
-        case VT_R8:
-            check(worksheet_write_number(worksheet_, row, column, value.dblVal(), format));
-            return;
-        case VT_R4:
-            check(worksheet_write_number(worksheet_, row, column, value.fltVal(), format));
-            return;
+        case VT_R8: return real(row, column, value.dblVal(), format, losses);
+        case VT_R4: return real(row, column, value.fltVal(), format, losses);
         case VT_BOOL:
             check(worksheet_write_boolean(worksheet_, row, column, value.boolVal() != VARIANT_FALSE, format));
             return;
@@ -108,6 +125,15 @@ private:
     void number(lxw_row_t row, lxw_col_t column, double value, lxw_format* format)
     {
         check(worksheet_write_number(worksheet_, row, column, value, format));
+    }
+
+    // The format has no infinities or NaN: such a number leaves its cell empty.
+    void real(lxw_row_t row, lxw_col_t column, double value, lxw_format* format, excel_sheet_losses& losses)
+    {
+        if (std::isfinite(value))
+            return number(row, column, value, format);
+        ++losses.non_finite_numbers;
+        check(worksheet_write_blank(worksheet_, row, column, format));
     }
 
     void write_date(lxw_row_t row, lxw_col_t column, DATE date)
@@ -140,8 +166,8 @@ IQueryFilterPtr sheet_filter(IFields* fields, const std::vector<std::int32_t>& f
     return filter;
 }
 
-void write_excel_sheet(ICursor* cursor, IFields* fields, const std::vector<std::int32_t>& field_indexes,
-                       const std::filesystem::path& path, Progressor* progressor)
+excel_sheet_losses write_excel_sheet(ICursor* cursor, IFields* fields, const std::vector<std::int32_t>& field_indexes,
+                                     const std::filesystem::path& path, Progressor* progressor)
 {
     scratch_file scratch(path);
     sheet out(scratch.path());
@@ -149,23 +175,48 @@ void write_excel_sheet(ICursor* cursor, IFields* fields, const std::vector<std::
     for (std::int32_t index : field_indexes)
         chosen.push_back(fields->Field(index));
     std::vector<bool> text_field;
+    excel_sheet_losses losses;
     for (std::size_t k = 0; k < chosen.size(); ++k) {
         out.header(static_cast<lxw_col_t>(k), chosen[k]->Name());
         text_field.push_back(chosen[k]->Type() == esriFieldTypeString);
+        losses.cut_texts.push_back({chosen[k]->Name(), 0});
     }
     lxw_row_t row = 1;
     for (IRowPtr record = cursor ? cursor->NextRow() : nullptr; record; record = cursor->NextRow(), ++row) {
+        if (row >= excel_sheet_max_rows)
+            throw velkor::exception(excel_too_many_rows_text());
         if (progressor) {
             if (progressor->cancelled())
                 throw_operation_cancelled();
             progressor->position(static_cast<int>(row - 1));
         }
         for (std::size_t k = 0; k < chosen.size(); ++k)
-            out.cell(row, static_cast<lxw_col_t>(k), record->Value(field_indexes[k]), text_field[k]);
+            out.cell(row, static_cast<lxw_col_t>(k), record->Value(field_indexes[k]), text_field[k], losses);
     }
     out.close();
     if (!scratch.commit())
         throw velkor::exception(load_string(res::str::cannot_create_output_file));
+    std::erase_if(losses.cut_texts, [](const excel_sheet_losses::cut_field& field) { return field.cells == 0; });
+    return losses;
+}
+
+std::wstring excel_too_many_rows_text()
+{
+    return format_string_1(res::str::excel_too_many_rows, std::to_wstring(excel_sheet_max_rows - 1));
+}
+
+std::wstring excel_losses_text(const excel_sheet_losses& losses)
+{
+    std::wstring text;
+    for (const excel_sheet_losses::cut_field& field : losses.cut_texts) {
+        text += format_string_3(res::str::excel_texts_cut, std::to_wstring(field.cells), field.field,
+                                std::to_wstring(excel_cell_max_chars)) + L"\n";
+    }
+    if (losses.non_finite_numbers > 0)
+        text += format_string_1(res::str::excel_numbers_not_finite, std::to_wstring(losses.non_finite_numbers)) + L"\n";
+    if (!text.empty())
+        text.pop_back();
+    return text;
 }
 
 }  // namespace velkor

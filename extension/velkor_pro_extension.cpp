@@ -4,6 +4,7 @@
 #include "core/product.h"
 #include "core/registry.h"
 #include "core/report_engine.h"
+#include "core/temp_folder.h"
 #include "platform/win/registry_api.h"
 #include "core/resource_text.h"
 #include "extension/auto_save_hook.h"
@@ -70,6 +71,8 @@ std::wstring CVelkorProExtension::Name()
 void CVelkorProExtension::Startup(const VARIANT& initialization_data)
 {
     application_ = application_of(initialization_data);
+    // Scratch folders of a killed run would otherwise stay for good.
+    utils::remove_abandoned_temp_dirs(L"VKP_");
     callouts_.start(application_);
 }
 

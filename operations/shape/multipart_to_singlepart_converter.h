@@ -19,6 +19,8 @@ public:
 
     // Input features without a shape that the last run skipped.
     NullShapeCounter null_shapes;
+    // Polygon pieces of no area that the last run left out.
+    long arealess_pieces = 0;
 
 protected:
     std::unique_ptr<TableConverter::Operator> create_operator(const ICursorPtr& cursor) override;

@@ -1,11 +1,14 @@
 #include "operations/shape/multipart_to_singlepart_converter_oper.h"
 
 #include "core/exception.h"
+#include "platform/com/com_error.h"
 #include "core/resource_text.h"
+#include "operations/shape/arealess_piece.h"
 #include "operations/shape/multipart_to_singlepart_converter.h"
 #include "operations/shape/shape_strings.h"
 #include "operations/shape/simple_shape_store.h"
 #include "operations/shape_utils.h"
+#include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/polygon_rings_store.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/geometry_base.h"
@@ -25,15 +28,29 @@ std::unique_ptr<Splitter> splitter_for(const ITablePtr& output)
     return splitter;
 }
 
+double resolution_of(const ITablePtr& output)
+{
+    IGeoDatasetPtr dataset = output;
+    ISpatialReferencePtr reference = dataset ? dataset->SpatialReference() : nullptr;
+    try {
+        return reference ? reference->XYResolution() : 0.0;
+    } catch (const _com_error&) {
+        // A reference without a precision: only pieces of no area at all go.
+        return 0.0;
+    }
+}
+
 }  // namespace
 
 Multipart2SinglepartConverterOper::Multipart2SinglepartConverterOper(Multipart2SinglepartConverter& converter)
     : DecomposeConverterOper(converter),
       converter(converter),
       splitter(splitter_for(converter.output_table())),
-      output_polygons(IFeatureClassPtr(converter.output_table())->ShapeType() == esriGeometryPolygon)
+      output_polygons(IFeatureClassPtr(converter.output_table())->ShapeType() == esriGeometryPolygon),
+      resolution(output_polygons ? resolution_of(converter.output_table()) : 0.0)
 {
     converter.null_shapes.reset();
+    converter.arealess_pieces = 0;
 }
 
 void Multipart2SinglepartConverterOper::finish(velkor::ProgressTracker&)
@@ -95,6 +112,8 @@ bool Multipart2SinglepartConverterOper::next(IRow* row)
 {
     if (!store_next_ring_group(row)) {
         IGeometryPtr piece = splitter->next();
+        while (piece && skips_arealess(piece))
+            piece = splitter->next();
         if (!piece)
             return false;
         store_piece(piece);
@@ -106,16 +125,20 @@ bool Multipart2SinglepartConverterOper::next(IRow* row)
 
 bool Multipart2SinglepartConverterOper::store_next_ring_group(IRow* row)
 {
-    if (next_group >= ring_groups.size())
-        return false;
-    group_rings.clear();
-    if (rings_read) {
-        for (std::size_t i = ring_groups[next_group].first; i < ring_groups[next_group].second; ++i)
-            group_rings.push_back(&source_rings[i]);
-    } else {
-        const auto& polygon = *geometry::implementation_of(splitter->geometry, L"shape").as_polycurve();
-        for (std::size_t i = ring_groups[next_group].first; i < ring_groups[next_group].second; ++i)
-            group_rings.push_back(&polygon.part(i));
+    for (;; ++next_group) {
+        if (next_group >= ring_groups.size())
+            return false;
+        group_rings.clear();
+        if (rings_read) {
+            for (std::size_t i = ring_groups[next_group].first; i < ring_groups[next_group].second; ++i)
+                group_rings.push_back(&source_rings[i]);
+        } else {
+            const auto& polygon = *geometry::implementation_of(splitter->geometry, L"shape").as_polycurve();
+            for (std::size_t i = ring_groups[next_group].first; i < ring_groups[next_group].second; ++i)
+                group_rings.push_back(&polygon.part(i));
+        }
+        if (!skips_arealess(group_rings))
+            break;
     }
     if (gdb::put_polygon_rings(row_buffer, group_rings)) {
         ++next_group;
@@ -134,6 +157,27 @@ bool Multipart2SinglepartConverterOper::store_next_ring_group(IRow* row)
     ring_groups.clear();
     next_group = 0;
     return false;
+}
+
+bool Multipart2SinglepartConverterOper::skips_arealess(const geometry::RingList& rings)
+{
+    if (!output_polygons || !velkor::is_arealess_piece(rings, resolution))
+        return false;
+    ++converter.arealess_pieces;
+    return true;
+}
+
+bool Multipart2SinglepartConverterOper::skips_arealess(IGeometry* piece)
+{
+    if (!output_polygons || !piece || piece->GeometryType() != esriGeometryPolygon)
+        return false;
+    const auto* polygon = geometry::implementation_of(piece, L"shape").as_polycurve();
+    if (!polygon)
+        return false;
+    geometry::RingList rings;
+    for (std::size_t i = 0; i < polygon->part_count(); ++i)
+        rings.push_back(&polygon->part(i));
+    return skips_arealess(rings);
 }
 
 void Multipart2SinglepartConverterOper::store_piece(IGeometry* piece)

@@ -34,6 +34,9 @@ protected:
     // Stores a piece of the current source shape: one of a known-simple
     // source is simple itself and is stored as it is, its rings in order.
     void store_piece(IGeometry* piece);
+    // A polygon piece of no area, counted in the converter.
+    bool skips_arealess(const geometry::RingList& rings);
+    bool skips_arealess(IGeometry* piece);
 
     // The source shape of the row made and readied for the splitter.
     void take_apart(IRow* row);
@@ -55,6 +58,8 @@ protected:
     bool rings_read = false;
     std::vector<geometry::PathData> source_rings;
     const bool output_polygons;
+    // Polygon pieces thinner than this are no parts (see is_arealess_piece).
+    double resolution = 0.0;
     std::int32_t piece_count = 0;
     bool multipart_found = false;
 };

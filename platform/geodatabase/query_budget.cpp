@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/utf8.h"
 
@@ -28,6 +30,10 @@ int on_sqlite_progress(void*)
         return 1;
     }
     budget->remaining_ -= steps_per_call;
+    if (budget->deadline_ && std::chrono::steady_clock::now() > *budget->deadline_) {
+        budget->exhausted_ = true;
+        return 1;
+    }
     if (current_cancel && current_cancel->cancel_ && !current_cancel->cancel_->Continue()) {
         budget->cancelled_ = true;
         return 1;
@@ -40,8 +46,40 @@ void watch_statements(sqlite3* db)
     sqlite3_progress_handler(db, steps_per_call, on_sqlite_progress, nullptr);
 }
 
-QueryBudget::QueryBudget(std::uint64_t steps) : outer_(current_budget), remaining_(steps)
+bool has_sub_query(const std::string& where)
 {
+    const auto is_word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (std::size_t i = 0; i < where.size(); ++i) {
+        const char c = where[i];
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            const char close = c == '[' ? ']' : c;
+            const std::size_t end = where.find(close, i + 1);
+            if (end == std::string::npos)
+                return false;
+            i = end;
+            continue;
+        }
+        if ((i == 0 || !is_word(where[i - 1])) && where.size() - i >= 6 && (i + 6 == where.size() || !is_word(where[i + 6]))) {
+            std::string word = where.substr(i, 6);
+            for (char& letter : word)
+                letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+            if (word == "SELECT")
+                return true;
+        }
+    }
+    return false;
+}
+
+QueryBudget::QueryBudget(const std::string& where)
+    : QueryBudget(where_clause_steps, has_sub_query(where) ? std::optional(sub_query_time) : std::nullopt)
+{
+}
+
+QueryBudget::QueryBudget(std::uint64_t steps, std::optional<std::chrono::milliseconds> time)
+    : outer_(current_budget), remaining_(steps)
+{
+    if (time)
+        deadline_ = std::chrono::steady_clock::now() + *time;
     current_budget = this;
 }
 

@@ -2,8 +2,11 @@
 // Where clauses come from users and documents; in a GeoPackage they run as
 // SQL, where a recursive sub-query can run for ever on the window's thread.
 // SQL that a where clause starts is bounded by a budget of virtual machine
-// steps, and stops when the caller's cancel tracker says so.
+// steps, by time when the clause holds a sub-query, and stops when the
+// caller's cancel tracker says so.
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/com/track_cancel.h"
@@ -11,6 +14,9 @@
 struct sqlite3;
 
 namespace gdb {
+
+// True when the clause holds a SELECT outside its literals and quoted names.
+bool has_sub_query(const std::string& where);
 
 // Lets the scopes below stop the SQL this process runs on the connection.
 void watch_statements(sqlite3* db);
@@ -22,8 +28,16 @@ class QueryBudget {
 public:
     // Far above what a where clause over millions of rows needs for one row.
     static constexpr std::uint64_t where_clause_steps = 100'000'000;
+    // A plain predicate costs a bounded amount per row, so only the steps
+    // bound it; a sub-query's work has no such bound (a recursion, a cross
+    // join), and a slow build may need minutes for the steps alone.
+    static constexpr std::chrono::milliseconds sub_query_time{1500};
 
-    explicit QueryBudget(std::uint64_t steps = where_clause_steps);
+    // The budget of the SQL that `where` starts: the steps, and the time
+    // when the clause holds a sub-query.
+    explicit QueryBudget(const std::string& where);
+    explicit QueryBudget(std::uint64_t steps = where_clause_steps,
+                         std::optional<std::chrono::milliseconds> time = std::nullopt);
     ~QueryBudget();
     QueryBudget(const QueryBudget&) = delete;
     QueryBudget& operator=(const QueryBudget&) = delete;
@@ -36,6 +50,7 @@ private:
     friend int on_sqlite_progress(void*);
     QueryBudget* outer_;
     std::uint64_t remaining_;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
     bool exhausted_ = false;
     bool cancelled_ = false;
 };

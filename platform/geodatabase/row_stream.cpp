@@ -41,7 +41,7 @@ void RowStream::start()
     table_.claim_layer(this);
     OGRLayer& layer = table_.layer();
     GdalErrorScope quiet;
-    const QueryBudget budget;
+    const QueryBudget budget(spec_.where);
     const bool refused = layer.SetAttributeFilter(spec_.where.empty() ? nullptr : spec_.where.c_str()) != OGRERR_NONE;
     budget.raise_if_stopped(spec_.where);
     if (refused)
@@ -89,7 +89,7 @@ std::unique_ptr<OGRFeature> RowStream::next()
     for (;;) {
         CPLErrorReset();
         // Each look for the next row gets its own budget.
-        const QueryBudget budget;
+        const QueryBudget budget(spec_.where);
         std::unique_ptr<OGRFeature> feature(layer.GetNextFeature());
         // A row the driver could only read in part (a shape it could not
         // decode comes back as none) is a damaged input, not a null shape.

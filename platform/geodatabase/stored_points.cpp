@@ -186,7 +186,7 @@ enum class Step { Row, Done, Failed };
 // Each step gets its own budget, as each look for a cursor's next row does.
 Step step(sqlite3_stmt* statement, const std::string& where)
 {
-    const QueryBudget budget;
+    const QueryBudget budget(where);
     const int status = sqlite3_step(statement);
     if (status == SQLITE_ROW)
         return Step::Row;

@@ -332,7 +332,7 @@ long TableCore::count(const FilterSpec& spec)
     OGRLayer& ogr = layer();
     // A finished spatial search leaves its filter on the layer.
     ogr.SetSpatialFilter(nullptr);
-    const QueryBudget budget;
+    const QueryBudget budget(spec.where);
     if (ogr.SetAttributeFilter(spec.where.empty() ? nullptr : spec.where.c_str()) != OGRERR_NONE) {
         budget.raise_if_stopped(spec.where);
         raise_gdal(E_INVALIDARG, L"Invalid where clause \"" + from_utf8(spec.where) + L"\"");

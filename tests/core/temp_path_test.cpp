@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -176,7 +178,7 @@ TEST_F(TempDirFolder, IsMadeOnFirstUseAndRemovedWithEverythingInIt)
         ASSERT_FALSE(file.empty());
         folder = scratch.path();
         EXPECT_EQ(folder.parent_path(), temp_.path());
-        EXPECT_TRUE(std::regex_match(folder.filename().string(), std::regex("clone_persist_[0-9]+_.{6}")))
+        EXPECT_TRUE(std::regex_match(folder.filename().string(), std::regex("clone_persist_[0-9]+_[0-9]+_.{6}")))
             << folder;
         EXPECT_EQ(file.parent_path(), folder);
         EXPECT_TRUE(std::regex_match(file.filename().string(), std::regex("str[0-9A-F]{4}\\.tmp"))) << file;
@@ -198,6 +200,33 @@ TEST_F(TempDirFolder, NeverMadeMeansNothingDeleted)
     write_file(temp_.path() / "other.txt");
     { utils::temp_dir unused(L"clone_persist"); }
     EXPECT_EQ(entries(), 1u);
+}
+
+// A killed run leaves its scratch folder; the next start removes it, and
+// only it: not a running process's folder, nor anything else of that name.
+TEST_F(TempDirFolder, FoldersOfProcessesThatNoLongerRunAreRemoved)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string gone = std::to_string(child);
+    const fs::path abandoned = temp_.path() / ("VKP_ExcelCmd_1700000000_" + gone + "_a1B2c3");
+    fs::create_directories(abandoned / "sub");
+    write_file(abandoned / "sub" / "book.xlsx");
+    const fs::path other_file = temp_.path() / ("VKP_Note_1700000000_" + gone + "_a1B2c3");
+    write_file(other_file);
+    const fs::path no_process = temp_.path() / "VKP_Hand_made";
+    fs::create_directory(no_process);
+    utils::temp_dir running(L"VKP_AggCmd", true);
+    ASSERT_FALSE(running.path().empty());
+
+    EXPECT_EQ(utils::remove_abandoned_temp_dirs(L"VKP_"), 1);
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_TRUE(fs::exists(other_file)) << "not a folder";
+    EXPECT_TRUE(fs::exists(no_process)) << "no process named";
+    EXPECT_TRUE(fs::exists(fs::path(running.path()))) << "this process runs";
 }
 
 TEST_F(TempDirFolder, TwoWithTheSameNameGetTheirOwnFolders)

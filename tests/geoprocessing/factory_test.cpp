@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 #include "commands/library_exports.h"
+#include "core/help_pages.h"
 #include "geoprocessing/gp_function_factory.h"
 #include "platform/com/com_error.h"
 #include "platform/geoprocessing/registered_classes.h"
@@ -66,6 +71,19 @@ TEST(FunctionFactory, NamesEveryToolInKeyOrderWithItsTexts)
         EXPECT_TRUE(name->Factory() == factory);
     }
     EXPECT_FALSE(names->Next());
+}
+
+TEST(FunctionFactory, EveryToolsHelpIdLeadsToItsPageAndAnchor)
+{
+    for (const auto& row : tool_table) {
+        const std::filesystem::path page = velkor::help_page_of(velkor::help_folder(), static_cast<unsigned>(row.help_id));
+        ASSERT_FALSE(page.empty()) << "no page for " << row.help_id;
+        std::ifstream in(page);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string name(row.name, row.name + std::wcslen(row.name));
+        EXPECT_NE(text.find("id=\"" + std::to_string(row.help_id) + "\""), std::string::npos) << page;
+        EXPECT_NE(text.find(name), std::string::npos) << page << " names " << name;
+    }
 }
 
 TEST(FunctionFactory, MakesToolsByTheirExactNameOnly)

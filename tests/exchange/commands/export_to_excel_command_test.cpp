@@ -5,10 +5,14 @@
 
 #include <QAction>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
+#include <optional>
 
 #include "dialogs/export_to_excel_dlg.h"
 #include "platform/carto/feature_layer.h"
@@ -37,16 +41,74 @@ std::string first_rows(const fs::path& workbook, const fs::path& scratch)
     return command_output("/usr/bin/python3 '" + script.string() + "' '" + workbook.string() + "'");
 }
 
+// The desktop's settings for the test: documents go to a folder of the
+// test, and workbooks have a program (one that does nothing) or none.
+class desktop_settings {
+public:
+    desktop_settings(const fs::path& root, bool spreadsheet_program) : documents(root / "documents")
+    {
+        const fs::path config = root / "xdg-config";
+        const fs::path data = root / "xdg-data";
+        fs::create_directories(config);
+        fs::create_directories(data / "applications");
+        std::ofstream(config / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << documents.string() << "\"\n";
+        if (spreadsheet_program) {
+            std::ofstream(data / "applications" / "velkor-test-sheet.desktop")
+                << "[Desktop Entry]\nType=Application\nName=Sheet\nExec=true %f\n"
+                   "MimeType=application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;\n";
+            std::ofstream(config / "mimeapps.list")
+                << "[Default Applications]\n"
+                   "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet=velkor-test-sheet.desktop\n";
+        }
+        set("XDG_CONFIG_HOME", config);
+        set("XDG_DATA_HOME", data);
+        set("XDG_DATA_DIRS", data);
+    }
+    ~desktop_settings()
+    {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    }
+    desktop_settings(const desktop_settings&) = delete;
+    desktop_settings& operator=(const desktop_settings&) = delete;
+
+    const fs::path documents;
+
+private:
+    void set(const char* name, const fs::path& value)
+    {
+        const char* old = std::getenv(name);
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        ::setenv(name, value.c_str(), 1);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+std::vector<std::wstring> message_boxes(const std::vector<ui::modal_record>& shown)
+{
+    std::vector<std::wstring> boxes;
+    for (const ui::modal_record& record : shown) {
+        if (record.window == "message_box")
+            boxes.push_back(record.text);
+    }
+    return boxes;
+}
+
 class ExportToExcel : public DesktopFixture {
 protected:
     void SetUp() override
     {
         start();
-        IWorkspacePtr gpkg = gdb::test::create_workspace(Kind::GeoPackage, dir_.path());
+        desktop_ = std::make_unique<desktop_settings>(dir_.path(), true);
+        gpkg_ = gdb::test::create_workspace(Kind::GeoPackage, dir_.path());
         std::vector<ColumnSpec> columns{{L"CODE", esriFieldTypeString, 10}, {L"N", esriFieldTypeInteger}};
         for (int i = 0; i < 255; ++i)
             columns.push_back({L"F" + std::to_wstring(i), esriFieldTypeInteger});
-        wells_ = create_table(gpkg.get(), L"wells", esriGeometryPoint, columns);
+        wells_ = create_table(gpkg_.get(), L"wells", esriGeometryPoint, columns);
         std::vector<VARIANT> values{VARIANT(L"00123"), VARIANT(123)};
         values.resize(columns.size(), VARIANT(7));
         add_rows(wells_.get(), {{"POINT (1 2)", values}, {"POINT (3 4)", values}});
@@ -82,7 +144,31 @@ protected:
         return {};
     }
 
+    // A layer named `name` in the map over a new table of the test's GeoPackage.
+    ILayerPtr add_layer(const std::wstring& name, const std::vector<ColumnSpec>& columns, const std::vector<RowSpec>& rows)
+    {
+        ITablePtr table = create_table(gpkg_.get(), name, esriGeometryPoint, columns);
+        add_rows(table.get(), rows);
+        ILayerPtr layer(carto::make_feature_layer(IFeatureClassPtr(table).get()));
+        layer->put_Name(name);
+        window_->document()->FocusMap()->AddLayer(layer.get());
+        return layer;
+    }
+
+    // Chooses the layer and its first fields in the dialog, all records.
+    static std::function<void(ui::window_probe&)> export_fields(std::wstring layer, std::vector<int> fields)
+    {
+        return [layer, fields](ui::window_probe& w) {
+            w.choose(excel::layer_list, layer);
+            w.select(excel::field_list, fields);
+            w.press(IDOK);
+            EXPECT_FALSE(w.is_open());
+        };
+    }
+
+    IWorkspacePtr gpkg_;
     ITablePtr wells_;
+    std::unique_ptr<desktop_settings> desktop_;
 };
 
 TEST_F(ExportToExcel, TheChosenFieldsGoToAWorkbookThatTheSpreadsheetProgramOpens)
@@ -102,6 +188,7 @@ TEST_F(ExportToExcel, TheChosenFieldsGoToAWorkbookThatTheSpreadsheetProgramOpens
     ASSERT_EQ(url.substr(url.size() - 11), L"/Wells.xlsx");
     const fs::path book = fs::path(url.substr(7));
     ASSERT_TRUE(fs::exists(book));
+    EXPECT_EQ(book.parent_path(), desktop_->documents) << "kept where the user keeps documents";
     EXPECT_EQ(first_rows(book, dir_.path()), "[('CODE', True), ('N', True)]\n[('00123', False), (123, False)]\n3 2\n");
 }
 
@@ -134,6 +221,56 @@ TEST_F(ExportToExcel, MoreThan256FieldsAreRefusedAndTheDialogStaysOpen)
     const std::wstring url = opened_file(shown);
     ASSERT_FALSE(url.empty());
     EXPECT_NE(first_rows(fs::path(url.substr(7)), dir_.path()).find("3 256"), std::string::npos);
+}
+
+TEST_F(ExportToExcel, OnlyTheRecordsTheLayerShowsAreExported)
+{
+    ILayerPtr layer = add_layer(L"Counties", {{L"STATE", esriFieldTypeString, 2}},
+                                {{"POINT (1 1)", {VARIANT(L"06")}},
+                                 {"POINT (2 2)", {VARIANT(L"41")}},
+                                 {"POINT (3 3)", {VARIANT(L"06")}}});
+    IFeatureLayerDefinitionPtr(layer)->put_DefinitionExpression(L"STATE = '06'");
+    const auto shown = click(export_fields(L"Counties", {1}));
+    const std::wstring url = opened_file(shown);
+    ASSERT_FALSE(url.empty());
+    EXPECT_EQ(first_rows(fs::path(url.substr(7)), dir_.path()), "[('STATE', True)]\n[('06', False)]\n3 1\n")
+        << "the name row and the two records of the definition query";
+}
+
+TEST_F(ExportToExcel, ValuesTheFormatCannotHoldAreCutOrLeftEmptyWithAWarning)
+{
+    const std::wstring long_text(40000, L'x');
+    const double infinity = std::numeric_limits<double>::infinity();
+    add_layer(L"Notes", {{L"NOTE", esriFieldTypeString, 0}, {L"VALUE", esriFieldTypeDouble}},
+              {{"POINT (1 1)", {VARIANT(long_text.c_str()), VARIANT(infinity)}},
+               {"POINT (2 2)", {VARIANT(long_text.c_str()), VARIANT(-infinity)}},
+               {"POINT (3 3)", {VARIANT(L"short"), VARIANT(2.5)}}});
+    const auto shown = click(export_fields(L"Notes", {1, 2}), {IDOK});
+    EXPECT_EQ(message_boxes(shown),
+              std::vector<std::wstring>{L"2 text(s) of field NOTE were longer than the 32767 characters a cell holds and "
+                                        L"were cut.\n2 number(s) that were not finite (infinite or not a number) were "
+                                        L"left as empty cells."});
+    const std::wstring url = opened_file(shown);
+    ASSERT_FALSE(url.empty());
+    const fs::path script = dir_.path() / "cells.py";
+    std::ofstream(script) << "import sys, openpyxl\n"
+                             "sheet = openpyxl.load_workbook(sys.argv[1]).active\n"
+                             "for row in sheet.iter_rows(min_row=2):\n"
+                             "    print(len(row[0].value), row[1].value)\n";
+    EXPECT_EQ(command_output("/usr/bin/python3 '" + script.string() + "' '" + fs::path(url.substr(7)).string() + "'"),
+              "32767 None\n32767 None\n5 2.5\n");
+}
+
+TEST_F(ExportToExcel, WithoutASpreadsheetProgramTheUserIsToldWhereTheWorkbookIs)
+{
+    desktop_.reset();
+    desktop_ = std::make_unique<desktop_settings>(dir_.path() / "bare", false);
+    const auto shown = click(export_fields(L"Wells", {1}), {IDOK});
+    EXPECT_TRUE(opened_file(shown).empty());
+    const fs::path book = desktop_->documents / "Wells.xlsx";
+    EXPECT_TRUE(fs::exists(book));
+    EXPECT_EQ(message_boxes(shown), std::vector<std::wstring>{L"The workbook was saved as:\n" + book.wstring() +
+                                                              L"\n\nNo program for spreadsheets is set up to open it."});
 }
 
 TEST_F(ExportToExcel, CancelWritesNothing)

@@ -94,9 +94,9 @@ TEST_F(Decompose, AFeatureWithoutShapeIsCountedAndNamedInAWarning)
 }
 
 // Parts of simple polygons are written from their rings without a shape
-// object where the output takes them so, and as shape objects otherwise (Z,
-// or a part the file geodatabase's grid flattens, after which the other
-// parts follow in order).
+// object where the output takes them so, and as shape objects otherwise (Z).
+// A part thinner than the data's resolution, which the file geodatabase's
+// grid would flatten, is no part in any output: it is left out and counted.
 TEST_F(Decompose, PolygonPartsAreTheSameInEveryKindOfOutput)
 {
     ISpatialReferencePtr utm = create_spatial_reference_environment()->CreateProjectedCoordinateSystem(32633);
@@ -110,22 +110,14 @@ TEST_F(Decompose, PolygonPartsAreTheSameInEveryKindOfOutput)
                          "((60 0,65 0,65 5,60 5,60 0)))")},
                {});
     const std::string holed = "POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2))";
-    const std::string flat = "POLYGON ((20 20,20 20.00001,20.00001 20,20 20))";
     const std::string last = "POLYGON ((30 0,30 5,35 5,35 0,30 0))";
     const std::string first_apart = "POLYGON ((50 0,50 5,55 5,55 0,50 0))";
-    const std::string flat_apart = "POLYGON ((40 20,40 20.00001,40.00001 20,40 20))";
     const std::string last_apart = "POLYGON ((60 0,60 5,65 5,65 0,60 0))";
+    const std::vector<std::string> parts{holed, last, first_apart, last_apart};
     const struct {
         Kind kind;
         bool has_z;
-        std::vector<std::string> parts;
-        int stored_empty;
-    } cases[] = {
-        {Kind::Shapefile, false, {holed, flat, last, first_apart, flat_apart, last_apart}, 0},
-        {Kind::GeoPackage, false, {holed, flat, last, first_apart, flat_apart, last_apart}, 0},
-        {Kind::GeoPackage, true, {holed, flat, last, first_apart, flat_apart, last_apart}, 0},
-        {Kind::FileGdb, false, {holed, "NULL", last, first_apart, "NULL", last_apart}, 2},
-    };
+    } cases[] = {{Kind::Shapefile, false}, {Kind::GeoPackage, false}, {Kind::GeoPackage, true}, {Kind::FileGdb, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(gdb::test::kind_name(c.kind)) + (c.has_z ? " with Z" : ""));
         TempDir folder;
@@ -136,9 +128,33 @@ TEST_F(Decompose, PolygonPartsAreTheSameInEveryKindOfOutput)
         Multipart2SinglepartConverter converter(in, false, nullptr);
         converter.set_output(out);
         converter.run(tracker_);
-        EXPECT_TRUE(shapes_are(out, c.parts));
-        EXPECT_EQ(converter.shapes_stored_empty(), c.stored_empty);
+        EXPECT_TRUE(shapes_are(out, parts));
+        EXPECT_EQ(converter.shapes_stored_empty(), 0);
+        EXPECT_EQ(converter.arealess_pieces, 2);
     }
+}
+
+// Self-intersecting outlines leave spikes when made simple: pieces thinner
+// than the resolution, which are no parts. Thin but real pieces stay.
+TEST_F(Decompose, PiecesOfNoAreaAreLeftOutAndCounted)
+{
+    ISpatialReferencePtr utm = create_spatial_reference_environment()->CreateProjectedCoordinateSystem(32633);
+    ITablePtr in = create_table_in(files_.input, L"spiky", esriGeometryPolygon, utm, {});
+    add_shapes(in,
+               {// A square with a spike at one corner, a tenth of a millimetre wide at its end.
+                from_wkt("POLYGON ((0 0,0 10,10 10,10.0001 20,10 20,10 10,10 0,0 0))"),
+                // A strip one millimetre wide is thin, but has an area.
+                from_wkt("MULTIPOLYGON (((20 0,20 10,20.001 10,20.001 0,20 0)),((30 0,30 5,35 5,35 0,30 0)))")},
+               {});
+    ITablePtr out = create_table_in(files_.output, L"spiky_out", esriGeometryPolygon, utm, {});
+    Multipart2SinglepartConverter converter(in, false, nullptr);
+    converter.set_output(out);
+    converter.run(tracker_);
+    EXPECT_TRUE(shapes_are(out, {"POLYGON ((0 0,0 10,10 10,10 0,0 0))", "POLYGON ((20 0,20 10,20.001 10,20.001 0,20 0))",
+                                 "POLYGON ((30 0,30 5,35 5,35 0,30 0))"}));
+    EXPECT_EQ(converter.arealess_pieces, 1);
+    EXPECT_EQ(warnings(tracker_),
+              std::vector<std::wstring>{L"1 piece(s) of no area (thinner than the data's resolution) were left out"});
 }
 
 TEST_F(Decompose, AnOutputWithoutSplitterIsRefusedBeforeAnyRow)

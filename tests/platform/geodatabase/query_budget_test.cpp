@@ -2,6 +2,11 @@
 // budget every search and count gets, and by the caller's cancel tracker.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <limits>
+#include <memory>
+
 #include "platform/com/cancel_tracker.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/query_budget.h"
@@ -69,6 +74,46 @@ TEST_F(QueryBudgetTest, ACancelledTrackerStopsTheQuery)
     const QueryCancel scope(ITrackCancelPtr(tracker).get());
     const std::wstring error = error_of([&] { table_->Search(filter(endless), true)->NextRow(); });
     EXPECT_NE(error.find(L"was cancelled"), std::wstring::npos) << error;
+}
+
+TEST(QueryBudgetTime, ASubQueryIsStoppedByTimeWhateverStepsAreLeft)
+{
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    watch_statements(db.get());
+    const QueryBudget budget(std::numeric_limits<std::uint64_t>::max(), std::chrono::milliseconds(100));
+    const int status = sqlite3_exec(db.get(),
+                                    "SELECT count(*) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                                    "SELECT x FROM c WHERE x < 0)",
+                                    nullptr, nullptr, nullptr);
+    EXPECT_EQ(status, SQLITE_INTERRUPT);
+    const std::wstring error = [&] {
+        try {
+            budget.raise_if_stopped("endless");
+        } catch (const _com_error& e) {
+            return std::wstring(e.Description());
+        }
+        return std::wstring();
+    }();
+    EXPECT_NE(error.find(L"needs more work than a where clause may do"), std::wstring::npos) << error;
+}
+
+TEST(QueryBudgetTime, OnlyClausesWithASubQueryAreBoundByTime)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"OBJECTID IN (SELECT 1)", true},
+        {"x IN (select a.OBJECTID FROM wells a, wells b)", true},
+        {"(SELECT 2) = 2", true},
+        {"NAME = 'SELECT'", false},
+        {"\"select\" = 1", false},
+        {"[SELECT] = 1", false},
+        {"selected = 1 AND unselect = 0", false},
+        {"NAME = 'it''s' AND 1 IN (SELECT 1)", true},
+        {"", false},
+    };
+    for (const auto& [where, expected] : cases)
+        EXPECT_EQ(has_sub_query(where), expected) << where;
 }
 
 }  // namespace
