@@ -853,6 +853,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->key() == Qt::Key_F1) {
+            // A page inside a wizard or a dialog is helped by the window
+            // that holds it: the key goes on to the parent.
+            if (child_) {
+                event->ignore();
+                return;
+            }
             request_help();
             return;
         }
