@@ -12,6 +12,7 @@
 #include "platform/com/unknown.h"
 #include "platform/framework/desktop_ids.h"
 #include "platform/framework/iextension.h"
+#include "platform/geoprocessing/registered_classes.h"
 
 namespace {
 
