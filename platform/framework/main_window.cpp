@@ -494,6 +494,9 @@ void MainWindow::show_error(const std::wstring& text)
 void MainWindow::layers_changed()
 {
     contents_->refresh();
+    // The commands that need layers follow at once, not at the next poll.
+    if (command_bars_)
+        command_bars_->update();
     if (IActiveViewPtr view{focus_map()})
         view->Refresh();
     update_title();
