@@ -12,6 +12,7 @@
 #include "core/ui_progress_tracker.h"
 #include "platform/com/com_error.h"
 #include "platform/framework/iapplication.h"
+#include "platform/ui/classes/modal_result_watch.h"
 #include "res/string_ids.h"
 
 namespace velkor {
@@ -64,6 +65,18 @@ long CommandBase::HelpContextID()
     _com_issue_error(E_NOTIMPL);
 }
 
+void CommandBase::say_cancelled()
+{
+    // The status line keeps this over the host's note that the run ended.
+    try {
+        if (IApplication* application = hook())
+            if (IStatusBarPtr status = application->StatusBar())
+                status->put_Message(0, format_string_1(res::str::command_cancelled, caption()));
+    } catch (const _com_error&) {
+        // A host without a status line has nowhere to say it; the cancel stands.
+    }
+}
+
 IApplication* CommandBase::hook() const
 {
     return hook_.get();
@@ -78,12 +91,17 @@ HRESULT CommandBase::click()
             return S_FALSE;
         own->show_update_notice();
         load_config();
-        return run();
+        const ui::modal_result_watch dialogs;
+        const HRESULT result = run();
+        if (dialogs.first_result() == IDCANCEL)
+            say_cancelled();
+        return result;
     } catch (const SilentException&) {
         return S_FALSE;
     } catch (const OperationCancelledException&) {
         // Whatever the exception says, the user hears the same words.
         message_box(load_string(res::str::cancelled_by_user), MB_ICONEXCLAMATION);
+        say_cancelled();
         return S_FALSE;
     } catch (const exception& error) {
         show_error(error.message());

@@ -62,6 +62,8 @@ protected:
 
     // The application given to OnCreate; null before it.
     IApplication* hook() const;
+    // Tells the status line that the user cancelled the run.
+    void say_cancelled();
 
 private:
     long bitmap_;

@@ -73,11 +73,9 @@ void GoToMicrosoftLive::execute(IApplication* application)
     open_location(microsoft_live_url(geographic_bounds(extent), microsoft_live_level(resolution)));
 }
 
-GoToGoogleEarth::GoToGoogleEarth() : viewer_installed_(kml_viewer_installed()) {}
-
 bool GoToGoogleEarth::is_enabled(IApplication* application)
 {
-    return viewer_installed_ && has_known_coordinate_system(map_document(application));
+    return viewer_installed_.value_or(true) && has_known_coordinate_system(map_document(application));
 }
 
 const std::filesystem::path& GoToGoogleEarth::placemark_file_path()
@@ -102,7 +100,9 @@ void GoToGoogleEarth::write_placemark_file(double longitude, double latitude, do
 
 void GoToGoogleEarth::execute(IApplication* application)
 {
-    if (!viewer_installed_) {
+    if (!viewer_installed_)
+        viewer_installed_ = kml_viewer_installed();
+    if (!*viewer_installed_) {
         message_box(load_string(res::str::no_viewer_text), MB_ICONEXCLAMATION);
         return;
     }

@@ -4,6 +4,7 @@
 // browser, or written as a placemark file that the desktop's program for
 // KML files (Google Earth) opens.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "commands/go_to_base_cmd.h"
@@ -24,8 +25,9 @@ public:
 
 class GoToGoogleEarth : public GoToBaseCmd {
 public:
-    // Asks the desktop once whether a program opens KML files.
-    GoToGoogleEarth();
+    // Asks the desktop whether a program opens KML files at the first use,
+    // not when made: the host makes every command at its start.
+    GoToGoogleEarth() = default;
     explicit GoToGoogleEarth(bool viewer_installed) : viewer_installed_(viewer_installed) {}
 
     bool is_enabled(IApplication* application);
@@ -35,7 +37,8 @@ public:
     void write_placemark_file(double longitude, double latitude, double range);
 
 private:
-    bool viewer_installed_ = false;
+    // Unknown until the command is first used.
+    std::optional<bool> viewer_installed_;
     std::filesystem::path placemark_file_;
 };
 

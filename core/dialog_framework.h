@@ -67,11 +67,23 @@ public:
         } else {
             if (help_button_id == 0 || static_cast<int>(help_button_id) != control_id)
                 return false;
+            show_dialog_topic();
+            return true;
+        }
+    }
+
+    // The page the Help button opens, for F1 where no control has a popup of
+    // its own; false when the dialog has no Help button or no topic.
+    bool show_dialog_topic()
+    {
+        if constexpr (std::is_same_v<Tag, NoHelp_tag>) {
+            return false;
+        } else {
             const D* dialog = dynamic_cast<const D*>(this);
-            if (!dialog)
+            const unsigned topic = dialog ? dialog->help_topic() : 0;
+            if (topic == 0)
                 return false;
-            if (const unsigned topic = dialog->help_topic(); topic != 0)
-                show_help_topic(topic);
+            show_help_topic(topic);
             return true;
         }
     }
@@ -116,8 +128,15 @@ protected:
     // Help requests never reach the dialog's own handling.
     bool OnHelpRequest(const ui::help_request& request) override
     {
-        if constexpr (std::is_same_v<ContextHelpTag, HtmlHelp_tag>)
-            show_context_help(&request);
+        // A control's own popup where it has one, else the dialog's page,
+        // so that F1 in an edit box or a list is never met with nothing.
+        if constexpr (std::is_same_v<ContextHelpTag, HtmlHelp_tag>) {
+            if (request.context_id != 0) {
+                show_context_help(&request);
+                return true;
+            }
+        }
+        this->show_dialog_topic();
         return true;
     }
 };

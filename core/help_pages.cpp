@@ -63,10 +63,14 @@ void show_help_page(const std::filesystem::path& page, unsigned topic)
 void show_help_topic(unsigned topic)
 {
     const std::filesystem::path folder = help_folder();
-    const std::filesystem::path page = help_page_of(folder, topic);
-    // Without the topic in the map, the map is what was not found.
-    if (page.empty())
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(folder / help_topics_file, error)) {
         say_missing(folder / help_topics_file);
+        return;
+    }
+    const std::filesystem::path page = help_page_of(folder, topic);
+    if (page.empty())
+        message_box(format_string_1(res::str::help_topic_without_page, std::to_wstring(topic)), MB_OK | MB_ICONWARNING);
     else
         show_page(page, topic, false);
 }

@@ -1,5 +1,7 @@
 #include "core/workspace_utils.h"
 
+#include <exception>
+
 #include "core/path_utils.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/workspace_factory.h"
@@ -32,18 +34,33 @@ IFeatureWorkspacePtr open_workspace(const std::wstring& path, bool* last_resort,
 {
     if (last_resort)
         *last_resort = false;
+    // A workspace of the kind tried that another program holds is the one
+    // meant: its lock is the answer, not the next kind's "is not" message.
+    const auto keep_lock_errors = [](const _com_error& error) {
+        if (error.Error() == STG_E_LOCKVIOLATION)
+            throw error;
+    };
     try {
         return open_with(gdb::new_file_gdb_workspace_factory(), path, parent_window);
-    } catch (...) {
+    } catch (const _com_error& error) {
+        keep_lock_errors(error);
+    } catch (const std::exception&) {
+        // Not a workspace of this kind: the next kind is tried.
     }
     try {
         return open_with(gdb::new_shapefile_workspace_factory(), path, parent_window);
-    } catch (...) {
+    } catch (const _com_error& error) {
+        keep_lock_errors(error);
+    } catch (const std::exception&) {
+        // Not a workspace of this kind: the next kind is tried.
     }
     IWorkspaceFactoryPtr personal = gdb::new_access_workspace_factory();
     try {
         return open_with(personal, path, parent_window);
-    } catch (...) {
+    } catch (const _com_error& error) {
+        keep_lock_errors(error);
+    } catch (const std::exception&) {
+        // Not a workspace of this kind: the next kind is tried.
     }
     // A feature dataset inside a personal geodatabase: the geodatabase is
     // the parent of the path.

@@ -17,6 +17,7 @@
 #include "platform/geodatabase/table.h"
 #include "res/dialog_ids.h"
 #include "res/picture_ids.h"
+#include "platform/com/com_error.h"
 #include "res/string_ids.h"
 
 namespace {
@@ -126,7 +127,17 @@ bool restructure_output_block::check_on_next(bool restructure)
         error_box(res::str::source_and_output_storages_must_be_15694);
         return false;
     }
-    IWorkspacePtr workspace(utils::open_workspace(utils::dir_name(path)));
+    IWorkspacePtr workspace;
+    try {
+        workspace = IWorkspacePtr(utils::open_workspace(utils::dir_name(path)));
+    } catch (const _com_error& error) {
+        // Another program's lock, or no workspace there: said on the page,
+        // which keeps what the user entered.
+        if (error.Error() != STG_E_LOCKVIOLATION)
+            throw;
+        velkor::message_box(error.Description(), MB_ICONHAND);
+        return false;
+    }
     if (workspace && utils::is_being_edited(workspace.get())) {
         error_box(wizard_.append ? res::str::append_being_edited : res::str::create_being_edited);
         return false;

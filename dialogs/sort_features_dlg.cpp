@@ -97,7 +97,8 @@ void CSortFeaturesDlg::add_fields()
         const int row = chosen[k] - removed;
         const std::intptr_t data = w.item_data(res::sort_features_dlg::available_list, row);
         entries_.at(static_cast<std::size_t>(data)).ascending = true;
-        const int added = w.insert_item(res::sort_features_dlg::selected_list, static_cast<int>(k), w.item_string(res::sort_features_dlg::available_list, row), data, ascending_image);
+        // Added fields go last, in the order they were added: earlier keys keep their rank.
+        const int added = w.insert_item(res::sort_features_dlg::selected_list, w.item_count(res::sort_features_dlg::selected_list), w.item_string(res::sort_features_dlg::available_list, row), data, ascending_image);
         w.delete_item(res::sort_features_dlg::available_list, row);
         ++removed;
         w.set_item_selected(res::sort_features_dlg::selected_list, added, true);

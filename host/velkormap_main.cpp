@@ -14,6 +14,7 @@
 #include "host/velkormap_extensions.h"
 #include "host/velkormap_options.h"
 #include "host/velkormap_outputs.h"
+#include "platform/carto/draw/map_drawing.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
@@ -174,7 +175,11 @@ int main(int argc, char** argv)
             print_error(L"ERROR: the picture cannot be written to " + options->screenshot + L".");
             return 1;
         }
-        return 0;
+        // The picture shows the other layers; a layer missing from it fails the run.
+        const auto& failures = window.canvas()->layer_errors();
+        for (const auto& failure : failures)
+            print_error(L"ERROR: the layer \"" + failure.layer->Name() + L"\" could not be drawn: " + failure.reason);
+        return failures.empty() ? 0 : 1;
     }
 
     window.show();

@@ -167,6 +167,7 @@ std::wstring gx_dialog_model::go_to(const std::wstring& path)
         return in_quotes(path) + L" is not a folder, geodatabase or feature dataset.";
     location_ = *entry;
     refresh();
+    follow_location();
     return {};
 }
 
@@ -177,7 +178,14 @@ bool gx_dialog_model::go_up()
         return false;
     location_ = *parent;
     refresh();
+    follow_location();
     return true;
+}
+
+void gx_dialog_model::follow_location()
+{
+    if (mode_ == gx_dialog_mode::save)
+        choose_filter_for_location();
 }
 
 void gx_dialog_model::refresh()

@@ -73,6 +73,9 @@ private:
     // A typed place implies the type: "data.gpkg/roads" is a geodatabase
     // class whatever filter was chosen, when another filter can save there.
     void choose_filter_for_location();
+    // Save mode: a move to a place the current type cannot be saved in
+    // takes a type that can (the remembered GeoPackage offers its classes).
+    void follow_location();
 
     gx_dialog_mode mode_;
     std::vector<IGxObjectFilterPtr> filters_;

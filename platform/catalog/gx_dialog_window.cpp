@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,6 +83,7 @@ gx_dialog_window::gx_dialog_window(gx_dialog_model& model, const QString& title,
             show_location();
     });
     connect(location_, &QLineEdit::editingFinished, this, &gx_dialog_window::go_to_typed_location);
+    location_->installEventFilter(this);
     connect(filter_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) {
             model_.set_current_filter(static_cast<std::size_t>(index));
@@ -110,9 +112,28 @@ gx_dialog_window::gx_dialog_window(gx_dialog_model& model, const QString& title,
     show_location();
 }
 
+bool gx_dialog_window::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter in the location box opens the place; it does not press the
+    // dialog's button as well.
+    if (watched == location_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            go_to_typed_location();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void gx_dialog_window::show_location()
 {
     location_->setText(qs(model_.location().full_name));
+    {
+        // The type follows the place (a GeoPackage offers its classes).
+        const QSignalBlocker block(filter_);
+        filter_->setCurrentIndex(static_cast<int>(model_.current_filter()));
+    }
     const QSignalBlocker block(contents_);
     contents_->clear();
     for (const gx_entry& entry : model_.contents()) {

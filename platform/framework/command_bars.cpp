@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "platform/com/com_error.h"
+#include "platform/com/text_encoding.h"
 #include "platform/com/unknown.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/ui/picture_icon.h"
@@ -30,11 +31,24 @@ public:
 };
 
 
+std::wstring failure_text(const _com_error& error)
+{
+    return com::reason_of(error);
+}
+
+std::wstring failure_text(const std::exception& error)
+{
+    return com::wide_from_utf8(error.what()).value_or(L"The action failed.");
+}
+
 // A command's tool behind the map window's tool events; refused while a run
 // is in progress.
 class ToolEvents final : public MapToolEvents {
 public:
-    ToolEvents(ITool* tool, const bool& running) : tool_(tool), running_(running) {}
+    ToolEvents(ITool* tool, const bool& running, std::function<void(const std::wstring&)> report)
+        : tool_(tool), running_(running), report_(std::move(report))
+    {
+    }
     void mouse_down(long b, long s, long x, long y) override { guard([&] { tool_->OnMouseDown(b, s, x, y); }); }
     void mouse_move(long b, long s, long x, long y) override { guard([&] { tool_->OnMouseMove(b, s, x, y); }); }
     void mouse_up(long b, long s, long x, long y) override { guard([&] { tool_->OnMouseUp(b, s, x, y); }); }
@@ -46,15 +60,19 @@ private:
     {
         if (running_)
             return;
-        // A failing tool must not take the window down with it.
+        // A failing tool must not take the window down with it; the user
+        // hears why the click did nothing.
         try {
             call();
-        } catch (const _com_error&) {
-        } catch (const std::exception&) {
+        } catch (const _com_error& error) {
+            report_(failure_text(error));
+        } catch (const std::exception& error) {
+            report_(failure_text(error));
         }
     }
     IToolPtr tool_;
     const bool& running_;
+    std::function<void(const std::wstring&)> report_;
 };
 
 // A tool that stands on the bar as its own window (a split button) becomes
@@ -209,7 +227,10 @@ void CommandBars::fill(IUnknown* definition, QToolBar* tool_bar, QMenu* menu_wid
             item->action->setStatusTip(QString::fromStdWString(command->Message()));
             show_picture(item->command.get(), item->action);
             if (ITool* tool = com::query<ITool>(command.get())) {
-                item->tool = std::make_unique<ToolEvents>(tool, running_);
+                item->tool = std::make_unique<ToolEvents>(tool, running_, [this](const std::wstring& text) {
+                    if (on_error)
+                        on_error(text);
+                });
                 item->action->setCheckable(true);
             }
             Item* raw = item.get();
@@ -272,8 +293,12 @@ void CommandBars::click(Item& item)
             if (item.tool)
                 make_current(item);
             item.command->OnClick();
-        } catch (const _com_error&) {
-        } catch (const std::exception&) {
+        } catch (const _com_error& error) {
+            if (on_error)
+                on_error(failure_text(error));
+        } catch (const std::exception& error) {
+            if (on_error)
+                on_error(failure_text(error));
         }
     }
     update();
@@ -290,10 +315,14 @@ void CommandBars::click(Item& item)
 void CommandBars::make_current(Item& item)
 {
     canvas_.set_tool(MapTool::custom, item.tool.get());
-    for (const auto& other : items_)
-        if (other->tool && other.get() != &item)
-            other->action->setChecked(false);
-    item.action->setChecked(true);
+    show_current_tool(item.tool.get());
+}
+
+void CommandBars::show_current_tool(const MapToolEvents* current)
+{
+    for (const auto& item : items_)
+        if (item->tool)
+            item->action->setChecked(current && item->tool.get() == current);
 }
 
 void CommandBars::update()

@@ -25,6 +25,7 @@ class QTimer;
 namespace framework {
 
 class MapCanvas;
+class MapToolEvents;
 
 // Makes the command of a ProgID; null (or an exception) when it cannot.
 using CommandFactory = std::function<IUnknownPtr(const std::wstring& prog_id)>;
@@ -41,12 +42,16 @@ public:
     void update();
     // The action of a command by its name; null when there is none.
     QAction* find(const std::wstring& name) const;
+    // Shows the tool that is `current` as pressed and every other one not.
+    void show_current_tool(const MapToolEvents* current);
     // True while a command's click is running.
     bool running() const { return running_; }
 
     // A command's click starts (true) or has ended (false); at the end
     // `caption` names the command, empty for tools and switches.
     std::function<void(bool started, const std::wstring& caption)> on_run;
+    // Why a command's click or a tool's mouse or key event failed.
+    std::function<void(const std::wstring& reason)> on_error;
 
 private:
     struct Item;

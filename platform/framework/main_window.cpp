@@ -5,16 +5,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QToolBar>
 
 #include "platform/carto/display_transformation.h"
@@ -37,6 +41,8 @@
 #include "platform/framework/map_canvas.h"
 #include "platform/geometry/iclone.h"
 #include "platform/geometry/ienvelope.h"
+#include "platform/win/module.h"
+#include "platform/ui/help_viewer.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/picture_icon.h"
 #include "platform/ui/progress_window.h"
@@ -177,6 +183,10 @@ MainWindow::MainWindow(ApplicationOptions options)
     application_->add_extension(CLSID_Editor, editor_.get());
     command_bars_ = std::make_unique<CommandBars>(*this, *canvas_, static_cast<IApplication*>(application_.get()));
     command_bars_->on_run = [this](bool started, const std::wstring& caption) { run_changed(started, caption); };
+    command_bars_->on_error = [this](const std::wstring& reason) {
+        message_->setText(QString::fromStdWString(reason));
+        command_spoke_ = true;
+    };
     canvas_->on_move_features = [this](double dx, double dy) {
         try {
             editor_->move_selected(focus_map(), dx, dy);
@@ -188,6 +198,9 @@ MainWindow::MainWindow(ApplicationOptions options)
 
     build_actions();
     build_menus_and_bars();
+    canvas_->on_tool = [this] { show_current_tool(); };
+    show_current_tool();
+    help_page = win::module_folder(reinterpret_cast<const void*>(&with_document_extension)) / "help" / "map_window.html";
 
     auto sink = com::make<DocumentSink>(*this);
     document_sink_ = IUnknownPtr(static_cast<IDocumentEvents*>(sink.get()));
@@ -295,29 +308,13 @@ void MainWindow::build_actions()
                 [this] { remove_layer(contents_->selected_layer()); });
     make_action(ids::file_exit, tr("E&xit"), tr("Close the application"), [this] { close(); });
 
-    auto tool = [this](MapTool kind) {
-        for (int id : {ids::zoom_in, ids::zoom_out, ids::pan, ids::select_features, ids::move_features})
-            if (actions_.count(id))
-                actions_[id]->setChecked(false);
-        canvas_->set_tool(kind);
-    };
-    make_action(ids::zoom_in, tr("Zoom In"), tr("Zoom in by a click or a rectangle"), [this, tool] {
-        tool(MapTool::zoom_in);
-        actions_[ids::zoom_in]->setChecked(true);
-    }, true);
-    make_action(ids::zoom_out, tr("Zoom Out"), tr("Zoom out by a click or a rectangle"), [this, tool] {
-        tool(MapTool::zoom_out);
-        actions_[ids::zoom_out]->setChecked(true);
-    }, true);
-    make_action(ids::pan, tr("Pan"), tr("Move the map by dragging it"), [this, tool] {
-        tool(MapTool::pan);
-        actions_[ids::pan]->setChecked(true);
-    }, true);
+    // The pressed look follows the canvas (show_current_tool).
+    auto tool = [this](MapTool kind) { canvas_->set_tool(kind); };
+    make_action(ids::zoom_in, tr("Zoom In"), tr("Zoom in by a click or a rectangle"), [tool] { tool(MapTool::zoom_in); }, true);
+    make_action(ids::zoom_out, tr("Zoom Out"), tr("Zoom out by a click or a rectangle"), [tool] { tool(MapTool::zoom_out); }, true);
+    make_action(ids::pan, tr("Pan"), tr("Move the map by dragging it"), [tool] { tool(MapTool::pan); }, true);
     make_action(ids::select_features, tr("Select Features"), tr("Select features by a click or a rectangle"),
-                [this, tool] {
-                    tool(MapTool::select);
-                    actions_[ids::select_features]->setChecked(true);
-                },
+                [tool] { tool(MapTool::select); },
                 true);
     make_action(ids::full_extent, tr("Full Extent"), tr("Zoom to the extent of all layers"), [this] {
         if (auto* navigation = canvas_->navigation())
@@ -353,10 +350,7 @@ void MainWindow::build_actions()
                             table->refresh();
                     update_actions();
                 });
-    make_action(ids::move_features, tr("Move"), tr("Move the selected features being edited by dragging"), [this, tool] {
-        tool(MapTool::move_features);
-        actions_[ids::move_features]->setChecked(true);
-    }, true);
+    make_action(ids::move_features, tr("Move"), tr("Move the selected features being edited by dragging"), [tool] { tool(MapTool::move_features); }, true);
     make_action(ids::extensions, tr("&Extensions..."), tr("Switch extensions on and off"), [this] { show_extensions(); });
     make_action(ids::layer_properties, tr("&Properties..."), tr("Name, visibility, query and symbols of the layer"),
                 [this] { show_layer_properties(contents_->selected_layer()); });
@@ -500,6 +494,9 @@ void MainWindow::show_error(const std::wstring& text)
 void MainWindow::layers_changed()
 {
     contents_->refresh();
+    // The commands that need layers follow at once, not at the next poll.
+    if (command_bars_)
+        command_bars_->update();
     if (IActiveViewPtr view{focus_map()})
         view->Refresh();
     update_title();
@@ -832,6 +829,32 @@ void MainWindow::restore_dockable_windows()
     }
 }
 
+void MainWindow::show_current_tool()
+{
+    // One tool shows as pressed: the window's own or an extension's.
+    const std::pair<int, MapTool> own[] = {{ids::zoom_in, MapTool::zoom_in},
+                                           {ids::zoom_out, MapTool::zoom_out},
+                                           {ids::pan, MapTool::pan},
+                                           {ids::select_features, MapTool::select},
+                                           {ids::move_features, MapTool::move_features}};
+    for (const auto& [id, kind] : own)
+        if (QAction* action = this->action(id))
+            action->setChecked(canvas_->tool() == kind);
+    if (command_bars_)
+        command_bars_->show_current_tool(canvas_->custom_tool());
+}
+
+void MainWindow::show_help()
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(help_page, error)) {
+        show_error(L"The help page " + com::path_text(help_page) + L" is not installed.");
+        return;
+    }
+    if (velkor_ui_show_help(com::path_text(help_page), 0, false))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdWString(com::path_text(help_page))));
+}
+
 void MainWindow::settle()
 {
     for (int round = 0; round < 20; ++round) {
@@ -944,6 +967,17 @@ void MainWindow::fit_tool_bars()
         resize(wanted, height());
 }
 
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    // F1 that no part of the window took; dialogs are windows of their own
+    // and answer F1 themselves.
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        show_help();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (running()) {
@@ -960,10 +994,32 @@ void MainWindow::closeEvent(QCloseEvent* event)
                     progress->reject();
         return;
     }
-    if (stop_editing() && confirm_discard())
-        event->accept();
-    else
+    if (!stop_editing() || !confirm_discard() || !close_other_windows()) {
         event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+bool MainWindow::close_other_windows()
+{
+    // The extension's windows (Identify, reports, catalog, callouts) have no
+    // owner: left open they would keep the process alive without its map.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        // Floating docks are parts of this window and go with it.
+        if (top == this || !top->isVisible() || qobject_cast<QDockWidget*>(top))
+            continue;
+        const Qt::WindowType type = top->windowType();
+        if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool)
+            continue;
+        // Some windows answer a close by ending themselves (Cancel) rather
+        // than accepting it: what counts is whether they are gone.
+        const QPointer<QWidget> window(top);
+        window->close();
+        if (window && window->isVisible())
+            return false;
+    }
+    return true;
 }
 
 }  // namespace framework

@@ -4,6 +4,7 @@
 // coordinates, the selection count, the scale), dockable windows and the
 // document commands with the changed-flag prompt. The application object
 // behind it runs the document and the extensions.
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -105,6 +106,12 @@ public:
     // window is known by the class id's text and starts hidden.
     void add_dockable_window_def(const CLSID& clsid, IDockableWindowDef* definition);
 
+    // F1 where no dialog has the focus: the page of the map window.
+    void show_help();
+    // That page; by default map_window.html of the help folder beside the
+    // platform libraries.
+    std::filesystem::path help_page;
+
     // Draws the map to the end and writes the window's picture.
     bool save_picture(const QString& png_path);
     // Runs the rest of a drawing and pending window updates.
@@ -125,6 +132,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::vector<carto::DockableWindowState> dockable_window_states() const;
@@ -138,6 +146,9 @@ private:
     void layers_changed();
     void run_changed(bool started, const std::wstring& caption);
     void show_layer_menu(const QPoint& at);
+    void show_current_tool();
+    // Closes every other window of the process; false when one refused.
+    bool close_other_windows();
     QAction* make_action(int id, const QString& text, const QString& tip, std::function<void()> run,
                          bool checkable = false);
 

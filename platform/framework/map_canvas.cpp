@@ -131,6 +131,8 @@ void MapCanvas::set_tool(MapTool tool, MapToolEvents* custom)
     default:
         setCursor(Qt::ArrowCursor);
     }
+    if (on_tool)
+        on_tool();
 }
 
 void MapCanvas::cancel_drawing()
@@ -204,6 +206,7 @@ void MapCanvas::redraw(esriViewDrawPhase phase)
     geography_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
     geography_.fill(Qt::white);
     geography_extent_ = extent;
+    layer_errors_.clear();
     stage_ = 1;
     if (!start(geography_, esriViewGeography)) {
         stage_ = 0;
@@ -230,6 +233,14 @@ void MapCanvas::step()
     if (finished) {
         timer_->stop();
         const bool cancelled = drawing_->cancelled();
+        if (stage_ == 1) {
+            layer_errors_ = drawing_->layer_errors();
+            for (const auto& failure : layer_errors_)
+                if (on_message)
+                    on_message(tr("The layer \"%1\" could not be drawn: %2")
+                                   .arg(QString::fromStdWString(failure.layer->Name()),
+                                        QString::fromStdWString(failure.reason)));
+        }
         if (cancelled && on_message)
             on_message(tr("Drawing cancelled"));
         drawing_.reset();
@@ -379,6 +390,11 @@ void MapCanvas::keyPressEvent(QKeyEvent* event)
         if (on_message)
             on_message(tr("Drawing cancelled"));
         update();
+        return;
+    }
+    // Help is the window's, whatever tool is current.
+    if (event->key() == Qt::Key_F1) {
+        event->ignore();
         return;
     }
     if (tool_ == MapTool::custom && custom_tool_) {

@@ -19,6 +19,7 @@ class QRubberBand;
 
 namespace carto {
 class MapDrawing;
+struct LayerFailure;
 }
 
 namespace framework {
@@ -49,6 +50,8 @@ public:
 
     void set_tool(MapTool tool, MapToolEvents* custom = nullptr);
     MapTool tool() const { return tool_; }
+    // The extension's tool when tool() is custom, else null.
+    const MapToolEvents* custom_tool() const { return custom_tool_; }
 
     // Starts a new drawing (what the map's Refresh and PartialRefresh do).
     // The layers are drawn into a picture of their own first; a refresh of
@@ -58,6 +61,8 @@ public:
     // Draws the rest of a running drawing at once (screenshots, tests).
     void finish_drawing();
     bool drawing() const { return drawing_ != nullptr; }
+    // The layers whose reading failed in the last drawing of the layers, and why.
+    const std::vector<carto::LayerFailure>& layer_errors() const { return layer_errors_; }
     // The picture drawn last (or being drawn).
     const QImage& picture() const { return picture_; }
 
@@ -71,6 +76,8 @@ public:
     std::function<void(long selected)> on_selection;
     std::function<void()> on_extent;
     std::function<void(const QString& message)> on_message;
+    // The current tool changed.
+    std::function<void()> on_tool;
     // The Move tool's drag, in map units.
     std::function<void(double dx, double dy)> on_move_features;
 
@@ -110,6 +117,7 @@ private:
     std::uint32_t cookie_ = 0;
     std::vector<IGeometryPtr> flashed_;
     QTimer* flash_timer_;
+    std::vector<carto::LayerFailure> layer_errors_;
 };
 
 }  // namespace framework

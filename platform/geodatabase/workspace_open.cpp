@@ -17,6 +17,7 @@
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/file_gdb_guard.h"
+#include "platform/geodatabase/geopackage_lock_probe.h"
 #include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/shapefile_members.h"
 #include "platform/geodatabase/utf8.h"
@@ -123,6 +124,11 @@ std::optional<fs::path> special_data_file(WorkspaceKind kind, const fs::path& fo
     }
     return std::nullopt;
 }
+
+// A writer that only commits is done well within this; a program that holds
+// the file for longer is told at once rather than after every statement of
+// the driver's open has waited for it.
+constexpr std::chrono::milliseconds geopackage_open_wait{1000};
 
 bool mentions_lock(const std::string& text)
 {
@@ -244,6 +250,10 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
     // The driver writes to a GeoPackage while it opens it for update; that
     // write waits for another run's transaction like any other.
     std::unique_ptr<FileLock> opening;
+    if (kind == WorkspaceKind::GeoPackage && geopackage_held_by_another(where, geopackage_open_wait))
+        raise(STG_E_LOCKVIOLATION, L"The GeoPackage '" + text +
+                                       L"' is locked by another program, which holds it in a transaction of its "
+                                       L"own; try again when that program has finished with it.");
     if (kind == WorkspaceKind::GeoPackage)
         opening = std::make_unique<FileLock>(where, geopackage_write_timeout, L"The GeoPackage '" + text + L"'");
     GDALDataset* dataset = nullptr;

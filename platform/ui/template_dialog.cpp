@@ -34,16 +34,18 @@
 
 #include <cstdlib>
 #include <exception>
-#include <iostream>
 #include <map>
 #include <stdexcept>
 
+#include "platform/com/com_error.h"
 #include "platform/ui/control_registry.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/read_only_look.h"
 #include "platform/ui/gui_available.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/message_box_style.h"
 #include "platform/ui/resource_images.h"
 #include "platform/ui/rtf_subset.h"
 #include "platform/ui/safe_owner_window.h"
@@ -853,6 +855,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->key() == Qt::Key_F1) {
+            // A page inside a wizard or a dialog is helped by the window
+            // that holds it: the key goes on to the parent.
+            if (child_) {
+                event->ignore();
+                return;
+            }
             request_help();
             return;
         }
@@ -995,13 +1003,19 @@ private:
                 end_dialog(IDABORT);
                 return;
             }
+            // A modeless window goes on; the user is told why the action
+            // did nothing, in the window's own message box.
+            std::wstring reason;
             try {
                 throw;
+            } catch (const _com_error& error) {
+                reason = com::reason_of(error);
             } catch (const std::exception& error) {
-                std::cerr << "Error in a dialog handler: " << error.what() << std::endl;
+                reason = QString::fromUtf8(error.what()).toStdWString();
             } catch (...) {
-                std::cerr << "Unknown error in a dialog handler" << std::endl;
+                reason = L"The action could not be completed.";
             }
+            message_box(this, reason, caption(), MB_OK | MB_ICONHAND);
         }
     }
 

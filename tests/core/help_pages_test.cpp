@@ -12,6 +12,7 @@
 #include <string>
 
 #include "commands/command_table.h"
+#include "platform/ui/dialog_driver.h"
 #include "tests/support/temp_dir.h"
 
 namespace velkor {
@@ -110,6 +111,17 @@ TEST(HelpPages, TheTopicMapNamesOnlyPagesOfTheHelpFolder)
         EXPECT_EQ(help_page_of(folder.path(), c.topic), c.expected) << c.topic;
     test::TempDir empty;
     EXPECT_TRUE(help_page_of(empty.path(), 10002).empty());
+}
+
+// A topic without a page is told as such, not as help that is not installed.
+TEST(HelpPages, ATopicWithoutAPageSaysSo)
+{
+    ui::dialog_driver driver;
+    show_help_topic(4242);
+    ASSERT_EQ(driver.messages().size(), 1u);
+    EXPECT_EQ(driver.last_message(), L"The Velkor Pro help has no page for topic 4242.");
+    for (const auto& record : driver.shown())
+        EXPECT_NE(record.window, "help");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <stdexcept>
 
 #include "tests/geoprocessing/read_only_folder.h"
@@ -86,6 +87,20 @@ Output Process::wait()
     waitpid(pid_, &status, 0);
     pid_ = -1;
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, content(out_), content(err_)};
+}
+
+std::optional<Output> Process::wait_for(std::chrono::seconds bound)
+{
+    const auto give_up = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < give_up) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return Output{WIFEXITED(status) ? WEXITSTATUS(status) : -1, content(out_), content(err_)};
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
 }
 
 Output run(const std::vector<std::string>& arguments, const std::filesystem::path& folder,

@@ -2,7 +2,9 @@
 // Runs velkorgp as a child process, its output caught in files.
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,9 @@ public:
     std::string error_text() const;
     // Waits for the end.
     Output wait();
+    // Waits for the end at most `bound` (a program that hangs is then ended
+    // by the destructor); nothing when it had not ended.
+    std::optional<Output> wait_for(std::chrono::seconds bound);
 
 private:
     pid_t pid_ = -1;

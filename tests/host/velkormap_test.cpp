@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include "platform/win/registry_key.h"
 #include "tests/host/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -234,6 +236,63 @@ TEST_F(VelkormapTest, AScreenshotNamesItsBrokenLayersAndFailsWhenNothingDraws)
     EXPECT_TRUE(contains(none.err, "\"zones\"") && contains(none.err, "\"parcels\"")) << none.err;
     EXPECT_TRUE(contains(none.err, "nothing could be drawn")) << none.err;
     EXPECT_FALSE(fs::exists(dir_ / "none.png"));
+}
+
+// The darkest value of the picture's first band; 255 for a blank picture.
+double darkest(const fs::path& png)
+{
+    std::unique_ptr<GDALDataset> picture(GDALDataset::Open(png.c_str(), GDAL_OF_RASTER));
+    if (!picture)
+        return -1;
+    double range[2] = {0, 0};
+    picture->GetRasterBand(1)->ComputeRasterMinMax(FALSE, range);
+    return range[0];
+}
+
+// A layer whose definition query never ends is named on stderr and fails the
+// run; the layers beside it are still drawn.
+TEST_F(VelkormapTest, AScreenshotDrawsTheOtherLayersAndFailsWhenALayersQueryFails)
+{
+    fs::create_directories(dir_ / "a");
+    const fs::path parcels = write_zones(dir_ / "a", "parcels.shp");
+    const fs::path gpkg = write_zones(dir_.path(), "data.gpkg", "GPKG");
+    const fs::path document = dir_ / "query.mxd";
+    ASSERT_EQ(velkormap({"--new-document", document.string(), parcels.string(), (gpkg / "zones").string()}).exit_code, 0);
+    std::string text;
+    {
+        std::ifstream in(document);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string name = "\"name\": \"zones\"";
+    const auto at = text.find(name);
+    ASSERT_NE(at, std::string::npos) << text;
+    text.insert(at + name.size(), ", \"definition_expression\": \"fid IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                                  "SELECT x + 1 FROM c) SELECT x FROM c WHERE x < 0)\"");
+    std::ofstream(document, std::ios::trunc) << text;
+
+    const fs::path picture = dir_ / "query.png";
+    const Output drawn = velkormap({"--screenshot", picture.string(), document.string()});
+    EXPECT_EQ(drawn.exit_code, 1) << drawn.err;
+    EXPECT_TRUE(contains(drawn.err, "the layer \"zones\" could not be drawn")) << drawn.err;
+    EXPECT_FALSE(contains(drawn.err, "\"parcels\"")) << drawn.err;
+    ASSERT_TRUE(fs::exists(picture));
+    EXPECT_LT(darkest(picture), 200) << "the parcels are not in the picture";
+}
+
+// File > Exit while a window of an extension is open (it has no owner, as
+// the Identify, report and catalog windows have none) closes it too, and
+// the program ends. The test extension opens the window and chooses Exit.
+TEST_F(VelkormapTest, ExitWithAnExtensionsWindowOpenEndsTheProgram)
+{
+    const std::wstring clsid = L"{5E1A7C3B-2D4F-4B6A-9C8E-1F2A3B4C5D6E}";
+    win::registry_key::create(HKEY_CLASSES_ROOT, L"CLSID\\" + clsid + L"\\InprocServer32")
+        .set_string(L"", fs::path(VELKOR_TEST_DESKTOP_DRIVER_PATH).wstring());
+    win::registry_key::create(HKEY_CLASSES_ROOT, L"CLSID\\" + clsid +
+                                                     L"\\Implemented Categories\\{B56A7C45-83D4-11D2-A2E9-080009B6F22B}");
+    velkorgp::test::Process program({}, dir_.path(), {}, "velkormap", VELKORMAP_PATH);
+    const std::optional<Output> ended = program.wait_for(std::chrono::seconds(60));
+    ASSERT_TRUE(ended) << "velkormap still runs after Exit: " << program.error_text();
+    EXPECT_EQ(ended->exit_code, 0) << ended->err;
 }
 
 TEST_F(VelkormapTest, WithoutADisplayTheWindowDoesNotStart)

@@ -82,6 +82,7 @@ struct MapDrawing::State {
     double scale = 0;
     std::deque<Task> tasks;
     std::vector<ILayerPtr> failed;
+    std::vector<LayerFailure> errors;
     bool cancelled = false;
     // Listeners drawing after a phase in steps, with that phase.
     std::vector<std::pair<IAfterDrawStepsPtr, esriViewDrawPhase>> stepping;
@@ -193,15 +194,23 @@ struct MapDrawing::State {
                 pass->fallback = default_style(feature_class->ShapeType(), display->styles().pixels_per_point());
                 try {
                     pass->cursor = layer->Search(filter, true);
-                } catch (const _com_error&) {
-                    failed.push_back(ILayerPtr(layer));
+                } catch (const _com_error& error) {
+                    fail(ILayerPtr(layer), error);
                     return true;
                 }
             }
             SymbolStyles& styles = display->styles();
             while (true) {
                 for (int i = 0; i < features_per_check; ++i) {
-                    IFeaturePtr feature = pass->cursor->NextFeature();
+                    IFeaturePtr feature;
+                    try {
+                        feature = pass->cursor->NextFeature();
+                    } catch (const _com_error& error) {
+                        // A layer whose query fails (a clause stopped by its
+                        // bound) ends here; the layers above it still draw.
+                        fail(ILayerPtr(layer), error);
+                        return true;
+                    }
                     if (!feature)
                         return true;
                     IGeometryPtr shape = pass->projection->to_map(feature->Shape());
@@ -220,6 +229,12 @@ struct MapDrawing::State {
                     return false;
             }
         };
+    }
+
+    void fail(const ILayerPtr& layer, const _com_error& error)
+    {
+        failed.push_back(layer);
+        errors.push_back({layer, error.Description()});
     }
 
     // The map's coordinate system for GDAL; empty when it has none.
@@ -511,6 +526,11 @@ double MapDrawing::scale() const
 const std::vector<ILayerPtr>& MapDrawing::failed_layers() const
 {
     return state_->failed;
+}
+
+const std::vector<LayerFailure>& MapDrawing::layer_errors() const
+{
+    return state_->errors;
 }
 
 bool draw_map(QPainter& painter, const MapDrawRequest& request)

@@ -28,6 +28,7 @@
 // Nothing here needs a window or QtWidgets.
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/carto/ifeature_layer.h"
@@ -51,6 +52,11 @@ inline constexpr unsigned all_draw_phases =
 
 // Cyan, as 0x00BBGGRR.
 inline constexpr long default_selection_rgb = 0x00FFFF00;
+
+struct LayerFailure {
+    ILayerPtr layer;
+    std::wstring reason;
+};
 
 struct MapDrawRequest {
     IMapPtr map;
@@ -87,6 +93,8 @@ public:
     double scale() const;
     // Layers that could not draw (broken data sources, unreadable rasters).
     const std::vector<ILayerPtr>& failed_layers() const;
+    // Those of them whose reading failed with an error, and why.
+    const std::vector<LayerFailure>& layer_errors() const;
 
 private:
     struct State;

@@ -8,6 +8,7 @@
 
 #include "platform/ui/classes/ccontrol.h"
 #include "platform/ui/classes/gui_entry.h"
+#include "platform/ui/classes/modal_result_watch.h"
 
 namespace {
 
@@ -81,7 +82,16 @@ int CDialog::DoModal()
     if (script_.empty())
         throw std::runtime_error("There is no dialog template " + std::to_string(template_id_) + ".");
     const auto do_modal = ui::find_do_modal_entry();
-    return do_modal(script_.data(), script_.size(), this, parent_ ? parent_->window_ : nullptr);
+    ui::modal_result_watch::modal_started();
+    int result = IDCANCEL;
+    try {
+        result = do_modal(script_.data(), script_.size(), this, parent_ ? parent_->window_ : nullptr);
+    } catch (...) {
+        ui::modal_result_watch::modal_ended(IDABORT);
+        throw;
+    }
+    ui::modal_result_watch::modal_ended(result);
+    return result;
 }
 
 bool CDialog::Create(CDialog* parent)

@@ -4,6 +4,9 @@
 
 #include <QWidget>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -16,6 +19,9 @@
 #include "platform/geometry/spatial_reference.h"
 #include "platform/ui/dialog_driver.h"
 #include "platform/xml/document.h"
+#include "core/resource_text.h"
+#include "res/string_ids.h"
+#include "tests/support/temp_dir.h"
 #include "tests/core/dialogs/dialog_fixture.h"
 
 namespace velkor::test {
@@ -149,6 +155,33 @@ TEST_F(GoToTest, GoogleEarthOpensAPlacemarkOfTheView)
     }
     EXPECT_EQ(command.placemark_file_path().filename(), "velkor_synchr.kml");
     EXPECT_TRUE(driver.messages().empty());
+}
+
+// Making the command (as the host does at every start) asks the desktop
+// nothing; the first use asks, and says so when no program opens KML files.
+TEST_F(GoToTest, GoogleEarthAsksTheDesktopForAViewerOnlyWhenUsed)
+{
+    TempDir bin;
+    const std::filesystem::path asked = bin / "asked";
+    {
+        std::ofstream script(bin / "xdg-mime");
+        script << "#!/bin/sh\necho \"$@\" >> '" << asked.string() << "'\n";
+    }
+    std::filesystem::permissions(bin / "xdg-mime", std::filesystem::perms::owner_all);
+    const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin.path().string() + ":" + old_path).c_str(), 1);
+
+    GoToGoogleEarth command;
+    show(extent_in(4326, 10, 40, 20, 50));
+    EXPECT_TRUE(command.is_enabled(app_.get()));
+    EXPECT_FALSE(std::filesystem::exists(asked));
+    ui::dialog_driver driver;
+    command.execute(app_.get());
+    ::setenv("PATH", old_path.c_str(), 1);
+    EXPECT_TRUE(std::filesystem::exists(asked));
+    EXPECT_EQ(driver.last_message(), load_string(res::str::no_viewer_text));
+    EXPECT_EQ(opened(driver), L"");
+    EXPECT_FALSE(command.is_enabled(app_.get()));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QTextBrowser>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/fc_output_dialogs.h"
@@ -280,6 +281,30 @@ TEST_F(SimpleToolDialog, HelpOpensTheDialogsTopic)
     const auto picture = std::filesystem::path(VELKOR_SCREENSHOT_DIR) / "help_page_multipart2singlepart.png";
     std::filesystem::create_directories(picture.parent_path());
     ASSERT_TRUE(browser.grab().save(QString::fromStdString(picture.string())));
+}
+
+// F1 where the focus is, in the dialog or in its input and output block:
+// the dialog's page, as its Help button opens.
+TEST_F(SimpleToolDialog, FOneOpensTheDialogsPageWhereverTheFocusIs)
+{
+    for (const int focused : {res::simple_tool_dialog::output, res::simple_tool_dialog::input, IDOK}) {
+        ui::dialog_driver driver;
+        multipart_dialog dialog(document_.get(), &feature_layers_);
+        driver.on_next_window([&](ui::window_probe& w) {
+            w.widget().activateWindow();
+            ASSERT_TRUE(w.control(focused)) << focused;
+            w.control(focused)->setFocus();
+            w.key(Qt::Key_F1);
+            w.press(IDCANCEL);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        const auto shown = driver.shown();
+        const auto help = std::find_if(shown.begin(), shown.end(), [](const auto& r) { return r.window == "help"; });
+        ASSERT_NE(help, shown.end()) << focused;
+        EXPECT_EQ(help->answer, 13800) << focused;
+        EXPECT_EQ(com::to_path(help->text), help_folder() / "multipart2singlepart.html") << focused;
+        EXPECT_TRUE(driver.messages().empty()) << focused;
+    }
 }
 
 }  // namespace

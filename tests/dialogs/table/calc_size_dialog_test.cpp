@@ -2,6 +2,8 @@
 // offers for the layer, its name checks, and what OK hands the command.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+
 #include "core/layer_utils_filter.h"
 #include "dialogs/calc_size_dlg.h"
 #include "platform/carto/ifeature_layer.h"
@@ -112,8 +114,8 @@ TEST_F(CalcSizeDialog, TheProposedOutputUnitIsTheSettingsDefaultElseTheLayersOwn
         std::wstring proposed;
     };
     const std::vector<unit_case> cases = {
-        {0, L"Meter[projection defined]"},
-        {11, L"Meter[projection defined]"},  // degrees: no unit for a projected layer
+        {0, L"Meter [projection defined]"},
+        {11, L"Meter [projection defined]"},  // degrees: no unit for a projected layer
         {10, L"Kilometer"},
         {3, L"Foot"},
     };
@@ -124,6 +126,11 @@ TEST_F(CalcSizeDialog, TheProposedOutputUnitIsTheSettingsDefaultElseTheLayersOwn
         driver.on_next_window([&](ui::window_probe& w) {
             w.choose(res::calc_size_dlg::layer_combo, L"Fields");
             EXPECT_EQ(w.state(res::calc_size_dlg::output_units).text, c.proposed) << c.setting;
+            // The whole text shows in the closed box, beside its picture and arrow.
+            auto* box = qobject_cast<QComboBox*>(w.control(res::calc_size_dlg::output_units));
+            ASSERT_TRUE(box);
+            EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->currentText()) + box->iconSize().width() + 24)
+                << c.setting;
             if (c.setting == 0)
                 w.save_png(screenshot("dialog_10000_layer_unit.png"));
             w.press(IDOK);

@@ -49,8 +49,8 @@ TEST_F(SortAndDuplicatesDialogs, SortListsTheFieldsAndCreatesTheOutputWithTheCho
         w.press(550);
         w.choose(571, L"DEPTH");
         w.press(550);
-        // Each move puts the fields on top of the chosen ones.
-        EXPECT_EQ(w.state(570).items, (std::vector<std::wstring>{L"DEPTH", L"NAME"}));
+        // Each move puts the fields after the chosen ones, in the order they were added.
+        EXPECT_EQ(w.state(570).items, (std::vector<std::wstring>{L"NAME", L"DEPTH"}));
         EXPECT_EQ(w.state(571).items, (std::vector<std::wstring>{L"OBJECTID"}));
         w.choose(570, 0);
         dialog.show_direction_menu();
@@ -64,9 +64,9 @@ TEST_F(SortAndDuplicatesDialogs, SortListsTheFieldsAndCreatesTheOutputWithTheCho
     const int depth = ITablePtr(wells_)->FindField(L"DEPTH");
     const int name = ITablePtr(wells_)->FindField(L"NAME");
     ASSERT_EQ(dialog.sort_fields.size(), 2u);
-    EXPECT_EQ(dialog.sort_fields[0].field_index, depth);
+    EXPECT_EQ(dialog.sort_fields[0].field_index, name);
     EXPECT_FALSE(dialog.sort_fields[0].ascending);
-    EXPECT_EQ(dialog.sort_fields[1].field_index, name);
+    EXPECT_EQ(dialog.sort_fields[1].field_index, depth);
     EXPECT_TRUE(dialog.sort_fields[1].ascending);
     ASSERT_TRUE(dialog.output_feature_class);
     EXPECT_TRUE(dialog.output_is_feature_class());

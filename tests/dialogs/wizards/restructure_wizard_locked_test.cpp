@@ -7,6 +7,8 @@
 
 #include <chrono>
 
+#include <sqlite3.h>
+
 #include "dialogs/restructure_table_dlg.h"
 #include "platform/geodatabase/file_gdb_guard.h"
 #include "res/dialog_ids.h"
@@ -65,7 +67,83 @@ private:
     bool holding_ = false;
 };
 
+// Another process in a transaction of its own on a file (BEGIN EXCLUSIVE,
+// as the sqlite3 program holds it), until it is let go.
+class SqliteHolder {
+public:
+    explicit SqliteHolder(const std::filesystem::path& file)
+    {
+        int ready[2], release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            close(release[1]);
+            char byte = 0;
+            sqlite3* db = nullptr;
+            if (sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+                sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK)
+                byte = 1;
+            (void)!write(ready[1], &byte, 1);
+            (void)!read(release[0], &byte, 1);
+            sqlite3_close(db);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        release_ = release[1];
+        char byte = 0;
+        holding_ = read(ready[0], &byte, 1) == 1 && byte == 1;
+        close(ready[0]);
+    }
+    ~SqliteHolder()
+    {
+        if (release_ >= 0)
+            close(release_);
+        if (pid_ > 0)
+            waitpid(pid_, nullptr, 0);
+    }
+    bool holding() const { return holding_; }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool holding_ = false;
+};
+
 class RestructureWizardLocked : public WizardFixture {};
+
+// A GeoPackage not opened yet that sqlite3 holds: the wizard names the lock
+// and the other program's hold, not the folder as "no geodatabase".
+TEST_F(RestructureWizardLocked, AGeoPackageAnotherProgramHoldsInATransactionIsNamedAsLocked)
+{
+    const std::filesystem::path other = dir_.path() / "other.gpkg";
+    {
+        GDALDatasetUniquePtr made(GetGDALDriverManager()->GetDriverByName("GPKG")->Create(other.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+        ASSERT_TRUE(made);
+        made->CreateLayer("seed", nullptr, wkbPoint, nullptr);
+    }
+    SqliteHolder holder(other);
+    ASSERT_TRUE(holder.holding());
+    ui::dialog_driver driver;
+    CRestructureTableDlg wizard(10900, nullptr, document_.get(), true, true);
+    const std::wstring output = (other / "plots").wstring();
+    driver.on_next_window([&](ui::window_probe& w) {
+        wizard.choose_output(output, 2);
+        w.press(res::aggregate_dlg::next_button);
+        ASSERT_FALSE(driver.messages().empty());
+        EXPECT_NE(driver.last_message().find(L"other.gpkg' is locked by another program"), std::wstring::npos)
+            << testing::PrintToString(driver.messages());
+        EXPECT_NE(driver.last_message().find(L"transaction"), std::wstring::npos);
+        // Still answering, on its first page, with the entries kept.
+        EXPECT_TRUE(w.is_open());
+        EXPECT_EQ(wizard.current_path(), output);
+        w.save_png(screenshot("create_feature_class_locked_geopackage"));
+        w.press(IDCANCEL);
+    });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+}
 
 TEST_F(RestructureWizardLocked, AGeoPackageAnotherProgramEditsIsRefusedAtOnceAndTheEntriesStay)
 {

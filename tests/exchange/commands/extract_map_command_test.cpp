@@ -229,5 +229,35 @@ TEST_F(ExtractMapCommand, CancelInTheWizardChangesNothing)
     EXPECT_EQ(window_->document()->FocusMap()->LayerCount(), 5);
 }
 
+// F1 on a page of the wizard opens the page's help, as its Help button does.
+TEST_F(ExtractMapCommand, FOneInTheWizardOpensThePageOfTheWizard)
+{
+    QAction* action = window_->command_bars().find(L"ExtractMap");
+    ASSERT_TRUE(action);
+    ui::dialog_driver driver;
+    int topic_of_help_button = 0;
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.press(IDHELP);
+        w.widget().activateWindow();
+        ASSERT_TRUE(w.control(area::current_extent));
+        w.control(area::current_extent)->setFocus();
+        w.key(Qt::Key_F1);
+        w.press(IDCANCEL);
+    });
+    window_->command_bars().update();
+    action->trigger();
+    EXPECT_EQ(driver.pending(), 0u);
+    std::vector<ui::modal_record> helps;
+    for (const auto& record : driver.shown())
+        if (record.window == "help")
+            helps.push_back(record);
+    ASSERT_EQ(helps.size(), 2u);
+    topic_of_help_button = helps[0].answer;
+    EXPECT_NE(topic_of_help_button, 0);
+    EXPECT_EQ(helps[1].answer, topic_of_help_button);
+    EXPECT_EQ(com::to_path(helps[1].text).filename(), "extract_map.html");
+    EXPECT_TRUE(driver.messages().empty());
+}
+
 }  // namespace
 }  // namespace velkor::test

@@ -49,6 +49,40 @@ TEST_F(GxDialogWindow, SavesANewFeatureClassNameInAGeodatabase)
     EXPECT_FALSE(IGxFolderPtr(dialog->FinalLocation()));
 }
 
+// Remembered in a GeoPackage, the dialog offers its classes, not the default
+// shapefiles; Enter in the location box only opens the place typed there,
+// and the type follows it.
+TEST_F(GxDialogWindow, TheTypeFollowsThePlaceAndEnterInTheLocationOnlyOpensIt)
+{
+    catalog::store_browse_location(path("survey.gpkg"));
+    const IGxDialogPtr dialog = catalog::new_gx_dialog();
+    IGxObjectFilterCollectionPtr(dialog)->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterShapefiles), true);
+    IGxObjectFilterCollectionPtr(dialog)->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterFGDBFeatureClasses), false);
+
+    ui::dialog_driver driver;
+    driver.on_next_window([&](ui::window_probe& w) {
+        EXPECT_EQ(w.state(gx_dialog_window::location_id).text, path("survey.gpkg"));
+        EXPECT_EQ(w.state(gx_dialog_window::filter_id).current, 1);
+        w.type(gx_dialog_window::location_id, path("archive"));
+        w.focus(gx_dialog_window::location_id);
+        w.key(Qt::Key_Return);
+        EXPECT_TRUE(driver.messages().empty()) << testing::PrintToString(driver.messages());
+        EXPECT_TRUE(w.is_open());
+        EXPECT_EQ(w.state(gx_dialog_window::filter_id).current, 0);
+        w.type(gx_dialog_window::location_id, path("survey.gpkg"));
+        w.focus(gx_dialog_window::location_id);
+        w.key(Qt::Key_Enter);
+        EXPECT_EQ(w.state(gx_dialog_window::filter_id).current, 1);
+        w.save_png(velkor::test::screenshot_dir() / "platform_catalog_save_dialog_in_geopackage.png");
+        w.type(gx_dialog_window::name_id, L"lines");
+        w.press(IDOK);
+    });
+    ASSERT_TRUE(dialog->DoModalSave(nullptr));
+    EXPECT_TRUE(driver.messages().empty()) << testing::PrintToString(driver.messages());
+    EXPECT_EQ(dialog->FinalLocation()->FullName(), path("survey.gpkg"));
+    EXPECT_EQ(dialog->Name(), L"lines");
+}
+
 TEST_F(GxDialogWindow, BadNamesAndMissingFoldersKeepTheDialogOpenWithTheReason)
 {
     catalog::store_browse_location(path("city.gdb"));

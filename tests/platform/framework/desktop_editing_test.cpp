@@ -176,7 +176,12 @@ public:
     long HelpContextID() override { return 0; }
     void OnClick() override { ++clicks; }
     long Cursor() override { return 0; }
-    void OnMouseDown(long button, long, long x, long y) override { downs.push_back({button, x, y}); }
+    void OnMouseDown(long button, long, long x, long y) override
+    {
+        if (fail_down)
+            _com_issue_errorex(E_FAIL, L"No layer is chosen for the tool.");
+        downs.push_back({button, x, y});
+    }
     void OnMouseMove(long, long, long, long) override {}
     void OnMouseUp(long, long, long, long) override {}
     void OnDblClick() override {}
@@ -190,6 +195,7 @@ public:
     IUnknownPtr hook;
     bool enabled = true;
     bool fail_enabled = false;
+    bool fail_down = false;
     int clicks = 0;
     std::vector<std::array<long, 3>> downs;
 };
@@ -266,6 +272,12 @@ TEST_F(DesktopEditingTest, CommandBarsOfExtensionsPlaceCommandsAndTools)
     QApplication::sendEvent(window_->canvas(), &down);
     ASSERT_EQ(tool->downs.size(), 1u);
     EXPECT_EQ(tool->downs[0], (std::array<long, 3>{1, 30, 40}));
+
+    // A tool that fails says why in the status line.
+    tool->fail_down = true;
+    QApplication::sendEvent(window_->canvas(), &down);
+    EXPECT_EQ(window_->status_text(ids::status_message), QStringLiteral("No layer is chosen for the tool."));
+    tool->fail_down = false;
 
     // Disabled, and a command whose Enabled fails, show disabled.
     command_state->enabled = false;

@@ -258,6 +258,22 @@ TEST_F(TemplateDialog, AnExceptionOfAHandlerEndsTheRunAndComesOut)
     EXPECT_FALSE(dialog.has_window());
 }
 
+// A modeless window whose handler fails stays open and tells the user why.
+TEST_F(TemplateDialog, AFailingHandlerOfAModelessWindowIsShownWithItsReason)
+{
+    sample_dialog dialog;
+    dialog.throw_on_ok = true;
+    ASSERT_TRUE(dialog.Create(nullptr));
+    auto* widget = static_cast<QWidget*>(dialog.window()->native_widget());
+    ui::dialog_driver driver;
+    ui::window_probe probe(*widget);
+    probe.press(IDOK);
+    ASSERT_EQ(driver.messages().size(), 1u);
+    EXPECT_EQ(driver.last_message(), L"handler failed");
+    EXPECT_TRUE(dialog.window()->is_open());
+    dialog.DestroyWindow();
+}
+
 TEST_F(TemplateDialog, FOneAsksForHelpOnTheFocusedControl)
 {
     ui::dialog_driver driver;

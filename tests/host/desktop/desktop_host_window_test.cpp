@@ -1,0 +1,129 @@
+// The desktop window itself as a user meets it with the product loaded:
+// F1, closing, the pressed tool, the status line after a run.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+
+#include <filesystem>
+
+#include "platform/com/path_text.h"
+#include "platform/framework/contents_tree.h"
+#include "platform/framework/desktop_ids.h"
+#include "platform/framework/map_canvas.h"
+#include "platform/ui/dialog_driver.h"
+#include "platform/ui/message_box_style.h"
+#include "tests/commands/desktop_fixture.h"
+#include "tests/platform/framework/desktop_data.h"
+
+namespace velkor::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DesktopHostWindow : public DesktopFixture {
+protected:
+    void SetUp() override
+    {
+        data_ = framework::test::make_desktop_data(dir_.path());
+        start_shown({com::path_text(data_.lots), com::path_text(data_.roads)});
+        window_->activateWindow();
+        QApplication::processEvents();
+    }
+
+    void TearDown() override { close_shown(); }
+
+    framework::test::DesktopData data_;
+};
+
+// F1 in the map window, with the focus on the map (an extension's tool
+// current) or in the table of contents, opens the map window's page.
+TEST_F(DesktopHostWindow, FOneOpensTheMapWindowsPage)
+{
+    window_->command_bars().find(L"CalloutIdentify")->trigger();
+    for (QWidget* focused : {static_cast<QWidget*>(window_->canvas()), static_cast<QWidget*>(window_->contents())}) {
+        ui::dialog_driver driver;
+        focused->setFocus();
+        QTest::keyClick(focused, Qt::Key_F1);
+        const auto shown = driver.shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].window, "help");
+        const fs::path page = com::to_path(shown[0].text);
+        EXPECT_EQ(page.filename(), "map_window.html");
+        EXPECT_TRUE(fs::is_regular_file(page)) << page;
+        EXPECT_TRUE(driver.messages().empty());
+    }
+}
+
+std::vector<QWidget*> visible_windows()
+{
+    std::vector<QWidget*> shown;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowType() != Qt::ToolTip && top->windowType() != Qt::Popup)
+            shown.push_back(top);
+    return shown;
+}
+
+// File > Exit with the Identify window open closes it with the map window,
+// and nothing is left to keep the program running (velkormap_test runs the
+// program itself to its end).
+TEST_F(DesktopHostWindow, ExitClosesTheWindowsOfTheExtensionAndLeavesNothingOpen)
+{
+    QAction* identify = window_->command_bars().find(L"Identify");
+    ASSERT_TRUE(identify);
+    identify->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(visible_windows().size(), 2u);
+
+    ui::dialog_driver driver;
+    driver.answer_next_message_box(IDNO);
+    window_->action(framework::ids::file_exit)->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_TRUE(visible_windows().empty());
+}
+
+// Whichever tool was chosen last, the window's or the extension's, is the
+// one tool shown as pressed.
+TEST_F(DesktopHostWindow, ExactlyTheChosenToolShowsAsPressed)
+{
+    namespace ids = framework::ids;
+    QAction* identify = window_->command_bars().find(L"Identify");
+    QAction* callout = window_->command_bars().find(L"CalloutIdentify");
+    ASSERT_TRUE(identify && callout);
+    const std::vector<QAction*> tools = {window_->action(ids::zoom_in), window_->action(ids::zoom_out),
+                                         window_->action(ids::pan), window_->action(ids::select_features),
+                                         identify, callout};
+    ui::dialog_driver driver;
+    for (QAction* chosen : {window_->action(ids::zoom_in), identify, window_->action(ids::pan), callout,
+                            window_->action(ids::zoom_in), callout, identify}) {
+        chosen->trigger();
+        QApplication::processEvents();
+        for (QAction* tool : tools)
+            EXPECT_EQ(tool->isChecked(), tool == chosen)
+                << tool->text().toStdString() << " after " << chosen->text().toStdString();
+    }
+    ui::save_window_png(*window_, fs::path(VELKOR_SCREENSHOT_DIR) / "velkormap_one_tool_pressed.png");
+}
+
+// A run whose dialog the user cancelled is said to be cancelled.
+TEST_F(DesktopHostWindow, TheStatusLineSaysCancelledWhenTheDialogWasCancelled)
+{
+    QAction* centroids = window_->command_bars().find(L"Shapes2Centroids");
+    ASSERT_TRUE(centroids);
+    window_->command_bars().update();
+    ASSERT_TRUE(centroids->isEnabled());
+    ui::dialog_driver driver;
+    bool opened = false;
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        w.press(IDCANCEL);
+    });
+    centroids->trigger();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(window_->status_text(framework::ids::status_message), QStringLiteral("Shapes to Centroids cancelled."));
+}
+
+}  // namespace
+}  // namespace velkor::test
