@@ -50,6 +50,7 @@ IFeatureClassPtr create_feature_class_at_path(const std::wstring& path, IFields*
     IFeatureWorkspacePtr workspace = open_workspace(folder, &in_feature_dataset);
     if (!workspace)
         return nullptr;
+    detail::finish_interrupted_replacement(workspace, name);
     IDatasetPtr existing;
     try {
         existing = workspace->OpenFeatureClass(name);
@@ -82,6 +83,7 @@ ITablePtr create_table_at_path(const std::wstring& path, IFields* fields, bool o
     IFeatureWorkspacePtr workspace = open_workspace(dir_name(path));
     if (!workspace)
         return nullptr;
+    detail::finish_interrupted_replacement(workspace, name);
     IDatasetPtr existing;
     try {
         existing = workspace->OpenTable(name);

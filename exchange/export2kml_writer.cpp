@@ -91,6 +91,47 @@ bool replaces_a_source(ILayer* layer, const std::wstring& output)
     return IFeatureLayerPtr(layer) && utils::output_replaces_source(layer, output);
 }
 
+// SQLite takes a file of such a name for a side file of the database beside
+// it: GDAL would not open that database, and its next opening deletes the file.
+bool is_database_side_file(const std::wstring& path)
+{
+    std::wstring name = com::path_text(com::to_path(path).filename());
+    for (auto& c : name)
+        c = static_cast<wchar_t>(std::towlower(c));
+    for (const std::wstring_view ending : {L"-journal", L"-wal", L"-shm"})
+        if (name.size() > ending.size() && name.ends_with(ending))
+            return true;
+    return false;
+}
+
+// Whether the ring encloses an area at the six decimals the file keeps: a
+// ring that is a spike walked out and back (A, B, A, A), or that shrinks to
+// a point there, is no ring other programs read.
+bool encloses_area_as_written(IPointCollection* ring)
+{
+    const long count = ring->PointCount();
+    if (count < 4)
+        return false;
+    // About the first vertex, in whole millionths, so that nothing is lost.
+    auto millionths = [](double value) { return std::llround(value * 1e6); };
+    const IPointPtr first = ring->Point(0);
+    const double x0 = first->X(), y0 = first->Y();
+    __int128 twice_area = 0;
+    long long previous_x = 0, previous_y = 0;
+    for (long i = 1; i < count; ++i) {
+        const IPointPtr point = ring->Point(i);
+        const double x = point->X(), y = point->Y();
+        // Not finite or beyond every map: the writer refuses it with its reason.
+        if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x - x0) > 1e12 || std::fabs(y - y0) > 1e12)
+            return true;
+        const long long dx = millionths(x) - millionths(x0), dy = millionths(y) - millionths(y0);
+        twice_area += static_cast<__int128>(previous_x) * dy - static_cast<__int128>(dx) * previous_y;
+        previous_x = dx;
+        previous_y = dy;
+    }
+    return twice_area != 0;
+}
+
 double z_of(IPoint* point)
 {
     IZAwarePtr aware(point);
@@ -115,6 +156,8 @@ void Export2KMLWriter::write(const std::wstring& path, velkor::ProgressTracker& 
 {
     if (!options)
         _com_issue_error(E_POINTER);
+    if (is_database_side_file(path))
+        throw velkor::exception(velkor::format_string_1(velkor::kml_strings::OutputIsDatabaseSideFile, path));
     if (layer && replaces_a_source(layer, path))
         throw velkor::exception(velkor::load_string(velkor::kml_strings::SameStorage));
     tracker_ = &tracker;
@@ -461,8 +504,6 @@ xml::Element Export2KMLWriter::write_polygon(IGeometry* geometry, xml::Element p
     IPolygonPtr polygon(geometry);
     auto exteriors = polygon->QueryExteriorRings();
     xml::Element container = parent;
-    if (exteriors.size() > 1)
-        container = parent.append_child(element(L"MultiGeometry"));
     auto boundary = [&](const wchar_t* tag, IRing* ring) {
         auto wrapper = element(tag);
         wrapper.append_child(element(L"LinearRing"))
@@ -470,12 +511,17 @@ xml::Element Export2KMLWriter::write_polygon(IGeometry* geometry, xml::Element p
             .set_utf8_text(coordinates_text(IPointCollectionPtr(ring).get(), altitude));
         return wrapper;
     };
+    // Rings without an area as written are left out, with their holes.
+    std::erase_if(exteriors, [](const IRingPtr& ring) { return !encloses_area_as_written(IPointCollectionPtr(ring).get()); });
+    if (exteriors.size() > 1)
+        container = parent.append_child(element(L"MultiGeometry"));
     for (const auto& exterior : exteriors) {
         auto polygon_element = element(L"Polygon");
         add_altitude_elements(polygon_element);
         polygon_element.append_child(boundary(L"outerBoundaryIs", exterior.get()));
         for (const auto& interior : polygon->QueryInteriorRings(exterior.get()))
-            polygon_element.append_child(boundary(L"innerBoundaryIs", interior.get()));
+            if (encloses_area_as_written(IPointCollectionPtr(interior).get()))
+                polygon_element.append_child(boundary(L"innerBoundaryIs", interior.get()));
         container.append_child(polygon_element);
     }
     return parent;

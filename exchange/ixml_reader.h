@@ -14,6 +14,8 @@ public:
     virtual const char* raw_text() = 0;
     virtual std::wstring text() = 0;
     virtual std::wstring cdata() = 0;
+    // The line of the file the current node starts on; 0 when unknown.
+    virtual int line() { return 0; }
 
 protected:
     // Readers are destroyed through their own type.

@@ -1,5 +1,6 @@
 #include "exchange/kml_geometry.h"
 
+#include "core/exception.h"
 #include "exchange/kml_values.h"
 
 using namespace velkor::kml;
@@ -17,6 +18,12 @@ boost::shared_ptr<KMLGeometry> make_kml_geometry(const std::wstring& tag)
     if (tag == L"MultiGeometry")
         return boost::shared_ptr<KMLGeometry>(new KMLMultiGeometry);
     return {};
+}
+
+void KMLGeometry::read_attributes(IXMLReader& reader)
+{
+    KMLObject::read_attributes(reader);
+    line = reader.line();
 }
 
 bool KMLGeometry::read_child(IXMLReader& reader, const std::wstring& tag)
@@ -52,14 +59,30 @@ void KMLGeometry::write_children(IXMLWriter& writer, IXMLWriterNode& element) co
         write_text_element(writer, element, L"altitudeMode", L"absolute");
 }
 
+std::vector<KMLCoordinate> KMLGeometry::read_coordinates(IXMLReader& reader)
+{
+    const int line = reader.line();
+    try {
+        return parse_coordinates(read_plain_text(reader));
+    } catch (const velkor::exception& error) {
+        if (refusal.empty()) {
+            refusal = error.message();
+            refusal_line = line;
+        }
+    }
+    return {};
+}
+
 bool KMLPoint::read_child(IXMLReader& reader, const std::wstring& tag)
 {
     if (KMLGeometry::read_child(reader, tag))
         return true;
     if (tag != L"coordinates")
         return false;
-    if (const auto text = read_plain_text(reader); !text.empty())
-        parse_coordinate_tuple(text, 0, coordinates);
+    if (const auto read = read_coordinates(reader); !read.empty()) {
+        coordinates = read.front();
+        has_coordinates = true;
+    }
     return true;
 }
 
@@ -75,10 +98,8 @@ bool KMLLineString::read_child(IXMLReader& reader, const std::wstring& tag)
         return true;
     if (tag != L"coordinates")
         return false;
-    const auto text = read_plain_text(reader);
-    KMLCoordinate point;
-    for (auto next = parse_coordinate_tuple(text, 0, point); next; next = parse_coordinate_tuple(text, *next, point))
-        coordinates.push_back(point);
+    const auto read = read_coordinates(reader);
+    coordinates.insert(coordinates.end(), read.begin(), read.end());
     return true;
 }
 

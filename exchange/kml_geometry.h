@@ -16,13 +16,26 @@ class KMLGeometry : public KMLObject {
 public:
     using KMLObject::KMLObject;
 
+    void read_attributes(IXMLReader& reader) override;
     bool read_child(IXMLReader& reader, const std::wstring& tag) override;
     void write_children(IXMLWriter& writer, IXMLWriterNode& element) const override;
 
+    // The line of the file the geometry's element starts on.
+    int line = 0;
     bool extrude = false;
     bool tessellate = false;
     bool local = false;
     KMLAltitudeMode altitude_mode = kmlClampToGround;
+
+    // Why the coordinates of this geometry (not of its parts) cannot be
+    // imported, and the line of their element; empty when they can.
+    std::wstring refusal;
+    int refusal_line = 0;
+
+protected:
+    // The coordinates of the element the reader stands on; empty, with the
+    // refusal noted, when they are malformed.
+    std::vector<KMLCoordinate> read_coordinates(IXMLReader& reader);
 };
 
 class KMLPoint : public KMLGeometry {
@@ -35,6 +48,7 @@ public:
 
     // (0, 0, 0) until a "coordinates" element is read.
     KMLCoordinate coordinates;
+    bool has_coordinates = false;
 };
 
 class KMLLineString : public KMLGeometry {

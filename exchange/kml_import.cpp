@@ -1,7 +1,9 @@
 #include "exchange/kml_import.h"
 
 #include <cwctype>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "core/exception.h"
 #include "core/field_utils_check.h"
@@ -119,6 +121,31 @@ IDatasetNamePtr output_name(const std::wstring& path)
     return gdb::new_feature_class_name(workspace_name.get(), utils::file_name(path, false), feature_dataset.get());
 }
 
+// Why the coordinates of the geometry or of one of its parts cannot be
+// imported, with the line; nullopt when they can.
+std::optional<std::pair<std::wstring, int>> refusal_of(const KMLGeometry& geometry)
+{
+    if (!geometry.refusal.empty())
+        return std::make_pair(geometry.refusal, geometry.refusal_line);
+    if (auto* point = dynamic_cast<const KMLPoint*>(&geometry); point && !point->has_coordinates)
+        return std::make_pair(std::wstring(L"it has no coordinates"), point->line);
+    if (auto* polygon = dynamic_cast<const KMLPolygon*>(&geometry)) {
+        if (auto found = refusal_of(polygon->outer_boundary))
+            return found;
+        for (const auto& inner : polygon->inner_boundaries)
+            if (auto found = refusal_of(*inner))
+                return found;
+    } else if (auto* multi = dynamic_cast<const KMLMultiGeometry*>(&geometry)) {
+        for (const auto& part : multi->geometries)
+            if (auto found = refusal_of(*part))
+                return found;
+    }
+    return std::nullopt;
+}
+
+// At most this many refused placemarks are named in the run's message.
+constexpr std::size_t named_refusals = 20;
+
 IFieldEditPtr text_field(const std::wstring& name)
 {
     IFieldEditPtr field = gdb::new_field();
@@ -152,6 +179,8 @@ void KMLImport::run(const KMLImportSettings& settings, IGeometry* view_extent, v
     }
     drop_outputs();
     found_geometry_ = false;
+    refusals_.clear();
+    refused_count_ = 0;
 
     read_kml_file(settings.input_path);
 
@@ -174,11 +203,30 @@ void KMLImport::run(const KMLImportSettings& settings, IGeometry* view_extent, v
         drop_outputs();
         throw;
     }
+    const std::wstring refused = refusal_text();
+    if (!created_[points] && !created_[lines] && !created_[polygons] && !refused.empty())
+        throw velkor::exception(L"Nothing was imported from \"" + settings.input_path + L"\". " + refused);
+    if (!refused.empty())
+        tracker.report_warning(refused);
     if (!created_[points] && !created_[lines] && !created_[polygons])
         throw velkor::exception(found_geometry_ ? L"Nothing was imported: no placemark of \"" + settings.input_path +
                                                      L"\" lies within the current view extent."
                                                : L"Nothing was imported: \"" + settings.input_path +
                                                      L"\" holds no placemark with a point, line or polygon.");
+}
+
+std::wstring KMLImport::refusal_text() const
+{
+    if (refused_count_ == 0)
+        return {};
+    std::wstring text = std::to_wstring(refused_count_) +
+                        (refused_count_ == 1 ? L" placemark was" : L" placemarks were") +
+                        L" not imported, their coordinates are not valid longitudes and latitudes:";
+    for (const auto& line : refusals_)
+        text += L"\n" + line;
+    if (refused_count_ > refusals_.size())
+        text += L"\n...";
+    return text;
 }
 
 void KMLImport::keep_outputs()
@@ -269,6 +317,12 @@ void KMLImport::import_placemark(const KMLPlacemark& placemark)
 {
     if (!placemark.geometry)
         return;
+    if (const auto refused = refusal_of(*placemark.geometry)) {
+        if (++refused_count_ <= named_refusals)
+            refusals_.push_back(L"\"" + placemark.name + L"\" (line " + std::to_wstring(refused->second) +
+                                L"): " + refused->first + L".");
+        return;
+    }
     Geometries found;
     collect(*placemark.geometry, found);
     for (const auto& point : found.points)

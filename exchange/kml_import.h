@@ -93,6 +93,10 @@ private:
     // Whether the file held a placemark of a kind that can be imported.
     bool found_geometry_ = false;
     // One insert cursor and buffer per created class, for the whole run.
+    // Placemarks left out for their coordinates: the first ones named.
+    std::vector<std::wstring> refusals_;
+    std::size_t refused_count_ = 0;
+    std::wstring refusal_text() const;
     std::array<IFeatureCursorPtr, 3> cursors_;
     std::array<IFeatureBufferPtr, 3> buffers_;
     std::array<long, 3> name_index_{-1, -1, -1};

@@ -9,4 +9,5 @@ inline constexpr unsigned FieldNamesChanged = res::str::the_following_source_fie
 inline constexpr unsigned CannotCreateOutputDataset = res::str::cannot_create_output_dataset_here_15555;
 inline constexpr unsigned TotalConvertingFeature = res::str::TotalConvertingFeature;
 inline constexpr unsigned CurrentNodeConvertingFeature = res::str::CurrentNodeConvertingFeature;
+inline constexpr unsigned OutputIsDatabaseSideFile = res::str::kml_output_is_database_side_file;
 }  // namespace velkor::kml_strings

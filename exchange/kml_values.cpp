@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cwctype>
 
 #include "core/exception.h"
@@ -190,35 +191,69 @@ std::uint32_t color_value(std::wstring_view text)
     return hex_pair(0) << 24 | hex_pair(2) << 16 | hex_pair(4) << 8 | hex_pair(6);
 }
 
-std::optional<std::size_t> parse_coordinate_tuple(std::wstring_view text, std::size_t position, KMLCoordinate& point)
+namespace {
+
+std::wstring shown_token(std::wstring_view token)
 {
-    point = KMLCoordinate{};
-    while (position < text.size() && is_blank(text[position]))
-        ++position;
-    if (position >= text.size())
-        return std::nullopt;
-    // The next comma before the next blank, or npos.
-    auto comma_after = [&](std::size_t from) {
-        for (std::size_t i = from; i < text.size() && !is_blank(text[i]); ++i)
-            if (text[i] == L',')
-                return i;
-        return std::wstring_view::npos;
+    const bool cut = token.size() > 40;
+    return L"\"" + std::wstring(token.substr(0, 40)) + (cut ? L"..." : L"") + L"\"";
+}
+
+// One whole number: no hexadecimal, no letters after it, finite.
+double whole_coordinate(std::wstring_view token)
+{
+    const std::string bytes = numeric_bytes(token);
+    double value = 0;
+    const char* first = bytes.data();
+    if (!bytes.empty() && bytes.front() == '+')
+        ++first;
+    const auto [end, error] = std::from_chars(first, bytes.data() + bytes.size(), value);
+    if (bytes.size() != token.size() || end != bytes.data() + bytes.size() || error != std::errc() ||
+        !std::isfinite(value))
+        throw velkor::exception(L"the coordinate " + shown_token(token) + L" is not a finite number");
+    return value;
+}
+
+}  // namespace
+
+std::vector<KMLCoordinate> parse_coordinates(std::wstring_view text)
+{
+    std::vector<KMLCoordinate> points;
+    std::size_t at = 0;
+    auto skip = [&] {
+        while (at < text.size() && is_blank(text[at]))
+            ++at;
     };
-    auto tuple_end = [&](std::size_t from) {
-        while (from < text.size() && !is_blank(text[from]))
-            ++from;
-        return from;
-    };
-    point.x = coordinate_value(text.substr(position));
-    const std::size_t first = comma_after(position);
-    if (first == std::wstring_view::npos)
-        return std::nullopt;
-    point.y = coordinate_value(text.substr(first + 1));
-    const std::size_t second = comma_after(first + 1);
-    if (second == std::wstring_view::npos)
-        return tuple_end(first + 1);
-    point.z = coordinate_value(text.substr(second + 1));
-    return tuple_end(second + 1);
+    for (skip(); at < text.size(); skip()) {
+        const std::size_t tuple_start = at;
+        std::vector<double> values;
+        for (;;) {
+            std::size_t end = at;
+            while (end < text.size() && !is_blank(text[end]) && text[end] != L',')
+                ++end;
+            values.push_back(whole_coordinate(text.substr(at, end - at)));
+            at = end;
+            skip();
+            if (at >= text.size() || text[at] != L',')
+                break;
+            // Blanks may follow a comma: the tuple goes on.
+            ++at;
+            skip();
+        }
+        const std::wstring_view tuple = text.substr(tuple_start, at - tuple_start);
+        if (values.size() < 2 || values.size() > 3)
+            throw velkor::exception(L"the coordinate " + shown_token(tuple) +
+                                    L" is not a longitude, a latitude and an optional height");
+        const KMLCoordinate point{values[0], values[1], values.size() == 3 ? values[2] : 0.0};
+        // KML coordinates are longitude and latitude on WGS 84.
+        if (std::fabs(point.x) > 180 || std::fabs(point.y) > 90)
+            throw velkor::exception(L"the coordinate " + shown_token(tuple) +
+                                    L" lies beyond longitude \u00B1180 or latitude \u00B190");
+        points.push_back(point);
+    }
+    if (points.empty())
+        throw velkor::exception(L"it has no coordinates");
+    return points;
 }
 
 std::string fixed_bytes(double value)

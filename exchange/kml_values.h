@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exchange/ixml_reader.h"
 #include "exchange/ixml_writer.h"
@@ -36,10 +37,12 @@ bool bool_value(std::wstring_view text);
 // Eight hexadecimal digits, aabbggrr; missing pairs give 0xFF.
 std::uint32_t color_value(std::wstring_view text);
 
-// One "x,y[,z]" tuple from `position` into `point` (reset to 0, 0, 0 first);
-// where the next tuple starts, or nullopt when there is no complete tuple.
-// Throws as coordinate_value does.
-std::optional<std::size_t> parse_coordinate_tuple(std::wstring_view text, std::size_t position, KMLCoordinate& point);
+// The "longitude,latitude[,height]" tuples of a coordinates element, blanks
+// between tuples and around commas. Throws velkor::exception with the
+// reason ("the coordinate ... is not a finite number", "it has no
+// coordinates") for text that is no list of whole tuples of finite numbers,
+// or a longitude beyond +-180 or a latitude beyond +-90.
+std::vector<KMLCoordinate> parse_coordinates(std::wstring_view text);
 
 // "%f" of the value, without the locale.
 std::wstring fixed_text(double value);

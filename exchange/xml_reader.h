@@ -26,6 +26,7 @@ public:
     const char* raw_text() override { return cursor_.raw_text(); }
     std::wstring text() override { return cursor_.text(); }
     std::wstring cdata() override { return cursor_.cdata(); }
+    int line() override { return cursor_.line(); }
 
 private:
     xml::Cursor cursor_;

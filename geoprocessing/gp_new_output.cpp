@@ -53,6 +53,8 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
     IFeatureWorkspacePtr workspace = INamePtr(name_->WorkspaceName())->Open();
     workspace_ = workspace;
     const std::wstring asked = name_->Name();
+    if (workspace)
+        utils::detail::finish_interrupted_replacement(workspace, asked);
     const IDatasetPtr old = workspace ? existing_dataset(workspace, asked) : nullptr;
     // Not in a folder: the shapefile driver cannot rename a shapefile it
     // made in the same session once it has a coordinate system.

@@ -26,9 +26,36 @@ std::optional<double> element_number(const std::string& xml, const std::string& 
     return value;
 }
 
+// Grid values beyond this cannot be told apart from the integers' ends, and
+// the differences of two of them would not fit.
+constexpr double grid_limit = 4611686018427387904.0;  // 2^62
+
+bool on_grid(double value, double origin, const CoordinateGrid& grid)
+{
+    const double steps = (value - origin) * grid.xy_scale;
+    return std::isfinite(steps) && std::fabs(steps) <= grid_limit;
+}
+
+bool ring_on_grid(const OGRLinearRing& ring, const CoordinateGrid& grid)
+{
+    for (int i = 0; i < ring.getNumPoints(); ++i)
+        if (!on_grid(ring.getX(i), grid.x_origin, grid) || !on_grid(ring.getY(i), grid.y_origin, grid))
+            return false;
+    return true;
+}
+
+bool polygon_on_grid(const OGRPolygon& polygon, const CoordinateGrid& grid)
+{
+    for (const OGRLinearRing* ring : polygon)
+        if (!ring_on_grid(*ring, grid))
+            return false;
+    return true;
+}
+
 // Twice the ring's area in grid steps; zero when it snaps to a line or point.
 // Taken about the first vertex, in integers: far from the grid's origin the
-// products of whole coordinates would lose the small area.
+// products of whole coordinates would lose the small area. The ring's
+// vertices lie on the grid (ring_on_grid).
 __int128 snapped_double_area(const OGRLinearRing& ring, const CoordinateGrid& grid)
 {
     auto snap = [&](double value, double origin) { return std::llround((value - origin) * grid.xy_scale); };
@@ -86,13 +113,18 @@ std::optional<CoordinateGrid> coordinate_grid_of(GDALDataset& dataset, const std
     return CoordinateGrid{*x, *y, *scale};
 }
 
-int drop_degenerate_rings(OGRGeometry& shape, const CoordinateGrid& grid)
+std::optional<int> drop_degenerate_rings(OGRGeometry& shape, const CoordinateGrid& grid)
 {
     switch (wkbFlatten(shape.getGeometryType())) {
     case wkbPolygon:
+        if (!polygon_on_grid(*shape.toPolygon(), grid))
+            return std::nullopt;
         return drop_from_polygon(*shape.toPolygon(), grid);
     case wkbMultiPolygon: {
         OGRMultiPolygon& parts = *shape.toMultiPolygon();
+        for (const OGRPolygon* part : parts)
+            if (!polygon_on_grid(*part, grid))
+                return std::nullopt;
         int dropped = 0;
         for (int i = parts.getNumGeometries() - 1; i >= 0; --i) {
             OGRPolygon& part = *parts.getGeometryRef(i);

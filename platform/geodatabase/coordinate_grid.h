@@ -23,7 +23,9 @@ std::optional<CoordinateGrid> coordinate_grid_of(GDALDataset& dataset, const std
 
 // Removes the rings of a polygon or multipolygon that have no area on the
 // grid (a hole with its outer ring gone goes too); other shapes stay as
-// they are. Returns how many rings went.
-int drop_degenerate_rings(OGRGeometry& shape, const CoordinateGrid& grid);
+// they are. Returns how many rings went; none, with the shape unchanged,
+// when a coordinate of a ring is not a finite number or lies beyond the
+// grid's integers.
+std::optional<int> drop_degenerate_rings(OGRGeometry& shape, const CoordinateGrid& grid);
 
 }  // namespace gdb

@@ -24,6 +24,13 @@ CursorCore::CursorCore(ITablePtr table, TableCore& core, Mode mode, bool recycli
 CursorCore::~CursorCore()
 {
     rows_.reset();
+    if (unflushed_writes_) {
+        try {
+            core_.verify_written();
+        } catch (const _com_error&) {
+            // A destructor cannot report; Flush is the call that does.
+        }
+    }
     if (in_batch_) {
         try {
             core_.workspace().end_batch();
@@ -74,6 +81,7 @@ void CursorCore::update_row(IRow* row)
     if (!data || &data->core() != &core_)
         raise(E_INVALIDARG, L"The row does not belong to '" + core_.name() + L"'.");
     join_batch();
+    unflushed_writes_ = true;
     data->write_back();
 }
 
@@ -84,6 +92,7 @@ void CursorCore::delete_row()
     if (!current_)
         raise(E_FAIL, L"The cursor has no current row to delete.");
     join_batch();
+    unflushed_writes_ = true;
     core_.remove(current_->OID());
 }
 
@@ -95,6 +104,7 @@ long long CursorCore::insert_row(IRowBuffer* buffer)
     if (!data || &data->core() != &core_)
         raise(E_INVALIDARG, L"The row buffer does not belong to '" + core_.name() + L"'.");
     join_batch();
+    unflushed_writes_ = true;
     data->sync_shape();
     // The buffer keeps its values for the next row; only the id is new.
     const GIntBig saved = data->feature().GetFID();
@@ -109,8 +119,10 @@ void CursorCore::flush()
         in_batch_ = false;
         core_.workspace().end_batch();
     }
-    if (mode_ != Mode::Search)
+    if (mode_ != Mode::Search) {
+        unflushed_writes_ = false;
         core_.verify_written();
+    }
 }
 
 }  // namespace gdb

@@ -40,6 +40,7 @@ private:
     std::unique_ptr<RowStream> rows_;
     IRowPtr current_;
     bool in_batch_ = false;
+    bool unflushed_writes_ = false;
     std::vector<std::string> unread_columns_;  // until the first fetch
     bool partial_rows_ = false;
     bool shape_unread_ = false;

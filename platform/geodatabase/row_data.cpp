@@ -125,10 +125,16 @@ std::unique_ptr<OGRGeometry> RowData::fitted_to_class(std::unique_ptr<OGRGeometr
         orient_rings_for_shapefile(*converted);
     // Rings the storage grid would flatten are dropped; a shape left with
     // none is refused, so that the tools store it empty and count it.
-    if (const auto& grid = core_.coordinate_grid();
-        grid && drop_degenerate_rings(*converted, *grid) > 0 && converted->IsEmpty())
-        raise(FDO_E_SHAPE_REFUSED, L"The shape has no ring with an area on the coordinate grid of '" + core_.name() +
-                                       L"'.");
+    if (const auto& grid = core_.coordinate_grid()) {
+        const std::optional<int> dropped = drop_degenerate_rings(*converted, *grid);
+        if (!dropped)
+            raise(E_INVALIDARG, L"Cannot store a row in '" + core_.name() +
+                                    L"': its shape has a coordinate that is not a finite number or lies beyond the "
+                                    L"coordinate grid of the class.");
+        if (*dropped > 0 && converted->IsEmpty())
+            raise(FDO_E_SHAPE_REFUSED, L"The shape has no ring with an area on the coordinate grid of '" +
+                                           core_.name() + L"'.");
+    }
     return converted;
 }
 

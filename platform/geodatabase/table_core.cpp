@@ -595,7 +595,15 @@ void TableCore::add_field(IField* field)
 
 void TableCore::verify_written()
 {
-    if (workspace_.kind() != WorkspaceKind::ShapefileFolder || !layer_)
+    if (!layer_)
+        return;
+    if (workspace_.kind() == WorkspaceKind::FileGdb) {
+        // Inside a transaction its commit writes the headers.
+        if (!workspace_.in_transaction())
+            write_file_gdb_header();
+        return;
+    }
+    if (workspace_.kind() != WorkspaceKind::ShapefileFolder)
         return;
     const std::wstring what = L"What was written to '" + com::path_text(workspace_.path() / layer_name_) +
                               L"' did not all reach the disk (is it full?)";
@@ -604,6 +612,15 @@ void TableCore::verify_written()
         raise_gdal(E_FAIL, what);
     if (const std::wstring problem = shapefile_file_problem(workspace_.path(), name()); !problem.empty())
         raise(E_FAIL, what + L": " + problem + L".");
+}
+
+// The driver writes the header (the row count among it) only when synced:
+// until then other programs read the class as it was.
+void TableCore::write_file_gdb_header()
+{
+    GdalErrorScope quiet;
+    if (layer_->SyncToDisk() != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
+        workspace_.raise_write_failure(E_FAIL, L"What was written to '" + name() + L"' could not all be saved");
 }
 
 void TableCore::delete_field(IField* field)

@@ -118,7 +118,8 @@ public:
     bool holds_row(GIntBig fid) const;
     void remove(GIntBig fid);
     // Shapefiles: writes what the driver holds back and raises when the
-    // files do not agree with what was written (a full disk).
+    // files do not agree with what was written (a full disk). File
+    // geodatabases outside a transaction: writes the class's header.
     void verify_written();
 
     // After a rollback the layer's definition may have gone back.
@@ -128,6 +129,7 @@ public:
     void rename(const std::string& layer_name);
 
 private:
+    void write_file_gdb_header();
     [[noreturn]] void raise_deleted() const;
     [[noreturn]] void raise_no_field(long index) const;
     void build_schema();

@@ -231,6 +231,8 @@ void WorkspaceCore::commit_transaction()
     }
     if (kind_ == WorkspaceKind::FileGdb && !folder_is_writable(path_))
         discard_unsaveable_edits();
+    if (kind_ == WorkspaceKind::FileGdb)
+        write_table_headers();
     GdalErrorScope quiet;
     // What the driver writes at the end of a write (feature counts,
     // extents) joins the transaction: after it, each would be a commit of
@@ -243,6 +245,34 @@ void WorkspaceCore::commit_transaction()
         raise_write_failure(E_FAIL, L"Cannot save the edits of '" + com::path_text(path_) + L"'");
     if (kind_ == WorkspaceKind::FileGdb)
         check_backup_removed();
+}
+
+// The file geodatabase driver writes a table's header (its row count among
+// them) only when the dataset is synced or closed, and its commit does
+// neither: a workspace kept open (a layer of the map) would leave other
+// programs reading an empty class, for good once the process is killed.
+// Synced while the backup still exists, a kill before the commit still
+// restores the earlier state.
+void WorkspaceCore::write_table_headers()
+{
+    detach_streams();
+    {
+        GdalErrorScope quiet;
+        dataset().FlushCache(false);
+        if (CPLGetLastErrorType() < CE_Failure)
+            return;
+    }
+    // The driver's message, before the rollback overwrites it.
+    const std::string reason = CPLGetLastErrorMsg();
+    try {
+        rollback_transaction();
+    } catch (const _com_error&) {
+        // The write failure below is the one to report; the interrupted
+        // edit is restored at the next opening.
+    }
+    GdalErrorScope quiet;
+    CPLError(CE_Failure, CPLE_AppDefined, "%s", reason.c_str());
+    raise_write_failure(E_FAIL, L"The edits of '" + com::path_text(path_) + L"' could not be written");
 }
 
 // The file geodatabase driver's commit removes the backup folder of the

@@ -101,6 +101,7 @@ private:
     void after_rollback();
     void forget_spatial_indexes();
     [[noreturn]] void discard_unsaveable_edits();
+    void write_table_headers();
     void check_backup_removed() const;
 
     WorkspaceKind kind_;

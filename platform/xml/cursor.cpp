@@ -136,6 +136,11 @@ std::wstring Cursor::cdata() const
     return is_cdata() ? wide_of(current_->Value()) : std::wstring();
 }
 
+int Cursor::line() const
+{
+    return current_ ? current_->GetLineNum() : 0;
+}
+
 Element Cursor::element() const
 {
     return Element(current_ ? current_->ToElement() : nullptr);

@@ -49,6 +49,8 @@ public:
     const char* raw_text() const;
     std::wstring text() const;
     std::wstring cdata() const;
+    // The line of the file the current node starts on; 0 without one.
+    int line() const;
     // The element the cursor stands on; a null handle elsewhere.
     Element element() const;
 

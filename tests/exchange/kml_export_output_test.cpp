@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "core/exception.h"
@@ -214,3 +215,74 @@ TEST_F(KMLExportOutput, AReplacedFileKeepsItsModeAndANewOneGetsTheUsualMode)
 }
 
 }  // namespace
+
+TEST(KMLExportSideFiles, AnOutputNamedLikeADatabasesSideFileIsRefused)
+{
+    velkor::test::TempDir dir;
+    IFeatureWorkspacePtr workspace = velkor::test::make_layers_data(dir.path(), 4326, shapes);
+    ILayerPtr layer = velkor::test::make_group_layer(workspace, {L"pts"});
+    const std::string gpkg_before = read_file(dir / "data.gpkg");
+    KMLOpts options;
+    velkor::HeadlessProgressTracker tracker;
+    for (const char* output : {"data.gpkg-journal", "data.gpkg-wal", "data.gpkg-shm", "real.gpkg-journal",
+                               "REAL.GPKG-WAL"}) {
+        SCOPED_TRACE(output);
+        Export2KMLWriter writer(nullptr, nullptr);
+        try {
+            writer.write(com::path_text(dir / output), tracker, layer.get(), &options);
+            ADD_FAILURE() << "exported";
+        } catch (const velkor::exception& error) {
+            EXPECT_NE(error.message().find(L"side file"), std::wstring::npos)
+                << std::string(error.message().begin(), error.message().end());
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir / output));
+    }
+    EXPECT_EQ(read_file(dir / "data.gpkg"), gpkg_before);
+    // Such words elsewhere in a name are no side file.
+    Export2KMLWriter writer(nullptr, nullptr);
+    writer.write(com::path_text(dir / "wal-journal.kml"), tracker, layer.get(), &options);
+    EXPECT_EQ(velkor::test::read_with_gdal(dir / "wal-journal.kml", "KML").size(), 1u);
+}
+
+TEST(KMLExportRings, RingsWithoutAnAreaAsWrittenAreLeftOut)
+{
+    // Beside a square: a spike out and back, a ring within a millionth of a
+    // degree, and a hole of that size; at the six decimals written none of
+    // them encloses anything.
+    const std::map<std::wstring, std::vector<NamedShape>> polygons = {
+        {L"pgs",
+         {{L"G1", "MULTIPOLYGON (((10 50, 11 50, 11 51, 10 51, 10 50), (10.5 50.5, 10.5000001 50.5, "
+                  "10.5 50.5000001, 10.5 50.5)), ((12 50, 12.0000002 50, 12 50.0000002, 12 50)))"},
+          {L"G2", "POLYGON ((20 50, 21 50, 21 51, 20 51, 20 50))"}}},
+    };
+    velkor::test::TempDir dir;
+    IFeatureWorkspacePtr workspace = velkor::test::make_layers_data(dir.path(), 4326, polygons);
+    ILayerPtr layer = velkor::test::make_group_layer(workspace, {L"pgs"});
+    KMLOpts options;
+    velkor::HeadlessProgressTracker tracker;
+    Export2KMLWriter writer(nullptr, nullptr);
+    writer.write(com::path_text(dir / "out.kml"), tracker, layer.get(), &options);
+
+    xml::Document document;
+    ASSERT_TRUE(document.load_file(dir / "out.kml"));
+    const std::wstring placemark = L"kml/Document/Folder/Folder/Placemark/";
+    const auto rings = document.select(placemark + L"Polygon/outerBoundaryIs/LinearRing/coordinates");
+    EXPECT_EQ(rings.size(), 2u);
+    EXPECT_TRUE(document.select(placemark + L"Polygon/innerBoundaryIs").empty());
+    EXPECT_TRUE(document.select(placemark + L"MultiGeometry").empty());
+    for (const auto& ring : rings) {
+        // Four distinct corners and the closing one.
+        std::wistringstream tuples(ring.text());
+        std::set<std::wstring> distinct;
+        int count = 0;
+        for (std::wstring tuple; tuples >> tuple; ++count)
+            distinct.insert(tuple);
+        EXPECT_EQ(count, 5) << std::string(ring.text().begin(), ring.text().end());
+        EXPECT_EQ(distinct.size(), 4u);
+    }
+    // GDAL's reader takes every polygon, with the squares' areas.
+    const auto found = velkor::test::read_with_gdal(dir / "out.kml", "KML");
+    ASSERT_EQ(found.size(), 2u);
+    for (const auto& feature : found)
+        EXPECT_NEAR(feature.geometry->toSurface()->get_Area(), 1.0, 1e-9) << std::string(feature.name.begin(), feature.name.end());
+}

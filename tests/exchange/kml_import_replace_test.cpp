@@ -187,6 +187,65 @@ TEST_P(KMLImportReplacing, ARunKilledMidWayLeavesTheEarlierClassUnderItsName)
     expect_earlier_class_only();
 }
 
+// Killed, then run again: the next run finds what the killed one left.
+class KMLImportAfterAKill : public KMLImportReplacing {
+protected:
+    void kill_a_run()
+    {
+        auto child = faults::test::Child::function(
+            [&] {
+                HookedTracker tracker(20, [] { return ::raise(SIGKILL) != 0; });
+                KMLImport import;
+                import.run(settings_, nullptr, tracker);
+                return 0;
+            },
+            {});
+        ASSERT_EQ(child.wait().signal, SIGKILL);
+    }
+};
+
+TEST_P(KMLImportAfterAKill, ACancelledNextRunLeavesTheEarlierClassUnderItsName)
+{
+    kill_a_run();
+    HookedTracker cancelling(20, [] { return true; });
+    {
+        KMLImport import;
+        EXPECT_THROW(import.run(settings_, nullptr, cancelling), velkor::OperationCancelledException);
+    }
+    expect_earlier_class_only();
+}
+
+TEST_P(KMLImportAfterAKill, ASuccessfulNextRunLeavesItsClassAndNoSetAsideCopy)
+{
+    kill_a_run();
+    velkor::HeadlessProgressTracker tracker;
+    {
+        KMLImport import;
+        import.run(settings_, nullptr, tracker);
+    }
+    auto found = contents(container());
+    // The killed run's own class, named as unfinished, is no copy of the data.
+    std::erase_if(found, [](const auto& entry) { return entry.first.starts_with("imp_points_unfinished"); });
+    ASSERT_EQ(found.size(), 1u) << testing::PrintToString(found);
+    EXPECT_EQ(found[0].first, "imp_points");
+    EXPECT_EQ(found[0].second.size(), 40u);
+    // Nothing of the set-aside's record is left in the folder either.
+    const std::filesystem::path folder =
+        std::filesystem::is_directory(container()) ? container() : container().parent_path();
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".imp_points")) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, KMLImportAfterAKill,
+                         ::testing::Values(Container{"ShapefileFolder",
+                                                     [] { return gdb::new_shapefile_workspace_factory(); }, "data"},
+                                           Container{"GeoPackage", [] { return gdb::new_access_workspace_factory(); },
+                                                     "data.gpkg"},
+                                           Container{"FileGeodatabase",
+                                                     [] { return gdb::new_file_gdb_workspace_factory(); },
+                                                     "data.gdb"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Containers, KMLImportReplacing,
                          ::testing::Values(Container{"GeoPackage", [] { return gdb::new_access_workspace_factory(); },
                                                      "data.gpkg"},

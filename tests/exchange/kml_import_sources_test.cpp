@@ -183,21 +183,65 @@ INSTANTIATE_TEST_SUITE_P(
                     true, L"lies within the current view extent"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(KMLImportTest, ACoordinateNoDoubleHoldsIsRefusedBeforeAnythingIsWritten)
+TEST_F(KMLImportTest, APlacemarkWithMalformedCoordinatesIsLeftOutNamedWithItsLineAndCounted)
 {
-    for (const char* coordinates : {"nan,1", "1,inf", "1e400,2", "-1e999,0"}) {
-        SCOPED_TRACE(coordinates);
+    const struct {
+        const char* coordinates;
+        const wchar_t* reason;
+    } cases[] = {
+        {"", L"it has no coordinates"},
+        {"0x10,0x10", L"\"0x10\" is not a finite number"},
+        {"12abc,5", L"\"12abc\" is not a finite number"},
+        {"7", L"\"7\" is not a longitude, a latitude and an optional height"},
+        {"nan,1", L"\"nan\" is not a finite number"},
+        {"1e400,2", L"\"1e400\" is not a finite number"},
+        {"1,1e6", L"lies beyond longitude \u00B1180 or latitude \u00B190"},
+        {"1,1e308", L"lies beyond longitude \u00B1180 or latitude \u00B190"},
+        {"-180.000001,0", L"lies beyond longitude \u00B1180 or latitude \u00B190"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.coordinates);
+        // The bad placemark's coordinates stand on line 4 of the file.
         const auto input = write_text_file(
-            in_ / "bad.kml", kml_document(placemark("good", point(1, 1)) + "<Placemark><Point><coordinates>" +
-                                          coordinates + "</coordinates></Point></Placemark>"));
-        try {
-            run(input);
-            ADD_FAILURE() << "imported";
-        } catch (const velkor::exception& error) {
-            EXPECT_NE(error.message().find(L"is not a finite number"), std::wstring::npos);
-        }
-        EXPECT_TRUE(std::filesystem::is_empty(out_.path()));
+            in_ / "bad.kml", std::string("<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>\n") +
+                                 placemark("good", point(1, 1)) + "\n<Placemark><name>bad</name><Point>\n" +
+                                 "<coordinates>" + c.coordinates + "</coordinates></Point></Placemark>\n" +
+                                 placemark("also good", point(2, 2)) + "</Document></kml>");
+        const std::size_t earlier = tracker_.texts().size();
+        run(input);
+        const auto points = read("points");
+        ASSERT_EQ(points.size(), 2u);
+        EXPECT_EQ(points[0].name, L"good");
+        EXPECT_EQ(points[1].name, L"also good");
+        std::vector<std::wstring> warnings;
+        const auto& texts = tracker_.texts();
+        for (std::size_t i = earlier; i < texts.size(); ++i)
+            if (texts[i].kind == velkor::HeadlessProgressTracker::TextKind::warning)
+                warnings.push_back(texts[i].text);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].rfind(L"1 placemark was not imported", 0), 0u)
+            << std::string(warnings[0].begin(), warnings[0].end());
+        EXPECT_NE(warnings[0].find(L"\"bad\" (line 4): "), std::wstring::npos)
+            << std::string(warnings[0].begin(), warnings[0].end());
+        EXPECT_NE(warnings[0].find(c.reason), std::wstring::npos)
+            << std::string(warnings[0].begin(), warnings[0].end());
     }
+}
+
+TEST_F(KMLImportTest, AFileOfMalformedPlacemarksOnlyImportsNothingAndSaysWhy)
+{
+    const auto input = write_text_file(in_ / "bad.kml",
+                                       kml_document("<Placemark><name>a</name><Point><coordinates>7</coordinates>"
+                                                    "</Point></Placemark><Placemark><name>b</name><Point>"
+                                                    "<coordinates></coordinates></Point></Placemark>"));
+    try {
+        run(input);
+        ADD_FAILURE() << "imported";
+    } catch (const velkor::exception& error) {
+        EXPECT_NE(error.message().find(L"2 placemarks were not imported"), std::wstring::npos)
+            << std::string(error.message().begin(), error.message().end());
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(out_.path()));
 }
 
 }  // namespace

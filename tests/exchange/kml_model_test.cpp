@@ -52,56 +52,75 @@ TEST_F(KMLModel, CoordinateTuplesReadAsTheFileGivesThem)
 {
     const CoordinatesCase cases[] = {
         {"1.5,2.5", {{1.5, 2.5, 0}}, {1.5, 2.5, 0}},
-        {"1,2,3,4", {{1, 2, 3}}, {1, 2, 3}},
         {"1,2 3,4 5,6", {{1, 2, 0}, {3, 4, 0}, {5, 6, 0}}, {1, 2, 0}},
         {"1,2,3 4,5,6", {{1, 2, 3}, {4, 5, 6}}, {1, 2, 3}},
         {"\n   -122.08,37.42,10\n\t\t-122.09,37.43,11  \n", {{-122.08, 37.42, 10}, {-122.09, 37.43, 11}}, {-122.08, 37.42, 10}},
-        {"1,2 7 3,4", {{1, 2, 0}}, {1, 2, 0}},
+        {"1, 2 3 ,4", {{1, 2, 0}, {3, 4, 0}}, {1, 2, 0}},
         {"1e2,-2.5E-1", {{100, -0.25, 0}}, {100, -0.25, 0}},
-        {"x,y", {{0, 0, 0}}, {0, 0, 0}},
+        {"-180,-90,1e308 180,90", {{-180, -90, 1e308}, {180, 90, 0}}, {-180, -90, 1e308}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const auto& line = placemark(std::string("<LineString><coordinates>") + c.text + "</coordinates></LineString>");
         EXPECT_EQ(dynamic_cast<const KMLLineString&>(*line.geometry).coordinates, c.line);
+        EXPECT_EQ(line.geometry->refusal, L"");
         const auto& point = placemark(std::string("<Point><coordinates>") + c.text + "</coordinates></Point>");
         EXPECT_EQ(dynamic_cast<const KMLPoint&>(*point.geometry).coordinates, c.point);
+        EXPECT_TRUE(dynamic_cast<const KMLPoint&>(*point.geometry).has_coordinates);
     }
-    // A point without coordinates stays at zero.
-    EXPECT_EQ(dynamic_cast<const KMLPoint&>(*placemark("<Point/>").geometry).coordinates, KMLCoordinate{});
+    // A point without coordinates stays at zero, and says so.
+    const auto& bare = dynamic_cast<const KMLPoint&>(*placemark("<Point/>").geometry);
+    EXPECT_EQ(bare.coordinates, KMLCoordinate{});
+    EXPECT_FALSE(bare.has_coordinates);
 }
 
-TEST_F(KMLModel, CoordinatesAreReadWholeAndThoseNoDoubleHoldsAreRefused)
+TEST_F(KMLModel, CoordinatesAreReadWholeAndMalformedOnesAreRefusedWithTheirLine)
 {
-    // What the export writes for 1e308 with six decimals: 309 digits.
-    const std::string huge = velkor::kml::fixed_bytes(1e308);
-    ASSERT_GT(huge.size(), 309u);
     const struct {
         std::string text;
         KMLCoordinate point;
     } whole[] = {
-        {huge + ",-" + huge + ",1", {1e308, -1e308, 1}},
-        {"1e308,2.5e-300", {1e308, 2.5e-300, 0}},
         {"0." + std::string(100, '0') + "1,2", {1e-101, 2, 0}},
+        {"-179." + std::string(300, '9') + ",89.5", {-180, 89.5, 0}},
     };
     for (const auto& c : whole) {
         SCOPED_TRACE(c.text.substr(0, 60));
         const auto& point = placemark("<Point><coordinates>" + c.text + "</coordinates></Point>");
         EXPECT_EQ(dynamic_cast<const KMLPoint&>(*point.geometry).coordinates, c.point);
     }
-    const std::string refused[] = {"nan,1",   "1,NaN",    "inf,1",    "1,2,-Infinity",
-                                   "1e400,2", "1,-1e309", "1e-400,1", "1" + std::string(400, '0') + ",1"};
-    for (const auto& text : refused) {
-        SCOPED_TRACE(text.substr(0, 60));
+    // What the export once wrote for 1e308 with six decimals: 309 digits.
+    const std::string huge = velkor::kml::fixed_bytes(1e308);
+    ASSERT_GT(huge.size(), 309u);
+    const struct {
+        std::string text;
+        const wchar_t* reason;
+    } refused[] = {
+        {"nan,1", L"is not a finite number"},  {"1,NaN", L"is not a finite number"},
+        {"inf,1", L"is not a finite number"},  {"1,2,-Infinity", L"is not a finite number"},
+        {"1e400,2", L"is not a finite number"}, {"1,-1e309", L"is not a finite number"},
+        {"1e-400,1", L"is not a finite number"}, {"1" + std::string(400, '0') + ",1", L"is not a finite number"},
+        {"0x10,0x10", L"is not a finite number"}, {"12abc,5", L"is not a finite number"},
+        {"x,y", L"is not a finite number"},    {"1,2 7 3,4", L"is not a longitude, a latitude"},
+        {"7", L"is not a longitude, a latitude"}, {"1,2,3,4", L"is not a longitude, a latitude"},
+        {"1,2,", L"is not a finite number"},   {"", L"it has no coordinates"},
+        {"  \n ", L"it has no coordinates"},   {"1,1e6", L"latitude \u00B190"},
+        {"1,1e308", L"latitude \u00B190"},     {"180.5,0", L"longitude \u00B1180"},
+        {huge + ",1", L"longitude \u00B1180"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.text.substr(0, 60));
         for (const char* element : {"Point", "LineString"}) {
-            try {
-                read(kml_document(std::string("<Placemark><") + element + "><coordinates>" + text +
-                                  " 3,4</coordinates></" + element + "></Placemark>"));
-                ADD_FAILURE() << "read";
-            } catch (const velkor::exception& error) {
-                EXPECT_NE(error.message().find(L"is not a finite number"), std::wstring::npos);
-                EXPECT_NE(error.message().find(L"The coordinate \""), std::wstring::npos);
-            }
+            // The coordinates on the third line of the placemark.
+            const auto& read = placemark(std::string("<name>p</name>\n<") + element + ">\n<coordinates>" + c.text +
+                                         "</coordinates></" + element + ">");
+            const KMLGeometry& geometry = *read.geometry;
+            EXPECT_NE(geometry.refusal.find(c.reason), std::wstring::npos)
+                << std::string(geometry.refusal.begin(), geometry.refusal.end());
+            EXPECT_EQ(geometry.refusal_line, geometry.line + 1);
+            if (auto* line = dynamic_cast<const KMLLineString*>(&geometry))
+                EXPECT_TRUE(line->coordinates.empty());
+            else
+                EXPECT_FALSE(dynamic_cast<const KMLPoint&>(geometry).has_coordinates);
         }
     }
 }

@@ -6,6 +6,10 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "commands/kml_command_runs.h"
@@ -23,6 +27,7 @@
 #include "res/dialog_ids.h"
 #include "tests/dialogs/surface/surface_dialog_fixture.h"
 #include "tests/exchange/zip_fixture.h"
+#include "tests/support/ogrinfo.h"
 
 namespace velkor::test {
 namespace {
@@ -267,6 +272,66 @@ TEST_F(KmlImportDialog, OkNeedsAFileAndAnOutputAndGeodatabasesDisableTheIndexOnl
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(dialog.get_lines_name(), path_of("tracks_lines"));
     EXPECT_EQ(dialog.get_output_type(), 1);
+}
+
+TEST_F(KmlImportDialog, AnImportIntoAFileGeodatabaseShownInTheMapIsWholeOnDiskAtOnceAndAfterAKill)
+{
+    std::ofstream(dir_ / "survey.kml") << sample_kml;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The desktop that imports into the geodatabase and keeps its
+        // classes in the map until it is killed.
+        ::close(ready[0]);
+        char result = 'n';
+        try {
+            utils::open_or_create_file_gdb(path_of("out.gdb"));
+            wrapped<ImportFromKMLDlg> dialog(nullptr, document_.get());
+            answer_browse_input(dialog, "survey.kml");
+            dialog.browse_output = [&](const velkor::output_request&) {
+                return std::optional<velkor::chosen_output>(velkor::chosen_output{path_of("out.gdb"), L"survey", 3});
+            };
+            ui::dialog_driver driver;
+            driver.on_next_window([&](ui::window_probe& w) {
+                w.press(593);
+                w.press(594);
+                w.tick(559);
+                w.press(IDOK);
+            });
+            if (dialog.DoModal() == IDOK) {
+                HeadlessProgressTracker tracker;
+                KMLImport importer;
+                run_import_from_kml(app_.get(), importer, dialog, tracker);
+                if (focus_map()->LayerCount() == 2)
+                    result = 'y';
+            }
+        } catch (const std::exception&) {
+            // The parent reports the run as failed.
+        } catch (const _com_error&) {
+            // The parent reports the run as failed.
+        }
+        (void)!::write(ready[1], &result, 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char result = 0;
+    ASSERT_EQ(::read(ready[0], &result, 1), 1);
+    ::close(ready[0]);
+    const std::string while_open = ogrinfo(dir_ / "out.gdb", "-so -al");
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string after_kill = ogrinfo(dir_ / "out.gdb", "-so -al");
+    ASSERT_EQ(result, 'y') << "the import into the map did not finish";
+    for (const std::string& read : {while_open, after_kill}) {
+        EXPECT_NE(read.find("Layer name: survey_points\n"), std::string::npos) << read;
+        EXPECT_NE(read.find("Feature Count: 2\n"), std::string::npos) << read;
+        EXPECT_NE(read.find("Feature Count: 1\n"), std::string::npos) << read;
+        EXPECT_EQ(read.find("Feature Count: 0\n"), std::string::npos) << read;
+    }
 }
 
 }  // namespace

@@ -63,5 +63,31 @@ TEST(CoordinateGrid, RingsWithoutAreaOnTheGridAreDroppedAndAnEmptiedShapeIsRefus
     }
 }
 
+TEST(CoordinateGrid, CoordinatesBeyondTheGridAreRefusedWithTheReason)
+{
+    velkor::test::TempDir dir;
+    ISpatialReferencePtr utm = create_spatial_reference_environment()->CreateProjectedCoordinateSystem(32633);
+    IWorkspacePtr workspace = create_workspace(Kind::FileGdb, dir.path());
+    IFeatureClassPtr parcels =
+        create_feature_class(IFeatureWorkspacePtr(workspace), L"parcels", esriGeometryPolygon, false, utm);
+    // Finite, but past the grid's integers at 10^4 steps a metre.
+    for (const char* wkt : {"POLYGON((0 0,0 1e300,1 1,0 0))", "POLYGON((0 0,0 1,-1e16 1,0 0))",
+                            "MULTIPOLYGON(((0 0,0 1,1 1,0 0)),((5 5,5 6,6 1e20,5 5)))"}) {
+        SCOPED_TRACE(wkt);
+        IFeaturePtr feature = parcels->CreateFeature();
+        IGeometryPtr shape = velkor::test::from_wkt(wkt);
+        shape->put_SpatialReference(utm);
+        std::wstring message;
+        try {
+            feature->putref_Shape(shape);
+            feature->Store();
+        } catch (const _com_error& error) {
+            message = error.Description();
+        }
+        EXPECT_NE(message.find(L"lies beyond the coordinate grid"), std::wstring::npos)
+            << std::string(message.begin(), message.end());
+    }
+}
+
 }  // namespace
 }  // namespace gdb::test
