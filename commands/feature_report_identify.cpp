@@ -30,6 +30,18 @@ std::wstring result_name(IFeature* feature, IFeatureLayer* layer)
     return std::to_wstring(feature->OID());
 }
 
+// The box as the layer's data holds it: a map in another coordinate system
+// than the layer searches the layer's own coordinates.
+IGeometryPtr search_shape(const search_box& box, ISpatialReference* layer_reference)
+{
+    if (!box.reference)
+        return IGeometryPtr(carto::envelope_of({box.xmin, box.ymin, box.xmax, box.ymax}, layer_reference));
+    IEnvelopePtr area = carto::envelope_of({box.xmin, box.ymin, box.xmax, box.ymax}, box.reference);
+    if (layer_reference)
+        area->Project(layer_reference);
+    return IGeometryPtr(area);
+}
+
 }  // namespace
 
 bool click_search_box(IApplication* application, long x, long y, search_box& box)
@@ -39,7 +51,8 @@ bool click_search_box(IApplication* application, long x, long y, search_box& box
     if (!document || !desktop::map_point(application->hWnd(), x, y, mx, my))
         return false;
     const double tolerance = std::abs(document->SearchTolerance());
-    box = {mx - tolerance, my - tolerance, mx + tolerance, my + tolerance};
+    IMapPtr map = document->FocusMap();
+    box = {mx - tolerance, my - tolerance, mx + tolerance, my + tolerance, map ? map->SpatialReference() : nullptr};
     return true;
 }
 
@@ -56,7 +69,7 @@ void identify_layer(ILayer* layer, const search_box& box, std::vector<identify_r
     IFeatureClassPtr feature_class = feature_layer->FeatureClass();
     ISpatialReferencePtr reference = IGeoDatasetPtr(feature_class) ? IGeoDatasetPtr(feature_class)->SpatialReference() : nullptr;
     ISpatialFilterPtr filter = gdb::new_spatial_filter();
-    filter->putref_Geometry(IGeometryPtr(carto::envelope_of({box.xmin, box.ymin, box.xmax, box.ymax}, reference)));
+    filter->putref_Geometry(search_shape(box, reference));
     filter->put_SpatialRel(esriSpatialRelIntersects);
     filter->put_GeometryField(feature_class->ShapeFieldName());
     IFeatureCursorPtr cursor = feature_layer->Search(filter, false);

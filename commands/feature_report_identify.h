@@ -6,6 +6,7 @@
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/ilayer.h"
 #include "platform/geodatabase/row.h"
+#include "platform/geometry/spatial_reference.h"
 
 VK_INTERFACE(IApplication);
 
@@ -18,14 +19,17 @@ struct identify_result {
 };
 
 // The map rectangle a click at device pixel (x, y) searches: the point
-// grown by the document's search tolerance; false without a map window.
+// grown by the document's search tolerance, in the map's coordinate system
+// (none when the map has none); false without a map window.
 struct search_box {
     double xmin, ymin, xmax, ymax;
+    ISpatialReferencePtr reference;
 };
 bool click_search_box(IApplication* application, long x, long y, search_box& box);
 
-// Appends the features of `layer` (group layers walked) that meet the box;
-// layers that are hidden or have no features are skipped.
+// Appends the features of `layer` (group layers walked) that meet the box,
+// projected into each layer's coordinate system; layers that are hidden or
+// have no features are skipped.
 void identify_layer(ILayer* layer, const search_box& box, std::vector<identify_result>& results);
 
 }  // namespace velkor

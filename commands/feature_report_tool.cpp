@@ -57,6 +57,7 @@ public:
         try {
             disconnect();
         } catch (...) {
+            // The tool goes with the document's events; no window is left to tell.
         }
     }
 
@@ -82,6 +83,14 @@ public:
             return created;
         return report_engine::SetRegistryKey(key_path.c_str(), L"templateName");
     }
+
+    // The caption is the product's name for the tool; the tip and the status
+    // line say what it does.
+    std::wstring tooltip() override
+    {
+        return CommandMenuItem::tooltip() + L" - " + load_string(res::str::feature_report_purpose);
+    }
+    std::wstring message() override { return load_string(res::str::feature_report_purpose); }
 
     bool is_enabled() override
     {

@@ -9,6 +9,8 @@
 #include "platform/geometry/iclone.h"
 #include "platform/geometry/icurve.h"
 #include "platform/geometry/spatial_reference.h"
+#include "platform/geometry/units.h"
+#include "platform/geometry/units_unit_object.h"
 #include "platform/win/registry_key.h"
 #include "report/feature_data_sources.h"
 #include "report/lx_section.h"
@@ -17,24 +19,10 @@
 
 namespace {
 
-struct unit_row {
-    const wchar_t* name;
-    double meters;
-};
-
-const unit_row units_table[] = {{L"Unknown units", 0},
-                                {L"Inches", 0.0254},
-                                {L"Points", 0.00035149999999644987},
-                                {L"Feet", 0.3048},
-                                {L"Yards", 0.9144},
-                                {L"Miles", 1609.3472},
-                                {L"Nautical Miles", 1852},
-                                {L"Millimeters", 0.001},
-                                {L"Centimeters", 0.01},
-                                {L"Meters", 1},
-                                {L"Kilometers", 1000},
-                                {L"Degrees", 1},
-                                {L"Decimeters", 0.1}};
+// The names the report shows; the factors are the platform's units table.
+const wchar_t* const unit_names[] = {L"Unknown units", L"Inches",      L"Points",     L"Feet",    L"Yards",
+                                     L"Miles",         L"Nautical Miles", L"Millimeters", L"Centimeters", L"Meters",
+                                     L"Kilometers",    L"Degrees",     L"Decimeters"};
 
 constexpr int decimal_degrees = 11, meters = 9;
 
@@ -51,7 +39,7 @@ int unit_code_of(ISpatialReference* reference)
         if (!unit)
             return 0;
         for (int code = 1; code <= 12; ++code)
-            if (code != decimal_degrees && units_table[code].meters == unit->MetersPerUnit())
+            if (code != decimal_degrees && units::meters_per_unit(static_cast<esriUnits>(code)) == unit->MetersPerUnit())
                 return code;
     }
     return 0;
@@ -70,14 +58,23 @@ std::wstring unit_name(int code)
 {
     if (code < 0 || code > 12)
         throw std::runtime_error("Unknown units");
-    return units_table[code].name;
+    return unit_names[code];
 }
 
 double meters_per_unit(int code)
 {
     if (code < 0 || code > 12)
         throw std::runtime_error("Unknown units");
-    return units_table[code].meters;
+    return units::meters_per_unit(static_cast<esriUnits>(code));
+}
+
+IUnitPtr unit_object(int code)
+{
+    if (code == decimal_degrees)
+        return IUnitPtr(make_angular_unit(unit_name(code), units::radians_per_unit(esriDecimalDegrees), 0));
+    if (code <= 0 || code > 12)
+        throw std::runtime_error("Unknown units");
+    return IUnitPtr(make_linear_unit(unit_name(code), meters_per_unit(code), 0));
 }
 
 // Data-source manager.
@@ -96,23 +93,19 @@ IDatasetManager& CArcDataSourceManager::DatasetManagerAt(long index)
 
 void CArcDataSourceManager::AddFeature(IFeature* feature, const std::wstring& name, IFeatureLayer* layer)
 {
-    try {
-        if (!feature)
-            return;
-        const long long oid = feature->OID();
-        IFeatureClassPtr feature_class(feature->Table());
-        if (!show_joins_ && layer)
-            feature_class = layer->FeatureClass();
-        if (!feature_class)
-            return;
-        IFeaturePtr fetched = feature_class->GetFeature(oid);
-        if (!fetched)
-            return;
-        features_.push_back({fetched, name, IFeatureLayerPtr(layer)});
-        Rewind();
-    } catch (...) {
-        // a feature that cannot be fetched again is left out
-    }
+    if (!feature)
+        return;
+    const long long oid = feature->OID();
+    IFeatureClassPtr feature_class(feature->Table());
+    if (!show_joins_ && layer)
+        feature_class = layer->FeatureClass();
+    if (!feature_class)
+        throw std::runtime_error("the feature belongs to no feature class");
+    IFeaturePtr fetched = feature_class->GetFeature(oid);
+    if (!fetched)
+        throw std::runtime_error("the feature is no longer in its feature class");
+    features_.push_back({fetched, name, IFeatureLayerPtr(layer)});
+    Rewind();
 }
 
 void CArcDataSourceManager::ClearFeatureList()
@@ -305,7 +298,7 @@ double CArcDataSourceManager::UnitFactor(int from_unit) const
         return 1.0;
     if (from_angular || to_angular)
         return 0;  // incompatible units
-    return units_table[from_unit].meters / units_table[output].meters;
+    return meters_per_unit(from_unit) / meters_per_unit(output);
 }
 
 VARIANT CArcDataSourceManager::LengthInOutputUnits(IGeometry* geometry) const

@@ -46,7 +46,8 @@ public:
     long DatasetManagerCount() const { return 1 + static_cast<long>(standard_.size()); }
     IDatasetManager& DatasetManagerAt(long index);
 
-    // The feature list. Adding swallows every failure (the feature is simply left out).
+    // The feature list. A feature that cannot be read again from its class
+    // is not added: the failure goes to the caller. A null feature adds nothing.
     void AddFeature(IFeature* feature, const std::wstring& name, IFeatureLayer* layer);
     void ClearFeatureList();
     const std::vector<entry>& Features() const { return features_; }
@@ -145,4 +146,10 @@ std::wstring unit_name(int code);
 // The esriUnits code of a spatial reference's unit: 11 for a geographic
 // system, the row of a projected system's linear unit; 0 for none.
 int unit_code_of(ISpatialReference* reference);
+// Metres per unit of a code, from the platform's units table (0 for unknown
+// units and degrees); a code outside 0-12 throws std::runtime_error("Unknown units").
 double meters_per_unit(int code);
+// A new unit object named as the table names it: "Degrees" at pi/180
+// radians per unit, or a linear unit; unknown units and codes outside the
+// table throw std::runtime_error("Unknown units").
+IUnitPtr unit_object(int code);

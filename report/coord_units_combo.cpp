@@ -1,9 +1,16 @@
 #include "report/coord_units_combo.h"
 
 #include "report/arc_data_source_manager.h"
+#include "res/picture_ids.h"
 
 namespace {
 constexpr int degrees = 11;
+}
+
+void CCoordUnitsComboBox::AttachImages()
+{
+    if (ui::dialog_window* window = page_.window())
+        window->set_image_strip(id_, {{res::bmp::report_units}});
 }
 
 void CCoordUnitsComboBox::AddUnit(int code)

@@ -7,6 +7,8 @@ class CCoordUnitsComboBox {
 public:
     CCoordUnitsComboBox(CDialog& page, int id) : page_(page), id_(id) {}
 
+    // The pictures of the items: bitmap 7001, a ruler and an angle.
+    void AttachImages();
     // Throws std::runtime_error("Unknown units") for a code outside the table.
     void AddUnit(int code);
     // Codes 1 to 12, without 11 (degrees) when asked.

@@ -1,6 +1,8 @@
 #include "report/dlg_report_view.h"
 
 #include <QActionGroup>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -13,6 +15,7 @@
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/picture_icon.h"
 #include "platform/ui/progress_window.h"
+#include "platform/ui/resource_images.h"
 #include "report/arc_client_view.h"
 #include "report/lx_error_box.h"
 #include "report/lx_property_sheet.h"
@@ -35,6 +38,7 @@ struct menu_entry {
 };
 
 constexpr menu_entry file_menu[] = {{cmd::refresh, "Refresh"}, {cmd::print, "Print..."}, {cmd::print_pdf, "Print to PDF..."}};
+constexpr menu_entry close_menu[] = {{cmd::close, "Close"}};
 constexpr menu_entry export_menu[] = {{cmd::publish_word, "To Word Document"},
                                       {cmd::publish_word_email, "To Word and send by Email"}};
 constexpr menu_entry view_menu[] = {{cmd::first_page, "First Page"},
@@ -90,6 +94,7 @@ Dlg_ReportView::Dlg_ReportView(CReportManager& manager, QWidget* owner)
       message_(new QLabel(this))
 {
     setObjectName(QStringLiteral("Dlg_ReportView"));
+    setWindowIcon(ui::resource_icon(res::icon::report_viewer));
     setWindowTitle(QString::fromStdWString(lx::load_string(res::str::report_viewer_title)));
     if (const std::string script = lx::dialog_script(res::report_view::IDD); !script.empty()) {
         const ui::dialog_template layout = ui::parse_dialog(script);
@@ -140,6 +145,10 @@ void Dlg_ReportView::add_menus()
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
     fill(file, file_menu);
     fill(file->addMenu(QStringLiteral("Export")), export_menu);
+    file->addSeparator();
+    fill(file, close_menu);
+    action(cmd::close)->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)});
+    action(cmd::close)->setShortcutContext(Qt::WindowShortcut);
     fill(menuBar()->addMenu(QStringLiteral("View")), view_menu);
     QMenu* zoom = menuBar()->addMenu(QStringLiteral("Zoom"));
     fill(zoom, zoom_menu);
@@ -170,6 +179,17 @@ void Dlg_ReportView::add_tool_bar()
         shown->setIcon(ui::picture_icon(lx::picture(picture_of(command))));
         bar->addAction(shown);
     }
+}
+
+void Dlg_ReportView::keyPressEvent(QKeyEvent* event)
+{
+    const QKeySequence pressed(event->keyCombination());
+    for (const QKeySequence& shortcut : action(cmd::close)->shortcuts())
+        if (pressed == shortcut) {
+            OnCommand(cmd::close);
+            return;
+        }
+    QMainWindow::keyPressEvent(event);
 }
 
 void Dlg_ReportView::OnReportOpened()
@@ -221,6 +241,10 @@ void Dlg_ReportView::OnCommand(int command)
     if (!state_.enabled(command))
         return;
     switch (command) {
+    case cmd::close:
+        // Hidden, not destroyed: the manager shows it again with the next report.
+        hide();
+        return;
     case cmd::refresh: refresh_report(); break;
     case cmd::print: manager_.Print(); break;
     case cmd::print_pdf: manager_.PrintToPdf(); break;

@@ -27,6 +27,10 @@ public:
 
     const lx::report_view_state& State() const { return state_; }
 
+protected:
+    // Esc and Ctrl+W close the viewer, from whichever part has the focus.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void add_menus();
     void add_tool_bar();

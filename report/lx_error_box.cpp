@@ -1,6 +1,7 @@
 #include "report/lx_error_box.h"
 
 #include <cstdio>
+#include <exception>
 #include <set>
 #include <utility>
 
@@ -67,6 +68,20 @@ void show_current_exception()
         show_com_error(error);
     } catch (...) {
         show_unknown_error();
+    }
+}
+
+std::wstring current_exception_reason()
+{
+    try {
+        throw;
+    } catch (const _com_error& error) {
+        return com::reason_of(error);
+    } catch (const std::exception& error) {
+        const std::string what = error.what();
+        return std::wstring(what.begin(), what.end());
+    } catch (...) {
+        return L"Unknown error!";
     }
 }
 

@@ -12,6 +12,9 @@ void show_com_error(const _com_error& error);
 void show_unknown_error();
 // Shows the exception being handled (call only inside a catch block).
 void show_current_exception();
+// The reason of the exception being handled, for a message of its own
+// (call only inside a catch block).
+std::wstring current_exception_reason();
 // A plain box with the engine's other captions ("LxReport", "Error", ...).
 void show_message(const std::wstring& text, const std::wstring& caption, unsigned style = 0);
 

@@ -95,10 +95,22 @@ VARIANT CLxField::PlacedValue()
     }
 }
 
+void CLxField::Draw(IGeoScreen& screen)
+{
+    CLxRect::Draw(screen);
+    if (!Text().empty())
+        screen.DeviceContext().DrawText(screen.MapRect(rect_), Text());
+}
+
 void CLxField::ShowValue(const VARIANT& value)
 {
     if (value.vt() == VT_EMPTY) {
         SetText(L"N/A");
+        return;
+    }
+    // A null text or date is blank in every output, as an empty text is.
+    if (value.vt() == VT_NULL) {
+        SetText(L"");
         return;
     }
     if (value.vt() == VT_ERROR) {

@@ -29,6 +29,8 @@ public:
     void AddDefaultProperties() override;
     VARIANT PlacedValue() override;
     void ShowValue(const VARIANT& value) override;
+    // A field shows its value: blank when the value is, never its name.
+    void Draw(IGeoScreen& screen) override;
 
     const std::wstring& FieldName() const { return field_; }
 

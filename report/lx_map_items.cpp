@@ -88,11 +88,17 @@ void CLxMapRect::SaveAttributes(xml::Element& element) const
 
 void CLxMapRect::SaveRenderedExtra(xml::Element& element) const
 {
-    const double width = rect_.right - rect_.left;
+    save_rendered_picture(const_cast<CLxMapRect&>(*this), element);
+}
+
+void save_rendered_picture(CLxRect& item, xml::Element& element)
+{
+    const LxRectD rect = item.Rect();
+    const double width = rect.right - rect.left;
     if (width == 0)
         return;
     // measured before it becomes a whole number: a hair-thin frame gives a height no int holds
-    const double height = 600.0 / width * (rect_.bottom - rect_.top);
+    const double height = 600.0 / width * (rect.bottom - rect.top);
     if (!(height >= 1 && height < 60001))
         return;
     const int pixels_high = static_cast<int>(height);
@@ -104,18 +110,19 @@ void CLxMapRect::SaveRenderedExtra(xml::Element& element) const
         CTModeDevice device;
         device.SetClientRect({0, 0, 600, static_cast<double>(pixels_high)});
         device.BeginDrawing(&painter, 96);
-        if (const CLxReportSection* report = Report())
+        if (const CLxReportSection* report = item.Report())
             device.Context().SetUnit(report->Unit());
-        // The frame keeps its own rectangle and paper size; the picture's
-        // mapping makes it 600 pixels wide, so the map keeps its scale.
+        // The item keeps its own rectangle and paper size; the picture's
+        // mapping makes it 600 pixels wide, so a map keeps its scale.
         const double zoom = 600.0 / width;
         QTransform mapping;
         mapping.scale(zoom, zoom);
-        mapping.translate(-rect_.left, -rect_.top);
+        mapping.translate(-rect.left, -rect.top);
         painter.setTransform(mapping);
         try {
-            const_cast<CLxMapRect&>(*this).Draw(device);
+            item.Draw(device);
         } catch (...) {
+            // A picture half drawn is no picture: the element goes without href.
             device.EndDrawing();
             return;
         }
@@ -152,6 +159,11 @@ bool CLxMapSurroundRect::SetEntry(std::size_t index, const CLxPropEntry& value)
     if (index == 5)
         return true;
     return CLxRect::SetEntry(index, value);
+}
+
+void CLxMapSurroundRect::SaveRenderedExtra(xml::Element& element) const
+{
+    save_rendered_picture(const_cast<CLxMapSurroundRect&>(*this), element);
 }
 
 void CLxMapSurroundRect::Draw(IGeoScreen& screen)

@@ -37,6 +37,11 @@ private:
     int mark_feature_ = 0;
 };
 
+// Writes "href" into the element: a 24-bit BMP picture of the item drawn as
+// on the page, 600 pixels wide, in a "vlkr" scratch file. No picture (and no
+// href) for an item too thin or too flat for one, or whose drawing fails.
+void save_rendered_picture(CLxRect& item, xml::Element& element);
+
 class CLxMapSurroundRect : public CLxRect {
 public:
     explicit CLxMapSurroundRect(int kind) : kind_(kind) {}
@@ -49,6 +54,11 @@ public:
     // since no surround drawing uses a marker name.
     std::vector<CLxPropEntry> Entries() const override;
     bool SetEntry(std::size_t index, const CLxPropEntry& value) override;
+
+protected:
+    // The rendered form adds "href": a picture of the surround as the page
+    // draws it, for outputs that cannot draw it themselves.
+    void SaveRenderedExtra(xml::Element& element) const override;
 
 private:
     int kind_;

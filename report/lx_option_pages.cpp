@@ -63,6 +63,8 @@ bool PPage_Measering::source_is_unknown() const
 bool PPage_Measering::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
+    source_units_.AttachImages();
+    output_units_.AttachImages();
     if (IProjectedCoordinateSystemPtr(source_reference)) {
         EnableDlgItem(measuring::source_units, false);
         source_unit = unit_code_of(source_reference);

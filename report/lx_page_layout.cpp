@@ -90,6 +90,7 @@ void CLxPageLayout::place_detail(CLxDetail& detail, double x, double y, double& 
             try {
                 source.Close();
             } catch (...) {
+                // A guard must not throw; a source that was only read loses nothing.
             }
             detail.SetCurrentDataSource(nullptr);
         }

@@ -209,8 +209,8 @@ std::wstring CLxPropNumFormat::FormatReal(double x) const
 std::wstring CLxPropNumFormat::Format(const VARIANT& value) const
 {
     switch (value.vt()) {
-    case VT_EMPTY: return {};
-    case VT_NULL: return L"0";
+    case VT_EMPTY:
+    case VT_NULL: return {};
     case VT_I1: return FormatInteger(value.cVal());
     case VT_UI1: return FormatInteger(value.bVal());
     case VT_I2: return FormatInteger(value.iVal());

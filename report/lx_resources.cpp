@@ -56,6 +56,18 @@ std::wstring load_string(unsigned id)
     return entry ? std::wstring(entry->text, entry->length) : std::wstring();
 }
 
+std::wstring format_string(unsigned id, std::initializer_list<std::wstring> arguments)
+{
+    std::wstring text = load_string(id);
+    int number = 1;
+    for (const std::wstring& argument : arguments) {
+        const std::wstring mark = L"%" + std::to_wstring(number++);
+        if (const auto at = text.find(mark); at != std::wstring::npos)
+            text.replace(at, mark.size(), argument);
+    }
+    return text;
+}
+
 std::wstring prompt_of(unsigned id)
 {
     const std::wstring text = load_string(id);

@@ -2,6 +2,7 @@
 // Where the engine's texts, dialog templates and pictures come from: the resource
 // library the core library hands over (tsl_SetResourceHangle), else the
 // table built into the engine itself.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@ bool uses_resource_module();
 
 // The text with that id; "" when there is none.
 std::wstring load_string(unsigned id);
+// The text with that id, its "%1", "%2", ... replaced by the arguments in order.
+std::wstring format_string(unsigned id, std::initializer_list<std::wstring> arguments);
 // The text before the first "\n" (the status-bar prompt) and after it (the tool tip).
 std::wstring prompt_of(unsigned id);
 std::wstring tooltip_of(unsigned id);

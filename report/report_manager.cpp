@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QWidget>
 
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/ilayer.h"
@@ -40,9 +41,23 @@ CReportManager& CReportManager::Instance(IApplication* application)
     auto& manager = singleton();
     if (!manager)
         manager.reset(new CReportManager());
-    if (application && !IApplicationPtr(application).same_object(manager->application_))
+    if (application && !IApplicationPtr(application).same_object(manager->application_)) {
         manager->application_ = application;
+        manager->follow_application_lifetime();
+    }
     return *manager;
+}
+
+void CReportManager::follow_application_lifetime()
+{
+    for (const auto& connection : lifetime_)
+        QObject::disconnect(connection);
+    lifetime_.clear();
+    const auto destroy = [] { CReportManager::DestroyInstance(); };
+    if (QCoreApplication* qt = QCoreApplication::instance())
+        lifetime_.push_back(QObject::connect(qt, &QObject::destroyed, destroy));
+    if (QWidget* window = application_ ? application_->hWnd() : nullptr)
+        lifetime_.push_back(QObject::connect(window, &QObject::destroyed, destroy));
 }
 
 Dlg_ReportView* CReportManager::Viewer() const
@@ -52,6 +67,8 @@ Dlg_ReportView* CReportManager::Viewer() const
 
 CReportManager::~CReportManager()
 {
+    for (const auto& connection : lifetime_)
+        QObject::disconnect(connection);
     delete viewer_.data();
 }
 
@@ -125,6 +142,8 @@ int CReportManager::OnMxDocumentChanged(int flag)
         try {
             CloseView();
         } catch (...) {
+            // The document is closing: the viewer goes either way, and there is
+            // nothing left for the user to act on.
         }
     }
     return 0;
@@ -145,6 +164,10 @@ int CReportManager::AddFeature(IUnknown* feature, const std::wstring& name, IUnk
         if (report_ && report_->DataSourceManager())
             report_->DataSourceManager()->AddFeature(IFeaturePtr(feature), name, IFeatureLayerPtr(layer));
     } catch (...) {
+        // The report goes on without it; the user learns which feature is missing and why.
+        lx::show_message(
+            lx::format_string(res::str::report_feature_not_added, {name, lx::current_exception_reason()}),
+            L"LxReport", MB_OK | MB_ICONWARNING);
     }
     return 0;
 }
@@ -231,6 +254,7 @@ void CReportManager::WriteLastReportPath(const std::wstring& path) const
     try {
         win::registry_key::create(HKEY_CURRENT_USER, key_path_).set_string(value_name_, path);
     } catch (...) {
+        // Only a convenience is lost: the next open without a path asks again.
     }
 }
 
@@ -293,6 +317,7 @@ bool CReportManager::Publish(bool send_email)
     try {
         rendered = report_->Layout().WriteRenderedReport(*report_);
     } catch (...) {
+        // The writer has shown its own box; the missing document is told below.
     }
     if (!rendered) {
         lx::show_message(lx::load_string(res::str::report_not_saved_to_xml), L"", MB_OK);

@@ -2,10 +2,12 @@
 // The report engine's one long-lived object: the loaded template, the report
 // tree built from it, the data-source manager with the features to report on,
 // and the registry value keeping the last template.
+#include <QMetaObject>
 #include <QPointer>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/framework/iapplication.h"
 #include "report/lx_report_section.h"
@@ -65,6 +67,11 @@ public:
 
 private:
     CReportManager() = default;
+    // Through the application the manager holds documents and their
+    // workspaces: it goes with the application's window or the Qt
+    // application, whichever goes first, and never in the exit handlers,
+    // after the registries those workspaces use.
+    void follow_application_lifetime();
 
     // Owned; a guarded pointer, since the main window that parents it may
     // go first and take it along.
@@ -76,4 +83,5 @@ private:
     bool default_printer_found_ = false;
     std::wstring value_name_ = L"Lexoform";
     std::wstring viewer_title_;
+    std::vector<QMetaObject::Connection> lifetime_;
 };

@@ -24,6 +24,7 @@ inline constexpr int zoom_in = res::str::view_zoom_in;
 inline constexpr int zoom_out = res::str::view_zoom_out;
 inline constexpr int properties = res::str::view_properties;
 inline constexpr int refresh = res::str::view_refresh;
+inline constexpr int close = res::str::view_close;
 
 inline constexpr unsigned current_page_pane = res::str::view_current_page_pane;
 inline constexpr unsigned page_count_pane = res::str::view_page_count_pane;

@@ -53,6 +53,7 @@ bool report_view_state::enabled(int command) const
     case zoom_100:
     case zoom_50:
     case zoom_25:
+    case close:
         return true;
     default:
         return report_ != nullptr;

@@ -29,6 +29,14 @@ const char* const ns_mc = "http://schemas.openxmlformats.org/markup-compatibilit
 const char* const ns_w14 = "http://schemas.microsoft.com/office/word/2010/wordml";
 const char* const ns_wp14 = "http://schemas.microsoft.com/office/word/2010/wordprocessingDrawing";
 
+// Only a regular file is read: a device or a pipe named in the document
+// would block or never end.
+bool is_readable_file(const std::filesystem::path& file)
+{
+    std::error_code error;
+    return !file.empty() && std::filesystem::is_regular_file(file, error) && !error;
+}
+
 long long emu(double points)
 {
     return std::llround(points * 12700);
@@ -397,7 +405,7 @@ private:
         QImage image;
         if (!picture.content.empty())
             image.loadFromData(picture.content.data(), static_cast<int>(picture.content.size()));
-        else if (!picture.file.empty())
+        else if (is_readable_file(picture.file))
             image.load(QString::fromStdString(picture.file.string()));
         if (image.isNull())
             return {};

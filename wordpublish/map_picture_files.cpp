@@ -2,6 +2,7 @@
 
 #include "platform/com/path_text.h"
 #include "platform/win/temp_files.h"
+#include "wordpublish/rendered_report_reader.h"
 
 namespace quillfen {
 namespace {
@@ -25,8 +26,10 @@ map_picture_files::map_picture_files(const xml::Document& document)
     const xml::Element root = document.document_element();
     if (!root)
         return;
-    for (const auto& map : root.descendants(L"lx_map"))
-        if (auto href = map.attribute(L"href"); href && !href->empty()) {
+    for (const auto& item : root.descendants(L"*"))
+        if (!is_drawn_as_picture_file(item.tag()))
+            continue;
+        else if (auto href = item.attribute(L"href"); href && !href->empty()) {
             const std::filesystem::path file = com::to_path(*href);
             if (made_by_report_engine(file))
                 files_.push_back(file);

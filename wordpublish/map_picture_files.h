@@ -1,5 +1,5 @@
 #pragma once
-// The map frame pictures a rendered report names: files the report engine
+// The pictures of map frames and surrounds a rendered report names: files the report engine
 // made for the publisher, which deletes them once it has used them.
 #include <filesystem>
 #include <vector>

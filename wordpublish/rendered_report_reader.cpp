@@ -19,6 +19,11 @@ bool is_text_box(const std::wstring& tag)
     return tag == L"lx_rect" || tag == L"lx_field" || tag == L"lx_label" || tag == L"lx_script" || tag == L"lx_totalfield";
 }
 
+bool is_picture(const std::wstring& tag)
+{
+    return tag == L"lx_image" || is_drawn_as_picture_file(tag);
+}
+
 Frame read_frame(const xml::Element& element)
 {
     double left = 0, top = 0, right = 0, bottom = 0, width = 0, height = 0;
@@ -121,7 +126,7 @@ std::optional<Picture> read_picture(const xml::Element& element)
 {
     Picture picture;
     picture.frame = read_frame(element);
-    if (element.tag() == L"lx_map") {
+    if (is_drawn_as_picture_file(element.tag())) {
         const std::wstring href = element.attribute_or_empty(L"href");
         if (href.empty())
             return std::nullopt;
@@ -178,6 +183,12 @@ void read_page_setup(const xml::Element& source, WordLayout& layout)
 
 }  // namespace
 
+bool is_drawn_as_picture_file(const std::wstring& tag)
+{
+    return tag == L"lx_map" || tag == L"lx_northarrow" || tag == L"lx_legend" || tag == L"lx_scalebar" ||
+           tag == L"lx_scaletext";
+}
+
 WordLayout read_rendered_report(const xml::Document& document)
 {
     WordLayout layout;
@@ -200,7 +211,7 @@ WordLayout read_rendered_report(const xml::Document& document)
             ++page;
         else if (is_text_box(tag))
             target.shapes.emplace_back(read_text_box(element));
-        else if (tag == L"lx_image" || tag == L"lx_map") {
+        else if (is_picture(tag)) {
             if (auto picture = read_picture(element))
                 target.shapes.emplace_back(std::move(*picture));
         } else if (tag == L"lx_line")

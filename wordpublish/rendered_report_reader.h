@@ -7,6 +7,10 @@
 
 namespace quillfen {
 
+// True for the items a rendered report carries as a picture file ("href"):
+// the map frame and its surrounds (north arrow, legend, scale bar, scale text).
+bool is_drawn_as_picture_file(const std::wstring& tag);
+
 // Raises _com_error (DISP_E_TYPEMISMATCH) for a length that is no number.
 WordLayout read_rendered_report(const xml::Document& document);
 

@@ -31,11 +31,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // The workspaces open in this process. Entries are borrowed: a workspace
-// removes itself when its last reference goes.
+// removes itself when its last reference goes. Never destroyed, so that a
+// workspace released by another static's destructor at exit still finds it.
 std::map<fs::path, IWorkspace*>& open_workspaces()
 {
-    static std::map<fs::path, IWorkspace*> workspaces;
-    return workspaces;
+    static auto* workspaces = new std::map<fs::path, IWorkspace*>();
+    return *workspaces;
 }
 
 fs::path identity_key(const fs::path& path)

@@ -224,6 +224,25 @@ QPixmap product_icon()
     return pixmap;
 }
 
+// The report viewer's icon: a page with lines of text and a small map.
+QPixmap report_viewer_icon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 1.5));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(6.5, 2.5, 19, 27));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(120, 180, 230));
+    p.drawRect(QRectF(9, 5, 14, 9));
+    p.setPen(QPen(QColor(90, 90, 90), 1.5));
+    for (const double y : {17.5, 21.5, 25.5})
+        p.drawLine(QPointF(9, y), QPointF(y == 25.5 ? 17 : 23, y));
+    return pixmap;
+}
+
 // The system's exclamation icon (IDI_EXCLAMATION): a yellow warning triangle.
 QPixmap exclamation_icon()
 {
@@ -256,7 +275,9 @@ QPixmap resource_bitmap(unsigned id)
     case 10000: return product_icon();
     case 10504: return layer_strip();
     case 10514: return table_image();
-    case 10505: return unit_strip();
+    case 10505:
+    case 7001: return unit_strip();
+    case 7000: return report_viewer_icon();
     case 10001: return arrow_image(true);
     case 10002: return arrow_image(false);
     case 10003:

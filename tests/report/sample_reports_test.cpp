@@ -194,4 +194,88 @@ TEST_F(SampleReportsTest, PdfTextIsReadBackWordForWord)
     EXPECT_TRUE(text.contains(QStringLiteral("Parcel North"))) << text.toStdString();
 }
 
+// The text pdftotext reads from a PDF file; "" when it cannot run.
+std::string pdf_text(const std::filesystem::path& pdf)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
+        return {};
+    return reader.readAllStandardOutput().toStdString();
+}
+
+TEST_F(SampleReportsTest, EmptyAndNullValuesShowBlankInEveryOutput)
+{
+    // One feature with an empty text, a null text and a null date, reported
+    // under an empty name.
+    auto field = [](const std::wstring& name, esriFieldType type) {
+        IFieldEditPtr f = gdb::new_field();
+        f->put_Name(name);
+        f->put_Type(type);
+        if (type == esriFieldTypeString)
+            f->put_Length(20);
+        return f;
+    };
+    IFieldsEditPtr fields = gdb::new_fields();
+    fields->AddField(field(L"OBJECTID", esriFieldTypeOID));
+    IGeometryDefEditPtr definition = gdb::new_geometry_def();
+    definition->put_GeometryType(esriGeometryPoint);
+    definition->put_SpatialReference(reference_);
+    auto shape = field(L"SHAPE", esriFieldTypeGeometry);
+    shape->put_GeometryDef(definition);
+    fields->AddField(shape);
+    for (const wchar_t* name : {L"EMPTYTEXT", L"NULLTEXT"})
+        fields->AddField(field(name, esriFieldTypeString));
+    fields->AddField(field(L"NULLDATE", esriFieldTypeDate));
+    IFeatureClassPtr visits =
+        workspace_->CreateFeatureClass(L"visits", fields, gdb::CLSID_Feature, GUID_NULL, esriFTSimple, L"SHAPE", L"");
+    IFeaturePtr visit = visits->CreateFeature();
+    visit->put_Value(visits->FindField(L"EMPTYTEXT"), VARIANT(L""));
+    IGeometryPtr point = velkor::test::from_wkt("POINT(30 20)");
+    point->put_SpatialReference(reference_);
+    visit->putref_Shape(point);
+    visit->Store();
+    ASSERT_EQ(tsl_ReportManager_ClearFeatureList(), S_OK);
+    ASSERT_EQ(tsl_ReportManager_AddFeature(visit, L"", carto::make_feature_layer(visits)), S_OK);
+
+    auto& report = open(write_template("blanks.xml", R"(<lx_report pagewidth="595" pageheight="841">
+      <lx_page><lx_detail name="features" type="features">
+        <lx_field name="featurename" field="FEATURENAME" left="0" top="0" width="200" height="20"/>
+        <lx_detail name="fields" type="fields" fromcurpos="true" left="0" top="20" width="595" height="20">
+          <lx_field name="fieldname" field="FIELD_NAME" left="0" top="0" width="150" height="15"/>
+          <lx_field name="fieldvalue" field="FIELD_VALUE" left="150" top="0" width="200" height="15"/>
+          <lx_field name="formatted" field="FIELD_VALUE" left="350" top="0" width="200" height="15">
+            <lxp_numformat decimal="2"/>
+          </lx_field>
+        </lx_detail>
+      </lx_detail></lx_page>
+    </lx_report>)"));
+    const auto pages = render(report, L"blank_values");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(texts_named(pages[0], L"featurename"), std::vector<std::wstring>{L""});
+    const auto names = texts_named(pages[0], L"fieldname");
+    const auto values = texts_named(pages[0], L"fieldvalue");
+    const auto formatted = texts_named(pages[0], L"formatted");
+    ASSERT_EQ(names.size(), values.size());
+    ASSERT_EQ(names.size(), formatted.size());
+    int blanks = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == L"OBJECTID")
+            continue;
+        ++blanks;
+        EXPECT_EQ(values[i], L"") << std::string(names[i].begin(), names[i].end());
+        EXPECT_EQ(formatted[i], L"") << std::string(names[i].begin(), names[i].end());
+    }
+    EXPECT_EQ(blanks, 3);
+
+    // The page as drawn (the viewer draws the same way) shows no item's name
+    // and no "0" in place of a value.
+    const std::filesystem::path pdf = dir_ / "blanks.pdf";
+    ASSERT_TRUE(write_report_pdf(report, pdf));
+    const std::string text = pdf_text(pdf);
+    ASSERT_NE(text.find("NULLDATE"), std::string::npos) << "pdftotext (poppler-utils) could not read the page";
+    for (const char* shown_instead : {"featurename", "fieldvalue", "formatted", "0"})
+        EXPECT_EQ(text.find(shown_instead), std::string::npos) << shown_instead << " in:\n" << text;
+}
+
 }  // namespace

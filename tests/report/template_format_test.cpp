@@ -252,7 +252,8 @@ TEST_F(TemplateFormatTest, NumbersFormatByTheirNumericFormat)
         {0, 0, -1, 0.0001, VARIANT(1.5), L"1.500000"},
         {0, 0, -1, 0.0001, VARIANT(L"text"), L"text"},
         {0, 0, -1, 0.0001, VARIANT(true), L"true"},
-        {0, 0, -1, 0.0001, VARIANT::make_null(), L"0"},
+        // a null value is blank, as an empty text is
+        {0, 0, -1, 0.0001, VARIANT::make_null(), L""},
     };
     CLxPropNumFormat format(nullptr);
     for (const auto& c : cases) {

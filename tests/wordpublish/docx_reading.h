@@ -3,6 +3,7 @@
 // main document.
 #include <zip.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -57,6 +58,39 @@ inline std::vector<const tinyxml2::XMLElement*> descendants(const tinyxml2::XMLE
     if (parent)
         descendants(parent, name, out);
     return out;
+}
+
+// A shape of the written document as placed on its page: its kind (the
+// name the writer gives it: "Text Box", "Picture", "Line"), its frame in
+// points and the texts of its runs.
+struct placed_shape {
+    std::string kind;
+    double left = 0, top = 0, width = 0, height = 0;
+    std::string text;
+};
+
+// The shapes of each page (one paragraph a page), in document order.
+inline std::vector<std::vector<placed_shape>> placed_shapes(const tinyxml2::XMLElement* body)
+{
+    constexpr double emu_per_point = 12700;
+    const auto number = [](const tinyxml2::XMLElement* e) { return e && e->GetText() ? std::atof(e->GetText()) : 0.0; };
+    std::vector<std::vector<placed_shape>> pages;
+    for (const auto* paragraph : children(body, "w:p")) {
+        auto& page = pages.emplace_back();
+        for (const auto* anchor : descendants(paragraph, "wp:anchor")) {
+            placed_shape shape;
+            const std::string name = anchor->FirstChildElement("wp:docPr")->Attribute("name");
+            shape.kind = name.substr(0, name.find_last_of(' '));
+            shape.left = number(anchor->FirstChildElement("wp:positionH")->FirstChildElement("wp:posOffset")) / emu_per_point;
+            shape.top = number(anchor->FirstChildElement("wp:positionV")->FirstChildElement("wp:posOffset")) / emu_per_point;
+            shape.width = anchor->FirstChildElement("wp:extent")->DoubleAttribute("cx") / emu_per_point;
+            shape.height = anchor->FirstChildElement("wp:extent")->DoubleAttribute("cy") / emu_per_point;
+            for (const auto* text : descendants(anchor, "w:t"))
+                shape.text += text->GetText() ? text->GetText() : "";
+            page.push_back(shape);
+        }
+    }
+    return pages;
 }
 
 }  // namespace quillfen_test

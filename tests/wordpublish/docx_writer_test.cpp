@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <sys/stat.h>
 
 #include "tests/support/temp_dir.h"
 #include "tests/wordpublish/docx_reading.h"
@@ -48,12 +49,73 @@ TEST_F(DocxWriterTest, PackageParts)
 {
     WordLayout layout;
     layout.pages.emplace_back();
+    layout.pages[0].shapes.push_back(Picture{{5, 6, 50, 40}, png_bytes(8, 6), {}});
     write(layout);
     for (const char* name : {"[Content_Types].xml", "_rels/.rels", "word/document.xml", "word/styles.xml",
                              "word/_rels/document.xml.rels"}) {
         ASSERT_TRUE(members_.count(name)) << name;
         tinyxml2::XMLDocument part;
         EXPECT_EQ(part.Parse(members_[name].c_str()), tinyxml2::XML_SUCCESS) << name;
+    }
+    // Every part a relationship or a content type names is in the package.
+    const auto names_a_member = [&](const std::string& part, const char* element, const char* attribute,
+                                    const std::string& folder) {
+        tinyxml2::XMLDocument xml;
+        xml.Parse(members_[part].c_str());
+        int named = 0;
+        for (const auto* e : descendants(xml.RootElement(), element)) {
+            std::string target = e->Attribute(attribute);
+            if (!target.empty() && target[0] == '/')
+                target.erase(0, 1);
+            else
+                target = folder + target;
+            EXPECT_TRUE(members_.count(target)) << part << " names " << target;
+            ++named;
+        }
+        return named;
+    };
+    EXPECT_EQ(names_a_member("_rels/.rels", "Relationship", "Target", ""), 1);
+    EXPECT_EQ(names_a_member("word/_rels/document.xml.rels", "Relationship", "Target", "word/"), 2);
+    EXPECT_EQ(names_a_member("[Content_Types].xml", "Override", "PartName", ""), 2);
+}
+
+TEST_F(DocxWriterTest, EveryShapePutInComesBackOnItsPage)
+{
+    WordLayout layout;
+    layout.pages.resize(2);
+    layout.pages[0].shapes = {TextBox{{10, 20, 100, 30}, {}, {}, {}, L"first text"},
+                              Picture{{40, 50, 60, 45}, png_bytes(12, 9), {}},
+                              Line{15, 80, 215, 80, {}}};
+    layout.pages[1].shapes = {Picture{{300, 400, 120, 90}, png_bytes(24, 18), {}},
+                              TextBox{{1.5, 2.25, 30, 12}, {}, {}, {}, L"second"}};
+    const std::vector<std::vector<placed_shape>> expected = {
+        {{"Text Box", 10, 20, 100, 30, "first text"}, {"Picture", 40, 50, 60, 45, ""}, {"Line", 15, 80, 200, 0, ""}},
+        {{"Picture", 300, 400, 120, 90, ""}, {"Text Box", 1.5, 2.25, 30, 12, "second"}},
+    };
+    const auto pages = placed_shapes(write(layout));
+    ASSERT_EQ(pages.size(), expected.size());
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        ASSERT_EQ(pages[p].size(), expected[p].size()) << "page " << p;
+        for (std::size_t i = 0; i < pages[p].size(); ++i) {
+            const placed_shape& got = pages[p][i];
+            const placed_shape& want = expected[p][i];
+            EXPECT_EQ(got.kind, want.kind) << p << "/" << i;
+            EXPECT_NEAR(got.left, want.left, 1e-4) << p << "/" << i;
+            EXPECT_NEAR(got.top, want.top, 1e-4) << p << "/" << i;
+            EXPECT_NEAR(got.width, want.width, 1e-4) << p << "/" << i;
+            EXPECT_NEAR(got.height, want.height, 1e-4) << p << "/" << i;
+            EXPECT_EQ(got.text, want.text) << p << "/" << i;
+        }
+    }
+    // The pictures keep their pixels, in the order they were put in.
+    const QSize sizes[] = {{12, 9}, {24, 18}};
+    for (int i = 0; i < 2; ++i) {
+        const std::string member = "word/media/image" + std::to_string(i + 1) + ".png";
+        ASSERT_TRUE(members_.count(member)) << member;
+        QImage picture;
+        ASSERT_TRUE(picture.loadFromData(QByteArray::fromStdString(members_[member]), "PNG")) << member;
+        EXPECT_EQ(picture.size(), sizes[i]) << member;
+        EXPECT_EQ(picture.pixelColor(0, 0), QColor(Qt::red)) << member;
     }
 }
 
@@ -174,6 +236,10 @@ TEST_F(DocxWriterTest, TextThatXmlCannotHoldAndUnreadablePictures)
     layout.pages[0].shapes.push_back(TextBox{{0, 0, 10, 10}, {}, {}, {}, std::wstring(L"a\x01<b>&\x1F") + L"\u00e9"});
     layout.pages[0].shapes.push_back(Picture{{0, 0, 10, 10}, {'n', 'o', 't'}, {}});
     layout.pages[0].shapes.push_back(Picture{{0, 0, 10, 10}, {}, dir_ / "missing.bmp"});
+    // a pipe named as a picture file is not read (it would block)
+    const auto pipe = dir_ / "pipe.bmp";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    layout.pages[0].shapes.push_back(Picture{{0, 0, 10, 10}, {}, pipe});
     const auto* body = write(layout);
     EXPECT_STREQ(descendants(body, "w:t").front()->GetText(), "a<b>&\xC3\xA9");
     EXPECT_EQ(descendants(body, "wp:anchor").size(), 1u);

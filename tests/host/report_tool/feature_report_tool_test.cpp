@@ -10,6 +10,9 @@
 #include <QToolBar>
 #include <QWidgetAction>
 
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
 #include <filesystem>
 #include <cstdio>
 #include <set>
@@ -105,7 +108,9 @@ TEST_F(FeatureReportTool, StandsOnTheToolBarWithItsCaptionAndTheChosenTemplate)
     EXPECT_TRUE(lx::uses_resource_module());
     QWidget* button = tool_button();
     ASSERT_TRUE(button);
-    EXPECT_EQ(button->toolTip(), QStringLiteral("Revudoz Adazod [Simple Feature]"));
+    // The caption names the tool; the tip also says what it does.
+    EXPECT_EQ(button->toolTip(),
+              QStringLiteral("Revudoz Adazod [Simple Feature] - Make a report of the features you click on the map"));
     ui::save_window_png(*button->parentWidget(), fs::path(VELKOR_SCREENSHOT_DIR) / "feature_report_tool_bar.png");
 }
 
@@ -265,6 +270,67 @@ TEST_F(FeatureReportTool, FlashFeatureShowsTheChosenFeatureOnTheMapForAMoment)
     EXPECT_TRUE(canvas.flashed().empty());
     const carto::MapRect after = flashed_box(canvas);
     EXPECT_EQ(after.xmax - after.xmin, 0);
+}
+
+// A shapefile of two named squares in geographic WGS 84: "under the click"
+// holds where the map's (0..10, 0..10) of UTM zone 33N lies (about 10.5 E on
+// the equator); "decoy" holds lon/lat 5, 5, which those map numbers would
+// read as if taken for degrees.
+fs::path write_geographic_zones(const fs::path& folder)
+{
+    const fs::path path = folder / "zones.shp";
+    OGRSpatialReference wgs84;
+    wgs84.importFromEPSG(4326);
+    wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    GDALAllRegister();
+    std::unique_ptr<GDALDataset> dataset(
+        GetGDALDriverManager()->GetDriverByName("ESRI Shapefile")->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    OGRLayer* zones = dataset->CreateLayer("zones", &wgs84, wkbPolygon, nullptr);
+    OGRFieldDefn name("NAME", OFTString);
+    zones->CreateField(&name);
+    for (const auto& [text, wkt] : {std::pair{"under the click", "POLYGON((10 -0.5,10 0.5,11 0.5,11 -0.5,10 -0.5))"},
+                                    std::pair{"decoy", "POLYGON((0 1,0 8,8 8,8 1,0 1))"}}) {
+        OGRFeature feature(zones->GetLayerDefn());
+        OGRGeometry* shape = nullptr;
+        OGRGeometryFactory::createFromWkt(wkt, nullptr, &shape);
+        feature.SetGeometryDirectly(shape);
+        feature.SetField("NAME", text);
+        EXPECT_EQ(zones->CreateFeature(&feature), OGRERR_NONE);
+    }
+    return path;
+}
+
+class FeatureReportToolOnAnotherCoordinateSystem : public FeatureReportTool {
+protected:
+    void SetUp() override
+    {
+        data_ = framework::test::make_desktop_data(dir_.path());
+        // The first layer gives the map its coordinate system (UTM 33N).
+        notes_ = start_shown({com::path_text(data_.parcels), com::path_text(write_geographic_zones(dir_.path()))});
+        window_->canvas()->navigation()->zoom_to({0, 0, 100, 100});
+        window_->settle();
+    }
+};
+
+TEST_F(FeatureReportToolOnAnotherCoordinateSystem, AClickFindsTheFeatureOfTheSelectedLayerUnderIt)
+{
+    ui::dialog_driver driver;
+    // "feature_list" reports on the layer chosen in the table of contents.
+    ASSERT_TRUE(choose_template(driver, 1001));
+    IMapPtr map = window_->canvas()->map();
+    for (long i = 0; i < map->LayerCount(); ++i)
+        if (map->Layer(i)->Name() == L"zones")
+            window_->contents()->select_layer(map->Layer(i));
+
+    click_map(5, 5);
+    EXPECT_TRUE(driver.messages().empty()) << driver.last_message();
+    ASSERT_TRUE(report_viewer()) << "the report viewer never opened";
+    const auto& features = CReportManager::Existing()->Report()->DataSourceManager()->Features();
+    ASSERT_EQ(features.size(), 1u);
+    IFeaturePtr found(features.front().feature);
+    ASSERT_TRUE(found);
+    const VARIANT name = found->Value(found->Fields()->FindField(L"NAME"));
+    EXPECT_EQ(name.bstrVal(), std::wstring(L"under the click"));
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QToolBar>
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +18,7 @@
 #include "platform/catalog/gx_dialog_window.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "platform/ui/classes/cproperty_sheet.h"
+#include "platform/ui/control_registry.h"
 #include "platform/ui/dialog_driver.h"
 #include "platform/ui/folder_browser.h"
 #include "platform/win/registry_key.h"
@@ -285,6 +289,83 @@ TEST_F(ReportViewer, SelectTableMakesTheChosenTableTheBandsDataSet)
     const auto pages = rendered_pages(*document);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(texts_named(pages[0], L"who"), (std::vector<std::wstring>{L"Dana", L"Eli"}));
+}
+
+TEST_F(ReportViewer, CloseEscAndCtrlWHideTheViewer)
+{
+    hand_in({0});
+    open(data_folder() / "feature_list.xml");
+    // The window shows its own icon.
+    EXPECT_FALSE(viewer().windowIcon().isNull());
+    ui::window_probe(viewer()).save_png(fs::path(VELKOR_SCREENSHOTS) / "report_viewer_with_close.png");
+    const struct {
+        const char* what;
+        std::function<void()> close;
+    } ways[] = {
+        {"File, Close", [&] { command(cmd::close); }},
+        {"Esc", [&] { ui::window_probe(viewer()).key(Qt::Key_Escape); }},
+        {"Ctrl+W", [&] {
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_W, Qt::ControlModifier);
+             QApplication::sendEvent(viewer().focusWidget() ? viewer().focusWidget() : &viewer(), &press);
+         }},
+    };
+    for (const auto& way : ways) {
+        viewer().show();
+        ASSERT_TRUE(viewer().isVisible()) << way.what;
+        way.close();
+        EXPECT_FALSE(viewer().isVisible()) << way.what;
+        // Hidden, not lost: the next report shows it again.
+        open(data_folder() / "feature_list.xml");
+        EXPECT_TRUE(viewer().isVisible()) << way.what;
+    }
+}
+
+TEST_F(ReportViewer, AFeatureThatCannotBeAddedIsNamedWithTheReason)
+{
+    ASSERT_EQ(tsl_ReportManager_ClearFeatureList(), S_OK);
+    IFeaturePtr gone = parcel_class_->GetFeature(1);
+    ASSERT_TRUE(gone);
+    gone->Delete();
+    ui::dialog_driver driver;
+    EXPECT_EQ(tsl_ReportManager_AddFeature(gone, L"Parcel North", layers_[0]), S_OK);
+    EXPECT_EQ(driver.last_message().rfind(L"The feature \"Parcel North\" was not added to the report: ", 0), 0u)
+        << std::string(driver.last_message().begin(), driver.last_message().end());
+    EXPECT_EQ(CReportManager::Existing()->Report()->DataSourceManager()->FeatureCount(), 0);
+    // The others still go in.
+    IFeaturePtr kept = parcel_class_->GetFeature(2);
+    EXPECT_EQ(tsl_ReportManager_AddFeature(kept, L"Parcel East", layers_[0]), S_OK);
+    EXPECT_EQ(CReportManager::Existing()->Report()->DataSourceManager()->FeatureCount(), 1);
+}
+
+TEST_F(ReportViewer, TheUnitsCombosShowARulerForLengthsAndAnAngleForDegrees)
+{
+    open(data_folder() / "feature_list.xml");
+    ui::dialog_driver driver;
+    bool opened = false;
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        w.choose(AFX_IDC_TAB_CONTROL, L"Measuring");
+        namespace measuring = res::report_measuring_page;
+        const auto units = w.state(measuring::source_units).items;
+        ASSERT_FALSE(units.empty());
+        QComboBox* combo = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (QComboBox* candidate : top->findChildren<QComboBox*>())
+                if (candidate->isVisible() && candidate->property(ui::control_id_property).toInt() == measuring::source_units)
+                    combo = candidate;
+        ASSERT_TRUE(combo);
+        const auto picture_of = [&](const QString& text) { return combo->itemIcon(combo->findText(text)).pixmap(16, 16).toImage(); };
+        const QImage ruler = picture_of(QStringLiteral("Meters"));
+        const QImage angle = picture_of(QStringLiteral("Degrees"));
+        EXPECT_FALSE(ruler.isNull());
+        EXPECT_FALSE(angle.isNull());
+        EXPECT_NE(ruler, angle);
+        EXPECT_EQ(picture_of(QStringLiteral("Feet")), ruler);
+        w.save_png(fs::path(VELKOR_SCREENSHOTS) / "report_options_units.png");
+        w.press(IDCANCEL);
+    });
+    command(cmd::properties);
+    EXPECT_TRUE(opened) << "the Options sheet never opened";
 }
 
 TEST(ReportResources, ComeFromTheLibraryHandedOverElseFromTheEngine)
