@@ -107,7 +107,9 @@ TEST_F(CatalogTree, TheTreeStartsAtTheRememberedFolderAndThePathBoxOpensAnother)
     EXPECT_EQ(widget.root_name(), (other / "inner").wstring()) << "a wrong path changed the tree";
 }
 
-TEST(CatalogTreeStart, WithoutARememberedPlaceTheTreeStartsAtHome)
+class CatalogTreeStart : public CatalogGuiFixture {};
+
+TEST_F(CatalogTreeStart, WithoutARememberedPlaceTheTreeStartsAtHome)
 {
     catalog::GxTreeWidget widget;
     EXPECT_EQ(widget.topLevelItemCount(), 1);
