@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "catalog/preview_dialog.h"
+#include "platform/ui/splitter_control.h"
 #include "platform/carto/icontents_view.h"
 
 namespace velkor {
@@ -12,6 +13,10 @@ class CCatalogTabDialog : public dialog_base, public CApplicationReleaser {
 public:
     static constexpr unsigned IDD = res::catalog_tab_dialog::IDD;
     static constexpr int default_preview_height = 200;
+    // The band between the tree and the preview that the user drags.
+    static constexpr int splitter_id = 1207;
+    // The band's drag keeps it this far below the page's top.
+    static constexpr int splitter_top_limit = 100;
 
     CCatalogTabDialog();
     ~CCatalogTabDialog() override;
@@ -27,8 +32,11 @@ protected:
     void OnDestroy() override;
 
 private:
+    void splitter_moved(int distance);
+
     IGxViewPtr tree_;
     std::unique_ptr<CPreviewDialog> preview_;
+    ui::CSplitterControl* splitter_ = nullptr;
     int preview_height_ = default_preview_height;
 };
 

@@ -148,7 +148,8 @@ void CGxMapApplication::show_context_menu(int x, int y)
         if (!command.enabled)
             return;
         if (command.clsid == catalog::CLSID_GxDeleteCommand &&
-            message_box(load_string(res::str::catalog_confirm_delete), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            message_box(format_string_1(res::str::catalog_confirm_delete_named, catalog_->Location()->FullName()),
+                        MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
         command.run();
     } catch (...) {

@@ -13,6 +13,8 @@
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/file_gdb_catalog.h"
+#include "platform/geodatabase/geopackage_lock_probe.h"
+#include "platform/win/file_operations.h"
 
 namespace catalog {
 namespace fs = std::filesystem;
@@ -80,6 +82,32 @@ bool is_grid_folder(const fs::path& path)
     return fs::is_regular_file(path / "hdr.adf", error);
 }
 
+// Whether a file named `name` belongs to the dataset whose file has the
+// stem `stem` ("roads" owns "roads.dbf", "roads.shp.xml"; "x" owns "x.tif.aux.xml").
+bool shares_stem(const std::wstring& name, const std::wstring& stem)
+{
+    return name.size() > stem.size() && lower(name.substr(0, stem.size())) == lower(stem) && name[stem.size()] == L'.';
+}
+
+bool touches_special(const fs::path& path, const std::vector<std::wstring>& special_names)
+{
+    const std::wstring name = com::path_text(path.filename());
+    const std::wstring stem = com::path_text(path.stem());
+    return std::any_of(special_names.begin(), special_names.end(),
+                       [&](const std::wstring& special) { return special == name || shares_stem(special, stem); });
+}
+
+std::vector<std::wstring> special_names_in(const fs::path& folder)
+{
+    std::vector<std::wstring> names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end; !error && it != end;
+         it.increment(error))
+        if (win::is_special_file(it->path()))
+            names.push_back(com::path_text(it->path().filename()));
+    return names;
+}
+
 // A class of a geodatabase, with or without geometry.
 gx_kind class_kind(OGRLayer& layer)
 {
@@ -99,6 +127,11 @@ std::vector<gx_entry> geodatabase_children(const gx_entry& gdb, gx_kind kind, co
     std::vector<gx_entry> entries;
     std::set<std::string> in_datasets;
     std::set<std::string> wanted;
+    if (kind == gx_kind::file_gdb && !special_names_in(path).empty())
+        return entries;
+    // The driver would wait long on another program's lock.
+    if (kind == gx_kind::personal_gdb && gdb::geopackage_lock_reason(path, gdb::geopackage_access::read))
+        return entries;
     if (kind == gx_kind::file_gdb) {
         const gdb::FileGdbCatalog catalog(path);
         for (const auto& feature_dataset : catalog.feature_datasets()) {
@@ -146,15 +179,19 @@ std::optional<gx_entry> classify_file(const fs::path& path, bool beside_shapefil
     return std::nullopt;
 }
 
-std::vector<gx_entry> folder_children(const gx_entry& folder)
+std::vector<gx_entry> folder_children(const gx_entry& folder, const listing_stop& stop)
 {
     std::vector<gx_entry> entries;
     std::error_code error;
     const fs::path root = com::to_path(folder.full_name);
     std::set<std::wstring> shapefile_stems;
     std::vector<fs::path> files;
+    // FIFOs and devices: GDAL would wait on them for ever.
+    std::vector<std::wstring> special_names;
     for (fs::directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end; !error && it != end;
          it.increment(error)) {
+        if (stop())
+            return entries;
         const fs::path path = it->path();
         const std::wstring name = com::path_text(path.filename());
         const std::wstring full = normalized(com::path_text(path));
@@ -162,12 +199,18 @@ std::vector<gx_entry> folder_children(const gx_entry& folder)
             continue;
         std::error_code type_error;
         if (it->is_directory(type_error)) {
-            if (extension_of(path) == L".gdb")
-                entries.push_back({name, full, gx_kind::file_gdb});
+            if (extension_of(path) == L".gdb") {
+                if (special_names_in(path).empty())
+                    entries.push_back({name, full, gx_kind::file_gdb});
+            }
             else if (is_grid_folder(path))
                 entries.push_back({name, full, gx_kind::raster_grid});
             else
                 entries.push_back({name, full, gx_kind::folder});
+            continue;
+        }
+        if (win::is_special_file(path)) {
+            special_names.push_back(name);
             continue;
         }
         if (extension_of(path) == L".shp")
@@ -175,6 +218,10 @@ std::vector<gx_entry> folder_children(const gx_entry& folder)
         files.push_back(path);
     }
     for (const fs::path& path : files) {
+        if (stop())
+            return entries;
+        if (touches_special(path, special_names))
+            continue;
         const bool beside_shapefile = shapefile_stems.count(lower(com::path_text(path.stem()))) > 0;
         if (auto entry = classify_file(path, beside_shapefile))
             entries.push_back(std::move(*entry));
@@ -206,12 +253,14 @@ std::optional<gx_entry> describe_path(const std::wstring& text)
     const std::wstring ext = extension_of(path);
     if (fs::is_directory(path, error)) {
         if (ext == L".gdb")
-            return gx_entry{name, full, gx_kind::file_gdb};
+            return special_names_in(path).empty() ? std::optional(gx_entry{name, full, gx_kind::file_gdb}) : std::nullopt;
         if (is_grid_folder(path))
             return gx_entry{name, full, gx_kind::raster_grid};
         return gx_entry{name, full, gx_kind::folder};
     }
     if (fs::is_regular_file(path, error)) {
+        if (touches_special(path, special_names_in(path.parent_path())))
+            return std::nullopt;
         fs::path shapefile = path;
         shapefile.replace_extension(".shp");
         return classify_file(path, ext == L".dbf" && fs::exists(shapefile, error));
@@ -229,9 +278,14 @@ std::optional<gx_entry> describe_path(const std::wstring& text)
 
 std::vector<gx_entry> list_children(const gx_entry& container)
 {
+    return list_children(container, [] { return false; });
+}
+
+std::vector<gx_entry> list_children(const gx_entry& container, const listing_stop& stop)
+{
     std::vector<gx_entry> entries;
     switch (container.kind) {
-    case gx_kind::folder: entries = folder_children(container); break;
+    case gx_kind::folder: entries = folder_children(container, stop); break;
     case gx_kind::file_gdb:
     case gx_kind::personal_gdb: entries = geodatabase_children(container, container.kind, {}); break;
     case gx_kind::feature_dataset: {

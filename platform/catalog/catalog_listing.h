@@ -3,6 +3,7 @@
 // folders, geodatabases, shapefiles, tables and rasters of a folder, the
 // feature datasets and classes of a geodatabase, the classes of a feature
 // dataset.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +18,13 @@ namespace catalog {
 std::optional<gx_entry> describe_path(const std::wstring& path);
 
 // The objects inside a container, folders and geodatabases first, then the
-// rest, each group by name. Empty for anything else.
+// rest, each group by name. Empty for anything else. Datasets with a file
+// that is no regular file (a FIFO, a device) are left out: opening them
+// would never end.
 std::vector<gx_entry> list_children(const gx_entry& container);
+// The same, giving up with what was found so far once `stop` says so.
+using listing_stop = std::function<bool()>;
+std::vector<gx_entry> list_children(const gx_entry& container, const listing_stop& stop);
 
 // The container holding an object; nullopt at the file-system root.
 std::optional<gx_entry> parent_of(const gx_entry& entry);

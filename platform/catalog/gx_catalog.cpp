@@ -19,6 +19,16 @@ public:
         return last_;
     }
     void remove(std::uint32_t cookie) { listeners_.erase(cookie); }
+    // The first listener that answers true ends the asking.
+    template <class... Args>
+    bool ask(Args&&... args) const
+    {
+        const auto copy = listeners_;
+        for (const auto& [cookie, listener] : copy)
+            if (listener(args...))
+                return true;
+        return false;
+    }
     template <class... Args>
     void tell(Args&&... args) const
     {
@@ -61,6 +71,13 @@ public:
     std::uint32_t AdviseChanges(std::function<void(const std::wstring&)> listener) override { return changes_.add(std::move(listener)); }
     void UnadviseChanges(std::uint32_t cookie) override { changes_.remove(cookie); }
 
+    bool EditLabel(const std::wstring& full_name, std::function<void(const std::wstring&)> commit) override
+    {
+        return labels_.ask(full_name, commit);
+    }
+    std::uint32_t AdviseLabelEditor(label_editor editor) override { return labels_.add(std::move(editor)); }
+    void UnadviseLabelEditor(std::uint32_t cookie) override { labels_.remove(cookie); }
+
     void ShowContextMenu(int x, int y) override
     {
         if (context_menu_)
@@ -72,6 +89,7 @@ private:
     IGxObjectPtr location_;
     Listeners<std::function<void(IGxObject*)>> selection_;
     Listeners<std::function<void(const std::wstring&)>> changes_;
+    Listeners<label_editor> labels_;
     std::function<void(int, int)> context_menu_;
 };
 

@@ -53,6 +53,21 @@ std::wstring parent_name(const gx_entry& entry)
     return parent ? parent->full_name : std::wstring();
 }
 
+// Renames after the user confirmed a name; the tree and the selection follow.
+void rename_to(IApplication* application, IGxCatalog* catalog, const gx_entry& entry, const std::wstring& typed)
+{
+    const std::wstring name = QString::fromStdWString(typed).trimmed().toStdWString();
+    if (name == editable_name(entry))
+        return;
+    try {
+        const gx_entry renamed = rename_object(entry, name);
+        catalog->ObjectChanged(parent_name(entry));
+        catalog->put_Location(new_gx_object(renamed));
+    } catch (const _com_error& error) {
+        tell_failure(application, reason(error));
+    }
+}
+
 }  // namespace
 
 bool ask_new_name(const std::wstring& caption, const std::wstring& prompt, std::wstring& name)
@@ -67,6 +82,7 @@ bool ask_new_name(const std::wstring& caption, const std::wstring& prompt, std::
             layout->addWidget(new QLabel(QString::fromStdWString(prompt), window.get()));
             auto* edit = new QLineEdit(typed, window.get());
             edit->setProperty("ctrlId", rename_edit_id);
+            edit->selectAll();
             layout->addWidget(edit);
             auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, window.get());
             buttons->button(QDialogButtonBox::Ok)->setProperty("ctrlId", IDOK);
@@ -119,16 +135,15 @@ std::vector<gx_command> context_commands(IGxCatalog* catalog, IApplication* appl
                             held->put_Location(found && count > 0 ? found->Next().get() : nullptr);
                         }});
     commands.push_back({CLSID_GxRenameCommand, caption(2), can_rename(entry), [hook, held, entry, caption] {
-                            std::wstring name = entry.name;
-                            if (!ask_new_name(caption(2), caption(5), name) || name == entry.name)
+                            const auto commit = [hook, held, entry](const std::wstring& typed) {
+                                rename_to(hook.get(), held.get(), entry, typed);
+                            };
+                            // In place in the tree that shows it; a window where no tree does.
+                            if (held->EditLabel(entry.full_name, commit))
                                 return;
-                            try {
-                                const gx_entry renamed = rename_object(entry, name);
-                                held->ObjectChanged(parent_name(entry));
-                                held->put_Location(new_gx_object(renamed));
-                            } catch (const _com_error& error) {
-                                tell_failure(hook.get(), reason(error));
-                            }
+                            std::wstring name = editable_name(entry);
+                            if (ask_new_name(caption(2), caption(5), name))
+                                commit(name);
                         }});
     commands.push_back({CLSID_GxRefreshCommand, caption(3), is_container(entry.kind), [held, entry] { held->ObjectChanged(entry.full_name); }});
     commands.push_back({CLSID_GxPropertiesCommand, caption(4), true, [hook, entry, caption] {

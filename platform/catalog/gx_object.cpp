@@ -10,6 +10,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
+#include "platform/geodatabase/geopackage_lock_probe.h"
 #include "platform/geodatabase/name.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "platform/geodatabase/workspace_open.h"
@@ -81,6 +82,12 @@ void delete_with_driver(const std::wstring& path)
 void delete_class(const gx_entry& entry)
 {
     const gx_entry gdb = geodatabase_of(entry);
+    // The driver would wait half a minute on another program's lock and
+    // then fail without a reason.
+    if (gdb.kind == gx_kind::personal_gdb)
+        if (const auto reason = gdb::geopackage_lock_reason(com::to_path(gdb.full_name)))
+            raise(STG_E_LOCKVIOLATION, L"Cannot delete '" + entry.full_name + L"': the GeoPackage '" + gdb.full_name +
+                                           L"' is locked by another program (" + *reason + L").");
     CPLPushErrorHandler(CPLQuietErrorHandler);
     std::unique_ptr<GDALDataset, dataset_closer> dataset(
         GDALDataset::Open(com::utf8_from_wide(gdb.full_name).c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));

@@ -1,5 +1,6 @@
 #include "platform/catalog/gx_object_actions.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/carto/document_file.h"
@@ -13,6 +14,7 @@
 #include "platform/com/number_text.h"
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
+#include "platform/geodatabase/geopackage_lock_probe.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/geometry/spatial_reference.h"
@@ -43,9 +45,19 @@ bool is_feature_class(gx_kind kind)
     return kind == gx_kind::shapefile || kind == gx_kind::gdb_feature_class;
 }
 
-// The table or feature class the entry names.
+// The table or feature class the entry names. A GeoPackage another
+// program holds is refused at once: the driver would wait long on it.
 IUnknownPtr open_dataset(const gx_entry& entry)
 {
+    if (entry.kind == gx_kind::gdb_feature_class || entry.kind == gx_kind::gdb_table) {
+        auto container = parent_of(entry);
+        while (container && container->kind == gx_kind::feature_dataset)
+            container = parent_of(*container);
+        if (container && container->kind == gx_kind::personal_gdb)
+            if (const auto reason = gdb::geopackage_lock_reason(com::to_path(container->full_name), gdb::geopackage_access::read))
+                _com_issue_errorex(STG_E_LOCKVIOLATION, L"The GeoPackage '" + container->full_name +
+                                                            L"' is locked by another program (" + *reason + L").");
+    }
     IGxDatasetPtr dataset{new_gx_object(entry)};
     IDatasetNamePtr name = dataset ? dataset->DatasetName() : nullptr;
     INamePtr openable{name};
@@ -100,9 +112,18 @@ bool can_rename(const gx_entry& entry)
            entry.kind == gx_kind::raster_tiff || entry.kind == gx_kind::raster_imagine;
 }
 
+std::wstring editable_name(const gx_entry& entry)
+{
+    if (entry.kind == gx_kind::gdb_feature_class || entry.kind == gx_kind::gdb_table || is_container(entry.kind))
+        return entry.name;
+    return com::path_text(com::to_path(entry.name).stem());
+}
+
 gx_entry rename_object(const gx_entry& entry, const std::wstring& new_name)
 {
-    if (new_name.empty() || new_name.find_first_of(L"/\\") != std::wstring::npos)
+    // A leading dot would hide the files ("..shp"); "." and ".." are no names.
+    const bool control = std::any_of(new_name.begin(), new_name.end(), [](wchar_t c) { return c < 0x20 || c == 0x7f; });
+    if (new_name.empty() || new_name.front() == L'.' || control || new_name.find_first_of(L"/\\") != std::wstring::npos)
         _com_issue_errorex(E_INVALIDARG, L"'" + new_name + L"' is no valid name.");
     const fs::path path = com::to_path(entry.full_name);
     if (entry.kind == gx_kind::gdb_feature_class || entry.kind == gx_kind::gdb_table) {

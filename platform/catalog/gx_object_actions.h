@@ -26,6 +26,9 @@ bool can_add_to_map(const gx_entry& entry);
 // file; the entry it became. Raises _com_error when it cannot.
 gx_entry rename_object(const gx_entry& entry, const std::wstring& new_name);
 bool can_rename(const gx_entry& entry);
+// The part of the name a rename replaces: a file's name without its
+// extension, a class's whole name.
+std::wstring editable_name(const gx_entry& entry);
 
 // The description preview: kind, path, geometry, spatial reference, extent,
 // row count and fields, as plain lines.

@@ -1,19 +1,23 @@
 #include "platform/catalog/gx_tree_widget.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <deque>
-#include <filesystem>
-#include <thread>
+#include <mutex>
+#include <iterator>
 #include <utility>
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QHeaderView>
-#include <QPointer>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include "platform/catalog/catalog_listing.h"
 #include "platform/catalog/gx_icons.h"
+#include "platform/catalog/gx_object_actions.h"
 #include "platform/catalog/gx_view.h"
 #include "platform/com/path_text.h"
 
@@ -25,16 +29,6 @@ constexpr int full_name_role = Qt::UserRole;
 constexpr int kind_role = Qt::UserRole + 1;
 constexpr int listed_role = Qt::UserRole + 2;
 constexpr int placeholder_role = Qt::UserRole + 3;
-
-std::size_t entry_count(const std::wstring& folder, std::size_t enough)
-{
-    std::error_code error;
-    std::size_t count = 0;
-    for (std::filesystem::directory_iterator it(com::to_path(folder), error), end; !error && it != end && count <= enough;
-         it.increment(error))
-        ++count;
-    return count;
-}
 
 gx_entry entry_of(const QTreeWidgetItem* item)
 {
@@ -55,19 +49,75 @@ struct GxTreeWidget::Pending {
     struct Listing {
         std::wstring container;
         std::vector<gx_entry> entries;
+        bool cut = false;
         std::size_t next = 0;
     };
     std::deque<Listing> listings;
 };
 
+// The in-place editor of a rename: it never writes the item; only Enter
+// hands the typed text on.
+class GxTreeWidget::LabelDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void begin(QTreeWidgetItem* item, QString text, std::function<void(const std::wstring&)> commit)
+    {
+        item_ = item;
+        text_ = std::move(text);
+        commit_ = std::move(commit);
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* editor = new QLineEdit(parent);
+        editor->setProperty("ctrlId", rename_editor_id);
+        QObject::connect(editor, &QLineEdit::returnPressed, editor, [editor] { editor->setProperty("confirmed", true); });
+        return editor;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex&) const override
+    {
+        auto* line = static_cast<QLineEdit*>(editor);
+        line->setText(text_);
+        line->selectAll();
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override
+    {
+        if (!editor->property("confirmed").toBool() || !commit_)
+            return;
+        editor->setProperty("confirmed", false);
+        // The rename changes the tree; it runs after the editor has gone.
+        QTimer::singleShot(0, editor->parent(), [commit = commit_, text = static_cast<QLineEdit*>(editor)->text()] {
+            commit(text.toStdWString());
+        });
+    }
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        item_ = nullptr;
+        commit_ = nullptr;
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+
+private:
+    // Cleared when the editor goes, from the const members Qt calls.
+    mutable QTreeWidgetItem* item_ = nullptr;
+    QString text_;
+    mutable std::function<void(const std::wstring&)> commit_;
+};
+
 GxTreeWidget::GxTreeWidget(QWidget* parent)
-    : QTreeWidget(parent), alive_(std::make_shared<bool>(true)), pending_(std::make_unique<Pending>()), step_timer_(new QTimer(this))
+    : QTreeWidget(parent),
+      alive_(std::make_shared<bool>(true)),
+      pending_(std::make_unique<Pending>()),
+      label_delegate_(new LabelDelegate(this)),
+      step_timer_(new QTimer(this))
 {
     setProperty("ctrlId", tree_control_id);
     setHeaderHidden(true);
     setColumnCount(1);
     setUniformRowHeights(true);
+    // Names are edited only through the Rename command.
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setItemDelegate(label_delegate_);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
     step_timer_->setInterval(0);
@@ -76,17 +126,15 @@ GxTreeWidget::GxTreeWidget(QWidget* parent)
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { current_changed(item); });
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { current_changed(item); });
 
-    const std::wstring home = QDir::homePath().toStdWString();
-    if (const auto entry = describe_path(home); entry && home != L"/")
-        add_entry(nullptr, *entry);
-    if (const auto root = describe_path(L"/"))
-        add_entry(nullptr, *root);
+    if (const auto home = describe_path(QDir::homePath().toStdWString()))
+        set_root(*home);
 }
 
 GxTreeWidget::~GxTreeWidget()
 {
     *alive_ = false;
     set_catalog(nullptr);
+    workers_.stop_all();
 }
 
 void GxTreeWidget::set_catalog(IGxCatalog* catalog)
@@ -94,6 +142,7 @@ void GxTreeWidget::set_catalog(IGxCatalog* catalog)
     if (catalog_) {
         catalog_->UnadviseSelection(selection_cookie_);
         catalog_->UnadviseChanges(change_cookie_);
+        catalog_->UnadviseLabelEditor(label_cookie_);
     }
     catalog_ = catalog;
     if (!catalog_)
@@ -103,6 +152,31 @@ void GxTreeWidget::set_catalog(IGxCatalog* catalog)
             select_full_name(location->FullName());
     });
     change_cookie_ = catalog_->AdviseChanges([this](const std::wstring& full_name) { reread(full_name); });
+    label_cookie_ = catalog_->AdviseLabelEditor(
+        [this](const std::wstring& full_name, std::function<void(const std::wstring&)> commit) {
+            return edit_label(full_name, std::move(commit));
+        });
+}
+
+void GxTreeWidget::set_location_listener(std::function<void(const std::wstring&)> listener)
+{
+    location_listener_ = std::move(listener);
+}
+
+std::wstring GxTreeWidget::root_name() const
+{
+    return topLevelItemCount() > 0 ? entry_of(topLevelItem(0)).full_name : std::wstring();
+}
+
+void GxTreeWidget::set_root(const gx_entry& folder)
+{
+    workers_.stop_all();
+    ++generation_;
+    awaiting_ = 0;
+    pending_->listings.clear();
+    step_timer_->stop();
+    clear();
+    add_entry(nullptr, folder);
 }
 
 QTreeWidgetItem* GxTreeWidget::add_entry(QTreeWidgetItem* parent, const gx_entry& entry)
@@ -119,43 +193,94 @@ QTreeWidgetItem* GxTreeWidget::add_entry(QTreeWidgetItem* parent, const gx_entry
 
 void GxTreeWidget::expand_item(QTreeWidgetItem* item)
 {
-    if (!item || item->data(0, listed_role).toBool())
+    if (!item || item->data(0, listed_role).toBool() || !is_container(entry_of(item).kind))
         return;
     item->setData(0, listed_role, true);
-    const gx_entry entry = entry_of(item);
-    if (entry.kind == gx_kind::folder && entry_count(entry.full_name, worker_threshold) > worker_threshold)
-        list_on_worker(item);
-    else
-        list_now(item);
+    list_on_worker(item);
 }
 
-void GxTreeWidget::list_now(QTreeWidgetItem* item)
-{
-    qDeleteAll(item->takeChildren());
-    for (const gx_entry& child : list_children(entry_of(item)))
-        add_entry(item, child);
-}
+// What a worker found, handed over once: to the window's thread waiting
+// for it, or else by a queued call.
+struct GxTreeWidget::Handover {
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool done = false;
+    bool taken = false;
+    std::vector<gx_entry> entries;
+    bool cut = false;
+
+    bool take(std::vector<gx_entry>& entries_out, bool& cut_out)
+    {
+        const std::lock_guard lock(mutex);
+        if (!done || taken)
+            return false;
+        taken = true;
+        entries_out = std::move(entries);
+        cut_out = cut;
+        return true;
+    }
+};
 
 void GxTreeWidget::list_on_worker(QTreeWidgetItem* item)
 {
     qDeleteAll(item->takeChildren());
     add_placeholder(item, tr("Listing ..."));
-    ++workers_;
+    ++awaiting_;
     const gx_entry container = entry_of(item);
-    QPointer<GxTreeWidget> tree(this);
-    std::thread([tree, container] {
-        std::vector<gx_entry> entries = list_children(container);
+    const std::uint64_t generation = generation_;
+    auto handover = std::make_shared<Handover>();
+    // Checked on the window's thread only, where the tree goes.
+    GxTreeWidget* tree = this;
+    std::shared_ptr<bool> alive = alive_;
+    workers_.start([tree, alive, container, generation, handover](std::stop_token stop) {
+        const auto give_up = std::chrono::steady_clock::now() + listing_time_limit;
+        bool cut = false;
+        std::vector<gx_entry> entries = list_children(container, [&] {
+            cut = cut || std::chrono::steady_clock::now() > give_up;
+            return cut || stop.stop_requested();
+        });
+        if (stop.stop_requested())
+            return;
+        {
+            const std::lock_guard lock(handover->mutex);
+            handover->entries = std::move(entries);
+            handover->cut = cut;
+            handover->done = true;
+        }
+        handover->ready.notify_all();
         QMetaObject::invokeMethod(
             qApp,
-            [tree, container, entries = std::move(entries)]() mutable {
-                if (!tree)
-                    return;
-                --tree->workers_;
-                tree->pending_->listings.push_back({container.full_name, std::move(entries), 0});
-                tree->step_timer_->start();
+            [tree, alive, generation, name = container.full_name, handover] {
+                std::vector<gx_entry> found;
+                bool stopped = false;
+                if (*alive && handover->take(found, stopped))
+                    tree->listing_arrived(generation, name, std::move(found), stopped);
             },
             Qt::QueuedConnection);
-    }).detach();
+    });
+    // A quick listing is shown at once, without a "Listing ..." blink; a slow
+    // one goes on while the window answers.
+    {
+        std::unique_lock lock(handover->mutex);
+        handover->ready.wait_for(lock, quick_listing, [&] { return handover->done; });
+    }
+    std::vector<gx_entry> found;
+    bool stopped = false;
+    if (!handover->take(found, stopped))
+        return;
+    listing_arrived(generation, container.full_name, std::move(found), stopped);
+    while (!pending_->listings.empty() && pending_->listings.front().container == container.full_name)
+        show_step();
+}
+
+void GxTreeWidget::listing_arrived(std::uint64_t generation, std::wstring container, std::vector<gx_entry> entries, bool cut)
+{
+    workers_.reap();
+    if (generation != generation_)
+        return;
+    --awaiting_;
+    pending_->listings.push_back({std::move(container), std::move(entries), cut, 0});
+    step_timer_->start();
 }
 
 void GxTreeWidget::show_step()
@@ -177,15 +302,17 @@ void GxTreeWidget::show_step()
     }
     listing.next = end;
     if (!item || listing.next >= listing.entries.size()) {
+        if (item && listing.cut)
+            add_placeholder(item, tr("(Listing stopped after %1 s: Refresh lists it again)").arg(listing_time_limit.count()));
         pending_->listings.pop_front();
-        if (!pending_selection_.empty() && pending_->listings.empty() && workers_ == 0)
+        if (!pending_selection_.empty() && !this->listing())
             select_full_name(std::exchange(pending_selection_, std::wstring()));
     }
 }
 
 bool GxTreeWidget::listing() const
 {
-    return workers_ > 0 || !pending_->listings.empty();
+    return awaiting_ > 0 || !pending_->listings.empty();
 }
 
 QTreeWidgetItem* GxTreeWidget::item_of(const std::wstring& full_name) const
@@ -210,33 +337,54 @@ QTreeWidgetItem* GxTreeWidget::item_of(const std::wstring& full_name) const
 
 void GxTreeWidget::select_full_name(const std::wstring& full_name)
 {
-    // The chain of containers from the root down to the object.
+    // The chain of containers from the file-system root down to the object.
     std::vector<gx_entry> chain;
     for (auto entry = describe_path(full_name); entry; entry = parent_of(*entry))
         chain.insert(chain.begin(), *entry);
+    if (chain.empty())
+        return;
+    // The tree keeps its root when the object is below it; else the home
+    // folder when it is below that, else the object's own folder.
+    const std::wstring root = root_name();
+    const QString home = QDir::homePath();
+    auto start = std::find_if(chain.begin(), chain.end(), [&](const gx_entry& e) { return e.full_name == root; });
+    if (start == chain.end()) {
+        start = std::find_if(chain.begin(), chain.end(), [&](const gx_entry& e) { return QString::fromStdWString(e.full_name) == home; });
+        if (start == chain.end())
+            for (auto it = chain.begin(); it != chain.end(); ++it)
+                if (it->kind == gx_kind::folder)
+                    start = it;
+        if (start == chain.end())
+            return;
+        set_root(*start);
+    }
     QTreeWidgetItem* item = nullptr;
-    for (const gx_entry& step : chain) {
-        QTreeWidgetItem* found = item_of(step.full_name);
-        if (!found && item && item->data(0, listed_role).toBool() && !listing()) {
-            // Made since its folder was listed: read the folder again.
-            item->setData(0, listed_role, false);
-            expand_item(item);
-            found = item_of(step.full_name);
-        }
+    for (auto step = start; step != chain.end(); ++step) {
+        QTreeWidgetItem* found = item_of(step->full_name);
         if (!found) {
-            // Its folder is still being listed: select it when that is done.
-            if (listing()) {
+            // Its folder is being listed: go on when that is done.
+            if (listing() || (item && !item->data(0, listed_role).toBool())) {
+                expand_item(item);
                 pending_selection_ = full_name;
                 return;
             }
-            continue;
+            // Made since its folder was listed: read the folder again, once.
+            if (item && reread_for_ != full_name) {
+                reread_for_ = full_name;
+                item->setData(0, listed_role, false);
+                expand_item(item);
+                pending_selection_ = full_name;
+                return;
+            }
+            break;
         }
         item = found;
-        if (&step != &chain.back()) {
+        if (std::next(step) != chain.end()) {
             expand_item(item);
             item->setExpanded(true);
         }
     }
+    reread_for_.clear();
     if (!item)
         return;
     const bool was = selecting_;
@@ -244,6 +392,8 @@ void GxTreeWidget::select_full_name(const std::wstring& full_name)
     setCurrentItem(item);
     scrollToItem(item);
     selecting_ = was;
+    if (location_listener_)
+        location_listener_(entry_of(item).full_name);
     // A container opens to show what it holds.
     if (is_container(entry_of(item).kind)) {
         expand_item(item);
@@ -251,11 +401,28 @@ void GxTreeWidget::select_full_name(const std::wstring& full_name)
     }
 }
 
+bool GxTreeWidget::open_path(const std::wstring& path)
+{
+    const auto entry = describe_path(path);
+    if (!entry)
+        return false;
+    select_full_name(entry->full_name);
+    if (catalog_) {
+        const bool was = selecting_;
+        selecting_ = true;
+        catalog_->put_Location(new_gx_object(*entry));
+        selecting_ = was;
+    }
+    return true;
+}
+
 void GxTreeWidget::current_changed(QTreeWidgetItem* item)
 {
     if (!item || item->data(0, placeholder_role).toBool() || selecting_)
         return;
     const gx_entry entry = entry_of(item);
+    if (location_listener_)
+        location_listener_(entry.full_name);
     if (is_container(entry.kind)) {
         expand_item(item);
         item->setExpanded(true);
@@ -274,13 +441,28 @@ void GxTreeWidget::reread(const std::wstring& full_name)
     if (!item)
         return;
     if (!describe_path(full_name)) {
-        delete item;
+        if (item->parent())
+            delete item;
         return;
     }
     if (item->data(0, listed_role).toBool()) {
         item->setData(0, listed_role, false);
         expand_item(item);
     }
+}
+
+bool GxTreeWidget::edit_label(const std::wstring& full_name, std::function<void(const std::wstring&)> commit)
+{
+    QTreeWidgetItem* item = item_of(full_name);
+    if (!item || !isVisible())
+        return false;
+    setCurrentItem(item);
+    scrollToItem(item);
+    label_delegate_->begin(item, QString::fromStdWString(editable_name(entry_of(item))), std::move(commit));
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    editItem(item, 0);
+    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return true;
 }
 
 void GxTreeWidget::contextMenuEvent(QContextMenuEvent* event)

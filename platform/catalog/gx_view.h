@@ -56,5 +56,14 @@ inline constexpr int tree_control_id = 1210;
 inline constexpr int geography_control_id = 1211;
 inline constexpr int table_control_id = 1212;
 inline constexpr int description_control_id = 1213;
+// The tree's path box and its in-place rename editor.
+inline constexpr int path_control_id = 1214;
+inline constexpr int rename_editor_id = 1215;
+// The geography preview's tool bar and its navigation tools.
+inline constexpr int geography_tools_id = 1216;
+inline constexpr int geography_zoom_in_id = 1217;
+inline constexpr int geography_zoom_out_id = 1218;
+inline constexpr int geography_pan_id = 1219;
+inline constexpr int geography_full_extent_id = 1220;
 
 }  // namespace catalog

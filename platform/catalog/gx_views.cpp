@@ -3,9 +3,14 @@
 #include <algorithm>
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QPointer>
+#include <QActionGroup>
+#include <QStyle>
 #include <QTableView>
+#include <QToolBar>
 
 #include "platform/carto/imap.h"
 #include "platform/carto/map.h"
@@ -16,6 +21,8 @@
 #include "platform/framework/attribute_table_model.h"
 #include "platform/framework/iapplication.h"
 #include "platform/geodatabase/table.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/message_box_style.h"
 #include "platform/ui/report_control.h"
 #include "platform/framework/map_canvas.h"
 
@@ -106,10 +113,32 @@ private:
 
 class TreeView final : public ViewBase {
 public:
+    // A path box above the tree: a typed folder or dataset opens the tree there.
     TreeView()
     {
-        tree_ = new GxTreeWidget();
-        window_ = tree_;
+        auto* pane = new QWidget();
+        auto* layout = new QVBoxLayout(pane);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(2);
+        auto* path = new QLineEdit(pane);
+        path->setProperty("ctrlId", path_control_id);
+        tree_ = new GxTreeWidget(pane);
+        layout->addWidget(path);
+        layout->addWidget(tree_, 1);
+        window_ = pane;
+        QPointer<QLineEdit> box(path);
+        tree_->set_location_listener([box](const std::wstring& full_name) {
+            if (box)
+                box->setText(QString::fromStdWString(full_name));
+        });
+        QObject::connect(path, &QLineEdit::returnPressed, pane, [tree = tree_, box] {
+            if (!tree || !box)
+                return;
+            const std::wstring typed = box->text().trimmed().toStdWString();
+            if (!tree->open_path(typed))
+                ui::message_box(tree->window(), L"'" + typed + L"' is no folder or dataset the catalog can show.",
+                                L"Catalog", MB_ICONEXCLAMATION);
+        });
     }
     std::wstring Name() override { return L"Tree"; }
     CLSID ClassID() override { return CLSID_GxTreeView; }
@@ -134,13 +163,49 @@ private:
 
 class GeographyView final : public ViewBase {
 public:
+    // The map's navigation tools above the picture, working on it alone.
     GeographyView()
     {
-        canvas_ = new framework::MapCanvas();
+        auto* pane = new QWidget();
+        auto* layout = new QVBoxLayout(pane);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto* tools = new QToolBar(pane);
+        tools->setProperty("ctrlId", geography_tools_id);
+        tools->setIconSize(QSize(16, 16));
+        canvas_ = new framework::MapCanvas(pane);
         canvas_->setProperty("ctrlId", geography_control_id);
-        window_ = canvas_;
+        layout->addWidget(tools);
+        layout->addWidget(canvas_, 1);
+        window_ = pane;
         map_ = com::make<carto::Map>();
         canvas_->set_map(IMapPtr(map_.get()));
+
+        auto* group = new QActionGroup(tools);
+        QPointer<framework::MapCanvas> canvas(canvas_);
+        const auto add_tool = [&](int id, const QString& text, QStyle::StandardPixmap icon, framework::MapTool tool) {
+            QAction* action = tools->addAction(pane->style()->standardIcon(icon), text);
+            action->setProperty("ctrlId", id);
+            action->setToolTip(text);
+            action->setCheckable(true);
+            group->addAction(action);
+            QObject::connect(action, &QAction::triggered, pane, [canvas, tool] {
+                if (canvas)
+                    canvas->set_tool(tool);
+            });
+        };
+        add_tool(geography_zoom_in_id, QObject::tr("Zoom In"), QStyle::SP_ArrowUp, framework::MapTool::zoom_in);
+        add_tool(geography_zoom_out_id, QObject::tr("Zoom Out"), QStyle::SP_ArrowDown, framework::MapTool::zoom_out);
+        add_tool(geography_pan_id, QObject::tr("Pan"), QStyle::SP_ArrowRight, framework::MapTool::pan);
+        QAction* full = tools->addAction(pane->style()->standardIcon(QStyle::SP_BrowserReload), QObject::tr("Full Extent"));
+        full->setProperty("ctrlId", geography_full_extent_id);
+        full->setToolTip(QObject::tr("Full Extent"));
+        QObject::connect(full, &QAction::triggered, pane, [canvas] {
+            if (canvas && canvas->navigation()) {
+                canvas->navigation()->full_extent();
+                canvas->redraw();
+            }
+        });
     }
     ~GeographyView() override
     {

@@ -2,21 +2,34 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+
+#include "platform/geodatabase/utf8.h"
+
 namespace gdb {
 
-bool geopackage_held_by_another(const std::filesystem::path& path, std::chrono::milliseconds wait)
+std::optional<std::wstring> geopackage_lock_reason(const std::filesystem::path& gpkg, geopackage_access access,
+                                                   std::chrono::milliseconds wait)
 {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return false;
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(gpkg.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    if (opened != SQLITE_OK)
+        return std::nullopt;
+    sqlite3_busy_timeout(db.get(), static_cast<int>(wait.count()));
+    // A read of the schema, or a write transaction that writes nothing: each
+    // needs the lock that a reading or a change needs, and ends at once.
+    const int status = access == geopackage_access::read
+                           ? sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)
+                           : sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (status == SQLITE_OK) {
+        if (access == geopackage_access::write)
+            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return std::nullopt;
     }
-    sqlite3_busy_timeout(db, static_cast<int>(wait.count()));
-    // Reading the schema needs the shared lock another program's exclusive
-    // hold refuses.
-    const int result = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return result == SQLITE_BUSY || result == SQLITE_LOCKED;
+    if (status == SQLITE_BUSY || status == SQLITE_LOCKED)
+        return from_utf8(sqlite3_errmsg(db.get()));
+    return std::nullopt;
 }
 
 }  // namespace gdb

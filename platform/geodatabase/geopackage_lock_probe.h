@@ -1,15 +1,25 @@
 #pragma once
-// Whether another program holds a GeoPackage against readers (sqlite3 in
-// BEGIN EXCLUSIVE, or a writer past its first change). Asked of SQLite
-// directly before the driver opens the file: the driver's open waits on
-// each of its own statements and then reports the file as no GeoPackage.
+// Whether another program holds a GeoPackage's write lock right now
+// (an open transaction in sqlite3, another desktop's edit): asked before a
+// change, so that the user hears it at once instead of after the driver's
+// long wait.
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace gdb {
 
-// Waits at most `wait` for a writer that only commits; false when the file
-// can be read, or is no SQLite file at all (the driver then says why).
-bool geopackage_held_by_another(const std::filesystem::path& path, std::chrono::milliseconds wait);
+// How long a probe waits, by default, for a writer that is only committing.
+inline constexpr std::chrono::milliseconds geopackage_probe_wait{500};
+
+enum class geopackage_access { read, write };
+
+// The reason when the file cannot be read or written now ("database is
+// locked"); nullopt when it can, or when it is no SQLite file (the reading
+// or the change itself then says why).
+std::optional<std::wstring> geopackage_lock_reason(const std::filesystem::path& gpkg,
+                                                   geopackage_access access = geopackage_access::write,
+                                                   std::chrono::milliseconds wait = geopackage_probe_wait);
 
 }  // namespace gdb

@@ -251,7 +251,7 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
     // The driver writes to a GeoPackage while it opens it for update; that
     // write waits for another run's transaction like any other.
     std::unique_ptr<FileLock> opening;
-    if (kind == WorkspaceKind::GeoPackage && geopackage_held_by_another(where, geopackage_open_wait))
+    if (kind == WorkspaceKind::GeoPackage && geopackage_lock_reason(where, geopackage_access::read, geopackage_open_wait))
         raise(STG_E_LOCKVIOLATION, L"The GeoPackage '" + text +
                                        L"' is locked by another program, which holds it in a transaction of its "
                                        L"own; try again when that program has finished with it.");

@@ -3,6 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QDockWidget>
+#include <QLineEdit>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <fstream>
+#include <functional>
+#include <set>
 
 #include "catalog/catalog_windows.h"
 #include "platform/carto/imap.h"
@@ -88,7 +96,8 @@ TEST_F(CatalogTab, DeleteRemovesOnlyTheChosenClassAfterYes)
         driver.answer_next_message_box(answer);
         page.right_click(tree, L"parcels");
         ASSERT_EQ(driver.messages().size(), 1u) << "no confirmation was asked";
-        EXPECT_EQ(driver.last_message(), L"Are you sure you want to delete this item?");
+        EXPECT_EQ(driver.last_message(), L"Are you sure you want to delete this item?\n\n" + (data_ / "city.gdb" / "parcels").wstring())
+            << "the confirmation does not name the item";
         if (answer == IDNO) {
             EXPECT_EQ(gdal_row_count(data_ / "city.gdb", "parcels"), 4) << "No changed the data";
         }
@@ -99,39 +108,122 @@ TEST_F(CatalogTab, DeleteRemovesOnlyTheChosenClassAfterYes)
     EXPECT_THROW(page.choose(tree, L"parcels"), std::logic_error) << "the tree still lists it";
 }
 
+TEST_F(CatalogTab, DeletingAClassOfAGeoPackageAnotherProgramLocksSaysItIsLocked)
+{
+    const std::filesystem::path gpkg = data_ / "survey.gpkg";
+    ui::window_probe page(catalog_page());
+    page.choose(tree, L"survey.gpkg");
+    settle();
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(gpkg.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ui::dialog_driver driver;
+    driver.on_next_window([](ui::window_probe& menu) { menu.choose_menu_item(delete_item); });
+    driver.answer_next_message_box(IDYES);
+    page.right_click(tree, L"wells");
+    ASSERT_EQ(driver.messages().size(), 2u) << "the failure was not told";
+    EXPECT_NE(driver.last_message().find(L"is locked by another program"), std::wstring::npos)
+        << QString::fromStdWString(driver.last_message()).toStdString();
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ(gdal_row_count(gpkg, "wells"), 5);
+}
+
+// The in-place editor of a rename, once the menu's Rename opened it.
+QLineEdit* rename_editor(ui::window_probe& page)
+{
+    QApplication::processEvents();
+    return qobject_cast<QLineEdit*>(page.control(catalog::rename_editor_id));
+}
+
+// `boxes` answers the message boxes that follow, with the driver that asks.
+std::vector<std::wstring> rename_in_place(ui::window_probe& page, const std::wstring& item,
+                                          const std::function<void(QLineEdit&)>& act, std::size_t boxes = 0)
+{
+    std::vector<std::wstring> messages;
+    ui::dialog_driver driver;
+    driver.on_next_window([](ui::window_probe& menu) { menu.choose_menu_item(rename_item); });
+    for (std::size_t i = 0; i < boxes; ++i)
+        driver.answer_next_message_box(IDOK);
+    page.right_click(tree, item);
+    EXPECT_EQ(driver.pending(), boxes) << "the context menu did not open";
+    QLineEdit* editor = rename_editor(page);
+    EXPECT_TRUE(editor) << "no editor opened on " << QString::fromStdWString(item).toStdString();
+    if (!editor)
+        return messages;
+    act(*editor);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    return driver.messages();
+}
+
 struct RenameCase {
     std::vector<std::wstring> path;
+    std::wstring shown;  // what the editor holds, all selected
     std::wstring new_name;
     const char* dataset_after;
     const char* layer_after;
     long long rows;
 };
 
-TEST_F(CatalogTab, RenameKeepsTheData)
+TEST_F(CatalogTab, RenameEditsTheNameInPlaceAndRenamesEveryFileAfterEnter)
 {
     const RenameCase cases[] = {
-        {{L"survey.gpkg", L"wells"}, L"boreholes", "survey.gpkg", "boreholes", 5},
-        {{L"roads.shp"}, L"streets", "streets.shp", "streets", 2},
+        {{L"survey.gpkg", L"wells"}, L"wells", L"boreholes", "survey.gpkg", "boreholes", 5},
+        {{L"roads.shp"}, L"roads", L"streets", "streets.shp", "streets", 2},
     };
+    std::ofstream(data_ / "roads.prj") << "LOCAL_CS[\"x\"]";
     ui::window_probe page(catalog_page());
     for (const RenameCase& c : cases) {
         SCOPED_TRACE(c.layer_after);
         for (const std::wstring& item : c.path)
             page.choose(tree, item);
-        ui::dialog_driver driver;
-        driver.on_next_window([](ui::window_probe& menu) { menu.choose_menu_item(rename_item); });
-        const std::wstring new_name = c.new_name;
-        driver.on_next_window([new_name](ui::window_probe& window) {
-            window.type(catalog::rename_edit_id, new_name);
-            window.press(IDOK);
+        rename_in_place(page, c.path.back(), [&](QLineEdit& editor) {
+            EXPECT_EQ(editor.text().toStdWString(), c.shown);
+            EXPECT_EQ(editor.selectedText().toStdWString(), c.shown);
+            if (c.layer_after == std::string("streets"))
+                page.save_png(screenshot_dir() / "catalog_rename_editor.png");
+            QTest::keyClicks(&editor, QString::fromStdWString(c.new_name));
+            QTest::keyClick(&editor, Qt::Key_Return);
         });
-        page.right_click(tree, c.path.back());
-        EXPECT_EQ(driver.pending(), 0u) << "the rename window did not open";
+        settle();
         EXPECT_EQ(gdal_row_count(data_ / c.dataset_after, c.layer_after), c.rows);
     }
-    EXPECT_FALSE(std::filesystem::exists(data_ / "roads.dbf"));
-    EXPECT_TRUE(std::filesystem::exists(data_ / "streets.dbf"));
+    for (const char* gone : {"roads.shp", "roads.shx", "roads.dbf", "roads.prj"})
+        EXPECT_FALSE(std::filesystem::exists(data_ / gone)) << gone;
+    for (const char* made : {"streets.shp", "streets.shx", "streets.dbf", "streets.prj"})
+        EXPECT_TRUE(std::filesystem::exists(data_ / made)) << made;
     EXPECT_EQ(gdal_row_count(data_ / "survey.gpkg", "wells"), -1);
+    EXPECT_NO_THROW(page.choose(tree, L"streets.shp")) << "the tree does not show the new name";
+}
+
+TEST_F(CatalogTab, RenameChangesNothingOnEscOrForANameADatasetCannotHave)
+{
+    const auto files = [this] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(data_))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    const std::set<std::string> before = files();
+    ui::window_probe page(catalog_page());
+    rename_in_place(page, L"roads.shp", [](QLineEdit& editor) {
+        QTest::keyClicks(&editor, QStringLiteral("cnty_renamed"));
+        QTest::keyClick(&editor, Qt::Key_Escape);
+    });
+    EXPECT_EQ(files(), before) << "Esc renamed";
+    for (const wchar_t* refused : {L".", L"..", L".hidden", L"a/b"}) {
+        SCOPED_TRACE(QString::fromWCharArray(refused).toStdString());
+        const auto messages = rename_in_place(
+            page, L"roads.shp",
+            [refused](QLineEdit& editor) {
+                QTest::keyClicks(&editor, QString::fromWCharArray(refused));
+                QTest::keyClick(&editor, Qt::Key_Return);
+            },
+            1);
+        EXPECT_EQ(messages.size(), 1u) << "the refusal was not told";
+        EXPECT_EQ(files(), before);
+    }
 }
 
 TEST_F(CatalogTab, WindowCommandsShowAndHideTheCatalogAndPreviewWindows)

@@ -18,6 +18,7 @@ void CatalogWindowFixture::SetUp()
     data_ = dir_.path() / "data";
     make_catalog_data(data_);
     catalog_settings::save_location(data_.wstring());
+    before_start();
     start();
     const auto notes = velkormap::load_registered_windows(*window_);
     EXPECT_TRUE(notes.empty()) << (notes.empty() ? std::string() : QString::fromStdWString(notes.front()).toStdString());

@@ -17,6 +17,8 @@ class CatalogWindowFixture : public DesktopFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Adds to the data folder before the desktop starts.
+    virtual void before_start() {}
 
     // The "Catalog" page of the table of contents.
     QWidget& catalog_page() const;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +69,46 @@ TEST_F(CatalogListing, DescribesObjectsInsideGeodatabasesAndNothingElse)
 
     for (const char* missing : {"nowhere", "notes.txt", "city.gdb/missing", "survey.gpkg/wells/deeper"})
         EXPECT_FALSE(catalog::describe_path(path(missing))) << missing;
+}
+
+// A FIFO where a dataset's file would be stops GDAL for ever when it opens
+// it: the listing leaves out the dataset it belongs to, and nothing else.
+TEST_F(CatalogListing, DatasetsWithAFifoAmongTheirFilesAreLeftOut)
+{
+    struct fifo_case {
+        const char* fifo;
+        const char* before;  // a regular dataset file made first, if any
+        const char* left_out;
+    };
+    const fifo_case cases[] = {
+        {"x.tif", nullptr, "x.tif"},
+        {"x.img", nullptr, "x.img"},
+        {"x.shp", nullptr, "x.shp"},
+        {"x.gpkg", nullptr, "x.gpkg"},
+        {"t.dbf", nullptr, "t.dbf"},
+        {"owners.dbf.xml", nullptr, "owners.dbf"},  // a side file of a table that is there
+        {"fifo.gdb/a00000001.gdbtable", nullptr, "fifo.gdb"},
+        {"y.dbf", "y.shp", "y.shp"},  // the shapefile's own table
+    };
+    for (const fifo_case& c : cases) {
+        SCOPED_TRACE(c.fifo);
+        const std::filesystem::path fifo = std::filesystem::path(path(c.fifo));
+        std::filesystem::create_directories(fifo.parent_path());
+        if (c.before)
+            std::filesystem::copy_file(std::filesystem::path(path("roads.shp")), std::filesystem::path(path(c.before)));
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const auto folder = catalog::describe_path(path(""));
+        ASSERT_TRUE(folder);
+        const listing found = names_and_kinds(catalog::list_children(*folder));
+        const std::wstring left_out = QString::fromLatin1(c.left_out).toStdWString();
+        for (const auto& [name, kind] : found)
+            EXPECT_NE(name, left_out);
+        EXPECT_NE(std::find(found.begin(), found.end(), std::pair{std::wstring(L"roads.shp"), gx_kind::shapefile}), found.end());
+        EXPECT_FALSE(catalog::describe_path(path(c.left_out)));
+        std::filesystem::remove(fifo);
+        if (c.before)
+            std::filesystem::remove(std::filesystem::path(path(c.before)));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,184 @@
+// The catalog page as a user meets it: where the tree starts, the path box,
+// folders holding FIFOs, Refresh after a copy, the divider between the tree
+// and the preview, and the geography preview's navigation tools.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+
+#include "catalog/catalog_settings.h"
+#include "catalog/catalog_tab.h"
+#include "catalog/gx_map_application.h"
+#include "platform/catalog/gx_tree_widget.h"
+#include "platform/catalog/gx_view.h"
+#include "platform/framework/map_canvas.h"
+#include "res/dialog_ids.h"
+#include "tests/catalog/catalog_data.h"
+#include "tests/catalog/catalog_window_fixture.h"
+
+namespace velkor::test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace ids = res::preview_dialog;
+constexpr int tree = catalog::tree_control_id;
+constexpr int refresh_item = 1027;
+
+catalog::GxTreeWidget& tree_of(ui::window_probe& page)
+{
+    auto* found = dynamic_cast<catalog::GxTreeWidget*>(page.control(tree));
+    if (!found)
+        throw std::logic_error("the catalog page has no tree");
+    return *found;
+}
+
+std::vector<std::wstring> child_names(catalog::GxTreeWidget& widget)
+{
+    std::vector<std::wstring> names;
+    if (QTreeWidgetItem* root = widget.topLevelItem(0))
+        for (int i = 0; i < root->childCount(); ++i)
+            names.push_back(root->child(i)->text(0).toStdWString());
+    return names;
+}
+
+// FIFOs where datasets' files would be, there before the desktop starts with
+// this folder as its remembered catalog location.
+class CatalogFifos : public CatalogWindowFixture {
+protected:
+    void before_start() override
+    {
+        fs::create_directories(data_ / "fifo.gdb");
+        for (const char* fifo : {"x.tif", "x.shp", "x.gpkg", "t.dbf", "fifo.gdb/a00000001.gdbtable"})
+            ASSERT_EQ(::mkfifo((data_ / fifo).c_str(), 0600), 0) << fifo;
+    }
+};
+
+TEST_F(CatalogFifos, TheWindowOpensAndTheCatalogLeavesThemOut)
+{
+    ASSERT_TRUE(window_->isVisible());
+    ui::window_probe page(catalog_page());
+    catalog::GxTreeWidget& widget = tree_of(page);
+    EXPECT_EQ(widget.root_name(), data_.wstring());
+    const std::vector<std::wstring> expected{L"city.gdb", L"survey.gpkg", L"roads.shp"};
+    EXPECT_EQ(child_names(widget), expected);
+    page.choose(tree, L"city.gdb");
+    page.choose(tree, L"parcels");
+    page.choose(ids::view_list, L"Geography");
+    EXPECT_GT(drawn_pixels(geography_picture(page)), 0);
+    // The shapefiles' folder holds a FIFO among shapefile files: refused in words.
+    page.choose(tree, L"roads.shp");
+    page.choose(ids::view_list, L"Description");
+    settle();
+    EXPECT_NE(page.state(catalog::description_control_id).text.find(L"is not a regular file"), std::wstring::npos)
+        << QString::fromStdWString(page.state(catalog::description_control_id).text).toStdString();
+}
+
+class CatalogTree : public CatalogWindowFixture {};
+
+TEST_F(CatalogTree, TheTreeStartsAtTheRememberedFolderAndThePathBoxOpensAnother)
+{
+    ui::window_probe page(catalog_page());
+    catalog::GxTreeWidget& widget = tree_of(page);
+    EXPECT_EQ(widget.topLevelItemCount(), 1);
+    EXPECT_EQ(widget.root_name(), data_.wstring()) << "the tree does not start at the remembered place";
+    EXPECT_EQ(page.state(catalog::path_control_id).text, data_.wstring());
+
+    const fs::path other = dir_.path() / "other";
+    make_catalog_data(other / "inner");
+    auto* box = qobject_cast<QLineEdit*>(page.control(catalog::path_control_id));
+    ASSERT_TRUE(box);
+    page.type(catalog::path_control_id, (other / "inner" / "city.gdb").wstring());
+    QTest::keyClick(box, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(widget.root_name(), (other / "inner").wstring());
+    EXPECT_EQ(CGxMapApplication::get()->catalog()->Location()->FullName(), (other / "inner" / "city.gdb").wstring());
+    ASSERT_TRUE(widget.currentItem());
+    EXPECT_EQ(widget.currentItem()->text(0), QStringLiteral("city.gdb"));
+
+    ui::dialog_driver driver;
+    driver.answer_next_message_box(IDOK);
+    page.type(catalog::path_control_id, (other / "nowhere").wstring());
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_EQ(driver.messages().size(), 1u) << "a wrong path was not told";
+    EXPECT_EQ(widget.root_name(), (other / "inner").wstring()) << "a wrong path changed the tree";
+}
+
+class CatalogTreeStart : public CatalogGuiFixture {};
+
+TEST_F(CatalogTreeStart, WithoutARememberedPlaceTheTreeStartsAtHome)
+{
+    catalog::GxTreeWidget widget;
+    EXPECT_EQ(widget.topLevelItemCount(), 1);
+    EXPECT_EQ(QString::fromStdWString(widget.root_name()), QDir::homePath());
+}
+
+TEST_F(CatalogTree, RefreshShowsAShapefileCopiedInWhileRunning)
+{
+    ui::window_probe page(catalog_page());
+    page.choose(tree, L"roads.shp");
+    page.choose(ids::view_list, L"Geography");
+    ASSERT_GT(drawn_pixels(geography_picture(page)), 0);
+    for (const char* extension : {".shp", ".shx", ".dbf"})
+        fs::copy_file(data_ / (std::string("roads") + extension), data_ / (std::string("copied") + extension));
+    ui::dialog_driver driver;
+    driver.on_next_window([](ui::window_probe& menu) { menu.choose_menu_item(refresh_item); });
+    page.right_click(tree, data_.filename().wstring());
+    EXPECT_EQ(driver.pending(), 0u) << "the context menu did not open";
+    settle();
+    page.choose(tree, L"copied.shp");
+    EXPECT_GT(drawn_pixels(geography_picture(page)), 0) << "the geography preview of the new shapefile is blank";
+    page.choose(ids::view_list, L"Table");
+    settle();
+    EXPECT_EQ(page.state(catalog::table_control_id).items.size(), 2u) << "the table preview of the new shapefile is empty";
+}
+
+TEST_F(CatalogTree, TheDividerIsDraggedAndItsPlaceRemembered)
+{
+    ui::window_probe page(catalog_page());
+    QWidget* divider = page.control(CCatalogTabDialog::splitter_id);
+    ASSERT_TRUE(divider) << "no divider between the tree and the preview";
+    QWidget* tree_window = page.control(tree);
+    const int tree_height = tree_window->height();
+    const QPoint grab = divider->rect().center();
+    QTest::mousePress(divider, Qt::LeftButton, Qt::NoModifier, grab);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grab.x(), grab.y() + 60), divider->mapToGlobal(QPointF(grab.x(), grab.y() + 60)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(divider, &move);
+    QTest::mouseRelease(divider, Qt::LeftButton, Qt::NoModifier, QPoint(grab.x(), grab.y() + 60));
+    settle();
+    EXPECT_EQ(tree_window->height(), tree_height + 60) << "the tree did not grow with the drag";
+    const auto stored = catalog_settings::load_preview_height();
+    ASSERT_TRUE(stored) << "the height was not remembered";
+    EXPECT_EQ(*stored, CCatalogTabDialog::default_preview_height - 60);
+    page.save_png(screenshot_dir() / "catalog_divider_moved.png");
+}
+
+TEST_F(CatalogTree, TheGeographyPreviewZoomsPansAndGoesBackToTheFullExtent)
+{
+    ui::window_probe page(catalog_page());
+    page.choose(tree, L"city.gdb");
+    page.choose(tree, L"parcels");
+    page.choose(ids::view_list, L"Geography");
+    const QImage full = geography_picture(page);
+    ASSERT_GT(drawn_pixels(full), 0);
+    auto* canvas = dynamic_cast<framework::MapCanvas*>(page.control(catalog::geography_control_id));
+    ASSERT_TRUE(canvas);
+    page.choose_menu_item(catalog::geography_zoom_in_id);
+    EXPECT_EQ(canvas->tool(), framework::MapTool::zoom_in);
+    const QPoint middle = canvas->rect().center();
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, middle);
+    const QImage zoomed = geography_picture(page);
+    EXPECT_NE(zoomed, full) << "Zoom In did not change the preview";
+    page.choose_menu_item(catalog::geography_full_extent_id);
+    EXPECT_EQ(geography_picture(page), full) << "Full Extent did not go back";
+    page.choose_menu_item(catalog::geography_pan_id);
+    EXPECT_EQ(canvas->tool(), framework::MapTool::pan);
+    page.save_png(screenshot_dir() / "catalog_geography_tools.png");
+}
+
+}  // namespace
+}  // namespace velkor::test
