@@ -3,6 +3,7 @@
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/itable_layer.h"
 #include "platform/geodatabase/cursor.h"
+#include "platform/geometry/igeometry.h"
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/query_filter.h"
 #include "platform/geodatabase/row.h"
@@ -81,6 +82,7 @@ bool identify_callout_feature(ILayer* layer, IGeometry* area, double map_scale, 
     if (!feature)
         return false;
     found = callout_feature_of(layer, feature);
+    found.shape = feature->Shape();
     return true;
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/carto/ilayer.h"
-#include "platform/geometry/fwd.h"
+#include "platform/geometry/igeometry.h"
 
 VK_INTERFACE(IFeature);
 
@@ -20,6 +20,8 @@ struct CalloutFeatureValue {
 
 struct CalloutFeature {
     ILayerPtr layer;
+    // The feature's shape, in the layer's coordinates; may be null.
+    IGeometryPtr shape;
     std::wstring feature_name;
     std::vector<CalloutFeatureValue> values;
 };

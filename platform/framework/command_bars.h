@@ -41,6 +41,8 @@ public:
     void update();
     // The action of a command by its name; null when there is none.
     QAction* find(const std::wstring& name) const;
+    // The command behind it; null when there is none.
+    ICommandPtr find_command(const std::wstring& name) const;
     // True while a command's click is running.
     bool running() const { return running_; }
 
