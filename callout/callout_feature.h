@@ -2,6 +2,7 @@
 // The feature a callout is built for: its layer, its name and its field
 // values as the layer shows them; and the search for the topmost feature
 // under a click.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct CalloutFeatureValue {
     std::wstring name;
     int type = 0;
     std::wstring display_text;
+    // The bytes of a blob or raster value, which may hold a picture.
+    std::vector<std::uint8_t> bytes = {};
 };
 
 struct CalloutFeature {

@@ -1,5 +1,6 @@
 #include "callout/element_html.h"
 
+#include "callout/callout_service.h"
 #include "callout/content_builder.h"
 #include "callout/html_bound.h"
 #include "core/resource_text.h"
@@ -29,7 +30,9 @@ std::wstring cut_mark(HtmlCut cut, const HtmlLimits& limits)
 
 }  // namespace
 
-CElementHTMLite::CElementHTMLite() : document_(callout_drawing().new_body(resources_, refused_)) {}
+CElementHTMLite::CElementHTMLite() : document_(callout_drawing().new_body(resources_, refused_, LoadInternalPicture))
+{
+}
 
 CElementHTMLite::~CElementHTMLite() = default;
 
