@@ -4,6 +4,7 @@
 // when the first callout is made, so that programs that never make one
 // start without the GUI libraries.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,10 +20,18 @@ namespace velkor {
 
 // The pictures a callout carries, by address.
 using HtmlResources = std::map<std::wstring, std::vector<std::uint8_t>>;
+// The bytes of a picture a body asks for and does not carry yet ("int:"
+// addresses); empty when there are none.
+using PictureLoader = std::function<std::vector<std::uint8_t>(const std::wstring& address)>;
+
+// The pictures a callout shows: larger files or pictures are not read.
+inline constexpr std::size_t max_picture_bytes = 32u << 20;
+inline constexpr int max_picture_side = 4096;
 
 // A rich-text document laid out by Qt. It fetches nothing: the pin and close
-// pictures ("res:") and the resources resolve, every other address is added
-// to the refused ones and shows as a missing picture.
+// pictures ("res:"), the resources and what the picture loader supplies
+// resolve, every other address is added to the refused ones and shows as a
+// missing picture.
 class HtmlBody {
 public:
     virtual ~HtmlBody() = default;
@@ -64,9 +73,14 @@ struct BalloonPicture {
 class CalloutDrawing {
 public:
     virtual ~CalloutDrawing() = default;
-    // The body's document reads the resources and adds to the refused
-    // addresses, which must outlive it.
-    virtual std::unique_ptr<HtmlBody> new_body(const HtmlResources& resources, std::vector<std::wstring>& refused) = 0;
+    // The body's document reads the resources, keeps there a copy of what
+    // the loader supplies, and adds to the refused addresses; all must
+    // outlive it.
+    virtual std::unique_ptr<HtmlBody> new_body(HtmlResources& resources, std::vector<std::wstring>& refused,
+                                               PictureLoader loader) = 0;
+    // The picture in the bytes (JPEG, PNG, BMP, GIF, ...) encoded as JPEG;
+    // empty when they hold no picture or one past the limits.
+    virtual std::vector<std::uint8_t> picture_as_jpeg(const std::vector<std::uint8_t>& bytes) = 0;
     virtual void paint_balloon(QPainter& painter, const BalloonPicture& picture) = 0;
     // Horizontal pixels per inch of the primary screen (96 without one).
     virtual double screen_dpi() = 0;

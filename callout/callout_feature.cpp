@@ -3,6 +3,7 @@
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/itable_layer.h"
 #include "platform/geodatabase/cursor.h"
+#include "platform/geometry/igeometry.h"
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/query_filter.h"
 #include "platform/geodatabase/row.h"
@@ -50,8 +51,11 @@ CalloutFeature callout_feature_of(ILayer* layer, IFeature* feature)
         if (field->Type() == esriFieldTypeGeometry)
             continue;
         IFieldInfoPtr info = layer_fields && i < layer_fields->FieldCount() ? layer_fields->FieldInfo(i) : nullptr;
-        const std::wstring text = shown_value(info, field, feature->Value(i));
-        result.values.push_back({field->Name(), static_cast<int>(field->Type()), text});
+        const VARIANT value = feature->Value(i);
+        const std::wstring text = shown_value(info, field, value);
+        result.values.push_back({field->Name(), static_cast<int>(field->Type()), text, {}});
+        if (value.vt() == (VT_ARRAY | VT_UI1))
+            result.values.back().bytes = value.parray();
         if (field->Name() == display_field)
             result.feature_name = text;
     }
@@ -81,6 +85,7 @@ bool identify_callout_feature(ILayer* layer, IGeometry* area, double map_scale, 
     if (!feature)
         return false;
     found = callout_feature_of(layer, feature);
+    found.shape = feature->Shape();
     return true;
 }
 

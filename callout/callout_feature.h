@@ -2,11 +2,12 @@
 // The feature a callout is built for: its layer, its name and its field
 // values as the layer shows them; and the search for the topmost feature
 // under a click.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/carto/ilayer.h"
-#include "platform/geometry/fwd.h"
+#include "platform/geometry/igeometry.h"
 
 VK_INTERFACE(IFeature);
 
@@ -16,10 +17,14 @@ struct CalloutFeatureValue {
     std::wstring name;
     int type = 0;
     std::wstring display_text;
+    // The bytes of a blob or raster value, which may hold a picture.
+    std::vector<std::uint8_t> bytes = {};
 };
 
 struct CalloutFeature {
     ILayerPtr layer;
+    // The feature's shape, in the layer's coordinates; may be null.
+    IGeometryPtr shape;
     std::wstring feature_name;
     std::vector<CalloutFeatureValue> values;
 };

@@ -51,7 +51,7 @@ std::vector<CalloutFieldRow> callout_field_rows(ILayer* layer)
         const std::wstring alias = info ? info->Alias() : std::wstring();
         row.caption = alias.empty() ? row.name : alias;
         row.is_text = is_text;
-        row.is_raster = field->Type() == esriFieldTypeRaster;
+        row.is_raster = is_picture_field_type(field->Type());
         row.checked = !info || info->Visible();
         row.kind = row.is_raster ? field_picture : field_text;
         rows.push_back(std::move(row));

@@ -102,7 +102,7 @@ void CalloutService::make_default_settings(ILayer* layer)
         row.fieldName = field->Name();
         const std::wstring alias = info->Alias();
         row.caption = alias.empty() ? row.fieldName : alias;
-        row.kind = field->Type() == esriFieldTypeRaster ? field_picture : field_text;
+        row.kind = is_picture_field_type(field->Type()) ? field_picture : field_text;
         settings.fields.push_back(std::move(row));
     }
     settings_.try_emplace(layer, Entry{ILayerPtr(layer), std::move(settings)});
@@ -188,6 +188,22 @@ bool CalloutService::load(IStream& stream)
 std::uint64_t CalloutService::size_max() const
 {
     return callout_settings_size(positioned_settings());
+}
+
+const std::vector<std::uint8_t>* CalloutService::find_picture(const std::wstring& name) const
+{
+    const auto found = pictures_.find(name);
+    return found == pictures_.end() ? nullptr : &found->second;
+}
+
+std::vector<std::uint8_t> LoadInternalPicture(const std::wstring& address)
+{
+    constexpr std::wstring_view scheme = L"int:";
+    if (address.size() <= scheme.size() || address.compare(0, scheme.size(), scheme) != 0)
+        return {};
+    const CalloutService* service = current_callout_service();
+    const std::vector<std::uint8_t>* picture = service ? service->find_picture(address.substr(scheme.size())) : nullptr;
+    return picture ? *picture : std::vector<std::uint8_t>();
 }
 
 void CalloutService::restore_callout_elements()

@@ -47,6 +47,13 @@ public:
     // (after the other elements of their container).
     void restore_callout_elements();
 
+    // Pictures of the last callout built, as JPEG, by field name; served to
+    // the callout's HTML under "int:" + name.
+    void clear_pictures() { pictures_.clear(); }
+    // An existing entry of that name stays.
+    void add_picture(const std::wstring& name, std::vector<std::uint8_t> jpeg) { pictures_.emplace(name, std::move(jpeg)); }
+    const std::vector<std::uint8_t>* find_picture(const std::wstring& name) const;
+
     // Style list: the presets first, "Custom" and others added later.
     void fill_presets();
     void add_or_replace_style(const CalloutStyle& style);
@@ -62,6 +69,7 @@ private:
     };
     std::map<ILayer*, Entry> settings_;
     std::vector<CalloutStyle> styles_;
+    std::map<std::wstring, std::vector<std::uint8_t>> pictures_;
     IApplicationPtr application_;
     std::uint16_t version_ = callout_stream_version;
     bool dirty_ = false;
@@ -69,5 +77,9 @@ private:
 
 // The service of the product's extension; null when it is not loaded.
 CalloutService* current_callout_service();
+
+// The bytes of an "int:" address from the current service's pictures; empty
+// for any other address or a name it does not hold.
+std::vector<std::uint8_t> LoadInternalPicture(const std::wstring& address);
 
 }  // namespace velkor

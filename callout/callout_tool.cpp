@@ -1,19 +1,25 @@
 #include "callout/callout_tool.h"
 
+#include <functional>
+
 #include "callout/callout_element.h"
 #include "callout/callout_feature.h"
 #include "callout/callout_service.h"
 #include "callout/content_builder.h"
+#include "core/desktop_window.h"
 #include "core/extension_access.h"
 #include "core/extension_internal.h"
 #include "core/map_access.h"
 #include "core/resource_text.h"
+#include "core/text_conversions.h"
 #include "core/url_opener.h"
 #include "platform/carto/igraphics_container.h"
 #include "platform/com/connection_point.h"
+#include "platform/geometry/iclone.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/ipoint.h"
+#include "platform/geometry/spatial_reference.h"
 #include "res/string_ids.h"
 
 namespace velkor {
@@ -96,6 +102,31 @@ bool contains_layer(ILayer* outer, ILayer* inner)
     return false;
 }
 
+// Runs a step of the user's mouse work; a failure goes to the status line
+// with its reason, and the tool stays usable.
+template <class F>
+void reporting(F&& step, const std::function<void(const std::wstring&)>& report)
+{
+    try {
+        step();
+    } catch (const _com_error& error) {
+        report(error.Description());
+    } catch (const std::exception& error) {
+        report(utils::to_wide(error.what()));
+    }
+}
+
+// Shows the feature on the map view for a moment, in the map's coordinates.
+void flash_feature(IApplication* application, IMap* map, const CalloutFeature& feature)
+{
+    if (!application || !feature.shape || feature.shape->IsEmpty())
+        return;
+    IGeometryPtr shape(IClonePtr(feature.shape)->Clone());
+    if (ISpatialReferencePtr reference = map ? map->SpatialReference() : nullptr)
+        shape->Project(reference);
+    desktop::flash_shapes(application->hWnd(), {IUnknownPtr(shape)});
+}
+
 }  // namespace
 
 CalloutTool::CalloutTool()
@@ -119,6 +150,7 @@ CalloutTool::~CalloutTool()
                     callout->SetLinkHandler(nullptr);
         }
     } catch (...) {
+        // A document being torn down: its callouts go with it and call nobody.
     }
 }
 
@@ -156,6 +188,7 @@ void CalloutTool::unsubscribe_view()
             if (cookie_ != 0)
                 container->FindConnectionPoint(IID_IActiveViewEvents)->Unadvise(cookie_);
     } catch (...) {
+        // A view that refuses has dropped the connection already.
     }
     cookie_ = 0;
     view_ = nullptr;
@@ -170,6 +203,7 @@ void CalloutTool::unsubscribe()
             if (document_cookie_ != 0)
                 container->FindConnectionPoint(IID_IDocumentEvents)->Unadvise(document_cookie_);
     } catch (...) {
+        // A document that refuses has dropped the connection already.
     }
     document_cookie_ = 0;
     document_ = nullptr;
@@ -219,9 +253,19 @@ void CalloutTool::refresh(bool preview)
         view_->PartialRefresh(preview ? esriViewForeground : esriViewGraphics, nullptr, nullptr);
 }
 
+IDisplayPtr CalloutTool::view_display()
+{
+    // The map window's display as it is now: a click works before the view
+    // has drawn once, and after a resize or zoom without a redraw.
+    if (application_)
+        if (IDisplayPtr shown{desktop::map_display(application_->hWnd())})
+            screen_display_ = shown;
+    return screen_display_;
+}
+
 IElementPtr CalloutTool::callout_under(long x, long y)
 {
-    if (!screen_display_)
+    if (!view_display())
         return nullptr;
     last_point_ = screen_display_->DisplayTransformation()->ToMapPoint(x, y);
     if (Private::IInternalCalloutElementPtr callout{preview_}; callout && callout->HitBody(screen_display_, last_point_))
@@ -242,11 +286,18 @@ IElementPtr CalloutTool::callout_under(long x, long y)
     return nullptr;
 }
 
+void CalloutTool::report_failure(const std::wstring& reason)
+{
+    IStatusBarPtr status = application_ ? application_->StatusBar() : nullptr;
+    if (status)
+        status->put_Message(0, format_string_1(res::str::callout_tool_failed, reason));
+}
+
 void CalloutTool::mouse_down(long button, long x, long y)
 {
     if (button != 1)
         return;
-    try {
+    reporting([&] {
         IElementPtr found = callout_under(x, y);
         if (!found)
             return;
@@ -257,13 +308,12 @@ void CalloutTool::mouse_down(long button, long x, long y)
         dragged_ = found;
         callout->SetHighlight(true);
         refresh(same(dragged_, preview_));
-    } catch (...) {
-    }
+    }, [this](const std::wstring& reason) { report_failure(reason); });
 }
 
 void CalloutTool::mouse_move(long button, long x, long y)
 {
-    try {
+    reporting([&] {
         if (dragged_ && last_point_ && screen_display_) {
             const double old_x = last_point_->X(), old_y = last_point_->Y();
             last_point_ = screen_display_->DisplayTransformation()->ToMapPoint(x, y);
@@ -279,15 +329,14 @@ void CalloutTool::mouse_move(long button, long x, long y)
         const int buttons = button == 1 || button == 2 || button == 4 ? static_cast<int>(button) : 0;
         Private::IInternalCalloutElementPtr(found)->ForwardMouseEvent(screen_display_->DisplayTransformation(),
                                                                       html_mouse_move, buttons, x, y);
-    } catch (...) {
-    }
+    }, [this](const std::wstring& reason) { report_failure(reason); });
 }
 
 void CalloutTool::mouse_up(long button, long x, long y)
 {
     if (button != 1)
         return;
-    try {
+    reporting([&] {
         if (dragged_) {
             Private::IInternalCalloutElementPtr(dragged_)->SetHighlight(false);
             refresh(same(dragged_, preview_));
@@ -316,13 +365,12 @@ void CalloutTool::mouse_up(long button, long x, long y)
         }
         if (utils::document_of(application_))
             request_preview(x, y);
-    } catch (...) {
-    }
+    }, [this](const std::wstring& reason) { report_failure(reason); });
 }
 
 void CalloutTool::request_preview(long x, long y)
 {
-    if (!screen_display_)
+    if (!view_display())
         return;
     IMxDocumentPtr document = utils::document_of(application_);
     IDisplayTransformationPtr transformation = screen_display_->DisplayTransformation();
@@ -332,6 +380,7 @@ void CalloutTool::request_preview(long x, long y)
     try {
         scale = map->MapScale();
     } catch (...) {
+        // Without a scale no layer is left out for its scale range.
     }
     const double tolerance = document->SearchTolerance();
     IEnvelopePtr area = IGeometryPtr(anchor)->Envelope();
@@ -346,6 +395,7 @@ void CalloutTool::request_preview(long x, long y)
     if (!callouts)
         return;
     const std::wstring html = BuildCalloutHtml(*callouts, feature, anchor->X(), anchor->Y(), true);
+    flash_feature(application_, map, feature);
     const CalloutStyle style = callouts->settings_for_layer(feature.layer).style;
     IElementPtr element = CreateCalloutElement(screen_display_, anchor, html, style);
     Private::IInternalCalloutElementPtr(element)->SetLinkHandler(this);
@@ -383,7 +433,7 @@ void CalloutTool::layer_removed(ILayer* layer)
 
 bool CalloutTool::on_link(const std::wstring& href, CElementHTMLite*)
 {
-    try {
+    reporting([&] {
         if (href == L"#close") {
             if (hot_)
                 hot_ = nullptr;
@@ -406,8 +456,7 @@ bool CalloutTool::on_link(const std::wstring& href, CElementHTMLite*)
             // Only checked web addresses open; anything else is refused there.
             open_url(href, true);
         }
-    } catch (...) {
-    }
+    }, [this](const std::wstring& reason) { report_failure(reason); });
     return true;
 }
 

@@ -31,7 +31,8 @@ public:
     void mouse_move(long button, long x, long y);
     void mouse_up(long button, long x, long y);
 
-    // The view's drawing: keeps the window's display and draws the preview.
+    // The view's drawing: draws the preview (and keeps the display for hosts
+    // without a map window).
     void after_draw(IDisplay* display, esriViewDrawPhase phase);
     void layer_removed(ILayer* layer);
     void drop_preview();
@@ -48,6 +49,8 @@ public:
 private:
     class ViewListener;
     class DocumentListener;
+    IDisplayPtr view_display();
+    void report_failure(const std::wstring& reason);
     IElementPtr callout_under(long x, long y);
     void request_preview(long x, long y);
     void convert_preview();

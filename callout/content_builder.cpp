@@ -2,8 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwctype>
 
+#include "callout/callout_drawing.h"
 #include "callout/callout_service.h"
+#include "platform/geodatabase/field.h"
 
 namespace velkor {
 
@@ -118,8 +121,66 @@ std::wstring choose_callout_body(LayerCalloutSettings& settings, const CalloutFe
     }
 }
 
-void SubstitutePlaceholders(std::wstring& text, const CalloutFeature& feature, double x, double y)
+namespace {
+
+bool holds_bytes(int field_type)
 {
+    return field_type == esriFieldTypeBlob || field_type == esriFieldTypeRaster;
+}
+
+bool is_img_tag(const std::wstring& text, std::size_t open)
+{
+    if (text.size() < open + 4)
+        return false;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (static_cast<wchar_t>(std::towlower(text[open + 1 + i])) != L"img"[i])
+            return false;
+    return !std::iswalnum(text[open + 4]);
+}
+
+// Every picture element whose address is `address` becomes `replacement`.
+void replace_picture_elements(std::wstring& text, const std::wstring& address, const std::wstring& replacement)
+{
+    std::size_t at = text.find(address);
+    while (at != std::wstring::npos) {
+        const std::size_t open = text.rfind(L'<', at);
+        const std::size_t close = text.find(L'>', at);
+        const bool inside_tag = open != std::wstring::npos && close != std::wstring::npos &&
+                                text.find(L'>', open) > at && is_img_tag(text, open);
+        if (!inside_tag) {
+            at = text.find(address, at + address.size());
+            continue;
+        }
+        text.replace(open, close + 1 - open, replacement);
+        at = text.find(address, open + replacement.size());
+    }
+}
+
+// The value's picture for its "int:" address, or its text where it has none.
+void substitute_picture(std::wstring& text, const CalloutFeatureValue& value, CalloutService& pictures)
+{
+    const std::wstring key = L"%%FIELD(" + value.name + L")%%";
+    const std::wstring address = L"int:" + key;
+    if (text.find(address) == std::wstring::npos)
+        return;
+    std::vector<std::uint8_t> jpeg;
+    if (!value.bytes.empty())
+        jpeg = callout_drawing().picture_as_jpeg(value.bytes);
+    if (jpeg.empty()) {
+        replace_picture_elements(text, address, html_escaped(value.display_text));
+        return;
+    }
+    pictures.add_picture(value.name, std::move(jpeg));
+    ReplaceAll(text, address, L"int:" + value.name);
+}
+
+}  // namespace
+
+void SubstitutePlaceholders(std::wstring& text, const CalloutFeature& feature, double x, double y,
+                            CalloutService* pictures)
+{
+    if (pictures)
+        pictures->clear_pictures();
     try {
         ReplaceAll(text, L"%%LAYERNAME%%", html_escaped(feature.layer ? feature.layer->Name() : std::wstring()));
         ReplaceAll(text, L"%%FEATURENAME%%", html_escaped(feature.feature_name));
@@ -129,8 +190,10 @@ void SubstitutePlaceholders(std::wstring& text, const CalloutFeature& feature, d
         std::swprintf(number, 64, L"%f", y);
         ReplaceAll(text, L"%%Y%%", number);
         for (const auto& value : feature.values) {
-            // Pictures are not carried here: a raster field shows its name.
-            const std::wstring shown = value.type == 9 ? value.name : value.display_text;
+            if (pictures && holds_bytes(value.type))
+                substitute_picture(text, value, *pictures);
+            // Elsewhere a raster value shows its field's name.
+            const std::wstring shown = value.type == esriFieldTypeRaster ? value.name : value.display_text;
             ReplaceAll(text, L"%%FIELD(" + value.name + L")%%", html_escaped(shown));
         }
     } catch (...) {
@@ -172,7 +235,7 @@ std::wstring BuildCalloutHtml(CalloutService& service, const CalloutFeature& fea
         body = L"Unknown error";
     }
     std::wstring document = CalloutFrameHead(pin_link) + body + CalloutFrameTail();
-    SubstitutePlaceholders(document, feature, x, y);
+    SubstitutePlaceholders(document, feature, x, y, &service);
     return document;
 }
 

@@ -24,7 +24,11 @@ std::wstring BuildCalloutHtml(CalloutService& service, const CalloutFeature& fea
 // The body the settings choose for the feature (before substitution).
 std::wstring choose_callout_body(LayerCalloutSettings& settings, const CalloutFeature& feature);
 void MakeFieldListPattern(LayerCalloutSettings& settings);
-void SubstitutePlaceholders(std::wstring& text, const CalloutFeature& feature, double x, double y);
+// With a service, its pictures are replaced by those of the feature's blob
+// and raster values; a picture address of a value that holds no picture
+// becomes the value's text instead of a broken picture.
+void SubstitutePlaceholders(std::wstring& text, const CalloutFeature& feature, double x, double y,
+                            CalloutService* pictures = nullptr);
 
 void ReplaceAll(std::wstring& text, const std::wstring& pattern, const std::wstring& replacement);
 // "#rrggbb" of a 0x00BBGGRR colour.

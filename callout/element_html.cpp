@@ -1,14 +1,47 @@
 #include "callout/element_html.h"
 
-namespace velkor {
+#include "callout/callout_service.h"
+#include "callout/content_builder.h"
+#include "callout/html_bound.h"
+#include "core/resource_text.h"
+#include "res/string_ids.h"
 
-CElementHTMLite::CElementHTMLite() : document_(callout_drawing().new_body(resources_, refused_)) {}
+namespace velkor {
+namespace {
+
+// The mark shown where a body was cut, saying which limit it met.
+std::wstring cut_mark(HtmlCut cut, const HtmlLimits& limits)
+{
+    std::wstring reason;
+    switch (cut) {
+    case HtmlCut::length: reason = format_string_1(res::str::callout_cut_length, std::to_wstring(limits.length)); break;
+    case HtmlCut::depth: reason = format_string_1(res::str::callout_cut_depth, std::to_wstring(limits.depth)); break;
+    case HtmlCut::table_depth:
+        reason = format_string_1(res::str::callout_cut_table_depth, std::to_wstring(limits.table_depth));
+        break;
+    case HtmlCut::elements:
+        reason = format_string_1(res::str::callout_cut_elements, std::to_wstring(limits.elements));
+        break;
+    case HtmlCut::none: return {};
+    }
+    return L"<br><span style=\"color:#a00000\">" + html_escaped(format_string_1(res::str::callout_text_cut, reason)) +
+           L"</span>";
+}
+
+}  // namespace
+
+CElementHTMLite::CElementHTMLite() : document_(callout_drawing().new_body(resources_, refused_, LoadInternalPicture))
+{
+}
 
 CElementHTMLite::~CElementHTMLite() = default;
 
 bool CElementHTMLite::LoadHtml(const std::wstring& text)
 {
-    document_->set_html(text);
+    const HtmlLimits limits;
+    const BoundedHtml bounded = bound_html(text, limits, [&limits](HtmlCut cut) { return cut_mark(cut, limits); });
+    document_->set_html(bounded.text);
+    cut_ = bounded.cut != HtmlCut::none;
     loaded_ = true;
     return true;
 }

@@ -30,9 +30,12 @@ public:
     CElementHTMLite(const CElementHTMLite&) = delete;
     CElementHTMLite& operator=(const CElementHTMLite&) = delete;
 
-    // Loads synchronously; false for text the engine cannot take.
+    // Loads synchronously; false for text the engine cannot take. Text past
+    // the layout's limits is cut, with a mark where it was cut.
     bool LoadHtml(const std::wstring& text);
     bool has_document() const { return loaded_; }
+    // Whether the loaded text was cut.
+    bool cut() const { return cut_; }
     void Layout(int width, int height);
     // The content's own size in pixels.
     QSize MeasureContent();
@@ -67,6 +70,7 @@ private:
     std::unique_ptr<HtmlBody> document_;
     ILinkHandler* listener_ = nullptr;
     bool loaded_ = false;
+    bool cut_ = false;
 };
 
 }  // namespace velkor

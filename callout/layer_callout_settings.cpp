@@ -19,7 +19,9 @@ bool is_callout_field_type(int field_type, bool* is_string)
 {
     if (is_string)
         *is_string = field_type == 4;
-    return (field_type >= 0 && field_type <= 6) || (field_type >= 9 && field_type <= 11);
+    // Binary fields are where GDAL's data sources keep pictures (raster and
+    // BLOB columns alike): they take part as picture fields.
+    return (field_type >= 0 && field_type <= 6) || (field_type >= 8 && field_type <= 11);
 }
 
 }  // namespace velkor

@@ -59,8 +59,13 @@ struct LayerCalloutSettings {
     friend bool operator==(const LayerCalloutSettings&, const LayerCalloutSettings&) = default;
 };
 
-// Field types a callout may show (0 to 6 and 9 to 11); `is_string` tells
+// Field types a callout may show (0 to 6 and 8 to 11); `is_string` tells
 // whether the type is text.
 bool is_callout_field_type(int field_type, bool* is_string = nullptr);
+// Raster and binary fields, shown as pictures.
+inline bool is_picture_field_type(int field_type)
+{
+    return field_type == 8 || field_type == 9;
+}
 
 }  // namespace velkor

@@ -42,6 +42,15 @@ bool map_point(QWidget* main_window, long x, long y, double& map_x, double& map_
     return main_window && point && point(main_window, x, y, &map_x, &map_y);
 }
 
+IUnknownPtr map_display(QWidget* main_window)
+{
+    auto* display = entry<decltype(velkor_desktop_map_display)>(nullptr, "velkor_desktop_map_display");
+    IUnknownPtr shown;
+    if (main_window && display && display(main_window, &shown))
+        return shown;
+    return nullptr;
+}
+
 void show_editing_tools(QWidget* main_window)
 {
     auto* show = entry<decltype(velkor_desktop_show_editing_tools)>(nullptr, "velkor_desktop_show_editing_tools");

@@ -1,5 +1,7 @@
 #include "callout/draw/html_document.h"
 
+#include "callout/draw/picture_reader.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,8 +38,8 @@ QImage header_picture(bool pin)
 
 class Document final : public QTextDocument {
 public:
-    Document(const HtmlResources& resources, std::vector<std::wstring>& refused)
-        : resources_(resources), refused_(refused)
+    Document(HtmlResources& resources, std::vector<std::wstring>& refused, PictureLoader loader)
+        : resources_(resources), refused_(refused), loader_(std::move(loader))
     {
     }
 
@@ -50,10 +52,12 @@ protected:
                 return header_picture(true);
             if (address == L"res:close.png")
                 return header_picture(false);
-            if (const auto found = resources_.find(address); found != resources_.end()) {
-                const auto& bytes = found->second;
-                return QImage::fromData(bytes.data(), static_cast<int>(bytes.size()));
-            }
+            auto found = resources_.find(address);
+            if (found == resources_.end() && loader_)
+                if (std::vector<std::uint8_t> loaded = loader_(address); !loaded.empty())
+                    found = resources_.emplace(address, std::move(loaded)).first;
+            if (found != resources_.end())
+                return read_picture(found->second);
         }
         // Nothing else is fetched: no files, no network, no style sheets.
         if (std::find(refused_.begin(), refused_.end(), address) == refused_.end())
@@ -62,13 +66,15 @@ protected:
     }
 
 private:
-    const HtmlResources& resources_;
+    HtmlResources& resources_;
     std::vector<std::wstring>& refused_;
+    PictureLoader loader_;
 };
 
 class QtHtmlBody final : public HtmlBody {
 public:
-    QtHtmlBody(const HtmlResources& resources, std::vector<std::wstring>& refused) : document_(resources, refused)
+    QtHtmlBody(HtmlResources& resources, std::vector<std::wstring>& refused, PictureLoader loader)
+        : document_(resources, refused, std::move(loader))
     {
         document_.setDocumentMargin(0);
     }
@@ -134,9 +140,10 @@ private:
 
 }  // namespace
 
-std::unique_ptr<HtmlBody> new_html_document(const HtmlResources& resources, std::vector<std::wstring>& refused)
+std::unique_ptr<HtmlBody> new_html_document(HtmlResources& resources, std::vector<std::wstring>& refused,
+                                            PictureLoader loader)
 {
-    return std::make_unique<QtHtmlBody>(resources, refused);
+    return std::make_unique<QtHtmlBody>(resources, refused, std::move(loader));
 }
 
 }  // namespace velkor

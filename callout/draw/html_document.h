@@ -6,6 +6,7 @@
 
 namespace velkor {
 
-std::unique_ptr<HtmlBody> new_html_document(const HtmlResources& resources, std::vector<std::wstring>& refused);
+std::unique_ptr<HtmlBody> new_html_document(HtmlResources& resources, std::vector<std::wstring>& refused,
+                                            PictureLoader loader);
 
 }  // namespace velkor

@@ -363,4 +363,12 @@ QAction* CommandBars::find(const std::wstring& name) const
     return nullptr;
 }
 
+ICommandPtr CommandBars::find_command(const std::wstring& name) const
+{
+    for (const auto& item : items_)
+        if (item->command->Name() == name)
+            return item->command;
+    return nullptr;
+}
+
 }  // namespace framework

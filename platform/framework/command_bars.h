@@ -44,6 +44,8 @@ public:
     QAction* find(const std::wstring& name) const;
     // Shows the tool that is `current` as pressed and every other one not.
     void show_current_tool(const MapToolEvents* current);
+    // The command behind it; null when there is none.
+    ICommandPtr find_command(const std::wstring& name) const;
     // True while a command's click is running.
     bool running() const { return running_; }
 

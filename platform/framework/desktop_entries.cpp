@@ -61,6 +61,18 @@ extern "C" bool velkor_desktop_map_point(QWidget* main_window, long x, long y, d
     return false;
 }
 
+extern "C" bool velkor_desktop_map_display(QWidget* main_window, IUnknownPtr* display)
+{
+    if (main_window && display)
+        for (auto* child : main_window->findChildren<QWidget*>())
+            if (auto* canvas = dynamic_cast<framework::MapCanvas*>(child))
+                if (IScreenDisplayPtr shown = canvas->screen_display()) {
+                    *display = IUnknownPtr(shown);
+                    return true;
+                }
+    return false;
+}
+
 extern "C" bool velkor_desktop_flash_shapes(QWidget* main_window, IUnknown* const* shapes, std::size_t count)
 {
     if (main_window)

@@ -8,6 +8,7 @@
 
 #include "platform/carto/display_transformation.h"
 #include "platform/carto/draw/map_drawing.h"
+#include "platform/carto/draw/painter_display.h"
 #include "platform/carto/draw/shape_painter.h"
 #include "platform/com/cancel_tracker.h"
 #include "platform/com/connection_point.h"
@@ -110,6 +111,17 @@ void MapCanvas::set_map(IMap* map)
         events_from_map(true);
     }
     redraw();
+}
+
+IScreenDisplayPtr MapCanvas::screen_display()
+{
+    if (!map_ || !navigation_)
+        return nullptr;
+    // The resolution the window's drawings use.
+    const double dpi = carto::MapDrawRequest().dpi;
+    auto transformation =
+        com::make<carto::DisplayTransformation>(navigation_->view(), dpi, map_->MapUnits(), map_->SpatialReference());
+    return IScreenDisplayPtr(com::make<carto::PainterDisplay>(transformation, this).get());
 }
 
 void MapCanvas::set_tool(MapTool tool, MapToolEvents* custom)

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "platform/carto/idisplay.h"
 #include "platform/carto/imap.h"
 #include "platform/framework/map_navigation.h"
 #include "platform/geometry/fwd.h"
@@ -65,6 +66,9 @@ public:
     const std::vector<carto::LayerFailure>& layer_errors() const { return layer_errors_; }
     // The picture drawn last (or being drawn).
     const QImage& picture() const { return picture_; }
+    // The display of the map as the window shows it now, for tools that act
+    // at a click whether or not a drawing has run; null without a map.
+    IScreenDisplayPtr screen_display();
 
     // Draws the shapes over the map in a highlight for a while, without
     // redrawing the map or touching its selection; a new flash replaces one

@@ -129,8 +129,10 @@ protected:
     // The device point of a link of the callout, found as a user finds it.
     QPoint link_point(CCalloutElement& callout, const std::wstring& target)
     {
+        // The links of the header sit at the body's right, however wide.
+        const int width = int(callout.placement().wInch * 96.0) + 20;
         for (int y = 0; y < 60; ++y)
-            for (int x = 0; x < 600; ++x)
+            for (int x = 0; x < width; ++x)
                 if (callout.body().link_at(x, y) == target) {
                     auto transformation = com::make<carto::DisplayTransformation>(
                         window_->canvas()->navigation()->view(), 96.0, esriMeters, nullptr);

@@ -2,16 +2,179 @@
 // dialog, a click on a feature shows its values, the pin places the callout,
 // and a saved document brings it back at the same place with the same text.
 #include <gtest/gtest.h>
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
 
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPolygon>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
+#include <memory>
 
 #include "tests/callout/callout_desktop_fixture.h"
 
 namespace velkor::test {
 namespace {
+
+struct TextRow {
+    double x, y;
+    std::string body;
+};
+
+// A GeoPackage point layer "texts" with the text field BODY, written by GDAL.
+std::filesystem::path write_texts(const std::filesystem::path& path, const std::vector<TextRow>& rows)
+{
+    GDALAllRegister();
+    std::unique_ptr<GDALDataset> dataset(
+        GetGDALDriverManager()->GetDriverByName("GPKG")->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    OGRLayer* layer = dataset->CreateLayer("texts", nullptr, wkbPoint, nullptr);
+    OGRFieldDefn body("BODY", OFTString);
+    layer->CreateField(&body);
+    for (const TextRow& row : rows) {
+        OGRFeature feature(layer->GetLayerDefn());
+        feature.SetField("BODY", row.body.c_str());
+        OGRPoint point(row.x, row.y);
+        feature.SetGeometry(&point);
+        EXPECT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
+    }
+    return path;
+}
+
+std::string repeated(const std::string& part, int times)
+{
+    std::string text;
+    text.reserve(part.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i)
+        text += part;
+    return text;
+}
+
+// The map window's mouse as the user moves it: a press and a release.
+void user_click(QWidget* canvas, QPoint at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(canvas->mapToGlobal(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(canvas->mapToGlobal(at)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &release);
+}
+
+TEST_F(CalloutToolTest, FirstClickAfterChoosingTheToolFindsTheFeatureWithoutARedraw)
+{
+    // Chosen from its bar as the user does; the map has not drawn since.
+    QAction* action = window_->command_bars().find(L"CalloutIdentify");
+    ASSERT_TRUE(action);
+    window_->command_bars().update();
+    action->trigger();
+    ASSERT_TRUE(action->isChecked());
+    Private::ICalloutToolPtr tool(window_->command_bars().find_command(L"CalloutIdentify"));
+    ASSERT_TRUE(tool);
+    ASSERT_FALSE(window_->canvas()->drawing());
+
+    user_click(window_->canvas(), device_of(7, 6));
+    auto* shown = dynamic_cast<CCalloutElement*>(tool->preview().get());
+    ASSERT_TRUE(shown);
+    EXPECT_NE(shown->body().plain_text().find(L"Beta spring"), std::wstring::npos);
+    EXPECT_NEAR(shown->anchor()->X(), 7, 0.1);
+    EXPECT_NEAR(shown->anchor()->Y(), 6, 0.1);
+    // The identified feature flashes on the map.
+    const auto& flashed = window_->canvas()->flashed();
+    ASSERT_EQ(flashed.size(), 1u);
+    IPointPtr point{flashed[0]};
+    ASSERT_TRUE(point);
+    EXPECT_DOUBLE_EQ(point->X(), 7);
+    EXPECT_DOUBLE_EQ(point->Y(), 6);
+}
+
+TEST_F(CalloutToolTest, AFailingSearchIsShownOnTheStatusLineWithItsReason)
+{
+    choose_tool();
+    IFeatureLayerDefinitionPtr(layer_)->put_DefinitionExpression(L"NO_SUCH_FIELD = 1");
+    click(device_of(7, 6));
+    EXPECT_FALSE(preview());
+    const std::wstring status = window_->application().StatusBar()->Message(0);
+    EXPECT_EQ(status.rfind(L"Callout Identify: ", 0), 0u) << testing::PrintToString(status);
+    EXPECT_GT(status.size(), std::wstring(L"Callout Identify: ").size());
+    // The tool goes on working once the query is mended.
+    IFeatureLayerDefinitionPtr(layer_)->put_DefinitionExpression(L"");
+    click(device_of(7, 6));
+    EXPECT_TRUE(preview());
+}
+
+TEST_F(CalloutToolTest, FieldTextPastTheLayoutLimitsIsCutWithAMarkAndOpeningDoesNotLayItOut)
+{
+    const std::string nested_tables = repeated("<table><tr><td>deeper", 25) + repeated("</td></tr></table>", 25);
+    const std::string nested_bold = "start " + repeated("<b>", 100'000) + "bold" + repeated("</b>", 100'000);
+    const std::string ten_megabytes = "begin " + std::string(10u << 20, 'x');
+    // Many rows and paragraphs left open, as HTML allows: within the limits.
+    const std::string open_rows = "<table>" + repeated("<tr><td>cell<td>next", 300) + "</table>" + repeated("<p>para", 60) + "end";
+    struct Case {
+        TextRow row;
+        const wchar_t* start;
+        const wchar_t* reason;  // null: not cut
+    };
+    const std::vector<Case> cases{
+        {{11, 8, nested_tables}, L"deeper", L"the tables are nested deeper than 6 levels"},
+        {{12, 3, nested_bold}, L"start", L"the elements are nested deeper than 32 levels"},
+        {{13, 7, ten_megabytes}, L"begin xxx", L"the text is longer than 200000 characters"},
+        {{4, 8, open_rows}, L"cell", nullptr},
+    };
+    std::vector<TextRow> rows;
+    for (const Case& c : cases)
+        rows.push_back(c.row);
+    const auto notes = window_->add_data({(write_texts(dir_.path() / "texts.gpkg", rows) / "texts").wstring()});
+    ASSERT_TRUE(notes.empty()) << testing::PrintToString(notes);
+    ILayerPtr texts = map()->Layer(0);
+    ASSERT_EQ(texts->Name(), L"texts");
+    LayerCalloutSettings settings = service().settings_for_layer(texts);
+    settings.patternMode = pattern_from_field;
+    settings.patternField = L"BODY";
+    service().set_settings(texts, settings);
+    window_->canvas()->navigation()->zoom_to({-2, -2, 14, 10});
+    draw();
+    choose_tool();
+
+    for (const Case& c : cases) {
+        click(device_of(c.row.x, c.row.y));
+        com::ptr<CCalloutElement> shown = preview();
+        ASSERT_TRUE(shown) << testing::PrintToString(c.start);
+        const std::wstring text = shown->body().plain_text();
+        EXPECT_NE(text.find(c.start), std::wstring::npos) << testing::PrintToString(c.start);
+        EXPECT_EQ(shown->body().cut(), c.reason != nullptr) << testing::PrintToString(c.start);
+        if (c.reason) {
+            EXPECT_NE(text.find(std::wstring(L"[The rest is not shown: ") + c.reason + L".]"), std::wstring::npos)
+                << testing::PrintToString(text.substr(0, 400));
+        } else {
+            EXPECT_NE(text.find(L"end"), std::wstring::npos);
+        }
+        // The callout keeps the whole text: nothing of the value is lost.
+        EXPECT_GE(shown->text().size(), c.row.body.size());
+        click(link_point(*shown, L"#close"));
+    }
+
+    // Placed and saved, the callout comes back unread: opening does not lay
+    // it out, the first drawing does, within the limits.
+    click(device_of(12, 3));
+    ASSERT_TRUE(preview());
+    click(link_point(*preview(), L"#convert"));
+    const std::filesystem::path file = dir_.path() / "nested.mxd";
+    window_->application().SaveAsDocument(file.wstring(), false);
+    ASSERT_TRUE(window_->application().OpenDocument(file.wstring()));
+    auto placed = placed_callouts();
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_FALSE(placed[0]->body().has_document());
+    window_->canvas()->redraw();
+    draw();
+    EXPECT_TRUE(placed[0]->body().has_document());
+    EXPECT_TRUE(placed[0]->body().cut());
+    EXPECT_NE(placed[0]->body().plain_text().find(L"[The rest is not shown: "), std::wstring::npos);
+}
 
 TEST_F(CalloutToolTest, PatternFromTheDialogClickSaveAndReopen)
 {
@@ -66,16 +229,34 @@ TEST_F(CalloutToolTest, TwoCalloutsOnTheMapInAPicture)
     choose_tool();
     ASSERT_TRUE(place_callout_at(2, 2));
     ASSERT_TRUE(place_callout_at(7, 6));
-    EXPECT_EQ(placed_callouts().size(), 2u);
+    // Each placed callout shows the feature clicked, anchored where it was.
+    auto placed = placed_callouts();
+    ASSERT_EQ(placed.size(), 2u);
+    std::map<std::wstring, std::pair<double, double>> anchors;
+    for (const auto& callout : placed) {
+        const std::wstring text = callout->body().plain_text();
+        for (const wchar_t* name : {L"Alpha well", L"Beta spring"})
+            if (text.find(name) != std::wstring::npos)
+                anchors[name] = {callout->anchor()->X(), callout->anchor()->Y()};
+    }
+    ASSERT_EQ(anchors.size(), 2u);
+    EXPECT_NEAR(anchors[L"Alpha well"].first, 2, 0.1);
+    EXPECT_NEAR(anchors[L"Alpha well"].second, 2, 0.1);
+    EXPECT_NEAR(anchors[L"Beta spring"].first, 7, 0.1);
+    EXPECT_NEAR(anchors[L"Beta spring"].second, 6, 0.1);
     window_->canvas()->redraw();
     draw();
     const auto folder = std::filesystem::path(VELKOR_SCREENSHOT_DIR);
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(window_->canvas()->picture().save(QString::fromStdString((folder / "callout_map.png").string())));
 
-    // An export of the same extent at 300 dpi shows the balloons at the same
-    // size on the page, so with about (300/96)^2 as many body pixels.
-    const auto body_pixels = [this](double dpi) {
+    // An export draws each balloon's body where its layout puts it at the
+    // export's resolution, and nowhere else: the same size on the page, so
+    // with about (300/96)^2 as many body pixels at 300 dpi.
+    struct Pixels {
+        long inside = 0, outside = 0, area = 0;
+    };
+    const auto body_pixels = [&](double dpi) {
         const int width = int(8 * dpi), height = int(6 * dpi);
         QImage image(width, height, QImage::Format_ARGB32);
         image.fill(Qt::white);
@@ -87,15 +268,41 @@ TEST_F(CalloutToolTest, TwoCalloutsOnTheMapInAPicture)
         request.dpi = dpi;
         EXPECT_TRUE(carto::draw_map(painter, request));
         painter.end();
-        long count = 0;
+        carto::MapRect visible;
+        EXPECT_TRUE(carto::map_rect_of(request.extent, visible));
+        const carto::ViewTransform view(visible, request.frame);
+        std::vector<QRect> bodies;
+        std::vector<QPolygon> arrows;
+        for (const auto& callout : placed) {
+            const long ax = std::lround(view.device_x(callout->anchor()->X()));
+            const long ay = std::lround(view.device_y(callout->anchor()->Y()));
+            const BalloonLayout b = callout->LayoutBalloon(dpi, ax, ay);
+            bodies.emplace_back(QPoint(b.left, b.top), QPoint(b.right - 1, b.bottom - 1));
+            if (b.arrow)
+                arrows.push_back(QPolygon({QPoint(b.base1_x, b.base1_y), QPoint(b.base2_x, b.base2_y), QPoint(ax, ay)}));
+        }
+        Pixels pixels;
+        for (const QRect& body : bodies)
+            pixels.area += long(body.width()) * body.height();
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                count += image.pixel(x, y) == qRgb(255, 255, 223);
-        return count;
+            for (int x = 0; x < width; ++x) {
+                if (image.pixel(x, y) != qRgb(255, 255, 223))
+                    continue;
+                const bool in_body =
+                    std::any_of(bodies.begin(), bodies.end(), [&](const QRect& body) { return body.contains(x, y); }) ||
+                    std::any_of(arrows.begin(), arrows.end(),
+                                [&](const QPolygon& arrow) { return arrow.containsPoint(QPoint(x, y), Qt::OddEvenFill); });
+                (in_body ? pixels.inside : pixels.outside) += 1;
+            }
+        return pixels;
     };
-    const long screen = body_pixels(96);
-    const long print = body_pixels(300);
-    EXPECT_GT(screen, 1000);
+    for (const double dpi : {96.0, 300.0}) {
+        const Pixels pixels = body_pixels(dpi);
+        EXPECT_GT(pixels.inside, pixels.area / 3) << dpi;
+        EXPECT_EQ(pixels.outside, 0) << dpi;
+    }
+    const long screen = body_pixels(96).inside;
+    const long print = body_pixels(300).inside;
     EXPECT_GT(print, 5 * screen);
 }
 
