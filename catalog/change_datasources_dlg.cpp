@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cwchar>
 
+#include "catalog/repair_candidates_dlg.h"
 #include "core/catalog_library.h"
 #include "core/exception.h"
 #include "core/resource_text.h"
@@ -166,8 +167,27 @@ void CChangeDatasourcesDlg::repair(const std::vector<DataSourceRecord*>& rows)
         // Nothing can be searched without the catalog.
         return;
     }
-    if (catalog)
-        records_->repair(rows, *catalog, start_folder());
+    if (catalog) {
+        const std::wstring folder = start_folder();
+        for (DataSourceRecord* row : rows) {
+            std::vector<velkor::RepairCandidate> found;
+            try {
+                found = DataSourceRecords::repair_candidates(*row, *catalog, folder);
+            } catch (...) {
+                // A failed search leaves this row as it was; the others are still searched.
+                continue;
+            }
+            if (found.empty())
+                continue;
+            if (const velkor::RepairCandidate* only = DataSourceRecords::unasked_choice(*row, found)) {
+                row->new_name = only->name;
+                continue;
+            }
+            velkor::dialog_of<CRepairCandidatesDlg> chooser(this, row, std::move(found));
+            if (chooser.DoModal() == IDOK && chooser.chosen())
+                row->new_name = chooser.chosen();
+        }
+    }
     populate();
 }
 

@@ -3,6 +3,9 @@
 
 #include <QTreeWidget>
 
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
 #include "catalog/change_datasources_dlg.h"
 #include "platform/framework/contents_tree.h"
 #include "res/dialog_ids.h"
@@ -14,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace ids = res::change_datasources_dlg;
+namespace chooser_ids = res::cds_candidates_dlg;
 
 struct Row {
     std::wstring item;
@@ -40,6 +44,37 @@ int row_index(const std::vector<Row>& rows, const std::wstring& item)
         if (rows[i].item == item)
             return static_cast<int>(i);
     return -1;
+}
+
+// The rows of the candidates chooser: source, shapes, found by, fields.
+std::vector<std::vector<std::wstring>> candidate_rows(ui::window_probe& chooser)
+{
+    auto* list = qobject_cast<QTreeWidget*>(chooser.control(chooser_ids::candidates));
+    std::vector<std::vector<std::wstring>> rows;
+    for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+        std::vector<std::wstring> cells;
+        for (int column = 0; column < 4; ++column)
+            cells.push_back(list->topLevelItem(i)->text(column).toStdWString());
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// A point shapefile with other fields, as a stranger's data of the same name.
+void make_point_shapefile(const fs::path& file)
+{
+    const std::string name = file.stem().string();
+    make_vector(file, "ESRI Shapefile", [&name](GDALDataset& d) {
+        OGRLayer* layer = d.CreateLayer(name.c_str(), nullptr, wkbPoint, nullptr);
+        ASSERT_NE(layer, nullptr);
+        OGRFieldDefn field("SITE", OFTInteger);
+        layer->CreateField(&field);
+        OGRFeature feature(layer->GetLayerDefn());
+        feature.SetField("SITE", 7);
+        OGRPoint point(20, 20);
+        feature.SetGeometry(&point);
+        ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
+    });
 }
 
 // The layers a document of the moved data shows, each with its source below `old`.
@@ -74,6 +109,15 @@ protected:
             if (framework::layer_is_broken(map->Layer(i).get()))
                 return false;
         return drawn_pixels(map_picture()) > 0;
+    }
+
+    ILayerPtr layer_named(const std::wstring& name)
+    {
+        IMapPtr map = window_->focus_map();
+        for (long i = 0; i < map->LayerCount(); ++i)
+            if (map->Layer(i)->Name() == name)
+                return map->Layer(i);
+        return nullptr;
     }
 
     // `then` queues what the windows that the dialog opens are answered with.
@@ -138,6 +182,70 @@ TEST_F(ChangeDatasources, ANewFolderForAWorkspaceRepointsItsLayers)
     for (long i = 0; i < map->LayerCount(); ++i)
         repaired += !framework::layer_is_broken(map->Layer(i).get());
     EXPECT_EQ(repaired, 1) << "only the shapefile lives in that folder";
+}
+
+// The data went to a folder the search does not reach; a point shapefile of
+// the same name lies beside the document.
+TEST_F(ChangeDatasources, ADatasetFoundByNameAloneIsOfferedNeverTakenAndAnotherKindOfShapesIsRefused)
+{
+    fs::rename(moved_, dir_.path() / "maps" / "moved");
+    const fs::path stranger = dir_.path() / "maps" / "roads.shp";
+    make_point_shapefile(stranger);
+    std::vector<std::vector<std::wstring>> offered;
+    run_dialog(
+        [&](ui::window_probe& dialog) {
+            dialog.press(ids::fix_invalid);
+            const auto rows = rows_of(dialog);
+            EXPECT_EQ(rows[row_index(rows, L"roads")].now, L"") << "the layer was re-pointed to the stranger's data";
+            dialog.press(IDOK);
+        },
+        [&](ui::dialog_driver& driver) {
+            driver.on_next_window([&offered, &driver](ui::window_probe& chooser) {
+                offered = candidate_rows(chooser);
+                chooser.select(chooser_ids::candidates, {0});
+                chooser.save_png(screenshot_dir() / "change_datasources_candidates.png");
+                chooser.press(IDOK);
+                EXPECT_TRUE(chooser.is_open()) << "points were taken for a line layer";
+                const std::wstring refusal = driver.last_message();
+                EXPECT_NE(refusal.find(L"points"), std::wstring::npos) << QString::fromStdWString(refusal).toStdString();
+                EXPECT_NE(refusal.find(L"lines"), std::wstring::npos) << QString::fromStdWString(refusal).toStdString();
+                chooser.press(IDCANCEL);
+            });
+        });
+    ASSERT_EQ(offered.size(), 1u) << "the chooser did not list the dataset of the same name";
+    EXPECT_EQ(offered[0][0], (dir_.path() / "maps" / "roads").wstring());
+    EXPECT_EQ(offered[0][1], L"points");
+    EXPECT_EQ(offered[0][2], L"same name only");
+    EXPECT_EQ(offered[0][3], L"as the layer uses");
+    EXPECT_TRUE(framework::layer_is_broken(layer_named(L"roads").get()));
+}
+
+// A copy of the same data lies beside the document as well: the user picks.
+TEST_F(ChangeDatasources, TwoPlacesHoldingTheDatasetAreBothOfferedAndTheChosenOneIsTaken)
+{
+    for (const char* extension : {".shp", ".shx", ".dbf", ".prj"})
+        fs::copy_file(moved_ / (std::string("roads") + extension), dir_.path() / "maps" / (std::string("roads") + extension));
+    std::vector<std::vector<std::wstring>> offered;
+    run_dialog(
+        [&](ui::window_probe& dialog) {
+            dialog.press(ids::fix_invalid);
+            const auto rows = rows_of(dialog);
+            EXPECT_EQ(rows[row_index(rows, L"roads")].now, (moved_ / "roads").wstring());
+            dialog.press(IDOK);
+        },
+        [&](ui::dialog_driver& driver) {
+            driver.on_next_window([&](ui::window_probe& chooser) {
+                offered = candidate_rows(chooser);
+                for (std::size_t i = 0; i < offered.size(); ++i)
+                    if (offered[i][0] == (moved_ / "roads").wstring())
+                        chooser.select(chooser_ids::candidates, {static_cast<int>(i)});
+                chooser.press(IDOK);
+            });
+        });
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[0][2], L"same name only");
+    EXPECT_EQ(offered[1][2], L"same folder and name");
+    EXPECT_TRUE(every_layer_draws());
 }
 
 TEST_F(ChangeDatasources, CancelChangesNothing)
