@@ -248,6 +248,34 @@ TEST_F(ChangeDatasources, TwoPlacesHoldingTheDatasetAreBothOfferedAndTheChosenOn
     EXPECT_TRUE(every_layer_draws());
 }
 
+// What the table of contents shows of the focus map, read without an event turn.
+std::vector<QString> contents_texts(QWidget& window)
+{
+    std::vector<QString> texts;
+    if (auto* tree = window.findChild<framework::ContentsTree*>())
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            texts.push_back((*it)->text(0));
+    return texts;
+}
+
+bool any_marked_broken(const std::vector<QString>& texts)
+{
+    return std::any_of(texts.begin(), texts.end(), [](const QString& text) { return text.endsWith(QStringLiteral("!")); });
+}
+
+TEST_F(ChangeDatasources, OkTakesTheRedMarkOffTheRepairedLayersAtOnce)
+{
+    window_->settle();
+    ASSERT_TRUE(any_marked_broken(contents_texts(*window_)));
+    run_dialog([](ui::window_probe& dialog) {
+        dialog.press(ids::fix_invalid);
+        dialog.press(IDOK);
+    });
+    const auto texts = contents_texts(*window_);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_FALSE(any_marked_broken(texts)) << texts.front().toStdString();
+}
+
 TEST_F(ChangeDatasources, CancelChangesNothing)
 {
     const int result = run_dialog([](ui::window_probe& dialog) {
