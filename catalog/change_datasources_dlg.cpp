@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cwchar>
+#include <filesystem>
 
 #include "catalog/repair_candidates_dlg.h"
 #include "core/catalog_library.h"
@@ -13,10 +14,13 @@
 #include "core/gui_message_box.h"
 #include "platform/catalog/gx_object_filter.h"
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
+#include "platform/com/text_encoding.h"
 #include "platform/framework/iapplication.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/ui/classes/common_dialogs.h"
 #include "platform/ui/window_messages.h"
+#include "platform/win/file_operations.h"
 #include "res/string_ids.h"
 
 namespace {
@@ -205,6 +209,33 @@ void CChangeDatasourcesDlg::fix_invalid()
     repair(records_->invalid_without_new_source());
 }
 
+namespace {
+
+// Why a chosen place cannot be a data source; "" when it can be tried.
+// Pipes and devices never reach GDAL, whose open would wait on them.
+std::wstring unusable_place(const std::wstring& path, bool folder)
+{
+    const std::filesystem::path place = com::to_path(path);
+    if (win::is_special_file(place))
+        return velkor::format_string(res::str::cds_not_regular_file, {path.c_str()});
+    std::error_code error;
+    if (folder && !std::filesystem::is_directory(place, error))
+        return velkor::format_string(res::str::cds_folder_missing, {path.c_str()});
+    return {};
+}
+
+void show_refusals(const std::vector<std::wstring>& refusals)
+{
+    if (refusals.empty())
+        return;
+    std::wstring lines;
+    for (const std::wstring& refusal : refusals)
+        lines += (lines.empty() ? L"" : L"\n") + refusal;
+    velkor::show_error_box(refusals.size() == 1 ? lines : velkor::format_string(res::str::cds_children_refused, {lines.c_str()}));
+}
+
+}  // namespace
+
 void CChangeDatasourcesDlg::change_datasource()
 {
     const auto selected = selected_rows();
@@ -223,8 +254,14 @@ void CChangeDatasourcesDlg::change_datasource()
             const auto folder = ui::browse_for_folder(request);
             if (!folder)
                 return;
-            records_->apply_new_source(row, INamePtr(gdb::new_workspace_name(workspace->WorkspaceFactory().get(), *folder)).get());
+            if (const std::wstring refusal = unusable_place(*folder, true); !refusal.empty()) {
+                velkor::show_error_box(refusal);
+                return;
+            }
+            const auto refusals =
+                records_->apply_new_source(row, INamePtr(gdb::new_workspace_name(workspace->WorkspaceFactory().get(), *folder)).get());
             populate();
+            show_refusals(refusals);
             return;
         }
         const auto filters = filters_for(type);
@@ -234,14 +271,24 @@ void CChangeDatasourcesDlg::change_datasource()
                                                        velkor::load_string(res::str::cds_browse_button), filters);
         if (!path)
             return;
+        if (const std::wstring refusal = unusable_place(*path, false); !refusal.empty()) {
+            velkor::show_error_box(refusal);
+            return;
+        }
         long count = 0;
         IEnumGxObjectPtr found = velkor::catalog_library::new_gx_catalog()->GetObjectFromFullName(*path, &count);
         IGxObjectPtr object = found ? found->Next() : nullptr;
+        std::vector<std::wstring> refusals;
         if (object)
-            records_->apply_new_source(row, object->InternalObjectName().get());
+            refusals = records_->apply_new_source(row, object->InternalObjectName().get());
         populate();
+        show_refusals(refusals);
     } catch (const _com_error& error) {
         show_com_error(error);
+    } catch (const velkor::exception& error) {
+        show_com_error_box(error.message());
+    } catch (const std::exception& error) {
+        show_com_error_box(com::wide_from_utf8(error.what()).value_or(L""));
     } catch (...) {
         show_com_error_box(velkor::load_string(res::str::cds_unknown_error));
     }

@@ -3,6 +3,8 @@
 
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
@@ -246,6 +248,51 @@ TEST_F(ChangeDatasources, TwoPlacesHoldingTheDatasetAreBothOfferedAndTheChosenOn
     EXPECT_EQ(offered[0][2], L"same name only");
     EXPECT_EQ(offered[1][2], L"same folder and name");
     EXPECT_TRUE(every_layer_draws());
+}
+
+// A new folder for the shapefiles' folder row that cannot serve (a pipe in
+// place of the shapefile, points for a line layer): refused with its reason,
+// and the layer keeps its source.
+TEST_F(ChangeDatasources, AFolderThatCannotServeIsRefusedWithItsReason)
+{
+    const fs::path points = dir_.path() / "points";
+    fs::create_directories(points);
+    make_point_shapefile(points / "roads.shp");
+    const fs::path with_fifo = dir_.path() / "with_fifo";
+    fs::create_directories(with_fifo);
+    const fs::path fifo = with_fifo / "roads.shp";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        fs::path folder;
+        std::vector<std::wstring> said;
+    };
+    const std::vector<Case> cases{
+        {with_fifo, {L"not a regular file", L"roads.shp"}},
+        {points, {L"\"roads\"", L"points", L"lines"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.string());
+        std::wstring now = L"?";
+        std::wstring message;
+        ui::dialog_driver* seen = nullptr;
+        run_dialog(
+            [&](ui::window_probe& dialog) {
+                const auto rows = rows_of(dialog);
+                dialog.select(ids::report, {row_index(rows, old_.wstring() + L"/")});
+                dialog.press(ids::change_source);
+                now = rows_of(dialog)[row_index(rows, L"roads")].now;
+                message = seen->last_message();
+                dialog.press(IDCANCEL);
+            },
+            [&](ui::dialog_driver& driver) {
+                seen = &driver;
+                driver.answer_next_folder(c.folder);
+            });
+        for (const std::wstring& part : c.said)
+            EXPECT_NE(message.find(part), std::wstring::npos) << QString::fromStdWString(message).toStdString();
+        EXPECT_EQ(message.find(L"Unknown error"), std::wstring::npos);
+        EXPECT_EQ(now, L"");
+    }
 }
 
 // What the table of contents shows of the focus map, read without an event turn.
