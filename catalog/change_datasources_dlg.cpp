@@ -280,7 +280,7 @@ void CChangeDatasourcesDlg::change_datasource()
         IGxObjectPtr object = found ? found->Next() : nullptr;
         std::vector<std::wstring> refusals;
         if (object)
-            refusals = records_->apply_new_source(row, object->InternalObjectName().get());
+            refusals = records_->apply_new_source(row, DataSourceRecords::dataset_name_of(object.get()).get());
         populate();
         show_refusals(refusals);
     } catch (const _com_error& error) {

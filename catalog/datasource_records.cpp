@@ -11,6 +11,8 @@
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/workspace.h"
+#include "platform/geodatabase/workspace_factory.h"
+#include "platform/raster/raster_workspace_factory.h"
 #include "res/string_ids.h"
 
 namespace velkor {
@@ -99,10 +101,7 @@ IDatasetNamePtr dataset_name_at(IGxCatalog& catalog, const std::wstring& full_na
         if (!found || count < 1)
             continue;
         found->Reset();
-        IGxObjectPtr object = found->Next();
-        if (!object)
-            continue;
-        IDatasetNamePtr dataset{object->InternalObjectName()};
+        IDatasetNamePtr dataset{DataSourceRecords::dataset_name_of(found->Next().get())};
         if (dataset && dataset->Type() == type)
             return dataset;
     }
@@ -269,6 +268,19 @@ int DataSourceRecords::dataset_type(const DataSourceRecord& record)
     if (IDatasetNamePtr dataset{record.source_name})
         return dataset->Type();
     return -1;
+}
+
+INamePtr DataSourceRecords::dataset_name_of(IGxObject* object)
+{
+    if (!object)
+        return nullptr;
+    INamePtr name = object->InternalObjectName();
+    // The catalog names a raster file by its folder; the layer needs the file.
+    if (IWorkspaceNamePtr folder{name}; folder && folder->WorkspaceFactory() &&
+                                        folder->WorkspaceFactory()->GetClassID() == gdb::new_raster_workspace_factory()->GetClassID() &&
+                                        com::to_path(folder->PathName()) != com::to_path(object->FullName()))
+        return raster::raster_dataset_name(object->FullName());
+    return name;
 }
 
 std::vector<RepairCandidate> DataSourceRecords::repair_candidates(const DataSourceRecord& row, IGxCatalog& catalog,

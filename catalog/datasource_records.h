@@ -54,6 +54,9 @@ public:
     static std::wstring layer_path(const DataSourceRecord& record);
     static std::wstring current_source_text(const DataSourceRecord& record);
     static std::wstring new_source_text(const DataSourceRecord& record);
+    // The name of what a catalog object holds: a raster file's dataset name
+    // where the catalog gives its folder.
+    static INamePtr dataset_name_of(IGxObject* object);
     // The esriDatasetType of the source; 0 for a workspace, -1 otherwise.
     static int dataset_type(const DataSourceRecord& record);
 

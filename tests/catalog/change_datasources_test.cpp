@@ -48,6 +48,16 @@ int row_index(const std::vector<Row>& rows, const std::wstring& item)
     return -1;
 }
 
+// The workspace row an item is listed under (the nearest row above it whose
+// text is a folder's).
+int folder_row_of(const std::vector<Row>& rows, const std::wstring& item)
+{
+    for (int i = row_index(rows, item); i >= 0; --i)
+        if (rows[static_cast<std::size_t>(i)].item.ends_with(L"/"))
+            return i;
+    return -1;
+}
+
 // The rows of the candidates chooser: source, shapes, found by, fields.
 std::vector<std::vector<std::wstring>> candidate_rows(ui::window_probe& chooser)
 {
@@ -80,7 +90,27 @@ void make_point_shapefile(const fs::path& file)
 }
 
 // The layers a document of the moved data shows, each with its source below `old`.
-const std::vector<std::wstring> layers{L"roads", L"parcels", L"pipes", L"wells"};
+const std::vector<std::wstring> layers{L"roads", L"parcels", L"pipes", L"wells", L"dem.tif"};
+
+// A small GeoTIFF of one band.
+void make_raster(const fs::path& file)
+{
+    GDALAllRegister();
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
+    ASSERT_NE(driver, nullptr);
+    GDALDataset* raster = driver->Create(file.c_str(), 8, 8, 1, GDT_Byte, nullptr);
+    ASSERT_NE(raster, nullptr);
+    double transform[6] = {0, 12.5, 0, 100, 0, -12.5};
+    raster->SetGeoTransform(transform);
+    OGRSpatialReference sr;
+    sr.importFromEPSG(32633);
+    raster->SetSpatialRef(&sr);
+    std::vector<GByte> pixels(64);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<GByte>(i * 4);
+    EXPECT_EQ(raster->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, 8, 8, pixels.data(), 8, 8, GDT_Byte, 0, 0), CE_None);
+    GDALClose(raster);
+}
 
 class ChangeDatasources : public CatalogWindowFixture {
 protected:
@@ -90,8 +120,10 @@ protected:
         old_ = dir_.path() / "old" / "data";
         fs::create_directories(old_.parent_path());
         fs::rename(data_, old_);
+        make_raster(old_ / "dem.tif");
         const std::vector<std::wstring> paths{(old_ / "roads.shp").wstring(), (old_ / "city.gdb" / "parcels").wstring(),
-                                              (old_ / "city.gdb" / "pipes").wstring(), (old_ / "survey.gpkg" / "wells").wstring()};
+                                              (old_ / "city.gdb" / "pipes").wstring(), (old_ / "survey.gpkg" / "wells").wstring(),
+                                              (old_ / "dem.tif").wstring()};
         ASSERT_TRUE(window_->add_data(paths).empty());
         fs::create_directories(dir_.path() / "maps");
         document_ = dir_.path() / "maps" / "map.mxd";
@@ -149,6 +181,7 @@ TEST_F(ChangeDatasources, FixInvalidLinksFindsEveryMovedLayerAndTheSavedDocument
             EXPECT_EQ(before[row].valid, L"Invalid");
             EXPECT_EQ(before[row].now, L"");
         }
+        dialog.save_png(screenshot_dir() / "change_datasources_broken.png");
         EXPECT_TRUE(dialog.state(ids::fix_invalid).enabled);
         EXPECT_FALSE(dialog.state(ids::change_source).enabled);
         dialog.press(ids::fix_invalid);
@@ -170,7 +203,7 @@ TEST_F(ChangeDatasources, ANewFolderForAWorkspaceRepointsItsLayers)
 {
     run_dialog([&](ui::window_probe& dialog) {
         const auto rows = rows_of(dialog);
-        const int folder_row = row_index(rows, old_.wstring() + L"/");
+        const int folder_row = folder_row_of(rows, L"roads");
         ASSERT_GE(folder_row, 0);
         dialog.select(ids::report, {folder_row});
         EXPECT_TRUE(dialog.state(ids::change_source).enabled);
@@ -278,7 +311,7 @@ TEST_F(ChangeDatasources, AFolderThatCannotServeIsRefusedWithItsReason)
         run_dialog(
             [&](ui::window_probe& dialog) {
                 const auto rows = rows_of(dialog);
-                dialog.select(ids::report, {row_index(rows, old_.wstring() + L"/")});
+                dialog.select(ids::report, {folder_row_of(rows, L"roads")});
                 dialog.press(ids::change_source);
                 now = rows_of(dialog)[row_index(rows, L"roads")].now;
                 message = seen->last_message();
