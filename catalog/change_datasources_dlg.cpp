@@ -21,6 +21,7 @@
 #include "platform/ui/classes/common_dialogs.h"
 #include "platform/ui/window_messages.h"
 #include "platform/win/file_operations.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
@@ -30,6 +31,9 @@ using velkor::DataSourceRecords;
 namespace ids = res::change_datasources_dlg;
 
 constexpr int column_widths[] = {150, 32, 150, 250, 250};
+// The "Valid" column holds a picture and the word: wider than the others' 32
+// pixels, in dialog units so that it follows the font.
+constexpr int valid_column_units = 50;
 
 int depth_of(const DataSourceRecord& record)
 {
@@ -92,8 +96,10 @@ bool CChangeDatasourcesDlg::OnInitDialog()
     ui::dialog_window& w = *window();
     const unsigned captions[] = {res::str::cds_column_item, res::str::cds_column_valid, res::str::cds_column_layer,
                                  res::str::cds_column_current, res::str::cds_column_new};
+    const int valid_width = w.map_dialog_rect({0, 0, valid_column_units, 8}).width;
     for (int column = 0; column < 5; ++column)
-        w.insert_column(ids::report, column, velkor::load_string(captions[column]), column_widths[column]);
+        w.insert_column(ids::report, column, velkor::load_string(captions[column]), column == 1 ? valid_width : column_widths[column]);
+    w.set_image_strip(ids::report, {{res::bmp::validity_strip}});
     w.anchor_item(ids::report, ANCHOR_LEFT | ANCHOR_TOP | ANCHOR_RIGHT | ANCHOR_BOTTOM);
     for (int id : {ids::fix_selected, ids::fix_invalid, ids::change_source, ids::clear_new})
         w.anchor_item(id, ANCHOR_LEFT | ANCHOR_BOTTOM);
@@ -117,6 +123,7 @@ void CChangeDatasourcesDlg::populate()
         w.add_item(ids::report, std::wstring(static_cast<std::size_t>(depth_of(record)) * 4, L' ') + DataSourceRecords::item_text(record),
                    static_cast<std::intptr_t>(i));
         w.set_subitem_text(ids::report, row, 1, velkor::load_string(record.valid ? res::str::cds_valid : res::str::cds_invalid));
+        w.set_subitem_image(ids::report, row, 1, record.valid ? 0 : 1);
         w.set_subitem_text(ids::report, row, 2, DataSourceRecords::layer_path(record));
         w.set_subitem_text(ids::report, row, 3, DataSourceRecords::current_source_text(record));
         w.set_subitem_text(ids::report, row, 4, DataSourceRecords::new_source_text(record));

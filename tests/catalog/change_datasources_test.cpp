@@ -1,6 +1,8 @@
 // Change Datasources on a document whose data folder was moved.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QTreeWidget>
 
 #include <sys/stat.h>
@@ -180,6 +182,15 @@ TEST_F(ChangeDatasources, FixInvalidLinksFindsEveryMovedLayerAndTheSavedDocument
             ASSERT_GE(row, 0) << "no row for " << QString::fromStdWString(layer).toStdString();
             EXPECT_EQ(before[row].valid, L"Invalid");
             EXPECT_EQ(before[row].now, L"");
+        }
+        // The "Valid" column: the validity picture and the whole word.
+        auto* report = qobject_cast<QTreeWidget*>(dialog.control(ids::report));
+        const QFontMetrics metrics(report->font());
+        for (int i = 0; i < report->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = report->topLevelItem(i);
+            EXPECT_FALSE(item->icon(1).isNull()) << "row " << i << " has no validity picture";
+            EXPECT_GE(report->header()->sectionSize(1), metrics.horizontalAdvance(item->text(1)) + 16 + 12)
+                << item->text(1).toStdString() << " is cut";
         }
         dialog.save_png(screenshot_dir() / "change_datasources_broken.png");
         EXPECT_TRUE(dialog.state(ids::fix_invalid).enabled);
