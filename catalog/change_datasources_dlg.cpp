@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cwchar>
+#include <filesystem>
 
+#include "catalog/repair_candidates_dlg.h"
 #include "core/catalog_library.h"
 #include "core/exception.h"
 #include "core/resource_text.h"
@@ -12,10 +14,14 @@
 #include "core/gui_message_box.h"
 #include "platform/catalog/gx_object_filter.h"
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
+#include "platform/com/text_encoding.h"
 #include "platform/framework/iapplication.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/ui/classes/common_dialogs.h"
 #include "platform/ui/window_messages.h"
+#include "platform/win/file_operations.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
@@ -25,6 +31,9 @@ using velkor::DataSourceRecords;
 namespace ids = res::change_datasources_dlg;
 
 constexpr int column_widths[] = {150, 32, 150, 250, 250};
+// The "Valid" column holds a picture and the word: wider than the others' 32
+// pixels, in dialog units so that it follows the font.
+constexpr int valid_column_units = 50;
 
 int depth_of(const DataSourceRecord& record)
 {
@@ -87,8 +96,10 @@ bool CChangeDatasourcesDlg::OnInitDialog()
     ui::dialog_window& w = *window();
     const unsigned captions[] = {res::str::cds_column_item, res::str::cds_column_valid, res::str::cds_column_layer,
                                  res::str::cds_column_current, res::str::cds_column_new};
+    const int valid_width = w.map_dialog_rect({0, 0, valid_column_units, 8}).width;
     for (int column = 0; column < 5; ++column)
-        w.insert_column(ids::report, column, velkor::load_string(captions[column]), column_widths[column]);
+        w.insert_column(ids::report, column, velkor::load_string(captions[column]), column == 1 ? valid_width : column_widths[column]);
+    w.set_image_strip(ids::report, {{res::bmp::validity_strip}});
     w.anchor_item(ids::report, ANCHOR_LEFT | ANCHOR_TOP | ANCHOR_RIGHT | ANCHOR_BOTTOM);
     for (int id : {ids::fix_selected, ids::fix_invalid, ids::change_source, ids::clear_new})
         w.anchor_item(id, ANCHOR_LEFT | ANCHOR_BOTTOM);
@@ -112,6 +123,7 @@ void CChangeDatasourcesDlg::populate()
         w.add_item(ids::report, std::wstring(static_cast<std::size_t>(depth_of(record)) * 4, L' ') + DataSourceRecords::item_text(record),
                    static_cast<std::intptr_t>(i));
         w.set_subitem_text(ids::report, row, 1, velkor::load_string(record.valid ? res::str::cds_valid : res::str::cds_invalid));
+        w.set_subitem_image(ids::report, row, 1, record.valid ? 0 : 1);
         w.set_subitem_text(ids::report, row, 2, DataSourceRecords::layer_path(record));
         w.set_subitem_text(ids::report, row, 3, DataSourceRecords::current_source_text(record));
         w.set_subitem_text(ids::report, row, 4, DataSourceRecords::new_source_text(record));
@@ -166,8 +178,27 @@ void CChangeDatasourcesDlg::repair(const std::vector<DataSourceRecord*>& rows)
         // Nothing can be searched without the catalog.
         return;
     }
-    if (catalog)
-        records_->repair(rows, *catalog, start_folder());
+    if (catalog) {
+        const std::wstring folder = start_folder();
+        for (DataSourceRecord* row : rows) {
+            std::vector<velkor::RepairCandidate> found;
+            try {
+                found = DataSourceRecords::repair_candidates(*row, *catalog, folder);
+            } catch (...) {
+                // A failed search leaves this row as it was; the others are still searched.
+                continue;
+            }
+            if (found.empty())
+                continue;
+            if (const velkor::RepairCandidate* only = DataSourceRecords::unasked_choice(*row, found)) {
+                row->new_name = only->name;
+                continue;
+            }
+            velkor::dialog_of<CRepairCandidatesDlg> chooser(this, row, std::move(found));
+            if (chooser.DoModal() == IDOK && chooser.chosen())
+                row->new_name = chooser.chosen();
+        }
+    }
     populate();
 }
 
@@ -184,6 +215,33 @@ void CChangeDatasourcesDlg::fix_invalid()
 {
     repair(records_->invalid_without_new_source());
 }
+
+namespace {
+
+// Why a chosen place cannot be a data source; "" when it can be tried.
+// Pipes and devices never reach GDAL, whose open would wait on them.
+std::wstring unusable_place(const std::wstring& path, bool folder)
+{
+    const std::filesystem::path place = com::to_path(path);
+    if (win::is_special_file(place))
+        return velkor::format_string(res::str::cds_not_regular_file, {path.c_str()});
+    std::error_code error;
+    if (folder && !std::filesystem::is_directory(place, error))
+        return velkor::format_string(res::str::cds_folder_missing, {path.c_str()});
+    return {};
+}
+
+void show_refusals(const std::vector<std::wstring>& refusals)
+{
+    if (refusals.empty())
+        return;
+    std::wstring lines;
+    for (const std::wstring& refusal : refusals)
+        lines += (lines.empty() ? L"" : L"\n") + refusal;
+    velkor::show_error_box(refusals.size() == 1 ? lines : velkor::format_string(res::str::cds_children_refused, {lines.c_str()}));
+}
+
+}  // namespace
 
 void CChangeDatasourcesDlg::change_datasource()
 {
@@ -203,8 +261,14 @@ void CChangeDatasourcesDlg::change_datasource()
             const auto folder = ui::browse_for_folder(request);
             if (!folder)
                 return;
-            records_->apply_new_source(row, INamePtr(gdb::new_workspace_name(workspace->WorkspaceFactory().get(), *folder)).get());
+            if (const std::wstring refusal = unusable_place(*folder, true); !refusal.empty()) {
+                velkor::show_error_box(refusal);
+                return;
+            }
+            const auto refusals =
+                records_->apply_new_source(row, INamePtr(gdb::new_workspace_name(workspace->WorkspaceFactory().get(), *folder)).get());
             populate();
+            show_refusals(refusals);
             return;
         }
         const auto filters = filters_for(type);
@@ -214,14 +278,24 @@ void CChangeDatasourcesDlg::change_datasource()
                                                        velkor::load_string(res::str::cds_browse_button), filters);
         if (!path)
             return;
+        if (const std::wstring refusal = unusable_place(*path, false); !refusal.empty()) {
+            velkor::show_error_box(refusal);
+            return;
+        }
         long count = 0;
         IEnumGxObjectPtr found = velkor::catalog_library::new_gx_catalog()->GetObjectFromFullName(*path, &count);
         IGxObjectPtr object = found ? found->Next() : nullptr;
+        std::vector<std::wstring> refusals;
         if (object)
-            records_->apply_new_source(row, object->InternalObjectName().get());
+            refusals = records_->apply_new_source(row, DataSourceRecords::dataset_name_of(object.get()).get());
         populate();
+        show_refusals(refusals);
     } catch (const _com_error& error) {
         show_com_error(error);
+    } catch (const velkor::exception& error) {
+        show_com_error_box(error.message());
+    } catch (const std::exception& error) {
+        show_com_error_box(com::wide_from_utf8(error.what()).value_or(L""));
     } catch (...) {
         show_com_error_box(velkor::load_string(res::str::cds_unknown_error));
     }

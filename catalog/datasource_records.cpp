@@ -4,12 +4,15 @@
 #include <filesystem>
 #include <map>
 
+#include "catalog/source_fit.h"
 #include "core/exception.h"
 #include "core/resource_text.h"
 #include "dialogs/string_utils.h"
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/workspace.h"
+#include "platform/geodatabase/workspace_factory.h"
+#include "platform/raster/raster_workspace_factory.h"
 #include "res/string_ids.h"
 
 namespace velkor {
@@ -98,10 +101,7 @@ IDatasetNamePtr dataset_name_at(IGxCatalog& catalog, const std::wstring& full_na
         if (!found || count < 1)
             continue;
         found->Reset();
-        IGxObjectPtr object = found->Next();
-        if (!object)
-            continue;
-        IDatasetNamePtr dataset{object->InternalObjectName()};
+        IDatasetNamePtr dataset{DataSourceRecords::dataset_name_of(found->Next().get())};
         if (dataset && dataset->Type() == type)
             return dataset;
     }
@@ -270,29 +270,60 @@ int DataSourceRecords::dataset_type(const DataSourceRecord& record)
     return -1;
 }
 
-void DataSourceRecords::repair(const std::vector<DataSourceRecord*>& rows, IGxCatalog& catalog, const std::wstring& start_folder)
+INamePtr DataSourceRecords::dataset_name_of(IGxObject* object)
 {
-    for (DataSourceRecord* row : rows) {
-        try {
-            const int type = dataset_type(*row);
-            if (type <= 0)
+    if (!object)
+        return nullptr;
+    INamePtr name = object->InternalObjectName();
+    // The catalog names a raster file by its folder; the layer needs the file.
+    if (IWorkspaceNamePtr folder{name}; folder && folder->WorkspaceFactory() &&
+                                        folder->WorkspaceFactory()->GetClassID() == gdb::new_raster_workspace_factory()->GetClassID() &&
+                                        com::to_path(folder->PathName()) != com::to_path(object->FullName()))
+        return raster::raster_dataset_name(object->FullName());
+    return name;
+}
+
+std::vector<RepairCandidate> DataSourceRecords::repair_candidates(const DataSourceRecord& row, IGxCatalog& catalog,
+                                                                  const std::wstring& start_folder)
+{
+    std::vector<RepairCandidate> found;
+    const int type = dataset_type(row);
+    if (type <= 0)
+        return found;
+    IDatasetNamePtr dataset{row.source_name};
+    // The dataset's own components and the one of the workspace holding it.
+    const std::size_t held_components = components_last_first(inner_path(dataset.get())).size() + 1;
+    const auto parts = components_last_first(current_source_text(row));
+    for (std::wstring folder = start_folder; !folder.empty(); folder = utils::split_path(folder)) {
+        std::wstring tail;
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            tail = k == 0 ? parts[0] : parts[k] + L"/" + tail;
+            std::wstring candidate = folder;
+            if (!is_separator(candidate.back()))
+                candidate += L'/';
+            IDatasetNamePtr hit = dataset_name_at(catalog, candidate + tail, type);
+            if (!hit)
                 continue;
-            const auto parts = components_last_first(current_source_text(*row));
-            for (std::wstring folder = start_folder; !folder.empty(); folder = utils::split_path(folder)) {
-                std::wstring tail;
-                for (std::size_t k = 0; k < parts.size(); ++k) {
-                    tail = k == 0 ? parts[0] : parts[k] + L"/" + tail;
-                    std::wstring candidate = folder;
-                    if (!is_separator(candidate.back()))
-                        candidate += L'/';
-                    if (IDatasetNamePtr hit = dataset_name_at(catalog, candidate + tail, type))
-                        row->new_name = INamePtr(hit);
-                }
-            }
-        } catch (...) {
-            // This row stays as it was; the others are still searched.
+            const std::wstring text = source_text(INamePtr(hit).get());
+            const bool by_path = k + 1 >= held_components;
+            auto same = std::find_if(found.begin(), found.end(), [&text](const RepairCandidate& c) { return c.text == text; });
+            if (same == found.end())
+                found.push_back({INamePtr(hit), text, by_path});
+            else
+                same->by_relative_path = same->by_relative_path || by_path;
         }
     }
+    return found;
+}
+
+const RepairCandidate* DataSourceRecords::unasked_choice(const DataSourceRecord& row, const std::vector<RepairCandidate>& found)
+{
+    if (found.size() != 1 || !found.front().by_relative_path)
+        return nullptr;
+    const SourceFit fit = fit_of(row.layer.get(), found.front().name.get());
+    if (!fit.opens || !fit.missing_fields.empty() || !other_kind_refusal(row.layer.get(), found.front().text, fit.kind).empty())
+        return nullptr;
+    return &found.front();
 }
 
 std::vector<DataSourceRecord*> DataSourceRecords::invalid_without_new_source() const
@@ -312,16 +343,24 @@ bool DataSourceRecords::any_invalid() const
     return false;
 }
 
-void DataSourceRecords::apply_new_source(DataSourceRecord& row, IName* name, const std::vector<INamePtr>& extra)
+std::vector<std::wstring> DataSourceRecords::apply_new_source(DataSourceRecord& row, IName* name, const std::vector<INamePtr>& extra)
 {
+    std::vector<std::wstring> refusals;
     if (!name)
-        return;
+        return refusals;
     IUnknownPtr opened = name->Open();
     if (!opened)
-        return;
+        return refusals;
+    if (row.layer) {
+        const SourceFit fit = fit_of(row.layer.get(), name);
+        if (std::wstring refusal = other_kind_refusal(row.layer.get(), source_text(name), fit.kind); !refusal.empty()) {
+            refusals.push_back(std::move(refusal));
+            return refusals;
+        }
+    }
     row.new_name = name;
     if (row.children.empty())
-        return;
+        return refusals;
     std::map<std::wstring, INamePtr> full;
     std::map<std::wstring, INamePtr> stripped;
     const auto collect = [&](IUnknown* object) {
@@ -356,8 +395,10 @@ void DataSourceRecords::apply_new_source(DataSourceRecord& row, IName* name, con
                 found = find(stem);
         IDatasetNamePtr found_dataset{found};
         if (found_dataset && static_cast<int>(found_dataset->Type()) == dataset_type(*child))
-            apply_new_source(*child, found.get());
+            for (std::wstring& refusal : apply_new_source(*child, found.get()))
+                refusals.push_back(std::move(refusal));
     }
+    return refusals;
 }
 
 std::size_t DataSourceRecords::apply_to_map(std::size_t* applied)

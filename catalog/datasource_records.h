@@ -29,6 +29,14 @@ struct DataSourceRecord {
     std::vector<DataSourceRecord*> children;
 };
 
+// A dataset found for a lost source.
+struct RepairCandidate {
+    INamePtr name;
+    std::wstring text;  // as the "New datasource" column shows it
+    // Found with the folder or database that held it, not by its name alone.
+    bool by_relative_path = false;
+};
+
 class DataSourceRecords {
 public:
     // Raises velkor::exception "Unknown type of object" for a source that is
@@ -46,13 +54,21 @@ public:
     static std::wstring layer_path(const DataSourceRecord& record);
     static std::wstring current_source_text(const DataSourceRecord& record);
     static std::wstring new_source_text(const DataSourceRecord& record);
+    // The name of what a catalog object holds: a raster file's dataset name
+    // where the catalog gives its folder.
+    static INamePtr dataset_name_of(IGxObject* object);
     // The esriDatasetType of the source; 0 for a workspace, -1 otherwise.
     static int dataset_type(const DataSourceRecord& record);
 
-    // Looks near the document (from `start_folder` upwards) for a dataset of
-    // the same type at the same path's last components; the last hit becomes
-    // the row's new source. A row whose search fails keeps what it had.
-    void repair(const std::vector<DataSourceRecord*>& rows, IGxCatalog& catalog, const std::wstring& start_folder);
+    // Datasets of the row's type near the document (from `start_folder`
+    // upwards) at the last components of the row's path, each place once,
+    // in the order found.
+    static std::vector<RepairCandidate> repair_candidates(const DataSourceRecord& row, IGxCatalog& catalog,
+                                                          const std::wstring& start_folder);
+    // The candidate taken without asking: the only one, found by relative
+    // path, with the layer's kind of shapes and the fields it uses; null when
+    // the user must choose.
+    static const RepairCandidate* unasked_choice(const DataSourceRecord& row, const std::vector<RepairCandidate>& found);
     // Leaf rows that are invalid and have no new source yet.
     std::vector<DataSourceRecord*> invalid_without_new_source() const;
     bool any_invalid() const;
@@ -61,7 +77,9 @@ public:
     // children of a workspace or feature dataset row take the datasets of
     // the same name (or the same name without a short extension) and type
     // found in it or in `extra`.
-    void apply_new_source(DataSourceRecord& row, IName* name, const std::vector<INamePtr>& extra = {});
+    // A child holding another kind of shapes keeps its source; the returned
+    // texts name each such child and both kinds.
+    std::vector<std::wstring> apply_new_source(DataSourceRecord& row, IName* name, const std::vector<INamePtr>& extra = {});
 
     // Re-points the layers and tables of leaf rows that have a new source.
     // Returns how many were changed. A failure names the layer or table and

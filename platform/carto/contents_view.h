@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "platform/carto/icontents_view.h"
 
 namespace carto {
@@ -11,7 +13,13 @@ public:
     QWidget* hWnd() override { return nullptr; }
     void Activate(QWidget*, IMxDocument*) override {}
     void Deactivate() override {}
-    void Refresh(const VARIANT&) override {}
+    // Shown in a window, Refresh rebuilds the window's tree.
+    void Refresh(const VARIANT&) override
+    {
+        if (refresh_)
+            refresh_();
+    }
+    void set_refresh_handler(std::function<void()> handler) { refresh_ = std::move(handler); }
     VARIANT SelectedItem() override;
     void put_SelectedItem(const VARIANT& item) override;
     void AddToSelectedItems(const VARIANT& item) override;
@@ -26,6 +34,7 @@ public:
     void forget_items_not_in(const std::vector<IUnknownPtr>& present);
 
 private:
+    std::function<void()> refresh_;
     std::vector<IUnknownPtr> selected_;
     VARIANT context_ = VARIANT::make_null();
     bool show_lines_ = true;

@@ -75,7 +75,10 @@ long RasterLayer::RowCount()
 
 INamePtr RasterLayer::DataSourceName()
 {
-    return name_of_dataset(dataset_);
+    if (dataset_)
+        return name_of_dataset(dataset_);
+    // A missing file keeps its name, so that the layer can be listed and repaired.
+    return path_.empty() ? nullptr : raster::raster_dataset_name(path_);
 }
 
 void RasterLayer::put_DataSourceName(IName* name)

@@ -9,6 +9,7 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include "platform/carto/contents_view.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/itable_layer.h"
 #include "platform/carto/set.h"
@@ -174,6 +175,7 @@ ContentsTree::ContentsTree(QWidget* parent) : QTreeWidget(parent)
 ContentsTree::~ContentsTree()
 {
     listen(false);
+    follow_view_refresh(false);
 }
 
 void ContentsTree::listen(bool on)
@@ -198,10 +200,29 @@ void ContentsTree::listen(bool on)
 void ContentsTree::set_map(IMap* map, IContentsView* view)
 {
     listen(false);
+    follow_view_refresh(false);
     map_ = map;
     view_ = view;
     listen(true);
+    follow_view_refresh(true);
     refresh();
+}
+
+void ContentsTree::follow_view_refresh(bool on)
+{
+    auto* shown = dynamic_cast<carto::ContentsView*>(view_.get());
+    if (!shown)
+        return;
+    if (!on) {
+        shown->set_refresh_handler(nullptr);
+        return;
+    }
+    shown->set_refresh_handler([this] {
+        if (filling_)
+            refresh_soon();
+        else
+            refresh();
+    });
 }
 
 void ContentsTree::refresh_soon()

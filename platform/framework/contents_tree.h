@@ -49,6 +49,8 @@ private:
     void add_layer(QTreeWidgetItem* parent, ILayer* layer);
     void selection_to_view();
     void listen(bool on);
+    // The view's Refresh rebuilds this tree while the tree shows the view.
+    void follow_view_refresh(bool on);
     // Coalesces changes into one rebuild on the next event turn.
     void refresh_soon();
 

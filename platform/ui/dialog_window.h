@@ -124,6 +124,9 @@ public:
     virtual void insert_column(int id, int column, const std::wstring& heading, int width_pixels) = 0;
     virtual void set_subitem_text(int id, int row, int column, const std::wstring& text) = 0;
     virtual std::wstring subitem_text(int id, int row, int column) const = 0;
+    // A picture of the control's image strip before a row's text in a column
+    // other than the first; -1 for none.
+    virtual void set_subitem_image(int /*id*/, int /*row*/, int /*column*/, int /*image*/) {}
     // Check boxes of list-view rows (templates with "checkboxes"); setting
     // one sends no notification, a user's click sends LVN_ITEMCHANGED.
     virtual int item_check(int /*id*/, int /*row*/) const { return BST_UNCHECKED_STATE; }

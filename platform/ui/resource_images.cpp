@@ -243,6 +243,21 @@ QPixmap report_viewer_icon()
     return pixmap;
 }
 
+// The validity of a data source (10042): 0 valid, a green tick; 1 invalid,
+// a red cross.
+QPixmap validity_strip()
+{
+    QPixmap pixmap = strip(2);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(20, 140, 40), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
+    p.setPen(QPen(QColor(200, 30, 30), 2.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(size + 4, 4), QPointF(size + 12, 12));
+    p.drawLine(QPointF(size + 12, 4), QPointF(size + 4, 12));
+    return pixmap;
+}
+
 // The system's exclamation icon (IDI_EXCLAMATION): a yellow warning triangle.
 QPixmap exclamation_icon()
 {
@@ -274,6 +289,7 @@ QPixmap resource_bitmap(unsigned id)
     switch (id) {
     case 10000: return product_icon();
     case 10504: return layer_strip();
+    case 10042: return validity_strip();
     case 10514: return table_image();
     case 10505:
     case 7001: return unit_strip();

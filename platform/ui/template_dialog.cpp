@@ -723,6 +723,14 @@ public:
         tree->topLevelItem(row)->setText(column, q(text));
     }
 
+    void set_subitem_image(int id, int row, int column, int image) override
+    {
+        auto* tree = qobject_cast<QTreeWidget*>(control(id));
+        if (!tree || row < 0 || row >= tree->topLevelItemCount() || column < 0 || column >= tree->columnCount())
+            return;
+        tree->topLevelItem(row)->setIcon(column, icon_of(id, image));
+    }
+
     std::wstring subitem_text(int id, int row, int column) const override
     {
         auto* tree = qobject_cast<QTreeWidget*>(control(id));
