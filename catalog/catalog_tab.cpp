@@ -63,13 +63,10 @@ bool CCatalogTabDialog::OnInitDialog()
         preview_ = std::make_unique<CPreviewDialog>(this);
         if (!preview_->Create(this))
             return false;
-        splitter_ = new ui::CSplitterControl(ui::CSplitterControl::orientation::horizontal,
-                                             static_cast<QWidget*>(window()->native_widget()), splitter_id);
-        splitter_->SetNotify([this](int code, int distance) {
-            if (code == ui::SPN_MOVED)
-                splitter_moved(distance);
-        });
-        splitter_->Create({0, 0, 1, splitter_band});
+        // Made by the catalog library, so that this library needs no windows of its own.
+        splitter_ = catalog_library::new_tab_divider(
+            static_cast<QWidget*>(window()->native_widget()), splitter_id, splitter_band,
+            [](void* page, int distance) { static_cast<CCatalogTabDialog*>(page)->splitter_moved(distance); }, this);
         RecalcLayout();
         preview_->window()->show_window(true);
         return true;
@@ -88,11 +85,10 @@ void CCatalogTabDialog::RecalcLayout()
     const int height = std::clamp(preview_height_, 0, std::max(client.height - 2, 0));
     if (tree_)
         tree_->Move({client.left + 2, client.top + 2, client.width - 4, bottom - height - client.top - 2});
-    if (splitter_) {
-        splitter_->setGeometry(client.left, bottom - height, client.width, splitter_band);
-        // The drag keeps the band's centre between the top limit and the page's bottom margin.
-        splitter_->SetRange(splitter_top_limit, std::max(splitter_top_limit, bottom - 5));
-    }
+    // The drag keeps the band's centre between the top limit and the page's bottom margin.
+    if (splitter_)
+        catalog_library::place_tab_divider(splitter_, client.left, bottom - height, client.width, splitter_top_limit,
+                                           std::max(splitter_top_limit, bottom - 5));
     if (preview_ && preview_->window()) {
         const ui::pixel_rect pane{client.left + 2, bottom - height + splitter_band, client.width - 4, height - 12};
         catalog_library::host_window(static_cast<QWidget*>(preview_->window()->native_widget()), nullptr, &pane);
@@ -106,7 +102,7 @@ void CCatalogTabDialog::splitter_moved(int distance)
         return;
     // The band has moved itself; the preview takes what lies below its top.
     const ui::pixel_rect client = window()->client_rect();
-    preview_height_ = std::max(client.top + client.height - splitter_->geometry().top(), 0);
+    preview_height_ = std::max(client.top + client.height - catalog_library::tab_divider_top(splitter_), 0);
     catalog_settings::save_preview_height(preview_height_);
     RecalcLayout();
 }

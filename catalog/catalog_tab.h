@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "catalog/preview_dialog.h"
-#include "platform/ui/splitter_control.h"
 #include "platform/carto/icontents_view.h"
 
 namespace velkor {
@@ -36,7 +35,7 @@ private:
 
     IGxViewPtr tree_;
     std::unique_ptr<CPreviewDialog> preview_;
-    ui::CSplitterControl* splitter_ = nullptr;
+    QWidget* splitter_ = nullptr;  // owned by the page's window
     int preview_height_ = default_preview_height;
 };
 

@@ -22,6 +22,9 @@ struct entries {
     ISpatialReferenceDialogPtr (*new_spatial_reference_dialog)() = nullptr;
     std::wstring (*create_geodatabase)(catalog::gx_kind, const std::wstring&, const std::wstring&, const std::wstring&,
                                        QWidget*) = nullptr;
+    decltype(&velkor_catalog_new_divider) new_divider = nullptr;
+    decltype(&velkor_catalog_place_divider) place_divider = nullptr;
+    decltype(&velkor_catalog_divider_top) divider_top = nullptr;
 };
 
 const entries& loaded()
@@ -52,8 +55,12 @@ const entries& loaded()
     found.create_geodatabase = reinterpret_cast<decltype(found.create_geodatabase)>(::dlsym(
         handle, "_ZN7catalog32create_geodatabase_interactivelyENS_7gx_kindERKNSt7__cxx1112basic_stringIwSt11char_"
                 "traitsIwESaIwEEES8_S8_P7QWidget"));
+    found.new_divider = reinterpret_cast<decltype(found.new_divider)>(::dlsym(handle, "velkor_catalog_new_divider"));
+    found.place_divider = reinterpret_cast<decltype(found.place_divider)>(::dlsym(handle, "velkor_catalog_place_divider"));
+    found.divider_top = reinterpret_cast<decltype(found.divider_top)>(::dlsym(handle, "velkor_catalog_divider_top"));
     if (!found.new_dialog || !found.new_catalog || !found.new_view || !found.context_commands || !found.host_window ||
-        !found.client_rect_of || !found.new_filter || !found.new_spatial_reference_dialog || !found.create_geodatabase) {
+        !found.client_rect_of || !found.new_filter || !found.new_spatial_reference_dialog || !found.create_geodatabase ||
+        !found.new_divider || !found.place_divider || !found.divider_top) {
         found = {};
         throw std::runtime_error("The catalog library lacks its dialogs.");
     }
@@ -111,6 +118,21 @@ std::wstring create_geodatabase_interactively(catalog::gx_kind kind, const std::
                                               const std::wstring& refusal, const std::wstring& caption, QWidget* owner)
 {
     return loaded().create_geodatabase(kind, title, refusal, caption, owner);
+}
+
+QWidget* new_tab_divider(QWidget* parent, int id, int band, velkor_divider_moved moved, void* context)
+{
+    return loaded().new_divider(parent, id, band, moved, context);
+}
+
+void place_tab_divider(QWidget* divider, int left, int top, int width, int low, int high)
+{
+    loaded().place_divider(divider, left, top, width, low, high);
+}
+
+int tab_divider_top(const QWidget* divider)
+{
+    return loaded().divider_top(divider);
 }
 
 }  // namespace velkor::catalog_library

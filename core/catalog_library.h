@@ -10,6 +10,7 @@
 #include "platform/catalog/gx_dialog.h"
 #include "platform/catalog/gx_entry.h"
 #include "platform/catalog/spatial_reference_dialog.h"
+#include "platform/catalog/tab_divider.h"
 
 namespace velkor::catalog_library {
 
@@ -26,6 +27,9 @@ void host_window(QWidget* window, QWidget* parent, const ui::pixel_rect* rect);
 ui::pixel_rect client_rect_of(QWidget* window);
 IGxObjectFilterPtr new_gx_object_filter(const CLSID& clsid);
 ISpatialReferenceDialogPtr new_spatial_reference_dialog();
+QWidget* new_tab_divider(QWidget* parent, int id, int band, velkor_divider_moved moved, void* context);
+void place_tab_divider(QWidget* divider, int left, int top, int width, int low, int high);
+int tab_divider_top(const QWidget* divider);
 std::wstring create_geodatabase_interactively(catalog::gx_kind kind, const std::wstring& title,
                                               const std::wstring& refusal, const std::wstring& caption, QWidget* owner);
 

@@ -12,6 +12,8 @@
 #include <array>
 #include <string_view>
 
+#include "platform/win/file_descriptor.h"
+
 namespace velkor {
 namespace {
 
@@ -92,21 +94,7 @@ bool holds_program(std::string_view head)
     return false;
 }
 
-class file_descriptor {
-public:
-    explicit file_descriptor(int fd) : fd_(fd) {}
-    ~file_descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    file_descriptor(const file_descriptor&) = delete;
-    file_descriptor& operator=(const file_descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
+using win::file_descriptor;
 
 // The start of a regular, non-executable file; empty when it is not one or
 // cannot be read. A FIFO or device never blocks the caller.

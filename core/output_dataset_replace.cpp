@@ -14,6 +14,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
+#include "platform/win/file_descriptor.h"
 
 namespace utils::detail {
 namespace {
@@ -54,22 +55,7 @@ fs::path record_path(const fs::path& folder, const std::wstring& name, const wch
     return folder / com::to_path(L"." + name + suffix);
 }
 
-class descriptor {
-public:
-    explicit descriptor(int fd) : fd_(fd) {}
-    ~descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    descriptor(const descriptor&) = delete;
-    descriptor& operator=(const descriptor&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
+using descriptor = win::file_descriptor;
 
 [[noreturn]] void raise_record_failure(const fs::path& record, int error)
 {

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "platform/win/file_descriptor.h"
 #include "platform/win/file_operations.h"
 #include "platform/win/hive_format.h"
 #include "platform/win/hive_key.h"
@@ -24,28 +25,7 @@ namespace {
     throw std::system_error(errno, std::generic_category(), what);
 }
 
-// A file descriptor closed on scope exit.
-class file_descriptor {
-public:
-    explicit file_descriptor(int fd) : fd_(fd) {}
-    ~file_descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    file_descriptor(const file_descriptor&) = delete;
-    file_descriptor& operator=(const file_descriptor&) = delete;
-    int get() const { return fd_; }
-    int release()
-    {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
+using win::file_descriptor;
 
 void write_all(int fd, const std::string& text, const std::string& what)
 {

@@ -262,7 +262,7 @@ TEST_F(ChangeDatasources, ADatasetFoundByNameAloneIsOfferedNeverTakenAndAnotherK
     EXPECT_EQ(offered[0][0], (dir_.path() / "maps" / "roads").wstring());
     EXPECT_EQ(offered[0][1], L"points");
     EXPECT_EQ(offered[0][2], L"same name only");
-    EXPECT_EQ(offered[0][3], L"as the layer uses");
+    EXPECT_EQ(offered[0][3], L"lacks NAME") << "the layer names its features by NAME";
     EXPECT_TRUE(framework::layer_is_broken(layer_named(L"roads").get()));
 }
 

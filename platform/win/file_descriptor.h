@@ -1,0 +1,28 @@
+#pragma once
+// A POSIX file descriptor closed on scope exit.
+#include <unistd.h>
+
+#include <utility>
+
+namespace win {
+
+class file_descriptor {
+public:
+    explicit file_descriptor(int fd) noexcept : fd_(fd) {}
+    ~file_descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    file_descriptor(const file_descriptor&) = delete;
+    file_descriptor& operator=(const file_descriptor&) = delete;
+
+    int get() const noexcept { return fd_; }
+    // Hands the descriptor over; this object closes nothing afterwards.
+    int release() noexcept { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+}  // namespace win
