@@ -4,19 +4,10 @@
 
 #include <ogrsf_frmts.h>
 
+#include "platform/geodatabase/sql_name.h"
+
 namespace gdb {
 namespace {
-
-std::string quoted_name(const std::string& name)
-{
-    std::string text = "\"";
-    for (char c : name) {
-        text += c;
-        if (c == '"')
-            text += '"';
-    }
-    return text + '"';
-}
 
 // Exact in both directions: the R-tree keeps single-precision boxes rounded
 // outwards, so comparing them with the doubles keeps every candidate.
@@ -37,7 +28,7 @@ std::string rtree_candidates_clause(OGRLayer& layer, const OGREnvelope& extent)
     if (fid.empty() || shape.empty() || !layer.TestCapability(OLCFastSpatialFilter))
         return {};
     const std::string rtree = "rtree_" + std::string(layer.GetName()) + "_" + shape;
-    return quoted_name(fid) + " IN (SELECT id FROM " + quoted_name(rtree) + " WHERE maxx >= " + number(extent.MinX) +
+    return quoted_sql_name(fid) + " IN (SELECT id FROM " + quoted_sql_name(rtree) + " WHERE maxx >= " + number(extent.MinX) +
            " AND minx <= " + number(extent.MaxX) + " AND maxy >= " + number(extent.MinY) +
            " AND miny <= " + number(extent.MaxY) + ")";
 }
