@@ -128,6 +128,28 @@ TEST_P(SpatialKinds, ExtentCoversEveryShape)
     EXPECT_TRUE(IGeoDatasetPtr(empty)->Extent()->IsEmpty());
 }
 
+TEST_P(SpatialKinds, ExtentIsWholeAfterAFinishedSearch)
+{
+    const std::pair<std::string, const wchar_t*> searches[] = {
+        {box(200, 200, 300, 300), L""},
+        {box(200, 200, 300, 300), L"label = 'A'"},
+        {"", L"label = 'none'"},
+    };
+    for (const auto& [query, where] : searches) {
+        SCOPED_TRACE(query + " " + std::string(where, where + std::wcslen(where)));
+        ISpatialFilterPtr filter = new_spatial_filter();
+        if (!query.empty()) {
+            filter->putref_Geometry(from_wkt(query));
+            filter->put_SpatialRel(esriSpatialRelEnvelopeIntersects);
+        }
+        filter->put_WhereClause(where);
+        EXPECT_EQ(labels_found(filter), L"");
+        IEnvelopePtr extent = IGeoDatasetPtr(parcels_)->Extent();
+        EXPECT_FALSE(extent->IsEmpty());
+        EXPECT_DOUBLE_EQ(extent->XMax(), 110);
+    }
+}
+
 TEST_P(SpatialKinds, SpatialIndexIsMadeWhenMissingAndSearchesStayExact)
 {
     auto spatial_indexes = [&] {
