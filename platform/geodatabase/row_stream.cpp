@@ -58,8 +58,12 @@ void RowStream::start()
     if (refused)
         raise_gdal(E_INVALIDARG, L"Invalid where clause \"" + from_utf8(spec_.where) + L"\"");
     // Elsewhere the layer's own filter narrows the rows through its index
-    // where every passing row meets the query.
-    if (narrowing.empty() && spec_.has_spatial() && spec_.spatial->needs_intersection()) {
+    // where every passing row meets the query; a point meets the query's
+    // envelope exactly when its own envelope does.
+    const bool layer_filter_keeps_all = spec_.has_spatial() &&
+        (spec_.spatial->needs_intersection() ||
+         (spec_.spatial->needs_envelope_overlap() && table_.shape_type() == esriGeometryPoint));
+    if (narrowing.empty() && layer_filter_keeps_all) {
         table_.workspace().complete_spatial_indexes();
         const OGREnvelope& e = spec_.spatial->envelope();
         layer.SetSpatialFilterRect(e.MinX, e.MinY, e.MaxX, e.MaxY);
