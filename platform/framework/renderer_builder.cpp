@@ -18,6 +18,7 @@
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/query_filter.h"
 #include "platform/geodatabase/row.h"
+#include "platform/geodatabase/stored_distinct_values.h"
 #include "platform/geodatabase/table.h"
 
 namespace framework {
@@ -135,13 +136,20 @@ IFeatureRendererPtr build_renderer(IFeatureClass* feature_class, const RendererC
         return IFeatureRendererPtr(renderer);
     }
     const long index = field_index(feature_class, choice.field);
-    ICursorPtr cursor = values_of(feature_class, choice.field);
     if (choice.kind == RendererKind::unique_values) {
         std::set<std::wstring> values;
-        while (IRowPtr row = cursor->NextRow()) {
-            values.insert(text_of(row->Value(cursor->FindField(choice.field))));
-            if (values.size() > most_values)
-                break;
+        // The stored distinct values when the class gives them; which values
+        // a longer list keeps depends on the order of the rows.
+        if (auto stored = gdb::read_stored_distinct_values(ITablePtr(feature_class), index, most_values)) {
+            for (const VARIANT& value : *stored)
+                values.insert(text_of(value));
+        } else {
+            ICursorPtr cursor = values_of(feature_class, choice.field);
+            while (IRowPtr row = cursor->NextRow()) {
+                values.insert(text_of(row->Value(cursor->FindField(choice.field))));
+                if (values.size() > most_values)
+                    break;
+            }
         }
         auto renderer = com::make<carto::UniqueValueRenderer>();
         renderer->put_FieldCount(1);
@@ -158,6 +166,7 @@ IFeatureRendererPtr build_renderer(IFeatureClass* feature_class, const RendererC
         renderer->put_UseDefaultSymbol(values.size() > most_values);
         return IFeatureRendererPtr(renderer);
     }
+    ICursorPtr cursor = values_of(feature_class, choice.field);
     IFieldPtr field = ITablePtr(feature_class)->Fields()->Field(index);
     switch (field->Type()) {
     case esriFieldTypeSmallInteger:

@@ -6,6 +6,7 @@
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/query_budget.h"
+#include "platform/geodatabase/rtree_candidates.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/utf8.h"
 
@@ -42,13 +43,27 @@ void RowStream::start()
     OGRLayer& layer = table_.layer();
     GdalErrorScope quiet;
     const QueryBudget budget(spec_.where);
-    const bool refused = layer.SetAttributeFilter(spec_.where.empty() ? nullptr : spec_.where.c_str()) != OGRERR_NONE;
+    // A GeoPackage reads a spatial search's rows through its R-tree alone;
+    // the test of the relation asked for is ours.
+    std::string narrowing;
+    if (spec_.has_spatial() && spec_.spatial->needs_envelope_overlap() &&
+        table_.workspace().kind() == WorkspaceKind::GeoPackage) {
+        table_.workspace().complete_spatial_indexes();
+        narrowing = rtree_candidates_clause(layer, spec_.spatial->envelope());
+    }
+    narrowed_in_clause_ = !narrowing.empty();
+    const std::string clause = both_clauses(spec_.where, narrowing);
+    const bool refused = layer.SetAttributeFilter(clause.empty() ? nullptr : clause.c_str()) != OGRERR_NONE;
     budget.raise_if_stopped(spec_.where);
     if (refused)
         raise_gdal(E_INVALIDARG, L"Invalid where clause \"" + from_utf8(spec_.where) + L"\"");
-    // The layer's own filter narrows the rows through its index; the test of
-    // the relation asked for is ours.
-    if (spec_.has_spatial() && spec_.spatial->needs_intersection()) {
+    // Elsewhere the layer's own filter narrows the rows through its index
+    // where every passing row meets the query; a point meets the query's
+    // envelope exactly when its own envelope does.
+    const bool layer_filter_keeps_all = spec_.has_spatial() &&
+        (spec_.spatial->needs_intersection() ||
+         (spec_.spatial->needs_envelope_overlap() && table_.shape_type() == esriGeometryPoint));
+    if (narrowing.empty() && layer_filter_keeps_all) {
         table_.workspace().complete_spatial_indexes();
         const OGREnvelope& e = spec_.spatial->envelope();
         layer.SetSpatialFilterRect(e.MinX, e.MinY, e.MaxX, e.MaxY);
@@ -81,8 +96,8 @@ std::unique_ptr<OGRFeature> RowStream::next()
     }
     if (!started_)
         start();
-    // Held rows may change which rows the clause passes.
-    if (!spec_.where.empty())
+    // Held rows may change which rows the clause (or the index) passes.
+    if (!spec_.where.empty() || narrowed_in_clause_)
         table_.write_held_rows();
     GdalErrorScope quiet;
     OGRLayer& layer = table_.layer();

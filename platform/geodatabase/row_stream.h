@@ -44,6 +44,7 @@ private:
     std::size_t position_ = 0;
     bool started_ = false;
     bool finished_ = false;
+    bool narrowed_in_clause_ = false;
 };
 
 }  // namespace gdb

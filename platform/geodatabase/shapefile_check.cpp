@@ -85,18 +85,26 @@ std::wstring dbf_problem(const fs::path& file, const DbfHeader& header)
 long shapes_beyond_end(const fs::path& index, const fs::path& shapes)
 {
     std::ifstream in(index, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 100)
+    std::array<char, 100> header{};
+    if (!in.read(header.data(), header.size()))
         return -1;
     const std::uintmax_t shp_size = size_of(shapes);
+    // Whole records at a time; a torn last record is left out as before.
+    std::vector<char> block(8 * 8192);
     long beyond = 0;
-    for (std::size_t at = 100; at + 8 <= bytes.size(); at += 8) {
-        const std::uintmax_t offset = std::uintmax_t(big_endian(&bytes[at])) * 2;
-        const std::uintmax_t length = std::uintmax_t(big_endian(&bytes[at + 4])) * 2;
-        if (offset + 8 + length > shp_size)
-            ++beyond;
+    for (;;) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        const std::size_t got = static_cast<std::size_t>(in.gcount());
+        const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
+        for (std::size_t at = 0; at + 8 <= got; at += 8) {
+            const std::uintmax_t offset = std::uintmax_t(big_endian(&bytes[at])) * 2;
+            const std::uintmax_t length = std::uintmax_t(big_endian(&bytes[at + 4])) * 2;
+            if (offset + 8 + length > shp_size)
+                ++beyond;
+        }
+        if (got < block.size())
+            return beyond;
     }
-    return beyond;
 }
 
 }  // namespace

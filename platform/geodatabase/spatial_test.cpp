@@ -36,6 +36,8 @@ SpatialTest::SpatialTest(const OGRGeometry& query, esriSpatialRelEnum relation, 
         needs_intersection_ = pattern_needs_intersection(pattern_);
     else if (relation_ == esriSpatialRelEnvelopeIntersects || relation_ == esriSpatialRelIndexIntersects)
         needs_intersection_ = false;
+    needs_envelope_overlap_ = needs_intersection_ || relation_ == esriSpatialRelEnvelopeIntersects ||
+                              relation_ == esriSpatialRelIndexIntersects;
     GEOSContextHandle_t context = geometry::geos_context();
     query_.reset(query.exportToGEOS(context));
     if (!query_)

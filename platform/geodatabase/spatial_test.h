@@ -26,6 +26,9 @@ public:
     // True when every passing row meets the query (so that the layer's own
     // spatial filter, an exact intersection test, may narrow the rows first).
     bool needs_intersection() const { return needs_intersection_; }
+    // True when every passing row's envelope meets the query's (so that an
+    // index of boxes may narrow the rows first).
+    bool needs_envelope_overlap() const { return needs_envelope_overlap_; }
     const OGREnvelope& envelope() const { return envelope_; }
 
 private:
@@ -35,6 +38,7 @@ private:
     std::string pattern_;
     OGREnvelope envelope_;
     bool needs_intersection_ = true;
+    bool needs_envelope_overlap_ = true;
     geometry::GeosGeometryPtr query_;
     geometry::GeosPreparedPtr prepared_;
 };

@@ -14,6 +14,7 @@
 #include "platform/geodatabase/gpkg_blob_point.h"
 #include "platform/geodatabase/query_budget.h"
 #include "platform/geodatabase/sql_name.h"
+#include "platform/geodatabase/stored_key_reader.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/table_object.h"
 
@@ -24,114 +25,6 @@ struct FinalizeStatement {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
-
-// The key of each row as an index into the distinct values. A value is
-// taken only when its storage matches the column's type, so that the
-// driver would read the same number or text; the value a row would give
-// comes from the table's own conversion of a feature holding it.
-class KeyReader {
-public:
-    // Null when the field is not a stored integer, real or text column.
-    static std::unique_ptr<KeyReader> of(TableCore& core, long field)
-    {
-        const FieldBinding& binding = core.binding(field);
-        if (binding.kind != FieldBinding::Kind::Attribute)
-            return nullptr;
-        switch (binding.ogr_type) {
-        case OFTInteger:
-        case OFTInteger64:
-        case OFTReal:
-        case OFTString:
-            return std::unique_ptr<KeyReader>(new KeyReader(core, field));
-        default:
-            return nullptr;
-        }
-    }
-
-    const char* column_name() const { return scratch_->GetFieldDefnRef(ogr_index_)->GetNameRef(); }
-
-    // False when the value is not one this reads as the driver does.
-    bool read(sqlite3_stmt* statement, int column, std::uint32_t& key, std::vector<VARIANT>& keys)
-    {
-        const int storage = sqlite3_column_type(statement, column);
-        if (storage == SQLITE_NULL) {
-            if (!null_key_) {
-                scratch_->SetFieldNull(ogr_index_);
-                null_key_ = add(keys);
-            }
-            key = *null_key_;
-            return true;
-        }
-        switch (binding_.ogr_type) {
-        case OFTInteger:
-        case OFTInteger64: {
-            if (storage != SQLITE_INTEGER)
-                return false;
-            const sqlite3_int64 value = sqlite3_column_int64(statement, column);
-            const bool narrow = binding_.ogr_type == OFTInteger;
-            if (narrow && (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()))
-                return false;
-            key = find(whole_, std::int64_t{value}, keys, [&] {
-                if (narrow)
-                    scratch_->SetField(ogr_index_, static_cast<int>(value));
-                else
-                    scratch_->SetField(ogr_index_, static_cast<GIntBig>(value));
-            });
-            return true;
-        }
-        case OFTReal: {
-            if (storage != SQLITE_FLOAT)
-                return false;
-            const double value = sqlite3_column_double(statement, column);
-            key = find(real_, value, keys, [&] { scratch_->SetField(ogr_index_, value); });
-            return true;
-        }
-        default: {
-            if (storage != SQLITE_TEXT)
-                return false;
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-            const std::string value(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-            key = find(text_, value, keys, [&] { scratch_->SetField(ogr_index_, value.c_str()); });
-            return true;
-        }
-        }
-    }
-
-private:
-    KeyReader(TableCore& core, long field)
-        : core_(core), field_(field), binding_(core.binding(field)), ogr_index_(binding_.ogr_index),
-          scratch_(core.new_feature())
-    {
-    }
-
-    std::uint32_t add(std::vector<VARIANT>& keys)
-    {
-        keys.push_back(core_.value(*scratch_, field_));
-        return static_cast<std::uint32_t>(keys.size() - 1);
-    }
-
-    template <class Value, class Put>
-    std::uint32_t find(std::unordered_map<Value, std::uint32_t>& known, const Value& value, std::vector<VARIANT>& keys,
-                       const Put& put)
-    {
-        auto [at, added] = known.try_emplace(value, 0);
-        if (added) {
-            put();
-            at->second = add(keys);
-        }
-        return at->second;
-    }
-
-    TableCore& core_;
-    long field_;
-    const FieldBinding& binding_;
-    int ogr_index_;
-    std::unique_ptr<OGRFeature> scratch_;
-    std::optional<std::uint32_t> null_key_;
-    std::unordered_map<std::int64_t, std::uint32_t> whole_;
-    std::unordered_map<double, std::uint32_t> real_;
-    std::unordered_map<std::string, std::uint32_t> text_;
-};
 
 class PointReader {
 public:

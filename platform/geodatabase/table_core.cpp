@@ -255,8 +255,14 @@ void TableCore::claim_layer(RowStream* reader)
 
 void TableCore::release_layer(RowStream* reader)
 {
-    if (reader_ == reader)
+    if (reader_ == reader) {
         reader_ = nullptr;
+        // The next user of the layer (its extent, its count) must not meet
+        // the finished search's filters.
+        GdalErrorScope quiet;
+        layer().SetAttributeFilter(nullptr);
+        layer().SetSpatialFilter(nullptr);
+    }
     if (skipping_for_ == reader)
         read_all_columns();
 }

@@ -128,6 +128,62 @@ TEST_P(SpatialKinds, ExtentCoversEveryShape)
     EXPECT_TRUE(IGeoDatasetPtr(empty)->Extent()->IsEmpty());
 }
 
+// Points read through the layer's index for the envelope relations too:
+// those on the query's edge or corner pass, those just outside do not.
+TEST_P(SpatialKinds, EnvelopeSearchesOfPointsKeepTheEdges)
+{
+    IFeatureClassPtr wells = create_feature_class(workspace_, L"wells", esriGeometryPoint);
+    const std::pair<const wchar_t*, const char*> points[] = {
+        {L"a", "POINT (5 5)"},  {L"b", "POINT (0 5)"},      {L"c", "POINT (10 10)"},
+        {L"d", "POINT (10.01 5)"}, {L"e", "POINT (50 50)"}, {L"f", "POINT (-0.5 -0.5)"},
+    };
+    {
+        IFeatureCursorPtr insert = wells->Insert(true);
+        IFeatureBufferPtr buffer = wells->CreateFeatureBuffer();
+        for (const auto& [name, wkt] : points) {
+            buffer->putref_Shape(from_wkt(wkt));
+            buffer->put_Value(wells->FindField(L"label"), VARIANT(name));
+            insert->InsertFeature(buffer);
+        }
+        insert->Flush();
+    }
+    // A triangle whose envelope is (0 0, 10 10): "f" is outside both.
+    for (const esriSpatialRelEnum relation : {esriSpatialRelEnvelopeIntersects, esriSpatialRelIndexIntersects}) {
+        SCOPED_TRACE(relation);
+        ISpatialFilterPtr filter = new_spatial_filter();
+        filter->putref_Geometry(from_wkt("POLYGON ((0 0,10 10,10 0,0 0))"));
+        filter->put_SpatialRel(relation);
+        std::set<std::wstring> found;
+        IFeatureCursorPtr cursor = wells->Search(filter, true);
+        for (IFeaturePtr row = cursor->NextFeature(); row; row = cursor->NextFeature())
+            found.insert(row->Value(wells->FindField(L"label")).bstrVal());
+        EXPECT_EQ(found, (std::set<std::wstring>{L"a", L"b", L"c"}));
+        EXPECT_EQ(wells->FeatureCount(filter), 3);
+    }
+}
+
+TEST_P(SpatialKinds, ExtentIsWholeAfterAFinishedSearch)
+{
+    const std::pair<std::string, const wchar_t*> searches[] = {
+        {box(200, 200, 300, 300), L""},
+        {box(200, 200, 300, 300), L"label = 'A'"},
+        {"", L"label = 'none'"},
+    };
+    for (const auto& [query, where] : searches) {
+        SCOPED_TRACE(query + " " + std::string(where, where + std::wcslen(where)));
+        ISpatialFilterPtr filter = new_spatial_filter();
+        if (!query.empty()) {
+            filter->putref_Geometry(from_wkt(query));
+            filter->put_SpatialRel(esriSpatialRelEnvelopeIntersects);
+        }
+        filter->put_WhereClause(where);
+        EXPECT_EQ(labels_found(filter), L"");
+        IEnvelopePtr extent = IGeoDatasetPtr(parcels_)->Extent();
+        EXPECT_FALSE(extent->IsEmpty());
+        EXPECT_DOUBLE_EQ(extent->XMax(), 110);
+    }
+}
+
 TEST_P(SpatialKinds, SpatialIndexIsMadeWhenMissingAndSearchesStayExact)
 {
     auto spatial_indexes = [&] {

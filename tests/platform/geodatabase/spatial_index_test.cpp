@@ -110,6 +110,37 @@ protected:
     velkor::test::TempDir dir_;
 };
 
+// A search by extent reads the rows its R-tree lists and no others, for the
+// relations that pass more than the shapes the extent meets too. Entries
+// taken out of the stored tree show which way the rows were read.
+TEST_F(GeoPackageSpatialIndex, ExtentSearchesReadThroughTheIndex)
+{
+    std::wstring path;
+    {
+        IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, dir_.path());
+        IFeatureClassPtr points = create_feature_class(IFeatureWorkspacePtr(workspace), L"points", esriGeometryPoint);
+        insert_points(points, 0, 20);
+        path = workspace->PathName();
+    }
+    {
+        std::unique_ptr<GDALDataset> dataset(
+            GDALDataset::Open((dir_ / "data.gpkg").string().c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
+        ASSERT_TRUE(dataset);
+        // Points (0 0) to (4 0) are rows 1 to 5.
+        dataset->ExecuteSQL("DELETE FROM rtree_points_SHAPE WHERE id IN (2, 4)", nullptr, nullptr);
+    }
+    IFeatureClassPtr points = IFeatureWorkspacePtr(factory_for(Kind::GeoPackage)->OpenFromFile(path))
+                                  ->OpenFeatureClass(L"points");
+    for (const esriSpatialRelEnum relation :
+         {esriSpatialRelEnvelopeIntersects, esriSpatialRelIndexIntersects, esriSpatialRelIntersects}) {
+        SCOPED_TRACE(relation);
+        ISpatialFilterPtr filter = new_spatial_filter();
+        filter->putref_Geometry(from_wkt("POLYGON ((-0.5 -0.5,-0.5 0.5,4.5 0.5,4.5 -0.5,-0.5 -0.5))"));
+        filter->put_SpatialRel(relation);
+        EXPECT_EQ(points->FeatureCount(filter), 3);
+    }
+}
+
 TEST_F(GeoPackageSpatialIndex, HoldsExactlyTheStoredRowsAfterAbortedOperations)
 {
     {

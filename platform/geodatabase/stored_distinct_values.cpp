@@ -1,0 +1,47 @@
+#include "platform/geodatabase/stored_distinct_values.h"
+
+#include <memory>
+#include <string>
+
+#include <sqlite3.h>
+
+#include "platform/geodatabase/sql_name.h"
+#include "platform/geodatabase/stored_key_reader.h"
+#include "platform/geodatabase/table_core.h"
+#include "platform/geodatabase/table_object.h"
+
+namespace gdb {
+
+std::optional<std::vector<VARIANT>> read_stored_distinct_values(ITable* table, long field, std::size_t most)
+{
+    TableCore* core = table_core_of(table);
+    if (!core || core->deleted() || core->workspace().kind() != WorkspaceKind::GeoPackage ||
+        !core->workspace().has_dataset())
+        return std::nullopt;
+    std::unique_ptr<KeyReader> key = KeyReader::of(*core, field);
+    auto* db = static_cast<sqlite3*>(core->workspace().dataset().GetInternalHandle("SQLITE_HANDLE"));
+    if (!key || !db)
+        return std::nullopt;
+    // Rows an update still holds reach the file before it is read past the layer.
+    core->write_held_rows();
+    const std::string sql = "SELECT DISTINCT " + quoted_sql_name(key->column_name()) + " FROM " +
+                            quoted_sql_name(core->layer().GetName()) + " LIMIT " + std::to_string(most + 1);
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(prepared);
+        return std::nullopt;
+    }
+    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(prepared, &sqlite3_finalize);
+    std::vector<VARIANT> values;
+    int status;
+    while ((status = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        std::uint32_t index = 0;
+        if (!key->read(statement.get(), 0, index, values))
+            return std::nullopt;
+    }
+    if (status != SQLITE_DONE || values.size() > most)
+        return std::nullopt;
+    return values;
+}
+
+}  // namespace gdb
