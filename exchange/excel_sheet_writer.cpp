@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/exception.h"
 #include "core/progressor.h"
@@ -35,19 +36,17 @@ void check(lxw_error error)
         throw velkor::exception(load_string(res::str::file_write_error));
 }
 
-// The text cut to what one cell holds, counted in UTF-16 code units as the
+// The part of the text one cell holds, counted in UTF-16 code units as the
 // format counts them; a character never loses half of its pair.
-bool cut_to_cell(std::wstring& text)
+std::wstring_view cell_part(std::wstring_view text)
 {
     std::size_t units = 0;
     for (std::size_t k = 0; k < text.size(); ++k) {
         units += static_cast<std::uint32_t>(text[k]) > 0xFFFF ? 2 : 1;
-        if (units > excel_cell_max_chars) {
-            text.resize(k);
-            return true;
-        }
+        if (units > excel_cell_max_chars)
+            return text.substr(0, k);
     }
-    return false;
+    return text;
 }
 
 class sheet {
@@ -88,10 +87,11 @@ public:
                 check(worksheet_write_blank(worksheet_, row, column, format));
             return;
         case VT_BSTR: {
-            std::wstring text = value.bstrVal();
-            if (cut_to_cell(text))
+            const std::wstring_view whole = value.bstrVal();
+            const std::wstring_view kept = cell_part(whole);
+            if (kept.size() < whole.size())
                 ++losses.cut_texts[column].cells;
-            check(worksheet_write_string(worksheet_, row, column, com::utf8_from_wide(text).c_str(), format));
+            check(worksheet_write_string(worksheet_, row, column, com::utf8_from_wide(kept).c_str(), format));
             return;
         }
         case VT_DATE:

@@ -270,7 +270,7 @@ TEST_F(SimpleToolDialog, HelpOpensTheDialogsTopic)
     // The installed page of the tool, not a message that it is missing.
     EXPECT_TRUE(driver.messages().empty());
     const std::filesystem::path page = com::to_path(shown[0].text);
-    EXPECT_EQ(page, help_folder() / "multipart2singlepart.html");
+    EXPECT_EQ(page, help_folder() / "multipart_to_singlepart.html");
     ASSERT_TRUE(std::filesystem::is_regular_file(page));
 
     // The page as the user reads it.
@@ -302,7 +302,7 @@ TEST_F(SimpleToolDialog, FOneOpensTheDialogsPageWhereverTheFocusIs)
         const auto help = std::find_if(shown.begin(), shown.end(), [](const auto& r) { return r.window == "help"; });
         ASSERT_NE(help, shown.end()) << focused;
         EXPECT_EQ(help->answer, 13800) << focused;
-        EXPECT_EQ(com::to_path(help->text), help_folder() / "multipart2singlepart.html") << focused;
+        EXPECT_EQ(com::to_path(help->text), help_folder() / "multipart_to_singlepart.html") << focused;
         EXPECT_TRUE(driver.messages().empty()) << focused;
     }
 }
