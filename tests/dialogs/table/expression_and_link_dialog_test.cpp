@@ -5,8 +5,8 @@
 
 #include <QTextEdit>
 
-#include "dialogs/add_hyperlink_dlg.h"
 #include "dialogs/edit_expression_dlg.h"
+#include "identify/add_hyperlink_dlg.h"
 #include "operations/expression/parse_expression.h"
 #include "operations/expression/row_buffer_expression_row.h"
 #include "platform/geodatabase/cursor.h"

@@ -1,4 +1,4 @@
-#include "dialogs/add_hyperlink_dlg.h"
+#include "identify/add_hyperlink_dlg.h"
 
 #include "core/resource_text.h"
 #include "platform/ui/classes/shell_services.h"

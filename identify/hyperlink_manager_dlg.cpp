@@ -1,9 +1,9 @@
-#include "dialogs/hyperlink_manager_dlg.h"
+#include "identify/hyperlink_manager_dlg.h"
 
 #include <algorithm>
 
 #include "core/resource_text.h"
-#include "dialogs/add_hyperlink_dlg.h"
+#include "identify/add_hyperlink_dlg.h"
 #include "identify/hyperlink_jump.h"
 #include "platform/ui/window_messages.h"
 #include "res/string_ids.h"
