@@ -1,7 +1,7 @@
 #pragma once
 // The Word publisher `LxToWord`, made from libQuillfen.so beside the
 // engine's own library through its class factory.
-#include "wordpublish/lx_export.h"
+#include "report/lx_export.h"
 
 namespace lx {
 

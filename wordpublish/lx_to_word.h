@@ -2,7 +2,7 @@
 // LxToWord: the publisher class. Publish reads the rendered report, writes
 // it as a .docx and hands the file to the desktop.
 #include "platform/com/unknown.h"
-#include "wordpublish/lx_export.h"
+#include "report/lx_export.h"
 
 namespace quillfen {
 

@@ -10,7 +10,7 @@
 #include "platform/win/registration_result.h"
 #include "platform/win/registry_batch.h"
 #include "platform/win/registry_key.h"
-#include "wordpublish/lx_export.h"
+#include "report/lx_export.h"
 #include "wordpublish/lx_to_word.h"
 
 #define QUILLFEN_EXPORT extern "C" __attribute__((visibility("default")))

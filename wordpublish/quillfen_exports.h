@@ -1,6 +1,6 @@
 #pragma once
 // The exports of libQuillfen.so, an in-process server of one class, LxToWord
-// (wordpublish/lx_export.h). Found with dlsym by their names.
+// (report/lx_export.h). Found with dlsym by their names.
 #include "platform/com/guid.h"
 #include "platform/com/hresult.h"
 

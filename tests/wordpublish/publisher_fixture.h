@@ -16,8 +16,8 @@
 
 #include "platform/com/class_factory.h"
 #include "platform/xml/dom_document.h"
+#include "report/lx_export.h"
 #include "tests/support/temp_dir.h"
-#include "wordpublish/lx_export.h"
 
 namespace quillfen_test {
 
