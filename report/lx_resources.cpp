@@ -91,7 +91,7 @@ std::string dialog_script(unsigned id)
 std::string_view picture(unsigned id)
 {
     const velkor_picture_table& table = *current().pictures;
-    const velkor_picture_entry* entry = velkor::resources::find_entry(table, id);
+    const svg_picture_entry* entry = velkor::resources::find_entry(table, id);
     return entry ? std::string_view(entry->svg, entry->length) : std::string_view();
 }
 

@@ -22,7 +22,7 @@ constexpr velkor_dialog_entry dialog_entries[] = {
 };
 constexpr velkor_dialog_table built_in_dialogs{dialog_entries, sizeof dialog_entries / sizeof dialog_entries[0]};
 
-constexpr velkor_picture_entry picture_entries[] = {
+constexpr svg_picture_entry picture_entries[] = {
 #include "picture_table_entries.inc"
 };
 constexpr velkor_picture_table built_in_pictures{picture_entries, sizeof picture_entries / sizeof picture_entries[0]};

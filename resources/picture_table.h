@@ -4,19 +4,15 @@
 // compiler that built the library.
 #include <stddef.h>
 
+#include "platform/ui/svg_picture_entry.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-struct velkor_picture_entry {
-    unsigned id;
-    const char* svg;  // `length` bytes of UTF-8, also NUL-terminated
-    size_t length;
-};
-
 // Entries in ascending id order, each id once.
 struct velkor_picture_table {
-    const struct velkor_picture_entry* entries;
+    const struct svg_picture_entry* entries;
     size_t count;
 };
 

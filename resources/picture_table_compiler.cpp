@@ -1,5 +1,5 @@
 // Build tool: turns a picture list (icons/pictures.txt) into the
-// initialisers of a velkor_picture_entry array, one SVG document per bitmap
+// initialisers of an svg_picture_entry array, one SVG document per bitmap
 // id, and into the header of the ids' names (res::bmp, res::icon). A
 // malformed list or a missing file stops the build with the file, line and
 // reason.

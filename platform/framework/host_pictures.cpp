@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <iterator>
 
-#include "resources/picture_table.h"
+#include "platform/ui/svg_picture_entry.h"
 
 namespace framework {
 namespace {
 
-constexpr velkor_picture_entry entries[] = {
+constexpr svg_picture_entry entries[] = {
 #include "host_picture_entries.inc"
 };
 
@@ -17,7 +17,7 @@ constexpr velkor_picture_entry entries[] = {
 std::string_view host_picture(int action_id)
 {
     const auto found = std::lower_bound(std::begin(entries), std::end(entries), action_id,
-                                        [](const velkor_picture_entry& entry, int wanted) { return static_cast<int>(entry.id) < wanted; });
+                                        [](const svg_picture_entry& entry, int wanted) { return static_cast<int>(entry.id) < wanted; });
     if (found == std::end(entries) || static_cast<int>(found->id) != action_id)
         return {};
     return {found->svg, found->length};
