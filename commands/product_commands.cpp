@@ -2,6 +2,7 @@
 #include "commands/command.h"
 #include "commands/command_class.h"
 #include "commands/command_table.h"
+#include "commands/object_map.h"
 #include "config/customize_entry.h"
 #include "core/dialog_framework.h"
 #include "dialogs/about_dlg.h"
@@ -25,7 +26,7 @@ public:
     HRESULT run() override
     {
         require_hook(hook());
-        config::run_customize_dialog();
+        config::run_customize_dialog(&is_built_class);
         return S_OK;
     }
 };

@@ -15,9 +15,9 @@ constexpr const char* entry_name = "velkor_run_customize_dialog";
 
 }  // namespace
 
-int run_customize_dialog()
+int run_customize_dialog(bool (*offered)(unsigned help_id))
 {
-    using entry = int (*)();
+    using entry = int (*)(bool (*)(unsigned));
     void* found = ::dlsym(RTLD_DEFAULT, entry_name);
     if (!found) {
         const auto path = win::module_folder(reinterpret_cast<const void*>(&run_customize_dialog)) / dialog_library;
@@ -29,7 +29,7 @@ int run_customize_dialog()
         if (!found)
             throw std::runtime_error("The Customize dialog's library has no entry " + std::string(entry_name));
     }
-    return reinterpret_cast<entry>(found)();
+    return reinterpret_cast<entry>(found)(offered);
 }
 
 }  // namespace velkor::config

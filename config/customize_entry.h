@@ -3,8 +3,9 @@
 // until a window is wanted.
 namespace velkor::config {
 
-// Shows the Customize dialog modally; returns IDOK or IDCANCEL. Throws
-// std::runtime_error when the dialog's library cannot be loaded.
-int run_customize_dialog();
+// Shows the Customize dialog modally, offering the components whose help id
+// `offered` admits; returns IDOK or IDCANCEL. Throws std::runtime_error when
+// the dialog's library cannot be loaded.
+int run_customize_dialog(bool (*offered)(unsigned help_id));
 
 }  // namespace velkor::config

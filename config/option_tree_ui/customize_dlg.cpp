@@ -4,7 +4,6 @@
 #include <QStyle>
 #include <QTreeWidget>
 
-#include "commands/object_map.h"
 #include "config/option_tree_ui/option_tree_editor.h"
 #include "core/resource_text.h"
 #include "platform/ui/option_tree.h"
@@ -134,8 +133,7 @@ void CCustomizeDlg::fill_components()
     auto* root = new QTreeWidgetItem(components_, QStringList(QString::fromStdWString(load_string(components_text_id))));
     root->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(root_data));
     for (const auto& component : manager_->components()) {
-        // Settings of a command this build leaves out would change nothing.
-        if (!is_built_class(static_cast<unsigned>(component->help_id())))
+        if (offered_ && !offered_(static_cast<unsigned>(component->help_id())))
             continue;
         auto* item = new QTreeWidgetItem(root, QStringList(QString::fromStdWString(component->display_name())));
         item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(component->serial())));
@@ -255,9 +253,10 @@ void CCustomizeDlg::OnBnClickedApply()
         EnableDlgItem(apply_button_id, false);
 }
 
-extern "C" int velkor_run_customize_dialog()
+extern "C" int velkor_run_customize_dialog(component_filter offered)
 {
     dialog_impl<dialog<CCustomizeDlg, HtmlHelp_tag, HtmlHelp_tag>, res::customize_dialog::IDD> customize(static_cast<CDialog*>(nullptr));
+    customize.offer_only(offered);
     return customize.DoModal();
 }
 

@@ -29,10 +29,18 @@ public:
     virtual unsigned help_topic() const = 0;
 };
 
+// Whether the component with that help id is offered. The settings of a
+// command the build leaves out would change nothing; which commands are
+// built is known to the caller, not to the settings.
+using component_filter = bool (*)(unsigned help_id);
+
 class CCustomizeDlg : public CCustomizeDialogBase {
 public:
     CCustomizeDlg(unsigned resource_id, CDialog* parent);
     ~CCustomizeDlg() override;
+
+    // Before the dialog opens; every component is offered without a filter.
+    void offer_only(component_filter offered) { offered_ = offered; }
 
     // The help topic of the component shown; 0 for none.
     unsigned help_topic() const override;
@@ -64,10 +72,11 @@ private:
     ui::CSplitterControl* splitter_ = nullptr;
     std::unique_ptr<option_tree_editor> editor_;
     ConfigBase* shown_ = nullptr;
+    component_filter offered_ = nullptr;
 };
 
 // The Customize dialog, modal, for the command: loaded with the library that
 // holds it (libVelkorPro itself stays free of the windows libraries).
-extern "C" int velkor_run_customize_dialog();
+extern "C" int velkor_run_customize_dialog(component_filter offered);
 
 }  // namespace velkor::config

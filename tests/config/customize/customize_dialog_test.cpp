@@ -105,6 +105,25 @@ TEST_F(CustomizeDialog, ListsTheBuiltComponentsWithTheirNamesWhole)
     EXPECT_TRUE(opened);
 }
 
+// The caller says which components are offered: here all but Add X,Y,Z (help id 10002).
+TEST_F(CustomizeDialog, OffersOnlyTheComponentsTheCallerAdmits)
+{
+    Dialog customize(static_cast<CDialog*>(nullptr));
+    customize.offer_only([](unsigned help_id) { return help_id != 10002; });
+    ui::dialog_driver driver;
+    bool opened = false;
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        // Without the filter the first component shown would be Add X,Y,Z.
+        EXPECT_NE(customize.help_topic(), 10002u);
+        EXPECT_THROW(w.choose(res::customize_dialog::components, L"Add X,Y,Z Coordinates"), std::logic_error);
+        w.choose(res::customize_dialog::components, L"Smooth Polylines");
+        w.press(IDCANCEL);
+    });
+    customize.DoModal();
+    EXPECT_TRUE(opened);
+}
+
 TEST_F(CustomizeDialog, AnOutOfRangeValueIsRefusedAndNothingIsSaved)
 {
     Dialog customize(static_cast<CDialog*>(nullptr));
