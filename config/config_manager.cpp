@@ -22,7 +22,7 @@
 #include "config/identity_config.h"
 #include "config/import_from_kml_config.h"
 #include "config/many2one_config.h"
-#include "config/multipart2singlepart_config.h"
+#include "config/multipart_to_singlepart_config.h"
 #include "config/restructure_table_config.h"
 #include "config/shapes2centroids_config.h"
 #include "config/show_directions_config.h"

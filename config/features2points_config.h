@@ -1,7 +1,7 @@
 #pragma once
 // Settings of Convert Features to Points.
 #include "config/int_property.h"
-#include "config/multipart2singlepart_config.h"
+#include "config/multipart_to_singlepart_config.h"
 
 namespace velkor::config {
 

@@ -6,7 +6,7 @@
 #include "commands/conversion_output.h"
 #include "commands/layer_search.h"
 #include "commands/layer_shape_filters.h"
-#include "config/multipart2singlepart_config.h"
+#include "config/multipart_to_singlepart_config.h"
 #include "core/dialog_framework.h"
 #include "core/resource_text.h"
 #include "dialogs/multipart_to_singlepart_dlg.h"

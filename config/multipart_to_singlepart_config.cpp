@@ -1,4 +1,4 @@
-#include "config/multipart2singlepart_config.h"
+#include "config/multipart_to_singlepart_config.h"
 
 #include "config/make_property.h"
 #include "config/string_ids.h"

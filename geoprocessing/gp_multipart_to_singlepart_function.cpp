@@ -1,4 +1,4 @@
-#include "geoprocessing/gp_multipart2singlepart_function.h"
+#include "geoprocessing/gp_multipart_to_singlepart_function.h"
 
 #include "geoprocessing/gp_converter_input.h"
 #include "geoprocessing/gp_string_ids.h"
