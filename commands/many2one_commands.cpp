@@ -5,7 +5,7 @@
 #include "commands/command_table.h"
 #include "commands/layer_search.h"
 #include "commands/layer_shape_filters.h"
-#include "commands/many_to_one_runs.h"
+#include "commands/many2one_runs.h"
 #include "config/many2one_config.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "commands/many_to_one_runs.h"
+#include "commands/many2one_runs.h"
 
 #include <cstdint>
 #include <vector>
