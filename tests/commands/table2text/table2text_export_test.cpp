@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "commands/table_to_text_export.h"
+#include "commands/table2text_export.h"
 #include "core/exception.h"
 #include "core/progress_tracker_headless.h"
 #include "tests/core/map_access_fixture.h"

@@ -1,4 +1,4 @@
-#include "commands/table_to_text_export.h"
+#include "commands/table2text_export.h"
 
 #include <filesystem>
 #include <fstream>

@@ -13,7 +13,7 @@
 #include <concepts>
 #include <iterator>
 
-#include "dialogs/export_to_text_dlg.h"
+#include "dialogs/table2text_dlg.h"
 #include "platform/carto/feature_layer.h"
 #include "platform/carto/icontents_view.h"
 #include "platform/carto/imap.h"

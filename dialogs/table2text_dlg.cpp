@@ -1,4 +1,4 @@
-#include "dialogs/export_to_text_dlg.h"
+#include "dialogs/table2text_dlg.h"
 
 #include <optional>
 
