@@ -3,7 +3,7 @@
 #include "commands/command.h"
 #include "commands/command_class.h"
 #include "commands/command_table.h"
-#include "commands/excel_export.h"
+#include "commands/export_to_excel.h"
 #include "commands/layer_search.h"
 #include "commands/table2text_export.h"
 #include "commands/wizard_command_runs.h"

@@ -1,4 +1,4 @@
-#include "commands/excel_export.h"
+#include "commands/export_to_excel.h"
 
 #include <QDir>
 #include <QProcess>
