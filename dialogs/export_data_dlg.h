@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/dialog_framework.h"
+#include "core/layer_tree.h"
 #include "core/layer_utils_filter.h"
-#include "exchange/layer_tree.h"
 #include "platform/geometry/fwd.h"
 #include "res/dialog_ids.h"
 

@@ -2,9 +2,9 @@
 // The pages of the Extract Map wizard (export_data_dlg.h).
 #include <vector>
 
+#include "core/layer_tree.h"
 #include "core/select_combo_boxes.h"
 #include "dialogs/wizard_page_img.h"
-#include "exchange/layer_tree.h"
 
 class CExportDataDlg;
 

@@ -6,8 +6,8 @@
 // copies, saved as a layer file beside the output.
 #include <string>
 
+#include "core/layer_tree.h"
 #include "core/progress_tracker.h"
-#include "exchange/layer_tree.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/geometry/fwd.h"
 #include "platform/geometry/igeometry.h"

@@ -4,7 +4,7 @@
 // its clean-up after a failure) can never touch the user's input.
 #include <string>
 
-#include "exchange/layer_tree.h"
+#include "core/layer_tree.h"
 #include "platform/carto/ilayer.h"
 
 namespace velkor {

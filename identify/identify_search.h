@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "exchange/layer_tree.h"
+#include "core/layer_tree.h"
 #include "identify/feature_info.h"
 #include "platform/carto/imap.h"
 #include "platform/geometry/ienvelope.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/dialog_framework.h"
-#include "exchange/layer_tree.h"
+#include "core/layer_tree.h"
 #include "identify/geometry_info.h"
 #include "identify/identify_search.h"
 #include "identify/identify_window.h"

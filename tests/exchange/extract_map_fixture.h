@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/layer_tree.h"
+#include "core/layer_tree.h"
 #include "platform/carto/ilayer.h"
 #include "platform/geometry/fwd.h"
 

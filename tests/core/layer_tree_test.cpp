@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/exception.h"
-#include "exchange/layer_tree.h"
+#include "core/layer_tree.h"
 #include "platform/carto/group_layer.h"
 #include "platform/carto/raster_layer.h"
 #include "platform/raster/iraster_dataset.h"

@@ -1,4 +1,4 @@
-#include "exchange/layer_tree.h"
+#include "core/layer_tree.h"
 
 #include <algorithm>
 
