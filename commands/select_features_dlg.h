@@ -3,8 +3,8 @@
 // user keeps one of them for the report.
 #include <vector>
 
-#include "commands/feature_report_identify.h"
 #include "core/dialog_framework.h"
+#include "core/feature_report_identify.h"
 
 namespace velkor {
 

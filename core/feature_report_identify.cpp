@@ -1,4 +1,4 @@
-#include "commands/feature_report_identify.h"
+#include "core/feature_report_identify.h"
 
 #include <cmath>
 
