@@ -1,4 +1,4 @@
-#include "commands/select_features_dlg.h"
+#include "dialogs/select_features_dlg.h"
 
 #include "core/desktop_window.h"
 #include "platform/carto/imap.h"
