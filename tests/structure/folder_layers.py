@@ -57,7 +57,7 @@ def resolve(include, including, source, generated):
     """The path, relative to the source folder, of the file an include names;
     None for a header outside the project."""
     for candidate in (source / include, including.parent / include):
-        if candidate.is_file():
+        if candidate.is_file() and candidate.resolve().is_relative_to(source.resolve()):
             return candidate.resolve().relative_to(source.resolve()).as_posix()
     if include in generated:
         return generated[include] + "/generated/" + include
@@ -89,7 +89,8 @@ def include_edges(source, folders, generated):
 
 
 def cycles(edges):
-    """Each group of layers that reach one another, as one closed path through it."""
+    """The closed paths between layers: in each group of layers that reach one
+    another, the shortest one through each member, shortest first."""
     graph = collections.defaultdict(set)
     for a, b in edges:
         graph[a].add(b)
@@ -120,12 +121,14 @@ def cycles(edges):
     for node in sorted(graph):
         if node not in index:
             visit(node)
-    return [closed_path(graph, group) for group in groups]
-
-
-def closed_path(graph, group):
-    """A shortest closed path through the group: the cycle a reader mends first."""
-    return min((path_back(graph, group, start) for start in sorted(group)), key=len)
+    found = {}
+    for group in groups:
+        for start in sorted(group):
+            path = path_back(graph, group, start)
+            # One entry per cycle, whichever member it was found from.
+            turn = path.index(min(path[:-1]))
+            found.setdefault(tuple(path[turn:-1] + path[:turn]), path[turn:] + path[1:turn + 1])
+    return sorted(found.values(), key=lambda path: (len(path), path))
 
 
 def path_back(graph, group, start):
