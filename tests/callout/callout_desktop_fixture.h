@@ -26,7 +26,7 @@
 #include "platform/carto/imap.h"
 #include "platform/carto/draw/map_drawing.h"
 #include "platform/framework/map_canvas.h"
-#include "platform/ui/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 #include "res/dialog_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/operations/converter_fixture.h"

@@ -8,9 +8,9 @@
 
 #include "callout/callout_style_dlg.h"
 #include "callout/layer_pattern_dlg.h"
-#include "platform/ui/dialog_driver.h"
 #include "res/dialog_ids.h"
 #include "tests/operations/converter_fixture.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/temp_dir.h"
 
 namespace velkor::test {

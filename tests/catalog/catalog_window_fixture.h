@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/framework/map_canvas.h"
-#include "platform/ui/dialog_driver.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/platform/catalog/catalog_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor::test {
 

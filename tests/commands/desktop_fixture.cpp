@@ -8,7 +8,7 @@
 #include "core/extension_internal.h"
 #include "host/velkorgp_setup.h"
 #include "host/velkormap_extensions.h"
-#include "platform/ui/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
 #include "platform/com/class_registry.h"
 

@@ -18,7 +18,7 @@
 #include "core/map_access.h"
 #include "platform/com/text_encoding.h"
 #include "platform/carto/imap.h"
-#include "platform/ui/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/progress_window.h"
 #include "platform/catalog/gx_dialog_window.h"

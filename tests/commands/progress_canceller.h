@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "platform/ui/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor::test {
 

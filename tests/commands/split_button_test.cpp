@@ -15,8 +15,8 @@
 #include "commands/command_menu_item.h"
 #include "platform/com/com_error.h"
 #include "platform/framework/iapplication.h"
-#include "platform/ui/dialog_driver.h"
 #include "tests/commands/desktop_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor::test {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "commands/command_table.h"
-#include "platform/ui/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/temp_dir.h"
 
 namespace velkor {

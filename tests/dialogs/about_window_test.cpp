@@ -13,7 +13,7 @@
 #include "core/registry.h"
 #include "core/url_opener.h"
 #include "platform/win/registry_api.h"
-#include "platform/ui/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 #include "res/dialog_ids.h"
 #include "tests/extension/extension_fixture.h"
 

@@ -6,7 +6,7 @@
 
 #include "dialogs/string_utils.h"
 #include "dialogs/value_readers.h"
-#include "platform/ui/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 
 namespace {
 

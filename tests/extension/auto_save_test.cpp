@@ -15,7 +15,7 @@
 #include "config/config.h"
 #include "core/pending_exec.h"
 #include "extension/auto_save_hook.h"
-#include "platform/ui/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
 #include "tests/core/dialogs/dialog_fixture.h"
 

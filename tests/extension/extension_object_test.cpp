@@ -12,8 +12,8 @@
 #include "platform/com/path_text.h"
 #include "platform/framework/extensions_dialog.h"
 #include "platform/framework/headless_application.h"
-#include "platform/ui/dialog_driver.h"
 #include "tests/extension/extension_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor {
 namespace {

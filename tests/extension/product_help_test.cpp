@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "platform/com/path_text.h"
-#include "platform/ui/dialog_driver.h"
 #include "tests/extension/extension_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor {
 namespace {

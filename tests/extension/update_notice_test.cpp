@@ -16,9 +16,9 @@
 #include "extension/update_poll.h"
 #include "extension/velkor_pro_extension.h"
 #include "platform/com/com_ptr.h"
-#include "platform/ui/dialog_driver.h"
 #include "tests/extension/extension_fixture.h"
 #include "tests/extension/loopback_http_server.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor {
 namespace {

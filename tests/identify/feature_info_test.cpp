@@ -10,8 +10,8 @@
 #include "identify/feature_info.h"
 #include "platform/carto/numeric_format.h"
 #include "platform/geodatabase/workspace.h"
-#include "platform/ui/dialog_driver.h"
 #include "tests/identify/identify_data.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

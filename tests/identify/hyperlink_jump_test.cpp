@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "identify/hyperlink_jump.h"
-#include "platform/ui/dialog_driver.h"
 #include "tests/identify/opener_log.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

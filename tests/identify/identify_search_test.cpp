@@ -9,8 +9,8 @@
 #include "platform/carto/group_layer.h"
 #include "platform/carto/map.h"
 #include "platform/geometry/envelope.h"
-#include "platform/ui/dialog_driver.h"
 #include "tests/identify/identify_data.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "identify/window/feature_info_grid.h"
 #include "identify/window/identify_dlg.h"
 #include "platform/framework/headless_application.h"
-#include "platform/ui/dialog_driver.h"
 #include "res/dialog_ids.h"
 #include "tests/identify/identify_data.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/temp_dir.h"
 
 namespace velkor::test {

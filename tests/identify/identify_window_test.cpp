@@ -15,7 +15,7 @@
 #include "identify/window/identify_dlg.h"
 #include "platform/framework/headless_application.h"
 #include "platform/geodatabase/workspace.h"
-#include "platform/ui/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
 #include "res/dialog_ids.h"
 #include "tests/identify/opener_log.h"

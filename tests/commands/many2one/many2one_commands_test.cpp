@@ -34,7 +34,7 @@
 #include "platform/geodatabase/query_filter.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/geometry/ipoint.h"
-#include "platform/ui/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/progress_window.h"
 #include "platform/ui/window_messages.h"

@@ -10,9 +10,9 @@
 
 #include "core/geodatabase_ui.h"
 #include "platform/catalog/gx_dialog_window.h"
-#include "platform/ui/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
 #include "tests/core/dialogs/dialog_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor::test {
 namespace {

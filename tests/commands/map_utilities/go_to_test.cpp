@@ -17,7 +17,7 @@
 #include "platform/geometry/ienvelope.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/spatial_reference.h"
-#include "platform/ui/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 #include "platform/xml/document.h"
 #include "core/resource_text.h"
 #include "res/string_ids.h"

@@ -18,10 +18,10 @@
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geodatabase/workspace.h"
-#include "platform/ui/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
 #include "tests/core/dialogs/dialog_fixture.h"
 #include "tests/platform/carto/shapes.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor::test {
 namespace {

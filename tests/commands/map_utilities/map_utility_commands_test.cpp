@@ -15,8 +15,8 @@
 #include "config/config.h"
 #include "platform/carto/imap.h"
 #include "platform/framework/map_canvas.h"
-#include "platform/ui/dialog_driver.h"
 #include "tests/commands/desktop_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor::test {
 namespace {

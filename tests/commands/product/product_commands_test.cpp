@@ -10,8 +10,8 @@
 #include "platform/com/class_registry.h"
 #include "platform/framework/headless_application.h"
 #include "platform/framework/icommand.h"
-#include "platform/ui/dialog_driver.h"
 #include "tests/extension/extension_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor {
 namespace {

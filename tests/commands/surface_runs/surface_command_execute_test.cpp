@@ -18,7 +18,7 @@
 #include "platform/carto/iraster_layer.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/ienvelope.h"
-#include "platform/ui/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
 #include "tests/dialogs/surface/surface_dialog_fixture.h"
 

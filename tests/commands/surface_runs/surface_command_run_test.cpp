@@ -24,7 +24,7 @@
 #include "platform/geodatabase/row.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/ienvelope.h"
-#include "platform/ui/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/dialogs/surface/surface_dialog_fixture.h"
 
 namespace velkor::test {

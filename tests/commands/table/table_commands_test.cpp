@@ -17,7 +17,7 @@
 #include "platform/carto/imap.h"
 #include "platform/carto/itable_layer.h"
 #include "platform/carto/standalone_table.h"
-#include "platform/ui/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 #include "platform/ui/progress_window.h"
 #include "res/dialog_ids.h"
 #include "tests/commands/desktop_fixture.h"

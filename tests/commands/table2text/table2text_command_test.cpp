@@ -21,11 +21,11 @@
 #include "platform/catalog/file_dialog.h"
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/query_filter.h"
-#include "platform/ui/dialog_driver.h"
 #include "platform/ui/progress_window.h"
 #include "res/dialog_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/operations/converter_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor::test {
 namespace {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/ui/dialog_driver.h"
 #include "res/dialog_ids.h"
 #include "tests/config/settings_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor::config {
 namespace {

@@ -29,7 +29,7 @@
 #include "config/string_property.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/ui/option_tree.h"
-#include "platform/ui/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor::config {
 namespace {

@@ -5,7 +5,7 @@
 #include "platform/ui/classes/cdialog.h"
 #include "core/unit_combo_boxes.h"
 #include "platform/geometry/units.h"
-#include "platform/ui/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/core/dialogs/dialog_fixture.h"
 
 namespace velkor::test {

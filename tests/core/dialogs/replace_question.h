@@ -9,7 +9,7 @@
 
 #include "core/output_dataset.h"
 #include "core/text_conversions.h"
-#include "platform/ui/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor::test {
 

@@ -13,9 +13,9 @@
 #include "core/resource_text.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/com/path_text.h"
-#include "platform/ui/dialog_driver.h"
 #include "res/dialog_ids.h"
 #include "tests/core/dialogs/dialog_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor::test {
 namespace {

@@ -13,9 +13,9 @@
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/row.h"
-#include "platform/ui/dialog_driver.h"
 #include "tests/core/map_access_fixture.h"
 #include "tests/platform/geometry/geometry_wkt.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor::test {
 

@@ -23,10 +23,10 @@
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/imap.h"
 #include "platform/geodatabase/query_filter.h"
-#include "platform/ui/dialog_driver.h"
 #include "res/dialog_ids.h"
 #include "tests/dialogs/surface/surface_dialog_fixture.h"
 #include "tests/exchange/zip_fixture.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/ogrinfo.h"
 
 namespace velkor::test {

@@ -8,9 +8,9 @@
 #include "core/layer_utils_filter.h"
 #include "dialogs/contour_dlg.h"
 #include "platform/carto/iraster_layer.h"
-#include "platform/ui/dialog_driver.h"
 #include "res/dialog_ids.h"
 #include "tests/dialogs/surface/surface_dialog_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor::test {
 namespace {

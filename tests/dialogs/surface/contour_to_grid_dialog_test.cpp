@@ -9,9 +9,9 @@
 #include "core/layer_utils_filter.h"
 #include "dialogs/contour_to_grid_dlg.h"
 #include "platform/carto/ifeature_layer.h"
-#include "platform/ui/dialog_driver.h"
 #include "res/dialog_ids.h"
 #include "tests/dialogs/surface/surface_dialog_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor::test {
 namespace {

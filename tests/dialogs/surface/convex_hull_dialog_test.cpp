@@ -7,10 +7,10 @@
 #include "dialogs/convex_hull_dlg.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/query_filter.h"
-#include "platform/ui/dialog_driver.h"
 #include "res/dialog_ids.h"
 #include "tests/core/dialogs/replace_question.h"
 #include "tests/dialogs/surface/surface_dialog_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor::test {
 namespace {

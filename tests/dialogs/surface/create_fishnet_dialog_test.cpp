@@ -12,9 +12,9 @@
 #include "platform/geodatabase/query_filter.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/ienvelope.h"
-#include "platform/ui/dialog_driver.h"
 #include "res/dialog_ids.h"
 #include "tests/dialogs/surface/surface_dialog_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor::test {
 namespace {

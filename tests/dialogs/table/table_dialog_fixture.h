@@ -13,11 +13,11 @@
 #include "core/output_dataset.h"
 #include "core/text_conversions.h"
 
-#include "platform/ui/dialog_driver.h"
 #include "tests/core/dialogs/dialog_fixture.h"
 #include "tests/core/dialogs/replace_question.h"
 #include "tests/operations/converter_fixture.h"
 #include "tests/operations/table_contents.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor::test {
 

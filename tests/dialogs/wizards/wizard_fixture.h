@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/ui/dialog_driver.h"
 #include "tests/core/dialogs/dialog_fixture.h"
 #include "tests/operations/converter_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor::test {
 

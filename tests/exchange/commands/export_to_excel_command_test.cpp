@@ -17,11 +17,11 @@
 #include "dialogs/export_to_excel_dlg.h"
 #include "platform/carto/feature_layer.h"
 #include "platform/carto/imap.h"
-#include "platform/ui/dialog_driver.h"
 #include "res/dialog_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/operations/converter_fixture.h"
 #include "tests/support/command_output.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor::test {
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/carto/imap.h"
 #include "platform/catalog/gx_dialog_window.h"
 #include "platform/com/path_text.h"
-#include "platform/ui/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 #include "res/dialog_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/exchange/extract_map_fixture.h"

@@ -9,9 +9,9 @@
 #include "core/product.h"
 #include "platform/com/com_ptr.h"
 #include "platform/framework/headless_application.h"
-#include "platform/ui/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
 #include "tests/extension/extension_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor {
 namespace {

@@ -31,7 +31,7 @@
 #include "platform/framework/attribute_window.h"
 #include "platform/framework/contents_tree.h"
 #include "platform/framework/desktop_ids.h"
-#include "platform/ui/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/progress_window.h"
 #include "platform/win/registry_key.h"

@@ -12,10 +12,10 @@
 #include "platform/framework/contents_tree.h"
 #include "platform/framework/desktop_ids.h"
 #include "platform/framework/map_canvas.h"
-#include "platform/ui/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/platform/framework/desktop_data.h"
+#include "tests/support/dialog_driver.h"
 
 namespace velkor::test {
 namespace {

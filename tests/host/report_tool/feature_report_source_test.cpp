@@ -9,9 +9,9 @@
 
 #include "commands/feature_report_source.h"
 #include "platform/framework/headless_application.h"
-#include "platform/ui/dialog_driver.h"
 #include "platform/win/registry_key.h"
 #include "report/tessaline_exports.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/temp_dir.h"
 
 namespace velkor::test {

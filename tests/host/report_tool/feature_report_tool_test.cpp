@@ -23,7 +23,7 @@
 #include "core/product.h"
 #include "platform/framework/contents_tree.h"
 #include "platform/framework/map_canvas.h"
-#include "platform/ui/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
 #include "platform/win/registry_key.h"
 #include "report/arc_data_source_manager.h"

@@ -20,7 +20,7 @@
 #include "platform/framework/map_canvas.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/framework/map_navigation.h"
-#include "platform/ui/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 #include "platform/ui/resource_images.h"
 #include "res/dialog_ids.h"
 #include "res/picture_ids.h"

@@ -12,9 +12,9 @@
 #include "platform/catalog/gx_dialog_window.h"
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
-#include "platform/ui/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
 #include "tests/platform/catalog/catalog_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace {
 

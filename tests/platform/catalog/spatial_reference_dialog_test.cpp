@@ -9,7 +9,7 @@
 #include "platform/com/text_encoding.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/ui/message_box_style.h"
-#include "platform/ui/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/platform/catalog/catalog_fixture.h"
 
 namespace {

@@ -29,10 +29,10 @@
 #include "platform/framework/map_canvas.h"
 #include "platform/geodatabase/selection_set.h"
 #include "platform/geometry/ienvelope.h"
-#include "platform/ui/dialog_driver.h"
 #include "platform/ui/scripted_answers.h"
 #include "tests/platform/framework/contents_clicks.h"
 #include "tests/platform/framework/desktop_window_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace framework::test {
 namespace {

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "platform/ui/control_registry.h"
-#include "platform/ui/dialog_driver.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/report_control.h"
 #include "platform/ui/template_dialog.h"
 #include "platform/win/module.h"
 #include "resources/dialog_table.h"
+#include "tests/support/dialog_driver.h"
 
 namespace {
 

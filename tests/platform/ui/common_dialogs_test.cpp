@@ -14,9 +14,9 @@
 #include "platform/ui/classes/common_dialogs.h"
 #include "platform/ui/classes/shell_services.h"
 #include "platform/ui/colour_dialog.h"
-#include "platform/ui/dialog_driver.h"
 #include "platform/ui/window_messages.h"
 #include "tests/platform/ui/application_fixture.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "platform/ui/classes/cwizard.h"
 #include "platform/ui/classes/progress_dlg.h"
-#include "platform/ui/dialog_driver.h"
 #include "tests/platform/ui/application_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "platform/ui/classes/cproperty_sheet.h"
 #include "platform/ui/classes/gui_entry.h"
-#include "platform/ui/dialog_driver.h"
 #include "tests/platform/ui/application_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace {
 

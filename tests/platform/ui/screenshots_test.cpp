@@ -11,12 +11,12 @@
 #include <string>
 
 #include "platform/ui/control_registry.h"
-#include "platform/ui/dialog_driver.h"
 #include "platform/ui/dialog_script.h"
 #include "platform/ui/report_control.h"
 #include "platform/ui/template_dialog.h"
 #include "resources/dialog_table.h"
 #include "tests/platform/ui/application_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "platform/ui/classes/ccontrol.h"
 #include "platform/ui/classes/cdialog.h"
-#include "platform/ui/dialog_driver.h"
 #include "tests/platform/ui/application_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QApplication>
 
 #include "platform/ui/classes/shell_services.h"
-#include "platform/ui/dialog_driver.h"
 #include "tests/platform/ui/application_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace {
 

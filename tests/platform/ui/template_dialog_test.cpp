@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/ui/classes/cdialog.h"
-#include "platform/ui/dialog_driver.h"
 #include "platform/ui/dialog_units.h"
 #include "tests/platform/ui/application_fixture.h"
+#include "tests/support/dialog_driver.h"
 
 namespace {
 

@@ -19,7 +19,6 @@
 #include "platform/geodatabase/workspace_factory.h"
 #include "platform/ui/classes/cproperty_sheet.h"
 #include "platform/ui/control_registry.h"
-#include "platform/ui/dialog_driver.h"
 #include "platform/ui/folder_browser.h"
 #include "platform/win/registry_key.h"
 #include "report/arc_data_source_manager.h"
@@ -31,6 +30,7 @@
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
 #include "tests/report/report_fixture.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/pdf_pages.h"
 
 namespace report_test {

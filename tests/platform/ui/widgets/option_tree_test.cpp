@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "platform/ui/control_registry.h"
-#include "platform/ui/dialog_driver.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/report_control.h"
 #include "tests/platform/ui/application_fixture.h"
 #include "tests/platform/ui/widgets/widget_pictures.h"
+#include "tests/support/dialog_driver.h"
 
 namespace {
 
