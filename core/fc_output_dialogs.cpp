@@ -97,7 +97,7 @@ bool vk_simple_tool_fc_dlg::OnInitDialog()
 {
     simple_tool_dlg_base::OnInitDialog();
     SetWindowText(title);
-    CheckDlgButton(res::many2one_dlgs::use_input_order, use_input_order ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::shared_controls::use_input_order, use_input_order ? BST_CHECKED : BST_UNCHECKED);
     return true;
 }
 
@@ -249,7 +249,7 @@ void vk_simple_tool_fc_dlg::create_output(unsigned failed_id)
 
 void vk_simple_tool_fc_dlg::OnOK()
 {
-    use_input_order = IsDlgButtonChecked(res::many2one_dlgs::use_input_order) == BST_CHECKED;
+    use_input_order = IsDlgButtonChecked(res::shared_controls::use_input_order) == BST_CHECKED;
     if (!check_output(15859, 15860, 15861, 15864))
         return;
     reset_output();
@@ -271,14 +271,14 @@ vk_simple_tool_fc_gf_dlg::vk_simple_tool_fc_gf_dlg(unsigned resource_id, CDialog
                                                    const utils::filter_pred<ILayerPtr>* layer_filter)
     : vk_simple_tool_fc_dlg(resource_id, parent, document_, layer_filter)
 {
-    on_command(res::many2one_dlgs::use_input_order, BN_CLICKED, [this] { on_use_input_order_clicked(); });
+    on_command(res::shared_controls::use_input_order, BN_CLICKED, [this] { on_use_input_order_clicked(); });
 }
 
 bool vk_simple_tool_fc_gf_dlg::OnInitDialog()
 {
     simple_tool_dlg_base::OnInitDialog();
     SetWindowText(title);
-    CheckDlgButton(res::many2one_dlgs::use_input_order, use_input_order ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::shared_controls::use_input_order, use_input_order ? BST_CHECKED : BST_UNCHECKED);
     group_combo.SubclassDlgItem(res::many2one_dlgs::group_combo, *this);
     order_combo.SubclassDlgItem(res::many2one_dlgs::order_combo, *this);
     order_combo.EnableWindow(use_input_order);
@@ -288,7 +288,7 @@ bool vk_simple_tool_fc_gf_dlg::OnInitDialog()
 
 void vk_simple_tool_fc_gf_dlg::on_use_input_order_clicked()
 {
-    use_input_order = IsDlgButtonChecked(res::many2one_dlgs::use_input_order) == BST_CHECKED;
+    use_input_order = IsDlgButtonChecked(res::shared_controls::use_input_order) == BST_CHECKED;
     order_combo.EnableWindow(use_input_order);
 }
 
@@ -323,7 +323,7 @@ void vk_simple_tool_fc_gf_dlg::OnOK()
     group_field = static_cast<int>(group_combo.GetItemData(group_combo.GetCurSel()));
     order_field = static_cast<int>(order_combo.GetItemData(order_combo.GetCurSel()));
     field_sources.clear();
-    use_input_order = IsDlgButtonChecked(res::many2one_dlgs::use_input_order) == BST_CHECKED;
+    use_input_order = IsDlgButtonChecked(res::shared_controls::use_input_order) == BST_CHECKED;
     if (!check_output(15859, 15860, 15861, 15864))
         return;
     output_dataset = nullptr;

@@ -29,8 +29,8 @@ struct simple_tool_texts {
 
 class simple_tool_output_dlg : public simple_tool_dlg_base {
 public:
-    static constexpr int add_id_id = res::features2points_dlg::add_id;
-    static constexpr int id_name_id = res::features2points_dlg::name;
+    static constexpr int add_id_id = res::shared_controls::add_id;
+    static constexpr int id_name_id = res::shared_controls::id_name;
 
     simple_tool_output_dlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
                            const utils::filter_pred<ILayerPtr>* layer_filter);

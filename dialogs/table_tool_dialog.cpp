@@ -52,23 +52,23 @@ table_tool_dlg_base::table_tool_dlg_base(unsigned resource_id, CDialog* parent, 
                                          const utils::filter_pred<IStandaloneTablePtr>* table_filter)
     : simple_tool_dlg_base(resource_id, parent, document_, layer_filter, table_filter, 3)
 {
-    on_command(res::features2points_dlg::add_id, BN_CLICKED, [this] { on_add_id_clicked(); });
+    on_command(res::shared_controls::add_id, BN_CLICKED, [this] { on_add_id_clicked(); });
 }
 
 bool table_tool_dlg_base::OnInitDialog()
 {
     simple_tool_dlg_base::OnInitDialog();
-    id_edit_.SubclassDlgItem(res::features2points_dlg::name, *this);
-    SetDlgItemText(res::features2points_dlg::name, id_field_name);
-    CheckDlgButton(res::features2points_dlg::add_id, add_id_field ? BST_CHECKED : BST_UNCHECKED);
+    id_edit_.SubclassDlgItem(res::shared_controls::id_name, *this);
+    SetDlgItemText(res::shared_controls::id_name, id_field_name);
+    CheckDlgButton(res::shared_controls::add_id, add_id_field ? BST_CHECKED : BST_UNCHECKED);
     on_add_id_clicked();
     return true;
 }
 
 void table_tool_dlg_base::on_add_id_clicked()
 {
-    add_id_field = IsDlgButtonChecked(res::features2points_dlg::add_id) == BST_CHECKED;
-    EnableDlgItem(res::features2points_dlg::name, add_id_field);
+    add_id_field = IsDlgButtonChecked(res::shared_controls::add_id) == BST_CHECKED;
+    EnableDlgItem(res::shared_controls::id_name, add_id_field);
 }
 
 bool table_tool_dlg_base::output_is_feature_class() const
@@ -91,7 +91,7 @@ void table_tool_dlg_base::read_id_field_name()
 {
     if (!add_id_field)
         return;
-    const std::wstring name = trimmed(GetDlgItemText(res::features2points_dlg::name));
+    const std::wstring name = trimmed(GetDlgItemText(res::shared_controls::id_name));
     if (name.empty())
         throw exception(load_string(res::str::id_field_name_is_not_specified_15549));
     id_field_name = name;
