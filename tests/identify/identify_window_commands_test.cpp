@@ -34,11 +34,7 @@ using testing::DoubleNear;
 using testing::Pointwise;
 using velkor::test::IdentifyWindowTest;
 
-constexpr int menu_manage_hyperlinks = 32770;
-constexpr int menu_add_hyperlink = 32771;
-constexpr int menu_bookmark = 32772;
-constexpr int menu_zoom_to = 32879;
-constexpr int menu_zoom_world = 32880;
+using namespace velkor::identify_menu;
 
 std::vector<double> coords(IEnvelope* envelope)
 {
