@@ -3,6 +3,7 @@
 #include "commands/command_table.h"
 #include "platform/framework/icommand.h"
 #include "platform/framework/iextension.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 

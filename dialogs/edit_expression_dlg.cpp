@@ -149,7 +149,7 @@ void CEditExpressionDlg::check_expression()
         // The text exactly as typed: nothing is lost on the way to the parser.
         const std::unique_ptr<velkor::TrExpression> tree = parse_expression(expression_text, fields.get());
         if (!velkor::expression_types_compatible(tree->result_type(), expected_type)) {
-            velkor::show_error_box(velkor::format_string_2(15475, type_name(tree->result_type()), type_name(expected_type)));
+            velkor::show_error_box(velkor::format_string_2(res::str::incompatible_expression_result_is_expected, type_name(tree->result_type()), type_name(expected_type)));
             expression_text.clear();
         }
     } catch (const velkor::TrExpression::SyntaxErrorException& error) {
@@ -158,7 +158,7 @@ void CEditExpressionDlg::check_expression()
         window()->set_caret_position(res::edit_expression_dlg::expression, error.position());
         expression_text.clear();
     } catch (...) {
-        velkor::show_handler_failure(15556, L"\n", 15557);
+        velkor::show_handler_failure(res::str::handler_com_error, L"\n", res::str::handler_unknown_exception);
         expression_text.clear();
     }
 }

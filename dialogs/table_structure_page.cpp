@@ -43,7 +43,7 @@ bool is_oid_or_shape(const FieldEntry& entry)
 }  // namespace
 
 CRTW_TableStructurePage::CRTW_TableStructurePage(CRestructureTableDlg& wizard)
-    : CWizardBasePage(11100, velkor::dialog_script(11100)), wizard_(wizard)
+    : CWizardBasePage(res::field_parameter_panel::IDD, velkor::dialog_script(res::field_parameter_panel::IDD)), wizard_(wizard)
 {
     on_command(res::field_parameter_panel::field_list, LBN_SELCHANGE, [this] { selection_changed(); });
     on_command(res::field_parameter_panel::add_button, BN_CLICKED, [this] { add_field(); });
@@ -451,7 +451,7 @@ bool CRTW_TableStructurePage::on_next()
         IFieldsPtr corrected;
         const std::wstring report = utils::check_output_fields(wizard_.current_path(), wizard_.output_fields.get(), corrected);
         if (!report.empty()) {
-            const std::wstring question = velkor::load_string(res::str::the_following_errors_are_found_15704) + L"\r\n\r\n" + report + L"\r\n\r\n" + velkor::load_string(res::str::accept_changes_15705);
+            const std::wstring question = velkor::load_string(res::str::table_structure_the_following_errors_are_found) + L"\r\n\r\n" + report + L"\r\n\r\n" + velkor::load_string(res::str::table_structure_accept_changes);
             if (velkor::message_box(question, MB_ICONQUESTION | MB_YESNO) != IDYES)
                 return false;
             for (std::size_t i = 0; corrected && i < wizard_.entries.size() && static_cast<long>(i) < corrected->FieldCount(); ++i)
@@ -462,9 +462,9 @@ bool CRTW_TableStructurePage::on_next()
             wizard_.output_fields = IFieldsEditPtr(corrected->Clone());
         return true;
     } catch (const _com_error& error) {
-        velkor::message_box(velkor::load_string(res::str::com_error_15706) + L"\n" + utils::com_error_text(error), MB_ICONHAND);
+        velkor::message_box(velkor::load_string(res::str::table_structure_com_error) + L"\n" + utils::com_error_text(error), MB_ICONHAND);
     } catch (...) {
-        velkor::message_box(velkor::load_string(res::str::unknown_exception_15707), MB_ICONHAND);
+        velkor::message_box(velkor::load_string(res::str::table_structure_unknown_exception), MB_ICONHAND);
     }
     return false;
 }

@@ -11,6 +11,7 @@
 #include "platform/framework/headless_application.h"
 #include "platform/framework/icommand.h"
 #include "platform/ui/dialog_driver.h"
+#include "res/string_ids.h"
 #include "tests/extension/extension_fixture.h"
 
 namespace velkor {
@@ -21,7 +22,7 @@ protected:
     void SetUp() override
     {
         test::ExtensionTest::SetUp();
-        config::Config<config::UpdateInfoConfigBase, 10213, 0> settings;
+        config::Config<config::UpdateInfoConfigBase, res::str::update_notification, 0> settings;
         settings.set_check_enabled(false);
         settings.save();
         framework::ApplicationOptions options;
