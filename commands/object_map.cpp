@@ -3,7 +3,6 @@
 #include "commands/command_table.h"
 #include "platform/framework/icommand.h"
 #include "platform/framework/iextension.h"
-#include "res/string_ids.h"
 
 namespace velkor {
 

@@ -37,7 +37,7 @@ CCalcSizeDlg::CCalcSizeDlg(unsigned resource_id, CDialog* parent, IMxDocument* d
         units_[code] = utils::create_unit(code);
     const int first_name = res::str::calc_size_length;
     for (int key = Length; key <= Hectares; ++key) {
-        const int check = 10013 + 3 * key;
+        const int check = res::calc_size_dlg::length_check + 3 * key;
         parameters_[key] = {key, true, velkor::load_string(first_name + key), check, check + 2, check + 1};
     }
     on_command(res::calc_size_dlg::layer_combo, CBN_SELCHANGE, [this] { on_layer_changed(); });

@@ -36,8 +36,8 @@ CEditExpressionDlg::CEditExpressionDlg(unsigned resource_id, CDialog* parent) : 
         if (!expression_text.empty())
             velkor::message_box(velkor::load_string(res::str::expression_is_valid), MB_ICONINFORMATION);
     });
-    const std::pair<int, const wchar_t*> operators[] = {{15506, L"+"}, {15507, L"-"}, {15508, L"/"}, {15509, L"*"},
-                                                        {15511, L"&"}, {15510, L"("}, {15517, L")"}};
+    const std::pair<int, const wchar_t*> operators[] = {{res::edit_expression_dlg::plus_button, L"+"}, {res::edit_expression_dlg::minus_button, L"-"}, {res::edit_expression_dlg::divide_button, L"/"}, {res::edit_expression_dlg::multiply_button, L"*"},
+                                                        {res::edit_expression_dlg::and_button, L"&"}, {res::edit_expression_dlg::open_bracket_button, L"("}, {res::edit_expression_dlg::close_bracket_button, L")"}};
     for (const auto& [id, text] : operators)
         on_command(id, BN_CLICKED, [this, text = std::wstring(text)] { insert_text(text); });
     for (int c = 1; c <= 4; ++c) {

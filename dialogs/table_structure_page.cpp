@@ -51,19 +51,19 @@ CRTW_TableStructurePage::CRTW_TableStructurePage(CRestructureTableDlg& wizard)
     on_command(res::field_parameter_panel::up_button, BN_CLICKED, [this] { move_fields(true); });
     on_command(res::field_parameter_panel::down_button, BN_CLICKED, [this] { move_fields(false); });
     on_command(res::field_parameter_panel::import_button, BN_CLICKED, [this] { import_fields(); });
-    on_command(11111, CBN_SELCHANGE, [this] { source_field_changed(); });
-    on_command(11113, CBN_SELCHANGE, [this] { type_changed(); });
-    on_command(11134, CBN_SELCHANGE, [this] { capitalization_changed(); });
-    on_command(11121, CBN_SELCHANGE, [this] { geometry_definition_changed(); });
-    on_command(11127, BN_CLICKED, [this] { geometry_definition_changed(); });
-    on_command(11129, BN_CLICKED, [this] { geometry_definition_changed(); });
-    on_command(11128, BN_CLICKED, [this] { allow_null_clicked(); });
-    on_command(11125, BN_CLICKED, [this] { insert_null_clicked(); });
-    on_command(11136, BN_CLICKED, [this] { use_expression_clicked(); });
-    on_command(11137, BN_CLICKED, [this] { edit_expression_clicked(); });
-    on_command(11124, BN_CLICKED, [this] { spatial_reference_clicked(); });
-    on_notify(11130, UDN_DELTAPOS, [this](std::intptr_t position) { precision_moved(static_cast<int>(position)); });
-    on_notify(11131, UDN_DELTAPOS, [this](std::intptr_t position) { scale_moved(static_cast<int>(position)); });
+    on_command(res::field_parameter_panel::source_combo, CBN_SELCHANGE, [this] { source_field_changed(); });
+    on_command(res::field_parameter_panel::type_combo, CBN_SELCHANGE, [this] { type_changed(); });
+    on_command(res::field_parameter_panel::capitalization_combo, CBN_SELCHANGE, [this] { capitalization_changed(); });
+    on_command(res::field_parameter_panel::geometry_combo, CBN_SELCHANGE, [this] { geometry_definition_changed(); });
+    on_command(res::field_parameter_panel::z_box, BN_CLICKED, [this] { geometry_definition_changed(); });
+    on_command(res::field_parameter_panel::m_box, BN_CLICKED, [this] { geometry_definition_changed(); });
+    on_command(res::field_parameter_panel::allow_null_box, BN_CLICKED, [this] { allow_null_clicked(); });
+    on_command(res::field_parameter_panel::insert_null_box, BN_CLICKED, [this] { insert_null_clicked(); });
+    on_command(res::field_parameter_panel::use_expression_box, BN_CLICKED, [this] { use_expression_clicked(); });
+    on_command(res::field_parameter_panel::edit_expression_button, BN_CLICKED, [this] { edit_expression_clicked(); });
+    on_command(res::field_parameter_panel::spatial_reference_button, BN_CLICKED, [this] { spatial_reference_clicked(); });
+    on_notify(res::field_parameter_panel::precision_spin, UDN_DELTAPOS, [this](std::intptr_t position) { precision_moved(static_cast<int>(position)); });
+    on_notify(res::field_parameter_panel::scale_spin, UDN_DELTAPOS, [this](std::intptr_t position) { scale_moved(static_cast<int>(position)); });
 }
 
 unsigned CRTW_TableStructurePage::help_topic() const
@@ -471,7 +471,7 @@ bool CRTW_TableStructurePage::on_next()
 
 bool CRTW_TableStructurePage::OnCommand(int id, int code)
 {
-    if (code == EN_KILLFOCUS && (id == 11107 || id == 11115 || id == 11123)) {
+    if (code == EN_KILLFOCUS && (id == res::field_parameter_panel::name_edit || id == res::field_parameter_panel::length_edit || id == res::field_parameter_panel::value_edit)) {
         const std::wstring message = validate_edit(id);
         if (!message.empty()) {
             velkor::message_box(message, MB_ICONHAND);
@@ -479,7 +479,7 @@ bool CRTW_TableStructurePage::OnCommand(int id, int code)
             return true;
         }
     }
-    if (code == EN_KILLFOCUS && id == 11109) {
+    if (code == EN_KILLFOCUS && id == res::field_parameter_panel::alias_edit) {
         alias_changed();
         return true;
     }

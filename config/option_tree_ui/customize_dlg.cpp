@@ -15,11 +15,11 @@
 namespace velkor::config {
 namespace {
 
-constexpr int components_tree_id = 11501;
+constexpr int components_tree_id = res::customize_dialog::components;
 constexpr int option_tree_id = 11502;
-constexpr int splitter_id = 11503;
-constexpr int apply_button_id = 11504;
-constexpr int placeholder_id = 11505;
+constexpr int splitter_id = res::customize_dialog::divider;
+constexpr int apply_button_id = res::customize_dialog::apply_button;
+constexpr int placeholder_id = res::customize_dialog::page_area;
 constexpr std::uintptr_t root_data = 1;
 
 // Images of the component tree: closed group, open group, component shown.
