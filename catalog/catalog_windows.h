@@ -8,6 +8,7 @@
 #include "platform/framework/icommand.h"
 #include "platform/framework/idockable_window.h"
 #include "platform/framework/iextension.h"
+#include "res/picture_ids.h"
 
 namespace velkor {
 
@@ -74,7 +75,7 @@ public:
     std::wstring Caption() override;
     std::wstring Tooltip() override;
     std::wstring Message() override { return Tooltip(); }
-    long Bitmap() override { return 10510; }
+    long Bitmap() override { return res::bmp::catalog_window; }
 };
 
 class CPreviewWindowCommand final : public CDockableWindowCommand {
@@ -84,7 +85,7 @@ public:
     std::wstring Caption() override;
     std::wstring Tooltip() override;
     std::wstring Message() override { return Tooltip(); }
-    long Bitmap() override { return 10511; }
+    long Bitmap() override { return res::bmp::preview_window; }
 };
 
 class CCatalogTabExtension final : public com::Object<IExtension> {

@@ -113,7 +113,7 @@ HRESULT CommandBase::click()
         show_error(utils::from_utf8(error.what()));
         return S_FALSE;
     } catch (...) {
-        show_error(load_string(res::str::unknown_exception_16125));
+        show_error(load_string(res::str::command_unknown_exception));
         return S_FALSE;
     }
 }

@@ -8,6 +8,7 @@
 #include "config/config.h"
 #include "config/go_to_config.h"
 #include "platform/com/com_ptr.h"
+#include "res/string_ids.h"
 
 VK_INTERFACE(IEnvelope);
 VK_INTERFACE(IMxDocument);
@@ -24,7 +25,7 @@ struct Bounds {
 
 class GoToBaseCmd {
 public:
-    config::Config<config::GoToConfig, 10205, 10069> settings;
+    config::Config<config::GoToConfig, res::str::go_to, 10069> settings;
 
     // "%.12f" and "%i".
     static std::wstring to_text(double number);

@@ -216,7 +216,7 @@ private:
         } catch (const std::exception& error) {
             report(utils::from_utf8(error.what()));
         } catch (...) {
-            report(load_string(res::str::unknown_exception_16125));
+            report(load_string(res::str::command_unknown_exception));
         }
     }
 

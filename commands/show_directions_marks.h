@@ -4,10 +4,11 @@
 #include "commands/show_marks.h"
 #include "config/config.h"
 #include "config/show_directions_config.h"
+#include "res/string_ids.h"
 
 class ShowDirectionsMarks : public velkor::ShowMarks {
 public:
-    velkor::config::Config<velkor::config::ShowDirectionsConfig, 10196, 10051> settings;
+    velkor::config::Config<velkor::config::ShowDirectionsConfig, res::str::show_directions_caption, 10051> settings;
 
     // Only the selected polyline and polygon layers.
     std::vector<IFeatureLayerPtr> collect_layers() override;

@@ -4,10 +4,11 @@
 #include "commands/show_marks.h"
 #include "config/config.h"
 #include "config/show_nodes_config.h"
+#include "res/string_ids.h"
 
 class ShowNodesMarks : public velkor::ShowMarks {
 public:
-    velkor::config::Config<velkor::config::ShowNodesConfig, 10119, 10011> settings;
+    velkor::config::Config<velkor::config::ShowNodesConfig, res::str::show_nodes_caption, 10011> settings;
 
 protected:
     void load_config() override { settings.load(); }

@@ -5,13 +5,14 @@
 #include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
 #include "platform/framework/icommand.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 
 const std::vector<BarDefinition>& velkor_bars()
 {
     static const std::vector<BarDefinition> bars{
-        {L"CVelkorProToolbar", L"VelkorPro.VelkorProToolbar", "{68C95129-BDBC-4C8A-B50B-448EC4BFC7BA}", L"Toolbar", 10144, true,
+        {L"CVelkorProToolbar", L"VelkorPro.VelkorProToolbar", "{68C95129-BDBC-4C8A-B50B-448EC4BFC7BA}", L"Toolbar", res::str::velkor_pro_toolbar_caption, true,
          {{L"VelkorPro.VelkorProMenu", false},
           {L"VelkorPro.OpenTableCmd", true},
           {L"VelkorPro.StartEditingLayerCmd", false},
@@ -23,7 +24,7 @@ const std::vector<BarDefinition>& velkor_bars()
           {L"VelkorPro.CoolCalloutCmd", false},
           {L"VelkorPro.CatalogWindowCommand", true},
           {L"VelkorPro.PreviewWindowCommand", false}}},
-        {L"CVelkorProMenu", L"VelkorPro.VelkorProMenu", "{D6EBDCF1-0465-4D10-9794-AF3E8241B817}", L"Menu", 10136, false,
+        {L"CVelkorProMenu", L"VelkorPro.VelkorProMenu", "{D6EBDCF1-0465-4D10-9794-AF3E8241B817}", L"Menu", res::str::velkor_pro_menu_caption, false,
          {{L"VelkorPro.VelkorProFeatureConvMenu", false},
           {L"VelkorPro.VelkorProLayerOpsMenu", true},
           {L"VelkorPro.VelkorProTableOpsMenu", true},
@@ -48,7 +49,7 @@ const std::vector<BarDefinition>& velkor_bars()
           {L"VelkorPro.VelkorProHelpCmd", true},
           {L"VelkorPro.VelkorProAboutCmd", true}}},
         {L"CVelkorProFeatureConvMenu", L"VelkorPro.VelkorProFeatureConvMenu", "{59629268-F3D8-429E-8ECB-993A4ACEE7A2}",
-         L"FeatureConvMenu", 10149, false,
+         L"FeatureConvMenu", res::str::feature_conv_menu_caption, false,
          {{L"VelkorPro.TransferConvertFeaturesCmd", false},
           {L"VelkorPro.Multipart2SinglepartCmd", false},
           {L"VelkorPro.Polygons2PolylinesCmd", false},
@@ -61,12 +62,12 @@ const std::vector<BarDefinition>& velkor_bars()
           {L"VelkorPro.SplitPolylinesCmd", false},
           {L"VelkorPro.SmoothPolylinesCmd", false}}},
         {L"CVelkorProLayerOpsMenu", L"VelkorPro.VelkorProLayerOpsMenu", "{B89DF739-D39B-4894-A27B-56AE6850CD06}",
-         L"LayerOpsMenu", 10183, false,
+         L"LayerOpsMenu", res::str::layer_ops_menu_caption, false,
          {{L"VelkorPro.EraseFeaturesCmd", false},
           {L"VelkorPro.IdentityCmd", false},
           {L"VelkorPro.UpdatePolygonLayerCmd", false}}},
         {L"CVelkorProTableOpsMenu", L"VelkorPro.VelkorProTableOpsMenu", "{C56B33C0-AEE0-4332-A98B-63AC3275A804}",
-         L"TableOpsMenu", 10138, false,
+         L"TableOpsMenu", res::str::table_ops_menu_caption, false,
          {{L"VelkorPro.CalcSize", false},
           {L"VelkorPro.AddXYCmd", false},
           {L"VelkorPro.AggregateCmd", true},
@@ -78,12 +79,12 @@ const std::vector<BarDefinition>& velkor_bars()
           {L"VelkorPro.SortFeaturesCmd", false},
           {L"VelkorPro.FindDuplicatesCmd", false}}},
         {L"CVelkorProSurfaceMenu", L"VelkorPro.VelkorProSurfaceMenu", "{1F851E9B-642D-4500-B4E7-7CDB5C1F3369}",
-         L"SurfaceMenu", 10134, false,
+         L"SurfaceMenu", res::str::surface_menu_caption, false,
          {{L"VelkorPro.CreateContourCmd", false},
           {L"VelkorPro.CreateGridCmd", false},
           {L"VelkorPro.BuildThiessenPolygonsCmd", false}}},
         {L"CVelkorProGoToMenu", L"VelkorPro.VelkorProGoToMenu", "{F82047E7-B2FD-4C49-9CE8-D96731A39228}", L"GoToMenu",
-         10205, false,
+         res::str::go_to, false,
          {{L"VelkorPro.GoToGoogleMapsCmd", false},
           {L"VelkorPro.GoToGoogleEarthCmd", false},
           {L"VelkorPro.GoToMicrosoftLiveCmd", false}}},

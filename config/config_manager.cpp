@@ -34,6 +34,7 @@
 #include "config/table_statistics_config.h"
 #include "config/update_info_config_base.h"
 #include "platform/com/text_encoding.h"
+#include "res/string_ids.h"
 
 namespace velkor::config {
 
@@ -49,41 +50,41 @@ std::unique_ptr<ConfigBase> make_component()
 std::vector<std::unique_ptr<ConfigBase>> create_components()
 {
     std::vector<std::unique_ptr<ConfigBase>> list;
-    list.push_back(make_component<AddXYConfig, 10107, 10002>());
-    list.push_back(make_component<CreateContourConfig, 10123, 10012>());
-    list.push_back(make_component<CreateGridConfig, 10127, 10015>());
-    list.push_back(make_component<AggregateConfig, 10110, 10009>());
-    list.push_back(make_component<RestructureTableConfig, 10113, 10010>());
-    list.push_back(make_component<CalcToolConfig, 10102, 10001>());
-    list.push_back(make_component<ExportDataConfig, 10129, 10016>());
-    list.push_back(make_component<ShowNodesConfig, 10119, 10011>());
-    list.push_back(make_component<ShowDirectionsConfig, 10196, 10051>());
-    list.push_back(make_component<CreateTableConfig, 10140, 10020>());
-    list.push_back(make_component<Multipart2SinglepartConfig, 10117, 10005>());
-    list.push_back(make_component<Many2OneConfig, 10151, 10026>());
-    list.push_back(make_component<Many2OneConfig, 10153, 10027>());
-    list.push_back(make_component<Many2OneConfig, 10155, 10028>());
-    list.push_back(make_component<Multipart2SinglepartConfig, 10157, 10029>());
-    list.push_back(make_component<Shapes2CentroidsConfig, 10167, 10034>());
-    list.push_back(make_component<Graphics2ShapesConfig, 10171, 10036>());
-    list.push_back(make_component<OutputFeatureClassCompConfig, 10173, 10037>());
-    list.push_back(make_component<OutputFeatureClassCompConfig, 10177, 10039>());
-    list.push_back(make_component<IdentityConfig, 10175, 10038>());
-    list.push_back(make_component<TableStatisticsConfig, 10181, 10041>());
-    list.push_back(make_component<CreateFishnetConfig, 10187, 10044>());
-    list.push_back(make_component<Features2PointsConfig, 10189, 10045>());
-    list.push_back(make_component<IdentifyProConfig, 10185, 10043>());
-    list.push_back(make_component<SplitPolylinesConfig, 10197, 10052>());
-    list.push_back(make_component<StartEditingConfig, 10194, 10049>());
-    list.push_back(make_component<Export2KMLConfig, 10198, 10053>());
-    list.push_back(make_component<BuildThiessenPolygonsConfig, 10199, 10054>());
-    list.push_back(make_component<SmoothPolylinesConfig, 10200, 10055>());
-    list.push_back(make_component<SortFeaturesConfig, 10201, 10065>());
-    list.push_back(make_component<FindDuplicatesConfig, 10202, 10066>());
-    list.push_back(make_component<GoToConfig, 10205, 10069>());
-    list.push_back(make_component<AutoSaveConfig, 10208, 10073>());
-    list.push_back(make_component<UpdateInfoConfigBase, 10213, 0>());
-    list.push_back(make_component<ImportFromKMLConfig, 10214, 10079>());
+    list.push_back(make_component<AddXYConfig, res::str::add_xy_caption, 10002>());
+    list.push_back(make_component<CreateContourConfig, res::str::create_contour_caption, 10012>());
+    list.push_back(make_component<CreateGridConfig, res::str::create_grid_caption, 10015>());
+    list.push_back(make_component<AggregateConfig, res::str::aggregate_caption, 10009>());
+    list.push_back(make_component<RestructureTableConfig, res::str::restruct_table_caption, 10010>());
+    list.push_back(make_component<CalcToolConfig, res::str::calc_size_caption, 10001>());
+    list.push_back(make_component<ExportDataConfig, res::str::export_data_caption, 10016>());
+    list.push_back(make_component<ShowNodesConfig, res::str::show_nodes_caption, 10011>());
+    list.push_back(make_component<ShowDirectionsConfig, res::str::show_directions_caption, 10051>());
+    list.push_back(make_component<CreateTableConfig, res::str::create_table_caption, 10020>());
+    list.push_back(make_component<Multipart2SinglepartConfig, res::str::multipart2_singlepart_caption, 10005>());
+    list.push_back(make_component<Many2OneConfig, res::str::points2_polygon_caption, 10026>());
+    list.push_back(make_component<Many2OneConfig, res::str::points2_polyline_caption, 10027>());
+    list.push_back(make_component<Many2OneConfig, res::str::polylines2_polygon_caption, 10028>());
+    list.push_back(make_component<Multipart2SinglepartConfig, res::str::polygons2_polylines_caption, 10029>());
+    list.push_back(make_component<Shapes2CentroidsConfig, res::str::shapes2_centroids_caption, 10034>());
+    list.push_back(make_component<Graphics2ShapesConfig, res::str::graphics2_shapes_caption, 10036>());
+    list.push_back(make_component<OutputFeatureClassCompConfig, res::str::erase_features_caption, 10037>());
+    list.push_back(make_component<OutputFeatureClassCompConfig, res::str::update_polygon_layer_caption, 10039>());
+    list.push_back(make_component<IdentityConfig, res::str::identity_caption, 10038>());
+    list.push_back(make_component<TableStatisticsConfig, res::str::table_statistics_caption, 10041>());
+    list.push_back(make_component<CreateFishnetConfig, res::str::create_fishnet_caption, 10044>());
+    list.push_back(make_component<Features2PointsConfig, res::str::features2_points_caption, 10045>());
+    list.push_back(make_component<IdentifyProConfig, res::str::identify_pro, 10043>());
+    list.push_back(make_component<SplitPolylinesConfig, res::str::split_polylines_caption, 10052>());
+    list.push_back(make_component<StartEditingConfig, res::str::start_editing_layer_caption, 10049>());
+    list.push_back(make_component<Export2KMLConfig, res::str::export_data_to_kml, 10053>());
+    list.push_back(make_component<BuildThiessenPolygonsConfig, res::str::build_thiessen_polygons_caption, 10054>());
+    list.push_back(make_component<SmoothPolylinesConfig, res::str::smooth_polylines_caption, 10055>());
+    list.push_back(make_component<SortFeaturesConfig, res::str::sort_features_caption, 10065>());
+    list.push_back(make_component<FindDuplicatesConfig, res::str::find_duplicates_caption, 10066>());
+    list.push_back(make_component<GoToConfig, res::str::go_to, 10069>());
+    list.push_back(make_component<AutoSaveConfig, res::str::auto_save_name_text, 10073>());
+    list.push_back(make_component<UpdateInfoConfigBase, res::str::update_notification, 0>());
+    list.push_back(make_component<ImportFromKMLConfig, res::str::import_data_from_kml, 10079>());
     return list;
 }
 

@@ -97,7 +97,7 @@ bool vk_simple_tool_fc_dlg::OnInitDialog()
 {
     simple_tool_dlg_base::OnInitDialog();
     SetWindowText(title);
-    CheckDlgButton(res::many2one_dlgs::use_input_order, use_input_order ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::shared_controls::use_input_order, use_input_order ? BST_CHECKED : BST_UNCHECKED);
     return true;
 }
 
@@ -217,7 +217,7 @@ bool vk_simple_tool_fc_dlg::confirm_output_fields()
 {
     IFieldsPtr corrected;
     const std::wstring report = utils::check_output_fields(child.output_path(), output_fields.get(), corrected);
-    if (!report.empty() && !ask_yes_no(load_string(res::str::the_following_errors_are_found_15866) + L"\n\n" + report + L"\n\n" + load_string(res::str::accept_changes_15867)))
+    if (!report.empty() && !ask_yes_no(load_string(res::str::fc_output_dialogs_the_following_errors_are_found) + L"\n\n" + report + L"\n\n" + load_string(res::str::fc_output_dialogs_accept_changes)))
         return false;
     output_fields = IFieldsEditPtr(corrected);
     return true;
@@ -249,8 +249,8 @@ void vk_simple_tool_fc_dlg::create_output(unsigned failed_id)
 
 void vk_simple_tool_fc_dlg::OnOK()
 {
-    use_input_order = IsDlgButtonChecked(res::many2one_dlgs::use_input_order) == BST_CHECKED;
-    if (!check_output(15859, 15860, 15861, 15864))
+    use_input_order = IsDlgButtonChecked(res::shared_controls::use_input_order) == BST_CHECKED;
+    if (!check_output(res::str::simple_tool_fc_please_specify_output_storage, res::str::simple_tool_fc_source_and_output_storages, res::str::simple_tool_fc_cannot_create_output_storage, res::str::simple_tool_fc_cannot_create_feature_class))
         return;
     reset_output();
     try {
@@ -258,27 +258,27 @@ void vk_simple_tool_fc_dlg::OnOK()
         if (!confirm_output_fields())
             return;
     } catch (const _com_error& error) {
-        show_error(load_string(res::str::com_error_15862) + L"\n" + com_error_text(error));
+        show_error(load_string(res::str::fc_output_dialogs_com_error) + L"\n" + com_error_text(error));
         return;
     } catch (...) {
-        show_error(load_string(res::str::unknown_exception_15863));
+        show_error(load_string(res::str::fc_output_dialogs_unknown_exception));
         return;
     }
-    create_output(15864);
+    create_output(res::str::simple_tool_fc_cannot_create_feature_class);
 }
 
 vk_simple_tool_fc_gf_dlg::vk_simple_tool_fc_gf_dlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
                                                    const utils::filter_pred<ILayerPtr>* layer_filter)
     : vk_simple_tool_fc_dlg(resource_id, parent, document_, layer_filter)
 {
-    on_command(res::many2one_dlgs::use_input_order, BN_CLICKED, [this] { on_use_input_order_clicked(); });
+    on_command(res::shared_controls::use_input_order, BN_CLICKED, [this] { on_use_input_order_clicked(); });
 }
 
 bool vk_simple_tool_fc_gf_dlg::OnInitDialog()
 {
     simple_tool_dlg_base::OnInitDialog();
     SetWindowText(title);
-    CheckDlgButton(res::many2one_dlgs::use_input_order, use_input_order ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::shared_controls::use_input_order, use_input_order ? BST_CHECKED : BST_UNCHECKED);
     group_combo.SubclassDlgItem(res::many2one_dlgs::group_combo, *this);
     order_combo.SubclassDlgItem(res::many2one_dlgs::order_combo, *this);
     order_combo.EnableWindow(use_input_order);
@@ -288,7 +288,7 @@ bool vk_simple_tool_fc_gf_dlg::OnInitDialog()
 
 void vk_simple_tool_fc_gf_dlg::on_use_input_order_clicked()
 {
-    use_input_order = IsDlgButtonChecked(res::many2one_dlgs::use_input_order) == BST_CHECKED;
+    use_input_order = IsDlgButtonChecked(res::shared_controls::use_input_order) == BST_CHECKED;
     order_combo.EnableWindow(use_input_order);
 }
 
@@ -296,7 +296,7 @@ void vk_simple_tool_fc_gf_dlg::on_input_changed()
 {
     group_combo.ResetContent();
     order_combo.ResetContent();
-    group_combo.SetItemData(group_combo.AddString(L"- " + load_string(res::str::none_15868) + L" -"), -1);
+    group_combo.SetItemData(group_combo.AddString(L"- " + load_string(res::str::fc_output_dialogs_none) + L" -"), -1);
     int oid_item = -1;
     IFeatureLayerPtr layer{input_layer()};
     IFeatureClassPtr feature_class = layer ? layer->FeatureClass() : nullptr;
@@ -323,8 +323,8 @@ void vk_simple_tool_fc_gf_dlg::OnOK()
     group_field = static_cast<int>(group_combo.GetItemData(group_combo.GetCurSel()));
     order_field = static_cast<int>(order_combo.GetItemData(order_combo.GetCurSel()));
     field_sources.clear();
-    use_input_order = IsDlgButtonChecked(res::many2one_dlgs::use_input_order) == BST_CHECKED;
-    if (!check_output(15859, 15860, 15861, 15864))
+    use_input_order = IsDlgButtonChecked(res::shared_controls::use_input_order) == BST_CHECKED;
+    if (!check_output(res::str::simple_tool_fc_please_specify_output_storage, res::str::simple_tool_fc_source_and_output_storages, res::str::simple_tool_fc_cannot_create_output_storage, res::str::simple_tool_fc_cannot_create_feature_class))
         return;
     output_dataset = nullptr;
     field_map.clear();
@@ -361,13 +361,13 @@ void vk_simple_tool_fc_gf_dlg::OnOK()
         utils::check_output_fields(child.output_path(), output_fields.get(), corrected);
         output_fields = IFieldsEditPtr(corrected);
     } catch (const _com_error& error) {
-        show_error(load_string(res::str::com_error_15862) + L"\n" + com_error_text(error));
+        show_error(load_string(res::str::fc_output_dialogs_com_error) + L"\n" + com_error_text(error));
         return;
     } catch (...) {
-        show_error(load_string(res::str::unknown_exception_15863));
+        show_error(load_string(res::str::fc_output_dialogs_unknown_exception));
         return;
     }
-    create_output(15864);
+    create_output(res::str::simple_tool_fc_cannot_create_feature_class);
 }
 
 vk_simple_tool_fc_id_dlg::vk_simple_tool_fc_id_dlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
@@ -417,7 +417,7 @@ void vk_simple_tool_fc_id_dlg::build_id_output_fields()
         throw _com_error(E_POINTER);
     IFieldsPtr input = table->Fields();
     if (!input)
-        throw velkor::exception(load_string(res::str::cannot_get_source_fields_of_the_15879));
+        throw velkor::exception(load_string(res::str::fc_output_dialogs_cannot_get_source_fields_of_the));
     field_map.reserve(input->FieldCount());
     const long oid = utils::find_field_by_type(input.get(), esriFieldTypeOID);
     IFieldPtr oid_field = oid >= 0 ? input->Field(oid)->Clone() : IFieldPtr(new_oid_field(L"OID"));
@@ -447,7 +447,7 @@ void vk_simple_tool_fc_id_dlg::build_id_output_fields()
     id->put_Type(esriFieldTypeInteger);
     id->put_Editable(true);
     if (const long existing = find_output_field(id_field_name_); existing >= 0) {
-        if (!ask_yes_no(load_string(res::str::one_of_source_table_fields_has_15880) + L"\n"))
+        if (!ask_yes_no(load_string(res::str::fc_output_dialogs_one_of_source_table_fields_has) + L"\n"))
             throw OperationCancelledException();
         output_fields->put_Field(existing, id.get());
         field_map[existing] = -1;
@@ -463,7 +463,7 @@ bool vk_simple_tool_fc_id_dlg::confirm_id_output_fields()
     IFieldsPtr corrected;
     const std::wstring report = utils::check_output_fields(child.output_path(), output_fields.get(), corrected);
     if (!report.empty()) {
-        if (!ask_yes_no(load_string(res::str::the_following_errors_are_found_15881) + L"\n\n" + report + L"\n\n" + load_string(res::str::accept_changes_15882)))
+        if (!ask_yes_no(load_string(res::str::the_following_errors_are_found_fc_output_dialogs) + L"\n\n" + report + L"\n\n" + load_string(res::str::accept_changes_fc_output_dialogs)))
             return false;
         if (id_position >= 0)
             id_field_name_ = corrected->Field(id_position)->Name();
@@ -474,12 +474,12 @@ bool vk_simple_tool_fc_id_dlg::confirm_id_output_fields()
 
 void vk_simple_tool_fc_id_dlg::OnOK()
 {
-    if (!check_output(15873, 15874, 15875, 15878))
+    if (!check_output(res::str::simple_tool_fc_id_please_specify_output_storage, res::str::simple_tool_fc_id_source_and_output_storages, res::str::simple_tool_fc_id_cannot_create_output_storage, res::str::simple_tool_fc_id_cannot_create_feature_class))
         return;
     id_field_name_ = GetDlgItemText(res::multipart_to_singlepart_dlg::name);
     // A missing name is said to be missing, not corrected into one the user never typed.
     if (add_id_field_ && get_trimmed_item_text(res::multipart_to_singlepart_dlg::name).empty()) {
-        show_error(load_string(res::str::id_field_name_is_not_specified_15549));
+        show_error(load_string(res::str::fc_output_dialogs_id_field_name_is_not_specified));
         return;
     }
     reset_output();
@@ -490,13 +490,13 @@ void vk_simple_tool_fc_id_dlg::OnOK()
     } catch (const OperationCancelledException&) {
         return;
     } catch (const _com_error& error) {
-        show_error(load_string(res::str::com_error_15876) + L"\n" + com_error_text(error));
+        show_error(load_string(res::str::com_error_fc_output_dialogs) + L"\n" + com_error_text(error));
         return;
     } catch (...) {
-        show_error(load_string(res::str::unknown_exception_15877));
+        show_error(load_string(res::str::unknown_exception_fc_output_dialogs));
         return;
     }
-    create_output(15878);
+    create_output(res::str::simple_tool_fc_id_cannot_create_feature_class);
 }
 
 }  // namespace velkor

@@ -71,9 +71,9 @@ std::wstring validate_fields(IWorkspace* workspace, IFields* fields, IFieldsPtr&
     errors->Reset();
     while (IFieldErrorPtr error = errors->Next()) {
         const long index = error->FieldIndex();
-        report += velkor::load_string(res::str::bad_field_16394) + L" '" + fields->Field(index)->Name() + L"' (" +
+        report += velkor::load_string(res::str::field_utils_check_bad_field) + L" '" + fields->Field(index)->Name() + L"' (" +
                   field_name_error_text(error->FieldError()) + L")";
-        report += L"\n" + velkor::load_string(res::str::corrected_field_16395) + L" '" + corrected_fields->Field(index)->Name() +
+        report += L"\n" + velkor::load_string(res::str::field_utils_check_corrected_field) + L" '" + corrected_fields->Field(index)->Name() +
                   L"'\n";
     }
     return report;

@@ -13,6 +13,7 @@
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "platform/ui/message_box_style.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
@@ -68,7 +69,7 @@ ITablePtr existing_output(const std::wstring& path)
 
 void confirm_replacing(const std::wstring& path)
 {
-    if (existing_output(path) && message_box(format_string_1(18960, path), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (existing_output(path) && message_box(format_string_1(res::str::the_output_already_exists_replace_it, path), MB_YESNO | MB_ICONQUESTION) != IDYES)
         throw OperationCancelledException();
 }
 

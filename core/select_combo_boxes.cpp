@@ -7,11 +7,10 @@
 #include "platform/geodatabase/table.h"
 #include "platform/raster/iraster_band.h"
 #include "platform/ui/window_messages.h"
-#include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 
 namespace {
 
-constexpr unsigned table_image_bitmap = 10514;
 constexpr int table_image = 23;
 
 // The map's layers, group members too, in the map's order, that pass the filter.
@@ -85,7 +84,7 @@ int CSelectLayerComboBox::layer_image_index(ILayer* layer)
 void CSelectLayerComboBox::attach_image_list()
 {
     if (images_enabled)
-        SetImageList({{res::aggregate_funs_page::buffer_label}});
+        SetImageList({{res::bmp::layer_strip}});
 }
 
 void CSelectLayerComboBox::set_map(IMap* map)
@@ -148,7 +147,7 @@ CSelectLayerOrTableComboBox::CSelectLayerOrTableComboBox(const layer_filter* lay
 void CSelectLayerOrTableComboBox::attach_image_list()
 {
     if (images_enabled)
-        SetImageList({{res::aggregate_funs_page::buffer_label, table_image_bitmap}});
+        SetImageList({{res::bmp::layer_strip, res::bmp::table_image}});
 }
 
 void CSelectLayerOrTableComboBox::set_map(IMap* map)

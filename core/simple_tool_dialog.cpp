@@ -17,9 +17,9 @@ namespace {
 unsigned input_label(int kind)
 {
     switch (kind) {
-    case 1: return 18204;
-    case 2: return 18205;
-    case 3: return 18206;
+    case 1: return res::str::simple_tool_dialog_input_table;
+    case 2: return res::str::input_feature_layer;
+    case 3: return res::str::input_table_feature_layer;
     default: return 0;
     }
 }
@@ -88,8 +88,8 @@ void simple_tool_child_ctrl::refresh_selection()
 void simple_tool_child_ctrl::relabel()
 {
     const bool table = input_combo.selected_standalone_table() != nullptr;
-    SetDlgItemText(res::simple_tool_dialog::use_selected, load_string(table ? 18200 : 18201));
-    SetDlgItemText(res::simple_tool_dialog::add_to_map, load_string(table ? 18203 : 18202));
+    SetDlgItemText(res::simple_tool_dialog::use_selected, load_string(table ? res::str::simple_tool_child_ctrl_use_selected_records : res::str::simple_tool_child_ctrl_use_selected_features));
+    SetDlgItemText(res::simple_tool_dialog::add_to_map, load_string(table ? res::str::add_output_table_to_current_map : res::str::add_output_feature_class_to_current));
 }
 
 void simple_tool_child_ctrl::on_input_selchange()
@@ -111,8 +111,8 @@ void simple_tool_child_ctrl::on_select_file()
     output_request request;
     request.tables = input_combo.selected_standalone_table() != nullptr;
     request.default_kind = output_kind;
-    request.button_caption = load_string(res::str::save_15853);
-    request.title = load_string(request.tables ? 15855 : 15854);
+    request.button_caption = load_string(res::str::simple_tool_dialog_save);
+    request.title = load_string(request.tables ? res::str::output_new_table_title : res::str::output_new_feature_class_title);
     const std::optional<chosen_output> chosen = browse_output(request);
     if (!chosen)
         return;

@@ -101,7 +101,7 @@ public:
                          const utils::filter_pred<IStandaloneTablePtr>* table_filter, int input_kind);
 
     simple_tool_child_ctrl child;
-    int placeholder_id = 9901;
+    int placeholder_id = res::shared_controls::placeholder;
 
     ILayerPtr input_layer() const { return child.selected_layer(); }
     ITablePtr input_table() const { return child.selected_table(); }

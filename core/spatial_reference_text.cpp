@@ -3,18 +3,19 @@
 #include "core/resource_text.h"
 #include "core/text_conversions.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 namespace utils {
 
 namespace {
 
 enum description_text : unsigned {
-    type_label = 16418,
-    projected = 16419,
-    geographic = 16420,
-    unknown = 16421,
-    coordinate_system = 16422,
-    name_label = 16423,
+    type_label = res::str::spatial_reference_text_type,
+    projected = res::str::spatial_reference_text_projected,
+    geographic = res::str::spatial_reference_text_geographic,
+    unknown = res::str::spatial_reference_text_unknown,
+    coordinate_system = res::str::spatial_reference_text_coordinate_system,
+    name_label = res::str::spatial_reference_text_name,
 };
 
 unsigned kind_text(ISpatialReference* spatial_reference)

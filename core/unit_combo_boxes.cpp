@@ -4,11 +4,12 @@
 
 #include "core/resource_text.h"
 #include "platform/ui/window_messages.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 void CCoordUnitsComboBox::attach_image_list()
 {
-    SetImageList({{10505}});
+    SetImageList({{res::bmp::unit_strip}});
 }
 
 std::wstring CCoordUnitsComboBox::item_text(const unit_item& item)

@@ -25,9 +25,9 @@ namespace {
 int label_of(int check_id)
 {
     switch (check_id) {
-    case res::add_xyz_dlg::add_x: return 10109;
-    case res::add_xyz_dlg::add_y: return 10110;
-    default: return 10111;
+    case res::add_xyz_dlg::add_x: return res::add_xyz_dlg::x_name_label;
+    case res::add_xyz_dlg::add_y: return res::add_xyz_dlg::y_name_label;
+    default: return res::add_xyz_dlg::z_name_label;
     }
 }
 
@@ -164,7 +164,7 @@ void CAddXYZDlg::update_projection_controls()
 {
     EnableDlgItem(res::add_xyz_dlg::description, !do_not_project_ && spatial_reference_);
     EnableDlgItem(res::add_xyz_dlg::do_not_project, spatial_reference_ != nullptr);
-    SetDlgItemText(res::add_xyz_dlg::description, velkor::spatial_reference_description(spatial_reference_.get(), 15279));
+    SetDlgItemText(res::add_xyz_dlg::description, velkor::spatial_reference_description(spatial_reference_.get(), res::str::add_xyz_type));
 }
 
 bool CAddXYZDlg::OnInitDialog()
@@ -231,7 +231,7 @@ void CAddXYZDlg::OnOK()
     try {
         ok_sequence();
     } catch (...) {
-        velkor::show_handler_failure(15556, L"\n", 15557);
+        velkor::show_handler_failure(res::str::handler_com_error, L"\n", res::str::handler_unknown_exception);
     }
 }
 
@@ -250,7 +250,7 @@ void CAddXYZDlg::ok_sequence()
         bool add;
         const std::wstring& name;
         unsigned message;
-    } coordinates[] = {{add_x, x_field_name, 15264}, {add_y, y_field_name, 15265}, {add_z, z_field_name, 15266}};
+    } coordinates[] = {{add_x, x_field_name, res::str::x_field_name_is_not_specified}, {add_y, y_field_name, res::str::y_field_name_is_not_specified}, {add_z, z_field_name, res::str::z_field_name_is_not_specified}};
     for (const auto& c : coordinates) {
         if (!c.add)
             continue;
@@ -322,14 +322,14 @@ CAddXYZDlg::layer_outcome CAddXYZDlg::check_layer(ILayer* layer, const std::vect
 
     const std::wstring layer_name = layer->Name();
     if (!wrong_type.empty()) {
-        std::wstring text = velkor::format_string_1(15271, layer_name) + L"\n" + wrong_type;
+        std::wstring text = velkor::format_string_1(res::str::add_xyz_the_following_fields_already, layer_name) + L"\n" + wrong_type;
         if (angular_text)
             text += L"\n" + velkor::load_string(res::str::as_you_selected_dms_conversion_you);
         text += L"\n" + velkor::load_string(res::str::skip_this_layer);
         return velkor::message_box(text, MB_OKCANCEL | MB_ICONQUESTION) == IDOK ? layer_outcome::skip : layer_outcome::stop;
     }
     if (warn_if_field_exists && !existing.empty()) {
-        const int answer = velkor::message_box(velkor::format_string_2(15274, layer_name, existing), MB_YESNOCANCEL | MB_ICONQUESTION);
+        const int answer = velkor::message_box(velkor::format_string_2(res::str::add_xyz_the_following_fields_already_exist_in, layer_name, existing), MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDNO)
             return layer_outcome::skip;
         if (answer != IDYES)
@@ -356,7 +356,7 @@ CAddXYZDlg::layer_outcome CAddXYZDlg::check_layer(ILayer* layer, const std::vect
         }
     }
     if (!report.empty()) {
-        const int answer = velkor::message_box(velkor::format_string_2(15277, layer_name, report) + L"\r\n\r\n" + velkor::load_string(res::str::accept_changes_yes_or_skip_this),
+        const int answer = velkor::message_box(velkor::format_string_2(res::str::the_following_errors_are_found_on, layer_name, report) + L"\r\n\r\n" + velkor::load_string(res::str::accept_changes_yes_or_skip_this),
                                                MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDNO)
             return layer_outcome::skip;

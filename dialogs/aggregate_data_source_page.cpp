@@ -5,13 +5,14 @@
 #include "dialogs/aggregate_dlg.h"
 #include "dialogs/aggregate_pages.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
 
 }  // namespace
 
-CACW_DataSourcePage::CACW_DataSourcePage(CAggregateDlg& wizard) : wizard_page_img(10300, 10307, 10107), wizard_(wizard)
+CACW_DataSourcePage::CACW_DataSourcePage(CAggregateDlg& wizard) : wizard_page_img(res::aggregate_data_source_page::IDD, res::aggregate_data_source_page::picture, res::bmp::aggregate_source_side), wizard_(wizard)
 {
     on_command(res::aggregate_data_source_page::layer_combo, CBN_SELCHANGE, [this] { update_source(); });
     on_command(res::aggregate_data_source_page::table_combo, CBN_SELCHANGE, [this] { update_source(); });

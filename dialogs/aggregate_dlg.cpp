@@ -14,6 +14,8 @@
 #include "dialogs/aggregate_functions.h"
 #include "dialogs/aggregate_pages.h"
 #include "platform/com/com_error.h"
+#include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
@@ -45,7 +47,7 @@ CAggregateDlg::CAggregateDlg(unsigned resource_id, CDialog* parent, IMxDocument*
     add_page(*functions_page_);
     add_page(*output_page_);
     if (show_summary_page) {
-        summary_page_ = std::make_unique<velkor::summary_page_img>(10800, 10801, 10802, 10111);
+        summary_page_ = std::make_unique<velkor::summary_page_img>(res::aggregate_wizard::IDD, res::aggregate_wizard::summary_text, res::aggregate_wizard::picture, res::bmp::aggregate_summary_side);
         add_page(*summary_page_);
     }
 }

@@ -13,6 +13,7 @@
 #include "platform/geometry/spatial_reference.h"
 #include "platform/ui/scoped_value.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
@@ -42,7 +43,7 @@ std::wstring unit_suffix(IFeatureLayer* layer)
 
 }  // namespace
 
-CACW_AggregateFunsPage::CACW_AggregateFunsPage(CAggregateDlg& wizard) : wizard_page_img(10500, 10506, 10109), wizard_(wizard)
+CACW_AggregateFunsPage::CACW_AggregateFunsPage(CAggregateDlg& wizard) : wizard_page_img(res::aggregate_funs_page::IDD, res::aggregate_funs_page::picture, res::bmp::aggregate_functions_side), wizard_(wizard)
 {
     on_command(res::aggregate_funs_page::geometry_combo, CBN_SELCHANGE, [this] { geometry_changed(); });
     on_command(res::aggregate_funs_page::buffer_edit, EN_CHANGE, [this] { buffer_changed(); });

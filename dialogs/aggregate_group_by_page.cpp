@@ -4,6 +4,7 @@
 #include "dialogs/aggregate_functions.h"
 #include "dialogs/aggregate_pages.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::vector<int> groupable_fields(IFields* fields)
 
 }  // namespace
 
-CACW_GroupByFieldsPage::CACW_GroupByFieldsPage(CAggregateDlg& wizard) : wizard_page_img(10400, 10407, 10108), wizard_(wizard)
+CACW_GroupByFieldsPage::CACW_GroupByFieldsPage(CAggregateDlg& wizard) : wizard_page_img(res::aggregate_group_by_page::IDD, res::aggregate_group_by_page::picture, res::bmp::aggregate_group_by_side), wizard_(wizard)
 {
     on_command(res::aggregate_group_by_page::add_button, BN_CLICKED, [this] { move(res::aggregate_group_by_page::available_list, wizard_.available_fields, wizard_.group_by_fields); });
     on_command(res::aggregate_group_by_page::available_list, LBN_DBLCLK, [this] { move(res::aggregate_group_by_page::available_list, wizard_.available_fields, wizard_.group_by_fields); });

@@ -25,7 +25,7 @@ void error_box(const std::wstring& text)
 
 }  // namespace
 
-CACW_OutputStoragePage::CACW_OutputStoragePage(CAggregateDlg& wizard) : wizard_page_img(10700, 10709, 10110), wizard_(wizard)
+CACW_OutputStoragePage::CACW_OutputStoragePage(CAggregateDlg& wizard) : wizard_page_img(res::aggregate_output_page::IDD, res::aggregate_output_page::picture, res::bmp::aggregate_output_side), wizard_(wizard)
 {
     on_command(res::aggregate_output_page::feature_class_radio, BN_CLICKED, [this] {
         wizard_.output_is_feature_class = true;

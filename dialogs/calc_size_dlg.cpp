@@ -35,9 +35,9 @@ CCalcSizeDlg::CCalcSizeDlg(unsigned resource_id, CDialog* parent, IMxDocument* d
         focus_map_ = document->FocusMap();
     for (int code = 1; code <= 12; ++code)
         units_[code] = utils::create_unit(code);
-    const int first_name = 15350;
+    const int first_name = res::str::calc_size_length;
     for (int key = Length; key <= Hectares; ++key) {
-        const int check = 10013 + 3 * key;
+        const int check = res::calc_size_dlg::length_check + 3 * key;
         parameters_[key] = {key, true, velkor::load_string(first_name + key), check, check + 2, check + 1};
     }
     on_command(res::calc_size_dlg::layer_combo, CBN_SELCHANGE, [this] { on_layer_changed(); });
@@ -129,7 +129,7 @@ void CCalcSizeDlg::update_projection_controls(bool on)
         SetDlgItemText(res::calc_size_dlg::measuring_description, L"");
         CheckDlgButton(res::calc_size_dlg::use_source, BST_CHECKED);
     } else {
-        SetDlgItemText(res::calc_size_dlg::measuring_description, velkor::spatial_reference_description(measuring_reference_.get(), 15357));
+        SetDlgItemText(res::calc_size_dlg::measuring_description, velkor::spatial_reference_description(measuring_reference_.get(), res::str::calc_size_type));
     }
     EnableDlgItem(res::calc_size_dlg::measuring_description, IsDlgButtonChecked(res::calc_size_dlg::use_source) != BST_CHECKED);
 }
@@ -213,7 +213,7 @@ void CCalcSizeDlg::on_layer_changed()
     data_reference_ = geo ? geo->SpatialReference() : nullptr;
     if (!data_reference_)
         data_reference_ = create_unknown_coordinate_system();
-    SetDlgItemText(res::calc_size_dlg::data_description, velkor::spatial_reference_description(data_reference_.get(), 15357));
+    SetDlgItemText(res::calc_size_dlg::data_description, velkor::spatial_reference_description(data_reference_.get(), res::str::calc_size_type));
 
     if (IGeographicCoordinateSystemPtr geographic{data_reference_}) {
         SetDlgItemText(res::calc_size_dlg::use_source, velkor::load_string(res::str::do_not_project_data));
@@ -323,7 +323,7 @@ void CCalcSizeDlg::apply_chosen_spatial_reference(ISpatialReferencePtr chosen)
     CheckDlgButton(res::calc_size_dlg::use_source, measuring_reference_ ? BST_UNCHECKED : BST_CHECKED);
     on_use_source_clicked();
     EnableDlgItem(res::calc_size_dlg::use_source, measuring_reference_ != nullptr);
-    SetDlgItemText(res::calc_size_dlg::measuring_description, velkor::spatial_reference_description(measuring_reference_.get(), 15357));
+    SetDlgItemText(res::calc_size_dlg::measuring_description, velkor::spatial_reference_description(measuring_reference_.get(), res::str::calc_size_type));
 }
 
 bool CCalcSizeDlg::OnCommand(int id, int code)
@@ -347,7 +347,7 @@ void CCalcSizeDlg::OnOK()
     try {
         ok_sequence();
     } catch (...) {
-        velkor::show_handler_failure(15556, L"\n", 15557);
+        velkor::show_handler_failure(res::str::handler_com_error, L"\n", res::str::handler_unknown_exception);
     }
 }
 
@@ -377,14 +377,14 @@ void CCalcSizeDlg::ok_sequence()
         keys.push_back(key);
     }
     if (!errors.empty())
-        return velkor::show_error_box(velkor::load_string(res::str::you_should_correct_the_following_error_15364) + L"\n" + errors);
+        return velkor::show_error_box(velkor::load_string(res::str::calc_size_you_should_correct_the_following_error) + L"\n" + errors);
     if (to_compute.empty())
-        return velkor::show_error_box(velkor::load_string(res::str::no_parameters_to_calculate_are_specified_15365));
+        return velkor::show_error_box(velkor::load_string(res::str::calc_size_no_parameters_to_calculate_are_specified));
     std::wstring shared;
     for (const auto& [name, keys] : by_name) {
         if (keys.size() < 2)
             continue;
-        shared += L" * " + velkor::format_string_1(15366, name) + L"\n";
+        shared += L" * " + velkor::format_string_1(res::str::field_name_is_used_for_parameters, name) + L"\n";
         for (int key : keys)
             shared += L"    - " + parameter_name(key) + L"\n";
     }
@@ -418,7 +418,7 @@ void CCalcSizeDlg::ok_sequence()
     if (!incompatible.empty())
         return velkor::show_error_box(velkor::load_string(res::str::the_following_fields_already_exist_in) + L"\n" + incompatible);
     if (warn_if_field_exists && !existing.empty() &&
-        velkor::message_box(velkor::format_string_1(15369, existing), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        velkor::message_box(velkor::format_string_1(res::str::calc_size_the_following_fields_already, existing), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
 
     IEnumFieldErrorPtr field_errors;
@@ -434,12 +434,12 @@ void CCalcSizeDlg::ok_sequence()
                 continue;
             const std::wstring corrected = fixed->Field(index)->Name();
             parameters_[remembered->second].field_name = corrected;
-            report += velkor::load_string(res::str::bad_field_15370) + L" '" + copy->Field(index)->Name() + L"' (" +
-                      utils::field_name_error_text(error->FieldError()) + L")\r\n" + velkor::load_string(res::str::corrected_field_15371) + L" '" + corrected +
+            report += velkor::load_string(res::str::calc_size_bad_field) + L" '" + copy->Field(index)->Name() + L"' (" +
+                      utils::field_name_error_text(error->FieldError()) + L")\r\n" + velkor::load_string(res::str::calc_size_corrected_field) + L" '" + corrected +
                       L"'\r\n\r\n";
         }
     }
-    if (!report.empty() && velkor::message_box(velkor::load_string(res::str::the_following_errors_are_found) + L"\r\n\r\n" + report + L"\r\n\r\n" + velkor::load_string(res::str::accept_changes_15373),
+    if (!report.empty() && velkor::message_box(velkor::load_string(res::str::the_following_errors_are_found) + L"\r\n\r\n" + report + L"\r\n\r\n" + velkor::load_string(res::str::calc_size_accept_changes),
                                                MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
 

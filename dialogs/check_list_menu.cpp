@@ -5,6 +5,7 @@
 #include "core/resource_text.h"
 #include "platform/ui/classes/shell_services.h"
 #include "platform/ui/window_messages.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 
@@ -26,11 +27,11 @@ check_list_command run_check_list_menu(ui::dialog_window& window, int list_id, i
         return made;
     };
     const std::vector<ui::menu_item> items = {
-        item(first_command, 15786, checked == rows),
-        item(first_command + 1, 15787, checked == 0),
+        item(first_command, res::str::check_all, checked == rows),
+        item(first_command + 1, res::str::uncheck_all, checked == 0),
         ui::menu_item{},
-        item(first_command + 2, 15788, s < 1 || s == highlighted_checked),
-        item(first_command + 3, 15789, !(s > 0 && highlighted_checked > 0)),
+        item(first_command + 2, res::str::check_selection, s < 1 || s == highlighted_checked),
+        item(first_command + 3, res::str::uncheck_selection, !(s > 0 && highlighted_checked > 0)),
     };
     const int chosen = ui::track_popup_menu(items, -1, -1);
     if (chosen < first_command || chosen > first_command + 3)

@@ -240,7 +240,7 @@ bool CContourDlg::create_output(const std::wstring& field_name)
     IFieldsPtr corrected;
     const std::wstring report = utils::check_output_fields(output_path_, fields.get(), corrected);
     if (!report.empty()) {
-        if (!ask_yes_no(load_string(res::str::the_following_errors_are_found_15390) + L"\n\n" + report + L"\n\n" + load_string(res::str::accept_changes_15391), MB_ICONQUESTION))
+        if (!ask_yes_no(load_string(res::str::contour_the_following_errors_are_found) + L"\n\n" + report + L"\n\n" + load_string(res::str::contour_accept_changes), MB_ICONQUESTION))
             return false;
     }
     velkor::confirm_replacing(output_path_);

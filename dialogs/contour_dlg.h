@@ -17,7 +17,7 @@ class CContourDlg : public velkor::esri_dialog_base {
 public:
     static constexpr unsigned IDD = res::contour_dlg::IDD;
     // The most contour values one run may trace.
-    static constexpr std::uint32_t max_contour_count = res::about_dlg::max_contour_count;
+    static constexpr std::uint32_t max_contour_count = 10000;
 
     CContourDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* grid_filter);
 

@@ -173,7 +173,7 @@ void CContourToGridDlg::OnOK()
     add_to_map = IsDlgButtonChecked(res::contour_to_grid_dlg::add_to_map_box) == BST_CHECKED;
     output_path_ = GetDlgItemText(res::contour_to_grid_dlg::output_edit);
     if (output_path_.empty()) {
-        show_error(load_string(res::str::file_name_is_not_specified_15399));
+        show_error(load_string(res::str::contour_to_grid_file_name_is_not_specified));
         return;
     }
     IPointPtr origin;

@@ -166,8 +166,8 @@ void CConvexHull::on_select_file()
 {
     guarded([this] {
         velkor::output_request request;
-        request.title = load_string(res::str::name_new_featureclass_15407);
-        request.button_caption = load_string(res::str::save_15406);
+        request.title = load_string(res::str::convex_hull_name_new_featureclass);
+        request.button_caption = load_string(res::str::convex_hull_save);
         request.default_kind = 3;
         const std::optional<velkor::chosen_output> chosen = save_dialog(request);
         if (!chosen)
@@ -202,9 +202,9 @@ void CConvexHull::prepare_output()
                 if (error->FieldError() != esriDuplicatedFieldName)
                     continue;
                 report += load_string(res::str::bad_group_by_field) + L" '" + group->Name() + L"' (" + utils::field_name_error_text(error->FieldError()) + L")\n" +
-                          load_string(res::str::corrected_field_15422) + L" '" + corrected->Field(error->FieldIndex())->Name() + L"'\r\n\r\n";
+                          load_string(res::str::convex_hull_corrected_field) + L" '" + corrected->Field(error->FieldIndex())->Name() + L"'\r\n\r\n";
             }
-            if (!report.empty() && !ask_yes_no(report + L"\n\n" + load_string(res::str::accept_changes_15423), MB_ICONERROR))
+            if (!report.empty() && !ask_yes_no(report + L"\n\n" + load_string(res::str::convex_hull_accept_changes), MB_ICONERROR))
                 return;
         }
         output_fields = corrected;
@@ -223,12 +223,12 @@ void CConvexHull::OnOK()
         if (output_path.empty())
             throw velkor::exception(load_string(res::str::file_name_must_be_specified));
         if (!buffer_size_valid)
-            throw velkor::exception(load_string(res::str::incorrect_buffer_size_15417));
+            throw velkor::exception(load_string(res::str::convex_hull_incorrect_buffer_size));
         if (same_data_path(utils::get_dataset_path(IUnknownPtr(input_table()).get(), false), output_path))
             throw velkor::exception(load_string(res::str::source_and_output_storages_must_be));
         IFeatureWorkspacePtr workspace = utils::open_workspace(utils::dir_name(output_path));
         if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
-            throw velkor::exception(load_string(res::str::cannot_create_output_storage_in_workspace_15419));
+            throw velkor::exception(load_string(res::str::convex_hull_cannot_create_output_storage_in_workspace));
         utils::refuse_unwritable_output(output_path);
         velkor::confirm_replacing(output_path);
     });

@@ -441,8 +441,8 @@ void CCreateFishnetDlg::set_output(const std::wstring& path, int kind)
 void CCreateFishnetDlg::select_file()
 {
     velkor::output_request request;
-    request.title = load_string(res::str::name_new_featureclass_15407);
-    request.button_caption = load_string(res::str::save_15406);
+    request.title = load_string(res::str::convex_hull_name_new_featureclass);
+    request.button_caption = load_string(res::str::convex_hull_save);
     request.default_kind = storage_kind == 1 ? 1 : 2;
     const std::optional<velkor::chosen_output> chosen = browse_output(request);
     if (!chosen)
@@ -470,14 +470,14 @@ void CCreateFishnetDlg::create_output_feature_class()
         fields->AddField(new_index_field(columns_index_field, columns_index_style).get());
     IFieldsPtr corrected;
     const std::wstring report = utils::check_output_fields(output_path_, fields.get(), corrected);
-    if (!report.empty() && !ask_yes_no(load_string(res::str::the_following_errors_are_found_15449) + L"\n\n" + report + L"\n\n" + load_string(res::str::accept_changes_15450), MB_ICONQUESTION))
+    if (!report.empty() && !ask_yes_no(load_string(res::str::create_fishnet_the_following_errors_are_found) + L"\n\n" + report + L"\n\n" + load_string(res::str::create_fishnet_accept_changes), MB_ICONQUESTION))
         throw velkor::OperationCancelledException();
     velkor::confirm_replacing(output_path_);
     // An existing dataset is replaced only once the new one exists.
     utils::remove_layers_with_path(output_path_, document.get());
     output = utils::create_feature_class_at_path(output_path_, corrected.get(), true);
     if (!output)
-        throw velkor::exception(load_string(res::str::cannot_create_feature_class_15451));
+        throw velkor::exception(load_string(res::str::create_fishnet_cannot_create_feature_class));
 }
 
 void CCreateFishnetDlg::ok()
@@ -551,7 +551,7 @@ void CCreateFishnetDlg::ok()
     } catch (const _com_error&) {
     }
     if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
-        throw velkor::exception(load_string(res::str::cannot_create_output_storage_in_workspace_15462));
+        throw velkor::exception(load_string(res::str::create_fishnet_cannot_create_output_storage_in_workspace));
     utils::refuse_unwritable_output(output_path_);
     create_output_feature_class();
 }

@@ -26,7 +26,7 @@ class CCreateFishnetDlg : public velkor::esri_dialog_base {
 public:
     static constexpr unsigned IDD = res::create_fishnet_dlg::IDD;
     // The most rows or columns a fishnet may have.
-    static constexpr unsigned long max_count = res::about_dlg::max_contour_count;
+    static constexpr unsigned long max_count = 10000;
 
     enum ExtentSource : int { CurrentExtent = 0, LayerExtent = 1, SelectedFeatures = 2, SelectedGraphics = 3, Custom = 4 };
 

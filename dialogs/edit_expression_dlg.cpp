@@ -36,8 +36,8 @@ CEditExpressionDlg::CEditExpressionDlg(unsigned resource_id, CDialog* parent) : 
         if (!expression_text.empty())
             velkor::message_box(velkor::load_string(res::str::expression_is_valid), MB_ICONINFORMATION);
     });
-    const std::pair<int, const wchar_t*> operators[] = {{15506, L"+"}, {15507, L"-"}, {15508, L"/"}, {15509, L"*"},
-                                                        {15511, L"&"}, {15510, L"("}, {15517, L")"}};
+    const std::pair<int, const wchar_t*> operators[] = {{res::edit_expression_dlg::plus_button, L"+"}, {res::edit_expression_dlg::minus_button, L"-"}, {res::edit_expression_dlg::divide_button, L"/"}, {res::edit_expression_dlg::multiply_button, L"*"},
+                                                        {res::edit_expression_dlg::and_button, L"&"}, {res::edit_expression_dlg::open_bracket_button, L"("}, {res::edit_expression_dlg::close_bracket_button, L")"}};
     for (const auto& [id, text] : operators)
         on_command(id, BN_CLICKED, [this, text = std::wstring(text)] { insert_text(text); });
     for (int c = 1; c <= 4; ++c) {
@@ -149,7 +149,7 @@ void CEditExpressionDlg::check_expression()
         // The text exactly as typed: nothing is lost on the way to the parser.
         const std::unique_ptr<velkor::TrExpression> tree = parse_expression(expression_text, fields.get());
         if (!velkor::expression_types_compatible(tree->result_type(), expected_type)) {
-            velkor::show_error_box(velkor::format_string_2(15475, type_name(tree->result_type()), type_name(expected_type)));
+            velkor::show_error_box(velkor::format_string_2(res::str::incompatible_expression_result_is_expected, type_name(tree->result_type()), type_name(expected_type)));
             expression_text.clear();
         }
     } catch (const velkor::TrExpression::SyntaxErrorException& error) {
@@ -158,7 +158,7 @@ void CEditExpressionDlg::check_expression()
         window()->set_caret_position(res::edit_expression_dlg::expression, error.position());
         expression_text.clear();
     } catch (...) {
-        velkor::show_handler_failure(15556, L"\n", 15557);
+        velkor::show_handler_failure(res::str::handler_com_error, L"\n", res::str::handler_unknown_exception);
         expression_text.clear();
     }
 }

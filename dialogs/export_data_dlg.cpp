@@ -20,6 +20,7 @@
 #include "platform/raster/iraster_dataset.h"
 #include "platform/carto/imap.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
@@ -114,7 +115,7 @@ CExportDataDlg::CExportDataDlg(unsigned resource_id, CDialog* parent, IMxDocumen
     add_page(*storage_page_);
     if (show_summary_page) {
         summary_page_ = std::make_unique<velkor::summary_page_img>(res::extract_summary_page::IDD, res::extract_summary_page::summary_text,
-                                                                   res::extract_summary_page::picture, 10116);
+                                                                   res::extract_summary_page::picture, res::bmp::extract_summary_side);
         add_page(*summary_page_);
     }
 }

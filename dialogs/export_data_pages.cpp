@@ -30,6 +30,7 @@
 #include "platform/ui/classes/common_dialogs.h"
 #include "platform/com/com_error.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
@@ -120,7 +121,7 @@ std::vector<ILayerPtr> all_map_layers(IMap* map)
 
 // The boundary page.
 
-CEDW_AreaPage::CEDW_AreaPage(CExportDataDlg& wizard) : wizard_page_img(area::IDD, area::picture, 10114), wizard_(wizard)
+CEDW_AreaPage::CEDW_AreaPage(CExportDataDlg& wizard) : wizard_page_img(area::IDD, area::picture, res::bmp::extract_area_side), wizard_(wizard)
 {
     for (int id : {area::current_extent, area::selected_graphics, area::selected_features})
         on_command(id, BN_CLICKED, [this] { update_combo(); });
@@ -183,7 +184,7 @@ bool CEDW_AreaPage::on_next()
 // The layer page.
 
 CEDW_DataSourcePage::CEDW_DataSourcePage(CExportDataDlg& wizard)
-    : wizard_page_img(source::IDD, source::picture, 10113), wizard_(wizard)
+    : wizard_page_img(source::IDD, source::picture, res::bmp::extract_source_side), wizard_(wizard)
 {
     for (int id : {source::visible_layers, source::all_layers, source::selected_layers, source::chosen_layer})
         on_command(id, BN_CLICKED, [this] { update_combo(); });
@@ -294,7 +295,7 @@ void CEDW_DataSourcePage::compute_export_layers()
 // The storage page.
 
 CEDW_DataStoragePage::CEDW_DataStoragePage(CExportDataDlg& wizard)
-    : wizard_page_img(storage::IDD, storage::picture, 10115), wizard_(wizard)
+    : wizard_page_img(storage::IDD, storage::picture, res::bmp::extract_storage_side), wizard_(wizard)
 {
     on_command(storage::geodatabase_format, BN_CLICKED, [this] { choose_storage(2); });
     on_command(storage::shapefile_format, BN_CLICKED, [this] { choose_storage(1); });
@@ -370,7 +371,7 @@ void CEDW_DataStoragePage::browse_geodatabase()
     if (IGxObjectFilterPtr filter = velkor::catalog_library::new_gx_object_filter(catalog::CLSID_GxFilterFileGeodatabases))
         filters->AddFilter(filter.get(), false);
     dialog->put_ButtonCaption(load_string(res::str::extract_save_caption));
-    dialog->put_Title(load_string(res::str::name_new_personal_geodatabase_15502));
+    dialog->put_Title(load_string(res::str::export_data_pages_name_new_personal_geodatabase));
     if (!dialog->DoModalSave(nullptr))
         return;
     IGxObjectPtr location = dialog->FinalLocation();
@@ -435,7 +436,7 @@ bool CEDW_DataStoragePage::on_next()
     // Compared as places on disk, with the extension the extraction adds.
     const std::wstring output = velkor::extract_storage_of(wizard_.storage_type, trimmed).path;
     if (velkor::first_layer_held_by(wizard_.export_layers, output)) {
-        velkor::show_error_box(load_string(res::str::source_and_output_storages_must_be_15505));
+        velkor::show_error_box(load_string(res::str::export_data_pages_source_and_output_storages_must_be));
         return false;
     }
     return true;

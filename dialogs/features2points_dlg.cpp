@@ -50,7 +50,7 @@ void CFeatures2PointsDlg::update_point_category_code()
 
 void CFeatures2PointsDlg::set_point_number(long number)
 {
-    if (number >= 2 && number <= static_cast<long>(res::about_dlg::max_contour_count))
+    if (number >= 2 && number <= static_cast<long>(max_point_number))
         point_number = static_cast<std::uint32_t>(number);
 }
 
@@ -115,8 +115,8 @@ void CFeatures2PointsDlg::check_options()
         throw exception(load_string(res::str::at_least_one_end_point_must));
     if (point_category == FixedNumber) {
         const auto [number, ok] = utils::try_item_value<unsigned long>(*this, res::features2points_dlg::number);
-        if (!ok || number < 2 || number > res::about_dlg::max_contour_count)
-            throw exception(load_string(res::str::bad_equidistant_points_number_is_specified) + std::to_wstring(res::about_dlg::max_contour_count) + L".");
+        if (!ok || number < 2 || number > max_point_number)
+            throw exception(load_string(res::str::bad_equidistant_points_number_is_specified) + std::to_wstring(max_point_number) + L".");
         point_number = static_cast<std::uint32_t>(number);
     }
     if (point_category == FixedInterval) {

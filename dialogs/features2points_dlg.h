@@ -12,6 +12,8 @@ namespace velkor {
 class CFeatures2PointsDlg : public simple_tool_output_dlg {
 public:
     static constexpr unsigned IDD = res::features2points_dlg::IDD;
+    // The most equidistant points one feature may get.
+    static constexpr std::uint32_t max_point_number = 10000;
 
     enum PointCategory : std::int32_t { All = 1, EndPoints = 2, FixedNumber = 3, FixedInterval = 4 };
 

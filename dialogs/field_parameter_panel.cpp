@@ -553,9 +553,9 @@ void CRTW_TableStructurePage::spatial_reference_clicked()
     IGeometryDefEditPtr definition(field->GeometryDef()->Clone());
     definition->put_SpatialReference(chosen.get());
     field->put_GeometryDef(definition.get());
-    const unsigned kind = IProjectedCoordinateSystemPtr(chosen) ? 15714 : IGeographicCoordinateSystemPtr(chosen) ? 15715 : 15716;
-    SetDlgItemText(res::field_parameter_panel::spatial_reference_text, velkor::load_string(res::str::type_15713) + L" " + velkor::load_string(kind) + L" " + velkor::load_string(res::str::coordinate_system_15717) + L"\n" +
-                                               velkor::load_string(res::str::name_15718) + L" " + chosen->Name());
+    const unsigned kind = IProjectedCoordinateSystemPtr(chosen) ? res::str::rtw_table_structure_projected : IGeographicCoordinateSystemPtr(chosen) ? res::str::rtw_table_structure_geographic : res::str::rtw_table_structure_unknown;
+    SetDlgItemText(res::field_parameter_panel::spatial_reference_text, velkor::load_string(res::str::field_parameter_panel_type) + L" " + velkor::load_string(kind) + L" " + velkor::load_string(res::str::field_parameter_panel_coordinate_system) + L"\n" +
+                                               velkor::load_string(res::str::field_parameter_panel_name) + L" " + chosen->Name());
 }
 
 void CRTW_TableStructurePage::edit_expression_clicked()

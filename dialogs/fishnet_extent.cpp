@@ -203,7 +203,7 @@ void CCreateFishnetDlg::selected_graphics_extent()
     }
     selection_count.attribute_table(nullptr);
     SetDlgItemText(res::create_fishnet_dlg::selection_count,
-                   L"(" + velkor::format_string_2(15438, std::to_wstring(selected), std::to_wstring(total)) + L")");
+                   L"(" + velkor::format_string_2(res::str::elements_are_selected, std::to_wstring(selected), std::to_wstring(total)) + L")");
     IMapPtr map = document->FocusMap();
     ISpatialReferencePtr spatial_reference = spatial_reference_or_default(map ? map->SpatialReference().get() : nullptr);
     IGeometryPtr bag = create_geometry(esriGeometryBag);
@@ -245,18 +245,18 @@ void CCreateFishnetDlg::describe_spatial_reference()
         SetDlgItemText(res::create_fishnet_dlg::description_edit, L"");
         return;
     }
-    std::wstring kind = load_string(res::str::unknown_15442);
+    std::wstring kind = load_string(res::str::fishnet_extent_unknown);
     std::wstring unit;
     if (IProjectedCoordinateSystemPtr projected{spatial_reference}) {
-        kind = load_string(res::str::projected_15440);
+        kind = load_string(res::str::fishnet_extent_projected);
         if (ILinearUnitPtr linear = projected->CoordinateUnit())
             unit = linear->Name();
     } else if (IGeographicCoordinateSystemPtr geographic{spatial_reference}) {
-        kind = load_string(res::str::geographic_15441);
+        kind = load_string(res::str::fishnet_extent_geographic);
         if (IAngularUnitPtr angular = geographic->CoordinateUnit())
             unit = angular->Name();
     }
-    std::wstring text = load_string(res::str::type_15439) + L" " + kind + L" " + load_string(res::str::coordinate_system_15443) + L"\n" + load_string(res::str::name_15444) + L" " + spatial_reference->Name();
+    std::wstring text = load_string(res::str::fishnet_extent_type) + L" " + kind + L" " + load_string(res::str::fishnet_extent_coordinate_system) + L"\n" + load_string(res::str::fishnet_extent_name) + L" " + spatial_reference->Name();
     if (!unit.empty())
         text += L"\n" + load_string(res::str::coordinate_unit) + L" " + unit;
     if (spatial_reference->HasXYPrecision()) {

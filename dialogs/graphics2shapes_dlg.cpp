@@ -171,8 +171,8 @@ void CGraphics2ShapesDlg::on_kind_changed()
 void CGraphics2ShapesDlg::on_select_file()
 {
     output_request request;
-    request.title = load_string(res::str::name_new_featureclass_15854);
-    request.button_caption = load_string(res::str::save_15853);
+    request.title = load_string(res::str::output_new_feature_class_title);
+    request.button_caption = load_string(res::str::simple_tool_dialog_save);
     request.default_kind = output_kind;
     try {
         const std::optional<chosen_output> chosen = browse_output(request);
@@ -182,7 +182,7 @@ void CGraphics2ShapesDlg::on_select_file()
         if (!path.empty())
             SetDlgItemText(res::graphics2shapes_dlg::path, path);
     } catch (const _com_error&) {
-        show_handler_failure(15570, L"\n", 15571);
+        show_handler_failure(res::str::graphics2_shapes_com_error, L"\n", res::str::graphics2_shapes_unknown_exception);
     }
 }
 
@@ -205,23 +205,23 @@ void CGraphics2ShapesDlg::OnOK()
         }
         const std::wstring path = GetDlgItemText(res::graphics2shapes_dlg::path);
         if (path.empty())
-            throw exception(load_string(res::str::please_specify_output_storage_15568));
+            throw exception(load_string(res::str::graphics2shapes_please_specify_output_storage));
         IFeatureWorkspacePtr workspace;
         try {
             workspace = locate_output(path).workspace;
         } catch (const _com_error&) {
-            throw exception(load_string(res::str::cannot_create_feature_class_15565));
+            throw exception(load_string(res::str::graphics2shapes_cannot_create_feature_class));
         }
         if (!workspace)
-            throw exception(load_string(res::str::cannot_create_feature_class_15565));
+            throw exception(load_string(res::str::graphics2shapes_cannot_create_feature_class));
         if (utils::is_being_edited(IWorkspacePtr(workspace).get()))
-            throw exception(load_string(res::str::cannot_create_output_storage_in_workspace_15569));
+            throw exception(load_string(res::str::graphics2shapes_cannot_create_output_storage_in_workspace));
         utils::refuse_unwritable_output(path);
         create_output_at(path, IWorkspacePtr(workspace).get());
         EndDialog(IDOK);
         return;
     } catch (...) {
-        show_handler_failure(15570, L"\n", 15571);
+        show_handler_failure(res::str::graphics2_shapes_com_error, L"\n", res::str::graphics2_shapes_unknown_exception);
     }
     output = nullptr;
 }
@@ -258,7 +258,7 @@ void CGraphics2ShapesDlg::create_output_at(const std::wstring& path, IWorkspace*
     IFieldsPtr corrected;
     const std::wstring report = utils::validate_fields(workspace, fields.get(), corrected);
     if (!report.empty() &&
-        message_box(load_string(res::str::the_following_errors_are_found_15563) + L"\r\n\r\n" + report + L"\r\n\r\n" + load_string(res::str::accept_changes_15564), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        message_box(load_string(res::str::graphics2shapes_the_following_errors_are_found) + L"\r\n\r\n" + report + L"\r\n\r\n" + load_string(res::str::graphics2shapes_accept_changes), MB_YESNO | MB_ICONQUESTION) != IDYES)
         throw OperationCancelledException();
 
     // Questions first; the old dataset goes only once the new one exists.
@@ -266,7 +266,7 @@ void CGraphics2ShapesDlg::create_output_at(const std::wstring& path, IWorkspace*
     utils::remove_layers_with_path(path, document.get());
     output = create_output_feature_class(path, corrected.get());
     if (!output)
-        throw exception(load_string(res::str::cannot_create_feature_class_15565));
+        throw exception(load_string(res::str::graphics2shapes_cannot_create_feature_class));
 }
 
 }  // namespace velkor

@@ -8,6 +8,7 @@
 #include "operations/expression/tr_expression_exceptions.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/message_box_style.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 
@@ -46,7 +47,7 @@ std::function<void()> guarded_handler(std::function<void()> body)
         try {
             body();
         } catch (...) {
-            show_handler_failure(15556, L"\n", 15557);
+            show_handler_failure(res::str::handler_com_error, L"\n", res::str::handler_unknown_exception);
         }
     };
 }

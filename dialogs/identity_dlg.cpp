@@ -176,8 +176,8 @@ void CIdentityDlg::on_select_file()
 {
     velkor::output_request request;
     request.default_kind = output_kind == 1 ? 1 : output_kind == 2 ? 2 : 3;
-    request.button_caption = velkor::load_string(res::str::save_15628);
-    request.title = velkor::load_string(res::str::name_new_featureclass_15629);
+    request.button_caption = velkor::load_string(res::str::identity_save);
+    request.title = velkor::load_string(res::str::identity_name_new_featureclass);
     const std::optional<velkor::chosen_output> chosen = browse_output(request);
     if (!chosen)
         return;
@@ -190,7 +190,7 @@ void CIdentityDlg::OnOK()
     try {
         ok_steps();
     } catch (...) {
-        velkor::show_handler_failure(15638, L":\n", 15639);
+        velkor::show_handler_failure(res::str::identity_com_error, L":\n", res::str::identity_unknown_exception);
         output = nullptr;
     }
 }
@@ -214,21 +214,21 @@ void CIdentityDlg::ok_steps()
     }
     const std::wstring path = output_path_;
     if (path.empty())
-        throw velkor::exception(velkor::load_string(res::str::please_specify_output_storage_15632));
+        throw velkor::exception(velkor::load_string(res::str::identity_please_specify_output_storage));
     if (shows_path(source_combo_.selected_layer().get(), path))
-        throw velkor::exception(velkor::load_string(res::str::source_and_output_storages_must_be_15633));
+        throw velkor::exception(velkor::load_string(res::str::identity_source_and_output_storages_must_be));
     if (shows_path(overlay_combo_.selected_layer().get(), path))
-        throw velkor::exception(velkor::load_string(res::str::overlay_and_output_storages_must_be_15634));
+        throw velkor::exception(velkor::load_string(res::str::identity_overlay_and_output_storages_must_be));
     IFeatureWorkspacePtr workspace = utils::open_workspace(utils::dir_name(path));
     if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
-        throw velkor::exception(velkor::load_string(res::str::cannot_create_output_storage_in_workspace_15635));
+        throw velkor::exception(velkor::load_string(res::str::identity_cannot_create_output_storage_in_workspace));
     utils::refuse_unwritable_output(path);
 
     IFieldsEditPtr fields = build_output_fields();
     IFieldsPtr accepted;
     const std::wstring report = utils::check_output_fields(path, fields.get(), accepted);
     if (!report.empty() &&
-        !velkor::ask_yes_no(velkor::load_string(res::str::the_following_errors_are_found_15636) + L":\n\n" + report + L"\n\n" + velkor::load_string(res::str::accept_changes_15637)))
+        !velkor::ask_yes_no(velkor::load_string(res::str::identity_the_following_errors_are_found) + L":\n\n" + report + L"\n\n" + velkor::load_string(res::str::identity_accept_changes)))
         throw velkor::OperationCancelledException();
     // The old dataset goes only once the new one exists (the creation
     // replaces it then), and only after the questions.
@@ -236,7 +236,7 @@ void CIdentityDlg::ok_steps()
     utils::remove_layers_with_path(path, document.get());
     output = utils::create_feature_class_at_path(path, accepted.get(), true);
     if (!output)
-        throw velkor::exception(velkor::load_string(res::str::please_specify_output_storage_15632));
+        throw velkor::exception(velkor::load_string(res::str::identity_please_specify_output_storage));
     EndDialog(IDOK);
 }
 

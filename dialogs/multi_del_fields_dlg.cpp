@@ -32,7 +32,7 @@ MultiDelFieldsDlg::MultiDelFieldsDlg(unsigned resource_id, CDialog* parent, IMxD
         try {
             on_table_changed();
         } catch (...) {
-            velkor::show_handler_failure(15556, L"\n", 15557);
+            velkor::show_handler_failure(res::str::handler_com_error, L"\n", res::str::handler_unknown_exception);
         }
     });
     on_notify(res::multi_del_fields_dlg::field_list, LVN_ITEMCHANGED, [this](std::intptr_t) { update_count(); });
@@ -78,7 +78,7 @@ bool MultiDelFieldsDlg::OnInitDialog()
     try {
         on_table_changed();
     } catch (...) {
-        velkor::show_handler_failure(15556, L"\n", 15557);
+        velkor::show_handler_failure(res::str::handler_com_error, L"\n", res::str::handler_unknown_exception);
     }
     return true;
 }

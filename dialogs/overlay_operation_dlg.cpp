@@ -84,8 +84,8 @@ void COverlayOperationDlg::on_overlay_layer_changed()
             count = set->Count();
     }
     use_selected_overlay = count > 0;
-    SetDlgItemText(res::overlay_operation_dlg::overlay_count, L"(" + std::to_wstring(count) + L" " + velkor::load_string(count == 1 ? 15670 : 15671) + L" " +
-                                         velkor::load_string(res::str::selected_15672) + L")");
+    SetDlgItemText(res::overlay_operation_dlg::overlay_count, L"(" + std::to_wstring(count) + L" " + velkor::load_string(count == 1 ? res::str::feature_is : res::str::features_are) + L" " +
+                                         velkor::load_string(res::str::overlay_operation_selected) + L")");
     CheckDlgButton(res::overlay_operation_dlg::use_selected_overlay, use_selected_overlay ? BST_CHECKED : BST_UNCHECKED);
     EnableDlgItem(res::overlay_operation_dlg::use_selected_overlay, count > 0);
 }
@@ -95,7 +95,7 @@ void COverlayOperationDlg::OnOK()
     try {
         ok_steps();
     } catch (...) {
-        velkor::show_handler_failure(15666, L":\n", 15667);
+        velkor::show_handler_failure(res::str::overlay_operation_com_error, L":\n", res::str::overlay_operation_unknown_exception);
         output_feature_class = nullptr;
     }
 }
@@ -104,18 +104,18 @@ void COverlayOperationDlg::ok_steps()
 {
     const std::wstring& path = child.output_path();
     if (path.empty())
-        throw velkor::exception(velkor::load_string(res::str::please_specify_output_storage_15662));
+        throw velkor::exception(velkor::load_string(res::str::overlay_operation_please_specify_output_storage));
     // Without an overlay there is nothing to take away: refused rather
     // than copying every row unchanged.
     if (!overlay_layer())
         throw velkor::exception(velkor::load_string(res::str::please_select_an_overlay_layer));
     if (shows_path(input_layer().get(), path))
-        throw velkor::exception(velkor::load_string(res::str::source_and_output_storages_must_be_15663));
+        throw velkor::exception(velkor::load_string(res::str::overlay_operation_source_and_output_storages_must_be));
     if (shows_path(overlay_layer().get(), path))
-        throw velkor::exception(velkor::load_string(res::str::overlay_and_output_storages_must_be_15664));
+        throw velkor::exception(velkor::load_string(res::str::overlay_operation_overlay_and_output_storages_must_be));
     IFeatureWorkspacePtr workspace = utils::open_workspace(utils::dir_name(path));
     if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
-        throw velkor::exception(velkor::load_string(res::str::cannot_create_output_storage_in_workspace_15665));
+        throw velkor::exception(velkor::load_string(res::str::overlay_operation_cannot_create_output_storage_in_workspace));
     utils::refuse_unwritable_output(path);
     prepare_output();
     EndDialog(IDOK);
@@ -148,7 +148,7 @@ CEraseFeaturesDlg::CEraseFeaturesDlg(unsigned resource_id, CDialog* parent, IMxD
     : COverlayOperationDlg(resource_id, parent, document_, input_filter, overlay_filter)
 {
     help_id = 9700;
-    caption_id = 15482;
+    caption_id = res::str::erase_features_dialog_caption;
 }
 
 void CEraseFeaturesDlg::prepare_output()
@@ -169,7 +169,7 @@ CUpdatePolygonLayerDlg::CUpdatePolygonLayerDlg(unsigned resource_id, CDialog* pa
     : COverlayOperationDlg(resource_id, parent, document_, input_filter, overlay_filter)
 {
     help_id = 9701;
-    caption_id = 15841;
+    caption_id = res::str::update_polygon_layer_dialog_caption;
 }
 
 void CUpdatePolygonLayerDlg::prepare_output()

@@ -9,6 +9,7 @@
 #include "core/simple_tool_dialog.h"
 #include "operations/table_restructurer.h"
 #include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 class COverlayOperationDlg : public velkor::simple_tool_dlg_base {
 public:
@@ -30,7 +31,7 @@ protected:
     void OnOK() override;
     virtual void prepare_output();
 
-    unsigned caption_id = 15482;
+    unsigned caption_id = res::str::erase_features_dialog_caption;
 
 private:
     void on_overlay_layer_changed();

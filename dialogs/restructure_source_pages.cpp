@@ -120,11 +120,11 @@ bool restructure_output_block::check_on_next(bool restructure)
 {
     const std::wstring& path = wizard_.current_path();
     if (path.empty()) {
-        error_box(res::str::file_name_must_be_specified_15693);
+        error_box(res::str::restructure_source_pages_file_name_must_be_specified);
         return false;
     }
     if (restructure && velkor::same_dataset_path(path, wizard_.source_table().get())) {
-        error_box(res::str::source_and_output_storages_must_be_15694);
+        error_box(res::str::restructure_source_pages_source_and_output_storages_must_be);
         return false;
     }
     IWorkspacePtr workspace;
@@ -146,7 +146,7 @@ bool restructure_output_block::check_on_next(bool restructure)
 }
 
 CRTW_DataSourcePage::CRTW_DataSourcePage(CRestructureTableDlg& wizard)
-    : wizard_page_img(11000, 11008, 10104), wizard_(wizard), output_(wizard, *this, res::restructure_source_pages::kind_combo, res::restructure_source_pages::path_edit, res::restructure_source_pages::storage_label)
+    : wizard_page_img(res::restructure_source_pages::IDD, res::restructure_source_pages::picture, res::bmp::restructure_source_side), wizard_(wizard), output_(wizard, *this, res::restructure_source_pages::kind_combo, res::restructure_source_pages::path_edit, res::restructure_source_pages::storage_label)
 {
     layer_combo_.set_filter(std::make_unique<FeatureLayersWithFields>().get());
     on_command(res::restructure_source_pages::layer_combo, CBN_SELCHANGE, [this] { refresh_source(); });
@@ -314,23 +314,23 @@ bool CRTW_DataSourcePage::on_next()
 }
 
 CCTW_DataSourcePage::CCTW_DataSourcePage(CRestructureTableDlg& wizard)
-    : wizard_page_img(12800, 12808, 10105), wizard_(wizard), output_(wizard, *this, res::restructure_source_pages_12800::create_kind_combo, res::restructure_source_pages_12800::create_path_edit, res::restructure_source_pages_12800::create_storage_label)
+    : wizard_page_img(res::create_table_source_page::IDD, res::create_table_source_page::picture, res::bmp::create_table_source_side), wizard_(wizard), output_(wizard, *this, res::create_table_source_page::create_kind_combo, res::create_table_source_page::create_path_edit, res::create_table_source_page::create_storage_label)
 {
-    on_command(res::restructure_source_pages_12800::create_kind_combo, CBN_SELCHANGE, [this] {
-        const int current = window()->current_index(res::restructure_source_pages_12800::create_kind_combo);
-        const int kind = current < 0 ? wizard_.output_kind : static_cast<int>(window()->item_data(res::restructure_source_pages_12800::create_kind_combo, current));
+    on_command(res::create_table_source_page::create_kind_combo, CBN_SELCHANGE, [this] {
+        const int current = window()->current_index(res::create_table_source_page::create_kind_combo);
+        const int kind = current < 0 ? wizard_.output_kind : static_cast<int>(window()->item_data(res::create_table_source_page::create_kind_combo, current));
         if (kind != wizard_.output_kind) {
             wizard_.output_kind = kind;
             output_changed();
         }
     });
-    on_command(res::restructure_source_pages_12800::create_add_to_map, BN_CLICKED, [this] { wizard_.add_to_map = IsDlgButtonChecked(res::restructure_source_pages_12800::create_add_to_map) == BST_CHECKED; });
-    on_command(res::restructure_source_pages_12800::create_select_file, BN_CLICKED, [this] { reported([this] { output_.select_file(); }); });
-    on_command(res::restructure_source_pages_12800::create_personal_gdb, BN_CLICKED, [this] {
+    on_command(res::create_table_source_page::create_add_to_map, BN_CLICKED, [this] { wizard_.add_to_map = IsDlgButtonChecked(res::create_table_source_page::create_add_to_map) == BST_CHECKED; });
+    on_command(res::create_table_source_page::create_select_file, BN_CLICKED, [this] { reported([this] { output_.select_file(); }); });
+    on_command(res::create_table_source_page::create_personal_gdb, BN_CLICKED, [this] {
         if (auto chosen = wizard_.browse_output ? wizard_.browse_output({}) : velkor::catalog_save_output({}))
             utils::open_or_create_personal_gdb(utils::new_geodatabase_path(chosen->location, chosen->name, utils::personal_gdb_extension));
     });
-    on_command(res::restructure_source_pages_12800::create_file_gdb, BN_CLICKED, [this] {
+    on_command(res::create_table_source_page::create_file_gdb, BN_CLICKED, [this] {
         if (auto chosen = wizard_.browse_output ? wizard_.browse_output({}) : velkor::catalog_save_output({}))
             utils::open_or_create_file_gdb(utils::new_geodatabase_path(chosen->location, chosen->name, utils::file_gdb_extension));
     });
@@ -342,12 +342,12 @@ bool CCTW_DataSourcePage::OnInitDialog()
     output_.fill_kind_combo();
     wizard_.output_changed = true;
     output_.show_path_and_storage();
-    CheckDlgButton(res::restructure_source_pages_12800::create_add_to_map, wizard_.add_to_map ? BST_CHECKED : BST_UNCHECKED);
-    window()->set_item_icon(res::restructure_source_pages_12800::create_select_file, res::icon::folder);
+    CheckDlgButton(res::create_table_source_page::create_add_to_map, wizard_.add_to_map ? BST_CHECKED : BST_UNCHECKED);
+    window()->set_item_icon(res::create_table_source_page::create_select_file, res::icon::folder);
     int major = 0;
     int minor = 0;
     utils::get_host_version(major, minor);
-    EnableDlgItem(res::restructure_source_pages_12800::create_file_gdb, major > 9 || (major == 9 && minor > 1));
+    EnableDlgItem(res::create_table_source_page::create_file_gdb, major > 9 || (major == 9 && minor > 1));
     return true;
 }
 

@@ -15,6 +15,8 @@
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
@@ -29,7 +31,7 @@ std::wstring text(unsigned id)
 // The rules of the summary page's help topics, by mode.
 class rt_summary_page final : public velkor::summary_page_img {
 public:
-    explicit rt_summary_page(bool create_mode) : summary_page_img(11300, 11301, 11302, 10106), create_mode_(create_mode) {}
+    explicit rt_summary_page(bool create_mode) : summary_page_img(res::restructure_wizard::IDD, res::restructure_wizard::summary_text, res::restructure_wizard::picture, res::bmp::restructure_summary_side), create_mode_(create_mode) {}
     unsigned help_topic() const override { return create_mode_ ? 12900 : 11300; }
 
 private:
@@ -115,38 +117,38 @@ void CRestructureTableDlg::choose_output(const std::wstring& path, int storage)
 std::wstring CRestructureTableDlg::summary()
 {
     std::wostringstream out;
-    const std::wstring things = text(output_kind == 1 ? 15735 : 15736);
+    const std::wstring things = text(output_kind == 1 ? res::str::features : res::str::records);
     if (!create_mode) {
-        out << L"* " << text(15731) << L"\n";
+        out << L"* " << text(res::str::restructure_table_data_source) << L"\n";
         if (source_kind == 1)
-            out << indent << text(15732) << L" " << (feature_layer ? ILayerPtr(feature_layer)->Name() : L"") << L"\n";
+            out << indent << text(res::str::restructure_table_feature_layer) << L" " << (feature_layer ? ILayerPtr(feature_layer)->Name() : L"") << L"\n";
         else if (source_kind == 2)
-            out << indent << text(15733) << L" " << (standalone_table ? standalone_table->Name() : L"") << L"\n";
+            out << indent << text(res::str::restructure_table_standalone_table) << L" " << (standalone_table ? standalone_table->Name() : L"") << L"\n";
         else
             out << indent << L"None\n";
         if (source_kind != 0) {
             if (use_selected) {
-                out << indent << text(15734) << L" " << things << L" (" << text(15737) << L" " << selected_count << L").\n";
+                out << indent << text(res::str::operating_on_selected) << L" " << things << L" (" << text(res::str::total_selected) << L" " << selected_count << L").\n";
             } else {
                 long total = 0;
                 if (IAttributeTablePtr source = source_table())
                     if (ITablePtr table = source->AttributeTable())
                         total = table->RowCount(nullptr);
-                out << indent << text(15738) << L" " << things << L" (" << text(15739) << L" " << total << L").\n";
+                out << indent << text(res::str::restructure_table_operating_on_all) << L" " << things << L" (" << text(res::str::restructure_table_total) << L" " << total << L").\n";
             }
         }
     }
-    out << L"* " << text(15740) << L"\n";
+    out << L"* " << text(res::str::table_structure) << L"\n";
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const IFieldPtr& field = entries[i].field;
-        out << indent << L"* " << text(15741) << L" " << i << L" -\n";
-        out << indent << indent << text(15742) << L" " << (field ? field->Name() : L"") << L"\n";
-        out << indent << indent << text(15743) << L" " << (field ? velkor::field_rules::type_name(field->Type()) : L"") << L"\n";
+        out << indent << L"* " << text(res::str::restructure_table_field) << L" " << i << L" -\n";
+        out << indent << indent << text(res::str::restructure_table_name) << L" " << (field ? field->Name() : L"") << L"\n";
+        out << indent << indent << text(res::str::restructure_table_type) << L" " << (field ? velkor::field_rules::type_name(field->Type()) : L"") << L"\n";
     }
-    out << L"* " << text(15744) << L"\n";
-    out << indent << text(output_kind == 1 ? 15745 : 15746) << L". " << text(15747) << L" " << current_path() << L"\n";
-    out << indent << text(15748) << L" = " << text(add_to_map ? 15757 : 15758) << L"\n";
-    out << indent << text(15749) << L" = " << text(create_spatial_index ? 15757 : 15758) << L"\n";
+    out << L"* " << text(res::str::restructure_table_output) << L"\n";
+    out << indent << text(output_kind == 1 ? res::str::restructure_table_feature_class : res::str::standalone_table) << L". " << text(res::str::restructure_table_file) << L" " << current_path() << L"\n";
+    out << indent << text(res::str::restructure_table_add_to_current_map) << L" = " << text(add_to_map ? res::str::restructure_table_true_text : res::str::restructure_table_false_text) << L"\n";
+    out << indent << text(res::str::restructure_table_create_spatial_index) << L" = " << text(create_spatial_index ? res::str::restructure_table_true_text : res::str::restructure_table_false_text) << L"\n";
     return out.str();
 }
 

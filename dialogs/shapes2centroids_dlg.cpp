@@ -41,13 +41,13 @@ CShapes2CentroidsDlg::CShapes2CentroidsDlg(unsigned resource_id, CDialog* parent
     help_id = 14300;
     has_id_controls = false;
     add_id_field = false;
-    texts.no_output = 15767;
-    texts.same_as_source = 15768;
-    texts.being_edited = 15769;
-    texts.names_changed = 15770;
-    texts.not_created = 15771;
-    texts.com_error = 15772;
-    texts.unknown_error = 15773;
+    texts.no_output = res::str::shapes2_centroids_please_specify_output_storage;
+    texts.same_as_source = res::str::shapes2_centroids_source_and_output_storages;
+    texts.being_edited = res::str::shapes2_centroids_cannot_create_output_storage;
+    texts.names_changed = res::str::shapes2_centroids_the_following_source_field;
+    texts.not_created = res::str::shapes2_centroids_cannot_create_output_dataset;
+    texts.com_error = res::str::shapes2_centroids_com_error;
+    texts.unknown_error = res::str::shapes2_centroids_unknown_exception;
     on_command(res::shapes2centroids_dlg::location, CBN_SELCHANGE, [this] { on_location_changed(); });
 }
 

@@ -11,26 +11,27 @@
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/table.h"
 #include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 
 // The string ids of one dialog's messages.
 struct simple_tool_texts {
-    unsigned no_id_name = 15549;
-    unsigned no_output = 15550;
-    unsigned same_as_source = 15551;
-    unsigned being_edited = 15552;
-    unsigned id_clash = 15553;
-    unsigned names_changed = 15554;
-    unsigned not_created = 15555;
-    unsigned com_error = 15556;
-    unsigned unknown_error = 15557;
+    unsigned no_id_name = res::str::fc_output_dialogs_id_field_name_is_not_specified;
+    unsigned no_output = res::str::simple_tool_output_please_specify_output_storage;
+    unsigned same_as_source = res::str::simple_tool_output_source_and_output_storages_must_be;
+    unsigned being_edited = res::str::simple_tool_output_cannot_create_output_storage_in_workspace;
+    unsigned id_clash = res::str::simple_tool_output_one_of_source_table_fields_has;
+    unsigned names_changed = res::str::simple_tool_output_the_following_source_field_names_are;
+    unsigned not_created = res::str::simple_tool_output_cannot_create_output_dataset_here;
+    unsigned com_error = res::str::handler_com_error;
+    unsigned unknown_error = res::str::handler_unknown_exception;
 };
 
 class simple_tool_output_dlg : public simple_tool_dlg_base {
 public:
-    static constexpr int add_id_id = res::features2points_dlg::add_id;
-    static constexpr int id_name_id = res::features2points_dlg::name;
+    static constexpr int add_id_id = res::shared_controls::add_id;
+    static constexpr int id_name_id = res::shared_controls::id_name;
 
     simple_tool_output_dlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
                            const utils::filter_pred<ILayerPtr>* layer_filter);

@@ -7,6 +7,7 @@
 #include "platform/com/com_error.h"
 #include "platform/ui/classes/shell_services.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
@@ -53,7 +54,7 @@ bool CSortFeaturesDlg::OnInitDialog()
         const int width = w.item_rect(id).width - 18;
         w.insert_column(id, 0, L"Field Name", width);
     }
-    w.set_image_strip(res::sort_features_dlg::selected_list, {{10515, 10516}});
+    w.set_image_strip(res::sort_features_dlg::selected_list, {{res::bmp::sort_ascending, res::bmp::sort_descending}});
     // The spin control reports positions; moves are the steps between them.
     w.set_range(res::sort_features_dlg::mover, -10000, 10000);
     w.set_position(res::sort_features_dlg::mover, 0);

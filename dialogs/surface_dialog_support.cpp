@@ -37,7 +37,7 @@ bool guarded(const std::function<void()>& body)
         body();
         return true;
     } catch (...) {
-        show_handler_failure(res::str::com_error, L"\n", res::str::unknown_exception_15464);
+        show_handler_failure(res::str::com_error, L"\n", res::str::surface_dialog_support_unknown_exception);
     }
     return false;
 }

@@ -79,17 +79,17 @@ void CTableStatisticsDlg::refresh_summary()
 std::wstring CTableStatisticsDlg::summary()
 {
     std::wostringstream out;
-    out << L"* " << text(15813) << L"\n";
+    out << L"* " << text(res::str::table_statistics_data_source) << L"\n";
     std::wstring name;
     if (ILayerPtr layer = source)
         name = layer->Name();
     else if (IStandaloneTablePtr table = source)
         name = table->Name();
-    out << indent << text(source_is_layer ? 15811 : 15812) << L": " << name << L"\n";
+    out << indent << text(source_is_layer ? res::str::table_statistics_feature_layer : res::str::table_statistics_standalone_table) << L": " << name << L"\n";
     if (!use_selected)
-        out << indent << text(15815) << L"\n";
+        out << indent << text(res::str::table_statistics_operating_on_all) << L"\n";
     else
-        out << indent << text(source_is_layer ? 15832 : 15833) << L"\n";
+        out << indent << text(source_is_layer ? res::str::operating_on_selected_features : res::str::operating_on_selected_recoreds) << L"\n";
     long total = 0;
     ISelectionSetPtr selection;
     if (source) {
@@ -99,12 +99,12 @@ std::wstring CTableStatisticsDlg::summary()
             selection = table_selection->SelectionSet();
     }
     if (use_selected)
-        out << indent << indent << L"(" << text(15816) << L" " << (selection ? selection->Count() : 0) << L" " << text(15817) << L" " << total << L")\n";
+        out << indent << indent << L"(" << text(res::str::table_statistics_selected) << L" " << (selection ? selection->Count() : 0) << L" " << text(res::str::table_statistics_of) << L" " << total << L")\n";
     else
-        out << indent << indent << L"(" << text(15818) << L" " << total << L")\n";
+        out << indent << indent << L"(" << text(res::str::table_statistics_total) << L" " << total << L")\n";
 
-    out << L"* " << text(15819) << L"\n";
-    out << indent << text(15816) << L" " << fields.selected_count() << L" " << text(15817) << L" " << fields.size() << L"\n";
+    out << L"* " << text(res::str::table_statistics_source_fields) << L"\n";
+    out << indent << text(res::str::table_statistics_selected) << L" " << fields.selected_count() << L" " << text(res::str::table_statistics_of) << L" " << fields.size() << L"\n";
     if (detailed_summary) {
         for (const TableStatisticsField& field : fields.entries()) {
             if (field.selected)
@@ -113,7 +113,7 @@ std::wstring CTableStatisticsDlg::summary()
     }
     const auto item_section = [&](unsigned heading, bool properties) {
         out << L"* " << text(heading) << L"\n";
-        out << indent << text(15816) << L" " << (properties ? items.selected_properties() : items.selected_statistics()) << L" " << text(15817) << L" "
+        out << indent << text(res::str::table_statistics_selected) << L" " << (properties ? items.selected_properties() : items.selected_statistics()) << L" " << text(res::str::table_statistics_of) << L" "
             << (properties ? items.properties() : items.statistics()) << L"\n";
         if (!detailed_summary)
             return;
@@ -122,18 +122,18 @@ std::wstring CTableStatisticsDlg::summary()
                 out << indent << indent << item.key << L" = '" << item.output_name << L"'\n";
         }
     };
-    item_section(15820, true);
-    item_section(15821, false);
+    item_section(res::str::field_properties, true);
+    item_section(res::str::table_statistics_statistics, false);
 
-    out << L"* " << text(15822) << L"\n";
+    out << L"* " << text(res::str::table_statistics_output) << L"\n";
     if (save_result) {
-        out << indent << text(15823) << L" " << (output_path.empty() ? text(15824) : output_path) << L"\n";
-        out << indent << text(15825) << L" = " << (add_to_map ? L"TRUE" : L"FALSE") << L"\n";
+        out << indent << text(res::str::table_statistics_file) << L" " << (output_path.empty() ? text(res::str::not_specified) : output_path) << L"\n";
+        out << indent << text(res::str::table_statistics_add_to_current_map) << L" = " << (add_to_map ? L"TRUE" : L"FALSE") << L"\n";
     } else {
-        out << indent << text(15826) << L"\n";
+        out << indent << text(res::str::table_statistics_do_not_save_data) << L"\n";
     }
-    out << L"* " << text(15827) << L"\n";
-    out << indent << text(show_result ? 15828 : 15829);
+    out << L"* " << text(res::str::table_statistics_show_result) << L"\n";
+    out << indent << text(show_result ? res::str::table_statistics_yes : res::str::table_statistics_no);
     return out.str();
 }
 
@@ -146,12 +146,12 @@ bool CTableStatisticsDlg::check_output()
         return false;
     }
     if (velkor::same_dataset_path(output_path, source.get())) {
-        error_box(res::str::source_and_output_storages_must_be_15807);
+        error_box(res::str::table_statistics_source_and_output_storages_must_be);
         return false;
     }
     IWorkspacePtr workspace(utils::open_workspace(utils::dir_name(output_path)));
     if (workspace && utils::is_being_edited(workspace.get())) {
-        error_box(res::str::cannot_create_output_storage_in_workspace_15808);
+        error_box(res::str::table_statistics_cannot_create_output_storage_in_workspace);
         return false;
     }
     return true;

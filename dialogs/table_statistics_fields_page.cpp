@@ -16,7 +16,7 @@ constexpr int finish_button = 1;
 
 }  // namespace
 
-CTSW_Fields::CTSW_Fields(CTableStatisticsDlg& wizard) : CWizardBasePage(15000, velkor::dialog_script(15000)), wizard_(wizard)
+CTSW_Fields::CTSW_Fields(CTableStatisticsDlg& wizard) : CWizardBasePage(res::table_statistics_fields_page::IDD, velkor::dialog_script(res::table_statistics_fields_page::IDD)), wizard_(wizard)
 {
     on_notify(res::table_statistics_fields_page::field_list, LVN_ITEMCHANGED, [this](std::intptr_t row) { list_changed(static_cast<int>(row)); });
     on_command(res::table_statistics_fields_page::hide_box, BN_CLICKED, [this] { hide_unselected_clicked(); });
@@ -53,7 +53,7 @@ bool CTSW_Fields::OnInitDialog()
     const int share = std::max(20, (window()->item_rect(res::table_statistics_fields_page::field_list).width - 28 - 4) / 4);
     window()->insert_column(res::table_statistics_fields_page::field_list, 0, L"", 28);
     int column = 1;
-    for (unsigned id : {15782u, 15783u, 15784u, 15785u})
+    for (unsigned id : {res::str::wizard_name, res::str::wizard_alias, res::str::wizard_type, res::str::index})
         window()->insert_column(res::table_statistics_fields_page::field_list, column++, velkor::load_string(id), share);
     return true;
 }
@@ -92,8 +92,8 @@ void CTSW_Fields::on_activate()
 void CTSW_Fields::update_selected_label()
 {
     const int count = wizard_.fields.selected_count();
-    SetDlgItemText(res::table_statistics_fields_page::selected_label, L"(" + std::to_wstring(count) + L" " + velkor::load_string(count == 1 ? 15791 : 15792) + L" " +
-                                       velkor::load_string(res::str::selected_15793) + L")");
+    SetDlgItemText(res::table_statistics_fields_page::selected_label, L"(" + std::to_wstring(count) + L" " + velkor::load_string(count == 1 ? res::str::field_is : res::str::fields_are) + L" " +
+                                       velkor::load_string(res::str::table_statistics_fields_selected) + L")");
     wizard_.refresh_summary();
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 }  // namespace
 
-CTSW_Statistics::CTSW_Statistics(CTableStatisticsDlg& wizard) : CWizardBasePage(15100, velkor::dialog_script(15100)), wizard_(wizard)
+CTSW_Statistics::CTSW_Statistics(CTableStatisticsDlg& wizard) : CWizardBasePage(res::table_statistics_items_page::IDD, velkor::dialog_script(res::table_statistics_items_page::IDD)), wizard_(wizard)
 {
     on_notify(res::table_statistics_items_page::item_list, LVN_ITEMCHANGED, [this](std::intptr_t row) { list_changed(static_cast<int>(row)); });
     on_command(res::table_statistics_items_page::hide_statistics_box, BN_CLICKED, [this] { hide_clicked(true); });
@@ -62,7 +62,7 @@ bool CTSW_Statistics::OnInitDialog()
     const int share = std::max(20, (window()->item_rect(res::table_statistics_items_page::item_list).width - 28 - 4) / 3);
     window()->insert_column(res::table_statistics_items_page::item_list, 0, L"", 28);
     int column = 1;
-    for (unsigned id : {15794u, 15795u, 15796u})
+    for (unsigned id : {res::str::name_second, res::str::wizard_field_name, res::str::type_second})
         window()->insert_column(res::table_statistics_items_page::item_list, column++, velkor::load_string(id), share);
     ui::scoped_value filling(filling_, true);
     for (const TableStatisticsItem& item : wizard_.items.entries()) {
@@ -87,7 +87,7 @@ void CTSW_Statistics::insert_row(int id)
     const int row = window()->insert_item(res::table_statistics_items_page::item_list, position, L"", id);
     window()->set_subitem_text(res::table_statistics_items_page::item_list, row, 1, item.key);
     window()->set_subitem_text(res::table_statistics_items_page::item_list, row, 2, item.output_name);
-    window()->set_subitem_text(res::table_statistics_items_page::item_list, row, 3, velkor::load_string(item.is_property ? 15798 : 15797));
+    window()->set_subitem_text(res::table_statistics_items_page::item_list, row, 3, velkor::load_string(item.is_property ? res::str::tsw_statistics_property : res::str::statistic));
     window()->set_item_check(res::table_statistics_items_page::item_list, row, item.selected ? BST_CHECKED : BST_UNCHECKED);
 }
 
@@ -97,7 +97,7 @@ void CTSW_Statistics::update_hidden_labels()
         return L"(" + std::to_wstring(count) + L" " + velkor::load_string(count == 1 ? one : many) + L" " + velkor::load_string(res::str::hidden) + L")";
     };
     SetDlgItemText(res::table_statistics_items_page::hidden_statistics_label, label(wizard_.items.hidden_statistics(), 15801, 15802));
-    SetDlgItemText(res::table_statistics_items_page::hidden_properties_label, label(wizard_.items.hidden_properties(), 15803, 15804));
+    SetDlgItemText(res::table_statistics_items_page::hidden_properties_label, label(wizard_.items.hidden_properties(), 15803, res::str::properties_are));
     wizard_.refresh_summary();
 }
 

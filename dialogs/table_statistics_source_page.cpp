@@ -12,7 +12,7 @@
 #include "res/string_ids.h"
 
 CTSW_DataSourcePage::CTSW_DataSourcePage(CTableStatisticsDlg& wizard)
-    : CWizardBasePage(14900, velkor::dialog_script(14900)), wizard_(wizard)
+    : CWizardBasePage(res::table_statistics_source_page::IDD, velkor::dialog_script(res::table_statistics_source_page::IDD)), wizard_(wizard)
 {
     on_command(res::table_statistics_source_page::layer_combo, CBN_SELCHANGE, [this] { source_changed(); });
     on_command(res::table_statistics_source_page::table_combo, CBN_SELCHANGE, [this] { source_changed(); });

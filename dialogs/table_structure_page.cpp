@@ -43,7 +43,7 @@ bool is_oid_or_shape(const FieldEntry& entry)
 }  // namespace
 
 CRTW_TableStructurePage::CRTW_TableStructurePage(CRestructureTableDlg& wizard)
-    : CWizardBasePage(11100, velkor::dialog_script(11100)), wizard_(wizard)
+    : CWizardBasePage(res::field_parameter_panel::IDD, velkor::dialog_script(res::field_parameter_panel::IDD)), wizard_(wizard)
 {
     on_command(res::field_parameter_panel::field_list, LBN_SELCHANGE, [this] { selection_changed(); });
     on_command(res::field_parameter_panel::add_button, BN_CLICKED, [this] { add_field(); });
@@ -51,19 +51,19 @@ CRTW_TableStructurePage::CRTW_TableStructurePage(CRestructureTableDlg& wizard)
     on_command(res::field_parameter_panel::up_button, BN_CLICKED, [this] { move_fields(true); });
     on_command(res::field_parameter_panel::down_button, BN_CLICKED, [this] { move_fields(false); });
     on_command(res::field_parameter_panel::import_button, BN_CLICKED, [this] { import_fields(); });
-    on_command(11111, CBN_SELCHANGE, [this] { source_field_changed(); });
-    on_command(11113, CBN_SELCHANGE, [this] { type_changed(); });
-    on_command(11134, CBN_SELCHANGE, [this] { capitalization_changed(); });
-    on_command(11121, CBN_SELCHANGE, [this] { geometry_definition_changed(); });
-    on_command(11127, BN_CLICKED, [this] { geometry_definition_changed(); });
-    on_command(11129, BN_CLICKED, [this] { geometry_definition_changed(); });
-    on_command(11128, BN_CLICKED, [this] { allow_null_clicked(); });
-    on_command(11125, BN_CLICKED, [this] { insert_null_clicked(); });
-    on_command(11136, BN_CLICKED, [this] { use_expression_clicked(); });
-    on_command(11137, BN_CLICKED, [this] { edit_expression_clicked(); });
-    on_command(11124, BN_CLICKED, [this] { spatial_reference_clicked(); });
-    on_notify(11130, UDN_DELTAPOS, [this](std::intptr_t position) { precision_moved(static_cast<int>(position)); });
-    on_notify(11131, UDN_DELTAPOS, [this](std::intptr_t position) { scale_moved(static_cast<int>(position)); });
+    on_command(res::field_parameter_panel::source_combo, CBN_SELCHANGE, [this] { source_field_changed(); });
+    on_command(res::field_parameter_panel::type_combo, CBN_SELCHANGE, [this] { type_changed(); });
+    on_command(res::field_parameter_panel::capitalization_combo, CBN_SELCHANGE, [this] { capitalization_changed(); });
+    on_command(res::field_parameter_panel::geometry_combo, CBN_SELCHANGE, [this] { geometry_definition_changed(); });
+    on_command(res::field_parameter_panel::z_box, BN_CLICKED, [this] { geometry_definition_changed(); });
+    on_command(res::field_parameter_panel::m_box, BN_CLICKED, [this] { geometry_definition_changed(); });
+    on_command(res::field_parameter_panel::allow_null_box, BN_CLICKED, [this] { allow_null_clicked(); });
+    on_command(res::field_parameter_panel::insert_null_box, BN_CLICKED, [this] { insert_null_clicked(); });
+    on_command(res::field_parameter_panel::use_expression_box, BN_CLICKED, [this] { use_expression_clicked(); });
+    on_command(res::field_parameter_panel::edit_expression_button, BN_CLICKED, [this] { edit_expression_clicked(); });
+    on_command(res::field_parameter_panel::spatial_reference_button, BN_CLICKED, [this] { spatial_reference_clicked(); });
+    on_notify(res::field_parameter_panel::precision_spin, UDN_DELTAPOS, [this](std::intptr_t position) { precision_moved(static_cast<int>(position)); });
+    on_notify(res::field_parameter_panel::scale_spin, UDN_DELTAPOS, [this](std::intptr_t position) { scale_moved(static_cast<int>(position)); });
 }
 
 unsigned CRTW_TableStructurePage::help_topic() const
@@ -451,7 +451,7 @@ bool CRTW_TableStructurePage::on_next()
         IFieldsPtr corrected;
         const std::wstring report = utils::check_output_fields(wizard_.current_path(), wizard_.output_fields.get(), corrected);
         if (!report.empty()) {
-            const std::wstring question = velkor::load_string(res::str::the_following_errors_are_found_15704) + L"\r\n\r\n" + report + L"\r\n\r\n" + velkor::load_string(res::str::accept_changes_15705);
+            const std::wstring question = velkor::load_string(res::str::table_structure_the_following_errors_are_found) + L"\r\n\r\n" + report + L"\r\n\r\n" + velkor::load_string(res::str::table_structure_accept_changes);
             if (velkor::message_box(question, MB_ICONQUESTION | MB_YESNO) != IDYES)
                 return false;
             for (std::size_t i = 0; corrected && i < wizard_.entries.size() && static_cast<long>(i) < corrected->FieldCount(); ++i)
@@ -462,16 +462,16 @@ bool CRTW_TableStructurePage::on_next()
             wizard_.output_fields = IFieldsEditPtr(corrected->Clone());
         return true;
     } catch (const _com_error& error) {
-        velkor::message_box(velkor::load_string(res::str::com_error_15706) + L"\n" + utils::com_error_text(error), MB_ICONHAND);
+        velkor::message_box(velkor::load_string(res::str::table_structure_com_error) + L"\n" + utils::com_error_text(error), MB_ICONHAND);
     } catch (...) {
-        velkor::message_box(velkor::load_string(res::str::unknown_exception_15707), MB_ICONHAND);
+        velkor::message_box(velkor::load_string(res::str::table_structure_unknown_exception), MB_ICONHAND);
     }
     return false;
 }
 
 bool CRTW_TableStructurePage::OnCommand(int id, int code)
 {
-    if (code == EN_KILLFOCUS && (id == 11107 || id == 11115 || id == 11123)) {
+    if (code == EN_KILLFOCUS && (id == res::field_parameter_panel::name_edit || id == res::field_parameter_panel::length_edit || id == res::field_parameter_panel::value_edit)) {
         const std::wstring message = validate_edit(id);
         if (!message.empty()) {
             velkor::message_box(message, MB_ICONHAND);
@@ -479,7 +479,7 @@ bool CRTW_TableStructurePage::OnCommand(int id, int code)
             return true;
         }
     }
-    if (code == EN_KILLFOCUS && id == 11109) {
+    if (code == EN_KILLFOCUS && id == res::field_parameter_panel::alias_edit) {
         alias_changed();
         return true;
     }

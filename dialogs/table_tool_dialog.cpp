@@ -52,23 +52,23 @@ table_tool_dlg_base::table_tool_dlg_base(unsigned resource_id, CDialog* parent, 
                                          const utils::filter_pred<IStandaloneTablePtr>* table_filter)
     : simple_tool_dlg_base(resource_id, parent, document_, layer_filter, table_filter, 3)
 {
-    on_command(res::features2points_dlg::add_id, BN_CLICKED, [this] { on_add_id_clicked(); });
+    on_command(res::shared_controls::add_id, BN_CLICKED, [this] { on_add_id_clicked(); });
 }
 
 bool table_tool_dlg_base::OnInitDialog()
 {
     simple_tool_dlg_base::OnInitDialog();
-    id_edit_.SubclassDlgItem(res::features2points_dlg::name, *this);
-    SetDlgItemText(res::features2points_dlg::name, id_field_name);
-    CheckDlgButton(res::features2points_dlg::add_id, add_id_field ? BST_CHECKED : BST_UNCHECKED);
+    id_edit_.SubclassDlgItem(res::shared_controls::id_name, *this);
+    SetDlgItemText(res::shared_controls::id_name, id_field_name);
+    CheckDlgButton(res::shared_controls::add_id, add_id_field ? BST_CHECKED : BST_UNCHECKED);
     on_add_id_clicked();
     return true;
 }
 
 void table_tool_dlg_base::on_add_id_clicked()
 {
-    add_id_field = IsDlgButtonChecked(res::features2points_dlg::add_id) == BST_CHECKED;
-    EnableDlgItem(res::features2points_dlg::name, add_id_field);
+    add_id_field = IsDlgButtonChecked(res::shared_controls::add_id) == BST_CHECKED;
+    EnableDlgItem(res::shared_controls::id_name, add_id_field);
 }
 
 bool table_tool_dlg_base::output_is_feature_class() const
@@ -81,7 +81,7 @@ void table_tool_dlg_base::run_ok(const std::function<void()>& steps)
     try {
         steps();
     } catch (...) {
-        show_handler_failure(15556, L"\n", 15557);
+        show_handler_failure(res::str::handler_com_error, L"\n", res::str::handler_unknown_exception);
         output_feature_class = nullptr;
         field_map.clear();
     }
@@ -91,9 +91,9 @@ void table_tool_dlg_base::read_id_field_name()
 {
     if (!add_id_field)
         return;
-    const std::wstring name = trimmed(GetDlgItemText(res::features2points_dlg::name));
+    const std::wstring name = trimmed(GetDlgItemText(res::shared_controls::id_name));
     if (name.empty())
-        throw exception(load_string(res::str::id_field_name_is_not_specified_15549));
+        throw exception(load_string(res::str::fc_output_dialogs_id_field_name_is_not_specified));
     id_field_name = name;
 }
 
@@ -101,15 +101,15 @@ void table_tool_dlg_base::check_output_path()
 {
     const std::wstring& path = child.output_path();
     if (path.empty())
-        throw exception(load_string(res::str::please_specify_output_storage_15550));
+        throw exception(load_string(res::str::simple_tool_output_please_specify_output_storage));
     // The chosen layer's data, or the stand-alone table itself.
     ITablePtr input = input_layer_or_table();
     if (same_dataset(path, utils::get_dataset_path(IUnknownPtr(input).get(), true)) ||
         same_dataset(path, utils::get_dataset_path(IUnknownPtr(input).get(), false)))
-        throw exception(load_string(res::str::source_and_output_storages_must_be_15551));
+        throw exception(load_string(res::str::simple_tool_output_source_and_output_storages_must_be));
     IFeatureWorkspacePtr workspace = utils::open_workspace(utils::dir_name(path));
     if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
-        throw exception(load_string(res::str::cannot_create_output_storage_in_workspace_15552));
+        throw exception(load_string(res::str::simple_tool_output_cannot_create_output_storage_in_workspace));
     utils::refuse_unwritable_output(path);
 }
 
@@ -161,7 +161,7 @@ long table_tool_dlg_base::add_id_field_to(IFieldsEdit* fields)
     if (!add_id_field)
         return -1;
     const long clash = input_layer_or_table()->FindField(id_field_name);
-    if (clash >= 0 && !ask_yes_no(load_string(res::str::one_of_source_table_fields_has_15553) + L"\n"))
+    if (clash >= 0 && !ask_yes_no(load_string(res::str::simple_tool_output_one_of_source_table_fields_has) + L"\n"))
         throw OperationCancelledException();
     return put_new_field(fields, new_integer_field(id_field_name).get(), clash);
 }
@@ -175,7 +175,7 @@ IFieldsPtr table_tool_dlg_base::validate_names(IFieldsEdit* fields, const std::v
             if (position >= 0 && position < corrected->FieldCount())
                 *name = corrected->Field(position)->Name();
         }
-        message_box(load_string(res::str::the_following_source_field_names_are_15554) + L"\n\n" + report, MB_ICONWARNING);
+        message_box(load_string(res::str::simple_tool_output_the_following_source_field_names_are) + L"\n\n" + report, MB_ICONWARNING);
     }
     return corrected;
 }
@@ -191,7 +191,7 @@ void table_tool_dlg_base::create_output(IFields* fields)
     else
         output_feature_class = utils::create_table_at_path(path, fields, true);
     if (!output_feature_class)
-        throw exception(load_string(res::str::cannot_create_output_dataset_here_15555));
+        throw exception(load_string(res::str::simple_tool_output_cannot_create_output_dataset_here));
     if (const long oid = utils::find_field_by_type(fields, esriFieldTypeOID); oid >= 0 && oid < static_cast<long>(field_map.size()))
         field_map[oid] = -1;
     if (const long shape = utils::find_field_by_type(fields, esriFieldTypeGeometry); shape >= 0 && shape < static_cast<long>(field_map.size()))

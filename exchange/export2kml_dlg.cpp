@@ -34,8 +34,8 @@ struct text_value {
     unsigned text_id;
     int value;
 };
-constexpr text_value unit_table[] = {{16568, KMLOpts::feet}, {16567, KMLOpts::meters}};
-constexpr text_value mode_table[] = {{16570, KMLOpts::absolute}, {16571, KMLOpts::clampedToGround}, {16572, KMLOpts::relativeToGround}};
+constexpr text_value unit_table[] = {{res::str::alt_feet, KMLOpts::feet}, {res::str::alt_meters, KMLOpts::meters}};
+constexpr text_value mode_table[] = {{res::str::alt_absolute, KMLOpts::absolute}, {res::str::alt_clamped_to_ground, KMLOpts::clampedToGround}, {res::str::alt_relative_to_ground, KMLOpts::relativeToGround}};
 
 bool starts_with_no_case(const std::wstring& text, const std::wstring& prefix)
 {
@@ -129,8 +129,8 @@ bool CExport2KMLDlg::OnInitDialog()
         if (item >= 0)
             w.set_current_index(list, item);
     };
-    select_text(res::export2kml_dlg::units_list, load_string(altitude_units == KMLOpts::meters ? 16567 : 16568));
-    select_text(res::export2kml_dlg::mode_list, load_string(altitude_mode == KMLOpts::clampedToGround ? 16571 : altitude_mode == KMLOpts::relativeToGround ? 16572 : 16570));
+    select_text(res::export2kml_dlg::units_list, load_string(altitude_units == KMLOpts::meters ? res::str::alt_meters : res::str::alt_feet));
+    select_text(res::export2kml_dlg::mode_list, load_string(altitude_mode == KMLOpts::clampedToGround ? res::str::alt_clamped_to_ground : altitude_mode == KMLOpts::relativeToGround ? res::str::alt_relative_to_ground : res::str::alt_absolute));
     CheckDlgButton(res::export2kml_dlg::label_box, show_labels ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(res::export2kml_dlg::boundaries_box, use_bound ? BST_CHECKED : BST_UNCHECKED);
     update_state();

@@ -135,7 +135,7 @@ std::wstring FeatureClassExporter::unique_dataset_path(const std::wstring& name)
         if (!utils::validate_table_name(candidate, workspace_.get(), corrected, error)) {
             const std::wstring text = format_string(res::str::invalid_output_table_name,
                                                            {candidate.c_str(), utils::table_name_error_text(error).c_str(), corrected.c_str()}) +
-                                      L"\n\n" + load_string(res::str::accept_changes_16215);
+                                      L"\n\n" + load_string(res::str::feature_class_exporter_accept_changes);
             if (message_box(text, yes_no_question) != IDYES)
                 throw OperationCancelledException(load_string(res::str::cancelled_by_user));
             candidate = corrected;
@@ -153,7 +153,7 @@ IFieldsPtr FeatureClassExporter::validate_output_fields(IFields* fields)
     const std::wstring report = utils::validate_fields(workspace_.get(), fields, validated);
     if (!report.empty()) {
         const std::wstring text = load_string(res::str::following_errors_found) + L"\n\n" + report + L"\n\n" +
-                                  load_string(res::str::accept_changes_16215);
+                                  load_string(res::str::feature_class_exporter_accept_changes);
         if (message_box(text, yes_no_question) != IDYES)
             throw OperationCancelledException(load_string(res::str::cancelled_by_user));
     }
@@ -232,7 +232,7 @@ ILayerPtr FeatureClassExporter::export_layer(IFeatureLayer* layer)
     const std::wstring path = unique_dataset_path(IDatasetPtr(source_class)->Name());
     IFeatureClassPtr output = utils::create_feature_class_at_path(path, fields.get(), false);
     if (!output)
-        throw velkor::exception(load_string(res::str::cannot_create_feature_class_here_16210));
+        throw velkor::exception(load_string(res::str::feature_class_exporter_cannot_create_feature_class_here));
     CreatedOutput created{IUnknownPtr(output)};
 
     if (!extraction_area_)

@@ -80,7 +80,7 @@ void ImportFromKMLDlg::on_browse_output()
 {
     velkor::output_request request;
     request.title = load_string(res::str::name_new_layer);
-    request.button_caption = load_string(res::str::save_15406);
+    request.button_caption = load_string(res::str::convex_hull_save);
     request.default_kind = default_storage_type_;
     const std::optional<velkor::chosen_output> chosen = browse_output(request);
     if (!chosen)
@@ -115,7 +115,7 @@ void ImportFromKMLDlg::OnOK()
         return;
     }
     if (output_path_.empty()) {
-        velkor::message_box(load_string(res::str::please_specify_output_storage_15550), MB_ICONEXCLAMATION);
+        velkor::message_box(load_string(res::str::simple_tool_output_please_specify_output_storage), MB_ICONEXCLAMATION);
         return;
     }
     derive_output_names();

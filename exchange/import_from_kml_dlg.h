@@ -13,6 +13,7 @@
 #include "platform/geodatabase/table.h"
 #include "platform/framework/iapplication.h"
 #include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 class ImportFromKMLDlg : public velkor::esri_dialog_base {
 public:
@@ -20,7 +21,7 @@ public:
 
     ImportFromKMLDlg(unsigned resource_id, CDialog* parent, IMxDocument* document);
 
-    velkor::config::Config<velkor::config::ImportFromKMLConfig, 10214, 10079> settings;
+    velkor::config::Config<velkor::config::ImportFromKMLConfig, res::str::import_data_from_kml, 10079> settings;
 
     // The windows behind the two browse buttons: a KML file dialog and the
     // catalog's save dialog, unless replaced.

@@ -57,7 +57,7 @@ void CUpdateNotificationDlg::OnOK()
     disable_notices_ = IsDlgButtonChecked(res::update_notification_dlg::disable_notices_check);
     skip_version_ = IsDlgButtonChecked(res::update_notification_dlg::skip_version_check);
     if (disable_notices_) {
-        config::Config<config::UpdateInfoConfigBase, 10213, 0> settings;
+        config::Config<config::UpdateInfoConfigBase, res::str::update_notification, 0> settings;
         settings.load();
         settings.set_check_enabled(false);
         settings.save();

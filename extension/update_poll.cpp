@@ -7,6 +7,7 @@
 #include "core/product.h"
 #include "core/registry.h"
 #include "platform/win/registry_key.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
@@ -42,7 +43,7 @@ std::wstring news_feed_address()
 
 bool news_poll_due()
 {
-    config::Config<config::UpdateInfoConfigBase, 10213, 0> settings;
+    config::Config<config::UpdateInfoConfigBase, res::str::update_notification, 0> settings;
     settings.load();
     if (!settings.CheckNewVersionEnabled->value())
         return false;

@@ -1,10 +1,9 @@
 #include "geoprocessing/gp_add_lat_long_function.h"
 
-#include "geoprocessing/gp_string_ids.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpAddLatLongFunction::descriptor{L"Add_Lat_long", 12121, 12122,
-                                                          gputils::ids::category_table_operations, 30011};
+const gp_tool_descriptor GpAddLatLongFunction::descriptor{L"Add_Lat_long", res::str::add_lat_long_tool_title, res::str::add_lat_long_tool_description,
+                                                          res::str::category_table_operations, 30011};
 
 namespace {
 const gp_tool_registrar registrar(GpAddLatLongFunction::descriptor, create_gp_tool<GpAddLatLongFunction>);

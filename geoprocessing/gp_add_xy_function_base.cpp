@@ -7,22 +7,12 @@
 #include "geoprocessing/gp_converter_input.h"
 #include "geoprocessing/gp_derived_output.h"
 #include "geoprocessing/gp_new_field_names.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "geoprocessing/gp_text.h"
 #include "operations/table/xy_calculator.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/geoprocessing/gp_data_element.h"
 #include "platform/geoprocessing/gp_data_types.h"
 #include "res/string_ids.h"
-
-namespace {
-
-constexpr unsigned invalid_parameter_value = 15958;
-constexpr unsigned field_name_changed = 15960;
-constexpr unsigned invalid_features = 15961;
-constexpr unsigned no_fields_to_calculate = 15966;
-
-}  // namespace
 
 const gputils::EnumParamItemDef<GpAddXYFunctionBase::SourcePointType>
     GpAddXYFunctionBase::sourcePointTypesParam_Items[] = {
@@ -52,9 +42,9 @@ GpAddXYFunctionBase::GpAddXYFunctionBase()
         field->set_may_be_created(true);
         field->set_warn_if_exists(true);
     }
-    project_data_.set_category(velkor::load_string(gputils::ids::output_projection));
+    project_data_.set_category(velkor::load_string(res::str::string_ids_output_projection));
     out_spatial_reference_.add_dependency(L"in_features");
-    out_spatial_reference_.set_category(velkor::load_string(gputils::ids::output_projection));
+    out_spatial_reference_.set_category(velkor::load_string(res::str::string_ids_output_projection));
     out_features_.set_data_type(gp::new_feature_layer_type());
     out_features_.set_default_value(gp::new_feature_layer());
 }
@@ -104,7 +94,7 @@ void GpAddXYFunctionBase::validate_values(vp_type& vp)
         out_spatial_reference_.clear_message(vp);
     } else if (!out_spatial_reference_.has_value(vp)) {
         out_spatial_reference_.set_error(
-            vp, velkor::format_string_1(gputils::ids::value_required_while_set, project_data_.display_name()), 1);
+            vp, velkor::format_string_1(res::str::value_required_while_set, project_data_.display_name()), 1);
     } else if (out_spatial_reference_.is_message_ok(vp)) {
         chosen = out_spatial_reference_.get_spatial_reference(vp);
     }
@@ -112,15 +102,15 @@ void GpAddXYFunctionBase::validate_values(vp_type& vp)
 
     if (!has_z_field() && input_ok && out_spatial_reference_.is_message_ok(vp) &&
         !IProjectedCoordinateSystemPtr(effective) && !IGeographicCoordinateSystemPtr(effective))
-        out_spatial_reference_.set_error(vp, velkor::load_string(gputils::ids::projected_or_geographic_required), 1);
+        out_spatial_reference_.set_error(vp, velkor::load_string(res::str::projected_or_geographic_required), 1);
 
     if (!input_ok || x_field_.has_value(vp) || y_field_.has_value(vp))
         return;
     if (has_z_field() && z_field_.has_value(vp))
         return;
     const std::wstring third =
-        has_z_field() ? velkor::format_string_1(gputils::ids::or_third_field, z_field_.display_name()) : std::wstring();
-    const std::wstring text = velkor::format_string_3(gputils::ids::at_least_one_field, x_field_.display_name(),
+        has_z_field() ? velkor::format_string_1(res::str::or_third_field, z_field_.display_name()) : std::wstring();
+    const std::wstring text = velkor::format_string_3(res::str::at_least_one_field, x_field_.display_name(),
                                                       y_field_.display_name(), third);
     x_field_.set_error(vp, text, 1);
     y_field_.set_error(vp, text, 1);
@@ -147,7 +137,7 @@ void GpAddXYFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& tracker)
 {
     IFeatureClassPtr feature_class = in_features_.has_value(vp) ? in_features_.get_feature_class(vp) : nullptr;
     if (!feature_class)
-        throw velkor::exception(velkor::format_string_1(invalid_parameter_value, in_features_.display_name()));
+        throw velkor::exception(velkor::format_string_1(res::str::add_xy_invalid_parameter_value, in_features_.display_name()));
     const esriFieldType xy_type = has_z_field() ? esriFieldTypeDouble : esriFieldTypeString;
     auto name_of = [&vp](gputils::GpOutFieldName& parameter) {
         return parameter.index() >= 0 && parameter.has_value(vp) ? gputils::trim(parameter.get_name(vp))
@@ -156,12 +146,12 @@ void GpAddXYFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& tracker)
     const std::vector<gputils::NewField> requested{
         {name_of(x_field_), xy_type}, {name_of(y_field_), xy_type}, {name_of(z_field_), esriFieldTypeDouble}};
     if (requested[0].name.empty() && requested[1].name.empty() && requested[2].name.empty())
-        throw velkor::exception(velkor::load_string(no_fields_to_calculate));
+        throw velkor::exception(velkor::load_string(res::str::no_fields_to_calculate));
     const std::vector<std::wstring> names = gputils::new_field_names(feature_class, requested);
     const gputils::GpOutFieldName* parameters[] = {&x_field_, &y_field_, &z_field_};
     for (std::size_t i = 0; i < names.size(); ++i)
         if (!gputils::iequals(names[i], requested[i].name))
-            tracker.report_warning(velkor::format_string_3(field_name_changed, parameters[i]->display_name(),
+            tracker.report_warning(velkor::format_string_3(res::str::add_xy_invalid_field_name_was, parameters[i]->display_name(),
                                                            requested[i].name, names[i]));
 
     const ConverterInput input = gputils::converter_input(vp, in_features_);
@@ -176,7 +166,7 @@ void GpAddXYFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& tracker)
     calculator.put_spatial_reference(coordinate_system(vp, feature_class));
     calculator.run(tracker);
     if (calculator.invalid_count > 0)
-        tracker.report_warning(velkor::format_string_1(invalid_features, std::to_wstring(calculator.invalid_count)));
+        tracker.report_warning(velkor::format_string_1(res::str::invalid_features, std::to_wstring(calculator.invalid_count)));
 }
 
 // While projecting the chosen system, else none (the data's own); angles

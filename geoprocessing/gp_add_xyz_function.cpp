@@ -1,8 +1,7 @@
 #include "geoprocessing/gp_add_xyz_function.h"
+#include "res/string_ids.h"
 
-#include "geoprocessing/gp_string_ids.h"
-
-const gp_tool_descriptor GpAddXYZFunction::descriptor{L"AddXYZ", 12119, 12120, gputils::ids::category_table_operations,
+const gp_tool_descriptor GpAddXYZFunction::descriptor{L"AddXYZ", res::str::add_xyz_tool_title, res::str::add_xyz_tool_description, res::str::category_table_operations,
                                                       30010};
 
 namespace {

@@ -3,14 +3,13 @@
 #include "core/exception.h"
 #include "geoprocessing/gp_converter_input.h"
 #include "geoprocessing/gp_new_field_names.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "geoprocessing/gp_text.h"
 #include "operations/table/area_calculator.h"
 #include "platform/geometry/spatial_reference.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpCalculateAreaFunction::descriptor{L"CalculateArea", 12117, 12118,
-                                                             gputils::ids::category_table_operations, 30009};
+const gp_tool_descriptor GpCalculateAreaFunction::descriptor{L"CalculateArea", res::str::calculate_area_tool_title, res::str::calculate_area_tool_description,
+                                                             res::str::category_table_operations, 30009};
 
 const gputils::EnumParamItemDef<int> GpCalculateAreaFunction::measureSquareUnitsParam_Items[] = {
     {L"Acres", -1},
@@ -35,14 +34,6 @@ namespace {
 
 const gp_tool_registrar registrar(GpCalculateAreaFunction::descriptor, create_gp_tool<GpCalculateAreaFunction>);
 
-constexpr unsigned invalid_parameter_value = 15887;
-constexpr unsigned invalid_units = 15889;
-constexpr unsigned measure_unit = 15890;
-constexpr unsigned acre = 15891;
-constexpr unsigned hectare = 15892;
-constexpr unsigned square = 15893;
-constexpr unsigned unknown_unit = 15894;
-constexpr unsigned field_name_changed = 15895;
 constexpr int acres = -1;
 constexpr int hectares = -2;
 constexpr int no_unit_chosen = -1000;
@@ -77,7 +68,7 @@ void GpCalculateAreaFunction::execute(vp_type& vp, velkor::ProgressTracker& trac
 {
     IFeatureClassPtr feature_class = in_features_.has_value(vp) ? in_features_.get_feature_class(vp) : nullptr;
     if (!feature_class)
-        throw velkor::exception(velkor::format_string_1(invalid_parameter_value, in_features_.display_name()));
+        throw velkor::exception(velkor::format_string_1(res::str::invalid_parameter_value, in_features_.display_name()));
     ISpatialReferencePtr reference = execution_spatial_reference(vp, feature_class);
     const int code = output_units_.has_value(vp) ? output_units_.get_enum(vp) : no_unit_chosen;
     IUnitPtr source_unit;
@@ -86,29 +77,29 @@ void GpCalculateAreaFunction::execute(vp_type& vp, velkor::ProgressTracker& trac
         source_unit = utils::get_spatial_reference_units(reference);
         output_unit = source_unit;
     } else if (!choose_units(code, reference, source_unit, output_unit)) {
-        throw velkor::exception(velkor::format_string_1(invalid_units, output_units_.display_name()));
+        throw velkor::exception(velkor::format_string_1(res::str::invalid_units, output_units_.display_name()));
     }
     const std::wstring requested = gputils::trim(out_field_.get_name(vp));
     const std::wstring name = gputils::new_field_names(feature_class, {{requested, esriFieldTypeDouble}}).front();
     if (!gputils::iequals(name, requested))
-        tracker.report_warning(velkor::format_string_3(field_name_changed, out_field_.display_name(), requested, name));
+        tracker.report_warning(velkor::format_string_3(res::str::field_name_changed, out_field_.display_name(), requested, name));
 
     const ConverterInput input = gputils::converter_input(vp, in_features_);
     AreaCalculator calculator(input, gputils::has_selection(input));
     calculator.put_spatial_reference(reference);
     calculator.set_source_unit(source_unit);
     calculator.set_output_unit(output_unit);
-    std::wstring message = velkor::load_string(measure_unit) + L" ";
+    std::wstring message = velkor::load_string(res::str::measure_unit) + L" ";
     if (code == acres) {
         calculator.acres_field_name = name;
-        message += velkor::load_string(acre);
+        message += velkor::load_string(res::str::acre);
     } else if (code == hectares) {
         calculator.hectares_field_name = name;
-        message += velkor::load_string(hectare);
+        message += velkor::load_string(res::str::hectare);
     } else {
         calculator.area_field_name = name;
-        message += velkor::load_string(square) + L" " +
-                   (output_unit ? output_unit->Name() : velkor::load_string(unknown_unit));
+        message += velkor::load_string(res::str::square) + L" " +
+                   (output_unit ? output_unit->Name() : velkor::load_string(res::str::unknown_unit));
     }
     tracker.report_text(message);
     calculator.run(tracker);

@@ -2,7 +2,6 @@
 
 #include "core/resource_text.h"
 #include "geoprocessing/gp_derived_output.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "geoprocessing/gp_text.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/geometry/units.h"
@@ -24,9 +23,9 @@ GpCalculateFunctionBase::GpCalculateFunctionBase()
     out_field_.add_field_type(esriFieldTypeDouble);
     out_field_.set_may_be_created(true);
     out_field_.set_warn_if_exists(true);
-    project_data_.set_category(velkor::load_string(gputils::ids::output_projection));
+    project_data_.set_category(velkor::load_string(res::str::string_ids_output_projection));
     out_spatial_reference_.add_dependency(L"in_features");
-    out_spatial_reference_.set_category(velkor::load_string(gputils::ids::output_projection));
+    out_spatial_reference_.set_category(velkor::load_string(res::str::string_ids_output_projection));
     out_features_.set_data_type(gp::new_feature_layer_type());
     out_features_.set_default_value(gp::new_feature_layer());
 }
@@ -51,7 +50,7 @@ void GpCalculateFunctionBase::validate_values(vp_type& vp)
         out_spatial_reference_.clear_message(vp);
     } else if (!out_spatial_reference_.has_value(vp)) {
         out_spatial_reference_.set_error(
-            vp, velkor::format_string_1(gputils::ids::project_data_needs_reference, project_data_.display_name()), 1);
+            vp, velkor::format_string_1(res::str::project_data_needs_reference, project_data_.display_name()), 1);
     }
 }
 

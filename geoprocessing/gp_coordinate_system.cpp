@@ -2,10 +2,10 @@
 
 #include "core/resource_text.h"
 #include "geoprocessing/gp_messages.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/geoprocessing/gp_data_types.h"
 #include "platform/geoprocessing/gp_values.h"
+#include "res/string_ids.h"
 
 namespace gputils {
 
@@ -28,7 +28,7 @@ IGPValuePtr GpCoordinateSystem::create_default_value()
 void GpCoordinateSystem::validate_value(GpFunctionValidationParameters& vp, IGPMessage* message)
 {
     if (!IGPCoordinateSystemPtr(vp.utilities->UnpackGPValue(get_parameter(vp))))
-        write_message(message, esriGPMessageTypeError, 1, velkor::load_string(ids::not_spatial_reference));
+        write_message(message, esriGPMessageTypeError, 1, velkor::load_string(res::str::not_spatial_reference));
 }
 
 }  // namespace gputils

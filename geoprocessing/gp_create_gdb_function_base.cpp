@@ -7,7 +7,6 @@
 #include "core/path_utils.h"
 #include "core/resource_text.h"
 #include "core/text_conversions.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "geoprocessing/gp_text.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/workspace_factory.h"
@@ -60,7 +59,7 @@ void replace_geodatabase(const fs::path& created, const fs::path& target, velkor
     if (error) {
         remove_entry(created);
         throw velkor::exception(
-            velkor::format_string_2(gputils::ids::cannot_delete_output, wide(target), wide(target)));
+            velkor::format_string_2(res::str::cannot_delete_output, wide(target), wide(target)));
     }
     fs::rename(created, target, error);
     if (error) {
@@ -122,7 +121,7 @@ void GpCreateGDBFunctionBase::validate_values(vp_type& vp)
     if (!out_folder_path_.has_value(vp) || !out_name_.has_value(vp))
         return;
     if (const std::wstring name = out_name_.get_string(vp); !is_acceptable_gdb_name(name)) {
-        out_name_.set_error(vp, velkor::format_string_1(gputils::ids::invalid_dataset_name, name), 1);
+        out_name_.set_error(vp, velkor::format_string_1(res::str::invalid_dataset_name, name), 1);
         return;
     }
     const std::wstring path = full_path(vp);
@@ -147,7 +146,7 @@ void GpCreateGDBFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& trac
 {
     const std::wstring name = out_name_.get_string(vp);
     if (!is_acceptable_gdb_name(name))
-        throw velkor::exception(velkor::format_string_1(gputils::ids::invalid_dataset_name, name));
+        throw velkor::exception(velkor::format_string_1(res::str::invalid_dataset_name, name));
     const fs::path target = native(gdb_full_path(out_folder_path_.get_path(vp), name, extension_));
     IWorkspaceFactoryPtr factory = create_workspace_factory();
     std::error_code error;

@@ -1,9 +1,9 @@
 #include "geoprocessing/gp_dataset_base.h"
 
 #include "core/resource_text.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/geoprocessing/gp_values.h"
+#include "res/string_ids.h"
 
 namespace gputils {
 
@@ -35,11 +35,11 @@ void GpDatasetBase::check_dataset(GpFunctionValidationParameters& vp, IGPMessage
         if (message->IsError())
             return;
         if (const std::wstring problem = gp::output_name_problem(vp.utilities, value); !problem.empty()) {
-            set_error(message, velkor::format_string_1(ids::invalid_dataset_name, text) + L": " + problem, 1);
+            set_error(message, velkor::format_string_1(res::str::invalid_dataset_name, text) + L": " + problem, 1);
             return;
         }
         if (gp::output_name_taken(vp.utilities, value)) {
-            const std::wstring exists = velkor::format_string_1(ids::dataset_already_exists, text);
+            const std::wstring exists = velkor::format_string_1(res::str::dataset_already_exists, text);
             if (allow_existing_ || gp::overwrite_allowed(vp.environment)) {
                 if (warn_if_exists_)
                     set_warning(message, exists);
@@ -54,11 +54,11 @@ void GpDatasetBase::check_dataset(GpFunctionValidationParameters& vp, IGPMessage
     if (!vp.final_validation && vp.utilities->IsDerivedValue(value))
         return;
     if (!vp.utilities->Exists(value, vp.final_validation)) {
-        set_error(message, velkor::format_string_1(ids::dataset_does_not_exist, text), 1);
+        set_error(message, velkor::format_string_1(res::str::dataset_does_not_exist, text), 1);
         return;
     }
     if (check_being_edited_ && is_being_edited(vp)) {
-        set_error(message, velkor::format_string_1(ids::dataset_being_edited, text), 1);
+        set_error(message, velkor::format_string_1(res::str::dataset_being_edited, text), 1);
         return;
     }
     if (const std::wstring prj = gp::unreadable_coordinate_system(value); !prj.empty())
@@ -89,7 +89,7 @@ void GpDatasetBase::check_not_same_as_input(GpFunctionValidationParameters& vp, 
         for (const auto& member : members) {
             IDataElementPtr other = member ? vp.utilities->MakeDataElementFromValue(member) : nullptr;
             if (other && gp::same_dataset(path, other->CatalogPath())) {
-                set_error(message, velkor::format_string_1(ids::output_same_as_input, input->display_name()), 1);
+                set_error(message, velkor::format_string_1(res::str::output_same_as_input, input->display_name()), 1);
                 return;
             }
         }

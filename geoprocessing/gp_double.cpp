@@ -1,9 +1,9 @@
 #include "geoprocessing/gp_double.h"
 
 #include "core/resource_text.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "platform/geoprocessing/gp_data_types.h"
 #include "platform/geoprocessing/gp_values.h"
+#include "res/string_ids.h"
 
 namespace gputils {
 
@@ -27,7 +27,7 @@ IGPValuePtr GpDouble::create_default_value()
 void GpDouble::validate_value(GpFunctionValidationParameters& vp, IGPMessage* message)
 {
     if (range_ && !(*range_)(get_double(vp)))
-        set_error(message, velkor::load_string(ids::invalid_double_value), 1);
+        set_error(message, velkor::load_string(res::str::invalid_double_value), 1);
 }
 
 }  // namespace gputils

@@ -1,13 +1,12 @@
 #include "geoprocessing/gp_erase_features_function.h"
 
 #include "geoprocessing/gp_converter_input.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "operations/shape/erase_table_restructurer.h"
 #include "platform/geometry/igeometry.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpEraseFeaturesFunction::descriptor{L"EraseFeatures", 12101, 12102,
-                                                             gputils::ids::category_overlay_operations, 30001};
+const gp_tool_descriptor GpEraseFeaturesFunction::descriptor{L"EraseFeatures", res::str::erase_features_tool_title, res::str::erase_features_tool_description,
+                                                             res::str::category_overlay_operations, 30001};
 
 namespace {
 
@@ -26,7 +25,7 @@ GpEraseFeaturesFunction::GpEraseFeaturesFunction()
 
 GpOverlayOperationFunctionBase::MessageIds GpEraseFeaturesFunction::message_ids() const
 {
-    return {15908, 15909, 15910, 15911, 0, 0, 15912, 15913};
+    return {15908, 15909, res::str::erase_features_invalid_source_table, res::str::erase_features_invalid_source_fields, 0, 0, res::str::erase_features_invalid_output_feature_class, res::str::erase_features_invalid_output_feature_class_name};
 }
 
 IFieldsPtr GpEraseFeaturesFunction::make_output_fields(vp_type&, const Sources& sources, IDatasetName* output,

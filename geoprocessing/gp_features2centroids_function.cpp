@@ -3,13 +3,12 @@
 #include "core/exception.h"
 #include "core/field_utils.h"
 #include "geoprocessing/gp_converter_input.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "operations/expression/parse_expression.h"
 #include "operations/table_restructurer.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpFeatures2CentroidsFunction::descriptor{L"Features2Centroids", 12137, 12138,
-                                                                  gputils::ids::category_feature_conversions, 30019};
+const gp_tool_descriptor GpFeatures2CentroidsFunction::descriptor{L"Features2Centroids", res::str::features2centroids_tool_title, res::str::features2centroids_tool_description,
+                                                                  res::str::category_feature_conversions, 30019};
 
 const gputils::EnumParamItemDef<GpFeatures2CentroidsFunction::SourcePointType>
     GpFeatures2CentroidsFunction::sourcePointParam_Items[] = {
@@ -21,11 +20,6 @@ namespace {
 
 const gp_tool_registrar registrar(GpFeatures2CentroidsFunction::descriptor,
                                   create_gp_tool<GpFeatures2CentroidsFunction>);
-
-constexpr unsigned invalid_source_table = 15918;
-constexpr unsigned invalid_source_fields = 15919;
-constexpr unsigned invalid_output_fields = 15920;
-constexpr unsigned invalid_output_shape_field = 15921;
 
 }  // namespace
 
@@ -53,16 +47,16 @@ void GpFeatures2CentroidsFunction::run_conversion(vp_type& vp, velkor::ProgressT
     for (int source : field_sources)
         rules.emplace_back(source);
     if (!input)
-        throw velkor::exception(velkor::load_string(invalid_source_table));
+        throw velkor::exception(velkor::load_string(res::str::invalid_source_table));
     IFieldsPtr input_fields = input->Fields();
     if (!input_fields)
-        throw velkor::exception(velkor::load_string(invalid_source_fields));
+        throw velkor::exception(velkor::load_string(res::str::invalid_source_fields));
     IFieldsPtr output_fields = output ? output->Fields() : nullptr;
     if (!output_fields)
-        throw velkor::exception(velkor::load_string(invalid_output_fields));
+        throw velkor::exception(velkor::load_string(res::str::invalid_output_fields));
     const long shape = utils::find_field_by_type(output_fields, esriFieldTypeGeometry);
     if (shape < 0 || shape >= static_cast<long>(rules.size()))
-        throw velkor::exception(velkor::load_string(invalid_output_shape_field));
+        throw velkor::exception(velkor::load_string(res::str::invalid_output_shape_field));
 
     const wchar_t* function = L"Centroid";
     switch (source_point_.get_enum(vp)) {

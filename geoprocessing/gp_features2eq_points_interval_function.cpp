@@ -1,11 +1,10 @@
 #include "geoprocessing/gp_features2eq_points_interval_function.h"
 
-#include "geoprocessing/gp_string_ids.h"
 #include "platform/geometry/spatial_reference.h"
 #include "res/string_ids.h"
 
 const gp_tool_descriptor GpFeatures2EqPointsIntervalFunction::descriptor{
-    L"Features2EquidistantPoints_FixedInterval", 12135, 12136, gputils::ids::category_feature_conversions, 30018};
+    L"Features2EquidistantPoints_FixedInterval", res::str::features2eq_points_interval_convert_features_to_equidistant, res::str::features2eq_points_interval_convert_features_to_equidistant_points_fixed, res::str::category_feature_conversions, 30018};
 
 namespace {
 const gp_tool_registrar registrar(GpFeatures2EqPointsIntervalFunction::descriptor,

@@ -1,10 +1,9 @@
 #include "geoprocessing/gp_features2eq_points_number_function.h"
 
-#include "geoprocessing/gp_string_ids.h"
 #include "res/string_ids.h"
 
 const gp_tool_descriptor GpFeatures2EqPointsNumberFunction::descriptor{
-    L"Features2EquidistantPoints_FixedNumber", 12133, 12134, gputils::ids::category_feature_conversions, 30017};
+    L"Features2EquidistantPoints_FixedNumber", res::str::features2eq_points_number_convert_features_to_equidistant, res::str::features2eq_points_number_convert_features_to_equidistant_points_fixed, res::str::category_feature_conversions, 30017};
 
 namespace {
 const gp_tool_registrar registrar(GpFeatures2EqPointsNumberFunction::descriptor,

@@ -1,10 +1,9 @@
 #include "geoprocessing/gp_features2points_function.h"
 
-#include "geoprocessing/gp_string_ids.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpFeatures2PointsFunction::descriptor{L"Features2Points", 12131, 12132,
-                                                               gputils::ids::category_feature_conversions, 30016};
+const gp_tool_descriptor GpFeatures2PointsFunction::descriptor{L"Features2Points", res::str::features2points_tool_title, res::str::features2points_tool_description,
+                                                               res::str::category_feature_conversions, 30016};
 
 const gputils::EnumParamItemDef<GpFeatures2PointsFunction::GpPointCategory>
     GpFeatures2PointsFunction::pointCategoryParam_Items[] = {

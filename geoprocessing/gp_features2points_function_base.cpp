@@ -4,9 +4,9 @@
 #include "core/resource_text.h"
 #include "geoprocessing/gp_converter_input.h"
 #include "operations/shape/features2points_converter.h"
+#include "res/string_ids.h"
 
 namespace {
-constexpr unsigned invalid_interval = 16041;
 }
 
 GpFeatures2PointsFunctionBase::GpFeatures2PointsFunctionBase()
@@ -38,7 +38,7 @@ void GpFeatures2PointsFunctionBase::run_conversion(vp_type& vp, velkor::Progress
     const int count = point_count(vp);
     const double distance = point_distance(vp, input);
     if (distance <= 0.0)
-        throw velkor::exception(velkor::load_string(invalid_interval));
+        throw velkor::exception(velkor::load_string(res::str::invalid_interval));
     converter.point_category_code = mode;
     converter.point_number = count;
     converter.point_interval = distance;

@@ -3,9 +3,9 @@
 #include "core/resource_text.h"
 #include "geoprocessing/gp_messages.h"
 #include "geoprocessing/gp_parameter_list.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "platform/geoprocessing/gp_domains.h"
 #include "platform/geoprocessing/gp_values.h"
+#include "res/string_ids.h"
 
 namespace gputils {
 
@@ -38,18 +38,18 @@ void GpFieldBase::check_field_name(GpFunctionValidationParameters& vp, const std
     IFieldPtr field = find_field(vp, name);
     if (!field) {
         if (must_exist_ || !may_be_created_)
-            set_error(message, velkor::format_string_1(ids::field_does_not_exist, name), 1);
+            set_error(message, velkor::format_string_1(res::str::field_does_not_exist, name), 1);
         return;
     }
     if (warn_if_exists_ && may_be_created_)
-        set_warning(message, velkor::format_string_1(ids::field_already_exists, name));
+        set_warning(message, velkor::format_string_1(res::str::field_already_exists, name));
     if (IGPDomainPtr domain = parameter->Domain()) {
         merge_field_message(message, domain->MemberOf(gp::new_field_value(field.get())), display_name());
         if (message->IsError())
             return;
     }
     if (may_be_created_ && !field->Editable())
-        set_warning(message, velkor::format_string_1(ids::field_not_editable, name));
+        set_warning(message, velkor::format_string_1(res::str::field_not_editable, name));
 }
 
 IGPDomainPtr GpFieldBase::create_domain()

@@ -1,12 +1,12 @@
 #include "geoprocessing/gp_file.h"
 
 #include "core/resource_text.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "geoprocessing/gp_text.h"
 
 #include "platform/geoprocessing/gp_data_element.h"
 #include "platform/geoprocessing/gp_data_types.h"
 #include "platform/geoprocessing/gp_domains.h"
+#include "res/string_ids.h"
 
 namespace gputils {
 namespace {
@@ -68,7 +68,7 @@ void GpFolder::validate_value(GpFunctionValidationParameters& vp, IGPMessage* me
         return;
     }
     if (!vp.utilities->Exists(gp::new_de_folder(trimmed), vp.final_validation))
-        set_error(message, velkor::format_string_1(ids::dataset_does_not_exist, text), 1);
+        set_error(message, velkor::format_string_1(res::str::dataset_does_not_exist, text), 1);
 }
 
 IGPDataTypePtr GpFolder::create_data_type()

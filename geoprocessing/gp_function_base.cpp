@@ -9,11 +9,11 @@
 #include "geoprocessing/gp_messages.h"
 #include "geoprocessing/gp_parameter_def.h"
 #include "geoprocessing/gp_progress_tracker.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "operations/table/polylines_have_intersections.h"
 #include "platform/com/com_error.h"
 #include "platform/com/error_info.h"
 #include "platform/geometry/geometry_cancel.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -26,12 +26,12 @@ HRESULT report_failure(IGPMessages* messages)
     try {
         throw;
     } catch (const velkor::PolylinesHaveIntersections& error) {
-        messages->AddError(E_FAIL, velkor::format_string_1(gputils::ids::polyline_intersections,
+        messages->AddError(E_FAIL, velkor::format_string_1(res::str::polyline_intersections,
                                                            std::to_wstring(error.points().size())));
     } catch (const _com_error& error) {
         // A platform call that stopped for the run's cancel.
         if (error.Error() == E_ABORT) {
-            messages->AddAbort(velkor::load_string(gputils::ids::execution_cancelled));
+            messages->AddAbort(velkor::load_string(res::str::execution_cancelled));
             return E_ABORT;
         }
         std::shared_ptr<const ErrorInfo> info = error.ErrorInfo();
@@ -45,14 +45,14 @@ HRESULT report_failure(IGPMessages* messages)
         }
         return error.Error();
     } catch (const velkor::OperationCancelledException&) {
-        messages->AddAbort(velkor::load_string(gputils::ids::execution_cancelled));
+        messages->AddAbort(velkor::load_string(res::str::execution_cancelled));
         return E_ABORT;
     } catch (const velkor::exception& error) {
         messages->AddError(E_FAIL, error.message());
     } catch (const std::exception& error) {
         messages->AddError(E_FAIL, utils::from_utf8(error.what()));
     } catch (...) {
-        messages->AddError(E_FAIL, velkor::load_string(gputils::ids::internal_error));
+        messages->AddError(E_FAIL, velkor::load_string(res::str::string_ids_internal_error));
     }
     return E_FAIL;
 }
@@ -158,7 +158,7 @@ HRESULT GpFunctionBase::Validate(IArray* values, bool update, IGPEnvironmentMana
         gp::WorkspaceReuse reuse(vp.utilities);
         const auto supplied = static_cast<std::size_t>(values->Count());
         if (supplied < parameters_.minimum_value_count())
-            return validation_error(E_FAIL, velkor::format_string_2(gputils::ids::invalid_number_of_parameters,
+            return validation_error(E_FAIL, velkor::format_string_2(res::str::invalid_number_of_parameters,
                                                                     std::to_wstring(parameters_.minimum_value_count()),
                                                                     std::to_wstring(supplied)));
         for (std::size_t i = 0; i < supplied && i < parameters_.size(); ++i)
@@ -196,7 +196,7 @@ HRESULT GpFunctionBase::Execute(IArray* values, ITrackCancel* track_cancel, IGPE
             return validated;
         }
         if (validation->MaxSeverity() >= esriGPMessageSeverityError) {
-            messages->AddError(E_FAIL, velkor::format_string_1(gputils::ids::parameters_not_valid, Name()));
+            messages->AddError(E_FAIL, velkor::format_string_1(res::str::parameters_not_valid, Name()));
             for (long i = 0; i < validation->Count(); ++i)
                 messages->Add(validation->GetMessage(i));
             // Not S_FALSE: the tool did not run, which is a failure.

@@ -1,10 +1,10 @@
 #include "geoprocessing/gp_function_factory.h"
 
 #include "core/resource_text.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "geoprocessing/gp_tool_descriptor.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ const gp_tool_registry_map::value_type& registered(const std::wstring& name)
     const auto found = gp_tool_registry().find(name);
     if (found == gp_tool_registry().end())
         _com_issue_errorex(E_FAIL, L"There is no tool named '" + name + L"' in " +
-                                       velkor::load_string(gputils::ids::factory_name) + L".");
+                                       velkor::load_string(res::str::factory_name) + L".");
     return *found;
 }
 
@@ -55,7 +55,7 @@ IUIDPtr CGpVelkorFunctionFactory::CLSID()
 
 std::wstring CGpVelkorFunctionFactory::Name()
 {
-    return velkor::load_string(gputils::ids::factory_name);
+    return velkor::load_string(res::str::factory_name);
 }
 
 std::wstring CGpVelkorFunctionFactory::Alias()

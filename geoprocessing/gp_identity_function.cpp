@@ -5,13 +5,12 @@
 #include "core/workspace_utils.h"
 #include "geoprocessing/gp_converter_input.h"
 #include "geoprocessing/gp_output_fields.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "geoprocessing/gp_text.h"
 #include "operations/shape/identity_converter.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpIdentityFunction::descriptor{L"Identity", 12125, 12126,
-                                                        gputils::ids::category_overlay_operations, 30013};
+const gp_tool_descriptor GpIdentityFunction::descriptor{L"Identity", res::str::identity_tool_title, res::str::identity_tool_description,
+                                                        res::str::category_overlay_operations, 30013};
 
 namespace {
 
@@ -120,7 +119,7 @@ void GpIdentityFunction::clear_identity_fields(vp_type& vp)
 
 GpOverlayOperationFunctionBase::MessageIds GpIdentityFunction::message_ids() const
 {
-    return {15926, 15927, 15928, 15929, 15930, 15931, 15932, 15933};
+    return {res::str::identity_invalid_parameter_value, res::str::identity_invalid_source_featureclass, res::str::identity_invalid_source_table, res::str::identity_invalid_source_fields, res::str::identity_invalid_overlay_table, res::str::identity_invalid_overlay_fields, res::str::identity_invalid_output_feature_class, res::str::identity_invalid_output_feature_class_name};
 }
 
 IFieldsPtr GpIdentityFunction::make_output_fields(vp_type& vp, const Sources& sources, IDatasetName* output,

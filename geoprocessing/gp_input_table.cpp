@@ -1,10 +1,10 @@
 #include "geoprocessing/gp_input_table.h"
 
 #include "core/resource_text.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "platform/geodatabase/field.h"
 #include "platform/geoprocessing/gp_data_element.h"
 #include "platform/geoprocessing/gp_data_types.h"
+#include "res/string_ids.h"
 
 namespace gputils {
 namespace {
@@ -64,16 +64,16 @@ void GpInputTable::check_feature_class(GpFunctionValidationParameters& vp, IGPMe
     if (!feature_class)
         return;
     if (!geometry_types_.empty() && !geometry_types_.count(feature_class->ShapeType())) {
-        set_error(message, velkor::load_string(ids::invalid_shape_type), 1);
+        set_error(message, velkor::load_string(res::str::invalid_shape_type), 1);
         return;
     }
-    const std::wstring negation = velkor::load_string(ids::word_not);
+    const std::wstring negation = velkor::load_string(res::str::word_not);
     if (check_z_ && shape_has(feature_class, true) != z_required_) {
-        set_error(message, velkor::format_string_1(ids::feature_class_z_values, z_required_ ? negation : L""), 1);
+        set_error(message, velkor::format_string_1(res::str::feature_class_z_values, z_required_ ? negation : L""), 1);
         return;
     }
     if (check_m_ && shape_has(feature_class, false) != m_required_)
-        set_error(message, velkor::format_string_1(ids::feature_class_m_values, m_required_ ? negation : L""), 1);
+        set_error(message, velkor::format_string_1(res::str::feature_class_m_values, m_required_ ? negation : L""), 1);
 }
 
 }  // namespace gputils

@@ -1,9 +1,9 @@
 #include "geoprocessing/gp_long.h"
 
 #include "core/resource_text.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "platform/geoprocessing/gp_data_types.h"
 #include "platform/geoprocessing/gp_values.h"
+#include "res/string_ids.h"
 
 namespace gputils {
 
@@ -27,7 +27,7 @@ IGPValuePtr GpLong::create_default_value()
 void GpLong::validate_value(GpFunctionValidationParameters& vp, IGPMessage* message)
 {
     if (range_ && !(*range_)(get_long(vp)))
-        set_error(message, velkor::load_string(ids::invalid_long_value), 1);
+        set_error(message, velkor::load_string(res::str::invalid_long_value), 1);
 }
 
 }  // namespace gputils

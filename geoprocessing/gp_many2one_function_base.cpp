@@ -15,12 +15,6 @@
 
 namespace {
 
-constexpr unsigned invalid_parameter_value = 15977;
-constexpr unsigned invalid_source_table = 15978;
-constexpr unsigned invalid_source_fields = 15979;
-constexpr unsigned invalid_output_value = 15980;
-constexpr unsigned invalid_output_name = 15981;
-constexpr unsigned output_not_created = 15982;
 constexpr int aggregate_none = 0;
 constexpr int aggregate_first = 1;
 
@@ -37,7 +31,7 @@ GpMany2OneFunctionBase::GpMany2OneFunctionBase()
                       esriGPParameterDirectionInput),
       detailed_hull_(L"detailed_hull", velkor::load_string(res::str::detailed_hull), esriGPParameterTypeOptional, L"DETAILED_HULL",
                      L"CONVEX_HULL"),
-      buffer_size_(L"buffer_size", velkor::load_string(res::str::buffer_size_12511), esriGPParameterTypeOptional)
+      buffer_size_(L"buffer_size", velkor::load_string(res::str::many2one_buffer_size), esriGPParameterTypeOptional)
 {
     group_by_field_.add_dependency(L"in_features");
     for (auto type : {esriFieldTypeSmallInteger, esriFieldTypeInteger, esriFieldTypeSingle, esriFieldTypeDouble,
@@ -127,22 +121,22 @@ void GpMany2OneFunctionBase::update_values(vp_type& vp)
 void GpMany2OneFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& tracker)
 {
     if (!in_features_.has_value(vp))
-        throw velkor::exception(velkor::format_string_1(invalid_parameter_value, in_features_.display_name()));
+        throw velkor::exception(velkor::format_string_1(res::str::many2one_invalid_parameter_value, in_features_.display_name()));
     ITablePtr input = in_features_.get_table(vp);
     if (!input)
-        throw velkor::exception(velkor::load_string(invalid_source_table));
+        throw velkor::exception(velkor::load_string(res::str::many2one_invalid_source_table));
     IFieldsPtr input_fields = input->Fields();
     if (!input_fields)
-        throw velkor::exception(velkor::load_string(invalid_source_fields));
+        throw velkor::exception(velkor::load_string(res::str::many2one_invalid_source_fields));
     const long group_index = group_field_index(vp, input_fields);
     const bool in_order = ordered(vp);
     const long order_index = in_order ? order_field_index(vp, input_fields) : -1;
     IDataElementPtr element = out_feature_class_.get_output_element(vp);
     if (!element)
-        throw velkor::exception(velkor::load_string(invalid_output_value));
+        throw velkor::exception(velkor::load_string(res::str::invalid_output_value));
     IDatasetNamePtr name = gputils::output_dataset_name(vp, element);
     if (!name)
-        throw velkor::exception(velkor::load_string(invalid_output_name));
+        throw velkor::exception(velkor::load_string(res::str::many2one_invalid_output_feature_class));
 
     FieldMap requested;
     IFieldsPtr fields = make_output_fields(input_fields, group_index, name, requested);
@@ -150,7 +144,7 @@ void GpMany2OneFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& track
     std::wstring reason;
     IFeatureClassPtr created = output.create_feature_class(fields, reason);
     if (!created)
-        gputils::fail(tracker, velkor::format_string_1(output_not_created, element->CatalogPath()), reason);
+        gputils::fail(tracker, velkor::format_string_1(res::str::output_not_created, element->CatalogPath()), reason);
     FieldMap map;
     for (long position : gputils::match_created_fields(created->Fields(), fields))
         map.push_back(position >= 0 ? requested[static_cast<std::size_t>(position)]

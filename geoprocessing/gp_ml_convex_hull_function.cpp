@@ -11,7 +11,6 @@
 #include "geoprocessing/gp_new_output.h"
 #include "geoprocessing/gp_output_name.h"
 #include "geoprocessing/gp_progress_tracker.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "operations/hull/convex_hull_builder.h"
 #include "operations/hull/detailed_hull_builder.h"
 #include "platform/carto/itable_layer.h"
@@ -27,18 +26,12 @@
 #include "platform/geoprocessing/gp_values.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpMLConvexHullFunction::descriptor{L"MultiLayerConvexHull", 12145, 12146,
-                                                            gputils::ids::category_data_management, 30023};
+const gp_tool_descriptor GpMLConvexHullFunction::descriptor{L"MultiLayerConvexHull", res::str::ml_convex_hull_tool_title, res::str::ml_convex_hull_tool_description,
+                                                            res::str::category_data_management, 30023};
 
 namespace {
 
 const gp_tool_registrar registrar(GpMLConvexHullFunction::descriptor, create_gp_tool<GpMLConvexHullFunction>);
-
-constexpr unsigned invalid_parameter_value = 15977;
-constexpr unsigned invalid_source_table = 15978;
-constexpr unsigned invalid_output_value = 15980;
-constexpr unsigned invalid_output_name = 15981;
-constexpr unsigned output_not_created = 15982;
 
 using velkor::CHPoint;
 
@@ -150,7 +143,7 @@ GpMLConvexHullFunction::GpMLConvexHullFunction()
                          esriGPParameterDirectionOutput),
       detailed_hull_(L"detailed_hull", velkor::load_string(res::str::detailed_hull), esriGPParameterTypeOptional, L"DETAILED_HULL",
                      L"CONVEX_HULL"),
-      buffer_size_(L"buffer_size", velkor::load_string(res::str::buffer_size_12511), esriGPParameterTypeOptional)
+      buffer_size_(L"buffer_size", velkor::load_string(res::str::many2one_buffer_size), esriGPParameterTypeOptional)
 {
     in_features_.set_member_data_type(gp::new_feature_layer_type());
     buffer_size_.add_dependency(L"in_features");
@@ -175,12 +168,12 @@ void GpMLConvexHullFunction::execute(vp_type& vp, velkor::ProgressTracker& track
 {
     IGPMultiValuePtr list = in_features_.has_value(vp) ? in_features_.get_value(vp) : nullptr;
     if (!list)
-        throw velkor::exception(velkor::format_string_1(invalid_parameter_value, in_features_.display_name()));
+        throw velkor::exception(velkor::format_string_1(res::str::many2one_invalid_parameter_value, in_features_.display_name()));
     std::vector<ConverterInput> inputs;
     for (long i = 0; i < list->Count(); ++i) {
         IGPValuePtr member = list->Value(i);
         if (!member || member->GetAsText().empty())
-            throw velkor::exception(velkor::load_string(invalid_source_table));
+            throw velkor::exception(velkor::load_string(res::str::many2one_invalid_source_table));
         // A layer of a map brings its selection; a value that names no
         // feature class is skipped.
         IGPTableViewPtr view = com::query<IGPTableView>(member.get());
@@ -214,17 +207,17 @@ void GpMLConvexHullFunction::execute(vp_type& vp, velkor::ProgressTracker& track
     if (distance != 0.0)
         hull = com::query<ITopologicalOperator>(hull)->Buffer(distance);
     if (points.empty())
-        throw velkor::exception(velkor::load_string(gputils::ids::hull_without_vertices));
+        throw velkor::exception(velkor::load_string(res::str::hull_without_vertices));
     if (!hull || hull->IsEmpty() || hull->GeometryType() != esriGeometryPolygon)
-        throw velkor::exception(velkor::load_string(gputils::ids::hull_too_small));
+        throw velkor::exception(velkor::load_string(res::str::hull_too_small));
     hull->put_SpatialReference(spatial_reference);
 
     IDataElementPtr element = out_feature_class_.get_output_element(vp);
     if (!element)
-        throw velkor::exception(velkor::load_string(invalid_output_value));
+        throw velkor::exception(velkor::load_string(res::str::invalid_output_value));
     IDatasetNamePtr name = gputils::output_dataset_name(vp, element);
     if (!name || !shape_field)
-        throw velkor::exception(velkor::load_string(invalid_output_name));
+        throw velkor::exception(velkor::load_string(res::str::many2one_invalid_output_feature_class));
     IFieldsEditPtr fields = gdb::new_fields();
     fields->AddField(utils::create_oid_field(name));
     fields->AddField(shape_field);
@@ -233,7 +226,7 @@ void GpMLConvexHullFunction::execute(vp_type& vp, velkor::ProgressTracker& track
     std::wstring reason;
     IFeatureClassPtr created = output.create_feature_class(fixed, reason);
     if (!created)
-        gputils::fail(tracker, velkor::format_string_1(output_not_created, element->CatalogPath()), reason);
+        gputils::fail(tracker, velkor::format_string_1(res::str::output_not_created, element->CatalogPath()), reason);
     {
         utils::edit_session_guard session(IWorkspaceEditPtr(IDatasetPtr(created)->Workspace()));
         IFeatureBufferPtr buffer = created->CreateFeatureBuffer();

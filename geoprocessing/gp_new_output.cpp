@@ -5,9 +5,9 @@
 #include "core/output_dataset_replace.h"
 #include "core/resource_text.h"
 #include "geoprocessing/gp_messages.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/workspace.h"
+#include "res/string_ids.h"
 
 namespace gputils {
 namespace {
@@ -60,7 +60,7 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
     // made in the same session once it has a coordinate system.
     if (workspace && IWorkspacePtr(workspace)->Type() != esriFileSystemWorkspace) {
         if (old && !old->CanRename())
-            throw velkor::exception(velkor::format_string_2(ids::cannot_delete_output, asked, asked));
+            throw velkor::exception(velkor::format_string_2(res::str::cannot_delete_output, asked, asked));
         replaced_ = old;
         final_name_ = asked;
         name_->put_Name(unfinished_name(workspace, final_name_));
@@ -68,7 +68,7 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
         try {
             aside_ = std::make_unique<utils::detail::dataset_set_aside>(workspace, old);
         } catch (...) {
-            throw velkor::exception(velkor::format_string_2(ids::cannot_delete_output, asked, asked));
+            throw velkor::exception(velkor::format_string_2(res::str::cannot_delete_output, asked, asked));
         }
     }
     IFeatureClassPtr created;
@@ -101,7 +101,7 @@ void GpNewOutput::keep()
                     aside_ = std::make_unique<utils::detail::dataset_set_aside>(workspace_, replaced_);
                 } catch (...) {
                     throw velkor::exception(
-                        velkor::format_string_2(ids::cannot_delete_output, final_name_, final_name_));
+                        velkor::format_string_2(res::str::cannot_delete_output, final_name_, final_name_));
                 }
                 replaced_ = nullptr;
             }

@@ -11,15 +11,9 @@
 #include "geoprocessing/gp_progress_tracker.h"
 #include "geoprocessing/gp_text.h"
 #include "platform/geodatabase/table.h"
+#include "res/string_ids.h"
 
 namespace {
-
-constexpr unsigned invalid_parameter_value = 15986;
-constexpr unsigned invalid_source_table = 15987;
-constexpr unsigned invalid_output_value = 15988;
-constexpr unsigned invalid_output_name = 15989;
-constexpr unsigned output_not_created = 15990;
-constexpr unsigned id_field_renamed = 15991;
 
 esriGeometryType shape_type_of(ITable* table)
 {
@@ -97,16 +91,16 @@ void GpOne2OneFunctionBase::update_values(vp_type& vp)
 void GpOne2OneFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& tracker)
 {
     if (!in_features_.has_value(vp))
-        throw velkor::exception(velkor::format_string_1(invalid_parameter_value, in_features_.display_name()));
+        throw velkor::exception(velkor::format_string_1(res::str::one2one_invalid_parameter_value, in_features_.display_name()));
     ITablePtr input = in_features_.get_table(vp);
     if (!input)
-        throw velkor::exception(velkor::load_string(invalid_source_table));
+        throw velkor::exception(velkor::load_string(res::str::one2one_invalid_source_table));
     IDataElementPtr element = out_feature_class_.get_output_element(vp);
     if (!element)
-        throw velkor::exception(velkor::load_string(invalid_output_value));
+        throw velkor::exception(velkor::load_string(res::str::one2one_invalid_output_feature_class));
     IDatasetNamePtr name = gputils::output_dataset_name(vp, element);
     if (!name)
-        throw velkor::exception(velkor::load_string(invalid_output_name));
+        throw velkor::exception(velkor::load_string(res::str::one2one_invalid_output_feature_class_name));
 
     const std::wstring requested_id_name = id_field_name(vp);
     std::vector<int> mapping;
@@ -114,19 +108,19 @@ void GpOne2OneFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& tracke
     IFieldsPtr fields =
         make_output_fields(input->Fields(), shape_type_of(input), requested_id_name, name, mapping, id_index);
     if (!fields)
-        throw velkor::exception(velkor::load_string(invalid_source_table));
+        throw velkor::exception(velkor::load_string(res::str::one2one_invalid_source_table));
 
     gputils::GpNewOutput output(name);
     std::wstring reason;
     IFeatureClassPtr created = output.create_feature_class(fields, reason);
     if (!created)
-        gputils::fail(tracker, velkor::format_string_1(output_not_created, element->CatalogPath()), reason);
+        gputils::fail(tracker, velkor::format_string_1(res::str::one2one_error_in_creating_output, element->CatalogPath()), reason);
 
     std::wstring id_name;
     if (id_index >= 0 && id_index < fields->FieldCount()) {
         id_name = fields->Field(id_index)->Name();
         if (!gputils::iequals(id_name, requested_id_name))
-            tracker.report_warning(velkor::format_string_1(id_field_renamed, id_name));
+            tracker.report_warning(velkor::format_string_1(res::str::field_renamed, id_name));
     }
     std::vector<int> sources;
     for (long position : gputils::match_created_fields(created->Fields(), fields))

@@ -1,9 +1,9 @@
 #include "geoprocessing/gp_out_field_name.h"
 
 #include "core/resource_text.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "platform/geoprocessing/gp_data_types.h"
 #include "platform/geoprocessing/gp_values.h"
+#include "res/string_ids.h"
 
 namespace gputils {
 
@@ -32,19 +32,19 @@ void GpOutFieldName::validate_value(GpFunctionValidationParameters& vp, IGPMessa
     IFieldPtr field = find_field(vp, name);
     if (!field) {
         if (must_exist())
-            set_error(message, velkor::format_string_1(ids::field_does_not_exist, name), 1);
+            set_error(message, velkor::format_string_1(res::str::field_does_not_exist, name), 1);
         return;
     }
     if (!field_types().empty() && !field_types().count(field->Type())) {
-        set_error(message, velkor::load_string(ids::invalid_field_type), 1);
+        set_error(message, velkor::load_string(res::str::invalid_field_type), 1);
         return;
     }
     if (!field->Editable()) {
-        set_warning(message, velkor::format_string_1(ids::field_not_editable, name));
+        set_warning(message, velkor::format_string_1(res::str::field_not_editable, name));
         return;
     }
     if (warn_if_exists())
-        set_warning(message, velkor::format_string_1(ids::field_already_exists, name));
+        set_warning(message, velkor::format_string_1(res::str::field_already_exists, name));
 }
 
 }  // namespace gputils

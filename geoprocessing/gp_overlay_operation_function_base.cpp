@@ -11,12 +11,6 @@
 #include "geoprocessing/gp_text.h"
 #include "res/string_ids.h"
 
-namespace {
-
-constexpr unsigned output_not_created = 15990;
-
-}  // namespace
-
 IFieldsPtr make_input_copy_fields(IFields* input_fields, IFields* overlay_fields, IDatasetName* output,
                                   GpOverlayOperationFunctionBase::FieldSources& field_sources)
 {
@@ -108,7 +102,7 @@ void GpOverlayOperationFunctionBase::execute(vp_type& vp, velkor::ProgressTracke
     std::wstring reason;
     IFeatureClassPtr created = output.create_feature_class(fields, reason);
     if (!created)
-        gputils::fail(tracker, velkor::format_string_1(output_not_created, element->CatalogPath()), reason);
+        gputils::fail(tracker, velkor::format_string_1(res::str::one2one_error_in_creating_output, element->CatalogPath()), reason);
     FieldSources matched;
     matched.source_id_position = requested.source_id_position;
     for (long position : gputils::match_created_fields(created->Fields(), fields)) {

@@ -6,8 +6,8 @@
 #include "core/resource_text.h"
 #include "core/text_conversions.h"
 #include "geoprocessing/gp_messages.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "platform/com/com_error.h"
+#include "res/string_ids.h"
 
 namespace gputils {
 namespace {
@@ -81,7 +81,7 @@ void GpParameterDef::validate(GpFunctionValidationParameters& vp)
     try {
         IGPParameterPtr parameter = get_parameter(vp);
         if (!parameter)
-            throw velkor::exception(velkor::load_string(ids::invalid_parameter));
+            throw velkor::exception(velkor::load_string(res::str::invalid_parameter));
         if (pre_validation_) {
             pre_validation_->run(vp);
             if (own->IsError())
@@ -91,14 +91,14 @@ void GpParameterDef::validate(GpFunctionValidationParameters& vp)
         if (!value || value->IsEmpty()) {
             if (type_ == esriGPParameterTypeRequired)
                 write_message(own, esriGPMessageTypeError, 1,
-                              velkor::format_string_1(ids::value_required, display_name_));
+                              velkor::format_string_1(res::str::value_required, display_name_));
             throw no_change_message_exception();
         }
         if (!skip_type_check())
             if (IGPDomainPtr domain = parameter->Domain()) {
                 IGPDataTypePtr type = parameter->DataType();
                 if (!type)
-                    throw velkor::exception(velkor::load_string(ids::invalid_data_type));
+                    throw velkor::exception(velkor::load_string(res::str::invalid_data_type));
                 merge_message(own, type->ValidateValue(value, domain));
                 if (own->IsError())
                     throw no_change_message_exception();
@@ -125,14 +125,14 @@ void GpParameterDef::write_failure(IGPMessage* message)
     } catch (const _com_error& error) {
         write_message(message, esriGPMessageTypeError, error.Error(), com_error_text(error));
     } catch (const velkor::OperationCancelledException&) {
-        write_message(message, esriGPMessageTypeAbort, E_ABORT, velkor::load_string(ids::validation_cancelled));
+        write_message(message, esriGPMessageTypeAbort, E_ABORT, velkor::load_string(res::str::validation_cancelled));
     } catch (const velkor::exception& error) {
         write_message(message, esriGPMessageTypeError, 1, error.message());
     } catch (const std::exception& error) {
         write_message(message, esriGPMessageTypeError, 1, utils::from_utf8(error.what()));
     } catch (...) {
         write_message(message, esriGPMessageTypeError, 1,
-                      velkor::format_string_1(ids::internal_validation_error, display_name_));
+                      velkor::format_string_1(res::str::internal_validation_error, display_name_));
     }
 }
 
@@ -141,7 +141,7 @@ IGPValuePtr GpParameterDef::get_value(GpFunctionValidationParameters& vp)
     IGPParameterPtr parameter = get_parameter(vp);
     IGPValuePtr value = parameter ? vp.utilities->UnpackGPValue(parameter) : nullptr;
     if (type_ == esriGPParameterTypeRequired && (!value || value->IsEmpty()))
-        throw velkor::exception(velkor::format_string_1(ids::value_required, display_name_));
+        throw velkor::exception(velkor::format_string_1(res::str::value_required, display_name_));
     return value ? value : create_default_value();
 }
 

@@ -1,9 +1,8 @@
 #include "geoprocessing/gp_points2polygon_function.h"
+#include "res/string_ids.h"
 
-#include "geoprocessing/gp_string_ids.h"
-
-const gp_tool_descriptor GpPoints2PolygonFunction::descriptor{L"Points2Polygon", 12103, 12104,
-                                                              gputils::ids::category_feature_conversions, 30002};
+const gp_tool_descriptor GpPoints2PolygonFunction::descriptor{L"Points2Polygon", res::str::points2polygon_tool_title, res::str::points2polygon_tool_description,
+                                                              res::str::category_feature_conversions, 30002};
 
 namespace {
 const gp_tool_registrar registrar(GpPoints2PolygonFunction::descriptor, create_gp_tool<GpPoints2PolygonFunction>);

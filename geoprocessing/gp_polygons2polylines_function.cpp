@@ -8,13 +8,12 @@
 #include "geoprocessing/gp_output_fields.h"
 #include "geoprocessing/gp_output_name.h"
 #include "geoprocessing/gp_progress_tracker.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "geoprocessing/gp_text.h"
 #include "operations/shape/polygons2polylines_converter.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpPolygons2PolylinesFunction::descriptor{L"Polygons2Polylines", 12129, 12130,
-                                                                  gputils::ids::category_feature_conversions, 30015};
+const gp_tool_descriptor GpPolygons2PolylinesFunction::descriptor{L"Polygons2Polylines", res::str::polygons2polylines_tool_title, res::str::polygons2polylines_tool_description,
+                                                                  res::str::category_feature_conversions, 30015};
 
 const gputils::EnumParamItemDef<GpPolygons2PolylinesFunction::GpSplitPolylinesMethods>
     GpPolygons2PolylinesFunction::splitPolylinesMethodParam_Items[] = {
@@ -27,12 +26,6 @@ namespace {
 
 const gp_tool_registrar registrar(GpPolygons2PolylinesFunction::descriptor,
                                   create_gp_tool<GpPolygons2PolylinesFunction>);
-
-constexpr unsigned invalid_parameter_value = 15986;
-constexpr unsigned invalid_source_table = 15987;
-constexpr unsigned invalid_output_value = 15988;
-constexpr unsigned invalid_output_name = 15989;
-constexpr unsigned output_not_created = 15990;
 
 IFieldEditPtr long_field(const std::wstring& name)
 {
@@ -90,23 +83,23 @@ void GpPolygons2PolylinesFunction::execute(vp_type& vp, velkor::ProgressTracker&
 {
     const int mode = conversion_mode(vp);
     if (!in_features_.has_value(vp))
-        throw velkor::exception(velkor::format_string_1(invalid_parameter_value, in_features_.display_name()));
+        throw velkor::exception(velkor::format_string_1(res::str::one2one_invalid_parameter_value, in_features_.display_name()));
     ITablePtr input = in_features_.get_table(vp);
     if (!input)
-        throw velkor::exception(velkor::load_string(invalid_source_table));
+        throw velkor::exception(velkor::load_string(res::str::one2one_invalid_source_table));
     IDataElementPtr element = out_feature_class_.get_output_element(vp);
     if (!element)
-        throw velkor::exception(velkor::load_string(invalid_output_value));
+        throw velkor::exception(velkor::load_string(res::str::one2one_invalid_output_feature_class));
     IDatasetNamePtr name = gputils::output_dataset_name(vp, element);
     if (!name)
-        throw velkor::exception(velkor::load_string(invalid_output_name));
+        throw velkor::exception(velkor::load_string(res::str::one2one_invalid_output_feature_class_name));
 
     // Every check comes before the output is touched.
     IFieldsPtr input_fields = input->Fields();
     const std::wstring id_name = gputils::trim(id_field_name_.get_string(vp));
     const bool id_field = !id_name.empty() && mode != 1;
     if (id_field && input_fields->FindField(id_name) >= 0)
-        throw velkor::exception(velkor::format_string_1(gputils::ids::field_already_exists, id_name));
+        throw velkor::exception(velkor::format_string_1(res::str::field_already_exists, id_name));
 
     std::vector<int> requested_map;
     IFieldsEditPtr fields;
@@ -138,7 +131,7 @@ void GpPolygons2PolylinesFunction::execute(vp_type& vp, velkor::ProgressTracker&
     IFieldsPtr fixed = fields;
     IFeatureClassPtr created = output.create_feature_class(fixed, reason);
     if (!created)
-        gputils::fail(tracker, velkor::format_string_1(output_not_created, element->CatalogPath()), reason);
+        gputils::fail(tracker, velkor::format_string_1(res::str::one2one_error_in_creating_output, element->CatalogPath()), reason);
     field_map_.clear();
     for (long position : gputils::match_created_fields(created->Fields(), fixed))
         field_map_.push_back(position >= 0 ? requested_map[static_cast<std::size_t>(position)] : -1);

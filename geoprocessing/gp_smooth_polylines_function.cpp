@@ -1,10 +1,9 @@
 #include "geoprocessing/gp_smooth_polylines_function.h"
 
-#include "geoprocessing/gp_string_ids.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpSmoothPolylinesFunction::descriptor{L"SmoothPolylines", 12141, 12142,
-                                                               gputils::ids::category_feature_conversions, 30021};
+const gp_tool_descriptor GpSmoothPolylinesFunction::descriptor{L"SmoothPolylines", res::str::smooth_polylines_tool_title, res::str::smooth_polylines_tool_description,
+                                                               res::str::category_feature_conversions, 30021};
 
 const gputils::EnumParamItemDef<GpSmoothPolylinesFunction::GpSmoothingAlgorithms>
     GpSmoothPolylinesFunction::smoothingAlgorithmParam_Items[] = {

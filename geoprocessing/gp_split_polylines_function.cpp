@@ -1,14 +1,12 @@
 #include "geoprocessing/gp_split_polylines_function.h"
 
 #include "core/resource_text.h"
-#include "geoprocessing/gp_string_ids.h"
-#include "operations/shape/shape_strings.h"
 #include "operations/shape/walk_limits.h"
 #include "platform/geoprocessing/gp_data_element.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpSplitPolylinesFunction::descriptor{L"SplitPolylines", 12143, 12144,
-                                                              gputils::ids::category_feature_conversions, 30022};
+const gp_tool_descriptor GpSplitPolylinesFunction::descriptor{L"SplitPolylines", res::str::split_polylines_tool_title, res::str::split_polylines_tool_description,
+                                                              res::str::category_feature_conversions, 30022};
 
 const gputils::EnumParamItemDef<GpSplitPolylinesFunction::GpSplitMethod>
     GpSplitPolylinesFunction::splitMethodParam_Items[] = {
@@ -96,15 +94,15 @@ void GpSplitPolylinesFunction::validate_values(vp_type& vp)
     if (method == EQUAL_SEGMENTS) {
         const long count = seg_count_.has_value(vp) ? seg_count_.get_long(vp) : 0;
         if (count < 2)
-            seg_count_.set_error(vp, velkor::load_string(velkor::shape_strings::SegmentCountBelowTwo), 1);
+            seg_count_.set_error(vp, velkor::load_string(res::str::wrong_segments_count_must_be_at), 1);
         else if (static_cast<double>(count) > velkor::walk_limits::most_pieces)
             seg_count_.set_error(vp,
-                                 velkor::format_string_1(velkor::shape_strings::SegmentCountTooLarge,
+                                 velkor::format_string_1(res::str::segment_count_too_large,
                                                          std::to_wstring(static_cast<long long>(
                                                              velkor::walk_limits::most_pieces))),
                                  1);
     } else if (method == BY_LENGTH) {
         if (!(interval_.get_double(vp) > 0.0))
-            interval_.set_error(vp, velkor::load_string(velkor::shape_strings::IntervalNotAboveZero), 1);
+            interval_.set_error(vp, velkor::load_string(res::str::interval_length_must_be_above_zero), 1);
     }
 }

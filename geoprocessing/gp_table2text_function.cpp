@@ -3,19 +3,15 @@
 #include "core/exception.h"
 #include "geoprocessing/gp_converter_input.h"
 #include "geoprocessing/gp_output_text_file.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "operations/table/table2text_converter.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpTable2TextFunction::descriptor{L"Table2Text", 12139, 12140,
-                                                          gputils::ids::category_table_operations, 30020};
+const gp_tool_descriptor GpTable2TextFunction::descriptor{L"Table2Text", res::str::table2text_tool_title, res::str::table2text_tool_description,
+                                                          res::str::category_table_operations, 30020};
 
 namespace {
 
 const gp_tool_registrar registrar(GpTable2TextFunction::descriptor, create_gp_tool<GpTable2TextFunction>);
-
-constexpr unsigned cannot_create_file = 16545;
-constexpr unsigned file_write_error = 16546;
 
 }  // namespace
 
@@ -54,7 +50,7 @@ void GpTable2TextFunction::execute(vp_type& vp, velkor::ProgressTracker& tracker
         throw velkor::exception(L"Invalid input table");
     gputils::GpOutputTextFile file(out_file_.get_path(vp));
     if (!file.stream().is_open() || !file.stream().good())
-        throw velkor::exception(velkor::load_string(cannot_create_file));
+        throw velkor::exception(velkor::load_string(res::str::cannot_create_output_file));
     IFieldsPtr fields = table->Fields();
     std::vector<long> exported;
     for (const auto& name : exp_field_.get_field_names(vp)) {
@@ -62,11 +58,11 @@ void GpTable2TextFunction::execute(vp_type& vp, velkor::ProgressTracker& tracker
         if (index >= 0)
             exported.push_back(index);
         else
-            tracker.report_warning(velkor::format_string_1(gputils::ids::field_does_not_exist, name));
+            tracker.report_warning(velkor::format_string_1(res::str::field_does_not_exist, name));
     }
     write_text(tracker, gputils::converter_input(vp, in_table_), file.stream(), exported);
     if (!file.keep())
-        throw velkor::exception(velkor::load_string(cannot_create_file));
+        throw velkor::exception(velkor::load_string(res::str::cannot_create_output_file));
 }
 
 void GpTable2TextFunction::write_text(velkor::ProgressTracker& tracker, const ConverterInput& input,
@@ -77,6 +73,6 @@ void GpTable2TextFunction::write_text(velkor::ProgressTracker& tracker, const Co
     try {
         converter.run(tracker);
     } catch (const Table2TextConverter::write_error&) {
-        throw velkor::exception(velkor::load_string(file_write_error));
+        throw velkor::exception(velkor::load_string(res::str::file_write_error));
     }
 }

@@ -3,7 +3,6 @@
 #include "core/exception.h"
 #include "geoprocessing/gp_converter_input.h"
 #include "geoprocessing/gp_derived_output.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "operations/table/transfer_converter.h"
 #include "platform/geodatabase/append_undo.h"
 #include "platform/geoprocessing/gp_data_element.h"
@@ -11,17 +10,12 @@
 #include "res/string_ids.h"
 
 const gp_tool_descriptor GpTransferConvertFeaturesFunction::descriptor{
-    L"TransferConvertFeatures", 12109, 12110, gputils::ids::category_feature_conversions, 30005};
+    L"TransferConvertFeatures", res::str::transfer_convert_features_tool_title, res::str::transfer_convert_features_tool_description, res::str::category_feature_conversions, 30005};
 
 namespace {
 
 const gp_tool_registrar registrar(GpTransferConvertFeaturesFunction::descriptor,
                                   create_gp_tool<GpTransferConvertFeaturesFunction>);
-
-constexpr unsigned invalid_input_value = 15938;
-constexpr unsigned invalid_destination_value = 15939;
-constexpr unsigned invalid_output_table = 15940;
-constexpr unsigned invalid_output_fields = 15941;
 
 }  // namespace
 
@@ -70,16 +64,16 @@ void GpTransferConvertFeaturesFunction::update_values(vp_type& vp)
 void GpTransferConvertFeaturesFunction::execute(vp_type& vp, velkor::ProgressTracker& tracker)
 {
     if (!in_features_.has_value(vp) || !in_features_.get_feature_class(vp))
-        throw velkor::exception(velkor::format_string_1(invalid_input_value, in_features_.display_name()));
+        throw velkor::exception(velkor::format_string_1(res::str::invalid_input_value, in_features_.display_name()));
     IFeatureClassPtr destination = destination_.has_value(vp) ? destination_.get_feature_class(vp) : nullptr;
     if (!destination)
-        throw velkor::exception(velkor::format_string_1(invalid_destination_value, destination_.display_name()));
+        throw velkor::exception(velkor::format_string_1(res::str::invalid_destination_value, destination_.display_name()));
     ITablePtr table = com::query<ITable>(destination.get());
     if (!table)
-        throw velkor::exception(velkor::load_string(invalid_output_table));
+        throw velkor::exception(velkor::load_string(res::str::invalid_output_table));
     IFieldsPtr fields = table->Fields();
     if (!fields)
-        throw velkor::exception(velkor::load_string(invalid_output_fields));
+        throw velkor::exception(velkor::load_string(res::str::transfer_convert_features_invalid_output_fields));
     const std::wstring id_name = id_field_.has_value(vp) ? id_field_.get_field_name(vp) : std::wstring();
     const ConverterInput input = gputils::converter_input(vp, in_features_);
     TransferConverter converter(input, gputils::has_selection(input));

@@ -1,14 +1,13 @@
 #include "geoprocessing/gp_update_polygon_features_function.h"
 
 #include "geoprocessing/gp_converter_input.h"
-#include "geoprocessing/gp_string_ids.h"
 #include "operations/shape/erase_table_restructurer.h"
 #include "operations/shape/update_polygon_layer.h"
 #include "platform/geometry/igeometry.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpUpdatePolygonFeaturesFunction::descriptor{L"UpdatePolygonFeatures", 12123, 12124,
-                                                                     gputils::ids::category_overlay_operations, 30012};
+const gp_tool_descriptor GpUpdatePolygonFeaturesFunction::descriptor{L"UpdatePolygonFeatures", res::str::update_polygon_features_tool_title, res::str::update_polygon_features_tool_description,
+                                                                     res::str::category_overlay_operations, 30012};
 
 namespace {
 
@@ -28,7 +27,7 @@ GpUpdatePolygonFeaturesFunction::GpUpdatePolygonFeaturesFunction()
 
 GpOverlayOperationFunctionBase::MessageIds GpUpdatePolygonFeaturesFunction::message_ids() const
 {
-    return {15946, 15947, 15948, 15949, 15950, 15951, 15952, 15953};
+    return {res::str::update_polygon_features_invalid_parameter_value, res::str::update_polygon_features_invalid_source_featureclass, res::str::update_polygon_features_invalid_source_table, res::str::update_polygon_features_invalid_source_fields, 15950, 15951, res::str::update_polygon_features_invalid_output_feature_class, 15953};
 }
 
 IFieldsPtr GpUpdatePolygonFeaturesFunction::make_output_fields(vp_type&, const Sources& sources, IDatasetName* output,

@@ -3,10 +3,10 @@
 #include <utility>
 
 #include "core/resource_text.h"
-#include "operations/operation_strings.h"
 #include "operations/shape_utils.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 attribute_calculator::attribute_calculator(ISpatialReferencePtr spatial_reference)
     : spatial_reference(std::move(spatial_reference))
@@ -17,7 +17,7 @@ attribute_calculator::~attribute_calculator() = default;
 
 std::wstring attribute_calculator::progress_text(long row_count) const
 {
-    return velkor::format_string_1(velkor::operation_strings::CalculatingAttributes, std::to_wstring(row_count));
+    return velkor::format_string_1(res::str::calculating_attributes, std::to_wstring(row_count));
 }
 
 IGeometryPtr attribute_calculator::shape_of(IFeature* feature) const

@@ -1,10 +1,10 @@
 #include "operations/decompose_converter_oper.h"
 
 #include "core/resource_text.h"
-#include "operations/operation_strings.h"
 #include "operations/progress_functions.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geometry/geometry_cancel.h"
+#include "res/string_ids.h"
 
 DecomposeConverterOper::DecomposeConverterOper(DecomposeConverter& converter) : Operator(converter)
 {
@@ -35,7 +35,7 @@ void DecomposeConverterOper::end(IRow*) {}
 
 std::wstring DecomposeConverterOper::progress_text(long row_count) const
 {
-    return velkor::format_string_1(velkor::operation_strings::ConvertingFeatures, std::to_wstring(row_count));
+    return velkor::format_string_1(res::str::converting_features, std::to_wstring(row_count));
 }
 
 void DecomposeConverterOper::copy_attributes(const std::vector<std::int32_t>& field_map, IRow* source)

@@ -4,11 +4,11 @@
 
 #include "core/exception.h"
 #include "core/resource_text.h"
-#include "operations/operation_strings.h"
 #include "operations/updater.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 InplaceCalculator::InplaceCalculator(const ConverterInput& input, bool selected_only)
     : TableConverter(input), selected_only_(selected_only)
@@ -72,7 +72,7 @@ void InplaceCalculator::open_input_cursor(ICursorPtr& cursor, velkor::ProgressTr
         cursor = nullptr;
     }
     if (!cursor)
-        throw velkor::exception(velkor::load_string(velkor::operation_strings::LayerIsReadonly));
+        throw velkor::exception(velkor::load_string(res::str::layer_is_readonly));
 }
 
 ITablePtr InplaceCalculator::required_input() const

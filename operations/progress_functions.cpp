@@ -2,7 +2,7 @@
 
 #include "core/exception.h"
 #include "core/resource_text.h"
-#include "operations/operation_strings.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 
@@ -39,7 +39,7 @@ void advance_total_progress(MultiProgressor& progressor, int step)
 
 void throw_operation_cancelled()
 {
-    throw OperationCancelledException(load_string(operation_strings::OperationCancelled));
+    throw OperationCancelledException(load_string(res::str::operation_cancelled));
 }
 
 }  // namespace velkor

@@ -3,7 +3,6 @@
 #include "core/dataset_utils.h"
 #include "core/progress_tracker.h"
 #include "core/resource_text.h"
-#include "operations/operation_strings.h"
 #include "operations/shape_utils.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/cursor.h"
@@ -11,6 +10,7 @@
 #include "platform/geometry/ipoint.h"
 #include "platform/geometry/itopological_operator2.h"
 #include "platform/geometry/izaware.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -93,9 +93,8 @@ IDatasetPtr SelectConverterBase::edited_table()
 
 void SelectConverterBase::report(velkor::ProgressTracker& tracker)
 {
-    using namespace velkor::operation_strings;
     if (shapes_stored_empty_ > 0)
-        tracker.report_warning(velkor::format_string_1(ShapesStoredEmpty, std::to_wstring(shapes_stored_empty_)));
+        tracker.report_warning(velkor::format_string_1(res::str::shapes_stored_empty, std::to_wstring(shapes_stored_empty_)));
     if (shapes_repaired_ > 0)
-        tracker.report_warning(velkor::format_string_1(ShapesRepaired, std::to_wstring(shapes_repaired_)));
+        tracker.report_warning(velkor::format_string_1(res::str::shapes_repaired, std::to_wstring(shapes_repaired_)));
 }

@@ -2,10 +2,10 @@
 
 #include "core/progress_tracker.h"
 #include "core/resource_text.h"
-#include "operations/operation_strings.h"
 #include "operations/progress_functions.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/table_sort.h"
+#include "res/string_ids.h"
 
 namespace utils {
 
@@ -13,7 +13,7 @@ ICursorPtr sort_table_rows(ITable* table, ICursor* cursor, const std::wstring& s
                            velkor::ProgressTracker& tracker, long row_count)
 {
     const std::wstring message =
-        velkor::format_string_1(velkor::operation_strings::SortingRows, std::to_wstring(row_count));
+        velkor::format_string_1(res::str::sorting_rows, std::to_wstring(row_count));
     ITrackCancelPtr cancel = tracker.track_cancel(message, static_cast<int>(row_count), 0);
     ITableSortPtr sort = gdb::new_table_sort();
     sort->put_Fields(sort_fields);

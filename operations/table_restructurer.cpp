@@ -4,10 +4,10 @@
 
 #include "core/progress_tracker.h"
 #include "core/resource_text.h"
-#include "operations/operation_strings.h"
 #include "operations/table_restructurer_converter.h"
 #include "platform/com/com_error.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 TableRestructurer::TableRestructurer(const ConverterInput& input, bool selected_only, IQueryFilterPtr query_filter)
     : SelectConverter(input, std::move(query_filter))
@@ -41,7 +41,7 @@ void TableRestructurer::report(velkor::ProgressTracker& tracker)
     IFieldsPtr fields = output_table()->Fields();
     for (std::size_t i = 0; i < on_error_counts_.size(); ++i) {
         if (on_error_counts_[i] > 0)
-            tracker.report_warning(velkor::format_string_2(velkor::operation_strings::OnErrorValuesWritten,
+            tracker.report_warning(velkor::format_string_2(res::str::on_error_values_written,
                                                            std::to_wstring(on_error_counts_[i]),
                                                            fields->Field(static_cast<long>(i))->Name()));
     }

@@ -1,13 +1,13 @@
 #include "operations/table_restructurer_converter.h"
 
 #include "core/resource_text.h"
-#include "operations/operation_strings.h"
 #include "operations/text_case.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ TableRestructurer::converter::converter(TableRestructurer& restructurer)
 
 std::wstring TableRestructurer::converter::progress_text(long row_count) const
 {
-    return velkor::format_string_1(velkor::operation_strings::ConvertingRows, std::to_wstring(row_count));
+    return velkor::format_string_1(res::str::converting_rows, std::to_wstring(row_count));
 }
 
 IGeometryPtr TableRestructurer::converter::transform_shape(const IGeometryPtr& shape)

@@ -9,16 +9,16 @@
 #include "platform/ui/option_tree.h"
 #include "platform/ui/splitter_control.h"
 #include "res/dialog_ids.h"
+#include "res/string_ids.h"
 
 namespace velkor::config {
 namespace {
 
-constexpr int components_tree_id = 11501;
+constexpr int components_tree_id = res::customize_dialog::components;
 constexpr int option_tree_id = 11502;
-constexpr int splitter_id = 11503;
-constexpr int apply_button_id = 11504;
-constexpr int placeholder_id = 11505;
-constexpr unsigned components_text_id = 15470;
+constexpr int splitter_id = res::customize_dialog::divider;
+constexpr int apply_button_id = res::customize_dialog::apply_button;
+constexpr int placeholder_id = res::customize_dialog::page_area;
 constexpr std::uintptr_t root_data = 1;
 
 // Images of the component tree: closed group, open group, component shown.
@@ -130,7 +130,7 @@ void CCustomizeDlg::fill_components()
         return;
     const QStyle* style = QApplication::style();
     components_->setIconSize(QSize(16, 16));
-    auto* root = new QTreeWidgetItem(components_, QStringList(QString::fromStdWString(load_string(components_text_id))));
+    auto* root = new QTreeWidgetItem(components_, QStringList(QString::fromStdWString(load_string(res::str::components_text))));
     root->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(root_data));
     for (const auto& component : manager_->components()) {
         if (offered_ && !offered_(static_cast<unsigned>(component->help_id())))

@@ -56,21 +56,7 @@ namespace {
 
 namespace ids = res::identify_dlg;
 
-// The node menu's command ids.
-constexpr int menu_delete = 32768;
-constexpr int menu_manage_hyperlinks = 32770;
-constexpr int menu_add_hyperlink = 32771;
-constexpr int menu_bookmark = 32772;
-constexpr int first_hyperlink = 50000;
-constexpr int menu_flash = 32878;
-constexpr int menu_zoom_to = 32879;
-constexpr int menu_zoom_world = 32880;
-constexpr int menu_pan_to = 32881;
-constexpr int menu_select = 32882;
-constexpr int menu_unselect = 32883;
-constexpr int menu_sort = 32884;
-constexpr int menu_remove = 32885;
-constexpr int menu_copy_record = 32886;
+using namespace identify_menu;
 
 constexpr int shift_alone = 1;
 

@@ -31,6 +31,25 @@ class CSplitterControl;
 
 namespace velkor {
 
+// The command ids of the node menu; its hyperlink items count up from
+// first_hyperlink.
+namespace identify_menu {
+inline constexpr int menu_delete = 32768;
+inline constexpr int menu_manage_hyperlinks = 32770;
+inline constexpr int menu_add_hyperlink = 32771;
+inline constexpr int menu_bookmark = 32772;
+inline constexpr int first_hyperlink = 50000;
+inline constexpr int menu_flash = 32878;
+inline constexpr int menu_zoom_to = 32879;
+inline constexpr int menu_zoom_world = 32880;
+inline constexpr int menu_pan_to = 32881;
+inline constexpr int menu_select = 32882;
+inline constexpr int menu_unselect = 32883;
+inline constexpr int menu_sort = 32884;
+inline constexpr int menu_remove = 32885;
+inline constexpr int menu_copy_record = 32886;
+}  // namespace identify_menu
+
 class CFeatureInfoGrid;
 
 class CIdentifyDlg : public dialog_base, public IdentifyWindow {

@@ -5,14 +5,14 @@
 
 #include "core/exception.h"
 #include "core/resource_text.h"
-#include "operations/expression/expression_string_ids.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
 
 [[noreturn]] void construction_failed()
 {
-    throw exception(load_string(expression_strings::DateConstructionFailed));
+    throw exception(load_string(res::str::date_construction_failed));
 }
 
 std::uint16_t date_part(unsigned value)

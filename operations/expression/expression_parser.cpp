@@ -7,7 +7,6 @@
 #include "core/resource_text.h"
 #include "operations/expression/expression_fields.h"
 #include "operations/expression/expression_function_table.h"
-#include "operations/expression/expression_string_ids.h"
 #include "operations/expression/func_op.h"
 #include "operations/expression/operator_helpers.h"
 #include "operations/expression/tr_constant_expression.h"
@@ -16,6 +15,7 @@
 #include "operations/expression/table_expression_fields.h"
 #include "operations/expression/tr_t_op_expressions.h"
 #include "platform/com/com_error.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
@@ -37,13 +37,12 @@ using ConcatenationNode =
 
 std::unique_ptr<TrExpression> infix_node(wchar_t op, const TrExpression& left, const TrExpression& right)
 {
-    using namespace expression_strings;
     switch (op) {
-    case L'+': return std::make_unique<ArithmeticNode<add_helper>>(load_string(BinaryPlus), left, right);
-    case L'-': return std::make_unique<ArithmeticNode<subt_helper>>(load_string(BinaryMinus), left, right);
-    case L'*': return std::make_unique<ArithmeticNode<mult_helper>>(load_string(Multiply), left, right);
-    case L'/': return std::make_unique<ArithmeticNode<div_helper>>(load_string(Divide), left, right);
-    default: return std::make_unique<ConcatenationNode>(load_string(Concatenation), left, right);
+    case L'+': return std::make_unique<ArithmeticNode<add_helper>>(load_string(res::str::binary_plus), left, right);
+    case L'-': return std::make_unique<ArithmeticNode<subt_helper>>(load_string(res::str::binary_minus), left, right);
+    case L'*': return std::make_unique<ArithmeticNode<mult_helper>>(load_string(res::str::multiply), left, right);
+    case L'/': return std::make_unique<ArithmeticNode<div_helper>>(load_string(res::str::divide), left, right);
+    default: return std::make_unique<ConcatenationNode>(load_string(res::str::concatenation), left, right);
     }
 }
 
@@ -150,11 +149,11 @@ std::unique_ptr<TrExpression> ExpressionParser::factor()
     }
     case L'+': {
         const auto operand = factor();
-        return std::make_unique<SignNode<noop_helper>>(load_string(expression_strings::UnaryPlus), *operand);
+        return std::make_unique<SignNode<noop_helper>>(load_string(res::str::unary_plus), *operand);
     }
     case L'-': {
         const auto operand = factor();
-        return std::make_unique<SignNode<negate_helper>>(load_string(expression_strings::UnaryMinus), *operand);
+        return std::make_unique<SignNode<negate_helper>>(load_string(res::str::unary_minus), *operand);
     }
     case L'[': return field_reference();
     default: break;

@@ -2,15 +2,15 @@
 
 #include "core/exception.h"
 #include "core/resource_text.h"
-#include "operations/shape/shape_strings.h"
 #include "operations/shape/walk_limits.h"
 #include "platform/geometry/icurve.h"
+#include "res/string_ids.h"
 
 EqSegmentsSpliter::EqSegmentsSpliter(long segment_count) : segment_count_(segment_count)
 {
     if (static_cast<double>(segment_count) > velkor::walk_limits::most_pieces)
         throw velkor::exception(velkor::format_string_1(
-            velkor::shape_strings::SegmentCountTooLarge,
+            res::str::segment_count_too_large,
             std::to_wstring(static_cast<long long>(velkor::walk_limits::most_pieces))));
 }
 

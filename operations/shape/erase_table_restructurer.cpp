@@ -8,7 +8,6 @@
 #include "core/workspace_utils.h"
 #include "operations/shape/erase_converter.h"
 #include "operations/shape/meeting_groups_union.h"
-#include "operations/shape/shape_strings.h"
 #include "operations/shape_utils.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/dataset.h"
@@ -19,6 +18,7 @@
 #include "platform/geometry/geos_conversion.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 EraseTableRestructurer::EraseTableRestructurer(const ConverterInput& input, IGeometryPtr erase_area,
                                                bool selected_only, IQueryFilterPtr query_filter)
@@ -32,7 +32,7 @@ std::unique_ptr<TableConverter::Operator> EraseTableRestructurer::create_operato
 {
     // Without an area every row would be copied unchanged, which is no erase.
     if (!erase_area || erase_area->GeometryType() != esriGeometryPolygon)
-        throw velkor::exception(velkor::load_string(velkor::shape_strings::NoEraseArea));
+        throw velkor::exception(velkor::load_string(res::str::no_erase_area));
     if (keep_area)
         return std::make_unique<erase_converter>(*this, erase_area, false);
     return std::make_unique<erase_converter>(*this, std::move(erase_area), true);

@@ -5,9 +5,9 @@
 #include "core/exception.h"
 #include "core/resource_text.h"
 #include "operations/shape/features2points_converter_oper.h"
-#include "operations/shape/shape_strings.h"
 #include "platform/geometry/interfaces.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 Features2PointsConverter::Features2PointsConverter(const ConverterInput& input, bool use_selection,
                                                    IQueryFilterPtr query_filter)
@@ -21,7 +21,7 @@ std::unique_ptr<TableConverter::Operator> Features2PointsConverter::create_opera
         point_category_code = 1;
     // The walk along a shape would never end.
     if (point_category_code == 5 && !(point_interval > 0.0))
-        throw velkor::exception(velkor::load_string(velkor::shape_strings::IntervalNotAboveZero));
+        throw velkor::exception(velkor::load_string(res::str::interval_length_must_be_above_zero));
     return std::make_unique<Features2PointsConverterOper>(*this);
 }
 

@@ -6,9 +6,9 @@
 #include "core/progress_tracker.h"
 #include "core/resource_text.h"
 #include "operations/shape/identity_converter_oper.h"
-#include "operations/shape/shape_strings.h"
 #include "platform/geometry/interfaces.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 IdentityConverter::IdentityConverter(const ConverterInput& input, bool use_selection, IQueryFilterPtr query_filter)
     : DecomposeConverter(input, use_selection, std::move(query_filter))
@@ -39,11 +39,10 @@ std::unique_ptr<TableConverter::Operator> IdentityConverter::create_operator(con
 
 void IdentityConverter::report(velkor::ProgressTracker& tracker)
 {
-    using namespace velkor::shape_strings;
     DecomposeConverter::report(tracker);
     null_shapes.report(tracker);
     if (pieces_lost > 0)
-        tracker.report_warning(velkor::format_string_1(OverlayPiecesLost, std::to_wstring(pieces_lost)));
+        tracker.report_warning(velkor::format_string_1(res::str::overlay_pieces_lost, std::to_wstring(pieces_lost)));
     if (remainders_lost > 0)
-        tracker.report_warning(velkor::format_string_1(RemaindersLost, std::to_wstring(remainders_lost)));
+        tracker.report_warning(velkor::format_string_1(res::str::remainders_lost, std::to_wstring(remainders_lost)));
 }

@@ -7,10 +7,10 @@
 #include "core/resource_text.h"
 #include "operations/shape/clip_converter.h"
 #include "operations/shape/intersect_converter.h"
-#include "operations/shape/shape_strings.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 IntersectTableRestructurer::IntersectTableRestructurer(const ConverterInput& input, IGeometryPtr area,
                                                        bool selected_only, IQueryFilterPtr query_filter)
@@ -36,5 +36,5 @@ void IntersectTableRestructurer::report(velkor::ProgressTracker& tracker)
     null_shapes.report(tracker);
     if (rows_failed > 0)
         tracker.report_warning(
-            velkor::format_string_1(velkor::shape_strings::OverlayRowsDropped, std::to_wstring(rows_failed)));
+            velkor::format_string_1(res::str::overlay_rows_dropped, std::to_wstring(rows_failed)));
 }

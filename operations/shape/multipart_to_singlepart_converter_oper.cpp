@@ -5,7 +5,6 @@
 #include "core/resource_text.h"
 #include "operations/shape/arealess_piece.h"
 #include "operations/shape/multipart_to_singlepart_converter.h"
-#include "operations/shape/shape_strings.h"
 #include "operations/shape/simple_shape_store.h"
 #include "operations/shape_utils.h"
 #include "platform/geodatabase/dataset.h"
@@ -16,6 +15,7 @@
 #include "platform/geometry/polycurve_base.h"
 #include "platform/geometry/quick_validity.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ std::unique_ptr<Splitter> splitter_for(const ITablePtr& output)
     IFeatureClassPtr feature_class = output;
     std::unique_ptr<Splitter> splitter = feature_class ? make_splitter(feature_class->ShapeType()) : nullptr;
     if (!splitter)
-        throw velkor::exception(velkor::load_string(velkor::shape_strings::UnsupportedFeatureType));
+        throw velkor::exception(velkor::load_string(res::str::unsupported_feature_type));
     return splitter;
 }
 

@@ -4,8 +4,8 @@
 
 #include "core/progress_tracker.h"
 #include "core/resource_text.h"
-#include "operations/shape/shape_strings.h"
 #include "platform/geometry/igeometry.h"
+#include "res/string_ids.h"
 
 bool NullShapeCounter::skips(IGeometry* shape)
 {
@@ -18,5 +18,5 @@ bool NullShapeCounter::skips(IGeometry* shape)
 void NullShapeCounter::report(velkor::ProgressTracker& tracker) const
 {
     if (count_ > 0)
-        tracker.report_warning(velkor::format_string_1(velkor::shape_strings::NullShapesSkipped, std::to_wstring(count_)));
+        tracker.report_warning(velkor::format_string_1(res::str::null_shapes_skipped, std::to_wstring(count_)));
 }

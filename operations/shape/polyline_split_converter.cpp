@@ -9,11 +9,11 @@
 #include "operations/shape/intersect_split_converter_oper.h"
 #include "operations/shape/other_layer_split_converter_oper.h"
 #include "operations/shape/polyline_split_converter_oper.h"
-#include "operations/shape/shape_strings.h"
 #include "operations/shape/sp_segments_spliter.h"
 #include "platform/com/com_error.h"
 #include "platform/geometry/interfaces.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 PolylineSplitConverter::PolylineSplitConverter(const ConverterInput& input, bool use_selection,
                                                IQueryFilterPtr query_filter)
@@ -34,7 +34,7 @@ std::unique_ptr<TableConverter::Operator> PolylineSplitConverter::create_operato
         return std::make_unique<IntersectSplitConverterOper>(*this);
     case ByOtherLayer:
         if (!splitter_layer.table())
-            throw velkor::exception(velkor::load_string(velkor::shape_strings::NoSplittingLayer));
+            throw velkor::exception(velkor::load_string(res::str::no_splitting_layer_specified));
         return std::make_unique<OtherLayerSplitConverterOper>(*this);
     }
     _com_issue_errorex(E_INVALIDARG, L"Unknown split method " + std::to_wstring(method) + L".");

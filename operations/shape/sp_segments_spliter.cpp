@@ -2,15 +2,15 @@
 
 #include "core/exception.h"
 #include "core/resource_text.h"
-#include "operations/shape/shape_strings.h"
 #include "operations/shape/walk_limits.h"
 #include "platform/geometry/icurve.h"
+#include "res/string_ids.h"
 
 SpSegmentsSpliter::SpSegmentsSpliter(double segment_length) : segment_length_(segment_length)
 {
     // A length of zero or less would never reach the end of the line.
     if (!(segment_length > 0.0))
-        throw velkor::exception(velkor::load_string(velkor::shape_strings::IntervalNotAboveZero));
+        throw velkor::exception(velkor::load_string(res::str::interval_length_must_be_above_zero));
 }
 
 void SpSegmentsSpliter::require_bounded(IGeometry* polyline, long feature_id) const

@@ -6,9 +6,9 @@
 #include "core/exception.h"
 #include "core/resource_text.h"
 #include "operations/progress_functions.h"
-#include "operations/shape/shape_strings.h"
 #include "platform/geometry/geometry_cancel.h"
 #include "platform/geometry/interfaces.h"
+#include "res/string_ids.h"
 
 namespace velkor::walk_limits {
 
@@ -39,13 +39,13 @@ void require_measurable(IGeometry* shape, long feature_id)
     if (!usable(box->XMin()) || !usable(box->YMin()) || !usable(box->XMax()) || !usable(box->YMax()) ||
         (curve && !std::isfinite(curve->Length())))
         throw velkor::exception(
-            velkor::format_string_1(shape_strings::CoordinatesNotMeasurable, std::to_wstring(feature_id)));
+            velkor::format_string_1(res::str::coordinates_not_measurable, std::to_wstring(feature_id)));
 }
 
 void require_few_enough_steps(double length, double interval, long feature_id)
 {
     if (length / interval > most_pieces)
-        throw velkor::exception(velkor::format_string_3(shape_strings::TooManySteps, std::to_wstring(feature_id),
+        throw velkor::exception(velkor::format_string_3(res::str::too_many_steps, std::to_wstring(feature_id),
                                                         number_text(interval),
                                                         std::to_wstring(static_cast<long long>(most_pieces))));
 }

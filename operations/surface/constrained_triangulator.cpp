@@ -12,7 +12,6 @@
 #include "operations/progress_functions.h"
 #include "operations/shape_utils.h"
 #include "operations/surface/constrained_surface.h"
-#include "operations/surface/surface_strings.h"
 #include "operations/surface/triangle_rasterizer.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geometry/ienvelope.h"
@@ -24,6 +23,7 @@
 #include "platform/raster/iraster_band.h"
 #include "platform/raster/iraster_props.h"
 #include "platform/raster/iraw_pixels.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
@@ -108,7 +108,7 @@ void ConstrainedTriangulator::run(ProgressTracker& tracker)
 {
     ConstrainedSurface surface;
     {
-        const auto progressor = make_progressor(tracker, load_string(surface_strings::BuildingTriangulation),
+        const auto progressor = make_progressor(tracker, load_string(res::str::building_triangulation),
                                                 int(source_->FeatureCount(nullptr)), 3);
         const IFeatureCursorPtr cursor = source_->Search(nullptr, true);
         std::vector<PlaneVertex> scratch;
@@ -134,7 +134,7 @@ void ConstrainedTriangulator::run(ProgressTracker& tracker)
         }
     }
     if (!surface.has_area())
-        throw exception(load_string(surface_strings::SurfaceWithoutArea));
+        throw exception(load_string(res::str::surface_without_area));
 
     const IRasterPropsPtr props(band_);
     const int columns = int(props->Width());
@@ -145,7 +145,7 @@ void ConstrainedTriangulator::run(ProgressTracker& tracker)
 
     // Row r from the bottom at cells[r * columns]; cells outside the
     // triangles stay NaN and take the NoData value.
-    const auto progressor = make_progressor(tracker, load_string(surface_strings::InterpolatingToRaster), rows, 2);
+    const auto progressor = make_progressor(tracker, load_string(res::str::interpolating_to_raster), rows, 2);
     std::vector<double> cells(std::size_t(columns) * std::size_t(rows), std::numeric_limits<double>::quiet_NaN());
     const TriangleRasterizer rasterizer(surface.triangles(), grid);
     for (int r = 0; r < rows; ++r) {

@@ -11,7 +11,6 @@
 #include "operations/progress_functions.h"
 #include "operations/surface/advanced_isoline_builder.h"
 #include "operations/surface/band_row_reader.h"
-#include "operations/surface/surface_strings.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/workspace.h"
@@ -20,6 +19,7 @@
 #include "platform/geometry/spatial_reference.h"
 #include "platform/raster/iraster_band.h"
 #include "platform/raster/iraster_props.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void ContourCreator::run(velkor::ProgressTracker& tracker)
     const int levels = int(values_.size());
     const int level_step = ((ny - 1) / levels) / 4;
     const auto progressor = velkor::make_progressor(
-        tracker, velkor::load_string(velkor::surface_strings::BuildingContours), levels * level_step + ny - 1, 1);
+        tracker, velkor::load_string(res::str::building_contours), levels * level_step + ny - 1, 1);
 
     velkor::BandRowReader heights(band_);
     // Cells holding the band's NoData value are no heights. Float pixels

@@ -4,7 +4,6 @@
 #include "core/progress_tracker.h"
 #include "core/resource_text.h"
 #include "operations/progress_functions.h"
-#include "operations/surface/surface_strings.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/dataset.h"
@@ -16,6 +15,7 @@
 #include "platform/geometry/ipoint_collection.h"
 #include "platform/geometry/isegment_collection.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ FishnetBuilderOper::~FishnetBuilderOper() = default;
 
 std::wstring FishnetBuilderOper::progress_text(long) const
 {
-    return velkor::load_string(velkor::surface_strings::BuildingFishnet);
+    return velkor::load_string(res::str::building_fishnet);
 }
 
 void FishnetBuilderOper::finish(velkor::ProgressTracker& tracker)
@@ -68,7 +68,7 @@ void FishnetBuilderOper::finish(velkor::ProgressTracker& tracker)
         build_lines(tracker);
         break;
     default:
-        throw velkor::exception(velkor::load_string(velkor::surface_strings::UnsupportedGeometryType));
+        throw velkor::exception(velkor::load_string(res::str::unsupported_geometry_type));
     }
 }
 
@@ -77,7 +77,7 @@ void FishnetBuilderOper::build_cells(velkor::ProgressTracker& tracker)
     const long rows = builder_.rows;
     const long columns = builder_.columns;
     const auto progressor = velkor::make_progressor(
-        tracker, velkor::load_string(velkor::surface_strings::CreatingPolygonalFishnet), int(rows * columns), 0);
+        tracker, velkor::load_string(res::str::creating_polygonal_fishnet), int(rows * columns), 0);
 
     const double xmin = builder_.extent->XMin();
     const double ymin = builder_.extent->YMin();
@@ -108,7 +108,7 @@ void FishnetBuilderOper::build_lines(velkor::ProgressTracker& tracker)
     const long rows = builder_.rows;
     const long columns = builder_.columns;
     const auto progressor = velkor::make_progressor(
-        tracker, velkor::load_string(velkor::surface_strings::CreatingPolylinearFishnet), int(rows + columns + 2), 0);
+        tracker, velkor::load_string(res::str::creating_polylinear_fishnet), int(rows + columns + 2), 0);
 
     const double xmin = builder_.extent->XMin();
     const double ymin = builder_.extent->YMin();

@@ -9,7 +9,6 @@
 #include "core/progress_tracker.h"
 #include "core/resource_text.h"
 #include "operations/progress_functions.h"
-#include "operations/surface/surface_strings.h"
 #include "operations/surface/thiessen_cell_builder.h"
 #include "operations/surface/thiessen_converter_oper.h"
 #include "platform/com/com_error.h"
@@ -18,6 +17,7 @@
 #include "platform/geodatabase/workspace.h"
 #include "platform/geometry/ipoint.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 void ThiessenPolygonBuilderConverter::run(velkor::ProgressTracker& tracker, velkor::Progressor* progressor)
 {
@@ -52,7 +52,7 @@ void ThiessenPolygonBuilderConverter::write_cells(velkor::ProgressTracker& track
         rows.push_back(row);
     }
     if (!sites.empty() && !(xmin < xmax && ymin < ymax))
-        throw velkor::exception(velkor::load_string(velkor::surface_strings::ThiessenWithoutArea));
+        throw velkor::exception(velkor::load_string(res::str::thiessen_without_area));
 
     ThiessenCellBuilder builder;
     builder.load_sites(std::move(sites), xmin, ymin, xmax, ymax);

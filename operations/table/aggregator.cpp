@@ -12,7 +12,6 @@
 #include "operations/table/sort_kept_rows.h"
 #include "operations/table/stored_point_groups.h"
 #include "operations/shape_utils.h"
-#include "operations/table/table_strings.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/query_filter.h"
@@ -20,6 +19,7 @@
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/ipoint.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ public:
 
     std::wstring progress_text(long row_count) const override
     {
-        return velkor::format_string_1(velkor::table_strings::AggregatingRows, std::to_wstring(row_count));
+        return velkor::format_string_1(res::str::aggregating_rows, std::to_wstring(row_count));
     }
 
 private:
@@ -246,7 +246,7 @@ void Aggregator::prepare(velkor::ProgressTracker&)
         if (spec.field_index < 0)
             continue;
         if (spec.function < 0 || spec.function > 9)
-            throw velkor::exception(velkor::format_string_1(velkor::table_strings::UnknownFunctionCode,
+            throw velkor::exception(velkor::format_string_1(res::str::unknown_function_code,
                                                             std::to_wstring(spec.function)));
         if (!fields->Field(static_cast<long>(i))->Editable())
             spec.field_index = -1;

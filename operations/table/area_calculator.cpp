@@ -2,12 +2,12 @@
 
 #include "core/exception.h"
 #include "core/resource_text.h"
-#include "operations/table/table_strings.h"
 #include "platform/com/com_error.h"
 #include "platform/geometry/iarea.h"
 #include "platform/geometry/icurve.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/geometry/units.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -51,13 +51,12 @@ public:
 
     std::wstring progress_text(long row_count) const override
     {
-        using namespace velkor::table_strings;
         const bool perimeter = fields_.perimeter >= 0;
         const bool area = fields_.area >= 0 || fields_.acres >= 0 || fields_.hectares >= 0;
-        const std::wstring p = perimeter ? velkor::load_string(Perimeter) : std::wstring();
-        const std::wstring a = area ? velkor::load_string(Area) : std::wstring();
-        const std::wstring j = perimeter && area ? velkor::load_string(And) + L" " : std::wstring();
-        return velkor::format_string_2(CalculatingAreas, p + L" " + j + a, std::to_wstring(row_count));
+        const std::wstring p = perimeter ? velkor::load_string(res::str::table_perimeter) : std::wstring();
+        const std::wstring a = area ? velkor::load_string(res::str::table_area) : std::wstring();
+        const std::wstring j = perimeter && area ? velkor::load_string(res::str::and_text) + L" " : std::wstring();
+        return velkor::format_string_2(res::str::calculating_areas, p + L" " + j + a, std::to_wstring(row_count));
     }
 
 private:
@@ -79,7 +78,7 @@ std::unique_ptr<attribute_calculator> AreaCalculator::create_attribute_calculato
 {
     IFeatureClassPtr features = feature_class();
     if (!features || features->ShapeType() != esriGeometryPolygon)
-        throw velkor::exception(velkor::load_string(velkor::table_strings::LayerShouldContainPolygons));
+        throw velkor::exception(velkor::load_string(res::str::layer_should_contain_polygons));
     const double factor = conversion_factor();
     area_fields fields;
     fields.perimeter = field_index(perimeter_field_name);

@@ -7,8 +7,8 @@
 #include "core/exception.h"
 #include "core/resource_text.h"
 #include "operations/table/long_variant_cast.h"
-#include "operations/table/table_strings.h"
 #include "platform/geodatabase/row.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ bool compares_less(const VARIANT& left, const VARIANT& right)
 
 [[noreturn]] void throw_sum_does_not_fit(const std::wstring& total)
 {
-    throw velkor::exception(velkor::format_string_1(velkor::table_strings::SumDoesNotFit, total));
+    throw velkor::exception(velkor::format_string_1(res::str::sum_does_not_fit, total));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "operations/hull/build_hull.h"
 #include "operations/table/polylines_have_intersections.h"
 #include "operations/shape_utils.h"
-#include "operations/table/table_strings.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/igeometry_collection.h"
@@ -15,6 +14,7 @@
 #include "platform/geometry/ipolygon.h"
 #include "platform/geometry/itopological_operator.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 IGeometryPtr ConvexHullDecorator::result()
 {
@@ -49,7 +49,7 @@ IGeometryPtr Polylines2PolygonDecorator::result()
         return create_geometry(esriGeometryPolygon);
     utils::simplify_geometry(merged.get(), true);
     if (parts->GeometryCount() < 1)
-        throw velkor::exception(velkor::load_string(velkor::table_strings::GeometrySimplifyFailed));
+        throw velkor::exception(velkor::load_string(res::str::geometry_simplify_failed));
     std::vector<utils::shared_point_ptr> branches = utils::find_branch_points(parts);
     if (!branches.empty())
         throw velkor::PolylinesHaveIntersections(merged, std::move(branches));

@@ -31,7 +31,7 @@ void delete_fields(ITable* table, const std::vector<std::wstring>& names)
     if (!table)
         throw _com_error(E_POINTER);
     if (const std::vector<std::wstring> refused = undeletable_fields(table, names); !refused.empty())
-        throw velkor::exception(velkor::format_string_1(16088, refused.front()));
+        throw velkor::exception(velkor::format_string_1(res::str::invalid_field, refused.front()));
     IDatasetPtr dataset{table};
     if (dataset && is_dataset_being_edited(dataset.get()))
         throw velkor::exception(velkor::load_string(res::str::stop_editing_the_table_before_deleting));

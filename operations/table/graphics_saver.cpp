@@ -4,12 +4,12 @@
 
 #include "core/resource_text.h"
 #include "operations/table/densify_curves.h"
-#include "operations/table/table_strings.h"
 #include "platform/carto/ielement.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ public:
 
     std::wstring progress_text(long row_count) const override
     {
-        return velkor::format_string_1(velkor::table_strings::SavingGraphics, std::to_wstring(row_count));
+        return velkor::format_string_1(res::str::saving_graphics, std::to_wstring(row_count));
     }
 
 private:

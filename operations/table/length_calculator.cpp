@@ -2,11 +2,11 @@
 
 #include "core/exception.h"
 #include "core/resource_text.h"
-#include "operations/table/table_strings.h"
 #include "platform/com/com_error.h"
 #include "platform/geometry/icurve.h"
 #include "platform/geometry/ipolyline.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ public:
 
     std::wstring progress_text(long row_count) const override
     {
-        return velkor::format_string_1(velkor::table_strings::CalculatingLengths, std::to_wstring(row_count));
+        return velkor::format_string_1(res::str::calculating_lengths, std::to_wstring(row_count));
     }
 
 private:
@@ -48,7 +48,7 @@ std::unique_ptr<attribute_calculator> LengthCalculator::create_attribute_calcula
 {
     IFeatureClassPtr features = feature_class();
     if (!features || features->ShapeType() != esriGeometryPolyline)
-        throw velkor::exception(velkor::load_string(velkor::table_strings::LayerShouldContainPolylines));
+        throw velkor::exception(velkor::load_string(res::str::layer_should_contain_polylines));
     const double factor = conversion_factor();
     const long length_field = field_index(length_field_name);
     return std::make_unique<length_calculator>(spatial_reference(), factor, length_field);

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "core/resource_text.h"
-#include "operations/table/table_strings.h"
 #include "platform/geometry/igeometry.h"
+#include "res/string_ids.h"
 
 namespace velkor {
 
 PolylinesHaveIntersections::PolylinesHaveIntersections(IGeometryPtr polylines,
                                                        std::vector<utils::shared_point_ptr> points)
-    : exception(format_string_1(table_strings::PolylinesIntersect, std::to_wstring(points.size()))),
+    : exception(format_string_1(res::str::the_polylines_cross_or_branch_at, std::to_wstring(points.size()))),
       polylines_(std::move(polylines)),
       points_(std::move(points))
 {

@@ -5,16 +5,16 @@
 
 #include "core/progress_tracker.h"
 #include "core/resource_text.h"
-#include "operations/operation_strings.h"
 #include "operations/progress_functions.h"
 #include "operations/table/kept_rows_cursor.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geometry/igeometry.h"
+#include "res/string_ids.h"
 
 std::function<void()> sorting_cancel_check(velkor::ProgressTracker& tracker, long row_count)
 {
     const std::wstring message =
-        velkor::format_string_1(velkor::operation_strings::SortingRows, std::to_wstring(row_count));
+        velkor::format_string_1(res::str::sorting_rows, std::to_wstring(row_count));
     ITrackCancelPtr cancel = tracker.track_cancel(message, static_cast<int>(row_count), 0);
     return [cancel] {
         if (cancel && !cancel->Continue())

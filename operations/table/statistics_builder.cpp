@@ -5,14 +5,14 @@
 #include "core/exception.h"
 #include "core/resource_text.h"
 #include "core/text_conversions.h"
-#include "operations/table/table_strings.h"
 #include "platform/geodatabase/cursor.h"
+#include "res/string_ids.h"
 
 namespace {
 
 VARIANT yes_no(bool value)
 {
-    return VARIANT(velkor::load_string(value ? velkor::table_strings::Yes : velkor::table_strings::No).c_str());
+    return VARIANT(velkor::load_string(value ? res::str::yes : res::str::no).c_str());
 }
 
 // The property's value, or EMPTY when the code names none.
@@ -90,7 +90,7 @@ public:
 
     std::wstring progress_text(long row_count) const override
     {
-        return velkor::format_string_1(velkor::table_strings::BuildingStatistics, std::to_wstring(row_count));
+        return velkor::format_string_1(res::str::building_statistics, std::to_wstring(row_count));
     }
 
 private:
@@ -111,14 +111,13 @@ StatisticsBuilder::StatisticsBuilder(const ConverterInput& input, bool use_selec
 
 void StatisticsBuilder::prepare(velkor::ProgressTracker&)
 {
-    using namespace velkor::table_strings;
     if (examined_fields.empty())
-        throw velkor::exception(velkor::load_string(NoExaminedFields));
+        throw velkor::exception(velkor::load_string(res::str::no_examined_fields));
     if (statistics.size() % examined_fields.size() != 0)
-        throw velkor::exception(velkor::load_string(StatisticsDoNotMatchFields));
+        throw velkor::exception(velkor::load_string(res::str::statistics_do_not_match_fields));
     for (const statistics_spec& spec : statistics)
         if (spec.field_index >= 0 && (spec.function < 0 || spec.function > 11))
-            throw velkor::exception(velkor::format_string_1(UnknownFunctionCode, std::to_wstring(spec.function)));
+            throw velkor::exception(velkor::format_string_1(res::str::unknown_function_code, std::to_wstring(spec.function)));
 }
 
 std::unique_ptr<TableConverter::Operator> StatisticsBuilder::create_operator(const ICursorPtr&)

@@ -5,9 +5,9 @@
 
 #include "core/resource_text.h"
 #include "operations/expression/variant_cast.h"
-#include "operations/operation_strings.h"
 #include "operations/table/text_line.h"
 #include "platform/com/com_error.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ public:
 
     std::wstring progress_text(long row_count) const override
     {
-        return velkor::format_string_1(velkor::operation_strings::ConvertingRows, std::to_wstring(row_count));
+        return velkor::format_string_1(res::str::converting_rows, std::to_wstring(row_count));
     }
 
 private:

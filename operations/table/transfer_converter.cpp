@@ -4,7 +4,6 @@
 
 #include "core/exception.h"
 #include "core/resource_text.h"
-#include "operations/table/table_strings.h"
 #include "operations/vertex_iterator.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/cursor.h"
@@ -14,6 +13,7 @@
 #include "platform/geometry/ipoint_collection.h"
 #include "platform/geometry/itopological_operator.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ public:
 
     std::wstring progress_text(long row_count) const override
     {
-        return velkor::format_string_1(velkor::table_strings::TransferringFeatures, std::to_wstring(row_count));
+        return velkor::format_string_1(res::str::transferring_features, std::to_wstring(row_count));
     }
 
 protected:
@@ -152,6 +152,6 @@ std::unique_ptr<TableConverter::Operator> TransferConverter::create_operator(con
     case esriGeometryPolyline:
         return std::make_unique<ToPolylinesTransferConverterOper>(*this);
     default:
-        throw velkor::exception(velkor::load_string(velkor::table_strings::NoConversionForTarget));
+        throw velkor::exception(velkor::load_string(res::str::no_conversion_for_target));
     }
 }

@@ -4,8 +4,8 @@
 
 #include "core/exception.h"
 #include "core/resource_text.h"
-#include "operations/table/table_strings.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 UnitInplaceCalculator::UnitInplaceCalculator(const ConverterInput& input, bool selected_only)
     : InplaceCalculator(input, selected_only)
@@ -26,13 +26,12 @@ void UnitInplaceCalculator::set_output_unit(IUnitPtr unit)
 
 double UnitInplaceCalculator::conversion_factor() const
 {
-    using namespace velkor::table_strings;
     if (!source_unit_ && !output_unit_)
         return 1.0;
     if (!source_unit_)
-        throw velkor::exception(velkor::load_string(SourceUnitsMissing));
+        throw velkor::exception(velkor::load_string(res::str::source_units_missing));
     if (!output_unit_)
-        throw velkor::exception(velkor::load_string(OutputUnitsMissing));
+        throw velkor::exception(velkor::load_string(res::str::output_units_missing));
     const ILinearUnitPtr linear_source = source_unit_;
     const ILinearUnitPtr linear_output = output_unit_;
     if (linear_source && linear_output)
@@ -41,7 +40,7 @@ double UnitInplaceCalculator::conversion_factor() const
     const IAngularUnitPtr angular_output = output_unit_;
     if (angular_source && angular_output)
         return angular_source->RadiansPerUnit() / angular_output->RadiansPerUnit();
-    throw velkor::exception(velkor::load_string(IncompatibleUnits));
+    throw velkor::exception(velkor::load_string(res::str::incompatible_units));
 }
 
 void UnitInplaceCalculator::run(velkor::ProgressTracker& tracker, velkor::Progressor* progressor)

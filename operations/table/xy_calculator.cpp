@@ -6,7 +6,6 @@
 #include "core/progress_tracker.h"
 #include "core/resource_text.h"
 #include "operations/table/dms_text.h"
-#include "operations/table/table_strings.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geometry/geometry_factory.h"
@@ -15,14 +14,14 @@
 #include "platform/geometry/ipoint.h"
 #include "platform/geometry/ipoint_collection.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 namespace {
 
-using namespace velkor::table_strings;
 
 [[noreturn]] void throw_unsupported_location()
 {
-    throw velkor::exception(velkor::load_string(UnsupportedPointLocation));
+    throw velkor::exception(velkor::load_string(res::str::text_unsupported_location));
 }
 
 class xy_calculator : public attribute_calculator {
@@ -104,7 +103,7 @@ protected:
 class point_xy_calculator final : public xy_calculator {
 public:
     using xy_calculator::xy_calculator;
-    std::wstring progress_text(long row_count) const override { return count_text(CoordinatesOfPoints, row_count); }
+    std::wstring progress_text(long row_count) const override { return count_text(res::str::coordinates_of_points, row_count); }
     // A copy, so that projecting and simplifying never touch the stored point.
     IGeometryPtr shape_of(IFeature* feature) const override
     {
@@ -119,7 +118,7 @@ public:
     using xy_calculator::xy_calculator;
     std::wstring progress_text(long row_count) const override
     {
-        return count_text(CoordinatesOfMultipoints, row_count);
+        return count_text(res::str::coordinates_of_multipoints, row_count);
     }
     IGeometryPtr shape_of(IFeature* feature) const override
     {
@@ -134,7 +133,7 @@ public:
     using xy_calculator::xy_calculator;
     std::wstring progress_text(long row_count) const override
     {
-        return count_text(CoordinatesOfPolylines, row_count);
+        return count_text(res::str::coordinates_of_polylines, row_count);
     }
     IGeometryPtr shape_of(IFeature* feature) const override
     {
@@ -163,7 +162,7 @@ public:
 class polygon_xy_calculator final : public xy_calculator {
 public:
     using xy_calculator::xy_calculator;
-    std::wstring progress_text(long row_count) const override { return count_text(CoordinatesOfPolygons, row_count); }
+    std::wstring progress_text(long row_count) const override { return count_text(res::str::coordinates_of_polygons, row_count); }
     IGeometryPtr shape_of(IFeature* feature) const override
     {
         IAreaPtr area = feature->Shape();
@@ -222,7 +221,7 @@ std::unique_ptr<attribute_calculator> XYCalculator::create_attribute_calculator(
     case esriGeometryPolygon:
         return std::make_unique<polygon_xy_calculator>(*this, spatial_reference(), text_output);
     default:
-        throw velkor::exception(velkor::load_string(UnsupportedShapeType));
+        throw velkor::exception(velkor::load_string(res::str::unsupported_shape_type));
     }
 }
 
@@ -231,5 +230,5 @@ std::unique_ptr<attribute_calculator> XYCalculator::create_attribute_calculator(
 void XYCalculator::report(velkor::ProgressTracker& tracker)
 {
     if (unlocated_count > 0)
-        tracker.report_warning(velkor::format_string_1(PointsNotComputedWarning, std::to_wstring(unlocated_count)));
+        tracker.report_warning(velkor::format_string_1(res::str::points_not_computed_warning, std::to_wstring(unlocated_count)));
 }

@@ -11,7 +11,6 @@
 #include "platform/catalog/catalog_listing.h"
 #include "platform/catalog/gx_tree_widget.h"
 #include "platform/catalog/gx_view.h"
-#include "res/dialog_ids.h"
 #include "tests/catalog/catalog_data.h"
 #include "tests/catalog/catalog_window_fixture.h"
 
@@ -58,12 +57,14 @@ TEST_F(CatalogLocation, TheTreeOpensAtTheRememberedLocationAndRemembersTheNewOne
     EXPECT_EQ(catalog_settings::load_location(), (data_ / "city.gdb").wstring());
 }
 
-// A folder of 10,000 shapefiles, copies of one.
+constexpr int many_shapefiles = 10000;
+
+// A folder of `count` shapefiles, copies of one.
 void make_many_shapefiles(const fs::path& folder, int count)
 {
     make_catalog_data(folder / "source");
     fs::create_directories(folder / "many");
-    for (int i = 0; i < res::about_dlg::max_contour_count; ++i)
+    for (int i = 0; i < count; ++i)
         for (const char* extension : {".shp", ".shx", ".dbf"})
             fs::copy_file(folder / "source" / (std::string("roads") + extension),
                           folder / "many" / ("r" + std::to_string(i) + extension));
@@ -71,7 +72,7 @@ void make_many_shapefiles(const fs::path& folder, int count)
 
 TEST_F(CatalogLocation, AFolderOfTenThousandShapefilesListsOnAWorker)
 {
-    make_many_shapefiles(dir_.path(), res::about_dlg::max_contour_count);
+    make_many_shapefiles(dir_.path(), many_shapefiles);
     auto* tree = dynamic_cast<catalog::GxTreeWidget*>(ui::window_probe(catalog_page()).control(catalog::tree_control_id));
     ASSERT_TRUE(tree);
     tree->select_full_name((dir_.path() / "many" / "r0.shp").wstring());
@@ -80,7 +81,7 @@ TEST_F(CatalogLocation, AFolderOfTenThousandShapefilesListsOnAWorker)
     EXPECT_FALSE(tree->listing());
     const auto found = tree->findItems(QStringLiteral("many"), Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(found.size(), 1);
-    EXPECT_EQ(found.front()->childCount(), res::about_dlg::max_contour_count);
+    EXPECT_EQ(found.front()->childCount(), many_shapefiles);
     ASSERT_TRUE(tree->currentItem());
     EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("r0.shp")) << "the selection waited for the listing";
 }

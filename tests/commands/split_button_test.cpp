@@ -15,6 +15,7 @@
 #include "commands/command_menu_item.h"
 #include "platform/com/com_error.h"
 #include "platform/framework/iapplication.h"
+#include "res/string_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/support/dialog_driver.h"
 
@@ -23,7 +24,7 @@ namespace {
 
 // Caption 10205 "Go to".
 constexpr CommandRow report_row{L"CTestReportCmd", L"VelkorPro.TestReportCmd", "{5E7A0001-0000-4000-8000-000000000001}",
-                                L"TestReport", 10205, 0, 0, 0, CommandKind::plain, false, false};
+                                L"TestReport", res::str::go_to, 0, 0, 0, CommandKind::plain, false, false};
 
 class Templates final : public CommandMenuSource {
 public:

@@ -10,6 +10,7 @@
 #include "config/config_manager.h"
 #include "config/feature_report_config.h"
 #include "config/int_property.h"
+#include "res/string_ids.h"
 #include "tests/config/settings_fixture.h"
 
 namespace velkor::config::test {
@@ -299,13 +300,13 @@ TEST_F(ComponentDefaults, EveryManagedComponentStoresItsDefaultsAndReadsThemBack
 
 TEST_F(ComponentDefaults, UnmanagedComponentsUseTheirOwnKeys)
 {
-    Config<FeatureReportConfig, 10191, 10047>().save();
-    Config<FeatureReportConfig, 10191, 10047> report;
+    Config<FeatureReportConfig, res::str::feature_report_tool_caption, 10047>().save();
+    Config<FeatureReportConfig, res::str::feature_report_tool_caption, 10047> report;
     report.load();
     check(report, expected_components().at(L"Revudoz Adazod"));
 
     // The Identify window registers its four position values itself.
-    Config<CompConfig, 16565, 0> position;
+    Config<CompConfig, res::str::identify_dialog_config, 0> position;
     for (const wchar_t* name : {L"top", L"left", L"width", L"height"})
         position.add_property(std::make_unique<IntProperty>(name, L"", L"", -1));
     position.save();

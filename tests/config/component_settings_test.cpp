@@ -13,6 +13,7 @@
 #include "config/features2points_config.h"
 #include "config/table_statistics_config.h"
 #include "config/update_info_config_base.h"
+#include "res/string_ids.h"
 #include "tests/config/settings_fixture.h"
 
 namespace velkor::config::test {
@@ -78,8 +79,8 @@ std::function<std::wstring()> validation_of(std::function<void(T&)> change)
     };
 }
 
-using TableStatistics = Config<TableStatisticsConfig, 10181, 10041>;
-using AddXY = Config<AddXYConfig, 10107, 10002>;
+using TableStatistics = Config<TableStatisticsConfig, res::str::table_statistics_caption, 10041>;
+using AddXY = Config<AddXYConfig, res::str::add_xy_caption, 10002>;
 
 void set_statistic(TableStatistics& config, int kind, const wchar_t* column)
 {
@@ -161,19 +162,19 @@ TEST(ComponentValidation, GivesTheComponentsOwnMessages)
         {"names differ only in case", validation_of<AddXY>([](auto& c) { set_names(c, L"x", L"X", L"Z"); }), L""},
 
         {"auto save every minute",
-         validation_of<Config<AutoSaveConfig, 10208, 10073>>([](auto& c) { c.Period->set_value(1); }), L""},
+         validation_of<Config<AutoSaveConfig, res::str::auto_save_name_text, 10073>>([](auto& c) { c.Period->set_value(1); }), L""},
         {"auto save period zero",
-         validation_of<Config<AutoSaveConfig, 10208, 10073>>([](auto& c) { c.Period->set_value(0); }),
+         validation_of<Config<AutoSaveConfig, res::str::auto_save_name_text, 10073>>([](auto& c) { c.Period->set_value(0); }),
          L"Auto save period is too short, less than 1 minute"},
         {"update check period negative",
-         validation_of<Config<UpdateInfoConfigBase, 10213, 0>>([](auto& c) { c.Period->set_value(-5); }),
+         validation_of<Config<UpdateInfoConfigBase, res::str::update_notification, 0>>([](auto& c) { c.Period->set_value(-5); }),
          L"Check period is too short, less than 1 day"},
 
-        {"range of a component value", validation_of<Config<Features2PointsConfig, 10189, 10045>>([](auto& c) {
+        {"range of a component value", validation_of<Config<Features2PointsConfig, res::str::features2_points_caption, 10045>>([](auto& c) {
              c.PointNumber->set_from_text(L"1");
          }),
          L"Equidistant points number: The value must be in range (2,10000)"},
-        {"typed value beyond the range", validation_of<Config<Export2KMLConfig, 10198, 10053>>([](auto& c) {
+        {"typed value beyond the range", validation_of<Config<Export2KMLConfig, res::str::export_data_to_kml, 10053>>([](auto& c) {
              c.extrudeValue->set_from_text(L"900000");
          }),
          L"Default altitude value: The value must be in range (0,800000)"},
@@ -199,12 +200,12 @@ class SharedKeys : public SettingsTest {};
 
 TEST_F(SharedKeys, TheAutoSaveCommandAndWorkerReadOneKey)
 {
-    Config<AutoSaveConfig, 10208, 10073> command;
+    Config<AutoSaveConfig, res::str::auto_save_name_text, 10073> command;
     command.set_enabled(true);
     command.Period->set_value(25);
     EXPECT_EQ(command.validate_and_save(), L"");
 
-    Config<AutoSaveConfig, 10208, 0> worker;
+    Config<AutoSaveConfig, res::str::auto_save_name_text, 0> worker;
     worker.load();
     EXPECT_TRUE(worker.AutoSaveEnabled->value());
     EXPECT_EQ(worker.Period->value(), 25);
@@ -214,7 +215,7 @@ TEST_F(SharedKeys, TheAutoSaveCommandAndWorkerReadOneKey)
 TEST_F(SharedKeys, AStoredZeroPeriodLoadsAndThenFailsValidation)
 {
     store_text(L"Update Notification", L"Period", L"0");
-    Config<UpdateInfoConfigBase, 10213, 0> notice;
+    Config<UpdateInfoConfigBase, res::str::update_notification, 0> notice;
     notice.load();
     EXPECT_EQ(notice.Period->value(), 0);
     notice.set_check_enabled(false);

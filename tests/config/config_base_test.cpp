@@ -12,18 +12,19 @@
 #include "config/create_fishnet_config.h"
 #include "config/int_property.h"
 #include "config/many2one_config.h"
+#include "res/string_ids.h"
 #include "tests/config/recording_tree.h"
 #include "tests/config/settings_fixture.h"
 
 namespace velkor::config::test {
 namespace {
 
-using AddXY = Config<AddXYConfig, 10107, 10002>;
-using PolygonFromPoints = Config<Many2OneConfig, 10151, 10026>;
-using PolylineFromPoints = Config<Many2OneConfig, 10153, 10027>;
-using PolygonFromPolylines = Config<Many2OneConfig, 10155, 10028>;
+using AddXY = Config<AddXYConfig, res::str::add_xy_caption, 10002>;
+using PolygonFromPoints = Config<Many2OneConfig, res::str::points2_polygon_caption, 10026>;
+using PolylineFromPoints = Config<Many2OneConfig, res::str::points2_polyline_caption, 10027>;
+using PolygonFromPolylines = Config<Many2OneConfig, res::str::polylines2_polygon_caption, 10028>;
 // A component whose values the test registers itself.
-using Scratch = Config<CompConfig, 16565, 0>;
+using Scratch = Config<CompConfig, res::str::identify_dialog_config, 0>;
 
 TEST(ConfigKey, IsTheComponentsKeyNamedAfterTheCaption)
 {
@@ -34,8 +35,8 @@ TEST(ConfigKey, IsTheComponentsKeyNamedAfterTheCaption)
     EXPECT_EQ(unnamed.display_name(), L"");
     EXPECT_EQ(unnamed.key_path(), L"Software\\Kaltera\\Velkor Pro\\5.0\\Components\\");
     // Commands without settings only carry their ids.
-    const Config<NoConfig, 10204, 10068> none;
-    EXPECT_EQ(none.name_id(), 10204);
+    const Config<NoConfig, res::str::change_datasources_caption, 10068> none;
+    EXPECT_EQ(none.name_id(), res::str::change_datasources_caption);
     EXPECT_EQ(none.help_id(), 10068);
 }
 
@@ -175,7 +176,7 @@ TEST(OptionLayout, ShowsGroupsAndPropertiesInRegistrationOrder)
 
 TEST(OptionLayout, CreateFishnetShowsItsGroupsAfterTheOutputValues)
 {
-    Config<CreateFishnetConfig, 10187, 10044> config;
+    Config<CreateFishnetConfig, res::str::create_fishnet_caption, 10044> config;
     recording_tree tree;
     config.build_option_tree(tree);
     EXPECT_EQ(tree.lines, (std::vector<std::wstring>{
@@ -205,7 +206,7 @@ TEST(OptionLayout, CreateFishnetShowsItsGroupsAfterTheOutputValues)
 
 TEST(OptionLayout, NestsGroupsInsideGroups)
 {
-    Config<CalcToolConfig, 10102, 10001> config;
+    Config<CalcToolConfig, res::str::calc_size_caption, 10001> config;
     recording_tree tree;
     config.build_option_tree(tree);
     EXPECT_EQ(tree.lines, (std::vector<std::wstring>{
@@ -235,7 +236,7 @@ TEST(OptionLayout, NestsGroupsInsideGroups)
 
 TEST(OptionLayout, ShowsAGroupInfoThatDiffersFromItsLabel)
 {
-    Config<AddXYConfig, 10107, 10002> config;
+    Config<AddXYConfig, res::str::add_xy_caption, 10002> config;
     recording_tree tree;
     config.build_option_tree(tree);
     EXPECT_EQ(tree.lines, (std::vector<std::wstring>{

@@ -17,6 +17,7 @@
 #include "extension/auto_save_hook.h"
 #include "tests/support/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
+#include "res/string_ids.h"
 #include "tests/core/dialogs/dialog_fixture.h"
 
 namespace velkor::test {
@@ -48,7 +49,7 @@ std::vector<std::string> folder_names(const fs::path& folder)
 
 void set_auto_save(bool enabled, int period)
 {
-    config::Config<config::AutoSaveConfig, 10208, 10073> settings;
+    config::Config<config::AutoSaveConfig, res::str::auto_save_name_text, 10073> settings;
     settings.load();
     settings.set_enabled(enabled);
     settings.Period->set_value(period);

@@ -12,6 +12,7 @@
 #include "platform/com/path_text.h"
 #include "platform/framework/extensions_dialog.h"
 #include "platform/framework/headless_application.h"
+#include "res/string_ids.h"
 #include "tests/extension/extension_fixture.h"
 #include "tests/support/dialog_driver.h"
 
@@ -24,7 +25,7 @@ protected:
     {
         test::ExtensionTest::SetUp();
         // No poll leaves the machine in these tests.
-        config::Config<config::UpdateInfoConfigBase, 10213, 0> settings;
+        config::Config<config::UpdateInfoConfigBase, res::str::update_notification, 0> settings;
         settings.set_check_enabled(false);
         settings.save();
     }

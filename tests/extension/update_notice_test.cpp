@@ -16,6 +16,7 @@
 #include "extension/update_poll.h"
 #include "extension/velkor_pro_extension.h"
 #include "platform/com/com_ptr.h"
+#include "res/string_ids.h"
 #include "tests/extension/extension_fixture.h"
 #include "tests/extension/loopback_http_server.h"
 #include "tests/support/dialog_driver.h"
@@ -179,7 +180,7 @@ TEST_F(UpdateNotice, PollingSwitchedOffLoadsNothing)
 {
     loopback_http_server server(feed(item("6.0", "https://www.velkorpro.example/6")));
     point_feed_at(server.url());
-    config::Config<config::UpdateInfoConfigBase, 10213, 0> settings;
+    config::Config<config::UpdateInfoConfigBase, res::str::update_notification, 0> settings;
     settings.set_check_enabled(false);
     settings.save();
     ui::dialog_driver driver;

@@ -34,11 +34,7 @@ using testing::DoubleNear;
 using testing::Pointwise;
 using velkor::test::IdentifyWindowTest;
 
-constexpr int menu_manage_hyperlinks = 32770;
-constexpr int menu_add_hyperlink = 32771;
-constexpr int menu_bookmark = 32772;
-constexpr int menu_zoom_to = 32879;
-constexpr int menu_zoom_world = 32880;
+using namespace velkor::identify_menu;
 
 std::vector<double> coords(IEnvelope* envelope)
 {
@@ -221,7 +217,7 @@ TEST_F(IdentifyCommandsTest, BookmarksAndZoomsTakeTheFeaturesExtent)
     EXPECT_EQ(coords(bookmarks->Bookmark(0)->Extent()), west_file);
     // A layer's bookmark: both parcels (0..100 x 0..50), ten percent wider.
     EXPECT_EQ(bookmarks->Bookmark(1)->Name(), L"parcels");
-    EXPECT_THAT(coords(bookmarks->Bookmark(1)->Extent()), Pointwise(DoubleNear(1e-9), std::vector<double>{-5, -2.5, 105, 52.5}));
+    EXPECT_THAT(coords(bookmarks->Bookmark(1)->Extent()), Pointwise(DoubleNear(1e-9), std::vector<double>{-5, -2.5, res::str::publisher_cant_open, 52.5}));
     EXPECT_EQ(coords(view->Extent()), before);
 
     const struct {

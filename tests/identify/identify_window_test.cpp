@@ -168,7 +168,7 @@ TEST_F(IdentifyWindowTest, HyperlinksAddedToAFeatureOpenOnceAndHostileOnesAreRef
     velkor::test::OpenerLog opener;
     int dialogs_shown = 0;
     for (const wchar_t* link : {L"https://example.org/west", L"javascript:alert(1)"}) {
-        driver_.answer_next_message_box(32771);  // the node menu's "&Add hyperlink..."
+        driver_.answer_next_message_box(velkor::identify_menu::menu_add_hyperlink);
         driver_.on_next_window([&](ui::window_probe& add) {
             ++dialogs_shown;
             add.tick(res::add_hyperlink_dlg::url_radio);
@@ -192,11 +192,11 @@ TEST_F(IdentifyWindowTest, TheNodeMenuSelectsAndRemoves)
     probe_->choose(ids::layer_choice, L"<All layers>");
     dlg_->identify_rect(55, 90, 45, 80, 0);
     QTreeWidgetItem* east = node(L"parcels", L"Parcel East");
-    driver_.answer_next_message_box(32882);  // Select
+    driver_.answer_next_message_box(velkor::identify_menu::menu_select);
     dlg_->node_menu(east);
     EXPECT_TRUE(east->font(0).bold());
     EXPECT_EQ(IFeatureSelectionPtr(data_->parcels)->SelectionSet()->Count(), 1);
-    driver_.answer_next_message_box(32885);  // Remove from Tree
+    driver_.answer_next_message_box(velkor::identify_menu::menu_remove);
     dlg_->node_menu(east);
     EXPECT_EQ(tree_lines()[1], L"parcels: Parcel West");
 }

@@ -22,10 +22,7 @@ namespace {
 namespace ids = res::identify_dlg;
 using velkor::test::IdentifyWindowTest;
 
-constexpr int menu_delete = 32768;
-constexpr int menu_sort = 32884;
-constexpr int menu_remove = 32885;
-constexpr int menu_copy_record = 32886;
+using namespace velkor::identify_menu;
 
 class IdentifyTreeTest : public IdentifyWindowTest {
 protected:

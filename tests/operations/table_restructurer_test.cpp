@@ -5,7 +5,6 @@
 #include "operations/text_case.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geometry/interfaces.h"
-#include "res/dialog_ids.h"
 #include "tests/operations/converter_fixture.h"
 
 namespace velkor::test {
@@ -43,11 +42,12 @@ protected:
 
 TEST_F(Restructure, CopiesTenThousandFeaturesWithEveryKindOfRule)
 {
+    constexpr int row_count = 10000;
     ITablePtr input = create_table(files_.input, L"parcels", esriGeometryPoint,
                                    {{L"NAME", esriFieldTypeString, 30}, {L"POP", esriFieldTypeInteger},
                                     {L"AREA", esriFieldTypeDouble}});
     std::vector<RowSpec> rows;
-    for (int i = 0; i < res::about_dlg::max_contour_count; ++i)
+    for (int i = 0; i < row_count; ++i)
         rows.push_back({"POINT (" + std::to_string(i) + " " + std::to_string(i % 100) + ")",
                         {VARIANT(L"lot nUMBER " + std::to_wstring(i)), VARIANT(static_cast<std::int32_t>(i)),
                          VARIANT(2.0)}});
@@ -68,14 +68,14 @@ TEST_F(Restructure, CopiesTenThousandFeaturesWithEveryKindOfRule)
                           calculated(input, L"[POP] / [AREA]", VARIANT(-1.0))};
     restructurer.run(tracker_);
 
-    ASSERT_EQ(output->RowCount(nullptr), res::about_dlg::max_contour_count);
+    ASSERT_EQ(output->RowCount(nullptr), row_count);
     const auto upper = column_values(output, L"UPPER");
     const auto words = column_values(output, L"WORDS");
     const auto pop = column_values(output, L"POP");
     const auto source = column_values(output, L"SOURCE");
     const auto density = column_values(output, L"DENSITY");
     const auto shapes = shape_texts(output);
-    for (int i = 0; i < res::about_dlg::max_contour_count; i += 997) {
+    for (int i = 0; i < row_count; i += 997) {
         SCOPED_TRACE(i);
         const auto n = static_cast<std::size_t>(i);
         EXPECT_EQ(upper[n], VARIANT(L"LOT NUMBER " + std::to_wstring(i)));

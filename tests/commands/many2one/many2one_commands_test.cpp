@@ -40,6 +40,7 @@
 #include "platform/ui/window_messages.h"
 #include "platform/catalog/gx_dialog_window.h"
 #include "res/dialog_ids.h"
+#include "res/string_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/commands/progress_canceller.h"
 
@@ -345,7 +346,7 @@ TEST_F(ManyToOneCommands, EachCommandIsEnabledOnlyWithItsKindOfLayer)
 TEST_F(ManyToOneCommands, TheDialogOpensWithTheCommandsSettings)
 {
     {
-        config::Config<config::Many2OneConfig, 10153, 10027> settings;
+        config::Config<config::Many2OneConfig, res::str::points2_polyline_caption, 10027> settings;
         settings.useNaturalOrder->set_value(true);
         settings.addDataToCurMap->set_value(false);
         settings.createSpatialIndex->set_value(false);

@@ -15,6 +15,7 @@
 #include "config/config.h"
 #include "platform/carto/imap.h"
 #include "platform/framework/map_canvas.h"
+#include "res/string_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/support/dialog_driver.h"
 
@@ -96,7 +97,7 @@ TEST_F(MapUtilityCommands, AutoSaveFlipsTheStoredSwitch)
     QAction* auto_save = command("AutoSave");
     ASSERT_TRUE(auto_save);
     auto stored = [] {
-        config::Config<config::AutoSaveConfig, 10208, 0> settings;
+        config::Config<config::AutoSaveConfig, res::str::auto_save_name_text, 0> settings;
         settings.load();
         return settings.AutoSaveEnabled->value();
     };

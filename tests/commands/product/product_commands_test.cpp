@@ -10,6 +10,7 @@
 #include "platform/com/class_registry.h"
 #include "platform/framework/headless_application.h"
 #include "platform/framework/icommand.h"
+#include "res/string_ids.h"
 #include "tests/extension/extension_fixture.h"
 #include "tests/support/dialog_driver.h"
 
@@ -21,7 +22,7 @@ protected:
     void SetUp() override
     {
         test::ExtensionTest::SetUp();
-        config::Config<config::UpdateInfoConfigBase, 10213, 0> settings;
+        config::Config<config::UpdateInfoConfigBase, res::str::update_notification, 0> settings;
         settings.set_check_enabled(false);
         settings.save();
         framework::ApplicationOptions options;

@@ -20,6 +20,7 @@
 #include "platform/geometry/ienvelope.h"
 #include "tests/support/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
+#include "res/string_ids.h"
 #include "tests/dialogs/surface/surface_dialog_fixture.h"
 
 namespace velkor::test {
@@ -57,7 +58,7 @@ TEST_F(SurfaceCommandClick, ConvertGridToContourTracesTheBandIntoANamedOutput)
     add_raster_layer(write_raster("cone.tif", 21, 21, 10.0, 500000, 6000000,
                                   [](int column, int row) { return 20.0 - 2 * std::hypot(column - 10.0, row - 10.0); }),
                      L"Cone");
-    config::Config<config::CreateContourConfig, 10123, 10012> settings;
+    config::Config<config::CreateContourConfig, res::str::create_contour_caption, 10012> settings;
     settings.zFieldName->set_value(L"ELEV");
     settings.addDataToCurMap->set_value(true);
     ui::dialog_driver driver;
@@ -83,7 +84,7 @@ TEST_F(SurfaceCommandClick, CreateGridFromContoursAddsARasterLayer)
                                       {"LINESTRING (500000 6000500, 501000 6000500)", {"20"}}})
                           .get(),
                       L"Contours");
-    config::Config<config::CreateGridConfig, 10127, 10015> settings;
+    config::Config<config::CreateGridConfig, res::str::create_grid_caption, 10015> settings;
     settings.minGridSize->set_value(11);
     settings.gxRasterType->value = GxRasterType_Tiff;
     ui::dialog_driver driver;
@@ -129,7 +130,7 @@ TEST_F(SurfaceCommandClick, CreateFishnetTakesItsSettingsAndCoversTheView)
     IEnvelopePtr view(create_geometry(esriGeometryEnvelope));
     view->PutCoords(500000, 6000000, 501000, 6000600);
     IActiveViewPtr(focus_map())->put_Extent(view.get());
-    config::Config<config::CreateFishnetConfig, 10187, 10044> settings;
+    config::Config<config::CreateFishnetConfig, res::str::create_fishnet_caption, 10044> settings;
     settings.RowCount->set_value(20000);
     settings.ColumnCount->set_value(0);
     settings.useRowsCount->set_value(true);
@@ -156,7 +157,7 @@ TEST_F(SurfaceCommandClick, CreateFishnetTakesItsSettingsAndCoversTheView)
 TEST_F(SurfaceCommandClick, CancelInADialogEndsTheCommandWithNothingMade)
 {
     add_raster_layer(write_raster("flat.tif", 3, 3, 1.0, 0, 0, [](int, int) { return 1.0; }), L"Flat");
-    config::Config<config::CreateContourConfig, 10123, 10012> settings;
+    config::Config<config::CreateContourConfig, res::str::create_contour_caption, 10012> settings;
     ui::dialog_driver driver;
     driver.on_next_window([](ui::window_probe& w) { w.press(IDCANCEL); });
     execute_create_contours(app_.get(), settings, tracker_);

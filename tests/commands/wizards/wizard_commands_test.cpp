@@ -10,12 +10,13 @@
 #include "platform/ui/window_messages.h"
 #include "dialogs/table_statistics_lists.h"
 #include "res/dialog_ids.h"
+#include "res/string_ids.h"
 #include "tests/dialogs/wizards/wizard_fixture.h"
 
 namespace velkor::test {
 namespace {
 
-using TableStatisticsSettings = config::Config<config::TableStatisticsConfig, 10181, 10041>;
+using TableStatisticsSettings = config::Config<config::TableStatisticsConfig, res::str::table_statistics_caption, 10041>;
 
 class WizardCommands : public WizardFixture {
 protected:

@@ -30,11 +30,12 @@
 #include "platform/geometry/spatial_reference.h"
 #include "platform/ui/option_tree.h"
 #include "tests/support/dialog_driver.h"
+#include "res/string_ids.h"
 
 namespace velkor::config {
 namespace {
 
-using Scratch = Config<CompConfig, 16565, 0>;
+using Scratch = Config<CompConfig, res::str::identify_dialog_config, 0>;
 
 QWidget* control(QWidget& window, int id)
 {

@@ -24,6 +24,7 @@
 #include "platform/carto/imap.h"
 #include "platform/geodatabase/query_filter.h"
 #include "res/dialog_ids.h"
+#include "res/string_ids.h"
 #include "tests/dialogs/surface/surface_dialog_fixture.h"
 #include "tests/exchange/zip_fixture.h"
 #include "tests/support/dialog_driver.h"
@@ -158,7 +159,7 @@ TEST_F(KmlExportDialog, ATypedPathStaysWhenOtherChoicesChange)
 
 TEST_F(KmlExportDialog, TheClickTakesItsSettingsAndWritesEveryFeatureWithoutBoundaries)
 {
-    config::Config<config::Export2KMLConfig, 10198, 10053> settings;
+    config::Config<config::Export2KMLConfig, res::str::export_data_to_kml, 10053> settings;
     settings.useBound->set_value(false);
     settings.extrudeAltMode->value = KMLOpts::absolute;
     ui::dialog_driver driver;

@@ -10,6 +10,7 @@
 #include "platform/com/com_ptr.h"
 #include "platform/framework/headless_application.h"
 #include "platform/ui/message_box_style.h"
+#include "res/string_ids.h"
 #include "tests/extension/extension_fixture.h"
 #include "tests/support/dialog_driver.h"
 
@@ -20,7 +21,7 @@ using FirstRun = test::ExtensionTest;
 
 TEST_F(FirstRun, TheOfferIsMadeOnceAndYesEnablesTheExtension)
 {
-    config::Config<config::UpdateInfoConfigBase, 10213, 0> settings;
+    config::Config<config::UpdateInfoConfigBase, res::str::update_notification, 0> settings;
     settings.set_check_enabled(false);
     settings.save();
     win::registry_key::create(HKEY_CURRENT_USER, general_key()).set_dword(L"FirstRun", 1);

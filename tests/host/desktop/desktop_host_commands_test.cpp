@@ -37,6 +37,7 @@
 #include "platform/win/registry_key.h"
 #include "platform/catalog/gx_dialog_window.h"
 #include "res/dialog_ids.h"
+#include "res/string_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/platform/framework/contents_clicks.h"
 #include "tests/platform/framework/desktop_data.h"
@@ -234,7 +235,7 @@ TEST_F(DesktopHost, ClosingDuringARunCancelsItAndClosesWhenItHasEnded)
 
 TEST_F(DesktopHost, TableStatisticsShowsItsTableNamedAfterTheSourceAndWideEnoughForItsColumns)
 {
-    config::Config<config::TableStatisticsConfig, 10181, 10041> settings;
+    config::Config<config::TableStatisticsConfig, res::str::table_statistics_caption, 10041> settings;
     settings.saveResult->set_value(false);
     ui::dialog_driver driver;
     driver.on_next_window([](ui::window_probe& w) {

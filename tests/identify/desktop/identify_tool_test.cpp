@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 
+#include "identify/window/identify_dlg.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/geometry/ienvelope.h"
@@ -143,7 +144,7 @@ TEST_F(IdentifyToolTest, FlashDrawsTheFeatureOnTheMapAndLeavesSelectionAndExtent
     double before[4] = {};
     view->Extent()->QueryCoords(&before[0], &before[1], &before[2], &before[3]);
     ui::window_probe probe(*results);
-    driver.answer_next_message_box(32878);  // "&Flash"
+    driver.answer_next_message_box(identify_menu::menu_flash);
     probe.right_click(res::identify_dlg::results_tree, L"W1");
     auto* canvas = window_->canvas();
     ASSERT_EQ(canvas->flashed().size(), 1u);

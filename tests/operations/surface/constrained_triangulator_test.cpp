@@ -10,7 +10,6 @@
 #include "core/progress_tracker_headless.h"
 #include "core/resource_text.h"
 #include "core/created_output.h"
-#include "operations/surface/surface_strings.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geometry/geometry_factory.h"
@@ -18,6 +17,7 @@
 #include "platform/raster/iraster_dataset.h"
 #include "platform/raster/iraster_workspace.h"
 #include "platform/raster/raster_workspace_factory.h"
+#include "res/string_ids.h"
 #include "tests/operations/surface/surface_fixture.h"
 
 namespace {
@@ -102,7 +102,7 @@ TEST_F(GridFromContours, DegenerateSourcesAreRefusedAndTheBandKept)
             ConstrainedTriangulator(source(s.type, s.features), 2, grid).run(tracker);
             ADD_FAILURE() << "no refusal for " << s.features.size() << " features";
         } catch (const velkor::exception& e) {
-            EXPECT_EQ(e.message(), velkor::load_string(velkor::surface_strings::SurfaceWithoutArea));
+            EXPECT_EQ(e.message(), velkor::load_string(res::str::surface_without_area));
         }
         EXPECT_EQ(pixel(grid, 3, 3), 5.0);
     }

@@ -8,7 +8,6 @@
 #include "core/exception.h"
 #include "core/progress_tracker_headless.h"
 #include "core/resource_text.h"
-#include "operations/surface/surface_strings.h"
 #include "platform/geodatabase/selection_set.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/ienvelope.h"

@@ -8,7 +8,7 @@
 #include "core/exception.h"
 #include "core/progress_tracker_headless.h"
 #include "core/resource_text.h"
-#include "operations/surface/surface_strings.h"
+#include "res/string_ids.h"
 #include "tests/operations/surface/surface_fixture.h"
 #include "tests/platform/geometry/geometry_wkt.h"
 
@@ -73,7 +73,7 @@ TEST_F(ThiessenConverter, PointsWithoutAnAreaAreRefusedBeforeAnythingIsWritten)
             build(points, tracker);
             ADD_FAILURE() << points.size() << " points were accepted";
         } catch (const velkor::exception& e) {
-            EXPECT_EQ(e.message(), velkor::load_string(velkor::surface_strings::ThiessenWithoutArea));
+            EXPECT_EQ(e.message(), velkor::load_string(res::str::thiessen_without_area));
         }
         EXPECT_EQ(output->FeatureCount(nullptr), 0);
     }

@@ -5,6 +5,7 @@
 
 #include "platform/ui/classes/cwizard.h"
 #include "platform/ui/classes/progress_dlg.h"
+#include "res/string_ids.h"
 #include "tests/platform/ui/application_fixture.h"
 #include "tests/support/dialog_driver.h"
 
@@ -90,7 +91,7 @@ public:
         add_page(first);
         add_page(second);
     }
-    sample_page first{101}, second{102};
+    sample_page first{101}, second{res::str::publisher_cant_send};
     bool finish_allowed = false;
     int finish_calls = 0;
     bool on_finish() override

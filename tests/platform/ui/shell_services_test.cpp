@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "platform/ui/classes/shell_services.h"
+#include "res/string_ids.h"
 #include "tests/platform/ui/application_fixture.h"
 #include "tests/support/dialog_driver.h"
 
@@ -11,9 +12,9 @@ namespace {
 
 const std::vector<ui::menu_item> field_menu = {
     {101, L"Sort Ascending"},
-    {102, L"Sort Descending", true},
+    {res::str::publisher_cant_send, L"Sort Descending", true},
     {0, L""},
-    {103, L"Delete Field", false, true},
+    {res::str::publisher_caption, L"Delete Field", false, true},
 };
 
 class ShellServices : public velkor::test::ApplicationFixture {};
@@ -21,10 +22,10 @@ class ShellServices : public velkor::test::ApplicationFixture {};
 TEST_F(ShellServices, APopupMenuReturnsTheChosenIdOrNothing)
 {
     ui::dialog_driver driver;
-    driver.on_next_window([](ui::window_probe& menu) { menu.choose_menu_item(102); });
-    EXPECT_EQ(ui::track_popup_menu(field_menu, 10, 10), 102);
+    driver.on_next_window([](ui::window_probe& menu) { menu.choose_menu_item(res::str::publisher_cant_send); });
+    EXPECT_EQ(ui::track_popup_menu(field_menu, 10, 10), res::str::publisher_cant_send);
     // A grayed item cannot be chosen.
-    driver.on_next_window([](ui::window_probe& menu) { EXPECT_THROW(menu.choose_menu_item(103), std::logic_error); });
+    driver.on_next_window([](ui::window_probe& menu) { EXPECT_THROW(menu.choose_menu_item(res::str::publisher_caption), std::logic_error); });
     EXPECT_EQ(ui::track_popup_menu(field_menu, 10, 10), 0);
     driver.answer_next_window(101);
     EXPECT_EQ(ui::track_popup_menu(field_menu, 10, 10), 101);
