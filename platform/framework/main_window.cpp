@@ -220,7 +220,7 @@ MainWindow::MainWindow(ApplicationOptions options)
         return chosen;
     };
     choose_data = [this] {
-        return choose_files(tr("Add Data"), false, tr("Data (*.shp *.tif *.tiff *.img);;All files (*)"));
+        return choose_files(tr("Add Data"), false, tr("Data (*.shp *.tif *.tiff *.img *.lyr);;All files (*)"));
     };
     resize(1100, 750);
     fit_tool_bars();
@@ -595,7 +595,7 @@ std::vector<std::wstring> MainWindow::add_data(const std::vector<std::wstring>& 
     IMxDocumentPtr doc = document();
     for (const auto& path : paths) {
         try {
-            ILayerPtr layer = open_data_layer(path);
+            ILayerPtr layer = open_data_layer(path, &errors);
             doc->AddLayer(layer);
             // The first data of an empty map shows all of it.
             if (focus_map()->LayerCount() == 1)
