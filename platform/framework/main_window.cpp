@@ -178,6 +178,12 @@ MainWindow::MainWindow(ApplicationOptions options)
     };
     contents_->on_context_menu = [this](ILayer*, const QPoint& at) { show_layer_menu(at); };
     contents_->on_layer_added = [this](ILayer* layer) { give_distinct_colour(focus_map(), layer); };
+    contents_->is_edited = [this](ILayer* layer) {
+        IFeatureLayerPtr feature{layer};
+        IDatasetPtr dataset{feature ? feature->FeatureClass() : nullptr};
+        return editor_ && editor_->EditState() == esriStateEditing && dataset &&
+               dataset->Workspace() == editor_->EditWorkspace();
+    };
 
     editor_ = com::make<Editor>();
     application_->add_extension(CLSID_Editor, editor_.get());
@@ -458,6 +464,11 @@ void MainWindow::update_title()
 
 void MainWindow::update_actions()
 {
+    // Sessions start and end through the window and through commands.
+    if (editor_ && editor_->EditWorkspace() != marked_workspace_) {
+        marked_workspace_ = editor_->EditWorkspace();
+        contents_->refresh();
+    }
     if (running()) {
         for (auto& [id, action] : actions_)
             action->setEnabled(false);
