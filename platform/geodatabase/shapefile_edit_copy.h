@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ public:
     // its files are copied the first time. Raises when they cannot be.
     OGRLayer& copy_of(OGRLayer& original);
     bool has_copy(const std::string& layer_name) const;
+    // A shapefile made during the session is used in place: it holds
+    // nothing older to keep, and tools write their outputs directly.
+    void leave_out(const std::string& layer_name) { left_out_.insert(layer_name); }
+    bool left_out(const std::string& layer_name) const { return left_out_.count(layer_name) > 0; }
     // Where the files of the layer are read and written now.
     std::filesystem::path files_folder(const std::string& layer_name) const;
     const std::filesystem::path& scratch_folder() const { return scratch_; }
@@ -60,6 +65,7 @@ private:
     std::filesystem::path folder_;
     std::filesystem::path scratch_;
     std::map<std::string, Copy> copies_;
+    std::set<std::string> left_out_;
 };
 
 }  // namespace gdb

@@ -463,7 +463,15 @@ void WorkspaceCore::abort_operation()
 
 OGRLayer& WorkspaceCore::layer_for_table(OGRLayer& layer)
 {
-    return shapefile_session_ ? shapefile_session_->copy_of(layer) : layer;
+    if (!shapefile_session_ || shapefile_session_->left_out(layer.GetName()))
+        return layer;
+    return shapefile_session_->copy_of(layer);
+}
+
+void WorkspaceCore::made_in_place(const std::string& layer_name)
+{
+    if (shapefile_session_)
+        shapefile_session_->leave_out(layer_name);
 }
 
 std::filesystem::path WorkspaceCore::files_folder(const std::string& layer_name) const
@@ -512,7 +520,14 @@ void WorkspaceCore::stop_shapefile_session(bool save)
     operation_open_ = false;
     dirty_ = false;
     // The folder's dataset still reads the replaced files: it is opened
-    // anew, and every table reads the new files.
+    // anew, and every table reads the new files. What the tables of the
+    // folder itself wrote reaches the files first.
+    if (save) {
+        GdalErrorScope quiet;
+        for (auto& [name, table] : tables_)
+            if (!table->deleted() && !shapefile_session_->has_copy(name))
+                table->layer().SyncToDisk();
+    }
     GDALDataset* reopened = save ? open_workspace_dataset(kind_, path_) : nullptr;
     GDALDataset& source = reopened ? *reopened : dataset();
     for (auto& [name, table] : tables_) {

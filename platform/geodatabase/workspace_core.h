@@ -60,6 +60,8 @@ public:
     // The layer a table of `layer` reads and writes: inside a shapefile
     // session, the session's copy.
     OGRLayer& layer_for_table(OGRLayer& layer);
+    // A shapefile made now is used in place, also inside a session.
+    void made_in_place(const std::string& layer_name);
     // The folder holding the files of a shapefile now.
     std::filesystem::path files_folder(const std::string& layer_name) const;
 
