@@ -13,6 +13,7 @@
 #include <ogrsf_frmts.h>
 
 #include "platform/com/path_text.h"
+#include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/shapefile_members.h"
 #include "platform/geodatabase/utf8.h"
@@ -171,8 +172,8 @@ OGRLayer& ShapefileEditCopy::copy_of(OGRLayer& original)
         if (error)
             raise(E_FAIL, L"Cannot copy " + quoted(member) + L" for editing: " + from_utf8(error.message()) + L".");
         copy.originals.push_back(stamp_of(member));
-        const std::wstring extension = com::path_text(member.extension());
-        if (extension == L".shp" || extension == L".SHP" || (opened.empty() && (extension == L".dbf" || extension == L".DBF")))
+        const std::wstring extension = to_upper_ascii(com::path_text(member.extension()));
+        if (extension == L".SHP" || (opened.empty() && extension == L".DBF"))
             opened = target;
     }
     if (opened.empty())
