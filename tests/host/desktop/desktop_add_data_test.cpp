@@ -104,6 +104,7 @@ TEST_F(DesktopAddData, ALayerFileIsListedAndAddedWithItsStoredRenderer)
              EXPECT_NE(std::find(items.begin(), items.end(), L"blue_roads.lyr"), items.end());
              EXPECT_EQ(std::find(items.begin(), items.end(), L"parcels.shp"), items.end());
              w.choose(gx_dialog_window::contents_id, L"blue_roads.lyr");
+             w.save_png(fs::path(VELKOR_SCREENSHOT_DIR) / "velkormap_add_data_layer_files.png");
              w.press(IDOK);
          }},
         {"typed without its extension",
