@@ -12,9 +12,11 @@ std::vector<std::wstring> choose_data(QWidget* owner)
     dialog->put_ButtonCaption(L"Add");
     dialog->put_AllowMultiSelect(true);
     if (IGxObjectFilterCollectionPtr filters{dialog}) {
-        filters->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterFeatureClasses), true);
+        filters->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterMapData), true);
+        filters->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterFeatureClasses), false);
         filters->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterRasterDatasets), false);
         filters->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterDatasets), false);
+        filters->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterLayerFiles), false);
     }
     IEnumGxObjectPtr chosen;
     std::vector<std::wstring> paths;

@@ -15,6 +15,7 @@
 #include "platform/carto/standalone_table.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/dataset.h"
+#include "platform/geodatabase/desktop_edit_session.h"
 #include "platform/geodatabase/domain.h"
 #include "platform/geodatabase/selection_set.h"
 #include "platform/geodatabase/workspace.h"
@@ -342,7 +343,7 @@ bool FeatureInfo::save_edits()
         if (!has_oid_)
             throw std::runtime_error("no object id");
         const ITablePtr row_table = table();
-        const IWorkspaceEditPtr edit(utils::get_workspace(IDatasetPtr(row_table)));
+        const IWorkspaceEditPtr edit = gdb::desktop_edit_session(utils::get_workspace(IDatasetPtr(row_table)));
         // Attributes change only inside the user's edit session, where the
         // change can be undone with the other edits of that session.
         if (edit && !edit->IsBeingEdited()) {
@@ -387,7 +388,7 @@ bool FeatureInfo::delete_row()
         return false;
     try {
         // As attribute edits: only inside the user's edit session.
-        const IWorkspaceEditPtr edit(utils::get_workspace(IDatasetPtr(table())));
+        const IWorkspaceEditPtr edit = gdb::desktop_edit_session(utils::get_workspace(IDatasetPtr(table())));
         if (edit && !edit->IsBeingEdited())
             throw std::runtime_error("not editing");
         result_.row->Delete();

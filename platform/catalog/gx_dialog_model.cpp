@@ -203,6 +203,7 @@ void gx_dialog_model::refresh()
 void gx_dialog_model::select(const std::vector<std::size_t>& rows)
 {
     selection_.clear();
+    typed_choice_.reset();
     for (std::size_t row : rows) {
         if (row < contents_.size() && std::find(selection_.begin(), selection_.end(), row) == selection_.end())
             selection_.push_back(row);
@@ -213,6 +214,8 @@ void gx_dialog_model::select(const std::vector<std::size_t>& rows)
 
 std::vector<gx_entry> gx_dialog_model::chosen() const
 {
+    if (typed_choice_)
+        return {*typed_choice_};
     std::vector<gx_entry> entries;
     for (std::size_t row : selection_)
         entries.push_back(contents_[row]);
@@ -224,11 +227,54 @@ std::wstring gx_dialog_model::accept()
     accepted_ = false;
     moved_ = false;
     replacing_ = false;
+    typed_choice_.reset();
     return mode_ == gx_dialog_mode::open ? accept_open() : accept_save();
+}
+
+std::wstring gx_dialog_model::selection_names() const
+{
+    std::wstring names;
+    for (std::size_t row : selection_)
+        names += (names.empty() ? L"" : L"; ") + contents_[row].name;
+    return names;
+}
+
+std::wstring gx_dialog_model::open_typed_name(const std::wstring& typed)
+{
+    std::wstring text = typed;
+    std::replace(text.begin(), text.end(), L'\\', L'/');
+    std::optional<gx_entry> entry = describe_path(joined(location_.full_name, text));
+    if (!entry && text.find(L'/') == std::wstring::npos) {
+        // A name without its extension ("roads" for "roads.shp").
+        for (const gx_entry& candidate : contents_) {
+            if (lower(com::path_text(com::to_path(candidate.name).stem())) != lower(text))
+                continue;
+            if (entry)
+                return L"More than one object is named " + in_quotes(text) + L" here: choose one in the list.";
+            entry = candidate;
+        }
+    }
+    if (!entry)
+        return L"There is no object " + in_quotes(text) + L" in " + in_quotes(location_.full_name) + L".";
+    if (is_container(entry->kind) && !(filter() && filter()->CanChooseObject(*entry))) {
+        const std::wstring message = go_to(entry->full_name);
+        moved_ = message.empty();
+        if (moved_)
+            name_.clear();
+        return message;
+    }
+    if (filter() && !filter()->CanChooseObject(*entry))
+        return in_quotes(entry->name) + L" is not a " + filter()->Name() + L" object.";
+    typed_choice_ = *entry;
+    accepted_ = true;
+    store_browse_location(location_.full_name);
+    return {};
 }
 
 std::wstring gx_dialog_model::accept_open()
 {
+    if (const std::wstring typed = trimmed(name_); !typed.empty() && typed != selection_names())
+        return open_typed_name(typed);
     if (selection_.empty())
         return L"Choose an object first.";
     if (selection_.size() == 1) {
@@ -236,6 +282,8 @@ std::wstring gx_dialog_model::accept_open()
         if (is_container(entry.kind) && !(filter() && filter()->CanChooseObject(entry))) {
             const std::wstring message = go_to(entry.full_name);
             moved_ = message.empty();
+            if (moved_)
+                name_.clear();
             return message;
         }
     }

@@ -46,7 +46,9 @@ public:
     void select(const std::vector<std::size_t>& rows);
     const std::vector<std::size_t>& selection() const { return selection_; }
 
-    // Save mode: the name typed so far.
+    // The name typed so far. In open mode a typed name that is not the
+    // picked rows' names is opened instead: an object of the location (its
+    // extension may be left out), or a path; a container moves there.
     void set_name(const std::wstring& name) { name_ = name; }
     const std::wstring& name() const { return name_; }
 
@@ -69,6 +71,8 @@ public:
 private:
     IGxObjectFilter* filter() const;
     std::wstring accept_open();
+    std::wstring open_typed_name(const std::wstring& typed);
+    std::wstring selection_names() const;
     std::wstring accept_save();
     // A typed place implies the type: "data.gpkg/roads" is a geodatabase
     // class whatever filter was chosen, when another filter can save there.
@@ -84,6 +88,7 @@ private:
     gx_entry location_;
     std::vector<gx_entry> contents_;
     std::vector<std::size_t> selection_;
+    std::optional<gx_entry> typed_choice_;  // open mode: the object a typed name named
     std::wstring name_;
     bool accepted_ = false;
     bool moved_ = false;

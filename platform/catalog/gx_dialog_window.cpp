@@ -105,8 +105,6 @@ gx_dialog_window::gx_dialog_window(gx_dialog_model& model, const QString& title,
             name_->setText(names.join("; "));
         }
     });
-    if (model_.mode() == gx_dialog_mode::open)
-        name_->setReadOnly(true);
 
     resize(520, 360);
     show_location();
@@ -183,10 +181,9 @@ void gx_dialog_window::open_row(int row)
 
 void gx_dialog_window::accept()
 {
-    if (model_.mode() == gx_dialog_mode::save)
-        model_.set_name(name_->text().toStdWString());
-    else
+    if (model_.mode() == gx_dialog_mode::open)
         take_selection();
+    model_.set_name(name_->text().toStdWString());
     const std::wstring message = model_.accept();
     {
         // A typed place may have chosen another type.

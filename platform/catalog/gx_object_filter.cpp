@@ -58,6 +58,8 @@ std::vector<filter_spec> make_specs()
         {CLSID_GxFilterRasterGRID, L"ESRI GRID", {gx_kind::raster_grid, gx_kind::raster_tiff}, folders, L""},
         {CLSID_GxFilterRasterTIFF, L"TIFF", {gx_kind::raster_tiff}, folders, L".tif"},
         {CLSID_GxFilterRasterIMAGINE, L"ERDAS IMAGINE", {gx_kind::raster_imagine}, folders, L".img"},
+        {CLSID_GxFilterLayerFiles, L"Layer files", {gx_kind::layer_file}, {}, L""},
+        {CLSID_GxFilterMapData, L"Datasets and Layers", join({feature_classes, rasters, {gx_kind::layer_file}}), {}, L""},
     };
 }
 

@@ -55,6 +55,10 @@ inline const CLSID CLSID_GxFilterRasterDatasets = com::guid_literal("{B9EA9FD9-1
 inline const CLSID CLSID_GxFilterRasterGRID = com::guid_literal("{EFE67F44-B910-4086-81FF-922BF5AA40D9}");
 inline const CLSID CLSID_GxFilterRasterTIFF = com::guid_literal("{B4FF36A6-EE59-4F00-A1CD-D6BF3672432E}");
 inline const CLSID CLSID_GxFilterRasterIMAGINE = com::guid_literal("{F232200A-EA16-4E48-BC15-02FE24E5DC0F}");
+// Layer files ("*.lyr"); and everything Add Data puts on a map: feature
+// classes, rasters and layer files.
+inline const CLSID CLSID_GxFilterLayerFiles = com::guid_literal("{9225AF7F-7824-4503-AF31-D8A9B3E8AD7C}");
+inline const CLSID CLSID_GxFilterMapData = com::guid_literal("{44AF8F81-4D08-4A3B-B200-4C9C5DAF413B}");
 
 // The filter of a class id above; null for any other.
 IGxObjectFilterPtr new_gx_object_filter(const CLSID& clsid);

@@ -15,6 +15,9 @@
 #include "platform/carto/set.h"
 #include "platform/carto/draw/symbol_style.h"
 #include "platform/com/connection_point.h"
+#include "platform/framework/desktop_ids.h"
+#include "platform/framework/host_pictures.h"
+#include "platform/ui/picture_icon.h"
 
 namespace framework {
 
@@ -281,6 +284,10 @@ void ContentsTree::add_layer(QTreeWidgetItem* parent, ILayer* layer)
     if (broken) {
         item->setForeground(0, QBrush(QColor(200, 0, 0)));
         item->setToolTip(0, tr("The data source of this layer cannot be opened."));
+    }
+    if (is_edited && is_edited(layer)) {
+        item->setIcon(0, ui::picture_icon(host_picture(ids::start_editing)));
+        item->setToolTip(0, tr("Being edited"));
     }
     if (ICompositeLayerPtr group{layer}) {
         for (long i = 0; i < group->Count(); ++i)

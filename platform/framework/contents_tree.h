@@ -2,7 +2,8 @@
 // The table of contents: the focus map's layers in drawing order (first on
 // top), group layers opened, a check box per layer for its visibility, the
 // renderer's classes with their colours under each feature layer, and broken
-// layers marked with a red "!". The chosen layers are the document's
+// layers marked with a red "!", layers whose data is being edited with the
+// editing pencil. The chosen layers are the document's
 // contents view selection, so that commands see what the user chose; the
 // tree follows the map's layers as they are added, removed or reordered.
 #include <functional>
@@ -36,6 +37,8 @@ public:
     std::function<void()> on_selection;
     // A layer was added to the map (before the tree lists it).
     std::function<void(ILayer* layer)> on_layer_added;
+    // Whether the data of a layer is being edited (asked at each rebuild).
+    std::function<bool(ILayer* layer)> is_edited;
     // Right click on a layer (chosen first), at a global position.
     std::function<void(ILayer* layer, const QPoint& at)> on_context_menu;
 

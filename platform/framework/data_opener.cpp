@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/carto/document_file.h"
 #include "platform/carto/feature_layer.h"
 #include "platform/carto/raster_layer.h"
 #include "platform/com/com_error.h"
@@ -51,7 +52,7 @@ ILayerPtr feature_layer(IWorkspaceFactory* factory, const fs::path& workspace, c
 
 }  // namespace
 
-ILayerPtr open_data_layer(const std::wstring& text)
+ILayerPtr open_data_layer(const std::wstring& text, std::vector<std::wstring>* notes)
 {
     // A path given relative to the working folder (a bare "parcels.shp" too)
     // still names the folder that holds it.
@@ -64,6 +65,8 @@ ILayerPtr open_data_layer(const std::wstring& text)
         return feature_layer(gdb::new_access_workspace_factory(), workspace, com::path_text(inside));
     if (!fs::exists(path, error))
         _com_issue_errorex(E_FAIL, L"There is no data at " + text + L".");
+    if (lower_extension(path) == L".lyr")
+        return carto::read_layer_file(path, notes);
     if (lower_extension(path) == L".shp")
         return feature_layer(gdb::new_shapefile_workspace_factory(), path.parent_path(), com::path_text(path.stem()));
     try {

@@ -6,6 +6,7 @@
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/dataset.h"
+#include "platform/geodatabase/desktop_edit_session.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/selection_set.h"
 #include "platform/geodatabase/table.h"
@@ -18,9 +19,9 @@ namespace {
 
 IWorkspaceEditPtr session_of(IWorkspace* workspace)
 {
-    IWorkspaceEditPtr edit{workspace};
+    IWorkspaceEditPtr edit = gdb::desktop_edit_session(workspace);
     if (!edit)
-        _com_issue_errorex(E_FAIL, L"This workspace has no edit sessions (shapefiles are edited by tools only).");
+        _com_issue_errorex(E_FAIL, L"This workspace has no edit sessions.");
     return edit;
 }
 

@@ -178,6 +178,12 @@ MainWindow::MainWindow(ApplicationOptions options)
     };
     contents_->on_context_menu = [this](ILayer*, const QPoint& at) { show_layer_menu(at); };
     contents_->on_layer_added = [this](ILayer* layer) { give_distinct_colour(focus_map(), layer); };
+    contents_->is_edited = [this](ILayer* layer) {
+        IFeatureLayerPtr feature{layer};
+        IDatasetPtr dataset{feature ? feature->FeatureClass() : nullptr};
+        return editor_ && editor_->EditState() == esriStateEditing && dataset &&
+               dataset->Workspace() == editor_->EditWorkspace();
+    };
 
     editor_ = com::make<Editor>();
     application_->add_extension(CLSID_Editor, editor_.get());
@@ -220,7 +226,7 @@ MainWindow::MainWindow(ApplicationOptions options)
         return chosen;
     };
     choose_data = [this] {
-        return choose_files(tr("Add Data"), false, tr("Data (*.shp *.tif *.tiff *.img);;All files (*)"));
+        return choose_files(tr("Add Data"), false, tr("Data (*.shp *.tif *.tiff *.img *.lyr);;All files (*)"));
     };
     resize(1100, 750);
     fit_tool_bars();
@@ -458,6 +464,11 @@ void MainWindow::update_title()
 
 void MainWindow::update_actions()
 {
+    // Sessions start and end through the window and through commands.
+    if (editor_ && editor_->EditWorkspace() != marked_workspace_) {
+        marked_workspace_ = editor_->EditWorkspace();
+        contents_->refresh();
+    }
     if (running()) {
         for (auto& [id, action] : actions_)
             action->setEnabled(false);
@@ -595,7 +606,7 @@ std::vector<std::wstring> MainWindow::add_data(const std::vector<std::wstring>& 
     IMxDocumentPtr doc = document();
     for (const auto& path : paths) {
         try {
-            ILayerPtr layer = open_data_layer(path);
+            ILayerPtr layer = open_data_layer(path, &errors);
             doc->AddLayer(layer);
             // The first data of an empty map shows all of it.
             if (focus_map()->LayerCount() == 1)

@@ -16,6 +16,7 @@
 #include "platform/framework/command_bars.h"
 #include "platform/framework/headless_application.h"
 #include "platform/framework/idockable_window.h"
+#include "platform/geodatabase/workspace.h"
 
 class QAction;
 class QDockWidget;
@@ -165,6 +166,8 @@ private:
     std::map<int, QAction*> actions_;
     std::map<QString, QDockWidget*> docks_;
     com::ptr<Editor> editor_;
+    // The workspace whose layers the table of contents marks as edited.
+    IWorkspacePtr marked_workspace_;
     std::unique_ptr<CommandBars> command_bars_;
     IUnknownPtr document_sink_;
     std::uint32_t document_cookie_ = 0;

@@ -169,8 +169,10 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
     if (created->SyncToDisk() != OGRERR_NONE)
         workspace.raise_write_failure(E_FAIL,
                                       L"Cannot create '" + name + L"' in '" + com::path_text(workspace.path()) + L"'");
-    if (workspace.kind() == WorkspaceKind::ShapefileFolder)
+    if (workspace.kind() == WorkspaceKind::ShapefileFolder) {
         complete_new_shapefile(*created);
+        workspace.made_in_place(created->GetName());
+    }
     ITablePtr table = table_object(workspace, *created);
     undo.release();
     workspace.note_write();

@@ -48,9 +48,10 @@ ITablePtr table_object(WorkspaceCore& workspace, OGRLayer& layer)
 {
     if (ITablePtr open = find_table_object(workspace, layer.GetName()))
         return open;
-    if (layer.GetLayerDefn()->GetGeomFieldCount() > 0)
-        return com::make<FeatureClass>(workspace, layer);
-    return com::make<Table>(workspace, layer);
+    OGRLayer& used = workspace.layer_for_table(layer);
+    if (used.GetLayerDefn()->GetGeomFieldCount() > 0)
+        return com::make<FeatureClass>(workspace, used);
+    return com::make<Table>(workspace, used);
 }
 
 IEnvelopePtr table_extent(TableCore& core)

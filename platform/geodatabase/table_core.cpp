@@ -34,7 +34,7 @@ TableCore::TableCore(WorkspaceCore& workspace, OGRLayer& layer)
         // the files.
         GdalErrorScope quiet;
         layer.SyncToDisk();
-        file_problem_ = shapefile_file_problem(workspace_.path(), name());
+        file_problem_ = shapefile_file_problem(workspace_.files_folder(layer_name_), name());
     }
     workspace_.register_table(*this);
 }
@@ -616,7 +616,8 @@ void TableCore::verify_written()
     GdalErrorScope quiet;
     if (layer_->SyncToDisk() != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
         raise_gdal(E_FAIL, what);
-    if (const std::wstring problem = shapefile_file_problem(workspace_.path(), name()); !problem.empty())
+    if (const std::wstring problem = shapefile_file_problem(workspace_.files_folder(layer_name_), name());
+        !problem.empty())
         raise(E_FAIL, what + L": " + problem + L".");
 }
 
@@ -655,6 +656,18 @@ void TableCore::reload_after_rollback()
         attribute_update_->drop();
     if (!layer_)
         return;
+    GdalErrorScope quiet;
+    layer_->ResetReading();
+}
+
+void TableCore::switch_layer(OGRLayer& layer)
+{
+    write_held_rows();
+    detach_stream();
+    attribute_update_.reset();
+    attribute_update_opened_ = false;
+    writable_ = -1;
+    layer_ = &layer;
     GdalErrorScope quiet;
     layer_->ResetReading();
 }

@@ -124,6 +124,9 @@ public:
 
     // After a rollback the layer's definition may have gone back.
     void reload_after_rollback();
+    // Reads and writes another layer of the same definition from now on:
+    // an edit session's copy of the files, or the files saved from it.
+    void switch_layer(OGRLayer& layer);
     // The dataset deleted the layer; further use fails.
     void mark_deleted();
     void rename(const std::string& layer_name);

@@ -69,7 +69,7 @@ bool has_spatial_index(TableCore& core)
 {
     switch (core.workspace().kind()) {
     case WorkspaceKind::ShapefileFolder: {
-        std::filesystem::path qix = core.workspace().path() / (core.layer_name() + ".qix");
+        std::filesystem::path qix = core.workspace().files_folder(core.layer_name()) / (core.layer_name() + ".qix");
         return std::filesystem::exists(qix);
     }
     case WorkspaceKind::GeoPackage: {

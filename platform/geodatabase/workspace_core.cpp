@@ -10,8 +10,10 @@
 #include "platform/geodatabase/file_gdb_guard.h"
 #include "platform/geodatabase/folder_access.h"
 #include "platform/geodatabase/query_budget.h"
+#include "platform/geodatabase/shapefile_edit_copy.h"
 #include "platform/geodatabase/sqlite_mapped_reads.h"
 #include "platform/geodatabase/table_core.h"
+#include "platform/geodatabase/workspace_open.h"
 
 #include <sqlite3.h>
 
@@ -49,7 +51,9 @@ WorkspaceCore::~WorkspaceCore()
     if (dataset_) {
         // A session or batch still open when the last reference goes: keep
         // what a batch wrote, drop what an unfinished session wrote.
-        if (editing_) {
+        if (editing_ && kind_ == WorkspaceKind::ShapefileFolder) {
+            // The unsaved copies go with the session (shapefile_session_).
+        } else if (editing_) {
             dataset_->RollbackTransaction();
         } else if (kind_ == WorkspaceKind::GeoPackage) {
             // What GDAL writes at close (spatial indexes, extents, counts)
@@ -351,10 +355,14 @@ void WorkspaceCore::forget_spatial_indexes()
 
 void WorkspaceCore::start_editing()
 {
-    if (kind_ == WorkspaceKind::ShapefileFolder || kind_ == WorkspaceKind::RasterFolder)
+    if (kind_ == WorkspaceKind::RasterFolder)
         raise(E_FAIL, L"The workspace '" + com::path_text(path_) + L"' has no edit sessions.");
     if (editing_)
         raise(E_FAIL, L"The workspace '" + com::path_text(path_) + L"' is already being edited.");
+    if (kind_ == WorkspaceKind::ShapefileFolder) {
+        start_shapefile_session();
+        return;
+    }
     if (batch_transaction_) {
         batch_transaction_ = false;
         commit_transaction();
@@ -369,6 +377,10 @@ void WorkspaceCore::stop_editing(bool save)
 {
     if (!editing_)
         raise(E_FAIL, L"The workspace '" + com::path_text(path_) + L"' is not being edited.");
+    if (kind_ == WorkspaceKind::ShapefileFolder) {
+        stop_shapefile_session(save);
+        return;
+    }
     // The session ends whatever happens below, so that no failed save
     // leaves it half open.
     editing_ = false;
@@ -392,7 +404,7 @@ void WorkspaceCore::start_operation()
     // What the session wrote before stays out of this operation's undo.
     write_held_rows();
     operation_uses_savepoint_ = false;
-    if (dirty_) {
+    if (dirty_ && kind_ != WorkspaceKind::ShapefileFolder) {
         if (kind_ == WorkspaceKind::GeoPackage) {
             // Writes pending in GDAL's caches (a deferred spatial index)
             // must reach the database before the savepoint.
@@ -438,11 +450,102 @@ void WorkspaceCore::abort_operation()
         after_rollback();
         return;
     }
+    // A shapefile session keeps what the operation wrote into its copies;
+    // discarding the session drops it.
+    if (kind_ == WorkspaceKind::ShapefileFolder)
+        return;
     // The operation began with the session's transaction: discarding it
     // means discarding that transaction and opening a new one.
     rollback_transaction();
     dirty_ = false;
     start_transaction();
+}
+
+OGRLayer& WorkspaceCore::layer_for_table(OGRLayer& layer)
+{
+    if (!shapefile_session_ || shapefile_session_->left_out(layer.GetName()))
+        return layer;
+    return shapefile_session_->copy_of(layer);
+}
+
+void WorkspaceCore::made_in_place(const std::string& layer_name)
+{
+    if (shapefile_session_)
+        shapefile_session_->leave_out(layer_name);
+}
+
+std::filesystem::path WorkspaceCore::files_folder(const std::string& layer_name) const
+{
+    return shapefile_session_ ? shapefile_session_->files_folder(layer_name) : path_;
+}
+
+void WorkspaceCore::start_shapefile_session()
+{
+    // Saving replaces the files in the folder: refused at the start, not
+    // after the edits were made.
+    if (!folder_is_writable(path_))
+        raise(E_FAIL, unwritable_folder_text(path_) + L". Cannot start editing '" + com::path_text(path_) + L"'.");
+    detach_streams();
+    auto session = std::make_unique<ShapefileEditCopy>(path_);
+    std::vector<std::pair<TableCore*, OGRLayer*>> switched;
+    try {
+        for (auto& [name, table] : tables_) {
+            if (table->deleted())
+                continue;
+            OGRLayer& original = table->layer();
+            table->write_held_rows();
+            table->switch_layer(session->copy_of(original));
+            switched.emplace_back(table, &original);
+        }
+    } catch (...) {
+        for (auto& [table, original] : switched)
+            table->switch_layer(*original);
+        throw;
+    }
+    shapefile_session_ = std::move(session);
+    editing_ = true;
+    operation_open_ = false;
+    dirty_ = false;
+}
+
+void WorkspaceCore::stop_shapefile_session(bool save)
+{
+    detach_streams();
+    write_held_rows();
+    // A failed save keeps the session and its edits: the user may try
+    // again or discard them.
+    if (save)
+        shapefile_session_->save();
+    editing_ = false;
+    operation_open_ = false;
+    dirty_ = false;
+    // The folder's dataset still reads the replaced files: it is opened
+    // anew, and every table reads the new files. What the tables of the
+    // folder itself wrote reaches the files first.
+    if (save) {
+        GdalErrorScope quiet;
+        for (auto& [name, table] : tables_)
+            if (!table->deleted() && !shapefile_session_->has_copy(name))
+                table->layer().SyncToDisk();
+    }
+    GDALDataset* reopened = save ? open_workspace_dataset(kind_, path_) : nullptr;
+    GDALDataset& source = reopened ? *reopened : dataset();
+    for (auto& [name, table] : tables_) {
+        if (table->deleted() || (!reopened && !shapefile_session_->has_copy(name)))
+            continue;
+        GdalErrorScope quiet;
+        if (OGRLayer* layer = source.GetLayerByName(name.c_str()))
+            table->switch_layer(*layer);
+        else
+            table->mark_deleted();
+    }
+    shapefile_session_.reset();
+    if (reopened) {
+        GDALClose(dataset_);
+        dataset_ = reopened;
+    } else if (save) {
+        raise_gdal(E_FAIL, L"The edits were saved, but '" + com::path_text(path_) + L"' could not be opened again");
+    }
 }
 
 bool WorkspaceCore::begin_batch()

@@ -12,11 +12,13 @@
 #include "platform/geodatabase/workspace_kind.h"
 
 class GDALDataset;
+class OGRLayer;
 
 namespace gdb {
 
 class DeferredSpatialIndex;
 class FileLock;
+class ShapefileEditCopy;
 class TableCore;
 
 class WorkspaceCore {
@@ -46,7 +48,8 @@ public:
     void register_table(TableCore& table);
     void unregister_table(TableCore& table);
 
-    // Edit sessions (geodatabases only).
+    // Edit sessions: transactions of geodatabases; for shapefile folders,
+    // copies of the shapefiles the session uses (ShapefileEditCopy).
     bool is_being_edited() const { return editing_; }
     bool has_edits() const { return dirty_; }
     void start_editing();
@@ -54,6 +57,13 @@ public:
     void start_operation();
     void stop_operation();
     void abort_operation();
+    // The layer a table of `layer` reads and writes: inside a shapefile
+    // session, the session's copy.
+    OGRLayer& layer_for_table(OGRLayer& layer);
+    // A shapefile made now is used in place, also inside a session.
+    void made_in_place(const std::string& layer_name);
+    // The folder holding the files of a shapefile now.
+    std::filesystem::path files_folder(const std::string& layer_name) const;
 
     // Every write goes through here: inside a session it marks the session
     // dirty; outside one, a GeoPackage write joins the open batch.
@@ -94,6 +104,8 @@ public:
     void note_unwritten_rows(const std::wstring& reason);
 
 private:
+    void start_shapefile_session();
+    void stop_shapefile_session(bool save);
     void start_transaction();
     void commit_transaction();
     void rollback_transaction();
@@ -120,6 +132,7 @@ private:
     unsigned transaction_serial_ = 0;
     std::vector<std::unique_ptr<DeferredSpatialIndex>> deferred_indexes_;
     std::unique_ptr<FileLock> lock_;
+    std::unique_ptr<ShapefileEditCopy> shapefile_session_;
     // GeoPackages: held from the start of a transaction until what the
     // driver writes after its end (counts, extents) is written, so that
     // writers of one file wait for each other instead of SQLite refusing one

@@ -177,6 +177,11 @@ GDALDataset* open_dataset(WorkspaceKind kind, const fs::path& path)
 
 }  // namespace
 
+GDALDataset* open_workspace_dataset(WorkspaceKind kind, const fs::path& path)
+{
+    return open_dataset(kind, path);
+}
+
 std::wstring normalized_path(const std::wstring& path)
 {
     std::wstring text = path;

@@ -2,10 +2,13 @@
 // Opening and creating the workspace behind a path, one object per
 // workspace on disk: a second open of the same folder or file gives the
 // same object, so that an edit session opened by one owner is seen by all.
+#include <filesystem>
 #include <string>
 
 #include "platform/geodatabase/workspace.h"
 #include "platform/geodatabase/workspace_kind.h"
+
+class GDALDataset;
 
 namespace gdb {
 
@@ -21,5 +24,9 @@ std::wstring create_workspace_at(WorkspaceKind kind, const std::wstring& parent,
 std::wstring normalized_path(const std::wstring& path);
 
 IWorkspaceFactoryPtr factory_of(WorkspaceKind kind);
+
+// The GDAL dataset of the workspace at the path, opened as a workspace
+// object opens it; null when it cannot be.
+GDALDataset* open_workspace_dataset(WorkspaceKind kind, const std::filesystem::path& path);
 
 }  // namespace gdb

@@ -9,13 +9,17 @@
 #include <QApplication>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <memory>
 
 #include "identify/window/feature_info_grid.h"
 #include "identify/window/identify_dlg.h"
 #include "platform/framework/headless_application.h"
+#include "platform/carto/feature_layer.h"
+#include "platform/geodatabase/desktop_edit_session.h"
 #include "platform/geodatabase/workspace.h"
 #include "tests/support/dialog_driver.h"
+#include "platform/geodatabase/workspace_factory.h"
 #include "platform/ui/message_box_style.h"
 #include "res/dialog_ids.h"
 #include "tests/identify/opener_log.h"
@@ -122,6 +126,63 @@ TEST_F(IdentifyWindowTest, GridEditsAreSavedInsideTheEditSessionOnly)
     std::unique_ptr<OGRFeature> stored(file->GetLayerByName("parcels")->GetFeature(1));
     EXPECT_STREQ(stored->GetFieldAsString("LANDUSE"), "F");
     EXPECT_DOUBLE_EQ(stored->GetFieldAsDouble("AREA_HA"), 2.5);
+}
+
+// How many parcels of the shapefile another reader finds with that name.
+long shapefile_parcels_named(const std::filesystem::path& shp, const char* name)
+{
+    std::unique_ptr<GDALDataset> file(
+        static_cast<GDALDataset*>(GDALOpenEx(shp.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr)));
+    OGRLayer* layer = file->GetLayer(0);
+    layer->SetAttributeFilter(("NAME = '" + std::string(name) + "'").c_str());
+    return static_cast<long>(layer->GetFeatureCount());
+}
+
+// A shapefile's attributes follow the rules of a GeoPackage's: refused
+// outside an edit session, kept by the session, written to the file when
+// its edits are saved; other readers see the old value until then.
+TEST_F(IdentifyWindowTest, ShapefileAttributesAreEditedInsideTheEditSession)
+{
+    const std::filesystem::path folder = dir_ / "shapes";
+    std::filesystem::create_directories(folder);
+    {
+        std::unique_ptr<GDALDataset> source(
+            static_cast<GDALDataset*>(GDALOpenEx(data_->gpkg.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr)));
+        std::unique_ptr<GDALDataset> shapes(GetGDALDriverManager()->GetDriverByName("ESRI Shapefile")
+                                                ->Create(folder.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+        ASSERT_TRUE(shapes->CopyLayer(source->GetLayerByName("parcels"), "parcels"));
+    }
+    const std::filesystem::path shp = folder / "parcels.shp";
+    IFeatureWorkspacePtr shapes(gdb::new_shapefile_workspace_factory()->OpenFromFile(folder.wstring()));
+    ILayerPtr layer(carto::make_feature_layer(shapes->OpenFeatureClass(L"parcels")));
+    layer->put_Name(L"parcels file");
+    IFeatureLayerPtr(layer)->put_DisplayField(L"NAME");
+    document_->FocusMap()->ClearLayers();
+    document_->FocusMap()->AddLayer(layer);
+    dlg_->refresh_layers(document_);
+    probe_->choose(ids::layer_choice, L"    parcels file");
+    dlg_->identify_point(25, 75, 0);
+    ASSERT_EQ(dlg_->grid()->feature_info()->name(), L"Parcel West");
+
+    dlg_->grid()->edit_finish(grid_row(L"NAME"), L"Renamed");
+    probe_->press(ids::save_edits);
+    EXPECT_EQ(driver_.last_message().rfind(L"Unable to save edits. Reason:\n", 0), 0u);
+    EXPECT_NE(driver_.last_message().find(L"not being edited"), std::wstring::npos);
+    EXPECT_EQ(shapefile_parcels_named(shp, "Renamed"), 0);
+
+    const IWorkspaceEditPtr session = gdb::desktop_edit_session(shapes);
+    ASSERT_TRUE(session);
+    session->StartEditing(false);
+    const std::size_t messages = driver_.messages().size();
+    dlg_->grid()->edit_finish(grid_row(L"NAME"), L"Renamed");
+    probe_->press(ids::save_edits);
+    EXPECT_EQ(driver_.messages().size(), messages);
+    EXPECT_EQ(dlg_->grid()->feature_info()->name(), L"Renamed");
+    EXPECT_EQ(shapefile_parcels_named(shp, "Renamed"), 0);
+    EXPECT_EQ(shapefile_parcels_named(shp, "Parcel West"), 1);
+    session->StopEditing(true);
+    EXPECT_EQ(shapefile_parcels_named(shp, "Renamed"), 1);
+    EXPECT_EQ(shapefile_parcels_named(shp, "Parcel West"), 0);
 }
 
 TEST_F(IdentifyWindowTest, LeavingAnEditedRowAsksAndCancelKeepsIt)

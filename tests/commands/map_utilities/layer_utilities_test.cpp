@@ -150,10 +150,15 @@ TEST_F(LayerUtilitiesTest, StartEditingTheSelectedLayerWithTheEditor)
     EXPECT_EQ(ITablePtr(parcels->FeatureClass())->RowCount(nullptr), 0);
     EXPECT_FALSE(IFeatureLayerPtr(select(L"cities"))->Selectable()) << "selectability is left alone without the setting";
 
-    // A shapefile has no edit sessions: the one open is closed, nothing starts.
+    // A shapefile's folder is edited too: the session open without edits is
+    // closed and one on the shapefile's folder starts.
+    IFeatureLayerPtr cities{select(L"cities")};
+    const std::size_t messages = driver.messages().size();
     start_editing_selected_layer(application_, false);
-    EXPECT_EQ(driver.last_message(), L"Unable to start editing.");
-    EXPECT_EQ(editor()->EditState(), esriStateNotEditing);
+    EXPECT_EQ(driver.messages().size(), messages);
+    EXPECT_EQ(editor()->EditState(), esriStateEditing);
+    EXPECT_EQ(editor()->EditWorkspace(), IDatasetPtr(cities->FeatureClass())->Workspace());
+    EXPECT_EQ(IEditLayersPtr(editor())->CurrentLayer(), cities);
 }
 
 }  // namespace

@@ -6,11 +6,20 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QToolBar>
+#include <QTreeWidgetItemIterator>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
 
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/imx_document.h"
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
+#include "platform/framework/contents_tree.h"
 #include "platform/framework/desktop_ids.h"
 #include "platform/framework/editor.h"
 #include "platform/framework/map_canvas.h"
@@ -20,10 +29,13 @@
 #include "platform/geometry/ipoint.h"
 #include "platform/ui/scripted_answers.h"
 #include "tests/platform/framework/desktop_data.h"
+#include "tests/platform/framework/desktop_window_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace framework::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int id_ok = 1;
 constexpr int id_yes = 6;
@@ -93,14 +105,167 @@ protected:
     IFeatureLayerPtr parcels_;
 };
 
-TEST_F(DesktopEditingTest, ShapefilesHaveNoEditSession)
+// The row of the table with that VALUE (ids change as the shapefile's
+// deleted records are packed).
+IRowPtr row_of_value(ITable* table, int value)
 {
+    const long field = table->FindField(L"VALUE");
+    ICursorPtr cursor = table->Search(nullptr, false);
+    while (IRowPtr row = cursor->NextRow())
+        if (row->Value(field).lVal() == value)
+            return row;
+    return nullptr;
+}
+
+// Which layers the table of contents marks as being edited.
+std::vector<std::wstring> marked_as_edited(QTreeWidget& contents)
+{
+    std::vector<std::wstring> marked;
+    for (QTreeWidgetItemIterator it(&contents); *it; ++it)
+        if ((*it)->toolTip(0) == QStringLiteral("Being edited") && !(*it)->icon(0).isNull())
+            marked.push_back((*it)->text(0).toStdWString());
+    return marked;
+}
+
+// The bytes of every file of the parcels shapefile, by file name.
+std::map<std::string, std::string> shapefile_bytes(const fs::path& shp)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(shp.parent_path()))
+        if (entry.path().stem() == shp.stem()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    return files;
+}
+
+// What another program reading the shapefile sees: its rows, VALUE -> ZONE
+// and the x of the first vertex.
+struct StoredParcels {
+    long rows = 0;
+    std::map<int, std::string> zones;
+    double first_x = 0;
+};
+
+StoredParcels read_with_gdal(const fs::path& shp)
+{
+    std::unique_ptr<GDALDataset> file(
+        static_cast<GDALDataset*>(GDALOpenEx(shp.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr)));
+    StoredParcels stored;
+    if (!file)
+        return stored;
+    OGRLayer* layer = file->GetLayer(0);
+    stored.rows = static_cast<long>(layer->GetFeatureCount());
+    for (auto& feature : *layer) {
+        stored.zones[feature->GetFieldAsInteger("VALUE")] = feature->GetFieldAsString("ZONE");
+        if (feature->GetFieldAsInteger("VALUE") == 99)
+            stored.first_x = feature->GetGeometryRef()->toPolygon()->getExteriorRing()->getX(0);
+    }
+    return stored;
+}
+
+// A session on a shapefile keeps its edits (deletes, moves, attribute
+// changes and inserts through the rows of the session) away from the files
+// until they are saved: meanwhile another reader sees the old data, and
+// discarding leaves every file as it was, byte for byte.
+TEST_F(DesktopEditingTest, ShapefileEditsReachTheFilesOnlyWhenSaved)
+{
+    const auto before = shapefile_bytes(data_.parcels);
+    ITablePtr table{parcels_->FeatureClass()};
+    for (const int answer : {id_no, id_yes}) {
+        ASSERT_TRUE(window_->start_editing(ILayerPtr(parcels_)));
+        EXPECT_EQ(window_->editor().EditState(), esriStateEditing);
+        EXPECT_EQ(marked_as_edited(*window_->contents()), std::vector<std::wstring>{L"parcels"});
+        if (answer == id_no)
+            window_->save_picture(QString::fromStdString((screenshot_folder() / "velkormap_shapefile_being_edited.png").string()));
+        // The parcels of the lowest row: VALUE 0, 1 and 2.
+        window_->canvas()->navigation()->select_by_map_rectangle({1, 1, 29, 9}, esriSelectionResultNew);
+        ASSERT_EQ(IFeatureSelectionPtr(parcels_)->SelectionSet()->Count(), 3);
+        window_->action(ids::delete_selected)->trigger();
+        // The top right parcel (VALUE 99) moved, another one's ZONE changed,
+        // one row added.
+        window_->canvas()->navigation()->select_by_map_rectangle({91, 91, 99, 99}, esriSelectionResultNew);
+        ASSERT_EQ(IFeatureSelectionPtr(parcels_)->SelectionSet()->Count(), 1);
+        EXPECT_EQ(window_->editor().move_selected(window_->focus_map(), 5, 0), 1);
+        window_->editor().StartOperation();
+        IRowPtr row = row_of_value(table.get(), 50);
+        const long zone = table->FindField(L"ZONE");
+        const long value = table->FindField(L"VALUE");
+        ASSERT_TRUE(row);
+        row->put_Value(zone, VARIANT(std::wstring(L"Z")));
+        row->Store();
+        IRowPtr added = table->CreateRow();
+        added->put_Value(value, VARIANT(1000));
+        added->put_Value(zone, VARIANT(std::wstring(L"N")));
+        added->Store();
+        window_->editor().StopOperation(L"Edit");
+        EXPECT_TRUE(window_->editor().HasEdits());
+        EXPECT_EQ(table->RowCount(nullptr), 98);
+
+        const StoredParcels during = read_with_gdal(data_.parcels);
+        EXPECT_EQ(during.rows, 100);
+        EXPECT_EQ(during.zones.at(50), "C");
+        EXPECT_DOUBLE_EQ(during.first_x, 90);
+        EXPECT_EQ(shapefile_bytes(data_.parcels), before);
+
+        ui::scripted_answers script;
+        script.push(answer);
+        ASSERT_TRUE(window_->stop_editing());
+        EXPECT_EQ(window_->editor().EditState(), esriStateNotEditing);
+        EXPECT_TRUE(marked_as_edited(*window_->contents()).empty());
+        const StoredParcels after = read_with_gdal(data_.parcels);
+        if (answer == id_no) {
+            EXPECT_EQ(shapefile_bytes(data_.parcels), before);
+            EXPECT_EQ(table->RowCount(nullptr), 100);
+            continue;
+        }
+        EXPECT_EQ(after.rows, 98);
+        EXPECT_EQ(after.zones.count(0) + after.zones.count(1) + after.zones.count(2), 0u);
+        EXPECT_EQ(after.zones.at(50), "Z");
+        EXPECT_EQ(after.zones.at(1000), "N");
+        EXPECT_DOUBLE_EQ(after.first_x, 95);
+        // The layer reads the saved files.
+        EXPECT_EQ(table->RowCount(nullptr), 98);
+        EXPECT_EQ(row_of_value(table.get(), 50)->Value(table->FindField(L"ZONE")).bstrVal(), L"Z");
+    }
+    // No file of the session is left beside the shapefile.
+    for (const auto& entry : fs::directory_iterator(data_.parcels.parent_path()))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+// When another program changed the shapefile during the session, saving
+// refuses and overwrites nothing; the session and its edits stay, and
+// discarding them then leaves the other program's change.
+TEST_F(DesktopEditingTest, ASaveOverAShapefileChangedMeanwhileIsRefused)
+{
+    ITablePtr table{parcels_->FeatureClass()};
+    ASSERT_TRUE(window_->start_editing(ILayerPtr(parcels_)));
+    window_->editor().StartOperation();
+    table->GetRow(0)->Delete();
+    window_->editor().StopOperation(L"Delete");
+    {
+        std::unique_ptr<GDALDataset> other(static_cast<GDALDataset*>(
+            GDALOpenEx(data_.parcels.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr)));
+        ASSERT_TRUE(other);
+        ASSERT_EQ(other->GetLayer(0)->DeleteFeature(5), OGRERR_NONE);
+    }
+    const auto changed = shapefile_bytes(data_.parcels);
+    {
+        ui::scripted_answers script;
+        script.push(id_yes);
+        script.push(id_ok);
+        EXPECT_FALSE(window_->stop_editing());
+        ASSERT_EQ(script.shown().size(), 2u);
+        EXPECT_NE(script.shown()[1].text.find(L"changed by another program"), std::wstring::npos);
+    }
+    EXPECT_EQ(window_->editor().EditState(), esriStateEditing);
+    EXPECT_TRUE(window_->editor().HasEdits());
+    EXPECT_EQ(shapefile_bytes(data_.parcels), changed);
     ui::scripted_answers script;
-    script.push(id_ok);
-    EXPECT_FALSE(window_->start_editing(ILayerPtr(parcels_)));
-    ASSERT_EQ(script.shown().size(), 1u);
-    EXPECT_TRUE(script.shown()[0].text.starts_with(L"Unable to start editing."));
-    EXPECT_EQ(window_->editor().EditState(), esriStateNotEditing);
+    script.push(id_no);
+    EXPECT_TRUE(window_->stop_editing());
+    EXPECT_EQ(shapefile_bytes(data_.parcels), changed);
+    EXPECT_EQ(read_with_gdal(data_.parcels).rows, 99);
 }
 
 TEST_F(DesktopEditingTest, MovedFeaturesAreKeptOnlyWhenTheEditsAreSaved)

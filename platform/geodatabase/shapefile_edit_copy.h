@@ -1,0 +1,71 @@
+#pragma once
+// The files an edit session on a shapefile folder works on. Each shapefile
+// the session reads or writes is copied into a scratch folder first, and
+// every read and write of the session goes to the copy. The originals stay
+// as they were until the edits are saved, so other programs read the old
+// data meanwhile, and discarding, or a killed session, leaves them intact.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class GDALDataset;
+class OGRLayer;
+
+namespace gdb {
+
+class ShapefileEditCopy {
+public:
+    // Raises when no scratch folder can be made.
+    explicit ShapefileEditCopy(std::filesystem::path folder);
+    // Closes the copies and removes them.
+    ~ShapefileEditCopy();
+    ShapefileEditCopy(const ShapefileEditCopy&) = delete;
+    ShapefileEditCopy& operator=(const ShapefileEditCopy&) = delete;
+
+    // The layer of the session's copy of `original`, a layer of the folder;
+    // its files are copied the first time. Raises when they cannot be.
+    OGRLayer& copy_of(OGRLayer& original);
+    bool has_copy(const std::string& layer_name) const;
+    // A shapefile made during the session is used in place: it holds
+    // nothing older to keep, and tools write their outputs directly.
+    void leave_out(const std::string& layer_name) { left_out_.insert(layer_name); }
+    bool left_out(const std::string& layer_name) const { return left_out_.count(layer_name) > 0; }
+    // Where the files of the layer are read and written now.
+    std::filesystem::path files_folder(const std::string& layer_name) const;
+    const std::filesystem::path& scratch_folder() const { return scratch_; }
+
+    // Puts every copy in place of its original. Everything that can fail
+    // (a full disk, an original another program changed since it was
+    // copied) fails before the first original is replaced, and then nothing
+    // changes. The new files are written beside the originals under
+    // temporary names and synced; only then is each renamed over its
+    // original.
+    void save();
+
+private:
+    struct FileStamp {
+        std::filesystem::path path;
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type written;
+        unsigned long long inode = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    struct Copy {
+        GDALDataset* dataset = nullptr;
+        std::wstring base_name;
+        std::vector<FileStamp> originals;
+    };
+    static FileStamp stamp_of(const std::filesystem::path& file);
+    void check_originals_unchanged(const Copy& copy) const;
+
+    std::filesystem::path folder_;
+    std::filesystem::path scratch_;
+    std::map<std::string, Copy> copies_;
+    std::set<std::string> left_out_;
+};
+
+}  // namespace gdb

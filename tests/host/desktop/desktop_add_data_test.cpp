@@ -1,0 +1,160 @@
+// Add Data as a user meets it: the catalog dialog offers layer files, and a
+// name or a path typed into its Name box is opened.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "host/velkormap_data_chooser.h"
+#include "platform/carto/document_file.h"
+#include "platform/carto/feature_layer.h"
+#include "platform/carto/icolor.h"
+#include "platform/carto/ifeature_layer.h"
+#include "platform/carto/imap.h"
+#include "platform/carto/isymbol.h"
+#include "platform/carto/rgb_color.h"
+#include "platform/catalog/gx_dialog_window.h"
+#include "platform/com/path_text.h"
+#include "platform/framework/desktop_ids.h"
+#include "platform/geodatabase/workspace.h"
+#include "platform/geodatabase/workspace_factory.h"
+#include "platform/ui/dialog_driver.h"
+#include "platform/ui/message_box_style.h"
+#include "tests/commands/desktop_fixture.h"
+#include "tests/platform/framework/desktop_data.h"
+
+namespace velkor::test {
+namespace {
+
+namespace fs = std::filesystem;
+using catalog::gx_dialog_window;
+
+const long stored_blue = 0xE65C00;  // RGB(0, 92, 230) as the platform packs it
+
+ILineSymbolPtr line_symbol(ILayer* layer)
+{
+    ISimpleRendererPtr renderer{IGeoFeatureLayerPtr(layer)->Renderer()};
+    return ILineSymbolPtr(renderer ? renderer->Symbol() : nullptr);
+}
+
+class DesktopAddData : public DesktopFixture {
+protected:
+    void SetUp() override
+    {
+        data_ = framework::test::make_desktop_data(dir_.path());
+        start_shown({});
+        window_->choose_data = [this] { return velkormap::choose_data(window_.get()); };
+
+        // A layer file as the layer-file writer leaves it: roads drawn blue.
+        IFeatureWorkspacePtr workspace(
+            gdb::new_access_workspace_factory()->OpenFromFile(com::path_text(data_.roads.parent_path())));
+        ILayerPtr roads(carto::make_feature_layer(workspace->OpenFeatureClass(L"roads")));
+        roads->put_Name(L"Blue roads");
+        line_symbol(roads.get())->put_Color(carto::make_rgb_color(0, 92, 230));
+        ASSERT_EQ(line_symbol(roads.get())->Color()->RGB(), stored_blue);
+        carto::write_layer_file(layer_file_, roads.get());
+    }
+
+    void TearDown() override { close_shown(); }
+
+    // Add Data with `step` done in its dialog; false when no dialog opened.
+    bool add_data(const std::function<void(ui::window_probe&)>& step)
+    {
+        ui::dialog_driver driver;
+        bool opened = false;
+        driver.on_next_window([&](ui::window_probe& w) {
+            opened = w.caption() == L"Add Data";
+            w.type(gx_dialog_window::location_id, com::path_text(dir_.path()));
+            step(w);
+            EXPECT_FALSE(w.is_open()) << "messages: " << driver.messages().size();
+        });
+        window_->action(framework::ids::add_data)->trigger();
+        QApplication::processEvents();
+        return opened;
+    }
+
+    framework::test::DesktopData data_;
+    fs::path layer_file_ = dir_.path() / "blue_roads.lyr";
+};
+
+// The layer file is listed under every type that should show it and added
+// with its stored name and colour, whether picked, typed by name or typed as
+// a path.
+TEST_F(DesktopAddData, ALayerFileIsListedAndAddedWithItsStoredRenderer)
+{
+    struct Case {
+        const char* how;
+        std::function<void(ui::window_probe&)> step;
+    };
+    const std::vector<Case> cases = {
+        {"picked under the first type",
+         [](ui::window_probe& w) {
+             EXPECT_EQ(w.state(gx_dialog_window::filter_id).current, 0);
+             w.choose(gx_dialog_window::contents_id, L"blue_roads.lyr");
+             w.press(IDOK);
+         }},
+        {"picked under its own type",
+         [](ui::window_probe& w) {
+             w.choose(gx_dialog_window::filter_id, L"Layer files");
+             const auto items = w.state(gx_dialog_window::contents_id).items;
+             EXPECT_NE(std::find(items.begin(), items.end(), L"blue_roads.lyr"), items.end());
+             EXPECT_EQ(std::find(items.begin(), items.end(), L"parcels.shp"), items.end());
+             w.choose(gx_dialog_window::contents_id, L"blue_roads.lyr");
+             w.save_png(fs::path(VELKOR_SCREENSHOT_DIR) / "velkormap_add_data_layer_files.png");
+             w.press(IDOK);
+         }},
+        {"typed without its extension",
+         [](ui::window_probe& w) {
+             EXPECT_FALSE(w.state(gx_dialog_window::name_id).read_only);
+             w.type(gx_dialog_window::name_id, L"blue_roads");
+             w.press(IDOK);
+         }},
+        {"typed as a path", [this](ui::window_probe& w) {
+             w.type(gx_dialog_window::name_id, com::path_text(layer_file_));
+             w.press(IDOK);
+         }}};
+    for (const Case& c : cases) {
+        IMapPtr map = window_->document()->FocusMap();
+        map->ClearLayers();
+        ASSERT_TRUE(add_data(c.step)) << c.how;
+        ASSERT_EQ(map->LayerCount(), 1) << c.how;
+        EXPECT_EQ(map->Layer(0)->Name(), L"Blue roads") << c.how;
+        EXPECT_EQ(line_symbol(map->Layer(0).get())->Color()->RGB(), stored_blue) << c.how;
+    }
+    ui::save_window_png(*window_, fs::path(VELKOR_SCREENSHOT_DIR) / "velkormap_add_data_layer_file.png");
+}
+
+// A typed folder is opened in the dialog; a name that is nowhere keeps the
+// dialog open with the reason.
+TEST_F(DesktopAddData, ATypedFolderOpensAndAnUnknownNameIsRefused)
+{
+    ui::dialog_driver driver;
+    bool opened = false;
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        w.type(gx_dialog_window::location_id, com::path_text(dir_.path()));
+        w.type(gx_dialog_window::name_id, L"nothing_here");
+        w.press(IDOK);
+        ASSERT_TRUE(w.is_open());
+        EXPECT_NE(driver.last_message().find(L"nothing_here"), std::wstring::npos);
+        w.type(gx_dialog_window::name_id, com::path_text(data_.roads.parent_path().filename()));
+        w.press(IDOK);
+        ASSERT_TRUE(w.is_open());
+        EXPECT_EQ(w.state(gx_dialog_window::location_id).text, com::path_text(data_.roads.parent_path()));
+        w.save_png(fs::path(VELKOR_SCREENSHOT_DIR) / "velkormap_add_data_typed_folder.png");
+        w.type(gx_dialog_window::name_id, L"roads");
+        w.press(IDOK);
+    });
+    window_->action(framework::ids::add_data)->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(window_->document()->FocusMap()->LayerCount(), 1);
+    EXPECT_EQ(window_->document()->FocusMap()->Layer(0)->Name(), L"roads");
+}
+
+}  // namespace
+}  // namespace velkor::test
