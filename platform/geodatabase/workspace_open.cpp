@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <system_error>
@@ -40,11 +42,36 @@ std::map<fs::path, IWorkspace*>& open_workspaces()
     return *workspaces;
 }
 
+// The catalog's previews open workspaces away from the window's thread.
+std::mutex& open_workspaces_mutex()
+{
+    static auto* mutex = new std::mutex();
+    return *mutex;
+}
+
 fs::path identity_key(const fs::path& path)
 {
     std::error_code ec;
     fs::path canonical = fs::weakly_canonical(path, ec);
     return ec ? path.lexically_normal() : canonical;
+}
+
+// One open of a workspace at a time: two threads opening the same file
+// geodatabase at once would each miss the other's workspace, and the
+// second would wait out the lock the first one holds. Other workspaces
+// open meanwhile.
+std::shared_ptr<std::mutex> opening_mutex(const fs::path& path)
+{
+    static auto* opening = new std::map<fs::path, std::weak_ptr<std::mutex>>();
+    const fs::path key = identity_key(path);
+    const std::lock_guard lock(open_workspaces_mutex());
+    std::erase_if(*opening, [](const auto& entry) { return entry.second.expired(); });
+    std::shared_ptr<std::mutex> mutex = (*opening)[key].lock();
+    if (!mutex) {
+        mutex = std::make_shared<std::mutex>();
+        (*opening)[key] = mutex;
+    }
+    return mutex;
 }
 
 void register_drivers()
@@ -192,20 +219,26 @@ std::wstring normalized_path(const std::wstring& path)
 
 IWorkspacePtr find_open_workspace(const fs::path& path)
 {
+    const fs::path key = identity_key(path);
+    const std::lock_guard lock(open_workspaces_mutex());
     auto& open = open_workspaces();
-    auto it = open.find(identity_key(path));
+    auto it = open.find(key);
     return it == open.end() ? nullptr : IWorkspacePtr(it->second);
 }
 
 void register_open_workspace(const fs::path& path, IWorkspace* workspace)
 {
-    open_workspaces()[identity_key(path)] = workspace;
+    const fs::path key = identity_key(path);
+    const std::lock_guard lock(open_workspaces_mutex());
+    open_workspaces()[key] = workspace;
 }
 
 void unregister_open_workspace(const fs::path& path, IWorkspace* workspace)
 {
+    const fs::path key = identity_key(path);
+    const std::lock_guard lock(open_workspaces_mutex());
     auto& open = open_workspaces();
-    auto it = open.find(identity_key(path));
+    auto it = open.find(key);
     if (it != open.end() && it->second == workspace)
         open.erase(it);
 }
@@ -239,6 +272,8 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
         raise(STG_E_FILENOTFOUND, L"The workspace '" + text + L"' does not exist.");
     if (!shape_of_kind(kind, where))
         raise(E_INVALIDARG, L"'" + text + L"' is not " + kind_text(kind) + L".");
+    const std::shared_ptr<std::mutex> one_open = opening_mutex(where);
+    const std::lock_guard one_open_lock(*one_open);
     if (IWorkspacePtr open = find_open_workspace(where))
         return open;
     const auto special = special_data_file(kind, where);
