@@ -65,5 +65,7 @@ inline constexpr int geography_zoom_in_id = 1217;
 inline constexpr int geography_zoom_out_id = 1218;
 inline constexpr int geography_pan_id = 1219;
 inline constexpr int geography_full_extent_id = 1220;
+// The line over a preview that says its item did not open in time.
+inline constexpr int preview_message_id = 1221;
 
 }  // namespace catalog

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@
 #include "platform/catalog/gx_object_actions.h"
 #include "platform/catalog/gx_tree_widget.h"
 #include "platform/catalog/gx_view.h"
+#include "platform/catalog/preview_open.h"
 #include "platform/com/com_error.h"
 #include "platform/framework/attribute_table_model.h"
 #include "platform/framework/iapplication.h"
@@ -111,6 +113,23 @@ private:
     std::uint32_t cookie_ = 0;
 };
 
+// The line a preview shows when its item did not open in time.
+QLabel* new_message_line(QWidget* pane)
+{
+    auto* line = new QLabel(pane);
+    line->setProperty("ctrlId", preview_message_id);
+    line->setWordWrap(true);
+    line->hide();
+    return line;
+}
+
+QString not_opened_in_time(const gx_entry& entry)
+{
+    return QObject::tr("'%1' could not be opened in time (%2 s).")
+        .arg(QString::fromStdWString(entry.name))
+        .arg(PreviewOpen::time_limit.count());
+}
+
 class TreeView final : public ViewBase {
 public:
     // A path box above the tree: a typed folder or dataset opens the tree there.
@@ -175,7 +194,10 @@ public:
         tools->setIconSize(QSize(16, 16));
         canvas_ = new framework::MapCanvas(pane);
         canvas_->setProperty("ctrlId", geography_control_id);
+        message_ = new_message_line(pane);
+        opener_ = new PreviewOpen(pane);
         layout->addWidget(tools);
+        layout->addWidget(message_);
         layout->addWidget(canvas_, 1);
         window_ = pane;
         map_ = com::make<carto::Map>();
@@ -209,6 +231,8 @@ public:
     }
     ~GeographyView() override
     {
+        if (opener_)
+            opener_->cancel();
         if (canvas_)
             canvas_->set_map(nullptr);
     }
@@ -221,14 +245,38 @@ private:
     void show(IGxObject* object) override
     {
         map_->ClearLayers();
-        if (object && can_add_to_map(object->Entry())) {
-            try {
-                for (const ILayerPtr& layer : map_content_of(object->Entry()).layers)
-                    map_->AddLayer(layer.get());
-            } catch (const _com_error&) {
-                // A dataset that does not open shows an empty picture.
-            }
+        if (message_)
+            message_->hide();
+        if (opener_)
+            opener_->cancel();
+        if (object && opener_ && can_add_to_map(object->Entry())) {
+            const gx_entry entry = object->Entry();
+            opener_->start(
+                entry,
+                [this](const map_content* content, const std::wstring&) {
+                    // A dataset that does not open shows an empty picture.
+                    if (message_)
+                        message_->hide();
+                    if (content)
+                        for (const ILayerPtr& layer : content->layers)
+                            map_->AddLayer(layer.get());
+                    show_full_extent();
+                },
+                [this, entry] {
+                    if (message_) {
+                        message_->setText(not_opened_in_time(entry));
+                        message_->show();
+                    }
+                });
+            if (opener_->opening())
+                show_full_extent();
+            return;
         }
+        show_full_extent();
+    }
+
+    void show_full_extent()
+    {
         if (canvas_ && canvas_->navigation())
             canvas_->navigation()->full_extent();
         if (canvas_)
@@ -236,6 +284,8 @@ private:
     }
 
     QPointer<framework::MapCanvas> canvas_;
+    QPointer<QLabel> message_;
+    QPointer<PreviewOpen> opener_;
     com::ptr<carto::Map> map_;
 };
 
@@ -243,13 +293,23 @@ class TableView final : public ViewBase {
 public:
     TableView()
     {
-        view_ = new QTableView();
+        auto* pane = new QWidget();
+        auto* layout = new QVBoxLayout(pane);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        view_ = new QTableView(pane);
         view_->setProperty("ctrlId", table_control_id);
         view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 4);
-        window_ = view_;
+        message_ = new_message_line(pane);
+        opener_ = new PreviewOpen(pane);
+        layout->addWidget(message_);
+        layout->addWidget(view_, 1);
+        window_ = pane;
     }
     ~TableView() override
     {
+        if (opener_)
+            opener_->cancel();
         if (view_)
             view_->setModel(nullptr);
     }
@@ -259,27 +319,51 @@ public:
 private:
     void show(IGxObject* object) override
     {
-        if (!view_)
+        if (!view_ || !opener_)
             return;
+        opener_->cancel();
+        if (message_)
+            message_->hide();
+        show_model(nullptr);
+        if (!object || !can_add_to_map(object->Entry()))
+            return;
+        const gx_entry entry = object->Entry();
+        opener_->start(
+            entry,
+            [this](const map_content* content, const std::wstring&) {
+                if (message_)
+                    message_->hide();
+                // A dataset that does not open shows an empty table.
+                if (!content || !view_)
+                    return;
+                IUnknownPtr source = !content->layers.empty() ? IUnknownPtr(content->layers.front()) : IUnknownPtr();
+                if (!source && !content->tables.empty())
+                    source = IUnknownPtr(content->tables.front());
+                try {
+                    show_model(source ? new framework::AttributeTableModel(source.get(), view_) : nullptr);
+                } catch (const _com_error&) {
+                    show_model(nullptr);
+                }
+            },
+            [this, entry] {
+                if (message_) {
+                    message_->setText(not_opened_in_time(entry));
+                    message_->show();
+                }
+            });
+    }
+
+    void show_model(framework::AttributeTableModel* model)
+    {
         framework::AttributeTableModel* old = model_;
-        model_ = nullptr;
-        if (object && can_add_to_map(object->Entry())) {
-            try {
-                const map_content content = map_content_of(object->Entry());
-                IUnknownPtr source = !content.layers.empty() ? IUnknownPtr(content.layers.front()) : IUnknownPtr();
-                if (!source && !content.tables.empty())
-                    source = IUnknownPtr(content.tables.front());
-                if (source)
-                    model_ = new framework::AttributeTableModel(source.get(), view_);
-            } catch (const _com_error&) {
-                model_ = nullptr;
-            }
-        }
+        model_ = model;
         view_->setModel(model_);
         delete old;
     }
 
     QPointer<QTableView> view_;
+    QPointer<QLabel> message_;
+    QPointer<PreviewOpen> opener_;
     framework::AttributeTableModel* model_ = nullptr;
 };
 

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <system_error>
@@ -17,6 +19,7 @@
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/file_gdb_guard.h"
+#include "platform/geodatabase/regular_files_view.h"
 #include "platform/geodatabase/geopackage_lock_probe.h"
 #include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/shapefile_members.h"
@@ -39,11 +42,36 @@ std::map<fs::path, IWorkspace*>& open_workspaces()
     return *workspaces;
 }
 
+// The catalog's previews open workspaces away from the window's thread.
+std::mutex& open_workspaces_mutex()
+{
+    static auto* mutex = new std::mutex();
+    return *mutex;
+}
+
 fs::path identity_key(const fs::path& path)
 {
     std::error_code ec;
     fs::path canonical = fs::weakly_canonical(path, ec);
     return ec ? path.lexically_normal() : canonical;
+}
+
+// One open of a workspace at a time: two threads opening the same file
+// geodatabase at once would each miss the other's workspace, and the
+// second would wait out the lock the first one holds. Other workspaces
+// open meanwhile.
+std::shared_ptr<std::mutex> opening_mutex(const fs::path& path)
+{
+    static auto* opening = new std::map<fs::path, std::weak_ptr<std::mutex>>();
+    const fs::path key = identity_key(path);
+    const std::lock_guard lock(open_workspaces_mutex());
+    std::erase_if(*opening, [](const auto& entry) { return entry.second.expired(); });
+    std::shared_ptr<std::mutex> mutex = (*opening)[key].lock();
+    if (!mutex) {
+        mutex = std::make_shared<std::mutex>();
+        (*opening)[key] = mutex;
+    }
+    return mutex;
 }
 
 void register_drivers()
@@ -110,7 +138,8 @@ bool shape_of_kind(WorkspaceKind kind, const fs::path& path)
 
 // A data file of the folder that is a FIFO or device: the driver opens
 // every shapefile of a folder, and a geodatabase's tables, as it goes, and
-// such a file would stop it for ever.
+// such a file would stop it for ever. A shapefile folder is then read
+// without them; a geodatabase is refused.
 std::optional<fs::path> special_data_file(WorkspaceKind kind, const fs::path& folder)
 {
     if (kind != WorkspaceKind::ShapefileFolder && kind != WorkspaceKind::FileGdb)
@@ -136,16 +165,16 @@ bool mentions_lock(const std::string& text)
     return text.find("locked") != std::string::npos || text.find("busy") != std::string::npos;
 }
 
-GDALDataset* open_dataset(WorkspaceKind kind, const fs::path& path)
+GDALDataset* open_dataset(WorkspaceKind kind, const fs::path& path, bool hide_special_files)
 {
     register_drivers();
     const char* drivers[] = {driver_name(kind), nullptr};
-    const std::string name = path.string();
+    const std::string name = hide_special_files ? regular_files_view(path) : path.string();
     GdalErrorScope quiet;
     // A folder this process cannot write into (a read-only mount) is read
     // read-only: opened for update, the driver would leave out every
     // shapefile in it.
-    if (kind == WorkspaceKind::ShapefileFolder && faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0)
+    if (kind == WorkspaceKind::ShapefileFolder && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
         if (auto* read_only = GDALOpenEx(name.c_str(), GDAL_OF_VECTOR, drivers, nullptr, nullptr))
             return static_cast<GDALDataset*>(read_only);
     auto* dataset = static_cast<GDALDataset*>(
@@ -195,20 +224,26 @@ std::wstring normalized_path(const std::wstring& path)
 
 IWorkspacePtr find_open_workspace(const fs::path& path)
 {
+    const fs::path key = identity_key(path);
+    const std::lock_guard lock(open_workspaces_mutex());
     auto& open = open_workspaces();
-    auto it = open.find(identity_key(path));
+    auto it = open.find(key);
     return it == open.end() ? nullptr : IWorkspacePtr(it->second);
 }
 
 void register_open_workspace(const fs::path& path, IWorkspace* workspace)
 {
-    open_workspaces()[identity_key(path)] = workspace;
+    const fs::path key = identity_key(path);
+    const std::lock_guard lock(open_workspaces_mutex());
+    open_workspaces()[key] = workspace;
 }
 
 void unregister_open_workspace(const fs::path& path, IWorkspace* workspace)
 {
+    const fs::path key = identity_key(path);
+    const std::lock_guard lock(open_workspaces_mutex());
     auto& open = open_workspaces();
-    auto it = open.find(identity_key(path));
+    auto it = open.find(key);
     if (it != open.end() && it->second == workspace)
         open.erase(it);
 }
@@ -242,9 +277,12 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
         raise(STG_E_FILENOTFOUND, L"The workspace '" + text + L"' does not exist.");
     if (!shape_of_kind(kind, where))
         raise(E_INVALIDARG, L"'" + text + L"' is not " + kind_text(kind) + L".");
+    const std::shared_ptr<std::mutex> one_open = opening_mutex(where);
+    const std::lock_guard one_open_lock(*one_open);
     if (IWorkspacePtr open = find_open_workspace(where))
         return open;
-    if (const auto special = special_data_file(kind, where))
+    const auto special = special_data_file(kind, where);
+    if (special && kind == WorkspaceKind::FileGdb)
         raise(E_INVALIDARG, L"The workspace '" + text + L"' cannot be opened: '" + com::path_text(special->filename()) +
                                 L"' is not a regular file.");
     std::unique_ptr<FileLock> lock;
@@ -264,14 +302,15 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
         opening = std::make_unique<FileLock>(where, geopackage_write_timeout, L"The GeoPackage '" + text + L"'");
     GDALDataset* dataset = nullptr;
     if (kind != WorkspaceKind::RasterFolder) {
-        dataset = open_dataset(kind, where);
+        const bool hide_special_files = special.has_value();
+        dataset = open_dataset(kind, where, hide_special_files);
         // A GeoPackage is locked only while another writer commits. The wait
         // is bounded by the clock: each failed open may itself wait a while.
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(geopackage_busy_timeout_ms);
         while (!dataset && kind == WorkspaceKind::GeoPackage && mentions_lock(CPLGetLastErrorMsg()) &&
                std::chrono::steady_clock::now() < give_up) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            dataset = open_dataset(kind, where);
+            dataset = open_dataset(kind, where, hide_special_files);
         }
         if (!dataset) {
             const std::string reason = CPLGetLastErrorMsg();

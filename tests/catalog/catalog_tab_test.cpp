@@ -5,9 +5,15 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -16,6 +22,7 @@
 #include "platform/carto/imap.h"
 #include "platform/catalog/gx_commands.h"
 #include "platform/catalog/gx_view.h"
+#include "platform/catalog/preview_open.h"
 #include "platform/com/class_registry.h"
 #include "platform/framework/icommand.h"
 #include "platform/ui/message_box_style.h"
@@ -250,6 +257,73 @@ TEST_F(CatalogTab, WindowCommandsShowAndHideTheCatalogAndPreviewWindows)
     EXPECT_GT(drawn_pixels(geography_picture(window)), 0);
     window.save_png(screenshot_dir() / "catalog_preview_window.png");
 }
+
+// Another run holding a file geodatabase, as its lock file shows.
+class HeldGeodatabase {
+public:
+    explicit HeldGeodatabase(const std::filesystem::path& gdb) : descriptor_(::open(gdb.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        held_ = descriptor_ >= 0 && ::flock(descriptor_, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~HeldGeodatabase() { release(); }
+    HeldGeodatabase(const HeldGeodatabase&) = delete;
+    HeldGeodatabase& operator=(const HeldGeodatabase&) = delete;
+    bool held() const { return held_; }
+    void release()
+    {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+        descriptor_ = -1;
+        held_ = false;
+    }
+
+private:
+    int descriptor_;
+    bool held_ = false;
+};
+
+class CatalogPreviewOpen : public CatalogTab, public ::testing::WithParamInterface<const wchar_t*> {};
+
+// The open waits on the other run's lock: the window keeps answering, the
+// preview says the item did not open in time, and shows it once it opens.
+TEST_P(CatalogPreviewOpen, AnItemThatDoesNotOpenInTimeIsSaidSoWhileTheWindowAnswers)
+{
+    using namespace std::chrono_literals;
+    const std::wstring view = GetParam();
+    ui::window_probe page(catalog_page());
+    page.choose(tree, L"city.gdb");
+    page.choose(ids::view_list, view);
+    HeldGeodatabase other_run(data_ / "city.gdb");
+    ASSERT_TRUE(other_run.held());
+
+    int ticks = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+    clock.start(20);
+    page.choose(tree, L"parcels");
+    const auto give_up = std::chrono::steady_clock::now() + catalog::PreviewOpen::time_limit + 20s;
+    while (!page.state(catalog::preview_message_id).visible && std::chrono::steady_clock::now() < give_up)
+        QTest::qWait(20);
+    const ui::control_state message = page.state(catalog::preview_message_id);
+    ASSERT_TRUE(message.visible) << "the preview never said that the item did not open";
+    EXPECT_EQ(message.text, L"'parcels' could not be opened in time (5 s).");
+    EXPECT_GT(ticks, 10) << "the window's thread was held while the item opened";
+    page.save_png(screenshot_dir() / ("catalog_preview_not_in_time_" + QString::fromStdWString(view).toStdString() + ".png"));
+
+    other_run.release();
+    const auto shown = [&] {
+        if (view == L"Geography")
+            return drawn_pixels(geography_picture(page)) > 0;
+        return page.state(catalog::table_control_id).items.size() == 4u;
+    };
+    while (!shown() && std::chrono::steady_clock::now() < give_up)
+        QTest::qWait(20);
+    EXPECT_TRUE(shown()) << "the preview stayed empty once the item opened";
+    EXPECT_FALSE(page.state(catalog::preview_message_id).visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, CatalogPreviewOpen, ::testing::Values(L"Geography", L"Table"),
+                         [](const auto& info) { return QString::fromWCharArray(info.param).toStdString(); });
 
 }  // namespace
 }  // namespace velkor::test

@@ -69,12 +69,13 @@ TEST_F(CatalogFifos, TheWindowOpensAndTheCatalogLeavesThemOut)
     page.choose(tree, L"parcels");
     page.choose(ids::view_list, L"Geography");
     EXPECT_GT(drawn_pixels(geography_picture(page)), 0);
-    // The shapefiles' folder holds a FIFO among shapefile files: refused in words.
+    // The shapefiles beside the FIFOs are read without them.
     page.choose(tree, L"roads.shp");
     page.choose(ids::view_list, L"Description");
     settle();
-    EXPECT_NE(page.state(catalog::description_control_id).text.find(L"is not a regular file"), std::wstring::npos)
+    EXPECT_NE(page.state(catalog::description_control_id).text.find(L"Geometry: Polyline\n"), std::wstring::npos)
         << QString::fromStdWString(page.state(catalog::description_control_id).text).toStdString();
+    EXPECT_NE(page.state(catalog::description_control_id).text.find(L"Rows: 2\n"), std::wstring::npos);
 }
 
 class CatalogTree : public CatalogWindowFixture {};

@@ -9,6 +9,7 @@
 #include "host/velkormap_extensions.h"
 #include "platform/catalog/gx_tree_widget.h"
 #include "platform/catalog/gx_view.h"
+#include "platform/catalog/preview_open.h"
 #include "tests/catalog/catalog_data.h"
 
 namespace velkor::test {
@@ -52,6 +53,17 @@ void CatalogWindowFixture::settle() const
     auto* tree = dynamic_cast<catalog::GxTreeWidget*>(ui::window_probe(catalog_page()).control(catalog::tree_control_id));
     // Listings on the worker end on their own; this only waits for them.
     for (int i = 0; tree && tree->listing() && i < 60000; ++i) {
+        QThread::msleep(1);
+        QApplication::processEvents();
+    }
+    // So do the previews' opens, within their time limit.
+    const auto opening = [&] {
+        for (QObject* child : catalog_page().findChildren<QObject*>())
+            if (auto* open = dynamic_cast<catalog::PreviewOpen*>(child); open && open->opening())
+                return true;
+        return false;
+    };
+    for (int i = 0; opening() && i < 60000; ++i) {
         QThread::msleep(1);
         QApplication::processEvents();
     }

@@ -1,6 +1,7 @@
 // The command line, run as a program on real files.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <memory>
@@ -229,6 +230,23 @@ TEST_F(Velkorgp, BadInputsEndWithCodeOneAndTheirMessages)
         EXPECT_TRUE(contains(output.out, c.error)) << output.out << output.err;
         EXPECT_FALSE(std::filesystem::exists(dir_ / "out.shp"));
     }
+}
+
+TEST_F(Velkorgp, AFifoBesideTheInputShapefileIsLeftAloneAndAFifoNamedAsTheInputIsRefused)
+{
+    gp::test::write_layer(dir_.path(), {"parcels.shp", wkbPolygon, {}, {{"POLYGON ((0 0,0 1,1 1,1 0,0 0))"}}});
+    for (const char* fifo : {"x.shp", "t.dbf", "x.tif", "x.gpkg"})
+        ASSERT_EQ(::mkfifo(path(fifo).c_str(), 0600), 0) << fifo;
+
+    Output output = velkorgp({"run", "VelkorPro_Features2Centroids", path("parcels.shp"), path("centroids.shp")});
+    EXPECT_EQ(output.exit_code, 0) << output.out << output.err;
+    EXPECT_TRUE(gp::test::layer_exists(dir_.path(), "centroids.shp"));
+
+    output = velkorgp({"run", "VelkorPro_Features2Centroids", path("x.shp"), path("other.shp")});
+    EXPECT_EQ(output.exit_code, 1);
+    EXPECT_TRUE(contains(output.out, "ERROR: Input Features: Dataset '" + path("x.shp") + "' does not exist"))
+        << output.out;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "other.shp"));
 }
 
 class VelkorgpWithTestTools : public Velkorgp {
