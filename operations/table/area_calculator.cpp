@@ -73,7 +73,8 @@ public:
                 fields.push_back(field);
                 factors.push_back(factor);
             }
-        if (fields.empty())
+        auto writer = fields.empty() ? nullptr : gdb::StoredValueWriter::open(table, fields);
+        if (!writer)
             return false;
         // Everything is read and measured first, so that a row read another
         // way leaves nothing half written.
@@ -89,9 +90,6 @@ public:
             },
             [&] { check(1024); });
         if (!read)
-            return false;
-        auto writer = gdb::StoredValueWriter::open(table, fields);
-        if (!writer)
             return false;
         std::vector<double> values(fields.size());
         std::size_t since_check = 0;
