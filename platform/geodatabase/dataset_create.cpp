@@ -33,7 +33,7 @@ void write_dbf_date_of_today(const std::filesystem::path& dbf)
     const char date[3] = {static_cast<char>(today.tm_year), static_cast<char>(today.tm_mon + 1),
                           static_cast<char>(today.tm_mday)};
     std::fstream file(dbf, std::ios::in | std::ios::out | std::ios::binary);
-    // Without it the date stays the library's placeholder; the file is whole.
+    // A file that cannot be opened keeps the fixed date: it is whole all the same.
     if (file && file.seekp(1) && file.write(date, sizeof date))
         file.flush();
 }
