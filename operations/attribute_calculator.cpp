@@ -25,6 +25,11 @@ IGeometryPtr attribute_calculator::shape_of(IFeature* feature) const
     return feature->ShapeCopy();
 }
 
+bool attribute_calculator::calculate_stored(ITable*, ISelectionSet*, const std::function<void(std::size_t)>&)
+{
+    return false;
+}
+
 void attribute_calculator::process(IFeature* feature)
 {
     IGeometryPtr shape = shape_of(feature);

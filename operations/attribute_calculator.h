@@ -1,9 +1,13 @@
 #pragma once
 // The per-feature work of an in-place calculator: it measures a feature's
 // shape and writes the results into fields of the same feature.
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "platform/geodatabase/row.h"
+#include "platform/geodatabase/selection_set.h"
+#include "platform/geodatabase/table.h"
 #include "platform/geometry/fwd.h"
 
 class attribute_calculator {
@@ -24,6 +28,14 @@ public:
     // The shape, projected and simplified, then calculate; nothing for a
     // feature without shape.
     void process(IFeature* feature);
+
+    // Calculates and writes every row of the table, or of the selection,
+    // from the stored shapes without a row or shape object per row, where
+    // it can give the same values as process; false, having written
+    // nothing, otherwise. check is called now and then with the rows done
+    // since the last call and may throw to stop.
+    virtual bool calculate_stored(ITable* table, ISelectionSet* selection,
+                                  const std::function<void(std::size_t)>& check);
 
 protected:
     ISpatialReferencePtr spatial_reference;

@@ -85,5 +85,7 @@ ITablePtr InplaceCalculator::required_input() const
 
 std::unique_ptr<TableConverter::Operator> InplaceCalculator::create_operator(const ICursorPtr& cursor)
 {
-    return std::make_unique<Updater>(*calculator_, cursor);
+    ISelectionSetPtr selection = input().selection();
+    return std::make_unique<Updater>(*calculator_, cursor, required_input(),
+                                     selected_only_ && selection ? selection : nullptr);
 }

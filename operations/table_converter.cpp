@@ -11,6 +11,11 @@
 
 void TableConverter::Operator::finish(velkor::ProgressTracker&) {}
 
+bool TableConverter::Operator::process_all(velkor::Progressor*)
+{
+    return false;
+}
+
 std::wstring TableConverter::Operator::progress_text(long) const
 {
     return {};
@@ -59,7 +64,7 @@ void TableConverter::run(velkor::ProgressTracker& tracker, velkor::Progressor* p
 
         // The cursor alone decides how many rows come; the count only sets
         // the range.
-        if (cursor) {
+        if (cursor && !worker->process_all(progressor)) {
             for (IRowPtr row = cursor->NextRow(); row; row = cursor->NextRow()) {
                 worker->process(row);
                 if (progressor) {

@@ -20,6 +20,10 @@ public:
     public:
         virtual ~Operator() = default;
         virtual void process(IRow* row) = 0;
+        // Processes every row of the cursor's search itself, without the
+        // cursor, where it can; false, having written nothing, leaves the
+        // rows to process. The progressor (may be null) shows the rows read.
+        virtual bool process_all(velkor::Progressor* progressor);
         // Called once after the last row.
         virtual void finish(velkor::ProgressTracker& tracker);
         // Called after finish: what the operator wrote reaches the disk, or this raises.

@@ -3,11 +3,29 @@
 #include <utility>
 
 #include "platform/com/com_error.h"
+#include "operations/progress_functions.h"
 #include "platform/geodatabase/cursor.h"
 
-Updater::Updater(attribute_calculator& calculator, ICursorPtr update_cursor)
-    : calculator_(calculator), update_cursor_(std::move(update_cursor))
+Updater::Updater(attribute_calculator& calculator, ICursorPtr update_cursor, ITablePtr table,
+                 ISelectionSetPtr selection)
+    : calculator_(calculator),
+      update_cursor_(std::move(update_cursor)),
+      table_(std::move(table)),
+      selection_(std::move(selection))
 {
+}
+
+bool Updater::process_all(velkor::Progressor* progressor)
+{
+    if (!table_)
+        return false;
+    return calculator_.calculate_stored(table_, selection_, [progressor](std::size_t done) {
+        if (!progressor)
+            return;
+        if (progressor->cancelled())
+            velkor::throw_operation_cancelled();
+        progressor->position(progressor->position() + static_cast<int>(done));
+    });
 }
 
 void Updater::process(IRow* row)

@@ -3,7 +3,11 @@
 #include "core/exception.h"
 #include "core/resource_text.h"
 #include "platform/com/com_error.h"
+#include "platform/geodatabase/dataset.h"
+#include "platform/geodatabase/stored_polygons.h"
+#include "platform/geometry/coordinate_transform.h"
 #include "platform/geometry/iarea.h"
+#include "platform/geometry/polygon_area.h"
 #include "platform/geometry/icurve.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/geometry/units.h"
@@ -47,6 +51,65 @@ public:
         for (const auto& [field, value] : values)
             if (field != -1)
                 row->put_Value(field, VARIANT(value));
+    }
+
+    bool calculate_stored(ITable* table, ISelectionSet* selection,
+                          const std::function<void(std::size_t)>& check) override
+    {
+        // The perimeter is measured on the shape object.
+        if (fields_.perimeter != -1 || !table)
+            return false;
+        // Only where measuring in the given reference moves nothing.
+        if (spatial_reference) {
+            IGeoDatasetPtr dataset(table);
+            if (!dataset || CoordinateTransform::create(dataset->SpatialReference(), spatial_reference))
+                return false;
+        }
+        std::vector<long> fields;
+        std::vector<double> factors;
+        for (const auto& [field, factor] : {std::pair{fields_.area, area_factor_}, std::pair{fields_.acres, acres_factor_},
+                                            std::pair{fields_.hectares, hectares_factor_}})
+            if (field != -1) {
+                fields.push_back(field);
+                factors.push_back(factor);
+            }
+        auto writer = fields.empty() ? nullptr : gdb::StoredValueWriter::open(table, fields);
+        if (!writer)
+            return false;
+        // Everything is read and measured first, so that a row read another
+        // way leaves nothing half written.
+        std::vector<std::pair<GIntBig, double>> areas;
+        std::vector<GIntBig> others;
+        const bool read = gdb::read_stored_polygons(
+            table, selection,
+            [&](GIntBig id, std::vector<geometry::PathData>& rings) {
+                if (const auto area = geometry::simplified_polygon_area(rings))
+                    areas.emplace_back(id, *area);
+                else
+                    others.push_back(id);
+            },
+            [&] { check(1024); });
+        if (!read)
+            return false;
+        std::vector<double> values(fields.size());
+        std::size_t since_check = 0;
+        for (const auto& [id, area] : areas) {
+            for (std::size_t i = 0; i < factors.size(); ++i)
+                values[i] = area * factors[i];
+            writer->write(id, values);
+            if (++since_check == 1024) {
+                check(0);
+                since_check = 0;
+            }
+        }
+        writer->flush();
+        // Polygons that Simplify rebuilds are measured as the shape path measures them.
+        for (GIntBig id : others) {
+            IFeaturePtr feature(table->GetRow(id));
+            process(feature);
+            feature->Store();
+        }
+        return true;
     }
 
     std::wstring progress_text(long row_count) const override

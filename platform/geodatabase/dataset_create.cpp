@@ -2,6 +2,10 @@
 #include "platform/geodatabase/dataset_create.h"
 
 #include <gdal_priv.h>
+#include <cpl_time.h>
+
+#include <ctime>
+#include <fstream>
 
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
@@ -20,17 +24,38 @@
 namespace gdb {
 namespace {
 
+// A .dbf header's date of last update: years since 1900, month, day, as the
+// driver takes them (UTC).
+void write_dbf_date_of_today(const std::filesystem::path& dbf)
+{
+    struct tm today {};
+    CPLUnixTimeToYMDHMS(time(nullptr), &today);
+    const char date[3] = {static_cast<char>(today.tm_year), static_cast<char>(today.tm_mon + 1),
+                          static_cast<char>(today.tm_mday)};
+    std::fstream file(dbf, std::ios::in | std::ios::out | std::ios::binary);
+    // A file that cannot be opened keeps the fixed date: it is whole all the same.
+    if (file && file.seekp(1) && file.write(date, sizeof date))
+        file.flush();
+}
+
 // The driver writes a new .dbf's header with its first record or when the
 // file closes, so a run that writes no rows would leave a 1-byte .dbf for as
 // long as the folder stays open. A record written and deleted (the sync packs
-// it away) makes the empty files whole on disk at once.
-void complete_new_shapefile(OGRLayer& layer)
+// it away) makes the empty files whole on disk at once. The pack copies the
+// packed files onto the open ones: renaming them instead would reopen the
+// .dbf with the packed copy's fixed 1995 date, which every later header write
+// keeps, where the driver's own handle writes the day of writing. The packed
+// copy's header carries the fixed date, so it is set to today's as well.
+void complete_new_shapefile(OGRLayer& layer, const std::filesystem::path& dbf)
 {
     OGRFeature placeholder(layer.GetLayerDefn());
     if (layer.CreateFeature(&placeholder) != OGRERR_NONE)
         return;
-    if (layer.DeleteFeature(placeholder.GetFID()) == OGRERR_NONE)
-        layer.SyncToDisk();
+    if (layer.DeleteFeature(placeholder.GetFID()) != OGRERR_NONE)
+        return;
+    CPLConfigOptionSetter in_place("OGR_SHAPE_PACK_IN_PLACE", "YES", false);
+    if (layer.SyncToDisk() == OGRERR_NONE)
+        write_dbf_date_of_today(dbf);
 }
 
 std::string layer_name(WorkspaceKind kind, const std::wstring& name)
@@ -170,7 +195,7 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
         workspace.raise_write_failure(E_FAIL,
                                       L"Cannot create '" + name + L"' in '" + com::path_text(workspace.path()) + L"'");
     if (workspace.kind() == WorkspaceKind::ShapefileFolder) {
-        complete_new_shapefile(*created);
+        complete_new_shapefile(*created, workspace.path() / com::to_path(from_utf8(created->GetName()) + L".dbf"));
         workspace.made_in_place(created->GetName());
     }
     ITablePtr table = table_object(workspace, *created);

@@ -79,6 +79,11 @@ std::vector<RtreeCell> DeferredSpatialIndex::read_boxes() const
     // Boxes come from the blobs' headers; a blob the header does not answer
     // for sends the whole table through the trigger's own functions.
     std::vector<RtreeCell> boxes;
+    // Reserved at once: grown by doubling, the vector's last copy would hold
+    // up to twice the boxes at the peak.
+    SqliteStatement count(db_, "SELECT count(*) FROM " + quoted_sql_name(table_));
+    if (count.step())
+        boxes.reserve(static_cast<std::size_t>(count.int64_column(0)));
     SqliteStatement rows(db_, "SELECT " + quoted_sql_name(fid_column_) + ", " + quoted_sql_name(geometry_column_) +
                                   " FROM " + quoted_sql_name(table_) + " WHERE " +
                                   quoted_sql_name(geometry_column_) + " NOT NULL");

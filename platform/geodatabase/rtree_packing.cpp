@@ -29,21 +29,22 @@ float rounded_up(double d)
 double centre_x(const RtreeCell& c) { return 0.5 * (double(c.min_x) + double(c.max_x)); }
 double centre_y(const RtreeCell& c) { return 0.5 * (double(c.min_y) + double(c.max_y)); }
 
-RtreeCell bounds_of(const std::vector<RtreeCell>& cells, std::int64_t id)
+RtreeCell bounds_of(const RtreeCell* first, const RtreeCell* last, std::int64_t id)
 {
-    RtreeCell b = cells.front();
+    RtreeCell b = *first;
     b.id = id;
-    for (const RtreeCell& c : cells) {
-        b.min_x = std::min(b.min_x, c.min_x);
-        b.max_x = std::max(b.max_x, c.max_x);
-        b.min_y = std::min(b.min_y, c.min_y);
-        b.max_y = std::max(b.max_y, c.max_y);
+    for (const RtreeCell* c = first; c != last; ++c) {
+        b.min_x = std::min(b.min_x, c->min_x);
+        b.max_x = std::max(b.max_x, c->max_x);
+        b.min_y = std::min(b.min_y, c->min_y);
+        b.max_y = std::max(b.max_y, c->max_y);
     }
     return b;
 }
 
-// One level of nodes over the cells: vertical slices by x, runs by y.
-std::vector<std::vector<RtreeCell>> pack_level(std::vector<RtreeCell>& cells, std::size_t max_cells)
+// One level of nodes over the cells: vertical slices by x, runs by y. The
+// cells are sorted into their nodes' order where they are.
+RtreeLevel pack_level(std::vector<RtreeCell> cells, std::size_t max_cells)
 {
     const std::size_t n = cells.size();
     const std::size_t nodes = (n + max_cells - 1) / max_cells;
@@ -51,18 +52,18 @@ std::vector<std::vector<RtreeCell>> pack_level(std::vector<RtreeCell>& cells, st
     const std::size_t per_slice = slices * max_cells;
     std::sort(cells.begin(), cells.end(),
               [](const RtreeCell& a, const RtreeCell& b) { return centre_x(a) < centre_x(b); });
-    std::vector<std::vector<RtreeCell>> level;
-    level.reserve(nodes + slices);
+    RtreeLevel level;
+    level.node_ends.reserve(nodes + slices);
     for (std::size_t start = 0; start < n; start += per_slice) {
-        const auto first = cells.begin() + static_cast<std::ptrdiff_t>(start);
-        const auto last = cells.begin() + static_cast<std::ptrdiff_t>(std::min(n, start + per_slice));
-        std::sort(first, last, [](const RtreeCell& a, const RtreeCell& b) { return centre_y(a) < centre_y(b); });
-        for (auto run = first; run < last;) {
-            const auto end = run + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(max_cells), last - run);
-            level.emplace_back(run, end);
-            run = end;
+        const std::size_t last = std::min(n, start + per_slice);
+        std::sort(cells.begin() + static_cast<std::ptrdiff_t>(start), cells.begin() + static_cast<std::ptrdiff_t>(last),
+                  [](const RtreeCell& a, const RtreeCell& b) { return centre_y(a) < centre_y(b); });
+        for (std::size_t run = start; run < last;) {
+            run += std::min(max_cells, last - run);
+            level.node_ends.push_back(run);
         }
     }
+    level.cells = std::move(cells);
     return level;
 }
 
@@ -78,19 +79,24 @@ PackedRtree pack_rtree(std::vector<RtreeCell> boxes, std::size_t max_cells)
     PackedRtree tree;
     max_cells = std::max<std::size_t>(max_cells, 2);
     if (boxes.size() <= max_cells) {
-        tree.levels.push_back({std::move(boxes)});
+        const std::size_t count = boxes.size();
+        tree.levels.push_back(RtreeLevel{std::move(boxes), {count}});
         return tree;
     }
     std::vector<RtreeCell> cells = std::move(boxes);
     for (;;) {
-        tree.levels.push_back(pack_level(cells, max_cells));
-        const auto& level = tree.levels.back();
-        if (level.size() == 1)
+        tree.levels.push_back(pack_level(std::move(cells), max_cells));
+        const RtreeLevel& level = tree.levels.back();
+        if (level.node_count() == 1)
             break;
         cells.clear();
-        cells.reserve(level.size());
-        for (std::size_t i = 0; i < level.size(); ++i)
-            cells.push_back(bounds_of(level[i], static_cast<std::int64_t>(i)));
+        cells.reserve(level.node_count());
+        std::size_t begin = 0;
+        for (std::size_t i = 0; i < level.node_count(); ++i) {
+            const std::size_t end = level.node_ends[i];
+            cells.push_back(bounds_of(level.cells.data() + begin, level.cells.data() + end, static_cast<std::int64_t>(i)));
+            begin = end;
+        }
     }
     return tree;
 }

@@ -13,13 +13,22 @@ struct RtreeCell {
     float min_x = 0, max_x = 0, min_y = 0, max_y = 0;
 };
 
+// The nodes of one level, their cells one after another: node i holds the
+// cells from node_ends[i - 1] (0 for the first) up to node_ends[i].
+struct RtreeLevel {
+    std::vector<RtreeCell> cells;
+    std::vector<std::size_t> node_ends;
+    std::size_t node_count() const { return node_ends.size(); }
+};
+
 struct PackedRtree {
     // levels[0] holds the leaves, levels.back() the root alone. A cell above
     // the leaves names its child by its index in the level below.
-    std::vector<std::vector<std::vector<RtreeCell>>> levels;
+    std::vector<RtreeLevel> levels;
 };
 
-// At most max_cells cells a node; no boxes give one empty root.
+// At most max_cells cells a node; no boxes give one empty root. The boxes
+// become the leaves' cells in place, so packing holds no second copy of them.
 PackedRtree pack_rtree(std::vector<RtreeCell> boxes, std::size_t max_cells);
 
 // The box of a row as an R-tree stores it: widened to the nearest floats

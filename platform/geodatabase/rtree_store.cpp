@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -45,7 +47,7 @@ void put_float(unsigned char* at, float value)
     put_u32(at, bits);
 }
 
-void encode_node(std::vector<unsigned char>& blob, const std::vector<RtreeCell>& cells, unsigned depth,
+void encode_node(std::vector<unsigned char>& blob, std::span<const RtreeCell> cells, unsigned depth,
                  const std::vector<std::int64_t>* child_numbers)
 {
     std::fill(blob.begin(), blob.end(), 0);
@@ -117,28 +119,44 @@ private:
     std::vector<std::pair<std::int64_t, std::int64_t>> pending_;
 };
 
-// Row ids are mostly a dense run (a table's own ids): those are put in
-// order by their place in the run rather than by sorting.
+// Each row with its leaf, in row order: row ids are mostly a dense run (a
+// table's own ids), whose leaves are put in place by the row's place in the
+// run, four bytes a row, rather than sorted as pairs.
 template <class Visit>
-void for_each_in_row_order(std::vector<std::pair<std::int64_t, std::int64_t>>& leaf_of_row, Visit&& visit)
+void for_each_in_row_order(const RtreeLevel& leaves, const std::vector<std::int64_t>& leaf_numbers, Visit&& visit)
 {
-    if (leaf_of_row.empty())
+    if (leaves.cells.empty())
         return;
-    const auto [low, high] = std::minmax_element(leaf_of_row.begin(), leaf_of_row.end());
-    const std::uint64_t span = static_cast<std::uint64_t>(high->first) - static_cast<std::uint64_t>(low->first);
-    if (span >= 2 * static_cast<std::uint64_t>(leaf_of_row.size())) {
+    const auto [low, high] = std::minmax_element(leaves.cells.begin(), leaves.cells.end(),
+                                                 [](const RtreeCell& a, const RtreeCell& b) { return a.id < b.id; });
+    const std::uint64_t span = static_cast<std::uint64_t>(high->id) - static_cast<std::uint64_t>(low->id);
+    const auto each_leaf = [&](auto&& take) {
+        std::size_t begin = 0;
+        for (std::size_t node = 0; node < leaves.node_count(); ++node) {
+            const std::size_t end = leaves.node_ends[node];
+            for (std::size_t i = begin; i < end; ++i)
+                take(leaves.cells[i].id, leaf_numbers[node]);
+            begin = end;
+        }
+    };
+    const bool small_numbers = leaf_numbers.back() <= std::numeric_limits<std::uint32_t>::max();
+    if (span >= 2 * static_cast<std::uint64_t>(leaves.cells.size()) || !small_numbers) {
+        std::vector<std::pair<std::int64_t, std::int64_t>> leaf_of_row;
+        leaf_of_row.reserve(leaves.cells.size());
+        each_leaf([&](std::int64_t row, std::int64_t leaf) { leaf_of_row.emplace_back(row, leaf); });
         std::sort(leaf_of_row.begin(), leaf_of_row.end());
         for (const auto& [row, leaf] : leaf_of_row)
             visit(row, leaf);
         return;
     }
-    const std::int64_t first = low->first;
-    std::vector<std::int64_t> leaf_at(static_cast<std::size_t>(span) + 1, 0);  // node numbers start at 1
-    for (const auto& [row, leaf] : leaf_of_row)
-        leaf_at[static_cast<std::size_t>(row - first)] = leaf;
+    const std::int64_t first = low->id;
+    std::vector<std::uint32_t> leaf_at(static_cast<std::size_t>(span) + 1, 0);  // node numbers start at 1
+    each_leaf([&](std::int64_t row, std::int64_t leaf) {
+        leaf_at[static_cast<std::size_t>(row - first)] = static_cast<std::uint32_t>(leaf);
+    });
     for (std::size_t i = 0; i < leaf_at.size(); ++i)
         if (leaf_at[i] != 0)
-            visit(first + static_cast<std::int64_t>(i), leaf_at[i]);
+            visit(first + static_cast<std::int64_t>(i), static_cast<std::int64_t>(leaf_at[i]));
 }
 
 }  // namespace
@@ -170,7 +188,7 @@ void store_rtree(sqlite3* db, const std::string& rtree, const PackedRtree& tree,
     std::int64_t next = 2;
     numbers[height - 1] = {1};
     for (std::size_t level = height - 1; level-- > 0;) {
-        numbers[level].resize(tree.levels[level].size());
+        numbers[level].resize(tree.levels[level].node_count());
         for (auto& number : numbers[level])
             number = next++;
     }
@@ -178,29 +196,30 @@ void store_rtree(sqlite3* db, const std::string& rtree, const PackedRtree& tree,
     SqliteStatement insert_node(db, "INSERT INTO " + node_table + "(nodeno, data) VALUES (?, ?)");
     PairInserter insert_parent(db, parent_table, "nodeno", "parentnode");
     std::vector<unsigned char> blob(node_size);
-    std::vector<std::pair<std::int64_t, std::int64_t>> leaf_of_row;
     for (std::size_t level = 0; level < height; ++level) {
-        const auto& nodes = tree.levels[level];
+        const RtreeLevel& nodes = tree.levels[level];
         const unsigned depth = level + 1 == height ? static_cast<unsigned>(height - 1) : 0;
         const std::vector<std::int64_t>* children = level > 0 ? &numbers[level - 1] : nullptr;
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
+        std::size_t begin = 0;
+        for (std::size_t i = 0; i < nodes.node_count(); ++i) {
+            const std::size_t end = nodes.node_ends[i];
+            const std::span<const RtreeCell> cells(nodes.cells.data() + begin, end - begin);
+            begin = end;
             const std::int64_t number = numbers[level][i];
-            encode_node(blob, nodes[i], depth, children);
+            encode_node(blob, cells, depth, children);
             insert_node.bind(1, number);
             insert_node.bind_blob(2, blob.data(), static_cast<int>(blob.size()));
             insert_node.run();
-            for (const RtreeCell& cell : nodes[i]) {
-                if (children)
+            if (children)
+                for (const RtreeCell& cell : cells)
                     insert_parent.add((*children)[static_cast<std::size_t>(cell.id)], number);
-                else
-                    leaf_of_row.emplace_back(cell.id, number);
-            }
         }
     }
     insert_parent.finish();
     // Row ids in order fill their table's B-tree sequentially.
     PairInserter insert_rowid(db, rowid_table, "rowid", "nodeno");
-    for_each_in_row_order(leaf_of_row, [&](std::int64_t row, std::int64_t leaf) { insert_rowid.add(row, leaf); });
+    for_each_in_row_order(tree.levels.front(), numbers.front(),
+                          [&](std::int64_t row, std::int64_t leaf) { insert_rowid.add(row, leaf); });
     insert_rowid.finish();
 }
 

@@ -529,8 +529,10 @@ void TableCore::update(OGRFeature& feature)
 void TableCore::update_attributes(OGRFeature& feature, const std::vector<int>& ogr_fields)
 {
     // A row read without some fields (its shape among them) is completed from
-    // the stored row by the general way, so its measures stay right.
-    if (workspace_.kind() != WorkspaceKind::GeoPackage || ogr_fields.empty() || is_partial(feature)) {
+    // the stored row by the general way where the class keeps measures of
+    // its shape, so they stay right; unset fields are not written otherwise.
+    const bool maintained = length_index_ >= 0 || area_index_ >= 0;
+    if (workspace_.kind() != WorkspaceKind::GeoPackage || ogr_fields.empty() || (maintained && is_partial(feature))) {
         update(feature);
         return;
     }

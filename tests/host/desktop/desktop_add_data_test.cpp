@@ -22,7 +22,7 @@
 #include "platform/framework/desktop_ids.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/geodatabase/workspace_factory.h"
-#include "platform/ui/dialog_driver.h"
+#include "tests/support/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/platform/framework/desktop_data.h"

@@ -1,0 +1,158 @@
+// Areas calculated in place on a GeoPackage, measured on the stored rings,
+// against the same polygons measured as shape objects.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include "core/progress_tracker_headless.h"
+#include "operations/shape_utils.h"
+#include "operations/table/area_calculator.h"
+#include "platform/com/path_text.h"
+#include "platform/geodatabase/stored_polygons.h"
+#include "platform/geometry/iarea.h"
+#include "platform/geometry/polygon_area.h"
+#include "platform/geometry/units.h"
+#include "tests/operations/table/table_fixture.h"
+
+namespace velkor::test {
+namespace {
+
+// Holes, parts, rings turned either way, coordinates that round, repeated
+// vertices, and polygons Simplify has to rebuild.
+const std::vector<std::string> shapes = {
+    "POLYGON ((500000.123 4649776.224,500100.456 4649776.789,500100.9 4649876.1,500000.3 4649876.7,500000.123 4649776.224))",
+    "POLYGON ((0.1 0.3,0.2 100.1,100.3 100.9,100.7 0.2,0.1 0.3))",
+    "POLYGON ((0 0,10.1 0,10.1 10.3,0 10.3,0 0),(2.2 2.1,2.2 4.7,4.9 4.7,4.9 2.1,2.2 2.1))",
+    "POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2),(6.5 6.5,8.25 6.5,8.25 8.75,6.5 8.75,6.5 6.5))",
+    "MULTIPOLYGON (((0 0,3.3 0,3.3 3.7,0 3.7,0 0)),((10 10,20.5 10,20.5 20.25,10 20.25,10 10),(12 12,14 12,14 14,12 14,12 12)))",
+    "MULTIPOLYGON (((0 0,30 0,30 30,0 30,0 0),(10 10,20 10,20 20,10 20,10 10)),((12 12,18 12,18 18,12 18,12 12)))",
+    "POLYGON ((0 0,10 0,10 0,10 10,0 10,0 0))",
+    "POLYGON ((0 0,10 10,10 0,0 10,0 0))",
+    "MULTIPOLYGON (((0 0,10 0,10 10,0 10,0 0)),((5 5,15 5,15 15,5 15,5 5)))",
+    "",
+};
+
+class StoredPolygonAreas : public ::testing::Test {
+protected:
+    // A GeoPackage written by GDAL alone, as other programs write them: its
+    // class keeps no length and area fields of its own.
+    ITablePtr layer()
+    {
+        const std::filesystem::path path = folder.path() / "parcels.gpkg";
+        {
+            GDALAllRegister();
+            std::unique_ptr<GDALDataset> dataset(GetGDALDriverManager()->GetDriverByName("GPKG")->Create(
+                path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+            OGRLayer* layer = dataset->CreateLayer("parcels", nullptr, wkbMultiPolygon, nullptr);
+            CPLPushErrorHandler(CPLQuietErrorHandler);  // polygons beside multi-polygons
+            for (const std::string& wkt : shapes) {
+                OGRFeature feature(layer->GetLayerDefn());
+                if (!wkt.empty()) {
+                    OGRGeometry* shape = nullptr;
+                    OGRGeometryFactory::createFromWkt(wkt.c_str(), nullptr, &shape);
+                    feature.SetGeometryDirectly(shape);
+                }
+                EXPECT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
+            }
+            CPLPopErrorHandler();
+        }
+        workspace = gdb::test::factory_for(Kind::GeoPackage)->OpenFromFile(com::path_text(path));
+        return IFeatureWorkspacePtr(workspace)->OpenTable(L"parcels");
+    }
+
+    // What the calculator measures a feature's shape as.
+    static double shape_area(ITable* table, long long id)
+    {
+        IFeaturePtr feature(table->GetRow(id));
+        IGeometryPtr shape = feature->ShapeCopy();
+        utils::simplify_geometry(shape.get(), true);
+        return IAreaPtr(shape)->Area();
+    }
+
+    static std::map<long long, VARIANT> values_by_id(ITable* table, const std::wstring& field)
+    {
+        std::map<long long, VARIANT> values;
+        const long index = table->FindField(field);
+        ICursorPtr cursor = table->Search(nullptr, false);
+        for (IRowPtr row = cursor->NextRow(); row; row = cursor->NextRow())
+            values[row->OID()] = row->Value(index);
+        return values;
+    }
+
+    TempDir folder;
+    IWorkspacePtr workspace;
+    HeadlessProgressTracker tracker;
+};
+
+TEST_F(StoredPolygonAreas, EqualTheShapeObjectsAreasForEveryRow)
+{
+    ITablePtr polygons = layer();
+    AreaCalculator calculator(ConverterInput(polygons), false);
+    calculator.set_source_unit(utils::create_unit(esriMeters));
+    calculator.set_output_unit(utils::create_unit(esriMeters));
+    calculator.area_field_name = L"A";
+    calculator.hectares_field_name = L"HA";
+    calculator.run(tracker);
+
+    const auto areas = values_by_id(polygons, L"A");
+    const auto hectares = values_by_id(polygons, L"HA");
+    ASSERT_EQ(areas.size(), shapes.size());
+    std::size_t measured = 0;
+    for (const auto& [id, value] : areas) {
+        SCOPED_TRACE(id);
+        if (shapes[static_cast<std::size_t>(id - 1)].empty()) {
+            EXPECT_EQ(value.vt(), VT_NULL);
+            EXPECT_EQ(hectares.at(id).vt(), VT_NULL);
+            continue;
+        }
+        const double expected = shape_area(polygons, id);
+        ASSERT_EQ(value.vt(), VT_R8);
+        EXPECT_EQ(value.dblVal(), expected);
+        EXPECT_EQ(hectares.at(id).dblVal(), expected * (1.0 / units::square_meters_per_hectare));
+        ++measured;
+    }
+    EXPECT_EQ(measured, shapes.size() - 1);
+}
+
+TEST_F(StoredPolygonAreas, OnlySelectedRowsAreWritten)
+{
+    ITablePtr polygons = layer();
+    IQueryFilterPtr filter = gdb::new_query_filter();
+    filter->put_WhereClause(L"fid IN (3, 5, 8)");
+    ISelectionSetPtr selection = polygons->Select(filter, esriSelectionTypeIDSet, esriSelectionOptionNormal, nullptr);
+    AreaCalculator calculator(ConverterInput(polygons, selection, L""), true);
+    calculator.area_field_name = L"A";
+    calculator.run(tracker);
+
+    for (const auto& [id, value] : values_by_id(polygons, L"A")) {
+        SCOPED_TRACE(id);
+        if (id == 3 || id == 5 || id == 8)
+            EXPECT_EQ(value.dblVal(), shape_area(polygons, id));
+        else
+            EXPECT_EQ(value.vt(), VT_NULL);
+    }
+}
+
+TEST_F(StoredPolygonAreas, StoredRingsAreReadAndValidOnesMeasuredWithoutShapes)
+{
+    ITablePtr polygons = layer();
+    std::map<long long, std::optional<double>> measured;
+    ASSERT_TRUE(gdb::read_stored_polygons(
+        polygons, nullptr,
+        [&](GIntBig id, std::vector<geometry::PathData>& rings) { measured[id] = geometry::simplified_polygon_area(rings); },
+        [] {}));
+    ASSERT_EQ(measured.size(), shapes.size() - 1);
+    for (const auto& [id, area] : measured) {
+        SCOPED_TRACE(id);
+        const bool rebuilt = id == 8 || id == 9;
+        ASSERT_EQ(area.has_value(), !rebuilt);
+        if (area)
+            EXPECT_EQ(*area, shape_area(polygons, id));
+    }
+}
+
+}  // namespace
+}  // namespace velkor::test
