@@ -235,9 +235,9 @@ void CalloutTool::document_changed(bool closed)
 long CalloutTool::cursor() const
 {
     // The HTML engine's cursor types 0 to 13 as system cursors.
-    static constexpr long hover_cursors[] = {IDC_ARROW,    IDC_IBEAM,   IDC_WAIT,   IDC_CROSS,   IDC_UPARROW,
-                                             IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZEWE, IDC_SIZENS,  IDC_SIZEALL,
-                                             IDC_NO,       IDC_APPSTARTING, IDC_HELP, IDC_HAND};
+    static constexpr long hover_cursors[] = {IDC_ARROW,  IDC_IBEAM,  IDC_WAIT,        IDC_CROSS, IDC_UPARROW,
+                                             IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZEWE, IDC_SIZENS, IDC_SIZEALL,
+                                             IDC_NO,     IDC_APPSTARTING, IDC_HELP, IDC_HAND};
     if (hover_cursor_ > 0)
         return hover_cursors[hover_cursor_];
     return button_down_ ? res::cursor::callout_pressed : res::cursor::callout_idle;

@@ -27,7 +27,6 @@ using namespace velkor;
 
 class CIdentifyTool;
 
-
 // The listeners hold the tool weakly: the tool owns them and unsubscribes
 // them before it goes.
 class ViewEvents final : public com::Object<carto::ActiveViewEventsBase> {
