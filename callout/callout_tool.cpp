@@ -20,6 +20,8 @@
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/ipoint.h"
 #include "platform/geometry/spatial_reference.h"
+#include "platform/ui/system_cursors.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace velkor {
@@ -230,8 +232,20 @@ void CalloutTool::document_changed(bool closed)
     }
 }
 
+long CalloutTool::cursor() const
+{
+    // The HTML engine's cursor types 0 to 13 as system cursors.
+    static constexpr long hover_cursors[] = {IDC_ARROW,  IDC_IBEAM,  IDC_WAIT,        IDC_CROSS, IDC_UPARROW,
+                                             IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZEWE, IDC_SIZENS, IDC_SIZEALL,
+                                             IDC_NO,     IDC_APPSTARTING, IDC_HELP, IDC_HAND};
+    if (hover_cursor_ > 0)
+        return hover_cursors[hover_cursor_];
+    return button_down_ ? res::cursor::callout_pressed : res::cursor::callout_idle;
+}
+
 void CalloutTool::deactivate()
 {
+    button_down_ = false;
     hover_cursor_ = 0;
     hot_ = nullptr;
     dragged_ = nullptr;
@@ -297,6 +311,7 @@ void CalloutTool::mouse_down(long button, long x, long y)
 {
     if (button != 1)
         return;
+    button_down_ = true;
     reporting([&] {
         IElementPtr found = callout_under(x, y);
         if (!found)
@@ -336,6 +351,7 @@ void CalloutTool::mouse_up(long button, long x, long y)
 {
     if (button != 1)
         return;
+    button_down_ = false;
     reporting([&] {
         if (dragged_) {
             Private::IInternalCalloutElementPtr(dragged_)->SetHighlight(false);

@@ -41,6 +41,10 @@ public:
 
     IElementPtr preview() const { return preview_; }
     int hover_cursor() const { return hover_cursor_; }
+    // What ITool::Cursor answers: the system cursor the callout's HTML asked
+    // for, else the tool's pressed cursor while the left button is down and
+    // its idle cursor otherwise.
+    long cursor() const;
 
     bool on_link(const std::wstring& href, CElementHTMLite* host) override;
     bool on_hover(int cursor_type) override;
@@ -73,6 +77,7 @@ private:
     IElementPtr hot_;
     IPointPtr last_point_;
     int hover_cursor_ = 0;
+    bool button_down_ = false;
 };
 
 }  // namespace velkor

@@ -49,6 +49,7 @@ std::vector<CLSID> filters_for(int type)
 {
     switch (type) {
     case 0: return {catalog::CLSID_GxFilterPersonalGeodatabases};
+    case esriDTFeatureDataset: return {catalog::CLSID_GxFilterFeatureDatasets};
     case esriDTFeatureClass: return {catalog::CLSID_GxFilterFeatureClasses};
     case esriDTTable: return {catalog::CLSID_GxFilterTables};
     case esriDTRasterDataset:

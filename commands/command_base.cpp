@@ -43,6 +43,14 @@ std::string CommandBase::Picture()
     }
 }
 
+ToolCursorPicture CommandBase::CursorPicture(long cursor)
+{
+    if (cursor <= 0)
+        return {};
+    const auto found = resource_source::built_in().find_cursor(static_cast<unsigned>(cursor));
+    return found ? ToolCursorPicture{std::string(found->svg), found->hot_x, found->hot_y} : ToolCursorPicture{};
+}
+
 CommandBase::~CommandBase() = default;
 
 void CommandBase::OnCreate(IUnknown* hook)

@@ -18,7 +18,7 @@ namespace velkor {
 
 class ProgressTracker;
 
-class CommandBase : public virtual ICommand, public virtual ICommandPicture {
+class CommandBase : public virtual ICommand, public virtual ICommandPicture, public virtual IToolCursorPicture {
 public:
     ~CommandBase() override;
     CommandBase(const CommandBase&) = delete;
@@ -40,6 +40,8 @@ public:
     void OnClick() final { click(); }
     // The picture of bitmap(), from the core library's own pictures.
     std::string Picture() final;
+    // The tool cursor of that id, from the core library's own cursors.
+    ToolCursorPicture CursorPicture(long cursor) final;
 
     // The click handler: S_FALSE when nothing ran (no extension) or the run
     // failed and its box was shown, the COM error's code for a COM error,

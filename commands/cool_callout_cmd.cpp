@@ -31,7 +31,7 @@ public:
         return S_OK;
     }
 
-    long Cursor() override { return tool_.hover_cursor(); }
+    long Cursor() override { return tool_.cursor(); }
     void OnMouseDown(long button, long, long x, long y) override { tool_.mouse_down(button, x, y); }
     void OnMouseMove(long button, long, long x, long y) override { tool_.mouse_move(button, x, y); }
     void OnMouseUp(long button, long, long x, long y) override { tool_.mouse_up(button, x, y); }

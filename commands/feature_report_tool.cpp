@@ -18,6 +18,7 @@
 #include "platform/framework/iapplication.h"
 #include "platform/win/registry_key.h"
 #include "core/report_engine.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace velkor {
@@ -110,7 +111,7 @@ public:
         return report_engine::OpenReport(chosen->path.c_str());
     }
 
-    long Cursor() override { return 0; }
+    long Cursor() override { return res::cursor::feature_report; }
     void OnMouseDown(long, long, long, long) override {}
     void OnMouseMove(long, long, long, long) override {}
     void OnDblClick() override {}

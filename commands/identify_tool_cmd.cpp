@@ -19,16 +19,13 @@
 #include "platform/com/connection_point.h"
 #include "platform/framework/iapplication.h"
 #include "platform/ui/classes/shell_services.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 
 namespace {
 using namespace velkor;
 
 class CIdentifyTool;
-
-// The tool's cursors: the normal one, and the one while the button is down.
-constexpr long normal_cursor = 10001;
-constexpr long pressed_cursor = 10002;
 
 // The listeners hold the tool weakly: the tool owns them and unsubscribes
 // them before it goes.
@@ -128,7 +125,8 @@ public:
     }
 
     // ITool
-    long Cursor() override { return pressed_ ? pressed_cursor : normal_cursor; }
+    // The normal cursor, or the one while the button is down.
+    long Cursor() override { return pressed_ ? res::cursor::identify_pressed : res::cursor::identify_normal; }
 
     void OnMouseDown(long button, long, long x, long y) override
     {

@@ -17,6 +17,7 @@ resource_source resource_source::built_in()
     source.strings_ = &resources::built_in_strings;
     source.dialogs_ = &resources::built_in_dialogs;
     source.pictures_ = &resources::built_in_pictures;
+    source.cursors_ = &resources::built_in_cursors;
     return source;
 }
 
@@ -49,12 +50,17 @@ resource_source resource_source::in_folder(const std::filesystem::path& folder)
     const velkor_picture_table* pictures = pictures_of ? pictures_of() : nullptr;
     if (!pictures || (!pictures->entries && pictures->count != 0))
         pictures = &resources::built_in_pictures;
+    const auto cursors_of = reinterpret_cast<velkor_resource_cursors_function>(dlsym(handle, VELKOR_RESOURCE_CURSORS_SYMBOL));
+    const velkor_cursor_table* cursors = cursors_of ? cursors_of() : nullptr;
+    if (!cursors || (!cursors->entries && cursors->count != 0))
+        cursors = &resources::built_in_cursors;
     resource_source source;
     source.library_ = std::move(library);
     source.library_path_ = path;
     source.strings_ = strings;
     source.dialogs_ = dialogs;
     source.pictures_ = pictures;
+    source.cursors_ = cursors;
     return source;
 }
 
@@ -85,6 +91,13 @@ std::optional<std::string_view> resource_source::find_picture(unsigned id) const
 {
     const auto* found = resources::find_entry(*pictures_, id);
     return found ? std::optional(std::string_view(found->svg, found->length)) : std::nullopt;
+}
+
+std::optional<cursor_picture> resource_source::find_cursor(unsigned id) const
+{
+    const auto* found = resources::find_entry(*cursors_, id);
+    return found ? std::optional(cursor_picture{std::string_view(found->svg, found->length), found->hot_x, found->hot_y})
+                 : std::nullopt;
 }
 
 }  // namespace velkor

@@ -10,8 +10,16 @@
 struct velkor_string_table;
 struct velkor_dialog_table;
 struct velkor_picture_table;
+struct velkor_cursor_table;
 
 namespace velkor {
+
+// A tool's cursor: its 32 x 32 SVG picture and the pixel that points.
+struct cursor_picture {
+    std::string_view svg;
+    int hot_x = 0;
+    int hot_y = 0;
+};
 
 class resource_source {
 public:
@@ -31,6 +39,8 @@ public:
     std::optional<std::string_view> find_dialog(unsigned id) const;
     // The SVG document of the picture with that bitmap id, or nothing.
     std::optional<std::string_view> find_picture(unsigned id) const;
+    // The cursor with that id, or nothing.
+    std::optional<cursor_picture> find_cursor(unsigned id) const;
 
     bool is_resource_library() const { return library_ != nullptr; }
     // The loaded resource library; empty for the built-in table.
@@ -49,6 +59,7 @@ private:
     const velkor_string_table* strings_ = nullptr;
     const velkor_dialog_table* dialogs_ = nullptr;
     const velkor_picture_table* pictures_ = nullptr;
+    const velkor_cursor_table* cursors_ = nullptr;
 };
 
 }  // namespace velkor

@@ -1,6 +1,7 @@
 #include "dialogs/wizard_page_img.h"
 
 #include "core/dialog_framework.h"
+#include "core/resource_source.h"
 
 namespace velkor {
 
@@ -12,8 +13,10 @@ wizard_page_img::wizard_page_img(unsigned template_id, int picture_id, unsigned 
 bool wizard_page_img::OnInitDialog()
 {
     CWizardBasePage::OnInitDialog();
-    if (window())
-        window()->set_item_icon(picture_id_, bitmap_id_);
+    if (!window())
+        return true;
+    if (const auto svg = resource_source::built_in().find_picture(bitmap_id_))
+        window()->set_item_picture(picture_id_, *svg);
     return true;
 }
 

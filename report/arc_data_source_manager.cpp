@@ -234,9 +234,9 @@ void CArcDataSourceManager::DrawMapFrame(IGeoScreen& screen, const LxRectD& fram
     draw_map_frame(*this, screen, frame, options);
 }
 
-void CArcDataSourceManager::DrawMapSurround(int kind, IGeoScreen& screen, const LxRectD& frame)
+void CArcDataSourceManager::DrawMapSurround(int kind, IGeoScreen& screen, const LxRectD& frame, int marker)
 {
-    draw_map_surround(*this, kind, screen, frame);
+    draw_map_surround(*this, kind, screen, frame, marker);
 }
 
 double CArcDataSourceManager::SurroundScale() const

@@ -90,7 +90,8 @@ public:
     void WriteOptions() const;
 
     void DrawMapFrame(IGeoScreen& screen, const LxRectD& frame, const LxMapOptions& options);
-    void DrawMapSurround(int kind, IGeoScreen& screen, const LxRectD& frame);
+    // `marker`: the north arrow's marker (lx::north_arrow_marker_table).
+    void DrawMapSurround(int kind, IGeoScreen& screen, const LxRectD& frame, int marker = 0);
     void MapFramePlaced() {}
     // The scale of the last map frame drawn, for scale bars and texts; 0 before any.
     double LastMapScale() const { return last_map_scale_; }

@@ -145,20 +145,53 @@ void CLxMapSurroundRect::DefaultInit()
     AddDefaultProperties();
 }
 
+std::wstring CLxMapSurroundRect::Marker() const
+{
+    return lx::table_name(lx::north_arrow_marker_table, marker_);
+}
+
 std::vector<CLxPropEntry> CLxMapSurroundRect::Entries() const
 {
     auto rows = CLxRect::Entries();
-    CLxPropEntry marker = make_entry(L"", L"Marker:", L"Select map surraund marker", lx_entry_text);
-    marker.text = marker_;
+    CLxPropEntry marker = make_entry(L"", L"Marker:", L"Select map surraund marker", lx_entry_integer,
+                                     lx::north_arrow_marker_table);
+    marker.integer = marker_;
     rows.push_back(std::move(marker));
     return rows;
 }
 
 bool CLxMapSurroundRect::SetEntry(std::size_t index, const CLxPropEntry& value)
 {
-    if (index == 5)
-        return true;
-    return CLxRect::SetEntry(index, value);
+    if (index != 5)
+        return CLxRect::SetEntry(index, value);
+    // A typed name is looked up whatever table the editor handed back.
+    int chosen = 0;
+    if (const auto text = lx::entry_text(value); (value.type & 0xFF) == lx_entry_text && text) {
+        if (!lx::table_value(lx::north_arrow_marker_table, text->c_str(), chosen))
+            return false;
+    } else if (const auto number = lx::entry_integer(value); number && lx::table_name(lx::north_arrow_marker_table, *number)) {
+        chosen = *number;
+    } else {
+        return false;
+    }
+    marker_ = chosen;
+    return true;
+}
+
+void CLxMapSurroundRect::LoadAttributes(const xml::Element& element)
+{
+    CLxRect::LoadAttributes(element);
+    int marker = 0;
+    utils::xml_get_attribute_int(element, L"marker", marker, lx::north_arrow_marker_table);
+    // An unknown marker draws the first one rather than nothing.
+    marker_ = lx::table_name(lx::north_arrow_marker_table, marker) ? marker : 0;
+}
+
+void CLxMapSurroundRect::SaveAttributes(xml::Element& element) const
+{
+    CLxRect::SaveAttributes(element);
+    if (marker_ != 0)
+        utils::xml_set_attribute_int(element, L"marker", marker_, lx::north_arrow_marker_table);
 }
 
 void CLxMapSurroundRect::SaveRenderedExtra(xml::Element& element) const
@@ -170,5 +203,5 @@ void CLxMapSurroundRect::Draw(IGeoScreen& screen)
 {
     CLxRect::Draw(screen);
     if (CLxReportSection* report = Report(); report && report->DataSourceManager())
-        report->DataSourceManager()->DrawMapSurround(kind_, screen, rect_);
+        report->DataSourceManager()->DrawMapSurround(kind_, screen, rect_, marker_);
 }

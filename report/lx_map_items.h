@@ -48,21 +48,25 @@ public:
     void DefaultInit() override;
     void Draw(IGeoScreen& screen) override;
     int Kind() const { return kind_; }
-    const std::wstring& Marker() const { return marker_; }
+    // The name of the marker a north arrow draws (north_arrow_marker_table).
+    std::wstring Marker() const;
 
-    // Row 5 shows the marker; its edit is accepted and changes nothing,
-    // since no surround drawing uses a marker name.
+    // Row 5 chooses the marker by its name; a name of no marker is refused.
     std::vector<CLxPropEntry> Entries() const override;
     bool SetEntry(std::size_t index, const CLxPropEntry& value) override;
 
 protected:
+    // "marker" by name, written only for a marker other than the first, so
+    // that templates which keep it stay as they were.
+    void LoadAttributes(const xml::Element& element) override;
+    void SaveAttributes(xml::Element& element) const override;
     // The rendered form adds "href": a picture of the surround as the page
     // draws it, for outputs that cannot draw it themselves.
     void SaveRenderedExtra(xml::Element& element) const override;
 
 private:
     int kind_;
-    std::wstring marker_ = L"North Arrow 49";
+    int marker_ = 0;
 };
 
 class CLxNorthArrow : public CLxMapSurroundRect {

@@ -18,6 +18,8 @@ const table_entry map_draw_style_table[] = {{0, L"contour"}, {1, L"symbol"}, {0,
 const table_entry map_clip_table[] = {{1, L"none"}, {2, L"bufzone"}, {3, L"feature"}, {4, L"window"}, {0, nullptr}};
 const table_entry surround_kind_table[] = {{0, L"North Arrow"}, {1, L"Legend"}, {2, L"Scale Bar"},
                                            {3, L"Scale Text"},  {0, nullptr}};
+const table_entry north_arrow_marker_table[] = {{0, L"North Arrow 49"}, {1, L"Line Arrow"}, {2, L"Compass Star"},
+                                                {0, nullptr}};
 const table_entry pen_style_table[] = {{0, L"solid"},   {2, L"dot"},        {1, L"dush"}, {3, L"dushdot"},
                                        {4, L"dushdotdot"}, {5, L"null"}, {0, nullptr}};
 const table_entry text_align_table[] = {{0, L"left"}, {6, L"center"}, {2, L"right"}, {0, nullptr}};

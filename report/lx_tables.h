@@ -19,6 +19,8 @@ extern const table_entry map_draw_type_table[];
 extern const table_entry map_draw_style_table[];
 extern const table_entry map_clip_table[];
 extern const table_entry surround_kind_table[];
+// The north arrows a surround's marker row chooses from; 0 at creation.
+extern const table_entry north_arrow_marker_table[];
 extern const table_entry pen_style_table[];
 extern const table_entry text_align_table[];
 extern const table_entry brush_style_table[];

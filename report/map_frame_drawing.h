@@ -12,7 +12,7 @@ struct LxMapOptions;
 
 void draw_map_frame(CArcDataSourceManager& manager, IGeoScreen& screen, const LxRectD& frame,
                     const LxMapOptions& options);
-void draw_map_surround(CArcDataSourceManager& manager, int kind, IGeoScreen& screen, const LxRectD& frame);
+void draw_map_surround(CArcDataSourceManager& manager, int kind, IGeoScreen& screen, const LxRectD& frame, int marker);
 
 // The text shown in a frame when there is no map document.
 void draw_map_placeholder(IGeoScreen& screen, const LxRectD& frame, const std::wstring& text);

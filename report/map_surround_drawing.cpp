@@ -29,13 +29,21 @@ QFont surround_font(double pixels, bool bold = false)
     return font;
 }
 
-void draw_north_arrow(QPainter& painter, const QRectF& r)
+// The letter N above the arrow; the room left for the arrow below it.
+QRectF north_letter(QPainter& painter, const QRectF& r)
 {
     const double letter = r.height() * 0.3;
     painter.setFont(surround_font(letter * 0.9, true));
     painter.setPen(Qt::black);
     painter.drawText(QRectF(r.left(), r.top(), r.width(), letter), Qt::AlignCenter, QStringLiteral("N"));
-    const double top = r.top() + letter, height = r.height() - letter;
+    return QRectF(r.left(), r.top() + letter, r.width(), r.height() - letter);
+}
+
+// Marker 0: a broad arrow, its left half dark.
+void draw_split_arrow(QPainter& painter, const QRectF& r)
+{
+    const QRectF room = north_letter(painter, r);
+    const double top = room.top(), height = room.height();
     const double half = std::min(r.width() * 0.3, height * 0.3);
     const double cx = r.center().x();
     const QPointF tip(cx, top), notch(cx, top + height * 0.75), left(cx - half, r.bottom()), right(cx + half, r.bottom());
@@ -46,6 +54,47 @@ void draw_north_arrow(QPainter& painter, const QRectF& r)
     painter.setBrush(Qt::white);
     const QPointF light[] = {tip, right, notch};
     painter.drawPolygon(light, 3);
+}
+
+// Marker 1: a thin shaft with an open head.
+void draw_line_arrow(QPainter& painter, const QRectF& r)
+{
+    const QRectF room = north_letter(painter, r);
+    const double cx = r.center().x();
+    const double head = std::min(r.width() * 0.25, room.height() * 0.25);
+    painter.setPen(QPen(Qt::black, std::max(1.0, room.height() * 0.04), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawLine(QPointF(cx, room.top()), QPointF(cx, room.bottom()));
+    const QPointF head_line[] = {{cx - head, room.top() + head}, {cx, room.top()}, {cx + head, room.top() + head}};
+    painter.drawPolyline(head_line, 3);
+}
+
+// Marker 2: a four-pointed star whose north point is dark.
+void draw_compass_star(QPainter& painter, const QRectF& r)
+{
+    const QRectF room = north_letter(painter, r);
+    const QPointF c = room.center();
+    const double arm = std::min(room.width(), room.height()) / 2, waist = arm * 0.22;
+    painter.setPen(QPen(Qt::black, 1));
+    const QPointF north[] = {{c.x(), c.y() - arm}, {c.x() + waist, c.y() - waist}, c, {c.x() - waist, c.y() - waist}};
+    const QPointF east[] = {{c.x() + arm, c.y()}, {c.x() + waist, c.y() + waist}, c, {c.x() + waist, c.y() - waist}};
+    const QPointF south[] = {{c.x(), c.y() + arm}, {c.x() - waist, c.y() + waist}, c, {c.x() + waist, c.y() + waist}};
+    const QPointF west[] = {{c.x() - arm, c.y()}, {c.x() - waist, c.y() - waist}, c, {c.x() - waist, c.y() + waist}};
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(east, 4);
+    painter.drawPolygon(south, 4);
+    painter.drawPolygon(west, 4);
+    painter.setBrush(Qt::black);
+    painter.drawPolygon(north, 4);
+}
+
+void draw_north_arrow(QPainter& painter, const QRectF& r, int marker)
+{
+    switch (marker) {
+    case 1: draw_line_arrow(painter, r); break;
+    case 2: draw_compass_star(painter, r); break;
+    default: draw_split_arrow(painter, r); break;
+    }
 }
 
 void draw_patch(QPainter& painter, const QRectF& patch, ISymbol* symbol, double pixels_per_point)
@@ -171,7 +220,7 @@ void draw_scale_text(QPainter& painter, const QRectF& r, const std::wstring& tex
 
 }  // namespace
 
-void draw_map_surround(CArcDataSourceManager& manager, int kind, IGeoScreen& screen, const LxRectD& frame)
+void draw_map_surround(CArcDataSourceManager& manager, int kind, IGeoScreen& screen, const LxRectD& frame, int marker)
 {
     const wchar_t* name = lx::table_name(lx::surround_kind_table, kind);
     IMxDocumentPtr document = manager.MapDocument();
@@ -196,7 +245,7 @@ void draw_map_surround(CArcDataSourceManager& manager, int kind, IGeoScreen& scr
         painter.setRenderHint(QPainter::TextAntialiasing, true);
         const double pt = device.dpi / 72;
         switch (kind) {
-        case 0: draw_north_arrow(painter, device.rect); break;
+        case 0: draw_north_arrow(painter, device.rect, marker); break;
         case 1: draw_legend(painter, device.rect, *map, pt); break;
         case 2: draw_scale_bar(painter, device.rect, *map, manager.SurroundScale(), device.dpi, pt); break;
         default: draw_scale_text(painter, device.rect, manager.ScaleText(), pt); break;

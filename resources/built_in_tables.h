@@ -1,5 +1,5 @@
 #pragma once
-// The string, dialog and picture tables compiled into the library that
+// The string, dialog, picture and cursor tables compiled into the library that
 // includes this header, and the lookup of an entry by id. Every library that
 // must work without libVelkorProRes.so carries its own copy of the tables,
 // so they have internal linkage; include this from one source file.
@@ -26,6 +26,11 @@ constexpr svg_picture_entry picture_entries[] = {
 #include "picture_table_entries.inc"
 };
 constexpr velkor_picture_table built_in_pictures{picture_entries, sizeof picture_entries / sizeof picture_entries[0]};
+
+constexpr velkor_cursor_entry cursor_entries[] = {
+#include "cursor_table_entries.inc"
+};
+constexpr velkor_cursor_table built_in_cursors{cursor_entries, sizeof cursor_entries / sizeof cursor_entries[0]};
 
 }  // namespace
 

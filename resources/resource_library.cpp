@@ -16,3 +16,8 @@ extern "C" __attribute__((visibility("default"))) const velkor_picture_table* ve
 {
     return &velkor::resources::built_in_pictures;
 }
+
+extern "C" __attribute__((visibility("default"))) const velkor_cursor_table* velkor_resource_cursors()
+{
+    return &velkor::resources::built_in_cursors;
+}

@@ -55,6 +55,7 @@ std::vector<filter_spec> make_specs()
         {CLSID_GxFilterTablesAndFeatureClasses, L"Feature classes and tables", join({feature_classes, tables}), {}, L""},
         {CLSID_GxFilterTableSources, L"Tables and feature classes", join({tables, feature_classes}), {}, L""},
         {CLSID_GxFilterRasterDatasets, L"Raster datasets", rasters, {}, L""},
+        {CLSID_GxFilterFeatureDatasets, L"Feature datasets", {gx_kind::feature_dataset}, {}, L""},
         {CLSID_GxFilterRasterGRID, L"ESRI GRID", {gx_kind::raster_grid, gx_kind::raster_tiff}, folders, L""},
         {CLSID_GxFilterRasterTIFF, L"TIFF", {gx_kind::raster_tiff}, folders, L".tif"},
         {CLSID_GxFilterRasterIMAGINE, L"ERDAS IMAGINE", {gx_kind::raster_imagine}, folders, L".img"},

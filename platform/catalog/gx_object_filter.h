@@ -51,6 +51,9 @@ inline const CLSID CLSID_GxFilterTables = com::guid_literal("{9E14BC35-19F4-11D3
 inline const CLSID CLSID_GxFilterTablesAndFeatureClasses = com::guid_literal("{9E14BC38-19F4-11D3-9F55-00C04F6BC69E}");
 inline const CLSID CLSID_GxFilterTableSources = com::guid_literal("{9E14BC45-19F4-11D3-9F55-00C04F6BC69E}");
 inline const CLSID CLSID_GxFilterRasterDatasets = com::guid_literal("{B9EA9FD9-1AB7-11D3-9F55-00C04F6BC69E}");
+// Feature datasets of file geodatabases. Its own class id: the generic
+// datasets filter above, which Add Data uses, keeps its meaning.
+inline const CLSID CLSID_GxFilterFeatureDatasets = com::guid_literal("{927ED1B8-D85A-4795-B1BA-6D0E69EF957C}");
 // Saving rasters: GRID (written as GeoTIFF), TIFF and IMAGINE files.
 inline const CLSID CLSID_GxFilterRasterGRID = com::guid_literal("{EFE67F44-B910-4086-81FF-922BF5AA40D9}");
 inline const CLSID CLSID_GxFilterRasterTIFF = com::guid_literal("{B4FF36A6-EE59-4F00-A1CD-D6BF3672432E}");

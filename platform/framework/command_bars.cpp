@@ -1,5 +1,7 @@
 #include "platform/framework/command_bars.h"
 
+#include <map>
+
 #include <QAction>
 #include <QMainWindow>
 #include <QScopedValueRollback>
@@ -14,6 +16,7 @@
 #include "platform/com/text_encoding.h"
 #include "platform/com/unknown.h"
 #include "platform/framework/map_canvas.h"
+#include "platform/ui/picture_cursor.h"
 #include "platform/ui/picture_icon.h"
 
 namespace framework {
@@ -54,6 +57,33 @@ public:
     void mouse_up(long b, long s, long x, long y) override { guard([&] { tool_->OnMouseUp(b, s, x, y); }); }
     void key_down(long key, long s) override { guard([&] { tool_->OnKeyDown(key, s); }); }
 
+    QCursor cursor() override
+    {
+        long id = 0;
+        try {
+            id = tool_->Cursor();
+        } catch (const _com_error&) {
+            // Asked at every mouse move: a tool that cannot say gets the
+            // arrow rather than a message per move.
+            return QCursor(Qt::ArrowCursor);
+        } catch (const std::exception&) {
+            return QCursor(Qt::ArrowCursor);
+        }
+        if (id == 0)
+            return QCursor(Qt::ArrowCursor);
+        if (const auto shape = ui::system_cursor_shape(id))
+            return QCursor(*shape);
+        auto loaded = cursors_.find(id);
+        if (loaded == cursors_.end()) {
+            IToolCursorPicture* pictures = com::query<IToolCursorPicture>(tool_.get());
+            const ToolCursorPicture picture = pictures ? pictures->CursorPicture(id) : ToolCursorPicture{};
+            const QCursor made = picture.svg.empty() ? QCursor(Qt::ArrowCursor)
+                                                     : ui::picture_cursor(picture.svg, picture.hot_x, picture.hot_y);
+            loaded = cursors_.emplace(id, made).first;
+        }
+        return loaded->second;
+    }
+
 private:
     template <class F>
     void guard(F call)
@@ -71,6 +101,8 @@ private:
         }
     }
     IToolPtr tool_;
+    // The tool's own cursors by id, drawn once.
+    std::map<long, QCursor> cursors_;
     const bool& running_;
     std::function<void(const std::wstring&)> report_;
 };

@@ -12,6 +12,7 @@ class QWidget;
 VK_INTERFACE(ICommand);
 VK_INTERFACE(ICommandPicture);
 VK_INTERFACE(ITool);
+VK_INTERFACE(IToolCursorPicture);
 VK_INTERFACE(IToolControl);
 VK_INTERFACE(IItemDef);
 VK_INTERFACE(IToolBarDef);
@@ -53,6 +54,9 @@ public:
 // 4 alt; x and y in the map window's pixels.
 class ITool : public virtual IUnknown {
 public:
+    // The cursor over the map window, asked for after every mouse event:
+    // 0 for the host's arrow, a system cursor id (platform/ui/system_cursors.h), or the
+    // id of one of the tool's own cursors (IToolCursorPicture).
     virtual long Cursor() = 0;
     virtual void OnMouseDown(long button, long shift, long x, long y) = 0;
     virtual void OnMouseMove(long button, long shift, long x, long y) = 0;
@@ -64,6 +68,20 @@ public:
     virtual bool OnContextMenu(long x, long y) = 0;
     // False keeps the tool current.
     virtual bool Deactivate() = 0;
+};
+
+// A tool's own cursor as a 32 x 32 SVG picture with the pixel that points:
+// what a loaded cursor resource is to the desktop this layer stands in for.
+// Optional: without it the host shows its arrow for the tool's own cursors.
+struct ToolCursorPicture {
+    std::string svg;  // "" when the tool has no such cursor
+    int hot_x = 0;
+    int hot_y = 0;
+};
+
+class IToolCursorPicture : public virtual IUnknown {
+public:
+    virtual ToolCursorPicture CursorPicture(long cursor) = 0;
 };
 
 enum esriCmdBarType {

@@ -140,11 +140,19 @@ void MapCanvas::set_tool(MapTool tool, MapToolEvents* custom)
     case MapTool::move_features:
         setCursor(Qt::SizeAllCursor);
         break;
+    case MapTool::custom:
+        show_tool_cursor();
+        break;
     default:
         setCursor(Qt::ArrowCursor);
     }
     if (on_tool)
         on_tool();
+}
+
+void MapCanvas::show_tool_cursor()
+{
+    setCursor(custom_tool_ ? custom_tool_->cursor() : QCursor(Qt::ArrowCursor));
 }
 
 void MapCanvas::cancel_drawing()
@@ -321,6 +329,7 @@ void MapCanvas::mousePressEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     if (tool_ == MapTool::custom && custom_tool_) {
         custom_tool_->mouse_down(button_of(event->buttons()), shift_of(event->modifiers()), at.x(), at.y());
+        show_tool_cursor();
         return;
     }
     if (event->button() != Qt::LeftButton || !map_)
@@ -344,6 +353,7 @@ void MapCanvas::mouseMoveEvent(QMouseEvent* event)
     }
     if (tool_ == MapTool::custom && custom_tool_) {
         custom_tool_->mouse_move(button_of(event->buttons()), shift_of(event->modifiers()), at.x(), at.y());
+        show_tool_cursor();
         return;
     }
     if (!pressed_)
@@ -361,6 +371,7 @@ void MapCanvas::mouseReleaseEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     if (tool_ == MapTool::custom && custom_tool_) {
         custom_tool_->mouse_up(button_of(event->button()), shift_of(event->modifiers()), at.x(), at.y());
+        show_tool_cursor();
         return;
     }
     if (!pressed_ || !navigation_)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include <QCursor>
 #include <QImage>
 #include <QWidget>
 
@@ -36,6 +37,8 @@ public:
     virtual void mouse_move(long button, long shift, long x, long y) = 0;
     virtual void mouse_up(long button, long shift, long x, long y) = 0;
     virtual void key_down(long key, long shift) = 0;
+    // The cursor the tool wants over the window now.
+    virtual QCursor cursor() = 0;
 };
 
 class MapCanvas final : public QWidget {
@@ -99,6 +102,7 @@ private:
     void cancel_drawing();
     bool start(QImage& target, unsigned phases);
     void events_from_map(bool listen);
+    void show_tool_cursor();
 
     IMapPtr map_;
     std::unique_ptr<MapNavigation> navigation_;

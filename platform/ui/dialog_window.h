@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -95,6 +96,8 @@ public:
     virtual void set_text_colour(int id, unsigned rgb) = 0;
     // Icon buttons and picture statics: an icon or bitmap resource (resource_images.h).
     virtual void set_item_icon(int id, unsigned resource_id) = 0;
+    // Picture statics: an SVG picture filling the control, cut to its shape.
+    virtual void set_item_picture(int id, std::string_view svg) = 0;
     // Resizable dialogs: the edges (anchor_* flags) the control keeps its
     // distance to when the window changes size.
     virtual void anchor_item(int id, unsigned edges) = 0;

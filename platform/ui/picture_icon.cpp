@@ -92,6 +92,22 @@ QPixmap render_picture(std::string_view svg, int size, bool dark)
     return pixmap;
 }
 
+QPixmap render_picture_filling(std::string_view svg, const QSize& size)
+{
+    if (svg.empty() || size.isEmpty())
+        return {};
+    QSvgRenderer renderer(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
+    if (!renderer.isValid())
+        return {};
+    renderer.setAspectRatioMode(Qt::KeepAspectRatioByExpanding);
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    return pixmap;
+}
+
 QIcon picture_icon(std::string_view svg)
 {
     const bool dark = dark_palette();

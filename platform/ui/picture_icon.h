@@ -7,6 +7,7 @@
 
 class QIcon;
 class QPixmap;
+class QSize;
 
 namespace ui {
 
@@ -18,6 +19,9 @@ std::string dark_picture(std::string_view svg);
 // The picture drawn into a transparent square of `size` pixels; null when
 // the document is empty or not a picture.
 QPixmap render_picture(std::string_view svg, int size, bool dark);
+// The picture filling `size`, its middle kept where the shapes differ; null
+// when it does not render.
+QPixmap render_picture_filling(std::string_view svg, const QSize& size);
 // The picture at 16, 24 and 32 pixels in the current palette; null when it
 // does not render.
 QIcon picture_icon(std::string_view svg);

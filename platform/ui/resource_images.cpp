@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QIcon>
 #include <QPainter>
-#include <QLinearGradient>
 #include <QPainterPath>
 #include <QPixmap>
 
@@ -181,30 +180,6 @@ QPixmap arrow_image(bool up)
     return pixmap;
 }
 
-// The side pictures of wizard pages: one motif per bitmap id, so that the
-// pages of a wizard tell themselves apart.
-QPixmap wizard_side_image(unsigned id)
-{
-    QPixmap pixmap(110, 260);
-    QPainter p(&pixmap);
-    QLinearGradient gradient(0, 0, 0, pixmap.height());
-    const int hue = static_cast<int>((id - 10104) * 23 % 360);
-    gradient.setColorAt(0, QColor::fromHsv((200 + hue) % 360, 120, 200));
-    gradient.setColorAt(1, QColor::fromHsv((230 + hue) % 360, 160, 90));
-    p.fillRect(pixmap.rect(), gradient);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(255, 255, 255, 150), 2));
-    for (int i = 0; i < 6; ++i) {
-        const int y = 40 + i * 34 + static_cast<int>(id % 7) * 3;
-        p.drawLine(QPointF(10, y), QPointF(100, y - 20 + (i % 2) * 40));
-    }
-    p.setBrush(QColor(255, 255, 255, 110));
-    p.setPen(Qt::NoPen);
-    for (int i = 0; i < 4; ++i)
-        p.drawEllipse(QPointF(25 + (i * 19 + id) % 60, 60 + i * 45), 6, 6);
-    return pixmap;
-}
-
 // The product's icon: a map sheet with a contour line and a point.
 QPixmap product_icon()
 {
@@ -284,8 +259,6 @@ QPixmap exclamation_icon()
 
 QPixmap resource_bitmap(unsigned id)
 {
-    if (id >= 10104 && id <= 10116)
-        return wizard_side_image(id);
     switch (id) {
     case 10000: return product_icon();
     case 10504: return layer_strip();

@@ -3,8 +3,7 @@
 // image strip (10504, 23 images of 16 x 16), the table image (10514), the
 // unit images (10505 and the report's 7001: ruler, angle), the validity
 // images (10042: valid, invalid), the product icon (10000), the report
-// viewer's icon (7000), wizard side
-// pictures (10104 to 10116) and the folder icon of "Select File"
+// viewer's icon (7000) and the folder icon of "Select File"
 // (10003) and the system's exclamation icon (32515). Strips are 16 pixels high, images side by side.
 class QPixmap;
 class QIcon;

@@ -46,6 +46,7 @@
 #include "platform/ui/gui_available.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/message_box_style.h"
+#include "platform/ui/picture_icon.h"
 #include "platform/ui/resource_images.h"
 #include "platform/ui/rtf_subset.h"
 #include "platform/ui/safe_owner_window.h"
@@ -425,6 +426,12 @@ public:
         } else if (auto* label = qobject_cast<QLabel*>(control(id))) {
             label->setPixmap(resource_bitmap(resource_id));
         }
+    }
+
+    void set_item_picture(int id, std::string_view svg) override
+    {
+        if (auto* label = qobject_cast<QLabel*>(control(id)))
+            label->setPixmap(render_picture_filling(svg, label->size()));
     }
 
     void anchor_item(int id, unsigned edges) override

@@ -16,6 +16,10 @@
 #include <map>
 #include <memory>
 
+#include "core/resource_source.h"
+#include "platform/framework/desktop_ids.h"
+#include "platform/ui/picture_cursor.h"
+#include "res/picture_ids.h"
 #include "tests/callout/callout_desktop_fixture.h"
 
 namespace velkor::test {
@@ -63,6 +67,43 @@ void user_click(QWidget* canvas, QPoint at)
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(canvas->mapToGlobal(at)), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(canvas, &release);
+}
+
+QImage cursor_picture_of(unsigned id)
+{
+    const auto picture = resource_source::built_in().find_cursor(id);
+    return picture ? ui::picture_cursor(picture->svg, picture->hot_x, picture->hot_y).pixmap().toImage() : QImage();
+}
+
+void send_mouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButtons held)
+{
+    QMouseEvent event(type, at, widget.mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+}
+
+TEST_F(CalloutToolTest, ChosenFromTheBarItShowsItsIdleAndPressedCursorsAndPanBringsTheHandBack)
+{
+    QAction* action = window_->command_bars().find(L"CalloutIdentify");
+    ASSERT_TRUE(action);
+    window_->command_bars().update();
+    action->trigger();
+    framework::MapCanvas& canvas = *window_->canvas();
+    ASSERT_EQ(canvas.tool(), framework::MapTool::custom) << "the tool never became current";
+    const QImage idle = cursor_picture_of(res::cursor::callout_idle);
+    const QImage pressed = cursor_picture_of(res::cursor::callout_pressed);
+    ASSERT_FALSE(idle.isNull());
+    ASSERT_NE(idle, pressed);
+    EXPECT_EQ(canvas.cursor().pixmap().toImage(), idle);
+
+    // Empty ground: no callout takes the press, so the tool's own cursor shows it.
+    const QPoint ground = device_of(12, 9);
+    send_mouse(canvas, QEvent::MouseButtonPress, ground, Qt::LeftButton);
+    EXPECT_EQ(canvas.cursor().pixmap().toImage(), pressed);
+    send_mouse(canvas, QEvent::MouseButtonRelease, ground, Qt::NoButton);
+    EXPECT_EQ(canvas.cursor().pixmap().toImage(), idle);
+
+    window_->action(framework::ids::pan)->trigger();
+    EXPECT_EQ(canvas.cursor().shape(), Qt::OpenHandCursor);
 }
 
 TEST_F(CalloutToolTest, FirstClickAfterChoosingTheToolFindsTheFeatureWithoutARedraw)

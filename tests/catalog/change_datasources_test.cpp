@@ -11,6 +11,7 @@
 #include <ogrsf_frmts.h>
 
 #include "catalog/change_datasources_dlg.h"
+#include "platform/catalog/gx_dialog_window.h"
 #include "platform/framework/contents_tree.h"
 #include "res/dialog_ids.h"
 #include "tests/catalog/catalog_data.h"
@@ -297,6 +298,44 @@ TEST_F(ChangeDatasources, TwoPlacesHoldingTheDatasetAreBothOfferedAndTheChosenOn
 // A new folder for the shapefiles' folder row that cannot serve (a pipe in
 // place of the shapefile, points for a line layer): refused with its reason,
 // and the layer keeps its source.
+// The layers of a feature dataset follow it to the feature dataset chosen in
+// the catalog; the geodatabase's other layers keep their sources.
+TEST_F(ChangeDatasources, AFeatureDatasetRowTakesTheChosenFeatureDatasetForItsLayers)
+{
+    bool catalog_opened = false;
+    run_dialog(
+        [&](ui::window_probe& dialog) {
+            const auto rows = rows_of(dialog);
+            const int row = row_index(rows, L"utilities");
+            ASSERT_GE(row, 0) << "no row for the feature dataset";
+            dialog.select(ids::report, {row});
+            EXPECT_TRUE(dialog.state(ids::change_source).enabled);
+            dialog.press(ids::change_source);
+            const auto after = rows_of(dialog);
+            EXPECT_EQ(after[row_index(after, L"pipes")].now.rfind((moved_ / "city.gdb").wstring(), 0), 0u)
+                << QString::fromStdWString(after[row_index(after, L"pipes")].now).toStdString();
+            EXPECT_EQ(after[row_index(after, L"parcels")].now, L"");
+            dialog.save_png(screenshot_dir() / "change_datasources_feature_dataset.png");
+            dialog.press(IDOK);
+        },
+        [&](ui::dialog_driver& driver) {
+            driver.on_next_window([&](ui::window_probe& catalog) {
+                catalog_opened = true;
+                EXPECT_EQ(catalog.caption(), L"Change datasource");
+                catalog.type(catalog::gx_dialog_window::location_id, (moved_ / "city.gdb").wstring());
+                const auto items = catalog.state(catalog::gx_dialog_window::contents_id).items;
+                const auto found = std::find(items.begin(), items.end(), L"utilities");
+                ASSERT_NE(found, items.end()) << "the catalog does not show the feature dataset";
+                catalog.select(catalog::gx_dialog_window::contents_id, {static_cast<int>(found - items.begin())});
+                catalog.save_png(screenshot_dir() / "change_datasources_feature_dataset_catalog.png");
+                catalog.press(IDOK);
+            });
+        });
+    EXPECT_TRUE(catalog_opened) << "the catalog never opened";
+    EXPECT_FALSE(framework::layer_is_broken(layer_named(L"pipes").get()));
+    EXPECT_TRUE(framework::layer_is_broken(layer_named(L"parcels").get()));
+}
+
 TEST_F(ChangeDatasources, AFolderThatCannotServeIsRefusedWithItsReason)
 {
     const fs::path points = dir_.path() / "points";

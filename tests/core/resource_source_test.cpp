@@ -114,6 +114,19 @@ TEST(ResourceSource, TheResourceLibraryHoldsTheCommandPicturesOfTheCoreLibrary)
     // Bitmaps the windows layer draws, and ids of no bitmap, have none.
     for (const unsigned id : {res::bmp::product, res::bmp::layer_strip, 0u, 10013u, 65535u})
         EXPECT_FALSE(built_in.find_picture(id).has_value()) << id;
+    // The tools' cursors, apart from the bitmaps of the same numbers.
+    for (const unsigned id : {res::cursor::identify_normal, res::cursor::identify_pressed, res::cursor::feature_report,
+                              res::cursor::callout_idle, res::cursor::callout_pressed}) {
+        const auto cursor = built_in.find_cursor(id);
+        ASSERT_TRUE(cursor.has_value()) << id;
+        EXPECT_EQ(cursor->svg.substr(0, 4), "<svg") << id;
+        EXPECT_NE(built_in.find_picture(id), cursor->svg) << id;
+        const auto from_library = library.find_cursor(id);
+        ASSERT_TRUE(from_library.has_value()) << id;
+        EXPECT_EQ(from_library->svg, cursor->svg) << id;
+        EXPECT_EQ(from_library->hot_x, cursor->hot_x) << id;
+    }
+    EXPECT_FALSE(built_in.find_cursor(10004).has_value());
 }
 
 }  // namespace

@@ -339,6 +339,29 @@ TEST_F(MapFrameTest, AScaleTextWithoutAFrameShowsTheMapsOwnScale)
     EXPECT_EQ(scale_only.DataSourceManager()->ScaleText(), L"1:25,000");
 }
 
+TEST_F(MapFrameTest, EachNorthArrowMarkerDrawsItsOwnArrow)
+{
+    hand_in({0});
+    std::filesystem::create_directories(VELKOR_SCREENSHOTS);
+    std::vector<std::pair<std::string, QImage>> arrows;
+    for (const std::string marker : {"North Arrow 49", "Line Arrow", "Compass Star"}) {
+        const std::string stem = "north_arrow_" + std::to_string(arrows.size());
+        auto& report = open(write_template(stem + ".xml", R"(<lx_report><lx_page>
+            <lx_northarrow name="arrow" left="0" top="0" width="100" height="100" marker=")" + marker +
+                                                               R"("/></lx_page></lx_report>)"));
+        const auto pngs = write_report_images(report, VELKOR_SCREENSHOTS, QString::fromStdString(stem).toStdWString(), "PNG", 96);
+        ASSERT_FALSE(pngs.empty()) << marker;
+        const QImage page(QString::fromStdString(pngs.front().string()));
+        const double per_point = page.width() / report.PageWidth();
+        // The arrow's own place on the page, inside its outline.
+        const int inner = static_cast<int>(100 * per_point) - 4;
+        arrows.emplace_back(marker, page.copy(2, 2, inner, inner).convertToFormat(QImage::Format_RGB32));
+    }
+    for (std::size_t a = 0; a < arrows.size(); ++a)
+        for (std::size_t b = a + 1; b < arrows.size(); ++b)
+            EXPECT_NE(arrows[a].second, arrows[b].second) << arrows[a].first << " and " << arrows[b].first << " draw alike";
+}
+
 TEST_F(MapFrameTest, ASurroundOfAnUnknownKindShowsTheErrorBox)
 {
     hand_in({0});

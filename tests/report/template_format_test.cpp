@@ -425,7 +425,7 @@ TEST_F(TemplateFormatTest, GeometryRowsMoveOrStretchTheItem)
     EXPECT_EQ(general.EntryText(0), L"Item");
 }
 
-TEST_F(TemplateFormatTest, TheSurroundsMarkerRowIsShownButNotKept)
+TEST_F(TemplateFormatTest, TheSurroundsMarkerRowTakesAKnownMarkerWhichTheTemplateKeeps)
 {
     load(R"(<lx_report><lx_page><lx_scaletext left="0" top="0" width="80" height="20"/></lx_page></lx_report>)");
     auto& surround = dynamic_cast<CLxMapSurroundRect&>(item(L"Scale Text"));
@@ -435,11 +435,19 @@ TEST_F(TemplateFormatTest, TheSurroundsMarkerRowIsShownButNotKept)
     EXPECT_EQ(entries[5].caption, L"Marker:");
     EXPECT_EQ(entries[5].description, L"Select map surraund marker");
     EXPECT_EQ(general.EntryText(5), L"North Arrow 49");
-    EXPECT_TRUE(general.SetEntry(5, edited_text(L"Compass Rose")));
+    // The first marker is not written, so templates that keep it stay as they were.
+    EXPECT_EQ(saved().find("marker"), std::string::npos);
+    // A name of no marker changes nothing.
+    EXPECT_FALSE(general.SetEntry(5, edited_text(L"Compass Rose")));
     EXPECT_EQ(surround.Marker(), L"North Arrow 49");
+    EXPECT_FALSE(general.SetEntry(5, edited_integer(7)));
+    EXPECT_TRUE(general.SetEntry(5, edited_text(L"compass star")));
+    EXPECT_EQ(surround.Marker(), L"Compass Star");
+    EXPECT_EQ(general.EntryText(5), L"Compass Star");
     const std::string text = saved();
-    EXPECT_EQ(text.find("Compass"), std::string::npos) << text;
-    EXPECT_EQ(text.find("North Arrow"), std::string::npos) << text;
+    EXPECT_NE(text.find("marker=\"Compass Star\""), std::string::npos) << text;
+    load(text);
+    EXPECT_EQ(dynamic_cast<CLxMapSurroundRect&>(item(L"Scale Text")).Marker(), L"Compass Star");
 }
 
 TEST_F(TemplateFormatTest, DataSourceEntriesSetTheTableAndTheFilter)

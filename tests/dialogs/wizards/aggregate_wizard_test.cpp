@@ -2,6 +2,8 @@
 // then the aggregation the command runs with the wizard's choices.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include "core/progress_tracker_headless.h"
 #include "core/resource_text.h"
 #include "core/temp_folder.h"
@@ -9,12 +11,32 @@
 #include "dialogs/aggregate_pages.h"
 #include "dialogs/aggregate_run.h"
 #include "core/exception.h"
+#include "core/resource_source.h"
+#include "platform/ui/picture_icon.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "tests/core/dialogs/replace_question.h"
 #include "tests/dialogs/wizards/wizard_fixture.h"
 
 namespace velkor::test {
 namespace {
+
+// The pictures the page shows in its picture statics.
+std::vector<QImage> page_pictures(ui::window_probe& w)
+{
+    std::vector<QImage> pictures;
+    for (QLabel* label : w.widget().findChildren<QLabel*>())
+        if (label->isVisible() && !label->pixmap().isNull())
+            pictures.push_back(label->pixmap().toImage());
+    return pictures;
+}
+
+// The side picture as a page of that size shows it.
+QImage side_picture(unsigned bitmap, const QSize& size)
+{
+    const auto svg = resource_source::built_in().find_picture(bitmap);
+    return svg ? ui::render_picture_filling(*svg, size).toImage() : QImage();
+}
 
 class AggregateWizard : public WizardFixture {
 protected:
@@ -36,6 +58,38 @@ protected:
 
     utils::temp_dir temp_;
 };
+
+TEST_F(AggregateWizard, EveryPageShowsItsOwnSidePicture)
+{
+    ui::dialog_driver driver;
+    CAggregateDlg wizard(10200, nullptr, document_.get(), true, &temp_);
+    std::vector<std::pair<unsigned, std::vector<QImage>>> seen;
+    driver.on_next_window([&](ui::window_probe& w) {
+        const auto page = [&](unsigned bitmap, const char* name) {
+            seen.emplace_back(bitmap, page_pictures(w));
+            w.save_png(screenshot(name));
+            w.press(res::aggregate_dlg::next_button);
+        };
+        w.choose(res::aggregate_data_source_page::layer_combo, L"Wells");
+        page(res::bmp::wizard_aggregate_source, "wizard_side_aggregate_source");
+        w.choose(res::aggregate_group_by_page::available_list, L"ZONE");
+        w.press(res::aggregate_group_by_page::add_button);
+        page(res::bmp::wizard_aggregate_group_by, "wizard_side_aggregate_group_by");
+        tick_row(w, res::aggregate_funs_page::function_list, L"Sum");
+        page(res::bmp::wizard_aggregate_functions, "wizard_side_aggregate_functions");
+        wizard.output_page().set_output_path(gpkg_path(L"zones"));
+        page(res::bmp::wizard_aggregate_output, "wizard_side_aggregate_output");
+        seen.emplace_back(res::bmp::wizard_aggregate_summary, page_pictures(w));
+        w.save_png(screenshot("wizard_side_aggregate_summary"));
+        w.press(IDCANCEL);
+    });
+    wizard.DoModal();
+    ASSERT_EQ(seen.size(), 5u) << "the wizard did not reach its last page";
+    for (const auto& [bitmap, pictures] : seen) {
+        ASSERT_EQ(pictures.size(), 1u) << bitmap;
+        EXPECT_EQ(pictures[0], side_picture(bitmap, pictures[0].size())) << bitmap;
+    }
+}
 
 TEST_F(AggregateWizard, GroupsWellsByZoneIntoAMultipointClassWithTheSumOfDepths)
 {

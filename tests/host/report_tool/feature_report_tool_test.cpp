@@ -21,9 +21,12 @@
 
 #include "platform/com/path_text.h"
 #include "core/product.h"
+#include "core/resource_source.h"
 #include "platform/framework/contents_tree.h"
+#include "platform/framework/desktop_ids.h"
 #include "platform/framework/map_canvas.h"
 #include "tests/support/dialog_driver.h"
+#include "platform/ui/picture_cursor.h"
 #include "platform/ui/message_box_style.h"
 #include "platform/win/registry_key.h"
 #include "report/arc_data_source_manager.h"
@@ -31,6 +34,7 @@
 #include "report/lx_resources.h"
 #include "report/report_manager.h"
 #include "res/dialog_ids.h"
+#include "res/picture_ids.h"
 #include "res/string_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/platform/framework/desktop_data.h"
@@ -219,6 +223,26 @@ carto::MapRect flashed_box(framework::MapCanvas& canvas)
         return {0, 0, 0, 0};
     const carto::ViewTransform view = canvas.navigation()->view();
     return {view.map_x(box.left()), view.map_y(box.bottom() + 1), view.map_x(box.right() + 1), view.map_y(box.top())};
+}
+
+using FeatureReportToolCursor = FeatureReportTool;
+
+TEST_F(FeatureReportToolCursor, ChosenItShowsItsCursorOverTheMapAndPanBringsTheHandBack)
+{
+    framework::MapCanvas& canvas = *window_->canvas();
+    const auto picture = resource_source::built_in().find_cursor(res::cursor::feature_report);
+    ASSERT_TRUE(picture.has_value());
+    const QCursor expected = ui::picture_cursor(picture->svg, picture->hot_x, picture->hot_y);
+    ui::dialog_driver driver;
+    ASSERT_TRUE(choose_template(driver, 1000));
+    ASSERT_EQ(canvas.tool(), framework::MapTool::custom) << "the tool never became current";
+    EXPECT_EQ(canvas.cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(canvas.cursor().pixmap().toImage(), expected.pixmap().toImage());
+    EXPECT_EQ(canvas.cursor().hotSpot(), QPoint(picture->hot_x, picture->hot_y));
+    canvas.cursor().pixmap().save(QString::fromStdString((fs::path(VELKOR_SCREENSHOT_DIR) / "feature_report_cursor.png").string()));
+
+    window_->action(framework::ids::pan)->trigger();
+    EXPECT_EQ(canvas.cursor().shape(), Qt::OpenHandCursor);
 }
 
 TEST_F(FeatureReportTool, FlashFeatureShowsTheChosenFeatureOnTheMapForAMoment)

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -17,11 +18,13 @@
 #include <memory>
 
 #include "identify/window/identify_dlg.h"
+#include "core/resource_source.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/framework/map_navigation.h"
 #include "tests/support/dialog_driver.h"
+#include "platform/ui/picture_cursor.h"
 #include "platform/ui/resource_images.h"
 #include "res/dialog_ids.h"
 #include "res/picture_ids.h"
@@ -225,6 +228,32 @@ TEST_F(IdentifyToolTest, TheLocationLineShowsDegreesOfEachClickOnAProjectedMap)
     EXPECT_EQ(dms.back(), L'N') << dms;
     QApplication::processEvents();
     ui::save_window_png(*results, std::filesystem::path(VELKOR_SCREENSHOT_DIR) / "identify_location_degrees.png");
+}
+
+TEST_F(IdentifyToolTest, ChosenItShowsItsCursorAndThePressedOneWhileTheButtonIsDown)
+{
+    start();
+    IdentifyData data(dir_.path());
+    const IMxDocumentPtr document(window_->application().Document());
+    document->FocusMap()->AddLayer(data.wells);
+    window_->resize(900, 700);
+    window_->setAttribute(Qt::WA_DontShowOnScreen);
+    window_->show();
+    window_->settle();
+    ui::dialog_driver driver;
+    framework::MapCanvas& canvas = *window_->canvas();
+    const auto picture_of = [](unsigned id) {
+        const auto cursor = resource_source::built_in().find_cursor(id);
+        return cursor ? ui::picture_cursor(cursor->svg, cursor->hot_x, cursor->hot_y).pixmap().toImage() : QImage();
+    };
+    window_->command_bars().find(L"Identify")->trigger();
+    ASSERT_EQ(canvas.tool(), framework::MapTool::custom) << "the tool never became current";
+    EXPECT_EQ(canvas.cursor().pixmap().toImage(), picture_of(res::cursor::identify_normal));
+    const QPoint well = device(25, 25);
+    mouse(QEvent::MouseButtonPress, well);
+    EXPECT_EQ(canvas.cursor().pixmap().toImage(), picture_of(res::cursor::identify_pressed));
+    mouse(QEvent::MouseButtonRelease, well);
+    EXPECT_EQ(canvas.cursor().pixmap().toImage(), picture_of(res::cursor::identify_normal));
 }
 
 TEST_F(IdentifyToolTest, TheFirstClickAfterChoosingTheToolIdentifies)
