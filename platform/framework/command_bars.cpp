@@ -115,7 +115,9 @@ void show_picture(ICommand* command, QAction* action)
     try {
         action->setIcon(ui::picture_icon(picture->Picture()));
     } catch (const _com_error&) {
+        // A command without a usable picture keeps its caption alone.
     } catch (const std::exception&) {
+        // Likewise.
     }
 }
 
@@ -283,6 +285,7 @@ void CommandBars::click(Item& item)
         caption = item.command->Caption();
         was_checked = item.command->Checked();
     } catch (const _com_error&) {
+        // A command that cannot say its caption runs without one in the status line.
     }
     {
         const QScopedValueRollback<bool> run(running_, true);
@@ -307,6 +310,7 @@ void CommandBars::click(Item& item)
     try {
         switched = item.command->Checked() != was_checked;
     } catch (const _com_error&) {
+        // Then it counts as not switched.
     }
     if (on_run)
         on_run(false, item.tool || switched ? std::wstring() : caption);
