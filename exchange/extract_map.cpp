@@ -14,6 +14,7 @@
 #include "exchange/extraction_area.h"
 #include "exchange/extraction_outputs.h"
 #include "exchange/layer_failure.h"
+#include "exchange/output_read_back.h"
 #include "exchange/surface_exporter.h"
 #include "operations/progress_functions.h"
 #include "platform/carto/document_file.h"
@@ -21,6 +22,7 @@
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/iraster_layer.h"
 #include "platform/raster/iraster_dataset.h"
+#include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/com/persist_stream.h"
 #include "platform/geometry/spatial_reference.h"
@@ -117,6 +119,15 @@ std::wstring ExtractMap::layer_file_path(const std::wstring& output_path)
 
 void ExtractMap::run(ProgressTracker& tracker)
 {
+    try {
+        extract(tracker);
+    } catch (const _com_error& error) {
+        throw velkor::exception(plain_failure_cause(error));
+    }
+}
+
+void ExtractMap::extract(ProgressTracker& tracker)
+{
     if (ILayerPtr held = first_layer_held_by(layers, output_path)) {
         const std::wstring name = held->Name();
         throw velkor::exception(format_string(res::str::extract_output_holds_input, {output_path.c_str(), name.c_str()}));
@@ -135,7 +146,15 @@ void ExtractMap::run(ProgressTracker& tracker)
     const std::filesystem::path container = com::to_path(trim_trailing_backslashes(output_path));
     std::error_code ignored;
     const bool container_existed = std::filesystem::exists(std::filesystem::symlink_status(container, ignored));
-    IWorkspacePtr workspace = open_output_workspace(storage_type, output_path);
+    IWorkspacePtr workspace;
+    try {
+        workspace = open_output_workspace(storage_type, output_path);
+    } catch (...) {
+        // A container half made (a full disk) goes with the failure.
+        if (!container_existed)
+            std::filesystem::remove_all(container, ignored);
+        throw;
+    }
     if (!container_existed && std::filesystem::exists(container, ignored))
         outputs.add_path(container);
     IGroupLayerPtr group(com::make<carto::GroupLayer>());
@@ -232,6 +251,13 @@ ILayerPtr ExtractMap::export_layer(int id, IWorkspace* workspace, ProgressTracke
         });
         if (!failure.empty()) {
             result = nullptr;
+            // A geodatabase whose own tables a failed write damaged takes no more.
+            if (storage_type != shapefile_folder) {
+                const std::wstring damage = container_read_failure(output_path);
+                if (!damage.empty())
+                    throw velkor::exception(
+                        format_string(res::str::extract_output_damaged, {name.c_str(), output_path.c_str(), failure.c_str()}));
+            }
             ask_to_go_on(name, failure);
         }
     } else if (feature_layer) {
