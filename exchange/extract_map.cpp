@@ -146,15 +146,7 @@ void ExtractMap::extract(ProgressTracker& tracker)
     const std::filesystem::path container = com::to_path(trim_trailing_backslashes(output_path));
     std::error_code ignored;
     const bool container_existed = std::filesystem::exists(std::filesystem::symlink_status(container, ignored));
-    IWorkspacePtr workspace;
-    try {
-        workspace = open_output_workspace(storage_type, output_path);
-    } catch (...) {
-        // A container half made (a full disk) goes with the failure.
-        if (!container_existed)
-            std::filesystem::remove_all(container, ignored);
-        throw;
-    }
+    IWorkspacePtr workspace = open_output_workspace(storage_type, output_path);
     if (!container_existed && std::filesystem::exists(container, ignored))
         outputs.add_path(container);
     IGroupLayerPtr group(com::make<carto::GroupLayer>());
