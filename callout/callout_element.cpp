@@ -328,6 +328,7 @@ void CCalloutElement::MoveVector(ILine* vector)
         IPointPtr from = vector->FromPoint(), to = vector->ToPoint();
         Move(to->X() - from->X(), to->Y() - from->Y());
     } catch (const _com_error&) {
+        // A vector whose ends cannot be read (an empty line) moves nothing.
     }
 }
 

@@ -129,7 +129,9 @@ CalloutSettingsRead read_callout_settings(IStream& stream)
         }
         result.complete = true;
     } catch (const _com_error&) {
+        // A stream that ends early keeps the entries read so far; `complete` stays false.
     } catch (const DamagedStream&) {
+        // Likewise a damaged one.
     }
     return result;
 }

@@ -42,6 +42,7 @@ std::optional<int> load_preview_height()
         if (const auto value = key ? key->dword_value(L"PreviewHeight") : std::nullopt)
             return static_cast<int>(*value);
     } catch (...) {
+        // A settings key we cannot read falls back to the default height.
     }
     return std::nullopt;
 }
@@ -52,6 +53,7 @@ void save_preview_height(int pixels)
         auto key = win::registry_key::create(HKEY_CURRENT_USER, key_path);
         key.set_dword(L"PreviewHeight", static_cast<DWORD>(pixels));
     } catch (...) {
+        // The height is a convenience; a key we cannot write keeps the old one.
     }
 }
 

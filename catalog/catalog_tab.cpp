@@ -56,6 +56,7 @@ bool CCatalogTabDialog::OnInitDialog()
         try {
             tree_->Activate(application->map_application().get(), application->catalog().get());
         } catch (...) {
+            // A tree that cannot activate stays empty; end_activation below must still run.
         }
         application->end_activation();
         application->add_view(tree_.get());

@@ -82,6 +82,7 @@ CChangeDatasourcesDlg::CChangeDatasourcesDlg(unsigned resource_id, CDialog* pare
         // The report control's class comes with the catalog library.
         velkor::catalog_library::load();
     } catch (...) {
+        // Each later use of the library loads it again and raises the reason there.
     }
     on_command(ids::fix_selected, BN_CLICKED, [this] { fix_selected(); });
     on_command(ids::fix_invalid, BN_CLICKED, [this] { fix_invalid(); });

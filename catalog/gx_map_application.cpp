@@ -77,6 +77,7 @@ void CGxMapApplication::release_application(bool shutdown)
         try {
             global->Shutdown();
         } catch (...) {
+            // The last holder is going: nobody is left to report to.
         }
     }
 }

@@ -169,6 +169,7 @@ void ShowMarks::switch_on()
         on_ = true;
         view->PartialRefresh(esriViewGeography, nullptr, nullptr);
     } catch (...) {
+        // A map that cannot be listened to shows no marks; the command stays off.
     }
 }
 
@@ -184,6 +185,7 @@ void ShowMarks::switch_off()
         if (IConnectionPointContainerPtr container{subscribed_view_})
             container->FindConnectionPoint(IID_IActiveViewEvents)->Unadvise(cookie_);
     } catch (...) {
+        // A view already gone has nothing to unsubscribe.
     }
     IActiveViewPtr view = std::move(subscribed_view_);
     cookie_ = 0;
@@ -191,6 +193,7 @@ void ShowMarks::switch_off()
         if (view)
             view->PartialRefresh(esriViewGeography, nullptr, nullptr);
     } catch (...) {
+        // The marks go with the view's next redraw anyway.
     }
 }
 
@@ -200,6 +203,7 @@ void ShowMarks::show_status(unsigned status_id)
         if (IStatusBarPtr bar = application_ ? application_->StatusBar() : nullptr)
             bar->put_Message(0, load_string(res::str::drawing_nodes_text) + L" " + load_string(status_id));
     } catch (...) {
+        // The status line is a hint; a window without one shows none.
     }
 }
 

@@ -30,7 +30,9 @@ ISpatialReferencePtr reference_from_text(const std::wstring& text)
                     create_spatial_reference_environment()->CreateESRISpatialReference(text))
                 return reference;
         } catch (const _com_error&) {
+            // A stored text that names no known system reads as unknown, like an empty one.
         } catch (const std::exception&) {
+            // Likewise.
         }
     }
     return create_unknown_coordinate_system();

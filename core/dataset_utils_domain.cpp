@@ -15,6 +15,7 @@ void guarded(Step step)
     try {
         step();
     } catch (...) {
+        // Best effort: see above.
     }
 }
 

@@ -85,6 +85,7 @@ std::wstring check_output_fields(const std::wstring& output_path, IFields* field
     try {
         workspace = workspace_of_folder(output_path);
     } catch (const _com_error&) {
+        // A folder that is no workspace yet is checked by the general rules.
     }
     return validate_fields(workspace, fields, corrected_fields);
 }

@@ -39,6 +39,7 @@ int show(ui::message_box_entry entry, const std::wstring& text, const std::wstri
         try {
             return entry(text, caption, style);
         } catch (...) {
+            // A box the window library cannot show goes to stderr below.
         }
     }
     std::cerr << utils::to_utf8(caption) << ": " << utils::to_utf8(text) << std::endl;
@@ -58,6 +59,7 @@ int gui_message_box(const std::wstring& text, const std::wstring& caption, unsig
             try {
                 library = win::module_folder(reinterpret_cast<const void*>(&gui_message_box)) / VELKOR_UI_LIBRARY;
             } catch (...) {
+                // Without our own folder there is no window library; boxes go to stderr.
             }
             entry = library.empty() ? nullptr : load_message_box_entry(library);
         }

@@ -1,19 +1,16 @@
 #include "core/object_clone.h"
 
 #include "core/exception.h"
-#include "core/temp_folder.h"
 #include "platform/com/com_error.h"
-#include "platform/com/file_stream.h"
+#include "platform/com/memory_stream.h"
 #include "platform/com/ole_stream.h"
 
 namespace utils {
 
 IPersistStreamPtr clone_object(IPersistStream* object)
 {
-    temp_dir scratch(L"clone_persist", true);
-    IFileStreamPtr file = com::make<com::FileStream>();
-    file->Open(scratch.temp_file_name(L"cloned_obj"), esriReadWrite);
-    IStreamPtr stream(file);
+    // In memory: a copy needs no disk, and a full one cannot break it.
+    IStreamPtr stream(com::make<com::MemoryStream>());
     try {
         OleSaveToStream(object, stream);
     } catch (const _com_error&) {

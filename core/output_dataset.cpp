@@ -88,6 +88,7 @@ ITablePtr create_table_at_path(const std::wstring& path, IFields* fields, bool o
     try {
         existing = workspace->OpenTable(name);
     } catch (...) {
+        // No such table: a new one is made (and reports its own failure).
     }
     if (existing && !overwrite)
         return nullptr;
@@ -148,6 +149,7 @@ IFeatureClassPtr create_feature_class(IDatasetName* output_name, IFieldsPtr& fie
             if (!table.empty())
                 name = table;
         } catch (const _com_error&) {
+            // A name the workspace cannot parse is used whole.
         }
     }
     std::wstring shape_field_name;

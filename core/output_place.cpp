@@ -82,6 +82,7 @@ IFeatureClassPtr create_output_feature_class(const std::wstring& path, IFields* 
     try {
         existing = place.workspace->OpenFeatureClass(place.name);
     } catch (const _com_error&) {
+        // No class of that name yet: a new one is made.
     }
     auto create = [&] {
         return place.workspace->OpenFeatureDataset(place.feature_dataset)

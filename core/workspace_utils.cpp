@@ -22,6 +22,7 @@ IWorkspacePtr open_or_create(IWorkspaceFactory* factory, const std::wstring& pat
     try {
         return factory->OpenFromFile(path, parent_window);
     } catch (...) {
+        // Not there yet: it is created below, and Create reports its own failure.
     }
     IWorkspaceNamePtr created =
         factory->Create(dir_name(path), file_name(path, false), parent_window);

@@ -223,6 +223,7 @@ bool CAggregateDlg::on_finish()
         create_output();
         return true;
     } catch (const velkor::OperationCancelledException&) {
+        // The user stopped the run: nothing to report, the dialog stays open.
     } catch (const velkor::exception& error) {
         velkor::message_box(error.message(), MB_ICONHAND);
     } catch (const _com_error& error) {

@@ -351,6 +351,7 @@ void CCreateFishnetDlg::size_changed(bool rows)
                 size_ok = true;
             }
         } catch (...) {
+            // Edits that do not read as numbers: the size edit is coloured invalid below.
         }
     }
     colour(size_edit, size_ok);
@@ -498,6 +499,7 @@ void CCreateFishnetDlg::ok()
             extent->PutCoords(left, bottom, right, top);
             extent->SnapToSpatialReference();
         } catch (...) {
+            // Unreadable extent edits keep the last extent; the page refuses them before a run.
         }
     }
     if (const int item = w.current_index(res::create_fishnet_dlg::geometry_list); item >= 0) {
@@ -549,6 +551,7 @@ void CCreateFishnetDlg::ok()
     try {
         workspace = utils::open_workspace(utils::dir_name(output_path_));
     } catch (const _com_error&) {
+        // A folder that is no workspace cannot be under edit; creating the output reports its own failure.
     }
     if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
         throw velkor::exception(load_string(res::str::create_fishnet_cannot_create_output_storage_in_workspace));

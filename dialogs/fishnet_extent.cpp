@@ -364,11 +364,13 @@ void CCreateFishnetDlg::change_spatial_reference()
         extent->PutCoords(left, bottom, right, top);
         extent->Project(spatial_reference.get());
     } catch (...) {
+        // Unreadable edits or an extent that cannot be projected keep their values; refresh shows them.
     }
     try {
         extent->put_SpatialReference(spatial_reference.get());
         extent->SnapToSpatialReference();
     } catch (...) {
+        // An extent that cannot take the system keeps its own.
     }
     refresh();
 }

@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "core/resource_text.h"
 #include "core/text_conversions.h"
+#include "core/value_text.h"
 #include "operations/expression/tr_expression_exceptions.h"
 #include "platform/com/com_error.h"
 #include "platform/ui/message_box_style.h"
@@ -29,7 +30,9 @@ void show_handler_failure(unsigned com_error_id, const std::wstring& separator, 
     } catch (const _com_error& error) {
         show_error_box(load_string(com_error_id) + separator + utils::from_utf8(utils::com_error_description(error)));
     } catch (const OperationCancelledException&) {
+        // The user stopped it: nothing to show.
     } catch (const SilentException&) {
+        // Already shown where it happened.
     } catch (const exception& error) {
         show_error_box(error.message());
     } catch (const TrExpression::Exception& error) {
@@ -38,6 +41,23 @@ void show_handler_failure(unsigned com_error_id, const std::wstring& separator, 
         show_error_box(utils::from_utf8(error.what()));
     } catch (...) {
         show_error_box(load_string(unknown_id));
+    }
+}
+
+void show_finish_failure()
+{
+    try {
+        throw;
+    } catch (const _com_error& error) {
+        show_error_box(utils::com_error_text(error));
+    } catch (const OperationCancelledException&) {
+        // The user stopped it: nothing to show, the wizard stays open.
+    } catch (const exception& error) {
+        show_error_box(error.message());
+    } catch (const std::exception& error) {
+        show_error_box(utils::from_utf8(error.what()));
+    } catch (...) {
+        show_error_box(load_string(res::str::unknown_error));
     }
 }
 

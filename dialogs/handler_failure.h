@@ -17,6 +17,11 @@ void show_handler_failure(unsigned com_error_id, const std::wstring& separator, 
 // table tools' texts ("COM Error:", "Unknown exception"); the dialog stays open.
 std::function<void()> guarded_handler(std::function<void()> body);
 
+// Call inside a catch block of a wizard's Finish: a COM error shows its
+// text, the system's and standard exceptions their own, anything else
+// "Unknown error creating a dataset"; a cancellation shows nothing.
+void show_finish_failure();
+
 // Boxes of the table tools.
 void show_error_box(const std::wstring& text);
 bool ask_yes_no(const std::wstring& text);

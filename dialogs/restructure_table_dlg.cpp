@@ -9,6 +9,7 @@
 #include "core/resource_text.h"
 #include "core/value_text.h"
 #include "dialogs/field_definition_rules.h"
+#include "dialogs/handler_failure.h"
 #include "dialogs/restructure_source_pages.h"
 #include "dialogs/table_structure_page.h"
 #include "platform/carto/ilayer.h"
@@ -173,12 +174,8 @@ bool CRestructureTableDlg::on_finish()
                 throw velkor::exception(text(res::str::cannot_create_dbf));
         }
         return true;
-    } catch (const _com_error& error) {
-        velkor::message_box(utils::com_error_text(error), MB_ICONHAND);
-    } catch (const velkor::OperationCancelledException&) {
-    } catch (const velkor::exception& error) {
-        velkor::message_box(error.message(), MB_ICONHAND);
     } catch (...) {
+        velkor::show_finish_failure();
     }
     return false;
 }

@@ -12,6 +12,7 @@
 #include "core/temp_folder.h"
 #include "core/value_text.h"
 #include "core/workspace_utils.h"
+#include "dialogs/handler_failure.h"
 #include "dialogs/same_path.h"
 #include "dialogs/table_statistics_pages.h"
 #include "platform/carto/ilayer.h"
@@ -243,12 +244,8 @@ bool CTableStatisticsDlg::on_finish()
         build_plan();
         create_output();
         return true;
-    } catch (const _com_error& error) {
-        velkor::message_box(utils::com_error_text(error), MB_ICONHAND);
-    } catch (const velkor::OperationCancelledException&) {
-    } catch (const velkor::exception& error) {
-        velkor::message_box(error.message(), MB_ICONHAND);
     } catch (...) {
+        velkor::show_finish_failure();
     }
     return false;
 }

@@ -313,6 +313,7 @@ IGeometryPtr CExport2KMLDlg::selected_features_union() const
         try {
             join(result, shape.get());
         } catch (const _com_error&) {
+            // Best effort: see above.
         }
     }
     return result;

@@ -14,6 +14,7 @@
 #include "exchange/extraction_area.h"
 #include "exchange/extraction_outputs.h"
 #include "exchange/layer_failure.h"
+#include "exchange/output_read_back.h"
 #include "exchange/surface_exporter.h"
 #include "operations/progress_functions.h"
 #include "platform/carto/document_file.h"
@@ -21,6 +22,7 @@
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/iraster_layer.h"
 #include "platform/raster/iraster_dataset.h"
+#include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/com/persist_stream.h"
 #include "platform/geometry/spatial_reference.h"
@@ -116,6 +118,15 @@ std::wstring ExtractMap::layer_file_path(const std::wstring& output_path)
 }
 
 void ExtractMap::run(ProgressTracker& tracker)
+{
+    try {
+        extract(tracker);
+    } catch (const _com_error& error) {
+        throw velkor::exception(plain_failure_cause(error));
+    }
+}
+
+void ExtractMap::extract(ProgressTracker& tracker)
 {
     if (ILayerPtr held = first_layer_held_by(layers, output_path)) {
         const std::wstring name = held->Name();
@@ -232,6 +243,13 @@ ILayerPtr ExtractMap::export_layer(int id, IWorkspace* workspace, ProgressTracke
         });
         if (!failure.empty()) {
             result = nullptr;
+            // A geodatabase whose own tables a failed write damaged takes no more.
+            if (storage_type != shapefile_folder) {
+                const std::wstring damage = container_read_failure(output_path);
+                if (!damage.empty())
+                    throw velkor::exception(
+                        format_string(res::str::extract_output_damaged, {name.c_str(), output_path.c_str(), failure.c_str()}));
+            }
             ask_to_go_on(name, failure);
         }
     } else if (feature_layer) {

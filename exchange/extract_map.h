@@ -39,7 +39,8 @@ public:
     // Raises on failure; OperationCancelledException on cancel. A layer whose
     // copy fails is reported and the user chooses to go on or stop. An output
     // that holds a chosen layer's data is refused before anything is written;
-    // a run that fails or is cancelled removes everything it made.
+    // a run that fails or is cancelled removes everything it made. A failure
+    // is named in plain words (velkor::exception), never as a COM error.
     void run(ProgressTracker& tracker);
     // Null before a successful run.
     const IGroupLayerPtr& output_group_layer() const { return output_group_layer_; }
@@ -50,6 +51,7 @@ public:
     static std::wstring layer_file_path(const std::wstring& output_path);
 
 private:
+    void extract(ProgressTracker& tracker);
     ILayerPtr export_layer(int id, IWorkspace* workspace, ProgressTracker& tracker, MultiProgressor& progressor);
 
     IGroupLayerPtr output_group_layer_;

@@ -12,6 +12,7 @@
 #include "core/text_conversions.h"
 #include "core/workspace_utils.h"
 #include "exchange/layer_failure.h"
+#include "exchange/output_read_back.h"
 #include "exchange/table_transformation_info.h"
 #include "operations/converter_input.h"
 #include "operations/progress_functions.h"
@@ -257,6 +258,7 @@ ILayerPtr FeatureClassExporter::export_layer(IFeatureLayer* layer)
     if (workspace_kind_ != personal_geodatabase &&
         (create_spatial_index_ == 2 || (create_spatial_index_ == 3 && utils::has_spatial_index(source_class.get()))))
         utils::create_spatial_index(output.get());
+    check_read_back(output.get(), output->FeatureCount(nullptr));
     created.keep();
     output_class_ = output;
     return build_layer(layer, source_table.get(), output.get());

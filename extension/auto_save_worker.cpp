@@ -126,6 +126,7 @@ public:
                 m_.application->OpenDocument(com::path_text(m_.target));
                 return;
             } catch (...) {
+                // Reported by warn_restore_failed below.
             }
         }
         warn_restore_failed();
@@ -167,6 +168,7 @@ void CAutoSaveWorker::ReplaceDoc::operator()() const
             return;
         }
     } catch (...) {
+        // Reported by warn_restore_failed below.
     }
     warn_restore_failed();
 }
@@ -193,6 +195,7 @@ void CAutoSaveWorker::ReplaceDoc::Step2::operator()() const
                 return;
             }
         } catch (...) {
+            // The backup is put back below and the failure reported.
         }
         // The backup goes back under its own name: nothing is deleted.
         win::rename_no_replace(m_.target, m_.backup, error);
@@ -223,6 +226,7 @@ CAutoSaveWorker::~CAutoSaveWorker()
         if (IConnectionPointContainerPtr container{events_source_})
             container->FindConnectionPoint(IID_IDocumentEvents)->Unadvise(events_cookie_);
     } catch (...) {
+        // A destructor never throws; a source already gone has nothing to unsubscribe.
     }
     events_cookie_ = 0;
 }
@@ -284,6 +288,7 @@ void CAutoSaveWorker::save()
         if (IDocumentDirtyPtr dirty{application_->Document()})
             dirty->SetDirty();
     } catch (...) {
+        // Only marks the document for the next save; one already gone has nothing to mark.
     }
     restart_timer();
 }
@@ -323,6 +328,7 @@ void CAutoSaveWorker::offer_restore()
     try {
         copy = copy_file_path(document);
     } catch (const std::exception&) {
+        // An empty copy path is reported below.
     }
     if (copy.empty()) {
         warn_restore_failed();

@@ -76,6 +76,7 @@ void NewsFeed::process()
             best_url_ = offer->best_url;
         }
     } catch (...) {
+        // A feed that cannot be read offers no update; it is polled again next time.
     }
     load_.reset();
 }

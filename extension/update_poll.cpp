@@ -65,6 +65,7 @@ void save_poll_result(bool succeeded)
         key.write_dword(L"LastCheckTime", static_cast<DWORD>((now_seconds() + poll_time_unit / 2) / poll_time_unit));
         key.write_dword(L"LastCheckSucceeded", succeeded ? 1 : 0);
     } catch (...) {
+        // The poll time is a convenience; a key we cannot write only means an earlier next poll.
     }
 }
 
@@ -74,6 +75,7 @@ void save_block_up_to(std::uint64_t version)
         RegistryWrite key(HKEY_CURRENT_USER, update_poll_key());
         key.write_string(L"BlockUpTo", version_to_string(version, 4));
     } catch (...) {
+        // A key we cannot write only means the offer comes again.
     }
 }
 

@@ -68,6 +68,7 @@ output_dataset_guard::~output_dataset_guard()
     try {
         dataset_->Delete();
     } catch (...) {
+        // A destructor never throws; an output left behind is replaced by the next run.
     }
 }
 

@@ -45,6 +45,7 @@ void GpInputTable::validate_value(GpFunctionValidationParameters& vp, IGPMessage
         if (schema && !schema->Fields())
             gp::describe_data_element(element, vp.utilities->DecodeTableView(value));
     } catch (...) {
+        // A table whose schema cannot be described is judged by check_dataset below.
     }
     check_dataset(vp, message);
     if (!message->IsError())

@@ -43,6 +43,7 @@ GpNewOutput::~GpNewOutput()
         try {
             created_->Delete();
         } catch (...) {
+            // A destructor never throws; an output left behind is replaced by the next run.
         }
     }
     aside_.reset();
@@ -119,6 +120,7 @@ void GpNewOutput::keep()
                 try {
                     edit->StopEditing(false);
                 } catch (...) {
+                    // The first failure is what the caller gets.
                 }
                 if (aside_)
                     aside_->release();

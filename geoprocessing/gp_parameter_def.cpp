@@ -105,6 +105,7 @@ void GpParameterDef::validate(GpFunctionValidationParameters& vp)
             }
         validate_value(vp, own);
     } catch (const no_change_message_exception&) {
+        // The message already holds the value's error.
     } catch (...) {
         write_failure(own);
     }

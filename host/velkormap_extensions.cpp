@@ -128,6 +128,7 @@ void use_registered_property_pages(framework::MainWindow& window)
             } catch (const _com_error&) {
                 // A page that cannot be made is left out; the dialog still opens.
             } catch (const std::exception&) {
+                // Likewise.
             }
         }
         return pages;

@@ -28,12 +28,14 @@ IGeometryPtr identity_piece(IGeometry* overlay, IGeometry* source, ISpatialRefer
     try {
         return intersect_in_own_dimension(source, overlay);
     } catch (const _com_error&) {
+        // The next way below takes over.
     }
     try {
         IGeometryPtr simplified(IClonePtr(overlay)->Clone());
         simplify_geometry(simplified.get(), true);
         return intersect_in_own_dimension(source, simplified.get());
     } catch (const _com_error&) {
+        // The next way below takes over.
     }
     try {
         return overlay_in_geographic(source, overlay, fallback, intersect_in_own_dimension);

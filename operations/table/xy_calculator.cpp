@@ -86,7 +86,9 @@ protected:
             if (IGeometryPtr point = locate())
                 return point;
         } catch (const _com_error&) {
+            // Counted below as not located.
         } catch (const velkor::exception&) {
+            // Likewise.
         }
         ++owner_.unlocated_count;
         return nullptr;

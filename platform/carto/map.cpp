@@ -252,6 +252,7 @@ IEnvelopePtr Map::FullExtent()
                 area = IEnvelopePtr(IClonePtr(area)->Clone());
                 area->Project(spatial_reference_);
             } catch (const _com_error&) {
+                // A layer that cannot be projected counts with its own area.
             }
         }
         envelopes.push_back(area);

@@ -128,6 +128,7 @@ VARIANT load_variant(const PersistReader& record, PersistContext& context)
                     return VARIANT(static_cast<std::uint64_t>(v));
             }
         } catch (const std::exception&) {
+            // Out of range or not a number: refused below.
         }
         record.fail(L"\"value\" must be a whole number");
     }

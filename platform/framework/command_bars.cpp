@@ -147,7 +147,9 @@ void show_picture(ICommand* command, QAction* action)
     try {
         action->setIcon(ui::picture_icon(picture->Picture()));
     } catch (const _com_error&) {
+        // A command without a usable picture keeps its caption alone.
     } catch (const std::exception&) {
+        // Likewise.
     }
 }
 
@@ -315,6 +317,7 @@ void CommandBars::click(Item& item)
         caption = item.command->Caption();
         was_checked = item.command->Checked();
     } catch (const _com_error&) {
+        // A command that cannot say its caption runs without one in the status line.
     }
     {
         const QScopedValueRollback<bool> run(running_, true);
@@ -339,6 +342,7 @@ void CommandBars::click(Item& item)
     try {
         switched = item.command->Checked() != was_checked;
     } catch (const _com_error&) {
+        // Then it counts as not switched.
     }
     if (on_run)
         on_run(false, item.tool || switched ? std::wstring() : caption);

@@ -44,6 +44,7 @@ void Editor::Shutdown()
         try {
             StopEditing(false);
         } catch (const _com_error&) {
+            // Shutting down: the session closes with the workspace either way.
         }
     }
     application_ = nullptr;

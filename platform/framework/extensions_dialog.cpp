@@ -64,6 +64,7 @@ void ExtensionsDialog::switch_extension(std::size_t index, bool on)
     try {
         extensions_[index]->put_State(on ? esriESEnabled : esriESDisabled);
     } catch (const _com_error&) {
+        // An extension may refuse; the check below shows its real state.
     }
     // Shows what the extension really is now (it may refuse).
     checks_[index]->setChecked(extensions_[index]->State() == esriESEnabled);

@@ -87,6 +87,7 @@ HeadlessApplication::~HeadlessApplication()
         try {
             Shutdown();
         } catch (...) {
+            // A destructor never throws; Shutdown is best effort here.
         }
     }
     document_->set_parent(nullptr);
@@ -303,6 +304,7 @@ void HeadlessApplication::Shutdown()
         try {
             entry.extension->Shutdown();
         } catch (...) {
+            // One extension's failure must not keep the others from shutting down.
         }
     }
     extensions_.clear();

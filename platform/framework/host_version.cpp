@@ -20,6 +20,7 @@ void register_host_version()
         if (!key.string_value(L"RealVersion"))
             key.set_string(L"RealVersion", host_release);
     } catch (const std::exception&) {
+        // The key is for other programs; without the rights to write it nothing here changes.
     }
 }
 

@@ -103,6 +103,7 @@ LayerPropertiesDialog::~LayerPropertiesDialog()
         try {
             hosted.page->Deactivate();
         } catch (const _com_error&) {
+            // A destructor never throws; the page goes with the dialog anyway.
         }
     }
 }
@@ -170,6 +171,7 @@ void LayerPropertiesDialog::cancel()
             try {
                 context->Cancel();
             } catch (const _com_error&) {
+                // Cancel goes on to the other pages.
             }
         }
     }

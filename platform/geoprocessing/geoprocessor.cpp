@@ -36,6 +36,7 @@ std::vector<IGPFunctionFactoryPtr> Geoprocessor::factories() const
             if (IGPFunctionFactoryPtr factory = create_registered_instance(clsid))
                 result.push_back(factory);
         } catch (const _com_error&) {
+            // A factory that cannot be made is left out; its tools are not listed.
         }
     }
     return result;
@@ -59,6 +60,7 @@ IGPFunctionPtr Geoprocessor::function(const std::wstring& name) const
             if (IGPFunctionPtr tool = factory->GetFunction(name))
                 return tool;
         } catch (const _com_error&) {
+            // A factory that fails to give the tool: ask the next.
         }
     }
     return nullptr;

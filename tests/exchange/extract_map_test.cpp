@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <gdal_priv.h>
+#include <unistd.h>
 #include <ogrsf_frmts.h>
 
 #include <algorithm>
@@ -537,6 +538,148 @@ TEST(ExtractMapFailure, ARasterThatDoesNotFitIsNamedWithItsCauseAndAStoppedRunLe
     // nor the classes written before it.
     EXPECT_TRUE(fs::is_empty(dir / "out")) << faults::test::folder_bytes(dir / "out").size();
     EXPECT_FALSE(fs::exists(dir / "out.lyr"));
+}
+
+// Runs the extraction into `kind` in a child whose writes fail past
+// `limit` bytes a file, as on a full disk, answering the questions in
+// order; the questions shown, then "finished", "cancelled" or the run's
+// failure.
+std::vector<std::string> extract_on_a_full_disk(const fs::path& folder, ExtractMapData& data, const OutputKind& kind,
+                                                unsigned long limit, const std::vector<int>& answers_in_order)
+{
+    if (kind.storage_type == ExtractMap::shapefile_folder)
+        fs::create_directories(folder / kind.path);
+    // Through a pipe: the file size limit does not bind it.
+    int report[2];
+    if (::pipe(report) != 0)
+        return {"no pipe"};
+    faults::test::ChildSetup full;
+    full.file_size_limit = limit;
+    faults::test::Child child = faults::test::Child::function(
+        [&] {
+            ::close(report[0]);
+            ExtractMap job(data.tree, kind.storage_type);
+            job.output_path = com::path_text(folder / kind.path);
+            job.extraction_area = data.clip_area();
+            HeadlessProgressTracker tracker;
+            ui::scripted_answers answers;
+            for (int answer : answers_in_order)
+                answers.push(answer);
+            std::string failure = "finished";
+            try {
+                job.run(tracker);
+            } catch (const OperationCancelledException&) {
+                failure = "cancelled";
+            } catch (const velkor::exception& error) {
+                failure = com::utf8_from_wide(error.message());
+            } catch (const _com_error& error) {
+                failure = "COM Error " + com::utf8_from_wide(error.Description());
+            }
+            std::string text;
+            for (const ui::modal_record& shown : answers.shown())
+                text += com::utf8_from_wide(shown.text) + "\n----\n";
+            text += failure + "\n----\n";
+            for (std::size_t at = 0; at < text.size();) {
+                const ssize_t n = ::write(report[1], text.data() + at, text.size() - at);
+                if (n <= 0)
+                    return 1;
+                at += static_cast<std::size_t>(n);
+            }
+            return 0;
+        },
+        full);
+    ::close(report[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(report[0]);
+    const faults::test::Finished finished = child.wait();
+    EXPECT_EQ(finished.exit_code, 0) << finished.err;
+    std::vector<std::string> entries;
+    for (std::size_t at = 0, next; (next = text.find("\n----\n", at)) != std::string::npos; at = next + 6)
+        entries.push_back(text.substr(at, next - at));
+    return entries;
+}
+
+bool has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// A full disk met at different points of the run: each layer that does not
+// fit is named with its cause in plain words; what a failed layer or a
+// failed run began is removed; what is left reads whole in GDAL.
+TEST(ExtractMapFailure, ALayerThatMeetsAFullDiskIsNamedWithItsCauseAndNothingDamagedIsLeft)
+{
+    const struct {
+        int kind;  // into `kinds`
+        unsigned long limit;
+        std::vector<int> answers;
+        std::vector<std::string> failed_layers;  // named in the questions, in order
+        const char* run_failure;                 // how the run's failure begins; null when it finishes
+    } cases[] = {
+        // The first class's table does not fit; nor, at last, the layer file.
+        {0, 100, {IDOK, IDYES, IDOK, IDOK, IDOK}, {"Roads", "Parcels", "Wells", "Elevation"}, "The layer file "},
+        // The GeoPackage itself cannot be made.
+        {1, 400, {}, {}, "Cannot create a personal geodatabase"},
+        // Two classes do not fit in the GeoPackage; the run goes on without them.
+        {1, 100000, {IDOK, IDOK}, {"Parcels", "Wells"}, nullptr},
+        // The file geodatabase's catalog cannot take the last class: the
+        // driver does not say so; the class reads back damaged, and so does
+        // the geodatabase, which takes no more.
+        {2, 10000, {}, {}, "Extraction of 'Wells' layer failed and left "},
+    };
+    for (const auto& c : cases) {
+        const OutputKind& kind = kinds[c.kind];
+        SCOPED_TRACE(std::string(kind.label) + " " + std::to_string(c.limit));
+        TempDir dir;
+        ExtractMapData data(dir.path());
+        const auto inputs = faults::test::folder_bytes(dir / "src");
+        const std::vector<std::string> entries = extract_on_a_full_disk(dir.path(), data, kind, c.limit, c.answers);
+        ASSERT_FALSE(entries.empty());
+        // The shapefiles' question about a field name too long is no failure.
+        std::vector<std::string> questions;
+        for (std::size_t i = 0; i + 1 < entries.size(); ++i)
+            if (!entries[i].starts_with("The following Errors are found"))
+                questions.push_back(entries[i]);
+        ASSERT_EQ(questions.size(), c.failed_layers.size()) << testing::PrintToString(entries);
+        for (std::size_t i = 0; i < c.failed_layers.size(); ++i) {
+            const std::string heading = "Extraction of '" + c.failed_layers[i] + "' layer failed. Reason:\n";
+            EXPECT_EQ(questions[i].rfind(heading, 0), 0u) << questions[i];
+            EXPECT_NE(questions[i].substr(heading.size(), 1), "\n") << "a cause is given: " << questions[i];
+        }
+        const std::string& outcome = entries.back();
+        for (const std::string& entry : entries) {
+            EXPECT_FALSE(has(entry, "COM Error")) << entry;
+            EXPECT_FALSE(has(entry, "Unspecified error")) << entry;
+        }
+        EXPECT_EQ(faults::test::folder_bytes(dir / "src"), inputs);
+        const fs::path output = dir / kind.path;
+        if (c.run_failure) {
+            EXPECT_EQ(outcome.rfind(c.run_failure, 0), 0u) << outcome;
+            EXPECT_TRUE(!fs::exists(output) || fs::is_empty(output)) << faults::test::folder_bytes(output).size();
+            EXPECT_FALSE(fs::exists(dir / "out.lyr"));
+            continue;
+        }
+        ASSERT_EQ(outcome, "finished");
+        const std::string info = ogrinfo(output, "-al -so");
+        EXPECT_FALSE(has(info, "ERROR")) << info;
+        const std::pair<std::string, std::size_t> classes[] = {
+            {"Roads", intersecting(ExtractMapData::road_shapes())},
+            {"Parcels", intersecting(ExtractMapData::parcel_shapes())},
+            {"Wells", intersecting(ExtractMapData::well_shapes())}};
+        for (const auto& [layer, count] : classes) {
+            std::string name = layer;
+            name[0] = static_cast<char>(name[0] - 'A' + 'a');
+            const bool failed = std::find(c.failed_layers.begin(), c.failed_layers.end(), layer) != c.failed_layers.end();
+            EXPECT_EQ(has(info, "Layer name: " + name + "\n"), !failed) << name << "\n" << info;
+            if (!failed)
+                EXPECT_TRUE(has(info, "Layer name: " + name + "\n") &&
+                            has(info.substr(info.find("Layer name: " + name + "\n")), "Feature Count: " + std::to_string(count) + "\n"))
+                    << name << "\n" << info;
+        }
+    }
 }
 
 TEST(ExtractMapNames, OutputPathsGiveTheGroupNameTheLayerFileAndTheStorageKind)

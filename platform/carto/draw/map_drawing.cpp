@@ -472,6 +472,7 @@ MapDrawing::~MapDrawing()
     try {
         state_->end_stepping();
     } catch (...) {
+        // A destructor never throws; the drawing ends whatever its listeners do.
     }
     state_->display->FinishDrawing();
 }

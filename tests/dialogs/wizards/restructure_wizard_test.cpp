@@ -2,6 +2,8 @@
 // to Finish on real data, then the copy the command runs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/exception.h"
 #include "core/progress_tracker_headless.h"
 #include "dialogs/restructure_run.h"
@@ -86,6 +88,33 @@ TEST_F(RestructureWizard, WrongFieldDefinitionsGetTheirMessageAndKeepTheFocus)
     EXPECT_EQ(wizard.DoModal(), IDCANCEL);
     EXPECT_FALSE(wizard.output_dataset);
     EXPECT_FALSE(gpkg_has("refused"));
+}
+
+// An output folder that turned into a link to itself after it was chosen
+// fails inside the standard library at Finish: the user gets its reason.
+TEST_F(RestructureWizard, AnOutputTheSystemRefusesAtFinishIsReportedWithItsReason)
+{
+    std::filesystem::create_directories(dir_ / "out.gdb");
+    std::filesystem::create_directory_symlink("loop", dir_ / "out.gdb" / "loop");
+    ui::dialog_driver driver;
+    CRestructureTableDlg wizard(10900, nullptr, document_.get(), true, true);
+    bool opened = false;
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        wizard.choose_output(gpkg_path(L"plots"), 2);
+        w.press(res::aggregate_dlg::next_button);
+        w.press(res::aggregate_dlg::next_button);
+        ASSERT_NE(w.state(res::restructure_wizard::summary_text).text.find(L"plots"), std::wstring::npos);
+        wizard.choose_output((dir_ / "out.gdb" / "loop" / "plots").wstring(), 2);
+        w.press(res::aggregate_dlg::next_button);
+        EXPECT_NE(driver.last_message().find(L"Too many levels of symbolic links"), std::wstring::npos)
+            << testing::PrintToString(driver.messages());
+        w.press(IDCANCEL);
+    });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(wizard.output_dataset);
+    EXPECT_FALSE(gpkg_has("plots"));
 }
 
 TEST_F(RestructureWizard, RestructureCopiesTheChosenFieldsOfTheWellsAndBackKeepsTheDesign)

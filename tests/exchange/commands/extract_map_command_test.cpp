@@ -5,7 +5,13 @@
 
 #include <QAction>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 #include "dialogs/export_data_dlg.h"
 #include "platform/carto/document_file.h"
@@ -18,9 +24,11 @@
 #include "platform/catalog/gx_dialog_window.h"
 #include "platform/com/path_text.h"
 #include "tests/support/dialog_driver.h"
+#include "platform/com/text_encoding.h"
 #include "res/dialog_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/exchange/extract_map_fixture.h"
+#include "tests/faults/faulty_child.h"
 #include "tests/support/ogrinfo.h"
 
 namespace velkor::test {
@@ -171,6 +179,80 @@ TEST_F(ExtractMapCommand, AFileGeodatabaseIsOfferedNamedInTheSummaryAndWritten)
     EXPECT_NE(info.find("using driver `OpenFileGDB'"), std::string::npos) << info;
     EXPECT_NE(info.find("parcels"), std::string::npos) << info;
     EXPECT_FALSE(fs::exists(dir_ / "x.gdb.gpkg"));
+}
+
+// The feature count ogrinfo gives for each class of a dataset.
+std::map<std::string, long> feature_counts(const fs::path& dataset)
+{
+    std::map<std::string, long> counts;
+    std::istringstream lines(ogrinfo(dataset, "-so -al"));
+    std::string line;
+    std::string layer;
+    while (std::getline(lines, line)) {
+        if (line.starts_with("Layer name: "))
+            layer = line.substr(12);
+        else if (line.starts_with("Feature Count: "))
+            counts[layer] = std::stol(line.substr(15));
+    }
+    return counts;
+}
+
+// A file geodatabase written with "Add data to current map" ticked stays
+// open in the window; another program must read every row at once, and
+// still after the window's process is killed.
+TEST_F(ExtractMapCommand, AFileGeodatabaseAddedToTheMapIsWholeForOthersWhileHeldAndAfterAKill)
+{
+    const fs::path gdb = dir_ / "x.gdb";
+    const fs::path ready = dir_ / "ready.txt";
+    faults::test::Child holder = faults::test::Child::function(
+        [&] {
+            QAction* action = window_->command_bars().find(L"ExtractMap");
+            if (!action)
+                return 2;
+            window_->command_bars().update();
+            ui::dialog_driver driver;
+            bool opened = false;
+            driver.on_next_window([&](ui::window_probe& w) {
+                opened = true;
+                w.press(area::selected_features);
+                w.press(frame::next_button);
+                w.press(frame::next_button);
+                w.press(storage::geodatabase_browse);
+                w.tick(storage::add_to_map, true);
+                w.press(frame::next_button);
+                w.press(frame::next_button);
+            });
+            driver.on_next_window([&](ui::window_probe& w) {
+                w.type(catalog::gx_dialog_window::location_id, com::path_text(dir_.path()));
+                w.choose(catalog::gx_dialog_window::filter_id, 1);
+                w.type(catalog::gx_dialog_window::name_id, L"x");
+                w.press(IDOK);
+            });
+            action->trigger();
+            std::ofstream out(dir_ / "ready.part");
+            out << "opened " << opened << "\npending " << driver.pending() << "\nlayers " << window_->document()->FocusMap()->LayerCount()
+                << "\n";
+            for (const std::wstring& message : driver.messages())
+                out << com::utf8_from_wide(message) << "\n";
+            out.close();
+            fs::rename(dir_ / "ready.part", ready);
+            // Holds the workspace, as a window left open does.
+            for (;;)
+                ::pause();
+        },
+        {});
+    ASSERT_TRUE(faults::test::wait_until([&] { return fs::exists(ready); }))
+        << holder.error_text();
+    EXPECT_EQ(faults::test::file_bytes(ready), "opened 1\npending 0\nlayers 6\n");
+
+    const std::map<std::string, long> expected{
+        {"parcels", static_cast<long>(intersecting(ExtractMapData::parcel_shapes()))},
+        {"roads", static_cast<long>(intersecting(ExtractMapData::road_shapes()))},
+        {"wells", static_cast<long>(intersecting(ExtractMapData::well_shapes()))}};
+    EXPECT_EQ(feature_counts(gdb), expected) << "while the window holds it";
+    holder.kill_now();
+    EXPECT_EQ(holder.wait().signal, SIGKILL);
+    EXPECT_EQ(feature_counts(gdb), expected) << "after the window's process was killed";
 }
 
 // The colour of a feature layer's single line symbol.
