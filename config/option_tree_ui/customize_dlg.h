@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "config/config_manager.h"
+#include "config/customize_entry.h"
 #include "core/dialog_framework.h"
 
 class QTreeWidget;
@@ -65,9 +66,5 @@ private:
     std::unique_ptr<option_tree_editor> editor_;
     ConfigBase* shown_ = nullptr;
 };
-
-// The Customize dialog, modal, for the command: loaded with the library that
-// holds it (libVelkorPro itself stays free of the windows libraries).
-extern "C" int velkor_run_customize_dialog();
 
 }  // namespace velkor::config
