@@ -91,3 +91,6 @@ public:
 CalloutDrawing& callout_drawing();
 
 }  // namespace velkor
+
+// The entry of libvelkor_callout_draw.so: its drawing services.
+extern "C" velkor::CalloutDrawing& velkor_callout_drawing();

@@ -1,6 +1,6 @@
 #include "callout/callout_property_page.h"
 
-#include <dlfcn.h>
+#include <stdexcept>
 
 #include "platform/carto/ifeature_layer.h"
 #include "platform/com/class_registry.h"
@@ -24,19 +24,17 @@ const com::ClassRegistrar registrar(com::ClassInfo{CLSID_CalloutCOMPropertyPage,
 
 constexpr const char* page_library = "libvelkor_callout_page.so";
 
-using new_page_entry = CComPropertyPageBase* (*)();
+using new_page_entry = decltype(&velkor_new_callout_page);
 
 new_page_entry page_entry()
 {
     static new_page_entry entry = [] {
-        void* found = ::dlsym(RTLD_DEFAULT, "velkor_new_callout_page");
-        if (!found) {
-            const auto path = win::module_folder(reinterpret_cast<const void*>(&page_entry)) / page_library;
-            // Kept loaded: its windows live in Qt's state.
-            if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE))
-                found = ::dlsym(handle, "velkor_new_callout_page");
+        try {
+            return reinterpret_cast<new_page_entry>(win::our_library_entry(page_library, "velkor_new_callout_page"));
+        } catch (const std::runtime_error&) {
+            // create_page says the page cannot be had.
+            return new_page_entry{};
         }
-        return reinterpret_cast<new_page_entry>(found);
     }();
     return entry;
 }

@@ -14,7 +14,7 @@
 #include "core/text_conversions.h"
 #include "core/url_opener.h"
 #include "platform/carto/igraphics_container.h"
-#include "platform/com/connection_point.h"
+#include "platform/com/subscription.h"
 #include "platform/geometry/iclone.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/geometry/igeometry.h"
@@ -168,31 +168,27 @@ void CalloutTool::activate()
         _com_issue_errorex(E_POINTER, L"There is no map document.");
     if (!same(document, document_)) {
         unsubscribe();
-        if (IConnectionPointContainerPtr container{document}) {
-            document_cookie_ = container->FindConnectionPoint(IID_IDocumentEvents)->Advise(IDocumentEventsPtr(document_listener_));
+        document_subscription_ = com::subscription(document, IID_IDocumentEvents, IDocumentEventsPtr(document_listener_).get());
+        if (document_subscription_.is_connected())
             document_ = document;
-        }
     }
     IActiveViewPtr view = document->ActiveView();
-    if (same(view, view_) && cookie_ != 0)
+    if (same(view, view_) && view_subscription_.is_connected())
         return;
+    subscribe_view(view);
+}
+
+void CalloutTool::subscribe_view(const IActiveViewPtr& view)
+{
     unsubscribe_view();
-    if (IConnectionPointContainerPtr container{view}) {
-        cookie_ = container->FindConnectionPoint(IID_IActiveViewEvents)->Advise(IActiveViewEventsPtr(listener_));
+    view_subscription_ = com::subscription(view, IID_IActiveViewEvents, IActiveViewEventsPtr(listener_).get());
+    if (view_subscription_.is_connected())
         view_ = view;
-    }
 }
 
 void CalloutTool::unsubscribe_view()
 {
-    try {
-        if (IConnectionPointContainerPtr container{view_})
-            if (cookie_ != 0)
-                container->FindConnectionPoint(IID_IActiveViewEvents)->Unadvise(cookie_);
-    } catch (...) {
-        // A view that refuses has dropped the connection already.
-    }
-    cookie_ = 0;
+    view_subscription_ = com::subscription();
     view_ = nullptr;
     screen_display_ = nullptr;
 }
@@ -200,14 +196,7 @@ void CalloutTool::unsubscribe_view()
 void CalloutTool::unsubscribe()
 {
     unsubscribe_view();
-    try {
-        if (IConnectionPointContainerPtr container{document_})
-            if (document_cookie_ != 0)
-                container->FindConnectionPoint(IID_IDocumentEvents)->Unadvise(document_cookie_);
-    } catch (...) {
-        // A document that refuses has dropped the connection already.
-    }
-    document_cookie_ = 0;
+    document_subscription_ = com::subscription();
     document_ = nullptr;
 }
 
@@ -224,12 +213,7 @@ void CalloutTool::document_changed(bool closed)
         return;
     }
     // Follow the document's view now shown.
-    unsubscribe_view();
-    IActiveViewPtr view = document_ ? document_->ActiveView() : nullptr;
-    if (IConnectionPointContainerPtr container{view}) {
-        cookie_ = container->FindConnectionPoint(IID_IActiveViewEvents)->Advise(IActiveViewEventsPtr(listener_));
-        view_ = view;
-    }
+    subscribe_view(document_ ? document_->ActiveView() : nullptr);
 }
 
 long CalloutTool::cursor() const

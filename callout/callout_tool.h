@@ -9,6 +9,7 @@
 #include "platform/carto/ielement.h"
 #include "platform/carto/imap.h"
 #include "platform/carto/imx_document.h"
+#include "platform/com/subscription.h"
 #include "platform/framework/iapplication.h"
 
 namespace velkor {
@@ -61,15 +62,16 @@ private:
     void refresh(bool preview);
     CalloutService* service() const;
     void unsubscribe();
+    void subscribe_view(const IActiveViewPtr& view);
     void unsubscribe_view();
 
     IApplicationPtr application_;
     com::ptr<ViewListener> listener_;
     com::ptr<DocumentListener> document_listener_;
     IMxDocumentPtr document_;
-    std::uint32_t document_cookie_ = 0;
+    com::subscription document_subscription_;
     IActiveViewPtr view_;
-    std::uint32_t cookie_ = 0;
+    com::subscription view_subscription_;
     IDisplayPtr screen_display_;
     IElementPtr preview_;
     ILayerPtr preview_layer_;

@@ -16,7 +16,7 @@
 #include "identify/identify_window.h"
 #include "platform/carto/imap.h"
 #include "platform/carto/imx_document.h"
-#include "platform/com/connection_point.h"
+#include "platform/com/subscription.h"
 #include "platform/framework/iapplication.h"
 #include "platform/ui/classes/shell_services.h"
 #include "res/picture_ids.h"
@@ -57,45 +57,6 @@ public:
 
 private:
     CIdentifyTool& tool_;
-};
-
-// One subscription to a connection point, dropped when it ends.
-class Subscription {
-public:
-    Subscription() = default;
-    Subscription(IUnknown* source, const IID& events, IUnknown* listener)
-    {
-        if (const IConnectionPointContainerPtr container(source); container) {
-            point_ = container->FindConnectionPoint(events);
-            if (point_)
-                cookie_ = point_->Advise(listener);
-        }
-    }
-    ~Subscription() { drop(); }
-    Subscription(const Subscription&) = delete;
-    Subscription& operator=(Subscription&& other) noexcept
-    {
-        drop();
-        std::swap(point_, other.point_);
-        std::swap(cookie_, other.cookie_);
-        return *this;
-    }
-
-private:
-    void drop() noexcept
-    {
-        try {
-            if (point_ && cookie_)
-                point_->Unadvise(cookie_);
-        } catch (...) {
-            // A source that is gone has no listeners left to drop.
-        }
-        point_ = nullptr;
-        cookie_ = 0;
-    }
-
-    IConnectionPointPtr point_;
-    std::uint32_t cookie_ = 0;
 };
 
 class CIdentifyTool final : public Command<CommandBase, command_rows::IdentifyTool, config::IdentifyProConfig>,
@@ -183,7 +144,7 @@ public:
     void active_view_changed()
     {
         if (document_)
-            view_subscription_ = Subscription(document_->ActiveView(), IID_IActiveViewEvents, view_events_.get());
+            view_subscription_ = com::subscription(document_->ActiveView(), IID_IActiveViewEvents, view_events_.get());
     }
     void new_document()
     {
@@ -230,15 +191,15 @@ private:
         if (document != document_) {
             unsubscribe();
             document_ = document;
-            document_subscription_ = Subscription(document_, IID_IDocumentEvents, document_events_.get());
+            document_subscription_ = com::subscription(document_, IID_IDocumentEvents, document_events_.get());
         }
         active_view_changed();
     }
 
     void unsubscribe()
     {
-        view_subscription_ = Subscription();
-        document_subscription_ = Subscription();
+        view_subscription_ = com::subscription();
+        document_subscription_ = com::subscription();
         document_ = nullptr;
     }
 
@@ -246,8 +207,8 @@ private:
     IMxDocumentPtr document_;
     com::ptr<ViewEvents> view_events_;
     com::ptr<DocumentEvents> document_events_;
-    Subscription view_subscription_;
-    Subscription document_subscription_;
+    com::subscription view_subscription_;
+    com::subscription document_subscription_;
     bool pressed_ = false;
     long down_x_ = 0;
     long down_y_ = 0;

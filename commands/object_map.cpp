@@ -1,6 +1,7 @@
 #include "commands/object_map.h"
 
 #include "commands/command_table.h"
+#include "commands/velkor_bars.h"
 #include "platform/framework/icommand.h"
 #include "platform/framework/iextension.h"
 
@@ -25,13 +26,13 @@ std::vector<ObjectMapEntry> other_classes()
 {
     return {
         {L"VelkorPro.VelkorProExtension", nullptr, com::guid_literal("{B583265F-8611-46B7-A38C-4215B51947F3}"), 10008, {CATID_Extensions}},
-        {L"VelkorPro.VelkorProToolbar", nullptr, com::guid_literal("{68C95129-BDBC-4C8A-B50B-448EC4BFC7BA}"), 10003, {CATID_MxCommandBars}, true},
-        {L"VelkorPro.VelkorProFeatureConvMenu", nullptr, com::guid_literal("{59629268-F3D8-429E-8ECB-993A4ACEE7A2}"), 10025, {}},
-        {L"VelkorPro.VelkorProGoToMenu", nullptr, com::guid_literal("{F82047E7-B2FD-4C49-9CE8-D96731A39228}"), 10069, {}},
-        {L"VelkorPro.VelkorProLayerOpsMenu", nullptr, com::guid_literal("{B89DF739-D39B-4894-A27B-56AE6850CD06}"), 10042, {}},
-        {L"VelkorPro.VelkorProMenu", nullptr, com::guid_literal("{D6EBDCF1-0465-4D10-9794-AF3E8241B817}"), 10007, {}},
-        {L"VelkorPro.VelkorProSurfaceMenu", nullptr, com::guid_literal("{1F851E9B-642D-4500-B4E7-7CDB5C1F3369}"), 10018, {}},
-        {L"VelkorPro.VelkorProTableOpsMenu", nullptr, com::guid_literal("{C56B33C0-AEE0-4332-A98B-63AC3275A804}"), 10019, {}},
+        {bar_rows::Toolbar.prog_id, nullptr, com::guid_literal(bar_rows::Toolbar.clsid), 10003, {CATID_MxCommandBars}, true},
+        {bar_rows::FeatureConvMenu.prog_id, nullptr, com::guid_literal(bar_rows::FeatureConvMenu.clsid), 10025, {}},
+        {bar_rows::GoToMenu.prog_id, nullptr, com::guid_literal(bar_rows::GoToMenu.clsid), 10069, {}},
+        {bar_rows::LayerOpsMenu.prog_id, nullptr, com::guid_literal(bar_rows::LayerOpsMenu.clsid), 10042, {}},
+        {bar_rows::Menu.prog_id, nullptr, com::guid_literal(bar_rows::Menu.clsid), 10007, {}},
+        {bar_rows::SurfaceMenu.prog_id, nullptr, com::guid_literal(bar_rows::SurfaceMenu.clsid), 10018, {}},
+        {bar_rows::TableOpsMenu.prog_id, nullptr, com::guid_literal(bar_rows::TableOpsMenu.clsid), 10019, {}},
         {L"VelkorPro.GpVelkorFunctionFactory", nullptr, com::guid_literal("{96063DB3-3C11-47DF-8B79-8E3DEAA67065}"), 10201, {geoprocessing_function_factories}},
         {L"VelkorPro.GxMapApplication", nullptr, com::guid_literal("{137D53B2-AFB2-4BF8-9B2F-7D23BA961E85}"), 10058, {}, true, false, nullptr, true},
         {L"VelkorPro.CatalogDockableWindow", L"VelkorPro.CatalogDockableWindo.1", com::guid_literal("{3AC88142-F052-4821-ADAC-A5814D453D77}"), 10059, {dockable_windows}, true, false, nullptr, true},

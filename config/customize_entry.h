@@ -9,3 +9,6 @@ namespace velkor::config {
 int run_customize_dialog(bool (*offered)(unsigned help_id));
 
 }  // namespace velkor::config
+
+// The entry of the Customize dialog's library: run_customize_dialog there.
+extern "C" int velkor_run_customize_dialog(bool (*offered)(unsigned help_id));

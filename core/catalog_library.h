@@ -2,8 +2,10 @@
 // The catalog's dialogs for commands: the catalog library (with the windows
 // library under it) is loaded on first use, so that programs without
 // windows never load it.
+#include <optional>
 #include <string>
 
+#include "platform/catalog/file_dialog.h"
 #include "platform/catalog/gx_catalog.h"
 #include "platform/catalog/gx_commands.h"
 #include "platform/catalog/gx_view.h"
@@ -32,5 +34,6 @@ void place_tab_divider(QWidget* divider, int left, int top, int width, int low, 
 int tab_divider_top(const QWidget* divider);
 std::wstring create_geodatabase_interactively(catalog::gx_kind kind, const std::wstring& title,
                                               const std::wstring& refusal, const std::wstring& caption, QWidget* owner);
+std::optional<std::wstring> choose_file(const catalog::file_dialog_request& request, QWidget* owner);
 
 }  // namespace velkor::catalog_library

@@ -1,8 +1,7 @@
 #include "core/desktop_window.h"
 
-#include <dlfcn.h>
-
 #include "platform/framework/desktop_entries.h"
+#include "platform/win/module.h"
 
 namespace velkor::desktop {
 
@@ -12,7 +11,7 @@ namespace {
 template <class F>
 F* entry(F*, const char* name)
 {
-    return reinterpret_cast<F*>(::dlsym(RTLD_DEFAULT, name));
+    return reinterpret_cast<F*>(win::process_symbol(name));
 }
 
 }  // namespace

@@ -1,14 +1,12 @@
 #include "core/gui_message_box.h"
 
-#include <dlfcn.h>
-
 #include <exception>
 #include <iostream>
 #include <mutex>
 #include <optional>
 
 #include "core/text_conversions.h"
-#include "platform/ui/message_box_entry.h"
+#include "platform/ui/gui_entries.h"
 #include "platform/ui/message_box_style.h"
 #include "platform/win/module.h"
 
@@ -20,11 +18,11 @@ namespace {
 ui::message_box_entry load_message_box_entry(const std::filesystem::path& path)
 {
     try {
-        const win::shared_library library(path);
         // Never unmapped, not even at exit: the library holds Qt's GUI
         // state, which is torn down after this library's own statics.
-        ::dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-        return library.function<ui::message_box_entry>(ui::message_box_entry_name);
+        const win::shared_library library(path, {.keep_mapped = true});
+        const velkor_ui_entries* entries = library.function<decltype(&velkor_ui_entries_table)>(velkor_ui_entries_name)();
+        return entries ? entries->message_box : nullptr;
     } catch (const std::exception& error) {
         std::cerr << "No message boxes: " << error.what() << std::endl;
     } catch (...) {

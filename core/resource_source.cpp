@@ -1,12 +1,11 @@
 #include "core/resource_source.h"
 
-#include <dlfcn.h>
-
 #include <QString>
 
 #include <system_error>
 
 #include "core/product.h"
+#include "platform/win/module.h"
 #include "resources/built_in_tables.h"
 
 namespace velkor {
@@ -29,24 +28,27 @@ resource_source resource_source::in_folder(const std::filesystem::path& folder)
     if (!std::filesystem::is_regular_file(path, error))
         return built_in();
 
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (!handle)
+    std::shared_ptr<win::shared_library> library;
+    try {
+        library = std::make_shared<win::shared_library>(path, win::load_options{.bind_now = true, .keep_mapped = true});
+    } catch (const std::runtime_error&) {
+        // Nothing is reported: the built-in texts serve.
         return built_in();
-    std::shared_ptr<void> library(handle, [](void* h) { dlclose(h); });
+    }
 
-    const auto strings_of = reinterpret_cast<velkor_resource_strings_function>(dlsym(handle, VELKOR_RESOURCE_STRINGS_SYMBOL));
+    const auto strings_of = reinterpret_cast<velkor_resource_strings_function>(library->find_symbol(VELKOR_RESOURCE_STRINGS_SYMBOL));
     const velkor_string_table* strings = strings_of ? strings_of() : nullptr;
     if (!strings || (!strings->entries && strings->count != 0))
         return built_in();
 
     // A library from before the dialog templates keeps the built-in ones.
-    const auto dialogs_of = reinterpret_cast<velkor_resource_dialogs_function>(dlsym(handle, VELKOR_RESOURCE_DIALOGS_SYMBOL));
+    const auto dialogs_of = reinterpret_cast<velkor_resource_dialogs_function>(library->find_symbol(VELKOR_RESOURCE_DIALOGS_SYMBOL));
     const velkor_dialog_table* dialogs = dialogs_of ? dialogs_of() : nullptr;
     if (!dialogs || (!dialogs->entries && dialogs->count != 0))
         dialogs = &resources::built_in_dialogs;
 
     // Nor does one from before the pictures lose them.
-    const auto pictures_of = reinterpret_cast<velkor_resource_pictures_function>(dlsym(handle, VELKOR_RESOURCE_PICTURES_SYMBOL));
+    const auto pictures_of = reinterpret_cast<velkor_resource_pictures_function>(library->find_symbol(VELKOR_RESOURCE_PICTURES_SYMBOL));
     const velkor_picture_table* pictures = pictures_of ? pictures_of() : nullptr;
     if (!pictures || (!pictures->entries && pictures->count != 0))
         pictures = &resources::built_in_pictures;
@@ -73,6 +75,11 @@ const resource_source& resource_source::current()
         return in_folder(QString::fromStdWString(folder).toStdString());
     }();
     return source;
+}
+
+void* resource_source::native_handle() const
+{
+    return library_ ? library_->native_handle() : nullptr;
 }
 
 std::optional<std::wstring_view> resource_source::find_string(unsigned id) const

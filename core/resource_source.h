@@ -12,6 +12,10 @@ struct velkor_dialog_table;
 struct velkor_picture_table;
 struct velkor_cursor_table;
 
+namespace win {
+class shared_library;
+}
+
 namespace velkor {
 
 // A tool's cursor: its 32 x 32 SVG picture and the pixel that points.
@@ -47,14 +51,14 @@ public:
     const std::filesystem::path& library_path() const { return library_path_; }
     const velkor_string_table& string_table() const { return *strings_; }
     // The dlopen handle of the resource library; null for the built-in table.
-    void* native_handle() const { return library_.get(); }
+    void* native_handle() const;
 
 private:
     resource_source() = default;
 
     // Kept loaded while any copy lives; the library is opened so that the
     // loader never unmaps it, so texts stay valid for the process's life.
-    std::shared_ptr<void> library_;
+    std::shared_ptr<win::shared_library> library_;
     std::filesystem::path library_path_;
     const velkor_string_table* strings_ = nullptr;
     const velkor_dialog_table* dialogs_ = nullptr;

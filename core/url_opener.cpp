@@ -2,17 +2,17 @@
 
 #include "core/openable_document.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <list>
 #include <mutex>
-#include <thread>
-
-extern char** environ;
 
 namespace velkor {
 namespace {
@@ -20,18 +20,50 @@ namespace {
 std::mutex handler_mutex;
 url_handler custom_handler;
 
-// Runs the handler as a program with the address as one argument: nothing
-// in the address can turn into a command.
+// The threads that hand addresses over. Each is joined before the handler
+// it was given is replaced (its objects may go with it) and before the
+// process's statics go.
+class handover_workers {
+public:
+    handover_workers() = default;
+    handover_workers(const handover_workers&) = delete;
+    handover_workers& operator=(const handover_workers&) = delete;
+    ~handover_workers() { join_all(); }
+
+    void start(std::function<void()> work)
+    {
+        const std::lock_guard lock(mutex_);
+        running_.remove_if([](const std::future<void>& worker) {
+            return worker.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+        running_.push_back(std::async(std::launch::async, std::move(work)));
+    }
+
+    void join_all()
+    {
+        std::list<std::future<void>> joined;
+        {
+            const std::lock_guard lock(mutex_);
+            joined.swap(running_);
+        }
+        for (auto& worker : joined)
+            worker.wait();
+    }
+
+private:
+    std::mutex mutex_;
+    std::list<std::future<void>> running_;
+};
+
+// After the handler: its workers go first.
+handover_workers workers;
+
+// Starts the handler as a program with the address as one argument: nothing
+// in the address can turn into a command. Not waited for, so a handler that
+// stays with the browser holds up no one.
 void run_desktop_handler(const std::string& url, bool)
 {
-    std::string program = "xdg-open";
-    std::string argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t child = 0;
-    if (::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0)
-        return;
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    QProcess::startDetached(QStringLiteral("xdg-open"), QStringList{QString::fromStdString(url)});
 }
 
 // The address in its encoded form, or "" when it must not be opened.
@@ -54,13 +86,13 @@ void hand_over(std::string address, bool new_window)
         handler = custom_handler ? custom_handler : url_handler(run_desktop_handler);
     }
     // The worker owns copies of everything it uses, so it may outlive the caller.
-    std::thread([handler = std::move(handler), address = std::move(address), new_window] {
+    workers.start([handler = std::move(handler), address = std::move(address), new_window] {
         try {
             handler(address, new_window);
         } catch (...) {
             // Nothing is reported: the browser simply does not open.
         }
-    }).detach();
+    });
 }
 
 }  // namespace
@@ -103,6 +135,7 @@ bool is_secure_or_loopback_url(const std::wstring& url)
 
 url_handler set_url_handler(url_handler handler)
 {
+    workers.join_all();
     const std::lock_guard lock(handler_mutex);
     std::swap(custom_handler, handler);
     return handler;

@@ -27,8 +27,8 @@ bool is_secure_or_loopback_url(const std::wstring& url);
 
 // What receives an accepted address on the worker thread: by default the
 // desktop's handler (xdg-open, the address as its only argument, no shell).
-// Tests put their own; an empty one restores the default. Returns the
-// previous handler.
+// Tests put their own; an empty one restores the default. Waits for the
+// addresses already handed over, then returns the previous handler.
 using url_handler = std::function<void(const std::string& url, bool new_window)>;
 url_handler set_url_handler(url_handler handler);
 

@@ -34,3 +34,6 @@ public:
 std::unique_ptr<IdentifyWindow> create_identify_window(IApplication* application);
 
 }  // namespace velkor
+
+// The entry of the Identify tools' windows library: the window, created hidden.
+extern "C" velkor::IdentifyWindow* velkor_create_identify_window(IApplication* application);

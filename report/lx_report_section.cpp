@@ -76,6 +76,16 @@ void CLxReportSection::LoadAttributes(const xml::Element& element)
     utils::xml_get_attribute_double(element, L"margintop", margin_top_);
     utils::xml_get_attribute_double(element, L"marginright", margin_right_);
     utils::xml_get_attribute_double(element, L"marginbottom", margin_bottom_);
+    const auto flag = [&](const wchar_t* name, std::optional<int>& out) {
+        out.reset();
+        if (element.attribute(name)) {
+            int value = 0;
+            utils::xml_get_attribute_bool(element, name, value);
+            out = value;
+        }
+    };
+    flag(L"tool", tool_);
+    flag(L"alllayers", all_layers_);
     CLxSection::LoadAttributes(element);
 }
 
@@ -89,6 +99,10 @@ void CLxReportSection::SaveAttributes(xml::Element& element) const
     utils::xml_set_attribute_double(element, L"margintop", margin_top_);
     utils::xml_set_attribute_double(element, L"marginright", margin_right_);
     utils::xml_set_attribute_double(element, L"marginbottom", margin_bottom_);
+    if (tool_)
+        utils::xml_set_attribute_bool(element, L"tool", *tool_);
+    if (all_layers_)
+        utils::xml_set_attribute_bool(element, L"alllayers", *all_layers_);
 }
 
 void CLxReportSection::Prepare()

@@ -2,6 +2,7 @@
 // The report root: page size, margins and unit, the bands of the report, the
 // data-source manager and the laid-out pages.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "report/lx_page_layout.h"
@@ -66,4 +67,8 @@ private:
     int current_page_ = 1;
     int page_count_ = 5;
     int unit_ = 1;
+    // The report kind the tool's template list reads from the root ("tool",
+    // "alllayers"); kept as the template had them, so that a saved template
+    // stays in its place in that list.
+    std::optional<int> tool_, all_layers_;
 };

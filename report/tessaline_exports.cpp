@@ -112,3 +112,20 @@ HRESULT tsl_SetResourceHangle(void* module)
 }
 
 }  // extern "C"
+
+extern "C" const tsl_entries* tsl_entries_table()
+{
+    static const tsl_entries table{
+        .on_create = &tsl_ReportManager_OnCreate,
+        .set_registry_key = &tsl_ReportManager_SetRegistryKey,
+        .clear_feature_list = &tsl_ReportManager_ClearFeatureList,
+        .add_feature = &tsl_ReportManager_AddFeature,
+        .open_report = &tsl_ReportManager_OpenReport,
+        .get_report_type = &tsl_ReportManager_GetReportType,
+        .on_document_changed = &tsl_ReportManager_OnMxDocumentChanged,
+        .on_idle = &tsl_ReportManager_OnIdle,
+        .destroy = &tsl_ReportManager_Destroy,
+        .set_resource_handle = &tsl_SetResourceHangle,
+    };
+    return &table;
+}

@@ -18,3 +18,24 @@ HRESULT tsl_ReportManager_OnIdle();
 HRESULT tsl_ReportManager_Destroy();
 HRESULT tsl_SetResourceHangle(void* module);
 }
+
+// The same functions as one table, for the core library, which loads the
+// engine at run time.
+struct tsl_entries {
+    decltype(&tsl_ReportManager_OnCreate) on_create;
+    decltype(&tsl_ReportManager_SetRegistryKey) set_registry_key;
+    decltype(&tsl_ReportManager_ClearFeatureList) clear_feature_list;
+    decltype(&tsl_ReportManager_AddFeature) add_feature;
+    decltype(&tsl_ReportManager_OpenReport) open_report;
+    decltype(&tsl_ReportManager_GetReportType) get_report_type;
+    decltype(&tsl_ReportManager_OnMxDocumentChanged) on_document_changed;
+    decltype(&tsl_ReportManager_OnIdle) on_idle;
+    decltype(&tsl_ReportManager_Destroy) destroy;
+    decltype(&tsl_SetResourceHangle) set_resource_handle;
+};
+
+inline constexpr const char* tsl_library = "libTessaline.so";
+inline constexpr const char* tsl_entries_name = "tsl_entries_table";
+
+// Every member set; lives as long as the library.
+extern "C" const tsl_entries* tsl_entries_table();

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <stop_token>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +19,49 @@ namespace {
 
 // A helper that has not failed by then is showing something to the user.
 constexpr auto settle_time = std::chrono::seconds(3);
+constexpr auto reap_interval = std::chrono::milliseconds(200);
+
+// Collects helpers still running after the settle time whenever they end,
+// so they leave no zombies. Its thread stops when this library's statics go.
+class helper_reaper {
+public:
+    void adopt(pid_t child)
+    {
+        const std::lock_guard lock(mutex_);
+        children_.push_back(child);
+        if (!worker_.joinable())
+            worker_ = std::jthread([this](std::stop_token stop) { reap_until(stop); });
+        wake_.notify_one();
+    }
+
+private:
+    void reap_until(std::stop_token stop)
+    {
+        std::unique_lock lock(mutex_);
+        while (!stop.stop_requested()) {
+            std::erase_if(children_, [](pid_t child) {
+                int ignored = 0;
+                return ::waitpid(child, &ignored, WNOHANG) != 0;
+            });
+            if (children_.empty())
+                wake_.wait(lock, stop, [this] { return !children_.empty(); });
+            else
+                wake_.wait_for(lock, stop, reap_interval, [] { return false; });
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable_any wake_;
+    std::vector<pid_t> children_;
+    // Last: stopped and joined before the list it reads goes.
+    std::jthread worker_;
+};
+
+helper_reaper& reaper()
+{
+    static helper_reaper instance;
+    return instance;
+}
 
 bool run_helper(std::vector<std::string> arguments)
 {
@@ -36,11 +82,7 @@ bool run_helper(std::vector<std::string> arguments)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    // Still running: reap it whenever it ends, so it leaves no zombie.
-    std::thread([child] {
-        int ignored = 0;
-        ::waitpid(child, &ignored, 0);
-    }).detach();
+    reaper().adopt(child);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "callout/page_ui/callout_page.h"
+#include "callout/callout_property_page.h"
 
 #include <QFont>
 #include <QWidget>

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "config/config_manager.h"
+#include "config/customize_entry.h"
 #include "core/dialog_framework.h"
 
 class QTreeWidget;
@@ -74,9 +75,5 @@ private:
     ConfigBase* shown_ = nullptr;
     component_filter offered_ = nullptr;
 };
-
-// The Customize dialog, modal, for the command: loaded with the library that
-// holds it (libVelkorPro itself stays free of the windows libraries).
-extern "C" int velkor_run_customize_dialog(component_filter offered);
 
 }  // namespace velkor::config

@@ -1,7 +1,5 @@
 #include "platform/geoprocessing/registered_classes.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 #include <list>
 #include <mutex>
@@ -23,11 +21,9 @@ win::shared_library& load_server_library(const std::filesystem::path& path)
     for (auto& library : libraries)
         if (library.path() == path)
             return library;
-    auto& library = libraries.emplace_back(path);
     // Never unmapped, not even at exit: the class registry, destroyed later,
     // still holds the library's creators.
-    ::dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-    return library;
+    return libraries.emplace_back(path, win::load_options{.keep_mapped = true});
 }
 
 std::vector<CLSID> registered_classes_in_category(const CATID& category)

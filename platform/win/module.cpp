@@ -2,7 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <list>
+#include <mutex>
 #include <string_view>
 
 #include <stdexcept>
@@ -42,13 +45,18 @@ std::filesystem::path module_folder(const void* address_in_module)
     return module_path(address_in_module).parent_path();
 }
 
-shared_library::shared_library(const std::filesystem::path& path) : path_(path)
+shared_library::shared_library(const std::filesystem::path& path, load_options options) : path_(path)
 {
     ::dlerror();
-    // Functions bind on their first call, as in the libraries a program
-    // starts with: binding all at once would look up every function of the
-    // library and of each library it brings, most of which a run never calls.
-    handle_ = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    // By default functions bind on their first call, as in the libraries a
+    // program starts with: binding all at once would look up every function
+    // of the library and of each library it brings, most of which a run
+    // never calls.
+    int flags = options.bind_now ? RTLD_NOW : RTLD_LAZY;
+    flags |= options.share_symbols ? RTLD_GLOBAL : RTLD_LOCAL;
+    if (options.keep_mapped)
+        flags |= RTLD_NODELETE;
+    handle_ = ::dlopen(path.c_str(), flags);
     if (!handle_)
         throw std::runtime_error("cannot load library '" + path.string() + "': " + loader_error());
 }
@@ -96,6 +104,30 @@ void shared_library::close() noexcept
     if (handle_)
         ::dlclose(handle_);
     handle_ = nullptr;
+}
+
+void* process_symbol(const char* name)
+{
+    return name ? ::dlsym(RTLD_DEFAULT, name) : nullptr;
+}
+
+void* our_library_entry(const char* library, const char* entry)
+{
+    // Recursive: a library's statics, made while it loads, may load another.
+    static std::recursive_mutex mutex;
+    // Closed only at exit, and even then left mapped.
+    static std::list<shared_library> loaded;
+    const std::lock_guard lock(mutex);
+    if (void* found = process_symbol(entry))
+        return found;
+    const auto path = module_folder(reinterpret_cast<const void*>(&our_library_entry)) / library;
+    auto opened = std::find_if(loaded.begin(), loaded.end(), [&](const shared_library& l) { return l.path() == path; });
+    if (opened == loaded.end())
+        opened = loaded.insert(loaded.end(), shared_library(path, {.bind_now = true, .share_symbols = true, .keep_mapped = true}));
+    void* found = opened->find_symbol(entry);
+    if (!found)
+        throw std::runtime_error(std::string(library) + " has no entry " + entry);
+    return found;
 }
 
 }  // namespace win

@@ -296,6 +296,8 @@ TEST_F(CalloutToolTest, TwoCalloutsOnTheMapInAPicture)
     // with about (300/96)^2 as many body pixels at 300 dpi.
     struct Pixels {
         long inside = 0, outside = 0, area = 0;
+        // Dark pixels well inside each body, away from its outline: its text.
+        std::vector<long> text;
     };
     const auto body_pixels = [&](double dpi) {
         const int width = int(8 * dpi), height = int(6 * dpi);
@@ -323,8 +325,17 @@ TEST_F(CalloutToolTest, TwoCalloutsOnTheMapInAPicture)
                 arrows.push_back(QPolygon({QPoint(b.base1_x, b.base1_y), QPoint(b.base2_x, b.base2_y), QPoint(ax, ay)}));
         }
         Pixels pixels;
-        for (const QRect& body : bodies)
+        const int outline = int(std::ceil(3 * dpi / 96));
+        for (const QRect& body : bodies) {
             pixels.area += long(body.width()) * body.height();
+            long dark = 0;
+            const QRect inner = body.adjusted(outline, outline, -outline, -outline);
+            for (int y = inner.top(); y <= inner.bottom(); ++y)
+                for (int x = inner.left(); x <= inner.right(); ++x)
+                    if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 128)
+                        ++dark;
+            pixels.text.push_back(dark);
+        }
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 if (image.pixel(x, y) != qRgb(255, 255, 223))
@@ -341,6 +352,8 @@ TEST_F(CalloutToolTest, TwoCalloutsOnTheMapInAPicture)
         const Pixels pixels = body_pixels(dpi);
         EXPECT_GT(pixels.inside, pixels.area / 3) << dpi;
         EXPECT_EQ(pixels.outside, 0) << dpi;
+        for (const long dark : pixels.text)
+            EXPECT_GT(dark, 0) << "a balloon without its text at " << dpi;
     }
     const long screen = body_pixels(96).inside;
     const long print = body_pixels(300).inside;

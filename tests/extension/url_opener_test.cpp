@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
@@ -105,6 +107,21 @@ TEST_F(UrlOpener, HandsOnlyHelpPagesOfThisMachineOnAsFileAddresses)
     EXPECT_EQ(opened[0].url, expected);
     EXPECT_EQ(opened[1].url, expected + "#10001");
     EXPECT_FALSE(opened[1].new_window);
+}
+
+TEST_F(UrlOpener, ReplacingTheHandlerWaitsForTheAddressesHandedToTheOldOne)
+{
+    // A handler whose objects go once it is replaced: none of its calls may
+    // still be running then.
+    auto finished = std::make_shared<std::atomic<int>>(0);
+    set_url_handler([finished](const std::string&, bool) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ++*finished;
+    });
+    open_url(L"https://example.org/one", false);
+    open_url(L"https://example.org/two", false);
+    set_url_handler(previous_);
+    EXPECT_EQ(finished->load(), 2);
 }
 
 }  // namespace

@@ -172,6 +172,7 @@ TEST_F(ScriptHostTest, ResultsStartEmptyForEveryRun)
 {
     std::wstring text;
     ASSERT_TRUE(host_->EvaluateText(L"SetVal \"first\"", text));
+    EXPECT_EQ(text, L"first");
     ASSERT_TRUE(host_->EvaluateText(L"Dim unused", text));
     EXPECT_EQ(text, L"");
 }

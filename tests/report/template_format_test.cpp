@@ -7,6 +7,8 @@
 #include <QImage>
 
 #include <array>
+#include <fstream>
+#include <map>
 
 #include "platform/ui/scripted_answers.h"
 #include "platform/xml/document.h"
@@ -15,6 +17,7 @@
 #include "report/lx_map_items.h"
 #include "report/lx_report_section.h"
 #include "report/lx_script_host.h"
+#include "report/lx_tables.h"
 #include "tests/report/report_fixture.h"
 
 namespace {
@@ -265,16 +268,68 @@ TEST_F(TemplateFormatTest, NumbersFormatByTheirNumericFormat)
     }
 }
 
-TEST_F(TemplateFormatTest, SampleTemplatesSurviveASaveAndReload)
+// A value as the template format reads it: names of the boolean and colour
+// tables by their numbers, a font height by its size (either sign is the
+// same size).
+std::wstring read_as(const std::wstring& name, const std::wstring& value)
+{
+    int number = 0;
+    if ((name == L"color" && lx::table_value(lx::color_table, value.c_str(), number)) ||
+        lx::table_value(lx::boolean_table, value.c_str(), number))
+        return std::to_wstring(number);
+    if (name == L"height" && value.starts_with(L"-"))
+        return value.substr(1);
+    return value;
+}
+
+// Where `written` lacks an element or attribute value of `given`: the
+// elements of each tag are matched in their order.
+void collect_losses(const xml::Element& given, const xml::Element& written, const std::wstring& path,
+                    std::vector<std::wstring>& losses)
+{
+    for (const auto& [name, value] : given.attributes())
+        if (!written.attribute(name) || read_as(name, *written.attribute(name)) != read_as(name, value))
+            losses.push_back(path + L"@" + name + L"=\"" + value + L"\" became \"" +
+                             written.attribute(name).value_or(L"(none)") + L"\"");
+    std::map<std::wstring, std::size_t> seen;
+    bool holds_text_blocks = false;
+    for (const xml::Element& child : given.children()) {
+        // Blocks of text (a script's lines) count by what they say together.
+        if (child.attributes().empty() && child.children().empty()) {
+            holds_text_blocks = true;
+            continue;
+        }
+        const std::wstring tag = child.tag();
+        const std::size_t index = seen[tag]++;
+        std::vector<xml::Element> candidates;
+        for (const xml::Element& other : written.children())
+            if (other.tag() == tag)
+                candidates.push_back(other);
+        const std::wstring child_path = path + L"/" + tag + L"[" + std::to_wstring(index) + L"]";
+        if (index >= candidates.size())
+            losses.push_back(child_path + L" is gone");
+        else
+            collect_losses(child, candidates[index], child_path, losses);
+    }
+    if (holds_text_blocks && given.text() != written.text())
+        losses.push_back(path + L" says \"" + written.text() + L"\" for \"" + given.text() + L"\"");
+}
+
+TEST_F(TemplateFormatTest, SampleTemplatesKeepEveryItemAndValueThroughASaveAndReload)
 {
     for (const char* name : {"feature_list.xml", "feature_sheet.xml", "summary_by_layer.xml"}) {
-        xml::Document document;
-        ASSERT_TRUE(document.load_file(data_folder() / name)) << name;
-        report_ = std::make_unique<CLxReportSection>(std::make_unique<CArcDataSourceManager>());
-        report_->Load(document.document_element());
+        xml::Document given;
+        ASSERT_TRUE(given.load_file(data_folder() / name)) << name;
+        std::ifstream file(data_folder() / name, std::ios::binary);
+        load(std::string(std::istreambuf_iterator<char>(file), {}));
         const std::string first = saved();
         load(first);
-        EXPECT_EQ(saved(), first) << name;
+        xml::Document written;
+        ASSERT_TRUE(written.load_text(saved())) << name;
+        std::vector<std::wstring> losses;
+        collect_losses(given.document_element(), written.document_element(), L"", losses);
+        for (const std::wstring& loss : losses)
+            ADD_FAILURE() << name << ": " << std::string(loss.begin(), loss.end());
     }
 }
 

@@ -7,7 +7,7 @@ namespace ui {
 
 std::optional<std::wstring> browse_for_folder(const folder_request& request)
 {
-    const auto browse = reinterpret_cast<browse_for_folder_entry>(find_gui_entry(browse_for_folder_entry_name));
+    const auto browse = gui_entries().browse_for_folder;
     std::wstring path;
     if (!browse(request, path))
         return std::nullopt;
@@ -20,7 +20,7 @@ CFontDialog::CFontDialog(ui::font_choice font, unsigned flags) : font_(std::move
 
 int CFontDialog::DoModal()
 {
-    const auto choose = reinterpret_cast<ui::choose_font_entry>(ui::find_gui_entry(ui::choose_font_entry_name));
+    const auto choose = ui::gui_entries().choose_font;
     return choose(font_, flags_) ? IDOK : IDCANCEL;
 }
 
@@ -28,6 +28,6 @@ CColorDialog::CColorDialog(unsigned colour) : colour_(colour & 0xFFFFFF) {}
 
 int CColorDialog::DoModal()
 {
-    const auto choose = reinterpret_cast<ui::choose_colour_entry>(ui::find_gui_entry(ui::choose_colour_entry_name));
+    const auto choose = ui::gui_entries().choose_colour;
     return choose(colour_) ? IDOK : IDCANCEL;
 }

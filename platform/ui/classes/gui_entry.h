@@ -7,11 +7,12 @@
 #include "platform/ui/dialog_window.h"
 #include "platform/ui/progress_window.h"
 #include "platform/ui/split_button.h"
+#include "platform/ui/gui_entries.h"
 
 namespace ui {
 
 // Throw std::runtime_error when the windows library cannot be loaded.
-void* find_gui_entry(const char* name);
+const velkor_ui_entries& gui_entries();
 do_modal_entry find_do_modal_entry();
 create_dialog_entry find_create_dialog_entry();
 

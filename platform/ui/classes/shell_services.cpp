@@ -1,25 +1,24 @@
 #include "platform/ui/classes/shell_services.h"
 
-#include <dlfcn.h>
-
 #include "platform/ui/classes/gui_entry.h"
 #include "platform/ui/window_messages.h"
+#include "platform/win/module.h"
 
 namespace ui {
 
 int track_popup_menu(const std::vector<menu_item>& items, int x, int y)
 {
-    return reinterpret_cast<track_popup_menu_entry>(find_gui_entry("velkor_ui_track_popup_menu"))(items, x, y);
+    return gui_entries().track_popup_menu(items, x, y);
 }
 
 bool get_open_file_name(const std::wstring& filter, std::wstring& path)
 {
-    return reinterpret_cast<get_open_file_name_entry>(find_gui_entry("velkor_ui_get_open_file_name"))(filter, path);
+    return gui_entries().get_open_file_name(filter, path);
 }
 
 bool open_url(const std::wstring& address)
 {
-    return reinterpret_cast<open_url_entry>(find_gui_entry("velkor_ui_open_url"))(address);
+    return gui_entries().open_url(address);
 }
 
 }  // namespace ui
@@ -29,8 +28,8 @@ namespace {
 void set_wait_cursor(bool busy)
 {
     // No windows library loaded: no cursor to change.
-    if (void* entry = ::dlsym(RTLD_DEFAULT, "velkor_ui_wait_cursor"))
-        reinterpret_cast<ui::wait_cursor_entry>(entry)(busy);
+    if (void* entries = win::process_symbol(velkor_ui_entries_name))
+        reinterpret_cast<decltype(&velkor_ui_entries_table)>(entries)()->wait_cursor(busy);
 }
 
 }  // namespace
