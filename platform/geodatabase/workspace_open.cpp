@@ -208,7 +208,7 @@ GDALDataset* open_dataset(WorkspaceKind kind, const fs::path& path, bool hide_sp
 
 GDALDataset* open_workspace_dataset(WorkspaceKind kind, const fs::path& path)
 {
-    return open_dataset(kind, path);
+    return open_dataset(kind, path, special_data_file(kind, path).has_value());
 }
 
 std::wstring normalized_path(const std::wstring& path)
