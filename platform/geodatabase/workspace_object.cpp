@@ -13,6 +13,8 @@
 #include "platform/geodatabase/table_object.h"
 #include "platform/geodatabase/table_services.h"
 #include "platform/geodatabase/ascii_case.h"
+#include "platform/geodatabase/shapefile_members.h"
+#include "platform/win/file_operations.h"
 #include "platform/geodatabase/utf8.h"
 #include "platform/geodatabase/workspace_core.h"
 #include "platform/geodatabase/workspace_object.h"
@@ -133,6 +135,13 @@ public:
     ITablePtr OpenTable(const std::wstring& name) override
     {
         const std::string layer_name = layer_name_for(core().kind(), name);
+        // A shapefile folder is read without its FIFOs and devices: one that
+        // is a file of the named shapefile is named as the reason.
+        if (core().kind() == WorkspaceKind::ShapefileFolder)
+            for (const auto& file : shapefile_member_files(core().path(), shapefile_base_name(name)))
+                if (win::is_special_file(file))
+                    raise(E_INVALIDARG, L"'" + com::path_text(file.filename()) + L"' in '" +
+                                            com::path_text(core().path()) + L"' is not a regular file.");
         GdalErrorScope quiet;
         OGRLayer* layer = layer_name.empty() ? nullptr : core().dataset().GetLayerByName(layer_name.c_str());
         if (!layer)
