@@ -52,7 +52,7 @@ resource_source resource_source::in_folder(const std::filesystem::path& folder)
     const velkor_picture_table* pictures = pictures_of ? pictures_of() : nullptr;
     if (!pictures || (!pictures->entries && pictures->count != 0))
         pictures = &resources::built_in_pictures;
-    const auto cursors_of = reinterpret_cast<velkor_resource_cursors_function>(dlsym(handle, VELKOR_RESOURCE_CURSORS_SYMBOL));
+    const auto cursors_of = reinterpret_cast<velkor_resource_cursors_function>(library->find_symbol(VELKOR_RESOURCE_CURSORS_SYMBOL));
     const velkor_cursor_table* cursors = cursors_of ? cursors_of() : nullptr;
     if (!cursors || (!cursors->entries && cursors->count != 0))
         cursors = &resources::built_in_cursors;
