@@ -123,6 +123,23 @@ std::wstring described(const _com_error& error)
     return text.empty() ? com::reason_of(error) : text;
 }
 
+// A dataset the chosen place holds but cannot read (one of its files is a
+// FIFO or a device) is refused with the reason; one it does not hold at all
+// leaves the layer as it was, as before.
+std::wstring unreadable_reason(IUnknown* workspace, const std::wstring& name)
+{
+    IFeatureWorkspacePtr features{workspace};
+    if (!features)
+        return {};
+    try {
+        features->OpenTable(name);
+    } catch (const _com_error& error) {
+        if (error.Error() == E_INVALIDARG)
+            return described(error);
+    }
+    return {};
+}
+
 }  // namespace
 
 DataSourceRecords::DataSourceRecords(IMap* map)
@@ -393,6 +410,11 @@ std::vector<std::wstring> DataSourceRecords::apply_new_source(DataSourceRecord& 
         if (!found)
             if (const std::wstring stem = without_short_extension(key); !stem.empty())
                 found = find(stem);
+        if (!found) {
+            if (std::wstring reason = unreadable_reason(opened.get(), key); !reason.empty())
+                refusals.push_back(std::move(reason));
+            continue;
+        }
         IDatasetNamePtr found_dataset{found};
         if (found_dataset && static_cast<int>(found_dataset->Type()) == dataset_type(*child))
             for (std::wstring& refusal : apply_new_source(*child, found.get()))
