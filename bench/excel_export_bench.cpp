@@ -27,7 +27,8 @@ int main(int argc, char** argv)
     const std::filesystem::path source = std::filesystem::absolute(argv[1]);
     try {
         const auto start = std::chrono::steady_clock::now();
-        IFeatureWorkspacePtr folder = gdb::new_shapefile_workspace_factory()->OpenFromFile(com::path_text(source.parent_path()));
+        IFeatureWorkspacePtr folder =
+            gdb::new_shapefile_workspace_factory()->OpenFromFile(com::path_text(source.parent_path()));
         ITablePtr table(folder->OpenFeatureClass(com::path_text(source.stem())));
         IFieldsPtr fields = table->Fields();
         std::vector<std::int32_t> chosen;
@@ -37,9 +38,11 @@ int main(int argc, char** argv)
         }
         velkor::HeadlessProgressTracker tracker;
         const long count = table->RowCount(nullptr);
-        std::unique_ptr<velkor::Progressor> progressor = velkor::make_progressor(tracker, L"", static_cast<int>(count), 0);
+        std::unique_ptr<velkor::Progressor> progressor =
+            velkor::make_progressor(tracker, L"", static_cast<int>(count), 0);
         ICursorPtr cursor = table->Search(velkor::sheet_filter(fields.get(), chosen).get(), false);
-        velkor::write_excel_sheet(cursor.get(), fields.get(), chosen, std::filesystem::absolute(argv[2]), progressor.get());
+        velkor::write_excel_sheet(cursor.get(), fields.get(), chosen, std::filesystem::absolute(argv[2]),
+                                  progressor.get());
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         std::printf("%.3f\n", elapsed.count());
     } catch (const _com_error& e) {

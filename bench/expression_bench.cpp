@@ -60,13 +60,19 @@ void evaluate_rows(benchmark::State& state, const wchar_t* text)
 }
 
 // Five nodes: two fields, a constant, two operators.
-void FiveNodeArithmetic(benchmark::State& state) { evaluate_rows(state, L"[A] * 2 + [B]"); }
+void FiveNodeArithmetic(benchmark::State& state)
+{
+    evaluate_rows(state, L"[A] * 2 + [B]");
+}
 void IntegerFieldAndFunctions(benchmark::State& state)
 {
     evaluate_rows(state, L"Sqrt([A] * [A] + [B] * [B]) / Abs([N] + 1)");
 }
 // Text building allocates by nature; shown for comparison.
-void TextConcatenation(benchmark::State& state) { evaluate_rows(state, L"Left([Name], 7) & \" #\" & [N]"); }
+void TextConcatenation(benchmark::State& state)
+{
+    evaluate_rows(state, L"Left([Name], 7) & \" #\" & [N]");
+}
 void Parse(benchmark::State& state)
 {
     Rows rows;
@@ -92,8 +98,14 @@ void* operator new(std::size_t size)
 // cannot see that once the calls are inlined.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 BENCHMARK_MAIN();

@@ -32,7 +32,8 @@ int main(int argc, char** argv)
     const std::filesystem::path source = std::filesystem::absolute(argv[1]);
     try {
         const auto start = std::chrono::steady_clock::now();
-        IFeatureWorkspacePtr folder = gdb::new_shapefile_workspace_factory()->OpenFromFile(com::path_text(source.parent_path()));
+        IFeatureWorkspacePtr folder =
+            gdb::new_shapefile_workspace_factory()->OpenFromFile(com::path_text(source.parent_path()));
         IFeatureClassPtr points = folder->OpenFeatureClass(com::path_text(source.stem()));
         ILayerPtr layer(carto::make_feature_layer(points.get()));
         velkor::LayerTree tree;
@@ -46,7 +47,8 @@ int main(int argc, char** argv)
         job.extraction_area = area;
         job.clip_features = true;
         job.project_output_data = true;
-        job.output_spatial_reference = create_spatial_reference_environment()->CreateSpatialReference(std::atol(argv[3]));
+        job.output_spatial_reference =
+            create_spatial_reference_environment()->CreateSpatialReference(std::atol(argv[3]));
         job.create_spatial_index = 1;
         velkor::HeadlessProgressTracker tracker;
         job.run(tracker);

@@ -29,8 +29,7 @@ IFeatureClassPtr create_output(IWorkspaceFactory* factory, const std::filesystem
             field->put_Name(L"SHAPE");
         fields->AddField(field);
     }
-    return workspace->CreateFeatureClass(L"points", fields, gdb::CLSID_Feature, GUID_NULL, esriFTSimple, L"SHAPE",
-                                         L"");
+    return workspace->CreateFeatureClass(L"points", fields, gdb::CLSID_Feature, GUID_NULL, esriFTSimple, L"SHAPE", L"");
 }
 
 long copy(IFeatureClass* source, IFeatureClass* target)
@@ -74,11 +73,11 @@ int main(int argc, char** argv)
     const std::filesystem::path target = std::filesystem::absolute(argv[2]);
     try {
         const auto start = std::chrono::steady_clock::now();
-        IFeatureWorkspacePtr folder = gdb::new_shapefile_workspace_factory()->OpenFromFile(
-            source_path.parent_path().wstring());
+        IFeatureWorkspacePtr folder =
+            gdb::new_shapefile_workspace_factory()->OpenFromFile(source_path.parent_path().wstring());
         IFeatureClassPtr source = folder->OpenFeatureClass(source_path.filename().wstring());
-        IWorkspaceFactoryPtr factory = target.extension() == ".gdb" ? gdb::new_file_gdb_workspace_factory()
-                                                                    : gdb::new_access_workspace_factory();
+        IWorkspaceFactoryPtr factory =
+            target.extension() == ".gdb" ? gdb::new_file_gdb_workspace_factory() : gdb::new_access_workspace_factory();
         IFeatureClassPtr output = create_output(factory, target, source->Fields());
         const long count = copy(source, output);
         output = nullptr;

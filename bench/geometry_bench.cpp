@@ -58,8 +58,8 @@ const std::vector<PathData>& rings()
             for (int k = 0; k < vertices_per_shape; ++k) {
                 const double angle = -2 * std::numbers::pi * k / vertices_per_shape;
                 const double r = radius(random);
-                ring.push_back({cx + r * std::cos(angle), cy + r * std::sin(angle), geometry::no_value,
-                                geometry::no_value});
+                ring.push_back(
+                    {cx + r * std::cos(angle), cy + r * std::sin(angle), geometry::no_value, geometry::no_value});
             }
             if (s % 2 == 1)
                 std::reverse(ring.begin(), ring.end());

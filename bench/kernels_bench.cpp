@@ -44,8 +44,14 @@ void hull_of_random_points(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_ConvexHull(benchmark::State& state) { hull_of_random_points<ConvexHullBuilder>(state); }
-void BM_DetailedHull(benchmark::State& state) { hull_of_random_points<DetailedHullBuilder>(state); }
+void BM_ConvexHull(benchmark::State& state)
+{
+    hull_of_random_points<ConvexHullBuilder>(state);
+}
+void BM_DetailedHull(benchmark::State& state)
+{
+    hull_of_random_points<DetailedHullBuilder>(state);
+}
 
 // A square grid of the generated surface's kind: a wave over a few hills.
 class GridHeights final : public velkor::AbstractZHolder<double> {
@@ -56,7 +62,7 @@ public:
             for (int x = 0; x < size; ++x) {
                 const double u = double(x) / size, v = double(y) / size;
                 z_[index(x, y)] = 200 + 60 * std::sin(3 * std::numbers::pi * u) * std::cos(2 * std::numbers::pi * v) +
-                                  150 * std::exp(-((u - 0.3) * (u - 0.3) + (v - 0.3) * (v - 0.3)) / 0.02);
+                    150 * std::exp(-((u - 0.3) * (u - 0.3) + (v - 0.3) * (v - 0.3)) / 0.02);
             }
         }
     }

@@ -62,8 +62,7 @@ IFeatureClassPtr create_output(IWorkspaceFactory* factory, const std::filesystem
     for (std::size_t k = 0; k < origin.size(); ++k)
         if (origin[k].second >= 0)
             maps[origin[k].first][k] = static_cast<std::int32_t>(origin[k].second);
-    return workspace->CreateFeatureClass(L"result", fields, gdb::CLSID_Feature, GUID_NULL, esriFTSimple, L"SHAPE",
-                                         L"");
+    return workspace->CreateFeatureClass(L"result", fields, gdb::CLSID_Feature, GUID_NULL, esriFTSimple, L"SHAPE", L"");
 }
 
 }  // namespace
@@ -86,9 +85,9 @@ int main(int argc, char** argv)
         IFeatureClassPtr output;
         if (operation == "erase") {
             output = create_output(factory, argv[4], {input}, maps);
-            EraseTableRestructurer erase(ITablePtr(input),
-                                         EraseTableRestructurer::build_erase_geometry(ITablePtr(overlay), false, nullptr),
-                                         false, nullptr);
+            EraseTableRestructurer erase(
+                ITablePtr(input), EraseTableRestructurer::build_erase_geometry(ITablePtr(overlay), false, nullptr),
+                false, nullptr);
             erase.set_output(output);
             for (std::int32_t source : maps[0])
                 erase.rules.emplace_back(source);

@@ -31,7 +31,7 @@ std::filesystem::path template_path()
 {
     // the Data folder beside the libraries, next to bin/
     return std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "lib" / "Data" /
-           "feature_list.xml";
+        "feature_list.xml";
 }
 
 struct Session {
@@ -63,7 +63,8 @@ struct Session {
         fields->AddField(field(L"OBJECTID", esriFieldTypeOID));
         IGeometryDefEditPtr definition = gdb::new_geometry_def();
         definition->put_GeometryType(esriGeometryPoint);
-        definition->put_SpatialReference(create_spatial_reference_environment()->CreateProjectedCoordinateSystem(32633));
+        definition->put_SpatialReference(
+            create_spatial_reference_environment()->CreateProjectedCoordinateSystem(32633));
         auto shape = field(L"SHAPE", esriFieldTypeGeometry);
         shape->put_GeometryDef(definition);
         fields->AddField(shape);

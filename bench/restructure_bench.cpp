@@ -22,10 +22,9 @@ ITablePtr create_output(const std::filesystem::path& target, IFeatureClass* sour
     IWorkspaceFactoryPtr factory = gdb::new_access_workspace_factory();
     IWorkspaceNamePtr name = factory->Create(target.parent_path().wstring(), target.filename().wstring());
     IFeatureWorkspacePtr workspace = factory->OpenFromFile(name->PathName());
-    IFieldsPtr fields = utils::create_output_fields(source->Fields(), utils::storage_kind_personal_gdb, std::nullopt,
-                                                    &source_indexes);
-    return workspace->CreateFeatureClass(L"points", fields, gdb::CLSID_Feature, GUID_NULL, esriFTSimple, L"SHAPE",
-                                         L"");
+    IFieldsPtr fields =
+        utils::create_output_fields(source->Fields(), utils::storage_kind_personal_gdb, std::nullopt, &source_indexes);
+    return workspace->CreateFeatureClass(L"points", fields, gdb::CLSID_Feature, GUID_NULL, esriFTSimple, L"SHAPE", L"");
 }
 
 }  // namespace

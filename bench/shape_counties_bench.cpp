@@ -48,8 +48,7 @@ IFeatureClassPtr create_output(IWorkspaceFactory* factory, const std::filesystem
         field->put_Type(esriFieldTypeInteger);
         fields->AddField(field);
     }
-    return workspace->CreateFeatureClass(L"result", fields, gdb::CLSID_Feature, GUID_NULL, esriFTSimple, L"SHAPE",
-                                         L"");
+    return workspace->CreateFeatureClass(L"result", fields, gdb::CLSID_Feature, GUID_NULL, esriFTSimple, L"SHAPE", L"");
 }
 
 double total_length(IFeatureClass* output)

@@ -44,8 +44,14 @@ void read_class(benchmark::State& state, const wchar_t* sub_fields)
     }
 }
 
-void BM_OneFieldNamed(benchmark::State& state) { read_class(state, L"class"); }
-void BM_AllFields(benchmark::State& state) { read_class(state, L"*"); }
+void BM_OneFieldNamed(benchmark::State& state)
+{
+    read_class(state, L"class");
+}
+void BM_AllFields(benchmark::State& state)
+{
+    read_class(state, L"*");
+}
 
 BENCHMARK(BM_OneFieldNamed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllFields)->Unit(benchmark::kMillisecond);

@@ -44,7 +44,7 @@ double height(double x, double y)
     struct Bump {
         double x, y, radius, amplitude;
     };
-    static const Bump bumps[] = {{3000, 4000, 2500, 600},  {12000, 6000, 3000, 450}, {7000, 14000, 2000, 500},
+    static const Bump bumps[] = {{3000, 4000, 2500, 600},    {12000, 6000, 3000, 450}, {7000, 14000, 2000, 500},
                                  {15000, 15000, 3500, -300}, {5000, 9000, 1200, 250},  {17000, 3000, 1500, 350},
                                  {10000, 10000, 900, -200},  {2000, 17000, 1800, 300}, {13000, 12500, 700, 150}};
     double z = 300 + 0.01 * x + 0.005 * y;
@@ -112,7 +112,10 @@ int run_contours(const fs::path& raster, const fs::path& target, std::vector<dou
 
 struct Line {
     std::vector<OGRRawPoint> points;
-    bool closed() const { return points.size() > 2 && points.front().x == points.back().x && points.front().y == points.back().y; }
+    bool closed() const
+    {
+        return points.size() > 2 && points.front().x == points.back().x && points.front().y == points.back().y;
+    }
 };
 
 // The lines of every level, by the value of the field "Contour".

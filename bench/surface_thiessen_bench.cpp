@@ -66,7 +66,7 @@ int main(int argc, char** argv)
         for (long i = 0; i < fields->FieldCount(); ++i) {
             const IFieldPtr field = fields->Field(i);
             const bool copied = field->Type() != esriFieldTypeOID && field->Type() != esriFieldTypeGeometry &&
-                                field->Name() != L"SRC_ID";
+                field->Name() != L"SRC_ID";
             converter.field_map.push_back(copied ? std::int32_t(points->FindField(field->Name())) : -1);
         }
         velkor::HeadlessProgressTracker tracker;

@@ -442,10 +442,11 @@ void CCalloutElement::LoadProperties(IPropertySet* properties)
         }
     };
     VARIANT value;
-    for (const auto& [key, target] : {std::pair{L"wInch_", &placement_.wInch}, std::pair{L"hInch_", &placement_.hInch},
-                                      std::pair{L"dxInch_", &placement_.dxInch}, std::pair{L"dyInch_", &placement_.dyInch},
-                                      std::pair{L"arrowWidthInch_", &placement_.arrowWidthInch},
-                                      std::pair{L"arrowShiftInch_", &placement_.arrowShiftInch}}) {
+    for (const auto& [key, target] :
+         {std::pair{L"wInch_", &placement_.wInch}, std::pair{L"hInch_", &placement_.hInch},
+          std::pair{L"dxInch_", &placement_.dxInch}, std::pair{L"dyInch_", &placement_.dyInch},
+          std::pair{L"arrowWidthInch_", &placement_.arrowWidthInch},
+          std::pair{L"arrowShiftInch_", &placement_.arrowShiftInch}}) {
         if (read(key, VT_R8, value) && std::isfinite(value.dblVal()))
             *target = value.dblVal();
     }

@@ -131,7 +131,8 @@ VK_SMARTPTR(CCalloutElement);
 // A new callout for the display: anchored at the point, the HTML loaded and
 // measured, placed on the side of the anchor with room, drawn as the tool's
 // preview until PrepareBody.
-IElementPtr CreateCalloutElement(IDisplay* display, IPoint* anchor, const std::wstring& html, const CalloutStyle& style);
+IElementPtr CreateCalloutElement(IDisplay* display, IPoint* anchor, const std::wstring& html,
+                                 const CalloutStyle& style);
 
 // The callout a stored "XCallout" polygon element holds; null for any other
 // element or one that cannot be read.

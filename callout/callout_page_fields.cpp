@@ -65,8 +65,9 @@ void apply_stored_fields(std::vector<CalloutFieldRow>& rows, const std::vector<C
         row.order = -1;
     long matched = 0;
     for (const CalloutField& field : stored) {
-        auto found = std::find_if(rows.begin(), rows.end(),
-                                  [&](const CalloutFieldRow& row) { return row.order < 0 && row.name == field.fieldName; });
+        auto found = std::find_if(rows.begin(), rows.end(), [&](const CalloutFieldRow& row) {
+            return row.order < 0 && row.name == field.fieldName;
+        });
         if (found == rows.end())
             continue;
         found->order = matched++;

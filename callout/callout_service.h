@@ -51,7 +51,10 @@ public:
     // the callout's HTML under "int:" + name.
     void clear_pictures() { pictures_.clear(); }
     // An existing entry of that name stays.
-    void add_picture(const std::wstring& name, std::vector<std::uint8_t> jpeg) { pictures_.emplace(name, std::move(jpeg)); }
+    void add_picture(const std::wstring& name, std::vector<std::uint8_t> jpeg)
+    {
+        pictures_.emplace(name, std::move(jpeg));
+    }
     const std::vector<std::uint8_t>* find_picture(const std::wstring& name) const;
 
     // Style list: the presets first, "Custom" and others added later.

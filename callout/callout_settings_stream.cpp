@@ -140,8 +140,10 @@ std::uint64_t callout_settings_size(const std::vector<PositionedSettings>& entri
 {
     std::uint64_t size = 6;
     for (const auto& [position, settings] : entries) {
-        size += 49 + 2 * (settings.expressionPattern.size() + settings.fieldListPattern.size() +
-                          settings.patternField.size() + settings.style.name.size());
+        size += 49 +
+            2 *
+                (settings.expressionPattern.size() + settings.fieldListPattern.size() + settings.patternField.size() +
+                 settings.style.name.size());
         for (const CalloutField& field : settings.fields)
             size += 108 + 2 * (field.fieldName.size() + field.caption.size());
     }

@@ -79,18 +79,12 @@ bool CalloutStyle::read(IStream& stream, unsigned version)
 const std::vector<CalloutStyle>& callout_style_presets()
 {
     static const std::vector<CalloutStyle> presets{
-        {0x00DFFFFF, 0x00ACC0C0, 0x00708080, 0, 0, L"Standard"},
-        {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0, 0, L"White"},
-        {0x00FFFFFF, 0x00FFF7F0, 0x00D0C0C0, 6, 0, L"Silver"},
-        {0x00DFDFDF, 0x00BFBFBF, 0x007F7F7F, 6, 0, L"Button"},
-        {0x00FFFF00, 0x0000FFFF, 0x0000FF00, 6, 0, L"Exotic"},
-        {0x00C69E7B, 0x00F7CFAD, 0x00FFEFC6, 6, 0, L"Aqua"},
-        {0x00FFFBE7, 0x00D6D3D6, 0x00ADA2A5, 6, 0, L"Chrome"},
-        {0x0094FFFF, 0x0084E7FF, 0x0000CFFF, 6, 0, L"Gold"},
-        {0x00E5F8FF, 0x0073D1FF, 0x00009CFF, 6, 0, L"Sunny"},
-        {0x00B7FAD6, 0x0068EC94, 0x0000CA04, 6, 0, L"Jungle"},
-        {0x00FEE9CB, 0x00F1AF58, 0x00CA4300, 6, 0, L"Sky"},
-        {0x0000FFFF, 0x002068FF, 0x000003C2, 6, 0, L"Fire"},
+        {0x00DFFFFF, 0x00ACC0C0, 0x00708080, 0, 0, L"Standard"}, {0x00FFFFFF, 0x00FFFFFF, 0x00FFFFFF, 0, 0, L"White"},
+        {0x00FFFFFF, 0x00FFF7F0, 0x00D0C0C0, 6, 0, L"Silver"},   {0x00DFDFDF, 0x00BFBFBF, 0x007F7F7F, 6, 0, L"Button"},
+        {0x00FFFF00, 0x0000FFFF, 0x0000FF00, 6, 0, L"Exotic"},   {0x00C69E7B, 0x00F7CFAD, 0x00FFEFC6, 6, 0, L"Aqua"},
+        {0x00FFFBE7, 0x00D6D3D6, 0x00ADA2A5, 6, 0, L"Chrome"},   {0x0094FFFF, 0x0084E7FF, 0x0000CFFF, 6, 0, L"Gold"},
+        {0x00E5F8FF, 0x0073D1FF, 0x00009CFF, 6, 0, L"Sunny"},    {0x00B7FAD6, 0x0068EC94, 0x0000CA04, 6, 0, L"Jungle"},
+        {0x00FEE9CB, 0x00F1AF58, 0x00CA4300, 6, 0, L"Sky"},      {0x0000FFFF, 0x002068FF, 0x000003C2, 6, 0, L"Fire"},
     };
     return presets;
 }

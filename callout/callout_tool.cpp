@@ -168,7 +168,8 @@ void CalloutTool::activate()
         _com_issue_errorex(E_POINTER, L"There is no map document.");
     if (!same(document, document_)) {
         unsubscribe();
-        document_subscription_ = com::subscription(document, IID_IDocumentEvents, IDocumentEventsPtr(document_listener_).get());
+        document_subscription_ =
+            com::subscription(document, IID_IDocumentEvents, IDocumentEventsPtr(document_listener_).get());
         if (document_subscription_.is_connected())
             document_ = document;
     }
@@ -219,9 +220,9 @@ void CalloutTool::document_changed(bool closed)
 long CalloutTool::cursor() const
 {
     // The HTML engine's cursor types 0 to 13 as system cursors.
-    static constexpr long hover_cursors[] = {IDC_ARROW,  IDC_IBEAM,  IDC_WAIT,        IDC_CROSS, IDC_UPARROW,
-                                             IDC_SIZENWSE, IDC_SIZENESW, IDC_SIZEWE, IDC_SIZENS, IDC_SIZEALL,
-                                             IDC_NO,     IDC_APPSTARTING, IDC_HELP, IDC_HAND};
+    static constexpr long hover_cursors[] = {IDC_ARROW,    IDC_IBEAM,       IDC_WAIT,   IDC_CROSS,  IDC_UPARROW,
+                                             IDC_SIZENWSE, IDC_SIZENESW,    IDC_SIZEWE, IDC_SIZENS, IDC_SIZEALL,
+                                             IDC_NO,       IDC_APPSTARTING, IDC_HELP,   IDC_HAND};
     if (hover_cursor_ > 0)
         return hover_cursors[hover_cursor_];
     return button_down_ ? res::cursor::callout_pressed : res::cursor::callout_idle;
@@ -266,7 +267,8 @@ IElementPtr CalloutTool::callout_under(long x, long y)
     if (!view_display())
         return nullptr;
     last_point_ = screen_display_->DisplayTransformation()->ToMapPoint(x, y);
-    if (Private::IInternalCalloutElementPtr callout{preview_}; callout && callout->HitBody(screen_display_, last_point_))
+    if (Private::IInternalCalloutElementPtr callout{preview_};
+        callout && callout->HitBody(screen_display_, last_point_))
         return preview_;
     IMxDocumentPtr document = utils::document_of(application_);
     IGraphicsContainerPtr container(document ? document->FocusMap()->BasicGraphicsLayer() : nullptr);
@@ -276,7 +278,8 @@ IElementPtr CalloutTool::callout_under(long x, long y)
     while (IElementPtr element = container->Next()) {
         IElementPropertiesPtr properties{element};
         Private::IInternalCalloutElementPtr callout{element};
-        if (properties && callout && properties->Name() == L"XCallout" && callout->HitBody(screen_display_, last_point_)) {
+        if (properties && callout && properties->Name() == L"XCallout" &&
+            callout->HitBody(screen_display_, last_point_)) {
             callout->SetLinkHandler(this);
             return element;
         }
@@ -296,39 +299,44 @@ void CalloutTool::mouse_down(long button, long x, long y)
     if (button != 1)
         return;
     button_down_ = true;
-    reporting([&] {
-        IElementPtr found = callout_under(x, y);
-        if (!found)
-            return;
-        hot_ = found;
-        Private::IInternalCalloutElementPtr callout{found};
-        if (callout->ForwardMouseEvent(screen_display_->DisplayTransformation(), html_mouse_down, html_main_button, x, y))
-            return;
-        dragged_ = found;
-        callout->SetHighlight(true);
-        refresh(same(dragged_, preview_));
-    }, [this](const std::wstring& reason) { report_failure(reason); });
+    reporting(
+        [&] {
+            IElementPtr found = callout_under(x, y);
+            if (!found)
+                return;
+            hot_ = found;
+            Private::IInternalCalloutElementPtr callout{found};
+            if (callout->ForwardMouseEvent(screen_display_->DisplayTransformation(), html_mouse_down, html_main_button,
+                                           x, y))
+                return;
+            dragged_ = found;
+            callout->SetHighlight(true);
+            refresh(same(dragged_, preview_));
+        },
+        [this](const std::wstring& reason) { report_failure(reason); });
 }
 
 void CalloutTool::mouse_move(long button, long x, long y)
 {
-    reporting([&] {
-        if (dragged_ && last_point_ && screen_display_) {
-            const double old_x = last_point_->X(), old_y = last_point_->Y();
-            last_point_ = screen_display_->DisplayTransformation()->ToMapPoint(x, y);
-            dragged_->Activate(screen_display_);
-            ITransform2DPtr(dragged_)->Move(last_point_->X() - old_x, last_point_->Y() - old_y);
-            refresh(same(dragged_, preview_));
-            return;
-        }
-        IElementPtr found = callout_under(x, y);
-        if (!found)
-            return;
-        hot_ = found;
-        const int buttons = button == 1 || button == 2 || button == 4 ? static_cast<int>(button) : 0;
-        Private::IInternalCalloutElementPtr(found)->ForwardMouseEvent(screen_display_->DisplayTransformation(),
-                                                                      html_mouse_move, buttons, x, y);
-    }, [this](const std::wstring& reason) { report_failure(reason); });
+    reporting(
+        [&] {
+            if (dragged_ && last_point_ && screen_display_) {
+                const double old_x = last_point_->X(), old_y = last_point_->Y();
+                last_point_ = screen_display_->DisplayTransformation()->ToMapPoint(x, y);
+                dragged_->Activate(screen_display_);
+                ITransform2DPtr(dragged_)->Move(last_point_->X() - old_x, last_point_->Y() - old_y);
+                refresh(same(dragged_, preview_));
+                return;
+            }
+            IElementPtr found = callout_under(x, y);
+            if (!found)
+                return;
+            hot_ = found;
+            const int buttons = button == 1 || button == 2 || button == 4 ? static_cast<int>(button) : 0;
+            Private::IInternalCalloutElementPtr(found)->ForwardMouseEvent(screen_display_->DisplayTransformation(),
+                                                                          html_mouse_move, buttons, x, y);
+        },
+        [this](const std::wstring& reason) { report_failure(reason); });
 }
 
 void CalloutTool::mouse_up(long button, long x, long y)
@@ -336,36 +344,38 @@ void CalloutTool::mouse_up(long button, long x, long y)
     if (button != 1)
         return;
     button_down_ = false;
-    reporting([&] {
-        if (dragged_) {
-            Private::IInternalCalloutElementPtr(dragged_)->SetHighlight(false);
-            refresh(same(dragged_, preview_));
-            dragged_ = nullptr;
-            return;
-        }
-        if (IElementPtr found = callout_under(x, y)) {
-            hot_ = found;
-            const bool was_preview = same(found, preview_);
-            if (Private::IInternalCalloutElementPtr(found)->ForwardMouseEvent(
-                    screen_display_->DisplayTransformation(), html_mouse_up, html_main_button, x, y)) {
-                if (!hot_ && was_preview) {
-                    drop_preview();
-                    refresh(true);
-                    on_hover(0);
-                } else if (!hot_) {
-                    IMxDocumentPtr document = utils::document_of(application_);
-                    IGraphicsContainerPtr(document->FocusMap()->BasicGraphicsLayer())->DeleteElement(found);
-                    refresh(false);
-                    on_hover(0);
-                } else {
-                    hot_ = nullptr;
-                }
+    reporting(
+        [&] {
+            if (dragged_) {
+                Private::IInternalCalloutElementPtr(dragged_)->SetHighlight(false);
+                refresh(same(dragged_, preview_));
+                dragged_ = nullptr;
                 return;
             }
-        }
-        if (utils::document_of(application_))
-            request_preview(x, y);
-    }, [this](const std::wstring& reason) { report_failure(reason); });
+            if (IElementPtr found = callout_under(x, y)) {
+                hot_ = found;
+                const bool was_preview = same(found, preview_);
+                if (Private::IInternalCalloutElementPtr(found)->ForwardMouseEvent(
+                        screen_display_->DisplayTransformation(), html_mouse_up, html_main_button, x, y)) {
+                    if (!hot_ && was_preview) {
+                        drop_preview();
+                        refresh(true);
+                        on_hover(0);
+                    } else if (!hot_) {
+                        IMxDocumentPtr document = utils::document_of(application_);
+                        IGraphicsContainerPtr(document->FocusMap()->BasicGraphicsLayer())->DeleteElement(found);
+                        refresh(false);
+                        on_hover(0);
+                    } else {
+                        hot_ = nullptr;
+                    }
+                    return;
+                }
+            }
+            if (utils::document_of(application_))
+                request_preview(x, y);
+        },
+        [this](const std::wstring& reason) { report_failure(reason); });
 }
 
 void CalloutTool::request_preview(long x, long y)
@@ -433,30 +443,32 @@ void CalloutTool::layer_removed(ILayer* layer)
 
 bool CalloutTool::on_link(const std::wstring& href, CElementHTMLite*)
 {
-    reporting([&] {
-        if (href == L"#close") {
-            if (hot_)
-                hot_ = nullptr;
-            else
+    reporting(
+        [&] {
+            if (href == L"#close") {
+                if (hot_)
+                    hot_ = nullptr;
+                else
+                    drop_preview();
+            } else if (href == L"#convert") {
+                if (same(hot_, preview_) && preview_) {
+                    convert_preview();
+                    drop_preview();
+                } else {
+                    hot_ = nullptr;
+                }
+            } else if (href == L"#prop") {
+                const ILayerPtr layer = preview_layer_;
                 drop_preview();
-        } else if (href == L"#convert") {
-            if (same(hot_, preview_) && preview_) {
-                convert_preview();
-                drop_preview();
+                IApplicationDialogsPtr dialogs{application_};
+                if (dialogs && layer)
+                    dialogs->ShowLayerProperties(layer, load_string(res::str::callout_page_title));
             } else {
-                hot_ = nullptr;
+                // Only checked web addresses open; anything else is refused there.
+                open_url(href, true);
             }
-        } else if (href == L"#prop") {
-            const ILayerPtr layer = preview_layer_;
-            drop_preview();
-            IApplicationDialogsPtr dialogs{application_};
-            if (dialogs && layer)
-                dialogs->ShowLayerProperties(layer, load_string(res::str::callout_page_title));
-        } else {
-            // Only checked web addresses open; anything else is refused there.
-            open_url(href, true);
-        }
-    }, [this](const std::wstring& reason) { report_failure(reason); });
+        },
+        [this](const std::wstring& reason) { report_failure(reason); });
     return true;
 }
 

@@ -69,7 +69,7 @@ void MakeFieldListPattern(LayerCalloutSettings& settings)
         const bool bold = field.font.lfWeight > 400;
         const std::wstring f = L"%%FIELD(" + field.fieldName + L")%%";
         p += L"<tr style=\"font-family: " + field.font.face_name() + L"; font-size: " +
-             std::to_wstring(std::abs(field.font.lfHeight)) + L"dpt;";
+            std::to_wstring(std::abs(field.font.lfHeight)) + L"dpt;";
         p += L"color: " + HtmlColor(field.color) + L";";
         if (field.font.lfItalic)
             p += L" font-style: italic;";
@@ -107,7 +107,9 @@ std::wstring choose_callout_body(LayerCalloutSettings& settings, const CalloutFe
             MakeFieldListPattern(settings);
         return settings.fieldListPattern.empty() ? std::wstring(default_callout_pattern) : settings.fieldListPattern;
     };
-    const auto expression = [&] { return settings.expressionPattern.empty() ? field_list() : settings.expressionPattern; };
+    const auto expression = [&] {
+        return settings.expressionPattern.empty() ? field_list() : settings.expressionPattern;
+    };
     switch (settings.patternMode) {
     case pattern_field_list: return field_list();
     case pattern_expression: return expression();
@@ -117,7 +119,8 @@ std::wstring choose_callout_body(LayerCalloutSettings& settings, const CalloutFe
             return body;
         return settings.fallbackToPattern ? expression() : std::wstring(default_callout_pattern);
     }
-    default: return settings.fieldListPattern.empty() ? std::wstring(default_callout_pattern) : settings.fieldListPattern;
+    default:
+        return settings.fieldListPattern.empty() ? std::wstring(default_callout_pattern) : settings.fieldListPattern;
     }
 }
 
@@ -146,7 +149,7 @@ void replace_picture_elements(std::wstring& text, const std::wstring& address, c
         const std::size_t open = text.rfind(L'<', at);
         const std::size_t close = text.find(L'>', at);
         const bool inside_tag = open != std::wstring::npos && close != std::wstring::npos &&
-                                text.find(L'>', open) > at && is_img_tag(text, open);
+            text.find(L'>', open) > at && is_img_tag(text, open);
         if (!inside_tag) {
             at = text.find(address, at + address.size());
             continue;
@@ -203,9 +206,8 @@ void SubstitutePlaceholders(std::wstring& text, const CalloutFeature& feature, d
 
 std::wstring CalloutFrameHead(bool pin_link)
 {
-    std::wstring head =
-        L"<html><head>  <style>    html {overflow:hidden; background-color: transparent;}    body "
-        L"{width:min-intrinsic; width:max-intrinsic;}  </style></head><body>";
+    std::wstring head = L"<html><head>  <style>    html {overflow:hidden; background-color: transparent;}    body "
+                        L"{width:min-intrinsic; width:max-intrinsic;}  </style></head><body>";
     if (pin_link)
         head += L"<table align=right>           <tr>             <td> <a href=\"#convert\">  <img align=right "
                 L"src=\"res:fix.png\"> </a>  </td>            <td> <a href=\"#close\"> <img src=\"res:close.png\"> "
@@ -221,13 +223,13 @@ std::wstring CalloutFrameTail()
     return L"</body></html>";
 }
 
-std::wstring BuildCalloutHtml(CalloutService& service, const CalloutFeature& feature, double x, double y,
-                              bool pin_link)
+std::wstring BuildCalloutHtml(CalloutService& service, const CalloutFeature& feature, double x, double y, bool pin_link)
 {
     std::wstring body;
     try {
-        if (feature.layer && (service.has_settings(feature.layer) || (service.make_default_settings(feature.layer),
-                                                                       service.has_settings(feature.layer))))
+        if (feature.layer &&
+            (service.has_settings(feature.layer) ||
+             (service.make_default_settings(feature.layer), service.has_settings(feature.layer))))
             body = choose_callout_body(service.settings_for_layer(feature.layer), feature);
         else
             body = default_callout_pattern;

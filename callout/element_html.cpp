@@ -25,14 +25,12 @@ std::wstring cut_mark(HtmlCut cut, const HtmlLimits& limits)
     case HtmlCut::none: return {};
     }
     return L"<br><span style=\"color:#a00000\">" + html_escaped(format_string_1(res::str::callout_text_cut, reason)) +
-           L"</span>";
+        L"</span>";
 }
 
 }  // namespace
 
-CElementHTMLite::CElementHTMLite() : document_(callout_drawing().new_body(resources_, refused_, LoadInternalPicture))
-{
-}
+CElementHTMLite::CElementHTMLite() : document_(callout_drawing().new_body(resources_, refused_, LoadInternalPicture)) {}
 
 CElementHTMLite::~CElementHTMLite() = default;
 

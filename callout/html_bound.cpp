@@ -18,8 +18,9 @@ bool one_of(const std::wstring& name, std::initializer_list<std::wstring_view> n
 // Elements that never hold content, so never stay open.
 bool is_void(const std::wstring& name)
 {
-    return one_of(name, {L"area", L"base", L"br", L"col", L"embed", L"hr", L"img", L"input", L"link", L"meta",
-                         L"param", L"source", L"track", L"wbr"});
+    return one_of(name,
+                  {L"area", L"base", L"br", L"col", L"embed", L"hr", L"img", L"input", L"link", L"meta", L"param",
+                   L"source", L"track", L"wbr"});
 }
 
 // Elements whose content is text up to their own end tag.
@@ -30,8 +31,9 @@ bool is_raw_text(const std::wstring& name)
 
 bool starts_block(const std::wstring& name)
 {
-    return one_of(name, {L"address", L"blockquote", L"center", L"div", L"dl", L"form", L"h1", L"h2", L"h3", L"h4",
-                         L"h5", L"h6", L"hr", L"ol", L"p", L"pre", L"table", L"ul"});
+    return one_of(name,
+                  {L"address", L"blockquote", L"center", L"div", L"dl", L"form", L"h1", L"h2", L"h3", L"h4", L"h5",
+                   L"h6", L"hr", L"ol", L"p", L"pre", L"table", L"ul"});
 }
 
 class OpenElements {
@@ -236,8 +238,9 @@ BoundedHtml bound_html(std::wstring_view html, const HtmlLimits& limits,
     BoundedHtml bounded{std::wstring(html.substr(0, at)), cut};
     // The mark goes where text can stand: not between rows or list items.
     Names names = open.names();
-    while (!names.empty() && one_of(names.back(), {L"table", L"tbody", L"thead", L"tfoot", L"tr", L"colgroup", L"ul",
-                                                   L"ol", L"dl", L"select"})) {
+    while (!names.empty() &&
+           one_of(names.back(),
+                  {L"table", L"tbody", L"thead", L"tfoot", L"tr", L"colgroup", L"ul", L"ol", L"dl", L"select"})) {
         bounded.text += L"</" + names.back() + L">";
         names.pop_back();
     }

@@ -116,7 +116,8 @@ void CLayerPatternDlg::validate()
     } catch (...) {
         accepted = false;
     }
-    message_box(load_string(accepted ? res::str::pattern_verified : res::str::pattern_invalid), MB_OK | MB_ICONINFORMATION);
+    message_box(load_string(accepted ? res::str::pattern_verified : res::str::pattern_invalid),
+                MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace velkor

@@ -24,8 +24,13 @@ constexpr int splitter_band = 7;
     throw _com_error(E_NOTIMPL, L"The catalog page has no layer selection.");
 }
 
-const com::ClassRegistrar catalog_tab_class{
-    {CLSID_CatalogTab, L"VelkorPro.CatalogTab", L"", L"CatalogTab Class", {CATID_ContentsViews}, true, com::creator<CCatalogTab>()}};
+const com::ClassRegistrar catalog_tab_class{{CLSID_CatalogTab,
+                                             L"VelkorPro.CatalogTab",
+                                             L"",
+                                             L"CatalogTab Class",
+                                             {CATID_ContentsViews},
+                                             true,
+                                             com::creator<CCatalogTab>()}};
 
 }  // namespace
 
@@ -159,11 +164,29 @@ void CCatalogTab::Deactivate()
         dialog_->window()->show_window(false);
 }
 
-VARIANT CCatalogTab::SelectedItem() { not_here(); }
-void CCatalogTab::put_SelectedItem(const VARIANT&) { not_here(); }
-void CCatalogTab::AddToSelectedItems(const VARIANT&) { not_here(); }
-void CCatalogTab::RemoveFromSelectedItems(const VARIANT&) { not_here(); }
-VARIANT CCatalogTab::ContextItem() { not_here(); }
-void CCatalogTab::put_ContextItem(const VARIANT&) { not_here(); }
+VARIANT CCatalogTab::SelectedItem()
+{
+    not_here();
+}
+void CCatalogTab::put_SelectedItem(const VARIANT&)
+{
+    not_here();
+}
+void CCatalogTab::AddToSelectedItems(const VARIANT&)
+{
+    not_here();
+}
+void CCatalogTab::RemoveFromSelectedItems(const VARIANT&)
+{
+    not_here();
+}
+VARIANT CCatalogTab::ContextItem()
+{
+    not_here();
+}
+void CCatalogTab::put_ContextItem(const VARIANT&)
+{
+    not_here();
+}
 
 }  // namespace velkor

@@ -13,24 +13,25 @@ namespace velkor {
 
 namespace {
 
-com::ClassInfo class_info(const CLSID& clsid, const wchar_t* prog_id, const wchar_t* versioned, const wchar_t* description,
-                          std::vector<CATID> categories, std::function<IUnknownPtr(IUnknown*)> create)
+com::ClassInfo class_info(const CLSID& clsid, const wchar_t* prog_id, const wchar_t* versioned,
+                          const wchar_t* description, std::vector<CATID> categories,
+                          std::function<IUnknownPtr(IUnknown*)> create)
 {
     return {clsid, prog_id, versioned, description, std::move(categories), true, std::move(create)};
 }
 
-const com::ClassRegistrar catalog_window_class{class_info(CLSID_CatalogDockableWindow, L"VelkorPro.CatalogDockableWindow",
-                                                          L"VelkorPro.CatalogDockableWindo.1", L"CatalogDockableWindow Class",
-                                                          {CATID_DockableWindows}, com::creator<CCatalogDockableWindow>())};
-const com::ClassRegistrar preview_window_class{class_info(CLSID_PreviewDockableWindow, L"VelkorPro.PreviewDockableWindow",
-                                                          L"VelkorPro.PreviewDockableWindo.1", L"PreviewDockableWindow Class",
-                                                          {CATID_DockableWindows}, com::creator<CPreviewDockableWindow>())};
-const com::ClassRegistrar catalog_command_class{class_info(CLSID_CatalogWindowCommand, L"VelkorPro.CatalogWindowCommand", L"",
-                                                           L"CatalogWindowCommand Class", {CATID_MxCommands},
-                                                           com::creator<CCatalogWindowCommand>())};
-const com::ClassRegistrar preview_command_class{class_info(CLSID_PreviewWindowCommand, L"VelkorPro.PreviewWindowCommand", L"",
-                                                           L"PreviewWindowCommand Class", {CATID_MxCommands},
-                                                           com::creator<CPreviewWindowCommand>())};
+const com::ClassRegistrar catalog_window_class{
+    class_info(CLSID_CatalogDockableWindow, L"VelkorPro.CatalogDockableWindow", L"VelkorPro.CatalogDockableWindo.1",
+               L"CatalogDockableWindow Class", {CATID_DockableWindows}, com::creator<CCatalogDockableWindow>())};
+const com::ClassRegistrar preview_window_class{
+    class_info(CLSID_PreviewDockableWindow, L"VelkorPro.PreviewDockableWindow", L"VelkorPro.PreviewDockableWindo.1",
+               L"PreviewDockableWindow Class", {CATID_DockableWindows}, com::creator<CPreviewDockableWindow>())};
+const com::ClassRegistrar catalog_command_class{
+    class_info(CLSID_CatalogWindowCommand, L"VelkorPro.CatalogWindowCommand", L"", L"CatalogWindowCommand Class",
+               {CATID_MxCommands}, com::creator<CCatalogWindowCommand>())};
+const com::ClassRegistrar preview_command_class{
+    class_info(CLSID_PreviewWindowCommand, L"VelkorPro.PreviewWindowCommand", L"", L"PreviewWindowCommand Class",
+               {CATID_MxCommands}, com::creator<CPreviewWindowCommand>())};
 const com::ClassRegistrar extension_class{class_info(CLSID_CatalogTabExtension, L"VelkorPro.CatalogTabExtension", L"",
                                                      L"CatalogTabExtension Class", {CATID_Extensions},
                                                      com::creator<CCatalogTabExtension>())};

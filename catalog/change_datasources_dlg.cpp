@@ -68,8 +68,8 @@ void show_com_error(const _com_error& error)
     wchar_t code[16];
     std::swprintf(code, 16, L"%08lx", static_cast<unsigned long>(static_cast<std::uint32_t>(error.Error())));
     const std::wstring meaning = com::reason_of(error);
-    show_com_error_box(velkor::format_string(res::str::cds_com_error,
-                                             {code, meaning.c_str(), error.Source().c_str(), error.Description().c_str()}));
+    show_com_error_box(velkor::format_string(
+        res::str::cds_com_error, {code, meaning.c_str(), error.Source().c_str(), error.Description().c_str()}));
 }
 
 }  // namespace
@@ -100,7 +100,8 @@ bool CChangeDatasourcesDlg::OnInitDialog()
                                  res::str::cds_column_current, res::str::cds_column_new};
     const int valid_width = w.map_dialog_rect({0, 0, valid_column_units, 8}).width;
     for (int column = 0; column < 5; ++column)
-        w.insert_column(ids::report, column, velkor::load_string(captions[column]), column == 1 ? valid_width : column_widths[column]);
+        w.insert_column(ids::report, column, velkor::load_string(captions[column]),
+                        column == 1 ? valid_width : column_widths[column]);
     w.set_image_strip(ids::report, {{res::bmp::validity_strip}});
     w.anchor_item(ids::report, ANCHOR_LEFT | ANCHOR_TOP | ANCHOR_RIGHT | ANCHOR_BOTTOM);
     for (int id : {ids::fix_selected, ids::fix_invalid, ids::change_source, ids::clear_new})
@@ -122,9 +123,12 @@ void CChangeDatasourcesDlg::populate()
         const DataSourceRecord& record = *rows_[i];
         const int row = static_cast<int>(i);
         // The tree column shows the level by indentation.
-        w.add_item(ids::report, std::wstring(static_cast<std::size_t>(depth_of(record)) * 4, L' ') + DataSourceRecords::item_text(record),
+        w.add_item(ids::report,
+                   std::wstring(static_cast<std::size_t>(depth_of(record)) * 4, L' ') +
+                       DataSourceRecords::item_text(record),
                    static_cast<std::intptr_t>(i));
-        w.set_subitem_text(ids::report, row, 1, velkor::load_string(record.valid ? res::str::cds_valid : res::str::cds_invalid));
+        w.set_subitem_text(ids::report, row, 1,
+                           velkor::load_string(record.valid ? res::str::cds_valid : res::str::cds_invalid));
         w.set_subitem_image(ids::report, row, 1, record.valid ? 0 : 1);
         w.set_subitem_text(ids::report, row, 2, DataSourceRecords::layer_path(record));
         w.set_subitem_text(ids::report, row, 3, DataSourceRecords::current_source_text(record));
@@ -240,7 +244,8 @@ void show_refusals(const std::vector<std::wstring>& refusals)
     std::wstring lines;
     for (const std::wstring& refusal : refusals)
         lines += (lines.empty() ? L"" : L"\n") + refusal;
-    velkor::show_error_box(refusals.size() == 1 ? lines : velkor::format_string(res::str::cds_children_refused, {lines.c_str()}));
+    velkor::show_error_box(
+        refusals.size() == 1 ? lines : velkor::format_string(res::str::cds_children_refused, {lines.c_str()}));
 }
 
 }  // namespace
@@ -267,8 +272,8 @@ void CChangeDatasourcesDlg::change_datasource()
                 velkor::show_error_box(refusal);
                 return;
             }
-            const auto refusals =
-                records_->apply_new_source(row, INamePtr(gdb::new_workspace_name(workspace->WorkspaceFactory().get(), *folder)).get());
+            const auto refusals = records_->apply_new_source(
+                row, INamePtr(gdb::new_workspace_name(workspace->WorkspaceFactory().get(), *folder)).get());
             populate();
             show_refusals(refusals);
             return;

@@ -222,7 +222,8 @@ DataSourceRecord* DataSourceRecords::container_record(IDatasetName* feature_data
     for (DataSourceRecord* record : containers_) {
         IDatasetNamePtr known{record->source_name};
         IWorkspaceNamePtr known_workspace = known->WorkspaceName();
-        if (known->Name() == feature_dataset->Name() && known_workspace && workspace && known_workspace->IsEqual(workspace.get()))
+        if (known->Name() == feature_dataset->Name() && known_workspace && workspace &&
+            known_workspace->IsEqual(workspace.get()))
             return record;
     }
     DataSourceRecord& record = add_record(INamePtr(feature_dataset), nullptr);
@@ -232,7 +233,9 @@ DataSourceRecord* DataSourceRecords::container_record(IDatasetName* feature_data
 
 void DataSourceRecords::sort()
 {
-    const auto by_text = [](const DataSourceRecord* a, const DataSourceRecord* b) { return item_text(*a) < item_text(*b); };
+    const auto by_text = [](const DataSourceRecord* a, const DataSourceRecord* b) {
+        return item_text(*a) < item_text(*b);
+    };
     std::stable_sort(roots_.begin(), roots_.end(), by_text);
     for (auto& record : records_)
         std::stable_sort(record->children.begin(), record->children.end(), by_text);
@@ -294,8 +297,8 @@ INamePtr DataSourceRecords::dataset_name_of(IGxObject* object)
     INamePtr name = object->InternalObjectName();
     // The catalog names a raster file by its folder; the layer needs the file.
     if (IWorkspaceNamePtr folder{name}; folder && folder->WorkspaceFactory() &&
-                                        folder->WorkspaceFactory()->GetClassID() == gdb::new_raster_workspace_factory()->GetClassID() &&
-                                        com::to_path(folder->PathName()) != com::to_path(object->FullName()))
+        folder->WorkspaceFactory()->GetClassID() == gdb::new_raster_workspace_factory()->GetClassID() &&
+        com::to_path(folder->PathName()) != com::to_path(object->FullName()))
         return raster::raster_dataset_name(object->FullName());
     return name;
 }
@@ -323,7 +326,8 @@ std::vector<RepairCandidate> DataSourceRecords::repair_candidates(const DataSour
                 continue;
             const std::wstring text = source_text(INamePtr(hit).get());
             const bool by_path = k + 1 >= held_components;
-            auto same = std::find_if(found.begin(), found.end(), [&text](const RepairCandidate& c) { return c.text == text; });
+            auto same =
+                std::find_if(found.begin(), found.end(), [&text](const RepairCandidate& c) { return c.text == text; });
             if (same == found.end())
                 found.push_back({INamePtr(hit), text, by_path});
             else
@@ -333,12 +337,14 @@ std::vector<RepairCandidate> DataSourceRecords::repair_candidates(const DataSour
     return found;
 }
 
-const RepairCandidate* DataSourceRecords::unasked_choice(const DataSourceRecord& row, const std::vector<RepairCandidate>& found)
+const RepairCandidate* DataSourceRecords::unasked_choice(const DataSourceRecord& row,
+                                                         const std::vector<RepairCandidate>& found)
 {
     if (found.size() != 1 || !found.front().by_relative_path)
         return nullptr;
     const SourceFit fit = fit_of(row.layer.get(), found.front().name.get());
-    if (!fit.opens || !fit.missing_fields.empty() || !other_kind_refusal(row.layer.get(), found.front().text, fit.kind).empty())
+    if (!fit.opens || !fit.missing_fields.empty() ||
+        !other_kind_refusal(row.layer.get(), found.front().text, fit.kind).empty())
         return nullptr;
     return &found.front();
 }
@@ -360,7 +366,8 @@ bool DataSourceRecords::any_invalid() const
     return false;
 }
 
-std::vector<std::wstring> DataSourceRecords::apply_new_source(DataSourceRecord& row, IName* name, const std::vector<INamePtr>& extra)
+std::vector<std::wstring> DataSourceRecords::apply_new_source(DataSourceRecord& row, IName* name,
+                                                              const std::vector<INamePtr>& extra)
 {
     std::vector<std::wstring> refusals;
     if (!name)

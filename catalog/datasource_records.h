@@ -68,7 +68,8 @@ public:
     // The candidate taken without asking: the only one, found by relative
     // path, with the layer's kind of shapes and the fields it uses; null when
     // the user must choose.
-    static const RepairCandidate* unasked_choice(const DataSourceRecord& row, const std::vector<RepairCandidate>& found);
+    static const RepairCandidate* unasked_choice(const DataSourceRecord& row,
+                                                 const std::vector<RepairCandidate>& found);
     // Leaf rows that are invalid and have no new source yet.
     std::vector<DataSourceRecord*> invalid_without_new_source() const;
     bool any_invalid() const;
@@ -79,7 +80,8 @@ public:
     // found in it or in `extra`.
     // A child holding another kind of shapes keeps its source; the returned
     // texts name each such child and both kinds.
-    std::vector<std::wstring> apply_new_source(DataSourceRecord& row, IName* name, const std::vector<INamePtr>& extra = {});
+    std::vector<std::wstring> apply_new_source(DataSourceRecord& row, IName* name,
+                                               const std::vector<INamePtr>& extra = {});
 
     // Re-points the layers and tables of leaf rows that have a new source.
     // Returns how many were changed. A failure names the layer or table and

@@ -28,8 +28,13 @@ constexpr int first_item_id = 1024;
     throw _com_error(E_POINTER, L"The catalog has no map application.");
 }
 
-const com::ClassRegistrar map_application_class{{CLSID_GxMapApplication, L"VelkorPro.GxMapApplication", L"",
-                                                 L"GxMapApplication Class", {}, true, com::creator<CGxMapApplication>()}};
+const com::ClassRegistrar map_application_class{{CLSID_GxMapApplication,
+                                                 L"VelkorPro.GxMapApplication",
+                                                 L"",
+                                                 L"GxMapApplication Class",
+                                                 {},
+                                                 true,
+                                                 com::creator<CGxMapApplication>()}};
 
 }  // namespace
 
@@ -49,7 +54,8 @@ com::ptr<CGxMapApplication> CGxMapApplication::get(IApplication* map_application
     if (!catalog)
         throw _com_error(E_FAIL, L"The catalog cannot be made.");
     auto application = com::make<CGxMapApplication>();
-    application->map_application_ = map_application ? IApplicationPtr(map_application) : IApplicationPtr(com::create_instance(CLSID_AppRef));
+    application->map_application_ =
+        map_application ? IApplicationPtr(map_application) : IApplicationPtr(com::create_instance(CLSID_AppRef));
     application->set_catalog(catalog.get());
     global = application;
     return global;
@@ -124,9 +130,10 @@ void CGxMapApplication::show_context_menu(int x, int y)
     try {
         if (!catalog_ || !catalog_->Location())
             return;
-        const std::vector<std::wstring> captions{load_string(res::str::catalog_add_to_map), load_string(res::str::catalog_delete),
-                                                 load_string(res::str::catalog_rename),     load_string(res::str::catalog_refresh),
-                                                 load_string(res::str::catalog_properties), load_string(res::str::catalog_rename_prompt)};
+        const std::vector<std::wstring> captions{
+            load_string(res::str::catalog_add_to_map), load_string(res::str::catalog_delete),
+            load_string(res::str::catalog_rename),     load_string(res::str::catalog_refresh),
+            load_string(res::str::catalog_properties), load_string(res::str::catalog_rename_prompt)};
         const std::vector<catalog::gx_command> commands =
             catalog_library::context_commands(catalog_.get(), map_application_.get(), captions);
         if (commands.empty())
@@ -165,24 +172,66 @@ IApplication& CGxMapApplication::app() const
     return *map_application_;
 }
 
-std::wstring CGxMapApplication::Name() { return app().Name(); }
-std::wstring CGxMapApplication::Caption() { return app().Caption(); }
-void CGxMapApplication::put_Caption(const std::wstring& caption) { app().put_Caption(caption); }
-QWidget* CGxMapApplication::hWnd() { return app().hWnd(); }
-IDocumentPtr CGxMapApplication::Document() { return app().Document(); }
-ITemplatesPtr CGxMapApplication::Templates() { return app().Templates(); }
-IStatusBarPtr CGxMapApplication::StatusBar() { return app().StatusBar(); }
-ICommandItemPtr CGxMapApplication::CurrentTool() { return app().CurrentTool(); }
-void CGxMapApplication::putref_CurrentTool(ICommandItem* tool) { app().putref_CurrentTool(tool); }
-IExtensionPtr CGxMapApplication::FindExtensionByCLSID(IUID* clsid) { return app().FindExtensionByCLSID(clsid); }
-IExtensionPtr CGxMapApplication::FindExtensionByName(const std::wstring& name) { return app().FindExtensionByName(name); }
+std::wstring CGxMapApplication::Name()
+{
+    return app().Name();
+}
+std::wstring CGxMapApplication::Caption()
+{
+    return app().Caption();
+}
+void CGxMapApplication::put_Caption(const std::wstring& caption)
+{
+    app().put_Caption(caption);
+}
+QWidget* CGxMapApplication::hWnd()
+{
+    return app().hWnd();
+}
+IDocumentPtr CGxMapApplication::Document()
+{
+    return app().Document();
+}
+ITemplatesPtr CGxMapApplication::Templates()
+{
+    return app().Templates();
+}
+IStatusBarPtr CGxMapApplication::StatusBar()
+{
+    return app().StatusBar();
+}
+ICommandItemPtr CGxMapApplication::CurrentTool()
+{
+    return app().CurrentTool();
+}
+void CGxMapApplication::putref_CurrentTool(ICommandItem* tool)
+{
+    app().putref_CurrentTool(tool);
+}
+IExtensionPtr CGxMapApplication::FindExtensionByCLSID(IUID* clsid)
+{
+    return app().FindExtensionByCLSID(clsid);
+}
+IExtensionPtr CGxMapApplication::FindExtensionByName(const std::wstring& name)
+{
+    return app().FindExtensionByName(name);
+}
 bool CGxMapApplication::NewDocument(bool select_template, const std::wstring& template_path)
 {
     return app().NewDocument(select_template, template_path);
 }
-bool CGxMapApplication::OpenDocument(const std::wstring& path) { return app().OpenDocument(path); }
-void CGxMapApplication::SaveAsDocument(const std::wstring& path, bool save_as_copy) { app().SaveAsDocument(path, save_as_copy); }
-void CGxMapApplication::SaveDocument() { app().SaveDocument(); }
+bool CGxMapApplication::OpenDocument(const std::wstring& path)
+{
+    return app().OpenDocument(path);
+}
+void CGxMapApplication::SaveAsDocument(const std::wstring& path, bool save_as_copy)
+{
+    app().SaveAsDocument(path, save_as_copy);
+}
+void CGxMapApplication::SaveDocument()
+{
+    app().SaveDocument();
+}
 
 void CGxMapApplication::Shutdown()
 {

@@ -7,8 +7,12 @@ namespace velkor {
 
 namespace {
 
-const com::ClassRegistrar listener_class{{CLSID_GxSelectionEventsListener, L"VelkorPro.GxSelectionEventsListe",
-                                          L"VelkorPro.GxSelectionEventsLis.1", L"GxSelectionEventsListener Class", {}, true,
+const com::ClassRegistrar listener_class{{CLSID_GxSelectionEventsListener,
+                                          L"VelkorPro.GxSelectionEventsListe",
+                                          L"VelkorPro.GxSelectionEventsLis.1",
+                                          L"GxSelectionEventsListener Class",
+                                          {},
+                                          true,
                                           com::creator<CGxSelectionEventsListener>()}};
 
 }  // namespace

@@ -40,8 +40,8 @@ bool CRepairCandidatesDlg::OnInitDialog()
     const std::wstring layer = row_ && row_->layer ? row_->layer->Name() : DataSourceRecords::item_text(*row_);
     const std::wstring was = DataSourceRecords::current_source_text(*row_);
     w.set_item_text(ids::prompt, velkor::format_string(res::str::cds_candidates_prompt, {layer.c_str(), was.c_str()}));
-    const unsigned captions[] = {res::str::cds_column_candidate, res::str::cds_column_shapes, res::str::cds_column_found_by,
-                                 res::str::cds_column_fields};
+    const unsigned captions[] = {res::str::cds_column_candidate, res::str::cds_column_shapes,
+                                 res::str::cds_column_found_by, res::str::cds_column_fields};
     for (int column = 0; column < 4; ++column)
         w.insert_column(ids::candidates, column, velkor::load_string(captions[column]), column_widths[column]);
     w.anchor_item(ids::prompt, ANCHOR_LEFT | ANCHOR_TOP | ANCHOR_RIGHT);
@@ -54,7 +54,8 @@ bool CRepairCandidatesDlg::OnInitDialog()
         const int row = w.add_item(ids::candidates, candidate.text, static_cast<std::intptr_t>(i));
         w.set_subitem_text(ids::candidates, row, 1, velkor::shape_kind_text(fits_.back().kind));
         w.set_subitem_text(ids::candidates, row, 2,
-                           velkor::load_string(candidate.by_relative_path ? res::str::cds_found_by_path : res::str::cds_found_by_name));
+                           velkor::load_string(candidate.by_relative_path ? res::str::cds_found_by_path
+                                                                          : res::str::cds_found_by_name));
         w.set_subitem_text(ids::candidates, row, 3, fields_text(fits_.back()));
     }
     return true;
@@ -70,7 +71,8 @@ void CRepairCandidatesDlg::OnOK()
     const auto index = static_cast<std::size_t>(selected.front());
     const velkor::SourceFit& fit = fits_[index];
     if (!fit.opens) {
-        velkor::show_error_box(velkor::format_string(res::str::cds_cannot_open, {candidates_[index].text.c_str(), fit.reason.c_str()}));
+        velkor::show_error_box(
+            velkor::format_string(res::str::cds_cannot_open, {candidates_[index].text.c_str(), fit.reason.c_str()}));
         return;
     }
     if (const std::wstring refusal = velkor::other_kind_refusal(row_->layer.get(), candidates_[index].text, fit.kind);

@@ -27,8 +27,7 @@ public:
     void execute(IMxDocument* document, ProgressTracker& tracker) override
     {
         const SelectLayers filter;
-        dialog_of<CBuildThiessenPolygonsDlg> dlg(nullptr, document,
-                                                                                                                   &filter);
+        dialog_of<CBuildThiessenPolygonsDlg> dlg(nullptr, document, &filter);
         dlg.child.add_to_map = settings.addDataToCurMap->value();
         dlg.child.output_kind = settings.gxTableType->value;
         dlg.child.create_spatial_index = settings.createSpatialIndex->value();
@@ -39,8 +38,8 @@ public:
 
         CreatedOutput output(IUnknownPtr(std::move(dlg.output_feature_class)));
         {
-            ThiessenPolygonBuilderConverter converter(ConverterInput::from_layer(dlg.input_layer().get()), dlg.child.use_selected,
-                                                      nullptr);
+            ThiessenPolygonBuilderConverter converter(ConverterInput::from_layer(dlg.input_layer().get()),
+                                                      dlg.child.use_selected, nullptr);
             converter.source_id_field_name = dlg.source_id_field_name();
             converter.set_output_table(output.table());
             converter.field_map.assign(dlg.field_map.begin(), dlg.field_map.end());

@@ -21,7 +21,8 @@ namespace velkor {
 
 template <class Base, const CommandRow& Row, class Settings = NoConfig>
 class Command : public com::Object<Base> {
-    static_assert((Row.kind == CommandKind::tool) == std::is_base_of_v<CommandExBase, Base>, "the row's kind names the command's base");
+    static_assert((Row.kind == CommandKind::tool) == std::is_base_of_v<CommandExBase, Base>,
+                  "the row's kind names the command's base");
 
 public:
     static constexpr const CommandRow& row = Row;

@@ -115,7 +115,8 @@ HRESULT CommandBase::click()
         show_error(error.message());
         return S_FALSE;
     } catch (const _com_error& error) {
-        show_error(load_string(res::str::com_error_heading) + L"\n" + utils::from_utf8(utils::com_error_description(error)));
+        show_error(load_string(res::str::com_error_heading) + L"\n" +
+                   utils::from_utf8(utils::com_error_description(error)));
         return error.Error();
     } catch (const std::exception& error) {
         show_error(utils::from_utf8(error.what()));

@@ -6,14 +6,14 @@ namespace velkor {
 
 // The base a command is built on.
 enum class CommandKind {
-    plain,           // CommandBase: acts in its own run
-    tool,            // CommandExBase: dialog, operation with progress, result in the map
+    plain,  // CommandBase: acts in its own run
+    tool,  // CommandExBase: dialog, operation with progress, result in the map
     display_toggle,  // draws over the map view while it is on
 };
 
 struct CommandRow {
     const wchar_t* class_name;  // "CMultipart2SinglepartCmd"
-    const wchar_t* prog_id;     // "VelkorPro.Multipart2SinglepartCmd"; also "....1"
+    const wchar_t* prog_id;  // "VelkorPro.Multipart2SinglepartCmd"; also "....1"
     const char* clsid;
     const wchar_t* name;  // what ICommand::Name answers
     unsigned caption_id;  // caption and tooltip

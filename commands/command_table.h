@@ -11,6 +11,7 @@
 
 namespace velkor::command_rows {
 
+// clang-format off
 inline constexpr CommandRow AddXYCmd{L"CAddXYCmd", L"VelkorPro.AddXYCmd", "{16D24FA6-28B0-440C-A92D-24316EEEE911}", L"AddXYZ", res::str::add_xy_caption, res::str::add_xy_message, res::bmp::add_xyz, 10002,
     CommandKind::tool, true, false};
 inline constexpr CommandRow AggregateCmd{L"CAggregateCmd", L"VelkorPro.AggregateCmd", "{D4E47906-E1F1-486F-BFC0-D9A7F972E69B}", L"Aggregate", res::str::aggregate_caption, res::str::aggregate_message, res::bmp::aggregate, 10009,
@@ -113,6 +114,7 @@ inline constexpr CommandRow VelkorProCustomizeCmd{L"CVelkorProCustomizeCmd", L"V
     CommandKind::plain, false, false};
 inline constexpr CommandRow VelkorProHelpCmd{L"CVelkorProHelpCmd", L"VelkorPro.VelkorProHelpCmd", "{0596F652-EB8A-4A31-9501-B52484016116}", L"VelkorProHelp", res::str::velkor_pro_help_caption, 0, res::bmp::help, 10021,
     CommandKind::plain, true, false};
+// clang-format on
 
 }  // namespace velkor::command_rows
 

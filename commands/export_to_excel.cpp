@@ -34,7 +34,8 @@ std::wstring source_name(IAttributeTable* source)
 }
 
 // The filter of the run: the chosen fields of the rows the layer shows.
-IQueryFilterPtr export_filter(const ConverterInput& input, IFields* fields, const std::vector<std::int32_t>& field_indexes)
+IQueryFilterPtr export_filter(const ConverterInput& input, IFields* fields,
+                              const std::vector<std::int32_t>& field_indexes)
 {
     IQueryFilterPtr filter = sheet_filter(fields, field_indexes);
     filter->put_WhereClause(input.definition_expression());
@@ -49,13 +50,15 @@ constexpr const char* workbook_mime_type = "application/vnd.openxmlformats-offic
 bool spreadsheet_program_known()
 {
     QProcess query;
-    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), QString::fromLatin1(workbook_mime_type)});
+    query.start(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"), QString::fromLatin1(workbook_mime_type)});
     if (!query.waitForFinished(3000)) {
         query.kill();
         query.waitForFinished(1000);
         return false;
     }
-    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty();
+    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
+        !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
 }  // namespace
@@ -86,8 +89,9 @@ std::wstring excel_workbook_path(const std::wstring& folder, const std::wstring&
     return com::path_text(path);
 }
 
-std::wstring export_table_to_excel(IAttributeTable* source, bool use_selected, const std::vector<std::int32_t>& field_indexes,
-                                   const std::wstring& folder, ProgressTracker& tracker)
+std::wstring export_table_to_excel(IAttributeTable* source, bool use_selected,
+                                   const std::vector<std::int32_t>& field_indexes, const std::wstring& folder,
+                                   ProgressTracker& tracker)
 {
     const ConverterInput input = ConverterInput::from_layer(source);
     ITablePtr table = source ? input.table() : nullptr;
@@ -120,14 +124,16 @@ std::wstring export_table_to_excel(IAttributeTable* source, bool use_selected, c
     {
         // A selection under a definition query is counted while it is written.
         const long shown = count >= 0 ? count : 0;
-        std::unique_ptr<Progressor> progressor = make_progressor(
-            tracker, format_string_1(res::str::exporting_records_to_excel, std::to_wstring(shown)), static_cast<int>(shown), 0);
+        std::unique_ptr<Progressor> progressor =
+            make_progressor(tracker, format_string_1(res::str::exporting_records_to_excel, std::to_wstring(shown)),
+                            static_cast<int>(shown), 0);
         losses = write_excel_sheet(cursor.get(), fields.get(), field_indexes, com::to_path(path), progressor.get());
     }
     if (const std::wstring lost = excel_losses_text(losses); !lost.empty())
         message_box(lost, MB_ICONWARNING);
     // One file address for the desktop's handler, whatever the name holds.
-    const std::wstring address = QUrl::fromLocalFile(QString::fromStdWString(path)).toString(QUrl::FullyEncoded).toStdWString();
+    const std::wstring address =
+        QUrl::fromLocalFile(QString::fromStdWString(path)).toString(QUrl::FullyEncoded).toStdWString();
     if (!spreadsheet_program_known() || !ui::open_url(address))
         message_box(format_string_1(res::str::excel_workbook_not_opened, path), MB_ICONINFORMATION);
     return path;

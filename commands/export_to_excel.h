@@ -17,8 +17,9 @@ namespace velkor {
 // format cannot hold are reported in a warning box; when no spreadsheet
 // program can open the workbook, a box says where it is. Returns the
 // workbook's path.
-std::wstring export_table_to_excel(IAttributeTable* source, bool use_selected, const std::vector<std::int32_t>& field_indexes,
-                                   const std::wstring& folder, ProgressTracker& tracker);
+std::wstring export_table_to_excel(IAttributeTable* source, bool use_selected,
+                                   const std::vector<std::int32_t>& field_indexes, const std::wstring& folder,
+                                   ProgressTracker& tracker);
 
 // Where workbooks are written: the user's documents folder (made when
 // missing), else the home folder.

@@ -29,7 +29,8 @@ std::vector<std::wstring> files_matching(const std::wstring& mask)
 {
     const auto cut = mask.find_last_of(L"\\/");
     const std::wstring folder = cut == std::wstring::npos ? std::wstring(L".") : mask.substr(0, cut);
-    const std::string pattern = QString::fromStdWString(mask.substr(cut == std::wstring::npos ? 0 : cut + 1)).toStdString();
+    const std::string pattern =
+        QString::fromStdWString(mask.substr(cut == std::wstring::npos ? 0 : cut + 1)).toStdString();
     std::vector<std::wstring> names;
     std::error_code error;
     for (const auto& item : std::filesystem::directory_iterator(std::filesystem::path(folder), error)) {
@@ -96,7 +97,8 @@ int FeatureReportSource::select_path(const std::wstring& path)
         if (same_path(templates_[i].path, path)) {
             selected_ = static_cast<int>(i);
             try {
-                win::registry_key::create(HKEY_CURRENT_USER, key_path_).set_string(selected_value_name_, templates_[i].path);
+                win::registry_key::create(HKEY_CURRENT_USER, key_path_)
+                    .set_string(selected_value_name_, templates_[i].path);
             } catch (...) {
                 // an unsaved choice still holds for this session
             }
@@ -155,7 +157,8 @@ bool FeatureReportSource::reload()
         for (const std::wstring& path : files_matching(*mask))
             add(path);
     if (stored && !stored->empty()) {
-        if (std::none_of(templates_.begin(), templates_.end(), [&](const entry& e) { return same_path(e.path, *stored); }))
+        if (std::none_of(templates_.begin(), templates_.end(),
+                         [&](const entry& e) { return same_path(e.path, *stored); }))
             add(*stored);
         loaded_ = true;
         select_path(*stored);

@@ -18,7 +18,8 @@ public:
         bool tool = true;
     };
 
-    void set_key(const std::wstring& key_path, const std::wstring& selected_value_name, const std::wstring& mask_value_name);
+    void set_key(const std::wstring& key_path, const std::wstring& selected_value_name,
+                 const std::wstring& mask_value_name);
 
     const CLSID* command_clsid() override;
     void reset(bool force) override;

@@ -23,7 +23,8 @@ public:
     }
 };
 
-class CFeatures2PointsCmd final : public Command<CommandExBase, command_rows::Features2PointsCmd, config::Features2PointsConfig> {
+class CFeatures2PointsCmd final
+    : public Command<CommandExBase, command_rows::Features2PointsCmd, config::Features2PointsConfig> {
 public:
     bool is_enabled() override { return focus_map_has_layer(hook(), SelectSuitableLayers()); }
 
@@ -47,7 +48,8 @@ public:
 
         CreatedOutput output(IUnknownPtr(std::move(dlg.output_feature_class)));
         {
-            Features2PointsConverter converter(ConverterInput::from_layer(dlg.input_layer().get()), dlg.child.use_selected, nullptr);
+            Features2PointsConverter converter(ConverterInput::from_layer(dlg.input_layer().get()),
+                                               dlg.child.use_selected, nullptr);
             converter.source_id_field_name = dlg.source_id_field_name();
             converter.set_output_table(output.table());
             converter.field_map.assign(dlg.field_map.begin(), dlg.field_map.end());

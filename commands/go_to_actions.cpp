@@ -39,8 +39,9 @@ IEnvelopePtr view_extent(IApplication* application)
 bool kml_viewer_installed()
 {
     QProcess query;
-    query.start(QStringLiteral("xdg-mime"),
-                {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("application/vnd.google-earth.kml+xml")});
+    query.start(
+        QStringLiteral("xdg-mime"),
+        {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("application/vnd.google-earth.kml+xml")});
     if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
         return false;
     return !query.readAllStandardOutput().trimmed().isEmpty();
@@ -90,12 +91,14 @@ void GoToGoogleEarth::write_placemark_file(double longitude, double latitude, do
     xml::Document document;
     xml::Element kml = document.create_element(L"kml");
     document.set_document_element(kml);
-    xml::Element look_at = kml.append_child(document.create_element(L"Placemark")).append_child(document.create_element(L"LookAt"));
+    xml::Element look_at =
+        kml.append_child(document.create_element(L"Placemark")).append_child(document.create_element(L"LookAt"));
     look_at.append_child(document.create_element(L"longitude")).set_text(to_text(longitude));
     look_at.append_child(document.create_element(L"latitude")).set_text(to_text(latitude));
     look_at.append_child(document.create_element(L"range")).set_text(to_text(range));
     if (!document.save_file(placemark_file_path()))
-        _com_issue_errorex(E_FAIL, L"The placemark file " + com::path_text(placemark_file_path()) + L" could not be written.");
+        _com_issue_errorex(E_FAIL,
+                           L"The placemark file " + com::path_text(placemark_file_path()) + L" could not be written.");
 }
 
 void GoToGoogleEarth::execute(IApplication* application)

@@ -20,7 +20,7 @@ constexpr long world_equidistant_conic_code = 54027;
 
 // Ground resolutions of the zoom levels, finest first (metres per pixel).
 constexpr std::array<double, 19> live_resolutions = {
-    0.18288, 0.42672, 0.6096, 1.524, 3.048, 6.437376, 10.72896, 26.8224, 53.6448, 107.2896,
+    0.18288,  0.42672,  0.6096,   1.524,    3.048,    6.437376, 10.72896, 26.8224, 53.6448, 107.2896,
     214.5792, 429.1584, 858.3168, 1609.344, 3218.688, 6437.376, 10728.96, 26822.4, 75102.72};
 
 Bounds projected_bounds(IEnvelope* envelope, ISpatialReference* reference)
@@ -64,13 +64,15 @@ bool GoToBaseCmd::has_known_coordinate_system(IMxDocument* document)
 
 Bounds GoToBaseCmd::geographic_bounds(IEnvelope* envelope)
 {
-    return projected_bounds(envelope, create_spatial_reference_environment()->CreateGeographicCoordinateSystem(wgs84_code));
+    return projected_bounds(envelope,
+                            create_spatial_reference_environment()->CreateGeographicCoordinateSystem(wgs84_code));
 }
 
 Bounds GoToBaseCmd::conic_bounds(IEnvelope* envelope)
 {
-    return projected_bounds(envelope,
-                            create_spatial_reference_environment()->CreateProjectedCoordinateSystem(world_equidistant_conic_code));
+    return projected_bounds(
+        envelope,
+        create_spatial_reference_environment()->CreateProjectedCoordinateSystem(world_equidistant_conic_code));
 }
 
 double GoToBaseCmd::view_resolution(IEnvelope* visible, long pixel_width)
@@ -95,7 +97,8 @@ std::wstring google_maps_url(const Bounds& g)
 {
     using T = GoToBaseCmd;
     return L"https://maps.google.com/maps?&t=k&hl=en&ll=" + T::to_text((g.ymin + g.ymax) * 0.5) + L"," +
-           T::to_text((g.xmin + g.xmax) * 0.5) + L"&spn=" + T::to_text(g.ymax - g.ymin) + L"," + T::to_text(g.xmax - g.xmin);
+        T::to_text((g.xmin + g.xmax) * 0.5) + L"&spn=" + T::to_text(g.ymax - g.ymin) + L"," +
+        T::to_text(g.xmax - g.xmin);
 }
 
 int microsoft_live_level(double metres_per_pixel)
@@ -110,8 +113,8 @@ std::wstring microsoft_live_url(const Bounds& g, int level)
 {
     using T = GoToBaseCmd;
     return L"https://maps.live.com/default.aspx?v=2&cp=" + T::to_text((g.ymin + g.ymax) * 0.5) + L"~" +
-           T::to_text((g.xmin + g.xmax) * 0.5) + L"&lvl=" + T::to_text(level) +
-           L"&style=h&tilt=-90&dir=0&trfc=1&encType=1&alt=-1000";
+        T::to_text((g.xmin + g.xmax) * 0.5) + L"&lvl=" + T::to_text(level) +
+        L"&style=h&tilt=-90&dir=0&trfc=1&encType=1&alt=-1000";
 }
 
 }  // namespace velkor

@@ -214,11 +214,26 @@ private:
     long down_y_ = 0;
 };
 
-void ViewEvents::ContentsChanged() { tool_.contents_changed(); }
-void ViewEvents::SelectionChanged() { tool_.selection_changed(); }
-void DocumentEvents::ActiveViewChanged() { tool_.active_view_changed(); }
-void DocumentEvents::NewDocument() { tool_.new_document(); }
-void DocumentEvents::CloseDocument() { tool_.close_document(); }
+void ViewEvents::ContentsChanged()
+{
+    tool_.contents_changed();
+}
+void ViewEvents::SelectionChanged()
+{
+    tool_.selection_changed();
+}
+void DocumentEvents::ActiveViewChanged()
+{
+    tool_.active_view_changed();
+}
+void DocumentEvents::NewDocument()
+{
+    tool_.new_document();
+}
+void DocumentEvents::CloseDocument()
+{
+    tool_.close_document();
+}
 
 const CommandClass<CIdentifyTool> identify_tool;
 

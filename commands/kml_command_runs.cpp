@@ -15,7 +15,8 @@
 
 namespace velkor {
 
-void execute_export_to_kml(IApplication* application, const config::Export2KMLConfig& settings, ProgressTracker& tracker)
+void execute_export_to_kml(IApplication* application, const config::Export2KMLConfig& settings,
+                           ProgressTracker& tracker)
 {
     dialog_of<CExport2KMLDlg> dialog(nullptr, utils::document_of(application).get());
     dialog.bound_type = static_cast<CExport2KMLDlg::TExportBound>(settings.boundType->value);
@@ -50,7 +51,8 @@ void run_export_to_kml(IApplication* application, CExport2KMLDlg& dialog, Progre
         writer.write(dialog.output_path, tracker, ILayerPtr(layer).get(), &dialog.options);
 }
 
-void run_import_from_kml(IApplication* application, KMLImport& import, ImportFromKMLDlg& dialog, ProgressTracker& tracker)
+void run_import_from_kml(IApplication* application, KMLImport& import, ImportFromKMLDlg& dialog,
+                         ProgressTracker& tracker)
 {
     IMxDocumentPtr document{application ? application->Document() : nullptr};
     IActiveViewPtr view = document ? document->ActiveView() : nullptr;

@@ -17,7 +17,8 @@ class Export2KMLConfig;
 
 // The clicks: the dialog (the export's seeded from its settings; the
 // import's keeps its own), then the run below. Cancel ends them silently.
-void execute_export_to_kml(IApplication* application, const config::Export2KMLConfig& settings, ProgressTracker& tracker);
+void execute_export_to_kml(IApplication* application, const config::Export2KMLConfig& settings,
+                           ProgressTracker& tracker);
 void execute_import_from_kml(IApplication* application, KMLImport& import, ProgressTracker& tracker);
 
 // Writes the dialog's layer to its file; nothing without an input layer.
@@ -25,6 +26,7 @@ void run_export_to_kml(IApplication* application, CExport2KMLDlg& dialog, Progre
 // Reads the dialog's file into its three outputs; with "Add output feature
 // class to current map" they are shown (with a spatial index when asked and
 // the outputs are shapefiles). An unreadable file raises its error.
-void run_import_from_kml(IApplication* application, KMLImport& import, ImportFromKMLDlg& dialog, ProgressTracker& tracker);
+void run_import_from_kml(IApplication* application, KMLImport& import, ImportFromKMLDlg& dialog,
+                         ProgressTracker& tracker);
 
 }  // namespace velkor

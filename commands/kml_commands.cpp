@@ -20,7 +20,8 @@ public:
 };
 
 // The import keeps its document between clicks; the dialog keeps its own settings.
-class CImportFromKMLCmd final : public Command<CommandExBase, command_rows::ImportFromKMLCmd, config::ImportFromKMLConfig> {
+class CImportFromKMLCmd final
+    : public Command<CommandExBase, command_rows::ImportFromKMLCmd, config::ImportFromKMLConfig> {
 public:
     void execute(IMxDocument*, ProgressTracker& tracker) override { execute_import_from_kml(hook(), import_, tracker); }
 

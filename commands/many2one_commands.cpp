@@ -22,10 +22,14 @@ public:
 
 class SelectPolylineLayers : public utils::clonable_filter_pred<ILayerPtr, SelectPolylineLayers> {
 public:
-    bool operator()(const ILayerPtr& layer) const override { return is_feature_layer_of(layer, {esriGeometryPolyline}); }
+    bool operator()(const ILayerPtr& layer) const override
+    {
+        return is_feature_layer_of(layer, {esriGeometryPolyline});
+    }
 };
 
-class CPoints2PolygonCmd final : public Command<CommandExBase, command_rows::Points2PolygonCmd, config::Many2OneConfig> {
+class CPoints2PolygonCmd final
+    : public Command<CommandExBase, command_rows::Points2PolygonCmd, config::Many2OneConfig> {
 public:
     bool is_enabled() override { return focus_map_has_layer(hook(), SelectPointLayers()); }
     void execute(IMxDocument* document, ProgressTracker& tracker) override
@@ -34,7 +38,8 @@ public:
     }
 };
 
-class CPoints2PolylineCmd final : public Command<CommandExBase, command_rows::Points2PolylineCmd, config::Many2OneConfig> {
+class CPoints2PolylineCmd final
+    : public Command<CommandExBase, command_rows::Points2PolylineCmd, config::Many2OneConfig> {
 public:
     bool is_enabled() override { return focus_map_has_layer(hook(), SelectPointLayers()); }
     void execute(IMxDocument* document, ProgressTracker& tracker) override

@@ -25,17 +25,19 @@ enum class map_rule { refresh_when_not_added, only_when_added };
 
 // One shape per group: copied fields take the group's first value, the
 // fields the operation fills are left to it.
-void aggregate_into(const vk_simple_tool_fc_gf_dlg& dlg, const ITablePtr& output, IMxDocument* document, ProgressTracker& tracker)
+void aggregate_into(const vk_simple_tool_fc_gf_dlg& dlg, const ITablePtr& output, IMxDocument* document,
+                    ProgressTracker& tracker)
 {
     std::vector<std::int32_t> groups;
     if (dlg.group_field >= 0)
         groups.push_back(dlg.group_field);
-    Aggregator aggregator(ConverterInput::from_layer(dlg.input_layer().get()), std::move(groups), dlg.child.use_selected,
-                          dlg.use_input_order, nullptr, dlg.order_field);
+    Aggregator aggregator(ConverterInput::from_layer(dlg.input_layer().get()), std::move(groups),
+                          dlg.child.use_selected, dlg.use_input_order, nullptr, dlg.order_field);
     aggregator.set_output_table(output.get());
     aggregator.geometry_mode = 1;
     for (const auto& source : dlg.field_sources)
-        aggregator.aggregates.push_back({source.kind == 1 ? aggregate::fun_first : aggregate::fun_none, source.source_index});
+        aggregator.aggregates.push_back(
+            {source.kind == 1 ? aggregate::fun_first : aggregate::fun_none, source.source_index});
     try {
         aggregator.run(tracker);
     } catch (const PolylinesHaveIntersections& failure) {
@@ -74,13 +76,15 @@ void run_many_to_one(IApplication* application, IMxDocument* document, const con
 void execute_points2polygon(IApplication* application, IMxDocument* document, const config::Many2OneConfig& settings,
                             const utils::filter_pred<ILayerPtr>& filter, ProgressTracker& tracker)
 {
-    run_many_to_one<CPoints2PolygonDlg>(application, document, settings, filter, tracker, map_rule::refresh_when_not_added);
+    run_many_to_one<CPoints2PolygonDlg>(application, document, settings, filter, tracker,
+                                        map_rule::refresh_when_not_added);
 }
 
 void execute_points2polyline(IApplication* application, IMxDocument* document, const config::Many2OneConfig& settings,
                              const utils::filter_pred<ILayerPtr>& filter, ProgressTracker& tracker)
 {
-    run_many_to_one<CPoints2PolylineDlg>(application, document, settings, filter, tracker, map_rule::refresh_when_not_added);
+    run_many_to_one<CPoints2PolylineDlg>(application, document, settings, filter, tracker,
+                                         map_rule::refresh_when_not_added);
 }
 
 void execute_polylines2polygon(IApplication* application, IMxDocument* document, const config::Many2OneConfig& settings,

@@ -36,7 +36,8 @@ public:
     void execute(IMxDocument* document, ProgressTracker& tracker) override
     {
         const SelectMultipartLayers filter;
-        dialog_impl<dialog<CMultipart2SinglepartDlg, HtmlHelp_tag, HtmlHelp_tag>, res::multipart_to_singlepart_dlg::IDD> dlg(nullptr, document, &filter);
+        dialog_impl<dialog<CMultipart2SinglepartDlg, HtmlHelp_tag, HtmlHelp_tag>, res::multipart_to_singlepart_dlg::IDD>
+            dlg(nullptr, document, &filter);
         dlg.child.add_to_map = settings.addDataToCurMap->value();
         dlg.child.output_kind = settings.gxTableType->value;
         dlg.child.create_spatial_index = settings.createSpatialIndex->value();
@@ -47,8 +48,8 @@ public:
 
         CreatedOutput output(IUnknownPtr(std::move(dlg.output_dataset)));
         {
-            Multipart2SinglepartConverter converter(ConverterInput::from_layer(dlg.input_layer()), dlg.child.use_selected,
-                                                    nullptr);
+            Multipart2SinglepartConverter converter(ConverterInput::from_layer(dlg.input_layer()),
+                                                    dlg.child.use_selected, nullptr);
             converter.source_id_field_name = dlg.add_id_field() ? dlg.id_field_name() : std::wstring();
             converter.set_output_table(output.table());
             converter.field_map.assign(dlg.field_map.begin(), dlg.field_map.end());

@@ -40,7 +40,8 @@ public:
 
         CreatedOutput output(IUnknownPtr(std::move(dlg.output_feature_class)));
         {
-            Polygons2PolylinesConverter converter(ConverterInput::from_layer(dlg.input_layer().get()), dlg.child.use_selected, nullptr);
+            Polygons2PolylinesConverter converter(ConverterInput::from_layer(dlg.input_layer().get()),
+                                                  dlg.child.use_selected, nullptr);
             converter.source_id_field_name = dlg.source_id_field_name();
             converter.set_output_table(output.table());
             converter.field_map.assign(dlg.field_map.begin(), dlg.field_map.end());

@@ -45,7 +45,8 @@ public:
     HRESULT run() override
     {
         require_hook(hook());
-        dialog_impl<dialog<CAboutDlg, HtmlHelp_tag, NoHelp_tag>, res::about_dlg::IDD> about(static_cast<CDialog*>(nullptr));
+        dialog_impl<dialog<CAboutDlg, HtmlHelp_tag, NoHelp_tag>, res::about_dlg::IDD> about(
+            static_cast<CDialog*>(nullptr));
         about.DoModal();
         return S_OK;
     }

@@ -48,7 +48,8 @@ public:
 
         CreatedOutput output(IUnknownPtr(std::move(dlg.output_feature_class)));
         {
-            TableRestructurer restructurer(ConverterInput::from_layer(dlg.input_layer().get()), dlg.child.use_selected, nullptr);
+            TableRestructurer restructurer(ConverterInput::from_layer(dlg.input_layer().get()), dlg.child.use_selected,
+                                           nullptr);
             restructurer.set_output_table(output.table());
             restructurer.rules = dlg.field_rules;
             restructurer.run(tracker);

@@ -82,6 +82,6 @@ std::unique_ptr<velkor::LayerMarks> ShowDirectionsMarks::make_layer_marks(IFeatu
 {
     auto arrow = velkor::make_arrow_marker(velkor::usable_size(settings.arrowSymbolSize->value(), default_arrow_size),
                                            settings.arrowSymbolColor->value());
-    return std::make_unique<ArrowMarks>(arrow,
-                                        velkor::usable_size(settings.arrowScreenInterval->value(), default_interval_pixels));
+    return std::make_unique<ArrowMarks>(
+        arrow, velkor::usable_size(settings.arrowScreenInterval->value(), default_interval_pixels));
 }

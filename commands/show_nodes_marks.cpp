@@ -27,10 +27,8 @@ bool has_vertices(esriGeometryType type)
     case esriGeometryMultiPatch:
     case esriGeometryRing:
     case esriGeometryTriangleStrip:
-    case esriGeometryTriangleFan:
-        return true;
-    default:
-        return false;
+    case esriGeometryTriangleFan: return true;
+    default: return false;
     }
 }
 
@@ -88,8 +86,8 @@ std::unique_ptr<velkor::LayerMarks> ShowNodesMarks::make_layer_marks(IFeatureCla
     ISymbolPtr simple(velkor::make_simple_marker(settings.simpleSymbolStyle->value(),
                                                  usable_size(settings.simpleSymbolSize->value(), default_simple_size),
                                                  settings.simpleSymbolColor->value()));
-    ISymbolPtr special(velkor::make_simple_marker(settings.specialSymbolStyle->value(),
-                                                  usable_size(settings.specialSymbolSize->value(), default_special_size),
-                                                  settings.specialSymbolColor->value()));
+    ISymbolPtr special(velkor::make_simple_marker(
+        settings.specialSymbolStyle->value(), usable_size(settings.specialSymbolSize->value(), default_special_size),
+        settings.specialSymbolColor->value()));
     return std::make_unique<NodeMarks>(feature_class->ShapeType(), simple, special);
 }

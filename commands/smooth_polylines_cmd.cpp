@@ -16,7 +16,10 @@ using namespace velkor;
 
 class SelectSmoothableLayers : public utils::clonable_filter_pred<ILayerPtr, SelectSmoothableLayers> {
 public:
-    bool operator()(const ILayerPtr& layer) const override { return is_feature_layer_of(layer, {esriGeometryPolyline}); }
+    bool operator()(const ILayerPtr& layer) const override
+    {
+        return is_feature_layer_of(layer, {esriGeometryPolyline});
+    }
 };
 
 class CSmoothPolylinesCmd final
@@ -40,11 +43,13 @@ public:
 
         CreatedOutput output(IUnknownPtr(std::move(dlg.output_feature_class)));
         {
-            PolylineSmoothConverter converter(ConverterInput::from_layer(dlg.input_layer().get()), dlg.child.use_selected, nullptr);
+            PolylineSmoothConverter converter(ConverterInput::from_layer(dlg.input_layer().get()),
+                                              dlg.child.use_selected, nullptr);
             converter.source_id_field_name = dlg.source_id_field_name();
             converter.set_output_table(output.table());
             converter.field_map.assign(dlg.field_map.begin(), dlg.field_map.end());
-            converter.algorithm = dlg.smoothing_algorithm == 1 ? PolylineSmoothConverter::BSplines : PolylineSmoothConverter::BezierSplines;
+            converter.algorithm = dlg.smoothing_algorithm == 1 ? PolylineSmoothConverter::BSplines
+                                                               : PolylineSmoothConverter::BezierSplines;
             converter.level_of_detail = dlg.level_of_detail;
             converter.run(tracker);
         }

@@ -17,10 +17,14 @@ using namespace velkor;
 
 class SelectSplittableLayers : public utils::clonable_filter_pred<ILayerPtr, SelectSplittableLayers> {
 public:
-    bool operator()(const ILayerPtr& layer) const override { return is_feature_layer_of(layer, {esriGeometryPolyline}); }
+    bool operator()(const ILayerPtr& layer) const override
+    {
+        return is_feature_layer_of(layer, {esriGeometryPolyline});
+    }
 };
 
-class CSplitPolylinesCmd final : public Command<CommandExBase, command_rows::SplitPolylinesCmd, config::SplitPolylinesConfig> {
+class CSplitPolylinesCmd final
+    : public Command<CommandExBase, command_rows::SplitPolylinesCmd, config::SplitPolylinesConfig> {
 public:
     bool is_enabled() override { return focus_map_has_layer(hook(), SelectSplittableLayers()); }
 
@@ -42,7 +46,8 @@ public:
 
         CreatedOutput output(IUnknownPtr(std::move(dlg.output_feature_class)));
         {
-            PolylineSplitConverter converter(ConverterInput::from_layer(dlg.input_layer().get()), dlg.child.use_selected, nullptr);
+            PolylineSplitConverter converter(ConverterInput::from_layer(dlg.input_layer().get()),
+                                             dlg.child.use_selected, nullptr);
             converter.source_id_field_name = dlg.source_id_field_name();
             converter.set_output_table(output.table());
             converter.field_map.assign(dlg.field_map.begin(), dlg.field_map.end());

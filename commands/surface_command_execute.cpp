@@ -39,7 +39,8 @@ bool SelectValidFeatureLayers::operator()(const ILayerPtr& layer) const
     return feature_layer && feature_layer->FeatureClass();
 }
 
-void execute_create_contours(IApplication* application, const config::CreateContourConfig& settings, ProgressTracker& tracker)
+void execute_create_contours(IApplication* application, const config::CreateContourConfig& settings,
+                             ProgressTracker& tracker)
 {
     const SelectRasterLayers filter;
     dialog_of<CContourDlg> dialog(nullptr, utils::document_of(application).get(), &filter);
@@ -74,7 +75,8 @@ void execute_convex_hull(IApplication* application, ProgressTracker& tracker)
     run_convex_hull(application, dialog, tracker);
 }
 
-void execute_create_fishnet(IApplication* application, const config::CreateFishnetConfig& settings, ProgressTracker& tracker)
+void execute_create_fishnet(IApplication* application, const config::CreateFishnetConfig& settings,
+                            ProgressTracker& tracker)
 {
     dialog_of<CCreateFishnetDlg> dialog(nullptr, utils::document_of(application).get());
     dialog.set_extent_source(settings.Extent->value);

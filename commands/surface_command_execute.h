@@ -36,9 +36,11 @@ public:
     bool operator()(const ILayerPtr& layer) const override;
 };
 
-void execute_create_contours(IApplication* application, const config::CreateContourConfig& settings, ProgressTracker& tracker);
+void execute_create_contours(IApplication* application, const config::CreateContourConfig& settings,
+                             ProgressTracker& tracker);
 void execute_create_grid(IApplication* application, const config::CreateGridConfig& settings, ProgressTracker& tracker);
 void execute_convex_hull(IApplication* application, ProgressTracker& tracker);
-void execute_create_fishnet(IApplication* application, const config::CreateFishnetConfig& settings, ProgressTracker& tracker);
+void execute_create_fishnet(IApplication* application, const config::CreateFishnetConfig& settings,
+                            ProgressTracker& tracker);
 
 }  // namespace velkor

@@ -58,7 +58,8 @@ void run_create_contours(IApplication* application, CContourDlg& dialog, Progres
     if (!output)
         return;
     CreatedOutput guard{IUnknownPtr(output)};
-    const std::vector<double> values = contour_values(dialog.base_contour, dialog.contour_interval, static_cast<int>(dialog.contour_count));
+    const std::vector<double> values =
+        contour_values(dialog.base_contour, dialog.contour_interval, static_cast<int>(dialog.contour_count));
     ContourCreator(dialog.selected_band().get(), output.get(), 2, values, dialog.z_factor).run(tracker);
     guard.keep();
     utils::add_result_to_map(application, ITablePtr(output).get(), dialog.add_to_map);
@@ -93,8 +94,8 @@ void run_convex_hull(IApplication* application, CConvexHull& dialog, ProgressTra
     IFeatureClassPtr output = dialog.output_feature_class;
     if (!output)
         return;
-    Aggregator aggregator(ConverterInput::from_layer(IUnknownPtr(dialog.input_feature_layer).get()), dialog.group_by_fields,
-                          dialog.use_selected, false, nullptr, -1);
+    Aggregator aggregator(ConverterInput::from_layer(IUnknownPtr(dialog.input_feature_layer).get()),
+                          dialog.group_by_fields, dialog.use_selected, false, nullptr, -1);
     aggregator.set_output_table(ITablePtr(output).get());
     aggregator.buffer_distance = dialog.buffer_size;
     aggregator.geometry_mode = dialog.convex_hull ? 2 : 3;
@@ -107,7 +108,8 @@ void run_convex_hull(IApplication* application, CConvexHull& dialog, ProgressTra
     utils::add_result_to_map(application, ITablePtr(output).get(), true);
 }
 
-void run_create_fishnet(IApplication* application, CCreateFishnetDlg& dialog, bool transparent_polygons, ProgressTracker& tracker)
+void run_create_fishnet(IApplication* application, CCreateFishnetDlg& dialog, bool transparent_polygons,
+                        ProgressTracker& tracker)
 {
     IFeatureClassPtr output = dialog.get_output();
     if (!output)

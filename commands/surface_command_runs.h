@@ -25,6 +25,7 @@ void run_convex_hull(IApplication* application, CConvexHull& dialog, ProgressTra
 // Lays the grid into the dialog's output; with `transparent_polygons` the
 // new polygon layer shows outlines only. A failed or cancelled run deletes
 // the output.
-void run_create_fishnet(IApplication* application, CCreateFishnetDlg& dialog, bool transparent_polygons, ProgressTracker& tracker);
+void run_create_fishnet(IApplication* application, CCreateFishnetDlg& dialog, bool transparent_polygons,
+                        ProgressTracker& tracker);
 
 }  // namespace velkor

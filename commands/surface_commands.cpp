@@ -13,10 +13,14 @@ namespace {
 
 using namespace velkor;
 
-class CCreateContourCmd final : public Command<CommandExBase, command_rows::CreateContourCmd, config::CreateContourConfig> {
+class CCreateContourCmd final
+    : public Command<CommandExBase, command_rows::CreateContourCmd, config::CreateContourConfig> {
 public:
     bool is_enabled() override { return focus_map_has_layer(hook(), SelectRasterLayers()); }
-    void execute(IMxDocument*, ProgressTracker& tracker) override { execute_create_contours(hook(), settings, tracker); }
+    void execute(IMxDocument*, ProgressTracker& tracker) override
+    {
+        execute_create_contours(hook(), settings, tracker);
+    }
 };
 
 class CCreateGridCmd final : public Command<CommandExBase, command_rows::CreateGridCmd, config::CreateGridConfig> {
@@ -31,7 +35,8 @@ public:
     void execute(IMxDocument*, ProgressTracker& tracker) override { execute_convex_hull(hook(), tracker); }
 };
 
-class CCreateFishnetCmd final : public Command<CommandExBase, command_rows::CreateFishnetCmd, config::CreateFishnetConfig> {
+class CCreateFishnetCmd final
+    : public Command<CommandExBase, command_rows::CreateFishnetCmd, config::CreateFishnetConfig> {
 public:
     void execute(IMxDocument*, ProgressTracker& tracker) override { execute_create_fishnet(hook(), settings, tracker); }
 };

@@ -101,7 +101,8 @@ public:
         if (!feature_class)
             return false;
         const esriGeometryType type = feature_class->ShapeType();
-        return (type == esriGeometryPolyline || type == esriGeometryPolygon) && !in_edited_workspace(feature_class.get());
+        return (type == esriGeometryPolyline || type == esriGeometryPolygon) &&
+            !in_edited_workspace(feature_class.get());
     }
 };
 
@@ -146,7 +147,8 @@ class DeletableField : public utils::clonable_filter_pred<IFieldPtr, DeletableFi
 public:
     bool operator()(const IFieldPtr& field) const override
     {
-        return field && field->Type() != esriFieldTypeOID && field->Type() != esriFieldTypeGeometry && !field->Required();
+        return field && field->Type() != esriFieldTypeOID && field->Type() != esriFieldTypeGeometry &&
+            !field->Required();
     }
 };
 
@@ -173,7 +175,8 @@ public:
 // Erase Features and Identity: a polygon layer and one more feature layer.
 bool overlay_enabled(IApplication* application)
 {
-    return count_layers(application, SelectPolygonLayersFilter()) > 0 && count_layers(application, SelectFeatureLayersFilter()) >= 2;
+    return count_layers(application, SelectPolygonLayersFilter()) > 0 &&
+        count_layers(application, SelectFeatureLayersFilter()) >= 2;
 }
 
 class CAddXYCmd final : public Command<CommandExBase, command_rows::AddXYCmd, config::AddXYConfig> {
@@ -234,8 +237,10 @@ public:
         const SelectPolylineAndPoligonLayers filter;
         dialog_of<CCalcSizeDlg> dlg(nullptr, document, &filter);
         const std::pair<config::BoolProperty*, config::StringProperty*> parameters[] = {
-            {settings.calcLength, settings.lengthFieldName},   {settings.calcPerimeter, settings.perimeterFieldName},
-            {settings.calcArea, settings.areaFieldName},       {settings.calcAcres, settings.acresFieldName},
+            {settings.calcLength, settings.lengthFieldName},
+            {settings.calcPerimeter, settings.perimeterFieldName},
+            {settings.calcArea, settings.areaFieldName},
+            {settings.calcAcres, settings.acresFieldName},
             {settings.calcHectares, settings.hectaresFieldName}};
         for (int key = 0; key < 5; ++key) {
             dlg.set_parameter_enabled(key, parameters[key].first->value());
@@ -280,8 +285,8 @@ void seed_output(Dialog& dlg, const Settings& settings)
 
 IGeometryPtr erase_area_of(const COverlayOperationDlg& dlg)
 {
-    return EraseTableRestructurer::build_erase_geometry(ConverterInput::from_layer(IUnknownPtr(dlg.overlay_layer()).get()),
-                                                        dlg.use_selected_overlay, nullptr);
+    return EraseTableRestructurer::build_erase_geometry(
+        ConverterInput::from_layer(IUnknownPtr(dlg.overlay_layer()).get()), dlg.use_selected_overlay, nullptr);
 }
 
 class CEraseFeaturesCmd final
@@ -293,8 +298,8 @@ public:
     {
         const SelectFeatureLayersFilter inputs;
         const SelectPolygonLayersFilter overlays;
-        dialog_impl<dialog<CEraseFeaturesDlg, HtmlHelp_tag, HtmlHelp_tag>, COverlayOperationDlg::IDD> dlg(nullptr, document, &inputs,
-                                                                                                          &overlays);
+        dialog_impl<dialog<CEraseFeaturesDlg, HtmlHelp_tag, HtmlHelp_tag>, COverlayOperationDlg::IDD> dlg(
+            nullptr, document, &inputs, &overlays);
         seed_output(dlg, settings);
         if (dlg.DoModal() != IDOK)
             return;
@@ -321,18 +326,19 @@ public:
     void execute(IMxDocument* document, ProgressTracker& tracker) override
     {
         const SelectPolygonLayersFilter polygons;
-        dialog_impl<dialog<CUpdatePolygonLayerDlg, HtmlHelp_tag, HtmlHelp_tag>, COverlayOperationDlg::IDD> dlg(nullptr, document,
-                                                                                                               &polygons, &polygons);
+        dialog_impl<dialog<CUpdatePolygonLayerDlg, HtmlHelp_tag, HtmlHelp_tag>, COverlayOperationDlg::IDD> dlg(
+            nullptr, document, &polygons, &polygons);
         seed_output(dlg, settings);
         if (dlg.DoModal() != IDOK)
             return;
         CreatedOutput output(IUnknownPtr(dlg.output_feature_class));
         {
-            EraseTableRestructurer erase(ConverterInput::from_layer(IUnknownPtr(dlg.input_layer()).get()), erase_area_of(dlg),
-                                         dlg.child.use_selected, nullptr);
+            EraseTableRestructurer erase(ConverterInput::from_layer(IUnknownPtr(dlg.input_layer()).get()),
+                                         erase_area_of(dlg), dlg.child.use_selected, nullptr);
             erase.set_output_table(output.table().get());
             erase.rules = dlg.field_rules;
-            TableRestructurer append(ConverterInput::from_layer(IUnknownPtr(dlg.overlay_layer()).get()), dlg.use_selected_overlay, nullptr);
+            TableRestructurer append(ConverterInput::from_layer(IUnknownPtr(dlg.overlay_layer()).get()),
+                                     dlg.use_selected_overlay, nullptr);
             append.set_output_table(output.table().get());
             append.rules = dlg.overlay_field_rules;
             utils::run_update_polygon_layer(erase, append, tracker);
@@ -364,7 +370,8 @@ public:
             return;
         CreatedOutput output(IUnknownPtr(dlg.output));
         {
-            IdentityConverter converter(ConverterInput::from_layer(IUnknownPtr(dlg.source_layer()).get()), dlg.use_selected_source, nullptr);
+            IdentityConverter converter(ConverterInput::from_layer(IUnknownPtr(dlg.source_layer()).get()),
+                                        dlg.use_selected_source, nullptr);
             converter.set_overlay_layer(ConverterInput::from_layer(IUnknownPtr(dlg.identity_layer()).get()));
             converter.overlay_use_selection = dlg.use_selected_overlay;
             if (dlg.add_source_id)
@@ -406,7 +413,8 @@ void finish_table_tool(IApplication* application, const table_tool_dlg_base& dlg
     utils::add_result_to_map(application, output.table().get(), dlg.child.add_to_map);
 }
 
-class CSortFeaturesCmd final : public Command<CommandExBase, command_rows::SortFeaturesCmd, config::SortFeaturesConfig> {
+class CSortFeaturesCmd final
+    : public Command<CommandExBase, command_rows::SortFeaturesCmd, config::SortFeaturesConfig> {
 public:
     bool is_enabled() override { return focus_map_has_layer_or_table(hook(), SelectSortableLayers()); }
 
@@ -431,15 +439,15 @@ public:
     }
 };
 
-class CFindDuplicatesCmd final : public Command<CommandExBase, command_rows::FindDuplicatesCmd, config::FindDuplicatesConfig> {
+class CFindDuplicatesCmd final
+    : public Command<CommandExBase, command_rows::FindDuplicatesCmd, config::FindDuplicatesConfig> {
 public:
     bool is_enabled() override { return focus_map_has_layer_or_table(hook(), SelectComparableLayers()); }
 
     void execute(IMxDocument* document, ProgressTracker& tracker) override
     {
         const SelectComparableLayers filter;
-        dialog_of<CFindDuplicatesDlg> dlg(nullptr, document, &filter,
-                                                                                                          nullptr);
+        dialog_of<CFindDuplicatesDlg> dlg(nullptr, document, &filter, nullptr);
         seed_table_tool(dlg, settings);
         dlg.index_field_name = settings.indexFieldName->value();
         if (dlg.DoModal() != IDOK)
@@ -489,8 +497,7 @@ public:
         IMxDocumentPtr document{hook()->Document()};
         const DeletableField fields;
         const SelectValidTables tables;
-        dialog_of<MultiDelFieldsDlg> dlg(nullptr, document.get(), &fields,
-                                                                                                       &tables);
+        dialog_of<MultiDelFieldsDlg> dlg(nullptr, document.get(), &fields, &tables);
         if (dlg.DoModal() != IDOK)
             return S_OK;
         if (!dlg.table) {
@@ -501,7 +508,8 @@ public:
             message_box(load_string(res::str::no_fields_to_delete), MB_ICONWARNING);
             return S_OK;
         }
-        if (message_box(load_string(res::str::warning_deleting_fields_cannot_be_undone) + L" ", MB_YESNO | MB_ICONWARNING) != IDYES)
+        if (message_box(load_string(res::str::warning_deleting_fields_cannot_be_undone) + L" ",
+                        MB_YESNO | MB_ICONWARNING) != IDYES)
             return S_OK;
         // All or nothing: every name is checked first, and the deletions
         // share one edit operation.

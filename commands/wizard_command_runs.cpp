@@ -36,10 +36,11 @@ public:
 
 }  // namespace
 
-void execute_aggregate(IApplication* application, const config::AggregateConfig& settings, utils::temp_dir& temp_directory,
-                       ProgressTracker& tracker)
+void execute_aggregate(IApplication* application, const config::AggregateConfig& settings,
+                       utils::temp_dir& temp_directory, ProgressTracker& tracker)
 {
-    wizard_of<CAggregateDlg, res::aggregate_dlg::IDD> wizard(nullptr, utils::document_of(application).get(), settings.showSummaryPage->value(), &temp_directory);
+    wizard_of<CAggregateDlg, res::aggregate_dlg::IDD> wizard(nullptr, utils::document_of(application).get(),
+                                                             settings.showSummaryPage->value(), &temp_directory);
     wizard.layer_filter = std::make_unique<FeatureLayersWithFields>();
     wizard.add_to_map = settings.addDataToCurMap->value();
     wizard.show_result = settings.showResultAfterProcessing->value();
@@ -49,9 +50,11 @@ void execute_aggregate(IApplication* application, const config::AggregateConfig&
     run_aggregation(wizard, tracker, application);
 }
 
-void execute_create_table(IApplication* application, const config::CreateTableConfig& settings, ProgressTracker& tracker)
+void execute_create_table(IApplication* application, const config::CreateTableConfig& settings,
+                          ProgressTracker& tracker)
 {
-    wizard_of<CRestructureTableDlg, res::restructure_table_dlg::IDD> wizard(nullptr, utils::document_of(application).get(), true, settings.showSummaryPage->value());
+    wizard_of<CRestructureTableDlg, res::restructure_table_dlg::IDD> wizard(
+        nullptr, utils::document_of(application).get(), true, settings.showSummaryPage->value());
     wizard.add_to_map = settings.addDataToCurMap->value();
     wizard.new_feature_class_storage = wizard.new_table_storage = static_cast<int>(settings.gxTableType->value);
     wizard.new_shape_spatial_reference = settings.spatialReference->value();
@@ -60,9 +63,11 @@ void execute_create_table(IApplication* application, const config::CreateTableCo
     run_restructure(wizard, tracker, application);
 }
 
-void execute_restructure_table(IApplication* application, const config::RestructureTableConfig& settings, ProgressTracker& tracker)
+void execute_restructure_table(IApplication* application, const config::RestructureTableConfig& settings,
+                               ProgressTracker& tracker)
 {
-    wizard_of<CRestructureTableDlg, res::restructure_table_dlg::IDD> wizard(nullptr, utils::document_of(application).get(), false, settings.showSummaryPage->value());
+    wizard_of<CRestructureTableDlg, res::restructure_table_dlg::IDD> wizard(
+        nullptr, utils::document_of(application).get(), false, settings.showSummaryPage->value());
     wizard.add_to_map = settings.addDataToCurMap->value();
     wizard.new_feature_class_storage = wizard.new_table_storage = static_cast<int>(settings.gxTableType->value);
     wizard.create_spatial_index = settings.createSpatialIndex->value();
@@ -76,20 +81,23 @@ TableStatisticsItems statistics_items(const config::TableStatisticsConfig& setti
     TableStatisticsItems items;
     for (const auto& entry : settings.field_property_entries()) {
         const bool add = entry.add_flag->value();
-        items.add_field(entry.output_name->name(), entry.output_name->value(), entry.kind, add, !add && settings.hideUnselFldProp->value());
+        items.add_field(entry.output_name->name(), entry.output_name->value(), entry.kind, add,
+                        !add && settings.hideUnselFldProp->value());
     }
     for (const auto& entry : settings.statistic_entries()) {
         const bool add = entry.add_flag->value();
-        items.add_statistic(entry.output_name->name(), entry.output_name->value(), entry.kind, add, !add && settings.hideUnselStat->value());
+        items.add_statistic(entry.output_name->name(), entry.output_name->value(), entry.kind, add,
+                            !add && settings.hideUnselStat->value());
     }
     return items;
 }
 
-void execute_table_statistics(IApplication* application, const config::TableStatisticsConfig& settings, utils::temp_dir& temp_directory,
-                              ProgressTracker& tracker)
+void execute_table_statistics(IApplication* application, const config::TableStatisticsConfig& settings,
+                              utils::temp_dir& temp_directory, ProgressTracker& tracker)
 {
     const FeatureLayersWithFields filter;
-    wizard_of<CTableStatisticsDlg, res::table_statistics_dlg::IDD> wizard(nullptr, utils::document_of(application).get(), &filter);
+    wizard_of<CTableStatisticsDlg, res::table_statistics_dlg::IDD> wizard(
+        nullptr, utils::document_of(application).get(), &filter);
     wizard.detailed_summary = settings.summaryDetailed->value();
     wizard.default_storage_type = static_cast<int>(settings.gxTableType->value);
     wizard.add_to_map = settings.addDataToCurMap->value();

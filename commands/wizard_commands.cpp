@@ -26,7 +26,8 @@ namespace {
 using namespace velkor;
 
 // Feature layers whose class exists and has fields.
-class SelectFeatureLayersWithFields final : public utils::clonable_filter_pred<ILayerPtr, SelectFeatureLayersWithFields> {
+class SelectFeatureLayersWithFields final
+    : public utils::clonable_filter_pred<ILayerPtr, SelectFeatureLayersWithFields> {
 public:
     bool operator()(const ILayerPtr& layer) const override
     {
@@ -42,7 +43,10 @@ public:
 class CAggregateCmd final : public Command<CommandExBase, command_rows::AggregateCmd, config::AggregateConfig> {
 public:
     bool is_enabled() override { return focus_map_has_layer_or_table(hook(), SelectFeatureLayersWithFields()); }
-    void execute(IMxDocument*, ProgressTracker& tracker) override { execute_aggregate(hook(), settings, temp_directory_, tracker); }
+    void execute(IMxDocument*, ProgressTracker& tracker) override
+    {
+        execute_aggregate(hook(), settings, temp_directory_, tracker);
+    }
 
 private:
     utils::temp_dir temp_directory_{L"VKP_AggCmd"};
@@ -53,9 +57,13 @@ public:
     void execute(IMxDocument*, ProgressTracker& tracker) override { execute_create_table(hook(), settings, tracker); }
 };
 
-class CRestructTableCmd final : public Command<CommandExBase, command_rows::RestructTableCmd, config::RestructureTableConfig> {
+class CRestructTableCmd final
+    : public Command<CommandExBase, command_rows::RestructTableCmd, config::RestructureTableConfig> {
 public:
-    void execute(IMxDocument*, ProgressTracker& tracker) override { execute_restructure_table(hook(), settings, tracker); }
+    void execute(IMxDocument*, ProgressTracker& tracker) override
+    {
+        execute_restructure_table(hook(), settings, tracker);
+    }
 };
 
 class CTableStatisticsCmd final
@@ -99,7 +107,8 @@ public:
         dialog_of<CExport2ExcelDlg> dlg(nullptr, document, &filter, 0);
         if (dlg.DoModal() != IDOK)
             return;
-        export_table_to_excel(dlg.get_source().get(), dlg.use_selected, dlg.field_indexes, excel_workbook_folder(), tracker);
+        export_table_to_excel(dlg.get_source().get(), dlg.use_selected, dlg.field_indexes, excel_workbook_folder(),
+                              tracker);
     }
 };
 

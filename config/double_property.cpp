@@ -5,8 +5,7 @@
 
 namespace velkor::config {
 
-DoubleProperty::DoubleProperty(std::wstring name, std::wstring label, std::wstring description,
-                               double default_value)
+DoubleProperty::DoubleProperty(std::wstring name, std::wstring label, std::wstring description, double default_value)
     : TypifiedProperty(std::move(name), std::move(label), std::move(description), default_value)
 {
     update_text(value());

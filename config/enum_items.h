@@ -38,20 +38,13 @@ inline constexpr EnumPropertyItemDef<int> XYCalculatorModeProperty_Items[] = {
 };
 
 inline constexpr EnumPropertyItemDef<esriUnits> ESRIUnitsProperty_Items[] = {
-    {ids::unknown_units + 0, esriUnknownUnits},
-    {ids::unknown_units + 1, esriInches},
-    {ids::unknown_units + 2, esriPoints},
-    {ids::unknown_units + 3, esriFeet},
-    {ids::unknown_units + 4, esriYards},
-    {ids::unknown_units + 5, esriMiles},
-    {ids::unknown_units + 6, esriNauticalMiles},
-    {ids::unknown_units + 7, esriMillimeters},
-    {ids::unknown_units + 8, esriCentimeters},
-    {ids::unknown_units + 9, esriMeters},
-    {ids::unknown_units + 10, esriKilometers},
-    {ids::unknown_units + 11, esriDecimalDegrees},
-    {ids::unknown_units + 12, esriDecimeters},
-    {0, esriUnknownUnits},
+    {ids::unknown_units + 0, esriUnknownUnits},  {ids::unknown_units + 1, esriInches},
+    {ids::unknown_units + 2, esriPoints},        {ids::unknown_units + 3, esriFeet},
+    {ids::unknown_units + 4, esriYards},         {ids::unknown_units + 5, esriMiles},
+    {ids::unknown_units + 6, esriNauticalMiles}, {ids::unknown_units + 7, esriMillimeters},
+    {ids::unknown_units + 8, esriCentimeters},   {ids::unknown_units + 9, esriMeters},
+    {ids::unknown_units + 10, esriKilometers},   {ids::unknown_units + 11, esriDecimalDegrees},
+    {ids::unknown_units + 12, esriDecimeters},   {0, esriUnknownUnits},
 };
 
 // CCreateFishnetDlg::ExtentSource.
@@ -140,11 +133,7 @@ inline constexpr EnumPropertyItemDef<int> ExtractionSourceProperty_Items[] = {
 
 // CFeatures2PointsDlg::PointCategory.
 inline constexpr EnumPropertyItemDef<int> Features2PointsPointCategoryProperty_Items[] = {
-    {ids::points_all, 1},
-    {ids::points_ends, 2},
-    {ids::points_fixed_number, 3},
-    {ids::points_fixed_interval, 4},
-    {0, 0},
+    {ids::points_all, 1}, {ids::points_ends, 2}, {ids::points_fixed_number, 3}, {ids::points_fixed_interval, 4}, {0, 0},
 };
 
 // PolylineSmoothConverter::Smoothing_Algorithms.
@@ -156,12 +145,8 @@ inline constexpr EnumPropertyItemDef<int> SmoothingAlgorithmsProperty_Items[] = 
 
 // PolylineSplitConverter::SplitMethod.
 inline constexpr EnumPropertyItemDef<int> SplitPolylinesSplitMethodProperty_Items[] = {
-    {ids::split_at_vertices, 1},
-    {ids::split_into_segments, 2},
-    {ids::split_into_equal_segments, 3},
-    {ids::split_at_intersections, 4},
-    {ids::split_by_layer, 5},
-    {0, 0},
+    {ids::split_at_vertices, 1},      {ids::split_into_segments, 2}, {ids::split_into_equal_segments, 3},
+    {ids::split_at_intersections, 4}, {ids::split_by_layer, 5},      {0, 0},
 };
 
 using CentroidPointLocationProperty = EnumProperty<unsigned, CentroidPointLocationProperty_Items>;

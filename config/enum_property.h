@@ -17,8 +17,7 @@ struct EnumPropertyItemDef {
 
 // The label of each item by number; records with an empty label are left
 // out, and a later record replaces an earlier one of the same number.
-EnumPropertyBase::item_map build_item_map(const EnumPropertyItemDef<std::uint32_t>* records,
-                                          std::size_t count);
+EnumPropertyBase::item_map build_item_map(const EnumPropertyItemDef<std::uint32_t>* records, std::size_t count);
 
 template <class E, const EnumPropertyItemDef<E>* Items>
 class EnumProperty : public EnumPropertyBase {

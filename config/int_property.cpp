@@ -40,8 +40,8 @@ std::wstring IntProperty::validation_message() const
 {
     if (!range_ || (value() >= range_->first && value() <= range_->second))
         return {};
-    return L"The value must be in range (" + std::to_wstring(range_->first) + L"," +
-           std::to_wstring(range_->second) + L")";
+    return L"The value must be in range (" + std::to_wstring(range_->first) + L"," + std::to_wstring(range_->second) +
+        L")";
 }
 
 void IntProperty::accept(property_visitor& visitor)

@@ -10,8 +10,8 @@ const std::array<const wchar_t*, 5>& SimpleSymbolStyleProperty::style_names()
     return names;
 }
 
-SimpleSymbolStyleProperty::SimpleSymbolStyleProperty(std::wstring name, std::wstring label,
-                                                     std::wstring description, int default_value)
+SimpleSymbolStyleProperty::SimpleSymbolStyleProperty(std::wstring name, std::wstring label, std::wstring description,
+                                                     int default_value)
     : TypifiedProperty(std::move(name), std::move(label), std::move(description), default_value)
 {
     update_text(value());

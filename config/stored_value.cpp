@@ -30,7 +30,7 @@ std::optional<std::uint32_t> read_stored_number(HKEY key, const std::wstring& na
         type != REG_DWORD || size != buffer.size())
         return std::nullopt;
     return std::uint32_t{buffer[0]} | std::uint32_t{buffer[1]} << 8 | std::uint32_t{buffer[2]} << 16 |
-           std::uint32_t{buffer[3]} << 24;
+        std::uint32_t{buffer[3]} << 24;
 }
 
 std::vector<BYTE> stored_text_bytes(const std::wstring& text)
@@ -46,8 +46,7 @@ std::vector<BYTE> stored_number_bytes(std::uint32_t number)
 
 bool write_stored_value(HKEY key, const std::wstring& name, DWORD type, const std::vector<BYTE>& bytes)
 {
-    return RegSetValueExW(key, name.c_str(), 0, type, bytes.data(), static_cast<DWORD>(bytes.size())) ==
-           ERROR_SUCCESS;
+    return RegSetValueExW(key, name.c_str(), 0, type, bytes.data(), static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
 }
 
 }  // namespace velkor::config

@@ -138,7 +138,7 @@ inline constexpr unsigned property_field_name_info = res::str::property_field_na
 inline constexpr unsigned add_property_info = res::str::add_property_info;
 inline constexpr unsigned statistic_field_name_info = res::str::statistic_field_name_info;
 inline constexpr unsigned add_statistic_info = res::str::add_statistic_info;
-inline constexpr unsigned add_property_format = res::str::add_property_format;   // "Add %1"
+inline constexpr unsigned add_property_format = res::str::add_property_format;  // "Add %1"
 inline constexpr unsigned add_statistic_format = res::str::add_statistic_format;  // "Add %1"
 // Labels and descriptions of the field properties (kinds 1-10) and of the
 // statistics (kinds 1-11): label, description pairs.

@@ -9,7 +9,7 @@ namespace velkor {
 struct file_request {
     bool save = false;
     std::wstring title;
-    std::wstring filter;          // "Google Earth (*.kml)"
+    std::wstring filter;  // "Google Earth (*.kml)"
     std::wstring default_suffix;  // "kml"
     std::wstring start;
 };

@@ -37,7 +37,8 @@ IGxViewPtr new_gx_view(const CLSID& clsid)
     return loaded().new_gx_view(clsid);
 }
 
-std::vector<catalog::gx_command> context_commands(IGxCatalog* catalog, IApplication* application, const std::vector<std::wstring>& captions)
+std::vector<catalog::gx_command> context_commands(IGxCatalog* catalog, IApplication* application,
+                                                  const std::vector<std::wstring>& captions)
 {
     return loaded().context_commands(catalog, application, captions);
 }

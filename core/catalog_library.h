@@ -24,7 +24,8 @@ void load();
 IGxDialogPtr new_gx_dialog();
 IGxCatalogPtr new_gx_catalog();
 IGxViewPtr new_gx_view(const CLSID& clsid);
-std::vector<catalog::gx_command> context_commands(IGxCatalog* catalog, IApplication* application, const std::vector<std::wstring>& captions);
+std::vector<catalog::gx_command> context_commands(IGxCatalog* catalog, IApplication* application,
+                                                  const std::vector<std::wstring>& captions);
 void host_window(QWidget* window, QWidget* parent, const ui::pixel_rect* rect);
 ui::pixel_rect client_rect_of(QWidget* window);
 IGxObjectFilterPtr new_gx_object_filter(const CLSID& clsid);

@@ -34,7 +34,8 @@ std::optional<chosen_output> catalog_save_output(const output_request& request)
         filters->AddFilter(catalog_library::new_gx_object_filter(tables_filter).get(), true);
     } else {
         filters->AddFilter(catalog_library::new_gx_object_filter(shapefile_filter).get(), request.default_kind == 1);
-        filters->AddFilter(catalog_library::new_gx_object_filter(gdb_feature_class_filter).get(), request.default_kind == 2);
+        filters->AddFilter(catalog_library::new_gx_object_filter(gdb_feature_class_filter).get(),
+                           request.default_kind == 2);
     }
     dialog->put_AllowMultiSelect(false);
     dialog->put_ButtonCaption(request.button_caption);

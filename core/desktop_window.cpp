@@ -24,7 +24,8 @@ bool open_attribute_table(QWidget* main_window, IUnknown* layer_or_table)
 
 void refresh_attribute_tables(QWidget* main_window, IUnknown* layer_or_table)
 {
-    auto* refresh = entry<decltype(velkor_desktop_refresh_attribute_tables)>(nullptr, "velkor_desktop_refresh_attribute_tables");
+    auto* refresh =
+        entry<decltype(velkor_desktop_refresh_attribute_tables)>(nullptr, "velkor_desktop_refresh_attribute_tables");
     if (main_window && refresh)
         refresh(main_window, layer_or_table);
 }

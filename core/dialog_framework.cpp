@@ -19,9 +19,15 @@ bool show_context_help(const ui::help_request* request)
     return true;
 }
 
-dialog_base::dialog_base(unsigned resource_id, CDialog* parent) : CDialog(resource_id, dialog_script(resource_id), parent) {}
+dialog_base::dialog_base(unsigned resource_id, CDialog* parent)
+    : CDialog(resource_id, dialog_script(resource_id), parent)
+{
+}
 
-dialog_base::dialog_base(unsigned resource_id, std::string script, CDialog* parent) : CDialog(resource_id, std::move(script), parent) {}
+dialog_base::dialog_base(unsigned resource_id, std::string script, CDialog* parent)
+    : CDialog(resource_id, std::move(script), parent)
+{
+}
 
 void dialog_base::enable_item(int control_id, bool enable)
 {
@@ -47,7 +53,8 @@ esri_dialog_base::esri_dialog_base(unsigned resource_id, CDialog* parent, IMxDoc
 {
 }
 
-wizard_base::wizard_base(unsigned resource_id, CDialog* parent) : CWizardBaseDlg(resource_id, dialog_script(resource_id), parent)
+wizard_base::wizard_base(unsigned resource_id, CDialog* parent)
+    : CWizardBaseDlg(resource_id, dialog_script(resource_id), parent)
 {
     set_ids(9903, 9902, 9900);
 }

@@ -95,7 +95,8 @@ public:
 };
 
 template <class Tag>
-class context_help_handler : public context_help_handler_base {};
+class context_help_handler : public context_help_handler_base {
+};
 
 // F1 or the caption's help button on a control: the popup of the control's
 // context id; nothing for a null request or a control without one. Always true.

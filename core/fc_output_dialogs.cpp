@@ -30,7 +30,8 @@ bool same_dataset(const std::wstring& first, const std::wstring& second)
 {
     if (first.empty() || second.empty())
         return false;
-    return utils::equal_ignoring_case(first, second) || utils::detail::canonical_data_path(first) == utils::detail::canonical_data_path(second);
+    return utils::equal_ignoring_case(first, second) ||
+        utils::detail::canonical_data_path(first) == utils::detail::canonical_data_path(second);
 }
 
 void show_error(const std::wstring& text)
@@ -86,7 +87,8 @@ void vk_simple_tool_fc_dlg::setup(const std::wstring& title_, esriGeometryType g
 
 bool vk_simple_tool_fc_dlg::is_shape_measure_name(const std::wstring& name)
 {
-    for (const wchar_t* measure : {L"Shape_Length", L"Shape.Length", L"Shape.Len", L"Shape_Area", L"Shape.Area", L"Shape"}) {
+    for (const wchar_t* measure :
+         {L"Shape_Length", L"Shape.Length", L"Shape.Len", L"Shape_Area", L"Shape.Area", L"Shape"}) {
         if (utils::equal_ignoring_case(name, measure))
             return true;
     }
@@ -217,7 +219,9 @@ bool vk_simple_tool_fc_dlg::confirm_output_fields()
 {
     IFieldsPtr corrected;
     const std::wstring report = utils::check_output_fields(child.output_path(), output_fields.get(), corrected);
-    if (!report.empty() && !ask_yes_no(load_string(res::str::fc_output_dialogs_the_following_errors_are_found) + L"\n\n" + report + L"\n\n" + load_string(res::str::fc_output_dialogs_accept_changes)))
+    if (!report.empty() &&
+        !ask_yes_no(load_string(res::str::fc_output_dialogs_the_following_errors_are_found) + L"\n\n" + report +
+                    L"\n\n" + load_string(res::str::fc_output_dialogs_accept_changes)))
         return false;
     output_fields = IFieldsEditPtr(corrected);
     return true;
@@ -250,7 +254,10 @@ void vk_simple_tool_fc_dlg::create_output(unsigned failed_id)
 void vk_simple_tool_fc_dlg::OnOK()
 {
     use_input_order = IsDlgButtonChecked(res::shared_controls::use_input_order) == BST_CHECKED;
-    if (!check_output(res::str::simple_tool_fc_please_specify_output_storage, res::str::simple_tool_fc_source_and_output_storages, res::str::simple_tool_fc_cannot_create_output_storage, res::str::simple_tool_fc_cannot_create_feature_class))
+    if (!check_output(res::str::simple_tool_fc_please_specify_output_storage,
+                      res::str::simple_tool_fc_source_and_output_storages,
+                      res::str::simple_tool_fc_cannot_create_output_storage,
+                      res::str::simple_tool_fc_cannot_create_feature_class))
         return;
     reset_output();
     try {
@@ -324,7 +331,10 @@ void vk_simple_tool_fc_gf_dlg::OnOK()
     order_field = static_cast<int>(order_combo.GetItemData(order_combo.GetCurSel()));
     field_sources.clear();
     use_input_order = IsDlgButtonChecked(res::shared_controls::use_input_order) == BST_CHECKED;
-    if (!check_output(res::str::simple_tool_fc_please_specify_output_storage, res::str::simple_tool_fc_source_and_output_storages, res::str::simple_tool_fc_cannot_create_output_storage, res::str::simple_tool_fc_cannot_create_feature_class))
+    if (!check_output(res::str::simple_tool_fc_please_specify_output_storage,
+                      res::str::simple_tool_fc_source_and_output_storages,
+                      res::str::simple_tool_fc_cannot_create_output_storage,
+                      res::str::simple_tool_fc_cannot_create_feature_class))
         return;
     output_dataset = nullptr;
     field_map.clear();
@@ -463,7 +473,8 @@ bool vk_simple_tool_fc_id_dlg::confirm_id_output_fields()
     IFieldsPtr corrected;
     const std::wstring report = utils::check_output_fields(child.output_path(), output_fields.get(), corrected);
     if (!report.empty()) {
-        if (!ask_yes_no(load_string(res::str::the_following_errors_are_found_fc_output_dialogs) + L"\n\n" + report + L"\n\n" + load_string(res::str::accept_changes_fc_output_dialogs)))
+        if (!ask_yes_no(load_string(res::str::the_following_errors_are_found_fc_output_dialogs) + L"\n\n" + report +
+                        L"\n\n" + load_string(res::str::accept_changes_fc_output_dialogs)))
             return false;
         if (id_position >= 0)
             id_field_name_ = corrected->Field(id_position)->Name();
@@ -474,7 +485,10 @@ bool vk_simple_tool_fc_id_dlg::confirm_id_output_fields()
 
 void vk_simple_tool_fc_id_dlg::OnOK()
 {
-    if (!check_output(res::str::simple_tool_fc_id_please_specify_output_storage, res::str::simple_tool_fc_id_source_and_output_storages, res::str::simple_tool_fc_id_cannot_create_output_storage, res::str::simple_tool_fc_id_cannot_create_feature_class))
+    if (!check_output(res::str::simple_tool_fc_id_please_specify_output_storage,
+                      res::str::simple_tool_fc_id_source_and_output_storages,
+                      res::str::simple_tool_fc_id_cannot_create_output_storage,
+                      res::str::simple_tool_fc_id_cannot_create_feature_class))
         return;
     id_field_name_ = GetDlgItemText(res::multipart_to_singlepart_dlg::name);
     // A missing name is said to be missing, not corrected into one the user never typed.

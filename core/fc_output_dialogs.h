@@ -15,7 +15,8 @@ namespace velkor {
 
 class vk_simple_tool_fc_dlg : public simple_tool_dlg_base {
 public:
-    vk_simple_tool_fc_dlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* layer_filter);
+    vk_simple_tool_fc_dlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
+                          const utils::filter_pred<ILayerPtr>* layer_filter);
 
     std::wstring title;
     esriGeometryType output_geometry_type = esriGeometryPolygon;
@@ -59,7 +60,8 @@ public:
         bool operator==(const field_source&) const = default;
     };
 
-    vk_simple_tool_fc_gf_dlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* layer_filter);
+    vk_simple_tool_fc_gf_dlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
+                             const utils::filter_pred<ILayerPtr>* layer_filter);
 
     CComboBox group_combo;
     CComboBox order_combo;
@@ -77,7 +79,8 @@ protected:
 
 class vk_simple_tool_fc_id_dlg : public vk_simple_tool_fc_dlg {
 public:
-    vk_simple_tool_fc_id_dlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* layer_filter);
+    vk_simple_tool_fc_id_dlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
+                             const utils::filter_pred<ILayerPtr>* layer_filter);
 
     // 0: the input's geometry type (multipoints give points); 1: polylines.
     int dialog_type = 0;

@@ -67,7 +67,8 @@ void identify_layer(ILayer* layer, const search_box& box, std::vector<identify_r
     if (!layer->Visible() || !feature_layer || !feature_layer->FeatureClass())
         return;
     IFeatureClassPtr feature_class = feature_layer->FeatureClass();
-    ISpatialReferencePtr reference = IGeoDatasetPtr(feature_class) ? IGeoDatasetPtr(feature_class)->SpatialReference() : nullptr;
+    ISpatialReferencePtr reference =
+        IGeoDatasetPtr(feature_class) ? IGeoDatasetPtr(feature_class)->SpatialReference() : nullptr;
     ISpatialFilterPtr filter = gdb::new_spatial_filter();
     filter->putref_Geometry(search_shape(box, reference));
     filter->put_SpatialRel(esriSpatialRelIntersects);

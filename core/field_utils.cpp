@@ -32,34 +32,24 @@ bool name_is_free(IFields* output, const std::wstring& name)
 std::wstring table_name_error_text(int error)
 {
     switch (error) {
-    case esriNoTableNameError:
-        return velkor::load_string(res::str::no_table_error);
-    case esriTableNameSQLReservedWord:
-        return velkor::load_string(res::str::table_name_is_a_sql_reserved);
-    case esriTableNameInvalidCharacter:
-        return velkor::load_string(res::str::table_name_contains_an_invalid_character);
+    case esriNoTableNameError: return velkor::load_string(res::str::no_table_error);
+    case esriTableNameSQLReservedWord: return velkor::load_string(res::str::table_name_is_a_sql_reserved);
+    case esriTableNameInvalidCharacter: return velkor::load_string(res::str::table_name_contains_an_invalid_character);
     case esriTableNameInvalidStartingCharacter:
         return velkor::load_string(res::str::table_name_has_an_invalid_starting);
-    default:
-        return velkor::load_string(res::str::invalid_table_name);
+    default: return velkor::load_string(res::str::invalid_table_name);
     }
 }
 
 std::wstring field_name_error_text(int error)
 {
     switch (error) {
-    case esriNoFieldError:
-        return velkor::load_string(res::str::no_field_error);
-    case esriSQLReservedWord:
-        return velkor::load_string(res::str::field_name_is_a_sql_reserved);
-    case esriDuplicatedFieldName:
-        return velkor::load_string(res::str::field_name_is_a_duplicate_of);
-    case esriInvalidCharacter:
-        return velkor::load_string(res::str::field_name_contains_invalid_character);
-    case esriInvalidFieldNameLength:
-        return velkor::load_string(res::str::field_name_is_too_long);
-    default:
-        return velkor::load_string(res::str::unknown_field_name_error_type) + L":" + std::to_wstring(error);
+    case esriNoFieldError: return velkor::load_string(res::str::no_field_error);
+    case esriSQLReservedWord: return velkor::load_string(res::str::field_name_is_a_sql_reserved);
+    case esriDuplicatedFieldName: return velkor::load_string(res::str::field_name_is_a_duplicate_of);
+    case esriInvalidCharacter: return velkor::load_string(res::str::field_name_contains_invalid_character);
+    case esriInvalidFieldNameLength: return velkor::load_string(res::str::field_name_is_too_long);
+    default: return velkor::load_string(res::str::unknown_field_name_error_type) + L":" + std::to_wstring(error);
     }
 }
 

@@ -26,8 +26,7 @@ IWorkspacePtr workspace_of_folder(const std::wstring& dataset_path)
 
 }  // namespace
 
-bool run_field_checker(IWorkspace* workspace, IFields* fields, IEnumFieldErrorPtr& errors,
-                       IFieldsPtr& corrected_fields)
+bool run_field_checker(IWorkspace* workspace, IFields* fields, IEnumFieldErrorPtr& errors, IFieldsPtr& corrected_fields)
 {
     IFieldCheckerPtr checker = checker_for(workspace);
     errors = nullptr;
@@ -51,13 +50,12 @@ bool validate_table_name(const std::wstring& table_name, IWorkspace* workspace, 
     return error == esriNoTableNameError;
 }
 
-bool validate_table_path(const std::wstring& dataset_path, std::wstring& corrected_path,
-                         esriTableNameErrorType& error)
+bool validate_table_path(const std::wstring& dataset_path, std::wstring& corrected_path, esriTableNameErrorType& error)
 {
     const std::wstring folder = dir_name(dataset_path);
     std::wstring corrected_name;
-    const bool valid = validate_table_name(file_name(dataset_path, false), workspace_of_folder(dataset_path),
-                                           corrected_name, error);
+    const bool valid =
+        validate_table_name(file_name(dataset_path, false), workspace_of_folder(dataset_path), corrected_name, error);
     corrected_path = detail::join_path(folder, corrected_name);
     return valid;
 }
@@ -71,10 +69,10 @@ std::wstring validate_fields(IWorkspace* workspace, IFields* fields, IFieldsPtr&
     errors->Reset();
     while (IFieldErrorPtr error = errors->Next()) {
         const long index = error->FieldIndex();
-        report += velkor::load_string(res::str::field_utils_check_bad_field) + L" '" + fields->Field(index)->Name() + L"' (" +
-                  field_name_error_text(error->FieldError()) + L")";
-        report += L"\n" + velkor::load_string(res::str::field_utils_check_corrected_field) + L" '" + corrected_fields->Field(index)->Name() +
-                  L"'\n";
+        report += velkor::load_string(res::str::field_utils_check_bad_field) + L" '" + fields->Field(index)->Name() +
+            L"' (" + field_name_error_text(error->FieldError()) + L")";
+        report += L"\n" + velkor::load_string(res::str::field_utils_check_corrected_field) + L" '" +
+            corrected_fields->Field(index)->Name() + L"'\n";
     }
     return report;
 }

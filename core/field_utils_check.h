@@ -21,8 +21,7 @@ bool validate_table_name(const std::wstring& table_name, IWorkspace* workspace, 
                          esriTableNameErrorType& error);
 // The same for the last component of a full dataset path; the corrected
 // path keeps the folder.
-bool validate_table_path(const std::wstring& dataset_path, std::wstring& corrected_path,
-                         esriTableNameErrorType& error);
+bool validate_table_path(const std::wstring& dataset_path, std::wstring& corrected_path, esriTableNameErrorType& error);
 
 // "" when the checker found nothing, else one block per changed field:
 // "Bad field: '<name>' (<reason>)\nCorrected field: '<new name>'\n".

@@ -34,8 +34,7 @@ IFieldEditPtr create_oid_field(IDatasetName* output_name);
 // replaced when one is given. *index receives the source index, -1 when
 // there is none (the result is then null).
 IFieldEditPtr geometry_field_copy(const std::wstring& shape_field_name, IFields* fields,
-                                  std::optional<esriGeometryType> geometry_type = std::nullopt,
-                                  long* index = nullptr);
+                                  std::optional<esriGeometryType> geometry_type = std::nullopt, long* index = nullptr);
 // geometry_field_copy of a feature class's shape field; null (index -1) for
 // any other source.
 IFieldEditPtr output_geometry_field(IUnknown* source, std::optional<esriGeometryType> geometry_type = std::nullopt,

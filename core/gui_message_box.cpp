@@ -21,7 +21,8 @@ ui::message_box_entry load_message_box_entry(const std::filesystem::path& path)
         // Never unmapped, not even at exit: the library holds Qt's GUI
         // state, which is torn down after this library's own statics.
         const win::shared_library library(path, {.keep_mapped = true});
-        const velkor_ui_entries* entries = library.function<decltype(&velkor_ui_entries_table)>(velkor_ui_entries_name)();
+        const velkor_ui_entries* entries =
+            library.function<decltype(&velkor_ui_entries_table)>(velkor_ui_entries_name)();
         return entries ? entries->message_box : nullptr;
     } catch (const std::exception& error) {
         std::cerr << "No message boxes: " << error.what() << std::endl;
@@ -65,8 +66,8 @@ int gui_message_box(const std::wstring& text, const std::wstring& caption, unsig
     return show(*entry, text, caption, style);
 }
 
-int gui_message_box_from(const std::filesystem::path& library, const std::wstring& text,
-                         const std::wstring& caption, unsigned style)
+int gui_message_box_from(const std::filesystem::path& library, const std::wstring& text, const std::wstring& caption,
+                         unsigned style)
 {
     return show(load_message_box_entry(library), text, caption, style);
 }

@@ -13,7 +13,7 @@ namespace velkor {
 int gui_message_box(const std::wstring& text, const std::wstring& caption, unsigned style);
 
 // The same, from the GUI library at `library`, loaded for this call.
-int gui_message_box_from(const std::filesystem::path& library, const std::wstring& text,
-                         const std::wstring& caption, unsigned style);
+int gui_message_box_from(const std::filesystem::path& library, const std::wstring& text, const std::wstring& caption,
+                         unsigned style);
 
 }  // namespace velkor

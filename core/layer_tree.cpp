@@ -9,7 +9,10 @@
 
 namespace velkor {
 
-LayerTree::LayerTree() { rebuild(); }
+LayerTree::LayerTree()
+{
+    rebuild();
+}
 
 void LayerTree::rebuild()
 {
@@ -30,7 +33,10 @@ LayerTree::Node* LayerTree::find_node(int id)
     return found == nodes_.end() ? nullptr : &found->second;
 }
 
-const std::vector<int>& LayerTree::root_children() const { return nodes_.at(root_id).children; }
+const std::vector<int>& LayerTree::root_children() const
+{
+    return nodes_.at(root_id).children;
+}
 
 const LayerTree::Node* LayerTree::find_by_layer(ILayer* layer) const
 {
@@ -102,7 +108,10 @@ bool LayerTree::is_visible(int id) const
     return node->layer->Visible() && is_visible(node->parent_id);
 }
 
-void LayerTree::prune_empty_groups() { prune(root_id); }
+void LayerTree::prune_empty_groups()
+{
+    prune(root_id);
+}
 
 bool LayerTree::prune(int id)
 {

@@ -74,7 +74,8 @@ IMxDocumentPtr document_of(IApplication* application)
     return IMxDocumentPtr(application ? application->Document() : nullptr);
 }
 
-IStandaloneTablePtr selected_table(IMxDocument* document, const standalone_table_filter* filter, several_selected several)
+IStandaloneTablePtr selected_table(IMxDocument* document, const standalone_table_filter* filter,
+                                   several_selected several)
 {
     return document ? selected_table(IContentsViewPtr(document->CurrentContentsView()), filter, several) : nullptr;
 }

@@ -30,7 +30,7 @@ IMxDocumentPtr document_of(IApplication* application);
 // What a selection of several contents items gives.
 enum class several_selected {
     first_accepted,  // the first item the filter accepts
-    none,            // nothing: only a single selected item counts
+    none,  // nothing: only a single selected item counts
 };
 
 // The layer selected in the contents view when the filter (if any) accepts

@@ -79,7 +79,9 @@ std::string_view trimmed(std::string_view line)
 // Other programs (a Windows executable called .pdf) fail the type check.
 bool holds_program(std::string_view head)
 {
-    if (head.starts_with("#!") || head.starts_with("\x7f" "ELF"))
+    if (head.starts_with("#!") ||
+        head.starts_with("\x7f"
+                         "ELF"))
         return true;
     // A UTF-8 byte order mark does not hide an entry.
     if (head.starts_with("\xEF\xBB\xBF"))
@@ -137,7 +139,8 @@ std::optional<std::filesystem::path> openable_document(const std::wstring& path)
         return std::nullopt;
 
     const QMimeDatabase types;
-    const QMimeType by_name = types.mimeTypeForFile(QString::fromStdString(file.string()), QMimeDatabase::MatchExtension);
+    const QMimeType by_name =
+        types.mimeTypeForFile(QString::fromStdString(file.string()), QMimeDatabase::MatchExtension);
     if (!is_document_type(by_name))
         return std::nullopt;
     // The content must be of that type or of one it refines (a CSV file's

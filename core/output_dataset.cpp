@@ -66,8 +66,7 @@ IFeatureClassPtr create_feature_class_at_path(const std::wstring& path, IFields*
             return feature_dataset->CreateFeatureClass(name, fields, GUID_NULL, GUID_NULL, esriFTSimple,
                                                        shape_field_name, L"");
         }
-        return workspace->CreateFeatureClass(name, fields, GUID_NULL, GUID_NULL, esriFTSimple, shape_field_name,
-                                             L"");
+        return workspace->CreateFeatureClass(name, fields, GUID_NULL, GUID_NULL, esriFTSimple, shape_field_name, L"");
     };
     if (!existing)
         return create();
@@ -134,8 +133,8 @@ IFeatureClassPtr create_feature_class(IDatasetName* output_name, IFieldsPtr& fie
         _com_issue_errorex(E_POINTER, L"No output name was given.");
     IFeatureWorkspacePtr workspace = INamePtr(output_name->WorkspaceName())->Open();
     if (!workspace)
-        _com_issue_errorex(E_NOINTERFACE, L"The output workspace of '" + output_name->Name() +
-                                              L"' cannot hold feature classes.");
+        _com_issue_errorex(E_NOINTERFACE,
+                           L"The output workspace of '" + output_name->Name() + L"' cannot hold feature classes.");
     IEnumFieldErrorPtr errors;
     IFieldsPtr corrected;
     run_field_checker(IWorkspacePtr(workspace), fields, errors, corrected);
@@ -163,8 +162,8 @@ IFeatureClassPtr create_feature_class(IDatasetName* output_name, IFieldsPtr& fie
         return feature_dataset->CreateFeatureClass(name, fields, gdb::CLSID_Feature, GUID_NULL, esriFTSimple,
                                                    shape_field_name, L"");
     }
-    return workspace->CreateFeatureClass(name, fields, gdb::CLSID_Feature, GUID_NULL, esriFTSimple,
-                                         shape_field_name, L"");
+    return workspace->CreateFeatureClass(name, fields, gdb::CLSID_Feature, GUID_NULL, esriFTSimple, shape_field_name,
+                                         L"");
 }
 
 }  // namespace utils

@@ -59,8 +59,9 @@ using descriptor = win::file_descriptor;
 
 [[noreturn]] void raise_record_failure(const fs::path& record, int error)
 {
-    _com_issue_errorex(E_FAIL, L"Cannot write '" + com::path_text(record) + L"': " +
-                                   com::wide_from_utf8(std::generic_category().message(error)).value_or(L""));
+    _com_issue_errorex(E_FAIL,
+                       L"Cannot write '" + com::path_text(record) + L"': " +
+                           com::wide_from_utf8(std::generic_category().message(error)).value_or(L""));
 }
 
 // Writes the set-aside name into a new record, synced, and keeps it locked.

@@ -69,7 +69,9 @@ ITablePtr existing_output(const std::wstring& path)
 
 void confirm_replacing(const std::wstring& path)
 {
-    if (existing_output(path) && message_box(format_string_1(res::str::the_output_already_exists_replace_it, path), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (existing_output(path) &&
+        message_box(format_string_1(res::str::the_output_already_exists_replace_it, path),
+                    MB_YESNO | MB_ICONQUESTION) != IDYES)
         throw OperationCancelledException();
 }
 
@@ -86,7 +88,8 @@ IFeatureClassPtr create_output_feature_class(const std::wstring& path, IFields* 
     }
     auto create = [&] {
         return place.workspace->OpenFeatureDataset(place.feature_dataset)
-            ->CreateFeatureClass(place.name, fields, GUID_NULL, GUID_NULL, esriFTSimple, last_shape_field_name(fields), L"");
+            ->CreateFeatureClass(place.name, fields, GUID_NULL, GUID_NULL, esriFTSimple, last_shape_field_name(fields),
+                                 L"");
     };
     if (!existing)
         return create();

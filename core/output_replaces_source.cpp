@@ -27,7 +27,7 @@ bool output_replaces_source(IUnknown* source, const std::wstring& output)
     const std::filesystem::path file = detail::canonical_data_path(output);
     if (file.parent_path() == data.parent_path() &&
         gdb::is_shapefile_member(com::path_text(file.filename()),
-                                gdb::shapefile_base_name(com::path_text(data.filename()))))
+                                 gdb::shapefile_base_name(com::path_text(data.filename()))))
         return true;
     for (std::filesystem::path container = data.parent_path(); container.has_relative_path();
          container = container.parent_path()) {

@@ -25,24 +25,18 @@ IPointPtr point_of_polyline(ICurve& line, std::int32_t id)
         line.QueryPoint(esriNoExtension, 0.5, true, middle);
         return middle;
     }
-    case location_from_point:
-        return line.FromPoint();
-    case location_to_point:
-        return line.ToPoint();
-    default:
-        unsupported_location();
+    case location_from_point: return line.FromPoint();
+    case location_to_point: return line.ToPoint();
+    default: unsupported_location();
     }
 }
 
 IPointPtr point_of_polygon(IArea& area, std::int32_t id)
 {
     switch (id) {
-    case location_center_point:
-        return area.Centroid();
-    case location_label_point:
-        return area.LabelPoint();
-    default:
-        unsupported_location();
+    case location_center_point: return area.Centroid();
+    case location_label_point: return area.LabelPoint();
+    default: unsupported_location();
     }
 }
 
@@ -69,8 +63,7 @@ IPointPtr location_point(IGeometry* shape, std::int32_t id)
         if (IAreaPtr area = shape)
             return point_of_polygon(*area, id);
         break;
-    default:
-        break;
+    default: break;
     }
     unsupported_location();
 }

@@ -63,9 +63,8 @@ std::vector<shared_point> repeated_thrice(std::vector<shared_point> points)
 {
     // Points without coordinates meet nothing, and would break the ordering.
     std::erase_if(points, [](const shared_point& p) { return !has_coordinates(p); });
-    std::stable_sort(points.begin(), points.end(), [](const shared_point& a, const shared_point& b) {
-        return a.x != b.x ? a.x < b.x : a.y < b.y;
-    });
+    std::stable_sort(points.begin(), points.end(),
+                     [](const shared_point& a, const shared_point& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
     std::vector<shared_point> repeated;
     for (auto first = points.begin(); first != points.end();) {
         auto end = std::find_if(first, points.end(),

@@ -18,8 +18,7 @@ public:
     virtual std::unique_ptr<MultiProgressor> create_multi_progressor() = 0;
     // A cancel tracker for platform calls that take one; null when there is
     // no window to show its progress in.
-    virtual ITrackCancelPtr track_cancel(const std::wstring& description, int maximum_range,
-                                         int animation_type) = 0;
+    virtual ITrackCancelPtr track_cancel(const std::wstring& description, int maximum_range, int animation_type) = 0;
     // Informational texts and warnings; the base drops them.
     virtual void report_text(const std::wstring&) {}
     virtual void report_warning(const std::wstring&) {}

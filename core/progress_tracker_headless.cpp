@@ -39,8 +39,7 @@ protected:
 
 using HeadlessProgressor = HeadlessProgressorImpl<ProgressorSimpleImpl<Progressor>>;
 
-class HeadlessMultiProgressor final
-    : public HeadlessProgressorImpl<MultiProgressorSimpleImpl<MultiProgressor>> {
+class HeadlessMultiProgressor final : public HeadlessProgressorImpl<MultiProgressorSimpleImpl<MultiProgressor>> {
 public:
     using HeadlessProgressorImpl::HeadlessProgressorImpl;
     void total_message(const std::wstring& text) override { state_->add(TextKind::message, text); }

@@ -31,8 +31,7 @@ public:
     std::unique_ptr<Progressor> create_progressor() override;
     std::unique_ptr<MultiProgressor> create_multi_progressor() override;
     // Null: there is no window to bind a cancel tracker to.
-    ITrackCancelPtr track_cancel(const std::wstring& description, int maximum_range,
-                                 int animation_type) override;
+    ITrackCancelPtr track_cancel(const std::wstring& description, int maximum_range, int animation_type) override;
     // Empty texts are dropped.
     void report_text(const std::wstring& text) override;
     void report_warning(const std::wstring& text) override;

@@ -29,9 +29,8 @@ IRasterWorkspace2Ptr open_raster_workspace(const std::wstring& folder, long /*pa
 }
 
 IRasterDatasetPtr create_raster_dataset(const std::wstring& path, const std::wstring& format, IPoint* origin,
-                                        long columns, long rows, double cell_width, double cell_height,
-                                        long band_count, rstPixelType pixel_type,
-                                        ISpatialReference* spatial_reference, bool permanent)
+                                        long columns, long rows, double cell_width, double cell_height, long band_count,
+                                        rstPixelType pixel_type, ISpatialReference* spatial_reference, bool permanent)
 {
     IRasterWorkspace2Ptr workspace = open_raster_workspace(dir_name(path));
     if (!workspace)

@@ -21,9 +21,8 @@ IRasterWorkspace2Ptr open_raster_workspace(const std::wstring& folder, long pare
 // std::runtime_error "Cannot get raster workspace" when the folder has no
 // raster workspace.
 IRasterDatasetPtr create_raster_dataset(const std::wstring& path, const std::wstring& format, IPoint* origin,
-                                        long columns, long rows, double cell_width, double cell_height,
-                                        long band_count, rstPixelType pixel_type,
-                                        ISpatialReference* spatial_reference, bool permanent);
+                                        long columns, long rows, double cell_width, double cell_height, long band_count,
+                                        rstPixelType pixel_type, ISpatialReference* spatial_reference, bool permanent);
 
 // The same, under the name the tool dialogs call it by.
 inline IRasterDatasetPtr create_raster_dataset_at_path(const std::wstring& path, const std::wstring& format,

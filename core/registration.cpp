@@ -77,7 +77,8 @@ void register_class(const ObjectMapEntry& entry, const std::wstring& module)
     auto server = win::registry_key::create(HKEY_CLASSES_ROOT, key + L"\\InprocServer32");
     server.set_string(L"", module);
     server.set_string(L"ThreadingModel", L"Apartment");
-    write_key(key + L"\\TypeLib", com::to_wstring(entry.uses_catalog_type_library ? catalog_type_library : velkor_type_library));
+    write_key(key + L"\\TypeLib",
+              com::to_wstring(entry.uses_catalog_type_library ? catalog_type_library : velkor_type_library));
     if (entry.app_id)
         win::registry_key::open(HKEY_CLASSES_ROOT, key, KEY_READ | KEY_WRITE)
             .set_string(L"AppID", com::to_wstring(velkor_app_id));

@@ -25,8 +25,8 @@ RegistryRead::RegistryRead(HKEY root, const std::wstring& subkey)
 
 RegistryRead::RegistryRead(HKEY root, const std::wstring& subkey, create_tag)
 {
-    if (RegCreateKeyExW(root, subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr,
-                        &key_, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(root, subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &key_,
+                        nullptr) != ERROR_SUCCESS)
         throw std::runtime_error("can't create registry key");
 }
 
@@ -65,8 +65,8 @@ std::wstring RegistryRead::read_string(const std::wstring& name) const
     // Whole UTF-16 units only: an odd byte count cannot end in a NUL character.
     std::vector<BYTE> data(size / 2 * 2, 0);
     DWORD read = static_cast<DWORD>(data.size());
-    if (RegQueryValueExW(key_, name.c_str(), nullptr, &type, data.data(), &read) != ERROR_SUCCESS ||
-        data.size() < 2 || data[data.size() - 2] != 0 || data[data.size() - 1] != 0)
+    if (RegQueryValueExW(key_, name.c_str(), nullptr, &type, data.data(), &read) != ERROR_SUCCESS || data.size() < 2 ||
+        data[data.size() - 2] != 0 || data[data.size() - 1] != 0)
         value_absent();
     return win::text_from_utf16le(data.data(), data.size() - 2);
 }

@@ -36,23 +36,27 @@ resource_source resource_source::in_folder(const std::filesystem::path& folder)
         return built_in();
     }
 
-    const auto strings_of = reinterpret_cast<velkor_resource_strings_function>(library->find_symbol(VELKOR_RESOURCE_STRINGS_SYMBOL));
+    const auto strings_of =
+        reinterpret_cast<velkor_resource_strings_function>(library->find_symbol(VELKOR_RESOURCE_STRINGS_SYMBOL));
     const velkor_string_table* strings = strings_of ? strings_of() : nullptr;
     if (!strings || (!strings->entries && strings->count != 0))
         return built_in();
 
     // A library from before the dialog templates keeps the built-in ones.
-    const auto dialogs_of = reinterpret_cast<velkor_resource_dialogs_function>(library->find_symbol(VELKOR_RESOURCE_DIALOGS_SYMBOL));
+    const auto dialogs_of =
+        reinterpret_cast<velkor_resource_dialogs_function>(library->find_symbol(VELKOR_RESOURCE_DIALOGS_SYMBOL));
     const velkor_dialog_table* dialogs = dialogs_of ? dialogs_of() : nullptr;
     if (!dialogs || (!dialogs->entries && dialogs->count != 0))
         dialogs = &resources::built_in_dialogs;
 
     // Nor does one from before the pictures lose them.
-    const auto pictures_of = reinterpret_cast<velkor_resource_pictures_function>(library->find_symbol(VELKOR_RESOURCE_PICTURES_SYMBOL));
+    const auto pictures_of =
+        reinterpret_cast<velkor_resource_pictures_function>(library->find_symbol(VELKOR_RESOURCE_PICTURES_SYMBOL));
     const velkor_picture_table* pictures = pictures_of ? pictures_of() : nullptr;
     if (!pictures || (!pictures->entries && pictures->count != 0))
         pictures = &resources::built_in_pictures;
-    const auto cursors_of = reinterpret_cast<velkor_resource_cursors_function>(library->find_symbol(VELKOR_RESOURCE_CURSORS_SYMBOL));
+    const auto cursors_of =
+        reinterpret_cast<velkor_resource_cursors_function>(library->find_symbol(VELKOR_RESOURCE_CURSORS_SYMBOL));
     const velkor_cursor_table* cursors = cursors_of ? cursors_of() : nullptr;
     if (!cursors || (!cursors->entries && cursors->count != 0))
         cursors = &resources::built_in_cursors;
@@ -103,8 +107,9 @@ std::optional<std::string_view> resource_source::find_picture(unsigned id) const
 std::optional<cursor_picture> resource_source::find_cursor(unsigned id) const
 {
     const auto* found = resources::find_entry(*cursors_, id);
-    return found ? std::optional(cursor_picture{std::string_view(found->svg, found->length), found->hot_x, found->hot_y})
-                 : std::nullopt;
+    return found
+        ? std::optional(cursor_picture{std::string_view(found->svg, found->length), found->hot_x, found->hot_y})
+        : std::nullopt;
 }
 
 }  // namespace velkor

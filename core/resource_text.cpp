@@ -60,7 +60,8 @@ std::wstring format_string_2(unsigned id, const std::wstring& first, const std::
     return format_string(id, {first.c_str(), second.c_str()});
 }
 
-std::wstring format_string_3(unsigned id, const std::wstring& first, const std::wstring& second, const std::wstring& third)
+std::wstring format_string_3(unsigned id, const std::wstring& first, const std::wstring& second,
+                             const std::wstring& third)
 {
     return format_string(id, {first.c_str(), second.c_str(), third.c_str()});
 }

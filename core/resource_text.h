@@ -21,7 +21,8 @@ std::wstring load_string(unsigned id);
 std::wstring format_string(unsigned id, const format_arguments& arguments);
 std::wstring format_string_1(unsigned id, const std::wstring& first);
 std::wstring format_string_2(unsigned id, const std::wstring& first, const std::wstring& second);
-std::wstring format_string_3(unsigned id, const std::wstring& first, const std::wstring& second, const std::wstring& third);
+std::wstring format_string_3(unsigned id, const std::wstring& first, const std::wstring& second,
+                             const std::wstring& third);
 
 // One left-to-right pass: %1-%9 are arguments 1-9, %A-%Z arguments 10-35; a
 // placeholder without its argument becomes "?"; every other character,

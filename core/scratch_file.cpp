@@ -8,7 +8,8 @@ namespace velkor {
 scratch_file::scratch_file(const std::filesystem::path& target) : target_(target)
 {
     std::random_device random;
-    path_ = target.parent_path() / ("." + target.filename().string() + "." + std::to_string(random() % 1000000) + ".part");
+    path_ =
+        target.parent_path() / ("." + target.filename().string() + "." + std::to_string(random() % 1000000) + ".part");
 }
 
 scratch_file::~scratch_file()

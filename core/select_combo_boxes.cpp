@@ -139,7 +139,8 @@ bool CSelectLayerComboBox::OnReflectedCommand(int code)
     return false;
 }
 
-CSelectLayerOrTableComboBox::CSelectLayerOrTableComboBox(const layer_filter* layers, const table_filter* tables, int kind_)
+CSelectLayerOrTableComboBox::CSelectLayerOrTableComboBox(const layer_filter* layers, const table_filter* tables,
+                                                         int kind_)
     : kind(kind_), layer_filter_(clone_of(layers)), table_filter_(clone_of(tables))
 {
 }

@@ -28,9 +28,10 @@ unsigned input_label(int kind)
 
 simple_tool_child_ctrl::simple_tool_child_ctrl(simple_tool_holder* holder_, IMxDocument* document_,
                                                const utils::filter_pred<ILayerPtr>* layer_filter,
-                                               const utils::filter_pred<IStandaloneTablePtr>* table_filter, int input_kind_)
-    : CDialog(IDD, dialog_script(IDD)), document(document_), holder(holder_), input_combo(layer_filter, table_filter, input_kind_), input_kind(input_kind_),
-      browse_output(catalog_save_output)
+                                               const utils::filter_pred<IStandaloneTablePtr>* table_filter,
+                                               int input_kind_)
+    : CDialog(IDD, dialog_script(IDD)), document(document_), holder(holder_),
+      input_combo(layer_filter, table_filter, input_kind_), input_kind(input_kind_), browse_output(catalog_save_output)
 {
     on_command(res::simple_tool_dialog::input, CBN_SELCHANGE, [this] { on_input_selchange(); });
     on_command(res::simple_tool_dialog::select_file, BN_CLICKED, [this] { on_select_file(); });
@@ -88,8 +89,12 @@ void simple_tool_child_ctrl::refresh_selection()
 void simple_tool_child_ctrl::relabel()
 {
     const bool table = input_combo.selected_standalone_table() != nullptr;
-    SetDlgItemText(res::simple_tool_dialog::use_selected, load_string(table ? res::str::simple_tool_child_ctrl_use_selected_records : res::str::simple_tool_child_ctrl_use_selected_features));
-    SetDlgItemText(res::simple_tool_dialog::add_to_map, load_string(table ? res::str::add_output_table_to_current_map : res::str::add_output_feature_class_to_current));
+    SetDlgItemText(res::simple_tool_dialog::use_selected,
+                   load_string(table ? res::str::simple_tool_child_ctrl_use_selected_records
+                                     : res::str::simple_tool_child_ctrl_use_selected_features));
+    SetDlgItemText(
+        res::simple_tool_dialog::add_to_map,
+        load_string(table ? res::str::add_output_table_to_current_map : res::str::add_output_feature_class_to_current));
 }
 
 void simple_tool_child_ctrl::on_input_selchange()
@@ -103,7 +108,8 @@ void simple_tool_child_ctrl::on_input_selchange()
 void simple_tool_child_ctrl::enable_spatial_index(bool enable)
 {
     EnableDlgItem(res::simple_tool_dialog::spatial_index, enable);
-    CheckDlgButton(res::simple_tool_dialog::spatial_index, !enable || create_spatial_index ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::simple_tool_dialog::spatial_index,
+                   !enable || create_spatial_index ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void simple_tool_child_ctrl::on_select_file()
@@ -112,7 +118,8 @@ void simple_tool_child_ctrl::on_select_file()
     request.tables = input_combo.selected_standalone_table() != nullptr;
     request.default_kind = output_kind;
     request.button_caption = load_string(res::str::simple_tool_dialog_save);
-    request.title = load_string(request.tables ? res::str::output_new_table_title : res::str::output_new_feature_class_title);
+    request.title =
+        load_string(request.tables ? res::str::output_new_table_title : res::str::output_new_feature_class_title);
     const std::optional<chosen_output> chosen = browse_output(request);
     if (!chosen)
         return;

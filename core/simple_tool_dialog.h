@@ -28,10 +28,10 @@ public:
 
 // What "Select File" asks the catalog save dialog.
 struct output_request {
-    std::wstring title;            // "Name New FeatureClass" or "Name New Table"
-    std::wstring button_caption;   // "Save"
-    bool tables = false;           // offer the tables filter only
-    int default_kind = 1;          // the filter chosen first: 1 shapefiles, 2 geodatabase classes, 3 none
+    std::wstring title;  // "Name New FeatureClass" or "Name New Table"
+    std::wstring button_caption;  // "Save"
+    bool tables = false;  // offer the tables filter only
+    int default_kind = 1;  // the filter chosen first: 1 shapefiles, 2 geodatabase classes, 3 none
 };
 
 // Its answer: the chosen location's path, the typed name and the storage
@@ -49,7 +49,8 @@ class simple_tool_child_ctrl : public CDialog {
 public:
     static constexpr unsigned IDD = res::simple_tool_dialog::IDD;
 
-    simple_tool_child_ctrl(simple_tool_holder* holder, IMxDocument* document, const utils::filter_pred<ILayerPtr>* layer_filter,
+    simple_tool_child_ctrl(simple_tool_holder* holder, IMxDocument* document,
+                           const utils::filter_pred<ILayerPtr>* layer_filter,
                            const utils::filter_pred<IStandaloneTablePtr>* table_filter, int input_kind);
 
     bool add_to_map = false;
@@ -97,7 +98,8 @@ private:
 
 class simple_tool_dlg_base : public esri_dialog_base, public simple_tool_holder {
 public:
-    simple_tool_dlg_base(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* layer_filter,
+    simple_tool_dlg_base(unsigned resource_id, CDialog* parent, IMxDocument* document,
+                         const utils::filter_pred<ILayerPtr>* layer_filter,
                          const utils::filter_pred<IStandaloneTablePtr>* table_filter, int input_kind);
 
     simple_tool_child_ctrl child;

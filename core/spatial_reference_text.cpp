@@ -45,7 +45,7 @@ std::wstring describe_spatial_reference(ISpatialReference* spatial_reference, bo
         return {};
     using velkor::load_string;
     std::wstring text = load_string(type_label) + L" " + load_string(kind_text(spatial_reference)) + L" " +
-                        load_string(coordinate_system);
+        load_string(coordinate_system);
     text += multi_line ? L"\n" : L";";
     text += load_string(name_label) + L" " + spatial_reference->Name();
     return text;

@@ -89,7 +89,8 @@ std::optional<pid_t> owner_process(const std::string& name)
     const std::size_t seconds_end = begin;
     const std::size_t seconds_begin = name.rfind('_', seconds_end - 1);
     if (seconds_begin == std::string::npos ||
-        name.substr(seconds_begin + 1, seconds_end - seconds_begin - 1).find_first_not_of("0123456789") != std::string::npos)
+        name.substr(seconds_begin + 1, seconds_end - seconds_begin - 1).find_first_not_of("0123456789") !=
+            std::string::npos)
         return std::nullopt;
     return static_cast<pid_t>(std::stol(digits));
 }

@@ -64,7 +64,8 @@ namespace velkor {
 void CCreateSpatialIndexTypeComboBox::fill()
 {
     ResetContent();
-    const unsigned texts[] = {res::str::spatial_index_never, res::str::spatial_index_always, res::str::spatial_index_if_source_has_one};
+    const unsigned texts[] = {res::str::spatial_index_never, res::str::spatial_index_always,
+                              res::str::spatial_index_if_source_has_one};
     for (int t = 1; t <= 3; ++t) {
         const int index = AddString(load_string(texts[t - 1]));
         SetItemData(index, t);

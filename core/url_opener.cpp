@@ -120,7 +120,8 @@ bool is_openable_url(const std::wstring& url)
 
 bool is_secure_web_url(const std::wstring& url)
 {
-    return is_openable_url(url) && QUrl(QString::fromStdWString(url).trimmed()).scheme().toLower() == QStringLiteral("https");
+    return is_openable_url(url) &&
+        QUrl(QString::fromStdWString(url).trimmed()).scheme().toLower() == QStringLiteral("https");
 }
 
 bool is_secure_or_loopback_url(const std::wstring& url)

@@ -28,8 +28,8 @@ std::string byte_character(std::uint8_t byte)
 
 std::string field_type_name(int field_type)
 {
-    static const char* const names[] = {"Short", "Integer", "Float", "Double", "String",
-                                        "Date",  "OID",     "Geometry", "Blob", "Raster"};
+    static const char* const names[] = {"Short", "Integer", "Float",    "Double", "String",
+                                        "Date",  "OID",     "Geometry", "Blob",   "Raster"};
     return field_type >= 0 && field_type < 10 ? names[field_type] : "Unknown";
 }
 

@@ -24,8 +24,7 @@ IWorkspacePtr open_or_create(IWorkspaceFactory* factory, const std::wstring& pat
     } catch (...) {
         // Not there yet: it is created below, and Create reports its own failure.
     }
-    IWorkspaceNamePtr created =
-        factory->Create(dir_name(path), file_name(path, false), parent_window);
+    IWorkspaceNamePtr created = factory->Create(dir_name(path), file_name(path, false), parent_window);
     return INamePtr(created)->Open();
 }
 

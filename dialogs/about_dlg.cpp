@@ -27,7 +27,7 @@ void open_feedback_page()
 std::wstring about_version_line()
 {
     return load_string(res::str::version_text) + L" " + version_to_string(program_version, 3) + L" (" +
-           load_string(res::str::build_text) + L" " + std::to_wstring(build_number()) + L")";
+        load_string(res::str::build_text) + L" " + std::to_wstring(build_number()) + L")";
 }
 
 CAboutDlg::CAboutDlg(unsigned resource_id, CDialog* parent) : dialog_base(resource_id, parent)

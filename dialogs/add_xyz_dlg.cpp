@@ -52,7 +52,8 @@ bool is_geographic(ISpatialReference* reference)
 
 }  // namespace
 
-CAddXYZDlg::CAddXYZDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_, const utils::filter_pred<ILayerPtr>* layer_filter)
+CAddXYZDlg::CAddXYZDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
+                       const utils::filter_pred<ILayerPtr>* layer_filter)
     : esri_dialog_base(resource_id, parent, document_), layer_filter_(layer_filter ? layer_filter->clone() : nullptr)
 {
     help_id = IDD;
@@ -70,9 +71,12 @@ CAddXYZDlg::CAddXYZDlg(unsigned resource_id, CDialog* parent, IMxDocument* docum
         convert_angular_units_ = IsDlgButtonChecked(res::add_xyz_dlg::convert_angular) == BST_CHECKED;
         EnableDlgItem(res::add_xyz_dlg::angular_combo, convert_angular_units_);
     });
-    on_command(res::add_xyz_dlg::multipoint_combo, CBN_SELCHANGE, [this] { on_location_changed(res::add_xyz_dlg::multipoint_combo, esriGeometryMultipoint); });
-    on_command(res::add_xyz_dlg::polyline_combo, CBN_SELCHANGE, [this] { on_location_changed(res::add_xyz_dlg::polyline_combo, esriGeometryPolyline); });
-    on_command(res::add_xyz_dlg::polygon_combo, CBN_SELCHANGE, [this] { on_location_changed(res::add_xyz_dlg::polygon_combo, esriGeometryPolygon); });
+    on_command(res::add_xyz_dlg::multipoint_combo, CBN_SELCHANGE,
+               [this] { on_location_changed(res::add_xyz_dlg::multipoint_combo, esriGeometryMultipoint); });
+    on_command(res::add_xyz_dlg::polyline_combo, CBN_SELCHANGE,
+               [this] { on_location_changed(res::add_xyz_dlg::polyline_combo, esriGeometryPolyline); });
+    on_command(res::add_xyz_dlg::polygon_combo, CBN_SELCHANGE,
+               [this] { on_location_changed(res::add_xyz_dlg::polygon_combo, esriGeometryPolygon); });
 }
 
 void CAddXYZDlg::DoDataExchange(CDataExchange& dx)
@@ -152,7 +156,8 @@ void CAddXYZDlg::apply_chosen_spatial_reference(ISpatialReferencePtr chosen)
 {
     if (!chosen)
         return;
-    spatial_reference_ = IProjectedCoordinateSystemPtr(chosen) || IGeographicCoordinateSystemPtr(chosen) ? chosen : nullptr;
+    spatial_reference_ =
+        IProjectedCoordinateSystemPtr(chosen) || IGeographicCoordinateSystemPtr(chosen) ? chosen : nullptr;
     if (!has_window())
         return;
     CheckDlgButton(res::add_xyz_dlg::do_not_project, spatial_reference_ ? BST_UNCHECKED : BST_CHECKED);
@@ -164,7 +169,8 @@ void CAddXYZDlg::update_projection_controls()
 {
     EnableDlgItem(res::add_xyz_dlg::description, !do_not_project_ && spatial_reference_);
     EnableDlgItem(res::add_xyz_dlg::do_not_project, spatial_reference_ != nullptr);
-    SetDlgItemText(res::add_xyz_dlg::description, velkor::spatial_reference_description(spatial_reference_.get(), res::str::add_xyz_type));
+    SetDlgItemText(res::add_xyz_dlg::description,
+                   velkor::spatial_reference_description(spatial_reference_.get(), res::str::add_xyz_type));
 }
 
 bool CAddXYZDlg::OnInitDialog()
@@ -177,7 +183,8 @@ bool CAddXYZDlg::OnInitDialog()
     fill_location_combo(res::add_xyz_dlg::polygon_combo, velkor::PointOfPolygonLocation(), esriGeometryPolygon);
 
     rebuild_layers();
-    if (std::none_of(layers_.begin(), layers_.end(), [](const ILayerPtr& l) { return has_selected_features(l.get()); })) {
+    if (std::none_of(layers_.begin(), layers_.end(),
+                     [](const ILayerPtr& l) { return has_selected_features(l.get()); })) {
         EnableDlgItem(res::add_xyz_dlg::use_selected, false);
         use_selected = false;
     }
@@ -220,7 +227,9 @@ bool CAddXYZDlg::OnInitDialog()
     window()->reset_items(res::add_xyz_dlg::angular_combo);
     window()->add_item(res::add_xyz_dlg::angular_combo, L"DDM");
     window()->add_item(res::add_xyz_dlg::angular_combo, L"DMS");
-    window()->set_current_index(res::add_xyz_dlg::angular_combo, window()->find_string_exact(res::add_xyz_dlg::angular_combo, -1, angular_mode == 1 ? L"DDM" : L"DMS"));
+    window()->set_current_index(
+        res::add_xyz_dlg::angular_combo,
+        window()->find_string_exact(res::add_xyz_dlg::angular_combo, -1, angular_mode == 1 ? L"DDM" : L"DMS"));
     EnableDlgItem(res::add_xyz_dlg::angular_combo, convert_angular_units_);
     return true;
 }
@@ -250,7 +259,9 @@ void CAddXYZDlg::ok_sequence()
         bool add;
         const std::wstring& name;
         unsigned message;
-    } coordinates[] = {{add_x, x_field_name, res::str::x_field_name_is_not_specified}, {add_y, y_field_name, res::str::y_field_name_is_not_specified}, {add_z, z_field_name, res::str::z_field_name_is_not_specified}};
+    } coordinates[] = {{add_x, x_field_name, res::str::x_field_name_is_not_specified},
+                       {add_y, y_field_name, res::str::y_field_name_is_not_specified},
+                       {add_z, z_field_name, res::str::z_field_name_is_not_specified}};
     for (const auto& c : coordinates) {
         if (!c.add)
             continue;
@@ -260,7 +271,8 @@ void CAddXYZDlg::ok_sequence()
             names.push_back(c.name);
     }
     if (!errors.empty())
-        return velkor::show_error_box(velkor::load_string(res::str::you_should_correct_the_following_error) + L"\n" + errors);
+        return velkor::show_error_box(velkor::load_string(res::str::you_should_correct_the_following_error) + L"\n" +
+                                      errors);
     if (names.empty())
         return velkor::show_error_box(velkor::load_string(res::str::no_parameters_to_calculate_are_specified));
     std::vector<std::wstring> sorted = names;
@@ -322,14 +334,18 @@ CAddXYZDlg::layer_outcome CAddXYZDlg::check_layer(ILayer* layer, const std::vect
 
     const std::wstring layer_name = layer->Name();
     if (!wrong_type.empty()) {
-        std::wstring text = velkor::format_string_1(res::str::add_xyz_the_following_fields_already, layer_name) + L"\n" + wrong_type;
+        std::wstring text =
+            velkor::format_string_1(res::str::add_xyz_the_following_fields_already, layer_name) + L"\n" + wrong_type;
         if (angular_text)
             text += L"\n" + velkor::load_string(res::str::as_you_selected_dms_conversion_you);
         text += L"\n" + velkor::load_string(res::str::skip_this_layer);
-        return velkor::message_box(text, MB_OKCANCEL | MB_ICONQUESTION) == IDOK ? layer_outcome::skip : layer_outcome::stop;
+        return velkor::message_box(text, MB_OKCANCEL | MB_ICONQUESTION) == IDOK ? layer_outcome::skip
+                                                                                : layer_outcome::stop;
     }
     if (warn_if_field_exists && !existing.empty()) {
-        const int answer = velkor::message_box(velkor::format_string_2(res::str::add_xyz_the_following_fields_already_exist_in, layer_name, existing), MB_YESNOCANCEL | MB_ICONQUESTION);
+        const int answer = velkor::message_box(
+            velkor::format_string_2(res::str::add_xyz_the_following_fields_already_exist_in, layer_name, existing),
+            MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDNO)
             return layer_outcome::skip;
         if (answer != IDYES)
@@ -345,19 +361,22 @@ CAddXYZDlg::layer_outcome CAddXYZDlg::check_layer(ILayer* layer, const std::vect
         errors->Reset();
         for (IFieldErrorPtr error = errors->Next(); error; error = errors->Next()) {
             const long index = error->FieldIndex();
-            const auto remembered = std::find_if(added.begin(), added.end(), [index](const auto& a) { return a.first == index; });
+            const auto remembered =
+                std::find_if(added.begin(), added.end(), [index](const auto& a) { return a.first == index; });
             if (remembered == added.end())
                 continue;
             const std::wstring corrected = fixed->Field(index)->Name();
             names[remembered->second] = corrected;
             report += velkor::load_string(res::str::bad_field) + L" '" + copy->Field(index)->Name() + L"' (" +
-                      utils::field_name_error_text(error->FieldError()) + L")\r\n" + velkor::load_string(res::str::corrected_field) + L" '" + corrected +
-                      L"'\r\n\r\n";
+                utils::field_name_error_text(error->FieldError()) + L")\r\n" +
+                velkor::load_string(res::str::corrected_field) + L" '" + corrected + L"'\r\n\r\n";
         }
     }
     if (!report.empty()) {
-        const int answer = velkor::message_box(velkor::format_string_2(res::str::the_following_errors_are_found_on, layer_name, report) + L"\r\n\r\n" + velkor::load_string(res::str::accept_changes_yes_or_skip_this),
-                                               MB_YESNOCANCEL | MB_ICONQUESTION);
+        const int answer = velkor::message_box(
+            velkor::format_string_2(res::str::the_following_errors_are_found_on, layer_name, report) + L"\r\n\r\n" +
+                velkor::load_string(res::str::accept_changes_yes_or_skip_this),
+            MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDNO)
             return layer_outcome::skip;
         if (answer != IDYES)

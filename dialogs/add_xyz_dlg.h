@@ -27,7 +27,8 @@ public:
         std::wstring z_field_name;
     };
 
-    CAddXYZDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* layer_filter);
+    CAddXYZDlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
+               const utils::filter_pred<ILayerPtr>* layer_filter);
 
     bool add_x = true;
     bool add_y = true;

@@ -12,7 +12,10 @@ namespace {
 
 }  // namespace
 
-CACW_DataSourcePage::CACW_DataSourcePage(CAggregateDlg& wizard) : wizard_page_img(res::aggregate_data_source_page::IDD, res::aggregate_data_source_page::picture, res::bmp::aggregate_source_side), wizard_(wizard)
+CACW_DataSourcePage::CACW_DataSourcePage(CAggregateDlg& wizard)
+    : wizard_page_img(res::aggregate_data_source_page::IDD, res::aggregate_data_source_page::picture,
+                      res::bmp::aggregate_source_side),
+      wizard_(wizard)
 {
     on_command(res::aggregate_data_source_page::layer_combo, CBN_SELCHANGE, [this] { update_source(); });
     on_command(res::aggregate_data_source_page::table_combo, CBN_SELCHANGE, [this] { update_source(); });
@@ -24,8 +27,9 @@ CACW_DataSourcePage::CACW_DataSourcePage(CAggregateDlg& wizard) : wizard_page_im
         wizard_.source_is_layer = false;
         show_kind();
     });
-    on_command(res::aggregate_data_source_page::use_selected_box, BN_CLICKED,
-               [this] { wizard_.use_selected = IsDlgButtonChecked(res::aggregate_data_source_page::use_selected_box) == BST_CHECKED; });
+    on_command(res::aggregate_data_source_page::use_selected_box, BN_CLICKED, [this] {
+        wizard_.use_selected = IsDlgButtonChecked(res::aggregate_data_source_page::use_selected_box) == BST_CHECKED;
+    });
 }
 
 bool CACW_DataSourcePage::OnInitDialog()
@@ -75,17 +79,20 @@ void CACW_DataSourcePage::show_kind()
 void CACW_DataSourcePage::update_source()
 {
     if (wizard_.source_is_layer) {
-        SetDlgItemText(res::aggregate_data_source_page::use_selected_box, velkor::load_string(res::str::use_selected_features));
+        SetDlgItemText(res::aggregate_data_source_page::use_selected_box,
+                       velkor::load_string(res::str::use_selected_features));
         wizard_.feature_layer = IFeatureLayerPtr(layer_combo_.selected_layer());
         records_.attribute_table(IAttributeTablePtr(wizard_.feature_layer).get());
     } else {
-        SetDlgItemText(res::aggregate_data_source_page::use_selected_box, velkor::load_string(res::str::use_selected_records));
+        SetDlgItemText(res::aggregate_data_source_page::use_selected_box,
+                       velkor::load_string(res::str::use_selected_records));
         wizard_.standalone_table = table_combo_.selected_table();
         records_.attribute_table(IAttributeTablePtr(wizard_.standalone_table).get());
     }
     wizard_.selected_count = records_.selected_records();
     wizard_.use_selected = wizard_.selected_count != 0;
-    CheckDlgButton(res::aggregate_data_source_page::use_selected_box, wizard_.use_selected ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::aggregate_data_source_page::use_selected_box,
+                   wizard_.use_selected ? BST_CHECKED : BST_UNCHECKED);
     EnableDlgItem(res::aggregate_data_source_page::use_selected_box, wizard_.use_selected);
 }
 

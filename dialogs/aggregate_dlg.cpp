@@ -36,7 +36,8 @@ std::wstring true_false(bool value)
 
 CAggregateDlg::CAggregateDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_, bool show_summary_page,
                              utils::temp_dir* temp_directory_)
-    : esri_wizard_base(resource_id, parent, document_), temp_directory(temp_directory_), output_fields(gdb::new_fields())
+    : esri_wizard_base(resource_id, parent, document_), temp_directory(temp_directory_),
+      output_fields(gdb::new_fields())
 {
     data_source_page_ = std::make_unique<CACW_DataSourcePage>(*this);
     group_by_page_ = std::make_unique<CACW_GroupByFieldsPage>(*this);
@@ -47,7 +48,9 @@ CAggregateDlg::CAggregateDlg(unsigned resource_id, CDialog* parent, IMxDocument*
     add_page(*functions_page_);
     add_page(*output_page_);
     if (show_summary_page) {
-        summary_page_ = std::make_unique<velkor::summary_page_img>(res::aggregate_wizard::IDD, res::aggregate_wizard::summary_text, res::aggregate_wizard::picture, res::bmp::aggregate_summary_side);
+        summary_page_ = std::make_unique<velkor::summary_page_img>(
+            res::aggregate_wizard::IDD, res::aggregate_wizard::summary_text, res::aggregate_wizard::picture,
+            res::bmp::aggregate_summary_side);
         add_page(*summary_page_);
     }
 }
@@ -112,7 +115,8 @@ void CAggregateDlg::build_output_schema()
         IFieldEditPtr shape(source_shape->Clone());
         shape->put_Editable(true);
         IGeometryDefEditPtr definition(source_shape->GeometryDef()->Clone());
-        definition->put_GeometryType(velkor::aggregate::output_geometry_type(geometry_choice, definition->GeometryType()));
+        definition->put_GeometryType(
+            velkor::aggregate::output_geometry_type(geometry_choice, definition->GeometryType()));
         shape->put_GeometryDef(definition.get());
         output_fields->AddField(shape.get());
         output_plan.push_back({0, -1});
@@ -134,7 +138,8 @@ void CAggregateDlg::build_output_schema()
 
     for (const aggregate_entry& entry : aggregates) {
         IFieldPtr field = source->Field(entry.field_index);
-        IFieldEditPtr converted(utils::convert_field(field.get(), velkor::aggregate::output_type(entry.function, field->Type())));
+        IFieldEditPtr converted(
+            utils::convert_field(field.get(), velkor::aggregate::output_type(entry.function, field->Type())));
         converted->put_Name(entry.output_name);
         converted->put_AliasName(entry.output_name);
         output_fields->AddField(converted.get());
@@ -148,11 +153,16 @@ std::wstring CAggregateDlg::summary()
     out << L"* " << text(res::str::text_data_source) << L"\n";
     const bool layer = source_is_layer;
     if (layer)
-        out << indent << text(res::str::text_feature_layer) << L" " << (feature_layer ? ILayerPtr(feature_layer)->Name() : L"") << L"\n";
+        out << indent << text(res::str::text_feature_layer) << L" "
+            << (feature_layer ? ILayerPtr(feature_layer)->Name() : L"") << L"\n";
     else
-        out << indent << text(res::str::text_standalone_table) << (standalone_table ? standalone_table->Name() : L"") << L"\n";
+        out << indent << text(res::str::text_standalone_table) << (standalone_table ? standalone_table->Name() : L"")
+            << L"\n";
     if (use_selected) {
-        out << indent << velkor::format_string_1(layer ? res::str::text_selected_features : res::str::text_selected_records, utils::to_wstring(static_cast<int>(selected_count))) << L"\n";
+        out << indent
+            << velkor::format_string_1(layer ? res::str::text_selected_features : res::str::text_selected_records,
+                                       utils::to_wstring(static_cast<int>(selected_count)))
+            << L"\n";
     } else {
         long total = 0;
         if (layer && feature_layer) {
@@ -162,7 +172,10 @@ std::wstring CAggregateDlg::summary()
             if (ITablePtr table = standalone_table->Table())
                 total = table->RowCount(nullptr);
         }
-        out << indent << velkor::format_string_1(layer ? res::str::text_all_features : res::str::text_all_records, utils::to_wstring(static_cast<int>(total))) << L"\n";
+        out << indent
+            << velkor::format_string_1(layer ? res::str::text_all_features : res::str::text_all_records,
+                                       utils::to_wstring(static_cast<int>(total)))
+            << L"\n";
     }
 
     IFieldsPtr fields = source_fields();
@@ -181,16 +194,17 @@ std::wstring CAggregateDlg::summary()
     if (aggregates.empty())
         out << indent << text(res::str::text_no_aggregated_fields) << L"\n";
     for (const aggregate_entry& entry : aggregates) {
-        out << indent << entry.output_name << L" = " << velkor::aggregate::display_name(entry.function) << L" " << text(res::str::text_of) << L" '"
-            << field_name(entry.field_index) << L"'\n";
+        out << indent << entry.output_name << L" = " << velkor::aggregate::display_name(entry.function) << L" "
+            << text(res::str::text_of) << L" '" << field_name(entry.field_index) << L"'\n";
     }
 
     out << L"* " << text(res::str::text_output) << L"\n";
     if (do_not_save) {
         out << indent << text(res::str::text_do_not_save) << L"\n";
     } else {
-        out << indent << text(output_is_feature_class ? res::str::text_feature_class : res::str::text_table) << L". " << text(res::str::text_file) << L" "
-            << (output_is_feature_class ? feature_class_path : table_path) << L"\n";
+        out << indent << text(output_is_feature_class ? res::str::text_feature_class : res::str::text_table) << L". "
+            << text(res::str::text_file) << L" " << (output_is_feature_class ? feature_class_path : table_path)
+            << L"\n";
         out << indent << text(res::str::text_add_to_map) << L" = " << true_false(add_to_map) << L"\n";
         out << indent << text(res::str::text_show_result) << L" = " << true_false(show_result) << L"\n";
     }

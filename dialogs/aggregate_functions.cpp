@@ -11,7 +11,8 @@ namespace {
 
 std::wstring display_name(int code)
 {
-    return code >= fun_first && code <= fun_std_deviation ? load_string(res::str::first_function_name + code - 1) : std::wstring();
+    return code >= fun_first && code <= fun_std_deviation ? load_string(res::str::first_function_name + code - 1)
+                                                          : std::wstring();
 }
 
 std::wstring short_code(int code)
@@ -34,12 +35,9 @@ std::vector<int> offered_functions(esriFieldType type)
     case esriFieldTypeDouble:
         return {fun_first, fun_last, fun_count, fun_avg, fun_sum, fun_variance, fun_std_deviation, fun_max, fun_min};
     case esriFieldTypeString:
-    case esriFieldTypeDate:
-        return {fun_first, fun_last, fun_count, fun_max, fun_min};
-    case esriFieldTypeBlob:
-        return {fun_first, fun_last, fun_count};
-    default:
-        return {};
+    case esriFieldTypeDate: return {fun_first, fun_last, fun_count, fun_max, fun_min};
+    case esriFieldTypeBlob: return {fun_first, fun_last, fun_count};
+    default: return {};
     }
 }
 
@@ -52,28 +50,23 @@ bool is_groupable(esriFieldType type)
     case esriFieldTypeDouble:
     case esriFieldTypeString:
     case esriFieldTypeDate:
-    case esriFieldTypeOID:
-        return true;
-    default:
-        return false;
+    case esriFieldTypeOID: return true;
+    default: return false;
     }
 }
 
 esriFieldType output_type(int code, esriFieldType source_type)
 {
     switch (code) {
-    case fun_count:
-        return esriFieldTypeInteger;
+    case fun_count: return esriFieldTypeInteger;
     case fun_sum:
         if (source_type == esriFieldTypeSingle)
             return esriFieldTypeDouble;
         return source_type == esriFieldTypeSmallInteger ? esriFieldTypeInteger : source_type;
     case fun_avg:
     case fun_variance:
-    case fun_std_deviation:
-        return esriFieldTypeDouble;
-    default:
-        return source_type;
+    case fun_std_deviation: return esriFieldTypeDouble;
+    default: return source_type;
     }
 }
 
@@ -92,38 +85,31 @@ std::vector<int> offered_geometry_choices(esriGeometryType shape_type)
 
 std::wstring geometry_choice_name(int choice)
 {
-    return choice >= 0 && choice <= 5 ? load_string(res::str::first_geometry_name + static_cast<unsigned>(choice)) : std::wstring();
+    return choice >= 0 && choice <= 5 ? load_string(res::str::first_geometry_name + static_cast<unsigned>(choice))
+                                      : std::wstring();
 }
 
 esriGeometryType output_geometry_type(int choice, esriGeometryType source_type)
 {
     switch (choice) {
-    case 1:
-        return source_type == esriGeometryPoint ? esriGeometryMultipoint : source_type;
-    case 4:
-        return esriGeometryPolyline;
+    case 1: return source_type == esriGeometryPoint ? esriGeometryMultipoint : source_type;
+    case 4: return esriGeometryPolyline;
     case 2:
     case 3:
-    case 5:
-        return esriGeometryPolygon;
-    default:
-        throw velkor::exception(load_string(res::str::internal_error));
+    case 5: return esriGeometryPolygon;
+    default: throw velkor::exception(load_string(res::str::internal_error));
     }
 }
 
 int geometry_mode(int choice)
 {
     switch (choice) {
-    case 2:
-        return 2;
-    case 3:
-        return 3;
+    case 2: return 2;
+    case 3: return 3;
     case 1:
     case 4:
-    case 5:
-        return 1;
-    default:
-        return 0;
+    case 5: return 1;
+    default: return 0;
     }
 }
 

@@ -43,12 +43,16 @@ std::wstring unit_suffix(IFeatureLayer* layer)
 
 }  // namespace
 
-CACW_AggregateFunsPage::CACW_AggregateFunsPage(CAggregateDlg& wizard) : wizard_page_img(res::aggregate_funs_page::IDD, res::aggregate_funs_page::picture, res::bmp::aggregate_functions_side), wizard_(wizard)
+CACW_AggregateFunsPage::CACW_AggregateFunsPage(CAggregateDlg& wizard)
+    : wizard_page_img(res::aggregate_funs_page::IDD, res::aggregate_funs_page::picture,
+                      res::bmp::aggregate_functions_side),
+      wizard_(wizard)
 {
     on_command(res::aggregate_funs_page::geometry_combo, CBN_SELCHANGE, [this] { geometry_changed(); });
     on_command(res::aggregate_funs_page::buffer_edit, EN_CHANGE, [this] { buffer_changed(); });
     on_command(res::aggregate_funs_page::output_name_edit, EN_KILLFOCUS, [this] { commit_output_name(); });
-    on_notify(res::aggregate_funs_page::function_list, LVN_ITEMCHANGED, [this](std::intptr_t row) { list_changed(static_cast<int>(row)); });
+    on_notify(res::aggregate_funs_page::function_list, LVN_ITEMCHANGED,
+              [this](std::intptr_t row) { list_changed(static_cast<int>(row)); });
 }
 
 bool CACW_AggregateFunsPage::OnInitDialog()
@@ -81,7 +85,8 @@ void CACW_AggregateFunsPage::fill_geometry_list()
 {
     window()->reset_items(res::aggregate_funs_page::geometry_combo);
     for (int choice : velkor::aggregate::offered_geometry_choices(wizard_.source_shape_type))
-        window()->add_item(res::aggregate_funs_page::geometry_combo, velkor::aggregate::geometry_choice_name(choice), choice);
+        window()->add_item(res::aggregate_funs_page::geometry_combo, velkor::aggregate::geometry_choice_name(choice),
+                           choice);
     EnableDlgItem(res::aggregate_funs_page::geometry_combo, wizard_.source_shape_type != esriGeometryNull);
 }
 
@@ -98,15 +103,19 @@ void CACW_AggregateFunsPage::on_activate()
     }
     std::vector<int> candidates;
     for (long i = 0; fields_ && i < fields_->FieldCount(); ++i) {
-        const bool grouped = std::find(wizard_.group_by_fields.begin(), wizard_.group_by_fields.end(), i) != wizard_.group_by_fields.end();
+        const bool grouped = std::find(wizard_.group_by_fields.begin(), wizard_.group_by_fields.end(), i) !=
+            wizard_.group_by_fields.end();
         if (!grouped && is_candidate_type(fields_->Field(i)->Type()))
             candidates.push_back(static_cast<int>(i));
     }
-    std::erase_if(rows_, [&](const row& r) { return std::find(candidates.begin(), candidates.end(), r.field_index) == candidates.end(); });
+    std::erase_if(rows_, [&](const row& r) {
+        return std::find(candidates.begin(), candidates.end(), r.field_index) == candidates.end();
+    });
 
     std::vector<row> rebuilt;
     for (int index : candidates) {
-        const auto first = std::find_if(rows_.begin(), rows_.end(), [index](const row& r) { return r.field_index == index; });
+        const auto first =
+            std::find_if(rows_.begin(), rows_.end(), [index](const row& r) { return r.field_index == index; });
         if (first != rows_.end()) {
             for (auto it = first; it != rows_.end() && it->field_index == index; ++it) {
                 row r = *it;
@@ -129,7 +138,8 @@ void CACW_AggregateFunsPage::on_activate()
     edited_row_ = -1;
     show_rows();
 
-    EnableDlgItem(res::aggregate_funs_page::geometry_combo, wizard_.source_is_layer && wizard_.source_shape_type != esriGeometryNull);
+    EnableDlgItem(res::aggregate_funs_page::geometry_combo,
+                  wizard_.source_is_layer && wizard_.source_shape_type != esriGeometryNull);
     EnableDlgItem(res::aggregate_funs_page::geometry_label, wizard_.source_is_layer);
     int selected = -1;
     for (int i = 0; i < window()->item_count(res::aggregate_funs_page::geometry_combo); ++i) {
@@ -157,9 +167,11 @@ void CACW_AggregateFunsPage::show_rows()
     ui::scoped_value filling(filling_, true);
     window()->reset_items(res::aggregate_funs_page::function_list);
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        const int index = window()->add_item(res::aggregate_funs_page::function_list, row_label(rows_[i]), static_cast<std::intptr_t>(i));
+        const int index = window()->add_item(res::aggregate_funs_page::function_list, row_label(rows_[i]),
+                                             static_cast<std::intptr_t>(i));
         window()->set_subitem_text(res::aggregate_funs_page::function_list, index, 1, rows_[i].output_name);
-        window()->set_item_check(res::aggregate_funs_page::function_list, index, rows_[i].checked ? BST_CHECKED : BST_UNCHECKED);
+        window()->set_item_check(res::aggregate_funs_page::function_list, index,
+                                 rows_[i].checked ? BST_CHECKED : BST_UNCHECKED);
     }
     filling.restore();
     current_row_changed();
@@ -171,7 +183,8 @@ void CACW_AggregateFunsPage::relabel_field_row(int field_row)
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         if (rows_[i].field_index == rows_[static_cast<std::size_t>(field_row)].field_index && rows_[i].function == 0) {
             window()->delete_item(res::aggregate_funs_page::function_list, static_cast<int>(i));
-            window()->insert_item(res::aggregate_funs_page::function_list, static_cast<int>(i), row_label(rows_[i]), static_cast<std::intptr_t>(i));
+            window()->insert_item(res::aggregate_funs_page::function_list, static_cast<int>(i), row_label(rows_[i]),
+                                  static_cast<std::intptr_t>(i));
             window()->set_item_check(res::aggregate_funs_page::function_list, static_cast<int>(i), BST_UNCHECKED);
         }
     }
@@ -218,8 +231,10 @@ void CACW_AggregateFunsPage::current_row_changed()
     if (current == edited_row_)
         return;
     edited_row_ = current;
-    const bool editable = current >= 0 && current < static_cast<int>(rows_.size()) && rows_[static_cast<std::size_t>(current)].checked;
-    SetDlgItemText(res::aggregate_funs_page::output_name_edit, editable ? rows_[static_cast<std::size_t>(current)].output_name : std::wstring());
+    const bool editable =
+        current >= 0 && current < static_cast<int>(rows_.size()) && rows_[static_cast<std::size_t>(current)].checked;
+    SetDlgItemText(res::aggregate_funs_page::output_name_edit,
+                   editable ? rows_[static_cast<std::size_t>(current)].output_name : std::wstring());
     window()->set_read_only(res::aggregate_funs_page::output_name_edit, !editable);
 }
 
@@ -245,7 +260,8 @@ void CACW_AggregateFunsPage::commit_output_name()
 void CACW_AggregateFunsPage::geometry_changed()
 {
     const int current = window()->current_index(res::aggregate_funs_page::geometry_combo);
-    wizard_.geometry_choice = current < 0 ? CB_ERR : static_cast<int>(window()->item_data(res::aggregate_funs_page::geometry_combo, current));
+    wizard_.geometry_choice =
+        current < 0 ? CB_ERR : static_cast<int>(window()->item_data(res::aggregate_funs_page::geometry_combo, current));
     SetDlgItemText(res::aggregate_funs_page::buffer_edit, utils::to_wstring(buffer_size()));
     buffer_valid_ = true;
     window()->set_text_colour(res::aggregate_funs_page::buffer_label, 0);

@@ -20,12 +20,23 @@ std::vector<int> groupable_fields(IFields* fields)
 
 }  // namespace
 
-CACW_GroupByFieldsPage::CACW_GroupByFieldsPage(CAggregateDlg& wizard) : wizard_page_img(res::aggregate_group_by_page::IDD, res::aggregate_group_by_page::picture, res::bmp::aggregate_group_by_side), wizard_(wizard)
+CACW_GroupByFieldsPage::CACW_GroupByFieldsPage(CAggregateDlg& wizard)
+    : wizard_page_img(res::aggregate_group_by_page::IDD, res::aggregate_group_by_page::picture,
+                      res::bmp::aggregate_group_by_side),
+      wizard_(wizard)
 {
-    on_command(res::aggregate_group_by_page::add_button, BN_CLICKED, [this] { move(res::aggregate_group_by_page::available_list, wizard_.available_fields, wizard_.group_by_fields); });
-    on_command(res::aggregate_group_by_page::available_list, LBN_DBLCLK, [this] { move(res::aggregate_group_by_page::available_list, wizard_.available_fields, wizard_.group_by_fields); });
-    on_command(res::aggregate_group_by_page::remove_button, BN_CLICKED, [this] { move(res::aggregate_group_by_page::group_by_list, wizard_.group_by_fields, wizard_.available_fields); });
-    on_command(res::aggregate_group_by_page::group_by_list, LBN_DBLCLK, [this] { move(res::aggregate_group_by_page::group_by_list, wizard_.group_by_fields, wizard_.available_fields); });
+    on_command(res::aggregate_group_by_page::add_button, BN_CLICKED, [this] {
+        move(res::aggregate_group_by_page::available_list, wizard_.available_fields, wizard_.group_by_fields);
+    });
+    on_command(res::aggregate_group_by_page::available_list, LBN_DBLCLK, [this] {
+        move(res::aggregate_group_by_page::available_list, wizard_.available_fields, wizard_.group_by_fields);
+    });
+    on_command(res::aggregate_group_by_page::remove_button, BN_CLICKED, [this] {
+        move(res::aggregate_group_by_page::group_by_list, wizard_.group_by_fields, wizard_.available_fields);
+    });
+    on_command(res::aggregate_group_by_page::group_by_list, LBN_DBLCLK, [this] {
+        move(res::aggregate_group_by_page::group_by_list, wizard_.group_by_fields, wizard_.available_fields);
+    });
     on_command(res::aggregate_group_by_page::add_all_button, BN_CLICKED, [this] { move_all(true); });
     on_command(res::aggregate_group_by_page::remove_all_button, BN_CLICKED, [this] { move_all(false); });
     on_command(res::aggregate_group_by_page::available_list, LBN_SELCHANGE, [this] { update_move_buttons(); });
@@ -101,6 +112,8 @@ void CACW_GroupByFieldsPage::refill()
 
 void CACW_GroupByFieldsPage::update_move_buttons()
 {
-    EnableDlgItem(res::aggregate_group_by_page::add_button, !window()->selected_indexes(res::aggregate_group_by_page::available_list).empty());
-    EnableDlgItem(res::aggregate_group_by_page::remove_button, !window()->selected_indexes(res::aggregate_group_by_page::group_by_list).empty());
+    EnableDlgItem(res::aggregate_group_by_page::add_button,
+                  !window()->selected_indexes(res::aggregate_group_by_page::available_list).empty());
+    EnableDlgItem(res::aggregate_group_by_page::remove_button,
+                  !window()->selected_indexes(res::aggregate_group_by_page::group_by_list).empty());
 }

@@ -25,7 +25,10 @@ void error_box(const std::wstring& text)
 
 }  // namespace
 
-CACW_OutputStoragePage::CACW_OutputStoragePage(CAggregateDlg& wizard) : wizard_page_img(res::aggregate_output_page::IDD, res::aggregate_output_page::picture, res::bmp::aggregate_output_side), wizard_(wizard)
+CACW_OutputStoragePage::CACW_OutputStoragePage(CAggregateDlg& wizard)
+    : wizard_page_img(res::aggregate_output_page::IDD, res::aggregate_output_page::picture,
+                      res::bmp::aggregate_output_side),
+      wizard_(wizard)
 {
     on_command(res::aggregate_output_page::feature_class_radio, BN_CLICKED, [this] {
         wizard_.output_is_feature_class = true;
@@ -39,8 +42,12 @@ CACW_OutputStoragePage::CACW_OutputStoragePage(CAggregateDlg& wizard) : wizard_p
         wizard_.do_not_save = IsDlgButtonChecked(res::aggregate_output_page::do_not_save_box) == BST_CHECKED;
         show_state();
     });
-    on_command(res::aggregate_output_page::add_to_map_box, BN_CLICKED, [this] { wizard_.add_to_map = IsDlgButtonChecked(res::aggregate_output_page::add_to_map_box) == BST_CHECKED; });
-    on_command(res::aggregate_output_page::show_result_box, BN_CLICKED, [this] { wizard_.show_result = IsDlgButtonChecked(res::aggregate_output_page::show_result_box) == BST_CHECKED; });
+    on_command(res::aggregate_output_page::add_to_map_box, BN_CLICKED, [this] {
+        wizard_.add_to_map = IsDlgButtonChecked(res::aggregate_output_page::add_to_map_box) == BST_CHECKED;
+    });
+    on_command(res::aggregate_output_page::show_result_box, BN_CLICKED, [this] {
+        wizard_.show_result = IsDlgButtonChecked(res::aggregate_output_page::show_result_box) == BST_CHECKED;
+    });
     on_command(res::aggregate_output_page::select_file_button, BN_CLICKED, [this] { select_file(); });
 }
 
@@ -64,7 +71,8 @@ void CACW_OutputStoragePage::show_state()
     const bool saving = !wizard_.do_not_save;
     CheckDlgButton(res::aggregate_output_page::do_not_save_box, saving ? BST_UNCHECKED : BST_CHECKED);
     EnableDlgItem(res::aggregate_output_page::do_not_save_box, !fc);
-    for (int id : {res::aggregate_output_page::storage_group, res::aggregate_output_page::select_file_button, res::aggregate_output_page::add_to_map_box, res::aggregate_output_page::show_result_box})
+    for (int id : {res::aggregate_output_page::storage_group, res::aggregate_output_page::select_file_button,
+                   res::aggregate_output_page::add_to_map_box, res::aggregate_output_page::show_result_box})
         EnableDlgItem(id, saving);
     EnableDlgItem(res::aggregate_output_page::feature_class_radio, saving && fc);
     EnableDlgItem(res::aggregate_output_page::table_radio, saving && !fc);
@@ -94,7 +102,8 @@ void CACW_OutputStoragePage::set_output_path(const std::wstring& path)
 void CACW_OutputStoragePage::select_file()
 {
     velkor::output_request request;
-    request.title = velkor::load_string(wizard_.output_is_feature_class ? res::str::feature_class_title : res::str::table_title);
+    request.title =
+        velkor::load_string(wizard_.output_is_feature_class ? res::str::feature_class_title : res::str::table_title);
     request.button_caption = velkor::load_string(res::str::save_caption);
     request.tables = !wizard_.output_is_feature_class;
     request.default_kind = wizard_.default_storage_type;
@@ -142,14 +151,18 @@ bool CACW_OutputStoragePage::on_next()
 bool CACW_OutputStoragePage::check_field_names()
 {
     IFieldsPtr validated;
-    const std::wstring report = utils::check_output_fields(wizard_.target_path(), wizard_.output_fields.get(), validated);
+    const std::wstring report =
+        utils::check_output_fields(wizard_.target_path(), wizard_.output_fields.get(), validated);
     if (!report.empty()) {
-        const std::wstring question = velkor::load_string(res::str::errors_found) + L"\r\n\r\n" + report + L"\r\n\r\n" + velkor::load_string(res::str::accept_changes);
+        const std::wstring question = velkor::load_string(res::str::errors_found) + L"\r\n\r\n" + report + L"\r\n\r\n" +
+            velkor::load_string(res::str::accept_changes);
         if (velkor::message_box(question, MB_ICONQUESTION | MB_YESNO) != IDYES)
             return false;
-        for (std::size_t i = 0; i < wizard_.output_plan.size() && validated && static_cast<long>(i) < validated->FieldCount(); ++i) {
+        for (std::size_t i = 0;
+             i < wizard_.output_plan.size() && validated && static_cast<long>(i) < validated->FieldCount(); ++i) {
             for (auto& entry : wizard_.aggregates) {
-                if (entry.function == wizard_.output_plan[i].function && entry.field_index == wizard_.output_plan[i].field_index)
+                if (entry.function == wizard_.output_plan[i].function &&
+                    entry.field_index == wizard_.output_plan[i].field_index)
                     entry.output_name = validated->Field(static_cast<long>(i))->Name();
             }
         }

@@ -25,7 +25,8 @@ void run_aggregation(CAggregateDlg& wizard, ProgressTracker& tracker, IApplicati
         return;
     CreatedOutput guard{IUnknownPtr(output)};
     std::vector<std::int32_t> groups(wizard.group_by_fields.begin(), wizard.group_by_fields.end());
-    Aggregator aggregator(ConverterInput::from_layer(source.get()), std::move(groups), wizard.use_selected, false, nullptr, -1);
+    Aggregator aggregator(ConverterInput::from_layer(source.get()), std::move(groups), wizard.use_selected, false,
+                          nullptr, -1);
     aggregator.set_output_table(output.get());
     for (const auto& entry : wizard.output_plan)
         aggregator.aggregates.push_back({entry.function, entry.field_index});
@@ -41,7 +42,8 @@ void run_aggregation(CAggregateDlg& wizard, ProgressTracker& tracker, IApplicati
 
     if (!application)
         return;
-    IAttributeTablePtr shown = utils::add_result_to_map(application, output.get(), !wizard.do_not_save && wizard.add_to_map);
+    IAttributeTablePtr shown =
+        utils::add_result_to_map(application, output.get(), !wizard.do_not_save && wizard.add_to_map);
     if (wizard.do_not_save || wizard.show_result) {
         if (!shown)
             shown = IAttributeTablePtr(utils::make_layer_or_table(output.get()));

@@ -7,7 +7,9 @@
 namespace {
 
 // The radios in the order of their actions (their ids are not consecutive).
-constexpr int action_radios[] = {res::auto_save_restore_dlg::restore_from_the_last_auto_saved, res::auto_save_restore_dlg::replace_this_document_with_auto_saved, res::auto_save_restore_dlg::keep_working_with_this_document};
+constexpr int action_radios[] = {res::auto_save_restore_dlg::restore_from_the_last_auto_saved,
+                                 res::auto_save_restore_dlg::replace_this_document_with_auto_saved,
+                                 res::auto_save_restore_dlg::keep_working_with_this_document};
 // The system's exclamation icon.
 
 }  // namespace

@@ -26,7 +26,8 @@ const std::wstring projection_defined = L"projection defined";
 
 }  // namespace
 
-CCalcSizeDlg::CCalcSizeDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_, const utils::filter_pred<ILayerPtr>* layer_filter)
+CCalcSizeDlg::CCalcSizeDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
+                           const utils::filter_pred<ILayerPtr>* layer_filter)
     : esri_dialog_base(resource_id, parent, document_)
 {
     help_id = IDD;
@@ -43,9 +44,11 @@ CCalcSizeDlg::CCalcSizeDlg(unsigned resource_id, CDialog* parent, IMxDocument* d
     on_command(res::calc_size_dlg::layer_combo, CBN_SELCHANGE, [this] { on_layer_changed(); });
     on_command(res::calc_size_dlg::source_units, CBN_SELCHANGE, [this] { on_source_units_changed(); });
     on_command(res::calc_size_dlg::use_source, BN_CLICKED, [this] { on_use_source_clicked(); });
-    on_command(res::calc_size_dlg::use_selected, BN_CLICKED, [this] { use_selected = IsDlgButtonChecked(res::calc_size_dlg::use_selected) == BST_CHECKED; });
+    on_command(res::calc_size_dlg::use_selected, BN_CLICKED,
+               [this] { use_selected = IsDlgButtonChecked(res::calc_size_dlg::use_selected) == BST_CHECKED; });
     on_command(res::calc_size_dlg::specify, BN_CLICKED, [this] {
-        apply_chosen_spatial_reference(velkor::ask_spatial_reference(measuring_reference_ ? measuring_reference_.get() : data_reference_.get()));
+        apply_chosen_spatial_reference(
+            velkor::ask_spatial_reference(measuring_reference_ ? measuring_reference_.get() : data_reference_.get()));
     });
 }
 
@@ -129,9 +132,11 @@ void CCalcSizeDlg::update_projection_controls(bool on)
         SetDlgItemText(res::calc_size_dlg::measuring_description, L"");
         CheckDlgButton(res::calc_size_dlg::use_source, BST_CHECKED);
     } else {
-        SetDlgItemText(res::calc_size_dlg::measuring_description, velkor::spatial_reference_description(measuring_reference_.get(), res::str::calc_size_type));
+        SetDlgItemText(res::calc_size_dlg::measuring_description,
+                       velkor::spatial_reference_description(measuring_reference_.get(), res::str::calc_size_type));
     }
-    EnableDlgItem(res::calc_size_dlg::measuring_description, IsDlgButtonChecked(res::calc_size_dlg::use_source) != BST_CHECKED);
+    EnableDlgItem(res::calc_size_dlg::measuring_description,
+                  IsDlgButtonChecked(res::calc_size_dlg::use_source) != BST_CHECKED);
 }
 
 void CCalcSizeDlg::enable_output_units(bool enable)
@@ -213,7 +218,8 @@ void CCalcSizeDlg::on_layer_changed()
     data_reference_ = geo ? geo->SpatialReference() : nullptr;
     if (!data_reference_)
         data_reference_ = create_unknown_coordinate_system();
-    SetDlgItemText(res::calc_size_dlg::data_description, velkor::spatial_reference_description(data_reference_.get(), res::str::calc_size_type));
+    SetDlgItemText(res::calc_size_dlg::data_description,
+                   velkor::spatial_reference_description(data_reference_.get(), res::str::calc_size_type));
 
     if (IGeographicCoordinateSystemPtr geographic{data_reference_}) {
         SetDlgItemText(res::calc_size_dlg::use_source, velkor::load_string(res::str::do_not_project_data));
@@ -227,7 +233,8 @@ void CCalcSizeDlg::on_layer_changed()
         } else {
             enable_output_units(true);
             fill_all_linear(output_combo_);
-            output_combo_.add_unit(IProjectedCoordinateSystemPtr(measuring_reference_)->CoordinateUnit().get(), projection_defined);
+            output_combo_.add_unit(IProjectedCoordinateSystemPtr(measuring_reference_)->CoordinateUnit().get(),
+                                   projection_defined);
             reselect(output_combo_, previous_source);
         }
     } else if (IProjectedCoordinateSystemPtr projected{data_reference_}) {
@@ -238,16 +245,19 @@ void CCalcSizeDlg::on_layer_changed()
         fill_only(source_combo_, {projected->CoordinateUnit(), L""});
         enable_output_units(true);
         fill_all_linear(output_combo_);
-        IProjectedCoordinateSystemPtr defining =
-            IsDlgButtonChecked(res::calc_size_dlg::use_source) == BST_CHECKED ? projected : IProjectedCoordinateSystemPtr(measuring_reference_);
+        IProjectedCoordinateSystemPtr defining = IsDlgButtonChecked(res::calc_size_dlg::use_source) == BST_CHECKED
+            ? projected
+            : IProjectedCoordinateSystemPtr(measuring_reference_);
         if (defining)
             output_combo_.add_unit(defining->CoordinateUnit().get(), projection_defined);
         // No unit chosen yet, one not offered here, or the projection's: the
         // new projection's unit.
         const bool offered = !previous_output.empty() &&
-                             output_combo_.FindStringExact(-1, CCoordUnitsComboBox::item_text(previous_output)) >= 0;
+            output_combo_.FindStringExact(-1, CCoordUnitsComboBox::item_text(previous_output)) >= 0;
         const bool follow_projection = !offered || previous_output.extra == projection_defined;
-        reselect(output_combo_, follow_projection && defining ? unit_item{IUnitPtr(defining->CoordinateUnit()), projection_defined} : previous_output);
+        reselect(output_combo_,
+                 follow_projection && defining ? unit_item{IUnitPtr(defining->CoordinateUnit()), projection_defined}
+                                               : previous_output);
     } else {
         update_projection_controls(false);
         SetDlgItemText(res::calc_size_dlg::use_source, velkor::load_string(res::str::do_not_project_data));
@@ -295,7 +305,8 @@ void CCalcSizeDlg::on_use_source_clicked()
             enable_output_units(true);
             const unit_item remembered = output_combo_.selected_unit();
             fill_all_linear(output_combo_);
-            output_combo_.add_unit(IProjectedCoordinateSystemPtr(measuring_reference_)->CoordinateUnit().get(), projection_defined);
+            output_combo_.add_unit(IProjectedCoordinateSystemPtr(measuring_reference_)->CoordinateUnit().get(),
+                                   projection_defined);
             reselect(output_combo_, remembered);
         } else {
             enable_output_units(false);
@@ -305,7 +316,8 @@ void CCalcSizeDlg::on_use_source_clicked()
         enable_output_units(true);
         const unit_item remembered = output_combo_.selected_unit();
         fill_all_linear(output_combo_);
-        IProjectedCoordinateSystemPtr defining = use_source ? projected : IProjectedCoordinateSystemPtr(measuring_reference_);
+        IProjectedCoordinateSystemPtr defining =
+            use_source ? projected : IProjectedCoordinateSystemPtr(measuring_reference_);
         unit_item defined{defining ? IUnitPtr(defining->CoordinateUnit()) : nullptr, projection_defined};
         output_combo_.insert_unit(defined);
         reselect(output_combo_, remembered.extra == projection_defined ? defined : remembered);
@@ -323,7 +335,8 @@ void CCalcSizeDlg::apply_chosen_spatial_reference(ISpatialReferencePtr chosen)
     CheckDlgButton(res::calc_size_dlg::use_source, measuring_reference_ ? BST_UNCHECKED : BST_CHECKED);
     on_use_source_clicked();
     EnableDlgItem(res::calc_size_dlg::use_source, measuring_reference_ != nullptr);
-    SetDlgItemText(res::calc_size_dlg::measuring_description, velkor::spatial_reference_description(measuring_reference_.get(), res::str::calc_size_type));
+    SetDlgItemText(res::calc_size_dlg::measuring_description,
+                   velkor::spatial_reference_description(measuring_reference_.get(), res::str::calc_size_type));
 }
 
 bool CCalcSizeDlg::OnCommand(int id, int code)
@@ -368,7 +381,8 @@ void CCalcSizeDlg::ok_sequence()
         name = first == std::wstring::npos ? L"" : name.substr(first, name.find_last_not_of(L" \t") - first + 1);
         p.field_name = name;
         if (name.empty()) {
-            errors += L" - " + parameter_name(key) + L" " + velkor::load_string(res::str::field_name_is_not_specified) + L"\n";
+            errors += L" - " + parameter_name(key) + L" " + velkor::load_string(res::str::field_name_is_not_specified) +
+                L"\n";
             continue;
         }
         auto& keys = by_name[name];
@@ -377,9 +391,11 @@ void CCalcSizeDlg::ok_sequence()
         keys.push_back(key);
     }
     if (!errors.empty())
-        return velkor::show_error_box(velkor::load_string(res::str::calc_size_you_should_correct_the_following_error) + L"\n" + errors);
+        return velkor::show_error_box(velkor::load_string(res::str::calc_size_you_should_correct_the_following_error) +
+                                      L"\n" + errors);
     if (to_compute.empty())
-        return velkor::show_error_box(velkor::load_string(res::str::calc_size_no_parameters_to_calculate_are_specified));
+        return velkor::show_error_box(
+            velkor::load_string(res::str::calc_size_no_parameters_to_calculate_are_specified));
     std::wstring shared;
     for (const auto& [name, keys] : by_name) {
         if (keys.size() < 2)
@@ -416,31 +432,37 @@ void CCalcSizeDlg::ok_sequence()
         (type == esriFieldTypeSingle || type == esriFieldTypeDouble ? existing : incompatible) += line;
     }
     if (!incompatible.empty())
-        return velkor::show_error_box(velkor::load_string(res::str::the_following_fields_already_exist_in) + L"\n" + incompatible);
+        return velkor::show_error_box(velkor::load_string(res::str::the_following_fields_already_exist_in) + L"\n" +
+                                      incompatible);
     if (warn_if_field_exists && !existing.empty() &&
-        velkor::message_box(velkor::format_string_1(res::str::calc_size_the_following_fields_already, existing), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        velkor::message_box(velkor::format_string_1(res::str::calc_size_the_following_fields_already, existing),
+                            MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
 
     IEnumFieldErrorPtr field_errors;
     IFieldsPtr fixed;
-    utils::run_field_checker(utils::get_workspace(IDatasetPtr(feature_class).get()).get(), copy.get(), field_errors, fixed);
+    utils::run_field_checker(utils::get_workspace(IDatasetPtr(feature_class).get()).get(), copy.get(), field_errors,
+                             fixed);
     std::wstring report;
     if (field_errors) {
         field_errors->Reset();
         for (IFieldErrorPtr error = field_errors->Next(); error; error = field_errors->Next()) {
             const long index = error->FieldIndex();
-            const auto remembered = std::find_if(added.begin(), added.end(), [index](const auto& a) { return a.first == index; });
+            const auto remembered =
+                std::find_if(added.begin(), added.end(), [index](const auto& a) { return a.first == index; });
             if (remembered == added.end())
                 continue;
             const std::wstring corrected = fixed->Field(index)->Name();
             parameters_[remembered->second].field_name = corrected;
             report += velkor::load_string(res::str::calc_size_bad_field) + L" '" + copy->Field(index)->Name() + L"' (" +
-                      utils::field_name_error_text(error->FieldError()) + L")\r\n" + velkor::load_string(res::str::calc_size_corrected_field) + L" '" + corrected +
-                      L"'\r\n\r\n";
+                utils::field_name_error_text(error->FieldError()) + L")\r\n" +
+                velkor::load_string(res::str::calc_size_corrected_field) + L" '" + corrected + L"'\r\n\r\n";
         }
     }
-    if (!report.empty() && velkor::message_box(velkor::load_string(res::str::the_following_errors_are_found) + L"\r\n\r\n" + report + L"\r\n\r\n" + velkor::load_string(res::str::calc_size_accept_changes),
-                                               MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (!report.empty() &&
+        velkor::message_box(velkor::load_string(res::str::the_following_errors_are_found) + L"\r\n\r\n" + report +
+                                L"\r\n\r\n" + velkor::load_string(res::str::calc_size_accept_changes),
+                            MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
 
     output_unit_ = output_combo_.selected_unit().unit;

@@ -30,7 +30,8 @@ public:
         int label_id = 0;
     };
 
-    CCalcSizeDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* layer_filter);
+    CCalcSizeDlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
+                 const utils::filter_pred<ILayerPtr>* layer_filter);
 
     bool preselect_contents_layer = true;
     bool warn_if_field_exists = true;

@@ -16,8 +16,9 @@ check_list_command run_check_list_menu(ui::dialog_window& window, int list_id, i
     int checked = 0;
     for (int row = 0; row < rows; ++row)
         checked += window.item_check(list_id, row) == BST_CHECKED ? 1 : 0;
-    const int highlighted_checked = static_cast<int>(
-        std::count_if(highlighted.begin(), highlighted.end(), [&](int row) { return window.item_check(list_id, row) == BST_CHECKED; }));
+    const int highlighted_checked =
+        static_cast<int>(std::count_if(highlighted.begin(), highlighted.end(),
+                                       [&](int row) { return window.item_check(list_id, row) == BST_CHECKED; }));
     const int s = static_cast<int>(highlighted.size());
     const auto item = [](int id, unsigned text, bool grayed) {
         ui::menu_item made;

@@ -50,11 +50,10 @@ int label_of(int edit_id)
 
 }  // namespace
 
-CContourDlg::CContourDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_, const utils::filter_pred<ILayerPtr>* grid_filter)
-    : esri_dialog_base(resource_id, parent, document_),
-      z_field_name(load_string(res::str::contour)),
-      grid_combo(grid_filter),
-      browse_output(velkor::catalog_save_output)
+CContourDlg::CContourDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
+                         const utils::filter_pred<ILayerPtr>* grid_filter)
+    : esri_dialog_base(resource_id, parent, document_), z_field_name(load_string(res::str::contour)),
+      grid_combo(grid_filter), browse_output(velkor::catalog_save_output)
 {
     help_id = 11600;
     on_command(res::contour_dlg::grid_combo, CBN_SELCHANGE, [this] { on_grid_changed(); });
@@ -62,7 +61,8 @@ CContourDlg::CContourDlg(unsigned resource_id, CDialog* parent, IMxDocument* doc
     for (int edit : {res::contour_dlg::z_factor_edit, res::contour_dlg::base_edit, res::contour_dlg::interval_edit})
         on_command(edit, EN_CHANGE, [this, edit] { on_value_changed(edit); });
     on_command(res::contour_dlg::select_file_button, BN_CLICKED, [this] { on_select_file(); });
-    on_command(res::contour_dlg::add_to_map_box, BN_CLICKED, [this] { add_to_map = IsDlgButtonChecked(res::contour_dlg::add_to_map_box) == BST_CHECKED; });
+    on_command(res::contour_dlg::add_to_map_box, BN_CLICKED,
+               [this] { add_to_map = IsDlgButtonChecked(res::contour_dlg::add_to_map_box) == BST_CHECKED; });
 }
 
 bool CContourDlg::OnInitDialog()
@@ -153,8 +153,12 @@ void CContourDlg::on_value_changed(int edit_id)
 
 void CContourDlg::validate(int edit_id)
 {
-    bool* valid = edit_id == res::contour_dlg::interval_edit ? &contour_interval_valid : edit_id == res::contour_dlg::base_edit ? &base_contour_valid : &z_factor_valid;
-    double* member = edit_id == res::contour_dlg::interval_edit ? &contour_interval : edit_id == res::contour_dlg::base_edit ? &base_contour : &z_factor;
+    bool* valid = edit_id == res::contour_dlg::interval_edit ? &contour_interval_valid
+        : edit_id == res::contour_dlg::base_edit             ? &base_contour_valid
+                                                             : &z_factor_valid;
+    double* member = edit_id == res::contour_dlg::interval_edit ? &contour_interval
+        : edit_id == res::contour_dlg::base_edit                ? &base_contour
+                                                                : &z_factor;
     *valid = false;
     if (const std::optional<double> value = whole_number(GetDlgItemText(edit_id))) {
         const bool ok = edit_id == res::contour_dlg::base_edit ? (z_min <= *value && *value <= z_max) : *value > 0.0;
@@ -179,7 +183,8 @@ void CContourDlg::update_output_information()
             contour_count = static_cast<std::uint32_t>(computed_count_);
         SetDlgItemText(res::contour_dlg::count_label, utils::from_utf8(com::format_number(computed_count_, 17)));
         SetDlgItemText(res::contour_dlg::min_contour_label, stream_text(z_factor * base_contour));
-        SetDlgItemText(res::contour_dlg::max_contour_label, stream_text(z_factor * (base_contour + contour_interval * (computed_count_ - 1.0))));
+        SetDlgItemText(res::contour_dlg::max_contour_label,
+                       stream_text(z_factor * (base_contour + contour_interval * (computed_count_ - 1.0))));
     } else {
         const std::wstring error = load_string(res::str::error);
         SetDlgItemText(res::contour_dlg::count_label, error);
@@ -240,7 +245,9 @@ bool CContourDlg::create_output(const std::wstring& field_name)
     IFieldsPtr corrected;
     const std::wstring report = utils::check_output_fields(output_path_, fields.get(), corrected);
     if (!report.empty()) {
-        if (!ask_yes_no(load_string(res::str::contour_the_following_errors_are_found) + L"\n\n" + report + L"\n\n" + load_string(res::str::contour_accept_changes), MB_ICONQUESTION))
+        if (!ask_yes_no(load_string(res::str::contour_the_following_errors_are_found) + L"\n\n" + report + L"\n\n" +
+                            load_string(res::str::contour_accept_changes),
+                        MB_ICONQUESTION))
             return false;
     }
     velkor::confirm_replacing(output_path_);

@@ -19,7 +19,8 @@ public:
     // The most contour values one run may trace.
     static constexpr std::uint32_t max_contour_count = 10000;
 
-    CContourDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* grid_filter);
+    CContourDlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
+                const utils::filter_pred<ILayerPtr>* grid_filter);
 
     IFeatureClassPtr output_feature_class;
     bool add_to_map = true;

@@ -33,14 +33,15 @@ constexpr unsigned red = 255;
 bool is_height_type(esriFieldType type)
 {
     return type == esriFieldTypeSmallInteger || type == esriFieldTypeInteger || type == esriFieldTypeSingle ||
-           type == esriFieldTypeDouble || type == esriFieldTypeOID;
+        type == esriFieldTypeDouble || type == esriFieldTypeOID;
 }
 
 }  // namespace
 
 CContourToGridDlg::CContourToGridDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
                                      const utils::filter_pred<ILayerPtr>* contour_filter)
-    : esri_dialog_base(resource_id, parent, document_), contour_combo(contour_filter), browse_raster(catalog_save_raster)
+    : esri_dialog_base(resource_id, parent, document_), contour_combo(contour_filter),
+      browse_raster(catalog_save_raster)
 {
     help_id = 11700;
     on_command(res::contour_to_grid_dlg::contour_combo, CBN_SELCHANGE, [this] { on_contour_layer_changed(); });
@@ -102,16 +103,19 @@ void CContourToGridDlg::fill_height_fields()
         for (long i = 0; i < fields->FieldCount(); ++i) {
             IFieldPtr field = fields->Field(i);
             if (is_height_type(field->Type()))
-                window()->add_item(res::contour_to_grid_dlg::height_list, field->Name() + L" [" + utils::to_wstring(field->Type()) + L"]", i);
+                window()->add_item(res::contour_to_grid_dlg::height_list,
+                                   field->Name() + L" [" + utils::to_wstring(field->Type()) + L"]", i);
         }
     }
-    window()->set_current_index(res::contour_to_grid_dlg::height_list, window()->item_count(res::contour_to_grid_dlg::height_list) > 0 ? 0 : -1);
+    window()->set_current_index(res::contour_to_grid_dlg::height_list,
+                                window()->item_count(res::contour_to_grid_dlg::height_list) > 0 ? 0 : -1);
 }
 
 void CContourToGridDlg::on_cell_size_changed()
 {
     cell_size_valid = false;
-    if (const std::optional<double> value = whole_number(GetDlgItemText(res::contour_to_grid_dlg::cell_size_edit)); value && *value > 0.0) {
+    if (const std::optional<double> value = whole_number(GetDlgItemText(res::contour_to_grid_dlg::cell_size_edit));
+        value && *value > 0.0) {
         cell_size = *value;
         cell_size_valid = true;
     }
@@ -169,7 +173,8 @@ void CContourToGridDlg::OnOK()
         return;
     output_raster_dataset = nullptr;
     const int item = window()->current_index(res::contour_to_grid_dlg::height_list);
-    height_field_index = item >= 0 ? static_cast<std::int32_t>(window()->item_data(res::contour_to_grid_dlg::height_list, item)) : -1;
+    height_field_index =
+        item >= 0 ? static_cast<std::int32_t>(window()->item_data(res::contour_to_grid_dlg::height_list, item)) : -1;
     add_to_map = IsDlgButtonChecked(res::contour_to_grid_dlg::add_to_map_box) == BST_CHECKED;
     output_path_ = GetDlgItemText(res::contour_to_grid_dlg::output_edit);
     if (output_path_.empty()) {
@@ -188,14 +193,16 @@ void CContourToGridDlg::OnOK()
         const double grid_width = static_cast<double>(columns_) * cell_size;
         const double grid_height = static_cast<double>(rows_) * cell_size;
         origin = IPointPtr(create_geometry(esriGeometryPoint));
-        origin->PutCoords(extent->XMin() - (grid_width - extent_width) / 2, extent->YMin() - (grid_height - extent_height) / 2);
+        origin->PutCoords(extent->XMin() - (grid_width - extent_width) / 2,
+                          extent->YMin() - (grid_height - extent_height) / 2);
         utils::remove_layers_with_path(output_path_, document.get());
     });
     if (!prepared)
         return;
     try {
-        output_raster_dataset = utils::create_raster_dataset_at_path(output_path_, raster_format, origin.get(), columns_, rows_, cell_size,
-                                                                     cell_size, 1, PT_FLOAT, spatial_reference.get(), true);
+        output_raster_dataset =
+            utils::create_raster_dataset_at_path(output_path_, raster_format, origin.get(), columns_, rows_, cell_size,
+                                                 cell_size, 1, PT_FLOAT, spatial_reference.get(), true);
         if (!output_raster_dataset)
             throw velkor::exception(load_string(res::str::cannot_create_raster_dataset));
     } catch (...) {

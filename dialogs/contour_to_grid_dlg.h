@@ -19,7 +19,8 @@ public:
     // The most columns or rows the grid may have.
     static constexpr double max_grid_side = 8192;
 
-    CContourToGridDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* contour_filter);
+    CContourToGridDlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
+                      const utils::filter_pred<ILayerPtr>* contour_filter);
 
     IFeatureClassPtr contour_feature_class;
     IRasterDatasetPtr output_raster_dataset;

@@ -36,18 +36,18 @@ constexpr unsigned red = 255;
 
 }  // namespace
 
-CConvexHull::CConvexHull(unsigned resource_id, CDialog* parent, IMxDocument* document_, const utils::filter_pred<ILayerPtr>* layer_filter)
-    : esri_dialog_base(resource_id, parent, document_),
-      focus_map(document_ ? document_->FocusMap() : nullptr),
-      save_dialog(velkor::catalog_save_output),
-      layer_combo(layer_filter)
+CConvexHull::CConvexHull(unsigned resource_id, CDialog* parent, IMxDocument* document_,
+                         const utils::filter_pred<ILayerPtr>* layer_filter)
+    : esri_dialog_base(resource_id, parent, document_), focus_map(document_ ? document_->FocusMap() : nullptr),
+      save_dialog(velkor::catalog_save_output), layer_combo(layer_filter)
 {
     help_id = 12400;
     on_command(res::convex_hull_dlg::layer_combo, CBN_SELCHANGE, [this] { on_input_changed(); });
     on_command(res::convex_hull_dlg::select_file_button, BN_CLICKED, [this] { on_select_file(); });
     on_command(res::convex_hull_dlg::group_by_list, CBN_SELCHANGE, [this] { on_group_by_changed(); });
     on_command(res::convex_hull_dlg::buffer_edit, EN_CHANGE, [this] { on_buffer_changed(); });
-    on_command(res::convex_hull_dlg::use_selected_box, BN_CLICKED, [this] { use_selected = IsDlgButtonChecked(res::convex_hull_dlg::use_selected_box) == BST_CHECKED; });
+    on_command(res::convex_hull_dlg::use_selected_box, BN_CLICKED,
+               [this] { use_selected = IsDlgButtonChecked(res::convex_hull_dlg::use_selected_box) == BST_CHECKED; });
 }
 
 IAttributeTablePtr CConvexHull::input_table() const
@@ -113,9 +113,11 @@ void CConvexHull::describe_spatial_reference()
         if (IAngularUnitPtr angular = geographic->CoordinateUnit())
             unit = angular->Name();
     }
-    SetDlgItemText(res::convex_hull_dlg::description_edit, load_string(res::str::type) + L" " + kind + L" " + load_string(res::str::coordinate_system) + L"\n" + load_string(res::str::name) + L" " +
-                                         spatial_reference->Name());
-    SetDlgItemText(res::convex_hull_dlg::buffer_label, load_string(res::str::buffer_size) + (unit.empty() ? L"" : L" [" + unit + L"]") + L":");
+    SetDlgItemText(res::convex_hull_dlg::description_edit,
+                   load_string(res::str::type) + L" " + kind + L" " + load_string(res::str::coordinate_system) + L"\n" +
+                       load_string(res::str::name) + L" " + spatial_reference->Name());
+    SetDlgItemText(res::convex_hull_dlg::buffer_label,
+                   load_string(res::str::buffer_size) + (unit.empty() ? L"" : L" [" + unit + L"]") + L":");
 }
 
 void CConvexHull::refresh_group_by_list(IFieldsPtr fields)
@@ -130,7 +132,8 @@ void CConvexHull::refresh_group_by_list(IFieldsPtr fields)
         IFieldPtr field = listed_fields->Field(i);
         if (field->Type() == esriFieldTypeOID || field->Type() == esriFieldTypeGeometry)
             continue;
-        window()->add_item(res::convex_hull_dlg::group_by_list, field->Name() + L" [" + utils::to_wstring(field->Type()) + L"]", i);
+        window()->add_item(res::convex_hull_dlg::group_by_list,
+                           field->Name() + L" [" + utils::to_wstring(field->Type()) + L"]", i);
     }
     window()->set_current_index(res::convex_hull_dlg::group_by_list, 0);
 }
@@ -201,10 +204,13 @@ void CConvexHull::prepare_output()
             while (IFieldErrorPtr error = errors->Next()) {
                 if (error->FieldError() != esriDuplicatedFieldName)
                     continue;
-                report += load_string(res::str::bad_group_by_field) + L" '" + group->Name() + L"' (" + utils::field_name_error_text(error->FieldError()) + L")\n" +
-                          load_string(res::str::convex_hull_corrected_field) + L" '" + corrected->Field(error->FieldIndex())->Name() + L"'\r\n\r\n";
+                report += load_string(res::str::bad_group_by_field) + L" '" + group->Name() + L"' (" +
+                    utils::field_name_error_text(error->FieldError()) + L")\n" +
+                    load_string(res::str::convex_hull_corrected_field) + L" '" +
+                    corrected->Field(error->FieldIndex())->Name() + L"'\r\n\r\n";
             }
-            if (!report.empty() && !ask_yes_no(report + L"\n\n" + load_string(res::str::convex_hull_accept_changes), MB_ICONERROR))
+            if (!report.empty() &&
+                !ask_yes_no(report + L"\n\n" + load_string(res::str::convex_hull_accept_changes), MB_ICONERROR))
                 return;
         }
         output_fields = corrected;

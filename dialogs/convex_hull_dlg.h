@@ -19,7 +19,8 @@ class CConvexHull : public velkor::esri_dialog_base {
 public:
     static constexpr unsigned IDD = res::convex_hull_dlg::IDD;
 
-    CConvexHull(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* layer_filter);
+    CConvexHull(unsigned resource_id, CDialog* parent, IMxDocument* document,
+                const utils::filter_pred<ILayerPtr>* layer_filter);
 
     std::wstring output_path;
     IFeatureLayerPtr input_feature_layer;

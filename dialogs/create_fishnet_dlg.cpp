@@ -42,7 +42,8 @@ using velkor::load_string;
 constexpr unsigned black = 0;
 constexpr unsigned red = 255;
 
-class GeoDatasetsWithNotEmptyEnvelope final : public utils::clonable_filter_pred<ILayerPtr, GeoDatasetsWithNotEmptyEnvelope> {
+class GeoDatasetsWithNotEmptyEnvelope final
+    : public utils::clonable_filter_pred<ILayerPtr, GeoDatasetsWithNotEmptyEnvelope> {
 public:
     bool operator()(const ILayerPtr& layer) const override
     {
@@ -54,7 +55,8 @@ public:
     }
 };
 
-class FeatureLayersWithSelectedFeatures final : public utils::clonable_filter_pred<ILayerPtr, FeatureLayersWithSelectedFeatures> {
+class FeatureLayersWithSelectedFeatures final
+    : public utils::clonable_filter_pred<ILayerPtr, FeatureLayersWithSelectedFeatures> {
 public:
     bool operator()(const ILayerPtr& layer) const override
     {
@@ -81,7 +83,9 @@ public:
 
 FishnetBuilder::IndexStyle style_of(long value)
 {
-    return value == 2 ? FishnetBuilder::Letters : value == 3 ? FishnetBuilder::NumbersFromOne : FishnetBuilder::NumbersFromZero;
+    return value == 2 ? FishnetBuilder::Letters
+        : value == 3  ? FishnetBuilder::NumbersFromOne
+                      : FishnetBuilder::NumbersFromZero;
 }
 
 IFieldEditPtr new_index_field(const std::wstring& name, FishnetBuilder::IndexStyle style)
@@ -96,8 +100,7 @@ IFieldEditPtr new_index_field(const std::wstring& name, FishnetBuilder::IndexSty
 }  // namespace
 
 CCreateFishnetDlg::CCreateFishnetDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_)
-    : esri_dialog_base(resource_id, parent, document_),
-      browse_output(velkor::catalog_save_output),
+    : esri_dialog_base(resource_id, parent, document_), browse_output(velkor::catalog_save_output),
       choose_spatial_reference(edit_spatial_reference)
 {
     help_id = 15400;
@@ -139,7 +142,8 @@ CCreateFishnetDlg::CCreateFishnetDlg(unsigned resource_id, CDialog* parent, IMxD
                    }));
     for (int id : {res::create_fishnet_dlg::columns_count_radio, res::create_fishnet_dlg::columns_size_radio})
         on_command(id, BN_CLICKED, safely([this] {
-                       columns_by_count = IsDlgButtonChecked(res::create_fishnet_dlg::columns_count_radio) == BST_CHECKED;
+                       columns_by_count =
+                           IsDlgButtonChecked(res::create_fishnet_dlg::columns_count_radio) == BST_CHECKED;
                        apply_mode(false);
                    }));
     on_command(res::create_fishnet_dlg::rows_index_box, BN_CLICKED, [this] { index_clicked(true); });
@@ -148,7 +152,9 @@ CCreateFishnetDlg::CCreateFishnetDlg(unsigned resource_id, CDialog* parent, IMxD
     on_command(res::create_fishnet_dlg::clip_box, BN_CLICKED, safely([this] { clip_changed(); }));
     on_command(res::create_fishnet_dlg::overlay_combo, CBN_SELCHANGE, safely([this] { overlay_changed(); }));
     on_command(res::create_fishnet_dlg::select_file_button, BN_CLICKED, safely([this] { select_file(); }));
-    on_command(res::create_fishnet_dlg::spatial_index_box, BN_CLICKED, [this] { create_spatial_index = IsDlgButtonChecked(res::create_fishnet_dlg::spatial_index_box) == BST_CHECKED; });
+    on_command(res::create_fishnet_dlg::spatial_index_box, BN_CLICKED, [this] {
+        create_spatial_index = IsDlgButtonChecked(res::create_fishnet_dlg::spatial_index_box) == BST_CHECKED;
+    });
 }
 
 void CCreateFishnetDlg::set_extent_source(long source)
@@ -203,7 +209,9 @@ bool CCreateFishnetDlg::OnInitDialog()
     const struct {
         CSelectLayerComboBox& combo;
         int id;
-    } combos[] = {{extent_layer_combo, res::create_fishnet_dlg::extent_layer_combo}, {selected_features_combo, res::create_fishnet_dlg::selected_features_combo}, {overlay_combo, res::create_fishnet_dlg::overlay_combo}};
+    } combos[] = {{extent_layer_combo, res::create_fishnet_dlg::extent_layer_combo},
+                  {selected_features_combo, res::create_fishnet_dlg::selected_features_combo},
+                  {overlay_combo, res::create_fishnet_dlg::overlay_combo}};
     for (const auto& [combo, id] : combos) {
         combo.SubclassDlgItem(id, *this);
         combo.attach_image_list();
@@ -226,15 +234,22 @@ bool CCreateFishnetDlg::OnInitDialog()
     guarded([this] { build_source_list(); });
 
     for (bool rows : {false, true}) {
-        const int count_radio = rows ? res::create_fishnet_dlg::rows_count_radio : res::create_fishnet_dlg::columns_count_radio;
-        const int size_radio = rows ? res::create_fishnet_dlg::rows_size_radio : res::create_fishnet_dlg::columns_size_radio;
+        const int count_radio =
+            rows ? res::create_fishnet_dlg::rows_count_radio : res::create_fishnet_dlg::columns_count_radio;
+        const int size_radio =
+            rows ? res::create_fishnet_dlg::rows_size_radio : res::create_fishnet_dlg::columns_size_radio;
         const bool by_count = rows ? rows_by_count : columns_by_count;
         CheckDlgButton(count_radio, by_count ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(size_radio, by_count ? BST_UNCHECKED : BST_CHECKED);
-        CheckDlgButton(rows ? res::create_fishnet_dlg::rows_inverted_box : res::create_fishnet_dlg::columns_inverted_box, (rows ? invert_rows : invert_columns) ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(rows ? res::create_fishnet_dlg::rows_index_box : res::create_fishnet_dlg::columns_index_box, (rows ? add_rows_index : add_columns_index) ? BST_CHECKED : BST_UNCHECKED);
-        fill_style_list(rows ? res::create_fishnet_dlg::rows_style_list : res::create_fishnet_dlg::columns_style_list, rows ? rows_index_style : columns_index_style);
-        SetDlgItemText(rows ? res::create_fishnet_dlg::rows_field_edit : res::create_fishnet_dlg::columns_field_edit, rows ? rows_index_field : columns_index_field);
+        CheckDlgButton(rows ? res::create_fishnet_dlg::rows_inverted_box
+                            : res::create_fishnet_dlg::columns_inverted_box,
+                       (rows ? invert_rows : invert_columns) ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(rows ? res::create_fishnet_dlg::rows_index_box : res::create_fishnet_dlg::columns_index_box,
+                       (rows ? add_rows_index : add_columns_index) ? BST_CHECKED : BST_UNCHECKED);
+        fill_style_list(rows ? res::create_fishnet_dlg::rows_style_list : res::create_fishnet_dlg::columns_style_list,
+                        rows ? rows_index_style : columns_index_style);
+        SetDlgItemText(rows ? res::create_fishnet_dlg::rows_field_edit : res::create_fishnet_dlg::columns_field_edit,
+                       rows ? rows_index_field : columns_index_field);
         index_clicked(rows);
     }
 
@@ -274,10 +289,14 @@ void CCreateFishnetDlg::fill_style_list(int list_id, FishnetBuilder::IndexStyle 
 
 void CCreateFishnetDlg::index_clicked(bool rows)
 {
-    const bool on = IsDlgButtonChecked(rows ? res::create_fishnet_dlg::rows_index_box : res::create_fishnet_dlg::columns_index_box) == BST_CHECKED;
+    const bool on = IsDlgButtonChecked(rows ? res::create_fishnet_dlg::rows_index_box
+                                            : res::create_fishnet_dlg::columns_index_box) == BST_CHECKED;
     (rows ? add_rows_index : add_columns_index) = on;
-    const std::array<int, 3> ids = rows ? std::array<int, 3>{res::create_fishnet_dlg::rows_style_list, res::create_fishnet_dlg::rows_field_edit, res::create_fishnet_dlg::rows_inverted_box}
-                                        : std::array<int, 3>{res::create_fishnet_dlg::columns_style_list, res::create_fishnet_dlg::columns_field_edit, res::create_fishnet_dlg::columns_inverted_box};
+    const std::array<int, 3> ids = rows
+        ? std::array<int, 3>{res::create_fishnet_dlg::rows_style_list, res::create_fishnet_dlg::rows_field_edit,
+                             res::create_fishnet_dlg::rows_inverted_box}
+        : std::array<int, 3>{res::create_fishnet_dlg::columns_style_list, res::create_fishnet_dlg::columns_field_edit,
+                             res::create_fishnet_dlg::columns_inverted_box};
     for (int id : ids)
         EnableDlgItem(id, on);
 }
@@ -294,7 +313,8 @@ void CCreateFishnetDlg::count_changed(bool rows)
 {
     if (!initialised || !(rows ? rows_by_count : columns_by_count))
         return;
-    const int count_edit = rows ? res::create_fishnet_dlg::rows_count_edit : res::create_fishnet_dlg::columns_count_edit;
+    const int count_edit =
+        rows ? res::create_fishnet_dlg::rows_count_edit : res::create_fishnet_dlg::columns_count_edit;
     const int size_edit = rows ? res::create_fishnet_dlg::cell_height_edit : res::create_fishnet_dlg::cell_width_edit;
     unsigned long& count = rows ? rows_count : columns_count;
     bool& count_ok = rows ? rows_count_ok : columns_count_ok;
@@ -331,7 +351,8 @@ void CCreateFishnetDlg::size_changed(bool rows)
 {
     if (!initialised || (rows ? rows_by_count : columns_by_count))
         return;
-    const int count_edit = rows ? res::create_fishnet_dlg::rows_count_edit : res::create_fishnet_dlg::columns_count_edit;
+    const int count_edit =
+        rows ? res::create_fishnet_dlg::rows_count_edit : res::create_fishnet_dlg::columns_count_edit;
     const int size_edit = rows ? res::create_fishnet_dlg::cell_height_edit : res::create_fishnet_dlg::cell_width_edit;
     unsigned long& count = rows ? rows_count : columns_count;
     bool& count_ok = rows ? rows_count_ok : columns_count_ok;
@@ -369,7 +390,8 @@ void CCreateFishnetDlg::size_changed(bool rows)
 void CCreateFishnetDlg::apply_mode(bool rows)
 {
     const bool by_count = rows ? rows_by_count : columns_by_count;
-    const int count_edit = rows ? res::create_fishnet_dlg::rows_count_edit : res::create_fishnet_dlg::columns_count_edit;
+    const int count_edit =
+        rows ? res::create_fishnet_dlg::rows_count_edit : res::create_fishnet_dlg::columns_count_edit;
     const int size_edit = rows ? res::create_fishnet_dlg::cell_height_edit : res::create_fishnet_dlg::cell_width_edit;
     window()->set_read_only(count_edit, !by_count);
     window()->set_read_only(size_edit, by_count);
@@ -405,7 +427,8 @@ void CCreateFishnetDlg::geometry_changed()
 void CCreateFishnetDlg::clip_changed()
 {
     clip_cells = IsDlgButtonChecked(res::create_fishnet_dlg::clip_box) == BST_CHECKED;
-    for (int id : {res::create_fishnet_dlg::overlay_selected_box, res::create_fishnet_dlg::overlay_label, res::create_fishnet_dlg::overlay_combo, res::create_fishnet_dlg::overlay_count})
+    for (int id : {res::create_fishnet_dlg::overlay_selected_box, res::create_fishnet_dlg::overlay_label,
+                   res::create_fishnet_dlg::overlay_combo, res::create_fishnet_dlg::overlay_count})
         EnableDlgItem(id, clip_cells);
     if (clip_cells)
         overlay_changed();
@@ -471,7 +494,10 @@ void CCreateFishnetDlg::create_output_feature_class()
         fields->AddField(new_index_field(columns_index_field, columns_index_style).get());
     IFieldsPtr corrected;
     const std::wstring report = utils::check_output_fields(output_path_, fields.get(), corrected);
-    if (!report.empty() && !ask_yes_no(load_string(res::str::create_fishnet_the_following_errors_are_found) + L"\n\n" + report + L"\n\n" + load_string(res::str::create_fishnet_accept_changes), MB_ICONQUESTION))
+    if (!report.empty() &&
+        !ask_yes_no(load_string(res::str::create_fishnet_the_following_errors_are_found) + L"\n\n" + report + L"\n\n" +
+                        load_string(res::str::create_fishnet_accept_changes),
+                    MB_ICONQUESTION))
         throw velkor::OperationCancelledException();
     velkor::confirm_replacing(output_path_);
     // An existing dataset is replaced only once the new one exists.
@@ -487,9 +513,13 @@ void CCreateFishnetDlg::ok()
     if (!(left_ok && right_ok && top_ok && bottom_ok))
         throw velkor::exception(load_string(res::str::invalid_fishnet_extent_is_specified_right));
     if (columns_by_count ? !columns_count_ok : !cell_width_ok)
-        throw velkor::exception(columns_by_count ? load_string(res::str::invalid_columns_count_it_must_be) + std::to_wstring(max_count) : load_string(res::str::invalid_cell_width_it_must_be));
+        throw velkor::exception(columns_by_count ? load_string(res::str::invalid_columns_count_it_must_be) +
+                                        std::to_wstring(max_count)
+                                                 : load_string(res::str::invalid_cell_width_it_must_be));
     if (rows_by_count ? !rows_count_ok : !cell_height_ok)
-        throw velkor::exception(rows_by_count ? load_string(res::str::invalid_rows_count_it_must_be) + std::to_wstring(max_count) : load_string(res::str::invalid_cell_height_it_must_be));
+        throw velkor::exception(rows_by_count
+                                    ? load_string(res::str::invalid_rows_count_it_must_be) + std::to_wstring(max_count)
+                                    : load_string(res::str::invalid_cell_height_it_must_be));
     if (extent_source == Custom) {
         try {
             const double left = extent_left();
@@ -509,13 +539,15 @@ void CCreateFishnetDlg::ok()
     }
     clip_cells = geometry_type == 4 && IsDlgButtonChecked(res::create_fishnet_dlg::clip_box) == BST_CHECKED;
     overlay_layer = clip_cells ? IFeatureLayerPtr(overlay_combo.selected_layer()) : nullptr;
-    use_selected_overlay = overlay_layer && IsDlgButtonChecked(res::create_fishnet_dlg::overlay_selected_box) == BST_CHECKED;
+    use_selected_overlay =
+        overlay_layer && IsDlgButtonChecked(res::create_fishnet_dlg::overlay_selected_box) == BST_CHECKED;
 
     if (IsDlgButtonChecked(res::create_fishnet_dlg::rows_index_box) == BST_CHECKED) {
         add_rows_index = true;
         invert_rows = IsDlgButtonChecked(res::create_fishnet_dlg::rows_inverted_box) == BST_CHECKED;
         const int item = w.current_index(res::create_fishnet_dlg::rows_style_list);
-        set_rows_index_style(item >= 0 ? static_cast<long>(w.item_data(res::create_fishnet_dlg::rows_style_list, item)) : 1);
+        set_rows_index_style(item >= 0 ? static_cast<long>(w.item_data(res::create_fishnet_dlg::rows_style_list, item))
+                                       : 1);
         rows_index_field = get_trimmed_item_text(res::create_fishnet_dlg::rows_field_edit);
         if (rows_index_field.empty())
             throw velkor::exception(load_string(res::str::rows_index_field_name_is_not));
@@ -528,7 +560,8 @@ void CCreateFishnetDlg::ok()
         add_columns_index = true;
         invert_columns = IsDlgButtonChecked(res::create_fishnet_dlg::columns_inverted_box) == BST_CHECKED;
         const int item = w.current_index(res::create_fishnet_dlg::columns_style_list);
-        set_columns_index_style(item >= 0 ? static_cast<long>(w.item_data(res::create_fishnet_dlg::columns_style_list, item)) : 1);
+        set_columns_index_style(
+            item >= 0 ? static_cast<long>(w.item_data(res::create_fishnet_dlg::columns_style_list, item)) : 1);
         columns_index_field = get_trimmed_item_text(res::create_fishnet_dlg::columns_field_edit);
         if (columns_index_field.empty())
             throw velkor::exception(load_string(res::str::columns_index_field_name_is_not));

@@ -28,7 +28,13 @@ public:
     // The most rows or columns a fishnet may have.
     static constexpr unsigned long max_count = 10000;
 
-    enum ExtentSource : int { CurrentExtent = 0, LayerExtent = 1, SelectedFeatures = 2, SelectedGraphics = 3, Custom = 4 };
+    enum ExtentSource : int {
+        CurrentExtent = 0,
+        LayerExtent = 1,
+        SelectedFeatures = 2,
+        SelectedGraphics = 3,
+        Custom = 4
+    };
 
     CCreateFishnetDlg(unsigned resource_id, CDialog* parent, IMxDocument* document);
 

@@ -36,8 +36,11 @@ CEditExpressionDlg::CEditExpressionDlg(unsigned resource_id, CDialog* parent) : 
         if (!expression_text.empty())
             velkor::message_box(velkor::load_string(res::str::expression_is_valid), MB_ICONINFORMATION);
     });
-    const std::pair<int, const wchar_t*> operators[] = {{res::edit_expression_dlg::plus_button, L"+"}, {res::edit_expression_dlg::minus_button, L"-"}, {res::edit_expression_dlg::divide_button, L"/"}, {res::edit_expression_dlg::multiply_button, L"*"},
-                                                        {res::edit_expression_dlg::and_button, L"&"}, {res::edit_expression_dlg::open_bracket_button, L"("}, {res::edit_expression_dlg::close_bracket_button, L")"}};
+    const std::pair<int, const wchar_t*> operators[] = {
+        {res::edit_expression_dlg::plus_button, L"+"},         {res::edit_expression_dlg::minus_button, L"-"},
+        {res::edit_expression_dlg::divide_button, L"/"},       {res::edit_expression_dlg::multiply_button, L"*"},
+        {res::edit_expression_dlg::and_button, L"&"},          {res::edit_expression_dlg::open_bracket_button, L"("},
+        {res::edit_expression_dlg::close_bracket_button, L")"}};
     for (const auto& [id, text] : operators)
         on_command(id, BN_CLICKED, [this, text = std::wstring(text)] { insert_text(text); });
     for (int c = 1; c <= 4; ++c) {
@@ -91,7 +94,8 @@ void CEditExpressionDlg::show_function_help()
         return;
     const std::wstring name = w.item_string(res::edit_expression_dlg::functions, item);
     const velkor::expression_function_help info = velkor::expression_function_info(name.c_str());
-    w.set_rich_text(res::edit_expression_dlg::info, L"{\\rtf1\\ansi\\deff0\n" + utils::from_utf8(info.help ? info.help : "") + L"\n}");
+    w.set_rich_text(res::edit_expression_dlg::info,
+                    L"{\\rtf1\\ansi\\deff0\n" + utils::from_utf8(info.help ? info.help : "") + L"\n}");
 }
 
 void CEditExpressionDlg::insert_text(const std::wstring& text)
@@ -113,7 +117,8 @@ void CEditExpressionDlg::insert_text(const std::wstring& text)
     if (caret >= static_cast<int>(all.size()) || all.empty())
         return;
     // Past the next argument's comma, so that the next insertion fills it.
-    const std::wstring rest = all.substr(static_cast<std::size_t>(caret), all.size() - 1 - static_cast<std::size_t>(caret));
+    const std::wstring rest =
+        all.substr(static_cast<std::size_t>(caret), all.size() - 1 - static_cast<std::size_t>(caret));
     const std::size_t first = rest.find_first_not_of(L" \t");
     if (first != std::wstring::npos && rest[first] == L',')
         w.set_caret_position(res::edit_expression_dlg::expression, caret + static_cast<int>(first) + 1);
@@ -149,7 +154,8 @@ void CEditExpressionDlg::check_expression()
         // The text exactly as typed: nothing is lost on the way to the parser.
         const std::unique_ptr<velkor::TrExpression> tree = parse_expression(expression_text, fields.get());
         if (!velkor::expression_types_compatible(tree->result_type(), expected_type)) {
-            velkor::show_error_box(velkor::format_string_2(res::str::incompatible_expression_result_is_expected, type_name(tree->result_type()), type_name(expected_type)));
+            velkor::show_error_box(velkor::format_string_2(res::str::incompatible_expression_result_is_expected,
+                                                           type_name(tree->result_type()), type_name(expected_type)));
             expression_text.clear();
         }
     } catch (const velkor::TrExpression::SyntaxErrorException& error) {

@@ -37,5 +37,4 @@ private:
     void insert_function();
     void insert_field();
     void check_expression();
-
 };

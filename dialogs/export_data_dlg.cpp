@@ -84,8 +84,8 @@ unsigned output_format_text(int storage_type, const std::wstring& path)
     if (storage_type == 1)
         return res::str::summary_shapefile;
     return velkor::extract_storage_of(storage_type, path).type == velkor::ExtractMap::file_geodatabase
-               ? res::str::summary_file_geodatabase
-               : res::str::summary_personal_geodatabase;
+        ? res::str::summary_file_geodatabase
+        : res::str::summary_personal_geodatabase;
 }
 
 std::wstring yes_no(bool value)
@@ -114,8 +114,9 @@ CExportDataDlg::CExportDataDlg(unsigned resource_id, CDialog* parent, IMxDocumen
     add_page(*source_page_);
     add_page(*storage_page_);
     if (show_summary_page) {
-        summary_page_ = std::make_unique<velkor::summary_page_img>(res::extract_summary_page::IDD, res::extract_summary_page::summary_text,
-                                                                   res::extract_summary_page::picture, res::bmp::extract_summary_side);
+        summary_page_ = std::make_unique<velkor::summary_page_img>(
+            res::extract_summary_page::IDD, res::extract_summary_page::summary_text, res::extract_summary_page::picture,
+            res::bmp::extract_summary_side);
         add_page(*summary_page_);
     }
 }
@@ -129,7 +130,8 @@ std::wstring CExportDataDlg::summary()
     if (area_choice == 1)
         area = load_string(res::str::summary_current_extent);
     else if (area_choice == 3)
-        area = load_string(res::str::summary_selected_features_from_layer) + L" " + (area_layer ? area_layer->Name() : L"");
+        area = load_string(res::str::summary_selected_features_from_layer) + L" " +
+            (area_layer ? area_layer->Name() : L"");
     else if (area_choice == 2)
         area = load_string(res::str::summary_polygonal_graphics);
     text += entry(res::str::summary_extraction_area, area);
@@ -151,16 +153,17 @@ std::wstring CExportDataDlg::summary()
     text += entry(res::str::summary_output_format, load_string(output_format_text(storage_type, output_path())));
     text += entry(res::str::summary_storage_path, output_path());
     if (storage_type == 1) {
-        const std::wstring index = spatial_index_type == 2   ? load_string(res::str::summary_yes)
-                                   : spatial_index_type == 3 ? load_string(res::str::summary_only_if_source_index)
-                                                             : load_string(res::str::summary_no);
+        const std::wstring index = spatial_index_type == 2 ? load_string(res::str::summary_yes)
+            : spatial_index_type == 3                      ? load_string(res::str::summary_only_if_source_index)
+                                                           : load_string(res::str::summary_no);
         text += entry(res::str::summary_create_spatial_index, index);
     }
     text += entry(res::str::summary_add_to_current_map, yes_no(add_to_map));
     text += entry(res::str::summary_project_output_data, yes_no(project_data));
     if (project_data) {
         text += entry(res::str::summary_output_spatial_reference,
-                      output_spatial_reference ? output_spatial_reference->Name() : L"  " + load_string(res::str::sr_unknown));
+                      output_spatial_reference ? output_spatial_reference->Name()
+                                               : L"  " + load_string(res::str::sr_unknown));
     }
     return text;
 }
@@ -169,12 +172,8 @@ bool CExportDataDlg::on_finish()
 {
     IMapPtr map = document ? document->FocusMap() : nullptr;
     switch (area_choice) {
-    case 2:
-        area_geometry = polygon_graphics_union(map.get());
-        break;
-    case 3:
-        area_geometry = selected_features_union(area_layer.get());
-        break;
+    case 2: area_geometry = polygon_graphics_union(map.get()); break;
+    case 3: area_geometry = selected_features_union(area_layer.get()); break;
     default: {
         IActiveViewPtr view = document ? document->ActiveView() : nullptr;
         area_geometry = view ? IGeometryPtr(IClonePtr(view->Extent())->Clone()) : nullptr;

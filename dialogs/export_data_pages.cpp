@@ -121,7 +121,8 @@ std::vector<ILayerPtr> all_map_layers(IMap* map)
 
 // The boundary page.
 
-CEDW_AreaPage::CEDW_AreaPage(CExportDataDlg& wizard) : wizard_page_img(area::IDD, area::picture, res::bmp::extract_area_side), wizard_(wizard)
+CEDW_AreaPage::CEDW_AreaPage(CExportDataDlg& wizard)
+    : wizard_page_img(area::IDD, area::picture, res::bmp::extract_area_side), wizard_(wizard)
 {
     for (int id : {area::current_extent, area::selected_graphics, area::selected_features})
         on_command(id, BN_CLICKED, [this] { update_combo(); });
@@ -149,8 +150,8 @@ bool CEDW_AreaPage::OnInitDialog()
     if (!graphics && wizard_.area_choice == 2)
         wizard_.area_choice = 1;
     const int chosen = wizard_.area_choice == 2 ? area::selected_graphics
-                       : wizard_.area_choice == 3 ? area::selected_features
-                                                  : area::current_extent;
+        : wizard_.area_choice == 3              ? area::selected_features
+                                                : area::current_extent;
     for (int id : {area::current_extent, area::selected_graphics, area::selected_features})
         CheckDlgButton(id, id == chosen ? BST_CHECKED : BST_UNCHECKED);
     update_combo();
@@ -205,7 +206,8 @@ bool CEDW_DataSourcePage::OnInitDialog()
     layer_combo_.set_map(map.get());
     has_layers_ = layer_combo_.GetCount() > 0;
     if (!has_layers_) {
-        for (int id : {source::visible_layers, source::all_layers, source::selected_layers, source::chosen_layer, source::layer_list})
+        for (int id : {source::visible_layers, source::all_layers, source::selected_layers, source::chosen_layer,
+                       source::layer_list})
             EnableDlgItem(id, false);
         return true;
     }
@@ -225,9 +227,9 @@ bool CEDW_DataSourcePage::OnInitDialog()
             wizard_.layer_choice = 2;
     }
     const int chosen = wizard_.layer_choice == 1 ? source::visible_layers
-                       : wizard_.layer_choice == 3 ? source::selected_layers
-                       : wizard_.layer_choice == 4 ? source::chosen_layer
-                                                   : source::all_layers;
+        : wizard_.layer_choice == 3              ? source::selected_layers
+        : wizard_.layer_choice == 4              ? source::chosen_layer
+                                                 : source::all_layers;
     for (int id : {source::visible_layers, source::all_layers, source::selected_layers, source::chosen_layer})
         CheckDlgButton(id, id == chosen ? BST_CHECKED : BST_UNCHECKED);
     update_combo();
@@ -269,9 +271,7 @@ void CEDW_DataSourcePage::compute_export_layers()
         }
         tree.prune_empty_groups();
         break;
-    case 2:
-        tree = map_layers_;
-        break;
+    case 2: tree = map_layers_; break;
     case 3: {
         const std::vector<ILayerPtr> selected = selected_feature_layers(wizard_.document);
         if (selected.empty())
@@ -287,8 +287,7 @@ void CEDW_DataSourcePage::compute_export_layers()
         if (ILayerPtr chosen = layer_combo_.selected_layer())
             tree.add(chosen.get(), velkor::LayerTree::root_id, true);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -310,7 +309,8 @@ CEDW_DataStoragePage::CEDW_DataStoragePage(CExportDataDlg& wizard)
         update_projection();
     });
     on_command(storage::specify, BN_CLICKED, velkor::guarded_handler([this] {
-                   if (ISpatialReferencePtr chosen = velkor::ask_spatial_reference(wizard_.output_spatial_reference.get())) {
+                   if (ISpatialReferencePtr chosen =
+                           velkor::ask_spatial_reference(wizard_.output_spatial_reference.get())) {
                        wizard_.output_spatial_reference = chosen;
                        update_projection();
                    }
@@ -322,7 +322,8 @@ bool CEDW_DataStoragePage::OnInitDialog()
     wizard_page_img::OnInitDialog();
     ui::dialog_window& w = *window();
     w.reset_items(storage::spatial_index_list);
-    for (unsigned id : {res::str::spatial_index_never, res::str::spatial_index_always, res::str::spatial_index_if_source_has_one})
+    for (unsigned id :
+         {res::str::spatial_index_never, res::str::spatial_index_always, res::str::spatial_index_if_source_has_one})
         w.add_item(storage::spatial_index_list, load_string(id), 0);
     w.set_item_icon(storage::geodatabase_browse, folder_icon);
     w.set_item_icon(storage::folder_browse, folder_icon);
@@ -366,9 +367,11 @@ void CEDW_DataStoragePage::browse_geodatabase()
     IGxObjectFilterCollectionPtr filters{dialog};
     filters->RemoveAllFilters();
     // Both kinds the extraction writes; the personal geodatabase stays the default.
-    if (IGxObjectFilterPtr filter = velkor::catalog_library::new_gx_object_filter(catalog::CLSID_GxFilterPersonalGeodatabases))
+    if (IGxObjectFilterPtr filter =
+            velkor::catalog_library::new_gx_object_filter(catalog::CLSID_GxFilterPersonalGeodatabases))
         filters->AddFilter(filter.get(), true);
-    if (IGxObjectFilterPtr filter = velkor::catalog_library::new_gx_object_filter(catalog::CLSID_GxFilterFileGeodatabases))
+    if (IGxObjectFilterPtr filter =
+            velkor::catalog_library::new_gx_object_filter(catalog::CLSID_GxFilterFileGeodatabases))
         filters->AddFilter(filter.get(), false);
     dialog->put_ButtonCaption(load_string(res::str::extract_save_caption));
     dialog->put_Title(load_string(res::str::export_data_pages_name_new_personal_geodatabase));
@@ -407,10 +410,11 @@ void CEDW_DataStoragePage::update_projection()
     std::wstring text;
     if (wizard_.project_data) {
         if (wizard_.output_spatial_reference)
-            text = velkor::spatial_reference_description(wizard_.output_spatial_reference.get(), res::str::sr_type_label);
+            text =
+                velkor::spatial_reference_description(wizard_.output_spatial_reference.get(), res::str::sr_type_label);
         else
             text = load_string(res::str::sr_type_label) + L" " + load_string(res::str::sr_unknown) + L" " +
-                   load_string(res::str::sr_coordinate_system);
+                load_string(res::str::sr_coordinate_system);
     }
     SetDlgItemText(storage::projection_text, text);
 }

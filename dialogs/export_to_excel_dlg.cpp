@@ -8,9 +8,10 @@
 namespace {
 
 constexpr velkor::table_export_controls excel_controls{
-    res::export_to_excel_dlg::layer_radio,   res::export_to_excel_dlg::layer_list,    res::export_to_excel_dlg::table_radio,
-    res::export_to_excel_dlg::table_list,    res::export_to_excel_dlg::use_selected,  res::export_to_excel_dlg::record_counts,
-    res::export_to_excel_dlg::field_list,    res::export_to_excel_dlg::field_counts};
+    res::export_to_excel_dlg::layer_radio,  res::export_to_excel_dlg::layer_list,
+    res::export_to_excel_dlg::table_radio,  res::export_to_excel_dlg::table_list,
+    res::export_to_excel_dlg::use_selected, res::export_to_excel_dlg::record_counts,
+    res::export_to_excel_dlg::field_list,   res::export_to_excel_dlg::field_counts};
 constexpr unsigned red = 0x0000FF;
 constexpr unsigned black = 0;
 
@@ -34,7 +35,8 @@ void CExport2ExcelDlg::OnOK()
     if (!take_chosen_fields())
         return;
     if (field_indexes.size() > max_fields) {
-        velkor::show_error_box(velkor::format_string_1(res::str::too_many_excel_fields, std::to_wstring(field_indexes.size())));
+        velkor::show_error_box(
+            velkor::format_string_1(res::str::too_many_excel_fields, std::to_wstring(field_indexes.size())));
         return;
     }
     EndDialog(IDOK);

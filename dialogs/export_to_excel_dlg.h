@@ -12,8 +12,8 @@ public:
     // The columns a sheet of the oldest format holds.
     static constexpr std::size_t max_fields = 256;
 
-    CExport2ExcelDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* layer_filter,
-                     std::int32_t unused = 0);
+    CExport2ExcelDlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
+                     const utils::filter_pred<ILayerPtr>* layer_filter, std::int32_t unused = 0);
 
 protected:
     void OnOK() override;

@@ -33,8 +33,10 @@ CFeatures2PointsDlg::CFeatures2PointsDlg(unsigned resource_id, CDialog* parent, 
     on_command(res::features2points_dlg::end_points, BN_CLICKED, [this] { on_category_clicked(EndPoints); });
     on_command(res::features2points_dlg::fixed_number, BN_CLICKED, [this] { on_category_clicked(FixedNumber); });
     on_command(res::features2points_dlg::fixed_interval, BN_CLICKED, [this] { on_category_clicked(FixedInterval); });
-    on_command(res::features2points_dlg::first, BN_CLICKED, [this] { first_point = IsDlgButtonChecked(res::features2points_dlg::first) == BST_CHECKED; });
-    on_command(res::features2points_dlg::last, BN_CLICKED, [this] { last_point = IsDlgButtonChecked(res::features2points_dlg::last) == BST_CHECKED; });
+    on_command(res::features2points_dlg::first, BN_CLICKED,
+               [this] { first_point = IsDlgButtonChecked(res::features2points_dlg::first) == BST_CHECKED; });
+    on_command(res::features2points_dlg::last, BN_CLICKED,
+               [this] { last_point = IsDlgButtonChecked(res::features2points_dlg::last) == BST_CHECKED; });
 }
 
 void CFeatures2PointsDlg::update_point_category_code()
@@ -71,7 +73,8 @@ bool CFeatures2PointsDlg::OnInitDialog()
     std::wostringstream interval;
     interval << point_interval;
     SetDlgItemText(res::features2points_dlg::interval, interval.str());
-    for (int radio : {res::features2points_dlg::all, res::features2points_dlg::end_points, res::features2points_dlg::fixed_number, res::features2points_dlg::fixed_interval})
+    for (int radio : {res::features2points_dlg::all, res::features2points_dlg::end_points,
+                      res::features2points_dlg::fixed_number, res::features2points_dlg::fixed_interval})
         CheckDlgButton(radio, radio == radio_of(point_category) ? BST_CHECKED : BST_UNCHECKED);
     enable_by_category();
     on_input_changed();
@@ -116,7 +119,8 @@ void CFeatures2PointsDlg::check_options()
     if (point_category == FixedNumber) {
         const auto [number, ok] = utils::try_item_value<unsigned long>(*this, res::features2points_dlg::number);
         if (!ok || number < 2 || number > max_point_number)
-            throw exception(load_string(res::str::bad_equidistant_points_number_is_specified) + std::to_wstring(max_point_number) + L".");
+            throw exception(load_string(res::str::bad_equidistant_points_number_is_specified) +
+                            std::to_wstring(max_point_number) + L".");
         point_number = static_cast<std::uint32_t>(number);
     }
     if (point_category == FixedInterval) {

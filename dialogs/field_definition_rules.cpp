@@ -11,7 +11,8 @@ namespace {
 
 std::wstring lower(std::wstring text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
     return text;
 }
 
@@ -28,40 +29,26 @@ double now_as_date()
 VARTYPE variant_type_of(esriFieldType type)
 {
     switch (type) {
-    case esriFieldTypeSmallInteger:
-        return VT_I2;
-    case esriFieldTypeInteger:
-        return VT_I4;
-    case esriFieldTypeSingle:
-        return VT_R4;
-    case esriFieldTypeDouble:
-        return VT_R8;
-    case esriFieldTypeString:
-        return VT_BSTR;
-    case esriFieldTypeDate:
-        return VT_DATE;
-    default:
-        return VT_EMPTY;
+    case esriFieldTypeSmallInteger: return VT_I2;
+    case esriFieldTypeInteger: return VT_I4;
+    case esriFieldTypeSingle: return VT_R4;
+    case esriFieldTypeDouble: return VT_R8;
+    case esriFieldTypeString: return VT_BSTR;
+    case esriFieldTypeDate: return VT_DATE;
+    default: return VT_EMPTY;
     }
 }
 
 VARIANT default_value(esriFieldType type)
 {
     switch (type) {
-    case esriFieldTypeSmallInteger:
-        return VARIANT(std::int16_t{0});
-    case esriFieldTypeInteger:
-        return VARIANT(std::int32_t{0});
-    case esriFieldTypeSingle:
-        return VARIANT(0.0f);
-    case esriFieldTypeDouble:
-        return VARIANT(0.0);
-    case esriFieldTypeString:
-        return VARIANT(L"");
-    case esriFieldTypeDate:
-        return VARIANT::make_date(now_as_date());
-    default:
-        return VARIANT();
+    case esriFieldTypeSmallInteger: return VARIANT(std::int16_t{0});
+    case esriFieldTypeInteger: return VARIANT(std::int32_t{0});
+    case esriFieldTypeSingle: return VARIANT(0.0f);
+    case esriFieldTypeDouble: return VARIANT(0.0);
+    case esriFieldTypeString: return VARIANT(L"");
+    case esriFieldTypeDate: return VARIANT::make_date(now_as_date());
+    default: return VARIANT();
     }
 }
 
@@ -94,16 +81,11 @@ long default_length(esriFieldType type)
 std::pair<int, int> precision_range(esriFieldType type)
 {
     switch (type) {
-    case esriFieldTypeSmallInteger:
-        return {1, 4};
-    case esriFieldTypeInteger:
-        return {5, 9};
-    case esriFieldTypeSingle:
-        return {2, 7};
-    case esriFieldTypeDouble:
-        return {8, 18};
-    default:
-        return {0, 0};
+    case esriFieldTypeSmallInteger: return {1, 4};
+    case esriFieldTypeInteger: return {5, 9};
+    case esriFieldTypeSingle: return {2, 7};
+    case esriFieldTypeDouble: return {8, 18};
+    default: return {0, 0};
     }
 }
 
@@ -125,16 +107,11 @@ bool has_scale(esriFieldType type, int storage)
 std::pair<int, int> folder_precision_scale(esriFieldType type)
 {
     switch (type) {
-    case esriFieldTypeSmallInteger:
-        return {4, 0};
-    case esriFieldTypeInteger:
-        return {9, 0};
-    case esriFieldTypeSingle:
-        return {7, 6};
-    case esriFieldTypeDouble:
-        return {18, 17};
-    default:
-        return {0, 0};
+    case esriFieldTypeSmallInteger: return {4, 0};
+    case esriFieldTypeInteger: return {9, 0};
+    case esriFieldTypeSingle: return {7, 6};
+    case esriFieldTypeDouble: return {18, 17};
+    default: return {0, 0};
     }
 }
 

@@ -70,8 +70,11 @@ bool is_null_or_empty(const VARIANT& value)
 
 const std::vector<std::pair<int, const wchar_t*>>& capitalization_modes()
 {
-    static const std::vector<std::pair<int, const wchar_t*>> modes = {
-        {0, L"No modifications"}, {2, L"all lower case"}, {1, L"ALL UPPER CASE"}, {3, L"Word Capitalization"}, {4, L"String capitalization"}};
+    static const std::vector<std::pair<int, const wchar_t*>> modes = {{0, L"No modifications"},
+                                                                      {2, L"all lower case"},
+                                                                      {1, L"ALL UPPER CASE"},
+                                                                      {3, L"Word Capitalization"},
+                                                                      {4, L"String capitalization"}};
     return modes;
 }
 
@@ -81,7 +84,8 @@ void CRTW_TableStructurePage::refresh_panel()
 {
     const ui::scoped_value updating(updating_, true);
     ui::dialog_window& w = *window();
-    const bool has_entry = selected_ >= 0 && selected_ < static_cast<int>(wizard_.entries.size()) && wizard_.entries[static_cast<std::size_t>(selected_)].field;
+    const bool has_entry = selected_ >= 0 && selected_ < static_cast<int>(wizard_.entries.size()) &&
+        wizard_.entries[static_cast<std::size_t>(selected_)].field;
     for (const auto& row : panel_rows()) {
         for (int id : row)
             w.show_item(id, has_entry);
@@ -115,7 +119,8 @@ void CRTW_TableStructurePage::refresh_panel()
     w.add_item(res::field_parameter_panel::source_combo, L"- " + velkor::load_string(res::str::none_text) + L" -", -1);
     const auto source_item = [&](long index) {
         IFieldPtr source = source_fields_->Field(index);
-        w.add_item(res::field_parameter_panel::source_combo, source->Name() + L" [" + velkor::field_rules::type_name(source->Type()) + L"]", index);
+        w.add_item(res::field_parameter_panel::source_combo,
+                   source->Name() + L" [" + velkor::field_rules::type_name(source->Type()) + L"]", index);
     };
     bool source_enabled = false;
     if (source_fields_ && kind != 0) {
@@ -123,9 +128,10 @@ void CRTW_TableStructurePage::refresh_panel()
             if (source_oid_ >= 0)
                 source_item(source_oid_);
         } else if (shape) {
-            const bool same_type = !append || (source_shape_ >= 0 && target_shape_ >= 0 &&
-                                               source_fields_->Field(source_shape_)->GeometryDef()->GeometryType() ==
-                                                   target_fields_->Field(target_shape_)->GeometryDef()->GeometryType());
+            const bool same_type = !append ||
+                (source_shape_ >= 0 && target_shape_ >= 0 &&
+                 source_fields_->Field(source_shape_)->GeometryDef()->GeometryType() ==
+                     target_fields_->Field(target_shape_)->GeometryDef()->GeometryType());
             if (source_shape_ >= 0 && !entry.use_expression && same_type) {
                 source_item(source_shape_);
                 source_enabled = true;
@@ -153,8 +159,8 @@ void CRTW_TableStructurePage::refresh_panel()
     if (oid || shape) {
         w.add_item(res::field_parameter_panel::type_combo, velkor::field_rules::type_name(type), type);
     } else {
-        for (esriFieldType t : {esriFieldTypeSmallInteger, esriFieldTypeInteger, esriFieldTypeSingle, esriFieldTypeDouble, esriFieldTypeString,
-                                esriFieldTypeDate, esriFieldTypeBlob}) {
+        for (esriFieldType t : {esriFieldTypeSmallInteger, esriFieldTypeInteger, esriFieldTypeSingle,
+                                esriFieldTypeDouble, esriFieldTypeString, esriFieldTypeDate, esriFieldTypeBlob}) {
             if (t != esriFieldTypeBlob || storage != 1)
                 w.add_item(res::field_parameter_panel::type_combo, velkor::field_rules::type_name(t), t);
         }
@@ -200,10 +206,14 @@ void CRTW_TableStructurePage::refresh_panel()
     const bool nulls_allowed = storage != 1 && !oid && !shape && type != esriFieldTypeBlob && !append;
     w.show_item(res::field_parameter_panel::allow_null_box, storage != 1 && !oid);
     w.enable_item(res::field_parameter_panel::allow_null_box, nulls_allowed);
-    CheckDlgButton(res::field_parameter_panel::allow_null_box, storage != 1 && !oid && field->IsNullable() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::field_parameter_panel::allow_null_box,
+                   storage != 1 && !oid && field->IsNullable() ? BST_CHECKED : BST_UNCHECKED);
     w.show_item(res::field_parameter_panel::insert_null_box, !oid && storage != 1 && kind != 0);
-    w.enable_item(res::field_parameter_panel::insert_null_box, storage != 1 && field->IsNullable() && !shape && type != esriFieldTypeBlob && field->Editable());
-    CheckDlgButton(res::field_parameter_panel::insert_null_box, field->IsNullable() && entry.rule.value.vt() == VT_NULL && field->Editable() ? BST_CHECKED : BST_UNCHECKED);
+    w.enable_item(res::field_parameter_panel::insert_null_box,
+                  storage != 1 && field->IsNullable() && !shape && type != esriFieldTypeBlob && field->Editable());
+    CheckDlgButton(res::field_parameter_panel::insert_null_box,
+                   field->IsNullable() && entry.rule.value.vt() == VT_NULL && field->Editable() ? BST_CHECKED
+                                                                                                : BST_UNCHECKED);
 
     // Value.
     const bool value_row = kind != 0 && type != esriFieldTypeBlob && !oid && !shape;
@@ -220,7 +230,8 @@ void CRTW_TableStructurePage::refresh_panel()
     const std::wstring expression = trim_blanks(entry.expression_text, L" \t\r\n");
     SetDlgItemText(res::field_parameter_panel::expression_edit, expression);
     w.enable_item(res::field_parameter_panel::use_expression_box, expression_row && !expression.empty());
-    CheckDlgButton(res::field_parameter_panel::use_expression_box, entry.use_expression && !expression.empty() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::field_parameter_panel::use_expression_box,
+                   entry.use_expression && !expression.empty() ? BST_CHECKED : BST_UNCHECKED);
 
     // Geometry.
     const bool geometry_rows = shape && !append;
@@ -231,15 +242,20 @@ void CRTW_TableStructurePage::refresh_panel()
     w.reset_items(res::field_parameter_panel::geometry_combo);
     IGeometryDefPtr definition = shape ? field->GeometryDef() : nullptr;
     if (geometry_rows) {
-        for (esriGeometryType g : {esriGeometryPoint, esriGeometryPolyline, esriGeometryPolygon, esriGeometryMultipoint}) {
-            const int index = w.add_item(res::field_parameter_panel::geometry_combo, utils::from_utf8(utils::geometry_type_name(g)), g);
+        for (esriGeometryType g :
+             {esriGeometryPoint, esriGeometryPolyline, esriGeometryPolygon, esriGeometryMultipoint}) {
+            const int index = w.add_item(res::field_parameter_panel::geometry_combo,
+                                         utils::from_utf8(utils::geometry_type_name(g)), g);
             if (definition && definition->GeometryType() == g)
                 w.set_current_index(res::field_parameter_panel::geometry_combo, index);
         }
-        CheckDlgButton(res::field_parameter_panel::z_box, definition && definition->HasZ() ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(res::field_parameter_panel::m_box, definition && definition->HasM() ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(res::field_parameter_panel::z_box,
+                       definition && definition->HasZ() ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(res::field_parameter_panel::m_box,
+                       definition && definition->HasM() ? BST_CHECKED : BST_UNCHECKED);
         ISpatialReferencePtr spatial_reference = definition ? definition->SpatialReference() : nullptr;
-        SetDlgItemText(res::field_parameter_panel::spatial_reference_text, spatial_reference ? utils::describe_spatial_reference(spatial_reference.get(), true) : L"");
+        SetDlgItemText(res::field_parameter_panel::spatial_reference_text,
+                       spatial_reference ? utils::describe_spatial_reference(spatial_reference.get(), true) : L"");
     }
     layout_rows();
 }
@@ -345,7 +361,8 @@ void CRTW_TableStructurePage::show_value()
     if (selected_ < 0)
         return;
     const auto& entry = wizard_.entries[static_cast<std::size_t>(selected_)];
-    const bool enabled = window()->item_enabled(res::field_parameter_panel::value_edit) && !is_null_or_empty(entry.rule.value);
+    const bool enabled =
+        window()->item_enabled(res::field_parameter_panel::value_edit) && !is_null_or_empty(entry.rule.value);
     SetDlgItemText(res::field_parameter_panel::value_edit, enabled ? value_text(entry.rule.value) : L"");
 }
 
@@ -355,8 +372,10 @@ void CRTW_TableStructurePage::show_value_labels()
         return;
     const auto& entry = wizard_.entries[static_cast<std::size_t>(selected_)];
     const bool has_source = entry.rule.source_index >= 0 || entry.use_expression;
-    SetDlgItemText(res::field_parameter_panel::value_label, L" " + velkor::load_string(has_source ? res::str::error_value_text : res::str::fill_value_text));
-    SetDlgItemText(res::field_parameter_panel::insert_null_box, velkor::load_string(has_source ? res::str::insert_null_on_error_text : res::str::insert_null_text));
+    SetDlgItemText(res::field_parameter_panel::value_label,
+                   L" " + velkor::load_string(has_source ? res::str::error_value_text : res::str::fill_value_text));
+    SetDlgItemText(res::field_parameter_panel::insert_null_box,
+                   velkor::load_string(has_source ? res::str::insert_null_on_error_text : res::str::insert_null_text));
 }
 
 void CRTW_TableStructurePage::alias_changed()
@@ -374,7 +393,9 @@ void CRTW_TableStructurePage::source_field_changed()
         return;
     auto& entry = wizard_.entries[static_cast<std::size_t>(selected_)];
     const int current = window()->current_index(res::field_parameter_panel::source_combo);
-    entry.rule.source_index = current < 0 ? -1 : static_cast<std::int32_t>(window()->item_data(res::field_parameter_panel::source_combo, current));
+    entry.rule.source_index = current < 0
+        ? -1
+        : static_cast<std::int32_t>(window()->item_data(res::field_parameter_panel::source_combo, current));
     if (entry.field->Type() == esriFieldTypeGeometry) {
         window()->enable_item(res::field_parameter_panel::geometry_combo, entry.rule.source_index < 0);
         if (entry.rule.source_index >= 0 && source_fields_) {
@@ -418,7 +439,8 @@ void CRTW_TableStructurePage::type_changed()
     }
     if (changed && entry.rule.value_source) {
         try {
-            if (!velkor::expression_types_compatible(entry.rule.value_source->result_type(), velkor::expression_type_of_field(type)))
+            if (!velkor::expression_types_compatible(entry.rule.value_source->result_type(),
+                                                     velkor::expression_type_of_field(type)))
                 entry.rule.value_source = nullptr;
         } catch (...) {
             entry.rule.value_source = nullptr;
@@ -437,7 +459,8 @@ void CRTW_TableStructurePage::capitalization_changed()
         return;
     const int current = window()->current_index(res::field_parameter_panel::capitalization_combo);
     if (current >= 0)
-        wizard_.entries[static_cast<std::size_t>(selected_)].rule.text_case = static_cast<std::int32_t>(window()->item_data(res::field_parameter_panel::capitalization_combo, current));
+        wizard_.entries[static_cast<std::size_t>(selected_)].rule.text_case =
+            static_cast<std::int32_t>(window()->item_data(res::field_parameter_panel::capitalization_combo, current));
 }
 
 void CRTW_TableStructurePage::precision_moved(int position)
@@ -499,7 +522,9 @@ void CRTW_TableStructurePage::insert_null_clicked()
     if (selected_ < 0 || updating_)
         return;
     auto& entry = wizard_.entries[static_cast<std::size_t>(selected_)];
-    entry.rule.value = IsDlgButtonChecked(res::field_parameter_panel::insert_null_box) == BST_CHECKED ? VARIANT::make_null() : velkor::field_rules::default_value(entry.field->Type());
+    entry.rule.value = IsDlgButtonChecked(res::field_parameter_panel::insert_null_box) == BST_CHECKED
+        ? VARIANT::make_null()
+        : velkor::field_rules::default_value(entry.field->Type());
     const bool editable = !is_null_or_empty(entry.rule.value);
     EnableDlgItem(res::field_parameter_panel::value_edit, editable);
     SetDlgItemText(res::field_parameter_panel::value_edit, editable ? value_text(entry.rule.value) : L"");
@@ -526,7 +551,8 @@ void CRTW_TableStructurePage::geometry_definition_changed()
     IGeometryDefEditPtr definition(field->GeometryDef()->Clone());
     const int current = window()->current_index(res::field_parameter_panel::geometry_combo);
     if (current >= 0)
-        definition->put_GeometryType(static_cast<esriGeometryType>(window()->item_data(res::field_parameter_panel::geometry_combo, current)));
+        definition->put_GeometryType(
+            static_cast<esriGeometryType>(window()->item_data(res::field_parameter_panel::geometry_combo, current)));
     definition->put_HasZ(IsDlgButtonChecked(res::field_parameter_panel::z_box) == BST_CHECKED);
     definition->put_HasM(IsDlgButtonChecked(res::field_parameter_panel::m_box) == BST_CHECKED);
     field->put_GeometryDef(definition.get());
@@ -542,8 +568,10 @@ void CRTW_TableStructurePage::spatial_reference_clicked()
     IGeometryDefPtr current = field->GeometryDef();
     ISpatialReferencePtr chosen;
     try {
-        chosen = wizard_.edit_spatial_reference ? wizard_.edit_spatial_reference(current->SpatialReference().get())
-                                                : velkor::catalog_edit_spatial_reference(current->SpatialReference().get(), current->HasZ(), current->HasM());
+        chosen = wizard_.edit_spatial_reference
+            ? wizard_.edit_spatial_reference(current->SpatialReference().get())
+            : velkor::catalog_edit_spatial_reference(current->SpatialReference().get(), current->HasZ(),
+                                                     current->HasM());
     } catch (const std::exception& error) {
         velkor::message_box(utils::from_utf8(error.what()), MB_ICONHAND);
         return;
@@ -553,9 +581,13 @@ void CRTW_TableStructurePage::spatial_reference_clicked()
     IGeometryDefEditPtr definition(field->GeometryDef()->Clone());
     definition->put_SpatialReference(chosen.get());
     field->put_GeometryDef(definition.get());
-    const unsigned kind = IProjectedCoordinateSystemPtr(chosen) ? res::str::rtw_table_structure_projected : IGeographicCoordinateSystemPtr(chosen) ? res::str::rtw_table_structure_geographic : res::str::rtw_table_structure_unknown;
-    SetDlgItemText(res::field_parameter_panel::spatial_reference_text, velkor::load_string(res::str::field_parameter_panel_type) + L" " + velkor::load_string(kind) + L" " + velkor::load_string(res::str::field_parameter_panel_coordinate_system) + L"\n" +
-                                               velkor::load_string(res::str::field_parameter_panel_name) + L" " + chosen->Name());
+    const unsigned kind = IProjectedCoordinateSystemPtr(chosen) ? res::str::rtw_table_structure_projected
+        : IGeographicCoordinateSystemPtr(chosen)                ? res::str::rtw_table_structure_geographic
+                                                                : res::str::rtw_table_structure_unknown;
+    SetDlgItemText(res::field_parameter_panel::spatial_reference_text,
+                   velkor::load_string(res::str::field_parameter_panel_type) + L" " + velkor::load_string(kind) + L" " +
+                       velkor::load_string(res::str::field_parameter_panel_coordinate_system) + L"\n" +
+                       velkor::load_string(res::str::field_parameter_panel_name) + L" " + chosen->Name());
 }
 
 void CRTW_TableStructurePage::edit_expression_clicked()
@@ -569,8 +601,9 @@ void CRTW_TableStructurePage::edit_expression_clicked()
         IAttributeTablePtr source = wizard_.source_table();
         ITablePtr table = source ? source->AttributeTable() : nullptr;
         IFieldsPtr fields = table ? table->Fields() : nullptr;
-        velkor::dialog_impl<velkor::dialog<CEditExpressionDlg, velkor::HtmlHelp_tag, velkor::HtmlHelp_tag>, CEditExpressionDlg::IDD> editor(
-            static_cast<CDialog*>(this));
+        velkor::dialog_impl<velkor::dialog<CEditExpressionDlg, velkor::HtmlHelp_tag, velkor::HtmlHelp_tag>,
+                            CEditExpressionDlg::IDD>
+            editor(static_cast<CDialog*>(this));
         editor.fields = fields;
         editor.field_name = entry.field->Name();
         editor.expected_type = velkor::expression_type_of_field(entry.field->Type());
@@ -586,5 +619,6 @@ void CRTW_TableStructurePage::edit_expression_clicked()
     const std::wstring expression = trim_blanks(entry.expression_text, L" \t\r\n");
     SetDlgItemText(res::field_parameter_panel::expression_edit, expression);
     EnableDlgItem(res::field_parameter_panel::use_expression_box, !expression.empty());
-    CheckDlgButton(res::field_parameter_panel::use_expression_box, entry.use_expression && !expression.empty() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::field_parameter_panel::use_expression_box,
+                   entry.use_expression && !expression.empty() ? BST_CHECKED : BST_UNCHECKED);
 }

@@ -121,6 +121,7 @@ void CFindDuplicatesDlg::ok_steps()
         throw velkor::OperationCancelledException();
     const long index_position = put_new_field(fields.get(), new_integer_field(index_field_name).get(), clash);
     const long id_position = add_id_field_to(fields.get());
-    IFieldsPtr validated = validate_names(fields.get(), {{id_position, &id_field_name}, {index_position, &index_field_name}});
+    IFieldsPtr validated =
+        validate_names(fields.get(), {{id_position, &id_field_name}, {index_position, &index_field_name}});
     create_output(validated.get());
 }

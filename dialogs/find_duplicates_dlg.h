@@ -13,7 +13,8 @@ class CFindDuplicatesDlg : public velkor::table_tool_dlg_base {
 public:
     static constexpr unsigned IDD = res::find_duplicates_dlg::IDD;
 
-    CFindDuplicatesDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* layer_filter,
+    CFindDuplicatesDlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
+                       const utils::filter_pred<ILayerPtr>* layer_filter,
                        const utils::filter_pred<IStandaloneTablePtr>* table_filter);
 
     std::wstring index_field_name = L"Index";

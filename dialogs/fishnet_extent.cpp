@@ -86,7 +86,8 @@ void CCreateFishnetDlg::build_source_list()
         w.reset_items(res::create_fishnet_dlg::graphics_list);
         for (std::size_t i = 0; i < graphics_layers.size(); ++i) {
             ILayerPtr layer{graphics_layers[i]};
-            w.add_item(res::create_fishnet_dlg::graphics_list, layer ? layer->Name() : L"", static_cast<std::intptr_t>(i));
+            w.add_item(res::create_fishnet_dlg::graphics_list, layer ? layer->Name() : L"",
+                       static_cast<std::intptr_t>(i));
         }
         w.set_current_index(res::create_fishnet_dlg::graphics_list, 0);
     }
@@ -114,7 +115,8 @@ void CCreateFishnetDlg::apply_source()
     const bool features = extent_source == SelectedFeatures;
     const bool graphics = extent_source == SelectedGraphics;
     const bool custom = extent_source == Custom;
-    for (auto [id, on] : {std::pair{res::create_fishnet_dlg::extent_layer_combo, layer}, std::pair{res::create_fishnet_dlg::selected_features_combo, features},
+    for (auto [id, on] : {std::pair{res::create_fishnet_dlg::extent_layer_combo, layer},
+                          std::pair{res::create_fishnet_dlg::selected_features_combo, features},
                           std::pair{res::create_fishnet_dlg::graphics_list, graphics}}) {
         w.show_item(id, on);
         w.enable_item(id, on);
@@ -122,7 +124,8 @@ void CCreateFishnetDlg::apply_source()
     w.show_item(res::create_fishnet_dlg::select_layer_label, layer || features || graphics);
     w.show_item(res::create_fishnet_dlg::selection_count, features || graphics);
     w.enable_item(res::create_fishnet_dlg::change_button, custom);
-    for (int id : {res::create_fishnet_dlg::top_edit, res::create_fishnet_dlg::left_edit, res::create_fishnet_dlg::right_edit, res::create_fishnet_dlg::bottom_edit})
+    for (int id : {res::create_fishnet_dlg::top_edit, res::create_fishnet_dlg::left_edit,
+                   res::create_fishnet_dlg::right_edit, res::create_fishnet_dlg::bottom_edit})
         w.set_read_only(id, !custom);
     // A source whose data cannot be read keeps the previous extent; the
     // failure is told and the bounds are checked as they are.
@@ -203,9 +206,13 @@ void CCreateFishnetDlg::selected_graphics_extent()
     }
     selection_count.attribute_table(nullptr);
     SetDlgItemText(res::create_fishnet_dlg::selection_count,
-                   L"(" + velkor::format_string_2(res::str::elements_are_selected, std::to_wstring(selected), std::to_wstring(total)) + L")");
+                   L"(" +
+                       velkor::format_string_2(res::str::elements_are_selected, std::to_wstring(selected),
+                                               std::to_wstring(total)) +
+                       L")");
     IMapPtr map = document->FocusMap();
-    ISpatialReferencePtr spatial_reference = spatial_reference_or_default(map ? map->SpatialReference().get() : nullptr);
+    ISpatialReferencePtr spatial_reference =
+        spatial_reference_or_default(map ? map->SpatialReference().get() : nullptr);
     IGeometryPtr bag = create_geometry(esriGeometryBag);
     bag->put_SpatialReference(spatial_reference.get());
     IGeometryCollectionPtr collection{bag};
@@ -256,13 +263,16 @@ void CCreateFishnetDlg::describe_spatial_reference()
         if (IAngularUnitPtr angular = geographic->CoordinateUnit())
             unit = angular->Name();
     }
-    std::wstring text = load_string(res::str::fishnet_extent_type) + L" " + kind + L" " + load_string(res::str::fishnet_extent_coordinate_system) + L"\n" + load_string(res::str::fishnet_extent_name) + L" " + spatial_reference->Name();
+    std::wstring text = load_string(res::str::fishnet_extent_type) + L" " + kind + L" " +
+        load_string(res::str::fishnet_extent_coordinate_system) + L"\n" + load_string(res::str::fishnet_extent_name) +
+        L" " + spatial_reference->Name();
     if (!unit.empty())
         text += L"\n" + load_string(res::str::coordinate_unit) + L" " + unit;
     if (spatial_reference->HasXYPrecision()) {
         spatial_reference->GetDomain(&domain_xmin, &domain_xmax, &domain_ymin, &domain_ymax);
-        text += L"\n" + load_string(res::str::x_domain) + L" " + utils::format_number(domain_xmin, 6) + L" ... " + utils::format_number(domain_xmax, 6) + L"\n" +
-                load_string(res::str::y_domain) + L" " + utils::format_number(domain_ymin, 6) + L" ... " + utils::format_number(domain_ymax, 6);
+        text += L"\n" + load_string(res::str::x_domain) + L" " + utils::format_number(domain_xmin, 6) + L" ... " +
+            utils::format_number(domain_xmax, 6) + L"\n" + load_string(res::str::y_domain) + L" " +
+            utils::format_number(domain_ymin, 6) + L" ... " + utils::format_number(domain_ymax, 6);
     } else {
         domain_xmin = domain_xmax = domain_ymin = domain_ymax = 0.0;
     }

@@ -13,7 +13,8 @@ std::string chars(double value, std::chars_format format, int precision)
 {
     std::string text(64, '\0');
     for (;;) {
-        const std::to_chars_result result = std::to_chars(text.data(), text.data() + text.size(), value, format, precision);
+        const std::to_chars_result result =
+            std::to_chars(text.data(), text.data() + text.size(), value, format, precision);
         if (result.ec == std::errc()) {
             text.resize(static_cast<std::size_t>(result.ptr - text.data()));
             return text;

@@ -67,7 +67,8 @@ CGraphics2ShapesDlg::CGraphics2ShapesDlg(unsigned resource_id, CDialog* parent, 
 
 CGraphics2ShapesDlg::~CGraphics2ShapesDlg() = default;
 
-std::vector<IGraphicsLayerPtr> CGraphics2ShapesDlg::graphics_layers(IMap* map, const utils::filter_pred<ILayerPtr>* filter)
+std::vector<IGraphicsLayerPtr> CGraphics2ShapesDlg::graphics_layers(IMap* map,
+                                                                    const utils::filter_pred<ILayerPtr>* filter)
 {
     std::vector<IGraphicsLayerPtr> found;
     IGraphicsLayerPtr basic = map ? map->BasicGraphicsLayer() : nullptr;
@@ -93,7 +94,8 @@ bool CGraphics2ShapesDlg::OnInitDialog()
     ui::dialog_window& w = *window();
     for (std::size_t i = 0; i < layers.size(); ++i) {
         ILayerPtr layer(layers[i]);
-        w.add_item(res::graphics2shapes_dlg::layer, layer ? layer->Name() : std::wstring(), static_cast<std::intptr_t>(i));
+        w.add_item(res::graphics2shapes_dlg::layer, layer ? layer->Name() : std::wstring(),
+                   static_cast<std::intptr_t>(i));
     }
     IGraphicsLayerPtr active = document ? document->FocusMap()->ActiveGraphicsLayer() : nullptr;
     int current = 0;
@@ -152,8 +154,9 @@ void CGraphics2ShapesDlg::on_kind_changed()
 {
     ui::dialog_window& w = *window();
     const int current = w.current_index(res::graphics2shapes_dlg::kind);
-    const auto found = current < 0 ? element_counts.end()
-                                   : element_counts.find(static_cast<std::int32_t>(w.item_data(res::graphics2shapes_dlg::kind, current)));
+    const auto found = current < 0
+        ? element_counts.end()
+        : element_counts.find(static_cast<std::int32_t>(w.item_data(res::graphics2shapes_dlg::kind, current)));
     // Nothing of a kind to convert: an empty counter and nothing to tick.
     if (found == element_counts.end()) {
         SetDlgItemText(res::graphics2shapes_dlg::counter, L"");
@@ -162,8 +165,9 @@ void CGraphics2ShapesDlg::on_kind_changed()
         return;
     }
     const element_count& count = found->second;
-    SetDlgItemText(res::graphics2shapes_dlg::counter, L"(" + std::to_wstring(count.selected) + L"/" + std::to_wstring(count.all) + L" " +
-                                   load_string(res::str::selected) + L")");
+    SetDlgItemText(res::graphics2shapes_dlg::counter,
+                   L"(" + std::to_wstring(count.selected) + L"/" + std::to_wstring(count.all) + L" " +
+                       load_string(res::str::selected) + L")");
     CheckDlgButton(res::graphics2shapes_dlg::use_selected, count.selected > 0 ? BST_CHECKED : BST_UNCHECKED);
     EnableDlgItem(res::graphics2shapes_dlg::use_selected, count.selected > 0);
 }
@@ -258,7 +262,9 @@ void CGraphics2ShapesDlg::create_output_at(const std::wstring& path, IWorkspace*
     IFieldsPtr corrected;
     const std::wstring report = utils::validate_fields(workspace, fields.get(), corrected);
     if (!report.empty() &&
-        message_box(load_string(res::str::graphics2shapes_the_following_errors_are_found) + L"\r\n\r\n" + report + L"\r\n\r\n" + load_string(res::str::graphics2shapes_accept_changes), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        message_box(load_string(res::str::graphics2shapes_the_following_errors_are_found) + L"\r\n\r\n" + report +
+                        L"\r\n\r\n" + load_string(res::str::graphics2shapes_accept_changes),
+                    MB_YESNO | MB_ICONQUESTION) != IDYES)
         throw OperationCancelledException();
 
     // Questions first; the old dataset goes only once the new one exists.

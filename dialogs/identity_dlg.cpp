@@ -27,7 +27,9 @@ namespace {
 
 bool equal_no_case(const std::wstring& a, const std::wstring& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+               return std::towlower(x) == std::towlower(y);
+           });
 }
 
 std::wstring trim_blanks(const std::wstring& text)
@@ -54,7 +56,8 @@ bool shows_path(ILayer* layer, const std::wstring& path)
     const std::wstring source = table ? utils::get_dataset_path(IUnknownPtr(table).get(), true) : std::wstring();
     if (source.empty())
         return false;
-    return equal_no_case(source, path) || utils::detail::canonical_data_path(source) == utils::detail::canonical_data_path(path);
+    return equal_no_case(source, path) ||
+        utils::detail::canonical_data_path(source) == utils::detail::canonical_data_path(path);
 }
 
 IFieldEditPtr nullable_copy(IField* field)
@@ -77,10 +80,11 @@ IFieldEditPtr id_field(const std::wstring& name)
 
 }  // namespace
 
-CIdentityDlg::CIdentityDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_, const utils::filter_pred<ILayerPtr>* source_filter,
+CIdentityDlg::CIdentityDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
+                           const utils::filter_pred<ILayerPtr>* source_filter,
                            const utils::filter_pred<ILayerPtr>* overlay_filter)
-    : esri_dialog_base(resource_id, parent, document_), browse_output(velkor::catalog_save_output), source_combo_(source_filter),
-      overlay_combo_(overlay_filter)
+    : esri_dialog_base(resource_id, parent, document_), browse_output(velkor::catalog_save_output),
+      source_combo_(source_filter), overlay_combo_(overlay_filter)
 {
     help_id = IDD;
     on_command(res::identity_dlg::source_combo, CBN_SELCHANGE, [this] { on_layer_changed(true); });
@@ -93,7 +97,8 @@ CIdentityDlg::CIdentityDlg(unsigned resource_id, CDialog* parent, IMxDocument* d
         add_overlay_id = IsDlgButtonChecked(res::identity_dlg::add_overlay_id) == BST_CHECKED;
         EnableDlgItem(res::identity_dlg::overlay_id_name, add_overlay_id);
     });
-    on_command(res::identity_dlg::spatial_index, BN_CLICKED, [this] { create_spatial_index = IsDlgButtonChecked(res::identity_dlg::spatial_index) == BST_CHECKED; });
+    on_command(res::identity_dlg::spatial_index, BN_CLICKED,
+               [this] { create_spatial_index = IsDlgButtonChecked(res::identity_dlg::spatial_index) == BST_CHECKED; });
     on_command(res::identity_dlg::select_file, BN_CLICKED, [this] { on_select_file(); });
 }
 
@@ -102,7 +107,8 @@ bool CIdentityDlg::OnInitDialog()
     esri_dialog_base::OnInitDialog();
     IMapPtr map = document ? document->FocusMap() : nullptr;
     for (auto* combo : {&source_combo_, &overlay_combo_}) {
-        combo->SubclassDlgItem(combo == &source_combo_ ? res::identity_dlg::source_combo : res::identity_dlg::overlay_combo, *this);
+        combo->SubclassDlgItem(
+            combo == &source_combo_ ? res::identity_dlg::source_combo : res::identity_dlg::overlay_combo, *this);
         combo->attach_image_list();
         combo->set_map(map.get());
         combo->fill();
@@ -181,7 +187,9 @@ void CIdentityDlg::on_select_file()
     const std::optional<velkor::chosen_output> chosen = browse_output(request);
     if (!chosen)
         return;
-    const int kind = chosen->storage_kind == 2 || chosen->storage_kind == 3 ? chosen->storage_kind : chosen->storage_kind == 0 ? 0 : 1;
+    const int kind = chosen->storage_kind == 2 || chosen->storage_kind == 3 ? chosen->storage_kind
+        : chosen->storage_kind == 0                                         ? 0
+                                                                            : 1;
     set_output(utils::dataset_name_to_path(chosen->location, chosen->name), kind);
 }
 
@@ -228,7 +236,8 @@ void CIdentityDlg::ok_steps()
     IFieldsPtr accepted;
     const std::wstring report = utils::check_output_fields(path, fields.get(), accepted);
     if (!report.empty() &&
-        !velkor::ask_yes_no(velkor::load_string(res::str::identity_the_following_errors_are_found) + L":\n\n" + report + L"\n\n" + velkor::load_string(res::str::identity_accept_changes)))
+        !velkor::ask_yes_no(velkor::load_string(res::str::identity_the_following_errors_are_found) + L":\n\n" + report +
+                            L"\n\n" + velkor::load_string(res::str::identity_accept_changes)))
         throw velkor::OperationCancelledException();
     // The old dataset goes only once the new one exists (the creation
     // replaces it then), and only after the questions.
@@ -286,6 +295,7 @@ IFieldsEditPtr CIdentityDlg::build_output_fields()
     }
     if (add_overlay_id)
         overlay_id_index =
-            add(id_field(overlay_id_name).get(), -1, static_cast<std::int32_t>(utils::find_field_by_type(overlay_fields.get(), esriFieldTypeOID)));
+            add(id_field(overlay_id_name).get(), -1,
+                static_cast<std::int32_t>(utils::find_field_by_type(overlay_fields.get(), esriFieldTypeOID)));
     return fields;
 }

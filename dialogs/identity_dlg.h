@@ -19,7 +19,8 @@ class CIdentityDlg : public velkor::esri_dialog_base {
 public:
     static constexpr unsigned IDD = res::identity_dlg::IDD;
 
-    CIdentityDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* source_filter,
+    CIdentityDlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
+                 const utils::filter_pred<ILayerPtr>* source_filter,
                  const utils::filter_pred<ILayerPtr>* overlay_filter);
 
     bool add_to_map = false;

@@ -21,7 +21,8 @@ constexpr int type_column_width = 96;
 }  // namespace
 
 MultiDelFieldsDlg::MultiDelFieldsDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
-                                     const utils::filter_pred<IFieldPtr>* field_filter, const utils::filter_pred<ITablePtr>* table_filter)
+                                     const utils::filter_pred<IFieldPtr>* field_filter,
+                                     const utils::filter_pred<ITablePtr>* table_filter)
     : esri_dialog_base(resource_id, parent, document_), field_filter_(field_filter ? field_filter->clone() : nullptr)
 {
     help_id = IDD;
@@ -101,7 +102,8 @@ void MultiDelFieldsDlg::on_table_changed()
             continue;
         listed_fields_.push_back(i);
         const int row = w.add_item(res::multi_del_fields_dlg::field_list, field->Name());
-        w.set_subitem_text(res::multi_del_fields_dlg::field_list, row, 1, utils::from_utf8(utils::field_type_name(field->Type())));
+        w.set_subitem_text(res::multi_del_fields_dlg::field_list, row, 1,
+                           utils::from_utf8(utils::field_type_name(field->Type())));
     }
     update_count();
 }
@@ -112,7 +114,8 @@ void MultiDelFieldsDlg::update_count()
         return;
     const auto selected = window()->selected_indexes(res::multi_del_fields_dlg::field_list).size();
     std::wstring text = velkor::load_string(res::str::d_d_fields_selected);
-    for (const std::wstring number : {std::to_wstring(selected), std::to_wstring(window()->item_count(res::multi_del_fields_dlg::field_list))}) {
+    for (const std::wstring number :
+         {std::to_wstring(selected), std::to_wstring(window()->item_count(res::multi_del_fields_dlg::field_list))}) {
         if (const auto at = text.find(L"%d"); at != std::wstring::npos)
             text.replace(at, 2, number);
     }

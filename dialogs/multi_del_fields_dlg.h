@@ -16,7 +16,8 @@ class MultiDelFieldsDlg : public velkor::esri_dialog_base {
 public:
     static constexpr unsigned IDD = res::multi_del_fields_dlg::IDD;
 
-    MultiDelFieldsDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<IFieldPtr>* field_filter,
+    MultiDelFieldsDlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
+                      const utils::filter_pred<IFieldPtr>* field_filter,
                       const utils::filter_pred<ITablePtr>* table_filter);
 
     ITablePtr table;

@@ -27,7 +27,9 @@ namespace {
 
 bool equal_no_case(const std::wstring& a, const std::wstring& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+               return std::towlower(x) == std::towlower(y);
+           });
 }
 
 // The dataset a layer shows is the output: compared on disk, so that
@@ -40,7 +42,7 @@ bool shows_path(ILayer* layer, const std::wstring& path)
     if (source.empty())
         return false;
     return equal_no_case(source, path) || utils::get_dataset_path(IUnknownPtr(table).get(), false) == path ||
-           utils::detail::canonical_data_path(source) == utils::detail::canonical_data_path(path);
+        utils::detail::canonical_data_path(source) == utils::detail::canonical_data_path(path);
 }
 
 IFeatureClassPtr feature_class_of(ILayer* layer)
@@ -84,9 +86,12 @@ void COverlayOperationDlg::on_overlay_layer_changed()
             count = set->Count();
     }
     use_selected_overlay = count > 0;
-    SetDlgItemText(res::overlay_operation_dlg::overlay_count, L"(" + std::to_wstring(count) + L" " + velkor::load_string(count == 1 ? res::str::feature_is : res::str::features_are) + L" " +
-                                         velkor::load_string(res::str::overlay_operation_selected) + L")");
-    CheckDlgButton(res::overlay_operation_dlg::use_selected_overlay, use_selected_overlay ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemText(res::overlay_operation_dlg::overlay_count,
+                   L"(" + std::to_wstring(count) + L" " +
+                       velkor::load_string(count == 1 ? res::str::feature_is : res::str::features_are) + L" " +
+                       velkor::load_string(res::str::overlay_operation_selected) + L")");
+    CheckDlgButton(res::overlay_operation_dlg::use_selected_overlay,
+                   use_selected_overlay ? BST_CHECKED : BST_UNCHECKED);
     EnableDlgItem(res::overlay_operation_dlg::use_selected_overlay, count > 0);
 }
 
@@ -95,7 +100,8 @@ void COverlayOperationDlg::OnOK()
     try {
         ok_steps();
     } catch (...) {
-        velkor::show_handler_failure(res::str::overlay_operation_com_error, L":\n", res::str::overlay_operation_unknown_exception);
+        velkor::show_handler_failure(res::str::overlay_operation_com_error, L":\n",
+                                     res::str::overlay_operation_unknown_exception);
         output_feature_class = nullptr;
     }
 }
@@ -115,7 +121,8 @@ void COverlayOperationDlg::ok_steps()
         throw velkor::exception(velkor::load_string(res::str::overlay_operation_overlay_and_output_storages_must_be));
     IFeatureWorkspacePtr workspace = utils::open_workspace(utils::dir_name(path));
     if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
-        throw velkor::exception(velkor::load_string(res::str::overlay_operation_cannot_create_output_storage_in_workspace));
+        throw velkor::exception(
+            velkor::load_string(res::str::overlay_operation_cannot_create_output_storage_in_workspace));
     utils::refuse_unwritable_output(path);
     prepare_output();
     EndDialog(IDOK);
@@ -128,23 +135,27 @@ void COverlayOperationDlg::prepare_output()
     if (!input)
         throw _com_error(E_POINTER);
     std::vector<int> field_map;
-    output_fields = utils::create_output_fields(ITablePtr(input)->Fields().get(), child.output_kind, std::nullopt, &field_map);
+    output_fields =
+        utils::create_output_fields(ITablePtr(input)->Fields().get(), child.output_kind, std::nullopt, &field_map);
     IFieldsPtr validated;
     const std::wstring report = utils::check_output_fields(child.output_path(), output_fields.get(), validated);
     if (!report.empty())
-        velkor::message_box(velkor::load_string(res::str::the_following_source_field_names_are) + L"\n\n" + report, MB_ICONWARNING);
+        velkor::message_box(velkor::load_string(res::str::the_following_source_field_names_are) + L"\n\n" + report,
+                            MB_ICONWARNING);
     velkor::confirm_replacing(child.output_path());
     utils::remove_layers_with_path(child.output_path(), document.get());
     output_feature_class = utils::create_feature_class_at_path(child.output_path(), validated.get(), true);
     if (!output_feature_class)
         throw velkor::exception(velkor::load_string(res::str::cannot_create_output_dataset_here));
     field_rules = TableRestructurer::copy_rules(field_map);
-    if (const long oid = utils::find_field_by_type(validated.get(), esriFieldTypeOID); oid >= 0 && oid < static_cast<long>(field_rules.size()))
+    if (const long oid = utils::find_field_by_type(validated.get(), esriFieldTypeOID);
+        oid >= 0 && oid < static_cast<long>(field_rules.size()))
         field_rules[oid].source_index = -1;
 }
 
 CEraseFeaturesDlg::CEraseFeaturesDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
-                                     const utils::filter_pred<ILayerPtr>* input_filter, const utils::filter_pred<ILayerPtr>* overlay_filter)
+                                     const utils::filter_pred<ILayerPtr>* input_filter,
+                                     const utils::filter_pred<ILayerPtr>* overlay_filter)
     : COverlayOperationDlg(resource_id, parent, document_, input_filter, overlay_filter)
 {
     help_id = 9700;

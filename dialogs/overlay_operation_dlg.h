@@ -15,7 +15,8 @@ class COverlayOperationDlg : public velkor::simple_tool_dlg_base {
 public:
     static constexpr unsigned IDD = res::overlay_operation_dlg::IDD;
 
-    COverlayOperationDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* input_filter,
+    COverlayOperationDlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
+                         const utils::filter_pred<ILayerPtr>* input_filter,
                          const utils::filter_pred<ILayerPtr>* overlay_filter);
 
     std::vector<TableRestructurer::FieldRule> field_rules;
@@ -42,7 +43,8 @@ private:
 
 class CEraseFeaturesDlg : public COverlayOperationDlg {
 public:
-    CEraseFeaturesDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* input_filter,
+    CEraseFeaturesDlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
+                      const utils::filter_pred<ILayerPtr>* input_filter,
                       const utils::filter_pred<ILayerPtr>* overlay_filter);
 
 protected:
@@ -51,7 +53,8 @@ protected:
 
 class CUpdatePolygonLayerDlg : public COverlayOperationDlg {
 public:
-    CUpdatePolygonLayerDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* input_filter,
+    CUpdatePolygonLayerDlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
+                           const utils::filter_pred<ILayerPtr>* input_filter,
                            const utils::filter_pred<ILayerPtr>* overlay_filter);
 
     // One rule per output field, copying the update layer's rows.

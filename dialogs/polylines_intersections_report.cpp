@@ -11,7 +11,8 @@
 
 namespace velkor {
 
-void report_polyline_intersections(const PolylinesHaveIntersections& failure, IMxDocument* document, unsigned message_id)
+void report_polyline_intersections(const PolylinesHaveIntersections& failure, IMxDocument* document,
+                                   unsigned message_id)
 {
     message_box(format_string_1(message_id, std::to_wstring(failure.points().size())), MB_ICONEXCLAMATION);
     if (failure.polylines()) {

@@ -31,7 +31,8 @@ std::wstring without_data_extension(std::wstring name)
 {
     if (name.size() > 4) {
         std::wstring tail = name.substr(name.size() - 4);
-        std::transform(tail.begin(), tail.end(), tail.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+        std::transform(tail.begin(), tail.end(), tail.begin(),
+                       [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
         if (tail == L".shp" || tail == L".dbf")
             name.resize(name.size() - 4);
     }
@@ -61,9 +62,10 @@ void reported(F&& action)
 
 }  // namespace
 
-restructure_output_block::restructure_output_block(CRestructureTableDlg& wizard, CDialog& page, int kind_combo_id, int path_edit_id,
-                                                   int storage_label_id)
-    : wizard_(wizard), page_(page), kind_combo_(kind_combo_id), path_edit_(path_edit_id), storage_label_(storage_label_id)
+restructure_output_block::restructure_output_block(CRestructureTableDlg& wizard, CDialog& page, int kind_combo_id,
+                                                   int path_edit_id, int storage_label_id)
+    : wizard_(wizard), page_(page), kind_combo_(kind_combo_id), path_edit_(path_edit_id),
+      storage_label_(storage_label_id)
 {
 }
 
@@ -82,17 +84,10 @@ void restructure_output_block::show_path_and_storage()
     page_.window()->show_item(storage_label_, !path.empty());
     unsigned text = 0;
     switch (wizard_.current_storage()) {
-    case 1:
-        text = wizard_.output_kind == 1 ? res::str::shapefile_text : res::str::dbase_text;
-        break;
-    case 2:
-        text = res::str::personal_gdb_text;
-        break;
-    case 3:
-        text = res::str::file_gdb_text;
-        break;
-    default:
-        break;
+    case 1: text = wizard_.output_kind == 1 ? res::str::shapefile_text : res::str::dbase_text; break;
+    case 2: text = res::str::personal_gdb_text; break;
+    case 3: text = res::str::file_gdb_text; break;
+    default: break;
     }
     page_.SetDlgItemText(storage_label_, text ? velkor::load_string(text) + L" " : L"");
 }
@@ -146,7 +141,10 @@ bool restructure_output_block::check_on_next(bool restructure)
 }
 
 CRTW_DataSourcePage::CRTW_DataSourcePage(CRestructureTableDlg& wizard)
-    : wizard_page_img(res::restructure_source_pages::IDD, res::restructure_source_pages::picture, res::bmp::restructure_source_side), wizard_(wizard), output_(wizard, *this, res::restructure_source_pages::kind_combo, res::restructure_source_pages::path_edit, res::restructure_source_pages::storage_label)
+    : wizard_page_img(res::restructure_source_pages::IDD, res::restructure_source_pages::picture,
+                      res::bmp::restructure_source_side),
+      wizard_(wizard), output_(wizard, *this, res::restructure_source_pages::kind_combo,
+                               res::restructure_source_pages::path_edit, res::restructure_source_pages::storage_label)
 {
     layer_combo_.set_filter(std::make_unique<FeatureLayersWithFields>().get());
     on_command(res::restructure_source_pages::layer_combo, CBN_SELCHANGE, [this] { refresh_source(); });
@@ -156,7 +154,9 @@ CRTW_DataSourcePage::CRTW_DataSourcePage(CRestructureTableDlg& wizard)
     on_command(res::restructure_source_pages::none_radio, BN_CLICKED, [this] { kind_clicked(0); });
     on_command(res::restructure_source_pages::kind_combo, CBN_SELCHANGE, [this] {
         const int current = window()->current_index(res::restructure_source_pages::kind_combo);
-        const int kind = current < 0 ? wizard_.output_kind : static_cast<int>(window()->item_data(res::restructure_source_pages::kind_combo, current));
+        const int kind = current < 0
+            ? wizard_.output_kind
+            : static_cast<int>(window()->item_data(res::restructure_source_pages::kind_combo, current));
         if (kind != wizard_.output_kind) {
             wizard_.output_kind = kind;
             update_spatial_index_box();
@@ -165,7 +165,8 @@ CRTW_DataSourcePage::CRTW_DataSourcePage(CRestructureTableDlg& wizard)
     });
     on_command(res::restructure_source_pages::append_box, BN_CLICKED, [this] {
         wizard_.append = IsDlgButtonChecked(res::restructure_source_pages::append_box) == BST_CHECKED;
-        window()->set_item_icon(res::restructure_source_pages::select_file_button, wizard_.append ? res::icon::open_file : res::icon::folder);
+        window()->set_item_icon(res::restructure_source_pages::select_file_button,
+                                wizard_.append ? res::icon::open_file : res::icon::folder);
         if (wizard_.append) {
             wizard_.create_spatial_index = false;
             CheckDlgButton(res::restructure_source_pages::spatial_index_box, BST_UNCHECKED);
@@ -173,10 +174,15 @@ CRTW_DataSourcePage::CRTW_DataSourcePage(CRestructureTableDlg& wizard)
         update_spatial_index_box();
         reported([this] { output_changed(); });
     });
-    on_command(res::restructure_source_pages::add_to_map_box, BN_CLICKED, [this] { wizard_.add_to_map = IsDlgButtonChecked(res::restructure_source_pages::add_to_map_box) == BST_CHECKED; });
-    on_command(res::restructure_source_pages::spatial_index_box, BN_CLICKED,
-               [this] { wizard_.create_spatial_index = IsDlgButtonChecked(res::restructure_source_pages::spatial_index_box) == BST_CHECKED; });
-    on_command(res::restructure_source_pages::select_file_button, BN_CLICKED, [this] { reported([this] { output_.select_file(); }); });
+    on_command(res::restructure_source_pages::add_to_map_box, BN_CLICKED, [this] {
+        wizard_.add_to_map = IsDlgButtonChecked(res::restructure_source_pages::add_to_map_box) == BST_CHECKED;
+    });
+    on_command(res::restructure_source_pages::spatial_index_box, BN_CLICKED, [this] {
+        wizard_.create_spatial_index =
+            IsDlgButtonChecked(res::restructure_source_pages::spatial_index_box) == BST_CHECKED;
+    });
+    on_command(res::restructure_source_pages::select_file_button, BN_CLICKED,
+               [this] { reported([this] { output_.select_file(); }); });
 }
 
 bool CRTW_DataSourcePage::OnInitDialog()
@@ -211,12 +217,14 @@ bool CRTW_DataSourcePage::OnInitDialog()
     }
     show_kind();
     CheckDlgButton(res::restructure_source_pages::add_to_map_box, wizard_.add_to_map ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(res::restructure_source_pages::spatial_index_box, wizard_.create_spatial_index ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::restructure_source_pages::spatial_index_box,
+                   wizard_.create_spatial_index ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(res::restructure_source_pages::append_box, wizard_.append ? BST_CHECKED : BST_UNCHECKED);
     update_spatial_index_box();
     output_.show_path_and_storage();
     refresh_source();
-    window()->set_item_icon(res::restructure_source_pages::select_file_button, wizard_.append ? res::icon::open_file : res::icon::folder);
+    window()->set_item_icon(res::restructure_source_pages::select_file_button,
+                            wizard_.append ? res::icon::open_file : res::icon::folder);
     return true;
 }
 
@@ -255,11 +263,13 @@ void CRTW_DataSourcePage::refresh_source()
 {
     wizard_.source_changed = true;
     if (wizard_.source_kind == 1) {
-        SetDlgItemText(res::restructure_source_pages::use_selected_box, velkor::load_string(res::str::use_selected_features));
+        SetDlgItemText(res::restructure_source_pages::use_selected_box,
+                       velkor::load_string(res::str::use_selected_features));
         wizard_.feature_layer = IFeatureLayerPtr(layer_combo_.selected_layer());
         records_.attribute_table(IAttributeTablePtr(wizard_.feature_layer).get());
     } else if (wizard_.source_kind == 2) {
-        SetDlgItemText(res::restructure_source_pages::use_selected_box, velkor::load_string(res::str::use_selected_records));
+        SetDlgItemText(res::restructure_source_pages::use_selected_box,
+                       velkor::load_string(res::str::use_selected_records));
         wizard_.standalone_table = table_combo_.selected_table();
         records_.attribute_table(IAttributeTablePtr(wizard_.standalone_table).get());
     }
@@ -267,14 +277,17 @@ void CRTW_DataSourcePage::refresh_source()
         wizard_.selected_count = records_.selected_records();
         if (wizard_.auto_use_selected)
             wizard_.use_selected = wizard_.selected_count != 0;
-        CheckDlgButton(res::restructure_source_pages::use_selected_box, wizard_.use_selected ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(res::restructure_source_pages::use_selected_box,
+                       wizard_.use_selected ? BST_CHECKED : BST_UNCHECKED);
         EnableDlgItem(res::restructure_source_pages::use_selected_box, wizard_.use_selected);
     }
 }
 
 void CRTW_DataSourcePage::update_spatial_index_box()
 {
-    EnableDlgItem(res::restructure_source_pages::spatial_index_box, wizard_.source_kind != 0 && !wizard_.append && wizard_.output_kind == 1 && wizard_.current_storage() != 2);
+    EnableDlgItem(res::restructure_source_pages::spatial_index_box,
+                  wizard_.source_kind != 0 && !wizard_.append && wizard_.output_kind == 1 &&
+                      wizard_.current_storage() != 2);
 }
 
 void CRTW_DataSourcePage::output_changed()
@@ -289,7 +302,8 @@ void CRTW_DataSourcePage::output_changed()
     } else {
         wizard_.create_spatial_index = false;
     }
-    CheckDlgButton(res::restructure_source_pages::spatial_index_box, wizard_.create_spatial_index ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::restructure_source_pages::spatial_index_box,
+                   wizard_.create_spatial_index ? BST_CHECKED : BST_UNCHECKED);
     update_spatial_index_box();
     output_.show_path_and_storage();
     wizard_.output_dataset = nullptr;
@@ -314,25 +328,36 @@ bool CRTW_DataSourcePage::on_next()
 }
 
 CCTW_DataSourcePage::CCTW_DataSourcePage(CRestructureTableDlg& wizard)
-    : wizard_page_img(res::create_table_source_page::IDD, res::create_table_source_page::picture, res::bmp::create_table_source_side), wizard_(wizard), output_(wizard, *this, res::create_table_source_page::create_kind_combo, res::create_table_source_page::create_path_edit, res::create_table_source_page::create_storage_label)
+    : wizard_page_img(res::create_table_source_page::IDD, res::create_table_source_page::picture,
+                      res::bmp::create_table_source_side),
+      wizard_(wizard),
+      output_(wizard, *this, res::create_table_source_page::create_kind_combo,
+              res::create_table_source_page::create_path_edit, res::create_table_source_page::create_storage_label)
 {
     on_command(res::create_table_source_page::create_kind_combo, CBN_SELCHANGE, [this] {
         const int current = window()->current_index(res::create_table_source_page::create_kind_combo);
-        const int kind = current < 0 ? wizard_.output_kind : static_cast<int>(window()->item_data(res::create_table_source_page::create_kind_combo, current));
+        const int kind = current < 0
+            ? wizard_.output_kind
+            : static_cast<int>(window()->item_data(res::create_table_source_page::create_kind_combo, current));
         if (kind != wizard_.output_kind) {
             wizard_.output_kind = kind;
             output_changed();
         }
     });
-    on_command(res::create_table_source_page::create_add_to_map, BN_CLICKED, [this] { wizard_.add_to_map = IsDlgButtonChecked(res::create_table_source_page::create_add_to_map) == BST_CHECKED; });
-    on_command(res::create_table_source_page::create_select_file, BN_CLICKED, [this] { reported([this] { output_.select_file(); }); });
+    on_command(res::create_table_source_page::create_add_to_map, BN_CLICKED, [this] {
+        wizard_.add_to_map = IsDlgButtonChecked(res::create_table_source_page::create_add_to_map) == BST_CHECKED;
+    });
+    on_command(res::create_table_source_page::create_select_file, BN_CLICKED,
+               [this] { reported([this] { output_.select_file(); }); });
     on_command(res::create_table_source_page::create_personal_gdb, BN_CLICKED, [this] {
         if (auto chosen = wizard_.browse_output ? wizard_.browse_output({}) : velkor::catalog_save_output({}))
-            utils::open_or_create_personal_gdb(utils::new_geodatabase_path(chosen->location, chosen->name, utils::personal_gdb_extension));
+            utils::open_or_create_personal_gdb(
+                utils::new_geodatabase_path(chosen->location, chosen->name, utils::personal_gdb_extension));
     });
     on_command(res::create_table_source_page::create_file_gdb, BN_CLICKED, [this] {
         if (auto chosen = wizard_.browse_output ? wizard_.browse_output({}) : velkor::catalog_save_output({}))
-            utils::open_or_create_file_gdb(utils::new_geodatabase_path(chosen->location, chosen->name, utils::file_gdb_extension));
+            utils::open_or_create_file_gdb(
+                utils::new_geodatabase_path(chosen->location, chosen->name, utils::file_gdb_extension));
     });
 }
 

@@ -10,7 +10,8 @@ class CRestructureTableDlg;
 // The output half both source pages share: kind, path, storage label.
 class restructure_output_block {
 public:
-    restructure_output_block(CRestructureTableDlg& wizard, CDialog& page, int kind_combo, int path_edit, int storage_label);
+    restructure_output_block(CRestructureTableDlg& wizard, CDialog& page, int kind_combo, int path_edit,
+                             int storage_label);
 
     void fill_kind_combo();
     void show_path_and_storage();

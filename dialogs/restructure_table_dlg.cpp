@@ -32,7 +32,12 @@ std::wstring text(unsigned id)
 // The rules of the summary page's help topics, by mode.
 class rt_summary_page final : public velkor::summary_page_img {
 public:
-    explicit rt_summary_page(bool create_mode) : summary_page_img(res::restructure_wizard::IDD, res::restructure_wizard::summary_text, res::restructure_wizard::picture, res::bmp::restructure_summary_side), create_mode_(create_mode) {}
+    explicit rt_summary_page(bool create_mode)
+        : summary_page_img(res::restructure_wizard::IDD, res::restructure_wizard::summary_text,
+                           res::restructure_wizard::picture, res::bmp::restructure_summary_side),
+          create_mode_(create_mode)
+    {
+    }
     unsigned help_topic() const override { return create_mode_ ? 12900 : 11300; }
 
 private:
@@ -41,8 +46,10 @@ private:
 
 }  // namespace
 
-CRestructureTableDlg::CRestructureTableDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_, bool create_mode_, bool show_summary_page)
-    : esri_wizard_base(resource_id, parent, document_), source_kind(create_mode_ ? 0 : 1), output_fields(gdb::new_fields()), create_mode(create_mode_)
+CRestructureTableDlg::CRestructureTableDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
+                                           bool create_mode_, bool show_summary_page)
+    : esri_wizard_base(resource_id, parent, document_), source_kind(create_mode_ ? 0 : 1),
+      output_fields(gdb::new_fields()), create_mode(create_mode_)
 {
     if (create_mode) {
         create_source_page_ = std::make_unique<CCTW_DataSourcePage>(*this);
@@ -122,20 +129,24 @@ std::wstring CRestructureTableDlg::summary()
     if (!create_mode) {
         out << L"* " << text(res::str::restructure_table_data_source) << L"\n";
         if (source_kind == 1)
-            out << indent << text(res::str::restructure_table_feature_layer) << L" " << (feature_layer ? ILayerPtr(feature_layer)->Name() : L"") << L"\n";
+            out << indent << text(res::str::restructure_table_feature_layer) << L" "
+                << (feature_layer ? ILayerPtr(feature_layer)->Name() : L"") << L"\n";
         else if (source_kind == 2)
-            out << indent << text(res::str::restructure_table_standalone_table) << L" " << (standalone_table ? standalone_table->Name() : L"") << L"\n";
+            out << indent << text(res::str::restructure_table_standalone_table) << L" "
+                << (standalone_table ? standalone_table->Name() : L"") << L"\n";
         else
             out << indent << L"None\n";
         if (source_kind != 0) {
             if (use_selected) {
-                out << indent << text(res::str::operating_on_selected) << L" " << things << L" (" << text(res::str::total_selected) << L" " << selected_count << L").\n";
+                out << indent << text(res::str::operating_on_selected) << L" " << things << L" ("
+                    << text(res::str::total_selected) << L" " << selected_count << L").\n";
             } else {
                 long total = 0;
                 if (IAttributeTablePtr source = source_table())
                     if (ITablePtr table = source->AttributeTable())
                         total = table->RowCount(nullptr);
-                out << indent << text(res::str::restructure_table_operating_on_all) << L" " << things << L" (" << text(res::str::restructure_table_total) << L" " << total << L").\n";
+                out << indent << text(res::str::restructure_table_operating_on_all) << L" " << things << L" ("
+                    << text(res::str::restructure_table_total) << L" " << total << L").\n";
             }
         }
     }
@@ -143,13 +154,19 @@ std::wstring CRestructureTableDlg::summary()
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const IFieldPtr& field = entries[i].field;
         out << indent << L"* " << text(res::str::restructure_table_field) << L" " << i << L" -\n";
-        out << indent << indent << text(res::str::restructure_table_name) << L" " << (field ? field->Name() : L"") << L"\n";
-        out << indent << indent << text(res::str::restructure_table_type) << L" " << (field ? velkor::field_rules::type_name(field->Type()) : L"") << L"\n";
+        out << indent << indent << text(res::str::restructure_table_name) << L" " << (field ? field->Name() : L"")
+            << L"\n";
+        out << indent << indent << text(res::str::restructure_table_type) << L" "
+            << (field ? velkor::field_rules::type_name(field->Type()) : L"") << L"\n";
     }
     out << L"* " << text(res::str::restructure_table_output) << L"\n";
-    out << indent << text(output_kind == 1 ? res::str::restructure_table_feature_class : res::str::standalone_table) << L". " << text(res::str::restructure_table_file) << L" " << current_path() << L"\n";
-    out << indent << text(res::str::restructure_table_add_to_current_map) << L" = " << text(add_to_map ? res::str::restructure_table_true_text : res::str::restructure_table_false_text) << L"\n";
-    out << indent << text(res::str::restructure_table_create_spatial_index) << L" = " << text(create_spatial_index ? res::str::restructure_table_true_text : res::str::restructure_table_false_text) << L"\n";
+    out << indent << text(output_kind == 1 ? res::str::restructure_table_feature_class : res::str::standalone_table)
+        << L". " << text(res::str::restructure_table_file) << L" " << current_path() << L"\n";
+    out << indent << text(res::str::restructure_table_add_to_current_map) << L" = "
+        << text(add_to_map ? res::str::restructure_table_true_text : res::str::restructure_table_false_text) << L"\n";
+    out << indent << text(res::str::restructure_table_create_spatial_index) << L" = "
+        << text(create_spatial_index ? res::str::restructure_table_true_text : res::str::restructure_table_false_text)
+        << L"\n";
     return out.str();
 }
 

@@ -32,7 +32,8 @@ public:
         bool use_expression = false;
     };
 
-    CRestructureTableDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, bool create_mode, bool show_summary_page);
+    CRestructureTableDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, bool create_mode,
+                         bool show_summary_page);
     ~CRestructureTableDlg() override;
 
     bool take_toc_selection = true;

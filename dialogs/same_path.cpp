@@ -11,7 +11,8 @@ namespace {
 std::wstring folded(std::wstring text)
 {
     std::replace(text.begin(), text.end(), L'\\', L'/');
-    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
     return text;
 }
 

@@ -19,18 +19,15 @@ bool ImportableField::operator()(const IFieldPtr& field) const
     case esriFieldTypeSingle:
     case esriFieldTypeDouble:
     case esriFieldTypeString:
-    case esriFieldTypeDate:
-        return true;
-    case esriFieldTypeGeometry:
-        return allow_geometry_;
-    case esriFieldTypeBlob:
-        return allow_blob_;
-    default:
-        return false;
+    case esriFieldTypeDate: return true;
+    case esriFieldTypeGeometry: return allow_geometry_;
+    case esriFieldTypeBlob: return allow_blob_;
+    default: return false;
     }
 }
 
-SelectFieldsDlg::SelectFieldsDlg(unsigned resource_id, CDialog* parent, IFields* fields, const utils::filter_pred<IFieldPtr>* filter)
+SelectFieldsDlg::SelectFieldsDlg(unsigned resource_id, CDialog* parent, IFields* fields,
+                                 const utils::filter_pred<IFieldPtr>* filter)
     : dialog_base(resource_id, parent)
 {
     help_id = 15800;
@@ -48,7 +45,8 @@ bool SelectFieldsDlg::OnInitDialog()
 {
     dialog_base::OnInitDialog();
     for (const IFieldPtr& field : candidates_)
-        window()->add_item(res::select_fields_dlg::field_list, field->Name() + L"  [" + velkor::field_rules::type_name(field->Type()) + L"]");
+        window()->add_item(res::select_fields_dlg::field_list,
+                           field->Name() + L"  [" + velkor::field_rules::type_name(field->Type()) + L"]");
     select_all(true);
     return true;
 }

@@ -21,7 +21,8 @@ private:
 
 class SelectFieldsDlg : public velkor::dialog_base {
 public:
-    SelectFieldsDlg(unsigned resource_id, CDialog* parent, IFields* fields, const utils::filter_pred<IFieldPtr>* filter);
+    SelectFieldsDlg(unsigned resource_id, CDialog* parent, IFields* fields,
+                    const utils::filter_pred<IFieldPtr>* filter);
 
     const std::vector<IFieldPtr>& candidates() const { return candidates_; }
     const std::vector<IFieldPtr>& result() const { return result_; }

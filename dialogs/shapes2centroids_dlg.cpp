@@ -94,7 +94,8 @@ void CShapes2CentroidsDlg::on_location_changed()
 {
     const int current = window()->current_index(res::shapes2centroids_dlg::location);
     if (current >= 0)
-        set_location(layer_shape_type(input_layer().get()), static_cast<std::int32_t>(window()->item_data(res::shapes2centroids_dlg::location, current)));
+        set_location(layer_shape_type(input_layer().get()),
+                     static_cast<std::int32_t>(window()->item_data(res::shapes2centroids_dlg::location, current)));
 }
 
 void CShapes2CentroidsDlg::check_options()

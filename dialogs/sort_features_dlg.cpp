@@ -19,7 +19,8 @@ constexpr int descending_image = 1;
 void insert_sorted(ui::dialog_window& w, const std::wstring& text, std::intptr_t data)
 {
     int row = 0;
-    while (row < w.item_count(res::sort_features_dlg::available_list) && w.item_string(res::sort_features_dlg::available_list, row) < text)
+    while (row < w.item_count(res::sort_features_dlg::available_list) &&
+           w.item_string(res::sort_features_dlg::available_list, row) < text)
         ++row;
     w.insert_item(res::sort_features_dlg::available_list, row, text, data);
 }
@@ -99,7 +100,9 @@ void CSortFeaturesDlg::add_fields()
         const std::intptr_t data = w.item_data(res::sort_features_dlg::available_list, row);
         entries_.at(static_cast<std::size_t>(data)).ascending = true;
         // Added fields go last, in the order they were added: earlier keys keep their rank.
-        const int added = w.insert_item(res::sort_features_dlg::selected_list, w.item_count(res::sort_features_dlg::selected_list), w.item_string(res::sort_features_dlg::available_list, row), data, ascending_image);
+        const int added =
+            w.insert_item(res::sort_features_dlg::selected_list, w.item_count(res::sort_features_dlg::selected_list),
+                          w.item_string(res::sort_features_dlg::available_list, row), data, ascending_image);
         w.delete_item(res::sort_features_dlg::available_list, row);
         ++removed;
         w.set_item_selected(res::sort_features_dlg::selected_list, added, true);
@@ -138,7 +141,7 @@ void CSortFeaturesDlg::swap_rows(int first, int second)
     const std::wstring text = w.item_string(res::sort_features_dlg::selected_list, first);
     const std::intptr_t data = w.item_data(res::sort_features_dlg::selected_list, first);
     const bool was_selected = !w.selected_indexes(res::sort_features_dlg::selected_list).empty() &&
-                              std::ranges::count(w.selected_indexes(res::sort_features_dlg::selected_list), first) > 0;
+        std::ranges::count(w.selected_indexes(res::sort_features_dlg::selected_list), first) > 0;
     w.delete_item(res::sort_features_dlg::selected_list, first);
     w.insert_item(res::sort_features_dlg::selected_list, second, text, data,
                   entries_.at(static_cast<std::size_t>(data)).ascending ? ascending_image : descending_image);
@@ -181,14 +184,16 @@ void CSortFeaturesDlg::show_direction_menu()
     const int row = *std::min_element(chosen.begin(), chosen.end());
     entry& e = entries_.at(static_cast<std::size_t>(w.item_data(res::sort_features_dlg::selected_list, row)));
     // At the pointer: the menu belongs to the click or key that asked for it.
-    const int choice = ui::track_popup_menu({{1, L"Sort Ascending", e.ascending}, {2, L"Sort Descending", !e.ascending}}, -1, -1);
+    const int choice =
+        ui::track_popup_menu({{1, L"Sort Ascending", e.ascending}, {2, L"Sort Descending", !e.ascending}}, -1, -1);
     if (choice != 1 && choice != 2)
         return;
     e.ascending = choice == 1;
     const std::wstring text = w.item_string(res::sort_features_dlg::selected_list, row);
     const std::intptr_t data = w.item_data(res::sort_features_dlg::selected_list, row);
     w.delete_item(res::sort_features_dlg::selected_list, row);
-    w.insert_item(res::sort_features_dlg::selected_list, row, text, data, e.ascending ? ascending_image : descending_image);
+    w.insert_item(res::sort_features_dlg::selected_list, row, text, data,
+                  e.ascending ? ascending_image : descending_image);
     w.set_item_selected(res::sort_features_dlg::selected_list, row, true);
 }
 

@@ -16,7 +16,8 @@ public:
         bool ascending = true;
     };
 
-    CSortFeaturesDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* layer_filter,
+    CSortFeaturesDlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
+                     const utils::filter_pred<ILayerPtr>* layer_filter,
                      const utils::filter_pred<IStandaloneTablePtr>* table_filter);
 
     std::vector<SortField> sort_fields;

@@ -13,7 +13,11 @@
 namespace velkor {
 namespace {
 
-constexpr int method_ids[] = {res::split_polylines_dlg::split_polyines_at_all_vertices, res::split_polylines_dlg::split_polylines_into_specified_segments, res::split_polylines_dlg::split_polylines_into_equal_segments, res::split_polylines_dlg::split_polylines_at_intersections, res::split_polylines_dlg::split_polylines_by_another_layer};
+constexpr int method_ids[] = {res::split_polylines_dlg::split_polyines_at_all_vertices,
+                              res::split_polylines_dlg::split_polylines_into_specified_segments,
+                              res::split_polylines_dlg::split_polylines_into_equal_segments,
+                              res::split_polylines_dlg::split_polylines_at_intersections,
+                              res::split_polylines_dlg::split_polylines_by_another_layer};
 
 }  // namespace
 
@@ -70,7 +74,8 @@ void CSplitPolylinesDlg::update_method_controls()
         return;
     }
     const bool has_selection = splitter_records.selected_records() > 0;
-    CheckDlgButton(res::split_polylines_dlg::use_selected, has_selection && use_selected_splitter ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::split_polylines_dlg::use_selected,
+                   has_selection && use_selected_splitter ? BST_CHECKED : BST_UNCHECKED);
     EnableDlgItem(res::split_polylines_dlg::use_selected, has_selection);
 }
 

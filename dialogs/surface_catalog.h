@@ -11,9 +11,9 @@
 namespace velkor::surface_dialogs {
 
 struct raster_request {
-    std::wstring title;           // "Name New Raster"
+    std::wstring title;  // "Name New Raster"
     std::wstring button_caption;  // "Save"
-    int default_type = 1;         // the filter shown first: 1 GRID, 2 TIFF, 3 IMAGINE
+    int default_type = 1;  // the filter shown first: 1 GRID, 2 TIFF, 3 IMAGINE
 };
 
 // The chosen location, the typed name and the extension of the filter the

@@ -12,7 +12,10 @@
 
 namespace {
 
-constexpr velkor::table_export_controls text_controls{res::export_to_text_dlg::layer_radio, res::export_to_text_dlg::layer_list, res::export_to_text_dlg::table_radio, res::export_to_text_dlg::table_list, res::export_to_text_dlg::use_selected, res::export_to_text_dlg::record_counts, res::export_to_text_dlg::field_list, res::export_to_text_dlg::field_counts};
+constexpr velkor::table_export_controls text_controls{
+    res::export_to_text_dlg::layer_radio, res::export_to_text_dlg::layer_list,   res::export_to_text_dlg::table_radio,
+    res::export_to_text_dlg::table_list,  res::export_to_text_dlg::use_selected, res::export_to_text_dlg::record_counts,
+    res::export_to_text_dlg::field_list,  res::export_to_text_dlg::field_counts};
 
 std::optional<std::wstring> choose_text_file(const std::wstring& current)
 {

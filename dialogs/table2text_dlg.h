@@ -11,8 +11,8 @@ class CExport2TextDlg : public velkor::table_export_dlg_base {
 public:
     static constexpr unsigned IDD = res::export_to_text_dlg::IDD;
 
-    CExport2TextDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* layer_filter,
-                    std::int32_t unused = 0);
+    CExport2TextDlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
+                    const utils::filter_pred<ILayerPtr>* layer_filter, std::int32_t unused = 0);
 
     // The file chosen with "Select File"; "" until one is chosen.
     std::wstring output_path;

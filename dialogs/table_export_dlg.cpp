@@ -47,7 +47,8 @@ table_export_dlg_base::table_export_dlg_base(unsigned resource_id, CDialog* pare
     on_command(ids.table_radio, BN_CLICKED, guarded_handler([this] { source_button_clicked(false); }));
     on_command(ids.layer_list, CBN_SELCHANGE, guarded_handler([this] { refresh(); }));
     on_command(ids.table_list, CBN_SELCHANGE, guarded_handler([this] { refresh(); }));
-    on_command(ids.use_selected, BN_CLICKED, [this] { use_selected = IsDlgButtonChecked(ids.use_selected) == BST_CHECKED; });
+    on_command(ids.use_selected, BN_CLICKED,
+               [this] { use_selected = IsDlgButtonChecked(ids.use_selected) == BST_CHECKED; });
     on_command(ids.field_list, LBN_SELCHANGE, [this] { update_field_count(); });
 }
 
@@ -107,9 +108,11 @@ void table_export_dlg_base::refresh()
     const long selected = source_ ? selected_records(source_) : 0;
     const long total = source_ ? total_records(source_) : 0;
     SetDlgItemText(ids.record_counts,
-                   L"(" + std::to_wstring(selected) + L"/" + std::to_wstring(total) + L" " + load_string(res::str::selected_word) + L")");
+                   L"(" + std::to_wstring(selected) + L"/" + std::to_wstring(total) + L" " +
+                       load_string(res::str::selected_word) + L")");
     use_selected = selected != 0;
-    SetDlgItemText(ids.use_selected, load_string(layer_source ? res::str::use_selected_features : res::str::use_selected_records));
+    SetDlgItemText(ids.use_selected,
+                   load_string(layer_source ? res::str::use_selected_features : res::str::use_selected_records));
     CheckDlgButton(ids.use_selected, use_selected ? BST_CHECKED : BST_UNCHECKED);
     EnableDlgItem(ids.use_selected, use_selected);
     fill_field_list();
@@ -138,8 +141,9 @@ void table_export_dlg_base::update_field_count()
 {
     if (!has_window())
         return;
-    SetDlgItemText(ids.field_counts, format_string_2(res::str::fields_selected, std::to_wstring(chosen_field_count()),
-                                                     std::to_wstring(window()->item_count(ids.field_list))));
+    SetDlgItemText(ids.field_counts,
+                   format_string_2(res::str::fields_selected, std::to_wstring(chosen_field_count()),
+                                   std::to_wstring(window()->item_count(ids.field_list))));
 }
 
 bool table_export_dlg_base::take_chosen_fields()

@@ -29,8 +29,9 @@ struct table_export_controls {
 class table_export_dlg_base : public esri_dialog_base {
 public:
     // `unused` is kept for the commands' calls; nothing reads it.
-    table_export_dlg_base(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* layer_filter,
-                          std::int32_t unused, const table_export_controls& controls);
+    table_export_dlg_base(unsigned resource_id, CDialog* parent, IMxDocument* document,
+                          const utils::filter_pred<ILayerPtr>* layer_filter, std::int32_t unused,
+                          const table_export_controls& controls);
 
     // The chosen layer's or stand-alone table's attributes; null without a source.
     IAttributeTablePtr get_source() const { return source_; }

@@ -37,7 +37,8 @@ void error_box(unsigned id)
 
 }  // namespace
 
-CTableStatisticsDlg::CTableStatisticsDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_, const utils::filter_pred<ILayerPtr>* filter)
+CTableStatisticsDlg::CTableStatisticsDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
+                                         const utils::filter_pred<ILayerPtr>* filter)
     : esri_wizard_base(resource_id, parent, document_), layer_filter(filter ? filter->clone() : nullptr)
 {
     source_page_ = std::make_unique<CTSW_DataSourcePage>(*this);
@@ -86,11 +87,17 @@ std::wstring CTableStatisticsDlg::summary()
         name = layer->Name();
     else if (IStandaloneTablePtr table = source)
         name = table->Name();
-    out << indent << text(source_is_layer ? res::str::table_statistics_feature_layer : res::str::table_statistics_standalone_table) << L": " << name << L"\n";
+    out << indent
+        << text(source_is_layer ? res::str::table_statistics_feature_layer
+                                : res::str::table_statistics_standalone_table)
+        << L": " << name << L"\n";
     if (!use_selected)
         out << indent << text(res::str::table_statistics_operating_on_all) << L"\n";
     else
-        out << indent << text(source_is_layer ? res::str::operating_on_selected_features : res::str::operating_on_selected_recoreds) << L"\n";
+        out << indent
+            << text(source_is_layer ? res::str::operating_on_selected_features
+                                    : res::str::operating_on_selected_recoreds)
+            << L"\n";
     long total = 0;
     ISelectionSetPtr selection;
     if (source) {
@@ -100,12 +107,15 @@ std::wstring CTableStatisticsDlg::summary()
             selection = table_selection->SelectionSet();
     }
     if (use_selected)
-        out << indent << indent << L"(" << text(res::str::table_statistics_selected) << L" " << (selection ? selection->Count() : 0) << L" " << text(res::str::table_statistics_of) << L" " << total << L")\n";
+        out << indent << indent << L"(" << text(res::str::table_statistics_selected) << L" "
+            << (selection ? selection->Count() : 0) << L" " << text(res::str::table_statistics_of) << L" " << total
+            << L")\n";
     else
         out << indent << indent << L"(" << text(res::str::table_statistics_total) << L" " << total << L")\n";
 
     out << L"* " << text(res::str::table_statistics_source_fields) << L"\n";
-    out << indent << text(res::str::table_statistics_selected) << L" " << fields.selected_count() << L" " << text(res::str::table_statistics_of) << L" " << fields.size() << L"\n";
+    out << indent << text(res::str::table_statistics_selected) << L" " << fields.selected_count() << L" "
+        << text(res::str::table_statistics_of) << L" " << fields.size() << L"\n";
     if (detailed_summary) {
         for (const TableStatisticsField& field : fields.entries()) {
             if (field.selected)
@@ -114,8 +124,10 @@ std::wstring CTableStatisticsDlg::summary()
     }
     const auto item_section = [&](unsigned heading, bool properties) {
         out << L"* " << text(heading) << L"\n";
-        out << indent << text(res::str::table_statistics_selected) << L" " << (properties ? items.selected_properties() : items.selected_statistics()) << L" " << text(res::str::table_statistics_of) << L" "
-            << (properties ? items.properties() : items.statistics()) << L"\n";
+        out << indent << text(res::str::table_statistics_selected) << L" "
+            << (properties ? items.selected_properties() : items.selected_statistics()) << L" "
+            << text(res::str::table_statistics_of) << L" " << (properties ? items.properties() : items.statistics())
+            << L"\n";
         if (!detailed_summary)
             return;
         for (const TableStatisticsItem& item : items.entries()) {
@@ -128,8 +140,10 @@ std::wstring CTableStatisticsDlg::summary()
 
     out << L"* " << text(res::str::table_statistics_output) << L"\n";
     if (save_result) {
-        out << indent << text(res::str::table_statistics_file) << L" " << (output_path.empty() ? text(res::str::not_specified) : output_path) << L"\n";
-        out << indent << text(res::str::table_statistics_add_to_current_map) << L" = " << (add_to_map ? L"TRUE" : L"FALSE") << L"\n";
+        out << indent << text(res::str::table_statistics_file) << L" "
+            << (output_path.empty() ? text(res::str::not_specified) : output_path) << L"\n";
+        out << indent << text(res::str::table_statistics_add_to_current_map) << L" = "
+            << (add_to_map ? L"TRUE" : L"FALSE") << L"\n";
     } else {
         out << indent << text(res::str::table_statistics_do_not_save_data) << L"\n";
     }

@@ -33,7 +33,8 @@ public:
         bool operator==(const statistic_column&) const = default;
     };
 
-    CTableStatisticsDlg(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* layer_filter);
+    CTableStatisticsDlg(unsigned resource_id, CDialog* parent, IMxDocument* document,
+                        const utils::filter_pred<ILayerPtr>* layer_filter);
     ~CTableStatisticsDlg() override;
 
     bool use_selected = false;

@@ -16,23 +16,30 @@ constexpr int finish_button = 1;
 
 }  // namespace
 
-CTSW_Fields::CTSW_Fields(CTableStatisticsDlg& wizard) : CWizardBasePage(res::table_statistics_fields_page::IDD, velkor::dialog_script(res::table_statistics_fields_page::IDD)), wizard_(wizard)
+CTSW_Fields::CTSW_Fields(CTableStatisticsDlg& wizard)
+    : CWizardBasePage(res::table_statistics_fields_page::IDD,
+                      velkor::dialog_script(res::table_statistics_fields_page::IDD)),
+      wizard_(wizard)
 {
-    on_notify(res::table_statistics_fields_page::field_list, LVN_ITEMCHANGED, [this](std::intptr_t row) { list_changed(static_cast<int>(row)); });
+    on_notify(res::table_statistics_fields_page::field_list, LVN_ITEMCHANGED,
+              [this](std::intptr_t row) { list_changed(static_cast<int>(row)); });
     on_command(res::table_statistics_fields_page::hide_box, BN_CLICKED, [this] { hide_unselected_clicked(); });
     on_notify(res::table_statistics_fields_page::field_list, NM_RCLICK, [this](std::intptr_t) { run_menu(); });
 }
 
 void CTSW_Fields::run_menu()
 {
-    const velkor::check_list_command command = velkor::run_check_list_menu(*window(), res::table_statistics_fields_page::field_list, 4097);
+    const velkor::check_list_command command =
+        velkor::run_check_list_menu(*window(), res::table_statistics_fields_page::field_list, 4097);
     bool checked = false;
-    const std::vector<int> rows = velkor::rows_changed_by(*window(), res::table_statistics_fields_page::field_list, command, checked);
+    const std::vector<int> rows =
+        velkor::rows_changed_by(*window(), res::table_statistics_fields_page::field_list, command, checked);
     const bool hide = IsDlgButtonChecked(res::table_statistics_fields_page::hide_box) == BST_CHECKED;
     ui::scoped_value filling(filling_, true);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const int index = static_cast<int>(window()->item_data(res::table_statistics_fields_page::field_list, *it));
-        window()->set_item_check(res::table_statistics_fields_page::field_list, *it, checked ? BST_CHECKED : BST_UNCHECKED);
+        window()->set_item_check(res::table_statistics_fields_page::field_list, *it,
+                                 checked ? BST_CHECKED : BST_UNCHECKED);
         if (checked) {
             wizard_.fields.select(index, true);
         } else if (hide) {
@@ -50,11 +57,13 @@ bool CTSW_Fields::OnInitDialog()
 {
     CWizardBasePage::OnInitDialog();
     // A narrow check column, the rest shared evenly.
-    const int share = std::max(20, (window()->item_rect(res::table_statistics_fields_page::field_list).width - 28 - 4) / 4);
+    const int share =
+        std::max(20, (window()->item_rect(res::table_statistics_fields_page::field_list).width - 28 - 4) / 4);
     window()->insert_column(res::table_statistics_fields_page::field_list, 0, L"", 28);
     int column = 1;
     for (unsigned id : {res::str::wizard_name, res::str::wizard_alias, res::str::wizard_type, res::str::index})
-        window()->insert_column(res::table_statistics_fields_page::field_list, column++, velkor::load_string(id), share);
+        window()->insert_column(res::table_statistics_fields_page::field_list, column++, velkor::load_string(id),
+                                share);
     return true;
 }
 
@@ -84,7 +93,8 @@ void CTSW_Fields::on_activate()
     for (int i = 0; i < wizard_.fields.size(); ++i)
         insert_row(i, true);
     filling.restore();
-    SetDlgItemText(res::table_statistics_fields_page::total_label, velkor::load_string(res::str::total_fields_count) + L" " + std::to_wstring(wizard_.fields.size()));
+    SetDlgItemText(res::table_statistics_fields_page::total_label,
+                   velkor::load_string(res::str::total_fields_count) + L" " + std::to_wstring(wizard_.fields.size()));
     wizard_.fields_changed = false;
     update_selected_label();
 }
@@ -92,8 +102,10 @@ void CTSW_Fields::on_activate()
 void CTSW_Fields::update_selected_label()
 {
     const int count = wizard_.fields.selected_count();
-    SetDlgItemText(res::table_statistics_fields_page::selected_label, L"(" + std::to_wstring(count) + L" " + velkor::load_string(count == 1 ? res::str::field_is : res::str::fields_are) + L" " +
-                                       velkor::load_string(res::str::table_statistics_fields_selected) + L")");
+    SetDlgItemText(res::table_statistics_fields_page::selected_label,
+                   L"(" + std::to_wstring(count) + L" " +
+                       velkor::load_string(count == 1 ? res::str::field_is : res::str::fields_are) + L" " +
+                       velkor::load_string(res::str::table_statistics_fields_selected) + L")");
     wizard_.refresh_summary();
 }
 
@@ -124,7 +136,8 @@ void CTSW_Fields::hide_unselected_clicked()
     if (IsDlgButtonChecked(res::table_statistics_fields_page::hide_box) == BST_CHECKED) {
         for (int row = window()->item_count(res::table_statistics_fields_page::field_list) - 1; row >= 0; --row) {
             if (window()->item_check(res::table_statistics_fields_page::field_list, row) != BST_CHECKED) {
-                wizard_.fields.hide(static_cast<int>(window()->item_data(res::table_statistics_fields_page::field_list, row)), true);
+                wizard_.fields.hide(
+                    static_cast<int>(window()->item_data(res::table_statistics_fields_page::field_list, row)), true);
                 window()->delete_item(res::table_statistics_fields_page::field_list, row);
             }
         }

@@ -16,30 +16,43 @@ namespace {
 
 }  // namespace
 
-CTSW_Statistics::CTSW_Statistics(CTableStatisticsDlg& wizard) : CWizardBasePage(res::table_statistics_items_page::IDD, velkor::dialog_script(res::table_statistics_items_page::IDD)), wizard_(wizard)
+CTSW_Statistics::CTSW_Statistics(CTableStatisticsDlg& wizard)
+    : CWizardBasePage(res::table_statistics_items_page::IDD,
+                      velkor::dialog_script(res::table_statistics_items_page::IDD)),
+      wizard_(wizard)
 {
-    on_notify(res::table_statistics_items_page::item_list, LVN_ITEMCHANGED, [this](std::intptr_t row) { list_changed(static_cast<int>(row)); });
+    on_notify(res::table_statistics_items_page::item_list, LVN_ITEMCHANGED,
+              [this](std::intptr_t row) { list_changed(static_cast<int>(row)); });
     on_command(res::table_statistics_items_page::hide_statistics_box, BN_CLICKED, [this] { hide_clicked(true); });
     on_command(res::table_statistics_items_page::hide_properties_box, BN_CLICKED, [this] { hide_clicked(false); });
     on_notify(res::table_statistics_items_page::item_list, NM_RCLICK, [this](std::intptr_t) { run_menu(); });
     on_command(res::table_statistics_items_page::name_edit, EN_KILLFOCUS, [this] {
         if (current_row_ >= 0 && !rename_current(GetDlgItemText(res::table_statistics_items_page::name_edit)))
-            SetDlgItemText(res::table_statistics_items_page::name_edit, wizard_.items.at(static_cast<int>(window()->item_data(res::table_statistics_items_page::item_list, current_row_))).output_name);
+            SetDlgItemText(res::table_statistics_items_page::name_edit,
+                           wizard_.items
+                               .at(static_cast<int>(
+                                   window()->item_data(res::table_statistics_items_page::item_list, current_row_)))
+                               .output_name);
     });
 }
 
 void CTSW_Statistics::run_menu()
 {
-    const velkor::check_list_command command = velkor::run_check_list_menu(*window(), res::table_statistics_items_page::item_list, 4101);
+    const velkor::check_list_command command =
+        velkor::run_check_list_menu(*window(), res::table_statistics_items_page::item_list, 4101);
     bool checked = false;
-    const std::vector<int> rows = velkor::rows_changed_by(*window(), res::table_statistics_items_page::item_list, command, checked);
+    const std::vector<int> rows =
+        velkor::rows_changed_by(*window(), res::table_statistics_items_page::item_list, command, checked);
     ui::scoped_value filling(filling_, true);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const int id = static_cast<int>(window()->item_data(res::table_statistics_items_page::item_list, *it));
-        window()->set_item_check(res::table_statistics_items_page::item_list, *it, checked ? BST_CHECKED : BST_UNCHECKED);
+        window()->set_item_check(res::table_statistics_items_page::item_list, *it,
+                                 checked ? BST_CHECKED : BST_UNCHECKED);
         if (checked) {
             wizard_.items.select(id, true);
-        } else if (IsDlgButtonChecked(wizard_.items.at(id).is_property ? res::table_statistics_items_page::hide_properties_box : res::table_statistics_items_page::hide_statistics_box) == BST_CHECKED) {
+        } else if (IsDlgButtonChecked(wizard_.items.at(id).is_property
+                                          ? res::table_statistics_items_page::hide_properties_box
+                                          : res::table_statistics_items_page::hide_statistics_box) == BST_CHECKED) {
             wizard_.items.hide(id, true);
             window()->delete_item(res::table_statistics_items_page::item_list, *it);
             current_row_ = -2;
@@ -55,11 +68,14 @@ void CTSW_Statistics::run_menu()
 bool CTSW_Statistics::OnInitDialog()
 {
     CWizardBasePage::OnInitDialog();
-    CheckDlgButton(res::table_statistics_items_page::hide_statistics_box, wizard_.hide_unselected_statistics ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(res::table_statistics_items_page::hide_properties_box, wizard_.hide_unselected_properties ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::table_statistics_items_page::hide_statistics_box,
+                   wizard_.hide_unselected_statistics ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::table_statistics_items_page::hide_properties_box,
+                   wizard_.hide_unselected_properties ? BST_CHECKED : BST_UNCHECKED);
     window()->show_item(res::table_statistics_items_page::hidden_statistics_label, wizard_.hide_unselected_statistics);
     window()->show_item(res::table_statistics_items_page::hidden_properties_label, wizard_.hide_unselected_properties);
-    const int share = std::max(20, (window()->item_rect(res::table_statistics_items_page::item_list).width - 28 - 4) / 3);
+    const int share =
+        std::max(20, (window()->item_rect(res::table_statistics_items_page::item_list).width - 28 - 4) / 3);
     window()->insert_column(res::table_statistics_items_page::item_list, 0, L"", 28);
     int column = 1;
     for (unsigned id : {res::str::name_second, res::str::wizard_field_name, res::str::type_second})
@@ -87,17 +103,23 @@ void CTSW_Statistics::insert_row(int id)
     const int row = window()->insert_item(res::table_statistics_items_page::item_list, position, L"", id);
     window()->set_subitem_text(res::table_statistics_items_page::item_list, row, 1, item.key);
     window()->set_subitem_text(res::table_statistics_items_page::item_list, row, 2, item.output_name);
-    window()->set_subitem_text(res::table_statistics_items_page::item_list, row, 3, velkor::load_string(item.is_property ? res::str::tsw_statistics_property : res::str::statistic));
-    window()->set_item_check(res::table_statistics_items_page::item_list, row, item.selected ? BST_CHECKED : BST_UNCHECKED);
+    window()->set_subitem_text(
+        res::table_statistics_items_page::item_list, row, 3,
+        velkor::load_string(item.is_property ? res::str::tsw_statistics_property : res::str::statistic));
+    window()->set_item_check(res::table_statistics_items_page::item_list, row,
+                             item.selected ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void CTSW_Statistics::update_hidden_labels()
 {
     const auto label = [](int count, unsigned one, unsigned many) {
-        return L"(" + std::to_wstring(count) + L" " + velkor::load_string(count == 1 ? one : many) + L" " + velkor::load_string(res::str::hidden) + L")";
+        return L"(" + std::to_wstring(count) + L" " + velkor::load_string(count == 1 ? one : many) + L" " +
+            velkor::load_string(res::str::hidden) + L")";
     };
-    SetDlgItemText(res::table_statistics_items_page::hidden_statistics_label, label(wizard_.items.hidden_statistics(), 15801, 15802));
-    SetDlgItemText(res::table_statistics_items_page::hidden_properties_label, label(wizard_.items.hidden_properties(), 15803, res::str::properties_are));
+    SetDlgItemText(res::table_statistics_items_page::hidden_statistics_label,
+                   label(wizard_.items.hidden_statistics(), 15801, 15802));
+    SetDlgItemText(res::table_statistics_items_page::hidden_properties_label,
+                   label(wizard_.items.hidden_properties(), 15803, res::str::properties_are));
     wizard_.refresh_summary();
 }
 
@@ -108,7 +130,12 @@ void CTSW_Statistics::current_row_changed()
         return;
     current_row_ = current;
     const bool has_item = current >= 0 && current < window()->item_count(res::table_statistics_items_page::item_list);
-    SetDlgItemText(res::table_statistics_items_page::name_edit, has_item ? wizard_.items.at(static_cast<int>(window()->item_data(res::table_statistics_items_page::item_list, current))).output_name : L"");
+    SetDlgItemText(
+        res::table_statistics_items_page::name_edit,
+        has_item ? wizard_.items
+                       .at(static_cast<int>(window()->item_data(res::table_statistics_items_page::item_list, current)))
+                       .output_name
+                 : L"");
     window()->set_read_only(res::table_statistics_items_page::name_edit, !has_item);
 }
 
@@ -121,7 +148,10 @@ void CTSW_Statistics::list_changed(int row)
         const TableStatisticsItem& item = wizard_.items.at(id);
         const bool checked = window()->item_check(res::table_statistics_items_page::item_list, row) == BST_CHECKED;
         if (checked != item.selected) {
-            const bool hides = IsDlgButtonChecked(item.is_property ? res::table_statistics_items_page::hide_properties_box : res::table_statistics_items_page::hide_statistics_box) == BST_CHECKED;
+            const bool hides =
+                IsDlgButtonChecked(item.is_property
+                                       ? res::table_statistics_items_page::hide_properties_box
+                                       : res::table_statistics_items_page::hide_statistics_box) == BST_CHECKED;
             if (checked) {
                 wizard_.items.select(id, true);
             } else if (hides) {
@@ -141,15 +171,19 @@ void CTSW_Statistics::list_changed(int row)
 
 void CTSW_Statistics::hide_clicked(bool statistics)
 {
-    const int box = statistics ? res::table_statistics_items_page::hide_statistics_box : res::table_statistics_items_page::hide_properties_box;
+    const int box = statistics ? res::table_statistics_items_page::hide_statistics_box
+                               : res::table_statistics_items_page::hide_properties_box;
     const bool hide = IsDlgButtonChecked(box) == BST_CHECKED;
     (statistics ? wizard_.hide_unselected_statistics : wizard_.hide_unselected_properties) = hide;
-    window()->show_item(statistics ? res::table_statistics_items_page::hidden_statistics_label : res::table_statistics_items_page::hidden_properties_label, hide);
+    window()->show_item(statistics ? res::table_statistics_items_page::hidden_statistics_label
+                                   : res::table_statistics_items_page::hidden_properties_label,
+                        hide);
     ui::scoped_value filling(filling_, true);
     if (hide) {
         for (int row = window()->item_count(res::table_statistics_items_page::item_list) - 1; row >= 0; --row) {
             const int id = static_cast<int>(window()->item_data(res::table_statistics_items_page::item_list, row));
-            if (window()->item_check(res::table_statistics_items_page::item_list, row) != BST_CHECKED && wizard_.items.at(id).is_property != statistics) {
+            if (window()->item_check(res::table_statistics_items_page::item_list, row) != BST_CHECKED &&
+                wizard_.items.at(id).is_property != statistics) {
                 wizard_.items.hide(id, true);
                 window()->delete_item(res::table_statistics_items_page::item_list, row);
             }

@@ -7,7 +7,8 @@ void TableStatisticsFields::read(IFields* fields)
     entries_.clear();
     for (long i = 0; fields && i < fields->FieldCount(); ++i) {
         IFieldPtr field = fields->Field(i);
-        entries_.push_back({field->Name(), field->AliasName(), velkor::field_rules::type_name(field->Type()), field->Type(), static_cast<std::int32_t>(i)});
+        entries_.push_back({field->Name(), field->AliasName(), velkor::field_rules::type_name(field->Type()),
+                            field->Type(), static_cast<std::int32_t>(i)});
     }
     selected_ = static_cast<int>(entries_.size());
     hidden_ = 0;
@@ -48,7 +49,8 @@ void TableStatisticsItems::add(TableStatisticsItem item)
     }
 }
 
-void TableStatisticsItems::add_field(const std::wstring& key, const std::wstring& output_name, int property_id, bool selected, bool hidden)
+void TableStatisticsItems::add_field(const std::wstring& key, const std::wstring& output_name, int property_id,
+                                     bool selected, bool hidden)
 {
     TableStatisticsItem item;
     item.key = key;
@@ -60,7 +62,8 @@ void TableStatisticsItems::add_field(const std::wstring& key, const std::wstring
     add(std::move(item));
 }
 
-void TableStatisticsItems::add_statistic(const std::wstring& key, const std::wstring& output_name, int statistic_id, bool selected, bool hidden)
+void TableStatisticsItems::add_statistic(const std::wstring& key, const std::wstring& output_name, int statistic_id,
+                                         bool selected, bool hidden)
 {
     TableStatisticsItem item;
     item.key = key;
@@ -91,26 +94,22 @@ void TableStatisticsItems::hide(int id, bool hidden)
 
 bool statistic_applies(int statistic_id, esriFieldType type)
 {
-    const bool number = type == esriFieldTypeSmallInteger || type == esriFieldTypeInteger || type == esriFieldTypeSingle || type == esriFieldTypeDouble;
+    const bool number = type == esriFieldTypeSmallInteger || type == esriFieldTypeInteger ||
+        type == esriFieldTypeSingle || type == esriFieldTypeDouble;
     const bool text = type == esriFieldTypeString;
     const bool date = type == esriFieldTypeDate;
     switch (statistic_id) {
     case 1:
     case 2:
     case 6:
-    case 7:
-        return number || text || date;
-    case 3:
-        return true;
+    case 7: return number || text || date;
+    case 3: return true;
     case 4:
     case 5:
     case 8:
     case 9:
-    case 10:
-        return number;
-    case 11:
-        return text;
-    default:
-        return false;
+    case 10: return number;
+    case 11: return text;
+    default: return false;
     }
 }

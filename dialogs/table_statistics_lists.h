@@ -50,14 +50,19 @@ struct TableStatisticsItem {
 
 class TableStatisticsItems {
 public:
-    void add_field(const std::wstring& key, const std::wstring& output_name, int property_id, bool selected, bool hidden);
-    void add_statistic(const std::wstring& key, const std::wstring& output_name, int statistic_id, bool selected, bool hidden);
+    void add_field(const std::wstring& key, const std::wstring& output_name, int property_id, bool selected,
+                   bool hidden);
+    void add_statistic(const std::wstring& key, const std::wstring& output_name, int statistic_id, bool selected,
+                       bool hidden);
     const std::vector<TableStatisticsItem>& entries() const { return entries_; }
     const TableStatisticsItem& at(int id) const { return entries_.at(static_cast<std::size_t>(id)); }
     int size() const { return static_cast<int>(entries_.size()); }
     void select(int id, bool selected);
     void hide(int id, bool hidden);
-    void rename(int id, const std::wstring& output_name) { entries_.at(static_cast<std::size_t>(id)).output_name = output_name; }
+    void rename(int id, const std::wstring& output_name)
+    {
+        entries_.at(static_cast<std::size_t>(id)).output_name = output_name;
+    }
 
     int statistics() const { return statistics_; }
     int properties() const { return properties_; }

@@ -12,7 +12,9 @@
 #include "res/string_ids.h"
 
 CTSW_DataSourcePage::CTSW_DataSourcePage(CTableStatisticsDlg& wizard)
-    : CWizardBasePage(res::table_statistics_source_page::IDD, velkor::dialog_script(res::table_statistics_source_page::IDD)), wizard_(wizard)
+    : CWizardBasePage(res::table_statistics_source_page::IDD,
+                      velkor::dialog_script(res::table_statistics_source_page::IDD)),
+      wizard_(wizard)
 {
     on_command(res::table_statistics_source_page::layer_combo, CBN_SELCHANGE, [this] { source_changed(); });
     on_command(res::table_statistics_source_page::table_combo, CBN_SELCHANGE, [this] { source_changed(); });
@@ -67,8 +69,10 @@ bool CTSW_DataSourcePage::OnInitDialog()
         CheckDlgButton(res::table_statistics_source_page::layer_radio, BST_CHECKED);
     }
     CheckDlgButton(res::table_statistics_source_page::add_to_map_box, wizard_.add_to_map ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(res::table_statistics_source_page::show_result_box, wizard_.show_result ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(res::table_statistics_source_page::do_not_save_box, wizard_.save_result ? BST_UNCHECKED : BST_CHECKED);
+    CheckDlgButton(res::table_statistics_source_page::show_result_box,
+                   wizard_.show_result ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::table_statistics_source_page::do_not_save_box,
+                   wizard_.save_result ? BST_UNCHECKED : BST_CHECKED);
     SetDlgItemText(res::table_statistics_source_page::path_edit, wizard_.output_path);
     do_not_save_clicked(false);
     const bool layer = IsDlgButtonChecked(res::table_statistics_source_page::layer_radio) == BST_CHECKED;
@@ -83,15 +87,18 @@ void CTSW_DataSourcePage::source_changed()
 {
     wizard_.source_is_layer = IsDlgButtonChecked(res::table_statistics_source_page::layer_radio) == BST_CHECKED;
     if (wizard_.source_is_layer) {
-        SetDlgItemText(res::table_statistics_source_page::use_selected_box, velkor::load_string(res::str::use_selected_features));
+        SetDlgItemText(res::table_statistics_source_page::use_selected_box,
+                       velkor::load_string(res::str::use_selected_features));
         wizard_.source = IAttributeTablePtr(layer_combo_.selected_layer());
     } else {
-        SetDlgItemText(res::table_statistics_source_page::use_selected_box, velkor::load_string(res::str::use_selected_records));
+        SetDlgItemText(res::table_statistics_source_page::use_selected_box,
+                       velkor::load_string(res::str::use_selected_records));
         wizard_.source = IAttributeTablePtr(table_combo_.selected_table());
     }
     records_.attribute_table(wizard_.source.get());
     wizard_.use_selected = records_.selected_records() != 0;
-    CheckDlgButton(res::table_statistics_source_page::use_selected_box, wizard_.use_selected ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::table_statistics_source_page::use_selected_box,
+                   wizard_.use_selected ? BST_CHECKED : BST_UNCHECKED);
     EnableDlgItem(res::table_statistics_source_page::use_selected_box, wizard_.use_selected);
     ITablePtr table = wizard_.source_fields_table();
     wizard_.fields.read(table ? table->Fields().get() : nullptr);
@@ -107,11 +114,15 @@ void CTSW_DataSourcePage::do_not_save_clicked(bool refresh)
         CheckDlgButton(res::table_statistics_source_page::show_result_box, BST_CHECKED);
         EnableDlgItem(res::table_statistics_source_page::show_result_box, false);
     } else {
-        CheckDlgButton(res::table_statistics_source_page::add_to_map_box, wizard_.add_to_map ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(res::table_statistics_source_page::show_result_box, wizard_.show_result ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(res::table_statistics_source_page::add_to_map_box,
+                       wizard_.add_to_map ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(res::table_statistics_source_page::show_result_box,
+                       wizard_.show_result ? BST_CHECKED : BST_UNCHECKED);
         EnableDlgItem(res::table_statistics_source_page::show_result_box, true);
     }
-    for (int id : {res::table_statistics_source_page::add_to_map_box, res::table_statistics_source_page::select_file_button, res::table_statistics_source_page::path_edit, res::table_statistics_source_page::path_label, res::table_statistics_source_page::output_group})
+    for (int id : {res::table_statistics_source_page::add_to_map_box,
+                   res::table_statistics_source_page::select_file_button, res::table_statistics_source_page::path_edit,
+                   res::table_statistics_source_page::path_label, res::table_statistics_source_page::output_group})
         EnableDlgItem(id, wizard_.save_result);
     if (refresh)
         wizard_.refresh_summary();

@@ -43,7 +43,8 @@ bool is_oid_or_shape(const FieldEntry& entry)
 }  // namespace
 
 CRTW_TableStructurePage::CRTW_TableStructurePage(CRestructureTableDlg& wizard)
-    : CWizardBasePage(res::field_parameter_panel::IDD, velkor::dialog_script(res::field_parameter_panel::IDD)), wizard_(wizard)
+    : CWizardBasePage(res::field_parameter_panel::IDD, velkor::dialog_script(res::field_parameter_panel::IDD)),
+      wizard_(wizard)
 {
     on_command(res::field_parameter_panel::field_list, LBN_SELCHANGE, [this] { selection_changed(); });
     on_command(res::field_parameter_panel::add_button, BN_CLICKED, [this] { add_field(); });
@@ -61,9 +62,12 @@ CRTW_TableStructurePage::CRTW_TableStructurePage(CRestructureTableDlg& wizard)
     on_command(res::field_parameter_panel::insert_null_box, BN_CLICKED, [this] { insert_null_clicked(); });
     on_command(res::field_parameter_panel::use_expression_box, BN_CLICKED, [this] { use_expression_clicked(); });
     on_command(res::field_parameter_panel::edit_expression_button, BN_CLICKED, [this] { edit_expression_clicked(); });
-    on_command(res::field_parameter_panel::spatial_reference_button, BN_CLICKED, [this] { spatial_reference_clicked(); });
-    on_notify(res::field_parameter_panel::precision_spin, UDN_DELTAPOS, [this](std::intptr_t position) { precision_moved(static_cast<int>(position)); });
-    on_notify(res::field_parameter_panel::scale_spin, UDN_DELTAPOS, [this](std::intptr_t position) { scale_moved(static_cast<int>(position)); });
+    on_command(res::field_parameter_panel::spatial_reference_button, BN_CLICKED,
+               [this] { spatial_reference_clicked(); });
+    on_notify(res::field_parameter_panel::precision_spin, UDN_DELTAPOS,
+              [this](std::intptr_t position) { precision_moved(static_cast<int>(position)); });
+    on_notify(res::field_parameter_panel::scale_spin, UDN_DELTAPOS,
+              [this](std::intptr_t position) { scale_moved(static_cast<int>(position)); });
 }
 
 unsigned CRTW_TableStructurePage::help_topic() const
@@ -74,7 +78,8 @@ unsigned CRTW_TableStructurePage::help_topic() const
 bool CRTW_TableStructurePage::OnInitDialog()
 {
     CWizardBasePage::OnInitDialog();
-    SetDlgItemText(res::field_parameter_panel::title_label, velkor::load_string(wizard_.create_mode ? res::str::create_title : res::str::restructure_title));
+    SetDlgItemText(res::field_parameter_panel::title_label,
+                   velkor::load_string(wizard_.create_mode ? res::str::create_title : res::str::restructure_title));
     window()->set_item_icon(res::field_parameter_panel::up_button, res::icon::move_up);
     window()->set_item_icon(res::field_parameter_panel::down_button, res::icon::move_down);
     const ui::pixel_rect name = window()->item_rect(res::field_parameter_panel::name_label);
@@ -167,10 +172,12 @@ void CRTW_TableStructurePage::rebuild_for_new_dataset()
             wizard_.entries.push_back(std::move(shape));
         }
     } else {
-        wizard_.entries.push_back(entry_of(source_oid_ >= 0 ? utils::convert_field(source_fields_->Field(source_oid_).get()) : IFieldPtr(new_oid())));
+        wizard_.entries.push_back(entry_of(
+            source_oid_ >= 0 ? utils::convert_field(source_fields_->Field(source_oid_).get()) : IFieldPtr(new_oid())));
         if (feature_class) {
-            FieldEntry shape = source_shape_ >= 0 ? entry_of(utils::convert_field(source_fields_->Field(source_shape_).get()), source_shape_)
-                                                  : entry_of(IFieldPtr(new_shape_field(storage != 1)));
+            FieldEntry shape = source_shape_ >= 0
+                ? entry_of(utils::convert_field(source_fields_->Field(source_shape_).get()), source_shape_)
+                : entry_of(IFieldPtr(new_shape_field(storage != 1)));
             if (storage != 1)
                 shape.rule.value = VARIANT::make_null();
             wizard_.entries.push_back(std::move(shape));
@@ -180,9 +187,11 @@ void CRTW_TableStructurePage::rebuild_for_new_dataset()
             if (source->Type() == esriFieldTypeOID || source->Type() == esriFieldTypeGeometry)
                 continue;
             IFieldEditPtr field(utils::convert_field(source.get()));
-            field->put_Name(velkor::field_rules::unique_name(source->Name(), [this](const std::wstring& name) { return name_taken(name, -1); }));
+            field->put_Name(velkor::field_rules::unique_name(
+                source->Name(), [this](const std::wstring& name) { return name_taken(name, -1); }));
             FieldEntry entry = entry_of(field, i);
-            entry.rule.value = field->IsNullable() && storage != 1 ? VARIANT::make_null() : velkor::field_rules::default_value(field->Type());
+            entry.rule.value = field->IsNullable() && storage != 1 ? VARIANT::make_null()
+                                                                   : velkor::field_rules::default_value(field->Type());
             wizard_.entries.push_back(std::move(entry));
         }
     }
@@ -202,7 +211,8 @@ void CRTW_TableStructurePage::rebuild_for_append()
         if (target->Type() == esriFieldTypeGeometry) {
             long source_index = -1;
             if (wizard_.source_kind == 1 && source_shape_ >= 0 &&
-                source_fields_->Field(source_shape_)->GeometryDef()->GeometryType() == target->GeometryDef()->GeometryType())
+                source_fields_->Field(source_shape_)->GeometryDef()->GeometryType() ==
+                    target->GeometryDef()->GeometryType())
                 source_index = source_shape_;
             FieldEntry entry = entry_of(target->Clone(), source_index);
             if (storage == 1)
@@ -220,7 +230,8 @@ void CRTW_TableStructurePage::rebuild_for_append()
         FieldEntry entry = entry_of(utils::convert_field(target.get()), source_index);
         if (storage == 1)
             entry.field->put_IsNullable(false);
-        entry.rule.value = entry.field->IsNullable() ? VARIANT::make_null() : velkor::field_rules::default_value(entry.field->Type());
+        entry.rule.value =
+            entry.field->IsNullable() ? VARIANT::make_null() : velkor::field_rules::default_value(entry.field->Type());
         wizard_.entries.push_back(std::move(entry));
     }
     refill_list();
@@ -263,8 +274,9 @@ void CRTW_TableStructurePage::update_buttons()
         if (index < count && is_oid_or_shape(wizard_.entries[static_cast<std::size_t>(index)]))
             movable = false;
     }
-    const bool has_oid = std::any_of(wizard_.entries.begin(), wizard_.entries.end(),
-                                     [](const FieldEntry& e) { return e.field && e.field->Type() == esriFieldTypeOID; });
+    const bool has_oid = std::any_of(wizard_.entries.begin(), wizard_.entries.end(), [](const FieldEntry& e) {
+        return e.field && e.field->Type() == esriFieldTypeOID;
+    });
     const int fixed = (has_oid ? 1 : 0) + (wizard_.output_kind == 1 ? 1 : 0);
     EnableDlgItem(res::field_parameter_panel::add_button, !append);
     EnableDlgItem(res::field_parameter_panel::delete_button, movable);
@@ -325,12 +337,14 @@ void CRTW_TableStructurePage::move_fields(bool up)
         return;
     if (up) {
         for (int& index : chosen) {
-            std::swap(wizard_.entries[static_cast<std::size_t>(index)], wizard_.entries[static_cast<std::size_t>(index - 1)]);
+            std::swap(wizard_.entries[static_cast<std::size_t>(index)],
+                      wizard_.entries[static_cast<std::size_t>(index - 1)]);
             --index;
         }
     } else {
         for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
-            std::swap(wizard_.entries[static_cast<std::size_t>(*it)], wizard_.entries[static_cast<std::size_t>(*it + 1)]);
+            std::swap(wizard_.entries[static_cast<std::size_t>(*it)],
+                      wizard_.entries[static_cast<std::size_t>(*it + 1)]);
             ++*it;
         }
     }
@@ -346,16 +360,19 @@ void CRTW_TableStructurePage::import_fields()
         static const std::vector<CLSID> import_filters = {com::guid_literal("{9E14BC35-19F4-11D3-9F55-00C04F6BC69E}"),
                                                           com::guid_literal("{9E14BC34-19F4-11D3-9F55-00C04F6BC69E}"),
                                                           com::guid_literal("{9E14BC38-19F4-11D3-9F55-00C04F6BC69E}")};
-        const std::optional<std::wstring> picked =
-            wizard_.browse_import_source ? wizard_.browse_import_source()
-                                         : velkor::catalog_open_dataset(velkor::load_string(res::str::select_feature_class_table_to_import), velkor::load_string(res::str::select), import_filters);
+        const std::optional<std::wstring> picked = wizard_.browse_import_source
+            ? wizard_.browse_import_source()
+            : velkor::catalog_open_dataset(velkor::load_string(res::str::select_feature_class_table_to_import),
+                                           velkor::load_string(res::str::select), import_filters);
         if (!picked || picked->empty())
             return;
         ITablePtr table = utils::open_table(*picked);
         if (!table)
             throw velkor::exception(L"");
         ImportableField filter(wizard_.output_kind == 1, wizard_.current_storage() == 2);
-        velkor::dialog_impl<velkor::dialog<SelectFieldsDlg, velkor::HtmlHelp_tag, velkor::HtmlHelp_tag>, res::select_fields_dlg::IDD> dialog(this, table->Fields().get(), &filter);
+        velkor::dialog_impl<velkor::dialog<SelectFieldsDlg, velkor::HtmlHelp_tag, velkor::HtmlHelp_tag>,
+                            res::select_fields_dlg::IDD>
+            dialog(this, table->Fields().get(), &filter);
         if (dialog.candidates().empty()) {
             velkor::message_box(velkor::load_string(res::str::no_fields_to_import), MB_ICONHAND);
             return;
@@ -379,11 +396,13 @@ void CRTW_TableStructurePage::import_fields()
                         target = static_cast<int>(i);
                 }
                 if (target >= 0) {
-                    wizard_.entries[static_cast<std::size_t>(target)].field = IFieldEditPtr(utils::convert_field(chosen.get()));
+                    wizard_.entries[static_cast<std::size_t>(target)].field =
+                        IFieldEditPtr(utils::convert_field(chosen.get()));
                 } else {
                     IFieldEditPtr field(utils::convert_field(chosen.get()));
                     if (velkor::field_rules::is_reserved_name(field->Name()))
-                        field->put_Name(velkor::field_rules::unique_name(field->Name(), [this](const std::wstring& n) { return name_taken(n, -1); }));
+                        field->put_Name(velkor::field_rules::unique_name(
+                            field->Name(), [this](const std::wstring& n) { return name_taken(n, -1); }));
                     field->put_Editable(true);
                     wizard_.entries.push_back(entry_of(field));
                     target = static_cast<int>(wizard_.entries.size()) - 1;
@@ -395,7 +414,8 @@ void CRTW_TableStructurePage::import_fields()
             entry.use_expression = false;
             if (storage == 1)
                 entry.field->put_IsNullable(false);
-            entry.rule.value = entry.field->IsNullable() ? VARIANT::make_null() : velkor::field_rules::default_value(entry.field->Type());
+            entry.rule.value = entry.field->IsNullable() ? VARIANT::make_null()
+                                                         : velkor::field_rules::default_value(entry.field->Type());
             imported.push_back(target);
         }
         if (imported.empty())
@@ -449,12 +469,16 @@ bool CRTW_TableStructurePage::on_next()
             wizard_.output_fields->AddField(entry.field.get());
         build_rules();
         IFieldsPtr corrected;
-        const std::wstring report = utils::check_output_fields(wizard_.current_path(), wizard_.output_fields.get(), corrected);
+        const std::wstring report =
+            utils::check_output_fields(wizard_.current_path(), wizard_.output_fields.get(), corrected);
         if (!report.empty()) {
-            const std::wstring question = velkor::load_string(res::str::table_structure_the_following_errors_are_found) + L"\r\n\r\n" + report + L"\r\n\r\n" + velkor::load_string(res::str::table_structure_accept_changes);
+            const std::wstring question =
+                velkor::load_string(res::str::table_structure_the_following_errors_are_found) + L"\r\n\r\n" + report +
+                L"\r\n\r\n" + velkor::load_string(res::str::table_structure_accept_changes);
             if (velkor::message_box(question, MB_ICONQUESTION | MB_YESNO) != IDYES)
                 return false;
-            for (std::size_t i = 0; corrected && i < wizard_.entries.size() && static_cast<long>(i) < corrected->FieldCount(); ++i)
+            for (std::size_t i = 0;
+                 corrected && i < wizard_.entries.size() && static_cast<long>(i) < corrected->FieldCount(); ++i)
                 wizard_.entries[i].field = IFieldEditPtr(corrected->Field(static_cast<long>(i)));
             refill_list();
         }
@@ -462,7 +486,9 @@ bool CRTW_TableStructurePage::on_next()
             wizard_.output_fields = IFieldsEditPtr(corrected->Clone());
         return true;
     } catch (const _com_error& error) {
-        velkor::message_box(velkor::load_string(res::str::table_structure_com_error) + L"\n" + utils::com_error_text(error), MB_ICONHAND);
+        velkor::message_box(velkor::load_string(res::str::table_structure_com_error) + L"\n" +
+                                utils::com_error_text(error),
+                            MB_ICONHAND);
     } catch (...) {
         velkor::message_box(velkor::load_string(res::str::table_structure_unknown_exception), MB_ICONHAND);
     }
@@ -471,7 +497,9 @@ bool CRTW_TableStructurePage::on_next()
 
 bool CRTW_TableStructurePage::OnCommand(int id, int code)
 {
-    if (code == EN_KILLFOCUS && (id == res::field_parameter_panel::name_edit || id == res::field_parameter_panel::length_edit || id == res::field_parameter_panel::value_edit)) {
+    if (code == EN_KILLFOCUS &&
+        (id == res::field_parameter_panel::name_edit || id == res::field_parameter_panel::length_edit ||
+         id == res::field_parameter_panel::value_edit)) {
         const std::wstring message = validate_edit(id);
         if (!message.empty()) {
             velkor::message_box(message, MB_ICONHAND);

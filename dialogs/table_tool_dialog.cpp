@@ -34,7 +34,9 @@ std::wstring trimmed(const std::wstring& text)
 
 bool equal_no_case(const std::wstring& a, const std::wstring& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+               return std::towlower(x) == std::towlower(y);
+           });
 }
 
 // The same dataset, whatever letter case or link names it.
@@ -42,7 +44,8 @@ bool same_dataset(const std::wstring& first, const std::wstring& second)
 {
     if (first.empty() || second.empty())
         return false;
-    return equal_no_case(first, second) || utils::detail::canonical_data_path(first) == utils::detail::canonical_data_path(second);
+    return equal_no_case(first, second) ||
+        utils::detail::canonical_data_path(first) == utils::detail::canonical_data_path(second);
 }
 
 }  // namespace
@@ -166,7 +169,8 @@ long table_tool_dlg_base::add_id_field_to(IFieldsEdit* fields)
     return put_new_field(fields, new_integer_field(id_field_name).get(), clash);
 }
 
-IFieldsPtr table_tool_dlg_base::validate_names(IFieldsEdit* fields, const std::vector<std::pair<long, std::wstring*>>& renamed)
+IFieldsPtr table_tool_dlg_base::validate_names(IFieldsEdit* fields,
+                                               const std::vector<std::pair<long, std::wstring*>>& renamed)
 {
     IFieldsPtr corrected;
     const std::wstring report = utils::check_output_fields(child.output_path(), fields, corrected);
@@ -175,7 +179,8 @@ IFieldsPtr table_tool_dlg_base::validate_names(IFieldsEdit* fields, const std::v
             if (position >= 0 && position < corrected->FieldCount())
                 *name = corrected->Field(position)->Name();
         }
-        message_box(load_string(res::str::simple_tool_output_the_following_source_field_names_are) + L"\n\n" + report, MB_ICONWARNING);
+        message_box(load_string(res::str::simple_tool_output_the_following_source_field_names_are) + L"\n\n" + report,
+                    MB_ICONWARNING);
     }
     return corrected;
 }
@@ -192,9 +197,11 @@ void table_tool_dlg_base::create_output(IFields* fields)
         output_feature_class = utils::create_table_at_path(path, fields, true);
     if (!output_feature_class)
         throw exception(load_string(res::str::simple_tool_output_cannot_create_output_dataset_here));
-    if (const long oid = utils::find_field_by_type(fields, esriFieldTypeOID); oid >= 0 && oid < static_cast<long>(field_map.size()))
+    if (const long oid = utils::find_field_by_type(fields, esriFieldTypeOID);
+        oid >= 0 && oid < static_cast<long>(field_map.size()))
         field_map[oid] = -1;
-    if (const long shape = utils::find_field_by_type(fields, esriFieldTypeGeometry); shape >= 0 && shape < static_cast<long>(field_map.size()))
+    if (const long shape = utils::find_field_by_type(fields, esriFieldTypeGeometry);
+        shape >= 0 && shape < static_cast<long>(field_map.size()))
         field_map[shape] = -1;
     EndDialog(IDOK);
 }

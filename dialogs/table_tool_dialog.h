@@ -14,7 +14,8 @@ namespace velkor {
 
 class table_tool_dlg_base : public simple_tool_dlg_base {
 public:
-    table_tool_dlg_base(unsigned resource_id, CDialog* parent, IMxDocument* document, const utils::filter_pred<ILayerPtr>* layer_filter,
+    table_tool_dlg_base(unsigned resource_id, CDialog* parent, IMxDocument* document,
+                        const utils::filter_pred<ILayerPtr>* layer_filter,
                         const utils::filter_pred<IStandaloneTablePtr>* table_filter);
 
     bool add_id_field = true;

@@ -94,9 +94,7 @@ public:
             check(worksheet_write_string(worksheet_, row, column, com::utf8_from_wide(kept).c_str(), format));
             return;
         }
-        case VT_DATE:
-            write_date(row, column, value.date());
-            return;
+        case VT_DATE: write_date(row, column, value.date()); return;
         case VT_R8: return real(row, column, value.dblVal(), format, losses);
         case VT_R4: return real(row, column, value.fltVal(), format, losses);
         case VT_BOOL:
@@ -210,7 +208,8 @@ std::wstring excel_losses_text(const excel_sheet_losses& losses)
     std::wstring text;
     for (const excel_sheet_losses::cut_field& field : losses.cut_texts) {
         text += format_string_3(res::str::excel_texts_cut, std::to_wstring(field.cells), field.field,
-                                std::to_wstring(excel_cell_max_chars)) + L"\n";
+                                std::to_wstring(excel_cell_max_chars)) +
+            L"\n";
     }
     if (losses.non_finite_numbers > 0)
         text += format_string_1(res::str::excel_numbers_not_finite, std::to_wstring(losses.non_finite_numbers)) + L"\n";

@@ -43,7 +43,7 @@ struct excel_sheet_losses {
 // velkor::OperationCancelledException when the progressor reports cancel.
 // `progressor` may be null.
 excel_sheet_losses write_excel_sheet(ICursor* cursor, IFields* fields, const std::vector<std::int32_t>& field_indexes,
-                       const std::filesystem::path& path, Progressor* progressor);
+                                     const std::filesystem::path& path, Progressor* progressor);
 
 // "The sheet holds at most N records…", for a refusal before writing.
 std::wstring excel_too_many_rows_text();

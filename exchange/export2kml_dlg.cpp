@@ -35,7 +35,9 @@ struct text_value {
     int value;
 };
 constexpr text_value unit_table[] = {{res::str::alt_feet, KMLOpts::feet}, {res::str::alt_meters, KMLOpts::meters}};
-constexpr text_value mode_table[] = {{res::str::alt_absolute, KMLOpts::absolute}, {res::str::alt_clamped_to_ground, KMLOpts::clampedToGround}, {res::str::alt_relative_to_ground, KMLOpts::relativeToGround}};
+constexpr text_value mode_table[] = {{res::str::alt_absolute, KMLOpts::absolute},
+                                     {res::str::alt_clamped_to_ground, KMLOpts::clampedToGround},
+                                     {res::str::alt_relative_to_ground, KMLOpts::relativeToGround}};
 
 bool starts_with_no_case(const std::wstring& text, const std::wstring& prefix)
 {
@@ -84,7 +86,10 @@ CExport2KMLDlg::CExport2KMLDlg(unsigned resource_id, CDialog* parent, IMxDocumen
     };
     on_command(res::export2kml_dlg::input_combo, CBN_SELCHANGE, [this] { on_input_changed(); });
     on_command(res::export2kml_dlg::browse_button, BN_CLICKED, [this] { on_browse(); });
-    for (int id : {res::export2kml_dlg::extent_radio, res::export2kml_dlg::graphics_radio, res::export2kml_dlg::features_radio, res::export2kml_dlg::extrude_box, res::export2kml_dlg::by_field_radio, res::export2kml_dlg::by_value_radio, res::export2kml_dlg::label_box, res::export2kml_dlg::boundaries_box})
+    for (int id :
+         {res::export2kml_dlg::extent_radio, res::export2kml_dlg::graphics_radio, res::export2kml_dlg::features_radio,
+          res::export2kml_dlg::extrude_box, res::export2kml_dlg::by_field_radio, res::export2kml_dlg::by_value_radio,
+          res::export2kml_dlg::label_box, res::export2kml_dlg::boundaries_box})
         on_command(id, BN_CLICKED, [this] { update_state(); });
 }
 
@@ -129,14 +134,21 @@ bool CExport2KMLDlg::OnInitDialog()
         if (item >= 0)
             w.set_current_index(list, item);
     };
-    select_text(res::export2kml_dlg::units_list, load_string(altitude_units == KMLOpts::meters ? res::str::alt_meters : res::str::alt_feet));
-    select_text(res::export2kml_dlg::mode_list, load_string(altitude_mode == KMLOpts::clampedToGround ? res::str::alt_clamped_to_ground : altitude_mode == KMLOpts::relativeToGround ? res::str::alt_relative_to_ground : res::str::alt_absolute));
+    select_text(res::export2kml_dlg::units_list,
+                load_string(altitude_units == KMLOpts::meters ? res::str::alt_meters : res::str::alt_feet));
+    select_text(res::export2kml_dlg::mode_list,
+                load_string(altitude_mode == KMLOpts::clampedToGround        ? res::str::alt_clamped_to_ground
+                                : altitude_mode == KMLOpts::relativeToGround ? res::str::alt_relative_to_ground
+                                                                             : res::str::alt_absolute));
     CheckDlgButton(res::export2kml_dlg::label_box, show_labels ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(res::export2kml_dlg::boundaries_box, use_bound ? BST_CHECKED : BST_UNCHECKED);
     update_state();
 
-    const int wanted = bound_type == selectedGraphics ? res::export2kml_dlg::graphics_radio : bound_type == selectedFeatures ? res::export2kml_dlg::features_radio : res::export2kml_dlg::extent_radio;
-    for (int id : {res::export2kml_dlg::extent_radio, res::export2kml_dlg::graphics_radio, res::export2kml_dlg::features_radio})
+    const int wanted = bound_type == selectedGraphics ? res::export2kml_dlg::graphics_radio
+        : bound_type == selectedFeatures              ? res::export2kml_dlg::features_radio
+                                                      : res::export2kml_dlg::extent_radio;
+    for (int id :
+         {res::export2kml_dlg::extent_radio, res::export2kml_dlg::graphics_radio, res::export2kml_dlg::features_radio})
         CheckDlgButton(id, BST_UNCHECKED);
     CheckDlgButton(w.item_enabled(wanted) ? wanted : res::export2kml_dlg::extent_radio, BST_CHECKED);
     update_state();
@@ -174,7 +186,8 @@ void CExport2KMLDlg::on_input_changed()
             }
         }
         w.set_current_index(res::export2kml_dlg::label_list, label);
-        w.set_current_index(res::export2kml_dlg::altitude_field_list, w.item_count(res::export2kml_dlg::altitude_field_list) > 0 ? 0 : -1);
+        w.set_current_index(res::export2kml_dlg::altitude_field_list,
+                            w.item_count(res::export2kml_dlg::altitude_field_list) > 0 ? 0 : -1);
     }
     update_state();
     if (records_count.selected_records() > 0)
@@ -205,7 +218,8 @@ void CExport2KMLDlg::update_state()
     const bool extrude_on = checked(res::export2kml_dlg::extrude_box);
     w.enable_item(res::export2kml_dlg::boundary_combo, checked(res::export2kml_dlg::features_radio));
     w.enable_item(res::export2kml_dlg::label_list, checked(res::export2kml_dlg::label_box));
-    w.enable_item(res::export2kml_dlg::by_field_radio, extrude_on && w.item_count(res::export2kml_dlg::altitude_field_list) > 0);
+    w.enable_item(res::export2kml_dlg::by_field_radio,
+                  extrude_on && w.item_count(res::export2kml_dlg::altitude_field_list) > 0);
     w.enable_item(res::export2kml_dlg::altitude_field_list, extrude_on && checked(res::export2kml_dlg::by_field_radio));
     w.enable_item(res::export2kml_dlg::by_value_radio, extrude_on);
     w.enable_item(res::export2kml_dlg::altitude_edit, extrude_on && checked(res::export2kml_dlg::by_value_radio));
@@ -234,14 +248,16 @@ void CExport2KMLDlg::save_data()
     ui::dialog_window& w = *window();
     const auto checked = [this](int id) { return IsDlgButtonChecked(id) == BST_CHECKED; };
     output_path = GetDlgItemText(res::export2kml_dlg::output_edit);
-    for (int id : {res::export2kml_dlg::extent_radio, res::export2kml_dlg::graphics_radio, res::export2kml_dlg::features_radio}) {
+    for (int id : {res::export2kml_dlg::extent_radio, res::export2kml_dlg::graphics_radio,
+                   res::export2kml_dlg::features_radio}) {
         if (checked(id))
             chosen_boundary = id;
     }
     options.labelField = GetDlgItemText(res::export2kml_dlg::label_list);
     options.showLabels = checked(res::export2kml_dlg::label_box);
     options.useBound = checked(res::export2kml_dlg::boundaries_box);
-    options.useSelected = checked(res::export2kml_dlg::use_selected_box) && w.item_enabled(res::export2kml_dlg::use_selected_box);
+    options.useSelected =
+        checked(res::export2kml_dlg::use_selected_box) && w.item_enabled(res::export2kml_dlg::use_selected_box);
     options.extrude = checked(res::export2kml_dlg::extrude_box);
     options.extrudeByField = checked(res::export2kml_dlg::by_field_radio);
     options.drawSides = checked(res::export2kml_dlg::sides_box);

@@ -201,7 +201,8 @@ void Export2KMLWriter::write(const std::wstring& path, velkor::ProgressTracker& 
     if (replaced_characters_ > 0)
         tracker.report_warning(std::to_wstring(replaced_characters_) +
                                L" characters that an XML file cannot hold were replaced by \uFFFD in the names "
-                               L"written to \"" + path + L"\".");
+                               L"written to \"" +
+                               path + L"\".");
 }
 
 xml::Element Export2KMLWriter::element(const wchar_t* tag)
@@ -512,7 +513,8 @@ xml::Element Export2KMLWriter::write_polygon(IGeometry* geometry, xml::Element p
         return wrapper;
     };
     // Rings without an area as written are left out, with their holes.
-    std::erase_if(exteriors, [](const IRingPtr& ring) { return !encloses_area_as_written(IPointCollectionPtr(ring).get()); });
+    std::erase_if(exteriors,
+                  [](const IRingPtr& ring) { return !encloses_area_as_written(IPointCollectionPtr(ring).get()); });
     if (exteriors.size() > 1)
         container = parent.append_child(element(L"MultiGeometry"));
     for (const auto& exterior : exteriors) {

@@ -78,8 +78,7 @@ private:
     xml::Element make_style(ISymbol* symbol);
     xml::Element make_line_style(ILineSymbol* symbol);
     xml::Element make_poly_style(IFillSymbol* symbol);
-    xml::Element make_placemark(IFeature* feature, long label_index, long extrude_index,
-                                const std::wstring* style_id);
+    xml::Element make_placemark(IFeature* feature, long label_index, long extrude_index, const std::wstring* style_id);
     xml::Element write_geometry(IGeometry* shape, xml::Element parent, double altitude);
     xml::Element write_point(IGeometry* geometry, xml::Element parent, double altitude);
     xml::Element write_polyline(IGeometry* geometry, xml::Element parent, double altitude);

@@ -56,7 +56,8 @@ std::wstring lower_ascii(std::wstring text)
 // with the next one or stops the extraction.
 void ask_to_go_on(const std::wstring& layer_name, const std::wstring& reason)
 {
-    if (message_box(format_string(res::str::layer_extraction_failed, {layer_name.c_str(), reason.c_str()}), ok_cancel_error) != IDOK)
+    if (message_box(format_string(res::str::layer_extraction_failed, {layer_name.c_str(), reason.c_str()}),
+                    ok_cancel_error) != IDOK)
         throw OperationCancelledException(load_string(res::str::cancelled_by_user));
 }
 
@@ -90,17 +91,16 @@ extract_storage extract_storage_of(int wizard_storage_type, const std::wstring& 
     return {ExtractMap::personal_geodatabase, path + L".gpkg"};
 }
 
-ExtractMap::ExtractMap(const LayerTree& layers_, int storage_type_, int) : storage_type(storage_type_), layers(layers_) {}
+ExtractMap::ExtractMap(const LayerTree& layers_, int storage_type_, int) : storage_type(storage_type_), layers(layers_)
+{
+}
 
 IWorkspacePtr ExtractMap::open_output_workspace(int storage_type, const std::wstring& path)
 {
     switch (storage_type) {
-    case shapefile_folder:
-        return IWorkspacePtr(utils::open_workspace(path));
-    case personal_geodatabase:
-        return utils::open_or_create_personal_gdb(path);
-    default:
-        return utils::open_or_create_file_gdb(path);
+    case shapefile_folder: return IWorkspacePtr(utils::open_workspace(path));
+    case personal_geodatabase: return utils::open_or_create_personal_gdb(path);
+    default: return utils::open_or_create_file_gdb(path);
     }
 }
 
@@ -130,7 +130,8 @@ void ExtractMap::extract(ProgressTracker& tracker)
 {
     if (ILayerPtr held = first_layer_held_by(layers, output_path)) {
         const std::wstring name = held->Name();
-        throw velkor::exception(format_string(res::str::extract_output_holds_input, {output_path.c_str(), name.c_str()}));
+        throw velkor::exception(
+            format_string(res::str::extract_output_holds_input, {output_path.c_str(), name.c_str()}));
     }
     extraction_area = checked_extraction_area(extraction_area.get());
     if (area_meets_no_data(layers, extraction_area.get()))
@@ -156,8 +157,8 @@ void ExtractMap::extract(ProgressTracker& tracker)
 
     const int n = static_cast<int>(layers.nodes().size()) - 1;
     {
-        std::unique_ptr<MultiProgressor> progressor =
-            make_multi_progressor(tracker, format_string_1(res::str::exporting_layers, std::to_wstring(n)), n, animation_type);
+        std::unique_ptr<MultiProgressor> progressor = make_multi_progressor(
+            tracker, format_string_1(res::str::exporting_layers, std::to_wstring(n)), n, animation_type);
         if (!progressor)
             throw velkor::exception(load_string(res::str::extract_unknown_exception));
         std::vector<ILayerPtr> exported;
@@ -177,7 +178,8 @@ ILayerPtr ExtractMap::export_layer(int id, IWorkspace* workspace, ProgressTracke
     const LayerTree::Node* node = layers.find(id);
     if (!node)
         return nullptr;
-    progressor.total_message(format_string_2(res::str::exporting_layer_of, std::to_wstring(progressor.total_position() + 1),
+    progressor.total_message(format_string_2(res::str::exporting_layer_of,
+                                             std::to_wstring(progressor.total_position() + 1),
                                              std::to_wstring(progressor.total_max_position())));
     ILayer* layer = node->layer.get();
 
@@ -228,8 +230,8 @@ ILayerPtr ExtractMap::export_layer(int id, IWorkspace* workspace, ProgressTracke
         }
     } else if (IFeatureLayerPtr feature_layer{layer}; feature_layer && feature_layer->FeatureClass()) {
         const std::wstring failure = layer_failure_text([&] {
-            FeatureClassExporter exporter(extraction_area, workspace, tracker, progressor, create_spatial_index, clip_features,
-                                          project_output_data, output_spatial_reference.get());
+            FeatureClassExporter exporter(extraction_area, workspace, tracker, progressor, create_spatial_index,
+                                          clip_features, project_output_data, output_spatial_reference.get());
             struct record_class {
                 FeatureClassExporter& exporter;
                 ExtractionOutputs& outputs;
@@ -247,8 +249,8 @@ ILayerPtr ExtractMap::export_layer(int id, IWorkspace* workspace, ProgressTracke
             if (storage_type != shapefile_folder) {
                 const std::wstring damage = container_read_failure(output_path);
                 if (!damage.empty())
-                    throw velkor::exception(
-                        format_string(res::str::extract_output_damaged, {name.c_str(), output_path.c_str(), failure.c_str()}));
+                    throw velkor::exception(format_string(res::str::extract_output_damaged,
+                                                          {name.c_str(), output_path.c_str(), failure.c_str()}));
             }
             ask_to_go_on(name, failure);
         }

@@ -68,7 +68,7 @@ bool area_meets_layer_data(IGeometry* area, ILayer* layer)
         if (!rectangle || rectangle->IsEmpty())
             return true;
         return rectangle->XMin() <= extent->XMax() && extent->XMin() <= rectangle->XMax() &&
-               rectangle->YMin() <= extent->YMax() && extent->YMin() <= rectangle->YMax();
+            rectangle->YMin() <= extent->YMax() && extent->YMin() <= rectangle->YMax();
     } catch (const _com_error&) {
         // Extents that cannot be compared are left to the copy itself.
         return true;

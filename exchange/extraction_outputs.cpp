@@ -17,8 +17,8 @@ ExtractionOutputs::~ExtractionOutputs()
         try {
             (*it)->Delete();
         } catch (const _com_error& error) {
-            std::cerr << "A class of the failed extraction could not be deleted: " << utils::to_utf8(error.Description())
-                      << std::endl;
+            std::cerr << "A class of the failed extraction could not be deleted: "
+                      << utils::to_utf8(error.Description()) << std::endl;
         }
     }
     datasets_.clear();

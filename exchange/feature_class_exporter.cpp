@@ -60,7 +60,7 @@ ITablePtr source_table_of(IFeatureLayer* layer)
 bool same_factory_kind(IWorkspace* a, IWorkspace* b)
 {
     return a && b && a->WorkspaceFactory() && b->WorkspaceFactory() &&
-           a->WorkspaceFactory()->GetClassID() == b->WorkspaceFactory()->GetClassID();
+        a->WorkspaceFactory()->GetClassID() == b->WorkspaceFactory()->GetClassID();
 }
 
 }  // namespace
@@ -71,18 +71,14 @@ std::wstring trim_trailing_backslashes(const std::wstring& path)
     return last == std::wstring::npos ? std::wstring() : path.substr(0, last + 1);
 }
 
-FeatureClassExporter::FeatureClassExporter(IGeometryPtr extraction_area, IWorkspace* workspace, ProgressTracker& tracker,
-                                           MultiProgressor& progressor, int create_spatial_index, bool clip_features,
-                                           bool project_output_data, ISpatialReference* output_spatial_reference)
-    : extraction_area_(std::move(extraction_area)),
-      workspace_(workspace),
-      workspace_kind_(is_personal_geodatabase(workspace) ? personal_geodatabase : other_workspace),
-      tracker_(tracker),
-      progressor_(progressor),
-      create_spatial_index_(create_spatial_index),
-      clip_features_(clip_features),
-      project_output_data_(project_output_data),
-      output_spatial_reference_(output_spatial_reference)
+FeatureClassExporter::FeatureClassExporter(IGeometryPtr extraction_area, IWorkspace* workspace,
+                                           ProgressTracker& tracker, MultiProgressor& progressor,
+                                           int create_spatial_index, bool clip_features, bool project_output_data,
+                                           ISpatialReference* output_spatial_reference)
+    : extraction_area_(std::move(extraction_area)), workspace_(workspace),
+      workspace_kind_(is_personal_geodatabase(workspace) ? personal_geodatabase : other_workspace), tracker_(tracker),
+      progressor_(progressor), create_spatial_index_(create_spatial_index), clip_features_(clip_features),
+      project_output_data_(project_output_data), output_spatial_reference_(output_spatial_reference)
 {
 }
 
@@ -92,7 +88,8 @@ bool FeatureClassExporter::is_personal_geodatabase(IWorkspace* workspace)
     return factory && factory->GetClassID() == gdb::CLSID_AccessWorkspaceFactory;
 }
 
-IDatasetNamePtr FeatureClassExporter::find_dataset_name(IWorkspace* workspace, const std::wstring& name, esriDatasetType type)
+IDatasetNamePtr FeatureClassExporter::find_dataset_name(IWorkspace* workspace, const std::wstring& name,
+                                                        esriDatasetType type)
 {
     IEnumDatasetNamePtr names = workspace ? workspace->DatasetNames(type) : nullptr;
     if (!names)
@@ -134,9 +131,10 @@ std::wstring FeatureClassExporter::unique_dataset_path(const std::wstring& name)
         std::wstring corrected;
         esriTableNameErrorType error{};
         if (!utils::validate_table_name(candidate, workspace_.get(), corrected, error)) {
-            const std::wstring text = format_string(res::str::invalid_output_table_name,
-                                                           {candidate.c_str(), utils::table_name_error_text(error).c_str(), corrected.c_str()}) +
-                                      L"\n\n" + load_string(res::str::feature_class_exporter_accept_changes);
+            const std::wstring text =
+                format_string(res::str::invalid_output_table_name,
+                              {candidate.c_str(), utils::table_name_error_text(error).c_str(), corrected.c_str()}) +
+                L"\n\n" + load_string(res::str::feature_class_exporter_accept_changes);
             if (message_box(text, yes_no_question) != IDYES)
                 throw OperationCancelledException(load_string(res::str::cancelled_by_user));
             candidate = corrected;
@@ -154,7 +152,7 @@ IFieldsPtr FeatureClassExporter::validate_output_fields(IFields* fields)
     const std::wstring report = utils::validate_fields(workspace_.get(), fields, validated);
     if (!report.empty()) {
         const std::wstring text = load_string(res::str::following_errors_found) + L"\n\n" + report + L"\n\n" +
-                                  load_string(res::str::feature_class_exporter_accept_changes);
+            load_string(res::str::feature_class_exporter_accept_changes);
         if (message_box(text, yes_no_question) != IDYES)
             throw OperationCancelledException(load_string(res::str::cancelled_by_user));
     }
@@ -249,8 +247,8 @@ ILayerPtr FeatureClassExporter::export_layer(IFeatureLayer* layer)
         filter->put_SpatialRel(esriSpatialRelIntersects);
     }
     {
-        IntersectTableRestructurer copy(ConverterInput::from_layer(layer), clip_features_ ? extraction_area_ : nullptr, false,
-                                        IQueryFilterPtr(filter));
+        IntersectTableRestructurer copy(ConverterInput::from_layer(layer), clip_features_ ? extraction_area_ : nullptr,
+                                        false, IQueryFilterPtr(filter));
         copy.set_output_table(ITablePtr(output).get());
         copy.rules = field_rules;
         copy.run(tracker_, &progressor_);
@@ -308,10 +306,8 @@ ILayerPtr FeatureClassExporter::build_layer(IFeatureLayer* source, ITable* sourc
         ILayerPtr(plain)->put_Name(ILayerPtr(source)->Name());
         return ILayerPtr(plain);
     }
-    case IDNO:
-        return nullptr;
-    default:
-        throw OperationCancelledException(load_string(res::str::cancelled_by_user));
+    case IDNO: return nullptr;
+    default: throw OperationCancelledException(load_string(res::str::cancelled_by_user));
     }
 }
 

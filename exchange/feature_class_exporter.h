@@ -19,8 +19,8 @@ public:
     // `extraction_area` is shared with the engine: projecting it into a
     // layer's reference here changes it for later layers too.
     FeatureClassExporter(IGeometryPtr extraction_area, IWorkspace* workspace, ProgressTracker& tracker,
-                         MultiProgressor& progressor, int create_spatial_index, bool clip_features, bool project_output_data,
-                         ISpatialReference* output_spatial_reference);
+                         MultiProgressor& progressor, int create_spatial_index, bool clip_features,
+                         bool project_output_data, ISpatialReference* output_spatial_reference);
 
     // The new layer; null when the user chose to skip it after its renderer
     // failed. A failed or cancelled copy leaves no class behind.

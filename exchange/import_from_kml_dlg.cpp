@@ -38,12 +38,17 @@ bool ImportFromKMLDlg::OnInitDialog()
 {
     esri_dialog_base::OnInitDialog();
     settings.load();
-    CheckDlgButton(res::import_from_kml_dlg::current_frame_box, settings.importCurrentDataframe->value() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::import_from_kml_dlg::current_frame_box,
+                   settings.importCurrentDataframe->value() ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(res::import_from_kml_dlg::keep_z_box, settings.includeZ->value() ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(res::import_from_kml_dlg::keep_name_box, settings.keepAttributesName->value() ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(res::import_from_kml_dlg::keep_description_box, settings.keepAttributesDescription->value() ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(res::import_from_kml_dlg::add_to_map_box, settings.addDataToCurMap->value() ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(res::import_from_kml_dlg::spatial_index_box, settings.createSpatialIndex->value() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::import_from_kml_dlg::keep_name_box,
+                   settings.keepAttributesName->value() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::import_from_kml_dlg::keep_description_box,
+                   settings.keepAttributesDescription->value() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::import_from_kml_dlg::add_to_map_box,
+                   settings.addDataToCurMap->value() ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(res::import_from_kml_dlg::spatial_index_box,
+                   settings.createSpatialIndex->value() ? BST_CHECKED : BST_UNCHECKED);
     SetDlgItemText(res::import_from_kml_dlg::name_field_edit, name_field_);
     SetDlgItemText(res::import_from_kml_dlg::description_field_edit, description_field_);
     default_storage_type_ = static_cast<int>(settings.gxTableType->value);
@@ -115,7 +120,8 @@ void ImportFromKMLDlg::OnOK()
         return;
     }
     if (output_path_.empty()) {
-        velkor::message_box(load_string(res::str::simple_tool_output_please_specify_output_storage), MB_ICONEXCLAMATION);
+        velkor::message_box(load_string(res::str::simple_tool_output_please_specify_output_storage),
+                            MB_ICONEXCLAMATION);
         return;
     }
     derive_output_names();

@@ -115,9 +115,9 @@ IDatasetNamePtr output_name(const std::wstring& path)
     IWorkspaceNamePtr workspace_name(workspace ? workspace->FullName() : nullptr);
     if (!workspace_name)
         return nullptr;
-    IDatasetNamePtr feature_dataset =
-        in_feature_dataset ? gdb::new_feature_dataset_name(workspace_name.get(), utils::file_name(folder, false))
-                           : nullptr;
+    IDatasetNamePtr feature_dataset = in_feature_dataset
+        ? gdb::new_feature_dataset_name(workspace_name.get(), utils::file_name(folder, false))
+        : nullptr;
     return gdb::new_feature_class_name(workspace_name.get(), utils::file_name(path, false), feature_dataset.get());
 }
 
@@ -210,9 +210,9 @@ void KMLImport::run(const KMLImportSettings& settings, IGeometry* view_extent, v
         tracker.report_warning(refused);
     if (!created_[points] && !created_[lines] && !created_[polygons])
         throw velkor::exception(found_geometry_ ? L"Nothing was imported: no placemark of \"" + settings.input_path +
-                                                     L"\" lies within the current view extent."
-                                               : L"Nothing was imported: \"" + settings.input_path +
-                                                     L"\" holds no placemark with a point, line or polygon.");
+                                        L"\" lies within the current view extent."
+                                                : L"Nothing was imported: \"" + settings.input_path +
+                                        L"\" holds no placemark with a point, line or polygon.");
 }
 
 std::wstring KMLImport::refusal_text() const
@@ -220,8 +220,8 @@ std::wstring KMLImport::refusal_text() const
     if (refused_count_ == 0)
         return {};
     std::wstring text = std::to_wstring(refused_count_) +
-                        (refused_count_ == 1 ? L" placemark was" : L" placemarks were") +
-                        L" not imported, their coordinates are not valid longitudes and latitudes:";
+        (refused_count_ == 1 ? L" placemark was" : L" placemarks were") +
+        L" not imported, their coordinates are not valid longitudes and latitudes:";
     for (const auto& line : refusals_)
         text += L"\n" + line;
     if (refused_count_ > refusals_.size())
@@ -291,8 +291,7 @@ void KMLImport::walk_children(const std::vector<boost::shared_ptr<KMLFeature>>& 
     }
     for (const auto& child : children) {
         if (progressor) {
-            progressor->message(velkor::format_string_2(TotalConvertingFeature,
-                                                        std::to_wstring(progressor->position()),
+            progressor->message(velkor::format_string_2(TotalConvertingFeature, std::to_wstring(progressor->position()),
                                                         std::to_wstring(progressor->max_position())));
             progressor->total_message(velkor::format_string_2(CurrentNodeConvertingFeature,
                                                               std::to_wstring(progressor->total_position()),
@@ -319,8 +318,8 @@ void KMLImport::import_placemark(const KMLPlacemark& placemark)
         return;
     if (const auto refused = refusal_of(*placemark.geometry)) {
         if (++refused_count_ <= named_refusals)
-            refusals_.push_back(L"\"" + placemark.name + L"\" (line " + std::to_wstring(refused->second) +
-                                L"): " + refused->first + L".");
+            refusals_.push_back(L"\"" + placemark.name + L"\" (line " + std::to_wstring(refused->second) + L"): " +
+                                refused->first + L".");
         return;
     }
     Geometries found;
@@ -386,8 +385,8 @@ void KMLImport::insert(Kind kind, IGeometry* geometry, const KMLPlacemark& place
     geometry->put_SpatialReference(wgs84_.get());
     if (view_extent_) {
         IRelationalOperatorPtr relation(geometry);
-        const bool outside = kind == points ? !relation->Within(view_extent_.get())
-                                            : relation->Disjoint(view_extent_.get());
+        const bool outside =
+            kind == points ? !relation->Within(view_extent_.get()) : relation->Disjoint(view_extent_.get());
         if (outside)
             return;
     }
@@ -413,7 +412,8 @@ IFeatureClassPtr KMLImport::create_output_feature_class(const std::wstring& path
 {
     if (path.empty())
         throw velkor::exception(velkor::load_string(PleaseSpecifyOutputStorage));
-    if (auto workspace = utils::open_workspace(utils::dir_name(path)); workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
+    if (auto workspace = utils::open_workspace(utils::dir_name(path));
+        workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))
         throw velkor::exception(velkor::load_string(WorkspaceBeingEdited));
 
     IFieldsEditPtr fields = gdb::new_fields();

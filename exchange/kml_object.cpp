@@ -52,9 +52,12 @@ bool KMLFeature::read_child(IXMLReader& reader, const std::wstring& tag)
         const wchar_t* tag;
         std::wstring KMLFeature::*field;
     } texts[] = {
-        {L"name", &KMLFeature::name},           {L"address", &KMLFeature::address},
-        {L"description", &KMLFeature::description}, {L"Snippet", &KMLFeature::snippet},
-        {L"styleUrl", &KMLFeature::style_url},  {L"StyleSelector", &KMLFeature::style_selector},
+        {L"name", &KMLFeature::name},
+        {L"address", &KMLFeature::address},
+        {L"description", &KMLFeature::description},
+        {L"Snippet", &KMLFeature::snippet},
+        {L"styleUrl", &KMLFeature::style_url},
+        {L"StyleSelector", &KMLFeature::style_selector},
     };
     for (const auto& text : texts)
         if (tag == text.tag) {

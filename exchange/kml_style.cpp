@@ -105,8 +105,7 @@ void KMLIconStyle::read_icon(IXMLReader& reader)
             href = reader.text();
         else if (reader.is_element() && reader.name() == L"href")
             href = velkor::kml::read_text(reader);
-        while (reader.next()) {
-        }
+        while (reader.next()) {}
     }
     // Then the inline image: the last "data" element with plain text wins.
     reader.enter();
@@ -117,8 +116,7 @@ void KMLIconStyle::read_icon(IXMLReader& reader)
         if (reader.next()) {
             if (const char* raw = reader.is_text() ? reader.raw_text() : nullptr)
                 data.assign(raw, raw + std::char_traits<char>::length(raw));
-            while (reader.next()) {
-            }
+            while (reader.next()) {}
         }
     }
 }

@@ -47,8 +47,7 @@ void with_first_child(IXMLReader& reader, Take take)
     if (!reader.next())
         return;
     take();
-    while (reader.next()) {
-    }
+    while (reader.next()) {}
 }
 
 // The longest numeric prefix read at once; the error says whether there
@@ -178,10 +177,10 @@ std::uint32_t color_value(std::wstring_view text)
         std::uint32_t byte = 0;
         for (std::size_t i = at; i < at + 2; ++i) {
             const wchar_t c = text[i];
-            const int digit = (c >= L'0' && c <= L'9')   ? c - L'0'
-                              : (c >= L'a' && c <= L'f') ? c - L'a' + 10
-                              : (c >= L'A' && c <= L'F') ? c - L'A' + 10
-                                                         : -1;
+            const int digit = (c >= L'0' && c <= L'9') ? c - L'0'
+                : (c >= L'a' && c <= L'f')             ? c - L'a' + 10
+                : (c >= L'A' && c <= L'F')             ? c - L'A' + 10
+                                                       : -1;
             if (digit < 0)
                 return 0xFF;
             byte = byte * 16 + static_cast<std::uint32_t>(digit);
@@ -288,7 +287,7 @@ std::wstring xml_text(std::wstring_view text, std::size_t& replaced)
     auto allowed = [](wchar_t c) {
         const auto code = static_cast<std::uint32_t>(c);
         return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
-               (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+            (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
     };
     std::wstring result(text);
     for (auto& c : result)

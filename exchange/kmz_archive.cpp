@@ -121,8 +121,8 @@ std::filesystem::path UnpackedKmz::unpack(std::uint64_t index)
         refuse(archive_, L"its document is encrypted");
 
     // Numbered names: a member's own name never becomes a path.
-    const std::filesystem::path path = folder_ / (unpacked_count_ == 0 ? std::string("doc.kml")
-                                                                       : "member" + std::to_string(unpacked_count_) + ".kml");
+    const std::filesystem::path path =
+        folder_ / (unpacked_count_ == 0 ? std::string("doc.kml") : "member" + std::to_string(unpacked_count_) + ".kml");
     ++unpacked_count_;
     std::unique_ptr<zip_file_t, ZipFileCloser> member(zip_fopen_index(zip_.get(), index, 0));
     if (!member)

@@ -68,16 +68,16 @@ void check_read_back(IFeatureClass* output, long long written)
     if (read != written) {
         const std::wstring read_text = std::to_wstring(read);
         const std::wstring written_text = std::to_wstring(written);
-        throw velkor::exception(
-            format_string(res::str::extract_output_count_differs, {name.c_str(), read_text.c_str(), written_text.c_str()}));
+        throw velkor::exception(format_string(res::str::extract_output_count_differs,
+                                              {name.c_str(), read_text.c_str(), written_text.c_str()}));
     }
 }
 
 std::wstring container_read_failure(const std::wstring& path)
 {
     FirstGdalError errors;
-    std::unique_ptr<GDALDataset, dataset_closer> opened(
-        GDALDataset::Open(com::utf8_from_wide(path).c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    std::unique_ptr<GDALDataset, dataset_closer> opened(GDALDataset::Open(
+        com::utf8_from_wide(path).c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
     for (int i = 0; opened && i < opened->GetLayerCount(); ++i)
         if (OGRLayer* layer = opened->GetLayer(i))
             layer->GetLayerDefn();

@@ -33,7 +33,7 @@ std::wstring free_folder_name(const std::wstring& parent, const std::wstring& na
     auto taken = [&](const std::wstring& candidate) {
         const std::filesystem::path path = com::to_path(parent) / com::to_path(candidate);
         return std::filesystem::exists(std::filesystem::symlink_status(path, ignored)) &&
-               !std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored));
+            !std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored));
     };
     std::wstring candidate = name;
     for (int counter = 0; taken(candidate); ++counter)
@@ -45,11 +45,8 @@ std::wstring free_folder_name(const std::wstring& parent, const std::wstring& na
 
 SurfaceExporter::SurfaceExporter(IGeometryPtr extraction_area, IWorkspace* workspace, const std::wstring& output_path,
                                  bool project_output_data, ISpatialReference* output_spatial_reference)
-    : extraction_area_(std::move(extraction_area)),
-      workspace_(workspace),
-      output_path_(output_path),
-      project_output_data_(project_output_data),
-      output_spatial_reference_(output_spatial_reference)
+    : extraction_area_(std::move(extraction_area)), workspace_(workspace), output_path_(output_path),
+      project_output_data_(project_output_data), output_spatial_reference_(output_spatial_reference)
 {
 }
 
@@ -70,8 +67,8 @@ IRasterLayerPtr SurfaceExporter::export_raster(IRasterLayer* source)
         _com_issue_error(E_POINTER);
     const std::wstring dataset_name = IDatasetPtr(dataset)->Name();
     const std::wstring parent = workspace_->Type() == esriFileSystemWorkspace
-                                    ? workspace_->PathName()
-                                    : utils::dir_name(trim_trailing_backslashes(output_path_));
+        ? workspace_->PathName()
+        : utils::dir_name(trim_trailing_backslashes(output_path_));
     const std::wstring folder_name = free_folder_name(parent, dataset_name);
     const bool folder_is_new = !std::filesystem::exists(com::to_path(parent) / com::to_path(folder_name));
     IWorkspacePtr target(raster::create_raster_workspace(parent, folder_name));

@@ -15,8 +15,8 @@ class SurfaceExporter {
 public:
     // `output_path` is the output's own path: geodatabases hold no rasters
     // here, so their rasters go into a folder beside them.
-    SurfaceExporter(IGeometryPtr extraction_area, IWorkspace* workspace, const std::wstring& output_path, bool project_output_data,
-                    ISpatialReference* output_spatial_reference);
+    SurfaceExporter(IGeometryPtr extraction_area, IWorkspace* workspace, const std::wstring& output_path,
+                    bool project_output_data, ISpatialReference* output_spatial_reference);
 
     // The copy of the layer showing the new raster; null when the source's
     // format cannot be written.

@@ -57,7 +57,7 @@ namespace {
 bool is_numeric(esriFieldType type)
 {
     return type == esriFieldTypeSmallInteger || type == esriFieldTypeInteger || type == esriFieldTypeSingle ||
-           type == esriFieldTypeDouble;
+        type == esriFieldTypeDouble;
 }
 
 }  // namespace
@@ -201,9 +201,10 @@ predicate scale_ranges()
     });
 }
 
-const predicate rotation = one_field<IRotationRenderer, &IRotationRenderer::RotationField, &IRotationRenderer::put_RotationField>();
-const predicate transparency =
-    one_field<ITransparencyRenderer, &ITransparencyRenderer::TransparencyField, &ITransparencyRenderer::put_TransparencyField>();
+const predicate rotation =
+    one_field<IRotationRenderer, &IRotationRenderer::RotationField, &IRotationRenderer::put_RotationField>();
+const predicate transparency = one_field<ITransparencyRenderer, &ITransparencyRenderer::TransparencyField,
+                                         &ITransparencyRenderer::put_TransparencyField>();
 
 struct RendererRow {
     const CLSID* clsid;
@@ -219,12 +220,15 @@ const std::vector<RendererRow>& renderer_table()
           {one_field<IChartSizeRenderer, &IChartSizeRenderer::SizeField, &IChartSizeRenderer::put_SizeField>(), true},
           {field_list<IRendererFields>(), false},
           {clear_field(), false},
-          {one_field<IChartLabelRenderer, &IChartLabelRenderer::LabelField, &IChartLabelRenderer::put_LabelField>(), false}}},
-        {&CLSID_ClassBreaksRenderer, {{field_pair<IClassBreaksRenderer>(), true}, {clear_field(), false}, {rotation, false}}},
+          {one_field<IChartLabelRenderer, &IChartLabelRenderer::LabelField, &IChartLabelRenderer::put_LabelField>(),
+           false}}},
+        {&CLSID_ClassBreaksRenderer,
+         {{field_pair<IClassBreaksRenderer>(), true}, {clear_field(), false}, {rotation, false}}},
         {&CLSID_DotDensityRenderer, {{field_list<IRendererFields>(), false}, {clear_field(), false}}},
         {&CLSID_ProportionalSymbolRenderer,
          {{field_pair<IProportionalSymbolRenderer>(), true}, {clear_field(), false}, {rotation, false}}},
-        {&CLSID_UniqueValueRenderer, {{field_list<IUniqueValueRenderer>(), true}, {rotation, false}, {transparency, false}}},
+        {&CLSID_UniqueValueRenderer,
+         {{field_list<IUniqueValueRenderer>(), true}, {rotation, false}, {transparency, false}}},
         {&CLSID_ScaleDependentRenderer, {{scale_ranges(), false}}},
         {&CLSID_FixedSymbolRenderer, {}},
         {&CLSID_SimpleRenderer, {{rotation, false}, {transparency, false}}},
@@ -232,7 +236,8 @@ const std::vector<RendererRow>& renderer_table()
     return rows;
 }
 
-bool check_rules(const std::vector<RendererRule>& rules, IFeatureRenderer* renderer, const TableTransformationInfo& info)
+bool check_rules(const std::vector<RendererRule>& rules, IFeatureRenderer* renderer,
+                 const TableTransformationInfo& info)
 {
     for (const RendererRule& rule : rules) {
         if (!rule.check(renderer, info) && rule.required)

@@ -17,14 +17,20 @@ bool all_of(std::string_view text, bool (*accept)(char))
     return true;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_upper_hex(char c) { return is_digit(c) || (c >= 'A' && c <= 'F'); }
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool is_upper_hex(char c)
+{
+    return is_digit(c) || (c >= 'A' && c <= 'F');
+}
 
 bool has_form(std::string_view name, std::string_view prefix, std::size_t digits, std::string_view suffix,
               bool (*accept)(char))
 {
     return name.size() == prefix.size() + digits + suffix.size() && name.substr(0, prefix.size()) == prefix &&
-           name.substr(prefix.size() + digits) == suffix && all_of(name.substr(prefix.size(), digits), accept);
+        name.substr(prefix.size() + digits) == suffix && all_of(name.substr(prefix.size(), digits), accept);
 }
 
 }  // namespace

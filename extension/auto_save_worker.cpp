@@ -204,8 +204,7 @@ void CAutoSaveWorker::ReplaceDoc::Step2::operator()() const
     warn_restore_failed();
 }
 
-CAutoSaveWorker::CAutoSaveWorker(IApplication* application, const timer_factory& make_timer)
-    : application_(application)
+CAutoSaveWorker::CAutoSaveWorker(IApplication* application, const timer_factory& make_timer) : application_(application)
 {
     if (!application_)
         _com_issue_errorex(E_POINTER, L"The auto-save worker needs the application.");
@@ -336,8 +335,9 @@ void CAutoSaveWorker::offer_restore()
     }
     int action = CAutoSaveRestoreDlg::keep_document;
     try {
-        velkor::dialog_impl<velkor::dialog<CAutoSaveRestoreDlg, velkor::HtmlHelp_tag, velkor::NoHelp_tag>, res::auto_save_restore_dlg::IDD> dialog(
-            static_cast<CDialog*>(nullptr));
+        velkor::dialog_impl<velkor::dialog<CAutoSaveRestoreDlg, velkor::HtmlHelp_tag, velkor::NoHelp_tag>,
+                            res::auto_save_restore_dlg::IDD>
+            dialog(static_cast<CDialog*>(nullptr));
         dialog.set_files(com::path_text(file_name_of(document)), com::path_text(file_name_of(copy)),
                          document_status->modified, backup_status->modified);
         dialog.DoModal();

@@ -14,7 +14,8 @@ namespace velkor {
 class NewsFeed {
 public:
     // Downloads the feed's document on the load's own thread; nothing when it fails.
-    using fetch_function = std::function<std::optional<std::string>(const std::string& url, const std::atomic<bool>& abort)>;
+    using fetch_function =
+        std::function<std::optional<std::string>(const std::string& url, const std::atomic<bool>& abort)>;
 
     // Starts the first load when a poll is due; `fetch` defaults to a capped HTTP(S) get.
     explicit NewsFeed(fetch_function fetch = {});

@@ -34,7 +34,8 @@ bool CUpdateNotificationDlg::OnInitDialog()
 {
     dialog_base::OnInitDialog();
     const std::wstring offered = version_to_string(notifier_ ? notifier_->version() : program_version, 3);
-    SetDlgItemText(res::update_notification_dlg::whats_new_text, fill_first_argument(load_string(res::str::whats_new_text), offered));
+    SetDlgItemText(res::update_notification_dlg::whats_new_text,
+                   fill_first_argument(load_string(res::str::whats_new_text), offered));
     SetDlgItemText(res::update_notification_dlg::installed_version_edit, version_to_string(program_version, 3));
     SetDlgItemText(res::update_notification_dlg::new_version_edit, offered);
     whats_new_link_.SubclassDlgItem(res::update_notification_dlg::whats_new_link, *this);

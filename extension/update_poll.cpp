@@ -18,7 +18,8 @@ constexpr std::int64_t seconds_per_day = 86400;
 
 std::int64_t now_seconds()
 {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
@@ -51,7 +52,8 @@ bool news_poll_due()
         const RegistryRead key(HKEY_CURRENT_USER, update_poll_key());
         const std::int64_t last = static_cast<std::int64_t>(key.read_dword(L"LastCheckTime")) * poll_time_unit;
         const bool succeeded = key.read_dword(L"LastCheckSucceeded", 0) != 0;
-        const std::int64_t interval = succeeded ? std::int64_t{settings.Period->value()} * seconds_per_day : retry_after_failure;
+        const std::int64_t interval =
+            succeeded ? std::int64_t{settings.Period->value()} * seconds_per_day : retry_after_failure;
         return now_seconds() >= last + interval;
     } catch (...) {
         return true;

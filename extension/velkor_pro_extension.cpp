@@ -31,14 +31,13 @@ constexpr std::uint32_t max_document_data = 64u << 20;
 // is asked at most once per process.
 bool first_state_change_pending = true;
 
-const com::ClassRegistrar registrar(com::ClassInfo{
-    CLSID_VelkorProExtension,
-    extension_prog_id,
-    {},
-    L"VelkorProExtension Class",
-    {CATID_Extensions},
-    false,
-    com::creator<CVelkorProExtension>()});
+const com::ClassRegistrar registrar(com::ClassInfo{CLSID_VelkorProExtension,
+                                                   extension_prog_id,
+                                                   {},
+                                                   L"VelkorProExtension Class",
+                                                   {CATID_Extensions},
+                                                   false,
+                                                   com::creator<CVelkorProExtension>()});
 
 IApplicationPtr application_of(const VARIANT& data)
 {
@@ -97,9 +96,10 @@ std::wstring CVelkorProExtension::ProductName()
 std::wstring CVelkorProExtension::Description()
 {
     const std::wstring version = std::to_wstring(version_major) + L"." + std::to_wstring(version_minor) + L".0";
-    return product_name() + L" " + version + L" (" + load_string(res::str::build) + L" " + std::to_wstring(build_number()) +
-           L")\r\n" + L"Copyright (C) the makers of Velkor Pro. All rights reserved.\r\n\r\n" +
-           load_string(res::str::description_text);
+    return product_name() + L" " + version + L" (" + load_string(res::str::build) + L" " +
+        std::to_wstring(build_number()) + L")\r\n" +
+        L"Copyright (C) the makers of Velkor Pro. All rights reserved.\r\n\r\n" +
+        load_string(res::str::description_text);
 }
 
 void CVelkorProExtension::offer_to_enable_on_first_run(esriExtensionState state)
@@ -115,7 +115,8 @@ void CVelkorProExtension::offer_to_enable_on_first_run(esriExtensionState state)
     }
     if (state == esriESEnabled)
         return;
-    if (message_box(format_string_1(res::str::first_run_question, product_name()), MB_YESNO | MB_ICONINFORMATION) == IDYES)
+    if (message_box(format_string_1(res::str::first_run_question, product_name()), MB_YESNO | MB_ICONINFORMATION) ==
+        IDYES)
         enable_extension(application_);
 }
 

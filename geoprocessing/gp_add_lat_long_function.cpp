@@ -2,7 +2,8 @@
 
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpAddLatLongFunction::descriptor{L"Add_Lat_long", res::str::add_lat_long_tool_title, res::str::add_lat_long_tool_description,
+const gp_tool_descriptor GpAddLatLongFunction::descriptor{L"Add_Lat_long", res::str::add_lat_long_tool_title,
+                                                          res::str::add_lat_long_tool_description,
                                                           res::str::category_table_operations, 30011};
 
 namespace {

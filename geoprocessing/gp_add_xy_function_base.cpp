@@ -24,12 +24,16 @@ GpAddXYFunctionBase::GpAddXYFunctionBase()
     : in_features_(L"in_features", velkor::load_string(res::str::input_features), esriGPParameterTypeRequired),
       source_point_(L"source_point", velkor::load_string(res::str::source_point_type), esriGPParameterTypeOptional,
                     sourcePointTypesParam_Items, CENTER_POINT),
-      x_field_(L"x_field", velkor::load_string(res::str::x_field), esriGPParameterTypeOptional, esriGPParameterDirectionInput),
-      y_field_(L"y_field", velkor::load_string(res::str::y_field), esriGPParameterTypeOptional, esriGPParameterDirectionInput),
-      z_field_(L"z_field", velkor::load_string(res::str::z_field), esriGPParameterTypeOptional, esriGPParameterDirectionInput),
-      project_data_(L"project_data", velkor::load_string(res::str::project_data), esriGPParameterTypeOptional, L"PROJECT_DATA",
-                    L"DO_NOT_PROJECT_DATA"),
-      out_spatial_reference_(L"out_spatial_reference", velkor::load_string(res::str::output_spatial_reference), esriGPParameterTypeOptional),
+      x_field_(L"x_field", velkor::load_string(res::str::x_field), esriGPParameterTypeOptional,
+               esriGPParameterDirectionInput),
+      y_field_(L"y_field", velkor::load_string(res::str::y_field), esriGPParameterTypeOptional,
+               esriGPParameterDirectionInput),
+      z_field_(L"z_field", velkor::load_string(res::str::z_field), esriGPParameterTypeOptional,
+               esriGPParameterDirectionInput),
+      project_data_(L"project_data", velkor::load_string(res::str::project_data), esriGPParameterTypeOptional,
+                    L"PROJECT_DATA", L"DO_NOT_PROJECT_DATA"),
+      out_spatial_reference_(L"out_spatial_reference", velkor::load_string(res::str::output_spatial_reference),
+                             esriGPParameterTypeOptional),
       out_features_(L"out_features", velkor::load_string(res::str::output_features), esriGPParameterTypeDerived,
                     esriGPParameterDirectionOutput)
 {
@@ -110,8 +114,8 @@ void GpAddXYFunctionBase::validate_values(vp_type& vp)
         return;
     const std::wstring third =
         has_z_field() ? velkor::format_string_1(res::str::or_third_field, z_field_.display_name()) : std::wstring();
-    const std::wstring text = velkor::format_string_3(res::str::at_least_one_field, x_field_.display_name(),
-                                                      y_field_.display_name(), third);
+    const std::wstring text =
+        velkor::format_string_3(res::str::at_least_one_field, x_field_.display_name(), y_field_.display_name(), third);
     x_field_.set_error(vp, text, 1);
     y_field_.set_error(vp, text, 1);
     if (has_z_field())
@@ -137,7 +141,8 @@ void GpAddXYFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& tracker)
 {
     IFeatureClassPtr feature_class = in_features_.has_value(vp) ? in_features_.get_feature_class(vp) : nullptr;
     if (!feature_class)
-        throw velkor::exception(velkor::format_string_1(res::str::add_xy_invalid_parameter_value, in_features_.display_name()));
+        throw velkor::exception(
+            velkor::format_string_1(res::str::add_xy_invalid_parameter_value, in_features_.display_name()));
     const esriFieldType xy_type = has_z_field() ? esriFieldTypeDouble : esriFieldTypeString;
     auto name_of = [&vp](gputils::GpOutFieldName& parameter) {
         return parameter.index() >= 0 && parameter.has_value(vp) ? gputils::trim(parameter.get_name(vp))
@@ -151,8 +156,8 @@ void GpAddXYFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& tracker)
     const gputils::GpOutFieldName* parameters[] = {&x_field_, &y_field_, &z_field_};
     for (std::size_t i = 0; i < names.size(); ++i)
         if (!gputils::iequals(names[i], requested[i].name))
-            tracker.report_warning(velkor::format_string_3(res::str::add_xy_invalid_field_name_was, parameters[i]->display_name(),
-                                                           requested[i].name, names[i]));
+            tracker.report_warning(velkor::format_string_3(res::str::add_xy_invalid_field_name_was,
+                                                           parameters[i]->display_name(), requested[i].name, names[i]));
 
     const ConverterInput input = gputils::converter_input(vp, in_features_);
     XYCalculator calculator(input, gputils::has_selection(input));
@@ -166,7 +171,8 @@ void GpAddXYFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& tracker)
     calculator.put_spatial_reference(coordinate_system(vp, feature_class));
     calculator.run(tracker);
     if (calculator.invalid_count > 0)
-        tracker.report_warning(velkor::format_string_1(res::str::invalid_features, std::to_wstring(calculator.invalid_count)));
+        tracker.report_warning(
+            velkor::format_string_1(res::str::invalid_features, std::to_wstring(calculator.invalid_count)));
 }
 
 // While projecting the chosen system, else none (the data's own); angles
@@ -197,14 +203,10 @@ ISpatialReferencePtr GpAddXYFunctionBase::coordinate_system(vp_type& vp, IFeatur
 std::int32_t GpAddXYFunctionBase::point_location_code(SourcePointType point)
 {
     switch (point) {
-        case FROM_POINT:
-            return velkor::location_from_point;
-        case TO_POINT:
-            return velkor::location_to_point;
-        case LABEL_POINT:
-            return velkor::location_label_point;
-        case CENTER_POINT:
-            break;
+    case FROM_POINT: return velkor::location_from_point;
+    case TO_POINT: return velkor::location_to_point;
+    case LABEL_POINT: return velkor::location_label_point;
+    case CENTER_POINT: break;
     }
     return velkor::location_center_point;
 }

@@ -1,8 +1,9 @@
 #include "geoprocessing/gp_add_xyz_function.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpAddXYZFunction::descriptor{L"AddXYZ", res::str::add_xyz_tool_title, res::str::add_xyz_tool_description, res::str::category_table_operations,
-                                                      30010};
+const gp_tool_descriptor GpAddXYZFunction::descriptor{L"AddXYZ", res::str::add_xyz_tool_title,
+                                                      res::str::add_xyz_tool_description,
+                                                      res::str::category_table_operations, 30010};
 
 namespace {
 const gp_tool_registrar registrar(GpAddXYZFunction::descriptor, create_gp_tool<GpAddXYZFunction>);

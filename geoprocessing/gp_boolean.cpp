@@ -9,8 +9,7 @@ namespace gputils {
 GpBoolean::GpBoolean(std::wstring name, std::wstring display_name, esriGPParameterType type, std::wstring true_keyword,
                      std::wstring false_keyword)
     : GpSimpleDirectionParameter(std::move(name), std::move(display_name), type),
-      true_keyword_(std::move(true_keyword)),
-      false_keyword_(std::move(false_keyword))
+      true_keyword_(std::move(true_keyword)), false_keyword_(std::move(false_keyword))
 {
 }
 

@@ -8,7 +8,8 @@
 #include "platform/geometry/spatial_reference.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpCalculateAreaFunction::descriptor{L"CalculateArea", res::str::calculate_area_tool_title, res::str::calculate_area_tool_description,
+const gp_tool_descriptor GpCalculateAreaFunction::descriptor{L"CalculateArea", res::str::calculate_area_tool_title,
+                                                             res::str::calculate_area_tool_description,
                                                              res::str::category_table_operations, 30009};
 
 const gputils::EnumParamItemDef<int> GpCalculateAreaFunction::measureSquareUnitsParam_Items[] = {
@@ -68,7 +69,8 @@ void GpCalculateAreaFunction::execute(vp_type& vp, velkor::ProgressTracker& trac
 {
     IFeatureClassPtr feature_class = in_features_.has_value(vp) ? in_features_.get_feature_class(vp) : nullptr;
     if (!feature_class)
-        throw velkor::exception(velkor::format_string_1(res::str::invalid_parameter_value, in_features_.display_name()));
+        throw velkor::exception(
+            velkor::format_string_1(res::str::invalid_parameter_value, in_features_.display_name()));
     ISpatialReferencePtr reference = execution_spatial_reference(vp, feature_class);
     const int code = output_units_.has_value(vp) ? output_units_.get_enum(vp) : no_unit_chosen;
     IUnitPtr source_unit;
@@ -82,7 +84,8 @@ void GpCalculateAreaFunction::execute(vp_type& vp, velkor::ProgressTracker& trac
     const std::wstring requested = gputils::trim(out_field_.get_name(vp));
     const std::wstring name = gputils::new_field_names(feature_class, {{requested, esriFieldTypeDouble}}).front();
     if (!gputils::iequals(name, requested))
-        tracker.report_warning(velkor::format_string_3(res::str::field_name_changed, out_field_.display_name(), requested, name));
+        tracker.report_warning(
+            velkor::format_string_3(res::str::field_name_changed, out_field_.display_name(), requested, name));
 
     const ConverterInput input = gputils::converter_input(vp, in_features_);
     AreaCalculator calculator(input, gputils::has_selection(input));
@@ -99,7 +102,7 @@ void GpCalculateAreaFunction::execute(vp_type& vp, velkor::ProgressTracker& trac
     } else {
         calculator.area_field_name = name;
         message += velkor::load_string(res::str::square) + L" " +
-                   (output_unit ? output_unit->Name() : velkor::load_string(res::str::unknown_unit));
+            (output_unit ? output_unit->Name() : velkor::load_string(res::str::unknown_unit));
     }
     tracker.report_text(message);
     calculator.run(tracker);

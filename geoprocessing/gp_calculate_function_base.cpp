@@ -11,10 +11,12 @@
 
 GpCalculateFunctionBase::GpCalculateFunctionBase()
     : in_features_(L"in_features", velkor::load_string(res::str::input_features), esriGPParameterTypeRequired),
-      out_field_(L"out_field", velkor::load_string(res::str::output_field), esriGPParameterTypeRequired, esriGPParameterDirectionInput),
-      project_data_(L"project_data", velkor::load_string(res::str::project_data), esriGPParameterTypeOptional, L"PROJECT_DATA",
-                    L"DO_NOT_PROJECT_DATA"),
-      out_spatial_reference_(L"out_spatial_reference", velkor::load_string(res::str::output_spatial_reference), esriGPParameterTypeOptional),
+      out_field_(L"out_field", velkor::load_string(res::str::output_field), esriGPParameterTypeRequired,
+                 esriGPParameterDirectionInput),
+      project_data_(L"project_data", velkor::load_string(res::str::project_data), esriGPParameterTypeOptional,
+                    L"PROJECT_DATA", L"DO_NOT_PROJECT_DATA"),
+      out_spatial_reference_(L"out_spatial_reference", velkor::load_string(res::str::output_spatial_reference),
+                             esriGPParameterTypeOptional),
       out_features_(L"out_features", velkor::load_string(res::str::output_features), esriGPParameterTypeDerived,
                     esriGPParameterDirectionOutput)
 {

@@ -9,8 +9,9 @@
 #include "platform/geometry/spatial_reference.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpCalculateLengthFunction::descriptor{L"CalculateLength", res::str::calculate_length_tool_title, res::str::calculate_length_tool_description,
-                                                               res::str::category_table_operations, 30008};
+const gp_tool_descriptor GpCalculateLengthFunction::descriptor{
+    L"CalculateLength", res::str::calculate_length_tool_title, res::str::calculate_length_tool_description,
+    res::str::category_table_operations, 30008};
 
 const gputils::EnumParamItemDef<esriUnits> GpCalculateLengthFunction::measureUnitsParam_Items[] = {
     {L"UnknownUnits", esriUnknownUnits},
@@ -36,8 +37,8 @@ const gp_tool_registrar registrar(GpCalculateLengthFunction::descriptor, create_
 }  // namespace
 
 GpCalculateLengthFunction::GpCalculateLengthFunction()
-    : output_units_(L"output_units", velkor::load_string(res::str::output_units), esriGPParameterTypeOptional, measureUnitsParam_Items,
-                    esriUnknownUnits, true)
+    : output_units_(L"output_units", velkor::load_string(res::str::output_units), esriGPParameterTypeOptional,
+                    measureUnitsParam_Items, esriUnknownUnits, true)
 {
     in_features_.add_geometry_type(esriGeometryPolyline);
     in_features_.add_geometry_type(esriGeometryPolygon);
@@ -65,7 +66,8 @@ void GpCalculateLengthFunction::execute(vp_type& vp, velkor::ProgressTracker& tr
 {
     IFeatureClassPtr feature_class = in_features_.has_value(vp) ? in_features_.get_feature_class(vp) : nullptr;
     if (!feature_class)
-        throw velkor::exception(velkor::format_string_1(res::str::calculate_length_invalid_parameter_value, in_features_.display_name()));
+        throw velkor::exception(
+            velkor::format_string_1(res::str::calculate_length_invalid_parameter_value, in_features_.display_name()));
     ISpatialReferencePtr reference = execution_spatial_reference(vp, feature_class);
     IUnitPtr source_unit;
     IUnitPtr output_unit;
@@ -73,14 +75,17 @@ void GpCalculateLengthFunction::execute(vp_type& vp, velkor::ProgressTracker& tr
         source_unit = utils::get_spatial_reference_units(reference);
         output_unit = source_unit;
     } else if (!choose_units(output_units_.get_enum(vp), reference, source_unit, output_unit)) {
-        throw velkor::exception(velkor::format_string_1(res::str::calculate_length_invalid_units, output_units_.display_name()));
+        throw velkor::exception(
+            velkor::format_string_1(res::str::calculate_length_invalid_units, output_units_.display_name()));
     }
     const std::wstring requested = gputils::trim(out_field_.get_name(vp));
     const std::wstring name = gputils::new_field_names(feature_class, {{requested, esriFieldTypeDouble}}).front();
     if (!gputils::iequals(name, requested))
-        tracker.report_warning(velkor::format_string_3(res::str::calculate_length_invalid_field_name_was, out_field_.display_name(), requested, name));
-    tracker.report_text(velkor::load_string(res::str::calculate_length_measure_unit) + L" " +
-                        (output_unit ? output_unit->Name() : velkor::load_string(res::str::calculate_length_unknown_unit)));
+        tracker.report_warning(velkor::format_string_3(res::str::calculate_length_invalid_field_name_was,
+                                                       out_field_.display_name(), requested, name));
+    tracker.report_text(
+        velkor::load_string(res::str::calculate_length_measure_unit) + L" " +
+        (output_unit ? output_unit->Name() : velkor::load_string(res::str::calculate_length_unknown_unit)));
 
     const ConverterInput input = gputils::converter_input(vp, in_features_);
     auto measure = [&](UnitInplaceCalculator& calculator) {

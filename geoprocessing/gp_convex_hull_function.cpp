@@ -1,7 +1,8 @@
 #include "geoprocessing/gp_convex_hull_function.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpConvexHullFunction::descriptor{L"ConvexHull", res::str::convex_hull_tool_title, res::str::convex_hull_tool_description,
+const gp_tool_descriptor GpConvexHullFunction::descriptor{L"ConvexHull", res::str::convex_hull_tool_title,
+                                                          res::str::convex_hull_tool_description,
                                                           res::str::category_data_management, 30007};
 
 namespace {

@@ -58,8 +58,7 @@ void replace_geodatabase(const fs::path& created, const fs::path& target, velkor
     fs::rename(target, aside, error);
     if (error) {
         remove_entry(created);
-        throw velkor::exception(
-            velkor::format_string_2(res::str::cannot_delete_output, wide(target), wide(target)));
+        throw velkor::exception(velkor::format_string_2(res::str::cannot_delete_output, wide(target), wide(target)));
     }
     fs::rename(created, target, error);
     if (error) {

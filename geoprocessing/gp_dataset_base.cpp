@@ -62,8 +62,9 @@ void GpDatasetBase::check_dataset(GpFunctionValidationParameters& vp, IGPMessage
         return;
     }
     if (const std::wstring prj = gp::unreadable_coordinate_system(value); !prj.empty())
-        set_warning(message, L"The coordinate system of '" + text + L"' could not be read from '" + prj +
-                                 L"'; its coordinate system is unknown.");
+        set_warning(message,
+                    L"The coordinate system of '" + text + L"' could not be read from '" + prj +
+                        L"'; its coordinate system is unknown.");
 }
 
 void GpDatasetBase::check_not_same_as_input(GpFunctionValidationParameters& vp, IGPMessage* message)

@@ -24,10 +24,8 @@ class GpEnum : public GpSimpleDirectionParameter {
 public:
     GpEnum(std::wstring name, std::wstring display_name, esriGPParameterType type, const EnumParamItemDef<T>* items,
            T default_item, bool no_default = false)
-        : GpSimpleDirectionParameter(std::move(name), std::move(display_name), type),
-          items_(items),
-          default_item_(default_item),
-          no_default_(no_default)
+        : GpSimpleDirectionParameter(std::move(name), std::move(display_name), type), items_(items),
+          default_item_(default_item), no_default_(no_default)
     {
     }
 

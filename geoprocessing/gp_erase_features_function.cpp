@@ -5,7 +5,8 @@
 #include "platform/geometry/igeometry.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpEraseFeaturesFunction::descriptor{L"EraseFeatures", res::str::erase_features_tool_title, res::str::erase_features_tool_description,
+const gp_tool_descriptor GpEraseFeaturesFunction::descriptor{L"EraseFeatures", res::str::erase_features_tool_title,
+                                                             res::str::erase_features_tool_description,
                                                              res::str::category_overlay_operations, 30001};
 
 namespace {
@@ -25,7 +26,14 @@ GpEraseFeaturesFunction::GpEraseFeaturesFunction()
 
 GpOverlayOperationFunctionBase::MessageIds GpEraseFeaturesFunction::message_ids() const
 {
-    return {15908, 15909, res::str::erase_features_invalid_source_table, res::str::erase_features_invalid_source_fields, 0, 0, res::str::erase_features_invalid_output_feature_class, res::str::erase_features_invalid_output_feature_class_name};
+    return {15908,
+            15909,
+            res::str::erase_features_invalid_source_table,
+            res::str::erase_features_invalid_source_fields,
+            0,
+            0,
+            res::str::erase_features_invalid_output_feature_class,
+            res::str::erase_features_invalid_output_feature_class_name};
 }
 
 IFieldsPtr GpEraseFeaturesFunction::make_output_fields(vp_type&, const Sources& sources, IDatasetName* output,

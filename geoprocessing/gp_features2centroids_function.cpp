@@ -7,8 +7,9 @@
 #include "operations/table_restructurer.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpFeatures2CentroidsFunction::descriptor{L"Features2Centroids", res::str::features2centroids_tool_title, res::str::features2centroids_tool_description,
-                                                                  res::str::category_feature_conversions, 30019};
+const gp_tool_descriptor GpFeatures2CentroidsFunction::descriptor{
+    L"Features2Centroids", res::str::features2centroids_tool_title, res::str::features2centroids_tool_description,
+    res::str::category_feature_conversions, 30019};
 
 const gputils::EnumParamItemDef<GpFeatures2CentroidsFunction::SourcePointType>
     GpFeatures2CentroidsFunction::sourcePointParam_Items[] = {
@@ -24,8 +25,8 @@ const gp_tool_registrar registrar(GpFeatures2CentroidsFunction::descriptor,
 }  // namespace
 
 GpFeatures2CentroidsFunction::GpFeatures2CentroidsFunction()
-    : source_point_(L"source_point", velkor::load_string(res::str::source_point_type), esriGPParameterTypeOptional, sourcePointParam_Items,
-                    CENTER_POINT)
+    : source_point_(L"source_point", velkor::load_string(res::str::source_point_type), esriGPParameterTypeOptional,
+                    sourcePointParam_Items, CENTER_POINT)
 {
     in_features_.add_geometry_type(esriGeometryMultipoint);
     in_features_.add_geometry_type(esriGeometryPolyline);
@@ -60,22 +61,15 @@ void GpFeatures2CentroidsFunction::run_conversion(vp_type& vp, velkor::ProgressT
 
     const wchar_t* function = L"Centroid";
     switch (source_point_.get_enum(vp)) {
-        case FROM_POINT:
-            function = L"FromPoint";
-            break;
-        case TO_POINT:
-            function = L"ToPoint";
-            break;
-        case LABEL_POINT:
-            function = L"LabelPoint";
-            break;
-        case CENTER_POINT:
-            break;
+    case FROM_POINT: function = L"FromPoint"; break;
+    case TO_POINT: function = L"ToPoint"; break;
+    case LABEL_POINT: function = L"LabelPoint"; break;
+    case CENTER_POINT: break;
     }
     IFeatureClassPtr input_class = com::query<IFeatureClass>(input);
-    const std::wstring shape_name =
-        input_class ? input_class->ShapeFieldName()
-                    : input_fields->Field(utils::find_field_by_type(input_fields, esriFieldTypeGeometry))->Name();
+    const std::wstring shape_name = input_class
+        ? input_class->ShapeFieldName()
+        : input_fields->Field(utils::find_field_by_type(input_fields, esriFieldTypeGeometry))->Name();
     TableRestructurer::FieldRule& shape_rule = rules[static_cast<std::size_t>(shape)];
     shape_rule.source_index = -1;
     shape_rule.value_source.reset(parse_expression(std::wstring(function) + L"([" + shape_name + L"])", input_fields));

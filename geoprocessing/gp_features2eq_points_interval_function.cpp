@@ -4,7 +4,9 @@
 #include "res/string_ids.h"
 
 const gp_tool_descriptor GpFeatures2EqPointsIntervalFunction::descriptor{
-    L"Features2EquidistantPoints_FixedInterval", res::str::features2eq_points_interval_convert_features_to_equidistant, res::str::features2eq_points_interval_convert_features_to_equidistant_points_fixed, res::str::category_feature_conversions, 30018};
+    L"Features2EquidistantPoints_FixedInterval", res::str::features2eq_points_interval_convert_features_to_equidistant,
+    res::str::features2eq_points_interval_convert_features_to_equidistant_points_fixed,
+    res::str::category_feature_conversions, 30018};
 
 namespace {
 const gp_tool_registrar registrar(GpFeatures2EqPointsIntervalFunction::descriptor,
@@ -12,7 +14,8 @@ const gp_tool_registrar registrar(GpFeatures2EqPointsIntervalFunction::descripto
 }
 
 GpFeatures2EqPointsIntervalFunction::GpFeatures2EqPointsIntervalFunction()
-    : interval_(L"interval", velkor::load_string(res::str::interval_between_equidistant_points), esriGPParameterTypeRequired)
+    : interval_(L"interval", velkor::load_string(res::str::interval_between_equidistant_points),
+                esriGPParameterTypeRequired)
 {
     interval_.add_dependency(L"in_features");
     add_parameter(in_features_);

@@ -2,7 +2,8 @@
 
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpFeatures2PointsFunction::descriptor{L"Features2Points", res::str::features2points_tool_title, res::str::features2points_tool_description,
+const gp_tool_descriptor GpFeatures2PointsFunction::descriptor{L"Features2Points", res::str::features2points_tool_title,
+                                                               res::str::features2points_tool_description,
                                                                res::str::category_feature_conversions, 30016};
 
 const gputils::EnumParamItemDef<GpFeatures2PointsFunction::GpPointCategory>
@@ -15,7 +16,8 @@ const gp_tool_registrar registrar(GpFeatures2PointsFunction::descriptor, create_
 }
 
 GpFeatures2PointsFunction::GpFeatures2PointsFunction()
-    : point_type_(L"point_type", velkor::load_string(res::str::point_type), esriGPParameterTypeOptional, pointCategoryParam_Items, ALL)
+    : point_type_(L"point_type", velkor::load_string(res::str::point_type), esriGPParameterTypeOptional,
+                  pointCategoryParam_Items, ALL)
 {
     add_parameter(in_features_);
     add_parameter(out_feature_class_);

@@ -26,8 +26,8 @@ HRESULT report_failure(IGPMessages* messages)
     try {
         throw;
     } catch (const velkor::PolylinesHaveIntersections& error) {
-        messages->AddError(E_FAIL, velkor::format_string_1(res::str::polyline_intersections,
-                                                           std::to_wstring(error.points().size())));
+        messages->AddError(
+            E_FAIL, velkor::format_string_1(res::str::polyline_intersections, std::to_wstring(error.points().size())));
     } catch (const _com_error& error) {
         // A platform call that stopped for the run's cancel.
         if (error.Error() == E_ABORT) {
@@ -158,9 +158,10 @@ HRESULT GpFunctionBase::Validate(IArray* values, bool update, IGPEnvironmentMana
         gp::WorkspaceReuse reuse(vp.utilities);
         const auto supplied = static_cast<std::size_t>(values->Count());
         if (supplied < parameters_.minimum_value_count())
-            return validation_error(E_FAIL, velkor::format_string_2(res::str::invalid_number_of_parameters,
-                                                                    std::to_wstring(parameters_.minimum_value_count()),
-                                                                    std::to_wstring(supplied)));
+            return validation_error(E_FAIL,
+                                    velkor::format_string_2(res::str::invalid_number_of_parameters,
+                                                            std::to_wstring(parameters_.minimum_value_count()),
+                                                            std::to_wstring(supplied)));
         for (std::size_t i = 0; i < supplied && i < parameters_.size(); ++i)
             parameters_.definitions()[i]->validate(vp);
         validate_values(vp);

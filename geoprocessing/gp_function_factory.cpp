@@ -12,8 +12,8 @@ const gp_tool_registry_map::value_type& registered(const std::wstring& name)
 {
     const auto found = gp_tool_registry().find(name);
     if (found == gp_tool_registry().end())
-        _com_issue_errorex(E_FAIL, L"There is no tool named '" + name + L"' in " +
-                                       velkor::load_string(res::str::factory_name) + L".");
+        _com_issue_errorex(
+            E_FAIL, L"There is no tool named '" + name + L"' in " + velkor::load_string(res::str::factory_name) + L".");
     return *found;
 }
 

@@ -9,7 +9,8 @@
 #include "operations/shape/identity_converter.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpIdentityFunction::descriptor{L"Identity", res::str::identity_tool_title, res::str::identity_tool_description,
+const gp_tool_descriptor GpIdentityFunction::descriptor{L"Identity", res::str::identity_tool_title,
+                                                        res::str::identity_tool_description,
                                                         res::str::category_overlay_operations, 30013};
 
 namespace {
@@ -84,7 +85,8 @@ GpIdentityFunction::GpIdentityFunction()
       source_id_field_(L"source_id_field", velkor::load_string(res::str::source_id_field), esriGPParameterTypeOptional),
       identity_fields_(L"identity_fields", velkor::load_string(res::str::identity_fields), esriGPParameterTypeOptional,
                        esriGPParameterDirectionInput),
-      identity_id_field_(L"identity_id_field", velkor::load_string(res::str::identity_id_field), esriGPParameterTypeOptional)
+      identity_id_field_(L"identity_id_field", velkor::load_string(res::str::identity_id_field),
+                         esriGPParameterTypeOptional)
 {
     overlay_features_.set_name(L"identity_features");
     overlay_features_.set_display_name(velkor::load_string(res::str::identity_features));
@@ -119,7 +121,10 @@ void GpIdentityFunction::clear_identity_fields(vp_type& vp)
 
 GpOverlayOperationFunctionBase::MessageIds GpIdentityFunction::message_ids() const
 {
-    return {res::str::identity_invalid_parameter_value, res::str::identity_invalid_source_featureclass, res::str::identity_invalid_source_table, res::str::identity_invalid_source_fields, res::str::identity_invalid_overlay_table, res::str::identity_invalid_overlay_fields, res::str::identity_invalid_output_feature_class, res::str::identity_invalid_output_feature_class_name};
+    return {res::str::identity_invalid_parameter_value,      res::str::identity_invalid_source_featureclass,
+            res::str::identity_invalid_source_table,         res::str::identity_invalid_source_fields,
+            res::str::identity_invalid_overlay_table,        res::str::identity_invalid_overlay_fields,
+            res::str::identity_invalid_output_feature_class, res::str::identity_invalid_output_feature_class_name};
 }
 
 IFieldsPtr GpIdentityFunction::make_output_fields(vp_type& vp, const Sources& sources, IDatasetName* output,

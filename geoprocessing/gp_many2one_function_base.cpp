@@ -29,8 +29,8 @@ ISpatialReferencePtr spatial_reference_of(ITable* table)
 GpMany2OneFunctionBase::GpMany2OneFunctionBase()
     : group_by_field_(L"group_by_field", velkor::load_string(res::str::group_by_field), esriGPParameterTypeOptional,
                       esriGPParameterDirectionInput),
-      detailed_hull_(L"detailed_hull", velkor::load_string(res::str::detailed_hull), esriGPParameterTypeOptional, L"DETAILED_HULL",
-                     L"CONVEX_HULL"),
+      detailed_hull_(L"detailed_hull", velkor::load_string(res::str::detailed_hull), esriGPParameterTypeOptional,
+                     L"DETAILED_HULL", L"CONVEX_HULL"),
       buffer_size_(L"buffer_size", velkor::load_string(res::str::many2one_buffer_size), esriGPParameterTypeOptional)
 {
     group_by_field_.add_dependency(L"in_features");
@@ -121,7 +121,8 @@ void GpMany2OneFunctionBase::update_values(vp_type& vp)
 void GpMany2OneFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& tracker)
 {
     if (!in_features_.has_value(vp))
-        throw velkor::exception(velkor::format_string_1(res::str::many2one_invalid_parameter_value, in_features_.display_name()));
+        throw velkor::exception(
+            velkor::format_string_1(res::str::many2one_invalid_parameter_value, in_features_.display_name()));
     ITablePtr input = in_features_.get_table(vp);
     if (!input)
         throw velkor::exception(velkor::load_string(res::str::many2one_invalid_source_table));

@@ -7,8 +7,9 @@
 GpMany2OneOrderedFunctionBase::GpMany2OneOrderedFunctionBase()
     : order_by_field_(L"order_by_field", velkor::load_string(res::str::order_by_field), esriGPParameterTypeOptional,
                       esriGPParameterDirectionInput),
-      use_input_features_order_(L"use_input_features_order", velkor::load_string(res::str::use_input_features_order), esriGPParameterTypeOptional,
-                                L"USE_INPUT_FEATURES_ORDER", L"DO_NOT_USE_INPUT_FEATURES_ORDER")
+      use_input_features_order_(L"use_input_features_order", velkor::load_string(res::str::use_input_features_order),
+                                esriGPParameterTypeOptional, L"USE_INPUT_FEATURES_ORDER",
+                                L"DO_NOT_USE_INPUT_FEATURES_ORDER")
 {
     order_by_field_.add_dependency(L"in_features");
     for (auto type : {esriFieldTypeSmallInteger, esriFieldTypeInteger, esriFieldTypeSingle, esriFieldTypeDouble,

@@ -26,8 +26,9 @@
 #include "platform/geoprocessing/gp_values.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpMLConvexHullFunction::descriptor{L"MultiLayerConvexHull", res::str::ml_convex_hull_tool_title, res::str::ml_convex_hull_tool_description,
-                                                            res::str::category_data_management, 30023};
+const gp_tool_descriptor GpMLConvexHullFunction::descriptor{
+    L"MultiLayerConvexHull", res::str::ml_convex_hull_tool_title, res::str::ml_convex_hull_tool_description,
+    res::str::category_data_management, 30023};
 
 namespace {
 
@@ -38,17 +39,15 @@ using velkor::CHPoint;
 bool has_vertices(esriGeometryType type)
 {
     switch (type) {
-        case esriGeometryMultipoint:
-        case esriGeometryPolyline:
-        case esriGeometryPolygon:
-        case esriGeometryPath:
-        case esriGeometryMultiPatch:
-        case esriGeometryRing:
-        case esriGeometryTriangleStrip:
-        case esriGeometryTriangleFan:
-            return true;
-        default:
-            return false;
+    case esriGeometryMultipoint:
+    case esriGeometryPolyline:
+    case esriGeometryPolygon:
+    case esriGeometryPath:
+    case esriGeometryMultiPatch:
+    case esriGeometryRing:
+    case esriGeometryTriangleStrip:
+    case esriGeometryTriangleFan: return true;
+    default: return false;
     }
 }
 
@@ -139,10 +138,10 @@ IGeometryPtr hull_geometry(const std::deque<CHPoint>& hull)
 
 GpMLConvexHullFunction::GpMLConvexHullFunction()
     : in_features_(L"in_features", velkor::load_string(res::str::input_features), esriGPParameterTypeRequired),
-      out_feature_class_(L"out_feature_class", velkor::load_string(res::str::output_feature_class), esriGPParameterTypeRequired,
-                         esriGPParameterDirectionOutput),
-      detailed_hull_(L"detailed_hull", velkor::load_string(res::str::detailed_hull), esriGPParameterTypeOptional, L"DETAILED_HULL",
-                     L"CONVEX_HULL"),
+      out_feature_class_(L"out_feature_class", velkor::load_string(res::str::output_feature_class),
+                         esriGPParameterTypeRequired, esriGPParameterDirectionOutput),
+      detailed_hull_(L"detailed_hull", velkor::load_string(res::str::detailed_hull), esriGPParameterTypeOptional,
+                     L"DETAILED_HULL", L"CONVEX_HULL"),
       buffer_size_(L"buffer_size", velkor::load_string(res::str::many2one_buffer_size), esriGPParameterTypeOptional)
 {
     in_features_.set_member_data_type(gp::new_feature_layer_type());
@@ -168,7 +167,8 @@ void GpMLConvexHullFunction::execute(vp_type& vp, velkor::ProgressTracker& track
 {
     IGPMultiValuePtr list = in_features_.has_value(vp) ? in_features_.get_value(vp) : nullptr;
     if (!list)
-        throw velkor::exception(velkor::format_string_1(res::str::many2one_invalid_parameter_value, in_features_.display_name()));
+        throw velkor::exception(
+            velkor::format_string_1(res::str::many2one_invalid_parameter_value, in_features_.display_name()));
     std::vector<ConverterInput> inputs;
     for (long i = 0; i < list->Count(); ++i) {
         IGPValuePtr member = list->Value(i);
@@ -179,8 +179,8 @@ void GpMLConvexHullFunction::execute(vp_type& vp, velkor::ProgressTracker& track
         IGPTableViewPtr view = com::query<IGPTableView>(member.get());
         IUnknownPtr layer = view ? view->MapObject() : nullptr;
         ConverterInput input = com::query<IAttributeTable>(layer.get())
-                                   ? ConverterInput::from_layer(layer)
-                                   : ConverterInput(ITablePtr(vp.utilities->DecodeFeatureLayer(member)));
+            ? ConverterInput::from_layer(layer)
+            : ConverterInput(ITablePtr(vp.utilities->DecodeFeatureLayer(member)));
         if (com::query<IFeatureClass>(input.table().get()))
             inputs.push_back(std::move(input));
     }

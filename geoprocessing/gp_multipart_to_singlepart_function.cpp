@@ -4,8 +4,9 @@
 #include "operations/shape/multipart_to_singlepart_converter.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpMultipart2SinglepartFunction::descriptor{L"Multipart2Singlepart", res::str::multipart2singlepart_tool_title, res::str::multipart2singlepart_tool_description,
-                                                                    res::str::category_feature_conversions, 30014};
+const gp_tool_descriptor GpMultipart2SinglepartFunction::descriptor{
+    L"Multipart2Singlepart", res::str::multipart2singlepart_tool_title, res::str::multipart2singlepart_tool_description,
+    res::str::category_feature_conversions, 30014};
 
 namespace {
 const gp_tool_registrar registrar(GpMultipart2SinglepartFunction::descriptor,

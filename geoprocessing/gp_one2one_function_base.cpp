@@ -91,7 +91,8 @@ void GpOne2OneFunctionBase::update_values(vp_type& vp)
 void GpOne2OneFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& tracker)
 {
     if (!in_features_.has_value(vp))
-        throw velkor::exception(velkor::format_string_1(res::str::one2one_invalid_parameter_value, in_features_.display_name()));
+        throw velkor::exception(
+            velkor::format_string_1(res::str::one2one_invalid_parameter_value, in_features_.display_name()));
     ITablePtr input = in_features_.get_table(vp);
     if (!input)
         throw velkor::exception(velkor::load_string(res::str::one2one_invalid_source_table));
@@ -114,7 +115,9 @@ void GpOne2OneFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& tracke
     std::wstring reason;
     IFeatureClassPtr created = output.create_feature_class(fields, reason);
     if (!created)
-        gputils::fail(tracker, velkor::format_string_1(res::str::one2one_error_in_creating_output, element->CatalogPath()), reason);
+        gputils::fail(tracker,
+                      velkor::format_string_1(res::str::one2one_error_in_creating_output, element->CatalogPath()),
+                      reason);
 
     std::wstring id_name;
     if (id_index >= 0 && id_index < fields->FieldCount()) {

@@ -41,7 +41,8 @@ IFieldsPtr make_input_copy_fields(IFields* input_fields, IFields* overlay_fields
 }
 
 GpOverlayOperationFunctionBase::GpOverlayOperationFunctionBase()
-    : overlay_features_(L"overlay_features", velkor::load_string(res::str::overlay_features), esriGPParameterTypeRequired)
+    : overlay_features_(L"overlay_features", velkor::load_string(res::str::overlay_features),
+                        esriGPParameterTypeRequired)
 {
     overlay_features_.add_geometry_type(esriGeometryPolygon);
     out_feature_class_.add_same_as_input(overlay_features_);
@@ -102,7 +103,9 @@ void GpOverlayOperationFunctionBase::execute(vp_type& vp, velkor::ProgressTracke
     std::wstring reason;
     IFeatureClassPtr created = output.create_feature_class(fields, reason);
     if (!created)
-        gputils::fail(tracker, velkor::format_string_1(res::str::one2one_error_in_creating_output, element->CatalogPath()), reason);
+        gputils::fail(tracker,
+                      velkor::format_string_1(res::str::one2one_error_in_creating_output, element->CatalogPath()),
+                      reason);
     FieldSources matched;
     matched.source_id_position = requested.source_id_position;
     for (long position : gputils::match_created_fields(created->Fields(), fields)) {

@@ -1,7 +1,8 @@
 #include "geoprocessing/gp_points2polygon_function.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpPoints2PolygonFunction::descriptor{L"Points2Polygon", res::str::points2polygon_tool_title, res::str::points2polygon_tool_description,
+const gp_tool_descriptor GpPoints2PolygonFunction::descriptor{L"Points2Polygon", res::str::points2polygon_tool_title,
+                                                              res::str::points2polygon_tool_description,
                                                               res::str::category_feature_conversions, 30002};
 
 namespace {

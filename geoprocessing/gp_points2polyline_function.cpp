@@ -1,7 +1,8 @@
 #include "geoprocessing/gp_points2polyline_function.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpPoints2PolylineFunction::descriptor{L"Points2Polyline", res::str::points2polyline_tool_title, res::str::points2polyline_tool_description,
+const gp_tool_descriptor GpPoints2PolylineFunction::descriptor{L"Points2Polyline", res::str::points2polyline_tool_title,
+                                                               res::str::points2polyline_tool_description,
                                                                res::str::category_feature_conversions, 30003};
 
 namespace {

@@ -12,8 +12,9 @@
 #include "operations/shape/polygons2polylines_converter.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpPolygons2PolylinesFunction::descriptor{L"Polygons2Polylines", res::str::polygons2polylines_tool_title, res::str::polygons2polylines_tool_description,
-                                                                  res::str::category_feature_conversions, 30015};
+const gp_tool_descriptor GpPolygons2PolylinesFunction::descriptor{
+    L"Polygons2Polylines", res::str::polygons2polylines_tool_title, res::str::polygons2polylines_tool_description,
+    res::str::category_feature_conversions, 30015};
 
 const gputils::EnumParamItemDef<GpPolygons2PolylinesFunction::GpSplitPolylinesMethods>
     GpPolygons2PolylinesFunction::splitPolylinesMethodParam_Items[] = {
@@ -49,7 +50,8 @@ IFieldEditPtr side_field(const std::wstring& name)
 
 GpPolygons2PolylinesFunction::GpPolygons2PolylinesFunction()
     : id_field_name_(L"id_field_name", velkor::load_string(res::str::id_field_name), esriGPParameterTypeOptional),
-      split_polyline_(L"split_polyline", velkor::load_string(res::str::split_adjacent_polylines), esriGPParameterTypeOptional),
+      split_polyline_(L"split_polyline", velkor::load_string(res::str::split_adjacent_polylines),
+                      esriGPParameterTypeOptional),
       split_method_(L"split_method", velkor::load_string(res::str::split_method), esriGPParameterTypeOptional,
                     splitPolylinesMethodParam_Items, ONE_ADJACENT)
 {
@@ -71,10 +73,8 @@ int GpPolygons2PolylinesFunction::conversion_mode(vp_type& vp)
     if (split_polyline_.index() < 0 || !split_polyline_.get_bool(vp))
         return 0;
     switch (split_method_.get_enum(vp)) {
-        case ONE_ADJACENT:
-            return 1;
-        case TWO_ADJACENT:
-            return 2;
+    case ONE_ADJACENT: return 1;
+    case TWO_ADJACENT: return 2;
     }
     return 0;
 }
@@ -83,7 +83,8 @@ void GpPolygons2PolylinesFunction::execute(vp_type& vp, velkor::ProgressTracker&
 {
     const int mode = conversion_mode(vp);
     if (!in_features_.has_value(vp))
-        throw velkor::exception(velkor::format_string_1(res::str::one2one_invalid_parameter_value, in_features_.display_name()));
+        throw velkor::exception(
+            velkor::format_string_1(res::str::one2one_invalid_parameter_value, in_features_.display_name()));
     ITablePtr input = in_features_.get_table(vp);
     if (!input)
         throw velkor::exception(velkor::load_string(res::str::one2one_invalid_source_table));
@@ -131,7 +132,9 @@ void GpPolygons2PolylinesFunction::execute(vp_type& vp, velkor::ProgressTracker&
     IFieldsPtr fixed = fields;
     IFeatureClassPtr created = output.create_feature_class(fixed, reason);
     if (!created)
-        gputils::fail(tracker, velkor::format_string_1(res::str::one2one_error_in_creating_output, element->CatalogPath()), reason);
+        gputils::fail(tracker,
+                      velkor::format_string_1(res::str::one2one_error_in_creating_output, element->CatalogPath()),
+                      reason);
     field_map_.clear();
     for (long position : gputils::match_created_fields(created->Fields(), fixed))
         field_map_.push_back(position >= 0 ? requested_map[static_cast<std::size_t>(position)] : -1);

@@ -2,8 +2,9 @@
 
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpSmoothPolylinesFunction::descriptor{L"SmoothPolylines", res::str::smooth_polylines_tool_title, res::str::smooth_polylines_tool_description,
-                                                               res::str::category_feature_conversions, 30021};
+const gp_tool_descriptor GpSmoothPolylinesFunction::descriptor{
+    L"SmoothPolylines", res::str::smooth_polylines_tool_title, res::str::smooth_polylines_tool_description,
+    res::str::category_feature_conversions, 30021};
 
 const gputils::EnumParamItemDef<GpSmoothPolylinesFunction::GpSmoothingAlgorithms>
     GpSmoothPolylinesFunction::smoothingAlgorithmParam_Items[] = {
@@ -17,8 +18,8 @@ const gp_tool_registrar registrar(GpSmoothPolylinesFunction::descriptor, create_
 }
 
 GpSmoothPolylinesFunction::GpSmoothPolylinesFunction()
-    : smooth_alg_(L"smooth_alg", velkor::load_string(res::str::smoothing_algorithm), esriGPParameterTypeRequired, smoothingAlgorithmParam_Items,
-                  BEZIER_SPLINES),
+    : smooth_alg_(L"smooth_alg", velkor::load_string(res::str::smoothing_algorithm), esriGPParameterTypeRequired,
+                  smoothingAlgorithmParam_Items, BEZIER_SPLINES),
       level_of_detail_(L"level_of_detail", velkor::load_string(res::str::level_of_detail), esriGPParameterTypeOptional)
 {
     level_of_detail_.set_default(100);

@@ -5,7 +5,8 @@
 #include "platform/geoprocessing/gp_data_element.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpSplitPolylinesFunction::descriptor{L"SplitPolylines", res::str::split_polylines_tool_title, res::str::split_polylines_tool_description,
+const gp_tool_descriptor GpSplitPolylinesFunction::descriptor{L"SplitPolylines", res::str::split_polylines_tool_title,
+                                                              res::str::split_polylines_tool_description,
                                                               res::str::category_feature_conversions, 30022};
 
 const gputils::EnumParamItemDef<GpSplitPolylinesFunction::GpSplitMethod>
@@ -23,13 +24,14 @@ const gp_tool_registrar registrar(GpSplitPolylinesFunction::descriptor, create_g
 }
 
 GpSplitPolylinesFunction::GpSplitPolylinesFunction()
-    : split_method_(L"split_method", velkor::load_string(res::str::split_method), esriGPParameterTypeRequired, splitMethodParam_Items,
-                    AT_VERTICES),
+    : split_method_(L"split_method", velkor::load_string(res::str::split_method), esriGPParameterTypeRequired,
+                    splitMethodParam_Items, AT_VERTICES),
       interval_(L"interval", velkor::load_string(res::str::interval), esriGPParameterTypeOptional),
       seg_count_(L"seg_count", velkor::load_string(res::str::segments_count), esriGPParameterTypeOptional),
       tolerance_(L"tolerance", velkor::load_string(res::str::tolerance), esriGPParameterTypeOptional),
       split_layer_(L"split_layer", velkor::load_string(res::str::split_layer), esriGPParameterTypeOptional),
-      split_use_selection_(L"split_use_selection", velkor::load_string(res::str::use_selected_features_from_the_split), esriGPParameterTypeOptional)
+      split_use_selection_(L"split_use_selection", velkor::load_string(res::str::use_selected_features_from_the_split),
+                           esriGPParameterTypeOptional)
 {
     add_parameter(in_features_);
     add_parameter(out_feature_class_);
@@ -96,11 +98,11 @@ void GpSplitPolylinesFunction::validate_values(vp_type& vp)
         if (count < 2)
             seg_count_.set_error(vp, velkor::load_string(res::str::wrong_segments_count_must_be_at), 1);
         else if (static_cast<double>(count) > velkor::walk_limits::most_pieces)
-            seg_count_.set_error(vp,
-                                 velkor::format_string_1(res::str::segment_count_too_large,
-                                                         std::to_wstring(static_cast<long long>(
-                                                             velkor::walk_limits::most_pieces))),
-                                 1);
+            seg_count_.set_error(
+                vp,
+                velkor::format_string_1(res::str::segment_count_too_large,
+                                        std::to_wstring(static_cast<long long>(velkor::walk_limits::most_pieces))),
+                1);
     } else if (method == BY_LENGTH) {
         if (!(interval_.get_double(vp) > 0.0))
             interval_.set_error(vp, velkor::load_string(res::str::interval_length_must_be_above_zero), 1);

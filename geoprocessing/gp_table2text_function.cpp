@@ -6,7 +6,8 @@
 #include "operations/table/table2text_converter.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpTable2TextFunction::descriptor{L"Table2Text", res::str::table2text_tool_title, res::str::table2text_tool_description,
+const gp_tool_descriptor GpTable2TextFunction::descriptor{L"Table2Text", res::str::table2text_tool_title,
+                                                          res::str::table2text_tool_description,
                                                           res::str::category_table_operations, 30020};
 
 namespace {
@@ -17,8 +18,10 @@ const gp_tool_registrar registrar(GpTable2TextFunction::descriptor, create_gp_to
 
 GpTable2TextFunction::GpTable2TextFunction()
     : in_table_(L"in_table", velkor::load_string(res::str::input_table), esriGPParameterTypeRequired),
-      exp_field_(L"exp_field", velkor::load_string(res::str::fields_to_export), esriGPParameterTypeRequired, esriGPParameterDirectionInput),
-      out_file_(L"out_file", velkor::load_string(res::str::output_file), esriGPParameterTypeRequired, esriGPParameterDirectionOutput)
+      exp_field_(L"exp_field", velkor::load_string(res::str::fields_to_export), esriGPParameterTypeRequired,
+                 esriGPParameterDirectionInput),
+      out_file_(L"out_file", velkor::load_string(res::str::output_file), esriGPParameterTypeRequired,
+                esriGPParameterDirectionOutput)
 {
     exp_field_.add_dependency(L"in_table");
     for (auto type : {esriFieldTypeOID, esriFieldTypeSmallInteger, esriFieldTypeInteger, esriFieldTypeSingle,

@@ -10,7 +10,8 @@
 #include "res/string_ids.h"
 
 const gp_tool_descriptor GpTransferConvertFeaturesFunction::descriptor{
-    L"TransferConvertFeatures", res::str::transfer_convert_features_tool_title, res::str::transfer_convert_features_tool_description, res::str::category_feature_conversions, 30005};
+    L"TransferConvertFeatures", res::str::transfer_convert_features_tool_title,
+    res::str::transfer_convert_features_tool_description, res::str::category_feature_conversions, 30005};
 
 namespace {
 
@@ -21,8 +22,10 @@ const gp_tool_registrar registrar(GpTransferConvertFeaturesFunction::descriptor,
 
 GpTransferConvertFeaturesFunction::GpTransferConvertFeaturesFunction()
     : in_features_(L"in_features", velkor::load_string(res::str::input_features), esriGPParameterTypeRequired),
-      destination_(L"destination_feature_class", velkor::load_string(res::str::destination_feature_class), esriGPParameterTypeRequired),
-      id_field_(L"id_field", velkor::load_string(res::str::id_field), esriGPParameterTypeOptional, esriGPParameterDirectionInput),
+      destination_(L"destination_feature_class", velkor::load_string(res::str::destination_feature_class),
+                   esriGPParameterTypeRequired),
+      id_field_(L"id_field", velkor::load_string(res::str::id_field), esriGPParameterTypeOptional,
+                esriGPParameterDirectionInput),
       out_features_(L"out_features", velkor::load_string(res::str::output_features), esriGPParameterTypeDerived,
                     esriGPParameterDirectionOutput)
 {
@@ -67,7 +70,8 @@ void GpTransferConvertFeaturesFunction::execute(vp_type& vp, velkor::ProgressTra
         throw velkor::exception(velkor::format_string_1(res::str::invalid_input_value, in_features_.display_name()));
     IFeatureClassPtr destination = destination_.has_value(vp) ? destination_.get_feature_class(vp) : nullptr;
     if (!destination)
-        throw velkor::exception(velkor::format_string_1(res::str::invalid_destination_value, destination_.display_name()));
+        throw velkor::exception(
+            velkor::format_string_1(res::str::invalid_destination_value, destination_.display_name()));
     ITablePtr table = com::query<ITable>(destination.get());
     if (!table)
         throw velkor::exception(velkor::load_string(res::str::invalid_output_table));

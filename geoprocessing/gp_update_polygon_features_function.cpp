@@ -6,8 +6,9 @@
 #include "platform/geometry/igeometry.h"
 #include "res/string_ids.h"
 
-const gp_tool_descriptor GpUpdatePolygonFeaturesFunction::descriptor{L"UpdatePolygonFeatures", res::str::update_polygon_features_tool_title, res::str::update_polygon_features_tool_description,
-                                                                     res::str::category_overlay_operations, 30012};
+const gp_tool_descriptor GpUpdatePolygonFeaturesFunction::descriptor{
+    L"UpdatePolygonFeatures", res::str::update_polygon_features_tool_title,
+    res::str::update_polygon_features_tool_description, res::str::category_overlay_operations, 30012};
 
 namespace {
 
@@ -27,7 +28,14 @@ GpUpdatePolygonFeaturesFunction::GpUpdatePolygonFeaturesFunction()
 
 GpOverlayOperationFunctionBase::MessageIds GpUpdatePolygonFeaturesFunction::message_ids() const
 {
-    return {res::str::update_polygon_features_invalid_parameter_value, res::str::update_polygon_features_invalid_source_featureclass, res::str::update_polygon_features_invalid_source_table, res::str::update_polygon_features_invalid_source_fields, 15950, 15951, res::str::update_polygon_features_invalid_output_feature_class, 15953};
+    return {res::str::update_polygon_features_invalid_parameter_value,
+            res::str::update_polygon_features_invalid_source_featureclass,
+            res::str::update_polygon_features_invalid_source_table,
+            res::str::update_polygon_features_invalid_source_fields,
+            15950,
+            15951,
+            res::str::update_polygon_features_invalid_output_feature_class,
+            15953};
 }
 
 IFieldsPtr GpUpdatePolygonFeaturesFunction::make_output_fields(vp_type&, const Sources& sources, IDatasetName* output,

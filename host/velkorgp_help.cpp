@@ -70,12 +70,9 @@ std::wstring domain_text(IGPDomain* domain)
 const wchar_t* type_text(esriGPParameterType type)
 {
     switch (type) {
-    case esriGPParameterTypeRequired:
-        return L"required";
-    case esriGPParameterTypeOptional:
-        return L"optional";
-    case esriGPParameterTypeDerived:
-        break;
+    case esriGPParameterTypeRequired: return L"required";
+    case esriGPParameterTypeOptional: return L"optional";
+    case esriGPParameterTypeDerived: break;
     }
     return L"derived";
 }
@@ -135,10 +132,10 @@ int describe_tool(const gp::Geoprocessor& geoprocessor, const std::wstring& name
     }
     for (const auto& parameter : parameters) {
         std::wstring line = L"  " + padded(parameter->Name(), widths[0] + 2) +
-                            padded(parameter->DisplayName(), widths[1] + 2) +
-                            padded(parameter->DataType()->DisplayName(), widths[2] + 2) +
-                            padded(parameter->Direction() == esriGPParameterDirectionOutput ? L"output" : L"input", 8) +
-                            type_text(parameter->ParameterType());
+            padded(parameter->DisplayName(), widths[1] + 2) +
+            padded(parameter->DataType()->DisplayName(), widths[2] + 2) +
+            padded(parameter->Direction() == esriGPParameterDirectionOutput ? L"output" : L"input", 8) +
+            type_text(parameter->ParameterType());
         IGPValuePtr value = parameter->Value();
         if (value && !value->IsEmpty() && parameter->ParameterType() != esriGPParameterTypeDerived)
             line += L"  default: " + value_text(value, parameter->Domain());

@@ -39,7 +39,7 @@ int main(int argc, char** argv)
         return usage();
     const std::wstring command = arguments[0];
     const bool known = (command == L"list" && arguments.size() == 1) || (command == L"help" && arguments.size() == 2) ||
-                       (command == L"run" && arguments.size() >= 2);
+        (command == L"run" && arguments.size() >= 2);
     if (!known)
         return usage();
 

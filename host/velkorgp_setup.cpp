@@ -69,8 +69,9 @@ std::wstring ensure_tools_registered()
         auto register_server = gp::load_server_library(library).function<HRESULT (*)()>("DllRegisterServer");
         if (const HRESULT result = register_server(); FAILED(result))
             return L"Registering " + com::path_text(library) + L" failed (" + hex(result) + L").";
-        return same_file(registered_library(), library) ? std::wstring()
-                                                        : L"Registering " + com::path_text(library) + L" wrote no tools.";
+        return same_file(registered_library(), library)
+            ? std::wstring()
+            : L"Registering " + com::path_text(library) + L" wrote no tools.";
     } catch (const std::exception& error) {
         return wide(error.what());
     } catch (const _com_error& error) {

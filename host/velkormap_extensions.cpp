@@ -43,7 +43,8 @@ std::vector<std::wstring> load_registered_extensions(framework::HeadlessApplicat
         } catch (const _com_error& error) {
             notes.push_back(L"The extension " + com::to_wstring(clsid) + L" did not start: " + com::reason_of(error));
         } catch (const std::exception& error) {
-            notes.push_back(L"The extension " + com::to_wstring(clsid) + L" could not be loaded: " + com::wide_from_utf8(error.what()).value_or(L"(a text that is not UTF-8)"));
+            notes.push_back(L"The extension " + com::to_wstring(clsid) + L" could not be loaded: " +
+                            com::wide_from_utf8(error.what()).value_or(L"(a text that is not UTF-8)"));
         }
     }
     return notes;
@@ -79,7 +80,8 @@ std::vector<std::wstring> load_registered_command_bars(framework::MainWindow& wi
             for (auto& note : window.add_command_bar(definition, command_of))
                 notes.push_back(std::move(note));
         } catch (const _com_error& error) {
-            notes.push_back(L"The command bar " + com::to_wstring(clsid) + L" could not be made: " + error.Description());
+            notes.push_back(L"The command bar " + com::to_wstring(clsid) + L" could not be made: " +
+                            error.Description());
         } catch (const std::exception&) {
             notes.push_back(L"The command bar " + com::to_wstring(clsid) + L" could not be loaded.");
         }
@@ -94,7 +96,8 @@ std::vector<std::wstring> load_registered_windows(framework::MainWindow& window)
         try {
             return gp::create_registered_instance(clsid);
         } catch (const _com_error& error) {
-            notes.push_back(std::wstring(what) + L" " + com::to_wstring(clsid) + L" could not be made: " + com::reason_of(error));
+            notes.push_back(std::wstring(what) + L" " + com::to_wstring(clsid) + L" could not be made: " +
+                            com::reason_of(error));
         } catch (const std::exception&) {
             notes.push_back(std::wstring(what) + L" " + com::to_wstring(clsid) + L" could not be loaded.");
         }
@@ -110,7 +113,8 @@ std::vector<std::wstring> load_registered_windows(framework::MainWindow& window)
         try {
             window.add_dockable_window_def(clsid, definition.get());
         } catch (const _com_error& error) {
-            notes.push_back(L"The dockable window " + com::to_wstring(clsid) + L" did not start: " + com::reason_of(error));
+            notes.push_back(L"The dockable window " + com::to_wstring(clsid) + L" did not start: " +
+                            com::reason_of(error));
         }
     }
     return notes;

@@ -8,7 +8,7 @@
 namespace framework {
 class HeadlessApplication;
 class MainWindow;
-}
+}  // namespace framework
 
 namespace velkormap {
 

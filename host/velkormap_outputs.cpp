@@ -61,12 +61,12 @@ bool writes_into(const fs::path& output, const InputSource& input)
     if (fs::is_directory(at, error)) {
         // A shapefile folder: the files of the dataset named below it.
         return !below.empty() && same_file(folder, at) &&
-               gdb::is_shapefile_member(name, gdb::shapefile_base_name(below));
+            gdb::is_shapefile_member(name, gdb::shapefile_base_name(below));
     }
     // A shapefile or dBASE table given by one of its files.
     const std::wstring base = gdb::shapefile_base_name(com::path_text(at.filename()));
     return base != com::path_text(at.filename()) && same_file(folder, at.parent_path()) &&
-           gdb::is_shapefile_member(name, base);
+        gdb::is_shapefile_member(name, base);
 }
 
 }  // namespace

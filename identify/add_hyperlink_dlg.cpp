@@ -18,12 +18,14 @@ std::optional<std::wstring> browse_for_document(const std::wstring& filter)
 
 }  // namespace
 
-AddHyperlinkDlg::AddHyperlinkDlg(unsigned resource_id, CDialog* parent) : dialog_base(resource_id, parent), choose_document(browse_for_document)
+AddHyperlinkDlg::AddHyperlinkDlg(unsigned resource_id, CDialog* parent)
+    : dialog_base(resource_id, parent), choose_document(browse_for_document)
 {
     on_command(res::add_hyperlink_dlg::document_radio, BN_CLICKED, [this] { set_link_type(0); });
     on_command(res::add_hyperlink_dlg::url_radio, BN_CLICKED, [this] { set_link_type(1); });
     on_command(res::add_hyperlink_dlg::browse, BN_CLICKED, [this] {
-        if (const std::optional<std::wstring> path = choose_document(velkor::load_string(res::str::all_files) + L"(*.*)|*.*|"))
+        if (const std::optional<std::wstring> path =
+                choose_document(velkor::load_string(res::str::all_files) + L"(*.*)|*.*|"))
             SetDlgItemText(res::add_hyperlink_dlg::document_edit, *path);
     });
 }
@@ -32,7 +34,8 @@ bool AddHyperlinkDlg::OnInitDialog()
 {
     dialog_base::OnInitDialog();
     window()->set_item_icon(res::add_hyperlink_dlg::browse, res::icon::open_file);
-    CheckDlgButton(link_type == 1 ? res::add_hyperlink_dlg::url_radio : res::add_hyperlink_dlg::document_radio, BST_CHECKED);
+    CheckDlgButton(link_type == 1 ? res::add_hyperlink_dlg::url_radio : res::add_hyperlink_dlg::document_radio,
+                   BST_CHECKED);
     set_link_type(link_type);
     return true;
 }
@@ -47,6 +50,7 @@ void AddHyperlinkDlg::set_link_type(int type)
 
 void AddHyperlinkDlg::OnOK()
 {
-    link = get_trimmed_item_text(link_type == 1 ? res::add_hyperlink_dlg::url_edit : res::add_hyperlink_dlg::document_edit);
+    link = get_trimmed_item_text(link_type == 1 ? res::add_hyperlink_dlg::url_edit
+                                                : res::add_hyperlink_dlg::document_edit);
     EndDialog(IDOK);
 }

@@ -32,7 +32,7 @@ constexpr int identify_help_topic = 10043;
 bool is_number_type(esriFieldType type)
 {
     return type == esriFieldTypeSmallInteger || type == esriFieldTypeInteger || type == esriFieldTypeSingle ||
-           type == esriFieldTypeDouble;
+        type == esriFieldTypeDouble;
 }
 
 bool same_value(const VARIANT& left, const VARIANT& right)
@@ -43,7 +43,6 @@ bool same_value(const VARIANT& left, const VARIANT& right)
         return false;
     return VarCmp(left, right) == VARCMP_EQ;
 }
-
 
 // The number as the format shows it, read back: what the user sees is what
 // is stored.
@@ -93,18 +92,14 @@ std::wstring FeatureInfo::FieldValue::display_text() const
             return utils::to_wstring(number.dblVal());
         }
         switch (type) {
-        case esriFieldTypeDate:
-            return utils::to_wide(utils::date_to_text(value.date(), true));
+        case esriFieldTypeDate: return utils::to_wide(utils::date_to_text(value.date(), true));
         case esriFieldTypeGeometry:
             if (const IGeometryPtr shape(value.punkVal()); shape)
                 return utils::to_wide(utils::geometry_type_name(shape->GeometryType()));
             break;
-        case esriFieldTypeBlob:
-            return L"<Blob>";
-        case esriFieldTypeRaster:
-            return L"<Raster>";
-        default:
-            break;
+        case esriFieldTypeBlob: return L"<Blob>";
+        case esriFieldTypeRaster: return L"<Raster>";
+        default: break;
         }
     }
     return utils::to_wide(utils::variant_to_text(value));
@@ -296,8 +291,8 @@ void FeatureInfo::load_fields()
         // from the row's after a schema change: find them by name.
         const long info_index = source->FindField(field->Name());
         const IFieldInfoPtr info = info_index < 0 ? nullptr
-                                   : layer_fields   ? layer_fields->FieldInfo(info_index)
-                                                    : source->FieldInfo(info_index);
+            : layer_fields                        ? layer_fields->FieldInfo(info_index)
+                                                  : source->FieldInfo(info_index);
         const VARIANT value = row->Value(i);
         if (i == display_index)
             title_ = utils::trim(utils::to_wide(utils::variant_to_text(value)), utils::blank_set);

@@ -51,7 +51,7 @@ void FieldLayout::set_sorted(bool sorted, const std::vector<std::wstring>& alias
     }
     const auto alias = [&](const Entry& entry) {
         return static_cast<std::size_t>(entry.field) < aliases.size() ? aliases[static_cast<std::size_t>(entry.field)]
-                                                                       : std::wstring();
+                                                                      : std::wstring();
     };
     std::ranges::stable_sort(entries_, [&](const Entry& a, const Entry& b) { return alias(a) < alias(b); });
 }

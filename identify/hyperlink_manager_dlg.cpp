@@ -53,7 +53,8 @@ bool HyperlinkManagerDlg::OnInitDialog()
     const long long oid = row_->OID();
     const IHyperlinkContainerPtr links = container();
     for (long i = 0; i < links->HyperlinkCount(); ++i)
-        if (const IHyperlinkPtr link = links->Hyperlink(i); is_listed_kind(link->LinkType()) && link->FeatureId() == oid)
+        if (const IHyperlinkPtr link = links->Hyperlink(i);
+            is_listed_kind(link->LinkType()) && link->FeatureId() == oid)
             links_.push_back(link);
     SetDlgItemText(ids::layer_edit, layer_->Name());
     SetDlgItemText(ids::feature_edit, feature_label);
@@ -144,7 +145,8 @@ void HyperlinkManagerDlg::remove_all()
     const long long oid = row_->OID();
     const IHyperlinkContainerPtr links = container();
     for (long i = links->HyperlinkCount() - 1; i >= 0; --i)
-        if (const IHyperlinkPtr link = links->Hyperlink(i); is_listed_kind(link->LinkType()) && link->FeatureId() == oid) {
+        if (const IHyperlinkPtr link = links->Hyperlink(i);
+            is_listed_kind(link->LinkType()) && link->FeatureId() == oid) {
             links->RemoveHyperlink(i);
             changed_ = true;
         }

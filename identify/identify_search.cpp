@@ -84,8 +84,7 @@ bool IdentifySearch::visit(const std::vector<int>& children, IdentifyMode mode, 
                 visit_node(*node, mode, area, seen, hits);
             break;
         }
-        default:
-            visit_node(*node, mode, area, seen, hits);
+        default: visit_node(*node, mode, area, seen, hits);
         }
     }
     return false;

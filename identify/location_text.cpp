@@ -15,9 +15,9 @@
 namespace velkor {
 namespace {
 
-constexpr esriUnits format_units[] = {esriKilometers, esriMeters,      esriDecimeters, esriCentimeters,
-                                      esriMillimeters, esriMiles,      esriNauticalMiles, esriYards,
-                                      esriFeet,       esriInches,      esriDecimalDegrees};
+constexpr esriUnits format_units[] = {esriKilometers,  esriMeters, esriDecimeters,    esriCentimeters,
+                                      esriMillimeters, esriMiles,  esriNauticalMiles, esriYards,
+                                      esriFeet,        esriInches, esriDecimalDegrees};
 
 constexpr long wgs84_code = 4326;
 
@@ -39,8 +39,7 @@ IPointPtr projected_point(double x, double y, ISpatialReference* map_reference, 
 }
 
 // The point's longitude and latitude for the degree formats.
-std::pair<double, double> geographic_position(double x, double y, ISpatialReference* map_reference,
-                                              esriUnits map_units)
+std::pair<double, double> geographic_position(double x, double y, ISpatialReference* map_reference, esriUnits map_units)
 {
     if (units::is_angular(map_units)) {
         const UnitConverter converter;
@@ -105,12 +104,9 @@ int location_format_of(esriUnits map_units)
 std::wstring location_format_name(int index)
 {
     switch (index) {
-    case dms_format:
-        return L"Degrees Minutes Seconds";
-    case ddm_format:
-        return L"Degrees Decimal Minutes";
-    case chosen_system_format:
-        return L"More...";
+    case dms_format: return L"Degrees Minutes Seconds";
+    case ddm_format: return L"Degrees Decimal Minutes";
+    case chosen_system_format: return L"More...";
     default:
         if (index < 0 || index >= static_cast<int>(std::size(format_units)))
             return {};
@@ -142,9 +138,11 @@ std::wstring format_location(double x, double y, ISpatialReference* map_referenc
     } else {
         const UnitConverter converter;
         if (!units::is_linear(map_units))
-            _com_issue_errorex(E_FAIL, format_string_2(res::str::location_unit_mismatch,
-                                                       converter.EsriUnitsAsString(map_units, esriCaseAppearanceUnchanged, true),
-                                                       location_format_name(format_index)));
+            _com_issue_errorex(
+                E_FAIL,
+                format_string_2(res::str::location_unit_mismatch,
+                                converter.EsriUnitsAsString(map_units, esriCaseAppearanceUnchanged, true),
+                                location_format_name(format_index)));
         x = converter.ConvertUnits(x, map_units, format_units[format_index]);
         y = converter.ConvertUnits(y, map_units, format_units[format_index]);
     }

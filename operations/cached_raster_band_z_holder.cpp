@@ -23,14 +23,11 @@ constexpr int minimum_window_rows = rows_reserved + 1;
 }  // namespace
 
 CachedRasterBandZHolder::CachedRasterBandZHolder(IUnknown* band)
-    : props_(band),
-      band_(band),
-      width_(props_ ? static_cast<int>(props_->Width()) : 0),
-      height_(props_ ? static_cast<int>(props_->Height()) : 0),
-      window_columns_(width_),
-      window_rows_(width_ > 0 ? std::max(static_cast<int>(cache_values / static_cast<unsigned>(width_)),
-                                         minimum_window_rows)
-                              : 0)
+    : props_(band), band_(band), width_(props_ ? static_cast<int>(props_->Width()) : 0),
+      height_(props_ ? static_cast<int>(props_->Height()) : 0), window_columns_(width_),
+      window_rows_(width_ > 0
+                       ? std::max(static_cast<int>(cache_values / static_cast<unsigned>(width_)), minimum_window_rows)
+                       : 0)
 {
     if (!props_ || !band_)
         _com_issue_errorex(E_POINTER, L"A height grid needs a raster band.");
@@ -50,8 +47,8 @@ double CachedRasterBandZHolder::get(int x, int y)
     const int row = height_ - y - 1;
     if (x < x0_ || x >= x1_ || row < y0_ || row >= y1_)
         load_window(x, row);
-    const auto offset = static_cast<std::size_t>(row - y0_) * static_cast<std::size_t>(x1_ - x0_) +
-                        static_cast<std::size_t>(x - x0_);
+    const auto offset =
+        static_cast<std::size_t>(row - y0_) * static_cast<std::size_t>(x1_ - x0_) + static_cast<std::size_t>(x - x0_);
     return cache_[offset];
 }
 

@@ -11,9 +11,7 @@
 namespace velkor {
 
 RasterBandZHolder::RasterBandZHolder(IUnknown* band)
-    : props_(band),
-      band_(band),
-      width_(props_ ? static_cast<int>(props_->Width()) : 0),
+    : props_(band), band_(band), width_(props_ ? static_cast<int>(props_->Width()) : 0),
       height_(props_ ? static_cast<int>(props_->Height()) : 0)
 {
     if (!props_ || !band_)

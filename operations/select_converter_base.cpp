@@ -24,10 +24,8 @@ const ITablePtr& required_output(const SelectConverterBase& converter)
 }  // namespace
 
 SelectConverterBase::Operator::Operator(SelectConverterBase& converter)
-    : insert_cursor(required_output(converter)->Insert(false)),
-      row_buffer(converter.output_table()->CreateRowBuffer()),
-      has_z(utils::has_z(IFeatureClassPtr(converter.output_table()))),
-      converter_(converter)
+    : insert_cursor(required_output(converter)->Insert(false)), row_buffer(converter.output_table()->CreateRowBuffer()),
+      has_z(utils::has_z(IFeatureClassPtr(converter.output_table()))), converter_(converter)
 {
     converter_.shapes_stored_empty_ = 0;
     converter_.shapes_repaired_ = 0;
@@ -94,7 +92,8 @@ IDatasetPtr SelectConverterBase::edited_table()
 void SelectConverterBase::report(velkor::ProgressTracker& tracker)
 {
     if (shapes_stored_empty_ > 0)
-        tracker.report_warning(velkor::format_string_1(res::str::shapes_stored_empty, std::to_wstring(shapes_stored_empty_)));
+        tracker.report_warning(
+            velkor::format_string_1(res::str::shapes_stored_empty, std::to_wstring(shapes_stored_empty_)));
     if (shapes_repaired_ > 0)
         tracker.report_warning(velkor::format_string_1(res::str::shapes_repaired, std::to_wstring(shapes_repaired_)));
 }

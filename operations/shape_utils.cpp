@@ -76,16 +76,11 @@ void put_empty_shape(IFeatureBuffer* feature_buffer)
 CLSID geometry_clsid(esriGeometryType geometry_type)
 {
     switch (geometry_type) {
-    case esriGeometryPoint:
-        return CLSID_Point;
-    case esriGeometryMultipoint:
-        return CLSID_Multipoint;
-    case esriGeometryPolyline:
-        return CLSID_Polyline;
-    case esriGeometryPolygon:
-        return CLSID_Polygon;
-    default:
-        return GUID_NULL;
+    case esriGeometryPoint: return CLSID_Point;
+    case esriGeometryMultipoint: return CLSID_Multipoint;
+    case esriGeometryPolyline: return CLSID_Polyline;
+    case esriGeometryPolygon: return CLSID_Polygon;
+    default: return GUID_NULL;
     }
 }
 

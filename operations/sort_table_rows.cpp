@@ -12,8 +12,7 @@ namespace utils {
 ICursorPtr sort_table_rows(ITable* table, ICursor* cursor, const std::wstring& sort_fields,
                            velkor::ProgressTracker& tracker, long row_count)
 {
-    const std::wstring message =
-        velkor::format_string_1(res::str::sorting_rows, std::to_wstring(row_count));
+    const std::wstring message = velkor::format_string_1(res::str::sorting_rows, std::to_wstring(row_count));
     ITrackCancelPtr cancel = tracker.track_cancel(message, static_cast<int>(row_count), 0);
     ITableSortPtr sort = gdb::new_table_sort();
     sort->put_Fields(sort_fields);

@@ -14,13 +14,9 @@ IGeometryPtr Splitter::next()
 std::unique_ptr<Splitter> make_splitter(esriGeometryType output_type)
 {
     switch (output_type) {
-    case esriGeometryPoint:
-        return std::make_unique<MultipointSplitter>();
-    case esriGeometryPolyline:
-        return std::make_unique<PolylineSplitter>();
-    case esriGeometryPolygon:
-        return std::make_unique<PolygonSplitter>();
-    default:
-        return nullptr;
+    case esriGeometryPoint: return std::make_unique<MultipointSplitter>();
+    case esriGeometryPolyline: return std::make_unique<PolylineSplitter>();
+    case esriGeometryPolygon: return std::make_unique<PolygonSplitter>();
+    default: return nullptr;
     }
 }

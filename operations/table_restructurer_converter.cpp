@@ -30,11 +30,8 @@ ISpatialReferencePtr spatial_reference_of(ITable* table)
 }  // namespace
 
 TableRestructurer::converter::converter(TableRestructurer& restructurer)
-    : Operator(restructurer),
-      rules(restructurer.rules),
-      shape_index(first_geometry_field(row_buffer->Fields())),
-      output_spatial_reference(spatial_reference_of(restructurer.output_table())),
-      projector_(output_spatial_reference),
+    : Operator(restructurer), rules(restructurer.rules), shape_index(first_geometry_field(row_buffer->Fields())),
+      output_spatial_reference(spatial_reference_of(restructurer.output_table())), projector_(output_spatial_reference),
       on_error_counts_(restructurer.on_error_counts_)
 {
     on_error_counts_.resize(rules.size(), 0);
@@ -86,8 +83,8 @@ void TableRestructurer::converter::write_rule(std::size_t index, const FieldRule
         return;
     }
     try {
-        VARIANT value = rule.value_source ? rule.value_source->evaluate(&expression_row_)
-                                          : current_row->Value(rule.source_index);
+        VARIANT value =
+            rule.value_source ? rule.value_source->evaluate(&expression_row_) : current_row->Value(rule.source_index);
         if (is_shape_field) {
             IGeometryPtr shape = value.vt() == VT_UNKNOWN ? IGeometryPtr(value.punkVal()) : nullptr;
             if (!shape)

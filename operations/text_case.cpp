@@ -15,12 +15,8 @@ void change_text_case(VARIANT& value, int mode)
     const std::locale locale;
     const auto& ctype = std::use_facet<std::ctype<wchar_t>>(locale);
     switch (mode) {
-    case text_case_upper:
-        ctype.toupper(result.data(), result.data() + result.size());
-        break;
-    case text_case_lower:
-        ctype.tolower(result.data(), result.data() + result.size());
-        break;
+    case text_case_upper: ctype.toupper(result.data(), result.data() + result.size()); break;
+    case text_case_lower: ctype.tolower(result.data(), result.data() + result.size()); break;
     case text_case_words:
         ctype.tolower(result.data(), result.data() + result.size());
         for (std::size_t i = 0; i < result.size(); ++i) {
@@ -33,8 +29,7 @@ void change_text_case(VARIANT& value, int mode)
         if (!result.empty())
             result[0] = ctype.toupper(result[0]);
         break;
-    default:
-        break;
+    default: break;
     }
     value = VARIANT(BSTR(std::move(result)));
 }

@@ -8,9 +8,7 @@
 
 Updater::Updater(attribute_calculator& calculator, ICursorPtr update_cursor, ITablePtr table,
                  ISelectionSetPtr selection)
-    : calculator_(calculator),
-      update_cursor_(std::move(update_cursor)),
-      table_(std::move(table)),
+    : calculator_(calculator), update_cursor_(std::move(update_cursor)), table_(std::move(table)),
       selection_(std::move(selection))
 {
 }

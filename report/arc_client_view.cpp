@@ -20,7 +20,8 @@ constexpr double screen_dpi = 96;
 
 }  // namespace
 
-CArcClientView::CArcClientView(lx::report_view_state& state, QWidget* parent) : QAbstractScrollArea(parent), state_(state)
+CArcClientView::CArcClientView(lx::report_view_state& state, QWidget* parent)
+    : QAbstractScrollArea(parent), state_(state)
 {
     setObjectName(QStringLiteral("CArcClientView"));
     setFrameShape(QFrame::StyledPanel);
@@ -38,7 +39,8 @@ double CArcClientView::dots_per_inch() const
     const QSize area = viewport()->size() - QSize(2 * gap, 2 * gap);
     switch (state_.mode()) {
     case lx::zoom_mode::page_width: return std::max(1.0, area.width() * 72.0 / width);
-    case lx::zoom_mode::whole_page: return std::max(1.0, std::min(area.width() * 72.0 / width, area.height() * 72.0 / height));
+    case lx::zoom_mode::whole_page:
+        return std::max(1.0, std::min(area.width() * 72.0 / width, area.height() * 72.0 / height));
     default: return screen_dpi * state_.factor();
     }
 }

@@ -20,9 +20,9 @@
 namespace {
 
 // The names the report shows; the factors are the platform's units table.
-const wchar_t* const unit_names[] = {L"Unknown units", L"Inches",      L"Points",     L"Feet",    L"Yards",
+const wchar_t* const unit_names[] = {L"Unknown units", L"Inches",         L"Points",      L"Feet",        L"Yards",
                                      L"Miles",         L"Nautical Miles", L"Millimeters", L"Centimeters", L"Meters",
-                                     L"Kilometers",    L"Degrees",     L"Decimeters"};
+                                     L"Kilometers",    L"Degrees",        L"Decimeters"};
 
 constexpr int decimal_degrees = 11, meters = 9;
 
@@ -39,7 +39,8 @@ int unit_code_of(ISpatialReference* reference)
         if (!unit)
             return 0;
         for (int code = 1; code <= 12; ++code)
-            if (code != decimal_degrees && units::meters_per_unit(static_cast<esriUnits>(code)) == unit->MetersPerUnit())
+            if (code != decimal_degrees &&
+                units::meters_per_unit(static_cast<esriUnits>(code)) == unit->MetersPerUnit())
                 return code;
     }
     return 0;

@@ -65,8 +65,9 @@ long CArcDatasetManager::AddDataset(QWidget* owner)
         const IDatasetNamePtr name = IGxDatasetPtr(chosen) ? IGxDatasetPtr(chosen)->DatasetName() : nullptr;
         const ITablePtr table = name ? ITablePtr(INamePtr(name)->Open()) : nullptr;
         if (!table) {
-            ui::message_box(owner, L"Dataset: " + (name ? name->Name() : chosen->Name()) +
-                                       L" does not contain attributive table", L"", MB_OK);
+            ui::message_box(
+                owner, L"Dataset: " + (name ? name->Name() : chosen->Name()) + L" does not contain attributive table",
+                L"", MB_OK);
             return -1;
         }
         return AddTable(table);
@@ -138,10 +139,10 @@ std::vector<CStdDatasetManager> standard_dataset_managers()
 {
     std::vector<CStdDatasetManager> managers;
     managers.emplace_back(L"Selected Feature", columns_of_source(4), 11, 4);
-    managers.emplace_back(L"Fields in the Feature",
-                          std::vector<CStdDatasetManager::column>{{L"FIELD_NAME", L"Field Name"},
-                                                                  {L"FIELD_VALUE", L"Field Value"}},
-                          6, 1);
+    managers.emplace_back(
+        L"Fields in the Feature",
+        std::vector<CStdDatasetManager::column>{{L"FIELD_NAME", L"Field Name"}, {L"FIELD_VALUE", L"Field Value"}}, 6,
+        1);
     managers.emplace_back(L"Geometry in the Feature", columns_of_source(3), 8, 3);
     managers.emplace_back(L"Point in the Geometry", columns_of_source(2), 12, 2);
     return managers;

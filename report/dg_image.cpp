@@ -67,6 +67,15 @@ bool CDGImage::Restore(const std::uint8_t* data, std::size_t size)
     return take(std::vector<std::uint8_t>(data + 4, data + 4 + n));
 }
 
-int CDGImage::Height() const { return picture_ ? picture_->height() : 0; }
-int CDGImage::Width() const { return picture_ ? picture_->width() : 0; }
-const QImage* CDGImage::Picture() const { return picture_.get(); }
+int CDGImage::Height() const
+{
+    return picture_ ? picture_->height() : 0;
+}
+int CDGImage::Width() const
+{
+    return picture_ ? picture_->width() : 0;
+}
+const QImage* CDGImage::Picture() const
+{
+    return picture_.get();
+}

@@ -37,7 +37,8 @@ struct menu_entry {
     const char* text;
 };
 
-constexpr menu_entry file_menu[] = {{cmd::refresh, "Refresh"}, {cmd::print, "Print..."}, {cmd::print_pdf, "Print to PDF..."}};
+constexpr menu_entry file_menu[] = {
+    {cmd::refresh, "Refresh"}, {cmd::print, "Print..."}, {cmd::print_pdf, "Print to PDF..."}};
 constexpr menu_entry close_menu[] = {{cmd::close, "Close"}};
 constexpr menu_entry export_menu[] = {{cmd::publish_word, "To Word Document"},
                                       {cmd::publish_word_email, "To Word and send by Email"}};
@@ -45,14 +46,23 @@ constexpr menu_entry view_menu[] = {{cmd::first_page, "First Page"},
                                     {cmd::previous_page, "Previous Page"},
                                     {cmd::next_page, "Next Page"},
                                     {cmd::last_page, "Last Page"}};
-constexpr menu_entry zoom_menu[] = {{cmd::page_width, "Page Width"}, {cmd::whole_page, "Whole Page"},
-                                    {cmd::zoom_400, "400%"},         {cmd::zoom_300, "300%"},
-                                    {cmd::zoom_200, "200%"},         {cmd::zoom_100, "100%"},
-                                    {cmd::zoom_50, "50%"},           {cmd::zoom_25, "25%"}};
+constexpr menu_entry zoom_menu[] = {
+    {cmd::page_width, "Page Width"}, {cmd::whole_page, "Whole Page"}, {cmd::zoom_400, "400%"}, {cmd::zoom_300, "300%"},
+    {cmd::zoom_200, "200%"},         {cmd::zoom_100, "100%"},         {cmd::zoom_50, "50%"},   {cmd::zoom_25, "25%"}};
 // 0 is a separator.
-constexpr int tool_bar_buttons[] = {cmd::refresh,   cmd::print,         cmd::properties, 0,
-                                    cmd::first_page, cmd::previous_page, cmd::next_page,  cmd::last_page, 0,
-                                    cmd::zoom_in,   cmd::zoom_out,      0,               cmd::publish_word,
+constexpr int tool_bar_buttons[] = {cmd::refresh,
+                                    cmd::print,
+                                    cmd::properties,
+                                    0,
+                                    cmd::first_page,
+                                    cmd::previous_page,
+                                    cmd::next_page,
+                                    cmd::last_page,
+                                    0,
+                                    cmd::zoom_in,
+                                    cmd::zoom_out,
+                                    0,
+                                    cmd::publish_word,
                                     cmd::publish_word_email};
 
 struct button_picture {

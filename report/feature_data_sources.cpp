@@ -66,7 +66,14 @@ long point_count(IGeometry* geometry)
     switch (static_cast<int>(geometry->GeometryType())) {
     case 1:
     case 21: return 1;
-    case 2: case 3: case 4: case 6: case 9: case 11: case 18: case 19: {
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+    case 18:
+    case 19: {
         IPointCollectionPtr points(geometry);
         return points ? points->PointCount() : 0;
     }
@@ -87,7 +94,10 @@ VARIANT shape_value(CArcDataSourceManager& manager, IGeometry* shape, long index
     case 1: return VARIANT(BSTR{geometry_type_name(static_cast<int>(shape->GeometryType()))});
     case 2: return manager.LengthInOutputUnits(shape);
     case 3: return manager.AreaInOutputUnits(shape);
-    case 4: case 5: case 6: case 7: {
+    case 4:
+    case 5:
+    case 6:
+    case 7: {
         IEnvelopePtr envelope = shape->Envelope();
         if (!envelope || envelope->IsEmpty())
             return VARIANT();
@@ -98,12 +108,18 @@ VARIANT shape_value(CArcDataSourceManager& manager, IGeometry* shape, long index
     }
 }
 
-const column feature_columns[] = {{L"PTCOUNT", L"Point Count"},       {L"TYPE", L"Shape type"},
-                                  {L"LENGHT", L"Lenght"},             {L"AREA", L"Area"},
-                                  {L"MINX", L"Minimum X"},            {L"MINY", L"Minimum Y"},
-                                  {L"MAXX", L"Maximum X"},            {L"MAXY", L"Maximum Y"},
-                                  {L"PARTNUM", L"Geometry count"},    {L"LAYERNAME", L"Layer name"},
-                                  {L"FEATURENAME", L"Feature name"},  {L"SEGCOUNT", L"Segments count"},
+const column feature_columns[] = {{L"PTCOUNT", L"Point Count"},
+                                  {L"TYPE", L"Shape type"},
+                                  {L"LENGHT", L"Lenght"},
+                                  {L"AREA", L"Area"},
+                                  {L"MINX", L"Minimum X"},
+                                  {L"MINY", L"Minimum Y"},
+                                  {L"MAXX", L"Maximum X"},
+                                  {L"MAXY", L"Maximum Y"},
+                                  {L"PARTNUM", L"Geometry count"},
+                                  {L"LAYERNAME", L"Layer name"},
+                                  {L"FEATURENAME", L"Feature name"},
+                                  {L"SEGCOUNT", L"Segments count"},
                                   {L"CRDSYSTEM", L"Coordinate systems"}};
 const column geometry_columns[] = {{L"PTCOUNT", L"Point Count"}, {L"TYPE", L"Geometry type"}, {L"LENGHT", L"Lenght"},
                                    {L"AREA", L"Area"},           {L"MINX", L"Minimum X"},     {L"MINY", L"Minimum Y"},
@@ -124,7 +140,10 @@ public:
         return true;
     }
     long ColumnCount() const override { return static_cast<long>(N); }
-    std::wstring ColumnName(long i) const override { return i >= 0 && i < static_cast<long>(N) ? columns_[i].name : L"NA"; }
+    std::wstring ColumnName(long i) const override
+    {
+        return i >= 0 && i < static_cast<long>(N) ? columns_[i].name : L"NA";
+    }
     std::wstring ColumnCaption(long i) const override
     {
         return i >= 0 && i < static_cast<long>(N) ? columns_[i].caption : L"NA";

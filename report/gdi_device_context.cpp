@@ -176,9 +176,7 @@ void CGDIDeviceContext::ApplyMapping()
         ox = 4 - scroll_x_;
         oy = 4 - scroll_y_;
         break;
-    case 5:
-        painter_->setTransform(QTransform::fromTranslate(-scroll_x_, -scroll_y_));
-        return;
+    case 5: painter_->setTransform(QTransform::fromTranslate(-scroll_x_, -scroll_y_)); return;
     default: {  // 4: fit, one scale for both axes
         vx = client_right_ - client_left_;
         vy = client_bottom_ - client_top_;

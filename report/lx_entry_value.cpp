@@ -10,9 +10,15 @@ namespace lx {
 
 namespace {
 
-unsigned value_type(const CLxPropEntry& entry) { return entry.type & 0xFF; }
+unsigned value_type(const CLxPropEntry& entry)
+{
+    return entry.type & 0xFF;
+}
 
-bool has_value(const CLxPropEntry& entry) { return (entry.type & lx_entry_no_value) == 0 && value_type(entry) != 0; }
+bool has_value(const CLxPropEntry& entry)
+{
+    return (entry.type & lx_entry_no_value) == 0 && value_type(entry) != 0;
+}
 
 std::optional<int> whole_number(const std::wstring& text)
 {

@@ -51,7 +51,7 @@ void show_com_error(const _com_error& error)
     wchar_t code[16];
     std::swprintf(code, 16, L"%08lx", static_cast<unsigned long>(static_cast<std::uint32_t>(error.Error())));
     const std::wstring text = L"Error:\nCode = " + std::wstring(code) + L"\nCode meaning = " + error.ErrorMessage() +
-                              L"\nSource = " + error.Source() + L"\nError Description = " + error.Description();
+        L"\nSource = " + error.Source() + L"\nError Description = " + error.Description();
     show_box(text, L"COM ERROR", MB_OK);
 }
 

@@ -185,10 +185,7 @@ public:
         ++s.count;
         s.total += d;
     }
-    VARIANT Result(const state& s) const override
-    {
-        return s.count != 0 ? VARIANT(s.total / s.count) : VARIANT();
-    }
+    VARIANT Result(const state& s) const override { return s.count != 0 ? VARIANT(s.total / s.count) : VARIANT(); }
 };
 
 }  // namespace

@@ -16,7 +16,8 @@ void CLxMapRect::Draw(IGeoScreen& screen)
 {
     CLxRect::Draw(screen);
     if (CLxReportSection* report = Report(); report && report->DataSourceManager())
-        report->DataSourceManager()->DrawMapFrame(screen, rect_, DrawingOptions(report->DataSourceManager()->MapOptions()));
+        report->DataSourceManager()->DrawMapFrame(screen, rect_,
+                                                  DrawingOptions(report->DataSourceManager()->MapOptions()));
 }
 
 LxMapOptions CLxMapRect::DrawingOptions(const LxMapOptions& report) const
@@ -153,8 +154,8 @@ std::wstring CLxMapSurroundRect::Marker() const
 std::vector<CLxPropEntry> CLxMapSurroundRect::Entries() const
 {
     auto rows = CLxRect::Entries();
-    CLxPropEntry marker = make_entry(L"", L"Marker:", L"Select map surraund marker", lx_entry_integer,
-                                     lx::north_arrow_marker_table);
+    CLxPropEntry marker =
+        make_entry(L"", L"Marker:", L"Select map surraund marker", lx_entry_integer, lx::north_arrow_marker_table);
     marker.integer = marker_;
     rows.push_back(std::move(marker));
     return rows;
@@ -169,7 +170,8 @@ bool CLxMapSurroundRect::SetEntry(std::size_t index, const CLxPropEntry& value)
     if (const auto text = lx::entry_text(value); (value.type & 0xFF) == lx_entry_text && text) {
         if (!lx::table_value(lx::north_arrow_marker_table, text->c_str(), chosen))
             return false;
-    } else if (const auto number = lx::entry_integer(value); number && lx::table_name(lx::north_arrow_marker_table, *number)) {
+    } else if (const auto number = lx::entry_integer(value);
+               number && lx::table_name(lx::north_arrow_marker_table, *number)) {
         chosen = *number;
     } else {
         return false;

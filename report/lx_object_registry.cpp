@@ -19,18 +19,27 @@ creator make()
 
 const std::map<std::wstring, creator>& registry()
 {
-    static const std::map<std::wstring, creator> entries = {
-        {L"lx_field", make<CLxField>()},          {L"lx_totalfield", make<CLxTotalField>()},
-        {L"lx_rect", make<CLxRect>()},            {L"lx_image", make<CLxImage>()},
-        {L"lx_line", make<CLxLine>()},            {L"lx_section", make<CLxSection>()},
-        {L"lx_label", make<CLxLabel>()},          {L"lx_map", make<CLxMapRect>()},
-        {L"lx_legend", make<CLxMapLegend>()},     {L"lx_northarrow", make<CLxNorthArrow>()},
-        {L"lx_scalebar", make<CLxScaleBar>()},    {L"lx_scaletext", make<CLxScaleText>()},
-        {L"lx_rpheader", make<CLxReportHeader>()}, {L"lx_rpfooter", make<CLxReportFooter>()},
-        {L"lx_pgheader", make<CLxPageHeader>()},  {L"lx_pgfooter", make<CLxPageFooter>()},
-        {L"lx_page", make<CLxPage>()},            {L"lx_detail", make<CLxDetail>()},
-        {L"lx_grpheader", make<CLxGroupHeader>()}, {L"lx_grpfooter", make<CLxGroupFooter>()},
-        {L"lx_script", make<CLxCalcField>()}};
+    static const std::map<std::wstring, creator> entries = {{L"lx_field", make<CLxField>()},
+                                                            {L"lx_totalfield", make<CLxTotalField>()},
+                                                            {L"lx_rect", make<CLxRect>()},
+                                                            {L"lx_image", make<CLxImage>()},
+                                                            {L"lx_line", make<CLxLine>()},
+                                                            {L"lx_section", make<CLxSection>()},
+                                                            {L"lx_label", make<CLxLabel>()},
+                                                            {L"lx_map", make<CLxMapRect>()},
+                                                            {L"lx_legend", make<CLxMapLegend>()},
+                                                            {L"lx_northarrow", make<CLxNorthArrow>()},
+                                                            {L"lx_scalebar", make<CLxScaleBar>()},
+                                                            {L"lx_scaletext", make<CLxScaleText>()},
+                                                            {L"lx_rpheader", make<CLxReportHeader>()},
+                                                            {L"lx_rpfooter", make<CLxReportFooter>()},
+                                                            {L"lx_pgheader", make<CLxPageHeader>()},
+                                                            {L"lx_pgfooter", make<CLxPageFooter>()},
+                                                            {L"lx_page", make<CLxPage>()},
+                                                            {L"lx_detail", make<CLxDetail>()},
+                                                            {L"lx_grpheader", make<CLxGroupHeader>()},
+                                                            {L"lx_grpfooter", make<CLxGroupFooter>()},
+                                                            {L"lx_script", make<CLxCalcField>()}};
     return entries;
 }
 

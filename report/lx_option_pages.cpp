@@ -125,9 +125,9 @@ void PPage_Measering::update()
     }
     std::wstring text = L"Data will not be projected";
     if (output_reference) {
-        const wchar_t* kind = IProjectedCoordinateSystemPtr(output_reference)    ? L"Projected"
-                              : IGeographicCoordinateSystemPtr(output_reference) ? L"Geographic"
-                                                                                 : L"Unknown";
+        const wchar_t* kind = IProjectedCoordinateSystemPtr(output_reference) ? L"Projected"
+            : IGeographicCoordinateSystemPtr(output_reference)                ? L"Geographic"
+                                                                              : L"Unknown";
         text = std::wstring(L"Type: ") + kind + L" Coordinate System\nName: " + output_reference->Name();
     }
     SetDlgItemText(measuring::projection_text, text);

@@ -29,7 +29,9 @@ bool same_value(const VARIANT& a, const VARIANT& b)
 int page_of(const std::vector<double>& limits, double bottom)
 {
     const auto it = std::lower_bound(limits.begin(), limits.end(), bottom);
-    return static_cast<int>(std::min<std::ptrdiff_t>(it - limits.begin(), static_cast<std::ptrdiff_t>(limits.size()) - 1)) + 1;
+    return static_cast<int>(
+               std::min<std::ptrdiff_t>(it - limits.begin(), static_cast<std::ptrdiff_t>(limits.size()) - 1)) +
+        1;
 }
 
 }  // namespace
@@ -102,7 +104,8 @@ void CLxPageLayout::place_detail(CLxDetail& detail, double x, double y, double& 
     std::map<const CLxGroupHeader*, VARIANT> last_values;
     auto footer_of = [&](const std::wstring& field) -> CLxGroupFooter* {
         for (const auto& child : detail.Children())
-            if (auto* footer = dynamic_cast<CLxGroupFooter*>(child.get()); footer && same_tag(footer->GroupField(), field))
+            if (auto* footer = dynamic_cast<CLxGroupFooter*>(child.get());
+                footer && same_tag(footer->GroupField(), field))
                 return footer;
         return nullptr;
     };
@@ -115,8 +118,9 @@ void CLxPageLayout::place_detail(CLxDetail& detail, double x, double y, double& 
                 if (auto* header = dynamic_cast<CLxGroupHeader*>(child.get())) {
                     const long column = source->FindColumn(header->GroupField());
                     if (column < 0)
-                        throw _com_error(E_FAIL, L"The group field " + header->GroupField() +
-                                                     L" is not a column of the detail's data source",
+                        throw _com_error(E_FAIL,
+                                         L"The group field " + header->GroupField() +
+                                             L" is not a column of the detail's data source",
                                          L"Tessaline");
                     const VARIANT value = source->Value(column);
                     VARIANT& last = last_values[header];

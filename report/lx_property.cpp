@@ -25,7 +25,10 @@ CLxPropEntry make_entry(const wchar_t* name, const wchar_t* caption, const wchar
 
 namespace {
 
-wchar_t first_char(const std::wstring& text) { return text.empty() ? 0 : text[0]; }
+wchar_t first_char(const std::wstring& text)
+{
+    return text.empty() ? 0 : text[0];
+}
 
 std::wstring lower(std::wstring s)
 {
@@ -60,18 +63,10 @@ void CLxProperty::Save(xml::Element& element) const
             utils::xml_set_attribute_int(element, e.name, e.integer != 0 ? 1 : 0,
                                          e.table ? e.table : lx::display_boolean_table);
             break;
-        case lx_entry_integer:
-            utils::xml_set_attribute_int(element, e.name, e.integer, e.table);
-            break;
-        case lx_entry_color:
-            utils::xml_set_attribute_int(element, e.name, e.integer);
-            break;
-        case lx_entry_real:
-            utils::xml_set_attribute_double(element, e.name, e.real);
-            break;
-        default:
-            utils::xml_set_attribute_string(element, e.name, e.text);
-            break;
+        case lx_entry_integer: utils::xml_set_attribute_int(element, e.name, e.integer, e.table); break;
+        case lx_entry_color: utils::xml_set_attribute_int(element, e.name, e.integer); break;
+        case lx_entry_real: utils::xml_set_attribute_double(element, e.name, e.real); break;
+        default: utils::xml_set_attribute_string(element, e.name, e.text); break;
         }
     }
 }
@@ -286,7 +281,8 @@ std::vector<CLxPropEntry> CLxPropPen::BuildEntries() const
 {
     auto c = make_entry(L"color", L"Line color", L"Select color of item's frame", lx_entry_color);
     c.integer = static_cast<int>(color);
-    auto s = make_entry(L"style", L"Line style", L"Select style of item's frame", lx_entry_integer, lx::pen_style_table);
+    auto s =
+        make_entry(L"style", L"Line style", L"Select style of item's frame", lx_entry_integer, lx::pen_style_table);
     s.integer = style;
     auto w = make_entry(L"width", L"Line width", L"Select width of item's frame", lx_entry_integer);
     w.integer = width;

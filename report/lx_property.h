@@ -133,7 +133,7 @@ public:
 struct LxCharFormat {
     unsigned mask = 0xE800000F;
     unsigned effects = 0;  // 1 bold, 2 italic, 4 underline, 8 strike-out
-    int height = -12;      // minus the points
+    int height = -12;  // minus the points
     int offset = 0;
     unsigned color = 0;
     int charset = 204;

@@ -61,8 +61,7 @@ CLxReportSection* CLxRect::Report() const
 
 CLxRect* CLxRect::FindAncestor(const std::wstring& tag) const
 {
-    for (CLxRect* node = static_cast<CLxRect*>(parent_); node;
-         node = static_cast<CLxRect*>(node->parent_))
+    for (CLxRect* node = static_cast<CLxRect*>(parent_); node; node = static_cast<CLxRect*>(node->parent_))
         if (same_tag(node->Tag(), tag))
             return node;
     return nullptr;

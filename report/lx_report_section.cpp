@@ -27,10 +27,11 @@ void CLxReportSection::DefaultInit()
         double top, right, bottom;
         int designflag;
         const wchar_t* name;
-    } bands[] = {
-        {L"lx_rpheader", 0, 595, 50, 21, L"Report Header"}, {L"lx_pgheader", 50, page_width_, 130, 21, L"Page Header"},
-        {L"lx_page", 130, page_width_, 210, 23, L"Page Body"},  {L"lx_pgfooter", 210, page_width_, 290, 21, L"Page Footer"},
-        {L"lx_rpfooter", 290, page_width_, 370, 21, L"Page Footer"}};
+    } bands[] = {{L"lx_rpheader", 0, 595, 50, 21, L"Report Header"},
+                 {L"lx_pgheader", 50, page_width_, 130, 21, L"Page Header"},
+                 {L"lx_page", 130, page_width_, 210, 23, L"Page Body"},
+                 {L"lx_pgfooter", 210, page_width_, 290, 21, L"Page Footer"},
+                 {L"lx_rpfooter", 290, page_width_, 370, 21, L"Page Footer"}};
     for (const auto& b : bands) {
         auto band = create_report_object(b.tag, this);
         band->SetRect({0, b.top, b.right, b.bottom});

@@ -26,10 +26,13 @@ void set_resource_module(void* module)
 {
     tables next;
     if (module) {
-        const auto strings_of = reinterpret_cast<velkor_resource_strings_function>(dlsym(module, VELKOR_RESOURCE_STRINGS_SYMBOL));
-        const auto dialogs_of = reinterpret_cast<velkor_resource_dialogs_function>(dlsym(module, VELKOR_RESOURCE_DIALOGS_SYMBOL));
+        const auto strings_of =
+            reinterpret_cast<velkor_resource_strings_function>(dlsym(module, VELKOR_RESOURCE_STRINGS_SYMBOL));
+        const auto dialogs_of =
+            reinterpret_cast<velkor_resource_dialogs_function>(dlsym(module, VELKOR_RESOURCE_DIALOGS_SYMBOL));
         const velkor_string_table* strings = strings_of ? strings_of() : nullptr;
-        const auto pictures_of = reinterpret_cast<velkor_resource_pictures_function>(dlsym(module, VELKOR_RESOURCE_PICTURES_SYMBOL));
+        const auto pictures_of =
+            reinterpret_cast<velkor_resource_pictures_function>(dlsym(module, VELKOR_RESOURCE_PICTURES_SYMBOL));
         const velkor_dialog_table* dialogs = dialogs_of ? dialogs_of() : nullptr;
         const velkor_picture_table* pictures = pictures_of ? pictures_of() : nullptr;
         if (strings && (strings->entries || strings->count == 0)) {

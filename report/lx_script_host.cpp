@@ -41,11 +41,20 @@ std::wstring user_name()
 
 int CLxScriptObject::dispatch_id(const std::wstring& member) const
 {
-    static const std::map<std::wstring, int> ids = {
-        {L"setval", 1},         {L"page", 2},          {L"pagecount", 3},        {L"author", 4},
-        {L"projecttitle", 5},   {L"setvalbool", 6},    {L"fdim", 7},             {L"distanceunits", 8},
-        {L"mapunits", 9},       {L"ftype", 10},        {L"coordiantesystem", 11}, {L"displayunits", 12},
-        {L"featurecount", 13},  {L"layerdistinctcount", 14}};
+    static const std::map<std::wstring, int> ids = {{L"setval", 1},
+                                                    {L"page", 2},
+                                                    {L"pagecount", 3},
+                                                    {L"author", 4},
+                                                    {L"projecttitle", 5},
+                                                    {L"setvalbool", 6},
+                                                    {L"fdim", 7},
+                                                    {L"distanceunits", 8},
+                                                    {L"mapunits", 9},
+                                                    {L"ftype", 10},
+                                                    {L"coordiantesystem", 11},
+                                                    {L"displayunits", 12},
+                                                    {L"featurecount", 13},
+                                                    {L"layerdistinctcount", 14}};
     const auto it = ids.find(member);
     return it == ids.end() ? -1 : it->second;
 }
@@ -66,12 +75,8 @@ lxscript::value CLxScriptObject::invoke(int id, const std::vector<lxscript::valu
         }
     };
     switch (id) {
-    case 1:
-        result_text_ = args[0].is_null() ? std::wstring() : args[0].to_text();
-        return {};
-    case 6:
-        result_flag_ = !args[0].is_null() && args[0].to_bool();
-        return {};
+    case 1: result_text_ = args[0].is_null() ? std::wstring() : args[0].to_text(); return {};
+    case 6: result_flag_ = !args[0].is_null() && args[0].to_bool(); return {};
     case 2:
         if (!report_)
             fail_without_report();
@@ -80,8 +85,7 @@ lxscript::value CLxScriptObject::invoke(int id, const std::vector<lxscript::valu
         if (!report_)
             fail_without_report();
         return lxscript::value(static_cast<std::int32_t>(report_->PageCount()));
-    case 4:
-        return lxscript::value(user_name());
+    case 4: return lxscript::value(user_name());
     case 5:
         if (!report_ || !manager)
             fail_without_report();
@@ -94,14 +98,10 @@ lxscript::value CLxScriptObject::invoke(int id, const std::vector<lxscript::valu
         if (!report_)
             fail_without_report();
         return lxscript::value(static_cast<std::int32_t>(manager ? manager->CurrentShapeType() : -1));
-    case 8:
-        return unit_name([&] { return manager->OutputUnitName(); });
-    case 9:
-        return unit_name([&] { return manager->MapUnitName(); });
-    case 11:
-        return unit_name([&] { return manager->CoordinateSystemName(); });
-    case 12:
-        return unit_name([&] { return manager->DisplayUnitName(); });
+    case 8: return unit_name([&] { return manager->OutputUnitName(); });
+    case 9: return unit_name([&] { return manager->MapUnitName(); });
+    case 11: return unit_name([&] { return manager->CoordinateSystemName(); });
+    case 12: return unit_name([&] { return manager->DisplayUnitName(); });
     case 13:
         if (!report_ || !manager)
             fail_without_report();
@@ -110,8 +110,7 @@ lxscript::value CLxScriptObject::invoke(int id, const std::vector<lxscript::valu
         if (!report_ || !manager)
             fail_without_report();
         return lxscript::value(static_cast<std::int32_t>(manager->DistinctLayerCount()));
-    default:
-        lxscript::raise(static_cast<std::int32_t>(0x800A01B6), L"Object doesn't support this property or method");
+    default: lxscript::raise(static_cast<std::int32_t>(0x800A01B6), L"Object doesn't support this property or method");
     }
 }
 

@@ -170,7 +170,8 @@ frame_on_device device_frame(IGeoScreen& screen, const LxRectD& frame)
     const LxRectD r = screen.MapRect(frame);
     const QTransform& t = painter->transform();
     const QRectF d = t.mapRect(QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)));
-    out.rect = QRectF(QPointF(std::trunc(d.left()), std::trunc(d.top())), QPointF(std::trunc(d.right()), std::trunc(d.bottom())));
+    out.rect = QRectF(QPointF(std::trunc(d.left()), std::trunc(d.top())),
+                      QPointF(std::trunc(d.right()), std::trunc(d.bottom())));
     const double inches = lx::inches_per_report_unit(dc.Unit());
     out.dpi = std::abs(t.m11()) / inches;
     out.paper_width_m = std::abs(r.width()) * inches * metres_per_inch;
@@ -224,7 +225,8 @@ void draw_map_frame(CArcDataSourceManager& manager, IGeoScreen& screen, const Lx
             for (const auto& s : shapes)
                 if (carto::MapRect box; carto::shape_bounds(s.shape, box))
                     envelopes.push_back(box);
-            if (auto widened = lx::feature_drawing_extent(envelopes, static_cast<bool>(IGeographicCoordinateSystemPtr(map_reference))))
+            if (auto widened = lx::feature_drawing_extent(
+                    envelopes, static_cast<bool>(IGeographicCoordinateSystemPtr(map_reference))))
                 extent = *widened, have_extent = true;
         }
         if (!have_extent && view)
@@ -254,8 +256,7 @@ void draw_map_frame(CArcDataSourceManager& manager, IGeoScreen& screen, const Lx
                 painter.setClipPath(path, Qt::IntersectClip);
         }
         carto::MapDrawing drawing(painter, request);
-        while (!drawing.step(std::chrono::milliseconds(1000))) {
-        }
+        while (!drawing.step(std::chrono::milliseconds(1000))) {}
         if (options.draw_type == 1)
             draw_listed_features(*drawing.display(), shapes, false, options.draw_style);
         else if (options.mark)

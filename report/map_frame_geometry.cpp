@@ -26,7 +26,8 @@ double paper_scale(const carto::MapRect& extent, double paper_width_m, double pa
 {
     if (!(paper_width_m > 0) || !(paper_height_m > 0))
         return 0;
-    return std::max(extent.width() * meters_per_unit / paper_width_m, extent.height() * meters_per_unit / paper_height_m);
+    return std::max(extent.width() * meters_per_unit / paper_width_m,
+                    extent.height() * meters_per_unit / paper_height_m);
 }
 
 std::wstring scale_text(double scale)

@@ -18,8 +18,7 @@ std::optional<carto::MapRect> feature_drawing_extent(const std::vector<carto::Ma
 
 // The scale denominator at which `extent` fits a frame of the given paper
 // size in metres, for map units of `meters_per_unit` metres.
-double paper_scale(const carto::MapRect& extent, double paper_width_m, double paper_height_m,
-                   double meters_per_unit);
+double paper_scale(const carto::MapRect& extent, double paper_width_m, double paper_height_m, double meters_per_unit);
 
 // "1:12,345": the scale rounded to a whole number with grouped thousands.
 std::wstring scale_text(double scale);

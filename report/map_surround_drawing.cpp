@@ -46,7 +46,8 @@ void draw_split_arrow(QPainter& painter, const QRectF& r)
     const double top = room.top(), height = room.height();
     const double half = std::min(r.width() * 0.3, height * 0.3);
     const double cx = r.center().x();
-    const QPointF tip(cx, top), notch(cx, top + height * 0.75), left(cx - half, r.bottom()), right(cx + half, r.bottom());
+    const QPointF tip(cx, top), notch(cx, top + height * 0.75), left(cx - half, r.bottom()),
+        right(cx + half, r.bottom());
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::black);
     const QPointF dark[] = {tip, notch, left};
@@ -127,7 +128,8 @@ void draw_legend(QPainter& painter, const QRectF& r, IMap& map, double pt)
     auto text_at = [&](double x, const std::wstring& text, bool bold) {
         painter.setPen(Qt::black);
         painter.setFont(bold ? surround_font(8 * pt, true) : entry_font);
-        painter.drawText(QRectF(x, y, r.right() - x, line), Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdWString(text));
+        painter.drawText(QRectF(x, y, r.right() - x, line), Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::fromStdWString(text));
     };
     std::vector<ILayerPtr> top;
     for (long i = 0; i < map.LayerCount(); ++i)
@@ -206,9 +208,9 @@ void draw_scale_bar(QPainter& painter, const QRectF& r, IMap& map, double scale,
         const double w = metrics.horizontalAdvance(text);
         painter.drawText(QPointF(left + bar * at - w / 2, text_top + metrics.ascent()), text);
     }
-    painter.drawText(QPointF(left + bar + metrics.horizontalAdvance(number_text(length)) / 2 + 3 * pt,
-                             text_top + metrics.ascent()),
-                     unit_label);
+    painter.drawText(
+        QPointF(left + bar + metrics.horizontalAdvance(number_text(length)) / 2 + 3 * pt, text_top + metrics.ascent()),
+        unit_label);
 }
 
 void draw_scale_text(QPainter& painter, const QRectF& r, const std::wstring& text, double pt)

@@ -165,9 +165,8 @@ int CReportManager::AddFeature(IUnknown* feature, const std::wstring& name, IUnk
             report_->DataSourceManager()->AddFeature(IFeaturePtr(feature), name, IFeatureLayerPtr(layer));
     } catch (...) {
         // The report goes on without it; the user learns which feature is missing and why.
-        lx::show_message(
-            lx::format_string(res::str::report_feature_not_added, {name, lx::current_exception_reason()}),
-            L"LxReport", MB_OK | MB_ICONWARNING);
+        lx::show_message(lx::format_string(res::str::report_feature_not_added, {name, lx::current_exception_reason()}),
+                         L"LxReport", MB_OK | MB_ICONWARNING);
     }
     return 0;
 }

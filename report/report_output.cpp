@@ -101,8 +101,8 @@ std::vector<std::filesystem::path> write_report_images(CLxReportSection& report,
         QImage image = render_report_page(report, n, dpi);
         if (std::string(format) == "BMP")
             image = image.convertToFormat(QImage::Format_RGB888);
-        const auto file = folder / (stem + L"-" + std::to_wstring(n) + L"." +
-                                    std::wstring(extension.begin(), extension.end()));
+        const auto file =
+            folder / (stem + L"-" + std::to_wstring(n) + L"." + std::wstring(extension.begin(), extension.end()));
         if (!image.save(QString::fromStdString(file.string()), format))
             return {};
         files.push_back(file);

@@ -39,12 +39,9 @@ bool report_view_state::enabled(int command) const
     using namespace view_command;
     switch (command) {
     case first_page:
-    case last_page:
-        return report_ && current_page() != (command == first_page ? 1 : page_count());
-    case previous_page:
-        return report_ && current_page() > 1;
-    case next_page:
-        return report_ && current_page() < page_count();
+    case last_page: return report_ && current_page() != (command == first_page ? 1 : page_count());
+    case previous_page: return report_ && current_page() > 1;
+    case next_page: return report_ && current_page() < page_count();
     case page_width:
     case whole_page:
     case zoom_400:
@@ -53,10 +50,8 @@ bool report_view_state::enabled(int command) const
     case zoom_100:
     case zoom_50:
     case zoom_25:
-    case close:
-        return true;
-    default:
-        return report_ != nullptr;
+    case close: return true;
+    default: return report_ != nullptr;
     }
 }
 

@@ -17,7 +17,10 @@ HRESULT guarded(F&& f)
     }
 }
 
-std::wstring text_of(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
+std::wstring text_of(const wchar_t* text)
+{
+    return text ? std::wstring(text) : std::wstring();
+}
 
 }  // namespace
 

@@ -28,7 +28,8 @@ ILxExportPtr create_word_publisher()
 {
     get_class_object_function get_class_object = nullptr;
     try {
-        get_class_object = reinterpret_cast<get_class_object_function>(publisher_module().find_symbol("DllGetClassObject"));
+        get_class_object =
+            reinterpret_cast<get_class_object_function>(publisher_module().find_symbol("DllGetClassObject"));
     } catch (const std::exception&) {
         _com_issue_error(REGDB_E_CLASSNOTREG);
     }

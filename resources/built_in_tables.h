@@ -40,7 +40,8 @@ auto find_entry(const Table& table, unsigned id) -> decltype(table.entries)
 {
     const auto* begin = table.entries;
     const auto* end = begin + table.count;
-    const auto* found = std::lower_bound(begin, end, id, [](const auto& entry, unsigned wanted) { return entry.id < wanted; });
+    const auto* found =
+        std::lower_bound(begin, end, id, [](const auto& entry, unsigned wanted) { return entry.id < wanted; });
     return found == end || found->id != id ? nullptr : found;
 }
 

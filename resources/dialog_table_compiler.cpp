@@ -57,12 +57,14 @@ struct shared_controls {
 bool is_name(const std::string& word)
 {
     return !word.empty() && !std::isdigit(static_cast<unsigned char>(word[0])) &&
-           std::all_of(word.begin(), word.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+        std::all_of(word.begin(), word.end(),
+                    [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
 // Takes the "controls" blocks out of a script, leaving empty lines so that
 // the template reader's line numbers stay true.
-std::string take_shared_controls(const std::string& text, const std::string& file, std::map<std::string, shared_controls>& blocks)
+std::string take_shared_controls(const std::string& text, const std::string& file,
+                                 std::map<std::string, shared_controls>& blocks)
 {
     std::istringstream in(text);
     std::string out;
@@ -73,7 +75,9 @@ std::string take_shared_controls(const std::string& text, const std::string& fil
         std::vector<std::string> tokens;
         for (std::string word; words >> word;)
             tokens.push_back(word);
-        const auto fail = [&](const std::string& why) { throw std::runtime_error(file + ":" + std::to_string(number) + ": " + why); };
+        const auto fail = [&](const std::string& why) {
+            throw std::runtime_error(file + ":" + std::to_string(number) + ": " + why);
+        };
         if (!open && tokens.size() == 2 && tokens[0] == "controls") {
             if (!is_name(tokens[1]))
                 fail("expected: controls NAME");
@@ -84,7 +88,8 @@ std::string take_shared_controls(const std::string& text, const std::string& fil
         } else if (open && tokens.size() == 1 && tokens[0] == "end") {
             open = nullptr;
         } else if (open && !tokens.empty() && tokens[0][0] != '#') {
-            if (tokens.size() != 3 || tokens[0] != "control" || !is_name(tokens[1]) || tokens[2].find_first_not_of("0123456789") != std::string::npos)
+            if (tokens.size() != 3 || tokens[0] != "control" || !is_name(tokens[1]) ||
+                tokens[2].find_first_not_of("0123456789") != std::string::npos)
                 fail("expected: control NAME ID");
             open->controls.emplace_back(tokens[1], std::stoi(tokens[2]));
         } else if (!open) {
@@ -98,22 +103,26 @@ std::string take_shared_controls(const std::string& text, const std::string& fil
 }
 
 // A shared control belongs to no one template: two or more must have it.
-void check_shared_controls(const std::map<std::string, shared_controls>& blocks, const std::vector<ui::dialog_template>& dialogs)
+void check_shared_controls(const std::map<std::string, shared_controls>& blocks,
+                           const std::vector<ui::dialog_template>& dialogs)
 {
     for (const auto& [name, block] : blocks) {
         std::set<std::string> names;
         for (const auto& [control, id] : block.controls) {
-            const auto holders = std::count_if(dialogs.begin(), dialogs.end(), [id](const ui::dialog_template& d) { return d.find(id) != nullptr; });
+            const auto holders = std::count_if(dialogs.begin(), dialogs.end(),
+                                               [id](const ui::dialog_template& d) { return d.find(id) != nullptr; });
             if (holders < 2)
-                throw std::runtime_error(block.file + ": the shared control " + name + "::" + control + " (" + std::to_string(id) + ") is a control of " +
-                                         std::to_string(holders) + " template(s); name it in its template instead");
+                throw std::runtime_error(block.file + ": the shared control " + name + "::" + control + " (" +
+                                         std::to_string(id) + ") is a control of " + std::to_string(holders) +
+                                         " template(s); name it in its template instead");
             if (!names.insert(control).second || control == "IDD")
                 throw std::runtime_error(block.file + ": the name " + control + " is used twice in " + name);
         }
     }
 }
 
-std::string names_header(const std::map<std::string, ui::dialog_template>& named, const std::map<std::string, shared_controls>& shared)
+std::string names_header(const std::map<std::string, ui::dialog_template>& named,
+                         const std::map<std::string, shared_controls>& shared)
 {
     std::ostringstream text;
     text << "#pragma once\n// Generated from resources/dialogs/*.rcs by velkor_dialog_table_compiler.\n";
@@ -150,16 +159,20 @@ int main(int argc, char** argv)
         std::vector<ui::dialog_template> all;
         for (int i = 3; i < argc; ++i) {
             const std::filesystem::path path = argv[i];
-            const std::string script = take_shared_controls(velkor::resources::read_source_file(path), path.string(), shared);
+            const std::string script =
+                take_shared_controls(velkor::resources::read_source_file(path), path.string(), shared);
             for (ui::dialog_template& dialog : ui::parse_dialog_script(script, path.string())) {
                 all.push_back(dialog);
-                const auto [it, added] = scripts.emplace(dialog.id, std::make_pair(path.string(), ui::write_dialog(dialog)));
+                const auto [it, added] =
+                    scripts.emplace(dialog.id, std::make_pair(path.string(), ui::write_dialog(dialog)));
                 if (!added)
-                    throw std::runtime_error(path.string() + ": the dialog id " + std::to_string(dialog.id) + " is already used in " + it->second.first);
+                    throw std::runtime_error(path.string() + ": the dialog id " + std::to_string(dialog.id) +
+                                             " is already used in " + it->second.first);
                 if (dialog.name.empty())
                     continue;
                 if (const auto [other, first] = file_of_name.emplace(dialog.name, path.string()); !first)
-                    throw std::runtime_error(path.string() + ": the dialog name " + dialog.name + " is already used in " + other->second);
+                    throw std::runtime_error(path.string() + ": the dialog name " + dialog.name +
+                                             " is already used in " + other->second);
                 std::string name = dialog.name;
                 named.emplace(std::move(name), std::move(dialog));
             }
@@ -167,7 +180,8 @@ int main(int argc, char** argv)
         check_shared_controls(shared, all);
         for (const auto& [name, block] : shared) {
             if (named.count(name))
-                throw std::runtime_error(block.file + ": the name " + name + " is already used by a dialog in " + file_of_name[name]);
+                throw std::runtime_error(block.file + ": the name " + name + " is already used by a dialog in " +
+                                         file_of_name[name]);
         }
         std::ostringstream text;
         text << "// Generated from resources/dialogs/*.rcs by velkor_dialog_table_compiler.\n";

@@ -56,8 +56,12 @@ std::vector<picture> read_list(const std::filesystem::path& path)
         std::smatch m;
         picture p;
         if (std::regex_match(line, m, cursor_form)) {
-            p = {"cursor", m[1], static_cast<unsigned>(std::stoul(m[2])), read_svg(path.parent_path() / std::string(m[3]), where()),
-                 static_cast<unsigned>(std::stoul(m[4])), static_cast<unsigned>(std::stoul(m[5]))};
+            p = {"cursor",
+                 m[1],
+                 static_cast<unsigned>(std::stoul(m[2])),
+                 read_svg(path.parent_path() / std::string(m[3]), where()),
+                 static_cast<unsigned>(std::stoul(m[4])),
+                 static_cast<unsigned>(std::stoul(m[5]))};
             if (p.hot_x >= 32 || p.hot_y >= 32)
                 throw std::runtime_error(where() + "the hot spot lies outside the 32 x 32 cursor");
         } else if (std::regex_match(line, m, line_form)) {
@@ -68,7 +72,8 @@ std::vector<picture> read_list(const std::filesystem::path& path)
                 p.svg = read_svg(path.parent_path() / std::string(m[4]), where());
             }
         } else {
-            throw std::runtime_error(where() + "expected \"bitmap|icon NAME ID [FILE.svg]\" or \"cursor NAME ID FILE.svg HOTX HOTY\"");
+            throw std::runtime_error(
+                where() + "expected \"bitmap|icon NAME ID [FILE.svg]\" or \"cursor NAME ID FILE.svg HOTX HOTY\"");
         }
         if (!names.insert(p.kind + " " + p.name).second)
             throw std::runtime_error(where() + "the name " + p.name + " is given twice");
@@ -101,7 +106,8 @@ void write_cursors(const std::vector<picture>& pictures, const std::string& sour
     std::ostringstream text;
     text << "// Generated from " << source << " by velkor_picture_table_compiler.\n";
     for (const auto& [id, p] : by_id)
-        text << "{" << id << "u, R\"svg(" << p->svg << ")svg\", " << p->svg.size() << "u, " << p->hot_x << ", " << p->hot_y << "},\n";
+        text << "{" << id << "u, R\"svg(" << p->svg << ")svg\", " << p->svg.size() << "u, " << p->hot_x << ", "
+             << p->hot_y << "},\n";
     velkor::resources::write_generated_file(path, text.str());
 }
 

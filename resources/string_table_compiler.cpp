@@ -71,7 +71,8 @@ void write_entries(const std::vector<string_table_entry>& entries, const std::fi
 void write_names(const std::vector<string_table_entry>& entries, const std::filesystem::path& path)
 {
     std::ostringstream text;
-    text << "#pragma once\n// Generated from resources/strings.txt by velkor_string_table_compiler.\n\nnamespace res::str {\n\n";
+    text << "#pragma once\n// Generated from resources/strings.txt by velkor_string_table_compiler.\n\nnamespace "
+            "res::str {\n\n";
     for (const string_table_entry& e : entries) {
         if (!e.name.empty())
             text << "inline constexpr unsigned " << e.name << " = " << e.id << ";\n";
@@ -85,7 +86,8 @@ void write_names(const std::vector<string_table_entry>& entries, const std::file
 int main(int argc, char** argv)
 {
     if (argc != 4) {
-        std::cerr << "usage: " << (argc > 0 ? argv[0] : "velkor_string_table_compiler") << " strings.txt entries.inc string_ids.h\n";
+        std::cerr << "usage: " << (argc > 0 ? argv[0] : "velkor_string_table_compiler")
+                  << " strings.txt entries.inc string_ids.h\n";
         return 2;
     }
     try {

@@ -16,7 +16,8 @@ struct source_error : std::runtime_error {
 
 unsigned parse_id(const std::string& digits)
 {
-    if (digits.empty() || digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (digits.empty() || digits.size() > 5 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         throw source_error("the id \"" + digits + "\" is not a number from 1 to 65535");
     const unsigned long id = std::stoul(digits);
     if (id == 0 || id > 65535)
@@ -83,7 +84,8 @@ std::vector<string_table_entry> parse_string_table(std::string_view text, const 
             }
             string_table_entry e{parse_id(key), std::move(name), decode_utf8(unescape(line.substr(tab + 1))), number};
             if (const auto [it, added] = line_of_id.emplace(e.id, number); !added)
-                throw source_error("the id " + std::to_string(e.id) + " is already used on line " + std::to_string(it->second));
+                throw source_error("the id " + std::to_string(e.id) + " is already used on line " +
+                                   std::to_string(it->second));
             if (!e.name.empty()) {
                 if (const auto [it, added] = line_of_name.emplace(e.name, number); !added)
                     throw source_error("the name " + e.name + " is already used on line " + std::to_string(it->second));
@@ -95,7 +97,8 @@ std::vector<string_table_entry> parse_string_table(std::string_view text, const 
     }
     if (entries.empty())
         throw std::runtime_error(source + ": holds no entries");
-    std::sort(entries.begin(), entries.end(), [](const string_table_entry& a, const string_table_entry& b) { return a.id < b.id; });
+    std::sort(entries.begin(), entries.end(),
+              [](const string_table_entry& a, const string_table_entry& b) { return a.id < b.id; });
     return entries;
 }
 

@@ -115,7 +115,8 @@ private:
 };
 
 // One element with attributes only.
-void empty(tinyxml2::XMLPrinter& out, const char* name, std::initializer_list<std::pair<const char*, std::string>> attributes = {})
+void empty(tinyxml2::XMLPrinter& out, const char* name,
+           std::initializer_list<std::pair<const char*, std::string>> attributes = {})
 {
     Element e(out, name);
     for (const auto& [key, value] : attributes)
@@ -170,22 +171,24 @@ private:
         Element section(out, "w:sectPr");
         {
             Element size(out, "w:pgSz");
-            size.attr("w:w", twips(std::max(layout_.page_width, 1.0))).attr("w:h", twips(std::max(layout_.page_height, 1.0)));
+            size.attr("w:w", twips(std::max(layout_.page_width, 1.0)))
+                .attr("w:h", twips(std::max(layout_.page_height, 1.0)));
             if (layout_.page_width > layout_.page_height)
                 size.attr("w:orient", "landscape");
         }
         Element margins(out, "w:pgMar");
         // The left and right margins are unsigned in the format.
         margins.attr("w:top", twips(layout_.margin_top)).attr("w:right", twips(std::max(layout_.margin_right, 0.0)));
-        margins.attr("w:bottom", twips(layout_.margin_bottom)).attr("w:left", twips(std::max(layout_.margin_left, 0.0)));
+        margins.attr("w:bottom", twips(layout_.margin_bottom))
+            .attr("w:left", twips(std::max(layout_.margin_left, 0.0)));
         margins.attr("w:header", 0LL).attr("w:footer", 0LL).attr("w:gutter", 0LL);
     }
 
     // The anchor of a floating shape: placed relative to the page, in front
     // of the text, later shapes above earlier ones.
     template <class Content>
-    void write_anchor(tinyxml2::XMLPrinter& out, double left, double top, double width, double height,
-                      const char* name, Content content)
+    void write_anchor(tinyxml2::XMLPrinter& out, double left, double top, double width, double height, const char* name,
+                      Content content)
     {
         const long long id = ++shape_count_;
         Element run(out, "w:r");
@@ -466,8 +469,8 @@ std::string document_relationships(const std::vector<Member>& media)
 )";
     for (std::size_t i = 0; i < media.size(); ++i)
         text += "<Relationship Id=\"rIdImage" + std::to_string(i + 1) +
-                "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" Target=\"" +
-                media[i].name + "\"/>\n";
+            "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" Target=\"" +
+            media[i].name + "\"/>\n";
     return text + "</Relationships>\n";
 }
 

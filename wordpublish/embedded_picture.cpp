@@ -44,7 +44,8 @@ std::optional<std::vector<unsigned char>> decode_embedded_picture(std::wstring_v
     }
     if (high >= 0 || bytes.size() < 4)
         return std::nullopt;
-    const std::uint32_t count = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+    const std::uint32_t count =
+        bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
     if (count != bytes.size() - 4)
         return std::nullopt;
     bytes.erase(bytes.begin(), bytes.begin() + 4);

@@ -27,8 +27,13 @@ std::atomic<long> live_objects{0};
 struct class_entry {
     class_entry()
     {
-        com::class_registry().add(
-            {CLSID_LxToWord, prog_id, versioned_prog_id, L"LxToWord Class", {CATID_LxExport}, false, com::creator<LxToWord>()});
+        com::class_registry().add({CLSID_LxToWord,
+                                   prog_id,
+                                   versioned_prog_id,
+                                   L"LxToWord Class",
+                                   {CATID_LxExport},
+                                   false,
+                                   com::creator<LxToWord>()});
     }
     ~class_entry() { com::class_registry().remove(CLSID_LxToWord); }
 };
@@ -52,8 +57,8 @@ std::wstring reason_text(const std::exception& error)
 
 HRESULT write_failure(const std::filesystem::path& folder, const std::system_error& error)
 {
-    const bool denied = error.code() == std::errc::permission_denied || error.code() == std::errc::operation_not_permitted ||
-                        error.code() == std::errc::read_only_file_system;
+    const bool denied = error.code() == std::errc::permission_denied ||
+        error.code() == std::errc::operation_not_permitted || error.code() == std::errc::read_only_file_system;
     const std::wstring reason = com::wide_from_utf8(error.code().message()).value_or(L"?");
     return failure(denied ? E_ACCESSDENIED : E_FAIL,
                    format_string(res::str::publisher_cant_write, com::path_text(folder), reason));
@@ -127,7 +132,8 @@ HRESULT LxToWord::Publish(IDispatch* document, VARIANT_BOOL send_email)
     } catch (const std::system_error& error) {
         return write_failure(folder.empty() ? win::user_temp_directory() : folder, error);
     } catch (const std::exception& error) {
-        return failure(E_FAIL, format_string(res::str::publisher_cant_write, com::path_text(folder), reason_text(error)));
+        return failure(E_FAIL,
+                       format_string(res::str::publisher_cant_write, com::path_text(folder), reason_text(error)));
     } catch (...) {
         return failure(E_UNEXPECTED, L"Unknown error!");
     }

@@ -16,7 +16,7 @@ bool made_by_report_engine(const std::filesystem::path& file)
     const std::filesystem::path folder = std::filesystem::weakly_canonical(file.parent_path(), error);
     // the engine's scratch files are named from the prefix "vlkr": "vlkXXXX.tmp"
     return !error && folder == std::filesystem::weakly_canonical(win::user_temp_directory(), error) && !error &&
-           file.filename().string().rfind("vlk", 0) == 0 && file.extension() == ".tmp";
+        file.filename().string().rfind("vlk", 0) == 0 && file.extension() == ".tmp";
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ QUILLFEN_EXPORT HRESULT DllRegisterServer()
         const std::wstring description = L"LxToWord Class";
         win::registry_batch batch(HKEY_CLASSES_ROOT);
         write_key(L"AppID\\" + app_id, L"Quillfen");
-        win::registry_key::create(HKEY_CLASSES_ROOT, L"AppID\\" + com::path_text(module.filename())).set_string(L"AppID", app_id);
+        win::registry_key::create(HKEY_CLASSES_ROOT, L"AppID\\" + com::path_text(module.filename()))
+            .set_string(L"AppID", app_id);
 
         write_key(quillfen::versioned_prog_id, description);
         write_key(std::wstring(quillfen::versioned_prog_id) + L"\\CLSID", clsid);

@@ -16,7 +16,8 @@ constexpr velkor_string_entry entries[] = {
 std::wstring load_string(unsigned id)
 {
     const auto* end = entries + sizeof entries / sizeof entries[0];
-    const auto* found = std::lower_bound(entries, end, id, [](const velkor_string_entry& e, unsigned v) { return e.id < v; });
+    const auto* found =
+        std::lower_bound(entries, end, id, [](const velkor_string_entry& e, unsigned v) { return e.id < v; });
     return found != end && found->id == id ? std::wstring(found->text, found->length) : std::wstring();
 }
 

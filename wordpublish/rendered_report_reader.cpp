@@ -16,7 +16,8 @@ constexpr std::size_t max_text_length = 1023;
 // A running total carries its formatted text like a field, and shows as one.
 bool is_text_box(const std::wstring& tag)
 {
-    return tag == L"lx_rect" || tag == L"lx_field" || tag == L"lx_label" || tag == L"lx_script" || tag == L"lx_totalfield";
+    return tag == L"lx_rect" || tag == L"lx_field" || tag == L"lx_label" || tag == L"lx_script" ||
+        tag == L"lx_totalfield";
 }
 
 bool is_picture(const std::wstring& tag)
@@ -186,7 +187,7 @@ void read_page_setup(const xml::Element& source, WordLayout& layout)
 bool is_drawn_as_picture_file(const std::wstring& tag)
 {
     return tag == L"lx_map" || tag == L"lx_northarrow" || tag == L"lx_legend" || tag == L"lx_scalebar" ||
-           tag == L"lx_scaletext";
+        tag == L"lx_scaletext";
 }
 
 WordLayout read_rendered_report(const xml::Document& document)

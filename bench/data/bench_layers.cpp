@@ -68,12 +68,19 @@ OGRPolygon coverage_outline(const Extent& extent)
 
 }  // namespace
 
-double Extent::width() const { return static_cast<double>(columns) * square_side; }
-double Extent::height() const { return static_cast<double>(rows) * square_side; }
+double Extent::width() const
+{
+    return static_cast<double>(columns) * square_side;
+}
+double Extent::height() const
+{
+    return static_cast<double>(rows) * square_side;
+}
 
 Extent extent_for(long long features)
 {
-    const long long columns = std::max(1LL, static_cast<long long>(std::ceil(std::sqrt(static_cast<double>(features)))));
+    const long long columns =
+        std::max(1LL, static_cast<long long>(std::ceil(std::sqrt(static_cast<double>(features)))));
     return {features, columns, (features + columns - 1) / columns};
 }
 
@@ -175,7 +182,8 @@ void write_coverage(const LayerTargets& targets, const Extent& extent, Truth& tr
 // each other: the overlay for erase, identity and update.
 void write_circles(const LayerTargets& targets, const Extent& extent, Truth& truth)
 {
-    LayerSink sink(targets.datasets, "circles", wkbPolygon, *targets.srs, {{"zone", OFTInteger}, {"label", OFTString, 16}});
+    LayerSink sink(targets.datasets, "circles", wkbPolygon, *targets.srs,
+                   {{"zone", OFTInteger}, {"label", OFTString, 16}});
     std::mt19937_64 random(targets.seed + 3);
     const long long count = std::max(10LL, extent.features / 10);
     const double spacing = std::sqrt(extent.width() * extent.height() / static_cast<double>(count));

@@ -23,7 +23,9 @@ inline double surface_height(double x, double y)
     const double v = (y - origin_y) / surface_side;
     constexpr double two_pi = 6.283185307179586;
     double z = 200.0 + 60.0 * std::sin(two_pi * 1.5 * u) * std::cos(two_pi * 1.0 * v);
-    struct Hill { double u, v, height, width; };
+    struct Hill {
+        double u, v, height, width;
+    };
     constexpr Hill hills[] = {
         {0.25, 0.30, 150.0, 0.08}, {0.70, 0.65, 220.0, 0.12}, {0.55, 0.20, -90.0, 0.07},
         {0.15, 0.80, 120.0, 0.10}, {0.85, 0.15, 80.0, 0.05},

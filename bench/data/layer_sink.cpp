@@ -48,7 +48,8 @@ LayerSink::LayerSink(const std::vector<GDALDataset*>& datasets, const std::strin
         for (const FieldSpec& spec : fields)
             field_map.push_back(layer->GetLayerDefn()->GetFieldIndex(spec.name.c_str()));
         const bool transactions = dataset->TestCapability(ODsCTransactions);
-        targets_.push_back({dataset, layer, std::move(field_map), transactions && dataset->StartTransaction() == OGRERR_NONE});
+        targets_.push_back(
+            {dataset, layer, std::move(field_map), transactions && dataset->StartTransaction() == OGRERR_NONE});
     }
     feature_ = std::make_unique<OGRFeature>(definition_.get());
 }

@@ -93,8 +93,8 @@ void run(const Options& options)
         DatasetPtr shapefiles = create_vector("ESRI Shapefile", options.folder / "shp");
         DatasetPtr geodatabase = create_vector("OpenFileGDB", options.folder / "bench.gdb");
         DatasetPtr geopackage = create_vector("GPKG", options.folder / "bench.gpkg");
-        const bench_data::LayerTargets targets{{shapefiles.get(), geodatabase.get(), geopackage.get()}, &srs,
-                                               options.seed};
+        const bench_data::LayerTargets targets{
+            {shapefiles.get(), geodatabase.get(), geopackage.get()}, &srs, options.seed};
         const bench_data::Extent extent = bench_data::extent_for(options.features);
         truth["origin.x"] = std::to_string(bench_data::origin_x);
         truth["origin.y"] = std::to_string(bench_data::origin_y);

@@ -23,7 +23,8 @@ int main(int argc, char** argv)
         const auto group = static_cast<std::int32_t>(input->FindField(group_name));
         IFieldsPtr input_fields = input->Fields();
         IFieldsEditPtr fields = bench_driver::shape_only_fields(
-            input->ShapeType(), input_fields->Field(input->FindField(input->ShapeFieldName()))->GeometryDef()->SpatialReference());
+            input->ShapeType(),
+            input_fields->Field(input->FindField(input->ShapeFieldName()))->GeometryDef()->SpatialReference());
         fields->AddField(IFieldPtr(input_fields->Field(group)->Clone()));
         bench_driver::add_field(fields, L"N", esriFieldTypeInteger);
         IFeatureClassPtr output = bench_driver::create_feature_class(args[1], fields);

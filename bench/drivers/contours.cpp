@@ -68,8 +68,7 @@ int main(int argc, char** argv)
         bench_driver::add_field(fields, L"height", esriFieldTypeDouble);
         IFeatureClassPtr output = bench_driver::create_feature_class(args[1], fields);
         velkor::HeadlessProgressTracker tracker;
-        ContourCreator(band, output, output->FindField(L"height"),
-                       velkor::contour_values(base, interval, count), 1.0)
+        ContourCreator(band, output, output->FindField(L"height"), velkor::contour_values(base, interval, count), 1.0)
             .run(tracker);
     });
 }

@@ -36,7 +36,10 @@ DatasetPath split_path(const std::string& text)
     return {gdb::WorkspaceKind::ShapefileFolder, parent, utils::from_utf8(path.stem().string())};
 }
 
-std::wstring wide(const fs::path& path) { return utils::from_utf8(path.string()); }
+std::wstring wide(const fs::path& path)
+{
+    return utils::from_utf8(path.string());
+}
 
 }  // namespace
 

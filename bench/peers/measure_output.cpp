@@ -122,7 +122,7 @@ int measure_layer(const std::vector<std::string>& args)
         }
         if (distinct_index >= 0)
             distinct.insert(feature->IsFieldSetAndNotNull(distinct_index) ? feature->GetFieldAsString(distinct_index)
-                                                                           : std::string("\x01null"));
+                                                                          : std::string("\x01null"));
         const OGRGeometry* geometry = feature->GetGeometryRef();
         if (!geometry || geometry->IsEmpty())
             continue;
@@ -199,7 +199,8 @@ int main(int argc, char** argv)
         CPLSetConfigOption("OGR_ORGANIZE_POLYGONS", "ONLY_CCW");  // rings of shapefiles are trusted
         const std::vector<std::string> args(argv + 1, argv + argc);
         if (args.empty())
-            throw std::invalid_argument("usage: bench_measure DATASET [LAYER] [--clip BOX] [--distinct FIELD] | --height-error RASTER");
+            throw std::invalid_argument(
+                "usage: bench_measure DATASET [LAYER] [--clip BOX] [--distinct FIELD] | --height-error RASTER");
         if (args[0] == "--height-error" && args.size() == 2)
             return measure_height_error(args[1]);
         return measure_layer(args);

@@ -21,8 +21,8 @@ void paint_shadow(QPainter& painter, const BalloonLayout& layout)
     for (int i = 4; i >= 1; --i) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 18));
-        painter.drawRoundedRect(QRectF(layout.left + 10 - i, layout.top + 10 - i, layout.right - layout.left + 2 * i - 4,
-                                       layout.bottom - layout.top + 2 * i - 4),
+        painter.drawRoundedRect(QRectF(layout.left + 10 - i, layout.top + 10 - i,
+                                       layout.right - layout.left + 2 * i - 4, layout.bottom - layout.top + 2 * i - 4),
                                 8, 8);
     }
     painter.restore();

@@ -145,9 +145,9 @@ bool CCalloutPage::OnInitDialog()
 
     if (service->has_settings(layer_)) {
         const LayerCalloutSettings settings = service->settings_for_layer(layer_);
-        CheckDlgButton(settings.patternMode == pattern_expression   ? ids::use_expression
-                       : settings.patternMode == pattern_from_field ? ids::use_pattern_field
-                                                                    : ids::use_field_list,
+        CheckDlgButton(settings.patternMode == pattern_expression       ? ids::use_expression
+                           : settings.patternMode == pattern_from_field ? ids::use_pattern_field
+                                                                        : ids::use_field_list,
                        1);
         expression_ = settings.expressionPattern;
         if (settings.patternMode == pattern_field_list)
@@ -159,8 +159,9 @@ bool CCalloutPage::OnInitDialog()
                 const long index = static_cast<long>(this->window()->item_data(ids::pattern_field, i));
                 const auto row = std::find_if(rows_.begin(), rows_.end(),
                                               [&](const CalloutFieldRow& r) { return r.field_index == index; });
-                if (row != rows_.end() && ::wcsncasecmp(row->name.c_str(), settings.patternField.c_str(),
-                                                        settings.patternField.size()) == 0) {
+                if (row != rows_.end() &&
+                    ::wcsncasecmp(row->name.c_str(), settings.patternField.c_str(), settings.patternField.size()) ==
+                        0) {
                     this->window()->set_current_index(ids::pattern_field, i);
                     break;
                 }
@@ -332,9 +333,9 @@ bool CCalloutPage::apply_to_object(IUnknown* object)
             throw exception(load_string(res::str::feature_class_not_defined));
         read_rows();
         CalloutPageChoice choice;
-        choice.mode = IsDlgButtonChecked(ids::use_expression)      ? pattern_expression
-                      : IsDlgButtonChecked(ids::use_pattern_field) ? pattern_from_field
-                                                                   : pattern_field_list;
+        choice.mode = IsDlgButtonChecked(ids::use_expression) ? pattern_expression
+            : IsDlgButtonChecked(ids::use_pattern_field)      ? pattern_from_field
+                                                              : pattern_field_list;
         choice.rows = rows_;
         choice.expression = expression_;
         const int field = window()->current_index(ids::pattern_field);

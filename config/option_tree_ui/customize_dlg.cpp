@@ -38,7 +38,8 @@ QTreeWidgetItem* find_item(QTreeWidgetItem* item, std::uintptr_t data)
 }  // namespace
 
 CCustomizeDlg::CCustomizeDlg(unsigned resource_id, CDialog* parent)
-    : CCustomizeDialogBase(resource_id, dialog_script(resource_id), parent), manager_(std::make_unique<config_manager>())
+    : CCustomizeDialogBase(resource_id, dialog_script(resource_id), parent),
+      manager_(std::make_unique<config_manager>())
 {
     manager_->load_all();
     on_command(IDOK, BN_CLICKED, [this] { OnBnClickedOk(); });
@@ -72,11 +73,13 @@ bool CCustomizeDlg::OnInitDialog()
     const ui::pixel_rect pane{tree_right + 15, t.top, c.width - t.left - (tree_right + 15), t.height};
     window()->move_item(placeholder_id, pane);
 
-    options_ = new ui::COptionTree(dialog, ui::OT_OPTIONS_SHOWINFOWINDOW | ui::OT_OPTIONS_SHADEROOTITEMS, option_tree_id);
+    options_ =
+        new ui::COptionTree(dialog, ui::OT_OPTIONS_SHOWINFOWINDOW | ui::OT_OPTIONS_SHADEROOTITEMS, option_tree_id);
     options_->setGeometry(pane.left, pane.top, pane.width, pane.height);
     options_->hide();
     editor_ = std::make_unique<option_tree_editor>(*options_, dialog);
-    options_->SetNotify(true, [this](int code, ui::COptionTreeItem* item) { return OnOptionTreeItemChanged(code, item); });
+    options_->SetNotify(true,
+                        [this](int code, ui::COptionTreeItem* item) { return OnOptionTreeItemChanged(code, item); });
     // The tree was filled before the settings pane existed.
     if (components_)
         OnTvnSelchangedComponents(components_->currentItem());
@@ -96,8 +99,8 @@ void CCustomizeDlg::widen_for_component_names(QWidget& dialog)
     if (!components_)
         return;
     const ui::pixel_rect t = window()->item_rect(components_tree_id);
-    const int wanted = static_cast<QAbstractItemView*>(components_)->sizeHintForColumn(0) + 2 * components_->frameWidth() +
-                       components_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int wanted = static_cast<QAbstractItemView*>(components_)->sizeHintForColumn(0) +
+        2 * components_->frameWidth() + components_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int extra = wanted - t.width;
     if (extra <= 0)
         return;
@@ -130,7 +133,8 @@ void CCustomizeDlg::fill_components()
         return;
     const QStyle* style = QApplication::style();
     components_->setIconSize(QSize(16, 16));
-    auto* root = new QTreeWidgetItem(components_, QStringList(QString::fromStdWString(load_string(res::str::components_text))));
+    auto* root =
+        new QTreeWidgetItem(components_, QStringList(QString::fromStdWString(load_string(res::str::components_text))));
     root->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(root_data));
     for (const auto& component : manager_->components()) {
         if (offered_ && !offered_(static_cast<unsigned>(component->help_id())))
@@ -169,7 +173,8 @@ void CCustomizeDlg::show_configuration(ConfigBase* config)
     options_->DeleteAllItems();
     editor_->clear();
     config->build_option_tree(*editor_);
-    options_->SetNotify(true, [this](int code, ui::COptionTreeItem* item) { return OnOptionTreeItemChanged(code, item); });
+    options_->SetNotify(true,
+                        [this](int code, ui::COptionTreeItem* item) { return OnOptionTreeItemChanged(code, item); });
     options_->setUpdatesEnabled(true);
     options_->show();
     window()->show_item(placeholder_id, false);
@@ -186,7 +191,8 @@ void CCustomizeDlg::refresh_images()
     for (int i = 0; i < components_->topLevelItemCount(); ++i) {
         QTreeWidgetItem* group = components_->topLevelItem(i);
         const int group_image = group->isExpanded() ? open_group : closed_group;
-        group->setIcon(0, style->standardIcon(group_image == open_group ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon));
+        group->setIcon(
+            0, style->standardIcon(group_image == open_group ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon));
         group->setData(0, Qt::UserRole + 1, group_image);
         for (int j = 0; j < group->childCount(); ++j) {
             QTreeWidgetItem* child = group->child(j);
@@ -231,7 +237,8 @@ bool CCustomizeDlg::apply()
         return true;
     if (components_) {
         for (int i = 0; i < components_->topLevelItemCount(); ++i) {
-            if (QTreeWidgetItem* found = find_item(components_->topLevelItem(i), static_cast<std::uintptr_t>(failure->config->serial()))) {
+            if (QTreeWidgetItem* found =
+                    find_item(components_->topLevelItem(i), static_cast<std::uintptr_t>(failure->config->serial()))) {
                 components_->setCurrentItem(found);
                 break;
             }
@@ -255,7 +262,8 @@ void CCustomizeDlg::OnBnClickedApply()
 
 extern "C" int velkor_run_customize_dialog(component_filter offered)
 {
-    dialog_impl<dialog<CCustomizeDlg, HtmlHelp_tag, HtmlHelp_tag>, res::customize_dialog::IDD> customize(static_cast<CDialog*>(nullptr));
+    dialog_impl<dialog<CCustomizeDlg, HtmlHelp_tag, HtmlHelp_tag>, res::customize_dialog::IDD> customize(
+        static_cast<CDialog*>(nullptr));
     customize.offer_only(offered);
     return customize.DoModal();
 }

@@ -57,7 +57,8 @@ public:
     void visit(DoubleProperty& property) override
     {
         auto* item = labelled<COptionTreeItemEdit>(property);
-        const unsigned options = OT_EDIT_NUMERICAL | OT_EDIT_DECIMAL | (property.non_negative() ? OT_EDIT_NONNEGATIVE : 0u);
+        const unsigned options =
+            OT_EDIT_NUMERICAL | OT_EDIT_DECIMAL | (property.non_negative() ? OT_EDIT_NONNEGATIVE : 0u);
         if (item->CreateParsedEditItem(options))
             item->SetWindowText(property.text());
     }
@@ -144,7 +145,8 @@ private:
 // Reads an item back into its property.
 class item_reader final : public property_visitor {
 public:
-    item_reader(COptionTreeItem& item, QWidget* owner, std::map<const SpatialReferenceProperty*, COptionTreeItem*>& descriptions)
+    item_reader(COptionTreeItem& item, QWidget* owner,
+                std::map<const SpatialReferenceProperty*, COptionTreeItem*>& descriptions)
         : item_(item), owner_(owner), descriptions_(descriptions)
     {
     }
@@ -178,8 +180,9 @@ public:
     {
         const ISpatialReferenceDialogPtr dialog = catalog::new_spatial_reference_dialog();
         const ISpatialReferencePtr current = property.value();
-        const ISpatialReferencePtr chosen = current ? dialog->DoModalEdit(current, false, false, false, false, false, owner_)
-                                                    : dialog->DoModalCreate(false, false, false, owner_);
+        const ISpatialReferencePtr chosen = current
+            ? dialog->DoModalEdit(current, false, false, false, false, false, owner_)
+            : dialog->DoModalCreate(false, false, false, owner_);
         changed = property.read_chosen(chosen);
         if (changed) {
             if (auto it = descriptions_.find(&property); it != descriptions_.end())
@@ -210,7 +213,8 @@ ui::COptionTreeItem* option_tree_editor::item(item_id id) const
     return it == items_.end() ? nullptr : it->second;
 }
 
-option_tree_builder::item_id option_tree_editor::insert_item(item_id parent, const std::wstring& label, const std::wstring& info)
+option_tree_builder::item_id option_tree_editor::insert_item(item_id parent, const std::wstring& label,
+                                                             const std::wstring& info)
 {
     auto* created = tree_.InsertItem(std::make_unique<ui::COptionTreeItem>(), item(parent));
     created->SetLabelText(label);

@@ -83,14 +83,9 @@ bool CFeatureInfoGrid::query_save_changes()
     if (!record_ || !record_->modified())
         return true;
     switch (message_box(load_string(res::str::identify_save_question), MB_YESNOCANCEL | MB_ICONQUESTION)) {
-    case IDYES:
-        record_->save_edits();
-        break;
-    case IDNO:
-        record_->load_fields();
-        break;
-    default:
-        return false;
+    case IDYES: record_->save_edits(); break;
+    case IDNO: record_->load_fields(); break;
+    default: return false;
     }
     refill();
     if (notify_owner)
@@ -166,8 +161,9 @@ void CFeatureInfoGrid::fit_columns()
     int given = 0;
     for (int column = 0; column < columns; ++column) {
         // The last column takes what rounding left, so no room stays empty.
-        const int width = column + 1 == columns ? std::max(1, room - given)
-                                                 : std::max(1, static_cast<int>(static_cast<long long>(widths[column]) * room / total));
+        const int width = column + 1 == columns
+            ? std::max(1, room - given)
+            : std::max(1, static_cast<int>(static_cast<long long>(widths[column]) * room / total));
         setColumnWidth(column, width);
         given += width;
     }
@@ -189,7 +185,8 @@ FieldLayout* CFeatureInfoGrid::layout_of_record()
         return IUnknownPtr(known.table) == IUnknownPtr(table) && known.layout.field_count() == count;
     });
     if (found == layouts_.end()) {
-        std::erase_if(layouts_, [&](const TableLayout& known) { return IUnknownPtr(known.table) == IUnknownPtr(table); });
+        std::erase_if(layouts_,
+                      [&](const TableLayout& known) { return IUnknownPtr(known.table) == IUnknownPtr(table); });
         layouts_.push_back({table, FieldLayout(count)});
         found = layouts_.end() - 1;
     }
@@ -286,12 +283,8 @@ void CFeatureInfoGrid::context_menu(int row, int column)
     };
     const QPoint at = viewport()->mapToGlobal(visualItemRect(item(row, column)).center());
     switch (ui::track_popup_menu(items, at.x(), at.y())) {
-    case menu_copy:
-        copy_cells(false, row, column);
-        break;
-    case menu_copy_selected:
-        copy_cells(true, row, column);
-        break;
+    case menu_copy: copy_cells(false, row, column); break;
+    case menu_copy_selected: copy_cells(true, row, column); break;
     case menu_hide: {
         std::set<int> rows;
         for (const QTableWidgetItem* cell : selectedItems())
@@ -308,17 +301,10 @@ void CFeatureInfoGrid::context_menu(int row, int column)
         sorted_ = !sorted_;
         refill();
         break;
-    case menu_select_all:
-        selectAll();
-        break;
-    case menu_inverse:
-        inverse_selection();
-        break;
-    case menu_view_hyperlink:
-        jump_to_hyperlink(value.toStdWString());
-        break;
-    default:
-        break;
+    case menu_select_all: selectAll(); break;
+    case menu_inverse: inverse_selection(); break;
+    case menu_view_hyperlink: jump_to_hyperlink(value.toStdWString()); break;
+    default: break;
     }
 }
 

@@ -203,11 +203,12 @@ void CIdentifyDlg::make_splitters()
 {
     auto* widget = static_cast<QWidget*>(window()->native_widget());
     const ui::pixel_rect client = window()->client_rect();
-    const IdentifyArrangement start{window()->item_rect(ids::results_tree),     window()->item_rect(ids::vertical_splitter),
-                                    window()->item_rect(ids::location_label),   window()->item_rect(ids::location_line),
-                                    window()->item_rect(ids::format_button),    window()->item_rect(ids::grid_placeholder),
-                                    window()->item_rect(ids::geometry_bar),     window()->item_rect(ids::geometry_panel),
-                                    window()->item_rect(ids::message_area)};
+    const IdentifyArrangement start{
+        window()->item_rect(ids::results_tree),   window()->item_rect(ids::vertical_splitter),
+        window()->item_rect(ids::location_label), window()->item_rect(ids::location_line),
+        window()->item_rect(ids::format_button),  window()->item_rect(ids::grid_placeholder),
+        window()->item_rect(ids::geometry_bar),   window()->item_rect(ids::geometry_panel),
+        window()->item_rect(ids::message_area)};
     auto subclass = [&](int id, ui::CSplitterControl::orientation direction) {
         QWidget* placeholder = ui::find_control(*widget, id);
         placeholder->hide();
@@ -226,7 +227,8 @@ void CIdentifyDlg::make_splitters()
     on_notify(ids::geometry_bar, ui::SPN_MOVED, [this](std::intptr_t distance) { on_splitter_moved(distance != 0); });
     on_notify(ids::geometry_bar, ui::SPN_OPENING, [this](std::intptr_t) {
         if (layout_)
-            layout_state_.bar_top = std::max(layout_state_.bar_top, layout_->bar_min(layout_state_) - layout_state_.bar_height / 2);
+            layout_state_.bar_top =
+                std::max(layout_state_.bar_top, layout_->bar_min(layout_state_) - layout_state_.bar_height / 2);
     });
 
     // The bar is one line of the window's font high.
@@ -263,9 +265,9 @@ void CIdentifyDlg::apply_layout()
     const ui::pixel_rect client = window()->client_rect();
     const IdentifyArrangement at = layout_->place(layout_state_, client.width, client.height);
     const std::pair<int, ui::pixel_rect> placed[] = {
-        {ids::results_tree, at.tree},         {ids::location_label, at.location_label},
+        {ids::results_tree, at.tree},           {ids::location_label, at.location_label},
         {ids::location_line, at.location_line}, {ids::format_button, at.format_button},
-        {ids::grid_placeholder, at.grid},     {ids::geometry_panel, at.panel},
+        {ids::grid_placeholder, at.grid},       {ids::geometry_panel, at.panel},
         {ids::message_area, at.message}};
     for (const auto& [id, rect] : placed)
         window()->move_item(id, rect);
@@ -445,7 +447,8 @@ void CIdentifyDlg::identify(const DeviceRect& rect, long shift, long x, long y)
         clear_results();
     const int current = window()->current_index(ids::layer_choice);
     if (current >= 0) {
-        const LayerChoice& choice = choices_.at(static_cast<std::size_t>(window()->item_data(ids::layer_choice, current)));
+        const LayerChoice& choice =
+            choices_.at(static_cast<std::size_t>(window()->item_data(ids::layer_choice, current)));
         IdentifySearch search(focus_map_, layer_tree_);
         QTreeWidgetItem* previous = node_to_select_;
         node_to_select_ = nullptr;
@@ -622,7 +625,8 @@ void CIdentifyDlg::show_start_text()
     const QString more = to_lines(load_string(res::str::identify_more_text));
     show_message((start + more).toStdWString());
     // What this tool adds to the host's Identify stands out in dark green.
-    auto* area = qobject_cast<QTextEdit*>(ui::find_control(*static_cast<QWidget*>(window()->native_widget()), ids::message_area));
+    auto* area = qobject_cast<QTextEdit*>(
+        ui::find_control(*static_cast<QWidget*>(window()->native_widget()), ids::message_area));
     if (!area)
         return;
     QTextCursor cursor(area->document());
@@ -689,7 +693,8 @@ void CIdentifyDlg::format_menu()
             items.push_back(menu_entry());
     }
     const ui::pixel_rect button = window()->item_rect(ids::format_button);
-    const QPoint at = static_cast<QWidget*>(window()->native_widget())->mapToGlobal(QPoint(button.left, button.top + button.height));
+    const QPoint at =
+        static_cast<QWidget*>(window()->native_widget())->mapToGlobal(QPoint(button.left, button.top + button.height));
     const int chosen = ui::track_popup_menu(items, at.x(), at.y());
     if (chosen < 1 || chosen > location_formats)
         return;
@@ -796,8 +801,8 @@ void CIdentifyDlg::node_menu(QTreeWidgetItem* node)
     FeatureInfo* record = record_of(node);
     const auto group = group_nodes_.find(node);
     const bool is_row = record && record->has_oid();
-    const bool is_feature = is_row ? IFeaturePtr(record->result().row) != nullptr
-                                   : group != group_nodes_.end() && group->second;
+    const bool is_feature =
+        is_row ? IFeaturePtr(record->result().row) != nullptr : group != group_nodes_.end() && group->second;
     const bool row_or_group = is_row || group != group_nodes_.end();
     const bool selected = is_row && record->selected();
     // A feature's links sit with its layer; layers that keep none offer none.
@@ -807,7 +812,8 @@ void CIdentifyDlg::node_menu(QTreeWidgetItem* node)
         for (long i = 0; i < links->HyperlinkCount(); ++i)
             if (const IHyperlinkPtr link = links->Hyperlink(i); link->FeatureId() == record->oid())
                 feature_links.push_back(link);
-    ui::menu_item links_popup = menu_entry(0, load_string(res::str::identify_menu_hyperlinks), false, feature_links.empty());
+    ui::menu_item links_popup =
+        menu_entry(0, load_string(res::str::identify_menu_hyperlinks), false, feature_links.empty());
     for (std::size_t i = 0; i < feature_links.size(); ++i)
         links_popup.submenu.push_back(menu_entry(first_hyperlink + static_cast<int>(i), feature_links[i]->Link()));
     std::vector<ui::menu_item> items = {
@@ -816,14 +822,17 @@ void CIdentifyDlg::node_menu(QTreeWidgetItem* node)
         menu_entry(menu_zoom_world, load_string(res::str::identify_menu_zoom_world)),
         menu_entry(menu_pan_to, load_string(res::str::identify_menu_pan_to), false, !is_feature),
         menu_entry(),
-        menu_entry(menu_select, load_string(res::str::identify_menu_select), false, !is_feature || (is_row && selected)),
-        menu_entry(menu_unselect, load_string(res::str::identify_menu_unselect), false, !is_feature || (is_row && !selected)),
+        menu_entry(menu_select, load_string(res::str::identify_menu_select), false,
+                   !is_feature || (is_row && selected)),
+        menu_entry(menu_unselect, load_string(res::str::identify_menu_unselect), false,
+                   !is_feature || (is_row && !selected)),
         menu_entry(),
         menu_entry(menu_delete, load_string(res::str::identify_menu_delete), false, !row_or_group),
         menu_entry(),
         links_popup,
         menu_entry(menu_add_hyperlink, load_string(res::str::identify_menu_add_hyperlink) + L"...", false, !links),
-        menu_entry(menu_manage_hyperlinks, load_string(res::str::identify_menu_manage_hyperlinks) + L"...", false, !links),
+        menu_entry(menu_manage_hyperlinks, load_string(res::str::identify_menu_manage_hyperlinks) + L"...", false,
+                   !links),
         menu_entry(),
         menu_entry(menu_bookmark, load_string(res::str::identify_menu_bookmark), false, !is_feature),
         menu_entry(),
@@ -848,18 +857,10 @@ void CIdentifyDlg::node_menu(QTreeWidgetItem* node)
         return;
     }
     switch (chosen) {
-    case menu_add_hyperlink:
-        add_hyperlink(*record);
-        break;
-    case menu_manage_hyperlinks:
-        manage_hyperlinks(node);
-        break;
-    case menu_flash:
-        flash_rows(rows);
-        break;
-    case menu_bookmark:
-        create_bookmark(node, rows);
-        break;
+    case menu_add_hyperlink: add_hyperlink(*record); break;
+    case menu_manage_hyperlinks: manage_hyperlinks(node); break;
+    case menu_flash: flash_rows(rows); break;
+    case menu_bookmark: create_bookmark(node, rows); break;
     case menu_zoom_world:
         if (const IActiveViewPtr view(focus_map_); view && view->FullExtent()) {
             view->put_Extent(view->FullExtent());
@@ -902,17 +903,10 @@ void CIdentifyDlg::node_menu(QTreeWidgetItem* node)
             remove_node(node, false);
         }
         break;
-    case menu_sort:
-        sort_tree();
-        break;
-    case menu_remove:
-        remove_node(node, record != nullptr);
-        break;
-    case menu_copy_record:
-        grid_->copy_all();
-        break;
-    default:
-        break;
+    case menu_sort: sort_tree(); break;
+    case menu_remove: remove_node(node, record != nullptr); break;
+    case menu_copy_record: grid_->copy_all(); break;
+    default: break;
     }
 }
 

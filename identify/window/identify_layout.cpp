@@ -20,8 +20,7 @@ ui::pixel_rect spanning(int left, int top, int right, int bottom)
 }  // namespace
 
 IdentifyLayout::IdentifyLayout(const IdentifyArrangement& start, int width, int height)
-    : start_(start),
-      right_margin_(width - right_of(start.format_button)),
+    : start_(start), right_margin_(width - right_of(start.format_button)),
       bottom_margin_(height - (start.tree.top + start.tree.height))
 {
 }
@@ -34,17 +33,18 @@ IdentifyArrangement IdentifyLayout::place(const IdentifyLayoutState& state, int 
 
     // The centre as the splitter control counts it.
     const int half = (start_.splitter.width - 1) / 2;
-    const int centre = std::clamp(state.splitter_left + half, splitter_min(), std::max(splitter_min(), splitter_max(width)));
+    const int centre =
+        std::clamp(state.splitter_left + half, splitter_min(), std::max(splitter_min(), splitter_max(width)));
     at.splitter = spanning(centre - half, start_.splitter.top, centre - half + start_.splitter.width, low);
     at.tree = spanning(start_.tree.left, start_.tree.top, at.splitter.left, low);
 
     const int pane_left = right_of(at.splitter) + (start_.location_label.left - right_of(start_.splitter));
     at.location_label.left = pane_left;
     at.format_button.left = right - start_.format_button.width;
-    at.location_line = spanning(right_of(at.location_label) + (start_.location_line.left - right_of(start_.location_label)),
-                                start_.location_line.top,
-                                at.format_button.left - (start_.format_button.left - right_of(start_.location_line)),
-                                start_.location_line.top + start_.location_line.height);
+    at.location_line = spanning(
+        right_of(at.location_label) + (start_.location_line.left - right_of(start_.location_label)),
+        start_.location_line.top, at.format_button.left - (start_.format_button.left - right_of(start_.location_line)),
+        start_.location_line.top + start_.location_line.height);
 
     const int grid_top = start_.grid.top;
     int grid_bottom = low;

@@ -14,15 +14,42 @@ namespace {
 
 using namespace velkor;
 
-double abs_of(double x) { return std::fabs(x); }
-double atan_of(double x) { return std::atan(x); }
-double cos_of(double x) { return std::cos(x); }
-double exp_of(double x) { return std::exp(x); }
-double floor_of(double x) { return std::floor(x); }
-double log_of(double x) { return std::log(x); }
-double sin_of(double x) { return std::sin(x); }
-double sqrt_of(double x) { return std::sqrt(x); }
-double tan_of(double x) { return std::tan(x); }
+double abs_of(double x)
+{
+    return std::fabs(x);
+}
+double atan_of(double x)
+{
+    return std::atan(x);
+}
+double cos_of(double x)
+{
+    return std::cos(x);
+}
+double exp_of(double x)
+{
+    return std::exp(x);
+}
+double floor_of(double x)
+{
+    return std::floor(x);
+}
+double log_of(double x)
+{
+    return std::log(x);
+}
+double sin_of(double x)
+{
+    return std::sin(x);
+}
+double sqrt_of(double x)
+{
+    return std::sqrt(x);
+}
+double tan_of(double x)
+{
+    return std::tan(x);
+}
 
 void check_count(const std::wstring& name, const expression_arguments& arguments, std::size_t count)
 {
@@ -105,8 +132,8 @@ const expression_function_entry expression_function_table[] = {
     {L"LTrim", text<ltrim_helper>, StringFunctions, 1,
      "\\b LTrim(string)\\b0 \\par\nReturns a string containing a copy of \\i string\\i0   with\\par\n"
      "no leading spaces."},
-    {L"Mid",
-     ternary<TernaryFuncOp<std::wstring, const std::wstring&, unsigned, unsigned, mid_helper>>, StringFunctions, 3,
+    {L"Mid", ternary<TernaryFuncOp<std::wstring, const std::wstring&, unsigned, unsigned, mid_helper>>, StringFunctions,
+     3,
      "\\b Mid(string, start, length)\\b0 \\par\nReturns a string containing \\i length\\i0   characters\\par\n"
      "from \\i string\\i0   starting from \\i start\\i0 .\n"},
     {L"Right", binary<BinaryFuncOp<std::wstring, const std::wstring&, unsigned, right_helper>>, StringFunctions, 2,

@@ -14,7 +14,7 @@ using expression_arguments = std::vector<std::unique_ptr<velkor::TrExpression>>;
 // TrExpression::InvalidArgumentsNumberException for a wrong count and
 // TrExpression::TypeMismatchException for an argument of the wrong type.
 using expression_factory = std::unique_ptr<velkor::TrExpression> (*)(const std::wstring& name,
-                                                                    const expression_arguments& arguments);
+                                                                     const expression_arguments& arguments);
 
 struct expression_function_entry {
     const wchar_t* name;  // spelled exactly (case-sensitive) by a call

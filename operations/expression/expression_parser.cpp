@@ -25,8 +25,14 @@ bool is_white_space(wchar_t c)
 {
     return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
 }
-bool is_letter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
-bool is_digit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool is_letter(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
+bool is_digit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
 
 template <double (*Function)(double, double)>
 using ArithmeticNode = TrTBinaryOpExpression<BinaryFuncOp<double, double, double, Function>>;
@@ -234,8 +240,7 @@ std::unique_ptr<TrExpression> ExpressionParser::number()
 
 }  // namespace velkor
 
-std::unique_ptr<velkor::TrExpression> parse_expression(const std::wstring& text,
-                                                       const velkor::ExpressionFields* fields)
+std::unique_ptr<velkor::TrExpression> parse_expression(const std::wstring& text, const velkor::ExpressionFields* fields)
 {
     return velkor::ExpressionParser(text, fields).parse();
 }

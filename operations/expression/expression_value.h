@@ -15,15 +15,20 @@ namespace velkor {
 template <class T>
 struct expression_type_of;
 template <>
-struct expression_type_of<double> : std::integral_constant<int, ExpressionNumeric> {};
+struct expression_type_of<double> : std::integral_constant<int, ExpressionNumeric> {
+};
 template <>
-struct expression_type_of<unsigned> : std::integral_constant<int, ExpressionNumeric> {};
+struct expression_type_of<unsigned> : std::integral_constant<int, ExpressionNumeric> {
+};
 template <>
-struct expression_type_of<std::wstring> : std::integral_constant<int, ExpressionString> {};
+struct expression_type_of<std::wstring> : std::integral_constant<int, ExpressionString> {
+};
 template <>
-struct expression_type_of<Date> : std::integral_constant<int, ExpressionDate> {};
+struct expression_type_of<Date> : std::integral_constant<int, ExpressionDate> {
+};
 template <>
-struct expression_type_of<IGeometryPtr> : std::integral_constant<int, ExpressionGeometry> {};
+struct expression_type_of<IGeometryPtr> : std::integral_constant<int, ExpressionGeometry> {
+};
 
 template <class T>
 inline constexpr int expression_type_of_v = expression_type_of<std::remove_cvref_t<T>>::value;
@@ -46,10 +51,22 @@ IGeometryPtr expression_argument<IGeometryPtr>(const VARIANT& value);
 
 // A value function's result as a VARIANT: VT_R8, VT_UINT, VT_BSTR, VT_DATE
 // or VT_UNKNOWN.
-inline VARIANT expression_result(double value) noexcept { return VARIANT(value); }
-inline VARIANT expression_result(unsigned value) noexcept { return VARIANT::make_uint(value); }
-inline VARIANT expression_result(std::wstring value) noexcept { return VARIANT(BSTR(std::move(value))); }
-inline VARIANT expression_result(const Date& value) noexcept { return VARIANT::make_date(value.value()); }
+inline VARIANT expression_result(double value) noexcept
+{
+    return VARIANT(value);
+}
+inline VARIANT expression_result(unsigned value) noexcept
+{
+    return VARIANT::make_uint(value);
+}
+inline VARIANT expression_result(std::wstring value) noexcept
+{
+    return VARIANT(BSTR(std::move(value)));
+}
+inline VARIANT expression_result(const Date& value) noexcept
+{
+    return VARIANT::make_date(value.value());
+}
 VARIANT expression_result(const IGeometryPtr& value) noexcept;
 
 }  // namespace velkor

@@ -34,8 +34,7 @@ std::wstring TrExpression::InvalidArgumentsNumberException::what() const
 std::wstring TrExpression::TypeMismatchException::what() const
 {
     return format_string_2(res::str::type_mismatch_head, operation_, std::to_wstring(argument_)) +
-           format_string_2(res::str::type_mismatch_tail, expression_type_name(found_),
-                           expression_type_name(expected_));
+        format_string_2(res::str::type_mismatch_tail, expression_type_name(found_), expression_type_name(expected_));
 }
 
 }  // namespace velkor

@@ -29,7 +29,8 @@ VARIANT unless_null(const ExpressionRow* row, Use&& use, const TrExpression& fir
     VARIANT value = first.evaluate(row);
     if (value.vt() == VT_NULL)
         return value;
-    return unless_null(row, [&](const auto&... values) { return use(value, values...); }, rest...);
+    return unless_null(
+        row, [&](const auto&... values) { return use(value, values...); }, rest...);
 }
 
 // F's result for the operand values, each converted to its parameter type in
@@ -51,9 +52,8 @@ public:
 };
 
 template <class F>
-class TrTUnaryOpExpression final
-    : public TrUnaryOpExpression<expression_type_of_v<typename F::result_type>,
-                                 expression_type_of_v<typename F::argument1_type>> {
+class TrTUnaryOpExpression final : public TrUnaryOpExpression<expression_type_of_v<typename F::result_type>,
+                                                              expression_type_of_v<typename F::argument1_type>> {
     using A = typename F::argument1_type;
     using Base = TrUnaryOpExpression<expression_type_of_v<typename F::result_type>, expression_type_of_v<A>>;
 
@@ -69,10 +69,9 @@ public:
 };
 
 template <class F>
-class TrTBinaryOpExpression final
-    : public TrBinaryOpExpression<expression_type_of_v<typename F::result_type>,
-                                  expression_type_of_v<typename F::argument1_type>,
-                                  expression_type_of_v<typename F::argument2_type>> {
+class TrTBinaryOpExpression final : public TrBinaryOpExpression<expression_type_of_v<typename F::result_type>,
+                                                                expression_type_of_v<typename F::argument1_type>,
+                                                                expression_type_of_v<typename F::argument2_type>> {
     using A = typename F::argument1_type;
     using B = typename F::argument2_type;
     using Base = TrBinaryOpExpression<expression_type_of_v<typename F::result_type>, expression_type_of_v<A>,
@@ -94,10 +93,9 @@ public:
 
 template <class F>
 class TrTTernaryOpExpression final
-    : public TrTernaryOpExpression<expression_type_of_v<typename F::result_type>,
-                                   expression_type_of_v<typename F::argument1_type>,
-                                   expression_type_of_v<typename F::argument2_type>,
-                                   expression_type_of_v<typename F::argument3_type>> {
+    : public TrTernaryOpExpression<
+          expression_type_of_v<typename F::result_type>, expression_type_of_v<typename F::argument1_type>,
+          expression_type_of_v<typename F::argument2_type>, expression_type_of_v<typename F::argument3_type>> {
     using A = typename F::argument1_type;
     using B = typename F::argument2_type;
     using C = typename F::argument3_type;
@@ -105,8 +103,8 @@ class TrTTernaryOpExpression final
                                        expression_type_of_v<B>, expression_type_of_v<C>>;
 
 public:
-    TrTTernaryOpExpression(const std::wstring& operation, const TrExpression& operand1,
-                           const TrExpression& operand2, const TrExpression& operand3)
+    TrTTernaryOpExpression(const std::wstring& operation, const TrExpression& operand1, const TrExpression& operand2,
+                           const TrExpression& operand3)
         : Base(operation, operand1, operand2, operand3)
     {
     }

@@ -77,8 +77,8 @@ bool DetailedHullBuilder<Point>::trace()
                 continue;
             }
             const Point top = hull.back();
-            if (velkor::exact_orientation(top.x, top.y, candidate.x, candidate.y, p.x, p.y) < 0
-                && corner_cosine(top, candidate, p) > sharp_corner_cosine) {
+            if (velkor::exact_orientation(top.x, top.y, candidate.x, candidate.y, p.x, p.y) < 0 &&
+                corner_cosine(top, candidate, p) > sharp_corner_cosine) {
                 if (hull.size() > 1) {
                     candidate = top;
                     hull.pop_back();
@@ -91,9 +91,8 @@ bool DetailedHullBuilder<Point>::trace()
             }
             if (hull.size() > 1 && !(previous == hull.back())) {
                 const Point turn = hull.back();
-                if (velkor::exact_orientation(previous.x, previous.y, turn.x, turn.y, candidate.x, candidate.y) < 0
-                    && short_step_ratio_squared * squared_distance(turn, candidate)
-                           < squared_distance(previous, turn)) {
+                if (velkor::exact_orientation(previous.x, previous.y, turn.x, turn.y, candidate.x, candidate.y) < 0 &&
+                    short_step_ratio_squared * squared_distance(turn, candidate) < squared_distance(previous, turn)) {
                     hull.pop_back();
                     continue;
                 }

@@ -41,8 +41,7 @@ protected:
     // The first point in list order with the smallest y.
     typename std::vector<Point>::iterator lowest_point()
     {
-        return std::min_element(points.begin(), points.end(),
-                                [](const Point& a, const Point& b) { return a.y < b.y; });
+        return std::min_element(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.y < b.y; });
     }
 
     std::vector<Point>& points;

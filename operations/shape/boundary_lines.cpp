@@ -154,13 +154,9 @@ bool SharedSegmentMatcher::match(const BoundaryLines& other, std::vector<std::ui
             if (!s.box.intersects(t->box))
                 continue;
             switch (contact_of(s, *t)) {
-            case Contact::none:
-                break;
-            case Contact::same_segment:
-                is_shared = true;
-                break;
-            case Contact::irregular:
-                return false;
+            case Contact::none: break;
+            case Contact::same_segment: is_shared = true; break;
+            case Contact::irregular: return false;
             }
         }
         if (is_shared)

@@ -92,7 +92,10 @@ private:
 namespace detail {
 
 template <class Vector>
-inline constexpr bool has_z = requires(Vector v) { v.z; };
+inline constexpr bool has_z = requires(Vector v)
+{
+    v.z;
+};
 
 template <class Vector>
 Vector plus(const Vector& a, const Vector& b)

@@ -9,7 +9,8 @@
 #include "platform/geometry/spatial_reference.h"
 
 clip_converter::clip_converter(IntersectTableRestructurer& restructurer, IEnvelopePtr envelope)
-    : overlay_converter(restructurer, restructurer.null_shapes), restructurer_(restructurer), envelope_(std::move(envelope))
+    : overlay_converter(restructurer, restructurer.null_shapes), restructurer_(restructurer),
+      envelope_(std::move(envelope))
 {
 }
 

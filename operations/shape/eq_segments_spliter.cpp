@@ -9,9 +9,9 @@
 EqSegmentsSpliter::EqSegmentsSpliter(long segment_count) : segment_count_(segment_count)
 {
     if (static_cast<double>(segment_count) > velkor::walk_limits::most_pieces)
-        throw velkor::exception(velkor::format_string_1(
-            res::str::segment_count_too_large,
-            std::to_wstring(static_cast<long long>(velkor::walk_limits::most_pieces))));
+        throw velkor::exception(
+            velkor::format_string_1(res::str::segment_count_too_large,
+                                    std::to_wstring(static_cast<long long>(velkor::walk_limits::most_pieces))));
 }
 
 void EqSegmentsSpliter::require_bounded(IGeometry* polyline, long feature_id) const

@@ -23,8 +23,7 @@ std::unique_ptr<EraseArea> area_for(EraseTableRestructurer& restructurer, IGeome
 }  // namespace
 
 erase_converter::erase_converter(EraseTableRestructurer& restructurer, IGeometryPtr erase_area, bool area_is_ours)
-    : overlay_converter(restructurer, restructurer.null_shapes),
-      restructurer_(restructurer),
+    : overlay_converter(restructurer, restructurer.null_shapes), restructurer_(restructurer),
       area_(area_for(restructurer, std::move(erase_area), area_is_ours))
 {
 }

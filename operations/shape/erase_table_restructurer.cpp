@@ -20,8 +20,8 @@
 #include "platform/geometry/spatial_reference.h"
 #include "res/string_ids.h"
 
-EraseTableRestructurer::EraseTableRestructurer(const ConverterInput& input, IGeometryPtr erase_area,
-                                               bool selected_only, IQueryFilterPtr query_filter)
+EraseTableRestructurer::EraseTableRestructurer(const ConverterInput& input, IGeometryPtr erase_area, bool selected_only,
+                                               IQueryFilterPtr query_filter)
     : TableRestructurer(input, selected_only, std::move(query_filter)), erase_area(std::move(erase_area))
 {
 }

@@ -31,8 +31,7 @@ public:
     // Whether the erase area that build_erase_geometry makes of `overlay_layer`
     // takes every row of `input` away: both show one dataset, and the area is
     // made of all of its features, not of a selection.
-    static bool erases_everything(const ConverterInput& input, const ConverterInput& overlay_layer,
-                                  bool use_selected);
+    static bool erases_everything(const ConverterInput& input, const ConverterInput& overlay_layer, bool use_selected);
 
 protected:
     std::unique_ptr<TableConverter::Operator> create_operator(const ICursorPtr& cursor) override;

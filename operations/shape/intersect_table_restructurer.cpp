@@ -35,6 +35,5 @@ void IntersectTableRestructurer::report(velkor::ProgressTracker& tracker)
     TableRestructurer::report(tracker);
     null_shapes.report(tracker);
     if (rows_failed > 0)
-        tracker.report_warning(
-            velkor::format_string_1(res::str::overlay_rows_dropped, std::to_wstring(rows_failed)));
+        tracker.report_warning(velkor::format_string_1(res::str::overlay_rows_dropped, std::to_wstring(rows_failed)));
 }

@@ -25,5 +25,6 @@ void Multipart2SinglepartConverter::report(velkor::ProgressTracker& tracker)
     DecomposeConverter::report(tracker);
     null_shapes.report(tracker);
     if (arealess_pieces > 0)
-        tracker.report_warning(velkor::format_string_1(res::str::arealess_pieces_left_out, std::to_wstring(arealess_pieces)));
+        tracker.report_warning(
+            velkor::format_string_1(res::str::arealess_pieces_left_out, std::to_wstring(arealess_pieces)));
 }

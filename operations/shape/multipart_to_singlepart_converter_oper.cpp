@@ -43,9 +43,7 @@ double resolution_of(const ITablePtr& output)
 }  // namespace
 
 Multipart2SinglepartConverterOper::Multipart2SinglepartConverterOper(Multipart2SinglepartConverter& converter)
-    : DecomposeConverterOper(converter),
-      converter(converter),
-      splitter(splitter_for(converter.output_table())),
+    : DecomposeConverterOper(converter), converter(converter), splitter(splitter_for(converter.output_table())),
       output_polygons(IFeatureClassPtr(converter.output_table())->ShapeType() == esriGeometryPolygon),
       resolution(output_polygons ? resolution_of(converter.output_table()) : 0.0)
 {
@@ -75,7 +73,7 @@ void Multipart2SinglepartConverterOper::begin(IRow* row)
     // A polygon of separate simple rings needs no shape object: its parts
     // are its rings, each turned clockwise, as simplifying it would give.
     rings_read = output_polygons && !has_z && gdb::stored_polygon_rings(row, source_rings) &&
-                 geometry::orient_provably_valid_shells(source_rings);
+        geometry::orient_provably_valid_shells(source_rings);
     if (rings_read) {
         splitter->geometry = nullptr;
         for (std::size_t i = 0; i < source_rings.size(); ++i)

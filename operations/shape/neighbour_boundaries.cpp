@@ -10,7 +10,6 @@
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/interfaces.h"
 
-
 NeighbourBoundaries::NeighbourBoundaries(Multipart2SinglepartConverter& converter, bool simplify_boundaries)
 {
     const ITablePtr& input = converter.input_table();
@@ -38,8 +37,14 @@ NeighbourBoundaries::NeighbourBoundaries(Multipart2SinglepartConverter& converte
         IGeometryPtr boundary = polygon_boundary(shape.get(), simplify_boundaries, &simple);
         if (boundary->IsEmpty())
             continue;
-        Polygon polygon{row->OID(), {}, static_cast<std::uint32_t>(points_.size()), 0,
-                        static_cast<std::uint32_t>(path_ends_.size()), 0, false, simple};
+        Polygon polygon{row->OID(),
+                        {},
+                        static_cast<std::uint32_t>(points_.size()),
+                        0,
+                        static_cast<std::uint32_t>(path_ends_.size()),
+                        0,
+                        false,
+                        simple};
         polygon.curved = !append_boundary_lines(boundary.get(), points_.size(), points_, path_ends_);
         polygon.point_count = static_cast<std::uint32_t>(points_.size()) - polygon.first_point;
         polygon.path_count = static_cast<std::uint32_t>(path_ends_.size()) - polygon.first_path;

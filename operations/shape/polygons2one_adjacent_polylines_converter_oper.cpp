@@ -24,9 +24,7 @@ long required_field(const ITablePtr& output, const wchar_t* name)
 
 Polygons2OneAdjacentPolylinesConverterOper::Polygons2OneAdjacentPolylinesConverterOper(
     Multipart2SinglepartConverter& converter)
-    : Multipart2SinglepartConverterOper(converter),
-      neighbours_(converter),
-      boundaries_(converter, true),
+    : Multipart2SinglepartConverterOper(converter), neighbours_(converter), boundaries_(converter, true),
       left_index_(required_field(converter.output_table(), L"LEFT_FID")),
       right_index_(required_field(converter.output_table(), L"RIGHT_FID"))
 {

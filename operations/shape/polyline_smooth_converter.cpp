@@ -19,10 +19,8 @@ std::unique_ptr<TableConverter::Operator> PolylineSmoothConverter::create_operat
     if (level_of_detail <= 0)
         _com_issue_errorex(E_INVALIDARG, L"The level of detail must be above zero.");
     switch (algorithm) {
-    case BezierSplines:
-        return std::make_unique<PolylineSmoothConverterOper>(*this);
-    case BSplines:
-        return std::make_unique<PolylineBSplineSmoothConverterOper>(*this);
+    case BezierSplines: return std::make_unique<PolylineSmoothConverterOper>(*this);
+    case BSplines: return std::make_unique<PolylineBSplineSmoothConverterOper>(*this);
     }
     _com_issue_errorex(E_INVALIDARG, L"Unknown smoothing algorithm " + std::to_wstring(algorithm) + L".");
 }

@@ -11,7 +11,7 @@ class PolylineSmoothConverter : public DecomposeConverter {
 public:
     enum Smoothing_Algorithms : std::int32_t {
         BezierSplines = 0,  // "Bezier Splines"
-        BSplines = 1,       // "B-Splines"
+        BSplines = 1,  // "B-Splines"
     };
 
     PolylineSmoothConverter(const ConverterInput& input, bool use_selection, IQueryFilterPtr query_filter);

@@ -19,8 +19,7 @@ bool is_shapefile_output(const ITablePtr& output)
 }  // namespace
 
 PolylineSmoothConverterOper::PolylineSmoothConverterOper(PolylineSmoothConverter& converter)
-    : DecomposeConverterOper(converter),
-      converter(converter),
+    : DecomposeConverterOper(converter), converter(converter),
       output_is_shapefile(is_shapefile_output(converter.output_table()))
 {
     converter.null_shapes.reset();

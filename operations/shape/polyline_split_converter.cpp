@@ -24,14 +24,12 @@ PolylineSplitConverter::PolylineSplitConverter(const ConverterInput& input, bool
 std::unique_ptr<TableConverter::Operator> PolylineSplitConverter::create_operator(const ICursorPtr&)
 {
     switch (method) {
-    case AtVertices:
-        return std::make_unique<PolylineSplitConverterOper>(*this, std::make_unique<AllVerticesSpliter>());
+    case AtVertices: return std::make_unique<PolylineSplitConverterOper>(*this, std::make_unique<AllVerticesSpliter>());
     case SpecifiedSegments:
         return std::make_unique<PolylineSplitConverterOper>(*this, std::make_unique<SpSegmentsSpliter>(segment_length));
     case EqualSegments:
         return std::make_unique<PolylineSplitConverterOper>(*this, std::make_unique<EqSegmentsSpliter>(segment_count));
-    case AtIntersections:
-        return std::make_unique<IntersectSplitConverterOper>(*this);
+    case AtIntersections: return std::make_unique<IntersectSplitConverterOper>(*this);
     case ByOtherLayer:
         if (!splitter_layer.table())
             throw velkor::exception(velkor::load_string(res::str::no_splitting_layer_specified));

@@ -13,7 +13,7 @@ public:
     enum SplitMethod : std::int32_t {
         AtVertices = 1,
         SpecifiedSegments = 2,  // "Split polylines into specified segments"
-        EqualSegments = 3,      // "Split polylines into equal segments"
+        EqualSegments = 3,  // "Split polylines into equal segments"
         AtIntersections = 4,
         ByOtherLayer = 5,
     };

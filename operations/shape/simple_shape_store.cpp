@@ -42,7 +42,7 @@ bool is_simple_segment_line(IGeometry* shape)
     const geometry::Vertex& from = path.vertices.front();
     const geometry::Vertex& to = path.vertices.back();
     return std::isfinite(from.x) && std::isfinite(from.y) && std::isfinite(to.x) && std::isfinite(to.y) &&
-           !from.same_xy(to);
+        !from.same_xy(to);
 }
 
 bool put_exterior_ring_first(IGeometry* piece)

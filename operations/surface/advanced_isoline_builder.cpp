@@ -52,16 +52,10 @@ AdvancedIsolineBuilder::AdvancedIsolineBuilder(velkor::AbstractZHolder<double>& 
 {
 }
 
-AdvancedIsolineBuilder::AdvancedIsolineBuilder(RowReader rows, int width, std::vector<double> values,
-                                               double z_factor, const IsolineGridFrame& frame,
-                                               std::optional<double> no_data)
-    : read_row_(std::move(rows)),
-      values_(std::move(values)),
-      z_factor_(z_factor),
-      frame_(frame),
-      chainers_(values_.size()),
-      width_(width),
-      no_data_(no_data)
+AdvancedIsolineBuilder::AdvancedIsolineBuilder(RowReader rows, int width, std::vector<double> values, double z_factor,
+                                               const IsolineGridFrame& frame, std::optional<double> no_data)
+    : read_row_(std::move(rows)), values_(std::move(values)), z_factor_(z_factor), frame_(frame),
+      chainers_(values_.size()), width_(width), no_data_(no_data)
 {
     for (std::size_t k = 0; k < values_.size(); ++k)
         if (!std::isnan(values_[k]))
@@ -204,13 +198,10 @@ void AdvancedIsolineBuilder::contour_cell(const Cell& cell, std::size_t k)
 
         auto point_on = [&](Edge edge) {
             switch (edge) {
-            case Edge::AC:
-                return edge_point(cell.x[a], cell.y[a], h[a], cell.x[0], cell.y[0], h[0]);
-            case Edge::CB:
-                return edge_point(cell.x[0], cell.y[0], h[0], cell.x[b], cell.y[b], h[b]);
+            case Edge::AC: return edge_point(cell.x[a], cell.y[a], h[a], cell.x[0], cell.y[0], h[0]);
+            case Edge::CB: return edge_point(cell.x[0], cell.y[0], h[0], cell.x[b], cell.y[b], h[b]);
             case Edge::BA:
-            default:
-                return edge_point(cell.x[b], cell.y[b], h[b], cell.x[a], cell.y[a], h[a]);
+            default: return edge_point(cell.x[b], cell.y[b], h[b], cell.x[a], cell.y[a], h[a]);
             }
         };
         const IsolinePoint start = snap(point_on(from));

@@ -66,7 +66,8 @@ using SurfaceTds = CGAL::Triangulation_data_structure_2<Extended_triangulation_v
                                                         CGAL::Constrained_triangulation_face_base_2<Kernel>>;
 using SurfaceTriangulation = CGAL::Constrained_Delaunay_triangulation_2<Kernel, SurfaceTds, CGAL::Exact_predicates_tag>;
 
-using SiteTds = CGAL::Triangulation_data_structure_2<CGAL::Triangulation_vertex_base_with_info_2<std::uint32_t, Kernel>>;
+using SiteTds =
+    CGAL::Triangulation_data_structure_2<CGAL::Triangulation_vertex_base_with_info_2<std::uint32_t, Kernel>>;
 using SiteTriangulation = CGAL::Delaunay_triangulation_2<Kernel, SiteTds>;
 
 constexpr std::uint32_t no_vertex = std::numeric_limits<std::uint32_t>::max();
@@ -198,8 +199,7 @@ std::vector<SurfaceTriangle> ConstrainedSurface::triangles() const
     return result;
 }
 
-DelaunayNeighbours::DelaunayNeighbours(std::span<const PlaneVertex> points)
-    : vertex_of_point_(points.size(), no_vertex)
+DelaunayNeighbours::DelaunayNeighbours(std::span<const PlaneVertex> points) : vertex_of_point_(points.size(), no_vertex)
 {
     std::vector<Point> cgal_points;
     cgal_points.reserve(points.size());

@@ -63,22 +63,14 @@ double no_data_for(IRasterProps* props)
     if (const auto value = props->NoDataValue())
         return *value;
     switch (props->PixelType()) {
-    case PT_UCHAR:
-        return 255;
-    case PT_CHAR:
-        return -128;
-    case PT_USHORT:
-        return 65535;
-    case PT_SHORT:
-        return -32768;
-    case PT_ULONG:
-        return 4294967295.0;
-    case PT_LONG:
-        return -2147483648.0;
-    case PT_DOUBLE:
-        return std::numeric_limits<double>::lowest();
-    default:
-        return std::numeric_limits<float>::lowest();
+    case PT_UCHAR: return 255;
+    case PT_CHAR: return -128;
+    case PT_USHORT: return 65535;
+    case PT_SHORT: return -32768;
+    case PT_ULONG: return 4294967295.0;
+    case PT_LONG: return -2147483648.0;
+    case PT_DOUBLE: return std::numeric_limits<double>::lowest();
+    default: return std::numeric_limits<float>::lowest();
     }
 }
 

@@ -60,8 +60,8 @@ void ContourCreator::run(velkor::ProgressTracker& tracker)
 
     const int levels = int(values_.size());
     const int level_step = ((ny - 1) / levels) / 4;
-    const auto progressor = velkor::make_progressor(
-        tracker, velkor::load_string(res::str::building_contours), levels * level_step + ny - 1, 1);
+    const auto progressor = velkor::make_progressor(tracker, velkor::load_string(res::str::building_contours),
+                                                    levels * level_step + ny - 1, 1);
 
     velkor::BandRowReader heights(band_);
     // Cells holding the band's NoData value are no heights. Float pixels

@@ -14,10 +14,8 @@ FishnetBuilder::IndexStyle FishnetBuilder::index_style_of(long value)
 VARIANT FishnetBuilder::index_value(long index, IndexStyle style)
 {
     switch (style) {
-    case NumbersFromZero:
-        return VARIANT(std::int32_t(index));
-    case NumbersFromOne:
-        return VARIANT(std::int32_t(index + 1));
+    case NumbersFromZero: return VARIANT(std::int32_t(index));
+    case NumbersFromOne: return VARIANT(std::int32_t(index + 1));
     case Letters: {
         // Base 26 with "A" as the zero digit: 25 is "Z", 26 is "BA".
         std::wstring text;

@@ -12,8 +12,8 @@ class FishnetBuilder : public NoInputConverter {
 public:
     enum IndexStyle : long {
         NumbersFromZero = 1,  // "Numbers (0,1,2,...)"
-        Letters = 2,          // "Letters"
-        NumbersFromOne = 3,   // "Numbers (1,2,3,...)"
+        Letters = 2,  // "Letters"
+        NumbersFromOne = 3,  // "Numbers (1,2,3,...)"
     };
     // 2 and 3 as themselves, any other value as numbers from 0.
     static IndexStyle index_style_of(long value);

@@ -61,14 +61,9 @@ void FishnetBuilderOper::finish(velkor::ProgressTracker& tracker)
         _com_issue_errorex(E_POINTER, L"The fishnet has no extent.");
     const IFeatureClassPtr output = builder_.output_table();
     switch (output ? output->ShapeType() : esriGeometryNull) {
-    case esriGeometryPolygon:
-        build_cells(tracker);
-        break;
-    case esriGeometryPolyline:
-        build_lines(tracker);
-        break;
-    default:
-        throw velkor::exception(velkor::load_string(res::str::unsupported_geometry_type));
+    case esriGeometryPolygon: build_cells(tracker); break;
+    case esriGeometryPolyline: build_lines(tracker); break;
+    default: throw velkor::exception(velkor::load_string(res::str::unsupported_geometry_type));
     }
 }
 
@@ -76,8 +71,8 @@ void FishnetBuilderOper::build_cells(velkor::ProgressTracker& tracker)
 {
     const long rows = builder_.rows;
     const long columns = builder_.columns;
-    const auto progressor = velkor::make_progressor(
-        tracker, velkor::load_string(res::str::creating_polygonal_fishnet), int(rows * columns), 0);
+    const auto progressor = velkor::make_progressor(tracker, velkor::load_string(res::str::creating_polygonal_fishnet),
+                                                    int(rows * columns), 0);
 
     const double xmin = builder_.extent->XMin();
     const double ymin = builder_.extent->YMin();
@@ -107,8 +102,8 @@ void FishnetBuilderOper::build_lines(velkor::ProgressTracker& tracker)
 {
     const long rows = builder_.rows;
     const long columns = builder_.columns;
-    const auto progressor = velkor::make_progressor(
-        tracker, velkor::load_string(res::str::creating_polylinear_fishnet), int(rows + columns + 2), 0);
+    const auto progressor = velkor::make_progressor(tracker, velkor::load_string(res::str::creating_polylinear_fishnet),
+                                                    int(rows + columns + 2), 0);
 
     const double xmin = builder_.extent->XMin();
     const double ymin = builder_.extent->YMin();

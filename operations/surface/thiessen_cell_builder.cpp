@@ -22,7 +22,7 @@ constexpr std::size_t no_slot = std::numeric_limits<std::size_t>::max();
 bool sites_equal(const ThiessenSite& p, const ThiessenSite& q)
 {
     return std::fabs(p.x - q.x) < site_tolerance && std::fabs(p.y - q.y) < site_tolerance &&
-           std::fabs(p.z - q.z) < site_tolerance;
+        std::fabs(p.z - q.z) < site_tolerance;
 }
 
 using velkor::PlaneVertex;

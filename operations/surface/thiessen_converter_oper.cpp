@@ -5,8 +5,7 @@
 #include "platform/geodatabase/row.h"
 #include "platform/geometry/ipolygon.h"
 
-ThiessenConverterOper::ThiessenConverterOper(ThiessenPolygonBuilderConverter& owner,
-                                             const ThiessenCellBuilder& builder)
+ThiessenConverterOper::ThiessenConverterOper(ThiessenPolygonBuilderConverter& owner, const ThiessenCellBuilder& builder)
     : DecomposeConverterOper(owner), owner(owner), builder(builder)
 {
 }

@@ -122,9 +122,9 @@ void TriangleRasterizer::draw_from_row(int r, std::span<double> cells) const
         for (int row = t.first_row; row <= t.last_row; ++row) {
             const double y = grid_.y0 + row * grid_.dy;
             const double across = x_on_edge(t.low, t.high, t.dx_dy_long, y);
-            const double side = y < t.middle.y   ? x_on_edge(t.low, t.middle, t.dx_dy_below, y)
-                                : y > t.middle.y ? x_on_edge(t.middle, t.high, t.dx_dy_above, y)
-                                                 : t.middle.x;
+            const double side = y < t.middle.y ? x_on_edge(t.low, t.middle, t.dx_dy_below, y)
+                : y > t.middle.y               ? x_on_edge(t.middle, t.high, t.dx_dy_above, y)
+                                               : t.middle.x;
             const int first = columns.first_at_or_above(std::min(across, side));
             const int last = columns.last_at_or_below(std::max(across, side));
             const double z_row = t.z_low + t.dz_dy * (y - t.low.y);

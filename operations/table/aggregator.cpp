@@ -59,18 +59,12 @@ bool same_key_value(const VARIANT& left, const VARIANT& right)
         return false;
     // The usual key types compare directly; VarCmp copies both values.
     switch (left.vt()) {
-    case VT_NULL:
-        return true;
-    case VT_I2:
-        return left.iVal() == right.iVal();
-    case VT_I4:
-        return left.lVal() == right.lVal();
-    case VT_I8:
-        return left.llVal() == right.llVal();
-    case VT_BSTR:
-        return left.bstrVal() == right.bstrVal();
-    default:
-        return VarCmp(left, right, LOCALE_USER_DEFAULT, 0) == VARCMP_EQ;
+    case VT_NULL: return true;
+    case VT_I2: return left.iVal() == right.iVal();
+    case VT_I4: return left.lVal() == right.lVal();
+    case VT_I8: return left.llVal() == right.llVal();
+    case VT_BSTR: return left.bstrVal() == right.bstrVal();
+    default: return VarCmp(left, right, LOCALE_USER_DEFAULT, 0) == VARCMP_EQ;
     }
 }
 
@@ -89,11 +83,8 @@ namespace {
 class aggregator final : public SelectConverterBase::Operator {
 public:
     aggregator(Aggregator& converter, std::unique_ptr<stored_hull_input> stored)
-        : Operator(converter),
-          group_fields_(converter.group_fields()),
-          holder_(converter.make_holder()),
-          points_(shape_type(converter.input_table()) == esriGeometryPoint),
-          stored_(std::move(stored)),
+        : Operator(converter), group_fields_(converter.group_fields()), holder_(converter.make_holder()),
+          points_(shape_type(converter.input_table()) == esriGeometryPoint), stored_(std::move(stored)),
           convex_(converter.geometry_mode == 2)
     {
         IFieldsPtr fields = row_buffer->Fields();
@@ -246,8 +237,8 @@ void Aggregator::prepare(velkor::ProgressTracker&)
         if (spec.field_index < 0)
             continue;
         if (spec.function < 0 || spec.function > 9)
-            throw velkor::exception(velkor::format_string_1(res::str::unknown_function_code,
-                                                            std::to_wstring(spec.function)));
+            throw velkor::exception(
+                velkor::format_string_1(res::str::unknown_function_code, std::to_wstring(spec.function)));
         if (!fields->Field(static_cast<long>(i))->Editable())
             spec.field_index = -1;
     }

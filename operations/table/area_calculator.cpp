@@ -24,14 +24,10 @@ struct area_fields {
 
 class area_calculator final : public attribute_calculator {
 public:
-    area_calculator(ISpatialReferencePtr spatial_reference, double factor, double acres_factor,
-                    double hectares_factor, area_fields fields)
-        : attribute_calculator(std::move(spatial_reference)),
-          factor_(factor),
-          area_factor_(factor * factor),
-          acres_factor_(acres_factor),
-          hectares_factor_(hectares_factor),
-          fields_(fields)
+    area_calculator(ISpatialReferencePtr spatial_reference, double factor, double acres_factor, double hectares_factor,
+                    area_fields fields)
+        : attribute_calculator(std::move(spatial_reference)), factor_(factor), area_factor_(factor * factor),
+          acres_factor_(acres_factor), hectares_factor_(hectares_factor), fields_(fields)
     {
     }
 
@@ -67,8 +63,9 @@ public:
         }
         std::vector<long> fields;
         std::vector<double> factors;
-        for (const auto& [field, factor] : {std::pair{fields_.area, area_factor_}, std::pair{fields_.acres, acres_factor_},
-                                            std::pair{fields_.hectares, hectares_factor_}})
+        for (const auto& [field, factor] :
+             {std::pair{fields_.area, area_factor_}, std::pair{fields_.acres, acres_factor_},
+              std::pair{fields_.hectares, hectares_factor_}})
             if (field != -1) {
                 fields.push_back(field);
                 factors.push_back(factor);

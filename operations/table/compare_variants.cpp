@@ -67,25 +67,19 @@ sort_key::sort_key(int field_type, const VARIANT& value)
             text_ = converted.bstrVal();
         }
         break;
-    default:
-        kind_ = Kind::Unordered;
-        return;
+    default: kind_ = Kind::Unordered; return;
     }
 }
 
 int sort_key::number_rank() const noexcept
 {
     switch (kind_) {
-    case Kind::Null:
-        return 0;
-    case Kind::Empty:
-        return 1;
+    case Kind::Null: return 0;
+    case Kind::Empty: return 1;
     case Kind::Integer:
     case Kind::Single:
-    case Kind::Double:
-        return 2;
-    default:
-        return 3;
+    case Kind::Double: return 2;
+    default: return 3;
     }
 }
 
@@ -102,15 +96,11 @@ int compare(const sort_key& left, const sort_key& right)
     if (left.kind_ != right.kind_)
         return three_way(left.kind_ == Kind::Unordered, right.kind_ == Kind::Unordered);
     switch (left.kind_) {
-    case Kind::Integer:
-        return three_way(left.integer_, right.integer_);
+    case Kind::Integer: return three_way(left.integer_, right.integer_);
     case Kind::Single:
-    case Kind::Double:
-        return three_way(left.number_, right.number_);
-    case Kind::Text:
-        return three_way(left.text_, right.text_);
-    default:
-        return 0;
+    case Kind::Double: return three_way(left.number_, right.number_);
+    case Kind::Text: return three_way(left.text_, right.text_);
+    default: return 0;
     }
 }
 

@@ -79,7 +79,8 @@ sexagesimal_angle split_degrees(double degrees, angular_format format, int decim
 double radians_to_dms(double radians)
 {
     const sexagesimal_angle angle = split(turn_degrees(radians), angular_format::DMS, 2);
-    const long double packed = angle.degrees + angle.minutes * 0.01L + static_cast<long double>(angle.seconds) * 0.0001L;
+    const long double packed =
+        angle.degrees + angle.minutes * 0.01L + static_cast<long double>(angle.seconds) * 0.0001L;
     return static_cast<double>(angle.negative ? -packed : packed);
 }
 

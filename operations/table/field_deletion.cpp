@@ -19,8 +19,8 @@ std::vector<std::wstring> undeletable_fields(ITable* table, const std::vector<st
     for (const std::wstring& name : names) {
         const long index = fields->FindField(name);
         IFieldPtr field = index >= 0 ? fields->Field(index) : nullptr;
-        if (!field || field->Type() == esriFieldTypeOID || field->Type() == esriFieldTypeGeometry || field->Required() ||
-            !field->Editable())
+        if (!field || field->Type() == esriFieldTypeOID || field->Type() == esriFieldTypeGeometry ||
+            field->Required() || !field->Editable())
             refused.push_back(name);
     }
     return refused;

@@ -61,8 +61,7 @@ public:
 
 class KeptFeature final : public com::Object<KeptRowMixin<KeptFeature>, IFeature>, public KeptRowData {
 public:
-    KeptFeature(std::shared_ptr<const kept_fields> kept, long long oid, std::vector<VARIANT> values,
-                IGeometryPtr shape)
+    KeptFeature(std::shared_ptr<const kept_fields> kept, long long oid, std::vector<VARIANT> values, IGeometryPtr shape)
         : KeptRowData(std::move(kept), oid, std::move(values)), shape_(std::move(shape))
     {
     }

@@ -25,7 +25,7 @@ geometry::GeometryBase* KeptShapes::point_of(IGeometry* shape)
         // The same reference object, not just an equal one: the point made
         // again shares it as the one read did.
         const bool fits = base.SpatialReference() == model_reference_ && base.ZAware() == model_->ZAware() &&
-                          base.MAware() == model_->MAware();
+            base.MAware() == model_->MAware();
         return fits ? &base : nullptr;
     } catch (const _com_error&) {
         // Another library's geometry: kept as it is.

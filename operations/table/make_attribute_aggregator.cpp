@@ -8,26 +8,16 @@ namespace {
 std::unique_ptr<attribute_aggregator> make_common(std::int32_t code, std::int32_t field)
 {
     switch (code) {
-    case 0:
-        return std::make_unique<attaggrNone>(field);
-    case 1:
-        return std::make_unique<attaggrFirst>(field);
-    case 2:
-        return std::make_unique<attaggrLast>(field);
-    case 3:
-        return std::make_unique<attaggrCount>(field);
-    case 5:
-        return std::make_unique<attaggrAvg>(field);
-    case 6:
-        return std::make_unique<attaggrMin>(field);
-    case 7:
-        return std::make_unique<attaggrMax>(field);
-    case 8:
-        return std::make_unique<attaggrVariance>(field);
-    case 9:
-        return std::make_unique<attaggrDeviation>(field);
-    default:
-        return nullptr;
+    case 0: return std::make_unique<attaggrNone>(field);
+    case 1: return std::make_unique<attaggrFirst>(field);
+    case 2: return std::make_unique<attaggrLast>(field);
+    case 3: return std::make_unique<attaggrCount>(field);
+    case 5: return std::make_unique<attaggrAvg>(field);
+    case 6: return std::make_unique<attaggrMin>(field);
+    case 7: return std::make_unique<attaggrMax>(field);
+    case 8: return std::make_unique<attaggrVariance>(field);
+    case 9: return std::make_unique<attaggrDeviation>(field);
+    default: return nullptr;
     }
 }
 
@@ -50,13 +40,9 @@ std::unique_ptr<attribute_aggregator> make_statistics_aggregator(const statistic
     if (spec.field_index < 0)
         return std::make_unique<attaggrNone>(-1);
     switch (spec.function) {
-    case 4:
-        return std::make_unique<attaggrSum<double>>(spec.field_index);
-    case 10:
-        return std::make_unique<attaggrRange>(spec.field_index);
-    case 11:
-        return std::make_unique<attaggrBlank>(spec.field_index);
-    default:
-        return make_common(spec.function, spec.field_index);
+    case 4: return std::make_unique<attaggrSum<double>>(spec.field_index);
+    case 10: return std::make_unique<attaggrRange>(spec.field_index);
+    case 11: return std::make_unique<attaggrBlank>(spec.field_index);
+    default: return make_common(spec.function, spec.field_index);
     }
 }

@@ -11,7 +11,7 @@ namespace {
 bool is_shape_type(esriGeometryType type)
 {
     return type == esriGeometryPoint || type == esriGeometryMultipoint || type == esriGeometryPolyline ||
-           type == esriGeometryPolygon;
+        type == esriGeometryPolygon;
 }
 
 }  // namespace
@@ -33,9 +33,7 @@ std::unique_ptr<CollectionHolder> make_collection_holder(const collection_holder
         }
         holder = std::make_unique<PolylineCollectionHolder>();
         break;
-    case esriGeometryPolygon:
-        holder = std::make_unique<PolygonCollectionHolder>();
-        break;
+    case esriGeometryPolygon: holder = std::make_unique<PolygonCollectionHolder>(); break;
     default:
         if (many_to_one && settings.output_type == esriGeometryPolyline)
             return std::make_unique<Points2PolylineHolder>(settings.ordered);

@@ -11,8 +11,7 @@ namespace velkor {
 PolylinesHaveIntersections::PolylinesHaveIntersections(IGeometryPtr polylines,
                                                        std::vector<utils::shared_point_ptr> points)
     : exception(format_string_1(res::str::the_polylines_cross_or_branch_at, std::to_wstring(points.size()))),
-      polylines_(std::move(polylines)),
-      points_(std::move(points))
+      polylines_(std::move(polylines)), points_(std::move(points))
 {
 }
 

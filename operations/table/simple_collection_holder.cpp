@@ -73,9 +73,10 @@ IGeometryPtr SimpleCollectionHolder::result()
         }
         parts.push_back(GEOSGeom_clone_r(context, part));
     }
-    const GeosGeometryPtr collection = geometry::checked(
-        GEOSGeom_createCollection_r(context, GEOS_GEOMETRYCOLLECTION, parts.data(), static_cast<unsigned>(parts.size())),
-        "Union");
+    const GeosGeometryPtr collection =
+        geometry::checked(GEOSGeom_createCollection_r(context, GEOS_GEOMETRYCOLLECTION, parts.data(),
+                                                      static_cast<unsigned>(parts.size())),
+                          "Union");
     GeosGeometryPtr merged;
     if (polygons_only)
         merged = coverage_union(context, collection.get(), member_area);

@@ -13,8 +13,7 @@
 
 std::function<void()> sorting_cancel_check(velkor::ProgressTracker& tracker, long row_count)
 {
-    const std::wstring message =
-        velkor::format_string_1(res::str::sorting_rows, std::to_wstring(row_count));
+    const std::wstring message = velkor::format_string_1(res::str::sorting_rows, std::to_wstring(row_count));
     ITrackCancelPtr cancel = tracker.track_cancel(message, static_cast<int>(row_count), 0);
     return [cancel] {
         if (cancel && !cancel->Continue())

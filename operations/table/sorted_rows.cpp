@@ -37,12 +37,8 @@ std::array<double, envelope_size> envelope_of(IRow* row)
 
 sorted_rows::sorted_rows(ITablePtr table, std::vector<sort_field> fields, bool with_envelopes,
                          const velkor::CancelChecker* cancel)
-    : table_(std::move(table)),
-      fields_(std::move(fields)),
-      with_envelopes_(with_envelopes),
-      cancel_(cancel),
-      by_id_(table_->HasOID()),
-      held_(by_id_)
+    : table_(std::move(table)), fields_(std::move(fields)), with_envelopes_(with_envelopes), cancel_(cancel),
+      by_id_(table_->HasOID()), held_(by_id_)
 {
     IFieldsPtr all = table_->Fields();
     for (const sort_field& field : fields_)
@@ -122,7 +118,8 @@ bool sorted_rows::sort_by_one_number()
             check_cancel();
         int c = three_way(left.rank, right.rank);
         if (c == 0 && left.rank == 2)
-            c = left.integer && right.integer ? three_way(left.whole, right.whole) : three_way(left.number, right.number);
+            c = left.integer && right.integer ? three_way(left.whole, right.whole)
+                                              : three_way(left.number, right.number);
         if (!ascending)
             c = -c;
         return c != 0 ? c < 0 : left.position < right.position;

@@ -19,39 +19,25 @@ VARIANT yes_no(bool value)
 VARIANT property_value(IField* field, std::int32_t property)
 {
     switch (property) {
-    case 1:
-        return VARIANT(field->Name().c_str());
-    case 2:
-        return VARIANT(field->AliasName().c_str());
-    case 3:
-        return VARIANT(utils::from_utf8(utils::field_type_name(field->Type())).c_str());
-    case 4:
-        return VARIANT(static_cast<std::int32_t>(field->Length()));
-    case 5:
-        return VARIANT(static_cast<std::int32_t>(field->Precision()));
-    case 6:
-        return VARIANT(static_cast<std::int32_t>(field->Scale()));
-    case 7:
-        return field->DefaultValue();
-    case 8:
-        return yes_no(field->Editable());
-    case 9:
-        return yes_no(field->Required());
-    case 10:
-        return yes_no(field->IsNullable());
-    default:
-        return VARIANT();
+    case 1: return VARIANT(field->Name().c_str());
+    case 2: return VARIANT(field->AliasName().c_str());
+    case 3: return VARIANT(utils::from_utf8(utils::field_type_name(field->Type())).c_str());
+    case 4: return VARIANT(static_cast<std::int32_t>(field->Length()));
+    case 5: return VARIANT(static_cast<std::int32_t>(field->Precision()));
+    case 6: return VARIANT(static_cast<std::int32_t>(field->Scale()));
+    case 7: return field->DefaultValue();
+    case 8: return yes_no(field->Editable());
+    case 9: return yes_no(field->Required());
+    case 10: return yes_no(field->IsNullable());
+    default: return VARIANT();
     }
 }
 
 class StatisticsBuilderOper final : public SelectConverterBase::Operator {
 public:
     explicit StatisticsBuilderOper(StatisticsBuilder& builder)
-        : Operator(builder),
-          properties_(builder.properties),
-          statistics_(builder.statistics),
-          examined_(builder.examined_fields),
-          fields_(builder.input_table()->Fields())
+        : Operator(builder), properties_(builder.properties), statistics_(builder.statistics),
+          examined_(builder.examined_fields), fields_(builder.input_table()->Fields())
     {
         for (const statistics_spec& spec : statistics_)
             aggregators_.push_back(make_statistics_aggregator(spec));
@@ -73,8 +59,7 @@ public:
         const std::size_t per_field = statistics_.size() / examined_.size();
         for (std::size_t f = 0; f < examined_.size(); ++f) {
             for (std::size_t r = f * per_field; r < (f + 1) * per_field; ++r) {
-                const VARIANT value =
-                    aggregators_[r]->field_index() < 0 ? VARIANT(L"") : aggregators_[r]->result();
+                const VARIANT value = aggregators_[r]->field_index() < 0 ? VARIANT(L"") : aggregators_[r]->result();
                 put_value(statistics_[r].output_index, value);
             }
             IFieldPtr field = fields_->Field(examined_[f]);
@@ -117,7 +102,8 @@ void StatisticsBuilder::prepare(velkor::ProgressTracker&)
         throw velkor::exception(velkor::load_string(res::str::statistics_do_not_match_fields));
     for (const statistics_spec& spec : statistics)
         if (spec.field_index >= 0 && (spec.function < 0 || spec.function > 11))
-            throw velkor::exception(velkor::format_string_1(res::str::unknown_function_code, std::to_wstring(spec.function)));
+            throw velkor::exception(
+                velkor::format_string_1(res::str::unknown_function_code, std::to_wstring(spec.function)));
 }
 
 std::unique_ptr<TableConverter::Operator> StatisticsBuilder::create_operator(const ICursorPtr&)

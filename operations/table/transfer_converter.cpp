@@ -20,8 +20,7 @@ namespace {
 class TransferConverterOper : public SelectConverterBase::Operator {
 public:
     explicit TransferConverterOper(TransferConverter& converter)
-        : Operator(converter),
-          id_field_(converter.id_field_index),
+        : Operator(converter), id_field_(converter.id_field_index),
           source_has_oids_(converter.input_table() && converter.input_table()->HasOID())
     {
     }
@@ -81,8 +80,8 @@ public:
 protected:
     void convert(IGeometry* shape) override
     {
-        for (auto vertex = utils::vertex_iterator(vertices_of(shape)->EnumVertices()); vertex != utils::vertex_iterator();
-             ++vertex) {
+        for (auto vertex = utils::vertex_iterator(vertices_of(shape)->EnumVertices());
+             vertex != utils::vertex_iterator(); ++vertex) {
             if (!(*vertex)->SpatialReference())
                 (*vertex)->put_SpatialReference(shape->SpatialReference());
             store_converted(*vertex);
@@ -145,13 +144,9 @@ std::unique_ptr<TableConverter::Operator> TransferConverter::create_operator(con
     if (source == target && source != esriGeometryNull)
         return std::make_unique<EqualTypesTransferConverterOper>(*this);
     switch (target) {
-    case esriGeometryPoint:
-        return std::make_unique<ToPointsTransferConverterOper>(*this);
-    case esriGeometryMultipoint:
-        return std::make_unique<ToMultipointsTransferConverterOper>(*this);
-    case esriGeometryPolyline:
-        return std::make_unique<ToPolylinesTransferConverterOper>(*this);
-    default:
-        throw velkor::exception(velkor::load_string(res::str::no_conversion_for_target));
+    case esriGeometryPoint: return std::make_unique<ToPointsTransferConverterOper>(*this);
+    case esriGeometryMultipoint: return std::make_unique<ToMultipointsTransferConverterOper>(*this);
+    case esriGeometryPolyline: return std::make_unique<ToPolylinesTransferConverterOper>(*this);
+    default: throw velkor::exception(velkor::load_string(res::str::no_conversion_for_target));
     }
 }

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 [[noreturn]] void throw_unsupported_location()
 {
     throw velkor::exception(velkor::load_string(res::str::text_unsupported_location));
@@ -27,10 +26,8 @@ namespace {
 class xy_calculator : public attribute_calculator {
 public:
     xy_calculator(XYCalculator& owner, ISpatialReferencePtr spatial_reference, bool text_output)
-        : attribute_calculator(std::move(spatial_reference)),
-          convert_angular_units_(owner.convert_angular_units),
-          point_location_(owner.point_location),
-          owner_(owner)
+        : attribute_calculator(std::move(spatial_reference)), convert_angular_units_(owner.convert_angular_units),
+          point_location_(owner.point_location), owner_(owner)
     {
         const esriFieldType xy_type = text_output ? esriFieldTypeString : esriFieldTypeDouble;
         x_field_ = owner.field_index(owner.x_field_name, xy_type);
@@ -61,13 +58,13 @@ public:
         }
         const auto format = static_cast<angular_format>(owner_.angular_format);
         if (x_field_ != -1)
-            row->put_Value(x_field_, radians_per_unit != 0
-                                         ? VARIANT(format_dms(x * radians_per_unit, true, format).c_str())
-                                         : VARIANT(x));
+            row->put_Value(x_field_,
+                           radians_per_unit != 0 ? VARIANT(format_dms(x * radians_per_unit, true, format).c_str())
+                                                 : VARIANT(x));
         if (y_field_ != -1)
-            row->put_Value(y_field_, radians_per_unit != 0
-                                         ? VARIANT(format_dms(y * radians_per_unit, false, format).c_str())
-                                         : VARIANT(y));
+            row->put_Value(y_field_,
+                           radians_per_unit != 0 ? VARIANT(format_dms(y * radians_per_unit, false, format).c_str())
+                                                 : VARIANT(y));
         if (z_field_ != -1)
             row->put_Value(z_field_, VARIANT(z));
     }
@@ -105,7 +102,10 @@ protected:
 class point_xy_calculator final : public xy_calculator {
 public:
     using xy_calculator::xy_calculator;
-    std::wstring progress_text(long row_count) const override { return count_text(res::str::coordinates_of_points, row_count); }
+    std::wstring progress_text(long row_count) const override
+    {
+        return count_text(res::str::coordinates_of_points, row_count);
+    }
     // A copy, so that projecting and simplifying never touch the stored point.
     IGeometryPtr shape_of(IFeature* feature) const override
     {
@@ -144,18 +144,15 @@ public:
             return nullptr;
         return located([&]() -> IGeometryPtr {
             switch (point_location_) {
-            case velkor::location_from_point:
-                return curve->FromPoint();
-            case velkor::location_to_point:
-                return curve->ToPoint();
+            case velkor::location_from_point: return curve->FromPoint();
+            case velkor::location_to_point: return curve->ToPoint();
             case velkor::location_center_point: {
                 IPointPtr middle = create_geometry(esriGeometryPoint);
                 curve->QueryPoint(esriNoExtension, 0.5, true, middle);
                 middle->put_SpatialReference(curve->SpatialReference());
                 return middle;
             }
-            default:
-                throw_unsupported_location();
+            default: throw_unsupported_location();
             }
         });
     }
@@ -164,7 +161,10 @@ public:
 class polygon_xy_calculator final : public xy_calculator {
 public:
     using xy_calculator::xy_calculator;
-    std::wstring progress_text(long row_count) const override { return count_text(res::str::coordinates_of_polygons, row_count); }
+    std::wstring progress_text(long row_count) const override
+    {
+        return count_text(res::str::coordinates_of_polygons, row_count);
+    }
     IGeometryPtr shape_of(IFeature* feature) const override
     {
         IAreaPtr area = feature->Shape();
@@ -172,12 +172,9 @@ public:
             return nullptr;
         return located([&]() -> IGeometryPtr {
             switch (point_location_) {
-            case velkor::location_center_point:
-                return area->Centroid();
-            case velkor::location_label_point:
-                return area->LabelPoint();
-            default:
-                throw_unsupported_location();
+            case velkor::location_center_point: return area->Centroid();
+            case velkor::location_label_point: return area->LabelPoint();
+            default: throw_unsupported_location();
             }
         });
     }
@@ -190,9 +187,7 @@ bool is_geographic(ISpatialReference* reference)
 
 }  // namespace
 
-XYCalculator::XYCalculator(const ConverterInput& input, bool selected_only) : InplaceCalculator(input, selected_only)
-{
-}
+XYCalculator::XYCalculator(const ConverterInput& input, bool selected_only) : InplaceCalculator(input, selected_only) {}
 
 void XYCalculator::run(velkor::ProgressTracker& tracker, velkor::Progressor* progressor)
 {
@@ -214,16 +209,12 @@ std::unique_ptr<attribute_calculator> XYCalculator::create_attribute_calculator(
         measured_in = IGeoDatasetPtr(features)->SpatialReference();
     const bool text_output = convert_angular_units && is_geographic(measured_in);
     switch (type) {
-    case esriGeometryPoint:
-        return std::make_unique<point_xy_calculator>(*this, spatial_reference(), text_output);
+    case esriGeometryPoint: return std::make_unique<point_xy_calculator>(*this, spatial_reference(), text_output);
     case esriGeometryMultipoint:
         return std::make_unique<multipoint_xy_calculator>(*this, spatial_reference(), text_output);
-    case esriGeometryPolyline:
-        return std::make_unique<polyline_xy_calculator>(*this, spatial_reference(), text_output);
-    case esriGeometryPolygon:
-        return std::make_unique<polygon_xy_calculator>(*this, spatial_reference(), text_output);
-    default:
-        throw velkor::exception(velkor::load_string(res::str::unsupported_shape_type));
+    case esriGeometryPolyline: return std::make_unique<polyline_xy_calculator>(*this, spatial_reference(), text_output);
+    case esriGeometryPolygon: return std::make_unique<polygon_xy_calculator>(*this, spatial_reference(), text_output);
+    default: throw velkor::exception(velkor::load_string(res::str::unsupported_shape_type));
     }
 }
 
@@ -232,5 +223,6 @@ std::unique_ptr<attribute_calculator> XYCalculator::create_attribute_calculator(
 void XYCalculator::report(velkor::ProgressTracker& tracker)
 {
     if (unlocated_count > 0)
-        tracker.report_warning(velkor::format_string_1(res::str::points_not_computed_warning, std::to_wstring(unlocated_count)));
+        tracker.report_warning(
+            velkor::format_string_1(res::str::points_not_computed_warning, std::to_wstring(unlocated_count)));
 }

@@ -29,8 +29,8 @@ std::wstring to_base64(const std::vector<std::uint8_t>& bytes)
     text.reserve((bytes.size() + 2) / 3 * 4);
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
         const std::uint32_t chunk = (std::uint32_t{bytes[i]} << 16) |
-                                    (i + 1 < bytes.size() ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
-                                    (i + 2 < bytes.size() ? std::uint32_t{bytes[i + 2]} : 0);
+            (i + 1 < bytes.size() ? std::uint32_t{bytes[i + 1]} << 8 : 0) |
+            (i + 2 < bytes.size() ? std::uint32_t{bytes[i + 2]} : 0);
         text += static_cast<wchar_t>(alphabet[(chunk >> 18) & 63]);
         text += static_cast<wchar_t>(alphabet[(chunk >> 12) & 63]);
         text += i + 1 < bytes.size() ? static_cast<wchar_t>(alphabet[(chunk >> 6) & 63]) : L'=';

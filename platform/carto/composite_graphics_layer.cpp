@@ -3,8 +3,7 @@
 namespace carto {
 
 namespace {
-const PersistClassRegistrar<CompositeGraphicsLayer> registrar(CLSID_CompositeGraphicsLayer,
-                                                              L"CompositeGraphicsLayer");
+const PersistClassRegistrar<CompositeGraphicsLayer> registrar(CLSID_CompositeGraphicsLayer, L"CompositeGraphicsLayer");
 }
 
 ILayerPtr CompositeGraphicsLayer::Layer(long index)

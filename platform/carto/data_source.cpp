@@ -27,8 +27,8 @@ IUnknownPtr open_name(IName* name, PersistContext* context)
         return name->Open();
     } catch (const _com_error& error) {
         if (context)
-            context->notes.push_back(L"The data source " + describe_data_source(name) +
-                                     L" cannot be opened: " + error.Description());
+            context->notes.push_back(L"The data source " + describe_data_source(name) + L" cannot be opened: " +
+                                     error.Description());
         return nullptr;
     }
 }

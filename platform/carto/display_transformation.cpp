@@ -105,8 +105,8 @@ DeviceRect DisplayTransformation::FromMapRect(IEnvelope* envelope)
 
 IEnvelopePtr DisplayTransformation::ToMapRect(const DeviceRect& rect)
 {
-    return envelope_of({view_.map_x(rect.left), view_.map_y(rect.bottom), view_.map_x(rect.right), view_.map_y(rect.top)},
-                       reference_);
+    return envelope_of(
+        {view_.map_x(rect.left), view_.map_y(rect.bottom), view_.map_x(rect.right), view_.map_y(rect.top)}, reference_);
 }
 
 }  // namespace carto

@@ -98,10 +98,9 @@ DocumentContents read_map_document(const std::filesystem::path& path)
         }
         if (contents.maps.empty())
             root.fail(L"\"maps\" must hold one map or more");
-        contents.focus_map = static_cast<long>(
-            root.integer_or("focus_map", 0, 0, static_cast<long long>(contents.maps.size()) - 1));
-        contents.search_tolerance_pixels =
-            static_cast<long>(root.integer_or("search_tolerance_pixels", 3, 0, 1000000));
+        contents.focus_map =
+            static_cast<long>(root.integer_or("focus_map", 0, 0, static_cast<long long>(contents.maps.size()) - 1));
+        contents.search_tolerance_pixels = static_cast<long>(root.integer_or("search_tolerance_pixels", 3, 0, 1000000));
         for (const auto& item : root.list("extensions")) {
             auto bytes = from_base64(item.text("stream"));
             if (!bytes)
@@ -110,8 +109,8 @@ DocumentContents read_map_document(const std::filesystem::path& path)
         }
         for (const auto& item : root.list("dockable_windows")) {
             DockableWindowState window{item.text("uid"), item.flag_or("visible", true), item.text_or("dock", L"right")};
-            if (window.dock != L"left" && window.dock != L"right" && window.dock != L"top" && window.dock != L"bottom" &&
-                window.dock != L"floating")
+            if (window.dock != L"left" && window.dock != L"right" && window.dock != L"top" &&
+                window.dock != L"bottom" && window.dock != L"floating")
                 item.fail(L"\"dock\" must be \"left\", \"right\", \"top\", \"bottom\" or \"floating\"");
             contents.dockable_windows.push_back(std::move(window));
         }

@@ -94,8 +94,8 @@ void ElementState::load(const PersistReader& record, PersistContext& context, co
     locked = record.flag_or("locked", false);
     name = record.text_or("name", L"");
     type = record.text_or("type", default_type);
-    custom_property = record.has("custom_property") ? load_variant(record.child("custom_property"), context)
-                                                    : VARIANT();
+    custom_property =
+        record.has("custom_property") ? load_variant(record.child("custom_property"), context) : VARIANT();
     auto_transform = record.flag_or("auto_transform", true);
 }
 

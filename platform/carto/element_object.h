@@ -50,8 +50,8 @@ public:
 };
 
 template <class Derived, class... Interfaces>
-class ElementObject : public PersistentObject<Derived, IElement, IElementProperties, IGraphicElement, ITransform2D,
-                                              Interfaces...> {
+class ElementObject
+    : public PersistentObject<Derived, IElement, IElementProperties, IGraphicElement, ITransform2D, Interfaces...> {
 public:
     IGeometryPtr Geometry() override { return copy_geometry(state_.geometry); }
     void put_Geometry(IGeometry* geometry) override
@@ -99,14 +99,8 @@ public:
             state_.geometry = moved_geometry(state_.geometry, dx, dy);
     }
     void MoveVector(ILine* vector) override;
-    void Rotate(IPoint*, double) override
-    {
-        _com_issue_errorex(E_NOTIMPL, L"This element cannot be rotated.");
-    }
-    void Scale(IPoint*, double, double) override
-    {
-        _com_issue_errorex(E_NOTIMPL, L"This element cannot be scaled.");
-    }
+    void Rotate(IPoint*, double) override { _com_issue_errorex(E_NOTIMPL, L"This element cannot be rotated."); }
+    void Scale(IPoint*, double, double) override { _com_issue_errorex(E_NOTIMPL, L"This element cannot be scaled."); }
 
 protected:
     explicit ElementObject(std::wstring type) { state_.type = std::move(type); }

@@ -51,8 +51,9 @@ IFeatureCursorPtr FeatureLayer::Search(IQueryFilter* filter, bool recycling)
 {
     auto feature_class = FeatureClass();
     if (!feature_class)
-        _com_issue_errorex(E_FAIL, L"The layer \"" + layer_.name + L"\" has lost its data source " +
-                                       describe_data_source(core_.source()) + L".");
+        _com_issue_errorex(E_FAIL,
+                           L"The layer \"" + layer_.name + L"\" has lost its data source " +
+                               describe_data_source(core_.source()) + L".");
     return feature_class->Search(core_.combined(filter), recycling);
 }
 

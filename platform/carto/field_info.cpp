@@ -11,7 +11,7 @@ const PersistClassRegistrar<FieldInfo> registrar(CLSID_FieldInfo, L"FieldInfo");
 bool is_numeric(esriFieldType type)
 {
     return type == esriFieldTypeSmallInteger || type == esriFieldTypeInteger || type == esriFieldTypeSingle ||
-           type == esriFieldTypeDouble;
+        type == esriFieldTypeDouble;
 }
 }  // namespace
 

@@ -102,9 +102,7 @@ PersistNode save_segment(ISegment* segment, Awareness a)
 ISegmentPtr load_segment(const PersistReader& record, Awareness a)
 {
     const auto kind = record.text("kind");
-    auto point = [&](std::string_view key, Awareness with) {
-        return load_point(record.at(key), with);
-    };
+    auto point = [&](std::string_view key, Awareness with) { return load_point(record.at(key), with); };
     if (kind == L"line") {
         ILinePtr line(new_geometry(esriGeometryLine));
         make_aware(line, a);
@@ -248,8 +246,9 @@ PersistNode save_geometry(IGeometry* geometry)
         return record;
     }
     default:
-        _com_issue_errorex(E_INVALIDARG, L"A shape of type " + std::to_wstring(geometry->GeometryType()) +
-                                             L" cannot be stored in a map document.");
+        _com_issue_errorex(E_INVALIDARG,
+                           L"A shape of type " + std::to_wstring(geometry->GeometryType()) +
+                               L" cannot be stored in a map document.");
     }
 }
 
@@ -400,8 +399,7 @@ void shift_coordinates(PersistNode& node, double dx, double dy)
                 for (std::size_t k = 0; k < member.items().size(); ++k)
                     shifted.append(member.items()[k].number() + (k % 2 == 0 ? dx : dy));
                 member = std::move(shifted);
-            } else if (key == "points" || key == "segments" || key == "paths" || key == "rings" ||
-                       key == "members") {
+            } else if (key == "points" || key == "segments" || key == "paths" || key == "rings" || key == "members") {
                 auto shifted = PersistNode::list();
                 for (auto item : member.items()) {
                     if (key == "points" && item.kind() == PersistNode::Kind::list) {

@@ -9,8 +9,8 @@ namespace carto {
 
 // A named graphics layer inside a map's basic graphics layer.
 class GraphicsSubLayer final
-    : public GraphicsContainerObject<LayerObject<GraphicsSubLayer, IGraphicsLayer, IGraphicsContainer,
-                                                 IGraphicsContainerSelect>> {
+    : public GraphicsContainerObject<
+          LayerObject<GraphicsSubLayer, IGraphicsLayer, IGraphicsContainer, IGraphicsContainerSelect>> {
 public:
     ILayerPtr AssociatedLayer() override { return associated_; }
     void set_associated_layer(ILayer* layer) { associated_ = layer; }

@@ -17,7 +17,6 @@ std::function<bool(ILayer*)> offering()
     return [](ILayer* layer) { return com::query<I>(layer) != nullptr; };
 }
 
-
 }  // namespace
 
 std::function<bool(ILayer*)> layer_filter_for(IUID* filter)

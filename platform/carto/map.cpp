@@ -61,8 +61,7 @@ bool remove_from_groups(const std::vector<ILayerPtr>& layers, ILayer* layer)
 }  // namespace
 
 Map::Map()
-    : basic_graphics_(com::make<CompositeGraphicsLayer>()),
-      active_graphics_(basic_graphics_.get()),
+    : basic_graphics_(com::make<CompositeGraphicsLayer>()), active_graphics_(basic_graphics_.get()),
       view_events_(com::make<com::ConnectionPoint<IActiveViewEvents>>(IID_IActiveViewEvents))
 {
 }

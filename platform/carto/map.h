@@ -16,9 +16,9 @@ namespace carto {
 
 // A map and its data view. It offers its active graphics layer's container
 // as its own, and fires IActiveViewEvents to the sinks advised on it.
-class Map final : public PersistentObject<Map, IMap, IActiveView, IStandaloneTableCollection, IGraphicsContainer,
-                                          IGraphicsContainerSelect, ISelectionEvents, IConnectionPointContainer,
-                                          IMapBookmarks> {
+class Map final
+    : public PersistentObject<Map, IMap, IActiveView, IStandaloneTableCollection, IGraphicsContainer,
+                              IGraphicsContainerSelect, ISelectionEvents, IConnectionPointContainer, IMapBookmarks> {
 public:
     Map();
 

@@ -7,8 +7,7 @@ inline const CLSID CLSID_MarkerElement = com::guid_literal("{35DBEA8D-8939-4F19-
 namespace carto {
 
 // A point drawn with a marker symbol.
-class MarkerElement final
-    : public SymbolElement<MarkerElement, IMarkerElement, IMarkerSymbol, SimpleMarkerSymbol> {
+class MarkerElement final : public SymbolElement<MarkerElement, IMarkerElement, IMarkerSymbol, SimpleMarkerSymbol> {
 public:
     static constexpr const wchar_t* type_name = L"Marker";
     static constexpr const wchar_t* description = L"A marker element";

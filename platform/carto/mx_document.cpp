@@ -9,9 +9,7 @@
 namespace carto {
 
 MxDocument::MxDocument()
-    : maps_(com::make<carto::Maps>()),
-      toc_(com::make<carto::ContentsView>()),
-      current_view_(toc_.get()),
+    : maps_(com::make<carto::Maps>()), toc_(com::make<carto::ContentsView>()), current_view_(toc_.get()),
       events_(com::make<com::ConnectionPoint<IDocumentEvents>>(IID_IDocumentEvents)),
       link_(std::make_shared<MxDocument*>(this))
 {

@@ -15,8 +15,7 @@ namespace carto {
 // the table of contents, the changed flag and the document events. The
 // application opens, saves and replaces its contents; the object itself
 // stays, so that listeners advised on it keep hearing from it.
-class MxDocument final
-    : public com::Object<IDocument, IMxDocument, IDocumentDirty2, IConnectionPointContainer> {
+class MxDocument final : public com::Object<IDocument, IMxDocument, IDocumentDirty2, IConnectionPointContainer> {
 public:
     MxDocument();
     ~MxDocument() override;

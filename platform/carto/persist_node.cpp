@@ -37,18 +37,14 @@ bool operator==(const PersistNode& a, const PersistNode& b)
     if (a.kind_ != b.kind_)
         return false;
     switch (a.kind_) {
-    case PersistNode::Kind::null:
-        return true;
-    case PersistNode::Kind::flag:
-        return a.flag_ == b.flag_;
+    case PersistNode::Kind::null: return true;
+    case PersistNode::Kind::flag: return a.flag_ == b.flag_;
     case PersistNode::Kind::number:
         // Two NaNs stand for the same stored value.
         return a.number_ == b.number_ || (std::isnan(a.number_) && std::isnan(b.number_));
-    case PersistNode::Kind::text:
-        return a.text_ == b.text_;
+    case PersistNode::Kind::text: return a.text_ == b.text_;
     case PersistNode::Kind::list:
-    case PersistNode::Kind::record:
-        return a.keys_ == b.keys_ && a.items_ == b.items_;
+    case PersistNode::Kind::record: return a.keys_ == b.keys_ && a.items_ == b.items_;
     }
     return false;
 }

@@ -90,7 +90,8 @@ void load_properties_from_stream(IPersistProperties& object, IStream* stream)
     const auto size = com::read_value<std::uint32_t>(*stream);
     const auto bytes = com::read_bytes(*stream, size);
     try {
-        const auto record = read_persist_text(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        const auto record =
+            read_persist_text(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         PersistContext context;
         object.LoadProperties(PersistReader(record), context);
     } catch (const PersistFormatError& error) {

@@ -23,8 +23,7 @@ IUnknownPtr load_object(const PersistReader& record, PersistContext& context);
 // The object of member `key` (null when absent) as interface I; an object of
 // another kind raises PersistFormatError naming `what` it should have been.
 template <class I>
-com::ptr<I> load_member(const PersistReader& parent, std::string_view key, const wchar_t* what,
-                        PersistContext& context)
+com::ptr<I> load_member(const PersistReader& parent, std::string_view key, const wchar_t* what, PersistContext& context)
 {
     const auto child = parent.optional_child(key);
     if (!child)

@@ -27,21 +27,11 @@ void write_string(std::string& out, std::string_view utf8)
     out += '"';
     for (const char c : utf8) {
         switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 char escaped[8];
@@ -85,21 +75,12 @@ bool all_scalar(const PersistNode& node)
 void write_node(std::string& out, const PersistNode& node, bool indented, int depth)
 {
     switch (node.kind()) {
-    case PersistNode::Kind::null:
-        out += "null";
-        return;
-    case PersistNode::Kind::flag:
-        out += node.flag() ? "true" : "false";
-        return;
-    case PersistNode::Kind::number:
-        write_number(out, node.number());
-        return;
-    case PersistNode::Kind::text:
-        write_string(out, com::utf8_from_wide(node.text()));
-        return;
+    case PersistNode::Kind::null: out += "null"; return;
+    case PersistNode::Kind::flag: out += node.flag() ? "true" : "false"; return;
+    case PersistNode::Kind::number: write_number(out, node.number()); return;
+    case PersistNode::Kind::text: write_string(out, com::utf8_from_wide(node.text())); return;
     case PersistNode::Kind::list:
-    case PersistNode::Kind::record:
-        break;
+    case PersistNode::Kind::record: break;
     }
 
     const bool is_record = node.kind() == PersistNode::Kind::record;
@@ -140,12 +121,9 @@ std::wstring wide(const QString& text)
 PersistNode from_json(const QJsonValue& value)
 {
     switch (value.type()) {
-    case QJsonValue::Bool:
-        return PersistNode(value.toBool());
-    case QJsonValue::Double:
-        return PersistNode(value.toDouble());
-    case QJsonValue::String:
-        return PersistNode(wide(value.toString()));
+    case QJsonValue::Bool: return PersistNode(value.toBool());
+    case QJsonValue::Double: return PersistNode(value.toDouble());
+    case QJsonValue::String: return PersistNode(wide(value.toString()));
     case QJsonValue::Array: {
         auto list = PersistNode::list();
         for (const auto& item : value.toArray())
@@ -160,8 +138,7 @@ PersistNode from_json(const QJsonValue& value)
         return record;
     }
     case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        break;
+    case QJsonValue::Undefined: break;
     }
     return {};
 }
@@ -198,12 +175,11 @@ PersistNode read_persist_text(std::string_view text)
     if (!com::wide_from_utf8(text))
         throw PersistFormatError(L"The text is not valid UTF-8.");
     QJsonParseError error{};
-    const auto document =
-        QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())), &error);
+    const auto document = QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())), &error);
     if (error.error != QJsonParseError::NoError) {
         const auto [line, column] = position_of(text, error.offset);
-        throw PersistFormatError(L"Line " + std::to_wstring(line) + L", column " + std::to_wstring(column) +
-                                 L": " + wide(error.errorString()) + L".");
+        throw PersistFormatError(L"Line " + std::to_wstring(line) + L", column " + std::to_wstring(column) + L": " +
+                                 wide(error.errorString()) + L".");
     }
     if (document.isObject())
         return from_json(document.object());

@@ -29,7 +29,7 @@ public:
     {
         auto* persist = com::query<IPersistProperties>(other);
         return persist && persist->GetClassID() == static_cast<Derived*>(this)->GetClassID() &&
-               saved_properties(*persist) == saved_properties(*this);
+            saved_properties(*persist) == saved_properties(*this);
     }
 
     HRESULT IsDirty() override { return S_OK; }

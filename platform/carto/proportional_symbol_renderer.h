@@ -10,7 +10,9 @@ namespace carto {
 class ProportionalSymbolRenderer final
     : public NormalisedFieldRenderer<ProportionalSymbolRenderer, IProportionalSymbolRenderer> {
 public:
-    ProportionalSymbolRenderer() : min_(std::make_shared<LegendEntry>()), background_(std::make_shared<LegendEntry>()) {}
+    ProportionalSymbolRenderer() : min_(std::make_shared<LegendEntry>()), background_(std::make_shared<LegendEntry>())
+    {
+    }
 
     ISymbolPtr SymbolByFeature(IFeature* feature) override;
 

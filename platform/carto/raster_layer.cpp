@@ -25,7 +25,8 @@ const PersistClassRegistrar<RasterLayer> registrar(CLSID_RasterLayer, L"RasterLa
 IRasterDatasetPtr open_raster_file(const std::wstring& path)
 {
     const fs::path file = fs::absolute(com::to_path(path)).lexically_normal();
-    return raster::open_raster_workspace(com::path_text(file.parent_path()))->OpenRasterDataset(com::path_text(file.filename()));
+    return raster::open_raster_workspace(com::path_text(file.parent_path()))
+        ->OpenRasterDataset(com::path_text(file.filename()));
 }
 
 IRasterLayerPtr make_raster_layer(IRasterDataset* dataset)

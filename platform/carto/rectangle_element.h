@@ -14,7 +14,6 @@ public:
 
     CLSID GetClassID() override { return CLSID_RectangleElement; }
     IGeometryPtr accept_geometry(IGeometry* geometry);
-
 };
 
 }  // namespace carto

@@ -5,8 +5,7 @@
 namespace carto {
 
 namespace {
-const PersistClassRegistrar<ScaleDependentRenderer> registrar(CLSID_ScaleDependentRenderer,
-                                                              L"ScaleDependentRenderer");
+const PersistClassRegistrar<ScaleDependentRenderer> registrar(CLSID_ScaleDependentRenderer, L"ScaleDependentRenderer");
 }
 
 ISymbolPtr ScaleDependentRenderer::SymbolByFeature(IFeature* feature)

@@ -8,9 +8,8 @@ namespace carto {
 
 // A table without shapes in a map's table list, with the same definition
 // query, selection and field settings as feature layers.
-class StandaloneTable final
-    : public PersistentObject<StandaloneTable, IStandaloneTable, ITableDefinition, ITableSelection, TableEntryObject,
-                              IDataLayer2> {
+class StandaloneTable final : public PersistentObject<StandaloneTable, IStandaloneTable, ITableDefinition,
+                                                      ITableSelection, TableEntryObject, IDataLayer2> {
 public:
     std::wstring Name() override { return name_; }
     void put_Name(const std::wstring& name) override { name_ = name; }

@@ -121,21 +121,11 @@ void TableCore::select(IQueryFilter* filter, esriSelectionResultEnum method, boo
                                 just_one ? esriSelectionOptionOnlyOne : esriSelectionOptionNormal, nullptr);
     auto current = selection();
     switch (method) {
-    case esriSelectionResultNew:
-        selection_ = found;
-        return;
-    case esriSelectionResultAdd:
-        current->Combine(found, esriSetUnion);
-        return;
-    case esriSelectionResultSubtract:
-        current->Combine(found, esriSetDifference);
-        return;
-    case esriSelectionResultAnd:
-        current->Combine(found, esriSetIntersection);
-        return;
-    case esriSelectionResultXOR:
-        current->Combine(found, esriSetSymDifference);
-        return;
+    case esriSelectionResultNew: selection_ = found; return;
+    case esriSelectionResultAdd: current->Combine(found, esriSetUnion); return;
+    case esriSelectionResultSubtract: current->Combine(found, esriSetDifference); return;
+    case esriSelectionResultAnd: current->Combine(found, esriSetIntersection); return;
+    case esriSelectionResultXOR: current->Combine(found, esriSetSymDifference); return;
     }
     _com_issue_errorex(E_INVALIDARG, L"A selection method is given by a code from 0 to 4.");
 }

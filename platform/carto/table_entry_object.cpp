@@ -6,8 +6,7 @@ namespace carto {
 
 void TableEntryObject::not_here(const wchar_t* what) const
 {
-    _com_issue_errorex(E_NOTIMPL,
-                       std::wstring(what) + L" the dataset itself, not through its " + entry_kind() + L".");
+    _com_issue_errorex(E_NOTIMPL, std::wstring(what) + L" the dataset itself, not through its " + entry_kind() + L".");
 }
 
 std::wstring TableEntryObject::Name() const

@@ -63,8 +63,9 @@ void write_text_file(const std::filesystem::path& path, const std::string& text,
     try {
         temporary = win::create_unique_file(folder, L"vks");
     } catch (const std::system_error& error) {
-        _com_issue_errorex(STG_E_ACCESSDENIED, L"The " + what + L" cannot be written into " + quoted(folder) +
-                                                   L": " + com::path_text(std::filesystem::path(error.what())) + L".");
+        _com_issue_errorex(STG_E_ACCESSDENIED,
+                           L"The " + what + L" cannot be written into " + quoted(folder) + L": " +
+                               com::path_text(std::filesystem::path(error.what())) + L".");
     }
     bool written = false;
     {

@@ -8,11 +8,11 @@
 #include "platform/com/guid.h"
 #include "platform/com/unknown.h"
 
-#define VK_TEXT_PROPERTY_INTERFACE(Interface, Property, iid)            \
-    VK_INTERFACE(Interface);                                            \
-    inline const IID IID_##Interface = com::guid_literal(iid);          \
-    class Interface : public virtual IUnknown {                         \
-    public:                                                             \
-        virtual std::wstring Property() = 0;                            \
-        virtual void put_##Property(const std::wstring& value) = 0;     \
+#define VK_TEXT_PROPERTY_INTERFACE(Interface, Property, iid)                                                           \
+    VK_INTERFACE(Interface);                                                                                           \
+    inline const IID IID_##Interface = com::guid_literal(iid);                                                         \
+    class Interface : public virtual IUnknown {                                                                        \
+    public:                                                                                                            \
+        virtual std::wstring Property() = 0;                                                                           \
+        virtual void put_##Property(const std::wstring& value) = 0;                                                    \
     }

@@ -158,8 +158,8 @@ void UniqueValueRenderer::LoadProperties(const PersistReader& record, PersistCon
     fields_ = std::move(fields);
     delimiter_ = record.text_or("delimiter", L", ");
     values_ = std::move(values);
-    default_ = record.has("default") ? LegendEntry::load(record.child("default"), context)
-                                     : std::make_shared<LegendEntry>();
+    default_ =
+        record.has("default") ? LegendEntry::load(record.child("default"), context) : std::make_shared<LegendEntry>();
     use_default_ = record.flag_or("use_default", false);
     rotation_field_ = record.text_or("rotation_field", L"");
     transparency_field_ = record.text_or("transparency_field", L"");

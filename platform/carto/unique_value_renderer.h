@@ -5,8 +5,8 @@ inline const CLSID CLSID_UniqueValueRenderer = com::guid_literal("{C3346D29-B2BC
 
 namespace carto {
 
-class UniqueValueRenderer final : public RendererObject<UniqueValueRenderer, IUniqueValueRenderer,
-                                                        IRotationRenderer, ITransparencyRenderer> {
+class UniqueValueRenderer final
+    : public RendererObject<UniqueValueRenderer, IUniqueValueRenderer, IRotationRenderer, ITransparencyRenderer> {
 public:
     UniqueValueRenderer();
 

@@ -101,8 +101,8 @@ std::vector<std::wstring> special_names_in(const fs::path& folder)
 {
     std::vector<std::wstring> names;
     std::error_code error;
-    for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end; !error && it != end;
-         it.increment(error))
+    for (fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error))
         if (win::is_special_file(it->path()))
             names.push_back(com::path_text(it->path().filename()));
     return names;
@@ -136,7 +136,8 @@ std::vector<gx_entry> geodatabase_children(const gx_entry& gdb, gx_kind kind, co
         const gdb::FileGdbCatalog catalog(path);
         for (const auto& feature_dataset : catalog.feature_datasets()) {
             if (dataset.empty())
-                entries.push_back({wide(feature_dataset.name.c_str()), gdb.full_name + L"/" + wide(feature_dataset.name.c_str()),
+                entries.push_back({wide(feature_dataset.name.c_str()),
+                                   gdb.full_name + L"/" + wide(feature_dataset.name.c_str()),
                                    gx_kind::feature_dataset});
             for (const auto& name : feature_dataset.classes) {
                 in_datasets.insert(name);
@@ -188,8 +189,8 @@ std::vector<gx_entry> folder_children(const gx_entry& folder, const listing_stop
     std::vector<fs::path> files;
     // FIFOs and devices: GDAL would wait on them for ever.
     std::vector<std::wstring> special_names;
-    for (fs::directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end; !error && it != end;
-         it.increment(error)) {
+    for (fs::directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
+         !error && it != end; it.increment(error)) {
         if (stop())
             return entries;
         const fs::path path = it->path();
@@ -202,8 +203,7 @@ std::vector<gx_entry> folder_children(const gx_entry& folder, const listing_stop
             if (extension_of(path) == L".gdb") {
                 if (special_names_in(path).empty())
                     entries.push_back({name, full, gx_kind::file_gdb});
-            }
-            else if (is_grid_folder(path))
+            } else if (is_grid_folder(path))
                 entries.push_back({name, full, gx_kind::raster_grid});
             else
                 entries.push_back({name, full, gx_kind::folder});
@@ -253,7 +253,8 @@ std::optional<gx_entry> describe_path(const std::wstring& text)
     const std::wstring ext = extension_of(path);
     if (fs::is_directory(path, error)) {
         if (ext == L".gdb")
-            return special_names_in(path).empty() ? std::optional(gx_entry{name, full, gx_kind::file_gdb}) : std::nullopt;
+            return special_names_in(path).empty() ? std::optional(gx_entry{name, full, gx_kind::file_gdb})
+                                                  : std::nullopt;
         if (is_grid_folder(path))
             return gx_entry{name, full, gx_kind::raster_grid};
         return gx_entry{name, full, gx_kind::folder};
@@ -308,7 +309,8 @@ std::optional<gx_entry> parent_of(const gx_entry& entry)
     const std::wstring parent = normalized(com::path_text(path.parent_path()));
     if (parent.empty())
         return std::nullopt;
-    if (entry.kind == gx_kind::feature_dataset || entry.kind == gx_kind::gdb_feature_class || entry.kind == gx_kind::gdb_table) {
+    if (entry.kind == gx_kind::feature_dataset || entry.kind == gx_kind::gdb_feature_class ||
+        entry.kind == gx_kind::gdb_table) {
         const fs::path parent_path = com::to_path(parent);
         std::error_code error;
         if (!fs::exists(parent_path, error))

@@ -42,8 +42,10 @@ public:
         if (acceptMode() == QFileDialog::AcceptSave && !files.isEmpty()) {
             const QFileInfo file(files.front());
             if (file.exists() && !file.isDir()) {
-                const std::wstring question = file.fileName().toStdWString() + L" already exists.\nDo you want to replace it?";
-                if (ui::message_box(this, question, windowTitle().toStdWString(), MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+                const std::wstring question =
+                    file.fileName().toStdWString() + L" already exists.\nDo you want to replace it?";
+                if (ui::message_box(this, question, windowTitle().toStdWString(), MB_YESNO | MB_ICONEXCLAMATION) !=
+                    IDYES)
                     return;
             }
         }

@@ -32,7 +32,8 @@ std::wstring without_extension(std::wstring name, const std::wstring& extension)
     if (name.size() >= extension.size()) {
         bool same = true;
         for (std::size_t i = 0; i < extension.size(); ++i)
-            same = same && static_cast<wchar_t>(std::towlower(name[name.size() - extension.size() + i])) == extension[i];
+            same =
+                same && static_cast<wchar_t>(std::towlower(name[name.size() - extension.size() + i])) == extension[i];
         if (same)
             name.resize(name.size() - extension.size());
     }
@@ -66,7 +67,8 @@ std::wstring create_geodatabase_interactively(gx_kind kind, const std::wstring& 
     const IGxDialogPtr dialog = new_gx_dialog();
     const IGxObjectFilterCollectionPtr filters(dialog);
     filters->RemoveAllFilters();
-    const CLSID filter = kind == gx_kind::file_gdb ? CLSID_GxFilterFileGeodatabases : CLSID_GxFilterPersonalGeodatabases;
+    const CLSID filter =
+        kind == gx_kind::file_gdb ? CLSID_GxFilterFileGeodatabases : CLSID_GxFilterPersonalGeodatabases;
     filters->AddFilter(new_gx_object_filter(filter), false);
     dialog->put_Title(title);
     if (!dialog->DoModalSave(owner))

@@ -64,11 +64,17 @@ public:
         location_ = object;
         selection_.tell(object);
     }
-    std::uint32_t AdviseSelection(std::function<void(IGxObject*)> listener) override { return selection_.add(std::move(listener)); }
+    std::uint32_t AdviseSelection(std::function<void(IGxObject*)> listener) override
+    {
+        return selection_.add(std::move(listener));
+    }
     void UnadviseSelection(std::uint32_t cookie) override { selection_.remove(cookie); }
 
     void ObjectChanged(const std::wstring& full_name) override { changes_.tell(full_name); }
-    std::uint32_t AdviseChanges(std::function<void(const std::wstring&)> listener) override { return changes_.add(std::move(listener)); }
+    std::uint32_t AdviseChanges(std::function<void(const std::wstring&)> listener) override
+    {
+        return changes_.add(std::move(listener));
+    }
     void UnadviseChanges(std::uint32_t cookie) override { changes_.remove(cookie); }
 
     bool EditLabel(const std::wstring& full_name, std::function<void(const std::wstring&)> commit) override

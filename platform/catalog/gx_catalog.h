@@ -33,7 +33,8 @@ public:
     // Renaming in place: a tree that shows the object opens an editor on it
     // and hands the typed name to `commit` after Enter. False when no view
     // shows the object.
-    using label_editor = std::function<bool(const std::wstring& full_name, std::function<void(const std::wstring&)> commit)>;
+    using label_editor =
+        std::function<bool(const std::wstring& full_name, std::function<void(const std::wstring&)> commit)>;
     virtual bool EditLabel(const std::wstring& full_name, std::function<void(const std::wstring&)> commit) = 0;
     virtual std::uint32_t AdviseLabelEditor(label_editor editor) = 0;
     virtual void UnadviseLabelEditor(std::uint32_t cookie) = 0;

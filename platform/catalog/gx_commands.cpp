@@ -18,7 +18,6 @@
 
 namespace catalog {
 
-
 namespace {
 
 void tell_failure(IApplication* application, const std::wstring& text)
@@ -90,7 +89,8 @@ bool ask_new_name(const std::wstring& caption, const std::wstring& prompt, std::
             layout->addWidget(buttons);
             QObject::connect(buttons, &QDialogButtonBox::accepted, window.get(), &QDialog::accept);
             QObject::connect(buttons, &QDialogButtonBox::rejected, window.get(), &QDialog::reject);
-            QObject::connect(edit, &QLineEdit::textChanged, window.get(), [&typed](const QString& text) { typed = text; });
+            QObject::connect(edit, &QLineEdit::textChanged, window.get(),
+                             [&typed](const QString& text) { typed = text; });
             return window;
         },
         [] { return true; });
@@ -100,7 +100,8 @@ bool ask_new_name(const std::wstring& caption, const std::wstring& prompt, std::
     return !name.empty();
 }
 
-std::vector<gx_command> context_commands(IGxCatalog* catalog, IApplication* application, const std::vector<std::wstring>& captions)
+std::vector<gx_command> context_commands(IGxCatalog* catalog, IApplication* application,
+                                         const std::vector<std::wstring>& captions)
 {
     IGxObjectPtr object = catalog ? catalog->Location() : nullptr;
     if (!object)
@@ -145,10 +146,12 @@ std::vector<gx_command> context_commands(IGxCatalog* catalog, IApplication* appl
                             if (ask_new_name(caption(2), caption(5), name))
                                 commit(name);
                         }});
-    commands.push_back({CLSID_GxRefreshCommand, caption(3), is_container(entry.kind), [held, entry] { held->ObjectChanged(entry.full_name); }});
+    commands.push_back({CLSID_GxRefreshCommand, caption(3), is_container(entry.kind),
+                        [held, entry] { held->ObjectChanged(entry.full_name); }});
     commands.push_back({CLSID_GxPropertiesCommand, caption(4), true, [hook, entry, caption] {
                             try {
-                                ui::message_box(hook ? hook->hWnd() : nullptr, describe_object(entry), caption(4), MB_ICONINFORMATION);
+                                ui::message_box(hook ? hook->hWnd() : nullptr, describe_object(entry), caption(4),
+                                                MB_ICONINFORMATION);
                             } catch (const _com_error& error) {
                                 tell_failure(hook.get(), reason(error));
                             }

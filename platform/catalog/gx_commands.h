@@ -27,7 +27,8 @@ inline const CLSID CLSID_GxPropertiesCommand = com::guid_literal("{25C0E6C4-CD06
 
 // The commands for the catalog's location, "Add to current map" first;
 // captions come from `captions` in the order of the class ids above.
-std::vector<gx_command> context_commands(IGxCatalog* catalog, IApplication* application, const std::vector<std::wstring>& captions);
+std::vector<gx_command> context_commands(IGxCatalog* catalog, IApplication* application,
+                                         const std::vector<std::wstring>& captions);
 
 // The rename window: a name edit (id 1001), OK and Cancel. The typed name,
 // or nothing when cancelled.

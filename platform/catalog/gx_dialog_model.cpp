@@ -56,8 +56,8 @@ bool inside_geodatabase(gx_kind kind)
 std::optional<gdb::WorkspaceKind> rules_kind(const gx_entry& location, IGxObjectFilter* filter)
 {
     if (location.kind == gx_kind::folder) {
-        const bool shapefile_folder = filter && (filter->GetClassID() == CLSID_GxFilterShapefiles ||
-                                                 filter->GetClassID() == CLSID_GxFilterdBASETables);
+        const bool shapefile_folder = filter &&
+            (filter->GetClassID() == CLSID_GxFilterShapefiles || filter->GetClassID() == CLSID_GxFilterdBASETables);
         return shapefile_folder ? std::optional(gdb::WorkspaceKind::ShapefileFolder) : std::nullopt;
     }
     if (location.kind == gx_kind::file_gdb)
@@ -99,10 +99,10 @@ std::wstring name_problem(const gx_entry& location, IGxObjectFilter* filter, con
         const esriTableNameErrorType error = gdb::fix_table_name(rules, fixed);
         if (error != esriNoTableNameError)
             return L"The name " + in_quotes(name) + L" is not valid in " + where + L": " +
-                   table_name_problem(error, rules, stem);
+                table_name_problem(error, rules, stem);
         if (stem.size() > rules.max_table_length)
             return L"The name " + in_quotes(name) + L" is too long for " + where + L" (at most " +
-                   std::to_wstring(rules.max_table_length) + L" characters).";
+                std::to_wstring(rules.max_table_length) + L" characters).";
     }
     return {};
 }
@@ -337,9 +337,11 @@ std::wstring gx_dialog_model::accept_save()
         }
         return L"A new " + current->Name() + L" object cannot be saved in " + in_quotes(location_.full_name) + L".";
     }
-    const std::wstring full_name = current ? current->SavedFullName(location_, name) : joined(location_.full_name, name);
+    const std::wstring full_name =
+        current ? current->SavedFullName(location_, name) : joined(location_.full_name, name);
     const std::wstring saved_leaf = com::path_text(com::to_path(full_name).filename());
-    const std::wstring stem = inside_geodatabase(location_.kind) ? saved_leaf : com::path_text(com::to_path(saved_leaf).stem());
+    const std::wstring stem =
+        inside_geodatabase(location_.kind) ? saved_leaf : com::path_text(com::to_path(saved_leaf).stem());
     if (const std::wstring problem = name_problem(location_, current, name, stem); !problem.empty())
         return problem;
     if (const auto place = gdb::unwritable_location(com::to_path(location_.full_name)))
@@ -367,7 +369,8 @@ std::wstring gx_dialog_model::accept_save()
         }
     } else {
         std::error_code error;
-        replacing_ = fs::exists(com::to_path(full_name), error) || fs::exists(com::to_path(joined(location_.full_name, name)), error);
+        replacing_ = fs::exists(com::to_path(full_name), error) ||
+            fs::exists(com::to_path(joined(location_.full_name, name)), error);
     }
     name_ = name;
     accepted_ = true;

@@ -27,7 +27,8 @@ QString qs(const std::wstring& text)
 
 }  // namespace
 
-gx_dialog_window::gx_dialog_window(gx_dialog_model& model, const QString& title, const QString& button_caption, QWidget* owner)
+gx_dialog_window::gx_dialog_window(gx_dialog_model& model, const QString& title, const QString& button_caption,
+                                   QWidget* owner)
     : QDialog(owner), model_(model)
 {
     setWindowTitle(title);
@@ -59,7 +60,8 @@ gx_dialog_window::gx_dialog_window(gx_dialog_model& model, const QString& title,
     name_->setProperty("ctrlId", name_id);
     grid->addWidget(name_, 2, 1, 1, 2);
 
-    grid->addWidget(new QLabel(model_.mode() == gx_dialog_mode::save ? tr("Save as type:") : tr("Show of type:"), this), 3, 0);
+    grid->addWidget(new QLabel(model_.mode() == gx_dialog_mode::save ? tr("Save as type:") : tr("Show of type:"), this),
+                    3, 0);
     filter_ = new QComboBox(this);
     filter_->setProperty("ctrlId", filter_id);
     for (const auto& filter : model_.filters())
@@ -68,7 +70,8 @@ gx_dialog_window::gx_dialog_window(gx_dialog_model& model, const QString& title,
     grid->addWidget(filter_, 3, 1, 1, 2);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(button_caption.isEmpty() ? tr("OK") : button_caption, QDialogButtonBox::AcceptRole);
+    QPushButton* ok =
+        buttons->addButton(button_caption.isEmpty() ? tr("OK") : button_caption, QDialogButtonBox::AcceptRole);
     ok->setProperty("ctrlId", 1);
     ok->setDefault(true);
     QPushButton* cancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);

@@ -7,21 +7,21 @@ namespace catalog {
 
 enum class gx_kind {
     folder,
-    file_gdb,          // folder "*.gdb"
-    personal_gdb,      // "*.gpkg"
-    feature_dataset,   // inside a file geodatabase
-    shapefile,         // "*.shp" in a folder
-    dbase_table,       // "*.dbf" without a shapefile beside it
-    gdb_feature_class, // a class with geometry inside a geodatabase
-    gdb_table,         // a class without geometry inside a geodatabase
-    raster_grid,       // folder holding "hdr.adf"
+    file_gdb,  // folder "*.gdb"
+    personal_gdb,  // "*.gpkg"
+    feature_dataset,  // inside a file geodatabase
+    shapefile,  // "*.shp" in a folder
+    dbase_table,  // "*.dbf" without a shapefile beside it
+    gdb_feature_class,  // a class with geometry inside a geodatabase
+    gdb_table,  // a class without geometry inside a geodatabase
+    raster_grid,  // folder holding "hdr.adf"
     raster_tiff,
     raster_imagine,
-    layer_file,        // "*.lyr"
+    layer_file,  // "*.lyr"
 };
 
 struct gx_entry {
-    std::wstring name;       // as shown: file names keep their extension
+    std::wstring name;  // as shown: file names keep their extension
     std::wstring full_name;  // the path; "<gdb>/<class>" inside a geodatabase
     gx_kind kind = gx_kind::folder;
 };

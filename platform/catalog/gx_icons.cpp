@@ -4,7 +4,6 @@
 #include <QPixmap>
 #include <QPolygon>
 
-
 namespace catalog {
 namespace {
 

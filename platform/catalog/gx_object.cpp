@@ -76,7 +76,9 @@ void delete_with_driver(const std::wstring& path)
     const std::string message = CPLGetLastErrorMsg();
     CPLPopErrorHandler();
     if (!deleted)
-        raise(E_FAIL, L"Cannot delete '" + path + L"'" + (message.empty() ? L"." : L": " + com::wide_from_utf8(message).value_or(L"")));
+        raise(E_FAIL,
+              L"Cannot delete '" + path + L"'" +
+                  (message.empty() ? L"." : L": " + com::wide_from_utf8(message).value_or(L"")));
 }
 
 void delete_class(const gx_entry& entry)
@@ -86,8 +88,9 @@ void delete_class(const gx_entry& entry)
     // then fail without a reason.
     if (gdb.kind == gx_kind::personal_gdb)
         if (const auto reason = gdb::geopackage_lock_reason(com::to_path(gdb.full_name)))
-            raise(STG_E_LOCKVIOLATION, L"Cannot delete '" + entry.full_name + L"': the GeoPackage '" + gdb.full_name +
-                                           L"' is locked by another program (" + *reason + L").");
+            raise(STG_E_LOCKVIOLATION,
+                  L"Cannot delete '" + entry.full_name + L"': the GeoPackage '" + gdb.full_name +
+                      L"' is locked by another program (" + *reason + L").");
     CPLPushErrorHandler(CPLQuietErrorHandler);
     std::unique_ptr<GDALDataset, dataset_closer> dataset(
         GDALDataset::Open(com::utf8_from_wide(gdb.full_name).c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
@@ -110,7 +113,8 @@ INamePtr dataset_name_of(const gx_entry& entry)
 {
     switch (entry.kind) {
     case gx_kind::shapefile:
-        return gdb::new_feature_class_name(workspace_name(gx_kind::folder, parent_path(entry.full_name)), stem(entry.name));
+        return gdb::new_feature_class_name(workspace_name(gx_kind::folder, parent_path(entry.full_name)),
+                                           stem(entry.name));
     case gx_kind::dbase_table:
         return gdb::new_table_name(workspace_name(gx_kind::folder, parent_path(entry.full_name)), stem(entry.name));
     case gx_kind::feature_dataset: {
@@ -161,7 +165,8 @@ void delete_entry(const gx_entry& entry)
     default: delete_with_driver(entry.full_name); return;
     }
     if (error)
-        raise(E_FAIL, L"Cannot delete '" + entry.full_name + L"': " + com::wide_from_utf8(error.message()).value_or(L""));
+        raise(E_FAIL,
+              L"Cannot delete '" + entry.full_name + L"': " + com::wide_from_utf8(error.message()).value_or(L""));
 }
 
 // What every catalog object shares; Extra are the interfaces of its kind.
@@ -173,7 +178,10 @@ public:
     std::wstring Category() const override { return category_of(entry_.kind); }
     const gx_entry& Entry() const override { return entry_; }
     INamePtr InternalObjectName() const override { return internal_name_of(entry_); }
-    bool CanDelete() const override { return entry_.kind != gx_kind::folder && entry_.kind != gx_kind::feature_dataset; }
+    bool CanDelete() const override
+    {
+        return entry_.kind != gx_kind::folder && entry_.kind != gx_kind::feature_dataset;
+    }
     void Delete() override { delete_entry(entry_); }
 
 protected:
@@ -189,7 +197,10 @@ public:
 class GxDatabaseObject final : public GxObjectBase<IGxDatabase> {
 public:
     explicit GxDatabaseObject(gx_entry entry) : GxObjectBase(std::move(entry)) {}
-    IWorkspacePtr Workspace() const override { return gdb::open_workspace_at(workspace_kind_of(entry_.kind), entry_.full_name); }
+    IWorkspacePtr Workspace() const override
+    {
+        return gdb::open_workspace_at(workspace_kind_of(entry_.kind), entry_.full_name);
+    }
 };
 
 class GxDatasetObject final : public GxObjectBase<IGxDataset> {

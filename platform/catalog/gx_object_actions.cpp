@@ -54,9 +54,11 @@ IUnknownPtr open_dataset(const gx_entry& entry)
         while (container && container->kind == gx_kind::feature_dataset)
             container = parent_of(*container);
         if (container && container->kind == gx_kind::personal_gdb)
-            if (const auto reason = gdb::geopackage_lock_reason(com::to_path(container->full_name), gdb::geopackage_access::read))
-                _com_issue_errorex(STG_E_LOCKVIOLATION, L"The GeoPackage '" + container->full_name +
-                                                            L"' is locked by another program (" + *reason + L").");
+            if (const auto reason =
+                    gdb::geopackage_lock_reason(com::to_path(container->full_name), gdb::geopackage_access::read))
+                _com_issue_errorex(STG_E_LOCKVIOLATION,
+                                   L"The GeoPackage '" + container->full_name + L"' is locked by another program (" +
+                                       *reason + L").");
     }
     IGxDatasetPtr dataset{new_gx_object(entry)};
     IDatasetNamePtr name = dataset ? dataset->DatasetName() : nullptr;
@@ -81,7 +83,8 @@ std::wstring geometry_text(esriGeometryType type)
 
 bool can_add_to_map(const gx_entry& entry)
 {
-    return is_feature_class(entry.kind) || is_table(entry.kind) || is_raster(entry.kind) || entry.kind == gx_kind::layer_file;
+    return is_feature_class(entry.kind) || is_table(entry.kind) || is_raster(entry.kind) ||
+        entry.kind == gx_kind::layer_file;
 }
 
 map_content map_content_of(const gx_entry& entry)
@@ -109,7 +112,7 @@ map_content map_content_of(const gx_entry& entry)
 bool can_rename(const gx_entry& entry)
 {
     return is_feature_class(entry.kind) || is_table(entry.kind) || entry.kind == gx_kind::layer_file ||
-           entry.kind == gx_kind::raster_tiff || entry.kind == gx_kind::raster_imagine;
+        entry.kind == gx_kind::raster_tiff || entry.kind == gx_kind::raster_imagine;
 }
 
 std::wstring editable_name(const gx_entry& entry)
@@ -152,14 +155,16 @@ gx_entry rename_object(const gx_entry& entry, const std::wstring& new_name)
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const fs::path file = it->path();
         const std::wstring name = com::path_text(file.filename());
-        if (name.size() > old_stem.size() && name.compare(0, old_stem.size(), old_stem) == 0 && name[old_stem.size()] == L'.')
+        if (name.size() > old_stem.size() && name.compare(0, old_stem.size(), old_stem) == 0 &&
+            name[old_stem.size()] == L'.')
             moves.emplace_back(file, folder / (com::path_text(stem) + name.substr(old_stem.size())));
     }
     for (const auto& [from, to] : moves) {
         fs::rename(from, to, error);
         if (error)
-            _com_issue_errorex(E_FAIL, L"'" + com::path_text(from) + L"' could not be renamed: " +
-                                           com::wide_from_utf8(error.message()).value_or(L""));
+            _com_issue_errorex(E_FAIL,
+                               L"'" + com::path_text(from) + L"' could not be renamed: " +
+                                   com::wide_from_utf8(error.message()).value_or(L""));
     }
     const auto renamed = describe_path(com::path_text(folder / (com::path_text(stem) + extension)));
     if (!renamed)
@@ -169,7 +174,8 @@ gx_entry rename_object(const gx_entry& entry, const std::wstring& new_name)
 
 std::wstring describe_object(const gx_entry& entry)
 {
-    std::wstring text = L"Name: " + entry.name + L"\nType: " + category_of(entry.kind) + L"\nLocation: " + entry.full_name + L"\n";
+    std::wstring text =
+        L"Name: " + entry.name + L"\nType: " + category_of(entry.kind) + L"\nLocation: " + entry.full_name + L"\n";
     if (!is_feature_class(entry.kind) && !is_table(entry.kind))
         return text;
     IUnknownPtr opened = open_dataset(entry);
@@ -181,8 +187,8 @@ std::wstring describe_object(const gx_entry& entry)
         if (IEnvelopePtr extent = geo->Extent()) {
             double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
             extent->QueryCoords(&xmin, &ymin, &xmax, &ymax);
-            text += L"Extent: " + number(xmin) + L", " + number(ymin) + L" - " + number(xmax) + L", " +
-                    number(ymax) + L"\n";
+            text += L"Extent: " + number(xmin) + L", " + number(ymin) + L" - " + number(xmax) + L", " + number(ymax) +
+                L"\n";
         }
     }
     if (ITablePtr table{opened}) {

@@ -44,7 +44,11 @@ std::vector<filter_spec> make_specs()
 {
     return {
         {CLSID_GxFilterShapefiles, L"Shapefiles", {gx_kind::shapefile}, folders, L".shp"},
-        {CLSID_GxFilterFGDBFeatureClasses, L"Geodatabase feature classes", {gx_kind::gdb_feature_class}, gdb_class_homes, L""},
+        {CLSID_GxFilterFGDBFeatureClasses,
+         L"Geodatabase feature classes",
+         {gx_kind::gdb_feature_class},
+         gdb_class_homes,
+         L""},
         {CLSID_GxFilterdBASETables, L"dBASE tables", {gx_kind::dbase_table}, folders, L".dbf"},
         {CLSID_GxFilterPGDBTables, L"Geodatabase tables", {gx_kind::gdb_table}, gdb_table_homes, L""},
         {CLSID_GxFilterPersonalGeodatabases, L"Personal geodatabases", {gx_kind::personal_gdb}, folders, L".gpkg"},
@@ -52,7 +56,11 @@ std::vector<filter_spec> make_specs()
         {CLSID_GxFilterDatasets, L"Datasets", join({feature_classes, tables, rasters}), {}, L""},
         {CLSID_GxFilterFeatureClasses, L"Feature classes", feature_classes, {}, L""},
         {CLSID_GxFilterTables, L"Tables", tables, join({folders, gdb_table_homes}), L""},
-        {CLSID_GxFilterTablesAndFeatureClasses, L"Feature classes and tables", join({feature_classes, tables}), {}, L""},
+        {CLSID_GxFilterTablesAndFeatureClasses,
+         L"Feature classes and tables",
+         join({feature_classes, tables}),
+         {},
+         L""},
         {CLSID_GxFilterTableSources, L"Tables and feature classes", join({tables, feature_classes}), {}, L""},
         {CLSID_GxFilterRasterDatasets, L"Raster datasets", rasters, {}, L""},
         {CLSID_GxFilterFeatureDatasets, L"Feature datasets", {gx_kind::feature_dataset}, {}, L""},
@@ -60,7 +68,11 @@ std::vector<filter_spec> make_specs()
         {CLSID_GxFilterRasterTIFF, L"TIFF", {gx_kind::raster_tiff}, folders, L".tif"},
         {CLSID_GxFilterRasterIMAGINE, L"ERDAS IMAGINE", {gx_kind::raster_imagine}, folders, L".img"},
         {CLSID_GxFilterLayerFiles, L"Layer files", {gx_kind::layer_file}, {}, L""},
-        {CLSID_GxFilterMapData, L"Datasets and Layers", join({feature_classes, rasters, {gx_kind::layer_file}}), {}, L""},
+        {CLSID_GxFilterMapData,
+         L"Datasets and Layers",
+         join({feature_classes, rasters, {gx_kind::layer_file}}),
+         {},
+         L""},
     };
 }
 
@@ -88,7 +100,8 @@ public:
         case gx_kind::folder: return true;
         case gx_kind::file_gdb:
         case gx_kind::personal_gdb: return shows_geodatabase_contents();
-        case gx_kind::feature_dataset: return contains(spec_.choose, gx_kind::gdb_feature_class) || contains(spec_.save_in, entry.kind);
+        case gx_kind::feature_dataset:
+            return contains(spec_.choose, gx_kind::gdb_feature_class) || contains(spec_.save_in, entry.kind);
         default: return false;
         }
     }

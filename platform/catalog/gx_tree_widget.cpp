@@ -71,7 +71,8 @@ public:
     {
         auto* editor = new QLineEdit(parent);
         editor->setProperty("ctrlId", rename_editor_id);
-        QObject::connect(editor, &QLineEdit::returnPressed, editor, [editor] { editor->setProperty("confirmed", true); });
+        QObject::connect(editor, &QLineEdit::returnPressed, editor,
+                         [editor] { editor->setProperty("confirmed", true); });
         return editor;
     }
     void setEditorData(QWidget* editor, const QModelIndex&) const override
@@ -105,11 +106,8 @@ private:
 };
 
 GxTreeWidget::GxTreeWidget(QWidget* parent)
-    : QTreeWidget(parent),
-      alive_(std::make_shared<bool>(true)),
-      pending_(std::make_unique<Pending>()),
-      label_delegate_(new LabelDelegate(this)),
-      step_timer_(new QTimer(this))
+    : QTreeWidget(parent), alive_(std::make_shared<bool>(true)), pending_(std::make_unique<Pending>()),
+      label_delegate_(new LabelDelegate(this)), step_timer_(new QTimer(this))
 {
     setProperty("ctrlId", tree_control_id);
     setHeaderHidden(true);
@@ -273,7 +271,8 @@ void GxTreeWidget::list_on_worker(QTreeWidgetItem* item)
         show_step();
 }
 
-void GxTreeWidget::listing_arrived(std::uint64_t generation, std::wstring container, std::vector<gx_entry> entries, bool cut)
+void GxTreeWidget::listing_arrived(std::uint64_t generation, std::wstring container, std::vector<gx_entry> entries,
+                                   bool cut)
 {
     workers_.reap();
     if (generation != generation_)
@@ -303,7 +302,8 @@ void GxTreeWidget::show_step()
     listing.next = end;
     if (!item || listing.next >= listing.entries.size()) {
         if (item && listing.cut)
-            add_placeholder(item, tr("(Listing stopped after %1 s: Refresh lists it again)").arg(listing_time_limit.count()));
+            add_placeholder(item,
+                            tr("(Listing stopped after %1 s: Refresh lists it again)").arg(listing_time_limit.count()));
         pending_->listings.pop_front();
         if (!pending_selection_.empty() && !this->listing())
             select_full_name(std::exchange(pending_selection_, std::wstring()));
@@ -349,7 +349,8 @@ void GxTreeWidget::select_full_name(const std::wstring& full_name)
     const QString home = QDir::homePath();
     auto start = std::find_if(chain.begin(), chain.end(), [&](const gx_entry& e) { return e.full_name == root; });
     if (start == chain.end()) {
-        start = std::find_if(chain.begin(), chain.end(), [&](const gx_entry& e) { return QString::fromStdWString(e.full_name) == home; });
+        start = std::find_if(chain.begin(), chain.end(),
+                             [&](const gx_entry& e) { return QString::fromStdWString(e.full_name) == home; });
         if (start == chain.end())
             for (auto it = chain.begin(); it != chain.end(); ++it)
                 if (it->kind == gx_kind::folder)

@@ -30,7 +30,6 @@
 
 namespace catalog {
 
-
 namespace {
 
 // The catalog's dialogs show their data sources in the report control.
@@ -219,7 +218,8 @@ public:
         add_tool(geography_zoom_in_id, QObject::tr("Zoom In"), QStyle::SP_ArrowUp, framework::MapTool::zoom_in);
         add_tool(geography_zoom_out_id, QObject::tr("Zoom Out"), QStyle::SP_ArrowDown, framework::MapTool::zoom_out);
         add_tool(geography_pan_id, QObject::tr("Pan"), QStyle::SP_ArrowRight, framework::MapTool::pan);
-        QAction* full = tools->addAction(pane->style()->standardIcon(QStyle::SP_BrowserReload), QObject::tr("Full Extent"));
+        QAction* full =
+            tools->addAction(pane->style()->standardIcon(QStyle::SP_BrowserReload), QObject::tr("Full Extent"));
         full->setProperty("ctrlId", geography_full_extent_id);
         full->setToolTip(QObject::tr("Full Extent"));
         QObject::connect(full, &QAction::triggered, pane, [canvas] {

@@ -27,17 +27,13 @@ int show(QDialog& window, const ui::live_step& step)
 }  // namespace
 
 int run_modal(const std::string& window_name, const std::wstring& caption,
-              const std::function<std::unique_ptr<QDialog>()>& make_window,
-              const std::function<bool()>& accept_unshown)
+              const std::function<std::unique_ptr<QDialog>()>& make_window, const std::function<bool()>& accept_unshown)
 {
     const ui::scripted_turn turn = ui::next_scripted_turn();
     int answer = IDCANCEL;
     switch (turn.what) {
-    case ui::scripted_turn::kind::answer:
-        answer = turn.answer == IDOK && accept_unshown() ? IDOK : IDCANCEL;
-        break;
-    case ui::scripted_turn::kind::exhausted:
-        break;
+    case ui::scripted_turn::kind::answer: answer = turn.answer == IDOK && accept_unshown() ? IDOK : IDCANCEL; break;
+    case ui::scripted_turn::kind::exhausted: break;
     case ui::scripted_turn::kind::live:
         if (ui::gui_available())
             answer = show(*make_window(), turn.step);

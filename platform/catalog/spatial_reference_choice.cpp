@@ -70,7 +70,8 @@ std::wstring spatial_reference_choice::use_code(const std::wstring& typed)
             text = trimmed(text.substr(std::wcslen(prefix)));
     }
     if (text.empty() || text.size() > 9 || text.find_first_not_of(L"0123456789") != std::wstring::npos)
-        return L"\"" + trimmed(typed) + L"\" is not a coordinate system code: type a number such as 4326 or EPSG:32633.";
+        return L"\"" + trimmed(typed) +
+            L"\" is not a coordinate system code: type a number such as 4326 or EPSG:32633.";
     const long code = std::stol(text);
     try {
         return take(create_spatial_reference_environment()->CreateSpatialReference(code));

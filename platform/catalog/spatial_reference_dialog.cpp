@@ -21,16 +21,17 @@ public:
         return run(nullptr, projected_only, geographic_only, false, owner);
     }
 
-    ISpatialReferencePtr DoModalEdit(ISpatialReference* spatial_reference, bool projected_only, bool geographic_only, bool,
-                                     bool, bool read_only, QWidget* owner) override
+    ISpatialReferencePtr DoModalEdit(ISpatialReference* spatial_reference, bool projected_only, bool geographic_only,
+                                     bool, bool, bool read_only, QWidget* owner) override
     {
         // Edits happen on a copy: a cancelled dialog leaves the caller's object untouched.
-        return run(spatial_reference ? spatial_reference->Clone() : nullptr, projected_only, geographic_only, read_only, owner);
+        return run(spatial_reference ? spatial_reference->Clone() : nullptr, projected_only, geographic_only, read_only,
+                   owner);
     }
 
 private:
-    static ISpatialReferencePtr run(ISpatialReferencePtr start, bool projected_only, bool geographic_only, bool read_only,
-                                    QWidget* owner)
+    static ISpatialReferencePtr run(ISpatialReferencePtr start, bool projected_only, bool geographic_only,
+                                    bool read_only, QWidget* owner)
     {
         spatial_reference_choice choice(std::move(start));
         choice.projected_only = projected_only;
@@ -38,7 +39,8 @@ private:
         const auto make = [&]() -> std::unique_ptr<QDialog> {
             return std::make_unique<spatial_reference_window>(choice, read_only, owner);
         };
-        const int answer = run_modal("SpatialReferenceDialog", L"Spatial Reference Properties", make, [] { return true; });
+        const int answer =
+            run_modal("SpatialReferenceDialog", L"Spatial Reference Properties", make, [] { return true; });
         return answer == IDOK ? choice.current() : nullptr;
     }
 };

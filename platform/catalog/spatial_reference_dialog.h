@@ -15,11 +15,13 @@ class ISpatialReferenceDialog : public virtual IUnknown {
 public:
     // Starts from the unknown coordinate system. The flags limit the choice
     // to projected or to geographic systems; is_z only passes through.
-    virtual ISpatialReferencePtr DoModalCreate(bool projected_only, bool geographic_only, bool is_z, QWidget* owner) = 0;
+    virtual ISpatialReferencePtr DoModalCreate(bool projected_only, bool geographic_only, bool is_z,
+                                               QWidget* owner) = 0;
     // Starts from `spatial_reference` (the unknown system when null); with
     // read_only set it is shown and cannot be changed.
-    virtual ISpatialReferencePtr DoModalEdit(ISpatialReference* spatial_reference, bool projected_only, bool geographic_only,
-                                             bool is_z, bool is_m, bool read_only, QWidget* owner) = 0;
+    virtual ISpatialReferencePtr DoModalEdit(ISpatialReference* spatial_reference, bool projected_only,
+                                             bool geographic_only, bool is_z, bool is_m, bool read_only,
+                                             QWidget* owner) = 0;
 };
 
 namespace catalog {

@@ -91,7 +91,8 @@ spatial_reference_window::spatial_reference_window(spatial_reference_choice& cho
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(use_code, &QPushButton::clicked, this, [this] { report(choice_.use_code(code_->text().toStdWString())); });
     connect(code_, &QLineEdit::returnPressed, use_code, &QPushButton::click);
-    connect(import, &QPushButton::clicked, this, [this] { report(choice_.use_projection_file(file_->text().toStdWString())); });
+    connect(import, &QPushButton::clicked, this,
+            [this] { report(choice_.use_projection_file(file_->text().toStdWString())); });
     connect(browse, &QPushButton::clicked, this, [this] {
         // The open-file dialog of the windows layer, which the test driver reaches.
         std::wstring path = file_->text().toStdWString();
@@ -100,7 +101,8 @@ spatial_reference_window::spatial_reference_window(spatial_reference_choice& cho
             report(choice_.use_projection_file(path));
         }
     });
-    connect(use_wkt, &QPushButton::clicked, this, [this] { report(choice_.use_wkt(wkt_->toPlainText().toStdWString())); });
+    connect(use_wkt, &QPushButton::clicked, this,
+            [this] { report(choice_.use_wkt(wkt_->toPlainText().toStdWString())); });
     connect(clear, &QPushButton::clicked, this, [this] {
         choice_.use_unknown();
         show_current();

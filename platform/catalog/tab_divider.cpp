@@ -4,7 +4,8 @@
 
 #include "platform/ui/splitter_control.h"
 
-extern "C" QWidget* velkor_catalog_new_divider(QWidget* parent, int id, int band, velkor_divider_moved moved, void* context)
+extern "C" QWidget* velkor_catalog_new_divider(QWidget* parent, int id, int band, velkor_divider_moved moved,
+                                               void* context)
 {
     auto* divider = new ui::CSplitterControl(ui::CSplitterControl::orientation::horizontal, parent, id);
     divider->SetNotify([moved, context](int code, int distance) {

@@ -20,7 +20,7 @@ bool same_prog_id(std::wstring_view a, std::wstring_view b)
 bool names(const ClassInfo& info, std::wstring_view prog_id)
 {
     return (!info.prog_id.empty() && same_prog_id(info.prog_id, prog_id)) ||
-           (!info.versioned_prog_id.empty() && same_prog_id(info.versioned_prog_id, prog_id));
+        (!info.versioned_prog_id.empty() && same_prog_id(info.versioned_prog_id, prog_id));
 }
 
 class ClassFactory final : public Object<IClassFactory> {
@@ -50,7 +50,7 @@ bool ClassRegistry::add(ClassInfo info)
     std::unique_lock lock(mutex_);
     const bool taken = std::any_of(classes_.begin(), classes_.end(), [&](const ClassInfo& other) {
         return other.clsid == info.clsid || (!info.prog_id.empty() && names(other, info.prog_id)) ||
-               (!info.versioned_prog_id.empty() && names(other, info.versioned_prog_id));
+            (!info.versioned_prog_id.empty() && names(other, info.versioned_prog_id));
     });
     if (taken || !info.create)
         return false;

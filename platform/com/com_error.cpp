@@ -21,10 +21,7 @@ std::shared_ptr<const ErrorInfo> GetErrorInfo()
 
 _com_error::_com_error(HRESULT hr, std::wstring description, std::wstring source, GUID interface_id,
                        unsigned long help_context)
-    : hr_(hr),
-      description_(std::move(description)),
-      source_(std::move(source)),
-      interface_id_(interface_id),
+    : hr_(hr), description_(std::move(description)), source_(std::move(source)), interface_id_(interface_id),
       help_context_(help_context)
 {
 }

@@ -11,8 +11,8 @@ struct ErrorInfo;
 
 class _com_error {
 public:
-    explicit _com_error(HRESULT hr, std::wstring description = {}, std::wstring source = {},
-                        GUID interface_id = {}, unsigned long help_context = 0);
+    explicit _com_error(HRESULT hr, std::wstring description = {}, std::wstring source = {}, GUID interface_id = {},
+                        unsigned long help_context = 0);
     // The failure with its error information (description, source, interface
     // id, help context and the collection of further descriptions).
     _com_error(HRESULT hr, std::shared_ptr<const ::ErrorInfo> info);
@@ -42,8 +42,8 @@ private:
 // when there is any (the thread's slot is then cleared).
 [[noreturn]] void _com_issue_error(HRESULT hr);
 // Raises _com_error for hr with error information made of the arguments.
-[[noreturn]] void _com_issue_errorex(HRESULT hr, const std::wstring& description,
-                                     const std::wstring& source = {}, const GUID& interface_id = {});
+[[noreturn]] void _com_issue_errorex(HRESULT hr, const std::wstring& description, const std::wstring& source = {},
+                                     const GUID& interface_id = {});
 
 namespace com {
 

@@ -118,8 +118,8 @@ ptr<T> make(Args&&... args)
 
 // Declares `IFooPtr` for an interface, as the platform's headers name them.
 #define VK_SMARTPTR(I) using I##Ptr = ::com::ptr<I>
-#define VK_INTERFACE(I) \
-    class I;            \
+#define VK_INTERFACE(I)                                                                                                \
+    class I;                                                                                                           \
     VK_SMARTPTR(I)
 
 VK_SMARTPTR(IUnknown);

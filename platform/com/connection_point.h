@@ -49,8 +49,8 @@ public:
     {
         ptr<ISink> typed(sink);
         if (!typed)
-            _com_issue_errorex(CONNECT_E_CANNOTCONNECT, L"The sink does not offer the interface " +
-                                                            to_wstring(iid_) + L".");
+            _com_issue_errorex(CONNECT_E_CANNOTCONNECT,
+                               L"The sink does not offer the interface " + to_wstring(iid_) + L".");
         connections_.push_back({typed, ++last_cookie_});
         return last_cookie_;
     }
@@ -60,8 +60,8 @@ public:
         const auto before = connections_.size();
         std::erase_if(connections_, [&](const Connection& c) { return c.cookie == cookie; });
         if (connections_.size() == before)
-            _com_issue_errorex(CONNECT_E_NOCONNECTION, L"No connection has the cookie " +
-                                                           std::to_wstring(cookie) + L".");
+            _com_issue_errorex(CONNECT_E_NOCONNECTION,
+                               L"No connection has the cookie " + std::to_wstring(cookie) + L".");
     }
 
     std::vector<CONNECTDATA> EnumConnections() override

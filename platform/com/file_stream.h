@@ -7,7 +7,7 @@
 #include "platform/com/unknown.h"
 
 enum esriFilePermission {
-    esriReadOnly = 1,   // an existing file, for reading
+    esriReadOnly = 1,  // an existing file, for reading
     esriReadWrite = 2,  // the file is created when missing; written and read through the same stream
 };
 

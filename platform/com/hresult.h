@@ -5,10 +5,22 @@
 
 using HRESULT = std::int32_t;
 
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
-constexpr HRESULT make_hresult(std::uint32_t value) { return static_cast<HRESULT>(value); }
-constexpr std::uint16_t HRESULT_CODE(HRESULT hr) { return static_cast<std::uint16_t>(hr & 0xFFFF); }
+constexpr bool SUCCEEDED(HRESULT hr)
+{
+    return hr >= 0;
+}
+constexpr bool FAILED(HRESULT hr)
+{
+    return hr < 0;
+}
+constexpr HRESULT make_hresult(std::uint32_t value)
+{
+    return static_cast<HRESULT>(value);
+}
+constexpr std::uint16_t HRESULT_CODE(HRESULT hr)
+{
+    return static_cast<std::uint16_t>(hr & 0xFFFF);
+}
 
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT S_FALSE = 1;

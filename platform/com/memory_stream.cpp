@@ -29,9 +29,9 @@ void MemoryStream::Write(const void* data, std::size_t size)
 
 std::uint64_t MemoryStream::Seek(std::int64_t offset, STREAM_SEEK origin)
 {
-    const std::int64_t base = origin == STREAM_SEEK_SET   ? 0
-                              : origin == STREAM_SEEK_CUR ? static_cast<std::int64_t>(position_)
-                                                          : static_cast<std::int64_t>(bytes_.size());
+    const std::int64_t base = origin == STREAM_SEEK_SET ? 0
+        : origin == STREAM_SEEK_CUR                     ? static_cast<std::int64_t>(position_)
+                                                        : static_cast<std::int64_t>(bytes_.size());
     if (base + offset < 0)
         _com_issue_errorex(STG_E_INVALIDFUNCTION, L"Seek before the start of the stream.");
     position_ = static_cast<std::uint64_t>(base + offset);

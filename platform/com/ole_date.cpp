@@ -9,7 +9,7 @@ namespace {
 using namespace std::chrono;
 
 constexpr sys_days ole_epoch = sys_days(year(1899) / December / 30);
-constexpr double first_valid_date = -657434.0;     // 0100-01-01
+constexpr double first_valid_date = -657434.0;  // 0100-01-01
 constexpr double after_last_valid_date = 2958466.0;  // 10000-01-01
 constexpr int seconds_per_day = 86400;
 

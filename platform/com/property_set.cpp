@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::uint16_t format_version = 1;
 
-const ClassRegistrar registrar(ClassInfo{CLSID_PropertySet, {}, {}, L"PropertySet Class", {}, false,
-                                         creator<PropertySet>()});
+const ClassRegistrar registrar(ClassInfo{
+    CLSID_PropertySet, {}, {}, L"PropertySet Class", {}, false, creator<PropertySet>()});
 
 IStream& checked(IStream* stream)
 {

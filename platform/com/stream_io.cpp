@@ -11,8 +11,9 @@ void read_exact(IStream& stream, void* buffer, std::size_t size)
 {
     const std::size_t got = stream.Read(buffer, size);
     if (got != size)
-        _com_issue_errorex(STG_E_READFAULT, L"The stream ended after " + std::to_wstring(got) + L" of " +
-                                                std::to_wstring(size) + L" bytes that were to be read.");
+        _com_issue_errorex(STG_E_READFAULT,
+                           L"The stream ended after " + std::to_wstring(got) + L" of " + std::to_wstring(size) +
+                               L" bytes that were to be read.");
 }
 
 std::vector<std::uint8_t> read_bytes(IStream& stream, std::size_t size)
@@ -27,8 +28,9 @@ std::vector<std::uint8_t> read_bytes(IStream& stream, std::size_t size)
         bytes.resize(done + step);
         const std::size_t got = stream.Read(bytes.data() + done, step);
         if (got != step)
-            _com_issue_errorex(STG_E_READFAULT, L"The stream ended after " + std::to_wstring(done + got) + L" of " +
-                                                    std::to_wstring(size) + L" bytes that were to be read.");
+            _com_issue_errorex(STG_E_READFAULT,
+                               L"The stream ended after " + std::to_wstring(done + got) + L" of " +
+                                   std::to_wstring(size) + L" bytes that were to be read.");
     }
     return bytes;
 }

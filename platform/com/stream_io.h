@@ -17,8 +17,7 @@ namespace com {
 void read_exact(IStream& stream, void* buffer, std::size_t size);
 
 template <class T>
-    requires std::is_arithmetic_v<T> || std::is_enum_v<T>
-T read_value(IStream& stream)
+requires std::is_arithmetic_v<T> || std::is_enum_v<T> T read_value(IStream& stream)
 {
     unsigned char bytes[sizeof(T)];
     read_exact(stream, bytes, sizeof bytes);
@@ -30,7 +29,7 @@ T read_value(IStream& stream)
 }
 
 template <class T>
-    requires std::is_arithmetic_v<T> || std::is_enum_v<T>
+requires std::is_arithmetic_v<T> || std::is_enum_v<T>
 void write_value(IStream& stream, T value)
 {
     unsigned char bytes[sizeof(T)];

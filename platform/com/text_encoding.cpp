@@ -7,9 +7,18 @@ namespace {
 
 constexpr char32_t replacement_character = 0xFFFD;
 
-bool is_high_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool is_low_surrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-char32_t combine(char32_t high, char32_t low) { return (((high & 0x3FF) << 10) | (low & 0x3FF)) + 0x10000; }
+bool is_high_surrogate(char32_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool is_low_surrogate(char32_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+char32_t combine(char32_t high, char32_t low)
+{
+    return (((high & 0x3FF) << 10) | (low & 0x3FF)) + 0x10000;
+}
 
 }  // namespace
 

@@ -6,8 +6,9 @@ namespace {
 
 [[noreturn]] void wrong_type(VARTYPE actual, VARTYPE expected)
 {
-    _com_issue_errorex(DISP_E_TYPEMISMATCH, L"The value has VARIANT type " + std::to_wstring(actual) +
-                                                 L", not " + std::to_wstring(expected) + L".");
+    _com_issue_errorex(DISP_E_TYPEMISMATCH,
+                       L"The value has VARIANT type " + std::to_wstring(actual) + L", not " +
+                           std::to_wstring(expected) + L".");
 }
 
 }  // namespace
@@ -62,25 +63,82 @@ VARIANT VARIANT::make_error(SCODE value) noexcept
     return v;
 }
 
-std::int8_t VARIANT::cVal() const { return static_cast<std::int8_t>(stored<std::int64_t>(VT_I1)); }
-std::uint8_t VARIANT::bVal() const { return static_cast<std::uint8_t>(stored<std::uint64_t>(VT_UI1)); }
-std::int16_t VARIANT::iVal() const { return static_cast<std::int16_t>(stored<std::int64_t>(VT_I2)); }
-std::uint16_t VARIANT::uiVal() const { return static_cast<std::uint16_t>(stored<std::uint64_t>(VT_UI2)); }
-std::int32_t VARIANT::lVal() const { return static_cast<std::int32_t>(stored<std::int64_t>(VT_I4)); }
-std::uint32_t VARIANT::ulVal() const { return static_cast<std::uint32_t>(stored<std::uint64_t>(VT_UI4)); }
-std::int64_t VARIANT::llVal() const { return stored<std::int64_t>(VT_I8); }
-std::uint64_t VARIANT::ullVal() const { return stored<std::uint64_t>(VT_UI8); }
-int VARIANT::intVal() const { return static_cast<int>(stored<std::int64_t>(VT_INT)); }
-unsigned VARIANT::uintVal() const { return static_cast<unsigned>(stored<std::uint64_t>(VT_UINT)); }
-float VARIANT::fltVal() const { return static_cast<float>(stored<double>(VT_R4)); }
-double VARIANT::dblVal() const { return stored<double>(VT_R8); }
-CY VARIANT::cyVal() const { return CY{stored<std::int64_t>(VT_CY)}; }
-DATE VARIANT::date() const { return stored<double>(VT_DATE); }
-const BSTR& VARIANT::bstrVal() const { return stored<BSTR>(VT_BSTR); }
-VARIANT_BOOL VARIANT::boolVal() const { return static_cast<VARIANT_BOOL>(stored<std::int64_t>(VT_BOOL)); }
-SCODE VARIANT::scode() const { return static_cast<SCODE>(stored<std::int64_t>(VT_ERROR)); }
-IUnknownPtr VARIANT::punkVal() const { return stored<IUnknownPtr>(VT_UNKNOWN); }
-IDispatchPtr VARIANT::pdispVal() const { return IDispatchPtr(stored<IUnknownPtr>(VT_DISPATCH)); }
+std::int8_t VARIANT::cVal() const
+{
+    return static_cast<std::int8_t>(stored<std::int64_t>(VT_I1));
+}
+std::uint8_t VARIANT::bVal() const
+{
+    return static_cast<std::uint8_t>(stored<std::uint64_t>(VT_UI1));
+}
+std::int16_t VARIANT::iVal() const
+{
+    return static_cast<std::int16_t>(stored<std::int64_t>(VT_I2));
+}
+std::uint16_t VARIANT::uiVal() const
+{
+    return static_cast<std::uint16_t>(stored<std::uint64_t>(VT_UI2));
+}
+std::int32_t VARIANT::lVal() const
+{
+    return static_cast<std::int32_t>(stored<std::int64_t>(VT_I4));
+}
+std::uint32_t VARIANT::ulVal() const
+{
+    return static_cast<std::uint32_t>(stored<std::uint64_t>(VT_UI4));
+}
+std::int64_t VARIANT::llVal() const
+{
+    return stored<std::int64_t>(VT_I8);
+}
+std::uint64_t VARIANT::ullVal() const
+{
+    return stored<std::uint64_t>(VT_UI8);
+}
+int VARIANT::intVal() const
+{
+    return static_cast<int>(stored<std::int64_t>(VT_INT));
+}
+unsigned VARIANT::uintVal() const
+{
+    return static_cast<unsigned>(stored<std::uint64_t>(VT_UINT));
+}
+float VARIANT::fltVal() const
+{
+    return static_cast<float>(stored<double>(VT_R4));
+}
+double VARIANT::dblVal() const
+{
+    return stored<double>(VT_R8);
+}
+CY VARIANT::cyVal() const
+{
+    return CY{stored<std::int64_t>(VT_CY)};
+}
+DATE VARIANT::date() const
+{
+    return stored<double>(VT_DATE);
+}
+const BSTR& VARIANT::bstrVal() const
+{
+    return stored<BSTR>(VT_BSTR);
+}
+VARIANT_BOOL VARIANT::boolVal() const
+{
+    return static_cast<VARIANT_BOOL>(stored<std::int64_t>(VT_BOOL));
+}
+SCODE VARIANT::scode() const
+{
+    return static_cast<SCODE>(stored<std::int64_t>(VT_ERROR));
+}
+IUnknownPtr VARIANT::punkVal() const
+{
+    return stored<IUnknownPtr>(VT_UNKNOWN);
+}
+IDispatchPtr VARIANT::pdispVal() const
+{
+    return IDispatchPtr(stored<IUnknownPtr>(VT_DISPATCH));
+}
 const std::vector<std::uint8_t>& VARIANT::parray() const
 {
     return stored<std::vector<std::uint8_t>>(VT_ARRAY | VT_UI1);

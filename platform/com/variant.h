@@ -75,9 +75,9 @@ public:
     // Integers by size and sign: VT_I1/I2/I4/I8, VT_UI1/UI2/UI4/UI8. VT_INT,
     // VT_UINT and the other types sharing a C++ type come from make_...
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, wchar_t> &&
-                 !std::same_as<T, char8_t> && !std::same_as<T, char16_t> && !std::same_as<T, char32_t>)
-    VARIANT(T value) noexcept : vt_(integer_type<T>())
+    requires(!std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, wchar_t> &&
+             !std::same_as<T, char8_t> && !std::same_as<T, char16_t> && !std::same_as<T, char32_t>) VARIANT(T value)
+    noexcept : vt_(integer_type<T>())
     {
         if constexpr (std::is_signed_v<T>)
             value_ = static_cast<std::int64_t>(value);
@@ -93,8 +93,8 @@ public:
     // VT_DISPATCH for pointers of IDispatch (or an interface derived from
     // it), VT_UNKNOWN for all others. The pointer may be null.
     template <class I>
-    VARIANT(const com::ptr<I>& object) noexcept
-        : vt_(std::is_base_of_v<IDispatch, I> ? VT_DISPATCH : VT_UNKNOWN), value_(IUnknownPtr(object))
+    VARIANT(const com::ptr<I>& object)
+    noexcept : vt_(std::is_base_of_v<IDispatch, I> ? VT_DISPATCH : VT_UNKNOWN), value_(IUnknownPtr(object))
     {
     }
     // A one-dimensional byte array, lower bound 0 (VT_ARRAY | VT_UI1).
@@ -104,8 +104,8 @@ public:
     VARIANT(wchar_t) = delete;
     // Other pointers would silently become VT_BOOL.
     template <class T>
-        requires(!std::is_same_v<std::remove_cv_t<T>, wchar_t>)
-    VARIANT(T*) = delete;
+    requires(!std::is_same_v<std::remove_cv_t<T>, wchar_t>) VARIANT(T*)
+    = delete;
 
     static VARIANT make_null() noexcept;
     static VARIANT make_int(int value) noexcept;
@@ -200,8 +200,8 @@ private:
     VARTYPE vt_ = VT_EMPTY;
     // Signed integers, BOOL, ERROR and CY as int64; unsigned as uint64;
     // R4, R8 and DATE as double; a VT_BYREF target as void*.
-    std::variant<std::monostate, std::int64_t, std::uint64_t, double, BSTR, IUnknownPtr,
-                 std::vector<std::uint8_t>, void*>
+    std::variant<std::monostate, std::int64_t, std::uint64_t, double, BSTR, IUnknownPtr, std::vector<std::uint8_t>,
+                 void*>
         value_;
 };
 

@@ -13,10 +13,21 @@ Kind kind_of(const VARIANT& v)
     switch (v.vt()) {
     case VT_EMPTY: return Kind::Empty;
     case VT_BSTR: return Kind::Text;
-    case VT_I1: case VT_I2: case VT_I4: case VT_I8: case VT_INT: case VT_BOOL:
-    case VT_UI1: case VT_UI2: case VT_UI4: case VT_UI8: case VT_UINT:
-    case VT_R4: case VT_R8: case VT_DATE: case VT_CY:
-        return Kind::Number;
+    case VT_I1:
+    case VT_I2:
+    case VT_I4:
+    case VT_I8:
+    case VT_INT:
+    case VT_BOOL:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_UI8:
+    case VT_UINT:
+    case VT_R4:
+    case VT_R8:
+    case VT_DATE:
+    case VT_CY: return Kind::Number;
     default: return Kind::Other;
     }
 }

@@ -18,7 +18,10 @@ using com::detail::VariantNumber;
 constexpr double first_valid_date = -657434.0;
 constexpr double after_last_valid_date = 2958466.0;
 
-BSTR widen_ascii(const std::string& text) { return BSTR(text.begin(), text.end()); }
+BSTR widen_ascii(const std::string& text)
+{
+    return BSTR(text.begin(), text.end());
+}
 
 bool equals_ignoring_case(std::wstring_view text, std::wstring_view word)
 {
@@ -80,8 +83,17 @@ HRESULT to_text(const VARIANT& source, VARIANT& out)
         out = VARIANT(widen_ascii(*text));
         return S_OK;
     }
-    case VT_I1: case VT_I2: case VT_I4: case VT_I8: case VT_INT: case VT_BOOL:
-    case VT_UI1: case VT_UI2: case VT_UI4: case VT_UI8: case VT_UINT: {
+    case VT_I1:
+    case VT_I2:
+    case VT_I4:
+    case VT_I8:
+    case VT_INT:
+    case VT_BOOL:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_UI8:
+    case VT_UINT: {
         VariantNumber n;
         com::detail::number_of(source, n);
         out = VARIANT(n.kind == VariantNumber::Signed ? std::to_wstring(n.whole) : std::to_wstring(n.positive));
@@ -164,8 +176,8 @@ HRESULT to_currency(const VARIANT& source, VARIANT& out)
     } else {
         // Exact integers: scale in 128 bits and check the range directly.
         const __int128 value = n.kind == VariantNumber::Signed ? __int128{n.whole} * 10000
-                               : n.kind == VariantNumber::Unsigned ? static_cast<__int128>(n.positive) * 10000
-                                                                    : __int128{n.whole};
+            : n.kind == VariantNumber::Unsigned                ? static_cast<__int128>(n.positive) * 10000
+                                                               : __int128{n.whole};
         if (value < std::numeric_limits<std::int64_t>::min() || value > std::numeric_limits<std::int64_t>::max())
             return DISP_E_OVERFLOW;
         out = VARIANT::make_currency(CY{static_cast<std::int64_t>(value)});
@@ -227,11 +239,15 @@ HRESULT change_type(const VARIANT& source, VARTYPE vt, VARIANT& out)
     case VT_INT: return to_whole<int>(source, out, vt);
     case VT_UINT: return to_whole<unsigned>(source, out, vt);
     case VT_BOOL: return to_bool(source, out);
-    case VT_R4: case VT_R8: case VT_DATE: return to_real(source, out, vt);
+    case VT_R4:
+    case VT_R8:
+    case VT_DATE: return to_real(source, out, vt);
     case VT_CY: return to_currency(source, out);
     case VT_BSTR: return to_text(source, out);
-    case VT_UNKNOWN: case VT_DISPATCH: return to_object(source, out, vt);
-    case VT_ERROR: case VT_ARRAY | VT_UI1: return DISP_E_TYPEMISMATCH;
+    case VT_UNKNOWN:
+    case VT_DISPATCH: return to_object(source, out, vt);
+    case VT_ERROR:
+    case VT_ARRAY | VT_UI1: return DISP_E_TYPEMISMATCH;
     default: return DISP_E_BADVARTYPE;
     }
 }
@@ -258,8 +274,9 @@ void VARIANT::ChangeType(VARTYPE vt, const VARIANT* source)
     const VARIANT& from = source ? *source : *this;
     const HRESULT hr = VariantChangeType(*this, from, 0, vt);
     if (FAILED(hr))
-        _com_issue_errorex(hr, L"Cannot change a VARIANT of type " + std::to_wstring(from.vt()) + L" to type " +
-                                   std::to_wstring(vt) + L".");
+        _com_issue_errorex(hr,
+                           L"Cannot change a VARIANT of type " + std::to_wstring(from.vt()) + L" to type " +
+                               std::to_wstring(vt) + L".");
 }
 
 HRESULT VarDateFromStr(const BSTR& text, LCID, unsigned long, DATE& out) noexcept

@@ -28,7 +28,8 @@ void write_variant(IStream& stream, const VARIANT& stored)
         return;
     }
     switch (vt) {
-    case VT_EMPTY: case VT_NULL: write_value(stream, vt); return;
+    case VT_EMPTY:
+    case VT_NULL: write_value(stream, vt); return;
     case VT_I1: write_value(stream, vt), write_value(stream, value.cVal()); return;
     case VT_UI1: write_value(stream, vt), write_value(stream, value.bVal()); return;
     case VT_I2: write_value(stream, vt), write_value(stream, value.iVal()); return;

@@ -234,8 +234,7 @@ const std::vector<QString>& AttributeTableModel::block(int row) const
                     if (at >= 0)
                         info = infos->FieldInfo(at);
                 }
-                texts.push_back(info ? QString::fromStdWString(info->AsString(value))
-                                     : text_of(value));
+                texts.push_back(info ? QString::fromStdWString(info->AsString(value)) : text_of(value));
             }
             values.push_back(std::move(texts));
         }

@@ -33,7 +33,6 @@ public:
     long subtype = 0;
 };
 
-
 std::wstring failure_text(const _com_error& error)
 {
     return com::reason_of(error);
@@ -52,10 +51,22 @@ public:
         : tool_(tool), running_(running), report_(std::move(report))
     {
     }
-    void mouse_down(long b, long s, long x, long y) override { guard([&] { tool_->OnMouseDown(b, s, x, y); }); }
-    void mouse_move(long b, long s, long x, long y) override { guard([&] { tool_->OnMouseMove(b, s, x, y); }); }
-    void mouse_up(long b, long s, long x, long y) override { guard([&] { tool_->OnMouseUp(b, s, x, y); }); }
-    void key_down(long key, long s) override { guard([&] { tool_->OnKeyDown(key, s); }); }
+    void mouse_down(long b, long s, long x, long y) override
+    {
+        guard([&] { tool_->OnMouseDown(b, s, x, y); });
+    }
+    void mouse_move(long b, long s, long x, long y) override
+    {
+        guard([&] { tool_->OnMouseMove(b, s, x, y); });
+    }
+    void mouse_up(long b, long s, long x, long y) override
+    {
+        guard([&] { tool_->OnMouseUp(b, s, x, y); });
+    }
+    void key_down(long key, long s) override
+    {
+        guard([&] { tool_->OnKeyDown(key, s); });
+    }
 
     QCursor cursor() override
     {
@@ -271,7 +282,8 @@ void CommandBars::fill(IUnknown* definition, QToolBar* tool_bar, QMenu* menu_wid
             QObject::connect(item->action, &QAction::triggered, &window_, [this, raw] { click(*raw); });
             before_item();
             IToolControlPtr control{command};
-            QWidget* own_window = tool_bar && control && control->OnDrop(esriCmdBarTypeToolbar) ? control->hWnd() : nullptr;
+            QWidget* own_window =
+                tool_bar && control && control->OnDrop(esriCmdBarTypeToolbar) ? control->hWnd() : nullptr;
             if (own_window) {
                 // The command's own window stands on the bar; the action
                 // placed for it carries the command's name and state.
@@ -299,10 +311,10 @@ void CommandBars::fill(IUnknown* definition, QToolBar* tool_bar, QMenu* menu_wid
             }
             items_.push_back(std::move(item));
         } catch (const _com_error& error) {
-            notes.push_back(item_def->id.empty() ? L"Item " + std::to_wstring(position) + L" of \"" + caption +
-                                                       L"\" could not be made: " + error.Description()
-                                                 : L"The command \"" + item_def->id + L"\" could not be made: " +
-                                                       error.Description());
+            notes.push_back(item_def->id.empty()
+                                ? L"Item " + std::to_wstring(position) + L" of \"" + caption +
+                                    L"\" could not be made: " + error.Description()
+                                : L"The command \"" + item_def->id + L"\" could not be made: " + error.Description());
         }
     }
 }

@@ -47,8 +47,7 @@ QIcon swatch(ISymbol* symbol)
         painter.setBrush(style.brush.style() == Qt::NoBrush ? QBrush(style.pen.color()) : style.brush);
         painter.drawEllipse(QPointF(8, 8), 4.5, 4.5);
         break;
-    default:
-        break;
+    default: break;
     }
     return QIcon(pixmap);
 }
@@ -266,8 +265,8 @@ void ContentsTree::contextMenuEvent(QContextMenuEvent* event)
         view_->put_ContextItem(VARIANT(IUnknownPtr(layer)));
     if (on_context_menu) {
         const QPoint at = event->reason() == QContextMenuEvent::Mouse
-                              ? event->globalPos()
-                              : viewport()->mapToGlobal(visualItemRect(item).bottomLeft());
+            ? event->globalPos()
+            : viewport()->mapToGlobal(visualItemRect(item).bottomLeft());
         on_context_menu(layer, at);
     }
 }

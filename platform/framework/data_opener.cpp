@@ -72,7 +72,8 @@ ILayerPtr open_data_layer(const std::wstring& text, std::vector<std::wstring>* n
     try {
         return ILayerPtr(carto::make_raster_layer(carto::open_raster_file(com::path_text(path))));
     } catch (const _com_error&) {
-        _com_issue_errorex(E_FAIL, L"The file " + text + L" is neither a feature class nor a raster that can be shown.");
+        _com_issue_errorex(E_FAIL,
+                           L"The file " + text + L" is neither a feature class nor a raster that can be shown.");
     }
 }
 

@@ -53,9 +53,10 @@ ExtensionsDialog::ExtensionsDialog(std::vector<IExtensionConfigPtr> extensions, 
 void ExtensionsDialog::show_description(std::size_t index)
 {
     // The descriptions use Windows line ends.
-    description_->setPlainText(index < extensions_.size()
-                                   ? QString::fromStdWString(extensions_[index]->Description()).remove(QLatin1Char('\r'))
-                                   : QString());
+    description_->setPlainText(
+        index < extensions_.size()
+            ? QString::fromStdWString(extensions_[index]->Description()).remove(QLatin1Char('\r'))
+            : QString());
 }
 
 void ExtensionsDialog::switch_extension(std::size_t index, bool on)
@@ -77,8 +78,7 @@ void ExtensionsDialog::exec_scripted()
     case ui::scripted_turn::kind::answer:
         ui::record_modal({"Extensions", windowTitle().toStdWString(), L"", 0, turn.answer});
         return;
-    case ui::scripted_turn::kind::exhausted:
-        return;
+    case ui::scripted_turn::kind::exhausted: return;
     case ui::scripted_turn::kind::live:
         QTimer::singleShot(0, this, [this, step = turn.step] { step(*this); });
         ui::record_modal({"Extensions", windowTitle().toStdWString(), L"", 0, exec()});

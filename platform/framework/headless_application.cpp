@@ -64,8 +64,7 @@ fs::path default_untitled_folder()
 }  // namespace
 
 HeadlessApplication::HeadlessApplication(ApplicationOptions options)
-    : options_(std::move(options)),
-      document_(com::make<carto::MxDocument>()),
+    : options_(std::move(options)), document_(com::make<carto::MxDocument>()),
       status_bar_(com::make<ApplicationStatusBar>()),
       status_events_(com::make<com::ConnectionPoint<IApplicationStatusEvents>>(IID_IApplicationStatusEvents))
 {
@@ -230,8 +229,8 @@ void HeadlessApplication::load_extension_streams(const std::vector<carto::Extens
             try {
                 persist->Load(com::make<com::MemoryStream>(stored.bytes));
             } catch (const _com_error& error) {
-                notes_.push_back(L"The data of the extension \"" + entry.extension->Name() +
-                                 L"\" could not be read: " + error.Description());
+                notes_.push_back(L"The data of the extension \"" + entry.extension->Name() + L"\" could not be read: " +
+                                 error.Description());
             }
             break;
         }
@@ -249,8 +248,9 @@ std::vector<carto::ExtensionStream> HeadlessApplication::extension_streams(bool 
         try {
             persist->Save(stream, clear_dirty);
         } catch (const _com_error& error) {
-            _com_issue_errorex(error.Error(), L"The extension \"" + entry.extension->Name() +
-                                                  L"\" could not save its data: " + error.Description());
+            _com_issue_errorex(error.Error(),
+                               L"The extension \"" + entry.extension->Name() + L"\" could not save its data: " +
+                                   error.Description());
         }
         streams.push_back({entry.clsid, stream->bytes()});
     }

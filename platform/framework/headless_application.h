@@ -49,7 +49,10 @@ public:
     void Shutdown() override;
 
     // The desktop window answers through `dockable_window_lookup`; none without it.
-    IDockableWindowPtr GetDockableWindow(IUID* uid) override { return dockable_window_lookup ? dockable_window_lookup(uid) : nullptr; }
+    IDockableWindowPtr GetDockableWindow(IUID* uid) override
+    {
+        return dockable_window_lookup ? dockable_window_lookup(uid) : nullptr;
+    }
     std::function<IDockableWindowPtr(IUID* uid)> dockable_window_lookup;
 
     // The desktop window answers through `layer_properties_opener`.

@@ -16,8 +16,9 @@ constexpr svg_picture_entry entries[] = {
 
 std::string_view host_picture(int action_id)
 {
-    const auto found = std::lower_bound(std::begin(entries), std::end(entries), action_id,
-                                        [](const svg_picture_entry& entry, int wanted) { return static_cast<int>(entry.id) < wanted; });
+    const auto found = std::lower_bound(
+        std::begin(entries), std::end(entries), action_id,
+        [](const svg_picture_entry& entry, int wanted) { return static_cast<int>(entry.id) < wanted; });
     if (found == std::end(entries) || static_cast<int>(found->id) != action_id)
         return {};
     return {found->svg, found->length};

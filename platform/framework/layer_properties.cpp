@@ -51,8 +51,7 @@ private:
     QPointer<QPushButton> apply_;
 };
 
-LayerPropertiesDialog::LayerPropertiesDialog(ILayer* layer, QWidget* parent)
-    : LayerPropertiesDialog(layer, {}, parent)
+LayerPropertiesDialog::LayerPropertiesDialog(ILayer* layer, QWidget* parent) : LayerPropertiesDialog(layer, {}, parent)
 {
 }
 
@@ -191,7 +190,8 @@ QWidget* LayerPropertiesDialog::general_page()
 
     IGeoFeatureLayerPtr feature{layer_};
     if (feature) {
-        definition_ = new QLineEdit(QString::fromStdWString(IFeatureLayerDefinitionPtr(feature)->DefinitionExpression()));
+        definition_ =
+            new QLineEdit(QString::fromStdWString(IFeatureLayerDefinitionPtr(feature)->DefinitionExpression()));
         definition_->setProperty("ctrlId", ids::definition);
         form->addRow(tr("Definition Query:"), definition_);
         renderer_ = new QComboBox;
@@ -265,13 +265,11 @@ bool LayerPropertiesDialog::exec_scripted()
             return false;
         }
         return apply();
-    case ui::scripted_turn::kind::exhausted:
-        return false;
+    case ui::scripted_turn::kind::exhausted: return false;
     case ui::scripted_turn::kind::live:
         QTimer::singleShot(0, this, [this, step = turn.step] { step(*this); });
         return exec() == QDialog::Accepted;
-    default:
-        return ui::gui_available() && exec() == QDialog::Accepted;
+    default: return ui::gui_available() && exec() == QDialog::Accepted;
     }
 }
 
@@ -281,7 +279,7 @@ bool LayerPropertiesDialog::apply()
     IFeatureRendererPtr renderer;
     const RendererChoice chosen = renderer_choice();
     const bool changed = chosen.kind != initial_.kind || chosen.field != initial_.field || chosen.rgb != initial_.rgb ||
-                         chosen.size != initial_.size;
+        chosen.size != initial_.size;
     // The layer keeps its own symbols unless the choice changed.
     if (feature && feature->FeatureClass() && changed) {
         try {

@@ -107,8 +107,8 @@ private:
 };
 
 MainWindow::MainWindow(ApplicationOptions options)
-    : canvas_(new MapCanvas(this)), contents_(new ContentsTree(this)), contents_tabs_(new QTabWidget(this)), message_(new QLabel(this)),
-      coordinates_(new QLabel(this)), selection_(new QLabel(this)), scale_(new QLabel(this))
+    : canvas_(new MapCanvas(this)), contents_(new ContentsTree(this)), contents_tabs_(new QTabWidget(this)),
+      message_(new QLabel(this)), coordinates_(new QLabel(this)), selection_(new QLabel(this)), scale_(new QLabel(this))
 {
     register_host_version();
     application_ = com::make<HeadlessApplication>(std::move(options));
@@ -143,9 +143,7 @@ MainWindow::MainWindow(ApplicationOptions options)
     statusBar()->addPermanentWidget(scale_);
     statusBar()->addPermanentWidget(coordinates_);
 
-    canvas_->on_pointer = [this](double x, double y) {
-        coordinates_->setText(QString::asprintf("%.3f  %.3f", x, y));
-    };
+    canvas_->on_pointer = [this](double x, double y) { coordinates_->setText(QString::asprintf("%.3f  %.3f", x, y)); };
     canvas_->on_selection = [this](long count) {
         selection_->setText(tr("Selected features: %1").arg(count));
         for (auto& [uid, dock] : docks_)
@@ -182,7 +180,7 @@ MainWindow::MainWindow(ApplicationOptions options)
         IFeatureLayerPtr feature{layer};
         IDatasetPtr dataset{feature ? feature->FeatureClass() : nullptr};
         return editor_ && editor_->EditState() == esriStateEditing && dataset &&
-               dataset->Workspace() == editor_->EditWorkspace();
+            dataset->Workspace() == editor_->EditWorkspace();
     };
 
     editor_ = com::make<Editor>();
@@ -206,7 +204,8 @@ MainWindow::MainWindow(ApplicationOptions options)
     build_menus_and_bars();
     canvas_->on_tool = [this] { show_current_tool(); };
     show_current_tool();
-    help_page = win::module_folder(reinterpret_cast<const void*>(&with_document_extension)) / "help" / "map_window.html";
+    help_page =
+        win::module_folder(reinterpret_cast<const void*>(&with_document_extension)) / "help" / "map_window.html";
 
     auto sink = com::make<DocumentSink>(*this);
     document_sink_ = IUnknownPtr(static_cast<IDocumentEvents*>(sink.get()));
@@ -289,15 +288,17 @@ QAction* MainWindow::make_action(int id, const QString& text, const QString& tip
 void MainWindow::build_actions()
 {
     const QString documents = tr("Map documents (*.mxd)");
-    make_action(ids::file_new, tr("&New"), tr("Start a new map document"), [this] { new_document(); })
-        ->setShortcut(QKeySequence::New);
+    make_action(ids::file_new, tr("&New"), tr("Start a new map document"), [this] {
+        new_document();
+    })->setShortcut(QKeySequence::New);
     make_action(ids::file_open, tr("&Open..."), tr("Open a map document"), [this, documents] {
         const auto chosen = choose_files(tr("Open"), false, documents);
         if (!chosen.empty())
             open_document(chosen.front());
     })->setShortcut(QKeySequence::Open);
-    make_action(ids::file_save, tr("&Save"), tr("Save the map document"), [this] { save_document(); })
-        ->setShortcut(QKeySequence::Save);
+    make_action(ids::file_save, tr("&Save"), tr("Save the map document"), [this] {
+        save_document();
+    })->setShortcut(QKeySequence::Save);
     make_action(ids::file_close, tr("&Close"), tr("Close the map document, leaving an empty one"),
                 [this] { new_document(); });
     make_action(ids::file_save_as, tr("Save &As..."), tr("Save the map document under a new name"), [this, documents] {
@@ -305,23 +306,28 @@ void MainWindow::build_actions()
         if (!chosen.empty())
             save_document_as(chosen.front());
     });
-    make_action(ids::add_data, tr("&Add Data..."), tr("Add shapefiles, feature classes and rasters to the map"), [this] {
-        const auto errors = add_data(choose_data());
-        if (!errors.empty())
-            show_error(errors.front());
-    });
+    make_action(ids::add_data, tr("&Add Data..."), tr("Add shapefiles, feature classes and rasters to the map"),
+                [this] {
+                    const auto errors = add_data(choose_data());
+                    if (!errors.empty())
+                        show_error(errors.front());
+                });
     make_action(ids::remove_layer, tr("&Remove Layer"), tr("Remove the chosen layer from the map"),
                 [this] { remove_layer(contents_->selected_layer()); });
     make_action(ids::file_exit, tr("E&xit"), tr("Close the application"), [this] { close(); });
 
     // The pressed look follows the canvas (show_current_tool).
     auto tool = [this](MapTool kind) { canvas_->set_tool(kind); };
-    make_action(ids::zoom_in, tr("Zoom In"), tr("Zoom in by a click or a rectangle"), [tool] { tool(MapTool::zoom_in); }, true);
-    make_action(ids::zoom_out, tr("Zoom Out"), tr("Zoom out by a click or a rectangle"), [tool] { tool(MapTool::zoom_out); }, true);
-    make_action(ids::pan, tr("Pan"), tr("Move the map by dragging it"), [tool] { tool(MapTool::pan); }, true);
-    make_action(ids::select_features, tr("Select Features"), tr("Select features by a click or a rectangle"),
-                [tool] { tool(MapTool::select); },
-                true);
+    make_action(
+        ids::zoom_in, tr("Zoom In"), tr("Zoom in by a click or a rectangle"), [tool] { tool(MapTool::zoom_in); }, true);
+    make_action(
+        ids::zoom_out, tr("Zoom Out"), tr("Zoom out by a click or a rectangle"), [tool] { tool(MapTool::zoom_out); },
+        true);
+    make_action(
+        ids::pan, tr("Pan"), tr("Move the map by dragging it"), [tool] { tool(MapTool::pan); }, true);
+    make_action(
+        ids::select_features, tr("Select Features"), tr("Select features by a click or a rectangle"),
+        [tool] { tool(MapTool::select); }, true);
     make_action(ids::full_extent, tr("Full Extent"), tr("Zoom to the extent of all layers"), [this] {
         if (auto* navigation = canvas_->navigation())
             navigation->full_extent();
@@ -334,12 +340,13 @@ void MainWindow::build_actions()
         if (auto* navigation = canvas_->navigation())
             navigation->next();
     });
-    make_action(ids::clear_selection, tr("Clear Selected Features"), tr("Unselect the features of every layer"), [this] {
-        if (IMapPtr map = focus_map()) {
-            map->ClearSelection();
-            IActiveViewPtr(map)->PartialRefresh(esriViewGeoSelection, nullptr, nullptr);
-        }
-    });
+    make_action(ids::clear_selection, tr("Clear Selected Features"), tr("Unselect the features of every layer"),
+                [this] {
+                    if (IMapPtr map = focus_map()) {
+                        map->ClearSelection();
+                        IActiveViewPtr(map)->PartialRefresh(esriViewGeoSelection, nullptr, nullptr);
+                    }
+                });
     make_action(ids::start_editing, tr("Start Editing"), tr("Edit the workspace of the chosen layer"),
                 [this] { start_editing(); });
     make_action(ids::stop_editing, tr("Stop Editing"), tr("End the edit session, saving the edits or not"),
@@ -356,8 +363,11 @@ void MainWindow::build_actions()
                             table->refresh();
                     update_actions();
                 });
-    make_action(ids::move_features, tr("Move"), tr("Move the selected features being edited by dragging"), [tool] { tool(MapTool::move_features); }, true);
-    make_action(ids::extensions, tr("&Extensions..."), tr("Switch extensions on and off"), [this] { show_extensions(); });
+    make_action(
+        ids::move_features, tr("Move"), tr("Move the selected features being edited by dragging"),
+        [tool] { tool(MapTool::move_features); }, true);
+    make_action(ids::extensions, tr("&Extensions..."), tr("Switch extensions on and off"),
+                [this] { show_extensions(); });
     make_action(ids::layer_properties, tr("&Properties..."), tr("Name, visibility, query and symbols of the layer"),
                 [this] { show_layer_properties(contents_->selected_layer()); });
     make_action(ids::attribute_table, tr("Open Attribute &Table"), tr("Show the attributes of the layer"), [this] {

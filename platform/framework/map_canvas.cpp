@@ -24,12 +24,13 @@ constexpr std::chrono::milliseconds step_budget(40);
 long shift_of(Qt::KeyboardModifiers modifiers)
 {
     return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
-           (modifiers & Qt::AltModifier ? 4 : 0);
+        (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
 long button_of(Qt::MouseButtons buttons)
 {
-    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) | (buttons & Qt::MiddleButton ? 4 : 0);
+    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
+        (buttons & Qt::MiddleButton ? 4 : 0);
 }
 
 }  // namespace
@@ -131,20 +132,11 @@ void MapCanvas::set_tool(MapTool tool, MapToolEvents* custom)
     switch (tool) {
     case MapTool::zoom_in:
     case MapTool::zoom_out:
-    case MapTool::select:
-        setCursor(Qt::CrossCursor);
-        break;
-    case MapTool::pan:
-        setCursor(Qt::OpenHandCursor);
-        break;
-    case MapTool::move_features:
-        setCursor(Qt::SizeAllCursor);
-        break;
-    case MapTool::custom:
-        show_tool_cursor();
-        break;
-    default:
-        setCursor(Qt::ArrowCursor);
+    case MapTool::select: setCursor(Qt::CrossCursor); break;
+    case MapTool::pan: setCursor(Qt::OpenHandCursor); break;
+    case MapTool::move_features: setCursor(Qt::SizeAllCursor); break;
+    case MapTool::custom: show_tool_cursor(); break;
+    default: setCursor(Qt::ArrowCursor);
     }
     if (on_tool)
         on_tool();
@@ -211,10 +203,9 @@ void MapCanvas::redraw(esriViewDrawPhase phase)
     navigation_->set_device_size(size.width(), size.height());
     const carto::MapRect extent = navigation_->view().visible();
     const bool upper_phase = phase == esriViewGeoSelection || phase == esriViewGraphics ||
-                             phase == esriViewGraphicSelection || phase == esriViewForeground;
-    const bool same_view = !geography_.isNull() && geography_.size() == size &&
-                           extent.xmin == geography_extent_.xmin && extent.ymax == geography_extent_.ymax &&
-                           extent.xmax == geography_extent_.xmax;
+        phase == esriViewGraphicSelection || phase == esriViewForeground;
+    const bool same_view = !geography_.isNull() && geography_.size() == size && extent.xmin == geography_extent_.xmin &&
+        extent.ymax == geography_extent_.ymax && extent.xmax == geography_extent_.xmax;
     if (upper_phase && same_view) {
         picture_ = geography_.copy();
         stage_ = 2;
@@ -380,12 +371,8 @@ void MapCanvas::mouseReleaseEvent(QMouseEvent* event)
     band_->hide();
     const DeviceRect rectangle{press_.x(), press_.y(), at.x(), at.y()};
     switch (tool_) {
-    case MapTool::zoom_in:
-        navigation_->zoom_in(rectangle);
-        break;
-    case MapTool::zoom_out:
-        navigation_->zoom_out(rectangle);
-        break;
+    case MapTool::zoom_in: navigation_->zoom_in(rectangle); break;
+    case MapTool::zoom_out: navigation_->zoom_out(rectangle); break;
     case MapTool::pan:
         setCursor(Qt::OpenHandCursor);
         navigation_->pan_by(at.x() - press_.x(), at.y() - press_.y());
@@ -401,8 +388,7 @@ void MapCanvas::mouseReleaseEvent(QMouseEvent* event)
         navigation_->select_by_rectangle(rectangle, static_cast<esriSelectionResultEnum>(method));
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -22,7 +22,7 @@ class QRubberBand;
 namespace carto {
 class MapDrawing;
 struct LayerFailure;
-}
+}  // namespace carto
 
 namespace framework {
 

@@ -110,7 +110,8 @@ void MapNavigation::zoom_out(const DeviceRect& rectangle)
     }
     // The whole current extent goes into the rectangle.
     const DeviceRect r = normalised(rectangle);
-    const double factor = std::max(double(width_) / std::max(r.width(), 1L), double(height_) / std::max(r.height(), 1L));
+    const double factor =
+        std::max(double(width_) / std::max(r.width(), 1L), double(height_) / std::max(r.height(), 1L));
     const carto::MapRect inner = device_to_map(r);
     show(scaled_about(v.visible(), (inner.xmin + inner.xmax) / 2, (inner.ymin + inner.ymax) / 2, factor), true);
 }

@@ -172,8 +172,7 @@ IFeatureRendererPtr build_renderer(IFeatureClass* feature_class, const RendererC
     case esriFieldTypeSmallInteger:
     case esriFieldTypeInteger:
     case esriFieldTypeSingle:
-    case esriFieldTypeDouble:
-        break;
+    case esriFieldTypeDouble: break;
     default:
         _com_issue_errorex(E_INVALIDARG, L"Class breaks need a numeric field; \"" + choice.field + L"\" is not one.");
     }
@@ -198,8 +197,8 @@ IFeatureRendererPtr build_renderer(IFeatureClass* feature_class, const RendererC
         const double lower = i == 0 ? low : low + (high - low) * i / classes;
         renderer->put_Break(i, upper);
         renderer->put_Symbol(i, symbol_for(type, blend(light, choice.rgb, (i + 1.0) / classes), choice.size));
-        renderer->put_Label(i, QString::number(lower, 'g', 6).toStdWString() + L" - " +
-                                   QString::number(upper, 'g', 6).toStdWString());
+        renderer->put_Label(
+            i, QString::number(lower, 'g', 6).toStdWString() + L" - " + QString::number(upper, 'g', 6).toStdWString());
     }
     return IFeatureRendererPtr(renderer);
 }

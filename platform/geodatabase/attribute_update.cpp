@@ -29,9 +29,7 @@ std::unique_ptr<AttributeUpdate> AttributeUpdate::open(GDALDataset& dataset, OGR
     return std::unique_ptr<AttributeUpdate>(new AttributeUpdate(db, layer));
 }
 
-AttributeUpdate::AttributeUpdate(sqlite3* db, OGRLayer& layer) : db_(db), layer_(layer)
-{
-}
+AttributeUpdate::AttributeUpdate(sqlite3* db, OGRLayer& layer) : db_(db), layer_(layer) {}
 
 AttributeUpdate::~AttributeUpdate()
 {
@@ -49,15 +47,13 @@ bool AttributeUpdate::handles(const OGRFeature& feature, const std::vector<int>&
         switch (feature.GetFieldDefnRef(i)->GetType()) {
         case OFTInteger:
         case OFTInteger64:
-        case OFTString:
-            break;
+        case OFTString: break;
         case OFTReal:
             // OGR has its own forms for NaN and infinities.
             if (!std::isfinite(feature.GetFieldAsDoubleUnsafe(i)))
                 return false;
             break;
-        default:
-            return false;
+        default: return false;
         }
     }
     return true;
@@ -118,15 +114,9 @@ bool AttributeUpdate::hold(const OGRFeature& feature, const std::vector<int>& fi
         }
         switch (feature.GetFieldDefnRef(i)->GetType()) {
         case OFTInteger:
-        case OFTInteger64:
-            values_.emplace_back(feature.GetFieldAsInteger64Unsafe(i));
-            break;
-        case OFTReal:
-            values_.emplace_back(feature.GetFieldAsDoubleUnsafe(i));
-            break;
-        default:
-            values_.emplace_back(std::string(feature.GetFieldAsStringUnsafe(i)));
-            break;
+        case OFTInteger64: values_.emplace_back(feature.GetFieldAsInteger64Unsafe(i)); break;
+        case OFTReal: values_.emplace_back(feature.GetFieldAsDoubleUnsafe(i)); break;
+        default: values_.emplace_back(std::string(feature.GetFieldAsStringUnsafe(i))); break;
         }
     }
     if (failure)
@@ -152,7 +142,7 @@ sqlite3_stmt* AttributeUpdate::statement_for(std::size_t rows)
         if (k)
             sql += ", ";
         sql += quoted_sql_name(column_names_[k]) +
-               (rows == 1 ? std::string(" = ?") : " = v.column" + std::to_string(k + 2));
+            (rows == 1 ? std::string(" = ?") : " = v.column" + std::to_string(k + 2));
     }
     if (rows == 1) {
         sql += " WHERE " + fid + " = ?";
@@ -272,7 +262,7 @@ void AttributeUpdate::raise_missing_row()
     drop();
     sqlite3_stmt* statement = nullptr;
     const std::string sql = "SELECT 1 FROM " + quoted_sql_name(layer_.GetName()) + " WHERE " +
-                            quoted_sql_name(layer_.GetFIDColumn()) + " = ?";
+        quoted_sql_name(layer_.GetFIDColumn()) + " = ?";
     GIntBig missing = fids.front();
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
         for (GIntBig fid : fids) {
@@ -286,8 +276,9 @@ void AttributeUpdate::raise_missing_row()
         }
     }
     sqlite3_finalize(statement);
-    raise(E_FAIL, L"Cannot store row " + std::to_wstring(missing) + L" of '" + from_utf8(layer_.GetName()) +
-                      L"': it is no longer stored.");
+    raise(E_FAIL,
+          L"Cannot store row " + std::to_wstring(missing) + L" of '" + from_utf8(layer_.GetName()) +
+              L"': it is no longer stored.");
 }
 
 void AttributeUpdate::drop()

@@ -134,8 +134,7 @@ std::optional<int> drop_degenerate_rings(OGRGeometry& shape, const CoordinateGri
         }
         return dropped;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

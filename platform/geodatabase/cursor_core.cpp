@@ -9,11 +9,7 @@ namespace gdb {
 
 CursorCore::CursorCore(ITablePtr table, TableCore& core, Mode mode, bool recycling, std::unique_ptr<RowStream> rows,
                        std::vector<std::string> unread_columns)
-    : table_(std::move(table)),
-      core_(core),
-      mode_(mode),
-      recycling_(recycling),
-      rows_(std::move(rows)),
+    : table_(std::move(table)), core_(core), mode_(mode), recycling_(recycling), rows_(std::move(rows)),
       unread_columns_(std::move(unread_columns))
 {
     // Rows written back must hold every column.

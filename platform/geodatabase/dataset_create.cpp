@@ -112,25 +112,28 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
                        const std::wstring& feature_dataset)
 {
     if (workspace.kind() == WorkspaceKind::RasterFolder)
-        raise(E_INVALIDARG, L"Tables cannot be created in the raster folder '" + com::path_text(workspace.path()) + L"'.");
+        raise(E_INVALIDARG,
+              L"Tables cannot be created in the raster folder '" + com::path_text(workspace.path()) + L"'.");
     if (!fields)
         raise(E_POINTER, L"No fields were given for '" + name + L"'.");
     GDALDataset& dataset = workspace.dataset();
     const std::string layer = layer_name(workspace.kind(), name);
     if (layer_index(dataset, layer) >= 0)
-        raise(E_INVALIDARG, L"The dataset '" + name + L"' already exists in '" + com::path_text(workspace.path()) + L"'.");
+        raise(E_INVALIDARG,
+              L"The dataset '" + name + L"' already exists in '" + com::path_text(workspace.path()) + L"'.");
     // The driver would truncate or delete files of that name that are no
     // layer of its own (a lone .dbf beside, a stray .cpg or .qix).
     if (workspace.kind() == WorkspaceKind::ShapefileFolder) {
         const auto members = shapefile_member_files(workspace.path(), from_utf8(layer));
         if (!members.empty())
-            raise(E_INVALIDARG, L"The dataset '" + name + L"' already exists in '" +
-                                    com::path_text(workspace.path()) + L"': '" +
-                                    com::path_text(members.front().filename()) + L"' is in the way.");
+            raise(E_INVALIDARG,
+                  L"The dataset '" + name + L"' already exists in '" + com::path_text(workspace.path()) + L"': '" +
+                      com::path_text(members.front().filename()) + L"' is in the way.");
     }
     if (!feature_dataset.empty() && workspace.kind() != WorkspaceKind::FileGdb)
-        raise(E_INVALIDARG, L"Feature datasets exist in file geodatabases only; '" + com::path_text(workspace.path()) +
-                                L"' cannot hold '" + feature_dataset + L"'.");
+        raise(E_INVALIDARG,
+              L"Feature datasets exist in file geodatabases only; '" + com::path_text(workspace.path()) +
+                  L"' cannot hold '" + feature_dataset + L"'.");
 
     CPLStringList options;
     const bool geodatabase = workspace.kind() != WorkspaceKind::ShapefileFolder;
@@ -238,14 +241,16 @@ ITablePtr create_table(WorkspaceCore& workspace, const std::wstring& name, IFiel
 IFeatureDatasetPtr create_feature_dataset(WorkspaceCore& workspace, const std::wstring& name, ISpatialReference* sr)
 {
     if (workspace.kind() != WorkspaceKind::FileGdb)
-        raise(E_INVALIDARG, L"Feature datasets exist in file geodatabases only; '" + com::path_text(workspace.path()) +
-                                L"' cannot hold '" + name + L"'.");
+        raise(E_INVALIDARG,
+              L"Feature datasets exist in file geodatabases only; '" + com::path_text(workspace.path()) +
+                  L"' cannot hold '" + name + L"'.");
     if (name.empty())
         raise(E_INVALIDARG, L"A feature dataset needs a name.");
     GDALDataset& dataset = workspace.dataset();
     const std::string fd_name = to_utf8(name);
     if (FileGdbCatalog(workspace.path()).find(fd_name) || layer_index(dataset, fd_name) >= 0)
-        raise(E_INVALIDARG, L"The dataset '" + name + L"' already exists in '" + com::path_text(workspace.path()) + L"'.");
+        raise(E_INVALIDARG,
+              L"The dataset '" + name + L"' already exists in '" + com::path_text(workspace.path()) + L"'.");
     // GDAL makes a feature dataset with its first class and has no call for
     // an empty one: a placeholder class is made in it and removed again.
     // The placeholder is synced first, or its catalog entry would outlive it.

@@ -48,11 +48,8 @@ std::unique_ptr<DeferredSpatialIndex> DeferredSpatialIndex::begin(sqlite3* db, c
 
 DeferredSpatialIndex::DeferredSpatialIndex(sqlite3* db, std::string table, std::string fid_column,
                                            std::string geometry_column, std::string trigger_sql)
-    : db_(db),
-      table_(std::move(table)),
-      fid_column_(std::move(fid_column)),
-      geometry_column_(std::move(geometry_column)),
-      rtree_(rtree_name(table_, geometry_column_)),
+    : db_(db), table_(std::move(table)), fid_column_(std::move(fid_column)),
+      geometry_column_(std::move(geometry_column)), rtree_(rtree_name(table_, geometry_column_)),
       trigger_sql_(std::move(trigger_sql))
 {
 }
@@ -70,8 +67,8 @@ std::string DeferredSpatialIndex::trigger_like_boxes_sql() const
     // The same functions and conditions as the trigger.
     const std::string geometry = quoted_sql_name(geometry_column_);
     return "SELECT " + quoted_sql_name(fid_column_) + ", ST_MinX(" + geometry + "), ST_MaxX(" + geometry +
-           "), ST_MinY(" + geometry + "), ST_MaxY(" + geometry + ") FROM " + quoted_sql_name(table_) + " WHERE " +
-           geometry + " NOT NULL AND NOT ST_IsEmpty(" + geometry + ")";
+        "), ST_MinY(" + geometry + "), ST_MaxY(" + geometry + ") FROM " + quoted_sql_name(table_) + " WHERE " +
+        geometry + " NOT NULL AND NOT ST_IsEmpty(" + geometry + ")";
 }
 
 std::vector<RtreeCell> DeferredSpatialIndex::read_boxes() const
@@ -84,9 +81,10 @@ std::vector<RtreeCell> DeferredSpatialIndex::read_boxes() const
     SqliteStatement count(db_, "SELECT count(*) FROM " + quoted_sql_name(table_));
     if (count.step())
         boxes.reserve(static_cast<std::size_t>(count.int64_column(0)));
-    SqliteStatement rows(db_, "SELECT " + quoted_sql_name(fid_column_) + ", " + quoted_sql_name(geometry_column_) +
-                                  " FROM " + quoted_sql_name(table_) + " WHERE " +
-                                  quoted_sql_name(geometry_column_) + " NOT NULL");
+    SqliteStatement rows(db_,
+                         "SELECT " + quoted_sql_name(fid_column_) + ", " + quoted_sql_name(geometry_column_) +
+                             " FROM " + quoted_sql_name(table_) + " WHERE " + quoted_sql_name(geometry_column_) +
+                             " NOT NULL");
     while (rows.step()) {
         std::size_t size = 0;
         const unsigned char* blob = rows.blob_column(1, size);

@@ -17,9 +17,8 @@ class DeferredSpatialIndex {
 public:
     // Null unless the table has the standard R-tree index with its insert
     // trigger and no rows yet.
-    static std::unique_ptr<DeferredSpatialIndex> begin(sqlite3* db, const std::string& table,
-                                                       const std::string& fid_column,
-                                                       const std::string& geometry_column);
+    static std::unique_ptr<DeferredSpatialIndex>
+    begin(sqlite3* db, const std::string& table, const std::string& fid_column, const std::string& geometry_column);
 
     // Indexes every row the table holds now and puts the trigger back.
     // Nothing to do when the table or its index has gone meanwhile.

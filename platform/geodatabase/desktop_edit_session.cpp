@@ -8,7 +8,9 @@ namespace {
 
 class ShapefileEditSession final : public com::Object<IWorkspaceEdit> {
 public:
-    ShapefileEditSession(IWorkspacePtr workspace, WorkspaceCore& core) : workspace_(std::move(workspace)), core_(core) {}
+    ShapefileEditSession(IWorkspacePtr workspace, WorkspaceCore& core) : workspace_(std::move(workspace)), core_(core)
+    {
+    }
 
     bool IsBeingEdited() const override { return core_.is_being_edited(); }
     void StartEditing(bool) override { core_.start_editing(); }

@@ -14,16 +14,12 @@ namespace {
 esriFieldType domain_field_type(OGRFieldType type, OGRFieldSubType sub_type)
 {
     switch (type) {
-    case OFTInteger:
-        return sub_type == OFSTInt16 ? esriFieldTypeSmallInteger : esriFieldTypeInteger;
+    case OFTInteger: return sub_type == OFSTInt16 ? esriFieldTypeSmallInteger : esriFieldTypeInteger;
     case OFTInteger64:
-    case OFTReal:
-        return sub_type == OFSTFloat32 ? esriFieldTypeSingle : esriFieldTypeDouble;
+    case OFTReal: return sub_type == OFSTFloat32 ? esriFieldTypeSingle : esriFieldTypeDouble;
     case OFTDate:
-    case OFTDateTime:
-        return esriFieldTypeDate;
-    default:
-        return esriFieldTypeString;
+    case OFTDateTime: return esriFieldTypeDate;
+    default: return esriFieldTypeString;
     }
 }
 
@@ -35,22 +31,14 @@ void ogr_field_type(esriFieldType type, OGRFieldType& ogr_type, OGRFieldSubType&
         ogr_type = OFTInteger;
         sub_type = OFSTInt16;
         return;
-    case esriFieldTypeInteger:
-        ogr_type = OFTInteger;
-        return;
+    case esriFieldTypeInteger: ogr_type = OFTInteger; return;
     case esriFieldTypeSingle:
         ogr_type = OFTReal;
         sub_type = OFSTFloat32;
         return;
-    case esriFieldTypeDouble:
-        ogr_type = OFTReal;
-        return;
-    case esriFieldTypeDate:
-        ogr_type = OFTDateTime;
-        return;
-    default:
-        ogr_type = OFTString;
-        return;
+    case esriFieldTypeDouble: ogr_type = OFTReal; return;
+    case esriFieldTypeDate: ogr_type = OFTDateTime; return;
+    default: ogr_type = OFTString; return;
     }
 }
 
@@ -62,12 +50,9 @@ VARIANT value_of(const OGRField& field, OGRFieldType type, esriFieldType esri_ty
     case OFTInteger:
         return esri_type == esriFieldTypeSmallInteger ? VARIANT(static_cast<std::int16_t>(field.Integer))
                                                       : VARIANT(static_cast<std::int32_t>(field.Integer));
-    case OFTInteger64:
-        return VARIANT(static_cast<double>(field.Integer64));
-    case OFTReal:
-        return VARIANT(field.Real);
-    default:
-        return VARIANT();
+    case OFTInteger64: return VARIANT(static_cast<double>(field.Integer64));
+    case OFTReal: return VARIANT(field.Real);
+    default: return VARIANT();
     }
 }
 
@@ -136,16 +121,16 @@ void ensure_domain(GDALDataset& dataset, IDomain* domain)
         // The domain takes over the strings.
         std::vector<OGRCodedValue> values;
         for (long i = 0; i < coded->CodeCount(); ++i)
-            values.push_back({CPLStrdup(to_utf8(as_text(coded->Value(i))).c_str()),
-                              CPLStrdup(to_utf8(coded->Name(i)).c_str())});
+            values.push_back(
+                {CPLStrdup(to_utf8(as_text(coded->Value(i))).c_str()), CPLStrdup(to_utf8(coded->Name(i)).c_str())});
         ogr_domain = std::make_unique<OGRCodedFieldDomain>(name, to_utf8(domain->Description()), type, sub_type,
                                                            std::move(values));
     } else if (IRangeDomainPtr range = domain) {
         OGRField min, max;
         set_raw(min, range->MinValue(), type);
         set_raw(max, range->MaxValue(), type);
-        ogr_domain = std::make_unique<OGRRangeFieldDomain>(name, to_utf8(domain->Description()), type, sub_type,
-                                                           min, true, max, true);
+        ogr_domain = std::make_unique<OGRRangeFieldDomain>(name, to_utf8(domain->Description()), type, sub_type, min,
+                                                           true, max, true);
     } else {
         return;
     }

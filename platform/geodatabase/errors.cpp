@@ -20,7 +20,7 @@ void raise_gdal(HRESULT hr, const std::wstring& description)
     const char* reason = CPLGetLastErrorMsg();
     if (reason && std::strstr(reason, "database is locked"))
         text += L": another program kept the database locked for more than " +
-                std::to_wstring(geopackage_busy_timeout_ms / 1000) + L" seconds; try again when it has finished";
+            std::to_wstring(geopackage_busy_timeout_ms / 1000) + L" seconds; try again when it has finished";
     else if (reason && *reason)
         text += L": " + from_utf8(reason);
     CPLErrorReset();

@@ -46,10 +46,7 @@ public:
             new_workspace_name(new_file_gdb_workspace_factory(), com::path_text(core_.path())), Name()));
     }
     IWorkspacePtr Workspace() const override { return workspace_; }
-    IEnumDatasetPtr Subsets() const override
-    {
-        return make_list_enum<IEnumDataset, IDataset>(classes());
-    }
+    IEnumDatasetPtr Subsets() const override { return make_list_enum<IEnumDataset, IDataset>(classes()); }
     bool CanCopy() const override { return false; }
     INamePtr Copy(const std::wstring&, IWorkspace*) override
     {

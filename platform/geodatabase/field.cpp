@@ -88,24 +88,18 @@ bool Field::CheckValue(const VARIANT& value) const
             return v >= -32768 && v <= 32767;
         }
         case esriFieldTypeInteger:
-        case esriFieldTypeOID:
-            as_int(value);
-            return true;
+        case esriFieldTypeOID: as_int(value); return true;
         case esriFieldTypeSingle:
         case esriFieldTypeDouble:
-        case esriFieldTypeDate:
-            return std::isfinite(as_double(value)) || type_ != esriFieldTypeDate;
+        case esriFieldTypeDate: return std::isfinite(as_double(value)) || type_ != esriFieldTypeDate;
         case esriFieldTypeString:
         case esriFieldTypeGUID:
         case esriFieldTypeGlobalID:
         case esriFieldTypeXML:
-            return length_ <= 0 || type_ == esriFieldTypeXML ||
-                   static_cast<long>(as_text(value).size()) <= length_;
-        case esriFieldTypeBlob:
-            return value.vt() == (VT_ARRAY | VT_UI1);
+            return length_ <= 0 || type_ == esriFieldTypeXML || static_cast<long>(as_text(value).size()) <= length_;
+        case esriFieldTypeBlob: return value.vt() == (VT_ARRAY | VT_UI1);
         case esriFieldTypeGeometry:
-        case esriFieldTypeRaster:
-            return value.vt() == VT_UNKNOWN;
+        case esriFieldTypeRaster: return value.vt() == VT_UNKNOWN;
         }
     } catch (...) {
         return false;

@@ -16,8 +16,8 @@ public:
     IFieldPtr Field(long index) const override { return fields_[checked(index)]; }
     long FindField(const std::wstring& name) const override
     {
-        return find_field_index(FieldCount(), [this](long i) { return fields_[static_cast<std::size_t>(i)]->Name(); },
-                                name);
+        return find_field_index(
+            FieldCount(), [this](long i) { return fields_[static_cast<std::size_t>(i)]->Name(); }, name);
     }
     long FindFieldByAliasName(const std::wstring& alias) const override
     {

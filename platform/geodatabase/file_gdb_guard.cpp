@@ -80,8 +80,9 @@ std::wstring recover_interrupted_transaction(const fs::path& gdb)
     if (saved.empty()) {
         fs::remove_all(backup, error);
         if (error)
-            raise(E_FAIL, where + L"holds the empty backup folder '" + com::path_text(backup) +
-                              L"' of an earlier edit, which could not be removed: " + from_utf8(error.message()));
+            raise(E_FAIL,
+                  where + L"holds the empty backup folder '" + com::path_text(backup) +
+                      L"' of an earlier edit, which could not be removed: " + from_utf8(error.message()));
         return {};
     }
     const std::wstring failed = where + L"holds the backup of an edit that was interrupted, and ";
@@ -89,19 +90,22 @@ std::wstring recover_interrupted_transaction(const fs::path& gdb)
         const fs::path file = entry.path();
         if (entry.is_regular_file() && is_table_file(file) && saved_tables.count(file.stem().string()) &&
             !saved.count(file.filename()) && !fs::remove(file, error))
-            raise(E_FAIL, failed + L"'" + com::path_text(file) + L"' could not be removed: " + from_utf8(error.message()));
+            raise(E_FAIL,
+                  failed + L"'" + com::path_text(file) + L"' could not be removed: " + from_utf8(error.message()));
     }
     for (const auto& name : saved) {
         fs::copy_file(backup / name, gdb / name, fs::copy_options::overwrite_existing, error);
         if (error)
-            raise(E_FAIL, failed + L"'" + com::path_text(name) + L"' could not be restored from '" +
-                              com::path_text(backup) + L"': " + from_utf8(error.message()));
+            raise(E_FAIL,
+                  failed + L"'" + com::path_text(name) + L"' could not be restored from '" + com::path_text(backup) +
+                      L"': " + from_utf8(error.message()));
     }
     fs::remove_all(backup, error);
     if (error)
         raise(E_FAIL, failed + L"the backup could not be removed: " + from_utf8(error.message()));
-    return where + L"held the backup of an edit that was interrupted; the tables that edit changed were restored "
-                   L"to their state from before it.";
+    return where +
+        L"held the backup of an edit that was interrupted; the tables that edit changed were restored "
+        L"to their state from before it.";
 }
 
 bool remove_empty_transaction_backup(const fs::path& gdb)

@@ -35,8 +35,9 @@ FilterSpec make_filter_spec(IQueryFilter* filter, TableCore& table)
     if (relation == esriSpatialRelRelation) {
         pattern = to_utf8(spatial->SpatialRelDescription());
         if (pattern.size() != 9 || pattern.find_first_not_of("TF*012") != std::string::npos)
-            raise(E_INVALIDARG, L"Invalid spatial relation \"" + spatial->SpatialRelDescription() +
-                                    L"\": nine characters of T, F, *, 0, 1 and 2 are expected.");
+            raise(E_INVALIDARG,
+                  L"Invalid spatial relation \"" + spatial->SpatialRelDescription() +
+                      L"\": nine characters of T, F, *, 0, 1 and 2 are expected.");
     }
     auto query = geometry_to_ogr(table.class_reference().in_class_reference(shape));
     if (query)

@@ -41,7 +41,7 @@ std::wstring cannot_write_text(const std::filesystem::path& place)
 std::wstring unwritable_folder_text(const std::filesystem::path& folder)
 {
     return L"The folder '" + com::path_text(folder) +
-           L"' could not be written (it is read-only, or its permissions were taken away)";
+        L"' could not be written (it is read-only, or its permissions were taken away)";
 }
 
 }  // namespace gdb

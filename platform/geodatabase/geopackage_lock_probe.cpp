@@ -20,8 +20,8 @@ std::optional<std::wstring> geopackage_lock_reason(const std::filesystem::path& 
     // A read of the schema, or a write transaction that writes nothing: each
     // needs the lock that a reading or a change needs, and ends at once.
     const int status = access == geopackage_access::read
-                           ? sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)
-                           : sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        ? sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)
+        : sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     if (status == SQLITE_OK) {
         if (access == geopackage_access::write)
             sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);

@@ -61,14 +61,10 @@ NameRules name_rules(std::optional<WorkspaceKind> kind)
     if (!kind)
         return {64, 128};
     switch (*kind) {
-    case WorkspaceKind::ShapefileFolder:
-        return {10, 128, true};
-    case WorkspaceKind::FileGdb:
-        return {64, 160, true};
-    case WorkspaceKind::GeoPackage:
-        return {64, 64, true};
-    case WorkspaceKind::RasterFolder:
-        break;
+    case WorkspaceKind::ShapefileFolder: return {10, 128, true};
+    case WorkspaceKind::FileGdb: return {64, 160, true};
+    case WorkspaceKind::GeoPackage: return {64, 64, true};
+    case WorkspaceKind::RasterFolder: break;
     }
     return {64, 128};
 }
@@ -79,15 +75,15 @@ bool is_reserved_word(const std::wstring& name)
     // INDEX is left out: it is no word of standard SQL, and GeoPackages, file
     // geodatabases and dBASE files all take it as a field or table name.
     static const std::set<std::wstring> words = {
-        L"ADD",      L"ALL",     L"ALTER",      L"AND",    L"ANY",     L"AS",        L"ASC",     L"BETWEEN",
-        L"BY",       L"CASE",    L"CAST",       L"CHECK",  L"COLUMN",  L"CONSTRAINT", L"CREATE", L"CROSS",
-        L"DEFAULT",  L"DELETE",  L"DESC",       L"DISTINCT", L"DROP",  L"ELSE",      L"END",     L"ESCAPE",
-        L"EXCEPT",   L"EXISTS",  L"FOR",        L"FOREIGN", L"FROM",   L"FULL",      L"GROUP",   L"HAVING",
-        L"IN",       L"INNER",      L"INSERT", L"INTERSECT", L"INTO",    L"IS",      L"JOIN",
-        L"KEY",      L"LEFT",    L"LIKE",       L"LIMIT",  L"NOT",     L"NULL",      L"OF",      L"ON",
-        L"OR",       L"ORDER",   L"OUTER",      L"PRIMARY", L"REFERENCES", L"RIGHT", L"SELECT",  L"SET",
-        L"TABLE",    L"THEN",    L"TO",         L"UNION",  L"UNIQUE",  L"UPDATE",    L"USING",   L"VALUES",
-        L"VIEW",     L"WHEN",    L"WHERE",      L"WITH",
+        L"ADD",     L"ALL",    L"ALTER",   L"AND",        L"ANY",    L"AS",         L"ASC",    L"BETWEEN",
+        L"BY",      L"CASE",   L"CAST",    L"CHECK",      L"COLUMN", L"CONSTRAINT", L"CREATE", L"CROSS",
+        L"DEFAULT", L"DELETE", L"DESC",    L"DISTINCT",   L"DROP",   L"ELSE",       L"END",    L"ESCAPE",
+        L"EXCEPT",  L"EXISTS", L"FOR",     L"FOREIGN",    L"FROM",   L"FULL",       L"GROUP",  L"HAVING",
+        L"IN",      L"INNER",  L"INSERT",  L"INTERSECT",  L"INTO",   L"IS",         L"JOIN",   L"KEY",
+        L"LEFT",    L"LIKE",   L"LIMIT",   L"NOT",        L"NULL",   L"OF",         L"ON",     L"OR",
+        L"ORDER",   L"OUTER",  L"PRIMARY", L"REFERENCES", L"RIGHT",  L"SELECT",     L"SET",    L"TABLE",
+        L"THEN",    L"TO",     L"UNION",   L"UNIQUE",     L"UPDATE", L"USING",      L"VALUES", L"VIEW",
+        L"WHEN",    L"WHERE",  L"WITH",
     };
     return words.count(to_upper_ascii(name)) != 0;
 }

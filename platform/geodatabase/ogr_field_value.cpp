@@ -56,17 +56,12 @@ VARIANT read_ogr_value(const OGRFeature& feature, int ogr_index, esriFieldType t
     if (ogr_type == OFTString && type == esriFieldTypeString)
         return VARIANT(from_utf8(feature.GetFieldAsStringUnsafe(ogr_index)));
     switch (type) {
-    case esriFieldTypeSmallInteger:
-        return VARIANT(static_cast<std::int16_t>(feature.GetFieldAsInteger(ogr_index)));
+    case esriFieldTypeSmallInteger: return VARIANT(static_cast<std::int16_t>(feature.GetFieldAsInteger(ogr_index)));
     case esriFieldTypeInteger:
-    case esriFieldTypeOID:
-        return VARIANT(static_cast<std::int32_t>(feature.GetFieldAsInteger(ogr_index)));
-    case esriFieldTypeSingle:
-        return VARIANT(static_cast<float>(feature.GetFieldAsDouble(ogr_index)));
-    case esriFieldTypeDouble:
-        return VARIANT(feature.GetFieldAsDouble(ogr_index));
-    case esriFieldTypeDate:
-        return read_date(feature, ogr_index);
+    case esriFieldTypeOID: return VARIANT(static_cast<std::int32_t>(feature.GetFieldAsInteger(ogr_index)));
+    case esriFieldTypeSingle: return VARIANT(static_cast<float>(feature.GetFieldAsDouble(ogr_index)));
+    case esriFieldTypeDouble: return VARIANT(feature.GetFieldAsDouble(ogr_index));
+    case esriFieldTypeDate: return read_date(feature, ogr_index);
     case esriFieldTypeBlob: {
         int size = 0;
         const GByte* bytes = feature.GetFieldAsBinary(ogr_index, &size);
@@ -101,16 +96,12 @@ void write_ogr_value(OGRFeature& feature, int ogr_index, esriFieldType type, con
         return;
     }
     case esriFieldTypeInteger:
-    case esriFieldTypeOID:
-        feature.SetField(ogr_index, value.vt() == VT_I4 ? value.lVal() : as_int(value));
-        return;
+    case esriFieldTypeOID: feature.SetField(ogr_index, value.vt() == VT_I4 ? value.lVal() : as_int(value)); return;
     case esriFieldTypeSingle:
     case esriFieldTypeDouble:
         feature.SetField(ogr_index, value.vt() == VT_R8 ? value.dblVal() : as_double(value));
         return;
-    case esriFieldTypeDate:
-        write_date(feature, ogr_index, value);
-        return;
+    case esriFieldTypeDate: write_date(feature, ogr_index, value); return;
     case esriFieldTypeBlob: {
         const auto& bytes = as_blob(value);
         feature.SetField(ogr_index, static_cast<int>(bytes.size()), bytes.data());

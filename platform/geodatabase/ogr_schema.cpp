@@ -27,18 +27,13 @@ esriFieldType esri_field_type(const OGRFieldDefn& definition, WorkspaceKind kind
         if (kind == WorkspaceKind::ShapefileFolder && definition.GetWidth() > 0 && definition.GetWidth() <= 4)
             return esriFieldTypeSmallInteger;
         return esriFieldTypeInteger;
-    case OFTInteger64:
-        return esriFieldTypeDouble;
-    case OFTReal:
-        return definition.GetSubType() == OFSTFloat32 ? esriFieldTypeSingle : esriFieldTypeDouble;
+    case OFTInteger64: return esriFieldTypeDouble;
+    case OFTReal: return definition.GetSubType() == OFSTFloat32 ? esriFieldTypeSingle : esriFieldTypeDouble;
     case OFTDate:
     case OFTDateTime:
-    case OFTTime:
-        return esriFieldTypeDate;
-    case OFTBinary:
-        return esriFieldTypeBlob;
-    default:
-        return esriFieldTypeString;
+    case OFTTime: return esriFieldTypeDate;
+    case OFTBinary: return esriFieldTypeBlob;
+    default: return esriFieldTypeString;
     }
 }
 
@@ -79,15 +74,13 @@ std::unique_ptr<OGRFieldDefn> ogr_field_definition(IField& field, WorkspaceKind 
     case esriFieldTypeString:
         definition.SetType(OFTString);
         if (field.Length() > 0)
-            definition.SetWidth(kind == WorkspaceKind::ShapefileFolder && field.Length() > 254 ? 254
-                                                                                                : field.Length());
+            definition.SetWidth(kind == WorkspaceKind::ShapefileFolder && field.Length() > 254 ? 254 : field.Length());
         break;
-    case esriFieldTypeDate:
-        definition.SetType(kind == WorkspaceKind::ShapefileFolder ? OFTDate : OFTDateTime);
-        break;
+    case esriFieldTypeDate: definition.SetType(kind == WorkspaceKind::ShapefileFolder ? OFTDate : OFTDateTime); break;
     case esriFieldTypeBlob:
         if (kind == WorkspaceKind::ShapefileFolder)
-            raise(E_INVALIDARG, L"The field '" + field.Name() + L"' holds binary data, which dBASE tables cannot store.");
+            raise(E_INVALIDARG,
+                  L"The field '" + field.Name() + L"' holds binary data, which dBASE tables cannot store.");
         definition.SetType(OFTBinary);
         break;
     case esriFieldTypeGUID:
@@ -95,9 +88,7 @@ std::unique_ptr<OGRFieldDefn> ogr_field_definition(IField& field, WorkspaceKind 
         definition.SetType(OFTString);
         definition.SetWidth(guid_text_length);
         break;
-    case esriFieldTypeXML:
-        definition.SetType(OFTString);
-        break;
+    case esriFieldTypeXML: definition.SetType(OFTString); break;
     case esriFieldTypeRaster:
         raise(E_INVALIDARG, L"The field '" + field.Name() + L"' holds rasters, which this format cannot store.");
     case esriFieldTypeOID:
@@ -157,28 +148,21 @@ IFieldEditPtr field_from_ogr(const OGRFieldDefn& definition, WorkspaceKind kind)
 esriGeometryType esri_shape_type(OGRwkbGeometryType type)
 {
     switch (wkbFlatten(type)) {
-    case wkbPoint:
-        return esriGeometryPoint;
-    case wkbMultiPoint:
-        return esriGeometryMultipoint;
+    case wkbPoint: return esriGeometryPoint;
+    case wkbMultiPoint: return esriGeometryMultipoint;
     case wkbLineString:
     case wkbMultiLineString:
     case wkbCircularString:
     case wkbCompoundCurve:
-    case wkbMultiCurve:
-        return esriGeometryPolyline;
+    case wkbMultiCurve: return esriGeometryPolyline;
     case wkbPolygon:
     case wkbMultiPolygon:
     case wkbCurvePolygon:
-    case wkbMultiSurface:
-        return esriGeometryPolygon;
+    case wkbMultiSurface: return esriGeometryPolygon;
     case wkbTIN:
-    case wkbPolyhedralSurface:
-        return esriGeometryMultiPatch;
-    case wkbNone:
-        return esriGeometryNull;
-    default:
-        return esriGeometryAny;
+    case wkbPolyhedralSurface: return esriGeometryMultiPatch;
+    case wkbNone: return esriGeometryNull;
+    default: return esriGeometryAny;
     }
 }
 
@@ -186,24 +170,12 @@ OGRwkbGeometryType ogr_shape_type(esriGeometryType type, bool has_z, bool has_m)
 {
     OGRwkbGeometryType flat = wkbUnknown;
     switch (type) {
-    case esriGeometryPoint:
-        flat = wkbPoint;
-        break;
-    case esriGeometryMultipoint:
-        flat = wkbMultiPoint;
-        break;
-    case esriGeometryPolyline:
-        flat = wkbMultiLineString;
-        break;
-    case esriGeometryPolygon:
-        flat = wkbMultiPolygon;
-        break;
-    case esriGeometryMultiPatch:
-        flat = wkbTIN;
-        break;
-    default:
-        flat = wkbUnknown;
-        break;
+    case esriGeometryPoint: flat = wkbPoint; break;
+    case esriGeometryMultipoint: flat = wkbMultiPoint; break;
+    case esriGeometryPolyline: flat = wkbMultiLineString; break;
+    case esriGeometryPolygon: flat = wkbMultiPolygon; break;
+    case esriGeometryMultiPatch: flat = wkbTIN; break;
+    default: flat = wkbUnknown; break;
     }
     return OGR_GT_SetModifier(flat, has_z, has_m);
 }

@@ -59,7 +59,8 @@ bool has_sub_query(const std::string& where)
             i = end;
             continue;
         }
-        if ((i == 0 || !is_word(where[i - 1])) && where.size() - i >= 6 && (i + 6 == where.size() || !is_word(where[i + 6]))) {
+        if ((i == 0 || !is_word(where[i - 1])) && where.size() - i >= 6 &&
+            (i + 6 == where.size() || !is_word(where[i + 6]))) {
             std::string word = where.substr(i, 6);
             for (char& letter : word)
                 letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
@@ -93,8 +94,8 @@ void QueryBudget::raise_if_stopped(const std::string& where) const
     if (cancelled_)
         raise(E_ABORT, L"The query \"" + from_utf8(where) + L"\" was cancelled.");
     if (exhausted_)
-        raise(E_ABORT, L"The query \"" + from_utf8(where) +
-                           L"\" needs more work than a where clause may do, and was stopped.");
+        raise(E_ABORT,
+              L"The query \"" + from_utf8(where) + L"\" needs more work than a where clause may do, and was stopped.");
 }
 
 QueryCancel::QueryCancel(ITrackCancel* cancel) : outer_(current_cancel), cancel_(cancel)

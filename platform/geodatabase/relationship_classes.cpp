@@ -19,9 +19,7 @@ namespace {
 class RelationshipClass final : public com::Object<IRelationshipClass> {
 public:
     RelationshipClass(const GDALRelationship& relationship, IObjectClassPtr origin, IObjectClassPtr destination)
-        : name_(from_utf8(relationship.GetName())),
-          origin_(std::move(origin)),
-          destination_(std::move(destination)),
+        : name_(from_utf8(relationship.GetName())), origin_(std::move(origin)), destination_(std::move(destination)),
           forward_(from_utf8(relationship.GetForwardPathLabel())),
           backward_(from_utf8(relationship.GetBackwardPathLabel()))
     {
@@ -30,15 +28,9 @@ public:
         if (!relationship.GetRightTableFields().empty())
             foreign_key_ = from_utf8(relationship.GetRightTableFields().front());
         switch (relationship.GetCardinality()) {
-        case GRC_ONE_TO_ONE:
-            cardinality_ = esriRelCardinalityOneToOne;
-            break;
-        case GRC_MANY_TO_MANY:
-            cardinality_ = esriRelCardinalityManyToMany;
-            break;
-        default:
-            cardinality_ = esriRelCardinalityOneToMany;
-            break;
+        case GRC_ONE_TO_ONE: cardinality_ = esriRelCardinalityOneToOne; break;
+        case GRC_MANY_TO_MANY: cardinality_ = esriRelCardinalityManyToMany; break;
+        default: cardinality_ = esriRelCardinalityOneToMany; break;
         }
     }
 

@@ -128,20 +128,20 @@ std::unique_ptr<OGRGeometry> RowData::fitted_to_class(std::unique_ptr<OGRGeometr
     if (const auto& grid = core_.coordinate_grid()) {
         const std::optional<int> dropped = drop_degenerate_rings(*converted, *grid);
         if (!dropped)
-            raise(E_INVALIDARG, L"Cannot store a row in '" + core_.name() +
-                                    L"': its shape has a coordinate that is not a finite number or lies beyond the "
-                                    L"coordinate grid of the class.");
+            raise(E_INVALIDARG,
+                  L"Cannot store a row in '" + core_.name() +
+                      L"': its shape has a coordinate that is not a finite number or lies beyond the "
+                      L"coordinate grid of the class.");
         if (*dropped > 0 && converted->IsEmpty())
-            raise(FDO_E_SHAPE_REFUSED, L"The shape has no ring with an area on the coordinate grid of '" +
-                                           core_.name() + L"'.");
+            raise(FDO_E_SHAPE_REFUSED,
+                  L"The shape has no ring with an area on the coordinate grid of '" + core_.name() + L"'.");
     }
     return converted;
 }
 
 bool RowData::write_point(IGeometry* shape, ISpatialReference* reference)
 {
-    if (core_.shape_type() != esriGeometryPoint || shape->IsEmpty() ||
-        !core_.class_reference().takes_as_is(reference))
+    if (core_.shape_type() != esriGeometryPoint || shape->IsEmpty() || !core_.class_reference().takes_as_is(reference))
         return false;
     geometry::GeometryBase& g = geometry::implementation_of(shape, L"shape");
     geometry::Vertex v;

@@ -113,8 +113,9 @@ std::unique_ptr<OGRFeature> RowStream::next()
             finish();
             budget.raise_if_stopped(spec_.where);
             if (failed)
-                raise_gdal(E_FAIL, L"Cannot read the rows of '" + table_.name() + L"' in '" +
-                                       com::path_text(table_.workspace().path()) + L"'");
+                raise_gdal(E_FAIL,
+                           L"Cannot read the rows of '" + table_.name() + L"' in '" +
+                               com::path_text(table_.workspace().path()) + L"'");
             return nullptr;
         }
         // A row written through another cursor and still held by the table.

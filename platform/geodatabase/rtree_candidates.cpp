@@ -28,9 +28,9 @@ std::string rtree_candidates_clause(OGRLayer& layer, const OGREnvelope& extent)
     if (fid.empty() || shape.empty() || !layer.TestCapability(OLCFastSpatialFilter))
         return {};
     const std::string rtree = "rtree_" + std::string(layer.GetName()) + "_" + shape;
-    return quoted_sql_name(fid) + " IN (SELECT id FROM " + quoted_sql_name(rtree) + " WHERE maxx >= " + number(extent.MinX) +
-           " AND minx <= " + number(extent.MaxX) + " AND maxy >= " + number(extent.MinY) +
-           " AND miny <= " + number(extent.MaxY) + ")";
+    return quoted_sql_name(fid) + " IN (SELECT id FROM " + quoted_sql_name(rtree) +
+        " WHERE maxx >= " + number(extent.MinX) + " AND minx <= " + number(extent.MaxX) +
+        " AND maxy >= " + number(extent.MinY) + " AND miny <= " + number(extent.MaxY) + ")";
 }
 
 std::string both_clauses(const std::string& first, const std::string& second)

@@ -26,8 +26,14 @@ float rounded_up(double d)
     return f;
 }
 
-double centre_x(const RtreeCell& c) { return 0.5 * (double(c.min_x) + double(c.max_x)); }
-double centre_y(const RtreeCell& c) { return 0.5 * (double(c.min_y) + double(c.max_y)); }
+double centre_x(const RtreeCell& c)
+{
+    return 0.5 * (double(c.min_x) + double(c.max_x));
+}
+double centre_y(const RtreeCell& c)
+{
+    return 0.5 * (double(c.min_y) + double(c.max_y));
+}
 
 RtreeCell bounds_of(const RtreeCell* first, const RtreeCell* last, std::int64_t id)
 {
@@ -94,7 +100,8 @@ PackedRtree pack_rtree(std::vector<RtreeCell> boxes, std::size_t max_cells)
         std::size_t begin = 0;
         for (std::size_t i = 0; i < level.node_count(); ++i) {
             const std::size_t end = level.node_ends[i];
-            cells.push_back(bounds_of(level.cells.data() + begin, level.cells.data() + end, static_cast<std::int64_t>(i)));
+            cells.push_back(
+                bounds_of(level.cells.data() + begin, level.cells.data() + end, static_cast<std::int64_t>(i)));
             begin = end;
         }
     }

@@ -64,8 +64,7 @@ public:
             std::set_symmetric_difference(ids_.begin(), ids_.end(), theirs.begin(), theirs.end(),
                                           std::inserter(result, result.end()));
             break;
-        default:
-            raise(E_INVALIDARG, L"Unknown set operation " + std::to_wstring(set_operation) + L".");
+        default: raise(E_INVALIDARG, L"Unknown set operation " + std::to_wstring(set_operation) + L".");
         }
         ids_ = std::move(result);
     }

@@ -28,8 +28,7 @@ double shape_length(const OGRGeometry& shape)
 double shape_area(const OGRGeometry& shape)
 {
     const OGRwkbGeometryType flat = wkbFlatten(shape.getGeometryType());
-    if (OGR_GT_IsSurface(flat) || flat == wkbMultiPolygon || flat == wkbMultiSurface ||
-        flat == wkbGeometryCollection)
+    if (OGR_GT_IsSurface(flat) || flat == wkbMultiPolygon || flat == wkbMultiSurface || flat == wkbGeometryCollection)
         return OGR_G_Area(OGRGeometry::ToHandle(const_cast<OGRGeometry*>(&shape)));
     return 0;
 }

@@ -69,7 +69,8 @@ std::optional<DbfHeader> read_dbf_header(const fs::path& file)
 
 std::wstring dbf_problem(const fs::path& file, const DbfHeader& header)
 {
-    const std::uintmax_t expected = std::uintmax_t(header.header_size) + std::uintmax_t(header.records) * header.record_size;
+    const std::uintmax_t expected =
+        std::uintmax_t(header.header_size) + std::uintmax_t(header.records) * header.record_size;
     const std::uintmax_t actual = size_of(file);
     const std::wstring counted = std::to_wstring(header.records) + L" records";
     if (actual < expected)
@@ -132,7 +133,7 @@ std::wstring shapefile_file_problem(const fs::path& folder, const std::wstring& 
         header = read_dbf_header(*dbf);
         if (header)
             if (std::wstring problem = dbf_problem(*dbf, *header); !problem.empty())
-            return problem;
+                return problem;
     }
     const auto shp = member(folder, base_name, L".shp");
     const auto shx = member(folder, base_name, L".shx");
@@ -142,10 +143,10 @@ std::wstring shapefile_file_problem(const fs::path& folder, const std::wstring& 
     const std::uintmax_t shapes = index_size >= 100 ? (index_size - 100) / 8 : 0;
     if (header && shapes != header->records)
         return name_of(*shp) + L" holds " + std::to_wstring(shapes) + L" shapes but " + name_of(*dbf) + L" " +
-               std::to_wstring(header->records) + L" records";
+            std::to_wstring(header->records) + L" records";
     if (const long beyond = shapes_beyond_end(*shx, *shp); beyond > 0)
         return name_of(*shp) + L" is cut short: " + std::to_wstring(beyond) + L" of its " + std::to_wstring(shapes) +
-               L" shapes are missing";
+            L" shapes are missing";
     return {};
 }
 

@@ -113,8 +113,8 @@ ShapefileEditCopy::ShapefileEditCopy(fs::path folder) : folder_(std::move(folder
     try {
         scratch_ = win::create_unique_folder(win::user_temp_directory(), L"velkor-edit-");
     } catch (const std::exception& error) {
-        raise(E_FAIL, L"Cannot make a scratch folder for editing " + quoted(folder_) + L": " +
-                          from_utf8(error.what()) + L".");
+        raise(E_FAIL,
+              L"Cannot make a scratch folder for editing " + quoted(folder_) + L": " + from_utf8(error.what()) + L".");
     }
 }
 
@@ -199,8 +199,9 @@ void ShapefileEditCopy::check_originals_unchanged(const Copy& copy) const
     for (const FileStamp& before : copy.originals)
         same = same && stamp_of(before.path) == before;
     if (!same)
-        raise(E_FAIL, L"'" + copy.base_name + L"' in " + quoted(folder_) +
-                          L" was changed by another program while it was edited; the edits were not saved.");
+        raise(E_FAIL,
+              L"'" + copy.base_name + L"' in " + quoted(folder_) +
+                  L" was changed by another program while it was edited; the edits were not saved.");
 }
 
 void ShapefileEditCopy::save()
@@ -250,8 +251,9 @@ void ShapefileEditCopy::save()
         if (error) {
             replacements.erase(replacements.begin(), replacements.begin() + static_cast<std::ptrdiff_t>(i));
             remove_written();
-            raise(E_FAIL, L"Cannot replace " + quoted(replacements.front().target) + L": " +
-                              from_utf8(error.message()) + L"; the files before it were saved.");
+            raise(E_FAIL,
+                  L"Cannot replace " + quoted(replacements.front().target) + L": " + from_utf8(error.message()) +
+                      L"; the files before it were saved.");
         }
     }
     // Files the copy no longer has (an index the driver dropped as stale):

@@ -11,9 +11,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<const wchar_t*, 18> member_extensions{
-    L".SHP", L".SHX", L".DBF", L".PRJ", L".CPG", L".QIX", L".SBN", L".SBX", L".ATX",
-    L".FBN", L".FBX", L".AIN", L".AIH", L".IXS", L".MXS", L".QPJ", L".SHP.XML", L".DBT"};
+constexpr std::array<const wchar_t*, 18> member_extensions{L".SHP", L".SHX", L".DBF", L".PRJ", L".CPG",     L".QIX",
+                                                           L".SBN", L".SBX", L".ATX", L".FBN", L".FBX",     L".AIN",
+                                                           L".AIH", L".IXS", L".MXS", L".QPJ", L".SHP.XML", L".DBT"};
 
 bool ends_with_ignoring_case(const std::wstring& text, std::wstring_view suffix)
 {

@@ -32,15 +32,12 @@ void orient(OGRPolygon& polygon)
 void orient_rings_for_shapefile(OGRGeometry& shape)
 {
     switch (wkbFlatten(shape.getGeometryType())) {
-    case wkbPolygon:
-        orient(*shape.toPolygon());
-        break;
+    case wkbPolygon: orient(*shape.toPolygon()); break;
     case wkbMultiPolygon:
         for (OGRPolygon* polygon : *shape.toMultiPolygon())
             orient(*polygon);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

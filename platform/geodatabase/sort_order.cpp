@@ -19,14 +19,10 @@ int compare_values(const VARIANT& a, const VARIANT& b, bool case_sensitive)
     if (!case_sensitive && is_text(a) && is_text(b))
         return to_upper_ascii(a.bstrVal()).compare(to_upper_ascii(b.bstrVal()));
     switch (VarCmp(a, b)) {
-    case VARCMP_LT:
-        return -1;
-    case VARCMP_GT:
-        return 1;
-    case VARCMP_EQ:
-        return 0;
-    default:
-        raise(DISP_E_TYPEMISMATCH, L"Values of this type cannot be sorted.");
+    case VARCMP_LT: return -1;
+    case VARCMP_GT: return 1;
+    case VARCMP_EQ: return 0;
+    default: raise(DISP_E_TYPEMISMATCH, L"Values of this type cannot be sorted.");
     }
 }
 
@@ -89,9 +85,9 @@ public:
 
     int compare(std::uint32_t a, std::uint32_t b) const
     {
-        int order = plain_ ? compare_plain(keys_[a], keys_[b])
-                           : compare_values(records_[a].values[field_], records_[b].values[field_],
-                                            key_.case_sensitive);
+        int order = plain_
+            ? compare_plain(keys_[a], keys_[b])
+            : compare_values(records_[a].values[field_], records_[b].values[field_], key_.case_sensitive);
         return key_.ascending ? order : -order;
     }
 
@@ -100,9 +96,7 @@ private:
     {
         switch (value.vt()) {
         case VT_NULL:
-        case VT_EMPTY:
-            plain.rank = PlainKey::Null;
-            return true;
+        case VT_EMPTY: plain.rank = PlainKey::Null; return true;
         case VT_I1: plain.whole = value.cVal(); break;
         case VT_I2: plain.whole = value.iVal(); break;
         case VT_I4: plain.whole = value.lVal(); break;
@@ -133,8 +127,7 @@ private:
                 upper_.push_back(to_upper_ascii(value.bstrVal()));
             }
             return true;
-        default:
-            return false;
+        default: return false;
         }
         plain.rank = PlainKey::Number;
         plain.integer = true;
@@ -147,14 +140,12 @@ private:
         if (a.rank != b.rank)
             return a.rank < b.rank ? -1 : 1;
         switch (a.rank) {
-        case PlainKey::Number:
-            return a.integer && b.integer ? three_way(a.whole, b.whole) : three_way(a.real, b.real);
+        case PlainKey::Number: return a.integer && b.integer ? three_way(a.whole, b.whole) : three_way(a.real, b.real);
         case PlainKey::Text: {
             const int order = a.text->compare(*b.text);
             return order < 0 ? -1 : (order > 0 ? 1 : 0);
         }
-        default:
-            return 0;
+        default: return 0;
         }
     }
 
@@ -226,8 +217,8 @@ void sort_records(std::vector<SortRecord>& records, const std::vector<SortKey>& 
     for (std::size_t k = 0; k < keys.size(); ++k)
         columns.emplace_back(records, k, keys[k]);
     const std::vector<std::uint32_t> order = columns.size() == 1 && columns.front().whole_numbers()
-                                                 ? order_by_whole_numbers(columns.front(), check)
-                                                 : order_by_columns(records.size(), columns, check);
+        ? order_by_whole_numbers(columns.front(), check)
+        : order_by_columns(records.size(), columns, check);
     check();
     std::vector<SortRecord> sorted;
     sorted.reserve(records.size());

@@ -37,7 +37,7 @@ SpatialTest::SpatialTest(const OGRGeometry& query, esriSpatialRelEnum relation, 
     else if (relation_ == esriSpatialRelEnvelopeIntersects || relation_ == esriSpatialRelIndexIntersects)
         needs_intersection_ = false;
     needs_envelope_overlap_ = needs_intersection_ || relation_ == esriSpatialRelEnvelopeIntersects ||
-                              relation_ == esriSpatialRelIndexIntersects;
+        relation_ == esriSpatialRelIndexIntersects;
     GEOSContextHandle_t context = geometry::geos_context();
     query_.reset(query.exportToGEOS(context));
     if (!query_)
@@ -69,20 +69,14 @@ bool SpatialTest::passes_exactly(const OGRGeometry& row_shape) const
         return false;
     const GEOSPreparedGeometry* query = prepared_.get();
     switch (relation_) {
-    case esriSpatialRelTouches:
-        return predicate(GEOSPreparedTouches_r(context, query, row.get()));
-    case esriSpatialRelOverlaps:
-        return predicate(GEOSPreparedOverlaps_r(context, query, row.get()));
-    case esriSpatialRelCrosses:
-        return predicate(GEOSPreparedCrosses_r(context, query, row.get()));
-    case esriSpatialRelWithin:
-        return predicate(GEOSPreparedWithin_r(context, query, row.get()));
-    case esriSpatialRelContains:
-        return predicate(GEOSPreparedContains_r(context, query, row.get()));
+    case esriSpatialRelTouches: return predicate(GEOSPreparedTouches_r(context, query, row.get()));
+    case esriSpatialRelOverlaps: return predicate(GEOSPreparedOverlaps_r(context, query, row.get()));
+    case esriSpatialRelCrosses: return predicate(GEOSPreparedCrosses_r(context, query, row.get()));
+    case esriSpatialRelWithin: return predicate(GEOSPreparedWithin_r(context, query, row.get()));
+    case esriSpatialRelContains: return predicate(GEOSPreparedContains_r(context, query, row.get()));
     case esriSpatialRelRelation:
         return predicate(GEOSRelatePattern_r(context, query_.get(), row.get(), pattern_.c_str()));
-    default:
-        return predicate(GEOSPreparedIntersects_r(context, query, row.get()));
+    default: return predicate(GEOSPreparedIntersects_r(context, query, row.get()));
     }
 }
 

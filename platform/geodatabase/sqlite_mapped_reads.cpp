@@ -13,7 +13,7 @@ namespace {
 
 // statfs magic numbers of the usual local file systems (linux/magic.h).
 constexpr std::array<long, 9> local_file_systems{
-    0xEF53,      // ext2, ext3, ext4
+    0xEF53,  // ext2, ext3, ext4
     0x58465342,  // xfs
     0x9123683E,  // btrfs
     0x01021994,  // tmpfs

@@ -25,7 +25,7 @@ std::optional<std::vector<VARIANT>> read_stored_distinct_values(ITable* table, l
     // Rows an update still holds reach the file before it is read past the layer.
     core->write_held_rows();
     const std::string sql = "SELECT DISTINCT " + quoted_sql_name(key->column_name()) + " FROM " +
-                            quoted_sql_name(core->layer().GetName()) + " LIMIT " + std::to_string(most + 1);
+        quoted_sql_name(core->layer().GetName()) + " LIMIT " + std::to_string(most + 1);
     sqlite3_stmt* prepared = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
         sqlite3_finalize(prepared);

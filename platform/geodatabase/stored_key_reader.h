@@ -33,10 +33,8 @@ public:
         case OFTInteger:
         case OFTInteger64:
         case OFTReal:
-        case OFTString:
-            return std::unique_ptr<KeyReader>(new KeyReader(core, field));
-        default:
-            return nullptr;
+        case OFTString: return std::unique_ptr<KeyReader>(new KeyReader(core, field));
+        default: return nullptr;
         }
     }
 

@@ -135,8 +135,7 @@ bool read_stored_polygons(ITable* table, ISelectionSet* selection,
 {
     TableCore* core = table_core_of(table);
     if (!core || core->deleted() || core->workspace().kind() != WorkspaceKind::GeoPackage ||
-        !core->workspace().has_dataset() || core->shape_type() != esriGeometryPolygon || core->has_z() ||
-        core->has_m())
+        !core->workspace().has_dataset() || core->shape_type() != esriGeometryPolygon || core->has_z() || core->has_m())
         return false;
     if (selection && table_core_of(selection->Target()) != core)
         return false;
@@ -149,7 +148,7 @@ bool read_stored_polygons(ITable* table, ISelectionSet* selection,
     // Rows an update still holds reach the file before it is read past the layer.
     core->write_held_rows();
     std::string sql = "SELECT " + quoted_sql_name(fid) + ", " + quoted_sql_name(geometry_column) + " FROM " +
-                      quoted_sql_name(layer.GetName());
+        quoted_sql_name(layer.GetName());
     if (selection)
         sql += " WHERE " + quoted_sql_name(fid) + " = ?";
     sqlite3_stmt* prepared = nullptr;
@@ -212,8 +211,7 @@ std::unique_ptr<StoredValueWriter> StoredValueWriter::open(ITable* table, std::v
         if (field < 0 || field >= core->field_count())
             return nullptr;
         const FieldBinding& binding = core->binding(field);
-        if (binding.kind != FieldBinding::Kind::Attribute || !binding.editable ||
-            binding.ogr_type != OFTReal)
+        if (binding.kind != FieldBinding::Kind::Attribute || !binding.editable || binding.ogr_type != OFTReal)
             return nullptr;
         ogr_fields.push_back(binding.ogr_index);
     }

@@ -17,7 +17,7 @@ bool is_undefined_geographic(const OGRSpatialReference& stored)
 {
     const char* name = stored.GetName();
     return stored.IsGeographic() && name && EQUAL(name, undefined_geographic) &&
-           stored.GetAuthorityName(nullptr) == nullptr;
+        stored.GetAuthorityName(nullptr) == nullptr;
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ std::vector<std::string> where_identifiers(const std::string& where)
             names.push_back(std::move(name));
         } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || (c & 0x80)) {
             std::string name;
-            while (i < where.size() && (std::isalnum(static_cast<unsigned char>(where[i])) || where[i] == '_' ||
-                                        (where[i] & 0x80)))
+            while (i < where.size() &&
+                   (std::isalnum(static_cast<unsigned char>(where[i])) || where[i] == '_' || (where[i] & 0x80)))
                 name += where[i++];
             names.push_back(std::move(name));
         } else {

@@ -42,8 +42,9 @@ TableCore::TableCore(WorkspaceCore& workspace, OGRLayer& layer)
 void TableCore::check_readable() const
 {
     if (!file_problem_.empty())
-        raise(E_FAIL, L"Cannot read the rows of '" + com::path_text(workspace_.path() / layer_name_) + L"': " +
-                          file_problem_ + L".");
+        raise(E_FAIL,
+              L"Cannot read the rows of '" + com::path_text(workspace_.path() / layer_name_) + L"': " + file_problem_ +
+                  L".");
 }
 
 TableCore::~TableCore()
@@ -171,7 +172,7 @@ void TableCore::build_schema()
     }
 
     const bool keeps_measures = (kind == WorkspaceKind::FileGdb || kind == WorkspaceKind::GeoPackage) &&
-                                (shape_type_ == esriGeometryPolyline || shape_type_ == esriGeometryPolygon);
+        (shape_type_ == esriGeometryPolyline || shape_type_ == esriGeometryPolygon);
     for (int i = 0; i < defn.GetFieldCount(); ++i) {
         const OGRFieldDefn& column = *defn.GetFieldDefn(i);
         IFieldEditPtr field = field_from_ogr(column, kind);
@@ -206,15 +207,14 @@ VARIANT TableCore::value(const OGRFeature& feature, long index) const
     switch (b.kind) {
     case FieldBinding::Kind::Oid:
         return feature.GetFID() == OGRNullFID ? VARIANT::make_null()
-                                               : VARIANT(static_cast<std::int32_t>(feature.GetFID()));
+                                              : VARIANT(static_cast<std::int32_t>(feature.GetFID()));
     case FieldBinding::Kind::Shape: {
         const OGRGeometry* shape = feature.GetGeometryRef();
         if (!shape)
             return VARIANT::make_null();
         return VARIANT(IUnknownPtr(geometry_from_ogr(*shape, spatial_reference())));
     }
-    case FieldBinding::Kind::Attribute:
-        break;
+    case FieldBinding::Kind::Attribute: break;
     }
     return read_ogr_value(feature, b.ogr_index, b.type, b.ogr_type);
 }
@@ -228,8 +228,9 @@ void TableCore::put_value(OGRFeature& feature, long index, const VARIANT& value)
         raise(FDO_E_FIELD_NOT_NULLABLE,
               L"The field '" + fields_->Field(index)->Name() + L"' of '" + name() + L"' does not accept NULL.");
     if (b.kind != FieldBinding::Kind::Attribute)
-        raise(E_INVALIDARG, L"The field '" + fields_->Field(index)->Name() + L"' of '" + name() +
-                                L"' is not written as an attribute.");
+        raise(E_INVALIDARG,
+              L"The field '" + fields_->Field(index)->Name() + L"' of '" + name() +
+                  L"' is not written as an attribute.");
     write_ogr_value(feature, b.ogr_index, b.type, value);
 }
 
@@ -315,8 +316,9 @@ std::unique_ptr<OGRFeature> TableCore::read(GIntBig fid)
     std::unique_ptr<OGRFeature> feature(layer().GetFeature(fid));
     // Read, but only in part: the row is damaged.
     if (feature && CPLGetLastErrorType() >= CE_Failure)
-        raise_gdal(E_FAIL, L"Cannot read the row " + std::to_wstring(fid) + L" of '" + name() + L"' in '" +
-                               com::path_text(workspace_.path()) + L"'");
+        raise_gdal(E_FAIL,
+                   L"Cannot read the row " + std::to_wstring(fid) + L" of '" + name() + L"' in '" +
+                       com::path_text(workspace_.path()) + L"'");
     return feature;
 }
 
@@ -355,7 +357,8 @@ long TableCore::count(const FilterSpec& spec)
 const std::optional<CoordinateGrid>& TableCore::coordinate_grid() const
 {
     if (!grid_)
-        grid_ = workspace_.kind() == WorkspaceKind::FileGdb ? coordinate_grid_of(workspace_.dataset(), layer_name_) : std::nullopt;
+        grid_ = workspace_.kind() == WorkspaceKind::FileGdb ? coordinate_grid_of(workspace_.dataset(), layer_name_)
+                                                            : std::nullopt;
     return *grid_;
 }
 
@@ -409,8 +412,8 @@ bool has_non_finite(const OGRGeometry& shape)
     switch (wkbFlatten(shape.getGeometryType())) {
     case wkbPoint: {
         const OGRPoint* point = shape.toPoint();
-        return !point->IsEmpty() && (!finite_point(point->getX(), point->getY()) ||
-                                     (point->Is3D() && !std::isfinite(point->getZ())));
+        return !point->IsEmpty() &&
+            (!finite_point(point->getX(), point->getY()) || (point->Is3D() && !std::isfinite(point->getZ())));
     }
     case wkbLineString:
     case wkbCircularString: {
@@ -463,8 +466,7 @@ bool has_non_finite(const OGRGeometry& shape)
                 return true;
         return false;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -478,8 +480,8 @@ void TableCore::check_finite(const OGRFeature& feature) const
     if (!shape)
         return;
     if (has_non_finite(*shape))
-        raise(E_INVALIDARG, L"Cannot store a row in '" + name() +
-                                L"': its shape has a coordinate that is not a finite number.");
+        raise(E_INVALIDARG,
+              L"Cannot store a row in '" + name() + L"': its shape has a coordinate that is not a finite number.");
 }
 
 GIntBig TableCore::insert(OGRFeature& feature)
@@ -515,8 +517,9 @@ void TableCore::update(OGRFeature& feature)
     if (is_partial(feature)) {
         const std::unique_ptr<OGRFeature> stored = read(feature.GetFID());
         if (!stored)
-            raise(E_FAIL, L"Cannot store row " + std::to_wstring(feature.GetFID()) + L" of '" + name() +
-                              L"': it is no longer stored.");
+            raise(E_FAIL,
+                  L"Cannot store row " + std::to_wstring(feature.GetFID()) + L" of '" + name() +
+                      L"': it is no longer stored.");
         complete_partial(feature, *stored);
     }
     fill_maintained(feature);
@@ -614,7 +617,7 @@ void TableCore::verify_written()
     if (workspace_.kind() != WorkspaceKind::ShapefileFolder)
         return;
     const std::wstring what = L"What was written to '" + com::path_text(workspace_.path() / layer_name_) +
-                              L"' did not all reach the disk (is it full?)";
+        L"' did not all reach the disk (is it full?)";
     GdalErrorScope quiet;
     if (layer_->SyncToDisk() != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
         raise_gdal(E_FAIL, what);

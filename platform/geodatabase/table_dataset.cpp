@@ -29,14 +29,11 @@ std::wstring table_category(const TableCore& core)
 {
     const bool spatial = core.is_spatial();
     switch (core.workspace().kind()) {
-    case WorkspaceKind::FileGdb:
-        return spatial ? L"File Geodatabase Feature Class" : L"File Geodatabase Table";
+    case WorkspaceKind::FileGdb: return spatial ? L"File Geodatabase Feature Class" : L"File Geodatabase Table";
     case WorkspaceKind::GeoPackage:
         return spatial ? L"Personal Geodatabase Feature Class" : L"Personal Geodatabase Table";
-    case WorkspaceKind::ShapefileFolder:
-        return spatial ? L"Shapefile" : L"dBASE Table";
-    case WorkspaceKind::RasterFolder:
-        break;
+    case WorkspaceKind::ShapefileFolder: return spatial ? L"Shapefile" : L"dBASE Table";
+    case WorkspaceKind::RasterFolder: break;
     }
     return L"Table";
 }
@@ -63,7 +60,8 @@ INamePtr copy_table(TableCore& core, const std::wstring& copy_name, IWorkspace* 
     if (name.empty())
         raise(E_INVALIDARG, L"The copy of '" + core.name() + L"' needs a name.");
     if (layer_index(dataset, name) >= 0)
-        raise(E_INVALIDARG, L"The dataset '" + copy_name + L"' already exists in '" + com::path_text(destination->path()) + L"'.");
+        raise(E_INVALIDARG,
+              L"The dataset '" + copy_name + L"' already exists in '" + com::path_text(destination->path()) + L"'.");
     core.claim_layer(nullptr);
     destination->detach_streams();
     GdalErrorScope quiet;

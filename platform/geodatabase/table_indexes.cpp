@@ -80,8 +80,7 @@ bool has_spatial_index(TableCore& core)
         // Every class has one: GDAL writes it for new classes when they are
         // synced, and reports it only once the class is opened again.
         return true;
-    case WorkspaceKind::RasterFolder:
-        break;
+    case WorkspaceKind::RasterFolder: break;
     }
     return false;
 }
@@ -148,14 +147,11 @@ void add_table_index(TableCore& core, IIndex* index)
             return;
         const std::wstring table = core.name();
         switch (core.workspace().kind()) {
-        case WorkspaceKind::ShapefileFolder:
-            run(core, "CREATE SPATIAL INDEX ON " + sql_name(table));
-            return;
+        case WorkspaceKind::ShapefileFolder: run(core, "CREATE SPATIAL INDEX ON " + sql_name(table)); return;
         case WorkspaceKind::GeoPackage:
             run(core, "SELECT CreateSpatialIndex(" + literal(table) + ", " + literal(first) + ")");
             return;
-        default:
-            return;  // file geodatabases index shapes themselves
+        default: return;  // file geodatabases index shapes themselves
         }
     }
     std::string columns;
@@ -171,8 +167,9 @@ void add_table_index(TableCore& core, IIndex* index)
         return;
     }
     std::wstring name = index->Name().empty() ? core.name() + L"_" + first + L"_idx" : index->Name();
-    run(core, std::string("CREATE ") + (index->IsUnique() ? "UNIQUE " : "") + "INDEX " + sql_name(name) + " ON " +
-                  sql_name(core.name()) + " (" + columns + ")");
+    run(core,
+        std::string("CREATE ") + (index->IsUnique() ? "UNIQUE " : "") + "INDEX " + sql_name(name) + " ON " +
+            sql_name(core.name()) + " (" + columns + ")");
 }
 
 void delete_table_index(TableCore& core, IIndex* index)

@@ -20,8 +20,11 @@ public:
 };
 
 template <class Self>
-class TableMixin : public virtual ITable, public virtual IObjectClass, public virtual IDataset,
-                   public virtual ISchemaLock, public virtual ITableCoreAccess {
+class TableMixin : public virtual ITable,
+                   public virtual IObjectClass,
+                   public virtual IDataset,
+                   public virtual ISchemaLock,
+                   public virtual ITableCoreAccess {
 public:
     TableCore& core_access() const override { return core(); }
 
@@ -52,8 +55,7 @@ public:
     }
     ICursorPtr Insert(bool) override { return cursor(CursorCore::Mode::Insert, nullptr, false); }
     long RowCount(IQueryFilter* filter) override { return core().count(make_filter_spec(filter, core())); }
-    ISelectionSetPtr Select(IQueryFilter* filter, esriSelectionType, esriSelectionOption option,
-                            IWorkspace*) override
+    ISelectionSetPtr Select(IQueryFilter* filter, esriSelectionType, esriSelectionOption option, IWorkspace*) override
     {
         return select_rows(self_table(), core(), filter, option);
     }
@@ -105,7 +107,8 @@ protected:
     {
         auto feature = core().read(oid);
         if (!feature)
-            raise(E_INVALIDARG, L"The table '" + core().name() + L"' has no row with id " + std::to_wstring(oid) + L".");
+            raise(E_INVALIDARG,
+                  L"The table '" + core().name() + L"' has no row with id " + std::to_wstring(oid) + L".");
         return new_row(self_table(), core(), std::move(feature), false);
     }
 

@@ -39,8 +39,8 @@ public:
                                                 const GUID& ext_clsid, esriFeatureType type,
                                                 const std::wstring& shape_field_name,
                                                 const std::wstring& config_keyword) = 0;
-    virtual ITablePtr CreateTable(const std::wstring& name, IFields* fields, const GUID& clsid,
-                                  const GUID& ext_clsid, const std::wstring& config_keyword) = 0;
+    virtual ITablePtr CreateTable(const std::wstring& name, IFields* fields, const GUID& clsid, const GUID& ext_clsid,
+                                  const std::wstring& config_keyword) = 0;
     virtual IFeatureDatasetPtr CreateFeatureDataset(const std::wstring& name, ISpatialReference* sr) = 0;
 };
 

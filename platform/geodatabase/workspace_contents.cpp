@@ -62,15 +62,9 @@ IEnumDatasetNamePtr workspace_dataset_names(WorkspaceCore& core, esriDatasetType
         if (!wanted(type, entry.type))
             continue;
         switch (entry.type) {
-        case esriDTFeatureDataset:
-            names.push_back(new_feature_dataset_name(workspace_name, entry.name));
-            break;
-        case esriDTFeatureClass:
-            names.push_back(new_feature_class_name(workspace_name, entry.name));
-            break;
-        default:
-            names.push_back(new_table_name(workspace_name, entry.name));
-            break;
+        case esriDTFeatureDataset: names.push_back(new_feature_dataset_name(workspace_name, entry.name)); break;
+        case esriDTFeatureClass: names.push_back(new_feature_class_name(workspace_name, entry.name)); break;
+        default: names.push_back(new_table_name(workspace_name, entry.name)); break;
         }
     }
     return make_list_enum<IEnumDatasetName, IDatasetName>(std::move(names));

@@ -303,7 +303,7 @@ void WorkspaceCore::check_backup_removed() const
     if (!std::filesystem::exists(backup, error) && !error)
         return;
     std::wstring text = L"The edits of '" + com::path_text(path_) + L"' were saved, but their backup '" +
-                        com::path_text(backup) + L"' could not be removed.";
+        com::path_text(backup) + L"' could not be removed.";
     if (!folder_is_writable(path_))
         text = unwritable_folder_text(path_) + L". " + text;
     raise(E_FAIL, text);
@@ -334,8 +334,8 @@ void WorkspaceCore::defer_spatial_index(TableCore& table)
         return;
     auto* db = static_cast<sqlite3*>(dataset().GetInternalHandle("SQLITE_HANDLE"));
     OGRLayer& layer = table.layer();
-    if (auto deferred = DeferredSpatialIndex::begin(db, table.layer_name(), layer.GetFIDColumn(),
-                                                    layer.GetGeometryColumn()))
+    if (auto deferred =
+            DeferredSpatialIndex::begin(db, table.layer_name(), layer.GetFIDColumn(), layer.GetGeometryColumn()))
         deferred_indexes_.push_back(std::move(deferred));
 }
 

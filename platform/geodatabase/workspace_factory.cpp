@@ -55,8 +55,8 @@ private:
 
 IWorkspaceFactoryPtr new_file_gdb_workspace_factory()
 {
-    return com::make<WorkspaceFactory>(CLSID_FileGDBWorkspaceFactory, WorkspaceKind::FileGdb,
-                                       L"File Geodatabase", L"File Geodatabases");
+    return com::make<WorkspaceFactory>(CLSID_FileGDBWorkspaceFactory, WorkspaceKind::FileGdb, L"File Geodatabase",
+                                       L"File Geodatabases");
 }
 
 IWorkspaceFactoryPtr new_shapefile_workspace_factory()
@@ -67,8 +67,8 @@ IWorkspaceFactoryPtr new_shapefile_workspace_factory()
 
 IWorkspaceFactoryPtr new_access_workspace_factory()
 {
-    return com::make<WorkspaceFactory>(CLSID_AccessWorkspaceFactory, WorkspaceKind::GeoPackage,
-                                       L"Personal Geodatabase", L"Personal Geodatabases");
+    return com::make<WorkspaceFactory>(CLSID_AccessWorkspaceFactory, WorkspaceKind::GeoPackage, L"Personal Geodatabase",
+                                       L"Personal Geodatabases");
 }
 
 IWorkspaceFactoryPtr new_sde_workspace_factory()
@@ -79,8 +79,8 @@ IWorkspaceFactoryPtr new_sde_workspace_factory()
 
 IWorkspaceFactoryPtr new_raster_workspace_factory()
 {
-    return com::make<WorkspaceFactory>(CLSID_RasterWorkspaceFactory, WorkspaceKind::RasterFolder,
-                                       L"Raster Folder", L"Raster Folders");
+    return com::make<WorkspaceFactory>(CLSID_RasterWorkspaceFactory, WorkspaceKind::RasterFolder, L"Raster Folder",
+                                       L"Raster Folders");
 }
 
 IWorkspaceFactoryPtr new_workspace_factory(const CLSID& clsid)

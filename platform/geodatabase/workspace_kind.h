@@ -4,10 +4,10 @@
 namespace gdb {
 
 enum class WorkspaceKind {
-    FileGdb,          // folder "*.gdb", OpenFileGDB
+    FileGdb,  // folder "*.gdb", OpenFileGDB
     ShapefileFolder,  // folder of shapefiles and dBASE tables
-    GeoPackage,       // "*.gpkg", standing in for the personal geodatabase
-    RasterFolder,     // folder of raster files
+    GeoPackage,  // "*.gpkg", standing in for the personal geodatabase
+    RasterFolder,  // folder of raster files
 };
 
 }  // namespace gdb

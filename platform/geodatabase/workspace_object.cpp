@@ -42,8 +42,8 @@ public:
     esriWorkspaceType Type() const override
     {
         return core().kind() == WorkspaceKind::ShapefileFolder || core().kind() == WorkspaceKind::RasterFolder
-                   ? esriFileSystemWorkspace
-                   : esriLocalDatabaseWorkspace;
+            ? esriFileSystemWorkspace
+            : esriLocalDatabaseWorkspace;
     }
     IWorkspaceFactoryPtr WorkspaceFactory() const override { return factory_of(core().kind()); }
     IEnumDatasetNamePtr DatasetNames(esriDatasetType type) const override
@@ -129,7 +129,8 @@ public:
         ITablePtr table = OpenTable(name);
         IFeatureClassPtr feature_class = table;
         if (!feature_class)
-            raise(E_INVALIDARG, L"'" + name + L"' in '" + com::path_text(core().path()) + L"' is a table, not a feature class.");
+            raise(E_INVALIDARG,
+                  L"'" + name + L"' in '" + com::path_text(core().path()) + L"' is a table, not a feature class.");
         return feature_class;
     }
     ITablePtr OpenTable(const std::wstring& name) override
@@ -140,8 +141,9 @@ public:
         if (core().kind() == WorkspaceKind::ShapefileFolder)
             for (const auto& file : shapefile_member_files(core().path(), shapefile_base_name(name)))
                 if (win::is_special_file(file))
-                    raise(E_INVALIDARG, L"'" + com::path_text(file.filename()) + L"' in '" +
-                                            com::path_text(core().path()) + L"' is not a regular file.");
+                    raise(E_INVALIDARG,
+                          L"'" + com::path_text(file.filename()) + L"' in '" + com::path_text(core().path()) +
+                              L"' is not a regular file.");
         GdalErrorScope quiet;
         OGRLayer* layer = layer_name.empty() ? nullptr : core().dataset().GetLayerByName(layer_name.c_str());
         if (!layer)
@@ -199,8 +201,7 @@ public:
 };
 
 template <template <class> class... Mixins>
-class WorkspaceObject final
-    : public com::Object<IWorkspaceCoreAccess, Mixins<WorkspaceObject<Mixins...>>...> {
+class WorkspaceObject final : public com::Object<IWorkspaceCoreAccess, Mixins<WorkspaceObject<Mixins...>>...> {
 public:
     explicit WorkspaceObject(std::unique_ptr<WorkspaceCore> core) : core_(std::move(core))
     {
@@ -231,12 +232,9 @@ IWorkspacePtr new_workspace_object(std::unique_ptr<WorkspaceCore> core)
 {
     switch (core->kind()) {
     case WorkspaceKind::FileGdb:
-    case WorkspaceKind::GeoPackage:
-        return com::make<GeodatabaseWorkspace>(std::move(core));
-    case WorkspaceKind::ShapefileFolder:
-        return com::make<ShapefileWorkspace>(std::move(core));
-    case WorkspaceKind::RasterFolder:
-        break;
+    case WorkspaceKind::GeoPackage: return com::make<GeodatabaseWorkspace>(std::move(core));
+    case WorkspaceKind::ShapefileFolder: return com::make<ShapefileWorkspace>(std::move(core));
+    case WorkspaceKind::RasterFolder: break;
     }
     return com::make<RasterFolderWorkspace>(std::move(core));
 }

@@ -95,14 +95,10 @@ bool has_extension(const fs::path& path, const char* extension)
 const char* driver_name(WorkspaceKind kind)
 {
     switch (kind) {
-    case WorkspaceKind::FileGdb:
-        return "OpenFileGDB";
-    case WorkspaceKind::GeoPackage:
-        return "GPKG";
-    case WorkspaceKind::ShapefileFolder:
-        return "ESRI Shapefile";
-    case WorkspaceKind::RasterFolder:
-        break;
+    case WorkspaceKind::FileGdb: return "OpenFileGDB";
+    case WorkspaceKind::GeoPackage: return "GPKG";
+    case WorkspaceKind::ShapefileFolder: return "ESRI Shapefile";
+    case WorkspaceKind::RasterFolder: break;
     }
     return nullptr;
 }
@@ -110,14 +106,10 @@ const char* driver_name(WorkspaceKind kind)
 std::wstring kind_text(WorkspaceKind kind)
 {
     switch (kind) {
-    case WorkspaceKind::FileGdb:
-        return L"a file geodatabase";
-    case WorkspaceKind::GeoPackage:
-        return L"a personal geodatabase (GeoPackage)";
-    case WorkspaceKind::ShapefileFolder:
-        return L"a shapefile folder";
-    case WorkspaceKind::RasterFolder:
-        break;
+    case WorkspaceKind::FileGdb: return L"a file geodatabase";
+    case WorkspaceKind::GeoPackage: return L"a personal geodatabase (GeoPackage)";
+    case WorkspaceKind::ShapefileFolder: return L"a shapefile folder";
+    case WorkspaceKind::RasterFolder: break;
     }
     return L"a raster folder";
 }
@@ -125,13 +117,10 @@ std::wstring kind_text(WorkspaceKind kind)
 bool shape_of_kind(WorkspaceKind kind, const fs::path& path)
 {
     switch (kind) {
-    case WorkspaceKind::FileGdb:
-        return fs::is_directory(path) && has_extension(path, ".gdb");
-    case WorkspaceKind::GeoPackage:
-        return fs::is_regular_file(path) && has_extension(path, ".gpkg");
+    case WorkspaceKind::FileGdb: return fs::is_directory(path) && has_extension(path, ".gdb");
+    case WorkspaceKind::GeoPackage: return fs::is_regular_file(path) && has_extension(path, ".gpkg");
     case WorkspaceKind::ShapefileFolder:
-    case WorkspaceKind::RasterFolder:
-        return fs::is_directory(path);
+    case WorkspaceKind::RasterFolder: return fs::is_directory(path);
     }
     return false;
 }
@@ -148,7 +137,7 @@ std::optional<fs::path> special_data_file(WorkspaceKind kind, const fs::path& fo
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const fs::path& file = it->path();
         const bool data = kind == WorkspaceKind::FileGdb ||
-                          is_shapefile_member(com::path_text(file.filename()), com::path_text(file.stem()));
+            is_shapefile_member(com::path_text(file.filename()), com::path_text(file.stem()));
         if (data && win::is_special_file(file))
             return file;
     }
@@ -177,8 +166,8 @@ GDALDataset* open_dataset(WorkspaceKind kind, const fs::path& path, bool hide_sp
     if (kind == WorkspaceKind::ShapefileFolder && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
         if (auto* read_only = GDALOpenEx(name.c_str(), GDAL_OF_VECTOR, drivers, nullptr, nullptr))
             return static_cast<GDALDataset*>(read_only);
-    auto* dataset = static_cast<GDALDataset*>(
-        GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, drivers, nullptr, nullptr));
+    auto* dataset =
+        static_cast<GDALDataset*>(GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, drivers, nullptr, nullptr));
     // Opened for update, the shapefile driver leaves out, with an error,
     // every shapefile it cannot write (a read-only mount): such a folder is
     // read read-only, so that its shapefiles can still be read.
@@ -283,8 +272,9 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
         return open;
     const auto special = special_data_file(kind, where);
     if (special && kind == WorkspaceKind::FileGdb)
-        raise(E_INVALIDARG, L"The workspace '" + text + L"' cannot be opened: '" + com::path_text(special->filename()) +
-                                L"' is not a regular file.");
+        raise(E_INVALIDARG,
+              L"The workspace '" + text + L"' cannot be opened: '" + com::path_text(special->filename()) +
+                  L"' is not a regular file.");
     std::unique_ptr<FileLock> lock;
     if (kind == WorkspaceKind::FileGdb) {
         lock = std::make_unique<FileLock>(where, file_gdb_lock_timeout, L"The file geodatabase '" + text + L"'");
@@ -294,10 +284,12 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
     // The driver writes to a GeoPackage while it opens it for update; that
     // write waits for another run's transaction like any other.
     std::unique_ptr<FileLock> opening;
-    if (kind == WorkspaceKind::GeoPackage && geopackage_lock_reason(where, geopackage_access::read, geopackage_open_wait))
-        raise(STG_E_LOCKVIOLATION, L"The GeoPackage '" + text +
-                                       L"' is locked by another program, which holds it in a transaction of its "
-                                       L"own; try again when that program has finished with it.");
+    if (kind == WorkspaceKind::GeoPackage &&
+        geopackage_lock_reason(where, geopackage_access::read, geopackage_open_wait))
+        raise(STG_E_LOCKVIOLATION,
+              L"The GeoPackage '" + text +
+                  L"' is locked by another program, which holds it in a transaction of its "
+                  L"own; try again when that program has finished with it.");
     if (kind == WorkspaceKind::GeoPackage)
         opening = std::make_unique<FileLock>(where, geopackage_write_timeout, L"The GeoPackage '" + text + L"'");
     GDALDataset* dataset = nullptr;
@@ -317,8 +309,8 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
             CPLErrorReset();
             if (mentions_lock(reason))
                 raise(STG_E_LOCKVIOLATION, L"The workspace '" + text + L"' is locked by another program.");
-            raise(E_INVALIDARG, L"'" + text + L"' is not " + kind_text(kind) +
-                                    (reason.empty() ? L"." : L": " + from_utf8(reason)));
+            raise(E_INVALIDARG,
+                  L"'" + text + L"' is not " + kind_text(kind) + (reason.empty() ? L"." : L": " + from_utf8(reason)));
         }
     }
     auto core = std::make_unique<WorkspaceCore>(kind, where, dataset);
@@ -334,7 +326,8 @@ std::wstring create_workspace_at(WorkspaceKind kind, const std::wstring& parent,
     if (name.find(L'/') != std::wstring::npos || name.find(L'\\') != std::wstring::npos || name == L"." ||
         name == L"..")
         raise(E_INVALIDARG, L"The workspace name '" + name + L"' is not a plain name.");
-    fs::path target = fs::absolute(com::to_path(folder.empty() ? L"." : folder)).lexically_normal() / com::to_path(name);
+    fs::path target =
+        fs::absolute(com::to_path(folder.empty() ? L"." : folder)).lexically_normal() / com::to_path(name);
     if (kind == WorkspaceKind::FileGdb && !has_extension(target, ".gdb"))
         target += ".gdb";
     if (kind == WorkspaceKind::GeoPackage && !has_extension(target, ".gpkg"))
@@ -367,14 +360,10 @@ std::wstring create_workspace_at(WorkspaceKind kind, const std::wstring& parent,
 IWorkspaceFactoryPtr factory_of(WorkspaceKind kind)
 {
     switch (kind) {
-    case WorkspaceKind::FileGdb:
-        return new_file_gdb_workspace_factory();
-    case WorkspaceKind::GeoPackage:
-        return new_access_workspace_factory();
-    case WorkspaceKind::ShapefileFolder:
-        return new_shapefile_workspace_factory();
-    case WorkspaceKind::RasterFolder:
-        break;
+    case WorkspaceKind::FileGdb: return new_file_gdb_workspace_factory();
+    case WorkspaceKind::GeoPackage: return new_access_workspace_factory();
+    case WorkspaceKind::ShapefileFolder: return new_shapefile_workspace_factory();
+    case WorkspaceKind::RasterFolder: break;
     }
     return new_raster_workspace_factory();
 }

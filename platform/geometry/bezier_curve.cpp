@@ -7,9 +7,7 @@ IPointPtr BezierCurve::ControlPoint(long index)
 {
     geometry::Vertex v;
     switch (index) {
-    case 0:
-        v = from_;
-        break;
+    case 0: v = from_; break;
     case 1:
         v.x = shape_.cx;
         v.y = shape_.cy;
@@ -18,11 +16,8 @@ IPointPtr BezierCurve::ControlPoint(long index)
         v.x = shape_.c2x;
         v.y = shape_.c2y;
         break;
-    case 3:
-        v = to_;
-        break;
-    default:
-        geometry::raise(E_INVALIDARG, L"A Bezier curve has the control points 0 to 3.");
+    case 3: v = to_; break;
+    default: geometry::raise(E_INVALIDARG, L"A Bezier curve has the control points 0 to 3.");
     }
     if (IsEmpty())
         v = geometry::Vertex{};

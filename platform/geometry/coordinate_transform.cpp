@@ -78,9 +78,9 @@ void CoordinateTransform::transform(double* x, double* y, double* z_or_null, std
                                      success.data());
     for (std::size_t i = 0; i < count; ++i) {
         if (!success[i] || !std::isfinite(xs[i]) || !std::isfinite(ys[i]))
-            _com_issue_errorex(E_FAIL, quiet.last_message(L"The point (" + number_text(x[i]) + L", " +
-                                                          number_text(y[i]) + L") cannot be projected " +
-                                                          impl_->description));
+            _com_issue_errorex(E_FAIL,
+                               quiet.last_message(L"The point (" + number_text(x[i]) + L", " + number_text(y[i]) +
+                                                  L") cannot be projected " + impl_->description));
     }
     std::copy(xs.begin(), xs.end(), x);
     std::copy(ys.begin(), ys.end(), y);

@@ -28,9 +28,8 @@ public:
     // The bounding box of a transformed rectangle, its edges densified with
     // densify_points points each so that curved edges are covered. Raises
     // _com_error E_FAIL when no corner or edge point transforms.
-    void transform_bounds(double xmin, double ymin, double xmax, double ymax, double* out_xmin,
-                          double* out_ymin, double* out_xmax, double* out_ymax,
-                          int densify_points = 21) const;
+    void transform_bounds(double xmin, double ymin, double xmax, double ymax, double* out_xmin, double* out_ymin,
+                          double* out_xmax, double* out_ymax, int densify_points = 21) const;
 
 private:
     struct Impl;

@@ -41,8 +41,8 @@ Vertex point_along(const std::vector<const PathData*>& parts, esriSegmentExtensi
     return Vertex{};
 }
 
-std::vector<PathData> pieces_along(const std::vector<const PathData*>& parts, double from_distance,
-                                   double to_distance, bool as_ratio)
+std::vector<PathData> pieces_along(const std::vector<const PathData*>& parts, double from_distance, double to_distance,
+                                   bool as_ratio)
 {
     std::vector<PathData> pieces;
     const double total = total_length(parts);

@@ -16,7 +16,7 @@ Vertex point_along(const std::vector<const PathData*>& parts, esriSegmentExtensi
                    bool as_ratio, double* dx, double* dy);
 
 // The pieces of the parts between two distances (or ratios), in order.
-std::vector<PathData> pieces_along(const std::vector<const PathData*>& parts, double from_distance,
-                                   double to_distance, bool as_ratio);
+std::vector<PathData> pieces_along(const std::vector<const PathData*>& parts, double from_distance, double to_distance,
+                                   bool as_ratio);
 
 }  // namespace geometry

@@ -24,8 +24,7 @@ void EllipticArc::PutCoords(IPoint* center, IPoint* from, IPoint* to, double rot
     const geometry::Vertex c = geometry::vertex_of(center);
     const geometry::Vertex a = geometry::vertex_of(from);
     geometry::Vertex b = geometry::vertex_of(to);
-    geometry::SegmentShape shape =
-        geometry::elliptic_arc(c.x, c.y, a, b, rotation, minorMajorRatio, counterClockwise);
+    geometry::SegmentShape shape = geometry::elliptic_arc(c.x, c.y, a, b, rotation, minorMajorRatio, counterClockwise);
     shape.kind = geometry::SegmentKind::elliptic_arc;
     set(a, b, shape);
 }

@@ -14,8 +14,7 @@ using geometry::Vertex;
 
 bool Envelope::IsEmpty()
 {
-    return std::isnan(bounds_.xmin) || std::isnan(bounds_.ymin) || std::isnan(bounds_.xmax) ||
-           std::isnan(bounds_.ymax);
+    return std::isnan(bounds_.xmin) || std::isnan(bounds_.ymin) || std::isnan(bounds_.xmax) || std::isnan(bounds_.ymax);
 }
 
 void Envelope::SetEmpty()
@@ -63,8 +62,8 @@ bool Envelope::IsEqual(IClone* other)
     const Bounds& a = bounds_;
     const Bounds& b = that->bounds_;
     return same_traits(*that) && same(a.xmin, b.xmin) && same(a.ymin, b.ymin) && same(a.xmax, b.xmax) &&
-           same(a.ymax, b.ymax) && same(a.zmin, b.zmin) && same(a.zmax, b.zmax) && same(a.mmin, b.mmin) &&
-           same(a.mmax, b.mmax);
+        same(a.ymax, b.ymax) && same(a.zmin, b.zmin) && same(a.zmax, b.zmax) && same(a.mmin, b.mmin) &&
+        same(a.mmax, b.mmax);
 }
 
 void Envelope::put_XMin(double value)

@@ -103,7 +103,7 @@ private:
     {
         if (!valid_)
             valid_ = provably_valid_shells(rings_) ||
-                     checked_predicate(GEOSisValid_r(geos_context(), own_polygon().get()), operation);
+                checked_predicate(GEOSisValid_r(geos_context(), own_polygon().get()), operation);
         return *valid_;
     }
 
@@ -142,7 +142,8 @@ bool interact(RingGroup& a, RingGroup& b)
     RingGroup& larger = a.vertex_count() >= b.vertex_count() ? a : b;
     RingGroup& smaller = &larger == &a ? b : a;
     const auto smaller_lines = smaller.lines();
-    if (checked_predicate(GEOSPreparedIntersects_r(geos_context(), larger.prepared_lines(), smaller_lines.get()), operation))
+    if (checked_predicate(GEOSPreparedIntersects_r(geos_context(), larger.prepared_lines(), smaller_lines.get()),
+                          operation))
         return true;
     const auto starts_inside = [](RingGroup& area, const RingGroup& other) {
         return std::any_of(other.rings().begin(), other.rings().end(),
@@ -247,7 +248,8 @@ std::vector<PathData> rebuild_even_odd(const RingList& rings)
 
     std::vector<std::size_t> by_west(groups.size());
     std::iota(by_west.begin(), by_west.end(), 0);
-    std::sort(by_west.begin(), by_west.end(), [&](std::size_t a, std::size_t b) { return groups[a].box().xmin < groups[b].box().xmin; });
+    std::sort(by_west.begin(), by_west.end(),
+              [&](std::size_t a, std::size_t b) { return groups[a].box().xmin < groups[b].box().xmin; });
     UnionFind clusters(groups.size());
     for (std::size_t i = 0; i < by_west.size(); ++i) {
         RingGroup& a = groups[by_west[i]];

@@ -14,13 +14,7 @@ namespace geometry {
 GeometryBase::GeometryBase() = default;
 
 GeometryBase::GeometryBase(const GeometryBase& other)
-    : IUnknown(),
-      IGeometry(),
-      IClone(),
-      IZAware(),
-      IMAware(),
-      reference_(other.reference_),
-      z_aware_(other.z_aware_),
+    : IUnknown(), IGeometry(), IClone(), IZAware(), IMAware(), reference_(other.reference_), z_aware_(other.z_aware_),
       m_aware_(other.m_aware_)
 {
 }
@@ -74,7 +68,7 @@ void GeometryBase::Project(ISpatialReference* reference)
         // Between a known system and itself the reference is taken over; to
         // or from an unknown or missing one nothing changes.
         const bool unknown = !reference_ || !reference || IUnknownCoordinateSystemPtr(reference_) ||
-                             IUnknownCoordinateSystemPtr(reference);
+            IUnknownCoordinateSystemPtr(reference);
         if (!unknown)
             reference_ = reference;
         return;
@@ -207,8 +201,8 @@ void GeometryBase::copy_traits_from(GeometryBase& other)
 
 bool GeometryBase::same_traits(GeometryBase& other)
 {
-    const bool same_reference = reference_ == other.reference_ ||
-                                (reference_ && other.reference_ && reference_->IsEqual(other.reference_));
+    const bool same_reference =
+        reference_ == other.reference_ || (reference_ && other.reference_ && reference_->IsEqual(other.reference_));
     return same_reference && z_aware_ == other.z_aware_ && m_aware_ == other.m_aware_;
 }
 

@@ -22,10 +22,7 @@ namespace geometry {
 class PartGeometryBase;
 class PolycurveBase;
 
-class GeometryBase : public virtual IGeometry,
-                     public virtual IClone,
-                     public virtual IZAware,
-                     public virtual IMAware {
+class GeometryBase : public virtual IGeometry, public virtual IClone, public virtual IZAware, public virtual IMAware {
 public:
     ISpatialReferencePtr SpatialReference() override;
     void put_SpatialReference(ISpatialReference* reference) override;

@@ -44,8 +44,7 @@ void register_callback_once()
 // The first question waits a while too: short runs ask their tracker only
 // as often as they did without a scope.
 CancelScope::CancelScope(std::function<bool()> cancelled)
-    : cancelled_(std::move(cancelled)),
-      outer_(innermost_scope),
+    : cancelled_(std::move(cancelled)), outer_(innermost_scope),
       next_question_(std::chrono::steady_clock::now() + question_interval)
 {
     register_callback_once();

@@ -21,32 +21,19 @@ const CLSID CLSID_Polygon = com::guid_literal("{00A5CB42-52DA-11D0-A8F2-00608C85
 IGeometryPtr create_geometry(esriGeometryType type)
 {
     switch (type) {
-    case esriGeometryPoint:
-        return com::make<Point>();
-    case esriGeometryMultipoint:
-        return com::make<Multipoint>();
-    case esriGeometryPolyline:
-        return com::make<Polyline>();
-    case esriGeometryPolygon:
-        return com::make<Polygon>();
-    case esriGeometryEnvelope:
-        return com::make<Envelope>();
-    case esriGeometryPath:
-        return com::make<Path>();
-    case esriGeometryRing:
-        return com::make<Ring>();
-    case esriGeometryLine:
-        return com::make<Line>();
-    case esriGeometryCircularArc:
-        return com::make<CircularArc>();
-    case esriGeometryEllipticArc:
-        return com::make<EllipticArc>();
-    case esriGeometryBezier3Curve:
-        return com::make<BezierCurve>();
-    case esriGeometryBag:
-        return com::make<GeometryBag>();
-    default:
-        return nullptr;
+    case esriGeometryPoint: return com::make<Point>();
+    case esriGeometryMultipoint: return com::make<Multipoint>();
+    case esriGeometryPolyline: return com::make<Polyline>();
+    case esriGeometryPolygon: return com::make<Polygon>();
+    case esriGeometryEnvelope: return com::make<Envelope>();
+    case esriGeometryPath: return com::make<Path>();
+    case esriGeometryRing: return com::make<Ring>();
+    case esriGeometryLine: return com::make<Line>();
+    case esriGeometryCircularArc: return com::make<CircularArc>();
+    case esriGeometryEllipticArc: return com::make<EllipticArc>();
+    case esriGeometryBezier3Curve: return com::make<BezierCurve>();
+    case esriGeometryBag: return com::make<GeometryBag>();
+    default: return nullptr;
     }
 }
 

@@ -108,8 +108,7 @@ GeosGeometryPtr geos_ring(const PathData& ring)
         GEOSCoordSequence* none = GEOSCoordSeq_create_r(context, 0, 2);
         return checked(GEOSGeom_createLinearRing_r(context, none), "LinearRing");
     }
-    return checked(GEOSGeom_createLinearRing_r(context, sequence_of(vertices->data(), vertices->size())),
-                   "LinearRing");
+    return checked(GEOSGeom_createLinearRing_r(context, sequence_of(vertices->data(), vertices->size())), "LinearRing");
 }
 
 GeosGeometryPtr geos_polygon(const PathData& straight_ring)
@@ -243,21 +242,17 @@ int topological_dimension(esriGeometryType type)
 {
     switch (type) {
     case esriGeometryPoint:
-    case esriGeometryMultipoint:
-        return 0;
+    case esriGeometryMultipoint: return 0;
     case esriGeometryPolyline:
     case esriGeometryPath:
     case esriGeometryLine:
     case esriGeometryCircularArc:
     case esriGeometryEllipticArc:
-    case esriGeometryBezier3Curve:
-        return 1;
+    case esriGeometryBezier3Curve: return 1;
     case esriGeometryPolygon:
     case esriGeometryRing:
-    case esriGeometryEnvelope:
-        return 2;
-    default:
-        return -1;
+    case esriGeometryEnvelope: return 2;
+    default: return -1;
     }
 }
 

@@ -69,7 +69,8 @@ void append_curve(const OGRCurve& curve, PathData& path)
     default: {
         const auto points = vertices_of(*curve.toSimpleCurve());
         // A member of a compound curve starts where the one before ended.
-        const bool continues = !points.empty() && !path.vertices.empty() && path.vertices.back().same_xy(points.front());
+        const bool continues =
+            !points.empty() && !path.vertices.empty() && path.vertices.back().same_xy(points.front());
         for (std::size_t i = continues ? 1 : 0; i < points.size(); ++i)
             path.append_vertex(points[i]);
         break;
@@ -309,8 +310,8 @@ IGeometryPtr geometry_from_ogr(const OGRGeometry& source, ISpatialReference* ref
         return IGeometryPtr(bag.get());
     }
     default:
-        geometry::raise(E_INVALIDARG, L"The geometry type " + geometry::widen(source.getGeometryName()) +
-                                          L" is not supported.");
+        geometry::raise(E_INVALIDARG,
+                        L"The geometry type " + geometry::widen(source.getGeometryName()) + L" is not supported.");
     }
 }
 
@@ -341,8 +342,7 @@ std::unique_ptr<OGRGeometry> geometry_to_ogr(IGeometry* source)
         if (auto* point = dynamic_cast<Point*>(&g))
             return ogr_point(point->vertex(), d);
         break;
-    default:
-        break;
+    default: break;
     }
     if (auto* multipoint = dynamic_cast<Multipoint*>(&g)) {
         auto result = std::make_unique<OGRMultiPoint>();

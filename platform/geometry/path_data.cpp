@@ -18,8 +18,7 @@ double segment_area(const Vertex& from, const Vertex& to, const SegmentShape& s,
     const double x0 = from.x - ox, y0 = from.y - oy, x1 = to.x - ox, y1 = to.y - oy;
     const double chord = 0.5 * (x0 * y1 - x1 * y0);
     switch (s.kind) {
-    case SegmentKind::line:
-        return chord;
+    case SegmentKind::line: return chord;
     case SegmentKind::circular_arc:
     case SegmentKind::elliptic_arc: {
         const double a = s.semi_major, b = s.semi_major * s.ratio;
@@ -258,7 +257,7 @@ bool PathData::drop_repeated_vertices()
         const SegmentShape& s = shape(i);
         // A full circle starts and ends at one place and stays.
         const bool degenerate = vertices[i + 1].same_xy(kept.back()) &&
-                                (!s.is_curve() || geometry::segment_length(kept.back(), vertices[i + 1], s) == 0.0);
+            (!s.is_curve() || geometry::segment_length(kept.back(), vertices[i + 1], s) == 0.0);
         if (degenerate) {
             dropped = true;
             continue;

@@ -39,8 +39,7 @@ void PolycurveBase::SetEmpty()
 bool PolycurveBase::IsEqual(IClone* other)
 {
     auto* that = dynamic_cast<PolycurveBase*>(other);
-    if (!that || that->GeometryType() != GeometryType() || !same_traits(*that) ||
-        that->parts_.size() != parts_.size())
+    if (!that || that->GeometryType() != GeometryType() || !same_traits(*that) || that->parts_.size() != parts_.size())
         return false;
     for (std::size_t i = 0; i < parts_.size(); ++i)
         if (!parts_[i]->IsEqual(that->parts_[i]))
@@ -258,7 +257,7 @@ void PolycurveBase::AddSegment(ISegment* segment)
 {
     auto& added = implementation_as<SegmentBase>(segment, L"segment");
     const bool connected = !parts_.empty() && !parts_.back()->data().vertices.empty() &&
-                           parts_.back()->data().vertices.back().same_xy(added.from());
+        parts_.back()->data().vertices.back().same_xy(added.from());
     if (!connected || !continues_last_part(added.from())) {
         parts_.push_back(make_part());
         parts_.back()->copy_traits_from(*this);

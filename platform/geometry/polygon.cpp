@@ -155,8 +155,8 @@ void Polygon::simplify_in_place()
     bool needs_cleanup = false;
     for (std::size_t i = 0; i < part_count() && !needs_cleanup; ++i) {
         const PathData& ring = part(i);
-        needs_cleanup = !ring.is_closed() || ring.has_repeated_vertices() ||
-                        (ring.vertices.size() < 4 && !ring.has_curves());
+        needs_cleanup =
+            !ring.is_closed() || ring.has_repeated_vertices() || (ring.vertices.size() < 4 && !ring.has_curves());
     }
     if (needs_cleanup) {
         std::vector<PathData> rings;

@@ -33,7 +33,8 @@ std::optional<bool> valid(const RingList& rings)
 {
     if (provably_valid_shells(rings))
         return true;
-    const GeosGeometryPtr shape = rings.size() == 1 ? geos_polygon(*rings.front()) : geos_polygons(rings, group_rings(rings));
+    const GeosGeometryPtr shape =
+        rings.size() == 1 ? geos_polygon(*rings.front()) : geos_polygons(rings, group_rings(rings));
     if (!shape)
         return std::nullopt;
     const char answer = GEOSisValid_r(geos_context(), shape.get());

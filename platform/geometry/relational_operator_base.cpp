@@ -59,44 +59,32 @@ bool RelationalOperatorBase::evaluate(IGeometry* other, Predicate predicate)
             switch (predicate) {
             case Predicate::contains:
                 return checked_predicate(GEOSPreparedContains_r(context, prepared, b), "Contains");
-            case Predicate::covers:
-                return checked_predicate(GEOSPreparedCovers_r(context, prepared, b), "Covers");
-            case Predicate::crosses:
-                return checked_predicate(GEOSPreparedCrosses_r(context, prepared, b), "Crosses");
+            case Predicate::covers: return checked_predicate(GEOSPreparedCovers_r(context, prepared, b), "Covers");
+            case Predicate::crosses: return checked_predicate(GEOSPreparedCrosses_r(context, prepared, b), "Crosses");
             case Predicate::disjoint:
                 return checked_predicate(GEOSPreparedDisjoint_r(context, prepared, b), "Disjoint");
             case Predicate::overlaps:
                 return checked_predicate(GEOSPreparedOverlaps_r(context, prepared, b), "Overlaps");
-            case Predicate::touches:
-                return checked_predicate(GEOSPreparedTouches_r(context, prepared, b), "Touches");
-            case Predicate::within:
-                return checked_predicate(GEOSPreparedWithin_r(context, prepared, b), "Within");
-            case Predicate::equals:
-                break;
+            case Predicate::touches: return checked_predicate(GEOSPreparedTouches_r(context, prepared, b), "Touches");
+            case Predicate::within: return checked_predicate(GEOSPreparedWithin_r(context, prepared, b), "Within");
+            case Predicate::equals: break;
             }
         }
     }
     const GEOSGeometry* a = geos();
     const GEOSGeometry* b = that.geos();
     switch (predicate) {
-    case Predicate::contains:
-        return checked_predicate(GEOSContains_r(context, a, b), "Contains");
-    case Predicate::covers:
-        return checked_predicate(GEOSCovers_r(context, a, b), "Covers");
-    case Predicate::crosses:
-        return checked_predicate(GEOSCrosses_r(context, a, b), "Crosses");
-    case Predicate::disjoint:
-        return checked_predicate(GEOSDisjoint_r(context, a, b), "Disjoint");
+    case Predicate::contains: return checked_predicate(GEOSContains_r(context, a, b), "Contains");
+    case Predicate::covers: return checked_predicate(GEOSCovers_r(context, a, b), "Covers");
+    case Predicate::crosses: return checked_predicate(GEOSCrosses_r(context, a, b), "Crosses");
+    case Predicate::disjoint: return checked_predicate(GEOSDisjoint_r(context, a, b), "Disjoint");
     case Predicate::equals:
         if (GEOSisEmpty_r(context, a) == 1 && GEOSisEmpty_r(context, b) == 1)
             return true;
         return checked_predicate(GEOSEquals_r(context, a, b), "Equals");
-    case Predicate::overlaps:
-        return checked_predicate(GEOSOverlaps_r(context, a, b), "Overlaps");
-    case Predicate::touches:
-        return checked_predicate(GEOSTouches_r(context, a, b), "Touches");
-    case Predicate::within:
-        return checked_predicate(GEOSWithin_r(context, a, b), "Within");
+    case Predicate::overlaps: return checked_predicate(GEOSOverlaps_r(context, a, b), "Overlaps");
+    case Predicate::touches: return checked_predicate(GEOSTouches_r(context, a, b), "Touches");
+    case Predicate::within: return checked_predicate(GEOSWithin_r(context, a, b), "Within");
     }
     return false;
 }
@@ -140,7 +128,8 @@ bool RelationalOperatorBase::Relate(IGeometry* other, const std::wstring& relati
 {
     GeometryBase& that = implementation_of(other, L"other geometry");
     if (!valid_pattern(relation))
-        raise(E_INVALIDARG, L"The relation \"" + relation + L"\" is not a pattern of nine characters from T, F, *, 0, 1 and 2.");
+        raise(E_INVALIDARG,
+              L"The relation \"" + relation + L"\" is not a pattern of nine characters from T, F, *, 0, 1 and 2.");
     std::string pattern;
     for (wchar_t c : relation)
         pattern.push_back(c == L't' ? 'T' : c == L'f' ? 'F' : static_cast<char>(c));

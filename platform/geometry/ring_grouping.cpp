@@ -126,7 +126,7 @@ std::vector<std::vector<std::size_t>> group_rings(const RingList& rings)
             exterior = ring;
         else
             in_order = ring.xmin >= exterior.xmin && ring.xmax <= exterior.xmax && ring.ymin >= exterior.ymin &&
-                       ring.ymax <= exterior.ymax;
+                ring.ymax <= exterior.ymax;
     }
     return in_order ? group_rings_in_order(rings) : group_rings_by_nesting(rings);
 }

@@ -72,8 +72,7 @@ void SegmentBase::QueryPoint(esriSegmentExtension extension, double distance, bo
     put_vertex(out, v, *this);
 }
 
-void SegmentBase::QueryTangent(esriSegmentExtension extension, double distance, bool asRatio, double length,
-                               ILine* out)
+void SegmentBase::QueryTangent(esriSegmentExtension extension, double distance, bool asRatio, double length, ILine* out)
 {
     require(out, L"output line");
     const PathData path = as_path(from_, to_, shape_);
@@ -127,8 +126,8 @@ bool SegmentBase::IsEqual(IClone* other)
     const SegmentShape& a = shape_;
     const SegmentShape& b = that->shape_;
     return same_traits(*that) && same_vertex(from_, that->from_) && same_vertex(to_, that->to_) && a.kind == b.kind &&
-           a.cx == b.cx && a.cy == b.cy && a.c2x == b.c2x && a.c2y == b.c2y && a.semi_major == b.semi_major &&
-           a.ratio == b.ratio && a.rotation == b.rotation && a.sweep == b.sweep;
+        a.cx == b.cx && a.cy == b.cy && a.c2x == b.c2x && a.c2y == b.c2y && a.semi_major == b.semi_major &&
+        a.ratio == b.ratio && a.rotation == b.rotation && a.sweep == b.sweep;
 }
 
 Bounds SegmentBase::bounds()
@@ -152,7 +151,8 @@ void SegmentBase::visit_vertices(const std::function<void(std::span<Vertex>)>& v
 void SegmentBase::straighten()
 {
     if (shape_.is_curve())
-        raise(E_NOTIMPL, L"A curved segment cannot change its coordinate system on its own; add it to a polyline first.");
+        raise(E_NOTIMPL,
+              L"A curved segment cannot change its coordinate system on its own; add it to a polyline first.");
 }
 
 void SegmentBase::set(const Vertex& from, const Vertex& to, const SegmentShape& shape)
@@ -175,18 +175,10 @@ ISegmentPtr make_segment(const Vertex& from, const Vertex& to, const SegmentShap
 {
     com::ptr<SegmentBase> segment;
     switch (shape.kind) {
-    case SegmentKind::line:
-        segment = com::make<::Line>();
-        break;
-    case SegmentKind::circular_arc:
-        segment = com::make<::CircularArc>();
-        break;
-    case SegmentKind::elliptic_arc:
-        segment = com::make<::EllipticArc>();
-        break;
-    case SegmentKind::bezier:
-        segment = com::make<::BezierCurve>();
-        break;
+    case SegmentKind::line: segment = com::make<::Line>(); break;
+    case SegmentKind::circular_arc: segment = com::make<::CircularArc>(); break;
+    case SegmentKind::elliptic_arc: segment = com::make<::EllipticArc>(); break;
+    case SegmentKind::bezier: segment = com::make<::BezierCurve>(); break;
     }
     segment->copy_traits_from(traits);
     segment->set(from, to, shape);

@@ -97,11 +97,11 @@ std::array<double, table_samples + 1> length_table(const Vertex& from, const Ver
 bool proportional(const SegmentShape& s)
 {
     return s.kind == SegmentKind::line || s.kind == SegmentKind::circular_arc ||
-           (s.kind == SegmentKind::elliptic_arc && s.ratio == 1.0);
+        (s.kind == SegmentKind::elliptic_arc && s.ratio == 1.0);
 }
 
-void bezier_flatten(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3,
-                    double u0, double u1, double max_deviation, int depth, std::vector<double>& params)
+void bezier_flatten(double x0, double y0, double x1, double y1, double x2, double y2, double x3, double y3, double u0,
+                    double u1, double max_deviation, int depth, std::vector<double>& params)
 {
     const double dx = x3 - x0, dy = y3 - y0;
     const double chord = std::hypot(dx, dy);
@@ -134,16 +134,13 @@ void bezier_flatten(double x0, double y0, double x1, double y1, double x2, doubl
 double segment_length(const Vertex& from, const Vertex& to, const SegmentShape& shape)
 {
     switch (shape.kind) {
-    case SegmentKind::line:
-        return std::hypot(to.x - from.x, to.y - from.y);
-    case SegmentKind::circular_arc:
-        return shape.semi_major * std::abs(shape.sweep);
+    case SegmentKind::line: return std::hypot(to.x - from.x, to.y - from.y);
+    case SegmentKind::circular_arc: return shape.semi_major * std::abs(shape.sweep);
     case SegmentKind::elliptic_arc:
         if (shape.ratio == 1.0)
             return shape.semi_major * std::abs(shape.sweep);
         break;
-    case SegmentKind::bezier:
-        break;
+    case SegmentKind::bezier: break;
     }
     return length_table(from, to, shape).back();
 }
@@ -263,16 +260,15 @@ void densify_segment(const Vertex& from, const Vertex& to, const SegmentShape& s
         double step = std::numbers::pi / 4;
         if (max_deviation > 0.0 && max_deviation < radius)
             step = std::min(step, 2.0 * std::acos(1.0 - max_deviation / radius));
-        const int steps =
-            std::clamp(static_cast<int>(std::ceil(std::abs(shape.sweep) / step)), 1, max_densify_steps);
+        const int steps = std::clamp(static_cast<int>(std::ceil(std::abs(shape.sweep) / step)), 1, max_densify_steps);
         for (int i = 1; i < steps; ++i)
             out.push_back(segment_point(from, to, shape, double(i) / steps));
         out.push_back(to);
         return;
     }
     if (max_deviation <= 0.0) {
-        const double reach = std::hypot(shape.cx - from.x, shape.cy - from.y) + std::hypot(shape.c2x - shape.cx, shape.c2y - shape.cy) +
-                             std::hypot(to.x - shape.c2x, to.y - shape.c2y);
+        const double reach = std::hypot(shape.cx - from.x, shape.cy - from.y) +
+            std::hypot(shape.c2x - shape.cx, shape.c2y - shape.cy) + std::hypot(to.x - shape.c2x, to.y - shape.c2y);
         max_deviation = reach / 1000.0;
     }
     std::vector<double> params;

@@ -120,8 +120,7 @@ void SpatialReferenceCore::construct_from_horizon()
         return;
     }
     const double meters_per_unit = srs_ && srs_->IsProjected() ? srs_->GetLinearUnits(nullptr) : 1.0;
-    precision_.set_defaults(default_resolution_meters / meters_per_unit, default_planar_origin,
-                            default_planar_origin);
+    precision_.set_defaults(default_resolution_meters / meters_per_unit, default_planar_origin, default_planar_origin);
 }
 
 namespace {

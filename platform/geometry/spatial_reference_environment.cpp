@@ -35,8 +35,8 @@ public:
     {
         auto srs = definition_of_code(code);
         if (!srs->IsGeographic())
-            _com_issue_errorex(E_INVALIDARG, L"The factory code " + std::to_wstring(code) +
-                                                 L" is not a geographic coordinate system");
+            _com_issue_errorex(
+                E_INVALIDARG, L"The factory code " + std::to_wstring(code) + L" is not a geographic coordinate system");
         return make_geographic_coordinate_system(std::move(srs));
     }
 
@@ -44,8 +44,8 @@ public:
     {
         auto srs = definition_of_code(code);
         if (!srs->IsProjected())
-            _com_issue_errorex(E_INVALIDARG, L"The factory code " + std::to_wstring(code) +
-                                                 L" is not a projected coordinate system");
+            _com_issue_errorex(E_INVALIDARG,
+                               L"The factory code " + std::to_wstring(code) + L" is not a projected coordinate system");
         return make_projected_coordinate_system(std::move(srs));
     }
 
@@ -53,8 +53,9 @@ public:
     {
         auto srs = definition_of_code(code);
         if (!srs->IsProjected() && !srs->IsGeographic())
-            _com_issue_errorex(E_INVALIDARG, L"The factory code " + std::to_wstring(code) +
-                                                 L" is neither a projected nor a geographic coordinate system");
+            _com_issue_errorex(E_INVALIDARG,
+                               L"The factory code " + std::to_wstring(code) +
+                                   L" is neither a projected nor a geographic coordinate system");
         return make_spatial_reference(std::move(srs));
     }
 

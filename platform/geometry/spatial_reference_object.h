@@ -13,10 +13,7 @@ template <class Derived, class Kind>
 class SpatialReferenceObject : public com::Object<Kind, ISpatialReferenceResolution, IESRISpatialReference>,
                                public SpatialReferenceCore {
 public:
-    explicit SpatialReferenceObject(std::unique_ptr<OGRSpatialReference> srs)
-        : SpatialReferenceCore(std::move(srs))
-    {
-    }
+    explicit SpatialReferenceObject(std::unique_ptr<OGRSpatialReference> srs) : SpatialReferenceCore(std::move(srs)) {}
 
     std::wstring Name() const override { return name(); }
     std::wstring Remarks() const override { return remarks(); }
@@ -67,10 +64,7 @@ public:
 
     void Changed() override {}
 
-    ISpatialReferencePtr Clone() const override
-    {
-        return com::make<Derived>(static_cast<const Derived&>(*this));
-    }
+    ISpatialReferencePtr Clone() const override { return com::make<Derived>(static_cast<const Derived&>(*this)); }
     bool IsEqual(ISpatialReference* other) const override
     {
         const SpatialReferenceCore* other_core = core_of(other);

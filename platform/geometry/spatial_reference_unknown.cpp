@@ -3,8 +3,7 @@
 
 namespace {
 
-class UnknownCoordinateSystem final
-    : public SpatialReferenceObject<UnknownCoordinateSystem, IUnknownCoordinateSystem> {
+class UnknownCoordinateSystem final : public SpatialReferenceObject<UnknownCoordinateSystem, IUnknownCoordinateSystem> {
 public:
     UnknownCoordinateSystem() : SpatialReferenceObject(nullptr) {}
 };

@@ -28,12 +28,9 @@ GeosGeometryPtr rectangle(IEnvelope* envelope)
 esriGeometryType type_of_dimension(int dimension)
 {
     switch (dimension) {
-    case 0:
-        return esriGeometryMultipoint;
-    case 1:
-        return esriGeometryPolyline;
-    default:
-        return esriGeometryPolygon;
+    case 0: return esriGeometryMultipoint;
+    case 1: return esriGeometryPolyline;
+    default: return esriGeometryPolygon;
     }
 }
 
@@ -76,8 +73,7 @@ IGeometryPtr TopologicalOperatorBase::Boundary()
 
 IGeometryPtr TopologicalOperatorBase::Buffer(double distance)
 {
-    const auto buffer =
-        checked(GEOSBuffer_r(geos_context(), geos(), distance, buffer_quadrant_segments), "Buffer");
+    const auto buffer = checked(GEOSBuffer_r(geos_context(), geos(), distance, buffer_quadrant_segments), "Buffer");
     return geometry_from_geos(buffer.get(), esriGeometryPolygon, *this);
 }
 
@@ -154,9 +150,7 @@ IGeometryPtr TopologicalOperatorBase::overlay(IGeometry* other, int operation)
     case symmetric_difference:
         result = checked(GEOSSymDifference_r(context, geos(), that.geos()), "SymmetricDifference");
         break;
-    default:
-        result = checked(GEOSUnion_r(context, geos(), that.geos()), "Union");
-        break;
+    default: result = checked(GEOSUnion_r(context, geos(), that.geos()), "Union"); break;
     }
     return geometry_from_geos(result.get(), type, *this);
 }

@@ -7,10 +7,10 @@ namespace units {
 
 struct UnitRow {
     esriUnits code;
-    double meters_per_unit;   // 0 unless linear
+    double meters_per_unit;  // 0 unless linear
     double radians_per_unit;  // 0 unless angular
     const wchar_t* unit_name;  // name of the unit object
-    long factory_code;         // EPSG unit code, 0 when EPSG has none
+    long factory_code;  // EPSG unit code, 0 when EPSG has none
     const wchar_t* singular;
     const wchar_t* plural;
 };

@@ -35,7 +35,8 @@ std::wstring joined(const std::vector<std::wstring>& parts, std::size_t count)
 bool has_member_file(const CatalogLocation& location, const std::wstring& name)
 {
     const std::wstring extension = com::path_text(com::to_path(name).extension());
-    for (const auto& file : gdb::shapefile_member_files(com::to_path(location.workspace), gdb::shapefile_base_name(name)))
+    for (const auto& file :
+         gdb::shapefile_member_files(com::to_path(location.workspace), gdb::shapefile_base_name(name)))
         if (text::equal_ignoring_case(com::path_text(file.extension()), extension))
             return true;
     return false;

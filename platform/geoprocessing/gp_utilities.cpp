@@ -148,7 +148,7 @@ public:
             const fs::path target = com::to_path(gdb::normalized_path(path));
             std::error_code error;
             return !target.filename().empty() &&
-                   fs::is_directory(target.has_parent_path() ? target.parent_path() : ".", error);
+                fs::is_directory(target.has_parent_path() ? target.parent_path() : ".", error);
         }
         const auto location = locate_dataset(path);
         if (!location)
@@ -238,21 +238,19 @@ std::wstring output_name_problem(IGPUtilities* utilities, IGPValue* value)
         return (folder ? L"the folder '" : L"the geodatabase '") + location->workspace + L"' does not exist";
     IWorkspacePtr workspace = open_location_workspace(*location);
     if (!workspace)
-        return L"'" + location->workspace + (folder ? L"' cannot be opened as a folder"
-                                                    : L"' cannot be opened as a geodatabase");
+        return L"'" + location->workspace +
+            (folder ? L"' cannot be opened as a folder" : L"' cannot be opened as a geodatabase");
     IFieldCheckerPtr checker = gdb::new_field_checker();
     checker->putref_ValidateWorkspace(workspace);
     const std::wstring name = folder ? gdb::shapefile_base_name(location->name) : location->name;
     std::wstring fixed;
     switch (checker->ValidateTableName(name, fixed)) {
-    case esriTableNameSQLReservedWord:
-        return L"'" + name + L"' is a reserved word";
+    case esriTableNameSQLReservedWord: return L"'" + name + L"' is a reserved word";
     case esriTableNameInvalidCharacter:
         return L"'" + name + L"' holds characters that names cannot hold here (such as '" + fixed + L"')";
     case esriTableNameInvalidStartingCharacter:
         return L"'" + name + L"' starts with a character that names cannot start with here";
-    case esriNoTableNameError:
-        break;
+    case esriNoTableNameError: break;
     }
     return name.empty() ? L"no name was given" : L"the name does not suit '" + location->workspace + L"'";
 }
@@ -264,8 +262,8 @@ std::wstring unreadable_coordinate_system(IGPValue* value)
     const auto location = locate_dataset(path_of(value));
     if (!location || location->kind != gdb::WorkspaceKind::ShapefileFolder)
         return {};
-    return com::path_text(gdb::unreadable_projection_file(com::to_path(location->workspace),
-                                                         gdb::shapefile_base_name(location->name)));
+    return com::path_text(
+        gdb::unreadable_projection_file(com::to_path(location->workspace), gdb::shapefile_base_name(location->name)));
 }
 
 bool output_name_taken(IGPUtilities* utilities, IGPValue* value)

@@ -52,16 +52,18 @@ IUnknownPtr create_registered_instance(const CLSID& clsid)
         _com_issue_errorex(REGDB_E_CLASSNOTREG, L"Class not registered: " + com::to_wstring(clsid) + L".");
     // Loading a FIFO or device would wait for ever.
     if (win::is_special_file(com::to_path(*path)))
-        _com_issue_errorex(REGDB_E_CLASSNOTREG, L"Cannot load the library of class " + com::to_wstring(clsid) + L": " +
-                                                    *path + L" is not a regular file.");
+        _com_issue_errorex(REGDB_E_CLASSNOTREG,
+                           L"Cannot load the library of class " + com::to_wstring(clsid) + L": " + *path +
+                               L" is not a regular file.");
     DllGetClassObjectFunction get_class_object = nullptr;
     try {
         auto& library = load_server_library(com::to_path(*path));
         get_class_object = reinterpret_cast<DllGetClassObjectFunction>(library.find_symbol("DllGetClassObject"));
     } catch (const std::exception& error) {
         const std::string reason = error.what();
-        _com_issue_errorex(REGDB_E_CLASSNOTREG, L"Cannot load the library of class " + com::to_wstring(clsid) + L": " +
-                                                    com::wide_from_utf8(reason).value_or(L"?"));
+        _com_issue_errorex(REGDB_E_CLASSNOTREG,
+                           L"Cannot load the library of class " + com::to_wstring(clsid) + L": " +
+                               com::wide_from_utf8(reason).value_or(L"?"));
     }
     if (!get_class_object)
         _com_issue_errorex(REGDB_E_CLASSNOTREG, L"The library " + *path + L" serves no classes.");

@@ -13,8 +13,7 @@ public:
     explicit DerivedRaster(std::shared_ptr<GdalRasterFile> file) : RasterOverFile(std::move(file)) {}
 
     bool CanSaveAs(const std::wstring& format) const override;
-    IRasterDatasetPtr SaveAs(const std::wstring& name, IWorkspace* workspace,
-                             const std::wstring& format) override;
+    IRasterDatasetPtr SaveAs(const std::wstring& name, IWorkspace* workspace, const std::wstring& format) override;
 };
 
 }  // namespace raster

@@ -122,8 +122,8 @@ void GdalRasterFile::rename(const std::string& new_path)
         path_ = new_path;
     dataset_ = open_dataset(path_, updatable_ ? GDAL_OF_UPDATE : GDAL_OF_READONLY);
     if (!moved)
-        quiet.raise(E_FAIL, L"The raster dataset " + quoted_path(path_) + L" cannot be renamed to " +
-                                quoted_path(new_path));
+        quiet.raise(E_FAIL,
+                    L"The raster dataset " + quoted_path(path_) + L" cannot be renamed to " + quoted_path(new_path));
     if (!dataset_)
         quiet.raise(E_FAIL, L"The renamed raster dataset " + quoted_path(path_) + L" cannot be opened");
 }

@@ -23,8 +23,8 @@ public:
     // name is replaced once the new one exists; an existing file that is no
     // raster is never replaced (E_FAIL). A raster that is not permanent is
     // deleted when its last reference goes.
-    virtual IRasterDatasetPtr CreateRasterDataset(const std::wstring& name, const std::wstring& format,
-                                                  IPoint* origin, long columns, long rows, double cell_width,
-                                                  double cell_height, long band_count, rstPixelType pixel_type,
+    virtual IRasterDatasetPtr CreateRasterDataset(const std::wstring& name, const std::wstring& format, IPoint* origin,
+                                                  long columns, long rows, double cell_width, double cell_height,
+                                                  long band_count, rstPixelType pixel_type,
                                                   ISpatialReference* spatial_reference, bool permanent) = 0;
 };

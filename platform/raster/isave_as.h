@@ -14,6 +14,5 @@ public:
     // existing raster of that name is replaced once the new one is complete.
     // A format that cannot be saved, or another kind of workspace, raises
     // E_INVALIDARG.
-    virtual IRasterDatasetPtr SaveAs(const std::wstring& name, IWorkspace* workspace,
-                                     const std::wstring& format) = 0;
+    virtual IRasterDatasetPtr SaveAs(const std::wstring& name, IWorkspace* workspace, const std::wstring& format) = 0;
 };

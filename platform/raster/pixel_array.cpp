@@ -54,8 +54,9 @@ PixelArray::Storage PixelArray::make_storage(rstPixelType type, std::size_t coun
     case PT_FLOAT: return std::vector<float>(count);
     case PT_DOUBLE: return std::vector<double>(count);
     default:
-        _com_issue_errorex(E_INVALIDARG, L"Pixel type " + std::to_wstring(static_cast<int>(type)) +
-                                             L" cannot be held in a pixel block");
+        _com_issue_errorex(E_INVALIDARG,
+                           L"Pixel type " + std::to_wstring(static_cast<int>(type)) +
+                               L" cannot be held in a pixel block");
     }
 }
 
@@ -71,8 +72,9 @@ std::vector<T>& PixelArray::storage_of()
 {
     if (auto* typed = std::get_if<std::vector<T>>(&storage_))
         return *typed;
-    _com_issue_errorex(E_INVALIDARG, L"The pixel block holds pixels of type " +
-                                         std::to_wstring(static_cast<int>(type_)) + L", not of the type asked for");
+    _com_issue_errorex(E_INVALIDARG,
+                       L"The pixel block holds pixels of type " + std::to_wstring(static_cast<int>(type_)) +
+                           L", not of the type asked for");
 }
 
 template std::vector<std::uint8_t>& PixelArray::storage_of();
@@ -87,9 +89,10 @@ template std::vector<double>& PixelArray::storage_of();
 std::size_t PixelArray::index_of(long column, long row) const
 {
     if (column < 0 || column >= columns_ || row < 0 || row >= rows_)
-        _com_issue_errorex(E_INVALIDARG, L"Pixel (" + std::to_wstring(column) + L", " + std::to_wstring(row) +
-                                             L") is outside the pixel block of " + std::to_wstring(columns_) +
-                                             L" × " + std::to_wstring(rows_));
+        _com_issue_errorex(E_INVALIDARG,
+                           L"Pixel (" + std::to_wstring(column) + L", " + std::to_wstring(row) +
+                               L") is outside the pixel block of " + std::to_wstring(columns_) + L" × " +
+                               std::to_wstring(rows_));
     return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column);
 }
 

@@ -11,8 +11,7 @@ PixelBlock::PixelBlock(rstPixelType type, long columns, long rows) : pixels_(typ
 void PixelBlock::check_plane(long plane) const
 {
     if (plane != 0)
-        _com_issue_errorex(E_INVALIDARG,
-                           L"A band's pixel block has plane 0 only, not plane " + std::to_wstring(plane));
+        _com_issue_errorex(E_INVALIDARG, L"A band's pixel block has plane 0 only, not plane " + std::to_wstring(plane));
 }
 
 rstPixelType PixelBlock::PixelType(long plane) const

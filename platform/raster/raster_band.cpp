@@ -36,7 +36,7 @@ Overlap overlap_of(long column, long row, const PixelArray& pixels, long width, 
 bool covers_block(const Overlap& overlap, long column, long row, const PixelArray& pixels)
 {
     return overlap.x0 == column && overlap.y0 == row && overlap.x1 == column + pixels.Columns() &&
-           overlap.y1 == row + pixels.Rows();
+        overlap.y1 == row + pixels.Rows();
 }
 
 void transfer(GDALRasterBand& band, GDALRWFlag direction, const Overlap& overlap, long column, long row,
@@ -44,8 +44,8 @@ void transfer(GDALRasterBand& band, GDALRWFlag direction, const Overlap& overlap
 {
     const GDALDataType type = buffer_type_of(pixels.PixelType());
     const long size = GDALGetDataTypeSizeBytes(type);
-    auto* start = static_cast<char*>(pixels.data()) +
-                  ((overlap.y0 - row) * pixels.Columns() + (overlap.x0 - column)) * size;
+    auto* start =
+        static_cast<char*>(pixels.data()) + ((overlap.y0 - row) * pixels.Columns() + (overlap.x0 - column)) * size;
     const int columns = static_cast<int>(overlap.x1 - overlap.x0);
     const int rows = static_cast<int>(overlap.y1 - overlap.y0);
     QuietGdalErrors quiet;
@@ -89,8 +89,9 @@ void RasterBand::ComputeStatsAndHist()
     QuietGdalErrors quiet;
     double minimum = 0, maximum = 0, mean = 0, deviation = 0;
     if (band.ComputeStatistics(FALSE, &minimum, &maximum, &mean, &deviation, nullptr, nullptr) != CE_None)
-        quiet.raise(E_FAIL, L"Statistics of band " + std::to_wstring(number_) + L" of " + quoted_path(file_->path()) +
-                                L" cannot be computed (a band without any data cell has none)");
+        quiet.raise(E_FAIL,
+                    L"Statistics of band " + std::to_wstring(number_) + L" of " + quoted_path(file_->path()) +
+                        L" cannot be computed (a band without any data cell has none)");
     if (approximate(band))
         band.SetMetadataItem("STATISTICS_APPROXIMATE", nullptr);
 }
@@ -159,10 +160,11 @@ PixelArray& RasterBand::checked_pixels(IPixelBlock* block) const
     PixelArray& pixels = block->PixelData(0);
     const rstPixelType type = PixelType();
     if (pixels.PixelType() != type)
-        _com_issue_errorex(E_INVALIDARG, L"The pixel block holds pixel type " +
-                                             std::to_wstring(static_cast<int>(pixels.PixelType())) +
-                                             L" but band " + std::to_wstring(number_) + L" has pixel type " +
-                                             std::to_wstring(static_cast<int>(type)));
+        _com_issue_errorex(E_INVALIDARG,
+                           L"The pixel block holds pixel type " +
+                               std::to_wstring(static_cast<int>(pixels.PixelType())) + L" but band " +
+                               std::to_wstring(number_) + L" has pixel type " +
+                               std::to_wstring(static_cast<int>(type)));
     return pixels;
 }
 

@@ -51,8 +51,8 @@ GDALDataset* write_new_raster(GDALDriver& driver, const std::string& path, const
     if (!dataset)
         quiet.raise(E_FAIL, L"The raster " + quoted_path(path) + L" cannot be created");
 
-    double transform[6] = {c.origin_x, c.cell_width, 0.0, c.origin_y + static_cast<double>(c.rows) * c.cell_height,
-                           0.0, -c.cell_height};
+    double transform[6] = {c.origin_x, c.cell_width,  0.0, c.origin_y + static_cast<double>(c.rows) * c.cell_height,
+                           0.0,        -c.cell_height};
     bool placed = dataset->SetGeoTransform(transform) == CE_None;
     if (placed) {
         if (std::unique_ptr<OGRSpatialReference> srs = spatial_reference_to_ogr(c.spatial_reference))

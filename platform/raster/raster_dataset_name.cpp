@@ -26,7 +26,8 @@ IUnknownPtr RasterDatasetName::Open()
 INamePtr raster_dataset_name(const std::wstring& file)
 {
     const std::filesystem::path path = std::filesystem::absolute(com::to_path(file)).lexically_normal();
-    IWorkspaceNamePtr workspace = gdb::new_workspace_name(gdb::new_raster_workspace_factory().get(), com::path_text(path.parent_path()));
+    IWorkspaceNamePtr workspace =
+        gdb::new_workspace_name(gdb::new_raster_workspace_factory().get(), com::path_text(path.parent_path()));
     return com::make<RasterDatasetName>(workspace.get(), com::path_text(path.filename()));
 }
 

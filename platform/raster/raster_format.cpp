@@ -44,8 +44,9 @@ const char* driver_of_format(const std::wstring& format)
         if (format == entry.format)
             return entry.driver;
     }
-    _com_issue_errorex(E_INVALIDARG, L"Unknown raster format \"" + format +
-                                         L"\": a raster is written as \"TIFF\", \"IMAGINE Image\" or \"GRID\"");
+    _com_issue_errorex(E_INVALIDARG,
+                       L"Unknown raster format \"" + format +
+                           L"\": a raster is written as \"TIFF\", \"IMAGINE Image\" or \"GRID\"");
 }
 
 bool is_writable_format(const std::wstring& format)

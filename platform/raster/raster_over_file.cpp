@@ -30,9 +30,9 @@ long RasterOverFile::Count() const
 IRasterBandPtr RasterOverFile::Item(long index)
 {
     if (index < 0 || index >= Count())
-        _com_issue_errorex(E_INVALIDARG, L"The raster " + quoted_path(file_->path()) + L" has no band " +
-                                             std::to_wstring(index) + L" (it has " + std::to_wstring(Count()) +
-                                             L")");
+        _com_issue_errorex(E_INVALIDARG,
+                           L"The raster " + quoted_path(file_->path()) + L" has no band " + std::to_wstring(index) +
+                               L" (it has " + std::to_wstring(Count()) + L")");
     return bands_[static_cast<std::size_t>(index)];
 }
 

@@ -24,7 +24,7 @@ std::string sibling_path(const std::string& path, const char* role)
     static std::atomic<unsigned> counter{0};
     const fs::path target(path);
     const std::string name = std::string(".") + role + "-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter++) + "-" + target.filename().string();
+        std::to_string(counter++) + "-" + target.filename().string();
     return (target.parent_path() / name).string();
 }
 
@@ -38,8 +38,8 @@ bool path_exists(const std::string& path)
 GDALDriver& existing_raster_driver(const std::string& path)
 {
     QuietGdalErrors quiet;
-    GDALDataset* existing = GDALDataset::FromHandle(
-        GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    GDALDataset* existing =
+        GDALDataset::FromHandle(GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
     if (!existing)
         _com_issue_errorex(E_FAIL, quoted_path(path) + L" exists and is not a raster dataset, so it was not replaced");
     GDALDriver* driver = existing->GetDriver();
@@ -81,8 +81,8 @@ std::shared_ptr<GdalRasterFile> write_raster_file(const std::string& path, GDALD
     swap_in(path, old_driver, fresh, driver);
 
     QuietGdalErrors quiet;
-    GDALDataset* dataset = GDALDataset::FromHandle(
-        GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_UPDATE, nullptr, nullptr, nullptr));
+    GDALDataset* dataset =
+        GDALDataset::FromHandle(GDALOpenEx(path.c_str(), GDAL_OF_RASTER | GDAL_OF_UPDATE, nullptr, nullptr, nullptr));
     if (!dataset)
         quiet.raise(E_FAIL, L"The new raster " + quoted_path(path) + L" cannot be opened");
     return GdalRasterFile::adopt(path, dataset);

@@ -22,11 +22,11 @@ std::wstring from_utf8(const std::string& text)
     const auto* end = p + text.size();
     while (p < end) {
         const unsigned char lead = *p++;
-        const int extra = lead < 0x80            ? 0
-                          : (lead >> 5) == 0x6   ? 1
-                          : (lead >> 4) == 0xE   ? 2
-                          : (lead >> 3) == 0x1E  ? 3
-                                                 : -1;
+        const int extra = lead < 0x80 ? 0
+            : (lead >> 5) == 0x6      ? 1
+            : (lead >> 4) == 0xE      ? 2
+            : (lead >> 3) == 0x1E     ? 3
+                                      : -1;
         char32_t code = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
         bool valid = extra >= 0;
         for (int i = 0; valid && i < extra; ++i) {

@@ -59,8 +59,7 @@ IRasterPtr clip_raster(IUnknown* raster, IEnvelope* area)
     std::unique_ptr<GDALTranslateOptions, TranslateOptionsDeleter> options(
         GDALTranslateOptionsNew(arguments.List(), nullptr));
     int usage_error = 0;
-    GDALDatasetH clipped =
-        GDALTranslate("", GDALDataset::ToHandle(&source->dataset()), options.get(), &usage_error);
+    GDALDatasetH clipped = GDALTranslate("", GDALDataset::ToHandle(&source->dataset()), options.get(), &usage_error);
     if (!clipped)
         quiet.raise(E_FAIL, L"The raster " + quoted_path(source->path()) + L" cannot be clipped to the rectangle");
     return com::make<DerivedRaster>(GdalRasterFile::derived(GDALDataset::FromHandle(clipped), source));
@@ -81,11 +80,11 @@ IRasterPtr project_raster(IUnknown* raster, ISpatialReference* target)
     const std::unique_ptr<char, decltype(&CPLFree)> target_wkt(wkt, &CPLFree);
 
     QuietGdalErrors quiet;
-    GDALDatasetH warped = GDALAutoCreateWarpedVRT(GDALDataset::ToHandle(&source->dataset()), nullptr,
-                                                  target_wkt.get(), GRA_NearestNeighbour, 0.125, nullptr);
+    GDALDatasetH warped = GDALAutoCreateWarpedVRT(GDALDataset::ToHandle(&source->dataset()), nullptr, target_wkt.get(),
+                                                  GRA_NearestNeighbour, 0.125, nullptr);
     if (!warped)
-        quiet.raise(E_FAIL, L"The raster " + quoted_path(source->path()) + L" cannot be projected to " +
-                                target->Name());
+        quiet.raise(E_FAIL,
+                    L"The raster " + quoted_path(source->path()) + L" cannot be projected to " + target->Name());
     return com::make<DerivedRaster>(GdalRasterFile::derived(GDALDataset::FromHandle(warped), source));
 }
 

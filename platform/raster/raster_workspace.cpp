@@ -29,9 +29,10 @@ std::string raster_folder_of(IUnknown* workspace)
     std::error_code ignored;
     if (!folder || folder->Type() != esriFileSystemWorkspace ||
         !std::filesystem::is_directory(std::filesystem::path(to_utf8(folder->PathName())), ignored))
-        _com_issue_errorex(E_INVALIDARG, L"Rasters are stored in folders only; " +
-                                             (folder ? L"\"" + folder->PathName() + L"\"" : std::wstring(L"this")) +
-                                             L" is not a folder workspace");
+        _com_issue_errorex(E_INVALIDARG,
+                           L"Rasters are stored in folders only; " +
+                               (folder ? L"\"" + folder->PathName() + L"\"" : std::wstring(L"this")) +
+                               L" is not a folder workspace");
     return to_utf8(folder->PathName());
 }
 
@@ -39,8 +40,8 @@ std::string raster_dataset_path(const std::string& folder, const std::wstring& n
 {
     if (name.empty() || name == L"." || name == L".." || name.find_first_of(L"/\\") != std::wstring::npos ||
         name.find(L'\0') != std::wstring::npos)
-        _com_issue_errorex(E_INVALIDARG, L"\"" + name + L"\" is not the name of a raster inside the folder " +
-                                             quoted_path(folder));
+        _com_issue_errorex(E_INVALIDARG,
+                           L"\"" + name + L"\" is not the name of a raster inside the folder " + quoted_path(folder));
     return (std::filesystem::path(folder) / to_utf8(name)).string();
 }
 

@@ -56,8 +56,9 @@ IRasterWorkspace2Ptr create_raster_workspace(const std::wstring& parent, const s
     std::error_code error;
     fs::create_directory(folder, error);
     if (error || !is_folder(folder.string()))
-        _com_issue_errorex(E_FAIL, L"The raster workspace " + quoted_path(folder.string()) + L" cannot be created: " +
-                                       from_utf8(error ? error.message() : "a file of that name exists"));
+        _com_issue_errorex(E_FAIL,
+                           L"The raster workspace " + quoted_path(folder.string()) + L" cannot be created: " +
+                               from_utf8(error ? error.message() : "a file of that name exists"));
     return com::make<RasterWorkspace>(folder.string());
 }
 

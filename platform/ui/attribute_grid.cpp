@@ -102,7 +102,10 @@ public:
         beginResetModel();
         endResetModel();
     }
-    void refresh() { emit dataChanged(index(0, 0), index(std::max(0, static_cast<int>(rows) - 1), std::max(0, columns - 1))); }
+    void refresh()
+    {
+        emit dataChanged(index(0, 0), index(std::max(0, static_cast<int>(rows) - 1), std::max(0, columns - 1)));
+    }
 };
 
 // Edits cells with a line edit, or a drop-down list for UGCT_DROPLIST cells,
@@ -157,7 +160,8 @@ private:
     attribute_grid& grid_;
 };
 
-attribute_grid::attribute_grid(QWidget* parent, int ctrl_id) : QTableView(parent), model_(std::make_unique<cell_model>())
+attribute_grid::attribute_grid(QWidget* parent, int ctrl_id)
+    : QTableView(parent), model_(std::make_unique<cell_model>())
 {
     setProperty("ctrlId", ctrl_id);
     setModel(model_.get());

@@ -108,7 +108,8 @@ protected:
         shape.addRoundedRect(body, corner, corner);
         // The stem: a triangle from the body's edge to the point.
         const double tip_x = stem_x_;
-        const double base_left = std::clamp(tip_x - stem_width / 2.0, body.left() + corner, body.right() - corner - stem_width);
+        const double base_left =
+            std::clamp(tip_x - stem_width / 2.0, body.left() + corner, body.right() - corner - stem_width);
         QPainterPath stem;
         if (stem_down_) {
             stem.moveTo(base_left, body.bottom() - 1);
@@ -135,7 +136,8 @@ private:
 
     void set_margins()
     {
-        layout_->setContentsMargins(padding, padding + (stem_down_ ? 0 : stem_height), padding, padding + (stem_down_ ? stem_height : 0));
+        layout_->setContentsMargins(padding, padding + (stem_down_ ? 0 : stem_height), padding,
+                                    padding + (stem_down_ ? stem_height : 0));
     }
 
     void relayout()
@@ -163,7 +165,8 @@ private:
             layout_->activate();
             adjustSize();
         }
-        const int left = std::clamp(point_.x() - stem_inset, area.left(), std::max(area.left(), area.right() + 1 - width()));
+        const int left =
+            std::clamp(point_.x() - stem_inset, area.left(), std::max(area.left(), area.right() + 1 - width()));
         stem_x_ = point_.x() - left;
         move(left, stem_down_ ? point_.y() - height() + 1 : point_.y());
         update();

@@ -33,7 +33,8 @@ std::array<QColor, colour_dialog_basic_count> basic_colours()
     std::array<QColor, colour_dialog_basic_count> colours;
     for (std::size_t row = 0; row < lightness.size(); ++row) {
         for (int column = 0; column < palette_columns; ++column)
-            colours[row * palette_columns + column] = QColor::fromHslF(hues[column] / 360.0, 1.0, lightness[row]).toRgb();
+            colours[row * palette_columns + column] =
+                QColor::fromHslF(hues[column] / 360.0, 1.0, lightness[row]).toRgb();
     }
     for (int column = 0; column < palette_columns; ++column) {
         const int grey = column * 255 / (palette_columns - 1);
@@ -49,7 +50,8 @@ QColor qcolour(unsigned rgb)
 
 unsigned colorref(const QColor& colour)
 {
-    return static_cast<unsigned>(colour.red()) | (static_cast<unsigned>(colour.green()) << 8) | (static_cast<unsigned>(colour.blue()) << 16);
+    return static_cast<unsigned>(colour.red()) | (static_cast<unsigned>(colour.green()) << 8) |
+        (static_cast<unsigned>(colour.blue()) << 16);
 }
 
 class colour_dialog_window final : public QDialog {
@@ -177,11 +179,11 @@ extern "C" bool velkor_ui_choose_colour(unsigned& rgb)
 {
     unsigned chosen = rgb & 0xFFFFFF;
     const bool accepted = ui::run_chooser(
-        L"The colour dialog",
-        [&](QWidget* owner) { return std::make_unique<ui::colour_dialog_window>(rgb, owner); },
+        L"The colour dialog", [&](QWidget* owner) { return std::make_unique<ui::colour_dialog_window>(rgb, owner); },
         [&](QDialog& dialog) { chosen = static_cast<ui::colour_dialog_window&>(dialog).choice(); });
     if (accepted)
         rgb = chosen;
-    ui::record_modal({"colour_dialog", L"Color", accepted ? ui::colour_text(chosen) : std::wstring(), 0, accepted ? IDOK : IDCANCEL});
+    ui::record_modal({"colour_dialog", L"Color", accepted ? ui::colour_text(chosen) : std::wstring(), 0,
+                      accepted ? IDOK : IDCANCEL});
     return accepted;
 }

@@ -11,21 +11,32 @@
 namespace ui {
 namespace {
 
-const std::vector<std::string_view> common_words = {"disabled", "hidden", "tabstop", "group", "border", "vscroll", "hscroll", "notab"};
+const std::vector<std::string_view> common_words = {"disabled", "hidden",  "tabstop", "group",
+                                                    "border",   "vscroll", "hscroll", "notab"};
 
 const std::map<std::string_view, std::vector<std::string_view>, std::less<>> class_words = {
-    {"Button", {"pushbutton", "defpushbutton", "checkbox", "autocheckbox", "3state", "auto3state", "radiobutton", "autoradiobutton",
-                "groupbox", "icon", "bitmap", "split", "multiline", "left", "right", "lefttext", "flat", "ownerdraw"}},
-    {"Edit", {"readonly", "multiline", "number", "password", "autohscroll", "autovscroll", "wantreturn", "center", "right", "uppercase", "filename"}},
-    {"Static", {"left", "center", "right", "frame", "etchedhorz", "etchedvert", "sunken", "bitmap", "icon", "notify", "noprefix",
-                "wordellipsis", "pathellipsis", "colour", "hyperlink", "recordcount", "centerimage"}},
+    {"Button",
+     {"pushbutton", "defpushbutton", "checkbox", "autocheckbox", "3state", "auto3state", "radiobutton",
+      "autoradiobutton", "groupbox", "icon", "bitmap", "split", "multiline", "left", "right", "lefttext", "flat",
+      "ownerdraw"}},
+    {"Edit",
+     {"readonly", "multiline", "number", "password", "autohscroll", "autovscroll", "wantreturn", "center", "right",
+      "uppercase", "filename"}},
+    {"Static",
+     {"left", "center", "right", "frame", "etchedhorz", "etchedvert", "sunken", "bitmap", "icon", "notify", "noprefix",
+      "wordellipsis", "pathellipsis", "colour", "hyperlink", "recordcount", "centerimage"}},
     {"ComboBox", {"dropdown", "dropdownlist", "simple", "sort", "editable"}},
     {"ComboBoxEx32", {"dropdown", "dropdownlist", "simple", "sort"}},
     {"ListBox", {"sort", "extendedsel", "multiplesel", "notify", "nointegralheight", "usetabstops", "multicolumn"}},
-    {"SysListView32", {"report", "list", "icon", "smallicon", "singlesel", "showselalways", "sortascending", "nocolumnheader", "checkboxes", "editlabels", "fullrowselect", "mover", "gridlines"}},
-    {"SysTreeView32", {"hasbuttons", "haslines", "linesatroot", "showselalways", "checkboxes", "editlabels", "trackselect", "fullrowselect"}},
+    {"SysListView32",
+     {"report", "list", "icon", "smallicon", "singlesel", "showselalways", "sortascending", "nocolumnheader",
+      "checkboxes", "editlabels", "fullrowselect", "mover", "gridlines"}},
+    {"SysTreeView32",
+     {"hasbuttons", "haslines", "linesatroot", "showselalways", "checkboxes", "editlabels", "trackselect",
+      "fullrowselect"}},
     {"msctls_progress32", {"smooth", "vertical", "marquee"}},
-    {"msctls_updown32", {"alignright", "alignleft", "setbuddyint", "arrowkeys", "nothousands", "horz", "wrap", "autobuddy"}},
+    {"msctls_updown32",
+     {"alignright", "alignleft", "setbuddyint", "arrowkeys", "nothousands", "horz", "wrap", "autobuddy"}},
     {"msctls_trackbar32", {"autoticks", "vert", "horz", "noticks", "both"}},
     {"SysTabControl32", {"buttons", "multiline"}},
     {"RichEdit20W", {"readonly", "multiline", "autohscroll", "autovscroll", "wantreturn", "expression", "rtf"}},
@@ -35,8 +46,9 @@ const std::map<std::string_view, std::vector<std::string_view>, std::less<>> cla
 };
 
 const std::set<std::string_view, std::less<>> dialog_words = {
-    "child", "control", "popup", "modal", "modalframe", "resizable", "contexthelp", "sysmenu", "caption", "minimizebox",
-    "maximizebox", "disabled", "visible", "setfont", "centermouse", "center", "toolwindow", "clipchildren", "border"};
+    "child",       "control", "popup",       "modal",        "modalframe", "resizable", "contexthelp",
+    "sysmenu",     "caption", "minimizebox", "maximizebox",  "disabled",   "visible",   "setfont",
+    "centermouse", "center",  "toolwindow",  "clipchildren", "border"};
 
 std::wstring decode_utf8(std::string_view bytes)
 {
@@ -106,7 +118,8 @@ int parse_int(const token& t, const char* what, int lowest, int highest)
     const char* end = t.text.data() + t.text.size();
     const auto [ptr, error] = std::from_chars(t.text.data(), end, value);
     if (t.quoted || error != std::errc() || ptr != end || value < lowest || value > highest)
-        throw dialog_script_error(std::string("expected ") + what + " (" + std::to_string(lowest) + " to " + std::to_string(highest) + "), found \"" + t.text + "\"");
+        throw dialog_script_error(std::string("expected ") + what + " (" + std::to_string(lowest) + " to " +
+                                  std::to_string(highest) + "), found \"" + t.text + "\"");
     return value;
 }
 
@@ -126,7 +139,9 @@ bool word_in(std::string_view word, const std::vector<std::string_view>& words)
 // follows is left to be refused as the id.
 std::string take_name(std::vector<token>& tokens)
 {
-    const auto id_like = [](const token& t) { return !t.quoted && !t.text.empty() && (t.text == "-1" || std::isdigit(static_cast<unsigned char>(t.text[0]))); };
+    const auto id_like = [](const token& t) {
+        return !t.quoted && !t.text.empty() && (t.text == "-1" || std::isdigit(static_cast<unsigned char>(t.text[0])));
+    };
     if (tokens.size() < 3 || tokens[1].quoted || !is_resource_name(tokens[1].text) || !id_like(tokens[2]))
         return {};
     std::string name = std::move(tokens[1].text);
@@ -167,16 +182,17 @@ void check_ids(const dialog_template& dialog)
     std::set<std::string> names;
     for (const control_template& control : dialog.controls) {
         if (control.id != -1 && !seen.insert(control.id).second)
-            throw dialog_script_error("the control id " + std::to_string(control.id) + " is used twice in dialog " + std::to_string(dialog.id));
+            throw dialog_script_error("the control id " + std::to_string(control.id) + " is used twice in dialog " +
+                                      std::to_string(dialog.id));
         if (!control.name.empty() && control.id == -1)
             throw dialog_script_error("the control " + control.name + " has a name but no id");
         if (!control.name.empty() && (control.name == "IDD" || !names.insert(control.name).second))
-            throw dialog_script_error("the name " + control.name + " is used twice in dialog " + std::to_string(dialog.id));
+            throw dialog_script_error("the name " + control.name + " is used twice in dialog " +
+                                      std::to_string(dialog.id));
     }
 }
 
 }  // namespace
-
 
 bool control_template::has_style(std::string_view word) const
 {
@@ -224,7 +240,8 @@ std::vector<dialog_template> parse_dialog_script(std::string_view text, const st
             const std::string& keyword = tokens[0].text;
             if (keyword == "dialog") {
                 if (open)
-                    throw dialog_script_error("\"dialog\" inside dialog " + std::to_string(open->id) + " (missing \"end\")");
+                    throw dialog_script_error("\"dialog\" inside dialog " + std::to_string(open->id) +
+                                              " (missing \"end\")");
                 dialog_template dialog;
                 dialog.name = take_name(tokens);
                 if (tokens.size() != 4)
@@ -298,7 +315,8 @@ std::string quote(const std::wstring& text)
 
 std::string write_dialog(const dialog_template& dialog)
 {
-    std::string out = "dialog " + std::to_string(dialog.id) + " " + std::to_string(dialog.cx) + " " + std::to_string(dialog.cy) + "\n";
+    std::string out = "dialog " + std::to_string(dialog.id) + " " + std::to_string(dialog.cx) + " " +
+        std::to_string(dialog.cy) + "\n";
     out += "caption " + quote(dialog.caption) + "\n";
     out += "font " + std::to_string(dialog.font_points) + " " + quote(dialog.font_face) + "\n";
     if (!dialog.styles.empty()) {
@@ -308,8 +326,8 @@ std::string write_dialog(const dialog_template& dialog)
         out += "\n";
     }
     for (const control_template& c : dialog.controls) {
-        out += "control " + std::to_string(c.id) + " " + c.window_class + " " + quote(c.text) + " " + std::to_string(c.x) + " " + std::to_string(c.y) + " " +
-               std::to_string(c.cx) + " " + std::to_string(c.cy);
+        out += "control " + std::to_string(c.id) + " " + c.window_class + " " + quote(c.text) + " " +
+            std::to_string(c.x) + " " + std::to_string(c.y) + " " + std::to_string(c.cx) + " " + std::to_string(c.cy);
         for (const std::string& word : c.styles)
             out += " " + word;
         out += "\n";
@@ -321,7 +339,8 @@ dialog_template parse_dialog(std::string_view text)
 {
     auto dialogs = parse_dialog_script(text, "dialog resource");
     if (dialogs.size() != 1)
-        throw dialog_script_error("a dialog resource holds " + std::to_string(dialogs.size()) + " dialogs instead of one");
+        throw dialog_script_error("a dialog resource holds " + std::to_string(dialogs.size()) +
+                                  " dialogs instead of one");
     return std::move(dialogs.front());
 }
 

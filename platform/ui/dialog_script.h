@@ -33,7 +33,8 @@ struct dialog_script_error : std::runtime_error {
 };
 
 // Every dialog of a script, in order. `source` names the script in errors.
-std::vector<dialog_template> parse_dialog_script(std::string_view utf8_text, const std::string& source = "dialog script");
+std::vector<dialog_template> parse_dialog_script(std::string_view utf8_text,
+                                                 const std::string& source = "dialog script");
 
 // One dialog's block of script text, as the compiled resource table keeps it.
 dialog_template parse_dialog(std::string_view utf8_text);

@@ -11,7 +11,8 @@ QFont dialog_font(const std::wstring& face, int points)
     // The templates' Windows faces are not installed here; DejaVu Sans is
     // (scripts/setup), and a monospace face keeps its kind.
     const QString wanted = QString::fromStdWString(face);
-    QFont font(wanted.contains(QStringLiteral("Courier"), Qt::CaseInsensitive) ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
+    QFont font(wanted.contains(QStringLiteral("Courier"), Qt::CaseInsensitive) ? QStringLiteral("DejaVu Sans Mono")
+                                                                               : QStringLiteral("DejaVu Sans"));
     font.setPixelSize((points * 96 + 36) / 72);
     return font;
 }

@@ -17,7 +17,13 @@ struct base_units {
 QFont dialog_font(const std::wstring& face, int points);
 base_units base_units_of(const QFont& font);
 
-inline int dlu_to_x(int units, const base_units& base) { return (units * base.cx + 2) / 4; }
-inline int dlu_to_y(int units, const base_units& base) { return (units * base.cy + 4) / 8; }
+inline int dlu_to_x(int units, const base_units& base)
+{
+    return (units * base.cx + 2) / 4;
+}
+inline int dlu_to_y(int units, const base_units& base)
+{
+    return (units * base.cy + 4) / 8;
+}
 
 }  // namespace ui

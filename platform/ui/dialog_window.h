@@ -22,7 +22,7 @@ struct pixel_rect {
 struct help_request {
     int control_id = 0;
     unsigned context_id = 0;  // the control's help context; 0 = none
-    int x = 0, y = 0;         // the mouse, in screen pixels
+    int x = 0, y = 0;  // the mouse, in screen pixels
 };
 
 // What the window reports to the dialog class, like the window messages of
@@ -166,11 +166,13 @@ public:
 // Runs a modal dialog from its template's script text and returns its
 // result. A scripted answer (scripted_answers.h) stands in for the user;
 // with no display and no script it throws std::runtime_error at once.
-extern "C" int velkor_ui_do_modal(const char* script, std::size_t length, ui::dialog_events* events, ui::dialog_window* parent);
+extern "C" int velkor_ui_do_modal(const char* script, std::size_t length, ui::dialog_events* events,
+                                  ui::dialog_window* parent);
 // Creates a modeless dialog, or a child dialog inside `parent` when the
 // template has the "child" style. Owned by the caller (destroy()) for a
 // top-level window, by the parent for a child window.
-extern "C" ui::dialog_window* velkor_ui_create_dialog(const char* script, std::size_t length, ui::dialog_events* events, ui::dialog_window* parent);
+extern "C" ui::dialog_window* velkor_ui_create_dialog(const char* script, std::size_t length, ui::dialog_events* events,
+                                                      ui::dialog_window* parent);
 
 namespace ui {
 using do_modal_entry = int (*)(const char*, std::size_t, dialog_events*, dialog_window*);

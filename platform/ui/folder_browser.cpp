@@ -23,7 +23,8 @@ QString start_folder(const std::wstring& start)
 // Qt's own dialog, not the desktop's, so that the driver reaches its controls.
 std::unique_ptr<QDialog> make_folder_dialog(const folder_request& request, QWidget* owner)
 {
-    auto dialog = std::make_unique<QFileDialog>(owner, QString::fromStdWString(request.title), start_folder(request.start));
+    auto dialog =
+        std::make_unique<QFileDialog>(owner, QString::fromStdWString(request.title), start_folder(request.start));
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
     dialog->setFileMode(QFileDialog::Directory);

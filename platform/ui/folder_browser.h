@@ -13,9 +13,9 @@ inline constexpr int file_dialog_name_id = 1152;
 inline constexpr int folder_browser_path_id = file_dialog_name_id;
 
 struct folder_request {
-    std::wstring title;   // the window's caption
+    std::wstring title;  // the window's caption
     std::wstring prompt;  // the line above the folders
-    std::wstring start;   // the folder shown first; empty or missing: the home folder
+    std::wstring start;  // the folder shown first; empty or missing: the home folder
 };
 
 }  // namespace ui

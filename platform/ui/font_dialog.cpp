@@ -31,10 +31,22 @@ struct named_colour {
 
 // The text colours offered with effects.
 constexpr std::array<named_colour, 16> text_colours = {{
-    {"Black", 0x000000}, {"Maroon", 0x000080}, {"Green", 0x008000}, {"Olive", 0x008080},
-    {"Navy", 0x800000}, {"Purple", 0x800080}, {"Teal", 0x808000}, {"Gray", 0x808080},
-    {"Silver", 0xC0C0C0}, {"Red", 0x0000FF}, {"Lime", 0x00FF00}, {"Yellow", 0x00FFFF},
-    {"Blue", 0xFF0000}, {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00}, {"White", 0xFFFFFF},
+    {"Black", 0x000000},
+    {"Maroon", 0x000080},
+    {"Green", 0x008000},
+    {"Olive", 0x008080},
+    {"Navy", 0x800000},
+    {"Purple", 0x800080},
+    {"Teal", 0x808000},
+    {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0},
+    {"Red", 0x0000FF},
+    {"Lime", 0x00FF00},
+    {"Yellow", 0x00FFFF},
+    {"Blue", 0xFF0000},
+    {"Fuchsia", 0xFF00FF},
+    {"Aqua", 0xFFFF00},
+    {"White", 0xFFFFFF},
 }};
 
 constexpr std::array<int, 16> offered_sizes = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
@@ -74,7 +86,8 @@ public:
         add_labelled(grid, 0, QStringLiteral("&Font:"), face_, font_dialog_face_id);
 
         style_ = new QComboBox(this);
-        style_->addItems({QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"), QStringLiteral("Bold Italic")});
+        style_->addItems({QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"),
+                          QStringLiteral("Bold Italic")});
         style_->setCurrentIndex(style_index(font));
         add_labelled(grid, 1, QStringLiteral("Font st&yle:"), style_, font_dialog_style_id);
 
@@ -94,8 +107,10 @@ public:
         if (flags & font_dialog_effects) {
             auto* effects = new QGroupBox(QStringLiteral("Effects"), this);
             auto* effects_layout = new QVBoxLayout(effects);
-            strike_out_ = add_check(effects_layout, QStringLiteral("Stri&keout"), font.strike_out, font_dialog_strike_out_id);
-            underline_ = add_check(effects_layout, QStringLiteral("&Underline"), font.underline, font_dialog_underline_id);
+            strike_out_ =
+                add_check(effects_layout, QStringLiteral("Stri&keout"), font.strike_out, font_dialog_strike_out_id);
+            underline_ =
+                add_check(effects_layout, QStringLiteral("&Underline"), font.underline, font_dialog_underline_id);
             auto* colour_label = new QLabel(QStringLiteral("&Color:"), effects);
             effects_layout->addWidget(colour_label);
             colour_ = new QComboBox(effects);
@@ -235,6 +250,7 @@ extern "C" bool velkor_ui_choose_font(ui::font_choice& font, unsigned flags)
         [&](QDialog& dialog) { chosen = static_cast<ui::font_dialog_window&>(dialog).choice(font); });
     if (accepted)
         font = chosen;
-    ui::record_modal({"font_dialog", L"Font", accepted ? chosen.face : std::wstring(), flags, accepted ? IDOK : IDCANCEL});
+    ui::record_modal(
+        {"font_dialog", L"Font", accepted ? chosen.face : std::wstring(), flags, accepted ? IDOK : IDCANCEL});
     return accepted;
 }

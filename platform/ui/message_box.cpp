@@ -24,7 +24,8 @@ std::vector<button_spec> buttons_of(unsigned style)
 {
     switch (style & MB_TYPEMASK) {
     case MB_OKCANCEL: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
-    case MB_ABORTRETRYIGNORE: return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+    case MB_ABORTRETRYIGNORE:
+        return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
     case MB_YESNOCANCEL: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
     case MB_YESNO: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
     case MB_RETRYCANCEL: return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
@@ -43,9 +44,11 @@ QMessageBox::Icon icon_of(unsigned style)
     }
 }
 
-int run_box(QWidget* owner, const std::wstring& text, const std::wstring& caption, unsigned style, const live_step& step)
+int run_box(QWidget* owner, const std::wstring& text, const std::wstring& caption, unsigned style,
+            const live_step& step)
 {
-    QMessageBox box(icon_of(style), QString::fromStdWString(caption), QString::fromStdWString(text), QMessageBox::NoButton, owner);
+    QMessageBox box(icon_of(style), QString::fromStdWString(caption), QString::fromStdWString(text),
+                    QMessageBox::NoButton, owner);
     // The text is the system's own or carries names from the user's data: never markup.
     box.setTextFormat(Qt::PlainText);
 
@@ -81,7 +84,8 @@ int run_box(QWidget* owner, const std::wstring& text, const std::wstring& captio
 
 void report_unattended(const std::wstring& text, const std::wstring& caption)
 {
-    std::cerr << QString::fromStdWString(caption).toStdString() << ": " << QString::fromStdWString(text).toStdString() << std::endl;
+    std::cerr << QString::fromStdWString(caption).toStdString() << ": " << QString::fromStdWString(text).toStdString()
+              << std::endl;
 }
 
 }  // namespace
@@ -91,11 +95,8 @@ int message_box(QWidget* owner, const std::wstring& text, const std::wstring& ca
     const scripted_turn turn = next_scripted_turn();
     int answer = unattended_answer(style);
     switch (turn.what) {
-    case scripted_turn::kind::answer:
-        answer = turn.answer;
-        break;
-    case scripted_turn::kind::exhausted:
-        break;
+    case scripted_turn::kind::answer: answer = turn.answer; break;
+    case scripted_turn::kind::exhausted: break;
     case scripted_turn::kind::live:
         if (gui_available())
             answer = run_box(owner, text, caption, style, turn.step);
@@ -111,4 +112,3 @@ int message_box(QWidget* owner, const std::wstring& text, const std::wstring& ca
 }
 
 }  // namespace ui
-

@@ -106,7 +106,8 @@ bool COptionTreeItem::attach_editor(QWidget* editor)
     editor->setBackgroundRole(QPalette::Base);
     tree_->view()->setItemWidget(row_, 1, editor);
     // A fixed-height editor (the multi-line edit) sets its row's height.
-    const int height = editor->maximumHeight() < QWIDGETSIZE_MAX ? editor->maximumHeight() : editor->sizeHint().height();
+    const int height =
+        editor->maximumHeight() < QWIDGETSIZE_MAX ? editor->maximumHeight() : editor->sizeHint().height();
     row_->setSizeHint(1, QSize(editor->sizeHint().width(), height));
     apply_read_only(read_only_);
     return true;
@@ -381,7 +382,8 @@ void COptionTreeItemColor::show_color()
 {
     if (auto* button = static_cast<QToolButton*>(editor())) {
         button->setIcon(swatch(color_));
-        button->setText(QString("RGB(%1, %2, %3)").arg(color_ & 0xFF).arg((color_ >> 8) & 0xFF).arg((color_ >> 16) & 0xFF));
+        button->setText(
+            QString("RGB(%1, %2, %3)").arg(color_ & 0xFF).arg((color_ >> 8) & 0xFF).arg((color_ >> 16) & 0xFF));
     }
 }
 
@@ -484,7 +486,10 @@ COptionTree::COptionTree(QWidget* parent, unsigned options, int ctrl_id)
     layout->addWidget(splitter);
     ShowInfoWindow((options & OT_OPTIONS_SHOWINFOWINDOW) != 0);
 
-    connect(view_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* row) { show_info(GetFocusedItem()); (void)row; });
+    connect(view_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* row) {
+        show_info(GetFocusedItem());
+        (void)row;
+    });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         // Focus in an editor makes its item the focused one.
         for (const auto& item : items_) {
@@ -633,7 +638,8 @@ void COptionTree::show_info(const COptionTreeItem* item)
         info_->clear();
         return;
     }
-    info_->setText("<b>" + qs(item->GetLabelText()).toHtmlEscaped() + "</b><br>" + qs(item->GetInfoText()).toHtmlEscaped());
+    info_->setText("<b>" + qs(item->GetLabelText()).toHtmlEscaped() + "</b><br>" +
+                   qs(item->GetInfoText()).toHtmlEscaped());
 }
 
 }  // namespace ui

@@ -66,7 +66,8 @@ public:
     void set_animation(unsigned type) override
     {
         // One picture per kind of work; only the wording matters here.
-        static const char* const kinds[] = {"Working...", "Searching...", "Copying...", "Deleting...", "Calculating..."};
+        static const char* const kinds[] = {"Working...", "Searching...", "Copying...", "Deleting...",
+                                            "Calculating..."};
         animation_->setText(QString::fromLatin1(kinds[type <= 4 ? type : 0]));
     }
     void set_total_message(const std::wstring& text) override

@@ -21,7 +21,8 @@ void set_read_only_look(QWidget* edit, bool read_only)
     QPalette palette = edit->palette();
     const QPalette standard = QApplication::palette(edit);
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::Base, read_only ? standard.color(group, QPalette::Window) : standard.color(group, QPalette::Base));
+        palette.setColor(group, QPalette::Base,
+                         read_only ? standard.color(group, QPalette::Window) : standard.color(group, QPalette::Base));
     edit->setPalette(palette);
 }
 

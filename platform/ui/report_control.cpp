@@ -72,8 +72,7 @@ report_control::report_control(QWidget* parent, int ctrl_id) : QTreeWidget(paren
     });
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* row) { notify(RPN_FOCUS_CHANGED, record_of(row), -1); });
-    connect(this, &QTreeWidget::itemSelectionChanged, this,
-            [this] { notify(RPN_SELCHANGED, GetFocusedRecord(), -1); });
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { notify(RPN_SELCHANGED, GetFocusedRecord(), -1); });
     // The font dialog with effects and colour, which scripted answers reach.
     font_chooser_ = [](QFont& font, std::uint32_t& color) {
         font_choice choice;
@@ -167,7 +166,8 @@ void report_control::Populate()
     clear();
     // Expand buttons only when some record has children; they take room in
     // the first column, which then widens by as much.
-    const bool tree_rows = std::any_of(records_.begin(), records_.end(), [](const auto& r) { return !r->children.empty(); });
+    const bool tree_rows =
+        std::any_of(records_.begin(), records_.end(), [](const auto& r) { return !r->children.empty(); });
     if (tree_rows != rootIsDecorated() && columnCount() > 0)
         setColumnWidth(0, columnWidth(0) + (tree_rows ? indentation() : -indentation()));
     setRootIsDecorated(tree_rows);
@@ -325,7 +325,8 @@ void register_report_control_class()
 
 std::wstring report_control::font_caption(const QFont& font)
 {
-    std::wstring caption = font.family().toStdWString() + L"," + std::to_wstring(static_cast<int>(std::lround(font.pointSizeF()))) + L"pt";
+    std::wstring caption =
+        font.family().toStdWString() + L"," + std::to_wstring(static_cast<int>(std::lround(font.pointSizeF()))) + L"pt";
     if (font.italic())
         caption += L",Italic";
     if (font.weight() > QFont::Normal)

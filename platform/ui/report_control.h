@@ -17,7 +17,6 @@
 
 namespace ui {
 
-
 struct report_item {
     enum class kind { text, check, choice, font };
     kind what = kind::text;

@@ -54,17 +54,20 @@ QPixmap layer_strip()
     QPainterPath bezier(origin(6) + QPointF(2, 13));
     bezier.cubicTo(origin(6) + QPointF(4, 1), origin(6) + QPointF(12, 15), origin(6) + QPointF(14, 3));
     p.drawPath(bezier);
-    p.drawPolyline(QPolygonF({origin(7) + QPointF(2, 12), origin(7) + QPointF(6, 4), origin(7) + QPointF(10, 11), origin(7) + QPointF(14, 4)}));
+    p.drawPolyline(QPolygonF({origin(7) + QPointF(2, 12), origin(7) + QPointF(6, 4), origin(7) + QPointF(10, 11),
+                              origin(7) + QPointF(14, 4)}));
     // 8 polyline.
     p.setPen(QPen(QColor(30, 60, 200), 2));
-    p.drawPolyline(QPolygonF({origin(8) + QPointF(1, 13), origin(8) + QPointF(5, 5), origin(8) + QPointF(10, 10), origin(8) + QPointF(15, 2)}));
+    p.drawPolyline(QPolygonF({origin(8) + QPointF(1, 13), origin(8) + QPointF(5, 5), origin(8) + QPointF(10, 10),
+                              origin(8) + QPointF(15, 2)}));
     // 9 ring.
     p.setPen(QPen(ink, 1.6));
     p.drawEllipse(origin(9) + QPointF(8, 8), 5.5, 5.5);
     // 10 polygon: green.
     p.setPen(QPen(QColor(20, 100, 20), 1));
     p.setBrush(QColor(90, 190, 90));
-    p.drawPolygon(QPolygonF({origin(10) + QPointF(2, 12), origin(10) + QPointF(4, 3), origin(10) + QPointF(13, 2), origin(10) + QPointF(14, 13)}));
+    p.drawPolygon(QPolygonF({origin(10) + QPointF(2, 12), origin(10) + QPointF(4, 3), origin(10) + QPointF(13, 2),
+                             origin(10) + QPointF(14, 13)}));
     // 11 envelope.
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(ink, 1.4, Qt::DashLine));
@@ -77,7 +80,8 @@ QPixmap layer_strip()
     draw_text(p, 20, QStringLiteral("Gr"), QColor(120, 60, 0));
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x)
-            p.fillRect(QRectF(origin(21) + QPointF(2 + x * 3, 2 + y * 3), QSizeF(3, 3)), QColor::fromHsv((x * 40 + y * 60) % 360, 160, 220));
+            p.fillRect(QRectF(origin(21) + QPointF(2 + x * 3, 2 + y * 3), QSizeF(3, 3)),
+                       QColor::fromHsv((x * 40 + y * 60) % 360, 160, 220));
     }
     p.setPen(QPen(QColor(150, 90, 20), 1.2));
     p.drawPolygon(QPolygonF({origin(22) + QPointF(1, 14), origin(22) + QPointF(8, 2), origin(22) + QPointF(15, 14)}));

@@ -35,7 +35,8 @@ scripted_answers::~scripted_answers()
     }
     if (unused == 0)
         return;
-    const std::string what = std::to_string(unused) + " scripted answer(s) were never taken: the window(s) they were meant for did not open";
+    const std::string what =
+        std::to_string(unused) + " scripted answer(s) were never taken: the window(s) they were meant for did not open";
     if (report)
         report(what.c_str());
     else

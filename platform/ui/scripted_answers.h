@@ -32,9 +32,9 @@ using live_step = std::function<void(QWidget& window)>;
 struct scripted_turn {
     enum class kind {
         unscripted,  // no script is active: show the window as usual
-        answer,      // do not show; answer `answer`
-        live,        // show the window and run `step` on it
-        exhausted,   // a script is active but has no answer left: do not show
+        answer,  // do not show; answer `answer`
+        live,  // show the window and run `step` on it
+        exhausted,  // a script is active but has no answer left: do not show
     };
     kind what = kind::unscripted;
     int answer = 0;

@@ -94,7 +94,8 @@ extern "C" bool velkor_ui_get_open_file_name(const std::wstring& filter, std::ws
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString pattern = parts[i + 1];
         pattern.replace(QStringLiteral("*.*"), QStringLiteral("*"));
-        filters << parts[i] + QStringLiteral(" (") + pattern.replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
+        filters << parts[i] + QStringLiteral(" (") + pattern.replace(QLatin1Char(';'), QLatin1Char(' ')) +
+                QLatin1Char(')');
     }
     std::wstring chosen;
     const bool accepted = ui::run_chooser(
@@ -141,7 +142,8 @@ extern "C" bool velkor_ui_open_url(const std::wstring& address)
 {
     const QUrl url(QString::fromStdWString(address));
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https") && scheme != QStringLiteral("file")))
+    if (!url.isValid() ||
+        (scheme != QStringLiteral("http") && scheme != QStringLiteral("https") && scheme != QStringLiteral("file")))
         return false;
     if (ui::showing_nothing()) {
         ui::record_modal({"url", L"", address, 0, 0});

@@ -46,6 +46,7 @@ public:
         x = point.x();
         y = point.y();
     }
+
 protected:
     void changeEvent(QEvent* event) override
     {
@@ -73,12 +74,14 @@ protected:
             qDrawShadePanel(&painter, arrow, palette(), true, 1);
         if (ask(callbacks_.checked))
             qDrawShadePanel(&painter, button, palette(), true, 1);
-        painter.setPen(palette().color(ask(callbacks_.enabled) ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        painter.setPen(
+            palette().color(ask(callbacks_.enabled) ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
         int text_left = 3;
         // A picture given to the button goes before its text.
         if (testAttribute(Qt::WA_SetWindowIcon)) {
             const QRect place(button.left() + 3, button.top() + (button.height() - 16) / 2, 16, 16);
-            windowIcon().paint(&painter, place, Qt::AlignCenter, ask(callbacks_.enabled) ? QIcon::Normal : QIcon::Disabled);
+            windowIcon().paint(&painter, place, Qt::AlignCenter,
+                               ask(callbacks_.enabled) ? QIcon::Normal : QIcon::Disabled);
             text_left += 19;
         }
         painter.drawText(button.adjusted(text_left, 0, -1, 0), Qt::AlignVCenter | Qt::AlignLeft, text_);

@@ -93,7 +93,8 @@ QWidget* make_edit(const control_template& c, QWidget* parent)
 
 QWidget* make_static(const control_template& c, QWidget* parent)
 {
-    if (c.has_style("frame") || c.has_style("etchedhorz") || c.has_style("etchedvert") || (c.has_style("sunken") && c.text.empty())) {
+    if (c.has_style("frame") || c.has_style("etchedhorz") || c.has_style("etchedvert") ||
+        (c.has_style("sunken") && c.text.empty())) {
         auto* frame = new QFrame(parent);
         if (c.has_style("etchedhorz"))
             frame->setFrameShape(QFrame::HLine);
@@ -166,7 +167,8 @@ QWidget* make_list_view(const control_template& c, QWidget* parent)
     view->setUniformRowHeights(true);
     view->setIconSize(QSize(16, 16));
     view->setHeaderHidden(c.has_style("nocolumnheader") || !c.has_style("report"));
-    view->setSelectionMode(c.has_style("singlesel") ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+    view->setSelectionMode(c.has_style("singlesel") ? QAbstractItemView::SingleSelection
+                                                    : QAbstractItemView::ExtendedSelection);
     view->setAllColumnsShowFocus(true);
     view->setColumnCount(1);
     view->header()->setStretchLastSection(false);

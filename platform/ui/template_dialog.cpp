@@ -230,7 +230,9 @@ public:
     int checked(int id) const override
     {
         if (auto* box = qobject_cast<QCheckBox*>(control(id)))
-            return box->checkState() == Qt::Checked ? BST_CHECKED : box->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE : BST_UNCHECKED;
+            return box->checkState() == Qt::Checked         ? BST_CHECKED
+                : box->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE
+                                                            : BST_UNCHECKED;
         if (auto* button = qobject_cast<QAbstractButton*>(control(id)))
             return button->isCheckable() && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
         if (auto* box = qobject_cast<QGroupBox*>(control(id)))
@@ -241,7 +243,9 @@ public:
     void set_checked(int id, int state) override
     {
         if (auto* box = qobject_cast<QCheckBox*>(control(id))) {
-            box->setCheckState(state == BST_CHECKED ? Qt::Checked : state == BST_INDETERMINATE && box->isTristate() ? Qt::PartiallyChecked : Qt::Unchecked);
+            box->setCheckState(state == BST_CHECKED                                  ? Qt::Checked
+                                   : state == BST_INDETERMINATE && box->isTristate() ? Qt::PartiallyChecked
+                                                                                     : Qt::Unchecked);
         } else if (auto* button = qobject_cast<QAbstractButton*>(control(id))) {
             if (!button->isCheckable())
                 return;
@@ -462,7 +466,8 @@ public:
             int index = combo->count();
             if (combo->property("sorted").toBool()) {
                 index = 0;
-                while (index < combo->count() && QString::compare(combo->itemText(index), q(text), Qt::CaseInsensitive) <= 0)
+                while (index < combo->count() &&
+                       QString::compare(combo->itemText(index), q(text), Qt::CaseInsensitive) <= 0)
                     ++index;
             }
             return insert_item(id, index, text, data, image);
@@ -821,7 +826,8 @@ public:
 
     pixel_rect map_dialog_rect(const pixel_rect& units) const override
     {
-        return {dlu_to_x(units.left, base_), dlu_to_y(units.top, base_), dlu_to_x(units.width, base_), dlu_to_y(units.height, base_)};
+        return {dlu_to_x(units.left, base_), dlu_to_y(units.top, base_), dlu_to_x(units.width, base_),
+                dlu_to_y(units.height, base_)};
     }
 
     void place_child(dialog_window& child, int x, int y) override
@@ -1096,7 +1102,8 @@ private:
             if (c.id != -1)
                 controls_.emplace(c.id, w);
             connect_control(c, w, previous);
-            if (qobject_cast<QGroupBox*>(w) || (qobject_cast<QFrame*>(w) && !qobject_cast<QLabel*>(w) && w->metaObject() == &QFrame::staticMetaObject))
+            if (qobject_cast<QGroupBox*>(w) ||
+                (qobject_cast<QFrame*>(w) && !qobject_cast<QLabel*>(w) && w->metaObject() == &QFrame::staticMetaObject))
                 backdrops.push_back(w);
             previous = w;
         }
@@ -1110,7 +1117,9 @@ private:
     {
         QWidget* self = w;
         auto command = [this, self](int code) { deliver_command(control_id(*self), code); };
-        auto notify = [this, self](int code, std::intptr_t parameter) { deliver_notify(control_id(*self), code, parameter); };
+        auto notify = [this, self](int code, std::intptr_t parameter) {
+            deliver_notify(control_id(*self), code, parameter);
+        };
         if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             QObject::connect(button, &QAbstractButton::clicked, this, [command] { command(BN_CLICKED); });
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
@@ -1132,15 +1141,21 @@ private:
             list->installEventFilter(this);
         } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
             const bool list_view = c.window_class == "SysListView32";
-            QObject::connect(tree, &QTreeWidget::currentItemChanged, this, [notify, tree, list_view](QTreeWidgetItem* item) {
-                notify(list_view ? LVN_ITEMCHANGED : TVN_SELCHANGED, list_view ? tree->indexOfTopLevelItem(item) : reinterpret_cast<std::intptr_t>(item));
-            });
+            QObject::connect(
+                tree, &QTreeWidget::currentItemChanged, this, [notify, tree, list_view](QTreeWidgetItem* item) {
+                    notify(list_view ? LVN_ITEMCHANGED : TVN_SELCHANGED,
+                           list_view ? tree->indexOfTopLevelItem(item) : reinterpret_cast<std::intptr_t>(item));
+                });
             QObject::connect(tree, &QTreeWidget::itemChanged, this, [notify, tree, list_view](QTreeWidgetItem* item) {
                 if (list_view)
                     notify(LVN_ITEMCHANGED, tree->indexOfTopLevelItem(item));
             });
-            QObject::connect(tree, &QTreeWidget::itemClicked, this, [notify, tree](QTreeWidgetItem* item) { notify(NM_CLICK, tree->indexOfTopLevelItem(item)); });
-            QObject::connect(tree, &QTreeWidget::itemDoubleClicked, this, [notify, tree](QTreeWidgetItem* item) { notify(NM_DBLCLK, tree->indexOfTopLevelItem(item)); });
+            QObject::connect(tree, &QTreeWidget::itemClicked, this, [notify, tree](QTreeWidgetItem* item) {
+                notify(NM_CLICK, tree->indexOfTopLevelItem(item));
+            });
+            QObject::connect(tree, &QTreeWidget::itemDoubleClicked, this, [notify, tree](QTreeWidgetItem* item) {
+                notify(NM_DBLCLK, tree->indexOfTopLevelItem(item));
+            });
             // A right click reports the row under the pointer (-1 for none).
             tree->setContextMenuPolicy(Qt::CustomContextMenu);
             QObject::connect(tree, &QTreeWidget::customContextMenuRequested, this, [notify, tree](const QPoint& at) {
@@ -1148,14 +1163,18 @@ private:
             });
             tree->installEventFilter(this);
         } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
-            QObject::connect(spin, qOverload<int>(&QSpinBox::valueChanged), this, [notify](int value) { notify(UDN_DELTAPOS, value); });
+            QObject::connect(spin, qOverload<int>(&QSpinBox::valueChanged), this,
+                             [notify](int value) { notify(UDN_DELTAPOS, value); });
             // An up-down control with a buddy edit writes its value there.
-            if (auto* buddy = qobject_cast<QLineEdit*>(previous); buddy && (c.has_style("autobuddy") || c.has_style("setbuddyint"))) {
-                QObject::connect(spin, qOverload<int>(&QSpinBox::valueChanged), buddy, [buddy](int value) { buddy->setText(QString::number(value)); });
+            if (auto* buddy = qobject_cast<QLineEdit*>(previous);
+                buddy && (c.has_style("autobuddy") || c.has_style("setbuddyint"))) {
+                QObject::connect(spin, qOverload<int>(&QSpinBox::valueChanged), buddy,
+                                 [buddy](int value) { buddy->setText(QString::number(value)); });
                 spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
             }
         } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
-            QObject::connect(tabs, &QTabBar::currentChanged, this, [notify](int index) { notify(TCN_SELCHANGE, index); });
+            QObject::connect(tabs, &QTabBar::currentChanged, this,
+                             [notify](int index) { notify(TCN_SELCHANGE, index); });
         } else if (auto* label = qobject_cast<QLabel*>(w)) {
             if (c.has_style("notify") || c.has_style("hyperlink"))
                 label->installEventFilter(this);
@@ -1194,7 +1213,8 @@ void require_display(const std::wstring& what)
         throw std::runtime_error(name + " cannot be shown: this program runs without windows.");
     const bool display = std::getenv("QT_QPA_PLATFORM") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     if (!display)
-        throw std::runtime_error(name + " cannot be shown: there is no display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset).");
+        throw std::runtime_error(
+            name + " cannot be shown: there is no display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset).");
     throw std::runtime_error(name + " cannot be shown: the program has not started its windows.");
 }
 
@@ -1209,7 +1229,8 @@ dialog_window* build_dialog_window(const dialog_template& dialog, dialog_events*
 
 }  // namespace ui
 
-extern "C" int velkor_ui_do_modal(const char* script, std::size_t length, ui::dialog_events* events, ui::dialog_window* parent)
+extern "C" int velkor_ui_do_modal(const char* script, std::size_t length, ui::dialog_events* events,
+                                  ui::dialog_window* parent)
 {
     const ui::dialog_template dialog = ui::parse_dialog(std::string_view(script, length));
     const ui::scripted_turn turn = ui::next_scripted_turn();
@@ -1219,7 +1240,8 @@ extern "C" int velkor_ui_do_modal(const char* script, std::size_t length, ui::di
         ui::record_modal({name, dialog.caption, L"", 0, answer});
         return answer;
     }
-    ui::require_display(L"The dialog \"" + (dialog.caption.empty() ? std::to_wstring(dialog.id) : dialog.caption) + L"\"");
+    ui::require_display(L"The dialog \"" + (dialog.caption.empty() ? std::to_wstring(dialog.id) : dialog.caption) +
+                        L"\"");
 
     QWidget* owner = parent ? static_cast<QWidget*>(parent->native_widget()) : ui::safe_owner_window();
     ui::dialog_template top = dialog;
@@ -1236,10 +1258,12 @@ extern "C" int velkor_ui_do_modal(const char* script, std::size_t length, ui::di
     return result;
 }
 
-extern "C" ui::dialog_window* velkor_ui_create_dialog(const char* script, std::size_t length, ui::dialog_events* events, ui::dialog_window* parent)
+extern "C" ui::dialog_window* velkor_ui_create_dialog(const char* script, std::size_t length, ui::dialog_events* events,
+                                                      ui::dialog_window* parent)
 {
     const ui::dialog_template dialog = ui::parse_dialog(std::string_view(script, length));
-    ui::require_display(L"The dialog \"" + (dialog.caption.empty() ? std::to_wstring(dialog.id) : dialog.caption) + L"\"");
+    ui::require_display(L"The dialog \"" + (dialog.caption.empty() ? std::to_wstring(dialog.id) : dialog.caption) +
+                        L"\"");
     QWidget* owner = parent ? static_cast<QWidget*>(parent->native_widget()) : nullptr;
     return ui::build_dialog_window(dialog, events, owner);
 }

@@ -16,7 +16,8 @@ tree_ctrl::tree_ctrl(QWidget* parent, int ctrl_id) : QTreeWidget(parent), ctrl_i
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setIconSize(QSize(16, 16));
-    connect(this, &QTreeWidget::currentItemChanged, this, [this](item now, item before) { selection_moved(now, before); });
+    connect(this, &QTreeWidget::currentItemChanged, this,
+            [this](item now, item before) { selection_moved(now, before); });
     connect(this, &QTreeWidget::itemExpanded, this, [this](item it) { apply_image(it); });
     connect(this, &QTreeWidget::itemCollapsed, this, [this](item it) { apply_image(it); });
 }

@@ -15,9 +15,15 @@ namespace {
 constexpr std::string_view signature = "REGEDIT4";
 constexpr std::size_t hex_line_width = 77;
 
-bool is_control(wchar_t c) { return c < 0x20 || c == 0x7F; }
+bool is_control(wchar_t c)
+{
+    return c < 0x20 || c == 0x7F;
+}
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trim(std::string_view s)
 {
@@ -96,8 +102,8 @@ void write_value(std::string& out, const hive_value& value)
     const std::string name = value_name_text(value.name);
     if (value.type == REG_DWORD && value.data.size() == 4) {
         char text[24];
-        const DWORD number = value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) |
-                             (static_cast<DWORD>(value.data[3]) << 24);
+        const DWORD number =
+            value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) | (static_cast<DWORD>(value.data[3]) << 24);
         std::snprintf(text, sizeof text, "dword:%08x\n", number);
         out += name + "=" + text;
         return;

@@ -123,7 +123,8 @@ void* our_library_entry(const char* library, const char* entry)
     const auto path = module_folder(reinterpret_cast<const void*>(&our_library_entry)) / library;
     auto opened = std::find_if(loaded.begin(), loaded.end(), [&](const shared_library& l) { return l.path() == path; });
     if (opened == loaded.end())
-        opened = loaded.insert(loaded.end(), shared_library(path, {.bind_now = true, .share_symbols = true, .keep_mapped = true}));
+        opened = loaded.insert(loaded.end(),
+                               shared_library(path, {.bind_now = true, .share_symbols = true, .keep_mapped = true}));
     void* found = opened->find_symbol(entry);
     if (!found)
         throw std::runtime_error(std::string(library) + " has no entry " + entry);

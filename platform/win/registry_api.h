@@ -15,7 +15,10 @@ using PHKEY = HKEY*;
 using REGSAM = DWORD;
 
 namespace win::detail {
-inline HKEY predefined_key(std::uintptr_t value) { return reinterpret_cast<HKEY>(value); }
+inline HKEY predefined_key(std::uintptr_t value)
+{
+    return reinterpret_cast<HKEY>(value);
+}
 }  // namespace win::detail
 
 inline const HKEY HKEY_CLASSES_ROOT = win::detail::predefined_key(0x80000000u);
@@ -73,8 +76,8 @@ LSTATUS RegDeleteKeyW(HKEY key, const wchar_t* sub_key);
 LSTATUS RegDeleteTreeW(HKEY key, const wchar_t* sub_key);
 // Subkeys come in case-insensitive name order, values in the order they were
 // first set.
-LSTATUS RegEnumKeyExW(HKEY key, DWORD index, wchar_t* name, DWORD* name_length, DWORD* reserved,
-                      wchar_t* key_class, DWORD* class_length, FILETIME* last_write_time);
+LSTATUS RegEnumKeyExW(HKEY key, DWORD index, wchar_t* name, DWORD* name_length, DWORD* reserved, wchar_t* key_class,
+                      DWORD* class_length, FILETIME* last_write_time);
 LSTATUS RegEnumValueW(HKEY key, DWORD index, wchar_t* value_name, DWORD* value_name_length, DWORD* reserved,
                       DWORD* type, BYTE* data, DWORD* data_size);
 

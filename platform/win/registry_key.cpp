@@ -141,8 +141,8 @@ registry_key registry_key::open(HKEY root, const std::wstring& path, REGSAM acce
 registry_key registry_key::create(HKEY root, const std::wstring& path, REGSAM access)
 {
     HKEY key = nullptr;
-    const LSTATUS status = RegCreateKeyExW(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
-                                           &key, nullptr);
+    const LSTATUS status =
+        RegCreateKeyExW(root, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr);
     if (status != ERROR_SUCCESS)
         throw_error(status, "create", full_path(root, path));
     return registry_key(key, full_path(root, path));
@@ -206,16 +206,15 @@ std::optional<std::wstring> registry_key::string_value(const std::wstring& name)
 
 void registry_key::set_value(const std::wstring& name, const registry_value& value)
 {
-    const LSTATUS status = RegSetValueExW(key_, name.c_str(), 0, value.type, value.data.data(),
-                                          static_cast<DWORD>(value.data.size()));
+    const LSTATUS status =
+        RegSetValueExW(key_, name.c_str(), 0, value.type, value.data.data(), static_cast<DWORD>(value.data.size()));
     if (status != ERROR_SUCCESS)
         fail(status, "write the value '" + narrow(name) + "' of");
 }
 
 void registry_key::set_dword(const std::wstring& name, DWORD number)
 {
-    set_value(name, {REG_DWORD,
-                     {BYTE(number), BYTE(number >> 8), BYTE(number >> 16), BYTE(number >> 24)}});
+    set_value(name, {REG_DWORD, {BYTE(number), BYTE(number >> 8), BYTE(number >> 16), BYTE(number >> 24)}});
 }
 
 void registry_key::set_qword(const std::wstring& name, ULONGLONG number)

@@ -6,7 +6,10 @@ namespace win {
 
 namespace {
 
-bool is_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+bool is_surrogate(char32_t c)
+{
+    return c >= 0xD800 && c <= 0xDFFF;
+}
 
 void put_unit(std::vector<BYTE>& out, char32_t unit)
 {

@@ -37,7 +37,7 @@ public:
     bool next();
 
     bool is_element() const;
-    bool is_text() const;   // plain text, not CDATA
+    bool is_text() const;  // plain text, not CDATA
     bool is_cdata() const;
 
     // Value of the current node: tag of an element, content of a text node,

@@ -44,7 +44,8 @@ bool is_single_rooted(const tinyxml2::XMLDocument& document)
         } else if (node->ToUnknown()) {
             doctype = doctype || std::string_view(node->Value()).substr(0, 7) == "DOCTYPE";
         } else if (const auto* text = node->ToText()) {
-            const bool blank = !text->CData() && std::string_view(text->Value()).find_first_not_of(" \t\r\n") == std::string_view::npos;
+            const bool blank = !text->CData() &&
+                std::string_view(text->Value()).find_first_not_of(" \t\r\n") == std::string_view::npos;
             if (!blank && (elements > 0 || !doctype))
                 return false;
         }

@@ -95,7 +95,7 @@ bool StreamWriter::commit()
     printer_.reset();
     // mkstemp makes 0600; the file takes the mode of the one it replaces.
     bool written = std::fflush(file_) == 0 && std::ferror(file_) == 0 &&
-                   ::fchmod(::fileno(file_), win::saved_file_mode(target_)) == 0;
+        ::fchmod(::fileno(file_), win::saved_file_mode(target_)) == 0;
     written = std::fclose(file_) == 0 && written;
     file_ = nullptr;
     if (!written)

@@ -9,7 +9,10 @@
 namespace lxscript {
 namespace {
 
-bool is_integral(const value& v) { return v.is_long() || v.is_bool() || v.is_empty(); }
+bool is_integral(const value& v)
+{
+    return v.is_long() || v.is_bool() || v.is_empty();
+}
 
 value number_result(double d)
 {
@@ -20,7 +23,10 @@ value number_result(double d)
 }
 
 // A text operand of arithmetic takes its numeric form; other text mismatches.
-double arithmetic_operand(const value& v) { return v.to_double(); }
+double arithmetic_operand(const value& v)
+{
+    return v.to_double();
+}
 
 int compare(const value& a, const value& b)
 {
@@ -48,7 +54,10 @@ int compare(const value& a, const value& b)
     return x < y ? -1 : (x == y ? 0 : 1);
 }
 
-bool logical(const value& v) { return v.is_bool(); }
+bool logical(const value& v)
+{
+    return v.is_bool();
+}
 
 value concatenate(const std::wstring& a, const std::wstring& b, int line)
 {
@@ -87,8 +96,8 @@ void interpreter::run(const std::wstring& text)
 void interpreter::step(int line)
 {
     if (++steps_ > limits_.max_steps)
-        raise(err_step_limit,
-              L"Script stopped: it ran more than " + std::to_wstring(limits_.max_steps) + L" steps", false, line);
+        raise(err_step_limit, L"Script stopped: it ran more than " + std::to_wstring(limits_.max_steps) + L" steps",
+              false, line);
     if (shared_ && --shared_->left < 0) {
         shared_->left = 0;
         raise(err_step_limit,
@@ -152,12 +161,8 @@ interpreter::flow interpreter::exec(const stmt& s)
 {
     step(s.line);
     switch (s.what) {
-    case stmt::kind::option_explicit:
-        explicit_ = true;
-        return flow::normal;
-    case stmt::kind::on_error:
-        resume_next_ = s.resume_next;
-        return flow::normal;
+    case stmt::kind::option_explicit: explicit_ = true; return flow::normal;
+    case stmt::kind::on_error: resume_next_ = s.resume_next; return flow::normal;
     case stmt::kind::dim:
         for (const auto& n : s.names) {
             auto& scope = frames_.empty() ? globals_ : frames_.back().locals;
@@ -171,9 +176,7 @@ interpreter::flow interpreter::exec(const stmt& s)
         constants_[s.names[0]] = true;
         return flow::normal;
     }
-    case stmt::kind::assign:
-        assign(s.names[0], eval(*s.value), s.line);
-        return flow::normal;
+    case stmt::kind::assign: assign(s.names[0], eval(*s.value), s.line); return flow::normal;
     case stmt::kind::call: {
         std::vector<const expr*> args;
         for (const auto& a : s.args)
@@ -290,8 +293,8 @@ value interpreter::call_name(const std::wstring& name, const std::vector<const e
             return call_procedure(it->second, args, line);
     }
     if (name == L"createobject" || name == L"getobject")
-        raise(err_cannot_create_object, L"ActiveX component can't create object: '" +
-                                             (args.empty() ? std::wstring() : args[0].to_text()) + L"'",
+        raise(err_cannot_create_object,
+              L"ActiveX component can't create object: '" + (args.empty() ? std::wstring() : args[0].to_text()) + L"'",
               false, line);
     bool found = false;
     value result = call_builtin(name, args, found);
@@ -318,8 +321,8 @@ value interpreter::call_member(const expr& member, const std::vector<const expr*
         raise(err_object_required, L"Object required: '" + (member.base->name) + L"'", false, line);
     const int id = item_ ? item_->dispatch_id(member.name) : -1;
     if (id < 0)
-        raise(static_cast<std::int32_t>(0x800A01B6), L"Object doesn't support this property or method: '" +
-                                                         member.base->name + L"." + member.name + L"'",
+        raise(static_cast<std::int32_t>(0x800A01B6),
+              L"Object doesn't support this property or method: '" + member.base->name + L"." + member.name + L"'",
               false, line);
     std::vector<value> args;
     for (const expr* a : arg_exprs)
@@ -331,15 +334,13 @@ value interpreter::eval(const expr& e)
 {
     step(e.line);
     switch (e.what) {
-    case expr::kind::literal:
-        return e.literal;
+    case expr::kind::literal: return e.literal;
     case expr::kind::name: {
         if (value* v = find_variable(e.name))
             return *v;
         return call_name(e.name, {}, e.line, false);
     }
-    case expr::kind::member:
-        return call_member(e, {}, e.line);
+    case expr::kind::member: return call_member(e, {}, e.line);
     case expr::kind::call: {
         std::vector<const expr*> args;
         for (const auto& a : e.args)
@@ -363,8 +364,7 @@ value interpreter::eval(const expr& e)
             return value(static_cast<std::int32_t>(-std::get<std::int32_t>(v.raw())));
         return number_result(-v.to_double());
     }
-    case expr::kind::binary:
-        return eval_binary(e);
+    case expr::kind::binary: return eval_binary(e);
     }
     return value();
 }
@@ -381,27 +381,40 @@ value interpreter::eval_binary(const expr& e)
         return value::null();
     if (op == L"=" || op == L"<>" || op == L"<" || op == L">" || op == L"<=" || op == L">=") {
         const int c = compare(a, b);
-        if (op == L"=") return value(c == 0);
-        if (op == L"<>") return value(c != 0);
-        if (op == L"<") return value(c < 0);
-        if (op == L">") return value(c > 0);
-        if (op == L"<=") return value(c <= 0);
+        if (op == L"=")
+            return value(c == 0);
+        if (op == L"<>")
+            return value(c != 0);
+        if (op == L"<")
+            return value(c < 0);
+        if (op == L">")
+            return value(c > 0);
+        if (op == L"<=")
+            return value(c <= 0);
         return value(c >= 0);
     }
     if (op == L"and" || op == L"or" || op == L"xor" || op == L"eqv" || op == L"imp") {
         if (logical(a) && logical(b)) {
             const bool x = a.to_bool(), y = b.to_bool();
-            if (op == L"and") return value(x && y);
-            if (op == L"or") return value(x || y);
-            if (op == L"xor") return value(x != y);
-            if (op == L"eqv") return value(x == y);
+            if (op == L"and")
+                return value(x && y);
+            if (op == L"or")
+                return value(x || y);
+            if (op == L"xor")
+                return value(x != y);
+            if (op == L"eqv")
+                return value(x == y);
             return value(!x || y);
         }
         const std::int32_t x = a.to_long(), y = b.to_long();
-        if (op == L"and") return value(static_cast<std::int32_t>(x & y));
-        if (op == L"or") return value(static_cast<std::int32_t>(x | y));
-        if (op == L"xor") return value(static_cast<std::int32_t>(x ^ y));
-        if (op == L"eqv") return value(static_cast<std::int32_t>(~(x ^ y)));
+        if (op == L"and")
+            return value(static_cast<std::int32_t>(x & y));
+        if (op == L"or")
+            return value(static_cast<std::int32_t>(x | y));
+        if (op == L"xor")
+            return value(static_cast<std::int32_t>(x ^ y));
+        if (op == L"eqv")
+            return value(static_cast<std::int32_t>(~(x ^ y)));
         return value(static_cast<std::int32_t>(~x | y));
     }
     if (op == L"+" && a.is_text() && b.is_text())
@@ -427,9 +440,12 @@ value interpreter::eval_binary(const expr& e)
         return value(std::pow(arithmetic_operand(a), arithmetic_operand(b)));
     const double x = arithmetic_operand(a), y = arithmetic_operand(b);
     double r = 0;
-    if (op == L"+") r = x + y;
-    else if (op == L"-") r = x - y;
-    else r = x * y;
+    if (op == L"+")
+        r = x + y;
+    else if (op == L"-")
+        r = x - y;
+    else
+        r = x * y;
     if (is_integral(a) && is_integral(b))
         return number_result(r);
     return value(r);

@@ -29,8 +29,14 @@ std::wstring lower(std::wstring s)
     raise(code, std::move(description), true, line);
 }
 
-bool name_start(wchar_t c) { return std::iswalpha(c) || c == L'_'; }
-bool name_char(wchar_t c) { return std::iswalnum(c) || c == L'_'; }
+bool name_start(wchar_t c)
+{
+    return std::iswalpha(c) || c == L'_';
+}
+bool name_char(wchar_t c)
+{
+    return std::iswalnum(c) || c == L'_';
+}
 
 std::vector<token> tokenize(const std::wstring& s)
 {
@@ -184,10 +190,11 @@ std::vector<token> tokenize(const std::wstring& s)
 }
 
 const std::set<std::wstring> reserved = {
-    L"and", L"call", L"const", L"dim", L"do", L"each", L"else", L"elseif", L"end", L"eqv", L"exit", L"false",
-    L"for", L"function", L"if", L"imp", L"in", L"is", L"loop", L"mod", L"next", L"not", L"nothing", L"null",
-    L"on", L"option", L"or", L"private", L"public", L"redim", L"rem", L"select", L"set", L"step", L"sub",
-    L"then", L"to", L"true", L"until", L"wend", L"while", L"with", L"xor", L"empty", L"class", L"let"};
+    L"and",   L"call",   L"const",   L"dim",      L"do",    L"each",   L"else", L"elseif",  L"end",    L"eqv",
+    L"exit",  L"false",  L"for",     L"function", L"if",    L"imp",    L"in",   L"is",      L"loop",   L"mod",
+    L"next",  L"not",    L"nothing", L"null",     L"on",    L"option", L"or",   L"private", L"public", L"redim",
+    L"rem",   L"select", L"set",     L"step",     L"sub",   L"then",   L"to",   L"true",    L"until",  L"wend",
+    L"while", L"with",   L"xor",     L"empty",    L"class", L"let"};
 
 class parser {
 public:
@@ -219,7 +226,13 @@ private:
         const std::size_t at = std::min(pos_ + ahead, t_.size() - 1);
         return t_[at];
     }
-    token take() { const token& t = peek(); if (pos_ < t_.size() - 1) ++pos_; return t; }
+    token take()
+    {
+        const token& t = peek();
+        if (pos_ < t_.size() - 1)
+            ++pos_;
+        return t;
+    }
     bool is_word(const wchar_t* w, std::size_t ahead = 0) const
     {
         return peek(ahead).what == token::kind::name && peek(ahead).text == w;
@@ -595,7 +608,11 @@ private:
         return e;
     }
 
-    expr_ptr parse_expression() { depth_guard guard(*this); return parse_logic(0); }
+    expr_ptr parse_expression()
+    {
+        depth_guard guard(*this);
+        return parse_logic(0);
+    }
 
     expr_ptr parse_logic(int level)
     {

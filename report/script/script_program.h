@@ -18,10 +18,10 @@ struct expr {
     kind what = kind::literal;
     int line = 0;
     value literal;
-    std::wstring name;               // name, member or called name (lower case)
-    expr_ptr base;                   // member: the object; call: the callee
-    std::vector<expr_ptr> args;      // call arguments
-    std::wstring op;                 // unary or binary operator (lower case)
+    std::wstring name;  // name, member or called name (lower case)
+    expr_ptr base;  // member: the object; call: the callee
+    std::vector<expr_ptr> args;  // call arguments
+    std::wstring op;  // unary or binary operator (lower case)
     expr_ptr left, right;
 };
 
@@ -33,16 +33,16 @@ struct stmt {
     kind what = kind::call;
     int line = 0;
     std::vector<std::wstring> names;  // dim: the names; assign, const, for: [0] the variable
-    expr_ptr target;                  // call: the called expression
-    expr_ptr value;                   // assign, const: the value; if, do: the condition
-    expr_ptr to, step;                // for
-    std::vector<expr_ptr> args;       // call arguments
+    expr_ptr target;  // call: the called expression
+    expr_ptr value;  // assign, const: the value; if, do: the condition
+    expr_ptr to, step;  // for
+    std::vector<expr_ptr> args;  // call arguments
     std::vector<std::pair<expr_ptr, block>> branches;  // if: condition and body; a null condition is Else
-    block body;                       // for, do
-    bool test_at_end = false;         // do: Loop While/Until
-    bool until = false;               // do: Until instead of While
-    std::wstring exit_what;           // exit: "for", "do", "sub", "function"
-    bool resume_next = false;         // on error
+    block body;  // for, do
+    bool test_at_end = false;  // do: Loop While/Until
+    bool until = false;  // do: Until instead of While
+    std::wstring exit_what;  // exit: "for", "do", "sub", "function"
+    bool resume_next = false;  // on error
 };
 
 struct procedure {

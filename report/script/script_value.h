@@ -21,7 +21,12 @@ public:
     value(double d) : v_(d) {}
     value(std::wstring s) : v_(std::move(s)) {}
     value(const wchar_t* s) : v_(std::wstring(s)) {}
-    static value null() { value v; v.v_ = null_t{}; return v; }
+    static value null()
+    {
+        value v;
+        v.v_ = null_t{};
+        return v;
+    }
 
     bool is_empty() const { return v_.index() == 0; }
     bool is_null() const { return v_.index() == 1; }

@@ -62,7 +62,8 @@ TEST_F(CalloutBody, AddressesOutsideTheCalloutAreRefused)
 {
     // A user's pattern may name pictures; only the callout's own resolve.
     CElementHTMLite body;
-    body.LoadHtml(L"<img src=\"file:///etc/hostname\"><img src=\"http://example.invalid/a.png\"><img src=\"res:close.png\">");
+    body.LoadHtml(
+        L"<img src=\"file:///etc/hostname\"><img src=\"http://example.invalid/a.png\"><img src=\"res:close.png\">");
     body.Layout(300, 100);
     QImage target(300, 100, QImage::Format_ARGB32);
     QPainter painter(&target);

@@ -43,9 +43,10 @@ protected:
         IWorkspacePtr gpkg = gdb::test::create_workspace(gdb::test::Kind::GeoPackage, dir_.path());
         ITablePtr sites = create_table(gpkg.get(), L"sites", esriGeometryPoint,
                                        {{L"NAME", esriFieldTypeString, 40}, {L"NOTE", esriFieldTypeString, 80}});
-        add_rows(sites.get(), {{"POINT (2 2)", {VARIANT(L"Alpha well"), VARIANT(L"<script>alert(1)</script>")}},
-                               {"POINT (7 6)", {VARIANT(L"Beta spring"), VARIANT(L"<img src=\"http://example.invalid/x.png\">")}},
-                               {"POINT (9 1)", {VARIANT(L"Gamma"), VARIANT(L"<a href=\"file:///etc/passwd\">open</a>")}}});
+        add_rows(sites.get(),
+                 {{"POINT (2 2)", {VARIANT(L"Alpha well"), VARIANT(L"<script>alert(1)</script>")}},
+                  {"POINT (7 6)", {VARIANT(L"Beta spring"), VARIANT(L"<img src=\"http://example.invalid/x.png\">")}},
+                  {"POINT (9 1)", {VARIANT(L"Gamma"), VARIANT(L"<a href=\"file:///etc/passwd\">open</a>")}}});
         layer_ = ILayerPtr(carto::make_feature_layer(IFeatureClassPtr(sites).get()));
         layer_->put_Name(L"Sites");
         map()->AddLayer(layer_.get());

@@ -92,7 +92,8 @@ TEST(CalloutElement, BalloonLayoutByAnchorPlace)
         SCOPED_TRACE(c.what);
         const BalloonLayout b = loaded_callout({}, c.dx, c.dy)->LayoutBalloon(100, 0, 0);
         const BalloonLayout& e = c.expected;
-        EXPECT_EQ((std::vector<long>{b.left, b.top, b.right, b.bottom}), (std::vector<long>{e.left, e.top, e.right, e.bottom}));
+        EXPECT_EQ((std::vector<long>{b.left, b.top, b.right, b.bottom}),
+                  (std::vector<long>{e.left, e.top, e.right, e.bottom}));
         EXPECT_EQ(b.arrow, e.arrow);
         if (!e.arrow)
             continue;

@@ -71,9 +71,9 @@ TEST(CalloutSettingsStream, VersionOneCarriesNoStyleAndEmptyStringsKeepDefaults)
     com::write_value<std::int32_t>(*stream, 4);  // position
     for (int i = 0; i < 3; ++i)
         com::write_value<std::int32_t>(*stream, 0);  // three empty strings
-    com::write_value<std::int32_t>(*stream, 1);      // mode
-    com::write_value<std::uint8_t>(*stream, 7);      // any non-zero is true
-    com::write_value<std::int32_t>(*stream, 0);      // no fields
+    com::write_value<std::int32_t>(*stream, 1);  // mode
+    com::write_value<std::uint8_t>(*stream, 7);  // any non-zero is true
+    com::write_value<std::int32_t>(*stream, 0);  // no fields
     const auto read = read_bytes(stream->bytes());
     ASSERT_TRUE(read.complete);
     ASSERT_EQ(read.entries.size(), 1u);

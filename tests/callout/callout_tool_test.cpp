@@ -154,7 +154,8 @@ TEST_F(CalloutToolTest, FieldTextPastTheLayoutLimitsIsCutWithAMarkAndOpeningDoes
     const std::string nested_bold = "start " + repeated("<b>", 100'000) + "bold" + repeated("</b>", 100'000);
     const std::string ten_megabytes = "begin " + std::string(10u << 20, 'x');
     // Many rows and paragraphs left open, as HTML allows: within the limits.
-    const std::string open_rows = "<table>" + repeated("<tr><td>cell<td>next", 300) + "</table>" + repeated("<p>para", 60) + "end";
+    const std::string open_rows =
+        "<table>" + repeated("<tr><td>cell<td>next", 300) + "</table>" + repeated("<p>para", 60) + "end";
     struct Case {
         TextRow row;
         const wchar_t* start;
@@ -322,7 +323,8 @@ TEST_F(CalloutToolTest, TwoCalloutsOnTheMapInAPicture)
             const BalloonLayout b = callout->LayoutBalloon(dpi, ax, ay);
             bodies.emplace_back(QPoint(b.left, b.top), QPoint(b.right - 1, b.bottom - 1));
             if (b.arrow)
-                arrows.push_back(QPolygon({QPoint(b.base1_x, b.base1_y), QPoint(b.base2_x, b.base2_y), QPoint(ax, ay)}));
+                arrows.push_back(
+                    QPolygon({QPoint(b.base1_x, b.base1_y), QPoint(b.base2_x, b.base2_y), QPoint(ax, ay)}));
         }
         Pixels pixels;
         const int outline = int(std::ceil(3 * dpi / 96));
@@ -342,8 +344,9 @@ TEST_F(CalloutToolTest, TwoCalloutsOnTheMapInAPicture)
                     continue;
                 const bool in_body =
                     std::any_of(bodies.begin(), bodies.end(), [&](const QRect& body) { return body.contains(x, y); }) ||
-                    std::any_of(arrows.begin(), arrows.end(),
-                                [&](const QPolygon& arrow) { return arrow.containsPoint(QPoint(x, y), Qt::OddEvenFill); });
+                    std::any_of(arrows.begin(), arrows.end(), [&](const QPolygon& arrow) {
+                        return arrow.containsPoint(QPoint(x, y), Qt::OddEvenFill);
+                    });
                 (in_body ? pixels.inside : pixels.outside) += 1;
             }
         return pixels;

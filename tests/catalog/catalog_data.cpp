@@ -56,11 +56,12 @@ void make_catalog_data(const std::filesystem::path& folder)
                   {"POLYGON ((0 0,0 40,40 40,40 0,0 0))", "POLYGON ((50 0,50 40,90 40,90 0,50 0))",
                    "POLYGON ((0 50,0 90,40 90,40 50,0 50))", "POLYGON ((50 50,50 90,90 90,90 50,50 50))"});
         add_layer(d, "permits", wkbNone, {"", "", ""});
-        add_layer(d, "pipes", wkbLineString, {"LINESTRING (5 5,95 5)", "LINESTRING (5 45,95 45)", "LINESTRING (5 85,95 85)"},
-                  "utilities");
+        add_layer(d, "pipes", wkbLineString,
+                  {"LINESTRING (5 5,95 5)", "LINESTRING (5 45,95 45)", "LINESTRING (5 85,95 85)"}, "utilities");
     });
     make_vector(folder / "survey.gpkg", "GPKG", [](GDALDataset& d) {
-        add_layer(d, "wells", wkbPoint, {"POINT (10 10)", "POINT (30 60)", "POINT (50 20)", "POINT (70 80)", "POINT (90 40)"});
+        add_layer(d, "wells", wkbPoint,
+                  {"POINT (10 10)", "POINT (30 60)", "POINT (50 20)", "POINT (70 80)", "POINT (90 40)"});
     });
 }
 

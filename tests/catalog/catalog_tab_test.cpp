@@ -103,7 +103,8 @@ TEST_F(CatalogTab, DeleteRemovesOnlyTheChosenClassAfterYes)
         driver.answer_next_message_box(answer);
         page.right_click(tree, L"parcels");
         ASSERT_EQ(driver.messages().size(), 1u) << "no confirmation was asked";
-        EXPECT_EQ(driver.last_message(), L"Are you sure you want to delete this item?\n\n" + (data_ / "city.gdb" / "parcels").wstring())
+        EXPECT_EQ(driver.last_message(),
+                  L"Are you sure you want to delete this item?\n\n" + (data_ / "city.gdb" / "parcels").wstring())
             << "the confirmation does not name the item";
         if (answer == IDNO) {
             EXPECT_EQ(gdal_row_count(data_ / "city.gdb", "parcels"), 4) << "No changed the data";
@@ -246,7 +247,8 @@ TEST_F(CatalogTab, WindowCommandsShowAndHideTheCatalogAndPreviewWindows)
         command->OnClick();
         EXPECT_FALSE(command->Checked());
     }
-    QDockWidget* preview = window_->find_dockable_window(QString::fromStdWString(com::to_wstring(CLSID_PreviewDockableWindow)));
+    QDockWidget* preview =
+        window_->find_dockable_window(QString::fromStdWString(com::to_wstring(CLSID_PreviewDockableWindow)));
     ASSERT_TRUE(preview);
     preview->show();
     ui::window_probe page(catalog_page());
@@ -308,7 +310,8 @@ TEST_P(CatalogPreviewOpen, AnItemThatDoesNotOpenInTimeIsSaidSoWhileTheWindowAnsw
     ASSERT_TRUE(message.visible) << "the preview never said that the item did not open";
     EXPECT_EQ(message.text, L"'parcels' could not be opened in time (5 s).");
     EXPECT_GT(ticks, 10) << "the window's thread was held while the item opened";
-    page.save_png(screenshot_dir() / ("catalog_preview_not_in_time_" + QString::fromStdWString(view).toStdString() + ".png"));
+    page.save_png(screenshot_dir() /
+                  ("catalog_preview_not_in_time_" + QString::fromStdWString(view).toStdString() + ".png"));
 
     other_run.release();
     const auto shown = [&] {

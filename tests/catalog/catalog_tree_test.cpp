@@ -134,7 +134,8 @@ TEST_F(CatalogTree, RefreshShowsAShapefileCopiedInWhileRunning)
     EXPECT_GT(drawn_pixels(geography_picture(page)), 0) << "the geography preview of the new shapefile is blank";
     page.choose(ids::view_list, L"Table");
     settle();
-    EXPECT_EQ(page.state(catalog::table_control_id).items.size(), 2u) << "the table preview of the new shapefile is empty";
+    EXPECT_EQ(page.state(catalog::table_control_id).items.size(), 2u)
+        << "the table preview of the new shapefile is empty";
 }
 
 TEST_F(CatalogTree, TheDividerIsDraggedAndItsPlaceRemembered)
@@ -146,8 +147,9 @@ TEST_F(CatalogTree, TheDividerIsDraggedAndItsPlaceRemembered)
     const int tree_height = tree_window->height();
     const QPoint grab = divider->rect().center();
     QTest::mousePress(divider, Qt::LeftButton, Qt::NoModifier, grab);
-    QMouseEvent move(QEvent::MouseMove, QPointF(grab.x(), grab.y() + 60), divider->mapToGlobal(QPointF(grab.x(), grab.y() + 60)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grab.x(), grab.y() + 60),
+                     divider->mapToGlobal(QPointF(grab.x(), grab.y() + 60)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(divider, &move);
     QTest::mouseRelease(divider, Qt::LeftButton, Qt::NoModifier, QPoint(grab.x(), grab.y() + 60));
     settle();

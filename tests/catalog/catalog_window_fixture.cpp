@@ -22,7 +22,8 @@ void CatalogWindowFixture::SetUp()
     before_start();
     start();
     const auto notes = velkormap::load_registered_windows(*window_);
-    EXPECT_TRUE(notes.empty()) << (notes.empty() ? std::string() : QString::fromStdWString(notes.front()).toStdString());
+    EXPECT_TRUE(notes.empty()) << (notes.empty() ? std::string()
+                                                 : QString::fromStdWString(notes.front()).toStdString());
     window_->setAttribute(Qt::WA_DontShowOnScreen);
     window_->show();
     QTabWidget* tabs = window_->contents_tabs();
@@ -50,7 +51,8 @@ QWidget& CatalogWindowFixture::catalog_page() const
 void CatalogWindowFixture::settle() const
 {
     QApplication::processEvents();
-    auto* tree = dynamic_cast<catalog::GxTreeWidget*>(ui::window_probe(catalog_page()).control(catalog::tree_control_id));
+    auto* tree =
+        dynamic_cast<catalog::GxTreeWidget*>(ui::window_probe(catalog_page()).control(catalog::tree_control_id));
     // Listings on the worker end on their own; this only waits for them.
     for (int i = 0; tree && tree->listing() && i < 60000; ++i) {
         QThread::msleep(1);

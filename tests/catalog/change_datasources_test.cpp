@@ -37,8 +37,8 @@ std::vector<Row> rows_of(ui::window_probe& dialog)
     std::vector<Row> rows;
     for (int i = 0; report && i < report->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = report->topLevelItem(i);
-        rows.push_back({item->text(0).trimmed().toStdWString(), item->text(1).toStdWString(), item->text(3).toStdWString(),
-                        item->text(4).toStdWString()});
+        rows.push_back({item->text(0).trimmed().toStdWString(), item->text(1).toStdWString(),
+                        item->text(3).toStdWString(), item->text(4).toStdWString()});
     }
     return rows;
 }
@@ -125,8 +125,8 @@ protected:
         fs::rename(data_, old_);
         make_raster(old_ / "dem.tif");
         const std::vector<std::wstring> paths{(old_ / "roads.shp").wstring(), (old_ / "city.gdb" / "parcels").wstring(),
-                                              (old_ / "city.gdb" / "pipes").wstring(), (old_ / "survey.gpkg" / "wells").wstring(),
-                                              (old_ / "dem.tif").wstring()};
+                                              (old_ / "city.gdb" / "pipes").wstring(),
+                                              (old_ / "survey.gpkg" / "wells").wstring(), (old_ / "dem.tif").wstring()};
         ASSERT_TRUE(window_->add_data(paths).empty());
         fs::create_directories(dir_.path() / "maps");
         document_ = dir_.path() / "maps" / "map.mxd";
@@ -158,7 +158,8 @@ protected:
     }
 
     // `then` queues what the windows that the dialog opens are answered with.
-    int run_dialog(const std::function<void(ui::window_probe&)>& step, const std::function<void(ui::dialog_driver&)>& then = {})
+    int run_dialog(const std::function<void(ui::window_probe&)>& step,
+                   const std::function<void(ui::dialog_driver&)>& then = {})
     {
         ui::dialog_driver driver;
         driver.on_next_window(step);
@@ -213,17 +214,19 @@ TEST_F(ChangeDatasources, FixInvalidLinksFindsEveryMovedLayerAndTheSavedDocument
 
 TEST_F(ChangeDatasources, ANewFolderForAWorkspaceRepointsItsLayers)
 {
-    run_dialog([&](ui::window_probe& dialog) {
-        const auto rows = rows_of(dialog);
-        const int folder_row = folder_row_of(rows, L"roads");
-        ASSERT_GE(folder_row, 0);
-        dialog.select(ids::report, {folder_row});
-        EXPECT_TRUE(dialog.state(ids::change_source).enabled);
-        EXPECT_FALSE(dialog.state(ids::fix_selected).enabled) << "a workspace row is no link of its own";
-        dialog.press(ids::change_source);
-        EXPECT_EQ(rows_of(dialog)[row_index(rows, L"roads")].now, (moved_ / "roads").wstring());
-        dialog.press(IDOK);
-    }, [&](ui::dialog_driver& driver) { driver.answer_next_folder(moved_); });
+    run_dialog(
+        [&](ui::window_probe& dialog) {
+            const auto rows = rows_of(dialog);
+            const int folder_row = folder_row_of(rows, L"roads");
+            ASSERT_GE(folder_row, 0);
+            dialog.select(ids::report, {folder_row});
+            EXPECT_TRUE(dialog.state(ids::change_source).enabled);
+            EXPECT_FALSE(dialog.state(ids::fix_selected).enabled) << "a workspace row is no link of its own";
+            dialog.press(ids::change_source);
+            EXPECT_EQ(rows_of(dialog)[row_index(rows, L"roads")].now, (moved_ / "roads").wstring());
+            dialog.press(IDOK);
+        },
+        [&](ui::dialog_driver& driver) { driver.answer_next_folder(moved_); });
     IMapPtr map = window_->focus_map();
     int repaired = 0;
     for (long i = 0; i < map->LayerCount(); ++i)
@@ -254,7 +257,8 @@ TEST_F(ChangeDatasources, ADatasetFoundByNameAloneIsOfferedNeverTakenAndAnotherK
                 chooser.press(IDOK);
                 EXPECT_TRUE(chooser.is_open()) << "points were taken for a line layer";
                 const std::wstring refusal = driver.last_message();
-                EXPECT_NE(refusal.find(L"points"), std::wstring::npos) << QString::fromStdWString(refusal).toStdString();
+                EXPECT_NE(refusal.find(L"points"), std::wstring::npos)
+                    << QString::fromStdWString(refusal).toStdString();
                 EXPECT_NE(refusal.find(L"lines"), std::wstring::npos) << QString::fromStdWString(refusal).toStdString();
                 chooser.press(IDCANCEL);
             });
@@ -271,7 +275,8 @@ TEST_F(ChangeDatasources, ADatasetFoundByNameAloneIsOfferedNeverTakenAndAnotherK
 TEST_F(ChangeDatasources, TwoPlacesHoldingTheDatasetAreBothOfferedAndTheChosenOneIsTaken)
 {
     for (const char* extension : {".shp", ".shx", ".dbf", ".prj"})
-        fs::copy_file(moved_ / (std::string("roads") + extension), dir_.path() / "maps" / (std::string("roads") + extension));
+        fs::copy_file(moved_ / (std::string("roads") + extension),
+                      dir_.path() / "maps" / (std::string("roads") + extension));
     std::vector<std::vector<std::wstring>> offered;
     run_dialog(
         [&](ui::window_probe& dialog) {
@@ -390,7 +395,8 @@ std::vector<QString> contents_texts(QWidget& window)
 
 bool any_marked_broken(const std::vector<QString>& texts)
 {
-    return std::any_of(texts.begin(), texts.end(), [](const QString& text) { return text.endsWith(QStringLiteral("!")); });
+    return std::any_of(texts.begin(), texts.end(),
+                       [](const QString& text) { return text.endsWith(QStringLiteral("!")); });
 }
 
 TEST_F(ChangeDatasources, OkTakesTheRedMarkOffTheRepairedLayersAtOnce)

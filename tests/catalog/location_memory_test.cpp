@@ -73,7 +73,8 @@ void make_many_shapefiles(const fs::path& folder, int count)
 TEST_F(CatalogLocation, AFolderOfTenThousandShapefilesListsOnAWorker)
 {
     make_many_shapefiles(dir_.path(), many_shapefiles);
-    auto* tree = dynamic_cast<catalog::GxTreeWidget*>(ui::window_probe(catalog_page()).control(catalog::tree_control_id));
+    auto* tree =
+        dynamic_cast<catalog::GxTreeWidget*>(ui::window_probe(catalog_page()).control(catalog::tree_control_id));
     ASSERT_TRUE(tree);
     tree->select_full_name((dir_.path() / "many" / "r0.shp").wstring());
     EXPECT_TRUE(tree->listing()) << "the folder was listed while the window waited";

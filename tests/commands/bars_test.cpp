@@ -40,39 +40,75 @@ const std::map<std::wstring, items>& expected_bars()
 {
     static const std::map<std::wstring, items> bars{
         {L"VelkorPro.VelkorProToolbar",
-         {{L"VelkorPro.VelkorProMenu", false}, {L"VelkorPro.OpenTableCmd", true}, {L"VelkorPro.StartEditingLayerCmd", false},
-          {L"VelkorPro.ShowNodesCmd", false}, {L"VelkorPro.ShowDirectionsCmd", false}, {L"VelkorPro.CreateTableCmd", true},
-          {L"VelkorPro.FeatureReportTool", true}, {L"VelkorPro.IdentifyTool", false}, {L"VelkorPro.CoolCalloutCmd", false},
-          {L"VelkorPro.CatalogWindowCommand", true}, {L"VelkorPro.PreviewWindowCommand", false}}},
+         {{L"VelkorPro.VelkorProMenu", false},
+          {L"VelkorPro.OpenTableCmd", true},
+          {L"VelkorPro.StartEditingLayerCmd", false},
+          {L"VelkorPro.ShowNodesCmd", false},
+          {L"VelkorPro.ShowDirectionsCmd", false},
+          {L"VelkorPro.CreateTableCmd", true},
+          {L"VelkorPro.FeatureReportTool", true},
+          {L"VelkorPro.IdentifyTool", false},
+          {L"VelkorPro.CoolCalloutCmd", false},
+          {L"VelkorPro.CatalogWindowCommand", true},
+          {L"VelkorPro.PreviewWindowCommand", false}}},
         {L"VelkorPro.VelkorProMenu",
-         {{L"VelkorPro.VelkorProFeatureConvMenu", false}, {L"VelkorPro.VelkorProLayerOpsMenu", true},
-          {L"VelkorPro.VelkorProTableOpsMenu", true}, {L"VelkorPro.VelkorProSurfaceMenu", true},
-          {L"VelkorPro.VelkorProGoToMenu", true}, {L"VelkorPro.OpenTableCmd", true}, {L"VelkorPro.StartEditingLayerCmd", false},
-          {L"VelkorPro.ShowNodesCmd", false}, {L"VelkorPro.ShowDirectionsCmd", false}, {L"VelkorPro.CreateTableCmd", true},
-          {L"VelkorPro.CreateFGDBCmd", false}, {L"VelkorPro.CreatePGDBCmd", false}, {L"VelkorPro.DeleteDatasetCmd", false},
-          {L"VelkorPro.ChangeDatasourcesCmd", false}, {L"VelkorPro.CreateFishnetCmd", false}, {L"VelkorPro.ConvexHullCmd", false},
-          {L"VelkorPro.ExportDataCmd", false}, {L"VelkorPro.Export2KMLCmd", false}, {L"VelkorPro.ImportFromKMLCmd", false},
-          {L"VelkorPro.AutoSaveCmd", true}, {L"VelkorPro.VelkorProCustomizeCmd", true}, {L"VelkorPro.VelkorProHelpCmd", true},
+         {{L"VelkorPro.VelkorProFeatureConvMenu", false},
+          {L"VelkorPro.VelkorProLayerOpsMenu", true},
+          {L"VelkorPro.VelkorProTableOpsMenu", true},
+          {L"VelkorPro.VelkorProSurfaceMenu", true},
+          {L"VelkorPro.VelkorProGoToMenu", true},
+          {L"VelkorPro.OpenTableCmd", true},
+          {L"VelkorPro.StartEditingLayerCmd", false},
+          {L"VelkorPro.ShowNodesCmd", false},
+          {L"VelkorPro.ShowDirectionsCmd", false},
+          {L"VelkorPro.CreateTableCmd", true},
+          {L"VelkorPro.CreateFGDBCmd", false},
+          {L"VelkorPro.CreatePGDBCmd", false},
+          {L"VelkorPro.DeleteDatasetCmd", false},
+          {L"VelkorPro.ChangeDatasourcesCmd", false},
+          {L"VelkorPro.CreateFishnetCmd", false},
+          {L"VelkorPro.ConvexHullCmd", false},
+          {L"VelkorPro.ExportDataCmd", false},
+          {L"VelkorPro.Export2KMLCmd", false},
+          {L"VelkorPro.ImportFromKMLCmd", false},
+          {L"VelkorPro.AutoSaveCmd", true},
+          {L"VelkorPro.VelkorProCustomizeCmd", true},
+          {L"VelkorPro.VelkorProHelpCmd", true},
           {L"VelkorPro.VelkorProAboutCmd", true}}},
         {L"VelkorPro.VelkorProFeatureConvMenu",
-         {{L"VelkorPro.TransferConvertFeaturesCmd", false}, {L"VelkorPro.Multipart2SinglepartCmd", false},
-          {L"VelkorPro.Polygons2PolylinesCmd", false}, {L"VelkorPro.Polylines2PolygonCmd", false},
-          {L"VelkorPro.Points2PolygonCmd", false}, {L"VelkorPro.Points2PolylineCmd", false},
-          {L"VelkorPro.Graphics2ShapesCmd", false}, {L"VelkorPro.Shapes2CentroidsCmd", false},
-          {L"VelkorPro.Features2PointsCmd", false}, {L"VelkorPro.SplitPolylinesCmd", false},
+         {{L"VelkorPro.TransferConvertFeaturesCmd", false},
+          {L"VelkorPro.Multipart2SinglepartCmd", false},
+          {L"VelkorPro.Polygons2PolylinesCmd", false},
+          {L"VelkorPro.Polylines2PolygonCmd", false},
+          {L"VelkorPro.Points2PolygonCmd", false},
+          {L"VelkorPro.Points2PolylineCmd", false},
+          {L"VelkorPro.Graphics2ShapesCmd", false},
+          {L"VelkorPro.Shapes2CentroidsCmd", false},
+          {L"VelkorPro.Features2PointsCmd", false},
+          {L"VelkorPro.SplitPolylinesCmd", false},
           {L"VelkorPro.SmoothPolylinesCmd", false}}},
         {L"VelkorPro.VelkorProLayerOpsMenu",
-         {{L"VelkorPro.EraseFeaturesCmd", false}, {L"VelkorPro.IdentityCmd", false}, {L"VelkorPro.UpdatePolygonLayerCmd", false}}},
+         {{L"VelkorPro.EraseFeaturesCmd", false},
+          {L"VelkorPro.IdentityCmd", false},
+          {L"VelkorPro.UpdatePolygonLayerCmd", false}}},
         {L"VelkorPro.VelkorProTableOpsMenu",
-         {{L"VelkorPro.CalcSize", false}, {L"VelkorPro.AddXYCmd", false}, {L"VelkorPro.AggregateCmd", true},
-          {L"VelkorPro.RestructTableCmd", false}, {L"VelkorPro.ExportToExcelCmd", true}, {L"VelkorPro.Table2TextCmd", false},
-          {L"VelkorPro.MultiDelFieldsCmd", false}, {L"VelkorPro.TableStatisticsCmd", false},
-          {L"VelkorPro.SortFeaturesCmd", false}, {L"VelkorPro.FindDuplicatesCmd", false}}},
+         {{L"VelkorPro.CalcSize", false},
+          {L"VelkorPro.AddXYCmd", false},
+          {L"VelkorPro.AggregateCmd", true},
+          {L"VelkorPro.RestructTableCmd", false},
+          {L"VelkorPro.ExportToExcelCmd", true},
+          {L"VelkorPro.Table2TextCmd", false},
+          {L"VelkorPro.MultiDelFieldsCmd", false},
+          {L"VelkorPro.TableStatisticsCmd", false},
+          {L"VelkorPro.SortFeaturesCmd", false},
+          {L"VelkorPro.FindDuplicatesCmd", false}}},
         {L"VelkorPro.VelkorProSurfaceMenu",
-         {{L"VelkorPro.CreateContourCmd", false}, {L"VelkorPro.CreateGridCmd", false},
+         {{L"VelkorPro.CreateContourCmd", false},
+          {L"VelkorPro.CreateGridCmd", false},
           {L"VelkorPro.BuildThiessenPolygonsCmd", false}}},
         {L"VelkorPro.VelkorProGoToMenu",
-         {{L"VelkorPro.GoToGoogleMapsCmd", false}, {L"VelkorPro.GoToGoogleEarthCmd", false},
+         {{L"VelkorPro.GoToGoogleMapsCmd", false},
+          {L"VelkorPro.GoToGoogleEarthCmd", false},
           {L"VelkorPro.GoToMicrosoftLiveCmd", false}}},
     };
     return bars;
@@ -227,7 +263,8 @@ std::vector<std::wstring> expected_tool_bar(bool separators)
 }
 
 // A picture of the window with the main menu and one sub-menu dropped down.
-void save_window_with_menus(QWidget& window, QMenu& menu, QMenu& sub, QAction* sub_action, const std::filesystem::path& file)
+void save_window_with_menus(QWidget& window, QMenu& menu, QMenu& sub, QAction* sub_action,
+                            const std::filesystem::path& file)
 {
     window.show();
     QApplication::processEvents();
@@ -265,11 +302,14 @@ protected:
     void add_placeholders(bool with_other_items = false)
     {
         int counter = 0;
-        auto enter = [&](const std::wstring& prog_id, const std::wstring& name, const std::wstring& caption, unsigned bitmap) {
+        auto enter = [&](const std::wstring& prog_id, const std::wstring& name, const std::wstring& caption,
+                         unsigned bitmap) {
             CLSID clsid{};
             clsid.Data1 = 0x7e570000u + static_cast<unsigned>(++counter);
-            com::class_registry().add({clsid, prog_id, L"", L"Placeholder", {}, false,
-                                       [name, caption, bitmap](IUnknown*) { return IUnknownPtr(com::make<Placeholder>(name, caption, bitmap)); }});
+            com::class_registry().add(
+                {clsid, prog_id, L"", L"Placeholder", {}, false, [name, caption, bitmap](IUnknown*) {
+                     return IUnknownPtr(com::make<Placeholder>(name, caption, bitmap));
+                 }});
             placeholders_.push_back(clsid);
         };
         if (with_other_items) {
@@ -322,7 +362,8 @@ TEST(BarDefinitions, RefuseANullItemFirstAndPositionsOutOfRange)
         long position;
         IItemDef* item;
         HRESULT expected;
-    } cases[] = {{3, def.get(), E_INVALIDARG}, {-1, def.get(), E_INVALIDARG}, {3, nullptr, E_POINTER}, {0, nullptr, E_POINTER}};
+    } cases[] = {
+        {3, def.get(), E_INVALIDARG}, {-1, def.get(), E_INVALIDARG}, {3, nullptr, E_POINTER}, {0, nullptr, E_POINTER}};
     for (const auto& c : cases) {
         try {
             menu->GetItemInfo(c.position, c.item);
@@ -379,10 +420,10 @@ TEST_F(Bars, WithEveryTableCommandPresentTheWindowFollowsTheProductsOrderAndSepa
     EXPECT_EQ(table_ops->title(), QStringLiteral("Table Operations"));
     std::vector<std::wstring> table_tokens;
     read_menu(table_ops, table_tokens, true);
-    EXPECT_EQ(table_tokens, (std::vector<std::wstring>{L"[TableOpsMenu]", L"CalcSize", L"AddXYZ", L"|", L"Aggregate",
-                                                       L"TableRestructure", L"|", L"ExportToExcel", L"Table2Text",
-                                                       L"MultiDelFields", L"TableStatistics", L"SortFeatures",
-                                                       L"FindDuplicates", L"[/]"}));
+    EXPECT_EQ(table_tokens,
+              (std::vector<std::wstring>{L"[TableOpsMenu]", L"CalcSize", L"AddXYZ", L"|", L"Aggregate",
+                                         L"TableRestructure", L"|", L"ExportToExcel", L"Table2Text", L"MultiDelFields",
+                                         L"TableStatistics", L"SortFeatures", L"FindDuplicates", L"[/]"}));
 
     QMenu* conversions = sub_menu(main_menu(), QStringLiteral("FeatureConvMenu"));
     ASSERT_TRUE(conversions);
@@ -504,7 +545,8 @@ TEST_F(Bars, ShowPicturesWithCaptionsAsTooltipsAndMenusShowPictureAndCaption)
         ++built;
         EXPECT_FALSE(action->icon().isNull()) << com::utf8_from_wide(row->name);
         // A split button adds its chosen entry after the caption.
-        EXPECT_TRUE(action->toolTip().toStdWString().starts_with(load_string(row->caption_id))) << com::utf8_from_wide(row->name);
+        EXPECT_TRUE(action->toolTip().toStdWString().starts_with(load_string(row->caption_id)))
+            << com::utf8_from_wide(row->name);
     }
     EXPECT_GT(built, 20);
     save_picture_sheet(std::filesystem::path(VELKOR_SCREENSHOT_DIR) / "command_pictures.png");
@@ -524,12 +566,14 @@ TEST_F(Bars, ShowPicturesWithCaptionsAsTooltipsAndMenusShowPictureAndCaption)
             EXPECT_FALSE(action->text().isEmpty()) << action->objectName().toStdString();
         }
         save_window_with_menus(*window_, *main_menu(), *sub, entry,
-                               std::filesystem::path(VELKOR_SCREENSHOT_DIR) / ("velkormap_menu_" + sub->objectName().toStdString() + ".png"));
+                               std::filesystem::path(VELKOR_SCREENSHOT_DIR) /
+                                   ("velkormap_menu_" + sub->objectName().toStdString() + ".png"));
     }
     // The bar at twice its size, so that each picture can be judged.
     const QPixmap bar = tool_bar()->grab();
     ASSERT_TRUE(bar.scaled(bar.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                    .save(QString::fromStdString((std::filesystem::path(VELKOR_SCREENSHOT_DIR) / "velkormap_toolbar.png").string())));
+                    .save(QString::fromStdString(
+                        (std::filesystem::path(VELKOR_SCREENSHOT_DIR) / "velkormap_toolbar.png").string())));
 }
 
 TEST_F(Bars, TheAutoSaveSwitchShowsThePictureOfItsState)

@@ -39,8 +39,13 @@ private:
 DesktopFixture::DesktopFixture()
 {
     if (!com::class_registry().find(extension_clsid)) {
-        com::class_registry().add(
-            {extension_clsid, extension_prog_id, L"", L"VelkorProExtension Class", {}, false, com::creator<Extension>()});
+        com::class_registry().add({extension_clsid,
+                                   extension_prog_id,
+                                   L"",
+                                   L"VelkorProExtension Class",
+                                   {},
+                                   false,
+                                   com::creator<Extension>()});
         entered_extension_ = extension_clsid;
     }
 }

@@ -72,11 +72,13 @@ TEST(Registration, WritesBothProgIdsOfEveryBuiltClassAndTheCutNames)
         clsids.insert(clsid);
         if (!class_built(entry.clsid)) {
             // A class not built yet is not registered: nothing would make it.
-            EXPECT_EQ(text(std::wstring(entry.prog_id) + L"\\CLSID"), L"<no key>") << com::utf8_from_wide(entry.prog_id);
+            EXPECT_EQ(text(std::wstring(entry.prog_id) + L"\\CLSID"), L"<no key>")
+                << com::utf8_from_wide(entry.prog_id);
             EXPECT_EQ(text(L"CLSID\\" + clsid), L"<no key>");
             continue;
         }
-        const std::wstring versioned = entry.versioned_prog_id ? entry.versioned_prog_id : std::wstring(entry.prog_id) + L".1";
+        const std::wstring versioned =
+            entry.versioned_prog_id ? entry.versioned_prog_id : std::wstring(entry.prog_id) + L".1";
         EXPECT_EQ(text(std::wstring(entry.prog_id) + L"\\CLSID"), clsid);
         EXPECT_EQ(text(versioned + L"\\CLSID"), clsid);
         EXPECT_EQ(text(std::wstring(entry.prog_id) + L"\\CurVer"), versioned);
@@ -92,8 +94,8 @@ TEST(Registration, WritesBothProgIdsOfEveryBuiltClassAndTheCutNames)
         bool app_id;
         const wchar_t* type_library;
     } cases[] = {
-        {L"VelkorPro.Multipart2SinglepartCmd", L"VelkorPro.Multipart2SinglepartCmd.1", L"Multipart2SinglepartCmd Class", true,
-         L"{72E65D6A-789E-43D4-B66B-BB45AC6635E9}"},
+        {L"VelkorPro.Multipart2SinglepartCmd", L"VelkorPro.Multipart2SinglepartCmd.1", L"Multipart2SinglepartCmd Class",
+         true, L"{72E65D6A-789E-43D4-B66B-BB45AC6635E9}"},
         {L"VelkorPro.AggregateCmd", L"VelkorPro.AggregateCmd.1", L"AggregateCmd Class", false,
          L"{72E65D6A-789E-43D4-B66B-BB45AC6635E9}"},
         {L"VelkorPro.VelkorProToolbar", L"VelkorPro.VelkorProToolbar.1", L"VelkorProToolbar Class", true,
@@ -103,13 +105,15 @@ TEST(Registration, WritesBothProgIdsOfEveryBuiltClassAndTheCutNames)
         const std::wstring clsid = text(std::wstring(c.prog_id) + L"\\CLSID");
         EXPECT_EQ(text(c.versioned), c.description);
         EXPECT_EQ(text(L"CLSID\\" + clsid), c.description);
-        EXPECT_EQ(text(L"CLSID\\" + clsid, L"AppID"), c.app_id ? L"{E375861C-4749-4BA8-B110-AF0A63BCB358}" : L"<no value>");
+        EXPECT_EQ(text(L"CLSID\\" + clsid, L"AppID"),
+                  c.app_id ? L"{E375861C-4749-4BA8-B110-AF0A63BCB358}" : L"<no value>");
         EXPECT_EQ(text(L"CLSID\\" + clsid + L"\\TypeLib"), c.type_library);
     }
     // The tool bar is a command bar; its menus are in no category.
     const std::wstring tool_bar = text(L"VelkorPro.VelkorProToolbar\\CLSID");
     EXPECT_TRUE(win::registry_key::open_existing(
-        HKEY_CLASSES_ROOT, L"CLSID\\" + tool_bar + L"\\Implemented Categories\\{B56A7C4A-83D4-11D2-A2E9-080009B6F22B}"));
+        HKEY_CLASSES_ROOT,
+        L"CLSID\\" + tool_bar + L"\\Implemented Categories\\{B56A7C4A-83D4-11D2-A2E9-080009B6F22B}"));
     const std::wstring menu = text(L"VelkorPro.VelkorProMenu\\CLSID");
     EXPECT_FALSE(win::registry_key::open_existing(HKEY_CLASSES_ROOT, L"CLSID\\" + menu + L"\\Implemented Categories"));
     ASSERT_EQ(DllUnregisterServer(), S_OK);
@@ -120,7 +124,8 @@ TEST(Registration, TheExtensionsRegisteredAreTheBuiltOnes)
 {
     ASSERT_EQ(DllRegisterServer(), S_OK);
     // The catalog's extension is built with the catalog, so the host makes it.
-    EXPECT_EQ(text(L"VelkorPro.CatalogTabExtension\\CLSID"), com::to_wstring(com::guid_literal("{116FDFC2-AD67-4FEA-A929-1243C14D664E}")));
+    EXPECT_EQ(text(L"VelkorPro.CatalogTabExtension\\CLSID"),
+              com::to_wstring(com::guid_literal("{116FDFC2-AD67-4FEA-A929-1243C14D664E}")));
     EXPECT_NE(text(L"VelkorPro.VelkorProExtension\\CLSID"), L"<no key>");
     ASSERT_EQ(DllUnregisterServer(), S_OK);
 }
@@ -148,7 +153,9 @@ TEST(Registration, FollowsTheCommandTableAndTheBarsPlaceEveryCommand)
         EXPECT_EQ(found->second->script_id, row->help_id) << name;
         EXPECT_EQ(found->second->app_id, row->app_id) << name;
         EXPECT_EQ(found->second->programmable, row->programmable) << name;
-        EXPECT_EQ(text(std::wstring(row->prog_id) + L"\\CLSID"), command_built(*row) ? com::to_wstring(com::guid_literal(row->clsid)) : L"<no key>") << name;
+        EXPECT_EQ(text(std::wstring(row->prog_id) + L"\\CLSID"),
+                  command_built(*row) ? com::to_wstring(com::guid_literal(row->clsid)) : L"<no key>")
+            << name;
         EXPECT_TRUE(placed.count(row->prog_id)) << name << " is in no bar";
     }
     // Every bar item is a command of the table, a bar, or a class of the map

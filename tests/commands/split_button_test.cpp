@@ -23,8 +23,17 @@ namespace velkor::test {
 namespace {
 
 // Caption 10205 "Go to".
-constexpr CommandRow report_row{L"CTestReportCmd", L"VelkorPro.TestReportCmd", "{5E7A0001-0000-4000-8000-000000000001}",
-                                L"TestReport", res::str::go_to, 0, 0, 0, CommandKind::plain, false, false};
+constexpr CommandRow report_row{L"CTestReportCmd",
+                                L"VelkorPro.TestReportCmd",
+                                "{5E7A0001-0000-4000-8000-000000000001}",
+                                L"TestReport",
+                                res::str::go_to,
+                                0,
+                                0,
+                                0,
+                                CommandKind::plain,
+                                false,
+                                false};
 
 class Templates final : public CommandMenuSource {
 public:
@@ -142,7 +151,8 @@ TEST_F(SplitButton, StandsOnToolBarsOnlyAndItsPartsRunOrDropDown)
     EXPECT_TRUE(command_->OnDrop(esriCmdBarTypeToolbar));
     EXPECT_FALSE(command_->OnDrop(esriCmdBarTypeMenu));
     auto factory = [this](const std::wstring&) { return IUnknownPtr(static_cast<ICommand*>(command_.get())); };
-    EXPECT_TRUE(window_->add_command_bar(IUnknownPtr(static_cast<IToolBarDef*>(com::make<TestBar>().get())), factory).empty());
+    EXPECT_TRUE(
+        window_->add_command_bar(IUnknownPtr(static_cast<IToolBarDef*>(com::make<TestBar>().get())), factory).empty());
     auto* bar = window_->findChild<QToolBar*>(QStringLiteral("ReportBar"));
     ASSERT_TRUE(bar);
     auto* placed = qobject_cast<QWidgetAction*>(window_->command_bars().find(L"TestReport"));

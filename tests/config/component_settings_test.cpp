@@ -162,21 +162,25 @@ TEST(ComponentValidation, GivesTheComponentsOwnMessages)
         {"names differ only in case", validation_of<AddXY>([](auto& c) { set_names(c, L"x", L"X", L"Z"); }), L""},
 
         {"auto save every minute",
-         validation_of<Config<AutoSaveConfig, res::str::auto_save_name_text, 10073>>([](auto& c) { c.Period->set_value(1); }), L""},
+         validation_of<Config<AutoSaveConfig, res::str::auto_save_name_text, 10073>>(
+             [](auto& c) { c.Period->set_value(1); }),
+         L""},
         {"auto save period zero",
-         validation_of<Config<AutoSaveConfig, res::str::auto_save_name_text, 10073>>([](auto& c) { c.Period->set_value(0); }),
+         validation_of<Config<AutoSaveConfig, res::str::auto_save_name_text, 10073>>(
+             [](auto& c) { c.Period->set_value(0); }),
          L"Auto save period is too short, less than 1 minute"},
         {"update check period negative",
-         validation_of<Config<UpdateInfoConfigBase, res::str::update_notification, 0>>([](auto& c) { c.Period->set_value(-5); }),
+         validation_of<Config<UpdateInfoConfigBase, res::str::update_notification, 0>>(
+             [](auto& c) { c.Period->set_value(-5); }),
          L"Check period is too short, less than 1 day"},
 
-        {"range of a component value", validation_of<Config<Features2PointsConfig, res::str::features2_points_caption, 10045>>([](auto& c) {
-             c.PointNumber->set_from_text(L"1");
-         }),
+        {"range of a component value",
+         validation_of<Config<Features2PointsConfig, res::str::features2_points_caption, 10045>>(
+             [](auto& c) { c.PointNumber->set_from_text(L"1"); }),
          L"Equidistant points number: The value must be in range (2,10000)"},
-        {"typed value beyond the range", validation_of<Config<Export2KMLConfig, res::str::export_data_to_kml, 10053>>([](auto& c) {
-             c.extrudeValue->set_from_text(L"900000");
-         }),
+        {"typed value beyond the range",
+         validation_of<Config<Export2KMLConfig, res::str::export_data_to_kml, 10053>>(
+             [](auto& c) { c.extrudeValue->set_from_text(L"900000"); }),
          L"Default altitude value: The value must be in range (0,800000)"},
     };
     for (const auto& c : cases)

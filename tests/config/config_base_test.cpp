@@ -168,8 +168,9 @@ TEST(OptionLayout, ShowsGroupsAndPropertiesInRegistrationOrder)
 
     recording_tree tree;
     config.build_option_tree(tree);
-    EXPECT_EQ(tree.lines, (std::vector<std::wstring>{L"IdentifyDialogConfig", L"  A | about A", L"    [p2]", L"    B",
-                                                     L"      [p3]", L"  [p1]", L"  [p4]"}));
+    EXPECT_EQ(tree.lines,
+              (std::vector<std::wstring>{L"IdentifyDialogConfig", L"  A | about A", L"    [p2]", L"    B",
+                                         L"      [p3]", L"  [p1]", L"  [p4]"}));
     EXPECT_TRUE(tree.expanded);
     EXPECT_EQ(config.properties().size(), 4u);
 }
@@ -179,29 +180,30 @@ TEST(OptionLayout, CreateFishnetShowsItsGroupsAfterTheOutputValues)
     Config<CreateFishnetConfig, res::str::create_fishnet_caption, 10044> config;
     recording_tree tree;
     config.build_option_tree(tree);
-    EXPECT_EQ(tree.lines, (std::vector<std::wstring>{
-                              L"Create Fishnet",
-                              L"  [addDataToCurMap]",
-                              L"  [gxTableType]",
-                              L"  [createSpatialIndex]",
-                              L"  [Extent]",
-                              L"  [GeometryType]",
-                              L"  [transparentPolygons]",
-                              L"  Grid Columns",
-                              L"    [useColsCount]",
-                              L"    [ColumnCount]",
-                              L"    [addColIndex]",
-                              L"    [colIndexStyle]",
-                              L"    [colIndexFieldName]",
-                              L"    [invertColsIndex]",
-                              L"  Grid Rows",
-                              L"    [useRowsCount]",
-                              L"    [RowCount]",
-                              L"    [addRowIndex]",
-                              L"    [rowIndexStyle]",
-                              L"    [rowIndexFieldName]",
-                              L"    [invertRowsIndex]",
-                          }));
+    EXPECT_EQ(tree.lines,
+              (std::vector<std::wstring>{
+                  L"Create Fishnet",
+                  L"  [addDataToCurMap]",
+                  L"  [gxTableType]",
+                  L"  [createSpatialIndex]",
+                  L"  [Extent]",
+                  L"  [GeometryType]",
+                  L"  [transparentPolygons]",
+                  L"  Grid Columns",
+                  L"    [useColsCount]",
+                  L"    [ColumnCount]",
+                  L"    [addColIndex]",
+                  L"    [colIndexStyle]",
+                  L"    [colIndexFieldName]",
+                  L"    [invertColsIndex]",
+                  L"  Grid Rows",
+                  L"    [useRowsCount]",
+                  L"    [RowCount]",
+                  L"    [addRowIndex]",
+                  L"    [rowIndexStyle]",
+                  L"    [rowIndexFieldName]",
+                  L"    [invertRowsIndex]",
+              }));
 }
 
 TEST(OptionLayout, NestsGroupsInsideGroups)
@@ -209,27 +211,28 @@ TEST(OptionLayout, NestsGroupsInsideGroups)
     Config<CalcToolConfig, res::str::calc_size_caption, 10001> config;
     recording_tree tree;
     config.build_option_tree(tree);
-    EXPECT_EQ(tree.lines, (std::vector<std::wstring>{
-                              L"Calculate Area, Perimeter, Length, Acres and Hectares",
-                              L"  Polylines",
-                              L"    [calcLength]",
-                              L"    [lengthFieldName]",
-                              L"  Polygons",
-                              L"    Perimeter",
-                              L"      [calcPerimeter]",
-                              L"      [perimeterFieldName]",
-                              L"    Area",
-                              L"      [calcArea]",
-                              L"      [areaFieldName]",
-                              L"    Acres",
-                              L"      [calcAcres]",
-                              L"      [acresFieldName]",
-                              L"    Hectares",
-                              L"      [calcHectares]",
-                              L"      [hectaresFieldName]",
-                              L"  [outputUnits]",
-                              L"  [warnIfFieldExists]",
-                          }));
+    EXPECT_EQ(tree.lines,
+              (std::vector<std::wstring>{
+                  L"Calculate Area, Perimeter, Length, Acres and Hectares",
+                  L"  Polylines",
+                  L"    [calcLength]",
+                  L"    [lengthFieldName]",
+                  L"  Polygons",
+                  L"    Perimeter",
+                  L"      [calcPerimeter]",
+                  L"      [perimeterFieldName]",
+                  L"    Area",
+                  L"      [calcArea]",
+                  L"      [areaFieldName]",
+                  L"    Acres",
+                  L"      [calcAcres]",
+                  L"      [acresFieldName]",
+                  L"    Hectares",
+                  L"      [calcHectares]",
+                  L"      [hectaresFieldName]",
+                  L"  [outputUnits]",
+                  L"  [warnIfFieldExists]",
+              }));
     // The eleventh property created the eleventh editor.
     EXPECT_EQ(config.outputUnits->control_id(), 510);
 }
@@ -239,25 +242,26 @@ TEST(OptionLayout, ShowsAGroupInfoThatDiffersFromItsLabel)
     Config<AddXYConfig, res::str::add_xy_caption, 10002> config;
     recording_tree tree;
     config.build_option_tree(tree);
-    EXPECT_EQ(tree.lines, (std::vector<std::wstring>{
-                              L"Add X,Y,Z Coordinates",
-                              L"  X Coordinate",
-                              L"    [addX]",
-                              L"    [xCoordFieldName]",
-                              L"  Y Coordinate",
-                              L"    [addY]",
-                              L"    [yCoordFieldName]",
-                              L"  Z Coordinate",
-                              L"    [addZ]",
-                              L"    [zCoordFieldName]",
-                              L"    [onlyFor3D]",
-                              L"  Point locations | What point should be taken from different shape types",
-                              L"    [MultipointPoint]",
-                              L"    [PolylinePoint]",
-                              L"    [PolygonPoint]",
-                              L"  [warnIfFieldExists]",
-                              L"  [ConvertAngularUnitsMode]",
-                          }));
+    EXPECT_EQ(tree.lines,
+              (std::vector<std::wstring>{
+                  L"Add X,Y,Z Coordinates",
+                  L"  X Coordinate",
+                  L"    [addX]",
+                  L"    [xCoordFieldName]",
+                  L"  Y Coordinate",
+                  L"    [addY]",
+                  L"    [yCoordFieldName]",
+                  L"  Z Coordinate",
+                  L"    [addZ]",
+                  L"    [zCoordFieldName]",
+                  L"    [onlyFor3D]",
+                  L"  Point locations | What point should be taken from different shape types",
+                  L"    [MultipointPoint]",
+                  L"    [PolylinePoint]",
+                  L"    [PolygonPoint]",
+                  L"  [warnIfFieldExists]",
+                  L"  [ConvertAngularUnitsMode]",
+              }));
 }
 
 }  // namespace

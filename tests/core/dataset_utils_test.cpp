@@ -102,8 +102,8 @@ TEST_F(DesktopVersion, ReadsMajorAndMinorUntilAPartIsNoNumber)
         const wchar_t* text;
         int major, minor;
     } cases[] = {
-        {L"9.2", 9, 2}, {L"9.3.1", 9, 3}, {L"10", 10, -1}, {L"9.x", 9, -1},
-        {L"x.2", -1, -1}, {L"", -1, -1}, {L"9 .2", -1, -1}, {L"10.0", 10, 0},
+        {L"9.2", 9, 2},   {L"9.3.1", 9, 3}, {L"10", 10, -1},   {L"9.x", 9, -1},
+        {L"x.2", -1, -1}, {L"", -1, -1},    {L"9 .2", -1, -1}, {L"10.0", 10, 0},
     };
     for (const auto& c : cases) {
         RegistryWrite(HKEY_LOCAL_MACHINE, L"Software\\VelkorMap\\Desktop\\8.0").write_string(L"RealVersion", c.text);

@@ -36,14 +36,26 @@ public:
     void ExecuteSQL(const std::wstring& statement) override { real_->ExecuteSQL(statement); }
 
     bool IsBeingEdited() const override { return edit_ && edit_->IsBeingEdited(); }
-    void StartEditing(bool undo) override { step("StartEditing", [&] { edit_->StartEditing(undo); }); }
+    void StartEditing(bool undo) override
+    {
+        step("StartEditing", [&] { edit_->StartEditing(undo); });
+    }
     void StopEditing(bool save) override
     {
         step(save ? "StopEditing(save)" : "StopEditing(discard)", [&] { edit_->StopEditing(save); });
     }
-    void StartEditOperation() override { step("StartEditOperation", [&] { edit_->StartEditOperation(); }); }
-    void StopEditOperation() override { step("StopEditOperation", [&] { edit_->StopEditOperation(); }); }
-    void AbortEditOperation() override { step("AbortEditOperation", [&] { edit_->AbortEditOperation(); }); }
+    void StartEditOperation() override
+    {
+        step("StartEditOperation", [&] { edit_->StartEditOperation(); });
+    }
+    void StopEditOperation() override
+    {
+        step("StopEditOperation", [&] { edit_->StopEditOperation(); });
+    }
+    void AbortEditOperation() override
+    {
+        step("AbortEditOperation", [&] { edit_->AbortEditOperation(); });
+    }
     bool HasEdits() const override { return edit_ && edit_->HasEdits(); }
 
 private:
@@ -89,7 +101,7 @@ std::string case_name(const GuardCase& c)
 {
     const char* outcomes[] = {"Committed", "Cancelled", "CommitForgotten"};
     return std::string(gdb::test::kind_name(c.kind)) + (c.user_editing ? "UserEditing" : "") +
-           outcomes[static_cast<int>(c.outcome)];
+        outcomes[static_cast<int>(c.outcome)];
 }
 
 class EditGuard : public ::testing::TestWithParam<GuardCase> {
@@ -97,9 +109,11 @@ protected:
     void SetUp() override
     {
         workspace_ = make_workspace(GetParam().kind, dir_.path());
-        table_ = IFeatureWorkspacePtr(workspace_)->CreateTable(
-            L"items", fields_of({field(L"OBJECTID", esriFieldTypeOID), field(L"value", esriFieldTypeInteger)}),
-            gdb::CLSID_Object, GUID_NULL, L"");
+        table_ =
+            IFeatureWorkspacePtr(workspace_)
+                ->CreateTable(L"items",
+                              fields_of({field(L"OBJECTID", esriFieldTypeOID), field(L"value", esriFieldTypeInteger)}),
+                              gdb::CLSID_Object, GUID_NULL, L"");
     }
 
     TempDir dir_;
@@ -138,18 +152,17 @@ TEST_P(EditGuard, KeepsOrDiscardsTheRunAndLeavesTheUsersSessionAsItWas)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, EditGuard,
-    ::testing::Values(GuardCase{Kind::GeoPackage, false, Outcome::committed, 5},
-                      GuardCase{Kind::GeoPackage, false, Outcome::cancelled, 0},
-                      GuardCase{Kind::GeoPackage, false, Outcome::commit_forgotten, 0},
-                      GuardCase{Kind::GeoPackage, true, Outcome::committed, 7},
-                      GuardCase{Kind::GeoPackage, true, Outcome::cancelled, 2},
-                      GuardCase{Kind::FileGdb, false, Outcome::committed, 5},
-                      GuardCase{Kind::FileGdb, false, Outcome::cancelled, 0},
-                      GuardCase{Kind::FileGdb, true, Outcome::committed, 7},
-                      GuardCase{Kind::FileGdb, true, Outcome::cancelled, 2}),
-    [](const auto& info) { return case_name(info.param); });
+INSTANTIATE_TEST_SUITE_P(Runs, EditGuard,
+                         ::testing::Values(GuardCase{Kind::GeoPackage, false, Outcome::committed, 5},
+                                           GuardCase{Kind::GeoPackage, false, Outcome::cancelled, 0},
+                                           GuardCase{Kind::GeoPackage, false, Outcome::commit_forgotten, 0},
+                                           GuardCase{Kind::GeoPackage, true, Outcome::committed, 7},
+                                           GuardCase{Kind::GeoPackage, true, Outcome::cancelled, 2},
+                                           GuardCase{Kind::FileGdb, false, Outcome::committed, 5},
+                                           GuardCase{Kind::FileGdb, false, Outcome::cancelled, 0},
+                                           GuardCase{Kind::FileGdb, true, Outcome::committed, 7},
+                                           GuardCase{Kind::FileGdb, true, Outcome::cancelled, 2}),
+                         [](const auto& info) { return case_name(info.param); });
 
 TEST(EditGuardShapefile, MakesNoSessionOrTransactionCall)
 {
@@ -173,9 +186,11 @@ protected:
     void SetUp() override
     {
         workspace_ = make_workspace(Kind::GeoPackage, dir_.path());
-        table_ = IFeatureWorkspacePtr(workspace_)->CreateTable(
-            L"items", fields_of({field(L"OBJECTID", esriFieldTypeOID), field(L"value", esriFieldTypeInteger)}),
-            gdb::CLSID_Object, GUID_NULL, L"");
+        table_ =
+            IFeatureWorkspacePtr(workspace_)
+                ->CreateTable(L"items",
+                              fields_of({field(L"OBJECTID", esriFieldTypeOID), field(L"value", esriFieldTypeInteger)}),
+                              gdb::CLSID_Object, GUID_NULL, L"");
         recording_ = com::make<RecordingWorkspace>(workspace_);
     }
 
@@ -257,8 +272,9 @@ TEST_F(EditGuardFailure, ASchemaLockThatCannotGoBackToSharedIsLoggedNotRaised)
         EXPECT_NO_THROW(utils::schema_lock_guard guard{held});
     }
     qInstallMessageHandler(previous);
-    EXPECT_EQ(logged, std::vector<std::string>{
-                          "The schema lock could not be changed back to shared: The table is locked by another process"});
+    EXPECT_EQ(logged,
+              std::vector<std::string>{
+                  "The schema lock could not be changed back to shared: The table is locked by another process"});
 }
 
 }  // namespace

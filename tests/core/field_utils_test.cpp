@@ -41,9 +41,8 @@ TEST(FieldTexts, NameErrorsReadAsTheStringTableSays)
 TEST(FieldNames, ValidNamesAreAsciiLettersDigitsAndUnderscores)
 {
     const std::pair<const wchar_t*, bool> cases[] = {
-        {L"", false},      {L"1st", false},  {L"_id", false},     {L"land-use", false},
-        {L"land use", false}, {L"n\u00e4me", false}, {L"x", true}, {L"Area_2", true},
-        {L"trailing_", true},
+        {L"", false},          {L"1st", false}, {L"_id", false},   {L"land-use", false}, {L"land use", false},
+        {L"n\u00e4me", false}, {L"x", true},    {L"Area_2", true}, {L"trailing_", true},
     };
     for (const auto& [name, valid] : cases)
         EXPECT_EQ(utils::is_valid_field_name(name), valid) << QString::fromWCharArray(name).toStdString();
@@ -66,8 +65,12 @@ TEST(FieldNames, UniqueNamesKeepMeasureNamesForTheGeodatabase)
 {
     IFieldsPtr output = fields_of({field(L"NAME", esriFieldTypeString), field(L"Shape_Area0", esriFieldTypeDouble)});
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L"VALUE", L"VALUE"},          {L"NAME", L"NAME0"},   {L"name", L"name"},
-        {L"shape_length", L"shape_length0"}, {L"Shape_Area", L"Shape_Area1"}, {L"Shape", L"Shape0"},
+        {L"VALUE", L"VALUE"},
+        {L"NAME", L"NAME0"},
+        {L"name", L"name"},
+        {L"shape_length", L"shape_length0"},
+        {L"Shape_Area", L"Shape_Area1"},
+        {L"Shape", L"Shape0"},
     };
     for (const auto& [name, unique] : cases) {
         IFieldEditPtr copy = field(name, esriFieldTypeDouble);
@@ -88,8 +91,8 @@ protected:
         name->put_AliasName(L"Parcel name");
         name->put_IsNullable(false);
         parcels_ = workspace->CreateFeatureClass(
-            L"parcels", fields_of({field(L"OBJECTID", esriFieldTypeOID), name, shape(esriGeometryPolygon)}),
-            GUID_NULL, GUID_NULL, esriFTSimple, L"SHAPE", L"");
+            L"parcels", fields_of({field(L"OBJECTID", esriFieldTypeOID), name, shape(esriGeometryPolygon)}), GUID_NULL,
+            GUID_NULL, esriFTSimple, L"SHAPE", L"");
     }
     IFieldPtr field_named(const wchar_t* name) const { return parcels_->Fields()->Field(parcels_->FindField(name)); }
 
@@ -161,13 +164,19 @@ TEST(OutputFields, NewObjectIdAndMeasureFieldsFollowTheTarget)
         {gdb::new_feature_class_name(folder, L"out.shp"), esriGeometryPolygon, false, L"FID", {}},
         {gdb::new_table_name(folder, L"out.dbf"), esriGeometryPolygon, false, L"OID", {}},
         {gdb::new_feature_class_name(file_gdb, L"out"), esriGeometryPolygon, false, L"OBJECTID", {}},
-        {gdb::new_feature_class_name(personal, L"out"), esriGeometryPolygon, false, L"OBJECTID",
+        {gdb::new_feature_class_name(personal, L"out"),
+         esriGeometryPolygon,
+         false,
+         L"OBJECTID",
          {L"Shape_Area", L"Shape_Length"}},
         {gdb::new_feature_class_name(personal, L"out"), esriGeometryPolygon, true, L"OBJECTID", {L"Shape_Length"}},
         {gdb::new_feature_class_name(personal, L"out"), esriGeometryPolyline, false, L"OBJECTID", {L"Shape_Length"}},
         {gdb::new_feature_class_name(personal, L"out"), esriGeometryPoint, false, L"OBJECTID", {}},
         {gdb::new_table_name(personal, L"out"), esriGeometryPolygon, false, L"OBJECTID", {}},
-        {gdb::new_feature_class_name(server, L"out"), esriGeometryPolygon, false, L"OBJECTID",
+        {gdb::new_feature_class_name(server, L"out"),
+         esriGeometryPolygon,
+         false,
+         L"OBJECTID",
          {L"SHAPE.area", L"SHAPE.len"}},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -214,9 +223,10 @@ TEST(OutputFields, SourcesWithoutObjectIdGetANewOne)
 
 TEST(OutputFields, PersonalGeodatabasesLeaveOutTheSourcesMeasureFieldsInAnyCase)
 {
-    IFieldsPtr source = fields_of({field(L"OBJECTID", esriFieldTypeOID), shape(esriGeometryPolygon),
-                                   field(L"SHAPE_LENGTH", esriFieldTypeDouble), field(L"shape.area", esriFieldTypeDouble),
-                                   field(L"Shape.Len", esriFieldTypeDouble), field(L"Shape_Leng", esriFieldTypeDouble)});
+    IFieldsPtr source =
+        fields_of({field(L"OBJECTID", esriFieldTypeOID), shape(esriGeometryPolygon),
+                   field(L"SHAPE_LENGTH", esriFieldTypeDouble), field(L"shape.area", esriFieldTypeDouble),
+                   field(L"Shape.Len", esriFieldTypeDouble), field(L"Shape_Leng", esriFieldTypeDouble)});
     const std::pair<int, Names> cases[] = {
         {2, {L"OBJECTID", L"SHAPE", L"Shape_Leng"}},
         {1, {L"OBJECTID", L"SHAPE", L"SHAPE_LENGTH", L"shape.area", L"Shape.Len", L"Shape_Leng"}},
@@ -278,20 +288,32 @@ TEST_P(ShapefileSourceInto, TargetGetsTheFieldsItsKindAsksFor)
     EXPECT_EQ(names_of(created->Fields()), c.created_fields);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, ShapefileSourceInto,
-    ::testing::Values(
-        // dBASE names hold 10 characters: the check cuts the number off again.
-        TargetCase{Kind::Shapefile, 1, {L"FID", L"Shape", L"NAME", L"Shape_Area"}, {0, 1, 2, 3},
-                   {L"FID", L"Shape", L"NAME", L"Shape_Area0"},
-                   L"Bad field: 'Shape_Area0' (Field name is too long)\nCorrected field: 'Shape_Area'\n",
-                   {L"FID", L"Shape", L"NAME", L"Shape_Area"}},
-        TargetCase{Kind::FileGdb, 3, {L"FID", L"Shape", L"NAME", L"Shape_Area"}, {0, 1, 2, 3},
-                   {L"FID", L"Shape", L"NAME", L"Shape_Area0"}, L"",
-                   {L"FID", L"Shape", L"NAME", L"Shape_Area0", L"Shape_Length", L"Shape_Area"}},
-        TargetCase{Kind::GeoPackage, 2, {L"FID", L"Shape", L"NAME"}, {0, 1, 2}, {L"FID", L"Shape", L"NAME"}, L"",
-                   {L"FID", L"Shape", L"NAME", L"Shape_Length", L"Shape_Area"}}),
-    [](const auto& info) { return std::string(gdb::test::kind_name(info.param.kind)); });
+INSTANTIATE_TEST_SUITE_P(Targets, ShapefileSourceInto,
+                         ::testing::Values(
+                             // dBASE names hold 10 characters: the check cuts the number off again.
+                             TargetCase{
+                                 Kind::Shapefile,
+                                 1,
+                                 {L"FID", L"Shape", L"NAME", L"Shape_Area"},
+                                 {0, 1, 2, 3},
+                                 {L"FID", L"Shape", L"NAME", L"Shape_Area0"},
+                                 L"Bad field: 'Shape_Area0' (Field name is too long)\nCorrected field: 'Shape_Area'\n",
+                                 {L"FID", L"Shape", L"NAME", L"Shape_Area"}},
+                             TargetCase{Kind::FileGdb,
+                                        3,
+                                        {L"FID", L"Shape", L"NAME", L"Shape_Area"},
+                                        {0, 1, 2, 3},
+                                        {L"FID", L"Shape", L"NAME", L"Shape_Area0"},
+                                        L"",
+                                        {L"FID", L"Shape", L"NAME", L"Shape_Area0", L"Shape_Length", L"Shape_Area"}},
+                             TargetCase{Kind::GeoPackage,
+                                        2,
+                                        {L"FID", L"Shape", L"NAME"},
+                                        {0, 1, 2},
+                                        {L"FID", L"Shape", L"NAME"},
+                                        L"",
+                                        {L"FID", L"Shape", L"NAME", L"Shape_Length", L"Shape_Area"}}),
+                         [](const auto& info) { return std::string(gdb::test::kind_name(info.param.kind)); });
 
 }  // namespace
 }  // namespace velkor::test

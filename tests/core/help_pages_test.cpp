@@ -31,17 +31,17 @@ std::string read_text(const fs::path& path)
 // The help topics the dialogs open (their Help buttons, the wizards' pages)
 // and the Help command's contents topic.
 constexpr unsigned dialog_topics[] = {
-    337, 340, 342, 343, 344, 345,                       // KML export, sort, data sources, restore, update notice, KML import
-    9700, 9701,                                         // erase, update polygon layer
-    10000, 10024, 10100,                                // calculate, About (Tech Support), X,Y,Z
-    10200, 10300, 10400, 10500, 10700, 10800,           // aggregate wizard and its pages
-    11000, 11100, 11300, 12700, 12800, 12900, 15500,    // table restructure and create wizards, expression
-    11600, 11700, 12400,                                // contours, grid, convex hull
-    11800, 11900, 12000, 12200, 12300,                  // extract map wizard and its pages
-    13000, 13600, 13800, 13900, 14000, 14100, 14200,    // contents, delete fields, conversions
-    14300, 14500, 14600, 14800, 14900, 15000, 15100,    // centroids, transfer, graphics, table statistics
-    15200, 15300, 15400, 15600, 15800,                  // identity, spreadsheet, fishnet, points, select fields
-    16000, 16001, 16002, 16003, 16004,                  // text export, split, Thiessen, smooth, duplicates
+    337,   340,   342,   343,   344,   345,  // KML export, sort, data sources, restore, update notice, KML import
+    9700,  9701,  // erase, update polygon layer
+    10000, 10024, 10100,  // calculate, About (Tech Support), X,Y,Z
+    10200, 10300, 10400, 10500, 10700, 10800,  // aggregate wizard and its pages
+    11000, 11100, 11300, 12700, 12800, 12900, 15500,  // table restructure and create wizards, expression
+    11600, 11700, 12400,  // contours, grid, convex hull
+    11800, 11900, 12000, 12200, 12300,  // extract map wizard and its pages
+    13000, 13600, 13800, 13900, 14000, 14100, 14200,  // contents, delete fields, conversions
+    14300, 14500, 14600, 14800, 14900, 15000, 15100,  // centroids, transfer, graphics, table statistics
+    15200, 15300, 15400, 15600, 15800,  // identity, spreadsheet, fishnet, points, select fields
+    16000, 16001, 16002, 16003, 16004,  // text export, split, Thiessen, smooth, duplicates
 };
 
 // Commands of the bars whose rows other parts of the product add: the
@@ -79,7 +79,8 @@ TEST(HelpPages, AreCompletePagesWhoseLinksAllLeadToInstalledFiles)
         EXPECT_NE(text.find("<h1 id="), std::string::npos) << entry.path();
         EXPECT_NE(text.find("</html>"), std::string::npos) << entry.path();
         for (std::sregex_iterator it(text.begin(), text.end(), link), end; it != end; ++it)
-            EXPECT_TRUE(fs::is_regular_file(help_folder() / (*it)[1].str())) << entry.path() << " links to " << (*it)[1];
+            EXPECT_TRUE(fs::is_regular_file(help_folder() / (*it)[1].str()))
+                << entry.path() << " links to " << (*it)[1];
     }
     EXPECT_GT(pages, 0);
 }

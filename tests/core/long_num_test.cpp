@@ -52,7 +52,7 @@ TEST(CLongNum, RefusesDigitsOutsideTheRadix)
         wchar_t offending;
     };
     const Case cases[] = {
-        {10, L"1A", L'A'}, {16, L"1a", L'a'}, {10, L" 1", L' '}, {10, L"-1", L'-'},
+        {10, L"1A", L'A'}, {16, L"1a", L'a'}, {10, L" 1", L' '},           {10, L"-1", L'-'},
         {8, L"709", L'9'}, {2, L"102", L'2'}, {36, L"Z\u00c4", L'\u00c4'},
     };
     for (const Case& c : cases) {

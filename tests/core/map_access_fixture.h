@@ -25,19 +25,19 @@ protected:
         document_ = IMxDocumentPtr(app_->Document());
 
         gpkg_ = make_workspace(Kind::GeoPackage, dir_.path());
-        cities_ = gpkg_->CreateFeatureClass(
-            L"cities", fields_of({field(L"OBJECTID", esriFieldTypeOID), shape(esriGeometryPoint)}), GUID_NULL,
-            GUID_NULL, esriFTSimple, L"SHAPE", L"");
+        cities_ = gpkg_->CreateFeatureClass(L"cities",
+                                            fields_of({field(L"OBJECTID", esriFieldTypeOID), shape(esriGeometryPoint)}),
+                                            GUID_NULL, GUID_NULL, esriFTSimple, L"SHAPE", L"");
         owners_ = gpkg_->CreateTable(
             L"owners", fields_of({field(L"OBJECTID", esriFieldTypeOID), field(L"OWNER", esriFieldTypeInteger)}),
             GUID_NULL, GUID_NULL, L"");
         shapes_ = make_workspace(Kind::Shapefile, dir_.path());
         shape_cities_ = shapes_->CreateFeatureClass(
-            L"cities.shp", fields_of({field(L"FID", esriFieldTypeOID), shape(esriGeometryPoint)}), GUID_NULL,
-            GUID_NULL, esriFTSimple, L"Shape", L"");
-        values_ = shapes_->CreateTable(
-            L"values.dbf", fields_of({field(L"OID", esriFieldTypeOID), field(L"V", esriFieldTypeInteger)}), GUID_NULL,
-            GUID_NULL, L"");
+            L"cities.shp", fields_of({field(L"FID", esriFieldTypeOID), shape(esriGeometryPoint)}), GUID_NULL, GUID_NULL,
+            esriFTSimple, L"Shape", L"");
+        values_ = shapes_->CreateTable(L"values.dbf",
+                                       fields_of({field(L"OID", esriFieldTypeOID), field(L"V", esriFieldTypeInteger)}),
+                                       GUID_NULL, GUID_NULL, L"");
         write_file_gdb_with_feature_dataset(dir_.path(), "city", "network");
         gdb_ = IFeatureWorkspacePtr(gdb::new_file_gdb_workspace_factory()->OpenFromFile((dir_ / "city.gdb").wstring()));
         stations_ = gdb_->OpenFeatureClass(L"stations");

@@ -166,9 +166,7 @@ TEST_F(MapAccess, RemovingADatasetTakesEveryLayerAndTableThatUsesIt)
         std::vector<std::wstring> left;
     } cases[] = {
         {"workspace", IUnknownPtr(gpkg_), {L"shape cities", L"group", L"stations", L"|", L"values"}},
-        {"feature class",
-         IUnknownPtr(cities_),
-         {L"shape cities", L"group", L"stations", L"|", L"owners", L"values"}},
+        {"feature class", IUnknownPtr(cities_), {L"shape cities", L"group", L"stations", L"|", L"owners", L"values"}},
         {"feature layer",
          IUnknownPtr(cities_layer),
          {L"shape cities", L"group", L"stations", L"|", L"owners", L"values"}},

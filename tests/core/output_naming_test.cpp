@@ -83,7 +83,8 @@ TEST(OutputNaming, StorageKindOfLocations)
 {
     TempDir dir;
     write_file_gdb_with_feature_dataset(dir.path(), "city", "transport");
-    IWorkspaceNamePtr city = IDatasetPtr(gdb::new_file_gdb_workspace_factory()->OpenFromFile((dir / "city.gdb").wstring()))->FullName();
+    IWorkspaceNamePtr city =
+        IDatasetPtr(gdb::new_file_gdb_workspace_factory()->OpenFromFile((dir / "city.gdb").wstring()))->FullName();
     IWorkspaceNamePtr personal = IDatasetPtr(make_workspace(Kind::GeoPackage, dir.path()))->FullName();
     IWorkspaceNamePtr folder = IDatasetPtr(make_workspace(Kind::Shapefile, dir.path()))->FullName();
     const std::pair<IUnknownPtr, int> cases[] = {

@@ -46,8 +46,12 @@ TEST(PointLocationSet, KeepsOneChoicePerOfferingTypeAndTheCentreForOthers)
     set.set_location(static_cast<esriGeometryType>(9), 2001);
 
     const std::pair<int, std::int32_t> cases[] = {
-        {esriGeometryMultipoint, 1}, {esriGeometryPolyline, 1002}, {esriGeometryPolygon, 2001},
-        {esriGeometryPoint, 1},      {9, 1},                       {esriGeometryNull, 1},
+        {esriGeometryMultipoint, 1},
+        {esriGeometryPolyline, 1002},
+        {esriGeometryPolygon, 2001},
+        {esriGeometryPoint, 1},
+        {9, 1},
+        {esriGeometryNull, 1},
     };
     for (const auto& [type, expected] : cases)
         EXPECT_EQ(set.location(static_cast<esriGeometryType>(type)), expected) << type;

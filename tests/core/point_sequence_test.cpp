@@ -27,16 +27,11 @@ TEST(PointAngle, RunsCounterClockwiseFromTheRight)
         shared_point centre, point;
         double expected;
     } cases[] = {
-        {{0, 0}, {1, 0}, 0},
-        {{0, 0}, {0, 1}, pi / 2},
-        {{0, 0}, {-1, 0}, pi},
-        {{0, 0}, {0, -1}, 3 * pi / 2},
-        {{0, 0}, {0, 0}, 0},
-        {{0, 0}, {1, 1}, pi / 4},
-        {{0, 0}, {-1, 1}, 3 * pi / 4},
-        {{0, 0}, {-1, -1}, 5 * pi / 4},
-        {{0, 0}, {1, -1}, 7 * pi / 4},
-        {{10, 10}, {10, 12}, pi / 2},
+        {{0, 0}, {1, 0}, 0},           {{0, 0}, {0, 1}, pi / 2},
+        {{0, 0}, {-1, 0}, pi},         {{0, 0}, {0, -1}, 3 * pi / 2},
+        {{0, 0}, {0, 0}, 0},           {{0, 0}, {1, 1}, pi / 4},
+        {{0, 0}, {-1, 1}, 3 * pi / 4}, {{0, 0}, {-1, -1}, 5 * pi / 4},
+        {{0, 0}, {1, -1}, 7 * pi / 4}, {{10, 10}, {10, 12}, pi / 2},
         {{10, 10}, {7, 10}, pi},
     };
     for (const auto& c : cases)
@@ -163,17 +158,14 @@ TEST(JoinCurvesByAngle, ChainsCurvesCounterClockwiseAndSimplifiesToAClockwiseRin
 {
     const join_case cases[] = {
         // Alternating directions: the right and left sides get reversed.
-        {"MULTILINESTRING ((0 0,2 0),(2 2,2 0),(2 2,0 2),(0 0,0 2))",
-         "0 0,2 0,2 0,2 2,2 2,0 2,0 2,0 0",
+        {"MULTILINESTRING ((0 0,2 0),(2 2,2 0),(2 2,0 2),(0 0,0 2))", "0 0,2 0,2 0,2 2,2 2,0 2,0 2,0 0",
          "2 2,0 2,0 2,0 0,0 0,2 0,2 0,2 2"},
         // All clockwise: every side reversed.
-        {"MULTILINESTRING ((0 0,0 2),(0 2,2 2),(2 2,2 0),(2 0,0 0))",
-         "0 2,0 0,2 2,0 2,2 0,2 2,0 0,2 0",
+        {"MULTILINESTRING ((0 0,0 2),(0 2,2 2),(2 2,2 0),(2 0,0 0))", "0 2,0 0,2 2,0 2,2 0,2 2,0 0,2 0",
          "2 2,0 2,0 2,0 0,0 0,2 0,2 0,2 2"},
         // Sides of several vertices.
         {"MULTILINESTRING ((0 0,1 0,2 0,2 1),(2 2,0 2),(0 2,0 1,0 0),(2 1,2 2))",
-         "0 0,1 0,2 0,2 1,2 2,0 2,0 2,0 1,0 0,2 1,2 2",
-         "2 2,0 2,0 2,0 1,0 0,0 0,1 0,2 0,2 1,2 1,2 2"},
+         "0 0,1 0,2 0,2 1,2 2,0 2,0 2,0 1,0 0,2 1,2 2", "2 2,0 2,0 2,0 1,0 0,0 0,1 0,2 0,2 1,2 1,2 2"},
     };
     for (const auto& c : cases) {
         const IGeometryPtr curves = from_wkt(c.curves);

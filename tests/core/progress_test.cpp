@@ -27,9 +27,8 @@ struct Bar {
 
 Bar step_bar(velkor::Progressor& p)
 {
-    return {[&p](int a, int b) { p.range(a, b); }, [&p](int n) { p.position(n); },
-            [&p] { return p.position(); }, [&p] { return p.min_position(); },
-            [&p] { return p.max_position(); }};
+    return {[&p](int a, int b) { p.range(a, b); }, [&p](int n) { p.position(n); }, [&p] { return p.position(); },
+            [&p] { return p.min_position(); }, [&p] { return p.max_position(); }};
 }
 
 Bar total_bar(velkor::MultiProgressor& p)
@@ -50,12 +49,37 @@ struct RangeCase {
 const RangeCase range_cases[] = {
     {"new", [](Bar&) {}, 0, 100, 0},
     {"position inside", [](Bar& b) { b.set_position(42); }, 0, 100, 42},
-    {"range resets position", [](Bar& b) { b.set_position(20); b.range(5, 8); }, 5, 8, 5},
+    {"range resets position",
+     [](Bar& b) {
+         b.set_position(20);
+         b.range(5, 8);
+     },
+     5, 8, 5},
     {"reversed range collapses", [](Bar& b) { b.range(10, 5); }, 10, 10, 10},
-    {"below collapsed range", [](Bar& b) { b.range(10, 5); b.set_position(-3); }, 10, 10, 10},
-    {"above maximum", [](Bar& b) { b.range(0, 50); b.set_position(70); }, 0, 50, 50},
-    {"below minimum", [](Bar& b) { b.range(-5, 5); b.set_position(-9); }, -5, 5, -5},
-    {"at maximum", [](Bar& b) { b.range(0, 3); b.set_position(3); }, 0, 3, 3},
+    {"below collapsed range",
+     [](Bar& b) {
+         b.range(10, 5);
+         b.set_position(-3);
+     },
+     10, 10, 10},
+    {"above maximum",
+     [](Bar& b) {
+         b.range(0, 50);
+         b.set_position(70);
+     },
+     0, 50, 50},
+    {"below minimum",
+     [](Bar& b) {
+         b.range(-5, 5);
+         b.set_position(-9);
+     },
+     -5, 5, -5},
+    {"at maximum",
+     [](Bar& b) {
+         b.range(0, 3);
+         b.set_position(3);
+     },
+     0, 3, 3},
 };
 
 TEST(HeadlessProgressTracker, BarsKeepClampedPositions)
@@ -67,9 +91,9 @@ TEST(HeadlessProgressTracker, BarsKeepClampedPositions)
             HeadlessProgressTracker tracker;
             const auto simple = tracker.create_progressor();
             const auto multi = tracker.create_multi_progressor();
-            Bar bar = which == Which::simple       ? step_bar(*simple)
-                      : which == Which::multi_step ? step_bar(*multi)
-                                                   : total_bar(*multi);
+            Bar bar = which == Which::simple ? step_bar(*simple)
+                : which == Which::multi_step ? step_bar(*multi)
+                                             : total_bar(*multi);
             c.steps(bar);
             EXPECT_EQ(bar.minimum(), c.minimum);
             EXPECT_EQ(bar.maximum(), c.maximum);

@@ -103,8 +103,7 @@ TEST_F(RegistryAccess, MissingKeysAndKeysThatCannotBeMade)
     EXPECT_EQ(error_of([] { RegistryRead(HKEY_CURRENT_USER, L"Software\\Nobody"); }), "no registry key");
 
     std::ofstream(folder / "HKEY_LOCAL_MACHINE.reg") << "not a hive\n";
-    EXPECT_EQ(error_of([] { RegistryWrite(HKEY_LOCAL_MACHINE, L"Software\\Anything"); }),
-              "can't create registry key");
+    EXPECT_EQ(error_of([] { RegistryWrite(HKEY_LOCAL_MACHINE, L"Software\\Anything"); }), "can't create registry key");
     EXPECT_EQ(error_of([] { RegistryRead(HKEY_LOCAL_MACHINE, L"Software"); }), "no registry key");
 }
 

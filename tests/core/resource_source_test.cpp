@@ -53,7 +53,9 @@ TEST(ResourceSource, FallsBackToTheBuiltInTableUnlessAUsableLibraryIsThere)
         [](const fs::path& folder) { fs::create_directory(folder / "libVelkorProRes.so"); },
         [](const fs::path& folder) { std::ofstream(folder / "libVelkorProRes.so") << "not a library"; },
         // A shared library without the string table export.
-        [](const fs::path& folder) { fs::copy_file(core_library_folder() / "libvelkor_platform_com.so", folder / "libVelkorProRes.so"); },
+        [](const fs::path& folder) {
+            fs::copy_file(core_library_folder() / "libvelkor_platform_com.so", folder / "libVelkorProRes.so");
+        },
     };
     for (std::size_t i = 0; i < std::size(setups); ++i) {
         SCOPED_TRACE(i);

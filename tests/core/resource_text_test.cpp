@@ -13,7 +13,8 @@ namespace {
 TEST(LoadString, GivesTheTableTextWholeAndEmptyForAMissingId)
 {
     EXPECT_EQ(velkor::load_string(10002), L"Kaltera");
-    EXPECT_EQ(velkor::load_string(16134), L"Provides useful tools for vector spatial analysis, shape conversion\r\nand table management.");
+    EXPECT_EQ(velkor::load_string(16134),
+              L"Provides useful tools for vector spatial analysis, shape conversion\r\nand table management.");
     EXPECT_EQ(velkor::load_string(16703), L"Click on the link below to see what\u2019s new in Velkor Pro %1!s!:");
     EXPECT_EQ(velkor::load_string(16402), L"You can't overwrite existing geodatabase.");
     EXPECT_EQ(velkor::load_string(0), L"");
@@ -23,12 +24,15 @@ TEST(LoadString, GivesTheTableTextWholeAndEmptyForAMissingId)
 TEST(FormatString, FillsTableTexts)
 {
     EXPECT_EQ(velkor::format_string_1(16220, L"3"), L"Exporting 3 layer(s) ...");
-    EXPECT_EQ(velkor::format_string_1(16135, L"Velkor Pro"), L"Velkor Pro extension is installed!\nDo you want to enable extension?");
+    EXPECT_EQ(velkor::format_string_1(16135, L"Velkor Pro"),
+              L"Velkor Pro extension is installed!\nDo you want to enable extension?");
     EXPECT_EQ(velkor::format_string_2(15274, L"roads", L"NAME"),
-              L"The following fields already exist in the layer roads:\nNAME\nOverwrite existing data (Yes) or skip this layer (No)?");
+              L"The following fields already exist in the layer roads:\nNAME\nOverwrite existing data (Yes) or skip "
+              L"this layer (No)?");
     // %2 with one argument only.
     EXPECT_EQ(velkor::format_string_1(15274, L"roads"),
-              L"The following fields already exist in the layer roads:\n?\nOverwrite existing data (Yes) or skip this layer (No)?");
+              L"The following fields already exist in the layer roads:\n?\nOverwrite existing data (Yes) or skip this "
+              L"layer (No)?");
     EXPECT_EQ(velkor::format_string_3(15241, L"Save result", L"Show result after processing", L"unused"),
               L"You cannot combined turn off 'Save result' and 'Show result after processing' options!");
     EXPECT_EQ(velkor::format_string(16220, {nullptr}), L"Exporting  layer(s) ...");
@@ -120,8 +124,8 @@ TEST(MessageBox, WithoutTheGuiLibraryWritesToStandardErrorAndChangesNothing)
     for (const auto& c : cases) {
         ::testing::internal::CaptureStderr();
         int answer = 0;
-        EXPECT_NO_THROW(answer = velkor::gui_message_box_from("/nonexistent/libnothing.so",
-                                                              L"Replace the r\u00E9sum\u00E9?", L"Velkor Pro", c.style));
+        EXPECT_NO_THROW(answer = velkor::gui_message_box_from(
+                            "/nonexistent/libnothing.so", L"Replace the r\u00E9sum\u00E9?", L"Velkor Pro", c.style));
         const std::string written = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(answer, c.answer);
         EXPECT_NE(written.find("Velkor Pro: Replace the r\xC3\xA9sum\xC3\xA9?"), std::string::npos) << written;

@@ -29,11 +29,16 @@ long missing_entries(const Table& table)
 
 TEST(RunTimeLibraries, EachHandsOverAFullTableOfItsEntries)
 {
-    EXPECT_EQ(missing_entries(win::our_library_table<velkor_catalog_entries>(velkor_catalog_library, velkor_catalog_entries_name)), 0);
-    EXPECT_EQ(missing_entries(win::our_library_table<velkor_ui_entries>("libvelkor_platform_ui.so", velkor_ui_entries_name)), 0);
+    EXPECT_EQ(missing_entries(
+                  win::our_library_table<velkor_catalog_entries>(velkor_catalog_library, velkor_catalog_entries_name)),
+              0);
+    EXPECT_EQ(
+        missing_entries(win::our_library_table<velkor_ui_entries>("libvelkor_platform_ui.so", velkor_ui_entries_name)),
+        0);
     EXPECT_EQ(missing_entries(win::our_library_table<tsl_entries>(tsl_library, tsl_entries_name)), 0);
     // The catalog's plain C entries stay for those who look them up by name.
-    const auto& catalog = win::our_library_table<velkor_catalog_entries>(velkor_catalog_library, velkor_catalog_entries_name);
+    const auto& catalog =
+        win::our_library_table<velkor_catalog_entries>(velkor_catalog_library, velkor_catalog_entries_name);
     EXPECT_EQ(win::our_library_entry(velkor_catalog_library, "velkor_catalog_new_divider"),
               reinterpret_cast<void*>(catalog.new_divider));
 }

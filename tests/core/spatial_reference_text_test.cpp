@@ -17,11 +17,9 @@ TEST(SpatialReferenceText, DescriptionsNameTheKindAndTheSystem)
         {environment->CreateProjectedCoordinateSystem(32633),
          L"Type: Projected Coordinate System;Name: WGS 84 / UTM zone 33N",
          L"Type: Projected Coordinate System\nName: WGS 84 / UTM zone 33N"},
-        {environment->CreateGeographicCoordinateSystem(4326),
-         L"Type: Geographic Coordinate System;Name: WGS 84",
+        {environment->CreateGeographicCoordinateSystem(4326), L"Type: Geographic Coordinate System;Name: WGS 84",
          L"Type: Geographic Coordinate System\nName: WGS 84"},
-        {create_unknown_coordinate_system(),
-         L"Type: Unknown Coordinate System;Name: Unknown",
+        {create_unknown_coordinate_system(), L"Type: Unknown Coordinate System;Name: Unknown",
          L"Type: Unknown Coordinate System\nName: Unknown"},
         {nullptr, L"", L""},
     };
@@ -34,8 +32,7 @@ TEST(SpatialReferenceText, DescriptionsNameTheKindAndTheSystem)
 TEST(SpatialReferenceText, ProjectionFileText)
 {
     ISpatialReferenceFactoryPtr environment = create_spatial_reference_environment();
-    const std::string projected =
-        utils::spatial_reference_to_text(environment->CreateProjectedCoordinateSystem(32633));
+    const std::string projected = utils::spatial_reference_to_text(environment->CreateProjectedCoordinateSystem(32633));
     const std::string geographic =
         utils::spatial_reference_to_text(environment->CreateGeographicCoordinateSystem(4326));
     EXPECT_EQ(projected.rfind("PROJCS[\"WGS_1984_UTM_Zone_33N\"", 0), 0u) << projected;

@@ -82,12 +82,8 @@ TEST(FileExists, IsTrueForAnythingButAFolder)
     fs::create_symlink(dir / "gone.shp", dir / "dangling.shp");
 
     const std::pair<fs::path, bool> cases[] = {
-        {dir / "roads.shp", true},
-        {dir / "link.shp", true},
-        {dir / "sub", false},
-        {dir / "missing.shp", false},
-        {dir / "dangling.shp", false},
-        {"", false},
+        {dir / "roads.shp", true},    {dir / "link.shp", true},      {dir / "sub", false},
+        {dir / "missing.shp", false}, {dir / "dangling.shp", false}, {"", false},
     };
     for (const auto& [path, expected] : cases)
         EXPECT_EQ(utils::file_exists(wide(path)), expected) << path;
@@ -198,7 +194,9 @@ TEST_F(TempDirFolder, IsMadeOnFirstUseAndRemovedWithEverythingInIt)
 TEST_F(TempDirFolder, NeverMadeMeansNothingDeleted)
 {
     write_file(temp_.path() / "other.txt");
-    { utils::temp_dir unused(L"clone_persist"); }
+    {
+        utils::temp_dir unused(L"clone_persist");
+    }
     EXPECT_EQ(entries(), 1u);
 }
 

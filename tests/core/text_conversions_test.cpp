@@ -26,7 +26,9 @@ TEST(Utf8, EncodesUtf16UnitsByTheRules)
         {"three bytes", L"\u20AC", "\xE2\x82\xAC"},
         {"code point above FFFF", L"\U0001F600", "\xF0\x9F\x98\x80"},
         {"surrogate pair", std::wstring{wchar_t(0xD83D), wchar_t(0xDE00)}, "\xF0\x9F\x98\x80"},
-        {"lone low surrogate in the middle", std::wstring{L'a', wchar_t(0xDC00), L'b'}, "a\xED\xB0\x80" "b"},
+        {"lone low surrogate in the middle", std::wstring{L'a', wchar_t(0xDC00), L'b'},
+         "a\xED\xB0\x80"
+         "b"},
         {"high surrogate at the end", std::wstring{L'a', wchar_t(0xD83D)}, ""},
         {"high surrogate before another unit", std::wstring{wchar_t(0xD83D), L'x'}, ""},
         {"not a character", std::wstring{L'a', wchar_t(0x110000)}, ""},
@@ -59,7 +61,9 @@ TEST(Utf8, DecodesOrGivesNothingAtAll)
 TEST(WideNarrow, AnsiCodePageIsUtf8AndLosesNothing)
 {
     const std::wstring text = L"Straße \u00e9t\u00e9 \u4e2d\u6587 \U0001F600";
-    EXPECT_EQ(utils::to_narrow(text), "Stra\xC3\x9F" "e \xC3\xA9t\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80");
+    EXPECT_EQ(utils::to_narrow(text),
+              "Stra\xC3\x9F"
+              "e \xC3\xA9t\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80");
     EXPECT_EQ(utils::to_wide(utils::to_narrow(text)), text);
     EXPECT_EQ(utils::ansi_wstring(text), text);
     EXPECT_EQ(utils::ansi_wstring(static_cast<const wchar_t*>(nullptr)), L"");
@@ -81,19 +85,18 @@ TEST(WideNarrow, AnsiCodePageIsUtf8AndLosesNothing)
 
 TEST(TypeNames, FieldAndGeometryTypes)
 {
-    const std::map<int, std::string> fields = {{0, "Short"}, {1, "Integer"}, {2, "Float"},    {3, "Double"},
-                                               {4, "String"}, {5, "Date"},   {6, "OID"},      {7, "Geometry"},
-                                               {8, "Blob"},   {9, "Raster"}, {10, "Unknown"}, {11, "Unknown"},
-                                               {-1, "Unknown"}};
+    const std::map<int, std::string> fields = {
+        {0, "Short"},    {1, "Integer"}, {2, "Float"},  {3, "Double"},   {4, "String"},   {5, "Date"},    {6, "OID"},
+        {7, "Geometry"}, {8, "Blob"},    {9, "Raster"}, {10, "Unknown"}, {11, "Unknown"}, {-1, "Unknown"}};
     for (const auto& [code, name] : fields)
         EXPECT_EQ(utils::field_type_name(code), name) << code;
 
     const std::map<int, std::string> geometries = {
-        {0, "Null"},          {1, "Point"},          {2, "Multipoint"},  {3, "Polyline"},     {4, "Polygon"},
-        {5, "Envelope"},      {6, "Path"},           {7, "Any"},         {8, "Unknown"},      {9, "MultiPatch"},
-        {10, "Unknown"},      {11, "Ring"},          {12, "Unknown"},    {13, "Line"},        {14, "CircularArc"},
-        {15, "Bezier3Curve"}, {16, "EllipticArc"},   {17, "Bag"},        {18, "TriangleStrip"}, {19, "TriangleFan"},
-        {20, "Ray"},          {21, "Sphere"},        {22, "Unknown"}};
+        {0, "Null"},          {1, "Point"},        {2, "Multipoint"}, {3, "Polyline"},       {4, "Polygon"},
+        {5, "Envelope"},      {6, "Path"},         {7, "Any"},        {8, "Unknown"},        {9, "MultiPatch"},
+        {10, "Unknown"},      {11, "Ring"},        {12, "Unknown"},   {13, "Line"},          {14, "CircularArc"},
+        {15, "Bezier3Curve"}, {16, "EllipticArc"}, {17, "Bag"},       {18, "TriangleStrip"}, {19, "TriangleFan"},
+        {20, "Ray"},          {21, "Sphere"},      {22, "Unknown"}};
     for (const auto& [code, name] : geometries)
         EXPECT_EQ(utils::geometry_type_name(static_cast<esriGeometryType>(code)), name) << code;
     EXPECT_EQ(utils::to_string(std::uint16_t{65535}), "65535");
@@ -130,7 +133,9 @@ TEST(VariantText, TextByType)
         {VARIANT(0.0001), "0.0001"},
         {VARIANT::make_currency(CY{125000}), "125000"},
         {VARIANT::make_date(36526.5), "2000-01-01 12:00:00"},
-        {VARIANT(L"Gr\u00fc\u00dfe"), "Gr\xC3\xBC\xC3\x9F" "e"},
+        {VARIANT(L"Gr\u00fc\u00dfe"),
+         "Gr\xC3\xBC\xC3\x9F"
+         "e"},
         {VARIANT(IDispatchPtr(com::make<Automatable>())), "<IDispatch>"},
         {VARIANT(IUnknownPtr(com::make<Thing>())), "<IUnknown>"},
         {VARIANT(std::int8_t{66}), "B"},
@@ -153,9 +158,8 @@ TEST(ComErrorDescription, LinesForCodeDescriptionSourceAndInterface)
     EXPECT_EQ(utils::com_error_description(_com_error(0x80040201)), "Error Code: 1\n");
     EXPECT_EQ(utils::com_error_description(_com_error(E_FAIL)), "Unspecified error\n");
     EXPECT_EQ(utils::com_error_description(_com_error(0x80070002)), "Unknown error 0x80070002\n");
-    EXPECT_EQ(utils::com_error_description(
-                  _com_error(0x80040659, L"Field is not nullable", L"Geodatabase",
-                             com::guid_literal("{371DD95A-3B31-4BCB-8429-51C0B7D404EE}"))),
+    EXPECT_EQ(utils::com_error_description(_com_error(0x80040659, L"Field is not nullable", L"Geodatabase",
+                                                      com::guid_literal("{371DD95A-3B31-4BCB-8429-51C0B7D404EE}"))),
               "Error Code: 1113\nDescription: Field is not nullable\nSource: Geodatabase\n"
               "GUID: {371DD95A-3B31-4BCB-8429-51C0B7D404EE}");
     EXPECT_EQ(utils::com_error_description(_com_error(E_INVALIDARG, L"Caf\u00e9")),

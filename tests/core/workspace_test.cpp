@@ -35,8 +35,8 @@ protected:
 
     static IFieldsPtr polyline_fields()
     {
-        return fields_of({field(L"OBJECTID", esriFieldTypeOID), field(L"value", esriFieldTypeInteger),
-                          shape(esriGeometryPolyline)});
+        return fields_of(
+            {field(L"OBJECTID", esriFieldTypeOID), field(L"value", esriFieldTypeInteger), shape(esriGeometryPolyline)});
     }
     static IFieldsPtr table_fields()
     {
@@ -124,8 +124,8 @@ TEST_F(Workspaces, KindsOfNamesAndWorkspaces)
         {INamePtr(IDatasetPtr(shapes_->OpenTable(L"owners.dbf"))->FullName()), false, false, true},
         {gdb::new_table_name(IWorkspaceNamePtr(IDatasetPtr(gpkg)->FullName()), L"t"), true, false, false},
         {gdb::new_table_name(IWorkspaceNamePtr(IDatasetPtr(city_)->FullName()), L"t"), false, false, false},
-        {gdb::new_table_name(gdb::new_workspace_name(gdb::new_sde_workspace_factory(), L"server"), L"t"), false,
-         true, false},
+        {gdb::new_table_name(gdb::new_workspace_name(gdb::new_sde_workspace_factory(), L"server"), L"t"), false, true,
+         false},
         {gdb::new_table_name(nullptr, L"no workspace"), false, false, false},
         {nullptr, false, false, false},
     };
@@ -232,8 +232,8 @@ TEST_F(Workspaces, ToolOutputIsCreatedFromItsNameWithCheckedFields)
     IWorkspaceNamePtr city = IDatasetPtr(city_)->FullName();
     IDatasetNamePtr name =
         gdb::new_feature_class_name(city, L"parcels", gdb::new_feature_dataset_name(city, L"transport"));
-    IFieldsPtr fields = fields_of({field(L"OBJECTID", esriFieldTypeOID), field(L"land-use", esriFieldTypeString),
-                                   shape(esriGeometryPolygon)});
+    IFieldsPtr fields = fields_of(
+        {field(L"OBJECTID", esriFieldTypeOID), field(L"land-use", esriFieldTypeString), shape(esriGeometryPolygon)});
     ASSERT_TRUE(utils::create_feature_class(name, fields));
     EXPECT_EQ(names_of(fields), (std::vector<std::wstring>{L"OBJECTID", L"land_use", L"SHAPE"}));
     city_ = nullptr;
@@ -305,14 +305,14 @@ TEST_P(OutputDatasets, ExistingOutputIsKeptOrReplacedOnlyOnceTheNewOneExists)
     EXPECT_THROW(utils::open_table(aside_), _com_error);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, OutputDatasets,
-    ::testing::Values(OutputCase{Kind::Shapefile, true}, OutputCase{Kind::Shapefile, false},
-                      OutputCase{Kind::FileGdb, true}, OutputCase{Kind::FileGdb, false},
-                      OutputCase{Kind::GeoPackage, true}, OutputCase{Kind::GeoPackage, false}),
-    [](const auto& info) {
-        return std::string(gdb::test::kind_name(info.param.kind)) + (info.param.feature_class ? "Class" : "Table");
-    });
+INSTANTIATE_TEST_SUITE_P(Kinds, OutputDatasets,
+                         ::testing::Values(OutputCase{Kind::Shapefile, true}, OutputCase{Kind::Shapefile, false},
+                                           OutputCase{Kind::FileGdb, true}, OutputCase{Kind::FileGdb, false},
+                                           OutputCase{Kind::GeoPackage, true}, OutputCase{Kind::GeoPackage, false}),
+                         [](const auto& info) {
+                             return std::string(gdb::test::kind_name(info.param.kind)) +
+                                 (info.param.feature_class ? "Class" : "Table");
+                         });
 
 }  // namespace
 }  // namespace velkor::test

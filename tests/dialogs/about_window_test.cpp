@@ -71,10 +71,13 @@ TEST_F(AboutWindow, FeedbackOpensTheAddressOfItsSettingAndSaysSoWhenThereIsNoWeb
         std::string opened;  // "" when nothing may open
         std::wstring message;
     } cases[] = {
-        {L"https://support.velkor.example/feedback?from=about", "https://support.velkor.example/feedback?from=about", L""},
+        {L"https://support.velkor.example/feedback?from=about", "https://support.velkor.example/feedback?from=about",
+         L""},
         {L"", "", L"No address is set for the feedback page."},
-        {L"file:///etc/passwd", "", L"The feedback address \"file:///etc/passwd\" is not a web address, so it was not opened."},
-        {L"javascript:alert(1)", "", L"The feedback address \"javascript:alert(1)\" is not a web address, so it was not opened."},
+        {L"file:///etc/passwd", "",
+         L"The feedback address \"file:///etc/passwd\" is not a web address, so it was not opened."},
+        {L"javascript:alert(1)", "",
+         L"The feedback address \"javascript:alert(1)\" is not a web address, so it was not opened."},
     };
     std::size_t expected = 0;
     for (const auto& c : cases) {
@@ -84,7 +87,8 @@ TEST_F(AboutWindow, FeedbackOpensTheAddressOfItsSettingAndSaysSoWhenThereIsNoWeb
             w.press(res::about_dlg::feedback_button);
             w.press(IDOK);
         });
-        dialog_impl<dialog<CAboutDlg, HtmlHelp_tag, NoHelp_tag>, res::about_dlg::IDD> about(static_cast<CDialog*>(nullptr));
+        dialog_impl<dialog<CAboutDlg, HtmlHelp_tag, NoHelp_tag>, res::about_dlg::IDD> about(
+            static_cast<CDialog*>(nullptr));
         EXPECT_EQ(about.DoModal(), IDOK);
         EXPECT_EQ(driver.messages().empty() ? std::wstring() : driver.last_message(), c.message);
         // A web address after each case proves what did or did not reach the handler before it.

@@ -17,13 +17,15 @@ TEST(FromString, ConvertsTheWholeTextOrThrows)
         bool ok;
         long value;
     };
-    const long_case longs[] = {{L"12", true, 12},  {L"-5", true, -5},  {L"12abc", false, 0}, {L"1,5", false, 0}, {L"0x10", false, 0},
-                               {L"", false, 0},    {L"1e3", false, 0}, {L"4 2", false, 0},   {L"2147483648", false, 0}};
+    const long_case longs[] = {{L"12", true, 12},  {L"-5", true, -5},   {L"12abc", false, 0},
+                               {L"1,5", false, 0}, {L"0x10", false, 0}, {L"", false, 0},
+                               {L"1e3", false, 0}, {L"4 2", false, 0},  {L"2147483648", false, 0}};
     for (const long_case& c : longs) {
         if (c.ok) {
             EXPECT_EQ(utils::from_string<long>(c.text), c.value);
         } else {
-            EXPECT_THROW(utils::from_string<long>(c.text), utils::bad_from_string_cast) << std::string(c.text.begin(), c.text.end());
+            EXPECT_THROW(utils::from_string<long>(c.text), utils::bad_from_string_cast)
+                << std::string(c.text.begin(), c.text.end());
         }
     }
     EXPECT_EQ(utils::from_string<double>(L"1e3"), 1000.0);
@@ -66,11 +68,10 @@ TEST(FieldTypeNames, UnknownTypesSayUnknown)
     EXPECT_EQ(utils::to_wstring(static_cast<esriFieldType>(12)), L"Unknown");
 }
 
-const char* const reader_script =
-    "dialog 700 120 40\n"
-    "  control 701 Edit \"\" 5 5 100 14\n"
-    "  control 2 Button \"Cancel\" 5 22 50 14\n"
-    "end\n";
+const char* const reader_script = "dialog 700 120 40\n"
+                                  "  control 701 Edit \"\" 5 5 100 14\n"
+                                  "  control 2 Button \"Cancel\" 5 22 50 14\n"
+                                  "end\n";
 
 class reader_dialog : public velkor::dialog_base {
 public:

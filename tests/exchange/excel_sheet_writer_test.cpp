@@ -40,7 +40,8 @@ std::string cells_by_openpyxl(const fs::path& workbook)
                              "for row in sheet.iter_rows():\n"
                              "    for c in row:\n"
                              "        if c.value is None and c.number_format == 'General': continue\n"
-                             "        print(f'{c.row},{c.column}: {type(c.value).__name__} {c.value!r} | {c.number_format} | {c.font.b}')\n";
+                             "        print(f'{c.row},{c.column}: {type(c.value).__name__} {c.value!r} | "
+                             "{c.number_format} | {c.font.b}')\n";
     return command_output("/usr/bin/python3 '" + script.string() + "' '" + workbook.string() + "'");
 }
 
@@ -69,9 +70,12 @@ protected:
                                {L"DRILLED", esriFieldTypeDate},
                                {L"NOTE", esriFieldTypeString, 20}});
         add_rows(wells_.get(),
-                 {{"POINT (1 2)", {VARIANT(L"00123"), VARIANT(123), VARIANT(2.5), VARIANT::make_date(ole_date(2024, 3, 5)), VARIANT(L"ok")}},
+                 {{"POINT (1 2)",
+                   {VARIANT(L"00123"), VARIANT(123), VARIANT(2.5), VARIANT::make_date(ole_date(2024, 3, 5)),
+                    VARIANT(L"ok")}},
                   {"POINT (3 4)",
-                   {VARIANT(L"A-7"), VARIANT(-4), VARIANT(0.125), VARIANT::make_date(ole_date(1999, 12, 31, 13, 30)), VARIANT::make_null()}}});
+                   {VARIANT(L"A-7"), VARIANT(-4), VARIANT(0.125), VARIANT::make_date(ole_date(1999, 12, 31, 13, 30)),
+                    VARIANT::make_null()}}});
     }
 
     std::vector<std::int32_t> indexes(const std::vector<std::wstring>& names) const
@@ -97,21 +101,22 @@ TEST_F(ExcelSheetWriter, OpenpyxlReadsBoldNamesNumbersDatesAndTextThatKeepsItsZe
     const fs::path book = dir_ / "wells.xlsx";
     // The dialog's order, not the table's.
     write(book, {L"N", L"CODE", L"DEPTH", L"DRILLED", L"NOTE"});
-    EXPECT_EQ(cells_by_openpyxl(book), "1,1: str 'N' | General | True\n"
-                                       "1,2: str 'CODE' | General | True\n"
-                                       "1,3: str 'DEPTH' | General | True\n"
-                                       "1,4: str 'DRILLED' | General | True\n"
-                                       "1,5: str 'NOTE' | General | True\n"
-                                       "2,1: int 123 | General | False\n"
-                                       "2,2: str '00123' | @ | False\n"
-                                       "2,3: float 2.5 | General | False\n"
-                                       "2,4: datetime datetime.datetime(2024, 3, 5, 0, 0) | yyyy-mm-dd | False\n"
-                                       "2,5: str 'ok' | @ | False\n"
-                                       "3,1: int -4 | General | False\n"
-                                       "3,2: str 'A-7' | @ | False\n"
-                                       "3,3: float 0.125 | General | False\n"
-                                       "3,4: datetime datetime.datetime(1999, 12, 31, 13, 30) | yyyy-mm-dd hh:mm:ss | False\n"
-                                       "3,5: NoneType None | @ | False\n");
+    EXPECT_EQ(cells_by_openpyxl(book),
+              "1,1: str 'N' | General | True\n"
+              "1,2: str 'CODE' | General | True\n"
+              "1,3: str 'DEPTH' | General | True\n"
+              "1,4: str 'DRILLED' | General | True\n"
+              "1,5: str 'NOTE' | General | True\n"
+              "2,1: int 123 | General | False\n"
+              "2,2: str '00123' | @ | False\n"
+              "2,3: float 2.5 | General | False\n"
+              "2,4: datetime datetime.datetime(2024, 3, 5, 0, 0) | yyyy-mm-dd | False\n"
+              "2,5: str 'ok' | @ | False\n"
+              "3,1: int -4 | General | False\n"
+              "3,2: str 'A-7' | @ | False\n"
+              "3,3: float 0.125 | General | False\n"
+              "3,4: datetime datetime.datetime(1999, 12, 31, 13, 30) | yyyy-mm-dd hh:mm:ss | False\n"
+              "3,5: NoneType None | @ | False\n");
     // Nothing but the workbook is left in the folder.
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_.path()))
@@ -129,10 +134,11 @@ TEST_F(ExcelSheetWriter, LibreOfficeConvertsTheWorkbookToTheSameRows)
     // Its own profile folder: the test may run as root or beside a running office.
     const fs::path profile = dir_ / "profile";
     command_output("cd '" + dir_.path().string() + "' && soffice -env:UserInstallation=file://" + profile.string() +
-        " --headless --convert-to csv --outdir '" + dir_.path().string() + "' '" + book.string() + "'");
-    EXPECT_EQ(read_text(dir_ / "wells.csv"), "CODE,N,DEPTH,DRILLED\n"
-                                             "00123,123,2.5,2024-03-05\n"
-                                             "A-7,-4,0.125,1999-12-31 13:30:00\n");
+                   " --headless --convert-to csv --outdir '" + dir_.path().string() + "' '" + book.string() + "'");
+    EXPECT_EQ(read_text(dir_ / "wells.csv"),
+              "CODE,N,DEPTH,DRILLED\n"
+              "00123,123,2.5,2024-03-05\n"
+              "A-7,-4,0.125,1999-12-31 13:30:00\n");
 }
 
 TEST_F(ExcelSheetWriter, ACancelledExportLeavesNoFileAndAnOlderWorkbookAsItWas)

@@ -116,8 +116,8 @@ std::vector<ReadBack> read_with_gdal(const std::filesystem::path& path, const ch
 {
     GDALAllRegister();
     const char* drivers[] = {driver, nullptr};
-    GDALDatasetUniquePtr dataset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY,
-                                                   *driver ? drivers : nullptr));
+    GDALDatasetUniquePtr dataset(
+        GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, *driver ? drivers : nullptr));
     if (!dataset)
         throw std::runtime_error("GDAL cannot open " + path.string());
     std::vector<ReadBack> result;
@@ -135,8 +135,7 @@ std::vector<ReadBack> read_with_gdal(const std::filesystem::path& path, const ch
     return result;
 }
 
-bool same_vertices(const OGRGeometry& found, const std::string& expected_wkt, double tolerance,
-                   std::string* difference)
+bool same_vertices(const OGRGeometry& found, const std::string& expected_wkt, double tolerance, std::string* difference)
 {
     OGRGeometry* raw = nullptr;
     OGRGeometryFactory::createFromWkt(expected_wkt.c_str(), nullptr, &raw);

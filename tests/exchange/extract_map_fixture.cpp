@@ -30,8 +30,8 @@ struct Column {
 
 // One layer in a new dataset of the driver, EPSG:4326, one row per shape;
 // each row's value of the single column is given as text.
-void write_layer(const char* driver, const fs::path& path, const char* name, OGRwkbGeometryType type, const Column& column,
-                 const std::vector<std::string>& shapes, const std::vector<std::string>& values)
+void write_layer(const char* driver, const fs::path& path, const char* name, OGRwkbGeometryType type,
+                 const Column& column, const std::vector<std::string>& shapes, const std::vector<std::string>& values)
 {
     GDALDriver* gdal_driver = GetGDALDriverManager()->GetDriverByName(driver);
     std::unique_ptr<GDALDataset> dataset(gdal_driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
@@ -83,10 +83,10 @@ ILayerPtr named(ILayerPtr layer, const std::wstring& name)
 const std::vector<std::string>& ExtractMapData::road_shapes()
 {
     static const std::vector<std::string> shapes{
-        "LINESTRING (10.1 50.5, 10.9 50.5)",   // crosses the area
+        "LINESTRING (10.1 50.5, 10.9 50.5)",  // crosses the area
         "LINESTRING (10.5 50.1, 10.5 50.45)",  // ends inside
         "LINESTRING (10.05 50.9, 10.15 50.95)",  // outside
-        "LINESTRING (10.9 50.1, 10.95 50.2)",    // outside
+        "LINESTRING (10.9 50.1, 10.95 50.2)",  // outside
     };
     return shapes;
 }
@@ -95,8 +95,8 @@ const std::vector<std::string>& ExtractMapData::parcel_shapes()
 {
     static const std::vector<std::string> shapes{
         "POLYGON ((10.25 50.25, 10.45 50.25, 10.45 50.45, 10.25 50.45, 10.25 50.25))",  // inside
-        "POLYGON ((10.6 50.6, 10.9 50.6, 10.9 50.9, 10.6 50.9, 10.6 50.6))",            // overlaps the edge
-        "POLYGON ((10.0 50.0, 10.1 50.0, 10.1 50.1, 10.0 50.1, 10.0 50.0))",            // outside
+        "POLYGON ((10.6 50.6, 10.9 50.6, 10.9 50.9, 10.6 50.9, 10.6 50.6))",  // overlaps the edge
+        "POLYGON ((10.0 50.0, 10.1 50.0, 10.1 50.1, 10.0 50.1, 10.0 50.0))",  // outside
     };
     return shapes;
 }
@@ -144,8 +144,10 @@ ExtractMapData::ExtractMapData(const fs::path& folder)
     std::vector<std::string> uses;
     for (const std::wstring& use : land_uses())
         uses.emplace_back(use.begin(), use.end());
-    write_layer("GPKG", src / "parcels.gpkg", "parcels", wkbPolygon, {"LANDUSE_CATEGORY", OFTString}, parcel_shapes(), uses);
-    write_layer("OpenFileGDB", src / "utility.gdb", "wells", wkbPoint, {"DEPTH", OFTReal}, well_shapes(), {"12.5", "30", "7.25"});
+    write_layer("GPKG", src / "parcels.gpkg", "parcels", wkbPolygon, {"LANDUSE_CATEGORY", OFTString}, parcel_shapes(),
+                uses);
+    write_layer("OpenFileGDB", src / "utility.gdb", "wells", wkbPoint, {"DEPTH", OFTReal}, well_shapes(),
+                {"12.5", "30", "7.25"});
     write_dem(src / "dem.tif");
 
     ILayerPtr roads = named(ILayerPtr(carto::make_feature_layer(open_class(src, L"roads").get())), L"Roads");
@@ -162,13 +164,15 @@ ExtractMapData::ExtractMapData(const fs::path& folder)
     }
     IGeoFeatureLayerPtr(parcels)->putref_Renderer(IFeatureRendererPtr(renderer).get());
 
-    ILayerPtr wells = named(ILayerPtr(carto::make_feature_layer(open_class(src / "utility.gdb", L"wells").get())), L"Wells");
+    ILayerPtr wells =
+        named(ILayerPtr(carto::make_feature_layer(open_class(src / "utility.gdb", L"wells").get())), L"Wells");
     auto group = com::make<carto::GroupLayer>();
     group->put_Name(L"Utilities");
     group->Add(wells.get());
 
-    ILayerPtr elevation = named(ILayerPtr(carto::make_raster_layer(carto::open_raster_file(com::path_text(src / "dem.tif")).get())),
-                                L"Elevation");
+    ILayerPtr elevation =
+        named(ILayerPtr(carto::make_raster_layer(carto::open_raster_file(com::path_text(src / "dem.tif")).get())),
+              L"Elevation");
     layers = {roads, named(ILayerPtr(parcels), L"Parcels"), ILayerPtr(group), elevation};
     for (const ILayerPtr& layer : layers)
         tree.add(layer.get(), LayerTree::root_id, true);
@@ -176,7 +180,8 @@ ExtractMapData::ExtractMapData(const fs::path& folder)
 
 ILayerPtr make_area_layer(const fs::path& folder)
 {
-    write_layer("GPKG", folder / "area.gpkg", "area", wkbPolygon, {"NAME", OFTString}, {ExtractMapData::clip_wkt()}, {"clip"});
+    write_layer("GPKG", folder / "area.gpkg", "area", wkbPolygon, {"NAME", OFTString}, {ExtractMapData::clip_wkt()},
+                {"clip"});
     IFeatureLayerPtr area = carto::make_feature_layer(open_class(folder / "area.gpkg", L"area").get());
     ILayerPtr layer = named(ILayerPtr(area), L"Area");
     IFeatureSelectionPtr(area)->SelectFeatures(nullptr, esriSelectionResultNew, false);

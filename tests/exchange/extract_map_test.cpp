@@ -43,9 +43,9 @@ namespace fs = std::filesystem;
 struct OutputKind {
     const char* label;
     int storage_type;
-    const char* path;       // under the test folder
-    const char* driver;     // what GDAL opens it with
-    bool renames_fields;    // LANDUSE_CATEGORY is too long for it
+    const char* path;  // under the test folder
+    const char* driver;  // what GDAL opens it with
+    bool renames_fields;  // LANDUSE_CATEGORY is too long for it
 };
 
 const OutputKind kinds[] = {
@@ -163,7 +163,8 @@ TEST_P(ExtractMapRun, TheRasterIsCutToTheAreasRectangleAndProjected)
 {
     const OutputKind& kind = GetParam();
     run_extraction(kind);
-    const fs::path folder = kind.storage_type == ExtractMap::shapefile_folder ? dir_ / kind.path / "dem.tif" : dir_ / "dem.tif";
+    const fs::path folder =
+        kind.storage_type == ExtractMap::shapefile_folder ? dir_ / kind.path / "dem.tif" : dir_ / "dem.tif";
     fs::path raster;
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.path().filename().string().rfind("dem_tif", 0) == 0 && entry.path().extension() != ".aux.xml")
@@ -274,7 +275,7 @@ TEST(ExtractMapFailure, ALayerThatCannotBeCopiedIsReportedAndTheOthersGoOn)
     std::vector<ui::modal_record> shown;
     {
         ui::scripted_answers answers;
-        answers.push(IDOK);   // go on after the roads
+        answers.push(IDOK);  // go on after the roads
         answers.push(IDYES);  // the parcels' field names
         job.run(tracker);
         shown = answers.shown();
@@ -389,7 +390,8 @@ TEST(ExtractMapFailure, AFailedRunRemovesEverythingItMadeAndNothingElse)
     // Into an existing file geodatabase: its own classes stay, the run's go.
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("OpenFileGDB");
     {
-        std::unique_ptr<GDALDataset> existing(driver->Create((dir / "kept.gdb").c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+        std::unique_ptr<GDALDataset> existing(
+            driver->Create((dir / "kept.gdb").c_str(), 0, 0, 0, GDT_Unknown, nullptr));
         ASSERT_TRUE(existing);
         existing->CreateLayer("earlier", nullptr, wkbPoint, nullptr);
     }
@@ -427,7 +429,8 @@ TEST(ExtractMapArea, ASelfCrossingAreaIsRepairedAndOneThatHoldsNoDataIsRefusedBe
          L"The extraction area meets no data of the chosen layers, so nothing was extracted."},
         {"no size", area_in_degrees("POLYGON ((10.2 50.2, 10.8 50.8, 10.5 50.5, 10.2 50.2))"),
          L"The extraction area is empty or has no size, so nothing was extracted."},
-        {"empty", area_in_degrees("POLYGON EMPTY"), L"The extraction area is empty or has no size, so nothing was extracted."},
+        {"empty", area_in_degrees("POLYGON EMPTY"),
+         L"The extraction area is empty or has no size, so nothing was extracted."},
         {"none", nullptr, L"The extraction area is empty or has no size, so nothing was extracted."},
     };
     for (const auto& c : cases) {
@@ -483,8 +486,9 @@ TEST(ExtractMapFailure, ALayerWhoseDataIsMissingIsNamedAndTheOthersAreExtracted)
         shown = answers.shown();
     }
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, L"Extraction of 'Lost' layer failed. Reason:\nThe data of this layer cannot be found.\n\n"
-                             L"Continue map extraction?");
+    EXPECT_EQ(shown[0].text,
+              L"Extraction of 'Lost' layer failed. Reason:\nThe data of this layer cannot be found.\n\n"
+              L"Continue map extraction?");
     ICompositeLayerPtr group{job.output_group_layer()};
     ASSERT_TRUE(group);
     EXPECT_EQ(group->Count(), 4);
@@ -617,7 +621,7 @@ TEST(ExtractMapFailure, ALayerThatMeetsAFullDiskIsNamedWithItsCauseAndNothingDam
         unsigned long limit;
         std::vector<int> answers;
         std::vector<std::string> failed_layers;  // named in the questions, in order
-        const char* run_failure;                 // how the run's failure begins; null when it finishes
+        const char* run_failure;  // how the run's failure begins; null when it finishes
     } cases[] = {
         // The first class's table does not fit; nor, at last, the layer file.
         {0, 100, {IDOK, IDYES, IDOK, IDOK, IDOK}, {"Roads", "Parcels", "Wells", "Elevation"}, "The layer file "},
@@ -672,12 +676,15 @@ TEST(ExtractMapFailure, ALayerThatMeetsAFullDiskIsNamedWithItsCauseAndNothingDam
         for (const auto& [layer, count] : classes) {
             std::string name = layer;
             name[0] = static_cast<char>(name[0] - 'A' + 'a');
-            const bool failed = std::find(c.failed_layers.begin(), c.failed_layers.end(), layer) != c.failed_layers.end();
+            const bool failed =
+                std::find(c.failed_layers.begin(), c.failed_layers.end(), layer) != c.failed_layers.end();
             EXPECT_EQ(has(info, "Layer name: " + name + "\n"), !failed) << name << "\n" << info;
             if (!failed)
                 EXPECT_TRUE(has(info, "Layer name: " + name + "\n") &&
-                            has(info.substr(info.find("Layer name: " + name + "\n")), "Feature Count: " + std::to_string(count) + "\n"))
-                    << name << "\n" << info;
+                            has(info.substr(info.find("Layer name: " + name + "\n")),
+                                "Feature Count: " + std::to_string(count) + "\n"))
+                    << name << "\n"
+                    << info;
         }
     }
 }

@@ -102,9 +102,9 @@ TEST_F(KMLExportOutput, ElementsStandInTheSchemasOrder)
     std::vector<std::vector<std::wstring>> placemarks;
     for (const auto& placemark : document.select(L"kml/Document/Folder/Folder/Placemark"))
         placemarks.push_back(child_tags(placemark));
-    EXPECT_EQ(placemarks, (std::vector<std::vector<std::wstring>>{{L"name", L"styleUrl", L"Polygon"},
-                                                                  {L"name", L"styleUrl", L"LineString"},
-                                                                  {L"name", L"Point"}}));
+    EXPECT_EQ(placemarks,
+              (std::vector<std::vector<std::wstring>>{
+                  {L"name", L"styleUrl", L"Polygon"}, {L"name", L"styleUrl", L"LineString"}, {L"name", L"Point"}}));
 }
 
 TEST_F(KMLExportOutput, CharactersXmlCannotHoldAreReplacedAndCounted)
@@ -112,7 +112,9 @@ TEST_F(KMLExportOutput, CharactersXmlCannotHoldAreReplacedAndCounted)
     {
         auto feature_class = workspace_->OpenFeatureClass(L"lns");
         auto feature = feature_class->GetFeature(1);
-        feature->put_Value(feature_class->FindField(L"NAME"), VARIANT(L"a\x01" L"b\x0b"));
+        feature->put_Value(feature_class->FindField(L"NAME"),
+                           VARIANT(L"a\x01"
+                                   L"b\x0b"));
         feature->Store();
     }
     layer_->put_Name(L"all\x1f");
@@ -224,8 +226,8 @@ TEST(KMLExportSideFiles, AnOutputNamedLikeADatabasesSideFileIsRefused)
     const std::string gpkg_before = read_file(dir / "data.gpkg");
     KMLOpts options;
     velkor::HeadlessProgressTracker tracker;
-    for (const char* output : {"data.gpkg-journal", "data.gpkg-wal", "data.gpkg-shm", "real.gpkg-journal",
-                               "REAL.GPKG-WAL"}) {
+    for (const char* output :
+         {"data.gpkg-journal", "data.gpkg-wal", "data.gpkg-shm", "real.gpkg-journal", "REAL.GPKG-WAL"}) {
         SCOPED_TRACE(output);
         Export2KMLWriter writer(nullptr, nullptr);
         try {
@@ -251,8 +253,9 @@ TEST(KMLExportRings, RingsWithoutAnAreaAsWrittenAreLeftOut)
     // them encloses anything.
     const std::map<std::wstring, std::vector<NamedShape>> polygons = {
         {L"pgs",
-         {{L"G1", "MULTIPOLYGON (((10 50, 11 50, 11 51, 10 51, 10 50), (10.5 50.5, 10.5000001 50.5, "
-                  "10.5 50.5000001, 10.5 50.5)), ((12 50, 12.0000002 50, 12 50.0000002, 12 50)))"},
+         {{L"G1",
+           "MULTIPOLYGON (((10 50, 11 50, 11 51, 10 51, 10 50), (10.5 50.5, 10.5000001 50.5, "
+           "10.5 50.5000001, 10.5 50.5)), ((12 50, 12.0000002 50, 12 50.0000002, 12 50)))"},
           {L"G2", "POLYGON ((20 50, 21 50, 21 51, 20 51, 20 50))"}}},
     };
     velkor::test::TempDir dir;
@@ -284,5 +287,6 @@ TEST(KMLExportRings, RingsWithoutAnAreaAsWrittenAreLeftOut)
     const auto found = velkor::test::read_with_gdal(dir / "out.kml", "KML");
     ASSERT_EQ(found.size(), 2u);
     for (const auto& feature : found)
-        EXPECT_NEAR(feature.geometry->toSurface()->get_Area(), 1.0, 1e-9) << std::string(feature.name.begin(), feature.name.end());
+        EXPECT_NEAR(feature.geometry->toSurface()->get_Area(), 1.0, 1e-9)
+            << std::string(feature.name.begin(), feature.name.end());
 }

@@ -16,7 +16,7 @@ inline std::filesystem::path write_text_file(const std::filesystem::path& path, 
 inline std::string kml_document(const std::string& content)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n" + content +
-           "\n</kml>\n";
+        "\n</kml>\n";
 }
 
 }  // namespace velkor::test

@@ -52,8 +52,8 @@ protected:
 
     std::vector<std::string> field_values(const char* kind, const char* field)
     {
-        GDALDatasetUniquePtr dataset(GDALDataset::Open((out_ / (std::string("tracks_") + kind + ".shp")).c_str(),
-                                                       GDAL_OF_VECTOR));
+        GDALDatasetUniquePtr dataset(
+            GDALDataset::Open((out_ / (std::string("tracks_") + kind + ".shp")).c_str(), GDAL_OF_VECTOR));
         std::vector<std::string> values;
         if (!dataset)
             return {"<no class>"};

@@ -29,7 +29,7 @@ std::string points_document(int count, const std::string& prefix)
     std::string content;
     for (int i = 0; i < count; ++i)
         content += "<Placemark><name>" + prefix + std::to_string(i) + "</name><Point><coordinates>" +
-                   std::to_string(i) + ",1</coordinates></Point></Placemark>";
+            std::to_string(i) + ",1</coordinates></Point></Placemark>";
     return kml_document("<Document>" + content + "</Document>");
 }
 
@@ -236,22 +236,17 @@ TEST_P(KMLImportAfterAKill, ASuccessfulNextRunLeavesItsClassAndNoSetAsideCopy)
         EXPECT_FALSE(entry.path().filename().string().starts_with(".imp_points")) << entry.path();
 }
 
-INSTANTIATE_TEST_SUITE_P(Containers, KMLImportAfterAKill,
-                         ::testing::Values(Container{"ShapefileFolder",
-                                                     [] { return gdb::new_shapefile_workspace_factory(); }, "data"},
-                                           Container{"GeoPackage", [] { return gdb::new_access_workspace_factory(); },
-                                                     "data.gpkg"},
-                                           Container{"FileGeodatabase",
-                                                     [] { return gdb::new_file_gdb_workspace_factory(); },
-                                                     "data.gdb"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Containers, KMLImportAfterAKill,
+    ::testing::Values(Container{"ShapefileFolder", [] { return gdb::new_shapefile_workspace_factory(); }, "data"},
+                      Container{"GeoPackage", [] { return gdb::new_access_workspace_factory(); }, "data.gpkg"},
+                      Container{"FileGeodatabase", [] { return gdb::new_file_gdb_workspace_factory(); }, "data.gdb"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(Containers, KMLImportReplacing,
-                         ::testing::Values(Container{"GeoPackage", [] { return gdb::new_access_workspace_factory(); },
-                                                     "data.gpkg"},
-                                           Container{"FileGeodatabase",
-                                                     [] { return gdb::new_file_gdb_workspace_factory(); },
-                                                     "data.gdb"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Containers, KMLImportReplacing,
+    ::testing::Values(Container{"GeoPackage", [] { return gdb::new_access_workspace_factory(); }, "data.gpkg"},
+                      Container{"FileGeodatabase", [] { return gdb::new_file_gdb_workspace_factory(); }, "data.gdb"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -16,8 +16,8 @@
 
 namespace {
 
-using velkor::test::KMLImportTest;
 using velkor::test::kml_document;
+using velkor::test::KMLImportTest;
 using velkor::test::write_text_file;
 
 std::string placemark(const std::string& name, const std::string& geometry)
@@ -71,14 +71,17 @@ void write_libkml_kmz(const std::filesystem::path& path)
         return;
     }
     velkor::test::write_zip(
-        path, {{"doc.kml", kml_document("<Document id=\"root_doc\">" + network_link("layers/places.kml") +
-                                        network_link("layers/roads.kml") + "</Document>")},
-               {"layers/places.kml", kml_document("<Document id=\"places\">" + placemark("p1", point(13.4, 52.5)) +
-                                                  placemark("p2", point(2.35, 48.86)) + "</Document>")},
-               {"layers/roads.kml",
-                kml_document("<Document id=\"roads\">" +
-                             placemark("r1", "<LineString><coordinates>0,0 1,1 2,1</coordinates></LineString>") +
-                             "</Document>")}});
+        path,
+        {{"doc.kml",
+          kml_document("<Document id=\"root_doc\">" + network_link("layers/places.kml") +
+                       network_link("layers/roads.kml") + "</Document>")},
+         {"layers/places.kml",
+          kml_document("<Document id=\"places\">" + placemark("p1", point(13.4, 52.5)) +
+                       placemark("p2", point(2.35, 48.86)) + "</Document>")},
+         {"layers/roads.kml",
+          kml_document("<Document id=\"roads\">" +
+                       placemark("r1", "<LineString><coordinates>0,0 1,1 2,1</coordinates></LineString>") +
+                       "</Document>")}});
 }
 
 TEST_F(KMLImportTest, AKmzOfNetworkLinksAsLibkmlWritesItImportsEveryLayer)
@@ -100,12 +103,14 @@ TEST_F(KMLImportTest, NetworkLinksAreFollowedInsideTheArchiveOnlyAndEachMemberOn
     velkor::test::write_zip(
         input,
         {{"files/photo.jpg", "\xFF\xD8\xFF\xE0 not XML"},
-         {"doc.kml", kml_document("<Document>" + placemark("main", point(1, 1)) + network_link("sub/a.kml") +
-                                  network_link("sub/a.kml") + network_link("http://example.com/remote.kml") +
-                                  network_link("../escape.kml") + network_link("sub/missing.kml") + "</Document>")},
+         {"doc.kml",
+          kml_document("<Document>" + placemark("main", point(1, 1)) + network_link("sub/a.kml") +
+                       network_link("sub/a.kml") + network_link("http://example.com/remote.kml") +
+                       network_link("../escape.kml") + network_link("sub/missing.kml") + "</Document>")},
          // a.kml links on relative to its own folder, and back to the main document.
-         {"sub/a.kml", kml_document("<Folder>" + placemark("a", point(2, 2)) + network_link("b.kml") +
-                                    network_link("../doc.kml") + "</Folder>")},
+         {"sub/a.kml",
+          kml_document("<Folder>" + placemark("a", point(2, 2)) + network_link("b.kml") + network_link("../doc.kml") +
+                       "</Folder>")},
          {"sub/b.kml", kml_document(placemark("b", point(3, 3)) + network_link("a.kml"))}});
     run(input);
     EXPECT_EQ(field_values("points", "Name"), (std::vector<std::string>{"main", "a", "b"}));
@@ -203,10 +208,10 @@ TEST_F(KMLImportTest, APlacemarkWithMalformedCoordinatesIsLeftOutNamedWithItsLin
         SCOPED_TRACE(c.coordinates);
         // The bad placemark's coordinates stand on line 4 of the file.
         const auto input = write_text_file(
-            in_ / "bad.kml", std::string("<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>\n") +
-                                 placemark("good", point(1, 1)) + "\n<Placemark><name>bad</name><Point>\n" +
-                                 "<coordinates>" + c.coordinates + "</coordinates></Point></Placemark>\n" +
-                                 placemark("also good", point(2, 2)) + "</Document></kml>");
+            in_ / "bad.kml",
+            std::string("<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document>\n") + placemark("good", point(1, 1)) +
+                "\n<Placemark><name>bad</name><Point>\n" + "<coordinates>" + c.coordinates +
+                "</coordinates></Point></Placemark>\n" + placemark("also good", point(2, 2)) + "</Document></kml>");
         const std::size_t earlier = tracker_.texts().size();
         run(input);
         const auto points = read("points");

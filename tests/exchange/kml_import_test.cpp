@@ -22,8 +22,8 @@
 
 namespace {
 
-using velkor::test::KMLImportTest;
 using velkor::test::kml_document;
+using velkor::test::KMLImportTest;
 using velkor::test::write_text_file;
 
 TEST_F(KMLImportTest, HandMadeFileWithNestedFoldersMultiGeometryAndCData)
@@ -61,7 +61,8 @@ TEST_F(KMLImportTest, HandMadeFileWithNestedFoldersMultiGeometryAndCData)
 
     auto lines = read("lines");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(velkor::test::same_vertices(*lines[0].geometry, "MULTILINESTRING ((0 0, 1 1), (2 2, 3 3, 4 2))", 1e-12));
+    EXPECT_TRUE(
+        velkor::test::same_vertices(*lines[0].geometry, "MULTILINESTRING ((0 0, 1 1), (2 2, 3 3, 4 2))", 1e-12));
 
     auto polygons = read("polygons");
     ASSERT_EQ(polygons.size(), 1u);
@@ -152,8 +153,10 @@ TEST_F(KMLImportTest, OptionsChooseTheFieldsZAndTheKindsCreated)
 
 TEST_F(KMLImportTest, KmzInAnyCaseIsUnpackedIntoAFolderThatGoesAway)
 {
-    const auto kml = write_text_file(in_ / "doc.kml", kml_document(
-        "<Placemark><name>a</name><LineString><coordinates>1,2 3,4</coordinates></LineString></Placemark>"));
+    const auto kml = write_text_file(
+        in_ / "doc.kml",
+        kml_document(
+            "<Placemark><name>a</name><LineString><coordinates>1,2 3,4</coordinates></LineString></Placemark>"));
     ASSERT_TRUE(velkor::kml::pack_kmz(kml, in_ / "TRACKS.KMZ"));
     run(in_ / "TRACKS.KMZ");
     EXPECT_EQ(field_values("lines", "Name"), std::vector<std::string>{"a"});
@@ -235,17 +238,16 @@ INSTANTIATE_TEST_SUITE_P(
                       corrupted},
         HostileImport{"truncated",
                       [](const auto& dir) {
-                          return write_text_file(dir / "cut.kml",
-                                                 kml_document("<Placemark><Point><coordinates>1,2</coordinates>")
-                                                     .substr(0, 120));
+                          return write_text_file(
+                              dir / "cut.kml",
+                              kml_document("<Placemark><Point><coordinates>1,2</coordinates>").substr(0, 120));
                       },
                       corrupted},
         HostileImport{"missing_file", [](const auto& dir) { return dir / "missing.kml"; }, corrupted},
-        HostileImport{"not_kml",
-                      [](const auto& dir) {
-                          return write_text_file(dir / "feed.kml", "<rss><channel><item/></channel></rss>");
-                      },
-                      L"is not a KML document"}),
+        HostileImport{
+            "not_kml",
+            [](const auto& dir) { return write_text_file(dir / "feed.kml", "<rss><channel><item/></channel></rss>"); },
+            L"is not a KML document"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

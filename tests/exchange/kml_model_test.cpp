@@ -54,7 +54,9 @@ TEST_F(KMLModel, CoordinateTuplesReadAsTheFileGivesThem)
         {"1.5,2.5", {{1.5, 2.5, 0}}, {1.5, 2.5, 0}},
         {"1,2 3,4 5,6", {{1, 2, 0}, {3, 4, 0}, {5, 6, 0}}, {1, 2, 0}},
         {"1,2,3 4,5,6", {{1, 2, 3}, {4, 5, 6}}, {1, 2, 3}},
-        {"\n   -122.08,37.42,10\n\t\t-122.09,37.43,11  \n", {{-122.08, 37.42, 10}, {-122.09, 37.43, 11}}, {-122.08, 37.42, 10}},
+        {"\n   -122.08,37.42,10\n\t\t-122.09,37.43,11  \n",
+         {{-122.08, 37.42, 10}, {-122.09, 37.43, 11}},
+         {-122.08, 37.42, 10}},
         {"1, 2 3 ,4", {{1, 2, 0}, {3, 4, 0}}, {1, 2, 0}},
         {"1e2,-2.5E-1", {{100, -0.25, 0}}, {100, -0.25, 0}},
         {"-180,-90,1e308 180,90", {{-180, -90, 1e308}, {180, 90, 0}}, {-180, -90, 1e308}},
@@ -95,16 +97,16 @@ TEST_F(KMLModel, CoordinatesAreReadWholeAndMalformedOnesAreRefusedWithTheirLine)
         std::string text;
         const wchar_t* reason;
     } refused[] = {
-        {"nan,1", L"is not a finite number"},  {"1,NaN", L"is not a finite number"},
-        {"inf,1", L"is not a finite number"},  {"1,2,-Infinity", L"is not a finite number"},
-        {"1e400,2", L"is not a finite number"}, {"1,-1e309", L"is not a finite number"},
-        {"1e-400,1", L"is not a finite number"}, {"1" + std::string(400, '0') + ",1", L"is not a finite number"},
+        {"nan,1", L"is not a finite number"},     {"1,NaN", L"is not a finite number"},
+        {"inf,1", L"is not a finite number"},     {"1,2,-Infinity", L"is not a finite number"},
+        {"1e400,2", L"is not a finite number"},   {"1,-1e309", L"is not a finite number"},
+        {"1e-400,1", L"is not a finite number"},  {"1" + std::string(400, '0') + ",1", L"is not a finite number"},
         {"0x10,0x10", L"is not a finite number"}, {"12abc,5", L"is not a finite number"},
-        {"x,y", L"is not a finite number"},    {"1,2 7 3,4", L"is not a longitude, a latitude"},
+        {"x,y", L"is not a finite number"},       {"1,2 7 3,4", L"is not a longitude, a latitude"},
         {"7", L"is not a longitude, a latitude"}, {"1,2,3,4", L"is not a longitude, a latitude"},
-        {"1,2,", L"is not a finite number"},   {"", L"it has no coordinates"},
-        {"  \n ", L"it has no coordinates"},   {"1,1e6", L"latitude \u00B190"},
-        {"1,1e308", L"latitude \u00B190"},     {"180.5,0", L"longitude \u00B1180"},
+        {"1,2,", L"is not a finite number"},      {"", L"it has no coordinates"},
+        {"  \n ", L"it has no coordinates"},      {"1,1e6", L"latitude \u00B190"},
+        {"1,1e308", L"latitude \u00B190"},        {"180.5,0", L"longitude \u00B1180"},
         {huge + ",1", L"longitude \u00B1180"},
     };
     for (const auto& c : refused) {
@@ -134,14 +136,21 @@ TEST_F(KMLModel, ElementsAreKnownByNamespaceAndLocalName)
     } cases[] = {
         {"prefixed", R"(<kml:kml xmlns:kml="http://www.opengis.net/kml/2.2"><kml:Document><kml:Placemark>
             <kml:name>a</kml:name><kml:Point><kml:coordinates>1,2</kml:coordinates></kml:Point></kml:Placemark>
-            </kml:Document></kml:kml>)", 1},
-        {"default_namespace", kml_document("<Placemark><name>a</name><Point><coordinates>1,2</coordinates></Point></Placemark>"), 1},
+            </kml:Document></kml:kml>)",
+         1},
+        {"default_namespace",
+         kml_document("<Placemark><name>a</name><Point><coordinates>1,2</coordinates></Point></Placemark>"), 1},
         {"older_namespace", R"(<k:kml xmlns:k="http://earth.google.com/kml/2.1"><k:Placemark><k:name>a</k:name>
-            <k:Point><k:coordinates>1,2</k:coordinates></k:Point></k:Placemark></k:kml>)", 1},
-        {"prefix_declared_below_the_root", R"(<kml xmlns="http://www.opengis.net/kml/2.2"><k:Document xmlns:k="http://www.opengis.net/kml/2.2">
-            <k:Placemark><k:name>a</k:name><Point><k:coordinates>1,2</k:coordinates></Point></k:Placemark></k:Document></kml>)", 1},
-        {"foreign_prefix", kml_document(R"(<x:Placemark xmlns:x="http://example.com/other"><x:name>a</x:name></x:Placemark>)"), 0},
-        {"foreign_default", kml_document(R"(<Placemark xmlns="http://example.com/other"><name>a</name></Placemark>)"), 0},
+            <k:Point><k:coordinates>1,2</k:coordinates></k:Point></k:Placemark></k:kml>)",
+         1},
+        {"prefix_declared_below_the_root",
+         R"(<kml xmlns="http://www.opengis.net/kml/2.2"><k:Document xmlns:k="http://www.opengis.net/kml/2.2">
+            <k:Placemark><k:name>a</k:name><Point><k:coordinates>1,2</k:coordinates></Point></k:Placemark></k:Document></kml>)",
+         1},
+        {"foreign_prefix",
+         kml_document(R"(<x:Placemark xmlns:x="http://example.com/other"><x:name>a</x:name></x:Placemark>)"), 0},
+        {"foreign_default", kml_document(R"(<Placemark xmlns="http://example.com/other"><name>a</name></Placemark>)"),
+         0},
         {"unbound_prefix", "<kml><p:Placemark><p:name>a</p:name></p:Placemark></kml>", 0},
     };
     for (const auto& c : cases) {
@@ -309,7 +318,8 @@ TEST_F(KMLModel, WritesWhatItReadsBack)
     XMLReader reader;
     reader.open(com::path_text(out));
     again.read(reader);
-    const auto& folder = dynamic_cast<const KMLFolder&>(*dynamic_cast<const KMLDocument&>(*again.children.at(0)).children.at(0));
+    const auto& folder =
+        dynamic_cast<const KMLFolder&>(*dynamic_cast<const KMLDocument&>(*again.children.at(0)).children.at(0));
     EXPECT_FALSE(folder.visibility);
     const auto& first = dynamic_cast<const KMLPlacemark&>(*folder.children.at(0));
     EXPECT_EQ(first.name, L"p & q");

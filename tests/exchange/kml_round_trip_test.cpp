@@ -28,11 +28,13 @@ using velkor::test::NamedShape;
 // Coordinates with at most six decimals survive the six-decimal KML text exactly.
 const std::map<std::wstring, std::vector<NamedShape>> shapes = {
     {L"pts", {{L"P1", "POINT (10.5 50.25)"}, {L"P2", "POINT (-73.985 40.748)"}}},
-    {L"lns", {{L"L1", "LINESTRING (10 50, 10.5 50.5, 11 50.25)"},
-              {L"L2", "MULTILINESTRING ((0 0, 1 1), (2 2, 3 3.5))"}}},
-    {L"pgs", {{L"G1", "POLYGON ((10 50, 11 50, 11 51, 10 51, 10 50), (10.2 50.2, 10.2 50.4, 10.4 50.4, 10.4 50.2, 10.2 50.2))"},
-              {L"G2", "MULTIPOLYGON (((0 0, 2 0, 2 2, 0 2, 0 0), (0.5 0.5, 0.5 1, 1 1, 1 0.5, 0.5 0.5)), "
-                      "((5 5, 6 5, 6 6, 5 6, 5 5)))"}}},
+    {L"lns",
+     {{L"L1", "LINESTRING (10 50, 10.5 50.5, 11 50.25)"}, {L"L2", "MULTILINESTRING ((0 0, 1 1), (2 2, 3 3.5))"}}},
+    {L"pgs",
+     {{L"G1", "POLYGON ((10 50, 11 50, 11 51, 10 51, 10 50), (10.2 50.2, 10.2 50.4, 10.4 50.4, 10.4 50.2, 10.2 50.2))"},
+      {L"G2",
+       "MULTIPOLYGON (((0 0, 2 0, 2 2, 0 2, 0 0), (0.5 0.5, 0.5 1, 1 1, 1 0.5, 0.5 0.5)), "
+       "((5 5, 6 5, 6 6, 5 6, 5 5)))"}}},
 };
 
 const std::string* expected_wkt(const std::wstring& name)

@@ -47,7 +47,6 @@ TEST_F(KmzArchive, PackedDocumentUnpacksAsTheFirstMemberAndTheFolderGoesWithIt)
         EXPECT_FALSE(scratch_is_empty());
     }
     EXPECT_TRUE(scratch_is_empty());
-
 }
 
 TEST_F(KmzArchive, TheMainDocumentIsDocKmlElseTheFirstKmlMember)
@@ -77,9 +76,10 @@ TEST_F(KmzArchive, TheMainDocumentIsDocKmlElseTheFirstKmlMember)
 
 TEST_F(KmzArchive, MembersUnpackOnDemandWithinOneLimitForTheWholeArchive)
 {
-    velkor::test::write_zip(dir_ / "in.kmz", {{"doc.kml", std::string(600, 'd')},
-                                              {"layers/a.kml", std::string(300, 'a')},
-                                              {"layers/b.kml", std::string(200, 'b')}});
+    velkor::test::write_zip(dir_ / "in.kmz",
+                            {{"doc.kml", std::string(600, 'd')},
+                             {"layers/a.kml", std::string(300, 'a')},
+                             {"layers/b.kml", std::string(200, 'b')}});
     KmzLimits limits;
     limits.max_unpacked_bytes = 1000;
     UnpackedKmz unpacked(dir_ / "in.kmz", limits);
@@ -163,8 +163,7 @@ KmzLimits small_limits(std::uintmax_t bytes, std::uint64_t members)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KmzHostile,
-    ::testing::Values(HostileCase{"not_a_zip", {}, {}},
-                      HostileCase{"parent_path", {{"../../x.kml", "<kml/>"}}, {}},
+    ::testing::Values(HostileCase{"not_a_zip", {}, {}}, HostileCase{"parent_path", {{"../../x.kml", "<kml/>"}}, {}},
                       HostileCase{"later_member_leaves", {{"doc.kml", "<kml/>"}, {"a/../../x.kml", "x"}}, {}},
                       HostileCase{"absolute_path", {{"/tmp/x.kml", "<kml/>"}}, {}},
                       HostileCase{"no_kml_member", {{"files/a.png", "png"}, {"readme.txt", "t"}}, {}},
@@ -191,7 +190,7 @@ TEST(KmzMemberNames, OnlyNamesInsideTheFolderAreSafe)
     const struct {
         const char* name;
         bool safe;
-    } cases[] = {{"doc.kml", true},     {"files/a..b.png", true}, {"..", false},       {"a/../../b", false},
+    } cases[] = {{"doc.kml", true},      {"files/a..b.png", true}, {"..", false},           {"a/../../b", false},
                  {"/etc/passwd", false}, {"C:\\x.kml", false},     {"a\\..\\..\\b", false}, {"", false}};
     for (const auto& c : cases)
         EXPECT_EQ(velkor::kml::member_name_is_safe(c.name), c.safe) << c.name;

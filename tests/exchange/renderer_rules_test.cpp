@@ -23,8 +23,11 @@ protected:
     {
         IWorkspacePtr gpkg = gdb::test::create_workspace(Kind::GeoPackage, dir_.path());
         source_ = create_table(gpkg.get(), L"src", esriGeometryPolygon,
-                               {{L"POPULATION", esriFieldTypeInteger}, {L"AREA_KM", esriFieldTypeDouble}, {L"LANDUSE", esriFieldTypeString, 8}});
-        target_ = create_table(gpkg.get(), L"dst", esriGeometryPolygon, {{L"POP", esriFieldTypeInteger}, {L"LAND_USE", esriFieldTypeString, 8}});
+                               {{L"POPULATION", esriFieldTypeInteger},
+                                {L"AREA_KM", esriFieldTypeDouble},
+                                {L"LANDUSE", esriFieldTypeString, 8}});
+        target_ = create_table(gpkg.get(), L"dst", esriGeometryPolygon,
+                               {{L"POP", esriFieldTypeInteger}, {L"LAND_USE", esriFieldTypeString, 8}});
         info_ = std::make_unique<TableTransformationInfo>(source_.get(), target_.get(), std::vector<int>{0, 1, 2, 4});
     }
 
@@ -39,7 +42,8 @@ TEST_F(RendererRules, SourceFieldsMapToTheirNewNamesIgnoringCaseAndDroppedOnesTo
     const struct {
         const wchar_t* source;
         const wchar_t* target;
-    } cases[] = {{L"POPULATION", L"POP"}, {L"population", L"POP"}, {L"LANDUSE", L"LAND_USE"}, {L"AREA_KM", L""}, {L"NONE", L""}};
+    } cases[] = {
+        {L"POPULATION", L"POP"}, {L"population", L"POP"}, {L"LANDUSE", L"LAND_USE"}, {L"AREA_KM", L""}, {L"NONE", L""}};
     for (const auto& c : cases)
         EXPECT_EQ(info_->map_field_name(c.source), c.target) << c.source;
     EXPECT_TRUE(info_->has_changed_field_names());

@@ -13,7 +13,8 @@
 
 namespace velkor::test {
 
-inline void write_zip(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& members)
+inline void write_zip(const std::filesystem::path& path,
+                      const std::vector<std::pair<std::string, std::string>>& members)
 {
     int error = 0;
     zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);

@@ -145,9 +145,7 @@ TEST_F(AutoSaveTest, AFailingSaveLeavesEverythingAsItWasAndSaysSoOnce)
         std::function<void(const fs::path&, const fs::path&)> mend_it;
     } cases[] = {
         {"the backup's name is taken by a folder",
-         [](const fs::path&, const fs::path& backup) {
-             fs::create_directories(backup / "keep");
-         },
+         [](const fs::path&, const fs::path& backup) { fs::create_directories(backup / "keep"); },
          [](const fs::path&, const fs::path& backup) { fs::remove_all(backup); }},
         {"the document's folder became a file",
          [](const fs::path& maps, const fs::path&) {
@@ -289,16 +287,12 @@ TEST_F(AutoSaveTest, StaleBuffersOfAKilledSaveGoWhenTheDocumentOpens)
         const char* name;
         bool old, removed;
     } files[] = {
-        {"vkas123456.mxd", true, true},
-        {"vksA1F0.tmp", true, true},
+        {"vkas123456.mxd", true, true},     {"vksA1F0.tmp", true, true},
         {"vkas654321.mxd", false, false},  // another velkormap may be saving right now
-        {"vks00FF.tmp", false, false},
-        {"vkas12345.mxd", true, false},     // not our naming
-        {"vkas1234567.mxd", true, false},
-        {"vkas12345x.mxd", true, false},
+        {"vks00FF.tmp", false, false},      {"vkas12345.mxd", true, false},  // not our naming
+        {"vkas1234567.mxd", true, false},   {"vkas12345x.mxd", true, false},
         {"vkas123456.mxdtmp", true, false},  // a parked document of a replace: the user's data
-        {"vksa1f0.tmp", true, false},
-        {"vksA1F0.tmp.bak", true, false},
+        {"vksa1f0.tmp", true, false},       {"vksA1F0.tmp.bak", true, false},
         {"my_vks0000.tmp", true, false},
     };
     for (const auto& f : files) {

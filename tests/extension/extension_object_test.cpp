@@ -48,8 +48,10 @@ TEST_F(ExtensionObject, DescribesItselfForTheExtensionsList)
     EXPECT_EQ(extension->ProductName(), L"Velkor Pro");
     const std::wstring description = extension->Description();
     EXPECT_EQ(description.substr(0, description.find(L"\r\n")), L"Velkor Pro 5.0.0 (Build 410)");
-    EXPECT_NE(description.find(L"\r\n\r\nProvides useful tools for vector spatial analysis, shape conversion\r\nand table management."),
-              std::wstring::npos);
+    EXPECT_NE(
+        description.find(
+            L"\r\n\r\nProvides useful tools for vector spatial analysis, shape conversion\r\nand table management."),
+        std::wstring::npos);
     EXPECT_EQ(extension->State(), esriESUnavailable);
 }
 
@@ -87,7 +89,8 @@ TEST_F(ExtensionObject, OwnsThePollerOnlyWhileEnabled)
 {
     auto extension = com::make<CVelkorProExtension>();
     const std::pair<esriExtensionState, bool> steps[] = {
-        {esriESEnabled, true}, {esriESEnabled, true}, {esriESDisabled, false}, {esriESEnabled, true}, {esriESUnavailable, true},
+        {esriESEnabled, true}, {esriESEnabled, true},     {esriESDisabled, false},
+        {esriESEnabled, true}, {esriESUnavailable, true},
     };
     for (const auto& [state, polling] : steps) {
         extension->put_State(state);
@@ -134,9 +137,9 @@ TEST_F(ExtensionObject, DamagedDataIsRefusedAndChangesNothing)
     com::ptr<CVelkorProExtension> extension;
     auto application = start(extension, esriESEnabled);
     const std::vector<std::vector<std::uint8_t>> damaged = {
-        {},                                      // empty
-        {3, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0},    // unknown format
-        {1, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0},    // no such state
+        {},  // empty
+        {3, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0},  // unknown format
+        {1, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0},  // no such state
         {1, 0, 0, 0, 2, 0, 0, 0, 255, 255, 255, 255},  // more data than there is
     };
     for (const auto& bytes : damaged) {
@@ -152,12 +155,13 @@ TEST_F(ExtensionObject, OlderDataOpensAndDamagedCalloutSettingsAreReported)
     auto application = start(extension, esriESEnabled);
     // Format 1 with an empty block: what documents held before the callout
     // settings were written.
-    EXPECT_NO_THROW(extension->Load(com::make<com::MemoryStream>(
-        std::vector<std::uint8_t>{1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0})));
+    EXPECT_NO_THROW(
+        extension->Load(com::make<com::MemoryStream>(std::vector<std::uint8_t>{1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0})));
     EXPECT_EQ(extension->State(), esriESDisabled);
     // Format 2 whose settings end after the entry count.
     try {
-        extension->Load(com::make<com::MemoryStream>(std::vector<std::uint8_t>{2, 0, 0, 0, 1, 0, 0, 0, 3, 0, 1, 0, 0, 0}));
+        extension->Load(
+            com::make<com::MemoryStream>(std::vector<std::uint8_t>{2, 0, 0, 0, 1, 0, 0, 0, 3, 0, 1, 0, 0, 0}));
         ADD_FAILURE() << "damaged callout settings were not reported";
     } catch (const _com_error& error) {
         EXPECT_EQ(error.Error(), E_FAIL);

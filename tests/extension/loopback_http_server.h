@@ -25,7 +25,8 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
         if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ::listen(listener_, 8) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
             throw std::runtime_error("no loopback socket");
         port_ = ntohs(address.sin_port);
         worker_ = std::thread([this] { serve(); });
@@ -66,8 +67,10 @@ private:
                 continue;
             ++requests_;
             read_request(client);
-            const std::string head = "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Type: application/rss+xml\r\n"
-                                     "Content-Length: " + std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n";
+            const std::string head = "HTTP/1.1 " + std::to_string(status_) +
+                " X\r\nContent-Type: application/rss+xml\r\n"
+                "Content-Length: " +
+                std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n";
             send_all(client, head);
             send_all(client, body_);
             ::close(client);

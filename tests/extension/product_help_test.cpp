@@ -34,7 +34,8 @@ TEST_F(ProductHelp, SaysSoWhenTheHelpPagesAreNotInstalled)
     for (const auto& page : {missing, folder.path()}) {
         ui::dialog_driver driver;
         show_product_help(page, product_help_topic);
-        EXPECT_EQ(driver.last_message(), L"The Velkor Pro help pages are not installed: " + com::path_text(page) + L" was not found.");
+        EXPECT_EQ(driver.last_message(),
+                  L"The Velkor Pro help pages are not installed: " + com::path_text(page) + L" was not found.");
         for (const auto& record : driver.shown())
             EXPECT_NE(record.window, "help");
     }

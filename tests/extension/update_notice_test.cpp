@@ -198,8 +198,8 @@ TEST_F(UpdateNotice, VersionsReadAsTheFeedWritesThem)
         const wchar_t* read;
     };
     const version_case cases[] = {
-        {L"5.1", L"5.1.0.0"},           {L"5..1", L"5.1.0.0"},         {L"5.1.0.1.7", L"5.1.0.1"},
-        {L"6.2beta.3", L"6.2.3.0"},     {L"", L"0.0.0.0"},              {L"70000.1", L"4464.1.0.0"},
+        {L"5.1", L"5.1.0.0"},       {L"5..1", L"5.1.0.0"}, {L"5.1.0.1.7", L"5.1.0.1"},
+        {L"6.2beta.3", L"6.2.3.0"}, {L"", L"0.0.0.0"},     {L"70000.1", L"4464.1.0.0"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(version_to_string(parse_version(c.text), 4), c.read) << std::wstring(c.text);

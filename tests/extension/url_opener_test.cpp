@@ -94,7 +94,8 @@ TEST_F(UrlOpener, HandsOnlyHelpPagesOfThisMachineOnAsFileAddresses)
     std::filesystem::create_directories(folder / "pages");
     std::ofstream(folder / "pages" / "calc size.html") << "<html></html>";
     std::ofstream(folder / "pages" / "notes.txt") << "not a page";
-    const std::filesystem::path refused[] = {folder / "pages" / "missing.html", folder / "pages", folder / "pages" / "notes.txt", {}};
+    const std::filesystem::path refused[] = {
+        folder / "pages" / "missing.html", folder / "pages", folder / "pages" / "notes.txt", {}};
     for (const auto& page : refused)
         EXPECT_FALSE(open_help_page(page, L"10001")) << page;
     // The path is made canonical, and the fragment is the topic.
@@ -103,7 +104,8 @@ TEST_F(UrlOpener, HandsOnlyHelpPagesOfThisMachineOnAsFileAddresses)
     auto opened = wait_for(2);
     ASSERT_EQ(opened.size(), 2u);
     std::sort(opened.begin(), opened.end(), [](const auto& a, const auto& b) { return a.url < b.url; });
-    const std::string expected = "file://" + std::filesystem::canonical(folder / "pages").string() + "/calc%20size.html";
+    const std::string expected =
+        "file://" + std::filesystem::canonical(folder / "pages").string() + "/calc%20size.html";
     EXPECT_EQ(opened[0].url, expected);
     EXPECT_EQ(opened[1].url, expected + "#10001");
     EXPECT_FALSE(opened[1].new_window);

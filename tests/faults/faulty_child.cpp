@@ -60,9 +60,7 @@ std::thread copier(int fd, fs::path path)
 Child::Child(pid_t pid, fs::path out, fs::path err) : pid_(pid), out_(std::move(out)), err_(std::move(err)) {}
 
 Child::Child(Child&& other) noexcept
-    : pid_(std::exchange(other.pid_, -1)),
-      out_(std::move(other.out_)),
-      err_(std::move(other.err_)),
+    : pid_(std::exchange(other.pid_, -1)), out_(std::move(other.out_)), err_(std::move(other.err_)),
       copiers_(std::move(other.copiers_))
 {
 }

@@ -51,8 +51,7 @@ TEST_F(FullDisk, AToolOutputThatDoesNotFitFailsAndLeavesTheEarlierOutputAndInput
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output);
         // An earlier result under the output's name, and a class beside it.
-        const Finished earlier =
-            velkorgp({"run", "VelkorPro_Multipart2Singlepart", at("in/few.shp"), at(c.output)});
+        const Finished earlier = velkorgp({"run", "VelkorPro_Multipart2Singlepart", at("in/few.shp"), at(c.output)});
         ASSERT_EQ(earlier.exit_code, 0) << earlier.out << earlier.err;
         if (!c.container.empty())
             write_parts(dir_.path(), c.container + "/kept", 5);
@@ -61,12 +60,11 @@ TEST_F(FullDisk, AToolOutputThatDoesNotFitFailsAndLeavesTheEarlierOutputAndInput
 
         // Room for what is there and the registry, not for 40000 new points.
         ChildSetup full;
-        full.file_size_limit =
-            std::max({largest_file(dir_ / "shapes"), largest_file(registry()),
-                      c.container.empty() ? 0ul : largest_file(dir_ / c.container)}) +
+        full.file_size_limit = std::max({largest_file(dir_ / "shapes"), largest_file(registry()),
+                                         c.container.empty() ? 0ul : largest_file(dir_ / c.container)}) +
             (256ul << 10);
-        const Finished run = velkorgp(
-            {"run", "VelkorPro_Multipart2Singlepart", "--overwrite", at("in/parts.shp"), at(c.output)}, full);
+        const Finished run =
+            velkorgp({"run", "VelkorPro_Multipart2Singlepart", "--overwrite", at("in/parts.shp"), at(c.output)}, full);
         EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
         EXPECT_TRUE(contains(run.out, "ERROR: ")) << run.out << run.err;
 
@@ -77,8 +75,8 @@ TEST_F(FullDisk, AToolOutputThatDoesNotFitFailsAndLeavesTheEarlierOutputAndInput
         EXPECT_EQ(folder_bytes(dir_ / "in"), inputs);
 
         // Nothing is left locked or half done for the next run.
-        const Finished again = velkorgp(
-            {"run", "VelkorPro_Multipart2Singlepart", "--overwrite", at("in/parts.shp"), at(c.output)});
+        const Finished again =
+            velkorgp({"run", "VelkorPro_Multipart2Singlepart", "--overwrite", at("in/parts.shp"), at(c.output)});
         ASSERT_EQ(again.exit_code, 0) << again.out << again.err;
         EXPECT_EQ(gp::test::read_layer(dir_.path(), c.output).features.size(), 40000u);
     }
@@ -152,9 +150,9 @@ TEST_F(FullDisk, AHiveThatDoesNotFitKeepsItsValuesAndTakesTheNextWrite)
     EXPECT_EQ(files_after, files_before);
     EXPECT_EQ(win::registry_key::open(HKEY_CURRENT_USER, L"Software\\Kept").string_value(L"Name"), L"earlier value");
 
-    EXPECT_EQ(RegSetValueExW(HKEY_CURRENT_USER, L"Large", 0, REG_BINARY, large.data(),
-                             static_cast<DWORD>(large.size())),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegSetValueExW(HKEY_CURRENT_USER, L"Large", 0, REG_BINARY, large.data(), static_cast<DWORD>(large.size())),
+        ERROR_SUCCESS);
 }
 
 TEST_F(FullDisk, ARegistrationThatDoesNotFitFailsTheRunAndKeepsTheHive)
@@ -173,9 +171,9 @@ TEST_F(FullDisk, ARegistrationThatDoesNotFitFailsTheRunAndKeepsTheHive)
 
     const Finished again = velkorgp({"list"});
     EXPECT_EQ(again.exit_code, 0) << again.err;
-    EXPECT_EQ(win::registry_key::open(HKEY_CLASSES_ROOT, L"CLSID\\{11111111-2222-3333-4444-555555555555}")
-                  .string_value(L""),
-              L"another program's class");
+    EXPECT_EQ(
+        win::registry_key::open(HKEY_CLASSES_ROOT, L"CLSID\\{11111111-2222-3333-4444-555555555555}").string_value(L""),
+        L"another program's class");
 }
 
 }  // namespace

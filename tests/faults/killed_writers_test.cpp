@@ -73,8 +73,8 @@ TEST_F(KilledWriters, AToolKilledWhileWritingLeavesTheEarlierClassesUnderTheirNa
         // The next opening by the program finishes what the killed run left.
         {
             IWorkspacePtr opened = container.ends_with(".gpkg")
-                                       ? gdb::new_access_workspace_factory()->OpenFromFile((dir_ / container).wstring())
-                                       : gdb::new_file_gdb_workspace_factory()->OpenFromFile((dir_ / container).wstring());
+                ? gdb::new_access_workspace_factory()->OpenFromFile((dir_ / container).wstring())
+                : gdb::new_file_gdb_workspace_factory()->OpenFromFile((dir_ / container).wstring());
             ASSERT_TRUE(opened);
         }
         // Besides the classes as they were, at most the killed run's own

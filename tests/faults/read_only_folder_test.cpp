@@ -26,7 +26,7 @@ bool contains(const std::string& text, const std::string& part)
 }
 
 constexpr fs::perms read_only = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
 constexpr fs::perms writable = read_only | fs::perms::owner_write;
 
 struct Window {
@@ -83,9 +83,9 @@ TEST_F(ReadOnlyFolder, AToolWhoseOutputFolderTurnsReadOnlyFailsSayingSoOrFinishe
 
         ChildSetup user;
         user.unprivileged = true;
-        Child run = start(VELKORGP_PATH,
-                          {"run", "VelkorPro_Multipart2Singlepart", "--overwrite", at("in/parts.shp"), at(output)},
-                          user);
+        Child run =
+            start(VELKORGP_PATH,
+                  {"run", "VelkorPro_Multipart2Singlepart", "--overwrite", at("in/parts.shp"), at(output)}, user);
         // Stopped mid-run while the folder changes: the change cannot come
         // after the end, however fast the run.
         ASSERT_TRUE(wait_until([&] { return contains(run.error_text(), "Running VelkorPro_Multipart2Singlepart"); }))
@@ -109,8 +109,8 @@ TEST_F(ReadOnlyFolder, AToolWhoseOutputFolderTurnsReadOnlyFailsSayingSoOrFinishe
         }
         {
             // What the next opening finds.
-            const Finished next = velkorgp({"run", "VelkorPro_Multipart2Singlepart", at("in/few.shp"),
-                                            at(c.container + "/next")});
+            const Finished next =
+                velkorgp({"run", "VelkorPro_Multipart2Singlepart", at("in/few.shp"), at(c.container + "/next")});
             ASSERT_EQ(next.exit_code, 0) << next.out << next.err;
             EXPECT_FALSE(contains(next.out + next.err, "interrupted")) << next.out << next.err;
         }
@@ -186,9 +186,8 @@ int save_into_read_only_geopackage(const fs::path& folder)
     IWorkspaceEditPtr edit(workspace);
     IFeatureClassPtr fresh = IFeatureWorkspacePtr(workspace)->OpenFeatureClass(L"fresh");
     edit->StartEditing(false);
-    IGeometryPtr shape = IFeatureClassPtr(IFeatureWorkspacePtr(workspace)->OpenFeatureClass(L"kept"))
-                             ->GetFeature(1)
-                             ->ShapeCopy();
+    IGeometryPtr shape =
+        IFeatureClassPtr(IFeatureWorkspacePtr(workspace)->OpenFeatureClass(L"kept"))->GetFeature(1)->ShapeCopy();
     for (int i = 0; i < 3; ++i) {
         IFeaturePtr feature = fresh->CreateFeature();
         feature->putref_Shape(shape);
@@ -212,8 +211,8 @@ TEST_F(ReadOnlyFolder, RowsSavedIntoAGeoPackageWhoseFolderTurnedReadOnlyFailSayi
 
     // The failed save left SQLite's journal; the first writer to open the
     // file rolls it back.
-    gp::test::GdalDatasetPtr writer(static_cast<GDALDataset*>(GDALOpenEx(
-        (dir_ / "out" / "data.gpkg").c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr)));
+    gp::test::GdalDatasetPtr writer(static_cast<GDALDataset*>(
+        GDALOpenEx((dir_ / "out" / "data.gpkg").c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr)));
     ASSERT_TRUE(writer);
     writer.reset();
     EXPECT_EQ(all_rows(dir_.path(), "out/data.gpkg"), before);

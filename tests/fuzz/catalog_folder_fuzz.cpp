@@ -18,8 +18,16 @@ namespace {
 namespace fs = std::filesystem;
 
 // Where the input goes, chosen by its first byte.
-constexpr std::array<const char*, 10> file_names{
-    "x.shp", "x.dbf", "x.shx", "x.tif", "x.img", "x.gpkg", "x.lyr", "x.gdb/a00000001.gdbtable", "x.gdb/a00000004.gdbtable", "hdr/hdr.adf"};
+constexpr std::array<const char*, 10> file_names{"x.shp",
+                                                 "x.dbf",
+                                                 "x.shx",
+                                                 "x.tif",
+                                                 "x.img",
+                                                 "x.gpkg",
+                                                 "x.lyr",
+                                                 "x.gdb/a00000001.gdbtable",
+                                                 "x.gdb/a00000004.gdbtable",
+                                                 "hdr/hdr.adf"};
 
 void try_catalog(const std::function<void()>& step)
 {
@@ -55,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::remove_all(folder, error);
     const fs::path file = folder / file_names[data[0] % file_names.size()];
     fs::create_directories(file.parent_path(), error);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data + 2), static_cast<std::streamsize>(size - 2));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data + 2), static_cast<std::streamsize>(size - 2));
     // Odd second bytes put a FIFO beside it, which nothing may open.
     if (data[1] & 1) {
         const fs::path fifo = folder / file_names[(data[1] >> 1) % file_names.size()];

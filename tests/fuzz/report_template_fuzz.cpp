@@ -46,7 +46,8 @@ public:
         IMapPtr map = IMxDocumentPtr(application_->Document())->FocusMap();
         map->putref_SpatialReference(reference_);
         add_layer(*map, L"parcels", esriGeometryPolygon,
-                  {"POLYGON((0 0,0 50,100 50,100 0,0 0))", "MULTIPOLYGON(((120 0,120 40,200 40,200 0,120 0)),((0 -80,0 -20,60 -20,0 -80)))"});
+                  {"POLYGON((0 0,0 50,100 50,100 0,0 0))",
+                   "MULTIPOLYGON(((120 0,120 40,200 40,200 0,120 0)),((0 -80,0 -20,60 -20,0 -80)))"});
         add_layer(*map, L"wells", esriGeometryPoint, {"POINT(30 20)"});
         add_layer(*map, L"roads", esriGeometryPolyline, {"LINESTRING(-10 60,90 70,210 60)"});
         tsl_ReportManager_OnCreate(application_);

@@ -20,8 +20,10 @@ struct Database {
         if (sqlite3_open(":memory:", &db) != SQLITE_OK)
             std::abort();
         sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 1 << 20);
-        sqlite3_progress_handler(db, 1000, [](void* steps) { return ++*static_cast<int*>(steps) > 1000 ? 1 : 0; }, &steps);
-        sqlite3_exec(db, "CREATE TABLE t(a, b, \"c d\"); INSERT INTO t VALUES (1, 'x', 2.5), (2, 'y', NULL);", nullptr, nullptr, nullptr);
+        sqlite3_progress_handler(
+            db, 1000, [](void* steps) { return ++*static_cast<int*>(steps) > 1000 ? 1 : 0; }, &steps);
+        sqlite3_exec(db, "CREATE TABLE t(a, b, \"c d\"); INSERT INTO t VALUES (1, 'x', 2.5), (2, 'y', NULL);", nullptr,
+                     nullptr, nullptr);
     }
     ~Database() { sqlite3_close(db); }
     int steps = 0;

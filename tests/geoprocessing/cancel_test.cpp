@@ -30,9 +30,9 @@ protected:
         // The test factory is served by this process and registered in its
         // category, as an installer registers a library.
         register_test_function_factory();
-        win::registry_key::create(HKEY_CLASSES_ROOT, L"CLSID\\" + com::to_wstring(CLSID_TestFunctionFactory) +
-                                                         L"\\Implemented Categories\\" +
-                                                         com::to_wstring(CATID_GPFunctionFactories));
+        win::registry_key::create(HKEY_CLASSES_ROOT,
+                                  L"CLSID\\" + com::to_wstring(CLSID_TestFunctionFactory) +
+                                      L"\\Implemented Categories\\" + com::to_wstring(CATID_GPFunctionFactories));
         table_ = create_table(create_geopackage(dir_.path()), L"rows", {{L"value", esriFieldTypeInteger}});
     }
     // Other tests of this process see only the factories they register.

@@ -76,7 +76,8 @@ TEST(FunctionFactory, NamesEveryToolInKeyOrderWithItsTexts)
 TEST(FunctionFactory, EveryToolsHelpIdLeadsToItsPageAndAnchor)
 {
     for (const auto& row : tool_table) {
-        const std::filesystem::path page = velkor::help_page_of(velkor::help_folder(), static_cast<unsigned>(row.help_id));
+        const std::filesystem::path page =
+            velkor::help_page_of(velkor::help_folder(), static_cast<unsigned>(row.help_id));
         ASSERT_FALSE(page.empty()) << "no page for " << row.help_id;
         std::ifstream in(page);
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

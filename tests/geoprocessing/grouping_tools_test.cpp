@@ -13,43 +13,47 @@ class GroupingTools : public ToolFixture {
 protected:
     void SetUp() override
     {
-        write_layer(dir_.path(), {"wells.shp",
-                                  wkbPoint,
-                                  {{"BASIN", OFTString}},
-                                  {{"POINT (10 160)", "north"},
-                                   {"POINT (210 10)", "south"},
-                                   {"POINT (90 170)", "north"},
-                                   {"POINT (290 20)", "south"},
-                                   {"POINT (50 195)", "north"},
-                                   {"POINT (250 90)", "south"},
-                                   {"POINT (250 40)", "south"}},
-                                  utm33});
+        write_layer(dir_.path(),
+                    {"wells.shp",
+                     wkbPoint,
+                     {{"BASIN", OFTString}},
+                     {{"POINT (10 160)", "north"},
+                      {"POINT (210 10)", "south"},
+                      {"POINT (90 170)", "north"},
+                      {"POINT (290 20)", "south"},
+                      {"POINT (50 195)", "north"},
+                      {"POINT (250 90)", "south"},
+                      {"POINT (250 40)", "south"}},
+                     utm33});
         // Corners of two squares, listed out of their order along the boundary.
-        write_layer(dir_.path(), {"in.gdb/corners",
-                                  wkbPoint,
-                                  {{"plot", OFTString}, {"seq", OFTInteger}},
-                                  {{"POINT (0 0)", "a", "1"},
-                                   {"POINT (10 10)", "a", "3"},
-                                   {"POINT (10 0)", "a", "2"},
-                                   {"POINT (0 10)", "a", "4"},
-                                   {"POINT (20 0)", "b", "1"},
-                                   {"POINT (22 0)", "b", "2"},
-                                   {"POINT (22 2)", "b", "3"},
-                                   {"POINT (20 2)", "b", "4"}},
-                                  utm33});
-        write_layer(dir_.path(), {"in.gpkg/sides",
-                                  wkbLineString,
-                                  {{"plot", OFTString}},
-                                  {{"LINESTRING (0 0,10 0)", "a"},
-                                   {"LINESTRING (10 0,10 10)", "a"},
-                                   {"LINESTRING (10 10,0 10)", "a"},
-                                   {"LINESTRING (0 10,0 0)", "a"}},
-                                  utm33});
-        write_layer(dir_.path(), {"crossing.shp",
-                                  wkbLineString,
-                                  {},
-                                  {{"LINESTRING (0 0,10 10)"}, {"LINESTRING (0 10,10 0)"}, {"LINESTRING (0 0,0 10)"}},
-                                  utm33});
+        write_layer(dir_.path(),
+                    {"in.gdb/corners",
+                     wkbPoint,
+                     {{"plot", OFTString}, {"seq", OFTInteger}},
+                     {{"POINT (0 0)", "a", "1"},
+                      {"POINT (10 10)", "a", "3"},
+                      {"POINT (10 0)", "a", "2"},
+                      {"POINT (0 10)", "a", "4"},
+                      {"POINT (20 0)", "b", "1"},
+                      {"POINT (22 0)", "b", "2"},
+                      {"POINT (22 2)", "b", "3"},
+                      {"POINT (20 2)", "b", "4"}},
+                     utm33});
+        write_layer(dir_.path(),
+                    {"in.gpkg/sides",
+                     wkbLineString,
+                     {{"plot", OFTString}},
+                     {{"LINESTRING (0 0,10 0)", "a"},
+                      {"LINESTRING (10 0,10 10)", "a"},
+                      {"LINESTRING (10 10,0 10)", "a"},
+                      {"LINESTRING (0 10,0 0)", "a"}},
+                     utm33});
+        write_layer(dir_.path(),
+                    {"crossing.shp",
+                     wkbLineString,
+                     {},
+                     {{"LINESTRING (0 0,10 10)"}, {"LINESTRING (0 10,10 0)"}, {"LINESTRING (0 0,0 10)"}},
+                     utm33});
         create_container(dir_.path(), "out.gpkg");
         create_container(dir_.path(), "out.gdb");
     }
@@ -150,10 +154,11 @@ TEST_F(GroupingTools, OneShapePerGroup)
 
 TEST_F(GroupingTools, ABufferedHullGrowsByTheSizeInTheDatasUnits)
 {
-    ASSERT_TRUE(run_tool(L"ConvexHull", {{L"in_features", at("in.gdb/corners")},
-                                         {L"out_feature_class", at("out.gpkg/grown")},
-                                         {L"group_by_field", L"plot"},
-                                         {L"buffer_size", L"1 Kilometers"}})
+    ASSERT_TRUE(run_tool(L"ConvexHull",
+                         {{L"in_features", at("in.gdb/corners")},
+                          {L"out_feature_class", at("out.gpkg/grown")},
+                          {L"group_by_field", L"plot"},
+                          {L"buffer_size", L"1 Kilometers"}})
                     .succeeded);
     const LayerContents grown = read_layer(dir_.path(), "out.gpkg/grown");
     ASSERT_EQ(grown.features.size(), 2u);

@@ -17,22 +17,25 @@ protected:
     void SetUp() override
     {
         // Longitude 15 on the equator is (500000, 0) in zone 33.
-        write_layer(dir_.path(), {"pts.shp",
-                                  wkbPoint,
-                                  {{"name", OFTString}},
-                                  {{"POINT (500000 0)", "meridian"}, {"POINT (500100 200)", "east"}},
-                                  utm33});
-        write_layer(dir_.path(), {"in.gpkg/lines",
-                                  wkbLineString,
-                                  {{"name", OFTString}},
-                                  {{"LINESTRING (0 0,3 4)", "five"}, {"LINESTRING (0 0,0 1000)", "kilometre"}},
-                                  utm33});
-        write_layer(dir_.path(), {"in.gdb/squares",
-                                  wkbPolygon,
-                                  {{"name", OFTString}},
-                                  {{"POLYGON ((0 0,0 100,100 100,100 0,0 0))", "small"},
-                                   {"POLYGON ((0 0,0 200,200 200,200 0,0 0))", "large"}},
-                                  utm33});
+        write_layer(dir_.path(),
+                    {"pts.shp",
+                     wkbPoint,
+                     {{"name", OFTString}},
+                     {{"POINT (500000 0)", "meridian"}, {"POINT (500100 200)", "east"}},
+                     utm33});
+        write_layer(dir_.path(),
+                    {"in.gpkg/lines",
+                     wkbLineString,
+                     {{"name", OFTString}},
+                     {{"LINESTRING (0 0,3 4)", "five"}, {"LINESTRING (0 0,0 1000)", "kilometre"}},
+                     utm33});
+        write_layer(dir_.path(),
+                    {"in.gdb/squares",
+                     wkbPolygon,
+                     {{"name", OFTString}},
+                     {{"POLYGON ((0 0,0 100,100 100,100 0,0 0))", "small"},
+                      {"POLYGON ((0 0,0 200,200 200,200 0,0 0))", "large"}},
+                     utm33});
         write_layer(dir_.path(), {"in.gdb/peaks", wkbPoint25D, {}, {{"POINT Z (1 2 3)"}}, utm33});
         write_layer(dir_.path(), {"lines.shp", wkbLineString, {}, {{"LINESTRING (0 0,3 4)"}}, utm33});
         write_layer(dir_.path(), {"lots.shp", wkbPolygon, {}, {{"POLYGON ((0 0,0 300,300 300,300 0,0 0))"}}, utm33});
@@ -139,17 +142,19 @@ TEST_F(InPlaceTools, FeaturesWithoutCoordinatesAreCountedOnceAndGetZero)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.layer);
-        write_layer(dir_.path(), {c.layer,
-                                  wkbPoint,
-                                  {},
-                                  {{"POINT (500000 0)"}, {"POINT EMPTY"}, {"POINT (500100 0)"}, {"POINT EMPTY"}},
-                                  utm33});
+        write_layer(dir_.path(),
+                    {c.layer,
+                     wkbPoint,
+                     {},
+                     {{"POINT (500000 0)"}, {"POINT EMPTY"}, {"POINT (500100 0)"}, {"POINT EMPTY"}},
+                     utm33});
         std::vector<ParameterText> values{{L"in_features", at(c.layer)}};
         values.insert(values.end(), c.fields.begin(), c.fields.end());
         const RunResult run = run_tool(c.tool, values);
         ASSERT_TRUE(run.succeeded) << run;
-        EXPECT_EQ(run.warnings, (std::vector<std::wstring>{L"Source feature class contains 2 invalid feature(s).\n"
-                                                           L"The coordinates for these features are set to 0."}))
+        EXPECT_EQ(run.warnings,
+                  (std::vector<std::wstring>{L"Source feature class contains 2 invalid feature(s).\n"
+                                             L"The coordinates for these features are set to 0."}))
             << run;
         const LayerContents out = read_layer(dir_.path(), c.layer);
         ASSERT_EQ(out.features.size(), 4u);

@@ -63,7 +63,9 @@ TEST_F(InputSafety, ADamagedInputFailsTheRunWithItsNameAndTheReason)
     };
     const Case cases[] = {
         {"a .shp cut short",
-         [](const fs::path& folder) { fs::resize_file(folder / "squares.shp", fs::file_size(folder / "squares.shp") / 2); },
+         [](const fs::path& folder) {
+             fs::resize_file(folder / "squares.shp", fs::file_size(folder / "squares.shp") / 2);
+         },
          L"'squares.shp' is cut short"},
         {"a .dbf whose header counts fewer records",
          [](const fs::path& folder) {
@@ -74,7 +76,9 @@ TEST_F(InputSafety, ADamagedInputFailsTheRunWithItsNameAndTheReason)
          },
          L"'squares.dbf' holds more than the 10 records its header counts"},
         {"a .dbf cut short",
-         [](const fs::path& folder) { fs::resize_file(folder / "squares.dbf", fs::file_size(folder / "squares.dbf") - 40); },
+         [](const fs::path& folder) {
+             fs::resize_file(folder / "squares.dbf", fs::file_size(folder / "squares.dbf") - 40);
+         },
          L"'squares.dbf' is shorter than the 40 records its header counts"},
     };
     for (const auto& c : cases) {
@@ -93,7 +97,8 @@ TEST_F(InputSafety, ADamagedInputFailsTheRunWithItsNameAndTheReason)
 
 TEST_F(InputSafety, AShapeThatIsReallyNullIsSkipped)
 {
-    write_layer(dir_.path(), {"parts.shp", wkbMultiPolygon, {}, {{"MULTIPOLYGON (((0 0,0 1,1 1,0 0)))"}, {"POLYGON EMPTY"}}});
+    write_layer(dir_.path(),
+                {"parts.shp", wkbMultiPolygon, {}, {{"MULTIPOLYGON (((0 0,0 1,1 1,0 0)))"}, {"POLYGON EMPTY"}}});
     const RunResult run = split("parts.shp", "single.shp");
     ASSERT_TRUE(run.succeeded) << run;
     EXPECT_EQ(read_layer(dir_.path(), "single.shp").features.size(), 1u);

@@ -153,9 +153,10 @@ TEST_F(InterruptedRuns, ACancelledAppendLeavesTheShapefileAsItWas)
 {
     write_parts("parts.shp", 200);
     write_layer(dir_.path(), {"target.shp", wkbMultiPoint, {{"id", OFTInteger}}, {{"MULTIPOINT ((9 9))", "7"}}});
-    const RunResult run = run_tool(L"TransferConvertFeatures",
-                                   {{L"in_features", at("parts.shp")}, {L"destination_feature_class", at("target.shp")}},
-                                   false, com::make<CancelAfter>(50));
+    const RunResult run =
+        run_tool(L"TransferConvertFeatures",
+                 {{L"in_features", at("parts.shp")}, {L"destination_feature_class", at("target.shp")}}, false,
+                 com::make<CancelAfter>(50));
     EXPECT_FALSE(run.succeeded);
     const LayerContents target = read_layer(dir_.path(), "target.shp");
     ASSERT_EQ(target.features.size(), 1u);

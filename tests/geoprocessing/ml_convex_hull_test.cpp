@@ -14,21 +14,23 @@ class MultiLayerConvexHull : public ToolFixture {
 protected:
     void SetUp() override
     {
-        write_layer(dir_.path(), {"corners.shp",
-                                  wkbPoint,
-                                  {{"name", OFTString}},
-                                  {{"POINT (0 0)", "a"},
-                                   {"POINT (10 0)", "b"},
-                                   {"POINT (10 10)", "c"},
-                                   {"POINT (0 10)", "d"},
-                                   {"POINT (5 5)", "e"}},
-                                  utm33});
+        write_layer(dir_.path(),
+                    {"corners.shp",
+                     wkbPoint,
+                     {{"name", OFTString}},
+                     {{"POINT (0 0)", "a"},
+                      {"POINT (10 0)", "b"},
+                      {"POINT (10 10)", "c"},
+                      {"POINT (0 10)", "d"},
+                      {"POINT (5 5)", "e"}},
+                     utm33});
         write_layer(dir_.path(), {"lines.gdb/lines", wkbLineString, {}, {{"LINESTRING (20 0,20 10)"}}, utm33});
-        write_layer(dir_.path(), {"degrees.gpkg/square",
-                                  wkbPoint,
-                                  {},
-                                  {{"POINT (0 0)"}, {"POINT (1 0)"}, {"POINT (1 1)"}, {"POINT (0 1)"}},
-                                  wgs84});
+        write_layer(dir_.path(),
+                    {"degrees.gpkg/square",
+                     wkbPoint,
+                     {},
+                     {{"POINT (0 0)"}, {"POINT (1 0)"}, {"POINT (1 1)"}, {"POINT (0 1)"}},
+                     wgs84});
         // Longitude 15 on the equator is (500000, 0) in zone 33.
         write_layer(dir_.path(), {"meridian.gpkg/point", wkbPoint, {}, {{"POINT (15 0)"}}, wgs84});
         write_layer(

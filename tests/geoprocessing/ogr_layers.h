@@ -68,9 +68,9 @@ inline GdalDatasetPtr open_or_create(const std::filesystem::path& container)
     if (std::filesystem::exists(container) && container.extension() != ".shp")
         return GdalDatasetPtr(static_cast<GDALDataset*>(
             GDALOpenEx(container.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr)));
-    const char* driver = container.extension() == ".gdb"    ? "OpenFileGDB"
-                         : container.extension() == ".gpkg" ? "GPKG"
-                                                            : "ESRI Shapefile";
+    const char* driver = container.extension() == ".gdb" ? "OpenFileGDB"
+        : container.extension() == ".gpkg"               ? "GPKG"
+                                                         : "ESRI Shapefile";
     return GdalDatasetPtr(
         GetGDALDriverManager()->GetDriverByName(driver)->Create(container.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
 }

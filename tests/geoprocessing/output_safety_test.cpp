@@ -56,9 +56,13 @@ TEST_F(OutputSafety, AnyFileOfAShapefileOfTheOutputsNameInAnySpellingIsAnExistin
     const Case cases[] = {
         {"another case", [this] { write_points("parcels.shp"); }, "Parcels.shp"},
         {"upper-case extensions", [this] { write_upper_case_shapefile("X"); }, "X.shp"},
-        {"a lone dBASE table", [this] { write_layer(dir_.path(), {"tbl.shp", wkbNone, {{"v", OFTInteger}}, {}}); },
+        {"a lone dBASE table",
+         [this] {
+             write_layer(dir_.path(), {"tbl.shp", wkbNone, {{"v", OFTInteger}}, {}});
+         },
          "tbl.shp"},
-        {"stray files", [this] {
+        {"stray files",
+         [this] {
              std::ofstream(dir_.path() / "out.cpg") << "UTF-8";
              std::ofstream(dir_.path() / "out.qix") << "index";
          },
@@ -83,8 +87,8 @@ TEST_F(OutputSafety, AnOverwrittenShapefileIsReplacedWhateverTheCaseOfItsName)
 {
     write_points("in.shp");
     write_points("parcels.shp");
-    const RunResult run = run_tool(
-        L"Multipart2Singlepart", {{L"in_features", at("in.shp")}, {L"out_feature_class", at("Parcels.shp")}}, true);
+    const RunResult run = run_tool(L"Multipart2Singlepart",
+                                   {{L"in_features", at("in.shp")}, {L"out_feature_class", at("Parcels.shp")}}, true);
     ASSERT_TRUE(run.succeeded) << run;
     EXPECT_EQ(read_layer(dir_.path(), "Parcels.shp").features.size(), 2u);
     for (const auto& name : files())

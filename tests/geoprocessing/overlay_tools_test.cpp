@@ -22,11 +22,12 @@ protected:
         write_layer(dir_.path(), {"in.gdb/parcels", wkbPolygon, attributes, parcels, utm33});
         write_layer(dir_.path(), {"parcels.shp", wkbPolygon, attributes, parcels, utm33});
         write_layer(dir_.path(), {"in.gpkg/parcels", wkbPolygon, attributes, parcels, utm33});
-        write_layer(dir_.path(), {"in.gpkg/lake",
-                                  wkbPolygon,
-                                  {{"name", OFTString}, {"zone", OFTString}},
-                                  {{overlay_area, "lake", "Z"}},
-                                  utm33});
+        write_layer(dir_.path(),
+                    {"in.gpkg/lake",
+                     wkbPolygon,
+                     {{"name", OFTString}, {"zone", OFTString}},
+                     {{overlay_area, "lake", "Z"}},
+                     utm33});
         create_container(dir_.path(), "out.gpkg");
         create_container(dir_.path(), "out.gdb");
     }
@@ -94,10 +95,11 @@ TEST_F(OverlayTools, IdentitySplitsByTheIdentityPolygonsAndCarriesBothSidesIds)
     EXPECT_EQ(out.features[0].values.at("name1"), "lake");
 
     // The same pieces from and into a file geodatabase.
-    ASSERT_TRUE(run_tool(L"Identity", {{L"in_features", at("in.gdb/parcels")},
-                                       {L"identity_features", at("in.gpkg/lake")},
-                                       {L"identity_fields", L"zone"},
-                                       {L"out_feature_class", at("out.gdb/identity")}})
+    ASSERT_TRUE(run_tool(L"Identity",
+                         {{L"in_features", at("in.gdb/parcels")},
+                          {L"identity_features", at("in.gpkg/lake")},
+                          {L"identity_fields", L"zone"},
+                          {L"out_feature_class", at("out.gdb/identity")}})
                     .succeeded);
     const LayerContents in_gdb = read_layer(dir_.path(), "out.gdb/identity");
     EXPECT_EQ(in_gdb.fields, (std::vector<std::string>{"zone", "Shape_Length", "Shape_Area"}));
@@ -131,9 +133,10 @@ TEST_F(OverlayTools, IdentitySplitsByTheIdentityPolygonsAndCarriesBothSidesIds)
 TEST_F(OverlayTools, TheOverlayMustHoldPolygons)
 {
     write_layer(dir_.path(), {"roads.shp", wkbLineString, {}, {{"LINESTRING (0 0,1 1)"}}, utm33});
-    const RunResult run = run_tool(L"EraseFeatures", {{L"in_features", at("parcels.shp")},
-                                                      {L"erase_features", at("roads.shp")},
-                                                      {L"out_feature_class", at("out.gpkg/none")}});
+    const RunResult run = run_tool(L"EraseFeatures",
+                                   {{L"in_features", at("parcels.shp")},
+                                    {L"erase_features", at("roads.shp")},
+                                    {L"out_feature_class", at("out.gpkg/none")}});
     EXPECT_FALSE(run.succeeded);
     EXPECT_TRUE(run.has_error(L"holds Polyline features; expected Polygon")) << run;
     EXPECT_FALSE(layer_exists(dir_.path(), "out.gpkg/none"));

@@ -274,9 +274,9 @@ TEST_F(ParameterKinds, DistancesInTheUnitsOfACoordinateSystem)
         double expected;
     };
     const Case cases[] = {
-        {L"1000 Meters", 2227, 3280.83},                                // a projection in US survey feet
+        {L"1000 Meters", 2227, 3280.83},  // a projection in US survey feet
         {L"1000 Meters", 3857, 1000.0},     {L"2 Kilometers", 0, 2.0},  // no coordinate system: the number as given
-        {L"111195.08 Meters", 4326, 1.0},                               // degrees of a geographic system
+        {L"111195.08 Meters", 4326, 1.0},  // degrees of a geographic system
         {L"0.5 DecimalDegrees", 4326, 0.5},
     };
     ISpatialReferenceFactoryPtr references = create_spatial_reference_environment();

@@ -100,16 +100,18 @@ TEST_F(PolylineTools, PolygonBoundariesWholeOrSplitBetweenNeighbours)
                       {L"split_method", L"Create two adjacent polylines, dublicating attributes"}},
                      "edges.shp");
     EXPECT_EQ(twice.fields, (std::vector<std::string>{"name", "num"}));
-    expect_shapes(twice, {"LINESTRING (10 10,0 10,0 0,10 0)", "LINESTRING (10 0,10 10)",
-                          "LINESTRING (10 10,20 10,20 0,10 0)", "LINESTRING (10 0,10 10)"});
+    expect_shapes(twice,
+                  {"LINESTRING (10 10,0 10,0 0,10 0)", "LINESTRING (10 0,10 10)", "LINESTRING (10 10,20 10,20 0,10 0)",
+                   "LINESTRING (10 0,10 10)"});
     EXPECT_EQ(twice.features[3].values.at("name"), "east");
 }
 
 TEST_F(PolylineTools, AnIdFieldThatTheInputHasStopsTheRunBeforeAnythingIsWritten)
 {
-    const RunResult run = run_tool(L"Polygons2Polylines", {{L"in_features", at("in.gpkg/fields")},
-                                                           {L"out_feature_class", at("out.gpkg/clash")},
-                                                           {L"id_field_name", L"num"}});
+    const RunResult run = run_tool(L"Polygons2Polylines",
+                                   {{L"in_features", at("in.gpkg/fields")},
+                                    {L"out_feature_class", at("out.gpkg/clash")},
+                                    {L"id_field_name", L"num"}});
     EXPECT_FALSE(run.succeeded);
     EXPECT_TRUE(run.has_error(L"Field 'num' already exists. All existing data will be replaced.")) << run;
     EXPECT_FALSE(layer_exists(dir_.path(), "out.gpkg/clash"));
@@ -118,10 +120,11 @@ TEST_F(PolylineTools, AnIdFieldThatTheInputHasStopsTheRunBeforeAnythingIsWritten
 TEST_F(PolylineTools, ASplitMethodOutsideItsChoicesIsRefusedBeforeAnythingIsWritten)
 {
     // The choices are the parameter's domain, which the validation enforces.
-    const RunResult run = run_tool(L"Polygons2Polylines", {{L"in_features", at("in.gpkg/fields")},
-                                                           {L"out_feature_class", at("out.gpkg/odd")},
-                                                           {L"split_polyline", L"true"},
-                                                           {L"split_method", L"Create three adjacent polylines"}});
+    const RunResult run = run_tool(L"Polygons2Polylines",
+                                   {{L"in_features", at("in.gpkg/fields")},
+                                    {L"out_feature_class", at("out.gpkg/odd")},
+                                    {L"split_polyline", L"true"},
+                                    {L"split_method", L"Create three adjacent polylines"}});
     EXPECT_FALSE(run.succeeded);
     EXPECT_TRUE(run.has_error(L"'Create three adjacent polylines' is not one of the choices "
                               L"Create one adjacent polyline, transferring left and right FIDs or "
@@ -175,8 +178,9 @@ TEST_F(PolylineTools, SplitPolylines)
         std::set<std::string> sources;
         for (const auto& feature : out.features)
             sources.insert(feature.values.at("ROAD"));
-        EXPECT_EQ(sources, (c.input == std::string("roads.shp") ? std::set<std::string>{"0", "1"}
-                                                                : std::set<std::string>{"1", "2"}));
+        EXPECT_EQ(
+            sources,
+            (c.input == std::string("roads.shp") ? std::set<std::string>{"0", "1"} : std::set<std::string>{"1", "2"}));
     }
 }
 
@@ -194,8 +198,8 @@ TEST_F(PolylineTools, SmoothedLinesKeepTheirEndsAndStayInsideTheirVertices)
         ASSERT_EQ(OGRGeometryFactory::createFromWkt(out.features[0].wkt.c_str(), nullptr, &shape), OGRERR_NONE);
         std::unique_ptr<OGRGeometry> bend(shape);
         OGRLineString* line = bend->getGeometryType() == wkbMultiLineString
-                                  ? bend->toMultiLineString()->getGeometryRef(0)
-                                  : bend->toLineString();
+            ? bend->toMultiLineString()->getGeometryRef(0)
+            : bend->toLineString();
         EXPECT_GT(line->getNumPoints(), 3);
         const int last = line->getNumPoints() - 1;
         EXPECT_NEAR(line->getX(0), 0, 1e-3);
@@ -209,10 +213,11 @@ TEST_F(PolylineTools, SmoothedLinesKeepTheirEndsAndStayInsideTheirVertices)
         std::filesystem::remove_all(dir_ / "out.gdb");
         create_container(dir_.path(), "out.gdb");
     }
-    ASSERT_TRUE(run_tool(L"SmoothPolylines", {{L"in_features", at("in.gpkg/roads")},
-                                              {L"out_feature_class", at("out.gpkg/smooth")},
-                                              {L"smooth_alg", L"B-Splines"},
-                                              {L"id_field_name", L"ROAD"}})
+    ASSERT_TRUE(run_tool(L"SmoothPolylines",
+                         {{L"in_features", at("in.gpkg/roads")},
+                          {L"out_feature_class", at("out.gpkg/smooth")},
+                          {L"smooth_alg", L"B-Splines"},
+                          {L"id_field_name", L"ROAD"}})
                     .succeeded);
     const LayerContents smooth = read_layer(dir_.path(), "out.gpkg/smooth");
     ASSERT_EQ(smooth.features.size(), 2u);
@@ -220,10 +225,11 @@ TEST_F(PolylineTools, SmoothedLinesKeepTheirEndsAndStayInsideTheirVertices)
     EXPECT_TRUE(same_shape(smooth.features[1].wkt, "LINESTRING (5 -5,5 5)", 0.01)) << smooth.features[1].wkt;
     EXPECT_EQ(smooth.features[1].values.at("ROAD"), "2");
     for (const wchar_t* detail : {L"49", L"501"}) {
-        const RunResult run = run_tool(L"SmoothPolylines", {{L"in_features", at("roads.shp")},
-                                                            {L"out_feature_class", at("rough.shp")},
-                                                            {L"smooth_alg", L"B-Splines"},
-                                                            {L"level_of_detail", detail}});
+        const RunResult run = run_tool(L"SmoothPolylines",
+                                       {{L"in_features", at("roads.shp")},
+                                        {L"out_feature_class", at("rough.shp")},
+                                        {L"smooth_alg", L"B-Splines"},
+                                        {L"level_of_detail", detail}});
         EXPECT_FALSE(run.succeeded);
         EXPECT_TRUE(run.has_error(L"Level of detail: Invalid value")) << run;
     }

@@ -23,8 +23,9 @@ public:
     {
         namespace fs = std::filesystem;
         fs::create_directories(path_);
-        fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        fs::permissions(path_,
+                        fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
         if (geteuid() != 0)
             return;
         hand_over(path_.parent_path());
@@ -77,7 +78,7 @@ public:
         // Both calls return the previous identity: a second one tells
         // whether the first took effect.
         active_ = setfsuid(unprivileged_user) == static_cast<int>(unprivileged_user) &&
-                  setfsgid(unprivileged_user) == static_cast<int>(unprivileged_user);
+            setfsgid(unprivileged_user) == static_cast<int>(unprivileged_user);
     }
     ~UnprivilegedFileAccess()
     {

@@ -125,10 +125,11 @@ TEST_F(RunawayRuns, CountsAndIntervalsThatCouldNotFinishAreRefusedBeforeTheRun)
         EXPECT_FALSE(layer_exists(dir_.path(), "out.gpkg/pieces"));
     }
     // The counts and lengths at the edges still run.
-    const RunResult two = run_tool(L"SplitPolylines", {{L"in_features", at("in.gpkg/road")},
-                                                       {L"out_feature_class", at("out.gpkg/halves")},
-                                                       {L"split_method", equal},
-                                                       {L"seg_count", L"2"}});
+    const RunResult two = run_tool(L"SplitPolylines",
+                                   {{L"in_features", at("in.gpkg/road")},
+                                    {L"out_feature_class", at("out.gpkg/halves")},
+                                    {L"split_method", equal},
+                                    {L"seg_count", L"2"}});
     EXPECT_TRUE(two.succeeded) << two;
     EXPECT_EQ(read_layer(dir_.path(), "out.gpkg/halves").features.size(), 2u);
 }
@@ -142,11 +143,17 @@ TEST_F(RunawayRuns, FeaturesThatWouldGiveTooManyPointsOrPiecesStopTheRunNamingTh
         const wchar_t* error;
     };
     const Case cases[] = {
-        {L"Features2EquidistantPoints_FixedInterval", "in.gpkg/road", {{L"interval", L"1e-12 Meters"}},
+        {L"Features2EquidistantPoints_FixedInterval",
+         "in.gpkg/road",
+         {{L"interval", L"1e-12 Meters"}},
          L"Feature 1: an interval of 1e-12 would give more than 1000000 points or pieces; choose a larger interval"},
-        {L"Features2EquidistantPoints_FixedInterval", "in.gpkg/far", {{L"interval", L"10 Meters"}},
+        {L"Features2EquidistantPoints_FixedInterval",
+         "in.gpkg/far",
+         {{L"interval", L"10 Meters"}},
          L"Feature 1 has a coordinate that is not a finite number or lies beyond 1e15"},
-        {L"Features2EquidistantPoints_FixedInterval", "in.gpkg/endless", {{L"interval", L"10"}},
+        {L"Features2EquidistantPoints_FixedInterval",
+         "in.gpkg/endless",
+         {{L"interval", L"10"}},
          L"Feature 1 has a coordinate that is not a finite number or lies beyond 1e15"},
         {L"SplitPolylines",
          "in.gpkg/endless",
@@ -180,7 +187,9 @@ TEST_F(RunawayRuns, LongRunsEndSoonAfterACancel)
 {
     // Each of these runs for minutes when left alone.
     write_layer(dir_.path(), {"in.gpkg/star", wkbPolygon, {}, {{spiky_polygon(200'000)}}, utm33});
-    write_layer(dir_.path(), {"in.gpkg/box", wkbPolygon, {}, {{"POLYGON ((-500 -500,-500 500,500 500,500 -500,-500 -500))"}}, utm33});
+    write_layer(
+        dir_.path(),
+        {"in.gpkg/box", wkbPolygon, {}, {{"POLYGON ((-500 -500,-500 500,500 500,500 -500,-500 -500))"}}, utm33});
     write_layer(dir_.path(), {"in.gpkg/dense", wkbLineString, {}, {{long_line(100'000)}}, utm33});
     struct Case {
         const wchar_t* tool;

@@ -168,8 +168,9 @@ TEST_F(TableTools, TransferRefusesAMoreComplexDestinationOrTheInputItself)
         {"parcels.shp", "parcels.shp", L"Destination Feature Class: output is same as input 'Input Features'"},
     };
     for (const auto& c : cases) {
-        const RunResult run = run_tool(L"TransferConvertFeatures", {{L"in_features", at(c.input)},
-                                                                    {L"destination_feature_class", at(c.destination)}});
+        const RunResult run =
+            run_tool(L"TransferConvertFeatures",
+                     {{L"in_features", at(c.input)}, {L"destination_feature_class", at(c.destination)}});
         EXPECT_FALSE(run.succeeded);
         EXPECT_TRUE(run.has_error(c.error)) << run;
     }

@@ -113,9 +113,10 @@ TEST_F(ToolSteps, ParametersSwitchOnAndOffWithOthers)
     ToolRun ordered(tool(L"VelkorPro_Points2Polyline"));
     std::filesystem::create_directory(dir_.path() / "more");
     create_feature_class(create_geopackage(dir_.path() / "more"), L"points", esriGeometryPoint);
-    validate(ordered, {{{}, path(L"more/data.gpkg/points")},
-                       {{}, path(L"more/data.gpkg/out")},
-                       {L"use_input_features_order", L"USE_INPUT_FEATURES_ORDER"}});
+    validate(ordered,
+             {{{}, path(L"more/data.gpkg/points")},
+              {{}, path(L"more/data.gpkg/out")},
+              {L"use_input_features_order", L"USE_INPUT_FEATURES_ORDER"}});
     EXPECT_TRUE(parameter(ordered, L"order_by_field")->Enabled());
     EXPECT_EQ(parameter(ordered, L"order_by_field")->Value()->GetAsText(), L"OBJECTID");
     validate(ordered, {{L"use_input_features_order", L"DO_NOT_USE_INPUT_FEATURES_ORDER"}});

@@ -45,7 +45,8 @@ Process::Process(const std::vector<std::string>& arguments, const std::filesyste
             const std::string id = std::to_string(gp::test::unprivileged_user);
             all = {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"};
         }
-        std::erase_if(environment, [](const std::string& entry) { return entry.rfind("VELKOR_REGISTRY_DIR=", 0) == 0; });
+        std::erase_if(environment,
+                      [](const std::string& entry) { return entry.rfind("VELKOR_REGISTRY_DIR=", 0) == 0; });
         environment.push_back("VELKOR_REGISTRY_DIR=" + own_registry.string());
     }
     all.push_back(program);

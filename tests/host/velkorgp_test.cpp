@@ -175,9 +175,10 @@ TEST_F(Velkorgp, RunsReportTheToolsMessages)
     output = velkorgp({"run", "VelkorPro_Features2Points", "--overwrite", lines_path, path("data.gpkg/existing"),
                        "point_type=both_ends"});
     EXPECT_EQ(output.exit_code, 0);
-    EXPECT_EQ(output.out, "WARNING: Output Feature Class: Dataset " + path("data.gpkg/existing") +
-                              " already exists\n"
-                              "Converting 0 features\n");
+    EXPECT_EQ(output.out,
+              "WARNING: Output Feature Class: Dataset " + path("data.gpkg/existing") +
+                  " already exists\n"
+                  "Converting 0 features\n");
 }
 
 TEST_F(Velkorgp, RunsWithoutQtsGuiLibraries)

@@ -31,8 +31,8 @@ fs::path write_zones(const fs::path& folder, const std::string& file = "zones.sh
 {
     GDALAllRegister();
     const fs::path path = folder / file;
-    std::unique_ptr<GDALDataset> dataset(GetGDALDriverManager()->GetDriverByName(driver)
-                                             ->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    std::unique_ptr<GDALDataset> dataset(
+        GetGDALDriverManager()->GetDriverByName(driver)->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
     OGRSpatialReference utm;
     utm.importFromEPSG(32633);
     OGRLayer* layer = dataset->CreateLayer("zones", &utm, wkbPolygon, nullptr);
@@ -121,7 +121,8 @@ TEST_F(VelkormapTest, WritesADocumentAndItsPicture)
     // A missing layer for the renderer, and data that is not there, fail
     // without writing a document.
     const fs::path other = dir_ / "other.mxd";
-    EXPECT_EQ(velkormap({"--new-document", other.string(), "--unique-values", "roads:ZONE", zones.string()}).exit_code, 1);
+    EXPECT_EQ(velkormap({"--new-document", other.string(), "--unique-values", "roads:ZONE", zones.string()}).exit_code,
+              1);
     EXPECT_EQ(velkormap({"--new-document", other.string(), (dir_ / "missing.shp").string()}).exit_code, 1);
     EXPECT_FALSE(fs::exists(other));
 }
@@ -257,7 +258,8 @@ TEST_F(VelkormapTest, AScreenshotDrawsTheOtherLayersAndFailsWhenALayersQueryFail
     const fs::path parcels = write_zones(dir_ / "a", "parcels.shp");
     const fs::path gpkg = write_zones(dir_.path(), "data.gpkg", "GPKG");
     const fs::path document = dir_ / "query.mxd";
-    ASSERT_EQ(velkormap({"--new-document", document.string(), parcels.string(), (gpkg / "zones").string()}).exit_code, 0);
+    ASSERT_EQ(velkormap({"--new-document", document.string(), parcels.string(), (gpkg / "zones").string()}).exit_code,
+              0);
     std::string text;
     {
         std::ifstream in(document);
@@ -266,8 +268,9 @@ TEST_F(VelkormapTest, AScreenshotDrawsTheOtherLayersAndFailsWhenALayersQueryFail
     const std::string name = "\"name\": \"zones\"";
     const auto at = text.find(name);
     ASSERT_NE(at, std::string::npos) << text;
-    text.insert(at + name.size(), ", \"definition_expression\": \"fid IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
-                                  "SELECT x + 1 FROM c) SELECT x FROM c WHERE x < 0)\"");
+    text.insert(at + name.size(),
+                ", \"definition_expression\": \"fid IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                "SELECT x + 1 FROM c) SELECT x FROM c WHERE x < 0)\"");
     std::ofstream(document, std::ios::trunc) << text;
 
     const fs::path picture = dir_ / "query.png";
@@ -287,8 +290,8 @@ TEST_F(VelkormapTest, ExitWithAnExtensionsWindowOpenEndsTheProgram)
     const std::wstring clsid = L"{5E1A7C3B-2D4F-4B6A-9C8E-1F2A3B4C5D6E}";
     win::registry_key::create(HKEY_CLASSES_ROOT, L"CLSID\\" + clsid + L"\\InprocServer32")
         .set_string(L"", fs::path(VELKOR_TEST_DESKTOP_DRIVER_PATH).wstring());
-    win::registry_key::create(HKEY_CLASSES_ROOT, L"CLSID\\" + clsid +
-                                                     L"\\Implemented Categories\\{B56A7C45-83D4-11D2-A2E9-080009B6F22B}");
+    win::registry_key::create(HKEY_CLASSES_ROOT,
+                              L"CLSID\\" + clsid + L"\\Implemented Categories\\{B56A7C45-83D4-11D2-A2E9-080009B6F22B}");
     velkorgp::test::Process program({}, dir_.path(), {}, "velkormap", VELKORMAP_PATH);
     const std::optional<Output> ended = program.wait_for(std::chrono::seconds(60));
     ASSERT_TRUE(ended) << "velkormap still runs after Exit: " << program.error_text();

@@ -123,7 +123,8 @@ TEST_F(FeatureInfoTest, TypedValuesAreTakenOrRefusedWithTheirMessage)
         const auto messages = driver_.messages();
         if (*c.message) {
             ASSERT_EQ(messages.size(), before + 1);
-            EXPECT_EQ(messages.back().rfind(c.message, 0), 0u) << std::string(messages.back().begin(), messages.back().end());
+            EXPECT_EQ(messages.back().rfind(c.message, 0), 0u)
+                << std::string(messages.back().begin(), messages.back().end());
         } else {
             EXPECT_EQ(messages.size(), before);
         }

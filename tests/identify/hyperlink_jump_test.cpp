@@ -26,7 +26,10 @@ TEST(HyperlinkJump, DocumentsAndWebAddressesOpenOnceAndRunnableLinksAreRefused)
     const auto document = dir / "report 1.pdf";
     write_file(document, "%PDF-1.4\n");
     write_file(dir / "tool.sh", "echo hi\n", true);
-    write_file(dir / "program", std::string("\x7f" "ELF\x02\x01", 6));
+    write_file(dir / "program",
+               std::string("\x7f"
+                           "ELF\x02\x01",
+                           6));
     write_file(dir / "launcher.desktop", "[Desktop Entry]\nExec=true\n");
     write_file(dir / "notes.txt", "[Desktop Entry]\nExec=true\n");
     // Run by the desktop although nothing marks them executable.
@@ -85,8 +88,9 @@ TEST(HyperlinkJump, DocumentsAndWebAddressesOpenOnceAndRunnableLinksAreRefused)
     std::vector<std::string> sorted(addresses);
     std::sort(sorted.begin(), sorted.end());
     const std::string real = std::filesystem::canonical(dir.path()).string();
-    EXPECT_EQ(sorted, (std::vector<std::string>{"file://" + real + "/report%201.pdf", "file://" + real + "/report%201.pdf",
-                                                "file://" + real + "/table.csv", "https://example.org/maps/a%20b"}));
+    EXPECT_EQ(sorted,
+              (std::vector<std::string>{"file://" + real + "/report%201.pdf", "file://" + real + "/report%201.pdf",
+                                        "file://" + real + "/table.csv", "https://example.org/maps/a%20b"}));
 }
 
 }  // namespace

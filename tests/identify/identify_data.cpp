@@ -58,7 +58,8 @@ void write_related(const std::filesystem::path& path)
     ASSERT_TRUE(data);
     write_related_tables(data.get());
     // The new tables are known to relationships once the file is open again.
-    data.reset(static_cast<GDALDataset*>(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr)));
+    data.reset(static_cast<GDALDataset*>(
+        GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr)));
     ASSERT_TRUE(data);
     auto relationship = std::make_unique<GDALRelationship>("parcel_owners", "parcels", "owners", GRC_ONE_TO_MANY);
     relationship->SetLeftTableFields({"NAME"});
@@ -80,8 +81,8 @@ void write_related_tables(GDALDataset* data)
     OGRFieldDefn parcel("PARCEL", OFTString), person("PERSON", OFTString);
     owners->CreateField(&parcel);
     owners->CreateField(&person);
-    for (auto [p, who] : {std::pair{"Parcel West", "Ann"}, std::pair{"Parcel West", "Bo"},
-                          std::pair{"Parcel East", "Cy"}}) {
+    for (auto [p, who] :
+         {std::pair{"Parcel West", "Ann"}, std::pair{"Parcel West", "Bo"}, std::pair{"Parcel East", "Cy"}}) {
         OGRFeature row(owners->GetLayerDefn());
         row.SetField("PARCEL", p);
         row.SetField("PERSON", who);
@@ -107,9 +108,9 @@ void write_identify_data(const std::filesystem::path& folder)
             codes[i].pszValue = CPLStrdup(pairs[i][1]);
         }
         std::string failure;
-        ASSERT_TRUE(data->AddFieldDomain(std::make_unique<OGRCodedFieldDomain>("landuse_codes", "Land use",
-                                                                               OFTString, OFSTNone, std::move(codes)),
-                                         failure))
+        ASSERT_TRUE(data->AddFieldDomain(
+            std::make_unique<OGRCodedFieldDomain>("landuse_codes", "Land use", OFTString, OFSTNone, std::move(codes)),
+            failure))
             << failure;
         OGRSpatialReference utm;
         utm.importFromEPSG(32633);
@@ -158,8 +159,7 @@ IdentifyData::IdentifyData(const std::filesystem::path& folder) : gpkg(folder / 
     heights = ILayerPtr(raster.get());
 }
 
-long ogr_count(const std::filesystem::path& gpkg, const char* layer, double xmin, double ymin, double xmax,
-               double ymax)
+long ogr_count(const std::filesystem::path& gpkg, const char* layer, double xmin, double ymin, double xmax, double ymax)
 {
     std::unique_ptr<GDALDataset> data(
         static_cast<GDALDataset*>(GDALOpenEx(gpkg.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr)));

@@ -84,21 +84,32 @@ TEST_F(IdentifySearchTest, TheLayerChoiceDecidesWhichLayersAreSearched)
     } cases[] = {
         {"top-most stops at the first layer with results", IdentifyMode::top_most, near_wells, nullptr, {L"wells:2"}},
         {"top-most passes over layers with nothing there", IdentifyMode::top_most, on_border, nullptr, {L"zones:2"}},
-        {"visible: every visible layer", IdentifyMode::visible, near_wells, nullptr,
+        {"visible: every visible layer",
+         IdentifyMode::visible,
+         near_wells,
+         nullptr,
          {L"wells:2", L"zones:1", L"parcels:1", L"heights.tif:1"}},
-        {"visible leaves a hidden layer out", IdentifyMode::visible, near_wells,
+        {"visible leaves a hidden layer out",
+         IdentifyMode::visible,
+         near_wells,
          [](IdentifySearchTest& t) { t.data_->zones->put_Visible(false); },
          {L"wells:2", L"parcels:1", L"heights.tif:1"}},
-        {"top-most skips a layer outside its scale range", IdentifyMode::top_most, near_wells,
+        {"top-most skips a layer outside its scale range",
+         IdentifyMode::top_most,
+         near_wells,
          [](IdentifySearchTest& t) {
              t.map_->put_MapScale(50000);
              t.data_->wells->put_MinimumScale(10000);  // shown only when zoomed in closer
          },
          {L"zones:1"}},
-        {"selectable: no rasters and no unselectable layers", IdentifyMode::selectable, near_wells,
+        {"selectable: no rasters and no unselectable layers",
+         IdentifyMode::selectable,
+         near_wells,
          [](IdentifySearchTest& t) { IFeatureLayerPtr(t.data_->zones)->put_Selectable(false); },
          {L"wells:2", L"parcels:1"}},
-        {"all: hidden layers too", IdentifyMode::all, near_wells,
+        {"all: hidden layers too",
+         IdentifyMode::all,
+         near_wells,
          [](IdentifySearchTest& t) { t.data_->parcels->put_Visible(false); },
          {L"wells:2", L"zones:1", L"parcels:1", L"heights.tif:1"}},
         {"one layer", IdentifyMode::one_layer, on_border, nullptr, {L"parcels:2"}},
@@ -118,9 +129,9 @@ TEST_F(IdentifySearchTest, TheLayerChoiceDecidesWhichLayersAreSearched)
                 continue;
             const std::wstring layer_name = hit.layer->Name();
             const std::string name(layer_name.begin(), layer_name.end());
-            EXPECT_EQ(static_cast<long>(hit.rows.size()),
-                      velkor::test::ogr_count(data_->gpkg, name.c_str(), c.area.xmin, c.area.ymin, c.area.xmax,
-                                              c.area.ymax))
+            EXPECT_EQ(
+                static_cast<long>(hit.rows.size()),
+                velkor::test::ogr_count(data_->gpkg, name.c_str(), c.area.xmin, c.area.ymin, c.area.xmax, c.area.ymax))
                 << name;
         }
     }

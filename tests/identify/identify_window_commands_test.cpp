@@ -217,7 +217,8 @@ TEST_F(IdentifyCommandsTest, BookmarksAndZoomsTakeTheFeaturesExtent)
     EXPECT_EQ(coords(bookmarks->Bookmark(0)->Extent()), west_file);
     // A layer's bookmark: both parcels (0..100 x 0..50), ten percent wider.
     EXPECT_EQ(bookmarks->Bookmark(1)->Name(), L"parcels");
-    EXPECT_THAT(coords(bookmarks->Bookmark(1)->Extent()), Pointwise(DoubleNear(1e-9), std::vector<double>{-5, -2.5, res::str::publisher_cant_open, 52.5}));
+    EXPECT_THAT(coords(bookmarks->Bookmark(1)->Extent()),
+                Pointwise(DoubleNear(1e-9), std::vector<double>{-5, -2.5, res::str::publisher_cant_open, 52.5}));
     EXPECT_EQ(coords(view->Extent()), before);
 
     const struct {
@@ -292,8 +293,9 @@ TEST_F(IdentifyCommandsTest, TheWindowOpensWhereItWasClosed)
     EXPECT_FALSE(dlg_->is_visible());
     Position stored;
     stored.load();
-    EXPECT_EQ((std::vector<int>{stored.left->value(), stored.top->value(), stored.width->value(), stored.height->value()}),
-              (std::vector<int>{140, 90, 720, 480}));
+    EXPECT_EQ(
+        (std::vector<int>{stored.left->value(), stored.top->value(), stored.width->value(), stored.height->value()}),
+        (std::vector<int>{140, 90, 720, 480}));
 
     CIdentifyDlg again(app_.get());
     ASSERT_TRUE(again.Create(nullptr));

@@ -35,18 +35,19 @@ using velkor::test::IdentifyWindowTest;
 TEST_F(IdentifyWindowTest, AClickListsTheFeaturesUnderItByLayerInMapOrder)
 {
     EXPECT_EQ(probe_->caption(), L"Identify Pro Results");
-    EXPECT_EQ(probe_->state(ids::layer_choice).items,
-              (std::vector<std::wstring>{L"<Top-most layer>", L"<Visible layers>", L"<Selectable layers>",
-                                         L"<All layers>", L"    wells", L"    zones", L"    parcels",
-                                         L"    heights.tif"}));
+    EXPECT_EQ(
+        probe_->state(ids::layer_choice).items,
+        (std::vector<std::wstring>{L"<Top-most layer>", L"<Visible layers>", L"<Selectable layers>", L"<All layers>",
+                                   L"    wells", L"    zones", L"    parcels", L"    heights.tif"}));
     EXPECT_TRUE(probe_->state(ids::message_area).visible);
     EXPECT_EQ(dlg_->search_tolerance(), 2);
 
     probe_->choose(ids::layer_choice, L"<Visible layers>");
     // Device (25, 75) is map (25, 25): both wells lie within 2 pixels.
     dlg_->identify_point(25, 75, 0);
-    EXPECT_EQ(tree_lines(), (std::vector<std::wstring>{L"wells: W1 W2", L"zones: Z1", L"parcels: Parcel West",
-                                                       L"heights.tif: heights.tif"}));
+    EXPECT_EQ(tree_lines(),
+              (std::vector<std::wstring>{L"wells: W1 W2", L"zones: Z1", L"parcels: Parcel West",
+                                         L"heights.tif: heights.tif"}));
     for (const char* layer : {"wells", "zones", "parcels"}) {
         const auto count = velkor::test::ogr_count(data_->gpkg, layer, 23, 23, 27, 27);
         const std::wstring name(layer, layer + std::strlen(layer));
@@ -82,14 +83,16 @@ TEST_F(IdentifyWindowTest, ADragListsTheRectanglesFeaturesAndShiftKeepsEarlierRe
     probe_->choose(ids::layer_choice, L"<All layers>");
     // Released at (55, 90), pressed at (45, 80): map 45..55 x 10..20.
     dlg_->identify_rect(55, 90, 45, 80, 0);
-    EXPECT_EQ(tree_lines(), (std::vector<std::wstring>{L"zones: Z1 Z2", L"parcels: Parcel West Parcel East",
-                                                       L"heights.tif: heights.tif"}));
+    EXPECT_EQ(
+        tree_lines(),
+        (std::vector<std::wstring>{L"zones: Z1 Z2", L"parcels: Parcel West Parcel East", L"heights.tif: heights.tif"}));
     EXPECT_EQ(velkor::test::ogr_count(data_->gpkg, "parcels", 45, 10, 55, 20), 2);
     EXPECT_EQ(velkor::test::ogr_count(data_->gpkg, "zones", 45, 10, 55, 20), 2);
     // SHIFT alone keeps the list: the wells join, nothing is listed twice.
     dlg_->identify_point(25, 75, 1);
-    EXPECT_EQ(tree_lines(), (std::vector<std::wstring>{L"zones: Z1 Z2", L"parcels: Parcel West Parcel East",
-                                                       L"heights.tif: heights.tif heights.tif", L"wells: W1 W2"}));
+    EXPECT_EQ(tree_lines(),
+              (std::vector<std::wstring>{L"zones: Z1 Z2", L"parcels: Parcel West Parcel East",
+                                         L"heights.tif: heights.tif heights.tif", L"wells: W1 W2"}));
     // Any other key state starts again.
     dlg_->identify_point(25, 75, 2);
     EXPECT_EQ(tree_lines().front(), L"wells: W1 W2");
@@ -148,7 +151,8 @@ TEST_F(IdentifyWindowTest, ShapefileAttributesAreEditedInsideTheEditSession)
     {
         std::unique_ptr<GDALDataset> source(
             static_cast<GDALDataset*>(GDALOpenEx(data_->gpkg.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr)));
-        std::unique_ptr<GDALDataset> shapes(GetGDALDriverManager()->GetDriverByName("ESRI Shapefile")
+        std::unique_ptr<GDALDataset> shapes(GetGDALDriverManager()
+                                                ->GetDriverByName("ESRI Shapefile")
                                                 ->Create(folder.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
         ASSERT_TRUE(shapes->CopyLayer(source->GetLayerByName("parcels"), "parcels"));
     }
@@ -215,8 +219,9 @@ TEST_F(IdentifyWindowTest, TheGridsHyperlinkMenuOpensTheValueThroughTheChecks)
         driver_.answer_next_message_box(view_hyperlink);
         dlg_->grid()->context_menu(name, 1);
     }
-    EXPECT_EQ(driver_.last_message(), L"This link is not opened: javascript:alert(1)\n\nOnly web addresses (http, "
-                                      L"https) and documents that are no programs can be opened.");
+    EXPECT_EQ(driver_.last_message(),
+              L"This link is not opened: javascript:alert(1)\n\nOnly web addresses (http, "
+              L"https) and documents that are no programs can be opened.");
     EXPECT_EQ(opener.wait_for(1), std::vector<std::string>{"https://example.org/parcels"});
     dlg_->grid()->feature_info()->load_fields();
 }

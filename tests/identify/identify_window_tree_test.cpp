@@ -47,14 +47,16 @@ TEST_F(IdentifyTreeTest, SortingOffGoesBackToTheOrderOfTheSearchesAlsoForNodesAd
                                              L"heights.tif: heights.tif"};
     ASSERT_EQ(tree_lines(), searched);
     command(menu_sort, node(L"parcels", L"Parcel West"));
-    EXPECT_EQ(tree_lines(), (std::vector<std::wstring>{L"heights.tif: heights.tif", L"parcels: Parcel East Parcel West",
-                                                       L"zones: Z1 Z2"}));
+    EXPECT_EQ(
+        tree_lines(),
+        (std::vector<std::wstring>{L"heights.tif: heights.tif", L"parcels: Parcel East Parcel West", L"zones: Z1 Z2"}));
     // Added with SHIFT while sorted: in its place by name.
     dlg_->identify_point(25, 75, 1);
     EXPECT_EQ(tree_lines().back(), L"zones: Z1 Z2");
     command(menu_sort, node(L"parcels", L"Parcel West"));
-    EXPECT_EQ(tree_lines(), (std::vector<std::wstring>{L"zones: Z1 Z2", L"parcels: Parcel West Parcel East",
-                                                       L"heights.tif: heights.tif heights.tif", L"wells: W1 W2"}));
+    EXPECT_EQ(tree_lines(),
+              (std::vector<std::wstring>{L"zones: Z1 Z2", L"parcels: Parcel West Parcel East",
+                                         L"heights.tif: heights.tif heights.tif", L"wells: W1 W2"}));
 }
 
 TEST_F(IdentifyTreeTest, RemovingARowShowsTheRowBelowOrNothingFoundWhenALayerFollows)

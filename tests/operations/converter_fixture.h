@@ -54,7 +54,6 @@ void add_rows(ITable* table, const std::vector<RowSpec>& rows);
 // shape field copies the shape), -1 where the input has none.
 std::vector<TableRestructurer::FieldRule> copy_rules(ITable* input, ITable* output);
 
-
 // The warnings a headless tracker recorded.
 std::vector<std::wstring> warnings(const HeadlessProgressTracker& tracker);
 

@@ -18,11 +18,12 @@ protected:
     {
         table_ = create_table(gdb::test::create_workspace(Kind::GeoPackage, dir_.path()), L"towns", esriGeometryNull,
                               {{L"NAME", esriFieldTypeString, 10}, {L"POP", esriFieldTypeInteger}});
-        add_rows(table_, {{"", {VARIANT(L"D"), VARIANT(40)}},
-                          {"", {VARIANT(L"A"), VARIANT(10)}},
-                          {"", {VARIANT(L"A"), VARIANT(0)}},
-                          {"", {VARIANT(L"C"), VARIANT(30)}},
-                          {"", {VARIANT(L"B"), VARIANT(20)}}});
+        add_rows(table_,
+                 {{"", {VARIANT(L"D"), VARIANT(40)}},
+                  {"", {VARIANT(L"A"), VARIANT(10)}},
+                  {"", {VARIANT(L"A"), VARIANT(0)}},
+                  {"", {VARIANT(L"C"), VARIANT(30)}},
+                  {"", {VARIANT(L"B"), VARIANT(20)}}});
     }
 
     IQueryFilterPtr filter(const std::wstring& where) const
@@ -57,7 +58,7 @@ protected:
 TEST_F(CursorCreators, DefinitionQueryJoinsTheFilterInACopy)
 {
     struct Case {
-        const wchar_t* where;       // the caller's filter; null: no filter
+        const wchar_t* where;  // the caller's filter; null: no filter
         const wchar_t* definition;  // the layer's definition query
         std::vector<long long> ids;
     };

@@ -29,7 +29,8 @@ TEST(Splitters, TakeShapesApartIntoSingleParts)
     };
     const Case cases[] = {
         {esriGeometryPoint, "MULTIPOINT (1 2,3 4,5 6)", {"POINT (1 2)", "POINT (3 4)", "POINT (5 6)"}},
-        {esriGeometryPolyline, "MULTILINESTRING ((0 0,1 1),(2 2,3 3,4 4))",
+        {esriGeometryPolyline,
+         "MULTILINESTRING ((0 0,1 1),(2 2,3 3,4 4))",
          {"LINESTRING (0 0,1 1)", "LINESTRING (2 2,3 3,4 4)"}},
         {esriGeometryPolygon, "POLYGON EMPTY", {}},
     };
@@ -44,8 +45,8 @@ TEST(Splitters, TakeShapesApartIntoSingleParts)
 TEST(Splitters, PolygonPiecesKeepTheirOwnHoles)
 {
     std::unique_ptr<Splitter> splitter = make_splitter(esriGeometryPolygon);
-    splitter->geometry = from_wkt(
-        "MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2)),((20 0,20 5,25 5,25 0,20 0)))");
+    splitter->geometry =
+        from_wkt("MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2)),((20 0,20 5,25 5,25 0,20 0)))");
     splitter->reset();
     IGeometryPtr first = splitter->next();
     IGeometryPtr second = splitter->next();
@@ -65,8 +66,7 @@ protected:
     class Oper final : public DecomposeConverterOper {
     public:
         explicit Oper(Explode& converter)
-            : DecomposeConverterOper(converter),
-              map_(converter.field_map),
+            : DecomposeConverterOper(converter), map_(converter.field_map),
               splitter_(make_splitter(IFeatureClassPtr(converter.output_table())->ShapeType()))
         {
         }
@@ -103,9 +103,10 @@ protected:
     void SetUp() override
     {
         input_ = create_table(files_.input, L"lines", esriGeometryPolyline, {{L"NAME", esriFieldTypeString, 10}});
-        add_rows(input_, {{"MULTILINESTRING ((0 0,1 1),(5 5,6 6))", {VARIANT(L"two")}},
-                          {"", {VARIANT(L"none")}},
-                          {"LINESTRING (9 9,8 8)", {VARIANT(L"one")}}});
+        add_rows(input_,
+                 {{"MULTILINESTRING ((0 0,1 1),(5 5,6 6))", {VARIANT(L"two")}},
+                  {"", {VARIANT(L"none")}},
+                  {"LINESTRING (9 9,8 8)", {VARIANT(L"one")}}});
         output_ = create_table(files_.output, L"parts", esriGeometryPolyline,
                                {{L"NAME", esriFieldTypeString, 10}, {L"SRC", esriFieldTypeInteger}});
     }
@@ -148,8 +149,7 @@ TEST_F(Decompose, SourceIdGoesNowhereWithoutAnEditableFieldOfThatName)
         converter.source_id_field_name = name;
         converter.run(tracker_);
         EXPECT_EQ(column_values(output, L"SRC"), std::vector<VARIANT>(3, VARIANT::make_null()));
-        EXPECT_EQ(column_values(output, L"OBJECTID"),
-                  (std::vector<VARIANT>{VARIANT(1), VARIANT(2), VARIANT(3)}));
+        EXPECT_EQ(column_values(output, L"OBJECTID"), (std::vector<VARIANT>{VARIANT(1), VARIANT(2), VARIANT(3)}));
     }
 }
 

@@ -83,11 +83,12 @@ protected:
 TEST_P(ConverterRun, CancelAfterTheSecondRowKeepsRowsOnlyWithoutTransactions)
 {
     // A copy of a three-row layer, cancelled once the second row is written.
-    ITablePtr input = create_table(input_workspace_, L"cities",
-                                   esriGeometryPoint, {{L"name", esriFieldTypeString, 20}});
-    add_rows(input, {{"POINT (1 1)", {VARIANT(L"a")}}, {"POINT (2 2)", {VARIANT(L"b")}}, {"POINT (3 3)", {VARIANT(L"c")}}});
-    ITablePtr output = create_table(output_workspace_, L"cities",
-                                    esriGeometryPoint, {{L"name", esriFieldTypeString, 20}});
+    ITablePtr input =
+        create_table(input_workspace_, L"cities", esriGeometryPoint, {{L"name", esriFieldTypeString, 20}});
+    add_rows(input,
+             {{"POINT (1 1)", {VARIANT(L"a")}}, {"POINT (2 2)", {VARIANT(L"b")}}, {"POINT (3 3)", {VARIANT(L"c")}}});
+    ITablePtr output =
+        create_table(output_workspace_, L"cities", esriGeometryPoint, {{L"name", esriFieldTypeString, 20}});
     TableRestructurer copy(ConverterInput::from_layer(carto::make_feature_layer(IFeatureClassPtr(input))), false,
                            nullptr);
     copy.set_output(output);
@@ -149,8 +150,7 @@ TEST_P(ConverterRun, EmptyInputStillFinishes)
     EXPECT_EQ(output_->RowCount(nullptr), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, ConverterRun,
-                         ::testing::Values(Kind::GeoPackage, Kind::FileGdb, Kind::Shapefile),
+INSTANTIATE_TEST_SUITE_P(Outputs, ConverterRun, ::testing::Values(Kind::GeoPackage, Kind::FileGdb, Kind::Shapefile),
                          [](const auto& info) { return gdb::test::kind_name(info.param); });
 
 class ConverterRunInGeodatabase : public ConverterRun {};

@@ -43,18 +43,20 @@ protected:
 TEST_F(Restructure, CopiesTenThousandFeaturesWithEveryKindOfRule)
 {
     constexpr int row_count = 10000;
-    ITablePtr input = create_table(files_.input, L"parcels", esriGeometryPoint,
-                                   {{L"NAME", esriFieldTypeString, 30}, {L"POP", esriFieldTypeInteger},
-                                    {L"AREA", esriFieldTypeDouble}});
+    ITablePtr input = create_table(
+        files_.input, L"parcels", esriGeometryPoint,
+        {{L"NAME", esriFieldTypeString, 30}, {L"POP", esriFieldTypeInteger}, {L"AREA", esriFieldTypeDouble}});
     std::vector<RowSpec> rows;
     for (int i = 0; i < row_count; ++i)
-        rows.push_back({"POINT (" + std::to_string(i) + " " + std::to_string(i % 100) + ")",
-                        {VARIANT(L"lot nUMBER " + std::to_wstring(i)), VARIANT(static_cast<std::int32_t>(i)),
-                         VARIANT(2.0)}});
+        rows.push_back(
+            {"POINT (" + std::to_string(i) + " " + std::to_string(i % 100) + ")",
+             {VARIANT(L"lot nUMBER " + std::to_wstring(i)), VARIANT(static_cast<std::int32_t>(i)), VARIANT(2.0)}});
     add_rows(input, rows);
     ITablePtr output = create_table(files_.output, L"copy", esriGeometryPoint,
-                                    {{L"UPPER", esriFieldTypeString, 30}, {L"WORDS", esriFieldTypeString, 30},
-                                     {L"POP", esriFieldTypeInteger}, {L"SOURCE", esriFieldTypeString, 10},
+                                    {{L"UPPER", esriFieldTypeString, 30},
+                                     {L"WORDS", esriFieldTypeString, 30},
+                                     {L"POP", esriFieldTypeInteger},
+                                     {L"SOURCE", esriFieldTypeString, 10},
                                      {L"DENSITY", esriFieldTypeDouble}});
 
     TableRestructurer restructurer(input, false, nullptr);
@@ -94,13 +96,16 @@ TEST_F(Restructure, FailedValuesGetTheOnErrorValueOfTheirRowOnlyAndAreReported)
 {
     ITablePtr input = create_table(files_.input, L"names", esriGeometryNull,
                                    {{L"NAME", esriFieldTypeString, 20}, {L"N", esriFieldTypeInteger}});
-    add_rows(input, {{"", {VARIANT(L"alpha"), VARIANT(2)}},
-                     {"", {VARIANT(L"beta"), VARIANT(-1)}},
-                     {"", {VARIANT(L"12"), VARIANT(3)}},
-                     {"", {VARIANT::make_null(), VARIANT(1)}}});
+    add_rows(input,
+             {{"", {VARIANT(L"alpha"), VARIANT(2)}},
+              {"", {VARIANT(L"beta"), VARIANT(-1)}},
+              {"", {VARIANT(L"12"), VARIANT(3)}},
+              {"", {VARIANT::make_null(), VARIANT(1)}}});
     ITablePtr output = create_table(files_.output, L"cut", esriGeometryNull,
-                                    {{L"HEAD", esriFieldTypeString, 20}, {L"NUMBER", esriFieldTypeInteger},
-                                     {L"NONUMBER", esriFieldTypeInteger}, {L"CASED", esriFieldTypeString, 20}});
+                                    {{L"HEAD", esriFieldTypeString, 20},
+                                     {L"NUMBER", esriFieldTypeInteger},
+                                     {L"NONUMBER", esriFieldTypeInteger},
+                                     {L"CASED", esriFieldTypeString, 20}});
 
     TableRestructurer restructurer(input, false, nullptr);
     restructurer.set_output(output);
@@ -110,8 +115,7 @@ TEST_F(Restructure, FailedValuesGetTheOnErrorValueOfTheirRowOnlyAndAreReported)
                           // A negative count is no count: that row fails.
                           calculated(input, L"Left([NAME], [N])", VARIANT(L"?")),
                           // Text into a number field: only "12" fits.
-                          number,
-                          copy_of(input, L"NAME"),  // no on-error value: an empty value
+                          number, copy_of(input, L"NAME"),  // no on-error value: an empty value
                           copy_of(input, L"NAME", utils::text_case_string)};
     restructurer.run(tracker_);
 
@@ -152,8 +156,8 @@ TEST_F(Restructure, ShapesWithoutZIntoAZAwareOutputGetZ)
 {
     ITablePtr input = create_table(files_.input, L"flat", esriGeometryPolyline, {{L"NAME", esriFieldTypeString, 10}});
     add_rows(input, {{"LINESTRING (0 0,1 1)", {VARIANT(L"a")}}});
-    ITablePtr output = create_table(files_.output, L"raised", esriGeometryPolyline,
-                                    {{L"NAME", esriFieldTypeString, 10}}, true);
+    ITablePtr output =
+        create_table(files_.output, L"raised", esriGeometryPolyline, {{L"NAME", esriFieldTypeString, 10}}, true);
 
     TableRestructurer restructurer(input, false, nullptr);
     restructurer.set_output(output);
@@ -212,7 +216,8 @@ TEST_F(Restructure, ConstantsAndNullsIntoFieldsThatRefuseNull)
     fields->AddField(required);
     fields->AddField(gdb::test::make_field(L"FIVE", esriFieldTypeInteger));
     fields->AddField(gdb::test::make_field(L"NOTHING", esriFieldTypeInteger));
-    ITablePtr output = IFeatureWorkspacePtr(files_.output)->CreateTable(L"levels", fields, gdb::CLSID_Object, GUID_NULL, L"");
+    ITablePtr output =
+        IFeatureWorkspacePtr(files_.output)->CreateTable(L"levels", fields, gdb::CLSID_Object, GUID_NULL, L"");
 
     TableRestructurer restructurer(input, false, nullptr);
     restructurer.set_output(output);

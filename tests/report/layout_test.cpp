@@ -30,12 +30,12 @@ std::string rows_template(int row, int report_footer, const std::string& extra_r
   <lx_pgheader><lx_script name="head" left="0" top="0" width="100" height="20" script="&quot;H&quot; &amp; Page"/></lx_pgheader>
   <lx_page><lx_detail type="features">
     <lx_field name="row" field="FEATURENAME" left="0" top="0" width="100" height=")" +
-                       std::to_string(row) + R"("/>)" + extra_row_items + R"(
+        std::to_string(row) + R"("/>)" + extra_row_items + R"(
   </lx_detail></lx_page>
   <lx_pgfooter><lx_script name="foot" left="0" top="0" width="100" height="20" script="Page &amp; &quot;/&quot; &amp; PageCount"/></lx_pgfooter>)";
     if (report_footer > 0)
         text += R"(<lx_rpfooter><lx_label name="end" text="End" left="0" top="0" width="100" height=")" +
-                std::to_string(report_footer) + R"("/></lx_rpfooter>)";
+            std::to_string(report_footer) + R"("/></lx_rpfooter>)";
     return text + "</lx_report>";
 }
 
@@ -45,7 +45,7 @@ TEST_F(LayoutTest, RowsFlowOntoPagesWithHeadersAndFootersOnEach)
     const struct {
         int row, report_footer;
         std::vector<std::vector<std::wstring>> rows;  // per page
-        int footer_page;                              // page of the report footer, 0 for none
+        int footer_page;  // page of the report footer, 0 for none
     } cases[] = {
         // body: 841 - 40 - 20 (header) - 20 (footer) - 40 = 721
         {300, 0, {{L"Parcel North", L"Parcel East"}, {L"Parcel South", L"Well A"}, {L"Well B", L"Main Road"}}, 0},
@@ -90,19 +90,24 @@ TEST_F(LayoutTest, BodyScriptsSeeTheirOwnPage)
 {
     hand_in({0, 1, 2});
     auto& report = open(write_template(
-        "rows.xml", rows_template(300, 0, R"(<lx_script name="where" left="100" top="0" width="100" height="300" script="Page &amp; &quot; of &quot; &amp; PageCount"/>)")));
+        "rows.xml",
+        rows_template(
+            300, 0,
+            R"(<lx_script name="where" left="100" top="0" width="100" height="300" script="Page &amp; &quot; of &quot; &amp; PageCount"/>)")));
     const auto pages = pages_of(report);
     ASSERT_EQ(pages.size(), 3u);
     for (std::size_t n = 0; n < 3; ++n)
-        EXPECT_EQ(texts_named(pages[n], L"where"),
-                  std::vector<std::wstring>(2, std::to_wstring(n + 1) + L" of 3"));
+        EXPECT_EQ(texts_named(pages[n], L"where"), std::vector<std::wstring>(2, std::to_wstring(n + 1) + L" of 3"));
 }
 
 TEST_F(LayoutTest, HiddenItemsTakeRoomButAreNotWritten)
 {
     hand_in({0, 1});
     auto& report = open(write_template(
-        "rows.xml", rows_template(300, 0, R"(<lx_label name="pointonly" text="a point" visible="FType = 1" left="100" top="0" width="100" height="300"/>)")));
+        "rows.xml",
+        rows_template(
+            300, 0,
+            R"(<lx_label name="pointonly" text="a point" visible="FType = 1" left="100" top="0" width="100" height="300"/>)")));
     const auto pages = pages_of(report);
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_TRUE(texts_named(pages[0], L"pointonly").empty());
@@ -167,7 +172,8 @@ TEST_F(LayoutTest, NestedDetailsListPartsPointsAndFields)
     EXPECT_EQ(texts_named(pages[0], L"x"), (std::vector<std::wstring>{L"30.000000", L"150.000000"}));
     EXPECT_EQ(texts_named(pages[0], L"z"), (std::vector<std::wstring>{L"N/A", L"N/A"}));
     EXPECT_EQ(texts_named(pages[0], L"n"),
-              (std::vector<std::wstring>{L"OBJECTID", L"NAME", L"OWNER", L"VALUE", L"OBJECTID", L"NAME", L"OWNER", L"VALUE"}));
+              (std::vector<std::wstring>{L"OBJECTID", L"NAME", L"OWNER", L"VALUE", L"OBJECTID", L"NAME", L"OWNER",
+                                         L"VALUE"}));
     EXPECT_EQ(texts_named(pages[0], L"val")[1], L"Well A");
 }
 
@@ -197,14 +203,22 @@ TEST_F(LayoutTest, BadTemplatesShowTheirMessageAndOpenNothing)
     } cases[] = {
         {"not XML", "this is { not xml", {{L"COM ERROR", L"Unknown error!"}}, true},
         {"unbalanced", "<lx_report><lx_page></lx_report>", {{L"COM ERROR", L"Unknown error!"}}, true},
-        {"no body room", R"(<lx_report pageheight="100"><lx_pgheader><lx_label left="0" top="0" width="10" height="80"/></lx_pgheader></lx_report>)",
-         {{L"COM ERROR", L""}}, false},
-        {"missing data source", R"(<lx_report><lx_page><lx_detail type="dataset"><lxp_datasource/><lx_label name="r" text="row" left="0" top="0" width="9" height="9"/></lx_detail></lx_page></lx_report>)",
-         {{L"LxReport", L"Table name not defened"}, {L"COM ERROR", L"Unknown error!"}}, false},
-        {"unknown table", R"(<lx_report><lx_page><lx_detail type="dataset"><lxp_datasource dataset="nowhere"/><lx_label name="r" text="row" left="0" top="0" width="9" height="9"/></lx_detail></lx_page></lx_report>)",
-         {{L"LxReport", L"Table name not defened"}, {L"COM ERROR", L"Unknown error!"}}, false},
-        {"unknown group field", R"(<lx_report><lx_page><lx_detail type="features"><lx_grpheader field="NOPE"/></lx_detail></lx_page></lx_report>)",
-         {{L"COM ERROR", L""}}, false},
+        {"no body room",
+         R"(<lx_report pageheight="100"><lx_pgheader><lx_label left="0" top="0" width="10" height="80"/></lx_pgheader></lx_report>)",
+         {{L"COM ERROR", L""}},
+         false},
+        {"missing data source",
+         R"(<lx_report><lx_page><lx_detail type="dataset"><lxp_datasource/><lx_label name="r" text="row" left="0" top="0" width="9" height="9"/></lx_detail></lx_page></lx_report>)",
+         {{L"LxReport", L"Table name not defened"}, {L"COM ERROR", L"Unknown error!"}},
+         false},
+        {"unknown table",
+         R"(<lx_report><lx_page><lx_detail type="dataset"><lxp_datasource dataset="nowhere"/><lx_label name="r" text="row" left="0" top="0" width="9" height="9"/></lx_detail></lx_page></lx_report>)",
+         {{L"LxReport", L"Table name not defened"}, {L"COM ERROR", L"Unknown error!"}},
+         false},
+        {"unknown group field",
+         R"(<lx_report><lx_page><lx_detail type="features"><lx_grpheader field="NOPE"/></lx_detail></lx_page></lx_report>)",
+         {{L"COM ERROR", L""}},
+         false},
     };
     for (const auto& c : cases) {
         open(data_folder() / "feature_list.xml");
@@ -279,7 +293,9 @@ TEST_F(LayoutTest, ExportsNeedTheManagerAndItsApplication)
     int tool = 1, all_layers = 0;
     EXPECT_EQ(tsl_ReportManager_GetReportType(nullptr, &tool, &all_layers), S_OK);
     EXPECT_EQ(tool, 1);
-    EXPECT_EQ(tsl_ReportManager_GetReportType((data_folder() / "summary_by_layer.xml").wstring().c_str(), &tool, &all_layers), S_OK);
+    EXPECT_EQ(
+        tsl_ReportManager_GetReportType((data_folder() / "summary_by_layer.xml").wstring().c_str(), &tool, &all_layers),
+        S_OK);
     EXPECT_EQ(tool, 1);
     EXPECT_EQ(all_layers, 1);
     EXPECT_EQ(tsl_ReportManager_ClearFeatureList(), S_OK);
@@ -326,7 +342,8 @@ TEST_F(LayoutTest, RunawayScriptsShareOneBudgetAndFailOncePerItem)
             const auto from = box.text.find(L"\nScript: ") + 9;
             failed_scripts.push_back(box.text.substr(from, box.text.find(L"\nError Description") - from));
         }
-    EXPECT_EQ(std::count(failed_scripts.begin(), failed_scripts.end(), L"On Error Resume Next\nDo\n  x = 1 / 0\nLoop"), 1);
+    EXPECT_EQ(std::count(failed_scripts.begin(), failed_scripts.end(), L"On Error Resume Next\nDo\n  x = 1 / 0\nLoop"),
+              1);
     std::sort(failed_scripts.begin(), failed_scripts.end());
     EXPECT_EQ(std::adjacent_find(failed_scripts.begin(), failed_scripts.end()), failed_scripts.end());
     // the "OnScriptError()" box goes with each of them, and nothing else

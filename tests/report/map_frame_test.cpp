@@ -28,8 +28,8 @@ using namespace report_test;
 // frame is 515 by 330 points, so the height decides the scale.
 constexpr double extent_width = 220, extent_height = 143, centre_x = 100, centre_y = -15;
 constexpr double frame_width_pt = 515, frame_height_pt = 330;
-const double sheet_scale = std::max(extent_width / (frame_width_pt / 72 * 0.0254),
-                                    extent_height / (frame_height_pt / 72 * 0.0254));
+const double sheet_scale =
+    std::max(extent_width / (frame_width_pt / 72 * 0.0254), extent_height / (frame_height_pt / 72 * 0.0254));
 const QColor parcel_fill(200, 30, 40);
 
 // Where map points fall on a picture of the frame whose centre and
@@ -58,7 +58,8 @@ int distance(const QColor& a, const QColor& b)
 
 bool near(const QColor& a, const QColor& b)
 {
-    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
+    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 &&
+        std::abs(a.blue() - b.blue()) < 12;
 }
 
 // Whether Parcel North's lower edge is drawn in `colour`: thin antialiased
@@ -99,8 +100,8 @@ protected:
         const auto pngs = write_report_images(report, VELKOR_SCREENSHOTS, stem, "PNG", 96);
         EXPECT_FALSE(pngs.empty());
         FramePicture picture{QImage(QString::fromStdString(pngs.front().string())), {}, 0};
-        picture.pixels_per_point = std::min(picture.image.width() / report.PageWidth(),
-                                            picture.image.height() / report.PageHeight());
+        picture.pixels_per_point =
+            std::min(picture.image.width() / report.PageWidth(), picture.image.height() / report.PageHeight());
         for (const auto& placed : report.Layout().Pages()[0])
             if (placed.item->Name() == L"map")
                 picture.centre = QPointF((placed.rect.left + placed.rect.right) / 2 * picture.pixels_per_point,
@@ -115,9 +116,13 @@ const struct {
     double x, y;
     bool inside;
 } parcel_points[] = {
-    {"Parcel North", 50, 25, true}, {"Parcel East", 160, 20, true}, {"Parcel South", 30, -50, true},
-    {"between North and East", 110, 25, false}, {"east of South", 100, -50, false},
-    {"margin left of the parcels", -6, 0, false}, {"between North and South", 50, -10, false},
+    {"Parcel North", 50, 25, true},
+    {"Parcel East", 160, 20, true},
+    {"Parcel South", 30, -50, true},
+    {"between North and East", 110, 25, false},
+    {"east of South", 100, -50, false},
+    {"margin left of the parcels", -6, 0, false},
+    {"between North and South", 50, -10, false},
 };
 
 TEST_F(MapFrameTest, TheFrameShowsTheListedFeaturesWhereTheyLieAtTheirScale)
@@ -129,7 +134,8 @@ TEST_F(MapFrameTest, TheFrameShowsTheListedFeaturesWhereTheyLieAtTheirScale)
     EXPECT_EQ(report.DataSourceManager()->ScaleText(), L"1:1,228");
     for (const auto& p : parcel_points) {
         const QColor colour = page.at(p.x, p.y);
-        EXPECT_EQ(near(colour, p.inside ? parcel_fill : QColor(Qt::white)), true) << p.where << " " << colour.name().toStdString();
+        EXPECT_EQ(near(colour, p.inside ? parcel_fill : QColor(Qt::white)), true)
+            << p.where << " " << colour.name().toStdString();
     }
 
     // The rendered report's picture of the frame: 600 pixels for 515 points.
@@ -168,7 +174,11 @@ TEST_F(MapFrameTest, MapOptionsChooseContoursSymbolsOrTheWholeMapWithMarks)
     };
     for (const auto& c : cases) {
         report.DataSourceManager()->SetMapOptions(1, c.draw_type, c.draw_style, c.mark);
-        const FramePicture page = sheet_page(report, std::wstring(L"map_frame_option_") + (c.mark ? L"marked" : c.draw_style ? L"symbols" : L"contours"));
+        const FramePicture page = sheet_page(report,
+                                             std::wstring(L"map_frame_option_") +
+                                                 (c.mark             ? L"marked"
+                                                      : c.draw_style ? L"symbols"
+                                                                     : L"contours"));
         EXPECT_TRUE(near(page.at(50, 25), c.centre)) << c.what;
         EXPECT_TRUE(outlined_below_north(page, c.outline)) << c.what;
     }
@@ -230,7 +240,7 @@ TEST_F(MapFrameTest, TheFramesRowsChooseSymbolsTheWholeMapAndMarks)
         const char* what;
         std::wstring stem;
         std::vector<std::pair<std::size_t, std::wstring>> rows;
-        QColor centre;   // inside Parcel North
+        QColor centre;  // inside Parcel North
         QColor outline;  // on its lower edge
     } cases[] = {
         {"as the report says", L"plain", {}, Qt::white, Qt::black},
@@ -297,8 +307,10 @@ TEST_F(MapFrameTest, TheMapLiesAtTheSamePlaceOnPaperWhateverThePrintResolution)
     const FramePicture expected = sheet_page(report, L"map_frame_paper");
     // Where the parcels' outer edges (x 0 to 200, y -80 to 50) fall on paper.
     const double per_metre = expected.pixels_per_point * 72 / 0.0254 / expected.scale;
-    const QRectF parcels(QPointF(expected.centre.x() + (0 - centre_x) * per_metre, expected.centre.y() - (50 - centre_y) * per_metre),
-                         QPointF(expected.centre.x() + (200 - centre_x) * per_metre, expected.centre.y() - (-80 - centre_y) * per_metre));
+    const QRectF parcels(
+        QPointF(expected.centre.x() + (0 - centre_x) * per_metre, expected.centre.y() - (50 - centre_y) * per_metre),
+        QPointF(expected.centre.x() + (200 - centre_x) * per_metre,
+                expected.centre.y() - (-80 - centre_y) * per_metre));
     QRectF first_box;
     for (const int resolution : {72, 300, 1200}) {
         const auto pdf = dir_ / ("sheet_" + std::to_string(resolution) + ".pdf");
@@ -346,10 +358,12 @@ TEST_F(MapFrameTest, EachNorthArrowMarkerDrawsItsOwnArrow)
     std::vector<std::pair<std::string, QImage>> arrows;
     for (const std::string marker : {"North Arrow 49", "Line Arrow", "Compass Star"}) {
         const std::string stem = "north_arrow_" + std::to_string(arrows.size());
-        auto& report = open(write_template(stem + ".xml", R"(<lx_report><lx_page>
-            <lx_northarrow name="arrow" left="0" top="0" width="100" height="100" marker=")" + marker +
-                                                               R"("/></lx_page></lx_report>)"));
-        const auto pngs = write_report_images(report, VELKOR_SCREENSHOTS, QString::fromStdString(stem).toStdWString(), "PNG", 96);
+        auto& report = open(write_template(stem + ".xml",
+                                           R"(<lx_report><lx_page>
+            <lx_northarrow name="arrow" left="0" top="0" width="100" height="100" marker=")" +
+                                               marker + R"("/></lx_page></lx_report>)"));
+        const auto pngs =
+            write_report_images(report, VELKOR_SCREENSHOTS, QString::fromStdString(stem).toStdWString(), "PNG", 96);
         ASSERT_FALSE(pngs.empty()) << marker;
         const QImage page(QString::fromStdString(pngs.front().string()));
         const double per_point = page.width() / report.PageWidth();
@@ -359,7 +373,8 @@ TEST_F(MapFrameTest, EachNorthArrowMarkerDrawsItsOwnArrow)
     }
     for (std::size_t a = 0; a < arrows.size(); ++a)
         for (std::size_t b = a + 1; b < arrows.size(); ++b)
-            EXPECT_NE(arrows[a].second, arrows[b].second) << arrows[a].first << " and " << arrows[b].first << " draw alike";
+            EXPECT_NE(arrows[a].second, arrows[b].second)
+                << arrows[a].first << " and " << arrows[b].first << " draw alike";
 }
 
 TEST_F(MapFrameTest, ASurroundOfAnUnknownKindShowsTheErrorBox)

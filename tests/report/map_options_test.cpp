@@ -14,7 +14,8 @@ class MapOptionsTest : public ::testing::Test {
 protected:
     ~MapOptionsTest() override
     {
-        if (auto parent = win::registry_key::open_existing(HKEY_CURRENT_USER, L"Software\\Kaltera", KEY_READ | KEY_WRITE))
+        if (auto parent =
+                win::registry_key::open_existing(HKEY_CURRENT_USER, L"Software\\Kaltera", KEY_READ | KEY_WRITE))
             parent->delete_subtree(L"Revudoz Adazod");
     }
 };
@@ -30,8 +31,8 @@ Options read_back()
 {
     CArcDataSourceManager manager;
     manager.ReadOptions();
-    return {manager.ClipType(), manager.DrawType(), manager.DrawStyle(), manager.Mark(), manager.ShowJoins(),
-            manager.OutputDistanceUnit()};
+    return {manager.ClipType(), manager.DrawType(),  manager.DrawStyle(),
+            manager.Mark(),     manager.ShowJoins(), manager.OutputDistanceUnit()};
 }
 
 const Options defaults{1, 1, 1, false, true, 0};

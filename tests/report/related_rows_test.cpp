@@ -56,7 +56,8 @@ void write_related_geodatabase(const std::filesystem::path& path)
         }
         GDALClose(created);
     }
-    auto* dataset = static_cast<GDALDataset*>(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr));
+    auto* dataset =
+        static_cast<GDALDataset*>(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr));
     ASSERT_NE(dataset, nullptr);
     auto relationship = std::make_unique<GDALRelationship>("parcel_owners", "parcels", "owners", GRC_ONE_TO_MANY);
     relationship->SetLeftTableFields({"NAME"});
@@ -93,7 +94,9 @@ TEST_F(RelatedRowsTest, RelatedRowsListTheirOwnFieldsInTheirOwnNumberFormats)
     ASSERT_EQ(tsl_ReportManager_ClearFeatureList(), S_OK);
     auto cursor = parcels->Search(nullptr, false);
     while (IFeaturePtr feature = cursor->NextFeature())
-        ASSERT_EQ(tsl_ReportManager_AddFeature(feature, feature->Value(parcels->FindField(L"NAME")).bstrVal().c_str(), layer), S_OK);
+        ASSERT_EQ(
+            tsl_ReportManager_AddFeature(feature, feature->Value(parcels->FindField(L"NAME")).bstrVal().c_str(), layer),
+            S_OK);
 
     auto& report = open(write_template("related.xml", R"(<lx_report><lx_page><lx_detail type="features">
         <lx_field name="f" field="FEATURENAME" left="0" top="0" width="90" height="10"/>
@@ -123,10 +126,13 @@ TEST_F(RelatedRowsTest, RelatedRowsListTheirOwnFieldsInTheirOwnNumberFormats)
     const auto names = texts_named(page, L"name"), values = texts_named(page, L"value");
     for (std::size_t i = 0; i < names.size(); ++i)
         related.emplace_back(names[i], values[i]);
-    EXPECT_NE(std::find(own.begin(), own.end(), std::pair<std::wstring, std::wstring>(L"VALUE", L"1,200.500")), own.end());
-    EXPECT_NE(std::find(own.begin(), own.end(), std::pair<std::wstring, std::wstring>(L"VALUE", L"830.000")), own.end());
-    const std::vector<std::pair<std::wstring, std::wstring>> owners = {
-        {L"PERSON", L"Ann"}, {L"SHARE", L"0.25"}, {L"PERSON", L"Bo"}, {L"SHARE", L"0.75"}, {L"PERSON", L"Cy"}, {L"SHARE", L"1"}};
+    EXPECT_NE(std::find(own.begin(), own.end(), std::pair<std::wstring, std::wstring>(L"VALUE", L"1,200.500")),
+              own.end());
+    EXPECT_NE(std::find(own.begin(), own.end(), std::pair<std::wstring, std::wstring>(L"VALUE", L"830.000")),
+              own.end());
+    const std::vector<std::pair<std::wstring, std::wstring>> owners = {{L"PERSON", L"Ann"}, {L"SHARE", L"0.25"},
+                                                                       {L"PERSON", L"Bo"},  {L"SHARE", L"0.75"},
+                                                                       {L"PERSON", L"Cy"},  {L"SHARE", L"1"}};
     std::vector<std::pair<std::wstring, std::wstring>> listed;
     for (const auto& entry : related)
         if (entry.first == L"PERSON" || entry.first == L"SHARE")

@@ -52,7 +52,10 @@ inline const Shape roads[] = {
 };
 
 // The folder of the sample templates.
-inline std::filesystem::path data_folder() { return VELKOR_DATA_FOLDER; }
+inline std::filesystem::path data_folder()
+{
+    return VELKOR_DATA_FOLDER;
+}
 
 // One page of a rendered report: (name, text) of its items in page order.
 struct RenderedItem {
@@ -68,7 +71,8 @@ inline std::vector<RenderedPage> rendered_pages(const xml::Document& document)
             pages.emplace_back();
             continue;
         }
-        pages.back().push_back({element.tag(), element.attribute_or_empty(L"name"), element.attribute_or_empty(L"text")});
+        pages.back().push_back(
+            {element.tag(), element.attribute_or_empty(L"name"), element.attribute_or_empty(L"text")});
     }
     pages.pop_back();  // after the last breakpage
     return pages;
@@ -147,8 +151,8 @@ protected:
         fields->AddField(field(L"NAME", esriFieldTypeString, 40));
         fields->AddField(field(L"OWNER", esriFieldTypeString, 40));
         fields->AddField(field(L"VALUE", esriFieldTypeDouble));
-        auto feature_class = workspace_->CreateFeatureClass(name, fields, gdb::CLSID_Feature, GUID_NULL, esriFTSimple,
-                                                            L"SHAPE", L"");
+        auto feature_class =
+            workspace_->CreateFeatureClass(name, fields, gdb::CLSID_Feature, GUID_NULL, esriFTSimple, L"SHAPE", L"");
         for (const auto& s : shapes) {
             IFeaturePtr feature = feature_class->CreateFeature();
             feature->put_Value(feature_class->FindField(L"NAME"), VARIANT(s.name));

@@ -18,9 +18,8 @@ TEST(ReportUnits, LinearUnitsHaveThePlatformsFactorsAndTheReportsNames)
         const wchar_t* name;
         double meters;
     } cases[] = {
-        {1, L"Inches", 0.0254},      {2, L"Points", 0.0254 / 72}, {3, L"Feet", 0.3048},
-        {5, L"Miles", 1609.344},     {6, L"Nautical Miles", 1852}, {9, L"Meters", 1},
-        {10, L"Kilometers", 1000},   {12, L"Decimeters", 0.1},
+        {1, L"Inches", 0.0254},       {2, L"Points", 0.0254 / 72}, {3, L"Feet", 0.3048},      {5, L"Miles", 1609.344},
+        {6, L"Nautical Miles", 1852}, {9, L"Meters", 1},           {10, L"Kilometers", 1000}, {12, L"Decimeters", 0.1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(unit_name(c.code), c.name) << c.code;

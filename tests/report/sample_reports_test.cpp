@@ -54,8 +54,9 @@ TEST_F(SampleReportsTest, FeatureList)
     const auto& page = pages[0];
     EXPECT_EQ(texts_named(page, L"title"), std::vector<std::wstring>{L"Feature List"});
     EXPECT_EQ(texts_named(page, L"subtitle"), std::vector<std::wstring>{L"Features: 6, layers: 3"});
-    EXPECT_EQ(texts_named(page, L"fname"), (std::vector<std::wstring>{L"Parcel North", L"Parcel East", L"Parcel South",
-                                                                      L"Well A", L"Well B", L"Main Road"}));
+    EXPECT_EQ(texts_named(page, L"fname"),
+              (std::vector<std::wstring>{L"Parcel North", L"Parcel East", L"Parcel South", L"Well A", L"Well B",
+                                         L"Main Road"}));
     EXPECT_EQ(texts_named(page, L"layer"),
               (std::vector<std::wstring>{L"parcels", L"parcels", L"parcels", L"wells", L"wells", L"roads"}));
     EXPECT_EQ(texts_named(page, L"type"),
@@ -98,16 +99,18 @@ TEST_F(SampleReportsTest, FeatureSheetWithMapAndScriptedField)
     auto& report = open(data_folder() / "feature_sheet.xml");
     const auto pages = render(report, L"feature_sheet");
     ASSERT_EQ(pages.size(), 5u);
-    const std::vector<std::pair<std::wstring, std::wstring>> sheets = {
-        {L"Parcel North", L"Polygon"}, {L"Parcel East", L"Polygon"}, {L"Parcel South", L"Polygon"},
-        {L"Well A", L"Point"},         {L"Well B", L"Point"}};
+    const std::vector<std::pair<std::wstring, std::wstring>> sheets = {{L"Parcel North", L"Polygon"},
+                                                                       {L"Parcel East", L"Polygon"},
+                                                                       {L"Parcel South", L"Polygon"},
+                                                                       {L"Well A", L"Point"},
+                                                                       {L"Well B", L"Point"}};
     for (std::size_t n = 0; n < pages.size(); ++n) {
         const auto& page = pages[n];
         EXPECT_EQ(texts_named(page, L"fname"), std::vector<std::wstring>{sheets[n].first});
         const std::wstring dimension = sheets[n].second == L"Polygon" ? L"2" : L"0";
-        EXPECT_EQ(texts_named(page, L"shapetext"),
-                  std::vector<std::wstring>{sheets[n].second + L" of dimension " + dimension +
-                                            L" in WGS 84 / UTM zone 33N"});
+        EXPECT_EQ(
+            texts_named(page, L"shapetext"),
+            std::vector<std::wstring>{sheets[n].second + L" of dimension " + dimension + L" in WGS 84 / UTM zone 33N"});
         EXPECT_EQ(texts_named(page, L"pageno"),
                   std::vector<std::wstring>{L"Sheet " + std::to_wstring(n + 1) + L" of 5"});
         // the shape field is never listed; polygons keep their measure fields
@@ -147,8 +150,9 @@ TEST_F(SampleReportsTest, FeatureSheetWithMapAndScriptedField)
         EXPECT_EQ(picture.width(), 600);
         EXPECT_EQ(picture.height(), 384);  // 600 / 515 * 330
         for (const auto& p : points) {
-            const QColor colour = picture.pixelColor(static_cast<int>(std::lround(300 + (p.x - 100) * pixels_per_metre)),
-                                                     static_cast<int>(std::lround(192 - (p.y + 15) * pixels_per_metre)));
+            const QColor colour =
+                picture.pixelColor(static_cast<int>(std::lround(300 + (p.x - 100) * pixels_per_metre)),
+                                   static_cast<int>(std::lround(192 - (p.y + 15) * pixels_per_metre)));
             const QColor expected = p.parcel ? parcel_colour : QColor(Qt::white);
             EXPECT_LT(std::abs(colour.red() - expected.red()) + std::abs(colour.green() - expected.green()) +
                           std::abs(colour.blue() - expected.blue()),
@@ -165,8 +169,9 @@ TEST_F(SampleReportsTest, SummaryByLayer)
     auto& report = open(data_folder() / "summary_by_layer.xml");
     const auto pages = render(report, L"summary_by_layer");
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(texts_named(pages[0], L"fname"), (std::vector<std::wstring>{L"Parcel North", L"Parcel East", L"Parcel South",
-                                                                          L"Well A", L"Well B", L"Main Road"}));
+    EXPECT_EQ(texts_named(pages[0], L"fname"),
+              (std::vector<std::wstring>{L"Parcel North", L"Parcel East", L"Parcel South", L"Well A", L"Well B",
+                                         L"Main Road"}));
     EXPECT_EQ(texts_named(pages[0], L"g_count"), std::vector<std::wstring>{L"6"});
     EXPECT_EQ(texts_named(pages[0], L"pageno"), std::vector<std::wstring>{L"Page 1 of 1"});
 }

@@ -36,16 +36,23 @@ TEST_F(ScriptHostTest, ProgramsSetTheirResultText)
 {
     const Program programs[] = {
         {"arithmetic", L"SetVal 1 + 2 * 3", L"7"},
-        {"operators", L"SetVal (7 - 2) / 2 & \"|\" & 7 \\ 2 & \"|\" & 7 Mod 3 & \"|\" & 2 ^ 10 & \"|\" & -2 ^ 2", L"2.5|3|1|1024|-4"},
+        {"operators", L"SetVal (7 - 2) / 2 & \"|\" & 7 \\ 2 & \"|\" & 7 Mod 3 & \"|\" & 2 ^ 10 & \"|\" & -2 ^ 2",
+         L"2.5|3|1|1024|-4"},
         {"real text", L"SetVal 0.1 + 0.2 & \" \" & 1 / 4 & \" \" & 1E+20 * 10", L"0.3 0.25 1E+21"},
-        {"strings", L"SetVal UCase(Left(\"report\", 3)) & Mid(\"abcdef\", 2, 3) & Len(\"four\") & Trim(\"  x  \") & Right(\"abc\", 2)",
+        {"strings",
+         L"SetVal UCase(Left(\"report\", 3)) & Mid(\"abcdef\", 2, 3) & Len(\"four\") & Trim(\"  x  \") & "
+         L"Right(\"abc\", 2)",
          L"REPbcd4xbc"},
-        {"string functions", L"SetVal InStr(\"banana\", \"na\") & Replace(\"a-b-c\", \"-\", \"+\") & LCase(\"ABC\") & CStr(12) & CInt(\"7\") + 1",
+        {"string functions",
+         L"SetVal InStr(\"banana\", \"na\") & Replace(\"a-b-c\", \"-\", \"+\") & LCase(\"ABC\") & CStr(12) & "
+         L"CInt(\"7\") + 1",
          L"3a+b+cabc128"},
         {"quotes", L"SetVal \"say \"\"hi\"\"\"", L"say \"hi\""},
         {"comparisons", L"SetVal (1 < 2) & \" \" & (\"a\" = \"b\") & \" \" & (Not 3 >= 4) & \" \" & (1 < 2 And 2 < 3)",
          L"True False True True"},
-        {"dim and if", L"Dim x, y\nx = 5\nIf x > 3 Then\n    y = \"big\"\nElseIf x > 1 Then\n    y = \"mid\"\nElse\n    y = \"small\"\nEnd If\nSetVal y",
+        {"dim and if",
+         L"Dim x, y\nx = 5\nIf x > 3 Then\n    y = \"big\"\nElseIf x > 1 Then\n    y = \"mid\"\nElse\n    y = "
+         L"\"small\"\nEnd If\nSetVal y",
          L"big"},
         {"if else", L"Dim x : x = 1\nIf x > 3 Then\n    SetVal \"big\"\nElse\n    SetVal \"small\"\nEnd If", L"small"},
         {"one-line if", L"If 2 > 1 Then SetVal \"yes\" Else SetVal \"no\"", L"yes"},
@@ -58,13 +65,15 @@ TEST_F(ScriptHostTest, ProgramsSetTheirResultText)
         {"comments and continuation", L"' a comment\nSetVal \"a\" & _\n    \"b\" ' trailing\nRem another", L"ab"},
         {"page members", L"SetVal Page & \"/\" & PageCount", L"2/5"},
         {"qualified members", L"LXScript.SetVal LXScript.Page + LXScript.PageCount", L"7"},
-        {"feature members", L"SetVal FType & \" \" & FDim & \" \" & FeatureCount & \" \" & LayerDistinctCount", L"-1 -1 0 0"},
+        {"feature members", L"SetVal FType & \" \" & FDim & \" \" & FeatureCount & \" \" & LayerDistinctCount",
+         L"-1 -1 0 0"},
         {"units without a map", L"SetVal CoordianteSystem", L"Unknown"},
         {"empty program", L"", L""},
         {"only a function", L"Function F()\n    F = 1\nEnd Function", L""},
         {"option explicit", L"Option Explicit\nDim a\na = 3\nSetVal a", L"3"},
         {"resume next", L"On Error Resume Next\nDim a\na = 1 / 0\nSetVal \"went on\"", L"went on"},
-        {"text up to the cap", L"Dim s, i\ns = Space(65536)\nFor i = 1 To 4\n    s = s & s\nNext\nSetVal Len(s)", L"1048576"},
+        {"text up to the cap", L"Dim s, i\ns = Space(65536)\nFor i = 1 To 4\n    s = s & s\nNext\nSetVal Len(s)",
+         L"1048576"},
         {"replace up to the cap", L"SetVal Len(Replace(Space(16384), \" \", Space(64)))", L"1048576"},
     };
     for (const auto& p : programs) {
@@ -92,14 +101,15 @@ TEST_F(ScriptHostTest, SetValBoolGivesTheFlag)
 struct WrongProgram {
     const char* what;
     std::wstring code;
-    bool compile;           // found before anything ran
-    std::wstring message;   // the whole "Script Compile error" text
+    bool compile;  // found before anything ran
+    std::wstring message;  // the whole "Script Compile error" text
 };
 
 TEST_F(ScriptHostTest, WrongProgramsShowTheCompileErrorAndGiveNothing)
 {
     const WrongProgram programs[] = {
-        {"unclosed parenthesis", L"SetVal (1", true, L"Code = 800a03ee\nScript: SetVal (1\nError Description = Expected ')'"},
+        {"unclosed parenthesis", L"SetVal (1", true,
+         L"Code = 800a03ee\nScript: SetVal (1\nError Description = Expected ')'"},
         {"if without end", L"If 1 Then\nSetVal 1", true,
          L"Code = 800a03f4\nScript: If 1 Then\nSetVal 1\nError Description = Expected 'End'"},
         {"unterminated text", L"SetVal \"abc", true,
@@ -119,17 +129,21 @@ TEST_F(ScriptHostTest, WrongProgramsShowTheCompileErrorAndGiveNothing)
         {"runaway loop", L"Do\nLoop", false,
          L"Code = 80004004\nScript: Do\nLoop\nError Description = Script stopped: it ran more than 10000 steps"},
         {"endless recursion", L"Function F(n)\n    F = F(n + 1)\nEnd Function\nSetVal F(1)", false,
-         L"Code = 800a001c\nScript: Function F(n)\n    F = F(n + 1)\nEnd Function\nSetVal F(1)\nError Description = Out of stack space"},
+         L"Code = 800a001c\nScript: Function F(n)\n    F = F(n + 1)\nEnd Function\nSetVal F(1)\nError Description = "
+         L"Out of stack space"},
         {"division by zero", L"SetVal 1 / 0", false,
          L"Code = 800a000b\nScript: SetVal 1 / 0\nError Description = Division by zero"},
         {"type mismatch", L"SetVal \"a\" * 2", false,
          L"Code = 800a000d\nScript: SetVal \"a\" * 2\nError Description = Type mismatch"},
         {"text doubled past the cap", L"Dim s, i\ns = \"ab\"\nFor i = 1 To 22\n    s = s & s\nNext", false,
-         L"Code = 800a000e\nScript: Dim s, i\ns = \"ab\"\nFor i = 1 To 22\n    s = s & s\nNext\nError Description = Out of string space"},
+         L"Code = 800a000e\nScript: Dim s, i\ns = \"ab\"\nFor i = 1 To 22\n    s = s & s\nNext\nError Description = "
+         L"Out of string space"},
         {"text added past the cap", L"Dim s, i\ns = \"ab\"\nFor i = 1 To 22\n    s = s + s\nNext", false,
-         L"Code = 800a000e\nScript: Dim s, i\ns = \"ab\"\nFor i = 1 To 22\n    s = s + s\nNext\nError Description = Out of string space"},
+         L"Code = 800a000e\nScript: Dim s, i\ns = \"ab\"\nFor i = 1 To 22\n    s = s + s\nNext\nError Description = "
+         L"Out of string space"},
         {"replace past the cap", L"SetVal Replace(Space(65536), \" \", Space(100))", false,
-         L"Code = 800a000e\nScript: SetVal Replace(Space(65536), \" \", Space(100))\nError Description = Out of string space"},
+         L"Code = 800a000e\nScript: SetVal Replace(Space(65536), \" \", Space(100))\nError Description = Out of string "
+         L"space"},
     };
     for (const auto& p : programs) {
         ui::scripted_answers answers;

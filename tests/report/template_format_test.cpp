@@ -111,9 +111,9 @@ TEST_F(TemplateFormatTest, AttributesReadByNumberOrTableName)
     EXPECT_EQ(dynamic_cast<CLxPropFont*>(red.PropertyByTag(L"lxp_font"))->align, 6);
 
     const std::string text = saved();
-    for (const char* written : {R"(drawtype="all")", R"(drawtype="2")", R"(markfeature="true")", R"(lockratio="true")",
-                                R"(hor="true")", R"(unit="millimeter")", R"(clip="feature")", R"(color="255")",
-                                R"(style="dushdot")"})
+    for (const char* written :
+         {R"(drawtype="all")", R"(drawtype="2")", R"(markfeature="true")", R"(lockratio="true")", R"(hor="true")",
+          R"(unit="millimeter")", R"(clip="feature")", R"(color="255")", R"(style="dushdot")"})
         EXPECT_NE(text.find(written), std::string::npos) << written;
 }
 
@@ -200,8 +200,8 @@ TEST_F(TemplateFormatTest, PictureBytesTravelAsUpperCaseHexadecimal)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 
     load("<lx_report><lx_page><lx_image name=\"up\"><lx_data>" + upper + "</lx_data></lx_image>" +
-         "<lx_image name=\"low\"><lx_data>" + lower + "</lx_data></lx_image>" +
-         "<lx_image name=\"cut\"><lx_data>" + upper.substr(0, 12) + "</lx_data></lx_image></lx_page></lx_report>");
+         "<lx_image name=\"low\"><lx_data>" + lower + "</lx_data></lx_image>" + "<lx_image name=\"cut\"><lx_data>" +
+         upper.substr(0, 12) + "</lx_data></lx_image></lx_page></lx_report>");
     auto& up = dynamic_cast<CLxImage&>(item(L"up"));
     EXPECT_EQ(up.Picture().Width(), 20);
     EXPECT_EQ(up.Picture().Height(), 10);
@@ -225,7 +225,10 @@ TEST_F(TemplateFormatTest, LockRatioKeepsThePictureShapeFromTheTopLeft)
     stored.insert(stored.end(), bytes.begin(), bytes.end());
     load("<lx_report><lx_page><lx_image name=\"p\" lockratio=\"true\" left=\"0\" top=\"0\" width=\"100\" "
          "height=\"300\"><lx_data>" +
-         [&] { const auto h = hex_of(stored); return std::string(h.begin(), h.end()); }() +
+         [&] {
+             const auto h = hex_of(stored);
+             return std::string(h.begin(), h.end());
+         }() +
          "</lx_data></lx_image></lx_page></lx_report>");
     auto& image = dynamic_cast<CLxImage&>(item(L"p"));
     EXPECT_EQ(image.PictureRect(image.Rect()), (LxRectD{0, 0, 100, 50}));
@@ -458,7 +461,8 @@ TEST_F(TemplateFormatTest, MapFrameRowsShowEditAndTravelWithTheTemplate)
 
 TEST_F(TemplateFormatTest, GeometryRowsMoveOrStretchTheItem)
 {
-    load(R"(<lx_report><lx_page><lx_label name="t" left="10.75" top="20" width="50" height="30"/></lx_page></lx_report>)");
+    load(
+        R"(<lx_report><lx_page><lx_label name="t" left="10.75" top="20" width="50" height="30"/></lx_page></lx_report>)");
     CLxRect& label = item(L"t");
     CLxProperty& general = *label.PropertyByTag(L"lxp_general");
     EXPECT_EQ(general.EntryText(1), L"10");  // shown truncated

@@ -214,7 +214,8 @@ void window_probe::right_click(int id, const std::wstring& item_text)
         throw std::logic_error(id_text(id) + " has no rows to click");
     const auto found = tree->findItems(QString::fromStdWString(item_text), Qt::MatchExactly | Qt::MatchRecursive);
     if (found.isEmpty())
-        throw std::logic_error(id_text(id) + " has no item \"" + QString::fromStdWString(item_text).toStdString() + "\"");
+        throw std::logic_error(id_text(id) + " has no item \"" + QString::fromStdWString(item_text).toStdString() +
+                               "\"");
     tree->setCurrentItem(found.front());
     emit tree->itemClicked(found.front(), 0);
     tree->scrollToItem(found.front());
@@ -255,7 +256,8 @@ void window_probe::click_link(int id, const std::wstring& target)
         throw std::logic_error(id_text(id) + " holds no links");
     const QString href = QString::fromStdWString(target);
     const QString text = label->text();
-    if (!text.contains(QStringLiteral("href=\"") + href + QLatin1Char('"')) && !text.contains(QStringLiteral("href='") + href + QLatin1Char('\'')))
+    if (!text.contains(QStringLiteral("href=\"") + href + QLatin1Char('"')) &&
+        !text.contains(QStringLiteral("href='") + href + QLatin1Char('\'')))
         throw std::logic_error(id_text(id) + " has no link to \"" + href.toStdString() + "\"");
     emit label->linkActivated(href);
 }
@@ -333,7 +335,9 @@ control_state window_probe::state(int id) const
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         s.text = (button->text().isEmpty() ? button->accessibleName() : button->text()).toStdWString();
         if (auto* check = qobject_cast<QCheckBox*>(w))
-            s.checked = check->checkState() == Qt::Checked ? BST_CHECKED : check->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE : BST_UNCHECKED;
+            s.checked = check->checkState() == Qt::Checked    ? BST_CHECKED
+                : check->checkState() == Qt::PartiallyChecked ? BST_INDETERMINATE
+                                                              : BST_UNCHECKED;
         else
             s.checked = button->isCheckable() && button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
@@ -421,7 +425,8 @@ void window_probe::save_png_with(const window_probe& above, const std::filesyste
     picture.fill(window_->palette().color(QPalette::Window));
     QPainter painter(&picture);
     painter.drawPixmap((picture.width() - under.width()) / 2, (picture.height() - under.height()) / 2, under);
-    const QRect frame((picture.width() - over.width()) / 2, (picture.height() - over.height()) / 2, over.width(), over.height());
+    const QRect frame((picture.width() - over.width()) / 2, (picture.height() - over.height()) / 2, over.width(),
+                      over.height());
     painter.drawPixmap(frame.topLeft(), over);
     painter.setPen(window_->palette().color(QPalette::Dark));
     painter.drawRect(frame.adjusted(0, 0, -1, -1));

@@ -39,9 +39,9 @@ struct control_state {
     int checked = 0;  // BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
     bool enabled = false;
     bool visible = false;
-    bool read_only = false;        // an edit that refuses typing
+    bool read_only = false;  // an edit that refuses typing
     bool drawn_read_only = false;  // an edit drawn on the dialog's face, not as a box to type in
-    bool cut = false;              // a label, check box or one-column tree shows less than its whole text
+    bool cut = false;  // a label, check box or one-column tree shows less than its whole text
     std::vector<std::wstring> items;  // lists, combos, list views (column 0), tabs
     int current = -1;  // the current item or tab; the position of bars and sliders
     std::vector<int> selected;
@@ -58,7 +58,7 @@ public:
 
     // The user's actions; each one sends the notifications a user's would.
     void type(int id, const std::wstring& text);  // replaces the text, then leaves the control
-    void tick(int id, bool on = true);            // clicks when the state differs
+    void tick(int id, bool on = true);  // clicks when the state differs
     void choose(int id, int index);
     void choose(int id, const std::wstring& item_text);  // in trees: any item of that text
     void double_click(int id, int index);

@@ -15,7 +15,8 @@ inline int pdf_page_count(const std::filesystem::path& pdf)
     info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf.string())});
     if (!info.waitForFinished(60000) || info.exitCode() != 0)
         return -1;
-    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+    const auto match =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
@@ -24,10 +25,10 @@ inline QImage pdf_page_picture(const std::filesystem::path& pdf, int page, int d
 {
     const std::filesystem::path stem = pdf.parent_path() / (pdf.stem().string() + "-page");
     QProcess draw;
-    draw.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"),
-                                            QString::number(dpi), QStringLiteral("-f"), QString::number(page),
-                                            QStringLiteral("-l"), QString::number(page),
-                                            QString::fromStdString(pdf.string()), QString::fromStdString(stem.string())});
+    draw.start(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"), QString::number(dpi),
+                QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                QString::fromStdString(pdf.string()), QString::fromStdString(stem.string())});
     if (!draw.waitForFinished(60000) || draw.exitCode() != 0)
         return {};
     return QImage(QString::fromStdString(stem.string() + ".png"));

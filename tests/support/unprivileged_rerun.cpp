@@ -57,11 +57,11 @@ bool rerun_unprivileged_when_root(const std::vector<std::filesystem::path>& hand
     }
     ::close(pipe_ends[0]);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run as an unprivileged user:\n" << output;
     // The child's own run must have run this test, not skipped it.
-    EXPECT_NE(output.find("[       OK ] " + std::string(test->test_suite_name()) + "." + test->name()), std::string::npos)
+    EXPECT_NE(output.find("[       OK ] " + std::string(test->test_suite_name()) + "." + test->name()),
+              std::string::npos)
         << output;
     return true;
 }

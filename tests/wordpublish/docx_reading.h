@@ -43,7 +43,8 @@ inline std::vector<const tinyxml2::XMLElement*> children(const tinyxml2::XMLElem
 }
 
 // Every element below `parent` named `name`, in document order.
-inline void descendants(const tinyxml2::XMLElement* parent, const char* name, std::vector<const tinyxml2::XMLElement*>& out)
+inline void descendants(const tinyxml2::XMLElement* parent, const char* name,
+                        std::vector<const tinyxml2::XMLElement*>& out)
 {
     for (auto* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
         if (std::string(e->Name()) == name)
@@ -81,8 +82,10 @@ inline std::vector<std::vector<placed_shape>> placed_shapes(const tinyxml2::XMLE
             placed_shape shape;
             const std::string name = anchor->FirstChildElement("wp:docPr")->Attribute("name");
             shape.kind = name.substr(0, name.find_last_of(' '));
-            shape.left = number(anchor->FirstChildElement("wp:positionH")->FirstChildElement("wp:posOffset")) / emu_per_point;
-            shape.top = number(anchor->FirstChildElement("wp:positionV")->FirstChildElement("wp:posOffset")) / emu_per_point;
+            shape.left =
+                number(anchor->FirstChildElement("wp:positionH")->FirstChildElement("wp:posOffset")) / emu_per_point;
+            shape.top =
+                number(anchor->FirstChildElement("wp:positionV")->FirstChildElement("wp:posOffset")) / emu_per_point;
             shape.width = anchor->FirstChildElement("wp:extent")->DoubleAttribute("cx") / emu_per_point;
             shape.height = anchor->FirstChildElement("wp:extent")->DoubleAttribute("cy") / emu_per_point;
             for (const auto* text : descendants(anchor, "w:t"))

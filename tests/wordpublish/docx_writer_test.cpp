@@ -84,8 +84,7 @@ TEST_F(DocxWriterTest, EveryShapePutInComesBackOnItsPage)
     WordLayout layout;
     layout.pages.resize(2);
     layout.pages[0].shapes = {TextBox{{10, 20, 100, 30}, {}, {}, {}, L"first text"},
-                              Picture{{40, 50, 60, 45}, png_bytes(12, 9), {}},
-                              Line{15, 80, 215, 80, {}}};
+                              Picture{{40, 50, 60, 45}, png_bytes(12, 9), {}}, Line{15, 80, 215, 80, {}}};
     layout.pages[1].shapes = {Picture{{300, 400, 120, 90}, png_bytes(24, 18), {}},
                               TextBox{{1.5, 2.25, 30, 12}, {}, {}, {}, L"second"}};
     const std::vector<std::vector<placed_shape>> expected = {
@@ -193,7 +192,8 @@ TEST_F(DocxWriterTest, OutlineFillAndFontOfATextBox)
     font.alignment = Alignment::center;
     layout.pages[0].shapes.push_back(
         TextBox{{0, 0, 10, 10}, Outline{0xFF0000, 2, DashStyle::dash, true}, Fill{0x00FF00, true}, font, L"A\nB\tC"});
-    layout.pages[0].shapes.push_back(TextBox{{0, 0, 10, 10}, Outline{0, 1, DashStyle::solid, false}, Fill{0, false}, {}, L""});
+    layout.pages[0].shapes.push_back(
+        TextBox{{0, 0, 10, 10}, Outline{0, 1, DashStyle::solid, false}, Fill{0, false}, {}, L""});
     const auto* body = write(layout);
     const auto shapes = descendants(body, "wps:wsp");
     ASSERT_EQ(shapes.size(), 2u);
@@ -203,7 +203,8 @@ TEST_F(DocxWriterTest, OutlineFillAndFontOfATextBox)
     EXPECT_STREQ(descendants(outline, "a:srgbClr").front()->Attribute("val"), "0000FF");
     EXPECT_STREQ(descendants(outline, "a:prstDash").front()->Attribute("val"), "dash");
     const auto* properties = shapes[0]->FirstChildElement("wps:spPr");
-    EXPECT_STREQ(properties->FirstChildElement("a:solidFill")->FirstChildElement("a:srgbClr")->Attribute("val"), "00FF00");
+    EXPECT_STREQ(properties->FirstChildElement("a:solidFill")->FirstChildElement("a:srgbClr")->Attribute("val"),
+                 "00FF00");
     const auto* body_properties = shapes[0]->FirstChildElement("wps:bodyPr");
     for (const char* inset : {"lIns", "tIns", "rIns", "bIns"})
         EXPECT_STREQ(body_properties->Attribute(inset), "0") << inset;

@@ -132,9 +132,13 @@ TEST_F(LibreOfficeTest, SampleReportsOpenWithTheirPagesAndTexts)
     EXPECT_EQ(names_in(temp_), std::vector<std::string>{});
 
     const auto pdfs = work_ / "pdf";
-    QStringList arguments{"--headless", "--norestore",
+    QStringList arguments{"--headless",
+                          "--norestore",
                           QString::fromStdString("-env:UserInstallation=file://" + (work_ / "profile").string()),
-                          "--convert-to", "pdf", "--outdir", QString::fromStdString(pdfs.string())};
+                          "--convert-to",
+                          "pdf",
+                          "--outdir",
+                          QString::fromStdString(pdfs.string())};
     for (const auto& p : published_)
         arguments << QString::fromStdString(p.document.string());
     QProcess office;
@@ -148,8 +152,9 @@ TEST_F(LibreOfficeTest, SampleReportsOpenWithTheirPagesAndTexts)
         EXPECT_EQ(pdf_page_count(pdf), p.pages) << p.name;
         // kept for review beside the other pictures
         std::filesystem::create_directories(VELKOR_SCREENSHOTS);
-        run("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", QString::fromStdString(pdf.string()),
-                         QString::fromStdString((std::filesystem::path(VELKOR_SCREENSHOTS) / p.name).string())});
+        run("pdftoppm",
+            {"-png", "-r", "60", "-f", "1", "-l", "1", QString::fromStdString(pdf.string()),
+             QString::fromStdString((std::filesystem::path(VELKOR_SCREENSHOTS) / p.name).string())});
 
         for (std::size_t page = 0; page < p.texts.size(); ++page) {
             const auto lines = page_lines(pdf, static_cast<int>(page) + 1);

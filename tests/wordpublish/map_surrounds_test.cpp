@@ -54,10 +54,12 @@ TEST_F(MapSurroundsTest, EveryMapItemOfEveryPageIsAPictureInTheDocument)
         kinds.insert(element.tag());
         EXPECT_FALSE(element.attribute_or_empty(L"href").empty()) << com::utf8_from_wide(element.tag());
         const auto number = [&](const wchar_t* name) { return std::stod(element.attribute_or_empty(name)); };
-        expected.back().push_back({"Picture", number(L"left"), number(L"top"), number(L"width"), number(L"height"), ""});
+        expected.back().push_back(
+            {"Picture", number(L"left"), number(L"top"), number(L"width"), number(L"height"), ""});
     }
     expected.pop_back();  // after the last breakpage
-    EXPECT_EQ(kinds, (std::set<std::wstring>{L"lx_map", L"lx_northarrow", L"lx_scalebar", L"lx_scaletext", L"lx_legend"}));
+    EXPECT_EQ(kinds,
+              (std::set<std::wstring>{L"lx_map", L"lx_northarrow", L"lx_scalebar", L"lx_scaletext", L"lx_legend"}));
     ASSERT_EQ(expected.size(), 3u);
 
     ILxExportPtr publisher = make_publisher();

@@ -25,14 +25,15 @@ namespace {
 
 using namespace quillfen_test;
 
-const char* const one_page = R"(<lx_report pagewidth="595" pageheight="841"><lx_label text="Parcel North" left="40" top="8" width="300" height="20"/><breakpage/></lx_report>)";
+const char* const one_page =
+    R"(<lx_report pagewidth="595" pageheight="841"><lx_label text="Parcel North" left="40" top="8" width="300" height="20"/><breakpage/></lx_report>)";
 
 // The report with a map frame whose picture is `picture`.
 std::string with_map(const std::filesystem::path& picture)
 {
     return R"(<lx_report pagewidth="595" pageheight="841"><lx_label text="Map" left="40" top="8" width="300" height="20"/>)"
            R"(<lx_map left="40" top="40" width="300" height="200" href=")" +
-           picture.string() + R"("/><breakpage/></lx_report>)";
+        picture.string() + R"("/><breakpage/></lx_report>)";
 }
 
 // The "COM ERROR" box the report engine shows for a failed publish.
@@ -67,7 +68,8 @@ TEST_F(PublishTest, ExportsServeTheOneClass)
     void* library = ::dlopen(QUILLFEN_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr);
     auto can_unload = reinterpret_cast<HRESULT (*)()>(::dlsym(library, "DllCanUnloadNow"));
-    auto get_class_object = reinterpret_cast<HRESULT (*)(const CLSID&, const IID&, void**)>(::dlsym(library, "DllGetClassObject"));
+    auto get_class_object =
+        reinterpret_cast<HRESULT (*)(const CLSID&, const IID&, void**)>(::dlsym(library, "DllGetClassObject"));
     ASSERT_TRUE(can_unload && get_class_object);
     EXPECT_EQ(can_unload(), S_FALSE);
     publisher = nullptr;
@@ -120,7 +122,8 @@ TEST_F(PublishTest, PublishWritesTheDocumentAndOpensIt)
     // a picture the engine did not make is used but never deleted
     const auto foreign = map_picture(work_.path(), "vlk1A2C.tmp");
     std::string text = with_map(picture);
-    text.insert(text.find("<breakpage/>"), R"(<lx_map left="0" top="300" width="50" height="50" href=")" + foreign.string() + R"("/>)");
+    text.insert(text.find("<breakpage/>"),
+                R"(<lx_map left="0" top="300" width="50" height="50" href=")" + foreign.string() + R"("/>)");
     ILxExportPtr publisher = make_publisher();
     ASSERT_TRUE(publisher);
     ASSERT_EQ(publisher->Publish(dom(text), VARIANT_FALSE), S_OK);
@@ -176,7 +179,8 @@ TEST_F(PublishTest, AFailedMailHandOffIsReportedAndLeavesNothing)
 
     const ui::modal_record box = box_for(result);
     EXPECT_EQ(box.caption, L"COM ERROR");
-    EXPECT_NE(box.text.find(L"\nError Description = Can't send a report"), std::wstring::npos) << com::utf8_from_wide(box.text);
+    EXPECT_NE(box.text.find(L"\nError Description = Can't send a report"), std::wstring::npos)
+        << com::utf8_from_wide(box.text);
     EXPECT_NE(box.text.find(L"\nSource = Quillfen.LxToWord.1"), std::wstring::npos);
 }
 

@@ -76,8 +76,8 @@ public:
     std::filesystem::path helper(const std::string& name, int status)
     {
         const auto script = bin_ / name;
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (work_ / (name + ".args")).string() << "'\nexit "
-                              << status << "\n";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (work_ / (name + ".args")).string()
+                              << "'\nexit " << status << "\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         return script;
     }
@@ -123,7 +123,8 @@ public:
     const std::filesystem::path temp_ = work_ / "temp";
     const std::filesystem::path bin_ = work_ / "bin";
     environment_value tmpdir_{"TMPDIR", temp_.string()};
-    environment_value path_{"PATH", bin_.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")};
+    environment_value path_{"PATH",
+                            bin_.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")};
 };
 
 class PublisherFixture : public ::testing::Test, public publisher_environment {};

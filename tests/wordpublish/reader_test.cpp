@@ -57,7 +57,8 @@ TEST(RenderedReportReader, FramesFromRightAndBottomOrWidthAndHeight)
 TEST(RenderedReportReader, TextBoxElementsAndTheirTexts)
 {
     for (const char* tag : {"lx_rect", "lx_field", "lx_label", "lx_script", "lx_totalfield"}) {
-        const TextBox box = only_shape<TextBox>(std::string("<") + tag + R"( text="Parcel &amp; Co" left="1" top="2" width="3" height="4"/>)");
+        const TextBox box = only_shape<TextBox>(std::string("<") + tag +
+                                                R"( text="Parcel &amp; Co" left="1" top="2" width="3" height="4"/>)");
         EXPECT_EQ(box.text, L"Parcel & Co") << tag;
     }
     // without "text" the box is still made, empty; the text is cut at 1023 characters
@@ -66,7 +67,8 @@ TEST(RenderedReportReader, TextBoxElementsAndTheirTexts)
     EXPECT_EQ(longer.text, std::wstring(1023, L'x'));
     // elements that make nothing
     for (const char* tag : {"lx_northarrow", "lx_legend", "lx_scalebar", "lx_scaletext", "lx_section", "lxp_font"}) {
-        const WordLayout layout = read(std::string("<lx_report><") + tag + R"( left="1" top="1" width="5" height="5"/><breakpage/></lx_report>)");
+        const WordLayout layout = read(std::string("<lx_report><") + tag +
+                                       R"( left="1" top="1" width="5" height="5"/><breakpage/></lx_report>)");
         EXPECT_TRUE(layout.pages.at(0).shapes.empty()) << tag;
     }
 }
@@ -78,20 +80,25 @@ TEST(RenderedReportReader, PenBrushAndFont)
         bool visible;
         DashStyle dash;
     } pens[] = {
-        {R"(style="solid")", true, DashStyle::solid},   {R"(style="dush")", true, DashStyle::dash},
-        {R"(style="dot")", true, DashStyle::round_dot}, {R"(style="dushdot")", true, DashStyle::dash_dot},
-        {R"(style="dushdotdot")", true, DashStyle::dash_dot_dot}, {R"(style="null")", false, DashStyle::solid},
+        {R"(style="solid")", true, DashStyle::solid},
+        {R"(style="dush")", true, DashStyle::dash},
+        {R"(style="dot")", true, DashStyle::round_dot},
+        {R"(style="dushdot")", true, DashStyle::dash_dot},
+        {R"(style="dushdotdot")", true, DashStyle::dash_dot_dot},
+        {R"(style="null")", false, DashStyle::solid},
         {R"(style="7")", true, DashStyle::solid},
     };
     for (const auto& c : pens) {
-        const TextBox box = only_shape<TextBox>("<lx_label><lxp_pen color=\"Blue\" width=\"3\" " + c.pen + "/></lx_label>");
+        const TextBox box =
+            only_shape<TextBox>("<lx_label><lxp_pen color=\"Blue\" width=\"3\" " + c.pen + "/></lx_label>");
         ASSERT_TRUE(box.outline) << c.pen;
         EXPECT_EQ(box.outline->visible, c.visible) << c.pen;
         EXPECT_EQ(box.outline->dash, c.dash) << c.pen;
         EXPECT_DOUBLE_EQ(box.outline->weight, 3) << c.pen;
         EXPECT_EQ(box.outline->color, 0xFF0000u) << c.pen;
     }
-    const TextBox transparent = only_shape<TextBox>(R"(<lx_label><lxp_brush style="Transparent" color="255"/></lx_label>)");
+    const TextBox transparent =
+        only_shape<TextBox>(R"(<lx_label><lxp_brush style="Transparent" color="255"/></lx_label>)");
     ASSERT_TRUE(transparent.fill);
     EXPECT_FALSE(transparent.fill->visible);
     const TextBox opaque = only_shape<TextBox>(R"(<lx_label><lxp_brush style="Opaque" color="255"/></lx_label>)");
@@ -115,7 +122,8 @@ TEST(RenderedReportReader, PenBrushAndFont)
         {R"(align="left" strike="true")", Alignment::left, false, false, false, true, 12},
     };
     for (const auto& c : fonts) {
-        const TextBox box = only_shape<TextBox>("<lx_label><lxp_font font=\"DejaVu Sans\" color=\"Red\" " + c.font + "/></lx_label>");
+        const TextBox box =
+            only_shape<TextBox>("<lx_label><lxp_font font=\"DejaVu Sans\" color=\"Red\" " + c.font + "/></lx_label>");
         ASSERT_TRUE(box.font) << c.font;
         EXPECT_EQ(box.font->alignment, c.alignment) << c.font;
         EXPECT_EQ(box.font->bold, c.bold) << c.font;
@@ -146,7 +154,8 @@ TEST(RenderedReportReader, LinesRunThroughTheMiddleOfTheirFrame)
         EXPECT_DOUBLE_EQ(line.end_y, c.y2) << c.item;
         EXPECT_FALSE(line.outline) << c.item;
     }
-    const Line styled = only_shape<Line>(R"(<lx_line hor="true" left="0" right="9"><lxp_pen style="dot" width="2"/></lx_line>)");
+    const Line styled =
+        only_shape<Line>(R"(<lx_line hor="true" left="0" right="9"><lxp_pen style="dot" width="2"/></lx_line>)");
     ASSERT_TRUE(styled.outline);
     EXPECT_EQ(styled.outline->dash, DashStyle::round_dot);
 }
@@ -154,9 +163,11 @@ TEST(RenderedReportReader, LinesRunThroughTheMiddleOfTheirFrame)
 TEST(RenderedReportReader, PicturesFromEmbeddedDataOrTheMapFile)
 {
     // "ABC" stored as its byte count and bytes
-    const Picture image = only_shape<Picture>(R"(<lx_image left="1" top="2" width="3" height="4"><lx_data>03000000414243</lx_data></lx_image>)");
+    const Picture image = only_shape<Picture>(
+        R"(<lx_image left="1" top="2" width="3" height="4"><lx_data>03000000414243</lx_data></lx_image>)");
     EXPECT_EQ(image.content, (std::vector<unsigned char>{'A', 'B', 'C'}));
-    const Picture map = only_shape<Picture>(R"(<lx_map href="/tmp/vlkr1234.tmp" left="1" top="2" width="3" height="4"/>)");
+    const Picture map =
+        only_shape<Picture>(R"(<lx_map href="/tmp/vlkr1234.tmp" left="1" top="2" width="3" height="4"/>)");
     EXPECT_EQ(map.file, std::filesystem::path("/tmp/vlkr1234.tmp"));
     EXPECT_TRUE(map.content.empty());
     for (const char* item : {R"(<lx_map left="1" top="2" width="3" height="4"/>)", R"(<lx_map href=""/>)",
@@ -178,7 +189,7 @@ TEST(RenderedReportReader, EmbeddedPictureData)
         {L"00000000", bytes{}},
         {L"0300000041FF", std::nullopt},  // count larger than the data
         {L"0100000041FF", std::nullopt},  // count smaller than the data
-        {L"020000004", std::nullopt},     // odd digit count
+        {L"020000004", std::nullopt},  // odd digit count
         {L"0200000041GG", std::nullopt},
         {L"020000", std::nullopt},
         {L"", std::nullopt},
@@ -203,7 +214,8 @@ void expect_page_setup(const WordLayout& layout, const PageSetup& expected)
 
 TEST(RenderedReportReader, OnePagePerBreakpage)
 {
-    const WordLayout three = read(R"(<lx_report pagewidth="595" pageheight="841" marginleft="11" margintop="12" marginright="13" marginbottom="14">
+    const WordLayout three = read(
+        R"(<lx_report pagewidth="595" pageheight="841" marginleft="11" margintop="12" marginright="13" marginbottom="14">
         <lx_label text="1a"/><lx_label text="1b"/><breakpage/>
         <lx_label text="2a"/><breakpage/>
         <breakpage/>

@@ -294,7 +294,8 @@ struct MapDrawing::State {
     static QColor qt_color_of_rgb(long rgb)
     {
         const auto v = static_cast<unsigned long>(rgb);
-        return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
+        return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                      static_cast<int>((v >> 16) & 0xFF));
     }
 
     void draw_container(IUnknown* layer)
@@ -537,8 +538,7 @@ const std::vector<LayerFailure>& MapDrawing::layer_errors() const
 bool draw_map(QPainter& painter, const MapDrawRequest& request)
 {
     MapDrawing drawing(painter, request);
-    while (!drawing.step(std::chrono::milliseconds(1000))) {
-    }
+    while (!drawing.step(std::chrono::milliseconds(1000))) {}
     return !drawing.cancelled();
 }
 

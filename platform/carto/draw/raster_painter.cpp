@@ -144,8 +144,8 @@ bool paint_raster(QPainter& painter, const ViewTransform& view, const std::strin
         GDALRasterIOExtraArg extra;
         INIT_RASTERIO_EXTRA_ARG(extra);
         extra.eResampleAlg = GRIORA_NearestNeighbour;
-        if (band->RasterIO(GF_Read, x0, y0, x1 - x0, y1 - y0, values.data(), width, height, GDT_Float64, 0, 0, &extra) !=
-            CE_None)
+        if (band->RasterIO(GF_Read, x0, y0, x1 - x0, y1 - y0, values.data(), width, height, GDT_Float64, 0, 0,
+                           &extra) != CE_None)
             return false;
         // The stored band's values: the warped one adds cells outside the source.
         const Stretch stretch = stretch_of(*stored->GetRasterBand(b + 1));
@@ -160,8 +160,8 @@ bool paint_raster(QPainter& painter, const ViewTransform& view, const std::strin
         GDALRasterIOExtraArg extra;
         INIT_RASTERIO_EXTRA_ARG(extra);
         extra.eResampleAlg = GRIORA_NearestNeighbour;
-        if (alpha->RasterIO(GF_Read, x0, y0, x1 - x0, y1 - y0, values.data(), width, height, GDT_Float64, 0, 0, &extra) !=
-            CE_None)
+        if (alpha->RasterIO(GF_Read, x0, y0, x1 - x0, y1 - y0, values.data(), width, height, GDT_Float64, 0, 0,
+                            &extra) != CE_None)
             return false;
         for (std::size_t i = 0; i < values.size(); ++i)
             if (values[i] == 0)

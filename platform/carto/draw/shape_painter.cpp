@@ -103,12 +103,8 @@ void paint_marker(QPainter& painter, QPointF at, const SymbolStyle& style)
     painter.setPen(style.pen);
     painter.setBrush(style.brush);
     switch (style.marker) {
-    case SymbolStyle::Marker::circle:
-        painter.drawEllipse(QPointF(0, 0), h, h);
-        break;
-    case SymbolStyle::Marker::square:
-        painter.drawRect(QRectF(-h, -h, s, s));
-        break;
+    case SymbolStyle::Marker::circle: painter.drawEllipse(QPointF(0, 0), h, h); break;
+    case SymbolStyle::Marker::square: painter.drawRect(QRectF(-h, -h, s, s)); break;
     case SymbolStyle::Marker::diamond: {
         const QPointF points[] = {{0, -h}, {h, 0}, {0, h}, {-h, 0}};
         painter.drawPolygon(points, 4);
@@ -180,7 +176,8 @@ void paint_shape(QPainter& painter, const ViewTransform& view, IGeometry* shape,
     if (style.kind == SymbolStyle::Kind::text) {
         MapRect box;
         if (shape_bounds(shape, box))
-            paint_text(painter, QPointF(view.device_x((box.xmin + box.xmax) / 2), view.device_y((box.ymin + box.ymax) / 2)),
+            paint_text(painter,
+                       QPointF(view.device_x((box.xmin + box.xmax) / 2), view.device_y((box.ymin + box.ymax) / 2)),
                        style.text, style);
         return;
     }

@@ -9,54 +9,36 @@ namespace {
 QPainter::CompositionMode composition_of(esriRasterOpCode code)
 {
     switch (code) {
-    case esriROPNotXOrPen:
-        return QPainter::RasterOp_NotSourceXorDestination;
-    case esriROPXOrPen:
-        return QPainter::RasterOp_SourceXorDestination;
-    case esriROPNot:
-        return QPainter::RasterOp_NotDestination;
-    default:
-        return QPainter::CompositionMode_SourceOver;
+    case esriROPNotXOrPen: return QPainter::RasterOp_NotSourceXorDestination;
+    case esriROPXOrPen: return QPainter::RasterOp_SourceXorDestination;
+    case esriROPNot: return QPainter::RasterOp_NotDestination;
+    default: return QPainter::CompositionMode_SourceOver;
     }
 }
 
 Qt::PenStyle pen_style_of(esriSimpleLineStyle style)
 {
     switch (style) {
-    case esriSLSDash:
-        return Qt::DashLine;
-    case esriSLSDot:
-        return Qt::DotLine;
-    case esriSLSDashDot:
-        return Qt::DashDotLine;
-    case esriSLSDashDotDot:
-        return Qt::DashDotDotLine;
-    case esriSLSNull:
-        return Qt::NoPen;
-    default:
-        return Qt::SolidLine;
+    case esriSLSDash: return Qt::DashLine;
+    case esriSLSDot: return Qt::DotLine;
+    case esriSLSDashDot: return Qt::DashDotLine;
+    case esriSLSDashDotDot: return Qt::DashDotDotLine;
+    case esriSLSNull: return Qt::NoPen;
+    default: return Qt::SolidLine;
     }
 }
 
 Qt::BrushStyle brush_style_of(esriSimpleFillStyle style)
 {
     switch (style) {
-    case esriSFSNull:
-        return Qt::NoBrush;
-    case esriSFSHorizontal:
-        return Qt::HorPattern;
-    case esriSFSVertical:
-        return Qt::VerPattern;
-    case esriSFSForwardDiagonal:
-        return Qt::FDiagPattern;
-    case esriSFSBackwardDiagonal:
-        return Qt::BDiagPattern;
-    case esriSFSCross:
-        return Qt::CrossPattern;
-    case esriSFSDiagonalCross:
-        return Qt::DiagCrossPattern;
-    default:
-        return Qt::SolidPattern;
+    case esriSFSNull: return Qt::NoBrush;
+    case esriSFSHorizontal: return Qt::HorPattern;
+    case esriSFSVertical: return Qt::VerPattern;
+    case esriSFSForwardDiagonal: return Qt::FDiagPattern;
+    case esriSFSBackwardDiagonal: return Qt::BDiagPattern;
+    case esriSFSCross: return Qt::CrossPattern;
+    case esriSFSDiagonalCross: return Qt::DiagCrossPattern;
+    default: return Qt::SolidPattern;
     }
 }
 
@@ -87,20 +69,11 @@ SymbolStyle marker_style(IMarkerSymbol* marker, double ppp)
         style.brush = QBrush(color);
     if (ISimpleMarkerSymbolPtr simple{marker}) {
         switch (simple->Style()) {
-        case esriSMSSquare:
-            style.marker = SymbolStyle::Marker::square;
-            break;
-        case esriSMSCross:
-            style.marker = SymbolStyle::Marker::cross;
-            break;
-        case esriSMSX:
-            style.marker = SymbolStyle::Marker::x;
-            break;
-        case esriSMSDiamond:
-            style.marker = SymbolStyle::Marker::diamond;
-            break;
-        default:
-            style.marker = SymbolStyle::Marker::circle;
+        case esriSMSSquare: style.marker = SymbolStyle::Marker::square; break;
+        case esriSMSCross: style.marker = SymbolStyle::Marker::cross; break;
+        case esriSMSX: style.marker = SymbolStyle::Marker::x; break;
+        case esriSMSDiamond: style.marker = SymbolStyle::Marker::diamond; break;
+        default: style.marker = SymbolStyle::Marker::circle;
         }
         if (style.marker == SymbolStyle::Marker::cross || style.marker == SymbolStyle::Marker::x) {
             style.pen = color.isValid() ? QPen(color, std::max(ppp, 1.0)) : QPen(Qt::NoPen);
@@ -148,8 +121,8 @@ QColor qt_color(IColor* color)
     if (!color || color->NullColor() || color->Transparency() == 0)
         return {};
     const unsigned long rgb = static_cast<unsigned long>(color->RGB());
-    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>((rgb >> 16) & 0xFF),
-                  color->Transparency());
+    return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                  static_cast<int>((rgb >> 16) & 0xFF), color->Transparency());
 }
 
 SymbolStyle style_of(ISymbol* symbol, double ppp)

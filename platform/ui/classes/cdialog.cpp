@@ -55,7 +55,10 @@ void CDataExchange::fail(int control_id, const std::wstring& message)
     throw exchange_failed{};
 }
 
-CDialog::CDialog(unsigned template_id, std::string script, CDialog* parent) : template_id_(template_id), script_(std::move(script)), parent_(parent) {}
+CDialog::CDialog(unsigned template_id, std::string script, CDialog* parent)
+    : template_id_(template_id), script_(std::move(script)), parent_(parent)
+{
+}
 
 CDialog::~CDialog()
 {

@@ -206,15 +206,17 @@ std::string CPropertySheet::frame_script() const
     auto number = [](int value) { return std::to_string(value); };
     auto button = [&](int id, const char* text, int slot, const char* styles) {
         const int x = right - (3 - slot) * button_width - (2 - slot) * button_gap;
-        return "  control " + number(id) + " Button \"" + text + "\" " + number(x) + " " + number(buttons_top) + " " + number(button_width) + " " +
-               number(button_height) + " " + styles + "\n";
+        return "  control " + number(id) + " Button \"" + text + "\" " + number(x) + " " + number(buttons_top) + " " +
+            number(button_width) + " " + number(button_height) + " " + styles + "\n";
     };
-    std::string script = "dialog " + number(AFX_IDC_TAB_CONTROL) + " " + number(right + margin) + " " + number(buttons_top + button_height + margin) + "\n";
+    std::string script = "dialog " + number(AFX_IDC_TAB_CONTROL) + " " + number(right + margin) + " " +
+        number(buttons_top + button_height + margin) + "\n";
     script += "  caption " + quoted(caption_) + "\n";
     script += "  font 8 \"MS Shell Dlg\"\n";
-    script += "  control " + number(AFX_IDC_TAB_CONTROL) + " SysTabControl32 \"\" " + number(margin) + " " + number(margin) + " " + number(frame_width) + " " +
-              number(tab_height) + " tabstop\n";
-    script += "  control -1 Static \"\" " + number(margin) + " " + number(frame_top) + " " + number(frame_width) + " " + number(frame_height) + " frame\n";
+    script += "  control " + number(AFX_IDC_TAB_CONTROL) + " SysTabControl32 \"\" " + number(margin) + " " +
+        number(margin) + " " + number(frame_width) + " " + number(tab_height) + " tabstop\n";
+    script += "  control -1 Static \"\" " + number(margin) + " " + number(frame_top) + " " + number(frame_width) + " " +
+        number(frame_height) + " frame\n";
     script += button(IDOK, "OK", 0, "defpushbutton tabstop");
     script += button(IDCANCEL, "Cancel", 1, "pushbutton tabstop");
     script += button(ID_APPLY_NOW, "&Apply", 2, "pushbutton tabstop disabled");
@@ -267,7 +269,8 @@ bool CPropertySheet::show_page(int index, bool ask_current)
         next->Create(this);
         if (!next->window())
             return false;
-        const ui::pixel_rect at = window()->map_dialog_rect({margin + frame_padding, margin + tab_height - 1 + frame_padding, 0, 0});
+        const ui::pixel_rect at =
+            window()->map_dialog_rect({margin + frame_padding, margin + tab_height - 1 + frame_padding, 0, 0});
         window()->place_child(*next->window(), at.left, at.top);
     }
     if (!next->OnSetActive()) {
@@ -329,6 +332,7 @@ void CPropertySheet::update_apply()
 {
     if (!window())
         return;
-    const bool modified = std::any_of(pages_.begin(), pages_.end(), [](const CPropertyPage* page) { return page->is_modified(); });
+    const bool modified =
+        std::any_of(pages_.begin(), pages_.end(), [](const CPropertyPage* page) { return page->is_modified(); });
     window()->enable_item(ID_APPLY_NOW, modified);
 }

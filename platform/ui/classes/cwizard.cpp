@@ -15,7 +15,10 @@ void CWizardBasePage::enable_wizard_next(bool enable)
         wizard_->enable_next(enable);
 }
 
-CWizardBaseDlg::CWizardBaseDlg(unsigned template_id, std::string script, CDialog* parent) : CDialog(template_id, std::move(script), parent) {}
+CWizardBaseDlg::CWizardBaseDlg(unsigned template_id, std::string script, CDialog* parent)
+    : CDialog(template_id, std::move(script), parent)
+{
+}
 
 void CWizardBaseDlg::set_ids(int back_id, int next_id, int frame_id)
 {

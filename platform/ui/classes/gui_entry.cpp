@@ -26,7 +26,8 @@ const velkor_ui_entries& gui_entries()
 {
     try {
         // A failed load is tried again at the next call.
-        static const velkor_ui_entries& table = win::our_library_table<velkor_ui_entries>(windows_library, velkor_ui_entries_name);
+        static const velkor_ui_entries& table =
+            win::our_library_table<velkor_ui_entries>(windows_library, velkor_ui_entries_name);
         return table;
     } catch (const std::runtime_error& error) {
         throw std::runtime_error(std::string("The windows library cannot be loaded: ") + error.what());

@@ -82,7 +82,12 @@ TEST_F(ConversionCommands, EachCommandListsItsLayersRunsAndShowsTheResult)
         // With the settings' defaults the shared boundary is written once.
         {L"VelkorPro.Polygons2PolylinesCmd", {L"Parcels"}, L"Parcels", L"boundaries", esriGeometryPolyline, 3},
         {L"VelkorPro.Features2PointsCmd", {L"Parcels", L"Roads"}, L"Roads", L"vertices", esriGeometryPoint, 5},
-        {L"VelkorPro.Shapes2CentroidsCmd", {L"Parcels", L"Roads", L"Groves"}, L"Groves", L"centres", esriGeometryPoint, 1},
+        {L"VelkorPro.Shapes2CentroidsCmd",
+         {L"Parcels", L"Roads", L"Groves"},
+         L"Groves",
+         L"centres",
+         esriGeometryPoint,
+         1},
         {L"VelkorPro.SmoothPolylinesCmd", {L"Roads"}, L"Roads", L"smooth", esriGeometryPolyline, 2},
         {L"VelkorPro.SplitPolylinesCmd", {L"Roads"}, L"Roads", L"pieces", esriGeometryPolyline, 3},
         {L"VelkorPro.BuildThiessenPolygonsCmd", {L"Wells"}, L"Wells", L"cells", esriGeometryPolygon, 3},
@@ -131,9 +136,11 @@ TEST_F(ConversionCommands, EachCommandWritesIntoAFolderNamedBeyondAscii)
         {L"VelkorPro.Points2PolylineCmd", L"Wells", L"track", 1},
         {L"VelkorPro.Polylines2PolygonCmd", L"Rings", L"hull", 1},
     };
-    const std::filesystem::path folder = dir_.path() / com::to_path(L"Donn\u00e9es \u00e9t\u00e9") / com::to_path(L"\u4e2d\u6587 \u00fc");
+    const std::filesystem::path folder =
+        dir_.path() / com::to_path(L"Donn\u00e9es \u00e9t\u00e9") / com::to_path(L"\u4e2d\u6587 \u00fc");
     std::filesystem::create_directories(folder);
-    IFeatureClassPtr rings = make_class(gpkg_.get(), L"rings", esriGeometryPolyline, {{"LINESTRING (0 0,0 5,5 5,0 0)", L"r"}});
+    IFeatureClassPtr rings =
+        make_class(gpkg_.get(), L"rings", esriGeometryPolyline, {{"LINESTRING (0 0,0 5,5 5,0 0)", L"r"}});
     focus_map()->AddLayer(layer(rings.get(), L"Rings"));
     IFeatureWorkspacePtr shapefiles(gdb::new_shapefile_workspace_factory()->OpenFromFile(com::path_text(folder)));
     for (const command_case& c : cases) {
@@ -163,9 +170,9 @@ TEST_F(ConversionCommands, EachCommandWritesIntoAFolderNamedBeyondAscii)
 
 TEST_F(ConversionCommands, EachCommandIsEnabledOnlyWithASuitableLayer)
 {
-    const std::vector<std::wstring> prog_ids = {L"VelkorPro.Polygons2PolylinesCmd", L"VelkorPro.Features2PointsCmd",
-                                                L"VelkorPro.Shapes2CentroidsCmd",   L"VelkorPro.SmoothPolylinesCmd",
-                                                L"VelkorPro.SplitPolylinesCmd",     L"VelkorPro.BuildThiessenPolygonsCmd"};
+    const std::vector<std::wstring> prog_ids = {
+        L"VelkorPro.Polygons2PolylinesCmd", L"VelkorPro.Features2PointsCmd", L"VelkorPro.Shapes2CentroidsCmd",
+        L"VelkorPro.SmoothPolylinesCmd",    L"VelkorPro.SplitPolylinesCmd",  L"VelkorPro.BuildThiessenPolygonsCmd"};
     struct map_case {
         const char* name;
         std::vector<IFeatureClassPtr> layers;
@@ -192,10 +199,10 @@ TEST_F(ConversionCommands, EachCommandIsEnabledOnlyWithASuitableLayer)
 // ends the command with nothing created and the map as it was.
 TEST_F(ConversionCommands, AMissingOutputIsRefusedAndCancelLeavesEverythingAsItWas)
 {
-    const std::vector<std::wstring> prog_ids = {L"VelkorPro.Polygons2PolylinesCmd", L"VelkorPro.Features2PointsCmd",
-                                                L"VelkorPro.Shapes2CentroidsCmd",   L"VelkorPro.SmoothPolylinesCmd",
-                                                L"VelkorPro.SplitPolylinesCmd",     L"VelkorPro.BuildThiessenPolygonsCmd",
-                                                L"VelkorPro.Graphics2ShapesCmd"};
+    const std::vector<std::wstring> prog_ids = {
+        L"VelkorPro.Polygons2PolylinesCmd", L"VelkorPro.Features2PointsCmd", L"VelkorPro.Shapes2CentroidsCmd",
+        L"VelkorPro.SmoothPolylinesCmd",    L"VelkorPro.SplitPolylinesCmd",  L"VelkorPro.BuildThiessenPolygonsCmd",
+        L"VelkorPro.Graphics2ShapesCmd"};
     IElementPtr mark = com::make<carto::MarkerElement>();
     mark->put_Geometry(from_wkt("POINT (1 1)").get());
     IGraphicsContainerPtr(focus_map()->BasicGraphicsLayer())->AddElement(mark.get(), 0);
@@ -251,8 +258,8 @@ TEST_F(ConversionCommands, TransferAppendsTheSourceFeaturesWithTheirIds)
 {
     IFieldEditPtr source_id = field(L"SRC", esriFieldTypeInteger);
     IFeatureClassPtr trails = gpkg_->CreateFeatureClass(
-        L"trails", fields_of({field(L"OBJECTID", esriFieldTypeOID), shape(esriGeometryPolyline), source_id}), GUID_NULL, GUID_NULL,
-        esriFTSimple, L"SHAPE", L"");
+        L"trails", fields_of({field(L"OBJECTID", esriFieldTypeOID), shape(esriGeometryPolyline), source_id}), GUID_NULL,
+        GUID_NULL, esriFTSimple, L"SHAPE", L"");
     focus_map()->AddLayer(layer(trails.get(), L"Trails"));
     CommandExBase& tool = command(L"VelkorPro.TransferConvertFeaturesCmd");
     EXPECT_TRUE(tool.is_enabled());
@@ -268,7 +275,8 @@ TEST_F(ConversionCommands, TransferAppendsTheSourceFeaturesWithTheirIds)
         w.press(IDOK);
     });
     tool.execute(document_.get(), tracker_);
-    EXPECT_EQ(shapes_of(ITablePtr(trails).get()), (std::vector<std::string>{"LINESTRING (0 0,5 5,10 0)", "LINESTRING (0 2,10 2)"}));
+    EXPECT_EQ(shapes_of(ITablePtr(trails).get()),
+              (std::vector<std::string>{"LINESTRING (0 0,5 5,10 0)", "LINESTRING (0 2,10 2)"}));
     ICursorPtr rows = ITablePtr(trails)->Search(nullptr, false);
     const long src = ITablePtr(trails)->FindField(L"SRC");
     std::vector<long> ids;
@@ -297,7 +305,8 @@ TEST_F(ConversionCommands, CancelDuringALongRunLeavesNoOutput)
         ICursorPtr cursor = table->Insert(true);
         IRowBufferPtr buffer = table->CreateRowBuffer();
         for (int i = 0; i < 100000; ++i) {
-            const std::string wkt = "LINESTRING (" + std::to_string(i) + " 0," + std::to_string(i) + " 1," + std::to_string(i + 1) + " 1)";
+            const std::string wkt =
+                "LINESTRING (" + std::to_string(i) + " 0," + std::to_string(i) + " 1," + std::to_string(i + 1) + " 1)";
             IFeatureBufferPtr(buffer)->putref_Shape(from_wkt(wkt).get());
             cursor->InsertRow(buffer);
         }

@@ -76,7 +76,8 @@ void write_layer(GDALDataset& dataset, const layer_text& text)
     for (const feature_text& feature_text : text.features) {
         OGRFeature feature(layer->GetLayerDefn());
         OGRGeometry* shape = nullptr;
-        ASSERT_EQ(OGRGeometryFactory::createFromWkt(feature_text.wkt, nullptr, &shape), OGRERR_NONE) << feature_text.wkt;
+        ASSERT_EQ(OGRGeometryFactory::createFromWkt(feature_text.wkt, nullptr, &shape), OGRERR_NONE)
+            << feature_text.wkt;
         feature.SetGeometryDirectly(shape);
         for (std::size_t i = 0; i < feature_text.values.size(); ++i)
             feature.SetField(static_cast<int>(i), feature_text.values[i]);
@@ -112,7 +113,8 @@ std::optional<std::vector<output_feature>> read_output(const fs::path& path, con
         output_feature out;
         if (const OGRGeometry* shape = feature->GetGeometryRef()) {
             out.wkt = shape->exportToWkt();
-            if (OGR_GT_IsSurface(wkbFlatten(shape->getGeometryType())) || wkbFlatten(shape->getGeometryType()) == wkbMultiPolygon)
+            if (OGR_GT_IsSurface(wkbFlatten(shape->getGeometryType())) ||
+                wkbFlatten(shape->getGeometryType()) == wkbMultiPolygon)
                 out.area = OGR_G_Area(OGRGeometry::ToHandle(const_cast<OGRGeometry*>(shape)));
         }
         for (int i = 0; i < feature->GetFieldCount(); ++i)
@@ -132,35 +134,38 @@ protected:
             auto dataset = create("GPKG", gpkg_);
             ASSERT_TRUE(dataset);
             // The corners of two squares, out of their order along the boundary.
-            write_layer(*dataset, {"corners",
-                                   wkbPoint,
-                                   {{"plot", OFTString}, {"seq", OFTInteger}},
-                                   {{"POINT (0 0)", {"a", "1"}},
-                                    {"POINT (10 10)", {"a", "3"}},
-                                    {"POINT (10 0)", {"a", "2"}},
-                                    {"POINT (0 10)", {"a", "4"}},
-                                    {"POINT (22 2)", {"b", "3"}},
-                                    {"POINT (20 0)", {"b", "1"}},
-                                    {"POINT (20 2)", {"b", "4"}},
-                                    {"POINT (22 0)", {"b", "2"}}}});
+            write_layer(*dataset,
+                        {"corners",
+                         wkbPoint,
+                         {{"plot", OFTString}, {"seq", OFTInteger}},
+                         {{"POINT (0 0)", {"a", "1"}},
+                          {"POINT (10 10)", {"a", "3"}},
+                          {"POINT (10 0)", {"a", "2"}},
+                          {"POINT (0 10)", {"a", "4"}},
+                          {"POINT (22 2)", {"b", "3"}},
+                          {"POINT (20 0)", {"b", "1"}},
+                          {"POINT (20 2)", {"b", "4"}},
+                          {"POINT (22 0)", {"b", "2"}}}});
             // The four sides of a square, shuffled, two of them reversed.
-            write_layer(*dataset, {"sides",
-                                   wkbLineString,
-                                   {{"plot", OFTString}},
-                                   {{"LINESTRING (10 10,0 10)", {"a"}},
-                                    {"LINESTRING (0 0,10 0)", {"a"}},
-                                    {"LINESTRING (0 0,0 10)", {"a"}},
-                                    {"LINESTRING (10 10,10 0)", {"a"}}}});
+            write_layer(*dataset,
+                        {"sides",
+                         wkbLineString,
+                         {{"plot", OFTString}},
+                         {{"LINESTRING (10 10,0 10)", {"a"}},
+                          {"LINESTRING (0 0,10 0)", {"a"}},
+                          {"LINESTRING (0 0,0 10)", {"a"}},
+                          {"LINESTRING (10 10,10 0)", {"a"}}}});
             // The square with a spur at one corner and a line across it.
-            write_layer(*dataset, {"tangle",
-                                   wkbLineString,
-                                   {},
-                                   {{"LINESTRING (0 0,10 0)", {}},
-                                    {"LINESTRING (10 0,10 10)", {}},
-                                    {"LINESTRING (10 10,0 10)", {}},
-                                    {"LINESTRING (0 10,0 0)", {}},
-                                    {"LINESTRING (10 10,15 15)", {}},
-                                    {"LINESTRING (5 -2,5 12)", {}}}});
+            write_layer(*dataset,
+                        {"tangle",
+                         wkbLineString,
+                         {},
+                         {{"LINESTRING (0 0,10 0)", {}},
+                          {"LINESTRING (10 0,10 10)", {}},
+                          {"LINESTRING (10 10,0 10)", {}},
+                          {"LINESTRING (0 10,0 0)", {}},
+                          {"LINESTRING (10 10,15 15)", {}},
+                          {"LINESTRING (5 -2,5 12)", {}}}});
             write_layer(*dataset, {"groves", wkbMultiPoint, {}, {{"MULTIPOINT ((0 0),(4 0),(4 4))", {}}}});
             write_layer(*dataset, {"parcels", wkbPolygon, {}, {{"POLYGON ((0 0,0 5,5 5,5 0,0 0))", {}}}});
             write_layer(*dataset, {"empty", wkbPoint, {}, {}});
@@ -168,19 +173,21 @@ protected:
         {
             auto dataset = create("ESRI Shapefile", dir_.path() / "wells.shp");
             ASSERT_TRUE(dataset);
-            write_layer(*dataset, {"wells",
-                                   wkbPoint,
-                                   {{"BASIN", OFTString}},
-                                   {{"POINT (100 100)", {"north"}},
-                                    {"POINT (200 100)", {"north"}},
-                                    {"POINT (300 0)", {"south"}},
-                                    {"POINT (200 200)", {"north"}},
-                                    {"POINT (400 0)", {"south"}},
-                                    {"POINT (100 200)", {"north"}},
-                                    {"POINT (300 100)", {"south"}}}});
+            write_layer(*dataset,
+                        {"wells",
+                         wkbPoint,
+                         {{"BASIN", OFTString}},
+                         {{"POINT (100 100)", {"north"}},
+                          {"POINT (200 100)", {"north"}},
+                          {"POINT (300 0)", {"south"}},
+                          {"POINT (200 200)", {"north"}},
+                          {"POINT (400 0)", {"south"}},
+                          {"POINT (100 200)", {"north"}},
+                          {"POINT (300 100)", {"south"}}}});
         }
-        ASSERT_TRUE(window_->add_data({(gpkg_ / "corners").wstring(), (gpkg_ / "sides").wstring(), (gpkg_ / "tangle").wstring(),
-                                       (dir_.path() / "wells.shp").wstring()})
+        ASSERT_TRUE(window_
+                        ->add_data({(gpkg_ / "corners").wstring(), (gpkg_ / "sides").wstring(),
+                                    (gpkg_ / "tangle").wstring(), (dir_.path() / "wells.shp").wstring()})
                         .empty());
         window_->command_bars().update();
     }
@@ -231,28 +238,67 @@ TEST_F(ManyToOneCommands, EachCommandMakesOneShapePerGroupAndShowsIt)
         const char* action;
         std::wstring caption;
         std::wstring input;
-        std::wstring group;       // "" for none
-        std::wstring order;       // "" for no input order
-        fs::path location;        // the GeoPackage, or the folder of a shapefile
+        std::wstring group;  // "" for none
+        std::wstring order;  // "" for no input order
+        fs::path location;  // the GeoPackage, or the folder of a shapefile
         std::wstring output;
-        fs::path written;         // what GDAL reads back
-        const char* group_name;   // the copied group field, null for none
+        fs::path written;  // what GDAL reads back
+        const char* group_name;  // the copied group field, null for none
         std::vector<std::pair<std::string, double>> groups;  // value and area, by group
-        std::vector<std::string> shapes;                     // exact WKT, when the order is the point
+        std::vector<std::string> shapes;  // exact WKT, when the order is the point
         const char* picture;
     };
     const std::vector<command_case> cases = {
         // Without an order the corners are taken around their centre.
-        {"Points2Polygon", L"Make One Polygon from Points", L"corners", L"plot", L"", dir_.path(), L"plots",
-         dir_.path() / "plots.shp", "plot", {{"a", 100}, {"b", 4}}, {}, "command_points2polygon.png"},
-        {"Points2Polyline", L"Make One Polyline from Points", L"corners", L"plot", L"seq", gpkg_, L"paths", gpkg_, "plot",
-         {{"a", 0}, {"b", 0}}, {"MULTILINESTRING ((0 0,10 0,10 10,0 10))", "MULTILINESTRING ((20 0,22 0,22 2,20 2))"},
+        {"Points2Polygon",
+         L"Make One Polygon from Points",
+         L"corners",
+         L"plot",
+         L"",
+         dir_.path(),
+         L"plots",
+         dir_.path() / "plots.shp",
+         "plot",
+         {{"a", 100}, {"b", 4}},
+         {},
+         "command_points2polygon.png"},
+        {"Points2Polyline",
+         L"Make One Polyline from Points",
+         L"corners",
+         L"plot",
+         L"seq",
+         gpkg_,
+         L"paths",
+         gpkg_,
+         "plot",
+         {{"a", 0}, {"b", 0}},
+         {"MULTILINESTRING ((0 0,10 0,10 10,0 10))", "MULTILINESTRING ((20 0,22 0,22 2,20 2))"},
          "command_points2polyline.png"},
-        {"Polylines2Polygon", L"Make One Polygon from Polylines", L"sides", L"plot", L"", gpkg_, L"field", gpkg_, "plot",
-         {{"a", 100}}, {}, "command_polylines2polygon.png"},
+        {"Polylines2Polygon",
+         L"Make One Polygon from Polylines",
+         L"sides",
+         L"plot",
+         L"",
+         gpkg_,
+         L"field",
+         gpkg_,
+         "plot",
+         {{"a", 100}},
+         {},
+         "command_polylines2polygon.png"},
         // From a shapefile, in input order: the wells as they were digitised.
-        {"Points2Polygon", L"Make One Polygon from Points", L"wells", L"BASIN", L"FID", gpkg_, L"basins", gpkg_, "BASIN",
-         {{"north", 10000}, {"south", 5000}}, {}, nullptr},
+        {"Points2Polygon",
+         L"Make One Polygon from Points",
+         L"wells",
+         L"BASIN",
+         L"FID",
+         gpkg_,
+         L"basins",
+         gpkg_,
+         "BASIN",
+         {{"north", 10000}, {"south", 5000}},
+         {},
+         nullptr},
     };
     for (const command_case& c : cases) {
         SCOPED_TRACE(com::utf8_from_wide(c.output));
@@ -282,7 +328,8 @@ TEST_F(ManyToOneCommands, EachCommandMakesOneShapePerGroupAndShowsIt)
         EXPECT_EQ(driver.pending(), 0u);
         EXPECT_TRUE(driver.messages().empty()) << com::utf8_from_wide(driver.last_message());
 
-        const auto written = read_output(c.written, c.written == gpkg_ ? com::utf8_from_wide(c.output).c_str() : nullptr);
+        const auto written =
+            read_output(c.written, c.written == gpkg_ ? com::utf8_from_wide(c.output).c_str() : nullptr);
         ASSERT_TRUE(written);
         ASSERT_EQ(written->size(), c.groups.size());
         for (std::size_t i = 0; i < c.groups.size(); ++i) {
@@ -379,7 +426,9 @@ TEST_F(ManyToOneCommands, TheDialogOpensWithTheCommandsSettings)
             std::sort(inputs.begin(), inputs.end());
             EXPECT_EQ(inputs, (std::vector<std::wstring>{L"corners", L"wells"})) << c.action;
             w.choose(res::simple_tool_dialog::input, L"corners");
-            EXPECT_EQ(w.state(res::many2one_dlgs::group_combo).items, (std::vector<std::wstring>{L"- NONE -", L"fid", L"plot", L"seq"})) << c.action;
+            EXPECT_EQ(w.state(res::many2one_dlgs::group_combo).items,
+                      (std::vector<std::wstring>{L"- NONE -", L"fid", L"plot", L"seq"}))
+                << c.action;
             w.press(IDCANCEL);
         });
         action->trigger();
@@ -409,10 +458,12 @@ TEST_F(ManyToOneCommands, CrossingAndBranchingPolylinesAreMarkedAndLeaveNoOutput
 
     ASSERT_EQ(driver.messages().size(), 1u) << com::utf8_from_wide(driver.last_message());
     const std::wstring message = driver.last_message();
-    EXPECT_EQ(message.rfind(L"The input polyline theme has 3 intersection(s). An Intersection is a location where two lines cross.\n"
-                            L"Intersections are usually a problem for polygon construction.",
-                            0),
-              0u)
+    EXPECT_EQ(
+        message.rfind(
+            L"The input polyline theme has 3 intersection(s). An Intersection is a location where two lines cross.\n"
+            L"Intersections are usually a problem for polygon construction.",
+            0),
+        0u)
         << com::utf8_from_wide(message);
     EXPECT_NE(message.find(L"will be marked with red marker(s)."), std::wstring::npos);
     EXPECT_EQ(driver.shown().back().style & 0xF0u, MB_ICONEXCLAMATION);
@@ -441,7 +492,8 @@ TEST_F(ManyToOneCommands, CrossingAndBranchingPolylinesAreMarkedAndLeaveNoOutput
         window_->document()->ActiveView()->put_Extent(extent.get());
     }
     window_->show();
-    window_->save_picture(QString::fromStdString((fs::path(VELKOR_SCREENSHOT_DIR) / "command_polylines2polygon_markers.png").string()));
+    window_->save_picture(
+        QString::fromStdString((fs::path(VELKOR_SCREENSHOT_DIR) / "command_polylines2polygon_markers.png").string()));
 }
 
 // With "Use selected features" only the selected points make shapes.

@@ -69,7 +69,8 @@ TEST_F(GeodatabaseCommandsTest, DeleteDatasetAsksTakesTheClassOutOfTheMapAndDele
     pick_in_geopackage(driver, L"roads");
     driver.answer_next_message_box(IDNO);
     delete_datasets(app_.get());
-    EXPECT_EQ(driver.messages(), std::vector<std::wstring>{L"Do you want to delete " + (dir_ / "data.gpkg").wstring() + L"/roads ?"});
+    EXPECT_EQ(driver.messages(),
+              std::vector<std::wstring>{L"Do you want to delete " + (dir_ / "data.gpkg").wstring() + L"/roads ?"});
     EXPECT_TRUE(class_exists("roads")) << "No deletes nothing";
     EXPECT_EQ(layer_names().size(), 3u);
 

@@ -32,7 +32,8 @@ IEnvelopePtr extent_in(long code, double xmin, double ymin, double xmax, double 
     IEnvelopePtr extent(create_geometry(esriGeometryEnvelope));
     extent->PutCoords(xmin, ymin, xmax, ymax);
     if (code)
-        IGeometryPtr(extent)->put_SpatialReference(create_spatial_reference_environment()->CreateSpatialReference(code));
+        IGeometryPtr(extent)->put_SpatialReference(
+            create_spatial_reference_environment()->CreateSpatialReference(code));
     return extent;
 }
 
@@ -128,7 +129,8 @@ TEST_F(GoToTest, MicrosoftLiveGetsAZoomLevelFromTheGroundResolution)
     command.execute(app_.get());
     const std::wstring url = opened(driver);
     EXPECT_NE(url.find(L"/default.aspx?v=2&cp="), std::wstring::npos);
-    EXPECT_NE(url.find(L"&lvl=10&style=h&tilt=-90&dir=0&trfc=1&encType=1&alt=-1000"), std::wstring::npos) << std::string(url.begin(), url.end());
+    EXPECT_NE(url.find(L"&lvl=10&style=h&tilt=-90&dir=0&trfc=1&encType=1&alt=-1000"), std::wstring::npos)
+        << std::string(url.begin(), url.end());
     EXPECT_NEAR(number_after(url, L"~"), 15.0, 1e-9);
     app_->set_main_window(nullptr);
 }

@@ -39,9 +39,9 @@ protected:
         window_->setAttribute(Qt::WA_DontShowOnScreen);
         window_->resize(900, 600);
         window_->show();
-        const auto failed = window_->add_data({(dir_ / "data.gpkg").wstring() + L"/parcels",
-                                               (dir_ / "city.gdb").wstring() + L"/stations",
-                                               (dir_ / "data" / "cities.shp").wstring()});
+        const auto failed =
+            window_->add_data({(dir_ / "data.gpkg").wstring() + L"/parcels",
+                               (dir_ / "city.gdb").wstring() + L"/stations", (dir_ / "data" / "cities.shp").wstring()});
         for (const auto& message : failed)
             ADD_FAILURE() << std::string(message.begin(), message.end());
         add_table(window_->focus_map(), table(owners_.get(), L"owners"));
@@ -107,7 +107,8 @@ TEST_F(LayerUtilitiesTest, OpenAttributeTableOpensOneWindowPerLayerOrTable)
     ASSERT_EQ(windows.size(), 2u);
     EXPECT_EQ(windows[0]->name(), L"parcels");
     EXPECT_EQ(windows[1]->name(), L"owners");
-    window_->save_picture(QString::fromStdString((fs::path(VELKOR_SCREENSHOT_DIR) / "open_attribute_table.png").string()));
+    window_->save_picture(
+        QString::fromStdString((fs::path(VELKOR_SCREENSHOT_DIR) / "open_attribute_table.png").string()));
 }
 
 TEST_F(LayerUtilitiesTest, StartEditingTheSelectedLayerWithTheEditor)
@@ -127,7 +128,8 @@ TEST_F(LayerUtilitiesTest, StartEditingTheSelectedLayerWithTheEditor)
     EXPECT_TRUE(window_->action(framework::ids::move_features)->isChecked());
     IMapPtr map = window_->focus_map();
     for (long i = 0; i < map->LayerCount(); ++i)
-        EXPECT_EQ(IFeatureLayerPtr(map->Layer(i))->Selectable(), map->Layer(i)->Name() == L"parcels") << map->Layer(i)->Name();
+        EXPECT_EQ(IFeatureLayerPtr(map->Layer(i))->Selectable(), map->Layer(i)->Name() == L"parcels")
+            << map->Layer(i)->Name();
 
     // An unsaved edit, then another workspace: Cancel keeps everything.
     editor()->StartOperation();
@@ -148,7 +150,8 @@ TEST_F(LayerUtilitiesTest, StartEditingTheSelectedLayerWithTheEditor)
     start_editing_selected_layer(application_, false);
     EXPECT_EQ(IEditLayersPtr(editor())->CurrentLayer(), stations);
     EXPECT_EQ(ITablePtr(parcels->FeatureClass())->RowCount(nullptr), 0);
-    EXPECT_FALSE(IFeatureLayerPtr(select(L"cities"))->Selectable()) << "selectability is left alone without the setting";
+    EXPECT_FALSE(IFeatureLayerPtr(select(L"cities"))->Selectable())
+        << "selectability is left alone without the setting";
 
     // A shapefile's folder is edited too: the session open without edits is
     // closed and one on the shapefile's folder starts.

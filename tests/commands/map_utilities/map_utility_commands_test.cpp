@@ -48,7 +48,8 @@ protected:
     {
         start();
         ASSERT_TRUE(window_->add_data({(write_roads(dir_.path()) / "roads").wstring()}).empty());
-        window_->document()->CurrentContentsView()->put_SelectedItem(VARIANT(IUnknownPtr(window_->focus_map()->Layer(0))));
+        window_->document()->CurrentContentsView()->put_SelectedItem(
+            VARIANT(IUnknownPtr(window_->focus_map()->Layer(0))));
         window_->command_bars().update();
     }
 
@@ -84,8 +85,9 @@ TEST_F(MapUtilityCommands, ShowNodesIsACheckedToggleOverTheMapView)
     window_->command_bars().update();
     EXPECT_TRUE(show_nodes->isChecked());
     EXPECT_GT(pixels_of(special), 0) << "the first and last vertex";
-    window_->show(); // a window never shown pictures a blank map view
-    window_->save_picture(QString::fromStdString((fs::path(VELKOR_SCREENSHOT_DIR) / "command_show_nodes.png").string()));
+    window_->show();  // a window never shown pictures a blank map view
+    window_->save_picture(
+        QString::fromStdString((fs::path(VELKOR_SCREENSHOT_DIR) / "command_show_nodes.png").string()));
     show_nodes->trigger();
     window_->command_bars().update();
     EXPECT_FALSE(show_nodes->isChecked());

@@ -24,9 +24,9 @@ using carto::test::envelope;
 using carto::test::polygon;
 using carto::test::polyline;
 
-const QColor simple_colour(0, 150, 150);   // the default simple symbol
-const QColor special_colour(200, 0, 0);    // the default special symbol
-const QColor arrow_colour(250, 0, 0);      // the default arrow
+const QColor simple_colour(0, 150, 150);  // the default simple symbol
+const QColor special_colour(200, 0, 0);  // the default special symbol
+const QColor arrow_colour(250, 0, 0);  // the default arrow
 
 class ShowMarksTest : public DialogFixture {
 protected:
@@ -80,7 +80,8 @@ protected:
             for (int dx = -radius; dx <= radius; ++dx) {
                 const QColor c = image.pixelColor(px + dx, py + dy);
                 if (std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
-                        std::abs(c.blue() - colour.blue()) < 40)
+                        std::abs(c.blue() - colour.blue()) <
+                    40)
                     return true;
             }
         return false;
@@ -185,12 +186,10 @@ TEST_F(ShowMarksTest, ALongDrawingIsCancelledByAClick)
     request.frame = {0, 0, 200, 200};
     request.cancel = ITrackCancelPtr(cancel);
     carto::MapDrawing drawing(painter, request);
-    while (!drawing.step(std::chrono::milliseconds(1)) && status() != L"Drawing Nodes. Please wait.") {
-    }
+    while (!drawing.step(std::chrono::milliseconds(1)) && status() != L"Drawing Nodes. Please wait.") {}
     ASSERT_EQ(status(), L"Drawing Nodes. Please wait.") << "the marks are drawn in steps";
     cancel->Cancel();  // what a click in the map window does
-    while (!drawing.step(std::chrono::milliseconds(1))) {
-    }
+    while (!drawing.step(std::chrono::milliseconds(1))) {}
     EXPECT_TRUE(drawing.cancelled());
     EXPECT_EQ(status(), L"Drawing Nodes. Operation cancelled");
     EXPECT_EQ(nodes_.layers().size(), 1u) << "the list is kept";
@@ -206,8 +205,14 @@ TEST_F(ShowMarksTest, DirectionArrowsFollowPolylinesAndPolygonOutlines)
     const QImage image = draw();
     image.save(QString::fromStdString((std::filesystem::path(VELKOR_SCREENSHOT_DIR) / "show_directions.png").string()));
     // 20 pixels are 10 units: arrows at 5, 15, 25 ... units along each line.
-    for (auto [x, y] : {std::pair{15.0, 10.0}, {25.0, 10.0}, {45.0, 10.0}, {50.0, 15.0}, {50.0, 45.0}, {65.0, 80.0},
-                        {85.0, 80.0}, {65.0, 20.0}})
+    for (auto [x, y] : {std::pair{15.0, 10.0},
+                        {25.0, 10.0},
+                        {45.0, 10.0},
+                        {50.0, 15.0},
+                        {50.0, 45.0},
+                        {65.0, 80.0},
+                        {85.0, 80.0},
+                        {65.0, 20.0}})
         EXPECT_TRUE(colour_near(image, x, y, arrow_colour, 4)) << x << "," << y;
     EXPECT_FALSE(colour_near(image, 30, 30, arrow_colour));
     EXPECT_EQ(status(), L"Drawing Nodes. Done");

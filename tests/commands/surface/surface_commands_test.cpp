@@ -65,7 +65,8 @@ protected:
     fs::path write_cone() const
     {
         const fs::path path = dir_ / "cone.tif";
-        std::unique_ptr<GDALDataset> raster(GetGDALDriverManager()->GetDriverByName("GTiff")->Create(path.c_str(), 21, 21, 1, GDT_Float32, nullptr));
+        std::unique_ptr<GDALDataset> raster(
+            GetGDALDriverManager()->GetDriverByName("GTiff")->Create(path.c_str(), 21, 21, 1, GDT_Float32, nullptr));
         double transform[6] = {500000, 10, 0, 6000210, 0, -10};
         raster->SetGeoTransform(transform);
         OGRSpatialReference utm;
@@ -75,15 +76,19 @@ protected:
         for (int row = 0; row < 21; ++row)
             for (int column = 0; column < 21; ++column)
                 cells[row * 21 + column] = static_cast<float>(20.0 - 2 * std::hypot(column - 10.0, row - 10.0));
-        EXPECT_EQ(raster->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, 21, 21, cells.data(), 21, 21, GDT_Float32, 0, 0, nullptr), CE_None);
+        EXPECT_EQ(raster->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, 21, 21, cells.data(), 21, 21, GDT_Float32, 0, 0,
+                                                     nullptr),
+                  CE_None);
         return path;
     }
 
     // One GeoPackage layer of WKT shapes, with a HEIGHT field.
-    fs::path write_layer(const std::string& name, OGRwkbGeometryType type, const std::vector<std::pair<std::string, double>>& rows) const
+    fs::path write_layer(const std::string& name, OGRwkbGeometryType type,
+                         const std::vector<std::pair<std::string, double>>& rows) const
     {
         const fs::path path = dir_ / (name + ".gpkg");
-        std::unique_ptr<GDALDataset> dataset(GetGDALDriverManager()->GetDriverByName("GPKG")->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+        std::unique_ptr<GDALDataset> dataset(
+            GetGDALDriverManager()->GetDriverByName("GPKG")->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
         OGRSpatialReference utm;
         utm.importFromEPSG(32633);
         OGRLayer* layer = dataset->CreateLayer(name.c_str(), &utm, type, nullptr);
@@ -143,7 +148,9 @@ TEST_F(SurfaceCommands, ConvertGridToContourPutsTheLinesInTheMap)
 
 TEST_F(SurfaceCommands, CreateGridCancelledInTheProgressWindowLeavesNoRaster)
 {
-    show(write_layer("lines", wkbLineString, {{"LINESTRING (500000 6000000, 501000 6000000)", 10}, {"LINESTRING (500000 6000500, 501000 6000500)", 20}}));
+    show(write_layer(
+        "lines", wkbLineString,
+        {{"LINESTRING (500000 6000000, 501000 6000000)", 10}, {"LINESTRING (500000 6000500, 501000 6000500)", 20}}));
     QAction* action = command("CreateGrid");
     ASSERT_TRUE(action && action->isEnabled());
     velkor::test::ProgressCanceller canceller;
@@ -165,7 +172,8 @@ TEST_F(SurfaceCommands, CreateGridCancelledInTheProgressWindowLeavesNoRaster)
 
 TEST_F(SurfaceCommands, ConvexHullAndFishnetAddTheirResults)
 {
-    show(write_layer("wells", wkbPoint, {{"POINT (500000 6000000)", 1}, {"POINT (500100 6000000)", 2}, {"POINT (500050 6000100)", 3}}));
+    show(write_layer("wells", wkbPoint,
+                     {{"POINT (500000 6000000)", 1}, {"POINT (500100 6000000)", 2}, {"POINT (500050 6000100)", 3}}));
     QAction* hull = command("ConvexHull");
     ASSERT_TRUE(hull && hull->isEnabled());
     {

@@ -107,10 +107,11 @@ TEST_F(SurfaceCommandClick, CreateGridFromContoursAddsARasterLayer)
 
 TEST_F(SurfaceCommandClick, ConvexHullWrapsTheLayerAndAlwaysShowsTheResult)
 {
-    add_feature_layer(write_features("wells", wkbPoint, {},
-                                     {{"POINT (500000 6000000)", {}}, {"POINT (500100 6000000)", {}}, {"POINT (500050 6000100)", {}}})
-                          .get(),
-                      L"Wells");
+    add_feature_layer(
+        write_features("wells", wkbPoint, {},
+                       {{"POINT (500000 6000000)", {}}, {"POINT (500100 6000000)", {}}, {"POINT (500050 6000100)", {}}})
+            .get(),
+        L"Wells");
     ui::dialog_driver driver;
     driver.on_next_window([&](ui::window_probe& w) {
         w.press(12409);

@@ -52,9 +52,10 @@ protected:
     // A cone 20 high over 21 x 21 cells of 10 m.
     void add_cone()
     {
-        add_raster_layer(write_raster("cone.tif", 21, 21, 10.0, 500000, 6000000,
-                                      [](int column, int row) { return 20.0 - 2 * std::hypot(column - 10.0, row - 10.0); }),
-                         L"Cone");
+        add_raster_layer(
+            write_raster("cone.tif", 21, 21, 10.0, 500000, 6000000,
+                         [](int column, int row) { return 20.0 - 2 * std::hypot(column - 10.0, row - 10.0); }),
+            L"Cone");
     }
 
     std::optional<velkor::chosen_output> output_in_folder(const std::wstring& name) const
@@ -122,7 +123,8 @@ protected:
     void choose_grid(CContourToGridDlg& dialog)
     {
         dialog.browse_raster = [this](const surface_dialogs::raster_request&) {
-            return std::optional<surface_dialogs::chosen_raster>(surface_dialogs::chosen_raster{dir_.path().wstring(), L"dem", L".tif"});
+            return std::optional<surface_dialogs::chosen_raster>(
+                surface_dialogs::chosen_raster{dir_.path().wstring(), L"dem", L".tif"});
         };
         ui::dialog_driver driver;
         driver.on_next_window([&](ui::window_probe& w) {
@@ -151,7 +153,8 @@ TEST_F(GridCommandRun, TheGridIsInterpolatedBetweenTheContoursAndAddedAsARasterL
     std::unique_ptr<GDALDataset> raster(GDALDataset::Open((dir_ / "dem.tif").c_str(), GDAL_OF_RASTER));
     ASSERT_TRUE(raster);
     float middle = 0.0F;
-    ASSERT_EQ(raster->GetRasterBand(1)->RasterIO(GF_Read, 10, 5, 1, 1, &middle, 1, 1, GDT_Float32, 0, 0, nullptr), CE_None);
+    ASSERT_EQ(raster->GetRasterBand(1)->RasterIO(GF_Read, 10, 5, 1, 1, &middle, 1, 1, GDT_Float32, 0, 0, nullptr),
+              CE_None);
     // Half-way between the lines at 10 and 20.
     EXPECT_NEAR(middle, 15.0, 0.5);
 }
@@ -173,7 +176,8 @@ TEST_F(SurfaceCommandRun, OneHullPerGroupIsAddedToTheMap)
 {
     std::vector<feature_row> rows;
     for (int i = 0; i < 6; ++i)
-        rows.push_back({"POINT (" + std::to_string(500000 + 10 * (i % 3)) + " " + std::to_string(6000000 + 10 * (i / 3) + 100 * (i % 2)) + ")",
+        rows.push_back({"POINT (" + std::to_string(500000 + 10 * (i % 3)) + " " +
+                            std::to_string(6000000 + 10 * (i / 3) + 100 * (i % 2)) + ")",
                         {i % 2 == 0 ? "A" : "B"}});
     add_feature_layer(write_features("wells", wkbPoint, {{"ZONE", OFTString}}, rows).get(), L"Wells");
     ui::dialog_driver driver;
@@ -219,7 +223,8 @@ protected:
         dialog.set_geometry_type(4);
         driver.on_next_window([&](ui::window_probe& w) {
             if (typed) {
-                const std::vector<std::wstring> bounds = {w.state(15407).text, w.state(15409).text, w.state(15408).text, w.state(15406).text};
+                const std::vector<std::wstring> bounds = {w.state(15407).text, w.state(15409).text, w.state(15408).text,
+                                                          w.state(15406).text};
                 w.choose(15405, L"<Custom>");
                 for (int id : {15407, 15409, 15408, 15406})
                     w.type(id, L"");

@@ -47,19 +47,25 @@ protected:
     {
         start();
         IWorkspacePtr gpkg = gdb::test::create_workspace(gdb::test::Kind::GeoPackage, dir_.path());
-        wells_ = create_table(gpkg.get(), L"wells", esriGeometryPoint, {{L"DEPTH", esriFieldTypeDouble}, {L"NAME", esriFieldTypeString, 20}});
-        add_rows(wells_.get(), {{"POINT (1 2)", {number(30), VARIANT(L"b")}},
-                                {"POINT (3 4)", {number(10), VARIANT(L"a")}},
-                                {"POINT (5 6)", {number(30), VARIANT(L"b")}}});
-        zones_ = create_table(gpkg.get(), L"zones", esriGeometryPolygon, {{L"ZONE", esriFieldTypeString, 10}, {L"CODE", esriFieldTypeInteger}});
-        add_rows(zones_.get(), {{"POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))", {VARIANT(L"A"), whole(1)}},
-                                {"POLYGON ((10 0, 20 0, 20 10, 10 10, 10 0))", {VARIANT(L"B"), whole(2)}}});
+        wells_ = create_table(gpkg.get(), L"wells", esriGeometryPoint,
+                              {{L"DEPTH", esriFieldTypeDouble}, {L"NAME", esriFieldTypeString, 20}});
+        add_rows(wells_.get(),
+                 {{"POINT (1 2)", {number(30), VARIANT(L"b")}},
+                  {"POINT (3 4)", {number(10), VARIANT(L"a")}},
+                  {"POINT (5 6)", {number(30), VARIANT(L"b")}}});
+        zones_ = create_table(gpkg.get(), L"zones", esriGeometryPolygon,
+                              {{L"ZONE", esriFieldTypeString, 10}, {L"CODE", esriFieldTypeInteger}});
+        add_rows(zones_.get(),
+                 {{"POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))", {VARIANT(L"A"), whole(1)}},
+                  {"POLYGON ((10 0, 20 0, 20 10, 10 10, 10 0))", {VARIANT(L"B"), whole(2)}}});
         lakes_ = create_table(gpkg.get(), L"lakes", esriGeometryPolygon, {{L"LAKE", esriFieldTypeString, 10}});
         add_rows(lakes_.get(), {{"POLYGON ((2 -5, 8 -5, 8 15, 2 15, 2 -5))", {VARIANT(L"Blue")}}});
-        people_ = create_table(gpkg.get(), L"people", esriGeometryNull, {{L"OWNER", esriFieldTypeString, 20}, {L"CITY", esriFieldTypeString, 20}});
-        add_rows(people_.get(), {{"", {VARIANT(L"Kim"), VARIANT(L"Oslo")}},
-                                 {"", {VARIANT(L"Ann"), VARIANT(L"Bergen")}},
-                                 {"", {VARIANT(L"Kim"), VARIANT(L"Oslo")}}});
+        people_ = create_table(gpkg.get(), L"people", esriGeometryNull,
+                               {{L"OWNER", esriFieldTypeString, 20}, {L"CITY", esriFieldTypeString, 20}});
+        add_rows(people_.get(),
+                 {{"", {VARIANT(L"Kim"), VARIANT(L"Oslo")}},
+                  {"", {VARIANT(L"Ann"), VARIANT(L"Bergen")}},
+                  {"", {VARIANT(L"Kim"), VARIANT(L"Oslo")}}});
         add_layer(lakes_, L"Lakes");
         add_layer(zones_, L"Zones");
         add_layer(wells_, L"Wells");
@@ -131,9 +137,9 @@ protected:
 TEST_F(TableCommands, AddXYZWritesTheCoordinatesIntoTheLayersOwnTable)
 {
     const auto boxes = click(L"AddXYZ", {[](ui::window_probe& w) {
-        w.choose(10101, L"Wells");
-        w.press(IDOK);
-    }});
+                                 w.choose(10101, L"Wells");
+                                 w.press(IDOK);
+                             }});
     EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
     EXPECT_EQ(column_values(wells_.get(), L"X"), (values{number(1), number(3), number(5)}));
     EXPECT_EQ(column_values(wells_.get(), L"Y"), (values{number(2), number(4), number(6)}));
@@ -144,7 +150,8 @@ TEST_F(TableCommands, AddXYZWritesTheCoordinatesIntoTheLayersOwnTable)
 TEST_F(TableCommands, CancelDuringAddXYZOnALargeFileGeodatabaseClassLeavesEveryRowAsItWas)
 {
     IWorkspacePtr gdb = gdb::test::create_workspace(gdb::test::Kind::FileGdb, dir_.path());
-    ITablePtr many = create_table(gdb.get(), L"many", esriGeometryPoint, {{L"X", esriFieldTypeDouble}, {L"Y", esriFieldTypeDouble}});
+    ITablePtr many =
+        create_table(gdb.get(), L"many", esriGeometryPoint, {{L"X", esriFieldTypeDouble}, {L"Y", esriFieldTypeDouble}});
     std::vector<RowSpec> rows(100000);
     for (std::size_t i = 0; i < rows.size(); ++i)
         rows[i] = {"POINT (" + std::to_string(i) + " 1)", {VARIANT::make_null(), VARIANT::make_null()}};
@@ -154,10 +161,11 @@ TEST_F(TableCommands, CancelDuringAddXYZOnALargeFileGeodatabaseClassLeavesEveryR
     velkor::test::ProgressCanceller canceller;
     // The fields exist: the dialog asks, and Yes overwrites them.
     const auto boxes = click(L"AddXYZ", {[](ui::window_probe& w) {
-        w.choose(10101, L"Many");
-        w.tick(10108, false);
-        w.press(IDOK);
-    }}, {IDYES});
+                                 w.choose(10101, L"Many");
+                                 w.tick(10108, false);
+                                 w.press(IDOK);
+                             }},
+                             {IDYES});
     canceller.stop();
 
     EXPECT_TRUE(canceller.pressed());
@@ -166,20 +174,21 @@ TEST_F(TableCommands, CancelDuringAddXYZOnALargeFileGeodatabaseClassLeavesEveryR
     for (const wchar_t* field : {L"X", L"Y"}) {
         const values written = column_values(many.get(), field);
         ASSERT_EQ(written.size(), 100000u);
-        EXPECT_TRUE(std::all_of(written.begin(), written.end(), [](const VARIANT& v) { return v.vt() == VT_NULL; })) << field;
+        EXPECT_TRUE(std::all_of(written.begin(), written.end(), [](const VARIANT& v) { return v.vt() == VT_NULL; }))
+            << field;
     }
 }
 
 TEST_F(TableCommands, CalculateWritesAreaAndPerimeterInTheChosenUnits)
 {
     click(L"CalcSize", {[](ui::window_probe& w) {
-        w.choose(10002, L"Zones");
-        w.choose(10004, L"Meter");
-        w.choose(10005, L"Kilometer");
-        w.tick(10022, false);
-        w.tick(10025, false);
-        w.press(IDOK);
-    }});
+              w.choose(10002, L"Zones");
+              w.choose(10004, L"Meter");
+              w.choose(10005, L"Kilometer");
+              w.tick(10022, false);
+              w.tick(10025, false);
+              w.press(IDOK);
+          }});
     for (const VARIANT& area : column_values(zones_.get(), L"Area"))
         EXPECT_NEAR(area.dblVal(), 1e-4, 1e-12);
     for (const VARIANT& perimeter : column_values(zones_.get(), L"Perimeter"))
@@ -190,13 +199,15 @@ TEST_F(TableCommands, CalculateWritesAreaAndPerimeterInTheChosenUnits)
 
 TEST_F(TableCommands, SortWritesTheRowsInTheChosenOrderAndAddsTheOutputToTheMap)
 {
-    const auto boxes = click(L"SortFeatures", {[](ui::window_probe& w) {
-        w.choose(res::simple_tool_dialog::input, L"Wells");
-        w.double_click(571, 0);  // DEPTH, ascending
-        w.tick(13204);
-        w.press(res::simple_tool_dialog::select_file);
-        w.press(IDOK);
-    }, save_as(L"wells_sorted")});
+    const auto boxes = click(L"SortFeatures",
+                             {[](ui::window_probe& w) {
+                                  w.choose(res::simple_tool_dialog::input, L"Wells");
+                                  w.double_click(571, 0);  // DEPTH, ascending
+                                  w.tick(13204);
+                                  w.press(res::simple_tool_dialog::select_file);
+                                  w.press(IDOK);
+                              },
+                              save_as(L"wells_sorted")});
     EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
     ITablePtr sorted = utils::open_table(folder_output(L"wells_sorted.shp"));
     ASSERT_TRUE(sorted);
@@ -207,14 +218,16 @@ TEST_F(TableCommands, SortWritesTheRowsInTheChosenOrderAndAddsTheOutputToTheMap)
 
 TEST_F(TableCommands, FindDuplicatesNumbersTheGroupsOfAStandAloneTable)
 {
-    click(L"FindDuplicates", {[](ui::window_probe& w) {
-        w.choose(res::simple_tool_dialog::input, L"People");
-        w.double_click(559, 0);  // CITY
-        w.double_click(559, 1);  // OWNER, now first
-        w.type(563, L"GROUPNO");
-        w.press(res::simple_tool_dialog::select_file);
-        w.press(IDOK);
-    }, save_as(L"twins")});
+    click(L"FindDuplicates",
+          {[](ui::window_probe& w) {
+               w.choose(res::simple_tool_dialog::input, L"People");
+               w.double_click(559, 0);  // CITY
+               w.double_click(559, 1);  // OWNER, now first
+               w.type(563, L"GROUPNO");
+               w.press(res::simple_tool_dialog::select_file);
+               w.press(IDOK);
+           },
+           save_as(L"twins")});
     ITablePtr twins = utils::open_table(folder_output(L"twins.dbf"));
     ASSERT_TRUE(twins);
     EXPECT_EQ(column_values(twins.get(), L"OWNER"), (values{VARIANT(L"Ann"), VARIANT(L"Kim"), VARIANT(L"Kim")}));
@@ -223,12 +236,14 @@ TEST_F(TableCommands, FindDuplicatesNumbersTheGroupsOfAStandAloneTable)
 
 TEST_F(TableCommands, EraseTakesTheOverlayAreaAwayFromTheInput)
 {
-    click(L"EraseFeatures", {[](ui::window_probe& w) {
-        w.choose(res::simple_tool_dialog::input, L"Wells");
-        w.choose(res::overlay_operation_dlg::overlay_combo, L"Lakes");
-        w.press(res::simple_tool_dialog::select_file);
-        w.press(IDOK);
-    }, save_as(L"dry_wells")});
+    click(L"EraseFeatures",
+          {[](ui::window_probe& w) {
+               w.choose(res::simple_tool_dialog::input, L"Wells");
+               w.choose(res::overlay_operation_dlg::overlay_combo, L"Lakes");
+               w.press(res::simple_tool_dialog::select_file);
+               w.press(IDOK);
+           },
+           save_as(L"dry_wells")});
     ITablePtr dry = utils::open_table(folder_output(L"dry_wells.shp"));
     ASSERT_TRUE(dry);
     EXPECT_EQ(shape_texts(dry.get()), (std::vector<std::string>{"POINT (1 2)"}));
@@ -244,12 +259,14 @@ TEST_F(TableCommands, EraseOutputIsCompleteOnDiskWhenTheCommandEnds)
         const char* count;
     } cases[] = {{L"Lakes", L"dry_wells", "Feature Count: 1"}, {L"Zones", L"no_wells", "Feature Count: 0"}};
     for (const auto& c : cases) {
-        click(L"EraseFeatures", {[&](ui::window_probe& w) {
-            w.choose(res::simple_tool_dialog::input, L"Wells");
-            w.choose(res::overlay_operation_dlg::overlay_combo, c.overlay);
-            w.press(res::simple_tool_dialog::select_file);
-            w.press(IDOK);
-        }, save_as(c.output)});
+        click(L"EraseFeatures",
+              {[&](ui::window_probe& w) {
+                   w.choose(res::simple_tool_dialog::input, L"Wells");
+                   w.choose(res::overlay_operation_dlg::overlay_combo, c.overlay);
+                   w.press(res::simple_tool_dialog::select_file);
+                   w.press(IDOK);
+               },
+               save_as(c.output)});
         const auto dbf = dir_.path() / (std::wstring(c.output) + L".dbf");
         ASSERT_TRUE(std::filesystem::exists(dbf)) << dbf;
         EXPECT_GE(std::filesystem::file_size(dbf), 32u) << "a dBASE header at least";
@@ -262,16 +279,19 @@ TEST_F(TableCommands, EraseOutputIsCompleteOnDiskWhenTheCommandEnds)
 TEST_F(TableCommands, EraseOfALayerFromItselfIsRefusedBeforeTheRun)
 {
     bool kept_open = false;
-    const auto boxes = click(L"EraseFeatures", {[&kept_open](ui::window_probe& w) {
-        w.choose(res::simple_tool_dialog::input, L"Zones");
-        w.choose(res::overlay_operation_dlg::overlay_combo, L"Zones");
-        w.press(res::simple_tool_dialog::select_file);
-        w.press(IDOK);
-        // Refused over the dialog, which keeps the user's entries.
-        kept_open = w.is_open() && w.state(res::overlay_operation_dlg::overlay_combo).text == L"Zones";
-        if (w.is_open())
-            w.press(IDCANCEL);
-    }, save_as(L"nothing_left")});
+    const auto boxes =
+        click(L"EraseFeatures",
+              {[&kept_open](ui::window_probe& w) {
+                   w.choose(res::simple_tool_dialog::input, L"Zones");
+                   w.choose(res::overlay_operation_dlg::overlay_combo, L"Zones");
+                   w.press(res::simple_tool_dialog::select_file);
+                   w.press(IDOK);
+                   // Refused over the dialog, which keeps the user's entries.
+                   kept_open = w.is_open() && w.state(res::overlay_operation_dlg::overlay_combo).text == L"Zones";
+                   if (w.is_open())
+                       w.press(IDCANCEL);
+               },
+               save_as(L"nothing_left")});
     EXPECT_TRUE(kept_open);
     ASSERT_FALSE(boxes.empty());
     EXPECT_NE(boxes.back().find(L"erasing them from themselves leaves nothing"), std::wstring::npos)
@@ -282,12 +302,14 @@ TEST_F(TableCommands, EraseOfALayerFromItselfIsRefusedBeforeTheRun)
 
 TEST_F(TableCommands, UpdatePolygonLayerPutsTheUpdatePolygonsInPlaceOfWhatTheyCover)
 {
-    click(L"UpdatePolygonLayer", {[](ui::window_probe& w) {
-        w.choose(res::simple_tool_dialog::input, L"Zones");
-        w.choose(res::overlay_operation_dlg::overlay_combo, L"Lakes");
-        w.press(res::simple_tool_dialog::select_file);
-        w.press(IDOK);
-    }, save_as(L"updated")});
+    click(L"UpdatePolygonLayer",
+          {[](ui::window_probe& w) {
+               w.choose(res::simple_tool_dialog::input, L"Zones");
+               w.choose(res::overlay_operation_dlg::overlay_combo, L"Lakes");
+               w.press(res::simple_tool_dialog::select_file);
+               w.press(IDOK);
+           },
+           save_as(L"updated")});
     ITablePtr updated = utils::open_table(folder_output(L"updated.shp"));
     ASSERT_TRUE(updated);
     // Zone A loses the lake's strip (in two pieces of one shape), zone B
@@ -297,13 +319,15 @@ TEST_F(TableCommands, UpdatePolygonLayerPutsTheUpdatePolygonsInPlaceOfWhatTheyCo
 
 TEST_F(TableCommands, IdentityGivesEachWellTheZoneItLiesIn)
 {
-    const auto boxes = click(L"Identity", {[](ui::window_probe& w) {
-        w.choose(res::identity_dlg::source_combo, L"Wells");
-        w.choose(res::identity_dlg::overlay_combo, L"Zones");
-        w.choose(15208, 0);  // ZONE
-        w.press(15214);  // Select File
-        w.press(IDOK);
-    }, save_as(L"wells_zones")});
+    const auto boxes = click(L"Identity",
+                             {[](ui::window_probe& w) {
+                                  w.choose(res::identity_dlg::source_combo, L"Wells");
+                                  w.choose(res::identity_dlg::overlay_combo, L"Zones");
+                                  w.choose(15208, 0);  // ZONE
+                                  w.press(15214);  // Select File
+                                  w.press(IDOK);
+                              },
+                              save_as(L"wells_zones")});
     EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
     ITablePtr result = utils::open_table(folder_output(L"wells_zones.shp"));
     ASSERT_TRUE(result);
@@ -315,12 +339,14 @@ TEST_F(TableCommands, IdentityGivesEachWellTheZoneItLiesIn)
 TEST_F(TableCommands, MultiDeleteFieldsRemovesTheChosenFieldsAfterTheQuestion)
 {
     const auto boxes = click(L"MultiDelFields", {[](ui::window_probe& w) {
-        w.choose(13601, L"Zones");
-        w.choose(13602, 1);  // CODE
-        w.press(IDOK);
-    }}, {IDYES});
+                                 w.choose(13601, L"Zones");
+                                 w.choose(13602, 1);  // CODE
+                                 w.press(IDOK);
+                             }},
+                             {IDYES});
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.front(), L"Warning: deleting fields cannot be undone.\nAre you sure you want to delete the selected fields? ");
+    EXPECT_EQ(boxes.front(),
+              L"Warning: deleting fields cannot be undone.\nAre you sure you want to delete the selected fields? ");
     EXPECT_LT(zones_->FindField(L"CODE"), 0);
     EXPECT_EQ(column_values(zones_.get(), L"ZONE"), (values{VARIANT(L"A"), VARIANT(L"B")}));
 }

@@ -63,7 +63,8 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         auto* widget = qobject_cast<QWidget*>(object);
-        if (event->type() == QEvent::Show && widget && widget->isWindow() && ui::window_probe(*widget).control(ui::progress_bar_id))
+        if (event->type() == QEvent::Show && widget && widget->isWindow() &&
+            ui::window_probe(*widget).control(ui::progress_bar_id))
             ++shown;
         return false;
     }
@@ -75,15 +76,19 @@ protected:
     {
         start();
         IWorkspacePtr gpkg = gdb::test::create_workspace(gdb::test::Kind::GeoPackage, dir_.path());
-        wells_ = create_table(gpkg.get(), L"wells", esriGeometryPoint,
-                              {{L"NAME", esriFieldTypeString, 20}, {L"N", esriFieldTypeInteger}, {L"D", esriFieldTypeDouble}});
-        add_rows(wells_.get(), {{"POINT (1 2)", {VARIANT(L"say \"hi\", twice"), VARIANT(5), VARIANT(1.5)}},
-                                {"POINT (3 4)", {VARIANT::make_null(), VARIANT(-3), VARIANT::make_null()}},
-                                {"POINT (5 6)", {VARIANT(L"c"), VARIANT(7), VARIANT(2.25)}},
-                                {"POINT (7 8)", {VARIANT(L"d"), VARIANT(8), VARIANT(0.5)}},
-                                {"POINT (9 9)", {VARIANT(L"e"), VARIANT(9), VARIANT(-4.0)}}});
-        people_ = create_table(gpkg.get(), L"people", esriGeometryNull, {{L"OWNER", esriFieldTypeString, 20}, {L"CITY", esriFieldTypeString, 20}});
-        add_rows(people_.get(), {{"", {VARIANT(L"Kim"), VARIANT(L"Oslo")}}, {"", {VARIANT(L"Ann"), VARIANT(L"Bergen")}}});
+        wells_ = create_table(
+            gpkg.get(), L"wells", esriGeometryPoint,
+            {{L"NAME", esriFieldTypeString, 20}, {L"N", esriFieldTypeInteger}, {L"D", esriFieldTypeDouble}});
+        add_rows(wells_.get(),
+                 {{"POINT (1 2)", {VARIANT(L"say \"hi\", twice"), VARIANT(5), VARIANT(1.5)}},
+                  {"POINT (3 4)", {VARIANT::make_null(), VARIANT(-3), VARIANT::make_null()}},
+                  {"POINT (5 6)", {VARIANT(L"c"), VARIANT(7), VARIANT(2.25)}},
+                  {"POINT (7 8)", {VARIANT(L"d"), VARIANT(8), VARIANT(0.5)}},
+                  {"POINT (9 9)", {VARIANT(L"e"), VARIANT(9), VARIANT(-4.0)}}});
+        people_ = create_table(gpkg.get(), L"people", esriGeometryNull,
+                               {{L"OWNER", esriFieldTypeString, 20}, {L"CITY", esriFieldTypeString, 20}});
+        add_rows(people_.get(),
+                 {{"", {VARIANT(L"Kim"), VARIANT(L"Oslo")}}, {"", {VARIANT(L"Ann"), VARIANT(L"Bergen")}}});
         wells_layer_ = ILayerPtr(carto::make_feature_layer(IFeatureClassPtr(wells_).get()));
         wells_layer_->put_Name(L"Wells");
         map()->AddLayer(wells_layer_.get());
@@ -100,10 +105,7 @@ protected:
     // that closes it unseen.
     struct turn {
         template <class F>
-            requires std::invocable<F&, ui::window_probe&>
-        turn(F f) : action(std::move(f))
-        {
-        }
+        requires std::invocable<F&, ui::window_probe&> turn(F f) : action(std::move(f)) {}
         turn(int answer_) : answer(answer_) {}
         step action;
         int answer = 0;
@@ -152,27 +154,31 @@ protected:
 TEST_F(ExportToText, TheChosenFieldsOfEveryWellGoToTheFileChosenWithSelectFile)
 {
     ProgressWindowWatch progress;
-    const auto boxes = click({[&](ui::window_probe& w) {
-                                  EXPECT_EQ(w.caption(), L"Export Table to Text");
-                                  EXPECT_EQ(w.state(res::export_to_text_dlg::layer_radio).checked, BST_CHECKED);
-                                  EXPECT_EQ(w.state(res::export_to_text_dlg::layer_list).items, std::vector<std::wstring>{L"Wells"});
-                                  EXPECT_FALSE(w.state(res::export_to_text_dlg::table_list).enabled);
-                                  EXPECT_EQ(w.state(res::export_to_text_dlg::record_counts).text, L"(0/5 selected)");
-                                  EXPECT_EQ(w.state(res::export_to_text_dlg::use_selected).text, L"Use &selected features");
-                                  EXPECT_FALSE(w.state(res::export_to_text_dlg::use_selected).enabled);
-                                  EXPECT_EQ(w.state(res::export_to_text_dlg::use_selected).checked, BST_UNCHECKED);
-                                  // No shape in a text file.
-                                  EXPECT_EQ(w.state(res::export_to_text_dlg::field_list).items, (std::vector<std::wstring>{L"OBJECTID", L"NAME", L"N", L"D"}));
-                                  w.select(res::export_to_text_dlg::field_list, {1, 2, 3});
-                                  EXPECT_EQ(w.state(res::export_to_text_dlg::field_counts).text, L"(3/4 fields selected)");
-                                  w.press(res::export_to_text_dlg::browse_button);
-                                  EXPECT_EQ(w.state(res::export_to_text_dlg::path_edit).text, com::path_text(out()));
-                                  w.save_png(fs::path(VELKOR_SCREENSHOT_DIR) / "export_to_text_dlg_16000.png");
-                                  w.press(IDOK);
-                              },
-                              save_as(out())});
+    const auto boxes =
+        click({[&](ui::window_probe& w) {
+                   EXPECT_EQ(w.caption(), L"Export Table to Text");
+                   EXPECT_EQ(w.state(res::export_to_text_dlg::layer_radio).checked, BST_CHECKED);
+                   EXPECT_EQ(w.state(res::export_to_text_dlg::layer_list).items, std::vector<std::wstring>{L"Wells"});
+                   EXPECT_FALSE(w.state(res::export_to_text_dlg::table_list).enabled);
+                   EXPECT_EQ(w.state(res::export_to_text_dlg::record_counts).text, L"(0/5 selected)");
+                   EXPECT_EQ(w.state(res::export_to_text_dlg::use_selected).text, L"Use &selected features");
+                   EXPECT_FALSE(w.state(res::export_to_text_dlg::use_selected).enabled);
+                   EXPECT_EQ(w.state(res::export_to_text_dlg::use_selected).checked, BST_UNCHECKED);
+                   // No shape in a text file.
+                   EXPECT_EQ(w.state(res::export_to_text_dlg::field_list).items,
+                             (std::vector<std::wstring>{L"OBJECTID", L"NAME", L"N", L"D"}));
+                   w.select(res::export_to_text_dlg::field_list, {1, 2, 3});
+                   EXPECT_EQ(w.state(res::export_to_text_dlg::field_counts).text, L"(3/4 fields selected)");
+                   w.press(res::export_to_text_dlg::browse_button);
+                   EXPECT_EQ(w.state(res::export_to_text_dlg::path_edit).text, com::path_text(out()));
+                   w.save_png(fs::path(VELKOR_SCREENSHOT_DIR) / "export_to_text_dlg_16000.png");
+                   w.press(IDOK);
+               },
+               save_as(out())});
     EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
-    EXPECT_EQ(file_bytes(out()), text_file({L"NAME,N,D", L"\"say \"\"hi\"\", twice\",5,1.5", L",-3,", L"c,7,2.25", L"d,8,0.5", L"e,9,-4"}));
+    EXPECT_EQ(
+        file_bytes(out()),
+        text_file({L"NAME,N,D", L"\"say \"\"hi\"\", twice\",5,1.5", L",-3,", L"c,7,2.25", L"d,8,0.5", L"e,9,-4"}));
     EXPECT_GE(progress.shown, 1) << "the run shows its progress";
 }
 
@@ -214,18 +220,22 @@ TEST_F(ExportToText, AStandAloneTableChosenInTheContentsReplacesAnOlderFileFromT
         std::ofstream file(older, std::ios::binary);
         file << std::string(4096, 'x');
     }
-    const auto boxes = click({[&](ui::window_probe& w) {
-                                  EXPECT_EQ(w.state(res::export_to_text_dlg::table_radio).checked, BST_CHECKED);
-                                  EXPECT_TRUE(w.state(res::export_to_text_dlg::table_list).enabled);
-                                  EXPECT_EQ(w.state(res::export_to_text_dlg::table_list).items[static_cast<std::size_t>(w.state(res::export_to_text_dlg::table_list).current)], L"People");
-                                  EXPECT_EQ(w.state(res::export_to_text_dlg::use_selected).text, L"Use &selected records");
-                                  EXPECT_EQ(w.state(res::export_to_text_dlg::record_counts).text, L"(0/2 selected)");
-                                  EXPECT_EQ(w.state(res::export_to_text_dlg::field_list).items, (std::vector<std::wstring>{L"OBJECTID", L"OWNER", L"CITY"}));
-                                  w.select(res::export_to_text_dlg::field_list, {2});
-                                  w.press(res::export_to_text_dlg::browse_button);
-                                  w.press(IDOK);
-                              },
-                              save_as(older), IDYES});
+    const auto boxes =
+        click({[&](ui::window_probe& w) {
+                   EXPECT_EQ(w.state(res::export_to_text_dlg::table_radio).checked, BST_CHECKED);
+                   EXPECT_TRUE(w.state(res::export_to_text_dlg::table_list).enabled);
+                   EXPECT_EQ(w.state(res::export_to_text_dlg::table_list)
+                                 .items[static_cast<std::size_t>(w.state(res::export_to_text_dlg::table_list).current)],
+                             L"People");
+                   EXPECT_EQ(w.state(res::export_to_text_dlg::use_selected).text, L"Use &selected records");
+                   EXPECT_EQ(w.state(res::export_to_text_dlg::record_counts).text, L"(0/2 selected)");
+                   EXPECT_EQ(w.state(res::export_to_text_dlg::field_list).items,
+                             (std::vector<std::wstring>{L"OBJECTID", L"OWNER", L"CITY"}));
+                   w.select(res::export_to_text_dlg::field_list, {2});
+                   w.press(res::export_to_text_dlg::browse_button);
+                   w.press(IDOK);
+               },
+               save_as(older), IDYES});
     EXPECT_EQ(boxes, std::vector<std::wstring>{L"eiere_\u00f8.txt already exists.\nDo you want to replace it?"});
     EXPECT_EQ(file_bytes(older), text_file({L"CITY", L"Oslo", L"Bergen"}));
 }
@@ -244,8 +254,9 @@ TEST_F(ExportToText, MissingChoicesKeepTheDialogOpenAndAMissingFolderStopsBefore
                                   w.press(IDOK);
                               },
                               IDOK, IDOK, save_as(missing), IDOK});
-    EXPECT_EQ(boxes, (std::vector<std::wstring>{L"There must be at least one field to proceed!", L"Output file name should be specified!",
-                                                L"Cannot create output file"}));
+    EXPECT_EQ(boxes,
+              (std::vector<std::wstring>{L"There must be at least one field to proceed!",
+                                         L"Output file name should be specified!", L"Cannot create output file"}));
     EXPECT_FALSE(fs::exists(missing.parent_path()));
     EXPECT_EQ(progress.shown, 0);
 
@@ -290,7 +301,8 @@ TEST_F(ExportToText, WithoutASourceOkWaitsForOne)
 {
     map()->DeleteLayer(wells_layer_.get());
     ui::dialog_driver driver;
-    dialog_impl<dialog<CExport2TextDlg, HtmlHelp_tag, HtmlHelp_tag>, CExport2TextDlg::IDD> dlg(nullptr, window_->document().get(), nullptr, 0);
+    dialog_impl<dialog<CExport2TextDlg, HtmlHelp_tag, HtmlHelp_tag>, CExport2TextDlg::IDD> dlg(
+        nullptr, window_->document().get(), nullptr, 0);
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_FALSE(w.state(res::export_to_text_dlg::layer_radio).enabled);
         EXPECT_FALSE(w.state(res::export_to_text_dlg::layer_list).visible);
@@ -298,7 +310,8 @@ TEST_F(ExportToText, WithoutASourceOkWaitsForOne)
         EXPECT_FALSE(w.state(IDOK).enabled);
         w.press(res::export_to_text_dlg::table_radio);
         EXPECT_TRUE(w.state(IDOK).enabled);
-        EXPECT_EQ(w.state(res::export_to_text_dlg::field_list).items, (std::vector<std::wstring>{L"OBJECTID", L"OWNER", L"CITY"}));
+        EXPECT_EQ(w.state(res::export_to_text_dlg::field_list).items,
+                  (std::vector<std::wstring>{L"OBJECTID", L"OWNER", L"CITY"}));
         w.press(IDCANCEL);
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);

@@ -82,7 +82,8 @@ TEST_F(TableToText, ACancelledRunLeavesTheOlderFileAsItWas)
     }
     HeadlessProgressTracker tracker;
     tracker.request_cancel();
-    EXPECT_THROW(export_table_to_text(owners_table_.get(), out().wstring(), false, {1}, tracker), OperationCancelledException);
+    EXPECT_THROW(export_table_to_text(owners_table_.get(), out().wstring(), false, {1}, tracker),
+                 OperationCancelledException);
     EXPECT_EQ(file_bytes(out()), "kept");
     // No scratch file is left beside it.
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))

@@ -16,7 +16,8 @@
 namespace velkor::test {
 namespace {
 
-using TableStatisticsSettings = config::Config<config::TableStatisticsConfig, res::str::table_statistics_caption, 10041>;
+using TableStatisticsSettings =
+    config::Config<config::TableStatisticsConfig, res::str::table_statistics_caption, 10041>;
 
 class WizardCommands : public WizardFixture {
 protected:

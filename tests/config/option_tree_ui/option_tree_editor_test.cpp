@@ -163,21 +163,27 @@ TEST_F(OptionTreeEditor, EditsInTheWidgetReachTheProperties)
         {"integer", [&] { type_into(count, "25"); }, [&] { return count->value() == 25; }},
         {"decimal", [&] { type_into(width, "0.25"); }, [&] { return width->value() == 0.25; }},
         {"text", [&] { type_into(title, "Wells"); }, [&] { return title->value() == L"Wells"; }},
-        {"colour", [&] {
+        {"colour",
+         [&] {
              QWidget* popup = item_of<ui::COptionTreeItemColor>(color)->ShowPopup();
              ASSERT_NE(popup, nullptr);
              static_cast<QToolButton*>(control(*popup, 10))->click();
-         }, [&] { return color->value() == 0x00FF00u; }},
-        {"style", [&] {
+         },
+         [&] { return color->value() == 0x00FF00u; }},
+        {"style",
+         [&] {
              auto* combo = static_cast<QComboBox*>(item_of<ui::COptionTreeItemComboBox>(style)->editor());
              combo->setCurrentIndex(4);
              emit combo->activated(4);
-         }, [&] { return style->value() == 4; }},
-        {"enumeration", [&] {
+         },
+         [&] { return style->value() == 4; }},
+        {"enumeration",
+         [&] {
              auto* combo = static_cast<QComboBox*>(item_of<ui::COptionTreeItemComboBox>(raster)->editor());
              combo->setCurrentIndex(1);
              emit combo->activated(1);
-         }, [&] { return raster->value == GxRasterType_Tiff; }},
+         },
+         [&] { return raster->value == GxRasterType_Tiff; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -211,7 +217,8 @@ TEST_F(OptionTreeEditor, TheProjectionButtonOpensTheCoordinateSystemDialog)
     EXPECT_EQ(changed, (std::vector<bool>{true, true}));
     ASSERT_EQ(driver.shown().size(), 2u);
     EXPECT_EQ(driver.shown()[1].answer, 2);
-    auto* description = dynamic_cast<ui::COptionTreeItemEdit*>(item_of<ui::COptionTreeItemButton>(projection)->GetParent()->children()[0]);
+    auto* description = dynamic_cast<ui::COptionTreeItemEdit*>(
+        item_of<ui::COptionTreeItemButton>(projection)->GetParent()->children()[0]);
     ASSERT_NE(description, nullptr);
     EXPECT_NE(description->GetWindowText().find(L"UTM zone 33N"), std::wstring::npos);
 }

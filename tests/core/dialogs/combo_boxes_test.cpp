@@ -11,13 +11,12 @@
 namespace velkor::test {
 namespace {
 
-const char* const combo_script =
-    "dialog 800 200 90\n"
-    "  control 801 ComboBoxEx32 \"\" 5 5 150 80 dropdownlist\n"
-    "  control 802 ComboBoxEx32 \"\" 5 25 150 80 dropdownlist\n"
-    "  control 803 ComboBox \"\" 5 45 150 80 dropdownlist\n"
-    "  control 2 Button \"Cancel\" 145 70 50 14\n"
-    "end\n";
+const char* const combo_script = "dialog 800 200 90\n"
+                                 "  control 801 ComboBoxEx32 \"\" 5 5 150 80 dropdownlist\n"
+                                 "  control 802 ComboBoxEx32 \"\" 5 25 150 80 dropdownlist\n"
+                                 "  control 803 ComboBox \"\" 5 45 150 80 dropdownlist\n"
+                                 "  control 2 Button \"Cancel\" 145 70 50 14\n"
+                                 "end\n";
 
 // Holds one combo of each kind, filled as the owning dialogs fill them.
 class combo_dialog : public CDialog {

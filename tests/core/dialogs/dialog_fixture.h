@@ -15,12 +15,14 @@ class DialogFixture : public MapFixture {
 protected:
     DialogFixture()
     {
-        parcels_ = gpkg_->CreateFeatureClass(L"parcels",
-                                             fields_of({field(L"OBJECTID", esriFieldTypeOID), shape(esriGeometryPolygon),
-                                                        field(L"NAME", esriFieldTypeString), field(L"Shape_Area", esriFieldTypeDouble)}),
-                                             GUID_NULL, GUID_NULL, esriFTSimple, L"SHAPE", L"");
-        roads_ = gpkg_->CreateFeatureClass(L"roads", fields_of({field(L"OBJECTID", esriFieldTypeOID), shape(esriGeometryPolyline)}), GUID_NULL,
-                                           GUID_NULL, esriFTSimple, L"SHAPE", L"");
+        parcels_ = gpkg_->CreateFeatureClass(
+            L"parcels",
+            fields_of({field(L"OBJECTID", esriFieldTypeOID), shape(esriGeometryPolygon),
+                       field(L"NAME", esriFieldTypeString), field(L"Shape_Area", esriFieldTypeDouble)}),
+            GUID_NULL, GUID_NULL, esriFTSimple, L"SHAPE", L"");
+        roads_ = gpkg_->CreateFeatureClass(
+            L"roads", fields_of({field(L"OBJECTID", esriFieldTypeOID), shape(esriGeometryPolyline)}), GUID_NULL,
+            GUID_NULL, esriFTSimple, L"SHAPE", L"");
     }
 
     void AddStandardMap()

@@ -26,9 +26,12 @@ public:
 };
 
 // Convert Multipart Shapes to Single Part, as its command builds it.
-class multipart_dialog : public velkor::dialog_impl<velkor::dialog<velkor::vk_simple_tool_fc_id_dlg, HtmlHelp_tag, HtmlHelp_tag>, res::multipart_to_singlepart_dlg::IDD> {
+class multipart_dialog
+    : public velkor::dialog_impl<velkor::dialog<velkor::vk_simple_tool_fc_id_dlg, HtmlHelp_tag, HtmlHelp_tag>,
+                                 res::multipart_to_singlepart_dlg::IDD> {
 public:
-    multipart_dialog(IMxDocument* document, const utils::filter_pred<ILayerPtr>* filter) : dialog_impl(nullptr, document, filter)
+    multipart_dialog(IMxDocument* document, const utils::filter_pred<ILayerPtr>* filter)
+        : dialog_impl(nullptr, document, filter)
     {
         setup(0, L"Convert Multipart Shapes to Single Part", true);
         help_id = 13800;
@@ -229,7 +232,8 @@ TEST_F(SimpleToolDialog, SelectFileTakesTheSaveDialogsAnswerOrKeepsTheOldOne)
         {"a shapefile", velkor::chosen_output{folder, L"result.shp", 1}, folder + L"/result", L""},
         {"cancelled", std::nullopt, L"", L""},
         {"a location of unknown kind", velkor::chosen_output{folder, L"result", 0}, L"", L""},
-        {"a name the workspace refuses", velkor::chosen_output{gpkg_path(L"").substr(0, gpkg_path(L"").size() - 1), L"bad name!", 2}, L"",
+        {"a name the workspace refuses",
+         velkor::chosen_output{gpkg_path(L"").substr(0, gpkg_path(L"").size() - 1), L"bad name!", 2}, L"",
          L"Invalid output table name:"},
     };
     for (const answer_case& c : cases) {

@@ -28,8 +28,9 @@ class ConversionFixture : public MapFixture {
 protected:
     ConversionFixture()
     {
-        parcels_ = make_class(gpkg_.get(), L"parcels", esriGeometryPolygon,
-                              {{"POLYGON ((0 0,0 10,10 10,10 0,0 0))", L"north"}, {"POLYGON ((10 0,10 10,20 10,20 0,10 0))", L"south"}});
+        parcels_ = make_class(
+            gpkg_.get(), L"parcels", esriGeometryPolygon,
+            {{"POLYGON ((0 0,0 10,10 10,10 0,0 0))", L"north"}, {"POLYGON ((10 0,10 10,20 10,20 0,10 0))", L"south"}});
         roads_ = make_class(gpkg_.get(), L"roads", esriGeometryPolyline,
                             {{"LINESTRING (0 0,5 5,10 0)", L"main"}, {"LINESTRING (0 2,10 2)", L"cross"}});
         wells_ = make_class(gpkg_.get(), L"wells", esriGeometryPoint,
@@ -53,8 +54,9 @@ protected:
     {
         IFieldEditPtr text = field(L"NAME", esriFieldTypeString);
         text->put_Length(20);
-        IFeatureClassPtr made = workspace->CreateFeatureClass(
-            name, fields_of({field(L"OBJECTID", esriFieldTypeOID), shape(type), text}), GUID_NULL, GUID_NULL, esriFTSimple, L"SHAPE", L"");
+        IFeatureClassPtr made =
+            workspace->CreateFeatureClass(name, fields_of({field(L"OBJECTID", esriFieldTypeOID), shape(type), text}),
+                                          GUID_NULL, GUID_NULL, esriFTSimple, L"SHAPE", L"");
         add_features(made.get(), rows);
         return made;
     }
@@ -74,10 +76,7 @@ protected:
         cursor->Flush();
     }
 
-    static std::vector<std::wstring> field_names(ITable* table)
-    {
-        return names_of(table->Fields().get());
-    }
+    static std::vector<std::wstring> field_names(ITable* table) { return names_of(table->Fields().get()); }
 
     static std::vector<std::string> shapes_of(ITable* table)
     {

@@ -17,7 +17,8 @@
 namespace velkor::test {
 namespace {
 
-using features2points_dialog = velkor::dialog_impl<velkor::dialog<CFeatures2PointsDlg, HtmlHelp_tag, HtmlHelp_tag>, CFeatures2PointsDlg::IDD>;
+using features2points_dialog =
+    velkor::dialog_impl<velkor::dialog<CFeatures2PointsDlg, HtmlHelp_tag, HtmlHelp_tag>, CFeatures2PointsDlg::IDD>;
 
 class Features2PointsDialog : public ConversionFixture {
 protected:
@@ -30,8 +31,8 @@ TEST_F(Features2PointsDialog, OpensFromItsSeedsAndRelabelsTheEndPointsByShapeTyp
 {
     ui::dialog_driver driver;
     features2points_dialog dialog(nullptr, document_.get(), &lines_and_polygons_);
-    dialog.set_point_number(1);      // out of range: stays 10
-    dialog.set_point_category(5);    // out of range: stays "All"
+    dialog.set_point_number(1);  // out of range: stays 10
+    dialog.set_point_category(5);  // out of range: stays "All"
     dialog.set_point_category(3);
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.state(res::simple_tool_dialog::input).items, (std::vector<std::wstring>{L"Parcels", L"Roads"}));
@@ -62,7 +63,9 @@ TEST_F(Features2PointsDialog, TheUnitOfAProjectedInputIsShownBesideTheInterval)
 {
     ISpatialReferencePtr utm(create_spatial_reference_environment()->CreateProjectedCoordinateSystem(32633));
     IFeatureClassPtr projected = gpkg_->CreateFeatureClass(
-        L"projected", fields_of({field(L"OBJECTID", esriFieldTypeOID), IFieldPtr(gdb::test::shape_field(esriGeometryPolyline, false, utm.get()))}),
+        L"projected",
+        fields_of({field(L"OBJECTID", esriFieldTypeOID),
+                   IFieldPtr(gdb::test::shape_field(esriGeometryPolyline, false, utm.get()))}),
         GUID_NULL, GUID_NULL, esriFTSimple, L"SHAPE", L"");
     focus_map()->AddLayer(layer(projected.get(), L"Projected"));
     ui::dialog_driver driver;
@@ -82,8 +85,10 @@ TEST_F(Features2PointsDialog, BadPointChoicesAreRefusedBeforeAnythingElse)
         std::wstring text;  // into the edit of the category
         std::wstring message;
     };
-    const std::wstring bad_number = L"Bad equidistant points number is specified!\nThe number must be between 2 and 10000.";
-    const std::wstring bad_interval = L"Bad distance between equidistant points is specified!\nThe distance must be greater than 0.";
+    const std::wstring bad_number =
+        L"Bad equidistant points number is specified!\nThe number must be between 2 and 10000.";
+    const std::wstring bad_interval =
+        L"Bad distance between equidistant points is specified!\nThe distance must be greater than 0.";
     const std::vector<bad_case> cases = {
         {res::features2points_dlg::end_points, L"", L"At least one end point must be selected!"},
         {res::features2points_dlg::fixed_number, L"1", bad_number},
@@ -103,7 +108,9 @@ TEST_F(Features2PointsDialog, BadPointChoicesAreRefusedBeforeAnythingElse)
                 w.tick(res::features2points_dlg::first, false);
                 w.tick(res::features2points_dlg::last, false);
             } else {
-                w.type(c.category == res::features2points_dlg::fixed_number ? res::features2points_dlg::number : res::features2points_dlg::interval, c.text);
+                w.type(c.category == res::features2points_dlg::fixed_number ? res::features2points_dlg::number
+                                                                            : res::features2points_dlg::interval,
+                       c.text);
             }
             w.press(IDOK);
             EXPECT_TRUE(w.is_open());

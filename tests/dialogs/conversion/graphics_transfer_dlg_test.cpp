@@ -22,8 +22,10 @@
 namespace velkor::test {
 namespace {
 
-using graphics_dialog = velkor::dialog_impl<velkor::dialog<CGraphics2ShapesDlg, HtmlHelp_tag, HtmlHelp_tag>, CGraphics2ShapesDlg::IDD>;
-using transfer_dialog = velkor::dialog_impl<velkor::dialog<CTransferConvertDlg, HtmlHelp_tag, HtmlHelp_tag>, CTransferConvertDlg::IDD>;
+using graphics_dialog =
+    velkor::dialog_impl<velkor::dialog<CGraphics2ShapesDlg, HtmlHelp_tag, HtmlHelp_tag>, CGraphics2ShapesDlg::IDD>;
+using transfer_dialog =
+    velkor::dialog_impl<velkor::dialog<CTransferConvertDlg, HtmlHelp_tag, HtmlHelp_tag>, CTransferConvertDlg::IDD>;
 
 // Graphics layers that hold an element, as the command's filter passes them.
 class HoldingElements final : public utils::clonable_filter_pred<ILayerPtr, HoldingElements> {
@@ -67,7 +69,8 @@ TEST_F(GraphicsAndTransfer, GraphicsListsTheLayersWithElementsAndTheirKinds)
     draw(basic().get(), com::make<carto::MarkerElement>(), "POINT (1 2)", true);
     draw(basic().get(), com::make<carto::PolygonElement>(), "POLYGON ((0 0,0 1,1 1,0 0))");
     draw(basic().get(), com::make<carto::PolygonElement>(), "POLYGON ((5 5,5 6,6 6,5 5))");
-    IGraphicsLayerPtr sketches = ICompositeGraphicsLayerPtr(focus_map()->BasicGraphicsLayer())->AddLayer(L"Sketches", nullptr);
+    IGraphicsLayerPtr sketches =
+        ICompositeGraphicsLayerPtr(focus_map()->BasicGraphicsLayer())->AddLayer(L"Sketches", nullptr);
     ICompositeGraphicsLayerPtr(focus_map()->BasicGraphicsLayer())->AddLayer(L"Empty", nullptr);
     draw(IGraphicsContainerPtr(sketches).get(), com::make<carto::LineElement>(), "LINESTRING (0 0,3 3)");
 
@@ -77,7 +80,8 @@ TEST_F(GraphicsAndTransfer, GraphicsListsTheLayersWithElementsAndTheirKinds)
     dialog.text_field_name = L"ELEM_TEXT";
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.caption(), L"Convert Graphics to Shapes");
-        EXPECT_EQ(w.state(res::graphics2shapes_dlg::layer).items, (std::vector<std::wstring>{L"<Default>", L"Sketches"}));
+        EXPECT_EQ(w.state(res::graphics2shapes_dlg::layer).items,
+                  (std::vector<std::wstring>{L"<Default>", L"Sketches"}));
         EXPECT_EQ(w.state(res::graphics2shapes_dlg::kind).items, (std::vector<std::wstring>{L"Points", L"Polygons"}));
         EXPECT_EQ(w.state(res::graphics2shapes_dlg::counter).text, L"(1/1 selected)");
         EXPECT_EQ(w.state(res::graphics2shapes_dlg::use_selected).checked, BST_CHECKED);
@@ -158,7 +162,12 @@ TEST_F(GraphicsAndTransfer, GraphicsRefusesWrongInputAndCreatesNothing)
         {"TEXT name of blanks", L"ID", L" ", path_in(L"marks.shp"), {}, L"TEXT field name is not specified"},
         {"no output", L"ID", L"TEXT", L"", {}, L"Please specify output storage!"},
         {"a folder that is gone", L"ID", L"TEXT", path_in(L"gone/marks.shp"), {}, L"Cannot create Feature Class"},
-        {"names the shapefile refuses, not accepted", L"SOURCE_GRAPHIC_ID", L"TEXT", path_in(L"marks.shp"), {IDNO}, L""},
+        {"names the shapefile refuses, not accepted",
+         L"SOURCE_GRAPHIC_ID",
+         L"TEXT",
+         path_in(L"marks.shp"),
+         {IDNO},
+         L""},
         {"an existing output, answered No", L"ID", L"TEXT", gpkg_path(L"wells"), {IDNO}, L""},
     };
     for (const wrong_case& c : cases) {
@@ -200,8 +209,10 @@ TEST_F(GraphicsAndTransfer, TransferOffersTheLayersThatCanTakeTheSourcesShapes)
     transfer_dialog dialog(nullptr, document_.get(), &any);
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.caption(), L"Transfer/Convert Features");
-        EXPECT_EQ(w.state(res::transfer_convert_dlg::source).items, (std::vector<std::wstring>{L"Parcels", L"Roads", L"Wells", L"Groves"}));
-        EXPECT_EQ(w.state(res::transfer_convert_dlg::output).items, (std::vector<std::wstring>{L"Roads", L"Wells", L"Groves"}));
+        EXPECT_EQ(w.state(res::transfer_convert_dlg::source).items,
+                  (std::vector<std::wstring>{L"Parcels", L"Roads", L"Wells", L"Groves"}));
+        EXPECT_EQ(w.state(res::transfer_convert_dlg::output).items,
+                  (std::vector<std::wstring>{L"Roads", L"Wells", L"Groves"}));
         EXPECT_EQ(w.state(res::transfer_convert_dlg::use_selected).checked, BST_CHECKED);
         EXPECT_EQ(w.state(res::transfer_convert_dlg::field).items, (std::vector<std::wstring>{L"NAME", L"-[NONE]-"}));
         EXPECT_TRUE(w.state(res::transfer_convert_dlg::field).enabled);

@@ -14,7 +14,8 @@ namespace velkor::test {
 namespace {
 
 using polygons2polylines_dialog =
-    velkor::dialog_impl<velkor::dialog<CPolygons2PolylinesDlg, HtmlHelp_tag, HtmlHelp_tag>, CPolygons2PolylinesDlg::IDD>;
+    velkor::dialog_impl<velkor::dialog<CPolygons2PolylinesDlg, HtmlHelp_tag, HtmlHelp_tag>,
+                        CPolygons2PolylinesDlg::IDD>;
 
 class Polygons2PolylinesDialog : public ConversionFixture {
 protected:
@@ -56,9 +57,21 @@ TEST_F(Polygons2PolylinesDialog, EachModeBuildsItsOutputFields)
         std::vector<int> field_map;
     };
     const std::vector<mode_case> cases = {
-        {false, res::polygons2polylines_dlg::one_polyline, 0, {L"OBJECTID", L"SHAPE", L"NAME", L"ID", L"Shape_Length"}, {-1, -1, 2, -1, -1}},
-        {true, res::polygons2polylines_dlg::one_polyline, 1, {L"FID", L"SHAPE", L"LEFT_FID", L"RIGHT_FID", L"Shape_Length"}, {-1, -1, -1, -1, -1}},
-        {true, res::polygons2polylines_dlg::two_polylines, 2, {L"OBJECTID", L"SHAPE", L"NAME", L"ID", L"Shape_Length"}, {-1, -1, 2, -1, -1}},
+        {false,
+         res::polygons2polylines_dlg::one_polyline,
+         0,
+         {L"OBJECTID", L"SHAPE", L"NAME", L"ID", L"Shape_Length"},
+         {-1, -1, 2, -1, -1}},
+        {true,
+         res::polygons2polylines_dlg::one_polyline,
+         1,
+         {L"FID", L"SHAPE", L"LEFT_FID", L"RIGHT_FID", L"Shape_Length"},
+         {-1, -1, -1, -1, -1}},
+        {true,
+         res::polygons2polylines_dlg::two_polylines,
+         2,
+         {L"OBJECTID", L"SHAPE", L"NAME", L"ID", L"Shape_Length"},
+         {-1, -1, 2, -1, -1}},
     };
     int n = 0;
     for (const mode_case& c : cases) {
@@ -72,7 +85,8 @@ TEST_F(Polygons2PolylinesDialog, EachModeBuildsItsOutputFields)
                 w.tick(c.radio);
             w.press(IDOK);
         });
-        ASSERT_EQ(dialog.DoModal(), IDOK) << c.mode << " " << (driver.messages().empty() ? std::string() : utils::to_utf8(driver.last_message()));
+        ASSERT_EQ(dialog.DoModal(), IDOK)
+            << c.mode << " " << (driver.messages().empty() ? std::string() : utils::to_utf8(driver.last_message()));
         EXPECT_EQ(dialog.adjacent_mode, c.mode);
         ASSERT_TRUE(dialog.output_feature_class);
         ITablePtr output(dialog.output_feature_class);
@@ -92,7 +106,7 @@ TEST_F(Polygons2PolylinesDialog, WrongInputIsRefusedAndCreatesNothing)
         std::wstring output;  // "" = none chosen
         std::wstring id_text;
         std::vector<int> answers;  // to the questions, in order
-        std::wstring message;      // "" = no message at all
+        std::wstring message;  // "" = no message at all
         std::function<void()> before = [] {};
         std::function<void()> after = [] {};
     };
@@ -101,9 +115,18 @@ TEST_F(Polygons2PolylinesDialog, WrongInputIsRefusedAndCreatesNothing)
         {"no output chosen", L"", L"ID", {}, L"Please specify output storage!"},
         {"ID name of blanks", gpkg_path(L"lines"), L" \t ", {}, L"ID field name is not specified!"},
         {"the input itself", gpkg_path(L"PARCELS"), L"ID", {}, L"Source and output storages must be different."},
-        {"a folder that does not exist", path_in(L"missing/lines.shp"), L"ID", {}, L"Cannot create output dataset here."},
-        {"a workspace being edited", path_in(L"city.gdb/lines"), L"ID", {}, L"Cannot create output storage in workspace that is being edited.",
-         [&] { edited->StartEditing(false); }, [&] { edited->StopEditing(false); }},
+        {"a folder that does not exist",
+         path_in(L"missing/lines.shp"),
+         L"ID",
+         {},
+         L"Cannot create output dataset here."},
+        {"a workspace being edited",
+         path_in(L"city.gdb/lines"),
+         L"ID",
+         {},
+         L"Cannot create output storage in workspace that is being edited.",
+         [&] { edited->StartEditing(false); },
+         [&] { edited->StopEditing(false); }},
         {"ID name of a source field, answered No", gpkg_path(L"lines"), L"NAME", {IDNO}, L""},
         {"an existing output, answered No", gpkg_path(L"roads"), L"ID", {IDNO}, L""},
     };
@@ -137,7 +160,8 @@ TEST_F(Polygons2PolylinesDialog, WrongInputIsRefusedAndCreatesNothing)
     EXPECT_THROW(gdb_->OpenFeatureClass(L"lines"), _com_error);
     // The existing output kept its features and its layer.
     EXPECT_EQ(row_count(ITablePtr(roads_).get()), road_rows);
-    EXPECT_EQ(contents(focus_map().get()), (std::vector<std::wstring>{L"Parcels", L"Roads", L"Wells", L"Groves", L"|", L"Owners"}));
+    EXPECT_EQ(contents(focus_map().get()),
+              (std::vector<std::wstring>{L"Parcels", L"Roads", L"Wells", L"Groves", L"|", L"Owners"}));
 }
 
 TEST_F(Polygons2PolylinesDialog, AnIdNameOfASourceFieldAnsweredYesTakesThatFieldsPlace)
@@ -180,7 +204,8 @@ TEST_F(Polygons2PolylinesDialog, AnIdNameTheShapefileRefusesIsCorrectedWithAWarn
 TEST_F(Polygons2PolylinesDialog, AnExistingOutputAnsweredYesIsReplacedAndLeavesTheMap)
 {
     // A polyline output shown in the map, replaced by the new one.
-    IFeatureClassPtr old = make_class(gpkg_.get(), L"old_lines", esriGeometryPolyline, {{"LINESTRING (0 0,1 1)", L"x"}});
+    IFeatureClassPtr old =
+        make_class(gpkg_.get(), L"old_lines", esriGeometryPolyline, {{"LINESTRING (0 0,1 1)", L"x"}});
     focus_map()->AddLayer(layer(old.get(), L"Old lines"));
     old = nullptr;
     ui::dialog_driver driver;
@@ -193,7 +218,8 @@ TEST_F(Polygons2PolylinesDialog, AnExistingOutputAnsweredYesIsReplacedAndLeavesT
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(driver.messages().front(), L"The output " + gpkg_path(L"old_lines") + L" already exists.\nReplace it?");
     EXPECT_EQ(row_count(ITablePtr(gpkg_->OpenFeatureClass(L"old_lines")).get()), 0);
-    EXPECT_EQ(contents(focus_map().get()), (std::vector<std::wstring>{L"Parcels", L"Roads", L"Wells", L"Groves", L"|", L"Owners"}));
+    EXPECT_EQ(contents(focus_map().get()),
+              (std::vector<std::wstring>{L"Parcels", L"Roads", L"Wells", L"Groves", L"|", L"Owners"}));
 }
 
 TEST_F(Polygons2PolylinesDialog, AMapWithoutPolygonLayersOffersNoInputAndSaysSo)

@@ -15,15 +15,18 @@
 namespace velkor::test {
 namespace {
 
-using smooth_dialog = velkor::dialog_impl<velkor::dialog<CSmoothPolylinesDlg, HtmlHelp_tag, HtmlHelp_tag>, CSmoothPolylinesDlg::IDD>;
-using split_dialog = velkor::dialog_impl<velkor::dialog<CSplitPolylinesDlg, HtmlHelp_tag, HtmlHelp_tag>, CSplitPolylinesDlg::IDD>;
+using smooth_dialog =
+    velkor::dialog_impl<velkor::dialog<CSmoothPolylinesDlg, HtmlHelp_tag, HtmlHelp_tag>, CSmoothPolylinesDlg::IDD>;
+using split_dialog =
+    velkor::dialog_impl<velkor::dialog<CSplitPolylinesDlg, HtmlHelp_tag, HtmlHelp_tag>, CSplitPolylinesDlg::IDD>;
 
 class PolylineDialogs : public ConversionFixture {
 protected:
     void SetUp() override
     {
         AddConversionLayers();
-        IFeatureClassPtr more = make_class(gpkg_.get(), L"streams", esriGeometryPolyline, {{"LINESTRING (5 -1,5 11)", L"s"}});
+        IFeatureClassPtr more =
+            make_class(gpkg_.get(), L"streams", esriGeometryPolyline, {{"LINESTRING (5 -1,5 11)", L"s"}});
         focus_map()->AddLayer(layer(more.get(), L"Streams"));
     }
 
@@ -39,7 +42,8 @@ TEST_F(PolylineDialogs, SmoothOpensFromItsSeedsAndReadsTheLevelOnlyForBSplines)
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.caption(), L"Smooth Polylines");
         EXPECT_EQ(w.state(res::simple_tool_dialog::input).items, (std::vector<std::wstring>{L"Streams", L"Roads"}));
-        EXPECT_EQ(w.state(res::smooth_polylines_dlg::algorithm).items, (std::vector<std::wstring>{L"Bezier Splines", L"B-Splines"}));
+        EXPECT_EQ(w.state(res::smooth_polylines_dlg::algorithm).items,
+                  (std::vector<std::wstring>{L"Bezier Splines", L"B-Splines"}));
         EXPECT_EQ(w.state(res::smooth_polylines_dlg::algorithm).current, 1);
         EXPECT_TRUE(w.state(res::smooth_polylines_dlg::level).enabled);
         EXPECT_EQ(w.state(res::smooth_polylines_dlg::level).text, L"300");
@@ -62,8 +66,8 @@ TEST_F(PolylineDialogs, SmoothChecksTheLevelOfDetail)
         int level;
     };
     const std::vector<level_case> cases = {
-        {1, L"49", false, 100},   {1, L"501", false, 100}, {1, L"", false, 100},   {1, L"50", true, 50},
-        {1, L"500", true, 500},   {1, L"120%", true, 120}, {0, L"9999", true, 100},
+        {1, L"49", false, 100}, {1, L"501", false, 100}, {1, L"", false, 100},    {1, L"50", true, 50},
+        {1, L"500", true, 500}, {1, L"120%", true, 120}, {0, L"9999", true, 100},
     };
     int n = 0;
     for (const level_case& c : cases) {
@@ -103,7 +107,8 @@ TEST_F(PolylineDialogs, SplitOffersOtherLineAndPolygonLayersAsSplitters)
         // The input (Streams) is no splitter; points are none.
         EXPECT_EQ(w.state(res::split_polylines_dlg::splitter).items, (std::vector<std::wstring>{L"Parcels", L"Roads"}));
         w.choose(res::simple_tool_dialog::input, L"Roads");
-        EXPECT_EQ(w.state(res::split_polylines_dlg::splitter).items, (std::vector<std::wstring>{L"Streams", L"Parcels"}));
+        EXPECT_EQ(w.state(res::split_polylines_dlg::splitter).items,
+                  (std::vector<std::wstring>{L"Streams", L"Parcels"}));
         w.tick(res::split_polylines_dlg::split_polylines_by_another_layer);
         EXPECT_TRUE(w.state(res::split_polylines_dlg::splitter).enabled);
         w.save_png(screenshot("conversion_dialog_16001"));
@@ -123,10 +128,21 @@ TEST_F(PolylineDialogs, SplitChecksTheParameterOfItsMethod)
     const std::wstring bad_length = L"Interval length must be above zero.";
     const std::wstring bad_count = L"Wrong segments count. Must be at least 2 segments.";
     const std::vector<method_case> cases = {
-        {res::split_polylines_dlg::split_polylines_into_specified_segments, res::split_polylines_dlg::length, L"0", bad_length},  {res::split_polylines_dlg::split_polylines_into_specified_segments, res::split_polylines_dlg::length, L"-1", bad_length},
-        {res::split_polylines_dlg::split_polylines_into_specified_segments, res::split_polylines_dlg::length, L"abc", bad_length}, {res::split_polylines_dlg::split_polylines_into_specified_segments, res::split_polylines_dlg::length, L"", bad_length},
-        {res::split_polylines_dlg::split_polylines_into_specified_segments, res::split_polylines_dlg::length, L" 2.5 ", L""},     {res::split_polylines_dlg::split_polylines_into_equal_segments, res::split_polylines_dlg::count, L"1", bad_count},
-        {res::split_polylines_dlg::split_polylines_into_equal_segments, res::split_polylines_dlg::count, L"2.5", bad_count},       {res::split_polylines_dlg::split_polylines_into_equal_segments, res::split_polylines_dlg::count, L"2", L""},
+        {res::split_polylines_dlg::split_polylines_into_specified_segments, res::split_polylines_dlg::length, L"0",
+         bad_length},
+        {res::split_polylines_dlg::split_polylines_into_specified_segments, res::split_polylines_dlg::length, L"-1",
+         bad_length},
+        {res::split_polylines_dlg::split_polylines_into_specified_segments, res::split_polylines_dlg::length, L"abc",
+         bad_length},
+        {res::split_polylines_dlg::split_polylines_into_specified_segments, res::split_polylines_dlg::length, L"",
+         bad_length},
+        {res::split_polylines_dlg::split_polylines_into_specified_segments, res::split_polylines_dlg::length, L" 2.5 ",
+         L""},
+        {res::split_polylines_dlg::split_polylines_into_equal_segments, res::split_polylines_dlg::count, L"1",
+         bad_count},
+        {res::split_polylines_dlg::split_polylines_into_equal_segments, res::split_polylines_dlg::count, L"2.5",
+         bad_count},
+        {res::split_polylines_dlg::split_polylines_into_equal_segments, res::split_polylines_dlg::count, L"2", L""},
     };
     int n = 0;
     for (const method_case& c : cases) {

@@ -14,9 +14,10 @@
 namespace velkor::test {
 namespace {
 
-using thiessen_dialog =
-    velkor::dialog_impl<velkor::dialog<CBuildThiessenPolygonsDlg, HtmlHelp_tag, HtmlHelp_tag>, CBuildThiessenPolygonsDlg::IDD>;
-using centroids_dialog = velkor::dialog_impl<velkor::dialog<CShapes2CentroidsDlg, HtmlHelp_tag, HtmlHelp_tag>, CShapes2CentroidsDlg::IDD>;
+using thiessen_dialog = velkor::dialog_impl<velkor::dialog<CBuildThiessenPolygonsDlg, HtmlHelp_tag, HtmlHelp_tag>,
+                                            CBuildThiessenPolygonsDlg::IDD>;
+using centroids_dialog =
+    velkor::dialog_impl<velkor::dialog<CShapes2CentroidsDlg, HtmlHelp_tag, HtmlHelp_tag>, CShapes2CentroidsDlg::IDD>;
 
 class ThiessenAndCentroids : public ConversionFixture {
 protected:
@@ -84,11 +85,14 @@ TEST_F(ThiessenAndCentroids, CentroidChoicesFollowTheInputsShapeTypeAndAreKeptPe
     centroids_dialog dialog(nullptr, document_.get(), &centroid_inputs_);
     dialog.set_location(esriGeometryPolyline, location_to_point);
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_EQ(w.state(res::simple_tool_dialog::input).items, (std::vector<std::wstring>{L"Parcels", L"Roads", L"Groves"}));
-        EXPECT_EQ(w.state(res::shapes2centroids_dlg::location).items, (std::vector<std::wstring>{L"Center point", L"Label point"}));
+        EXPECT_EQ(w.state(res::simple_tool_dialog::input).items,
+                  (std::vector<std::wstring>{L"Parcels", L"Roads", L"Groves"}));
+        EXPECT_EQ(w.state(res::shapes2centroids_dlg::location).items,
+                  (std::vector<std::wstring>{L"Center point", L"Label point"}));
         w.choose(res::shapes2centroids_dlg::location, L"Label point");
         w.choose(res::simple_tool_dialog::input, L"Roads");
-        EXPECT_EQ(w.state(res::shapes2centroids_dlg::location).items, (std::vector<std::wstring>{L"Center point", L"FROM point", L"TO point"}));
+        EXPECT_EQ(w.state(res::shapes2centroids_dlg::location).items,
+                  (std::vector<std::wstring>{L"Center point", L"FROM point", L"TO point"}));
         EXPECT_EQ(w.state(res::shapes2centroids_dlg::location).current, 2);
         w.save_png(screenshot("conversion_dialog_14300"));
         w.choose(res::simple_tool_dialog::input, L"Groves");

@@ -53,12 +53,15 @@ protected:
         for (int i = 0; i < 3; ++i) {
             const std::string x = std::to_string(500000 + 100 * i);
             const std::string x2 = std::to_string(500050 + 100 * i);
-            rows.push_back({"POLYGON ((" + x + " 6000000, " + x + " 6000050, " + x2 + " 6000050, " + x2 + " 6000000, " + x + " 6000000))",
+            rows.push_back({"POLYGON ((" + x + " 6000000, " + x + " 6000050, " + x2 + " 6000050, " + x2 + " 6000000, " +
+                                x + " 6000000))",
                             {std::string(names[i]) + " (en)", names[i], std::to_string(100 * (i + 1))}});
         }
-        parcels_ = add_feature_layer(
-            write_features("parcels", wkbPolygon, {{"NAME_EN", OFTString}, {"NAME", OFTString}, {"POP", OFTInteger}}, rows).get(),
-            L"Parcels");
+        parcels_ =
+            add_feature_layer(write_features("parcels", wkbPolygon,
+                                             {{"NAME_EN", OFTString}, {"NAME", OFTString}, {"POP", OFTInteger}}, rows)
+                                  .get(),
+                              L"Parcels");
     }
 
     void select_two()
@@ -90,7 +93,8 @@ TEST_F(KmlExportDialog, OpensOnTheLayerWithItsFieldsSelectionAndBoundaryChoices)
         EXPECT_EQ(w.state(res::export2kml_dlg::altitude_field_list).items, std::vector<std::wstring>{L"POP"});
         EXPECT_EQ(w.state(res::export2kml_dlg::units_list).items, (std::vector<std::wstring>{L"Feet", L"Meters"}));
         EXPECT_EQ(w.state(res::export2kml_dlg::units_list).text, L"Meters");
-        EXPECT_EQ(w.state(res::export2kml_dlg::mode_list).items, (std::vector<std::wstring>{L"Absolute", L"Clamped to Ground", L"Relative to Ground"}));
+        EXPECT_EQ(w.state(res::export2kml_dlg::mode_list).items,
+                  (std::vector<std::wstring>{L"Absolute", L"Clamped to Ground", L"Relative to Ground"}));
         EXPECT_EQ(w.state(res::export2kml_dlg::mode_list).text, L"Relative to Ground");
         EXPECT_EQ(w.state(res::export2kml_dlg::use_selected_box).checked, BST_CHECKED);
         // No graphics are selected: the stored choice falls back to the extent.

@@ -27,7 +27,8 @@ protected:
     // A ramp from 0 to 255 over 16 x 16 cells of 10 m.
     void add_ramp()
     {
-        add_raster_layer(write_raster("ramp.tif", 16, 16, 10.0, 500000, 6000000, [](int column, int row) { return row * 16 + column; }),
+        add_raster_layer(write_raster("ramp.tif", 16, 16, 10.0, 500000, 6000000,
+                                      [](int column, int row) { return row * 16 + column; }),
                          L"Ramp");
     }
 
@@ -96,12 +97,16 @@ TEST_F(ContourDialog, WrongInputGetsItsMessageOrDisablesOkAndCreatesNothing)
     const std::vector<wrong_input> cases = {
         {"zero interval", [](ui::window_probe& w) { w.type(res::contour_dlg::interval_edit, L"0"); }, L""},
         {"negative interval", [](ui::window_probe& w) { w.type(res::contour_dlg::interval_edit, L"-5"); }, L""},
-        {"interval with letters after it", [](ui::window_probe& w) { w.type(res::contour_dlg::interval_edit, L"10 m"); }, L""},
-        {"base contour above the range", [](ui::window_probe& w) { w.type(res::contour_dlg::base_edit, L"255.5"); }, L""},
+        {"interval with letters after it",
+         [](ui::window_probe& w) { w.type(res::contour_dlg::interval_edit, L"10 m"); }, L""},
+        {"base contour above the range", [](ui::window_probe& w) { w.type(res::contour_dlg::base_edit, L"255.5"); },
+         L""},
         {"zero Z factor", [](ui::window_probe& w) { w.type(res::contour_dlg::z_factor_edit, L"0"); }, L""},
-        {"more contour values than allowed", [](ui::window_probe& w) { w.type(res::contour_dlg::interval_edit, L"0.001"); },
+        {"more contour values than allowed",
+         [](ui::window_probe& w) { w.type(res::contour_dlg::interval_edit, L"0.001"); },
          L"Too many contour values!\nThere must be no more than 10000."},
-        {"no output chosen", [](ui::window_probe& w) { w.type(res::contour_dlg::interval_edit, L"10"); }, L"File name is not specified!"},
+        {"no output chosen", [](ui::window_probe& w) { w.type(res::contour_dlg::interval_edit, L"10"); },
+         L"File name is not specified!"},
         {"a blank field name",
          [](ui::window_probe& w) {
              w.press(res::contour_dlg::select_file_button);

@@ -23,11 +23,13 @@ public:
     bool operator()(const ILayerPtr& layer) const override
     {
         IFeatureLayerPtr feature_layer{layer};
-        return feature_layer && feature_layer->FeatureClass() && feature_layer->FeatureClass()->ShapeType() == esriGeometryPolyline;
+        return feature_layer && feature_layer->FeatureClass() &&
+            feature_layer->FeatureClass()->ShapeType() == esriGeometryPolyline;
     }
 };
 
-using grid_dialog = velkor::dialog_impl<velkor::dialog<CContourToGridDlg, HtmlHelp_tag, HtmlHelp_tag>, CContourToGridDlg::IDD>;
+using grid_dialog =
+    velkor::dialog_impl<velkor::dialog<CContourToGridDlg, HtmlHelp_tag, HtmlHelp_tag>, CContourToGridDlg::IDD>;
 
 class GridDialog : public SurfaceDialogFixture {
 protected:
@@ -64,7 +66,8 @@ TEST_F(GridDialog, SizesTheGridFromTheExtentAndCreatesACentredFloatRaster)
         EXPECT_EQ(w.state(res::contour_to_grid_dlg::cell_size_edit).text, L"1.96078");
         EXPECT_EQ(w.state(res::contour_to_grid_dlg::columns_label).text, L"511");
         EXPECT_EQ(w.state(res::contour_to_grid_dlg::rows_label).text, L"256");
-        EXPECT_EQ(w.state(res::contour_to_grid_dlg::height_list).items, (std::vector<std::wstring>{L"fid [OID]", L"HEIGHT [Double]"}));
+        EXPECT_EQ(w.state(res::contour_to_grid_dlg::height_list).items,
+                  (std::vector<std::wstring>{L"fid [OID]", L"HEIGHT [Double]"}));
         w.choose(res::contour_to_grid_dlg::height_list, L"HEIGHT [Double]");
         w.type(res::contour_to_grid_dlg::cell_size_edit, L"10");
         EXPECT_EQ(w.state(res::contour_to_grid_dlg::columns_label).text, L"101");
@@ -157,7 +160,8 @@ TEST_F(GridDialog, NoOutputOrAFileThatIsNoRasterGetsItsMessageAndChangesNothing)
         std::wstring name;  // "" = none chosen
         std::wstring message;
     };
-    for (const wrong_output& c : {wrong_output{L"", L"File name is not specified!"}, wrong_output{L"notes", L"Cannot create raster"}}) {
+    for (const wrong_output& c :
+         {wrong_output{L"", L"File name is not specified!"}, wrong_output{L"notes", L"Cannot create raster"}}) {
         ui::dialog_driver driver;
         grid_dialog dialog(nullptr, document_.get(), &polyline_layers_);
         answer_select_file(dialog, c.name, L".tif");

@@ -36,11 +36,12 @@ protected:
         for (int i = 0; i < 5; ++i) {
             const std::string x = std::to_string(500000 + 100 * i);
             const std::string x2 = std::to_string(500050 + 100 * i);
-            rows.push_back({"POLYGON ((" + x + " 6000000, " + x + " 6000050, " + x2 + " 6000050, " + x2 + " 6000000, " + x + " 6000000))",
+            rows.push_back({"POLYGON ((" + x + " 6000000, " + x + " 6000050, " + x2 + " 6000050, " + x2 + " 6000000, " +
+                                x + " 6000000))",
                             {i < 3 ? "A" : "B", "square"}});
         }
-        parcels_ = add_feature_layer(write_features("parcels", wkbPolygon, {{"ZONE", OFTString}, {"Shape", OFTString}}, rows).get(),
-                                     L"Parcels");
+        parcels_ = add_feature_layer(
+            write_features("parcels", wkbPolygon, {{"ZONE", OFTString}, {"Shape", OFTString}}, rows).get(), L"Parcels");
     }
 
     void select_zone_a()
@@ -72,12 +73,14 @@ TEST_F(HullDialog, ShowsTheLayersSystemAndSelectionAndCreatesTheGroupedOutput)
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.caption(), L"Convex Hull");
         EXPECT_EQ(w.state(res::convex_hull_dlg::layer_combo).items, std::vector<std::wstring>{L"Parcels"});
-        EXPECT_EQ(w.state(res::convex_hull_dlg::description_edit).text, L"Type: Projected Coordinate System\nName: WGS 84 / UTM zone 33N");
+        EXPECT_EQ(w.state(res::convex_hull_dlg::description_edit).text,
+                  L"Type: Projected Coordinate System\nName: WGS 84 / UTM zone 33N");
         EXPECT_EQ(w.state(res::convex_hull_dlg::buffer_label).text, L"Buffer &Size [Meter]:");
         EXPECT_EQ(w.state(res::convex_hull_dlg::records_label).text, L"(3/5 features selected)");
         EXPECT_EQ(w.state(res::convex_hull_dlg::use_selected_box).checked, BST_CHECKED);
         EXPECT_TRUE(w.state(res::convex_hull_dlg::use_selected_box).enabled);
-        EXPECT_EQ(w.state(res::convex_hull_dlg::group_by_list).items, (std::vector<std::wstring>{L"- None -", L"ZONE [String]", L"Shape [String]"}));
+        EXPECT_EQ(w.state(res::convex_hull_dlg::group_by_list).items,
+                  (std::vector<std::wstring>{L"- None -", L"ZONE [String]", L"Shape [String]"}));
         EXPECT_EQ(w.state(res::convex_hull_dlg::group_by_list).current, 0);
         w.choose(res::convex_hull_dlg::group_by_list, L"ZONE [String]");
         w.type(res::convex_hull_dlg::buffer_edit, L"5");
@@ -93,8 +96,9 @@ TEST_F(HullDialog, ShowsTheLayersSystemAndSelectionAndCreatesTheGroupedOutput)
     IFieldsPtr fields = ITablePtr(dialog.output_feature_class)->Fields();
     ASSERT_EQ(fields->FieldCount(), 3);
     EXPECT_EQ(fields->Field(2)->Name(), L"ZONE");
-    EXPECT_EQ(dialog.group_by_fields, std::vector<std::int32_t>{static_cast<std::int32_t>(
-                                            ITablePtr(IFeatureLayerPtr(parcels_)->FeatureClass())->FindField(L"ZONE"))});
+    EXPECT_EQ(dialog.group_by_fields,
+              std::vector<std::int32_t>{static_cast<std::int32_t>(
+                  ITablePtr(IFeatureLayerPtr(parcels_)->FeatureClass())->FindField(L"ZONE"))});
     EXPECT_TRUE(dialog.use_selected);
     EXPECT_FALSE(dialog.convex_hull);
     EXPECT_EQ(dialog.buffer_size, 5.0);
@@ -113,7 +117,8 @@ TEST_F(HullDialog, WrongInputGetsItsMessageAndCreatesNothing)
     const std::vector<wrong_input> cases = {
         {"no output chosen", L"", L"", L"", L"File name must be specified!"},
         {"a buffer that is no number", dir_.path().wstring(), L"out", L"5 m", L"Incorrect Buffer Size"},
-        {"the input itself", path_of("parcels.gpkg"), L"parcels", L"", L"Source and output storages must be different."},
+        {"the input itself", path_of("parcels.gpkg"), L"parcels", L"",
+         L"Source and output storages must be different."},
     };
     for (const wrong_input& c : cases) {
         ui::dialog_driver driver;
@@ -145,7 +150,8 @@ TEST_F(HullDialog, AnExistingOutputIsReplacedOnlyAfterOneQuestion)
     expect_one_replace_question(path_of("older_hulls.gpkg") + L"/older_hulls", L"older_hulls",
                                 [&](const std::wstring& path, ui::dialog_driver& driver, int answer) {
                                     hull_dialog dialog(nullptr, document_.get(), &feature_layers_);
-                                    return run_to_ok(dialog, driver, answer, [&](ui::window_probe&) { dialog.set_output_path(path); });
+                                    return run_to_ok(dialog, driver, answer,
+                                                     [&](ui::window_probe&) { dialog.set_output_path(path); });
                                 });
 }
 
@@ -169,7 +175,8 @@ TEST_F(HullDialog, AGroupByFieldNamedShapeIsRenamedOnlyWhenTheUserAccepts)
         const int result = dialog.DoModal();
         const std::vector<std::wstring> messages = driver.messages();
         ASSERT_FALSE(messages.empty());
-        EXPECT_NE(messages.front().find(L"Bad \"Group By\" field: 'Shape' (Field name is a duplicate of another field name)\nCorrected field: '"),
+        EXPECT_NE(messages.front().find(L"Bad \"Group By\" field: 'Shape' (Field name is a duplicate of another field "
+                                        L"name)\nCorrected field: '"),
                   std::wstring::npos);
         EXPECT_NE(messages.front().find(L"Accept changes?"), std::wstring::npos);
         if (answer == IDNO) {

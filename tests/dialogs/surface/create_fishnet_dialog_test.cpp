@@ -19,7 +19,8 @@
 namespace velkor::test {
 namespace {
 
-using fishnet_dialog = velkor::dialog_impl<velkor::dialog<CCreateFishnetDlg, HtmlHelp_tag, HtmlHelp_tag>, CCreateFishnetDlg::IDD>;
+using fishnet_dialog =
+    velkor::dialog_impl<velkor::dialog<CCreateFishnetDlg, HtmlHelp_tag, HtmlHelp_tag>, CCreateFishnetDlg::IDD>;
 
 class FishnetDialog : public SurfaceDialogFixture {
 protected:
@@ -32,7 +33,8 @@ protected:
         IActiveViewPtr(focus_map())->put_Extent(view.get());
     }
 
-    void type_extent(ui::window_probe& w, const std::wstring& left, const std::wstring& bottom, const std::wstring& right, const std::wstring& top)
+    void type_extent(ui::window_probe& w, const std::wstring& left, const std::wstring& bottom,
+                     const std::wstring& right, const std::wstring& top)
     {
         w.choose(res::create_fishnet_dlg::source_list, L"<Custom>");
         w.type(res::create_fishnet_dlg::left_edit, left);
@@ -58,12 +60,15 @@ TEST_F(FishnetDialog, TheCurrentViewAndTheSameTypedExtentGiveTheSameGrid)
         std::wstring left, bottom, right, top;
         driver.on_next_window([&](ui::window_probe& w) {
             EXPECT_EQ(w.caption(), L"Create Fishnet");
-            EXPECT_EQ(w.state(res::create_fishnet_dlg::source_list).items, (std::vector<std::wstring>{L"Current extent", L"<Custom>"}));
+            EXPECT_EQ(w.state(res::create_fishnet_dlg::source_list).items,
+                      (std::vector<std::wstring>{L"Current extent", L"<Custom>"}));
             left = w.state(res::create_fishnet_dlg::left_edit).text;
             bottom = w.state(res::create_fishnet_dlg::bottom_edit).text;
             right = w.state(res::create_fishnet_dlg::right_edit).text;
             top = w.state(res::create_fishnet_dlg::top_edit).text;
-            EXPECT_EQ(w.state(res::create_fishnet_dlg::description_edit).text.find(L"Type: Projected Coordinate System\nName: WGS 84 / UTM zone 33N\nCoordinate Unit: Meter\nX Domain: "),
+            EXPECT_EQ(w.state(res::create_fishnet_dlg::description_edit)
+                          .text.find(L"Type: Projected Coordinate System\nName: WGS 84 / UTM zone 33N\nCoordinate "
+                                     L"Unit: Meter\nX Domain: "),
                       0u);
             if (typed) {
                 type_extent(w, left, bottom, right, top);
@@ -78,8 +83,8 @@ TEST_F(FishnetDialog, TheCurrentViewAndTheSameTypedExtentGiveTheSameGrid)
         ASSERT_EQ(dialog.DoModal(), IDOK);
         ASSERT_TRUE(dialog.get_output());
         IEnvelopePtr extent = dialog.get_extent();
-        grids.push_back({extent->XMin(), extent->YMin(), extent->XMax(), extent->YMax(), dialog.cell_width, dialog.cell_height, dialog.rows_count,
-                         dialog.columns_count});
+        grids.push_back({extent->XMin(), extent->YMin(), extent->XMax(), extent->YMax(), dialog.cell_width,
+                         dialog.cell_height, dialog.rows_count, dialog.columns_count});
         EXPECT_EQ(left, utils::format_number(extent->XMin(), 6));
         EXPECT_EQ(top, utils::format_number(extent->YMax(), 6));
     }
@@ -104,14 +109,17 @@ TEST_F(FishnetDialog, CountsAndSizesOutsideTheLimitsTurnRedAndOkRefusesThem)
         std::wstring message;
     };
     const std::vector<wrong_grid> cases = {
-        {"no columns", [](ui::window_probe& w) { w.type(res::create_fishnet_dlg::columns_count_edit, L"0"); }, L"Invalid columns count!\nIt must be > 0 and <=10000"},
+        {"no columns", [](ui::window_probe& w) { w.type(res::create_fishnet_dlg::columns_count_edit, L"0"); },
+         L"Invalid columns count!\nIt must be > 0 and <=10000"},
         {"too many columns", [](ui::window_probe& w) { w.type(res::create_fishnet_dlg::columns_count_edit, L"10001"); },
          L"Invalid columns count!\nIt must be > 0 and <=10000"},
         {"no columns typed", [](ui::window_probe& w) { w.type(res::create_fishnet_dlg::columns_count_edit, L""); },
          L"Invalid columns count!\nIt must be > 0 and <=10000"},
-        {"rows taller than the extent", [](ui::window_probe& w) { w.type(res::create_fishnet_dlg::cell_height_edit, L"601"); },
+        {"rows taller than the extent",
+         [](ui::window_probe& w) { w.type(res::create_fishnet_dlg::cell_height_edit, L"601"); },
          L"Invalid cell height!\nIt must be > 0.0 and <= extent height"},
-        {"rows thinner than a ten-thousandth", [](ui::window_probe& w) { w.type(res::create_fishnet_dlg::cell_height_edit, L"0.05"); },
+        {"rows thinner than a ten-thousandth",
+         [](ui::window_probe& w) { w.type(res::create_fishnet_dlg::cell_height_edit, L"0.05"); },
          L"Invalid cell height!\nIt must be > 0.0 and <= extent height"},
         {"too many rows",
          [](ui::window_probe& w) {
@@ -125,11 +133,15 @@ TEST_F(FishnetDialog, CountsAndSizesOutsideTheLimitsTurnRedAndOkRefusesThem)
              w.type(res::create_fishnet_dlg::cell_width_edit, L"0");
          },
          L"Invalid cell width!\nIt must be > 0.0 and <= extent width"},
-        {"left beyond right", [this](ui::window_probe& w) { type_extent(w, L"501000", L"6000000", L"500000", L"6000600"); },
-         L"Invalid fishnet extent is specified:\nRight must be greater than left\nTop must be greater than bottom\nFishnet extent "
+        {"left beyond right",
+         [this](ui::window_probe& w) { type_extent(w, L"501000", L"6000000", L"500000", L"6000600"); },
+         L"Invalid fishnet extent is specified:\nRight must be greater than left\nTop must be greater than "
+         L"bottom\nFishnet extent "
          L"boundaries should be bounded by spatial reference domain"},
-        {"a bound that is no number", [this](ui::window_probe& w) { type_extent(w, L"500000", L"6000000", L"far", L"6000600"); },
-         L"Invalid fishnet extent is specified:\nRight must be greater than left\nTop must be greater than bottom\nFishnet extent "
+        {"a bound that is no number",
+         [this](ui::window_probe& w) { type_extent(w, L"500000", L"6000000", L"far", L"6000600"); },
+         L"Invalid fishnet extent is specified:\nRight must be greater than left\nTop must be greater than "
+         L"bottom\nFishnet extent "
          L"boundaries should be bounded by spatial reference domain"},
         {"the same index names",
          [](ui::window_probe& w) {
@@ -210,14 +222,16 @@ TEST_F(FishnetDialog, IndexFieldsFollowTheirStylesAndPositions)
 
 TEST_F(FishnetDialog, ALayersExtentAndItsOverlayClipOnlyPolygons)
 {
-    IFeatureClassPtr fields = write_features("fields", wkbPolygon, {},
-                                             {{"POLYGON ((500100 6000100, 500100 6000300, 500400 6000300, 500400 6000100, 500100 6000100))", {}}});
+    IFeatureClassPtr fields = write_features(
+        "fields", wkbPolygon, {},
+        {{"POLYGON ((500100 6000100, 500100 6000300, 500400 6000300, 500400 6000100, 500100 6000100))", {}}});
     add_feature_layer(fields.get(), L"Fields");
     ui::dialog_driver driver;
     fishnet_dialog dialog(nullptr, document_.get());
     dialog.set_geometry_type(4);
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_EQ(w.state(res::create_fishnet_dlg::source_list).items, (std::vector<std::wstring>{L"Current extent", L"Layer extent", L"<Custom>"}));
+        EXPECT_EQ(w.state(res::create_fishnet_dlg::source_list).items,
+                  (std::vector<std::wstring>{L"Current extent", L"Layer extent", L"<Custom>"}));
         w.choose(res::create_fishnet_dlg::source_list, L"Layer extent");
         EXPECT_TRUE(w.state(res::create_fishnet_dlg::extent_layer_combo).visible);
         EXPECT_EQ(w.state(res::create_fishnet_dlg::left_edit).text, L"500100.000000");
@@ -249,7 +263,9 @@ TEST_F(FishnetDialog, ChangeGivesTheTypedExtentAnotherSpatialReference)
     driver.on_next_window([&](ui::window_probe& w) {
         w.choose(res::create_fishnet_dlg::source_list, L"<Custom>");
         w.press(res::create_fishnet_dlg::change_button);
-        EXPECT_EQ(w.state(res::create_fishnet_dlg::description_edit).text.find(L"Type: Geographic Coordinate System\nName: WGS 84"), 0u);
+        EXPECT_EQ(w.state(res::create_fishnet_dlg::description_edit)
+                      .text.find(L"Type: Geographic Coordinate System\nName: WGS 84"),
+                  0u);
         // The UTM extent near 15 degrees east, 54 degrees north, in degrees.
         EXPECT_NEAR(std::stod(w.state(res::create_fishnet_dlg::left_edit).text), 15.0, 0.01);
         EXPECT_NEAR(std::stod(w.state(res::create_fishnet_dlg::bottom_edit).text), 54.14, 0.01);
@@ -262,9 +278,10 @@ TEST_F(FishnetDialog, ChangeGivesTheTypedExtentAnotherSpatialReference)
 
 TEST_F(FishnetDialog, SelectedFeaturesGiveTheExtentOfTheSelectionOnly)
 {
-    IFeatureClassPtr fields = write_features("fields", wkbPolygon, {{"CROP", OFTString}},
-                                             {{"POLYGON ((500100 6000100, 500100 6000300, 500400 6000300, 500400 6000100, 500100 6000100))", {"rye"}},
-                                              {"POLYGON ((500500 6000400, 500500 6000500, 500900 6000500, 500900 6000400, 500500 6000400))", {"oat"}}});
+    IFeatureClassPtr fields = write_features(
+        "fields", wkbPolygon, {{"CROP", OFTString}},
+        {{"POLYGON ((500100 6000100, 500100 6000300, 500400 6000300, 500400 6000100, 500100 6000100))", {"rye"}},
+         {"POLYGON ((500500 6000400, 500500 6000500, 500900 6000500, 500900 6000400, 500500 6000400))", {"oat"}}});
     ILayerPtr layer = add_feature_layer(fields.get(), L"Fields");
     IQueryFilterPtr filter = gdb::new_query_filter();
     filter->put_WhereClause(L"CROP = 'oat'");
@@ -293,10 +310,7 @@ TEST(FishnetNumberText, ShowsTinyValuesInGeneralNotationAndTheRestWithFixedDecim
         std::wstring text;
     };
     const std::vector<number_case> cases = {
-        {0.0, 6, L"0"},
-        {0.0005, 6, L"0.0005"},
-        {1234.5, 6, L"1234.500000"},
-        {2.5, 16, L"2.500000000000000"},
+        {0.0, 6, L"0"},       {0.0005, 6, L"0.0005"}, {1234.5, 6, L"1234.500000"}, {2.5, 16, L"2.500000000000000"},
         {-7.25, 2, L"-7.25"},
     };
     for (const number_case& c : cases)

@@ -33,8 +33,9 @@ SurfaceDialogFixture::~SurfaceDialogFixture()
     app_->Shutdown();
 }
 
-std::filesystem::path SurfaceDialogFixture::write_raster(const std::string& name, int columns, int rows, double cell, double x,
-                                                         double y, const std::function<double(int, int)>& value, int epsg) const
+std::filesystem::path SurfaceDialogFixture::write_raster(const std::string& name, int columns, int rows, double cell,
+                                                         double x, double y,
+                                                         const std::function<double(int, int)>& value, int epsg) const
 {
     const std::filesystem::path path = dir_ / name;
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
@@ -51,7 +52,8 @@ std::filesystem::path SurfaceDialogFixture::write_raster(const std::string& name
         for (int column = 0; column < columns; ++column)
             cells[static_cast<std::size_t>(row) * columns + column] = static_cast<float>(value(column, row));
     }
-    EXPECT_EQ(dataset->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, columns, rows, cells.data(), columns, rows, GDT_Float32, 0, 0, nullptr),
+    EXPECT_EQ(dataset->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, columns, rows, cells.data(), columns, rows,
+                                                  GDT_Float32, 0, 0, nullptr),
               CE_None);
     GDALClose(dataset);
     return path;
@@ -65,7 +67,8 @@ ILayerPtr SurfaceDialogFixture::add_raster_layer(const std::filesystem::path& pa
     return layer;
 }
 
-IFeatureClassPtr SurfaceDialogFixture::write_features(const std::string& name, int ogr_geometry_type, const std::vector<field_spec>& fields,
+IFeatureClassPtr SurfaceDialogFixture::write_features(const std::string& name, int ogr_geometry_type,
+                                                      const std::vector<field_spec>& fields,
                                                       const std::vector<feature_row>& rows, int epsg) const
 {
     const std::filesystem::path path = dir_ / (name + ".gpkg");
@@ -75,7 +78,8 @@ IFeatureClassPtr SurfaceDialogFixture::write_features(const std::string& name, i
         OGRSpatialReference reference;
         if (epsg != 0)
             reference.importFromEPSG(epsg);
-        OGRLayer* layer = dataset->CreateLayer(name.c_str(), epsg != 0 ? &reference : nullptr, static_cast<OGRwkbGeometryType>(ogr_geometry_type));
+        OGRLayer* layer = dataset->CreateLayer(name.c_str(), epsg != 0 ? &reference : nullptr,
+                                               static_cast<OGRwkbGeometryType>(ogr_geometry_type));
         for (const field_spec& field : fields) {
             OGRFieldDefn definition(field.name.c_str(), static_cast<OGRFieldType>(field.ogr_type));
             layer->CreateField(&definition);

@@ -50,8 +50,9 @@ protected:
     ILayerPtr add_raster_layer(const std::filesystem::path& path, const std::wstring& name);
 
     // A GeoPackage `name`.gpkg with one layer `name`, opened through the platform.
-    IFeatureClassPtr write_features(const std::string& name, int ogr_geometry_type, const std::vector<field_spec>& fields,
-                                    const std::vector<feature_row>& rows, int epsg = 32633) const;
+    IFeatureClassPtr write_features(const std::string& name, int ogr_geometry_type,
+                                    const std::vector<field_spec>& fields, const std::vector<feature_row>& rows,
+                                    int epsg = 32633) const;
     ILayerPtr add_feature_layer(IFeatureClass* feature_class, const std::wstring& name);
 
     static ISpatialReferencePtr projected(long code);

@@ -30,7 +30,8 @@ TEST_F(AddXYZDialog, OkLeavesOneTaskPerChosenLayerWithTheFieldNames)
     ui::dialog_driver driver;
     add_xyz_dialog dialog(nullptr, document_.get(), &filter_);
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_EQ(w.state(res::add_xyz_dlg::layer_list).items, (std::vector<std::wstring>{L"Wells", L"Zones", L"Lakes"}));
+        EXPECT_EQ(w.state(res::add_xyz_dlg::layer_list).items,
+                  (std::vector<std::wstring>{L"Wells", L"Zones", L"Lakes"}));
         EXPECT_EQ(w.state(10118).items, (std::vector<std::wstring>{L"Center point"}));
         EXPECT_EQ(w.state(10113).items, (std::vector<std::wstring>{L"Center point", L"FROM point", L"TO point"}));
         // No output projection yet: "Do not project" is checked and cannot be cleared.
@@ -60,9 +61,15 @@ TEST_F(AddXYZDialog, WrongNamesAndNoLayerGetTheirMessageAndKeepTheDialogOpen)
         std::wstring message;
     };
     const std::vector<bad_entry> cases = {
-        {"nothing to add", [](ui::window_probe& w) { w.tick(res::add_xyz_dlg::add_x, false); w.tick(res::add_xyz_dlg::add_y, false); w.tick(res::add_xyz_dlg::add_z, false); },
+        {"nothing to add",
+         [](ui::window_probe& w) {
+             w.tick(res::add_xyz_dlg::add_x, false);
+             w.tick(res::add_xyz_dlg::add_y, false);
+             w.tick(res::add_xyz_dlg::add_z, false);
+         },
          L"No parameters to calculate are specified!"},
-        {"equal names", [](ui::window_probe& w) { w.type(res::add_xyz_dlg::y_name, L"X"); }, L"Field Names must be different!"},
+        {"equal names", [](ui::window_probe& w) { w.type(res::add_xyz_dlg::y_name, L"X"); },
+         L"Field Names must be different!"},
         {"an empty name", [](ui::window_probe& w) { w.type(res::add_xyz_dlg::x_name, L""); },
          L"You should correct the following error(s):\n - X field name is not specified\n"},
         {"no layer chosen", [](ui::window_probe&) {}, L"At least one feature layer should be selected!"},
@@ -93,7 +100,8 @@ TEST_F(AddXYZDialog, AnExistingNumberFieldIsQuestionedAndNoSkipsTheLayer)
     driver.answer_next_message_box(IDNO);
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(driver.last_message(),
-              L"The following fields already exist in the layer Wells:\n - DEPTH [Double]\n\nOverwrite existing data (Yes) or skip this layer (No)?");
+              L"The following fields already exist in the layer Wells:\n - DEPTH [Double]\n\nOverwrite existing data "
+              L"(Yes) or skip this layer (No)?");
     EXPECT_TRUE(dialog.tasks.empty());
 }
 

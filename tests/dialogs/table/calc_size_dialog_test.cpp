@@ -21,11 +21,13 @@ public:
     {
         IFeatureLayerPtr feature_layer{layer};
         IFeatureClassPtr feature_class = feature_layer ? feature_layer->FeatureClass() : nullptr;
-        return feature_class && (feature_class->ShapeType() == esriGeometryPolygon || feature_class->ShapeType() == esriGeometryPolyline);
+        return feature_class &&
+            (feature_class->ShapeType() == esriGeometryPolygon || feature_class->ShapeType() == esriGeometryPolyline);
     }
 };
 
-using calc_size_dialog = velkor::dialog_impl<velkor::dialog<CCalcSizeDlg, HtmlHelp_tag, HtmlHelp_tag>, CCalcSizeDlg::IDD>;
+using calc_size_dialog =
+    velkor::dialog_impl<velkor::dialog<CCalcSizeDlg, HtmlHelp_tag, HtmlHelp_tag>, CCalcSizeDlg::IDD>;
 
 class CalcSizeDialog : public TableDialogFixture {
 protected:
@@ -43,7 +45,8 @@ TEST_F(CalcSizeDialog, APolygonLayerOffersTheAreaParametersInTheChosenUnits)
     calc_size_dialog dialog(nullptr, document_.get(), &filter_);
     dialog.set_parameter_enabled(CCalcSizeDlg::Perimeter, false);
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_EQ(w.state(res::calc_size_dlg::layer_combo).items, (std::vector<std::wstring>{L"Roads", L"Zones", L"Lakes"}));
+        EXPECT_EQ(w.state(res::calc_size_dlg::layer_combo).items,
+                  (std::vector<std::wstring>{L"Roads", L"Zones", L"Lakes"}));
         w.choose(res::calc_size_dlg::layer_combo, L"Zones");
         // No coordinate system: the data's unit is asked; in degrees only
         // degrees come out, and acres and hectares make no sense.
@@ -80,10 +83,13 @@ TEST_F(CalcSizeDialog, WrongNamesGetTheirMessageAndKeepTheDialogOpen)
         std::wstring message;
     };
     const std::vector<bad_entry> cases = {
-        {"blank area name", L"  ", L"Acres", L"You should correct the following error(s):\n - Area field name is not specified\n"},
-        {"shared name", L"A", L"A", L"There are duplicated field names:\n * Field name A is used for parameters:\n    - Area\n    - Acres\n"},
+        {"blank area name", L"  ", L"Acres",
+         L"You should correct the following error(s):\n - Area field name is not specified\n"},
+        {"shared name", L"A", L"A",
+         L"There are duplicated field names:\n * Field name A is used for parameters:\n    - Area\n    - Acres\n"},
         {"a text field", L"ZONE", L"Acres",
-         L"The following fields already exist in the attribute table,\nbut have incompatible types to store calculated parameters:\n - ZONE [String]\n"},
+         L"The following fields already exist in the attribute table,\nbut have incompatible types to store calculated "
+         L"parameters:\n - ZONE [String]\n"},
     };
     for (const bad_entry& c : cases) {
         ui::dialog_driver driver;
@@ -107,7 +113,8 @@ TEST_F(CalcSizeDialog, WrongNamesGetTheirMessageAndKeepTheDialogOpen)
 TEST_F(CalcSizeDialog, TheProposedOutputUnitIsTheSettingsDefaultElseTheLayersOwn)
 {
     ISpatialReferencePtr utm(create_spatial_reference_environment()->CreateProjectedCoordinateSystem(32633));
-    IFeatureClassPtr fields = gdb::test::create_feature_class(gpkg_.get(), L"fields_utm", esriGeometryPolygon, false, utm.get());
+    IFeatureClassPtr fields =
+        gdb::test::create_feature_class(gpkg_.get(), L"fields_utm", esriGeometryPolygon, false, utm.get());
     focus_map()->AddLayer(layer(fields.get(), L"Fields"));
     struct unit_case {
         int setting;  // esriUnits; 0 "Unknown units", the settings' default
@@ -129,7 +136,8 @@ TEST_F(CalcSizeDialog, TheProposedOutputUnitIsTheSettingsDefaultElseTheLayersOwn
             // The whole text shows in the closed box, beside its picture and arrow.
             auto* box = qobject_cast<QComboBox*>(w.control(res::calc_size_dlg::output_units));
             ASSERT_TRUE(box);
-            EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->currentText()) + box->iconSize().width() + 24)
+            EXPECT_GE(box->width(),
+                      box->fontMetrics().horizontalAdvance(box->currentText()) + box->iconSize().width() + 24)
                 << c.setting;
             if (c.setting == 0)
                 w.save_png(screenshot("dialog_10000_layer_unit.png"));

@@ -17,11 +17,13 @@ class Deletable final : public utils::clonable_filter_pred<IFieldPtr, Deletable>
 public:
     bool operator()(const IFieldPtr& field) const override
     {
-        return field && field->Type() != esriFieldTypeOID && field->Type() != esriFieldTypeGeometry && !field->Required();
+        return field && field->Type() != esriFieldTypeOID && field->Type() != esriFieldTypeGeometry &&
+            !field->Required();
     }
 };
 
-using delete_fields_dialog = velkor::dialog_impl<velkor::dialog<MultiDelFieldsDlg, HtmlHelp_tag, HtmlHelp_tag>, MultiDelFieldsDlg::IDD>;
+using delete_fields_dialog =
+    velkor::dialog_impl<velkor::dialog<MultiDelFieldsDlg, HtmlHelp_tag, HtmlHelp_tag>, MultiDelFieldsDlg::IDD>;
 
 class DeleteFieldsDialog : public TableDialogFixture {
 protected:
@@ -34,7 +36,8 @@ TEST_F(DeleteFieldsDialog, RemovesExactlyTheChosenFieldsOfAGeoPackageClassAndKee
     ui::dialog_driver driver;
     delete_fields_dialog dialog(nullptr, document_.get(), &fields_, nullptr);
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_EQ(w.state(res::multi_del_fields_dlg::table_combo).items, (std::vector<std::wstring>{L"Wells", L"Zones", L"Lakes", L"People"}));
+        EXPECT_EQ(w.state(res::multi_del_fields_dlg::table_combo).items,
+                  (std::vector<std::wstring>{L"Wells", L"Zones", L"Lakes", L"People"}));
         w.choose(res::multi_del_fields_dlg::table_combo, L"Zones");
         // The object id, the shape and the measures the class keeps are not offered.
         EXPECT_EQ(w.state(res::multi_del_fields_dlg::field_list).items, (std::vector<std::wstring>{L"ZONE", L"CODE"}));
@@ -52,9 +55,11 @@ TEST_F(DeleteFieldsDialog, RemovesExactlyTheChosenFieldsOfAGeoPackageClassAndKee
 
     const std::vector<std::string> shapes = shape_texts(dialog.table.get());
     utils::delete_fields(dialog.table.get(), {L"ZONE"});
-    EXPECT_EQ(names_of(ITablePtr(zones_)->Fields().get()), (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"CODE", L"Shape_Length", L"Shape_Area"}));
+    EXPECT_EQ(names_of(ITablePtr(zones_)->Fields().get()),
+              (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"CODE", L"Shape_Length", L"Shape_Area"}));
     EXPECT_EQ(shape_texts(ITablePtr(zones_).get()), shapes);
-    EXPECT_EQ(column_values(ITablePtr(zones_).get(), L"CODE"), (std::vector<VARIANT>{VARIANT(std::int32_t{1}), VARIANT(std::int32_t{2})}));
+    EXPECT_EQ(column_values(ITablePtr(zones_).get(), L"CODE"),
+              (std::vector<VARIANT>{VARIANT(std::int32_t{1}), VARIANT(std::int32_t{2})}));
 }
 
 TEST_F(DeleteFieldsDialog, AFieldThatCannotGoStopsTheDeletionBeforeAnythingChanges)
@@ -68,16 +73,20 @@ TEST_F(DeleteFieldsDialog, AFieldThatCannotGoStopsTheDeletionBeforeAnythingChang
         } catch (const ::velkor::exception& error) {
             EXPECT_EQ(error.message(), L"Invalid Field: " + refused);
         }
-        EXPECT_EQ(names_of(zones->Fields().get()), (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE", L"CODE", L"Shape_Length", L"Shape_Area"}));
+        EXPECT_EQ(names_of(zones->Fields().get()),
+                  (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE", L"CODE", L"Shape_Length", L"Shape_Area"}));
     }
 }
 
 TEST_F(DeleteFieldsDialog, AFileGeodatabaseTableLosesTheFieldsAndKeepsItsRows)
 {
     IWorkspacePtr gdb{gdb_};
-    ITablePtr table = create_table(gdb.get(), L"readings", esriGeometryNull,
-                                   {{L"A", esriFieldTypeInteger}, {L"B", esriFieldTypeDouble}, {L"C", esriFieldTypeString, 8}});
-    add_rows(table.get(), {{"", {VARIANT(std::int32_t{1}), VARIANT(1.5), VARIANT(L"x")}}, {"", {VARIANT(std::int32_t{2}), VARIANT(2.5), VARIANT(L"y")}}});
+    ITablePtr table =
+        create_table(gdb.get(), L"readings", esriGeometryNull,
+                     {{L"A", esriFieldTypeInteger}, {L"B", esriFieldTypeDouble}, {L"C", esriFieldTypeString, 8}});
+    add_rows(table.get(),
+             {{"", {VARIANT(std::int32_t{1}), VARIANT(1.5), VARIANT(L"x")}},
+              {"", {VARIANT(std::int32_t{2}), VARIANT(2.5), VARIANT(L"y")}}});
     utils::delete_fields(table.get(), {L"A", L"C"});
     EXPECT_EQ(names_of(table->Fields().get()), (std::vector<std::wstring>{L"OBJECTID", L"B"}));
     EXPECT_EQ(column_values(table.get(), L"B"), (std::vector<VARIANT>{VARIANT(1.5), VARIANT(2.5)}));
@@ -86,7 +95,8 @@ TEST_F(DeleteFieldsDialog, AFileGeodatabaseTableLosesTheFieldsAndKeepsItsRows)
 TEST_F(DeleteFieldsDialog, AShapefileKeepsOneAttributeField)
 {
     IWorkspacePtr folder{shapes_};
-    ITablePtr wells = create_table(folder.get(), L"wells.shp", esriGeometryPoint, {{L"A", esriFieldTypeInteger}, {L"B", esriFieldTypeInteger}});
+    ITablePtr wells = create_table(folder.get(), L"wells.shp", esriGeometryPoint,
+                                   {{L"A", esriFieldTypeInteger}, {L"B", esriFieldTypeInteger}});
     focus_map()->AddLayer(layer(IFeatureClassPtr(wells).get(), L"Shape wells"));
     ui::dialog_driver driver;
     delete_fields_dialog dialog(nullptr, document_.get(), &fields_, nullptr);
@@ -95,7 +105,8 @@ TEST_F(DeleteFieldsDialog, AShapefileKeepsOneAttributeField)
         w.press(550);
         w.press(IDOK);
         EXPECT_EQ(driver.last_message(),
-                  L"Failed to delete the selected fields\nShapefile feature classes and tables must have at least one field other than OID and Shape");
+                  L"Failed to delete the selected fields\nShapefile feature classes and tables must have at least one "
+                  L"field other than OID and Shape");
         EXPECT_TRUE(w.is_open());
         w.choose(res::multi_del_fields_dlg::field_list, 1);
         w.press(IDOK);

@@ -18,8 +18,10 @@
 namespace velkor::test {
 namespace {
 
-using expression_dialog = velkor::dialog_impl<velkor::dialog<CEditExpressionDlg, HtmlHelp_tag, HtmlHelp_tag>, CEditExpressionDlg::IDD>;
-using hyperlink_dialog = velkor::dialog_impl<velkor::dialog<AddHyperlinkDlg, NoHelp_tag, HtmlHelp_tag>, AddHyperlinkDlg::IDD>;
+using expression_dialog =
+    velkor::dialog_impl<velkor::dialog<CEditExpressionDlg, HtmlHelp_tag, HtmlHelp_tag>, CEditExpressionDlg::IDD>;
+using hyperlink_dialog =
+    velkor::dialog_impl<velkor::dialog<AddHyperlinkDlg, NoHelp_tag, HtmlHelp_tag>, AddHyperlinkDlg::IDD>;
 
 int caret(ui::window_probe& w)
 {
@@ -31,8 +33,9 @@ protected:
     ExpressionDialog()
     {
         IWorkspacePtr workspace{gpkg_};
-        items_ = create_table(workspace.get(), L"items", esriGeometryNull,
-                              {{L"amount", esriFieldTypeDouble}, {L"label", esriFieldTypeString, 40}, {L"day", esriFieldTypeDate}});
+        items_ = create_table(
+            workspace.get(), L"items", esriGeometryNull,
+            {{L"amount", esriFieldTypeDouble}, {L"label", esriFieldTypeString, 40}, {L"day", esriFieldTypeDate}});
         add_rows(items_.get(), {{"", {VARIANT(2.5), VARIANT(L"Bolt"), VARIANT::make_date(45366.0)}}});
     }
 
@@ -70,7 +73,8 @@ TEST_F(ExpressionDialog, ExpressionsTypedAndAcceptedGiveTheLanguagesResults)
             w.type(res::edit_expression_dlg::expression, c.text);
             w.press(IDOK);
         });
-        ASSERT_EQ(dialog.DoModal(), IDOK) << testing::PrintToString(c.text) << " " << testing::PrintToString(driver.messages());
+        ASSERT_EQ(dialog.DoModal(), IDOK)
+            << testing::PrintToString(c.text) << " " << testing::PrintToString(driver.messages());
         EXPECT_EQ(dialog.expression_text, c.text);
         EXPECT_EQ(evaluated(dialog.expression_text), c.value) << testing::PrintToString(c.text);
     }
@@ -118,7 +122,8 @@ TEST_F(ExpressionDialog, FunctionsAndFieldsAreInsertedAtTheCaret)
     dialog.field_name = L"SHORT";
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.state(15505).text, L"SHORT =");
-        EXPECT_EQ(w.state(res::edit_expression_dlg::fields).items, (std::vector<std::wstring>{L"OBJECTID", L"amount", L"label", L"day"}));
+        EXPECT_EQ(w.state(res::edit_expression_dlg::fields).items,
+                  (std::vector<std::wstring>{L"OBJECTID", L"amount", L"label", L"day"}));
         w.tick(15514);
         const std::vector<std::wstring> functions = w.state(res::edit_expression_dlg::functions).items;
         EXPECT_EQ(functions.front(), L"Len");

@@ -31,14 +31,20 @@ public:
     bool operator()(const ILayerPtr& layer) const override
     {
         IFeatureLayerPtr feature_layer{layer};
-        return feature_layer && feature_layer->FeatureClass() && feature_layer->FeatureClass()->ShapeType() == esriGeometryPolygon;
+        return feature_layer && feature_layer->FeatureClass() &&
+            feature_layer->FeatureClass()->ShapeType() == esriGeometryPolygon;
     }
 };
 
-using erase_dialog = velkor::dialog_impl<velkor::dialog<CEraseFeaturesDlg, HtmlHelp_tag, HtmlHelp_tag>, COverlayOperationDlg::IDD>;
-using update_dialog = velkor::dialog_impl<velkor::dialog<CUpdatePolygonLayerDlg, HtmlHelp_tag, HtmlHelp_tag>, COverlayOperationDlg::IDD>;
-using multipart_dialog = velkor::dialog_impl<velkor::dialog<velkor::vk_simple_tool_fc_id_dlg, HtmlHelp_tag, HtmlHelp_tag>, res::multipart_to_singlepart_dlg::IDD>;
-using identity_dialog = velkor::dialog_impl<velkor::dialog<CIdentityDlg, HtmlHelp_tag, HtmlHelp_tag>, CIdentityDlg::IDD>;
+using erase_dialog =
+    velkor::dialog_impl<velkor::dialog<CEraseFeaturesDlg, HtmlHelp_tag, HtmlHelp_tag>, COverlayOperationDlg::IDD>;
+using update_dialog =
+    velkor::dialog_impl<velkor::dialog<CUpdatePolygonLayerDlg, HtmlHelp_tag, HtmlHelp_tag>, COverlayOperationDlg::IDD>;
+using multipart_dialog =
+    velkor::dialog_impl<velkor::dialog<velkor::vk_simple_tool_fc_id_dlg, HtmlHelp_tag, HtmlHelp_tag>,
+                        res::multipart_to_singlepart_dlg::IDD>;
+using identity_dialog =
+    velkor::dialog_impl<velkor::dialog<CIdentityDlg, HtmlHelp_tag, HtmlHelp_tag>, CIdentityDlg::IDD>;
 
 std::vector<std::int32_t> sources_of(const std::vector<TableRestructurer::FieldRule>& rules)
 {
@@ -72,7 +78,8 @@ TEST_F(OverlayDialogs, EraseShowsTheOverlaySelectionAndCreatesTheOutputWithCopyR
     erase_dialog dialog(nullptr, document_.get(), &features_, &polygons_);
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.caption(), L"Erase Features");
-        EXPECT_EQ(w.state(res::overlay_operation_dlg::overlay_combo).items, (std::vector<std::wstring>{L"Zones", L"Lakes"}));
+        EXPECT_EQ(w.state(res::overlay_operation_dlg::overlay_combo).items,
+                  (std::vector<std::wstring>{L"Zones", L"Lakes"}));
         EXPECT_EQ(w.state(res::overlay_operation_dlg::overlay_count).text, L"(1 feature is selected)");
         EXPECT_EQ(w.state(res::overlay_operation_dlg::use_selected_overlay).checked, 1);
         w.choose(res::overlay_operation_dlg::overlay_combo, L"Lakes");

@@ -25,8 +25,10 @@ public:
     bool operator()(const ILayerPtr& layer) const override { return IFeatureLayerPtr(layer) != nullptr; }
 };
 
-using sort_dialog = velkor::dialog_impl<velkor::dialog<CSortFeaturesDlg, HtmlHelp_tag, HtmlHelp_tag>, CSortFeaturesDlg::IDD>;
-using duplicates_dialog = velkor::dialog_impl<velkor::dialog<CFindDuplicatesDlg, HtmlHelp_tag, HtmlHelp_tag>, CFindDuplicatesDlg::IDD>;
+using sort_dialog =
+    velkor::dialog_impl<velkor::dialog<CSortFeaturesDlg, HtmlHelp_tag, HtmlHelp_tag>, CSortFeaturesDlg::IDD>;
+using duplicates_dialog =
+    velkor::dialog_impl<velkor::dialog<CFindDuplicatesDlg, HtmlHelp_tag, HtmlHelp_tag>, CFindDuplicatesDlg::IDD>;
 
 std::vector<std::wstring> field_names(ITable* table)
 {
@@ -70,7 +72,8 @@ TEST_F(SortAndDuplicatesDialogs, SortListsTheFieldsAndCreatesTheOutputWithTheCho
     EXPECT_TRUE(dialog.sort_fields[1].ascending);
     ASSERT_TRUE(dialog.output_feature_class);
     EXPECT_TRUE(dialog.output_is_feature_class());
-    EXPECT_EQ(field_names(dialog.output_feature_class.get()), (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"DEPTH", L"NAME", L"ID"}));
+    EXPECT_EQ(field_names(dialog.output_feature_class.get()),
+              (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"DEPTH", L"NAME", L"ID"}));
     EXPECT_EQ(dialog.field_map, (std::vector<int>{-1, -1, depth, name, -1}));
 }
 
@@ -89,7 +92,8 @@ TEST_F(SortAndDuplicatesDialogs, ATableInputGivesATableOutput)
     EXPECT_EQ(dialog.DoModal(), IDOK);
     ASSERT_TRUE(dialog.output_feature_class);
     EXPECT_FALSE(IFeatureClassPtr(dialog.output_feature_class));
-    EXPECT_EQ(field_names(dialog.output_feature_class.get()), (std::vector<std::wstring>{L"OBJECTID", L"OWNER", L"CITY"}));
+    EXPECT_EQ(field_names(dialog.output_feature_class.get()),
+              (std::vector<std::wstring>{L"OBJECTID", L"OWNER", L"CITY"}));
     EXPECT_EQ(dialog.field_map, (std::vector<int>{-1, 1, 2}));
     EXPECT_EQ(dialog.source_id_field_name(), L"");
 }
@@ -102,14 +106,21 @@ TEST_F(SortAndDuplicatesDialogs, BadEntriesGetTheirMessageAndCreateNothing)
         std::function<void(ui::window_probe&, table_tool_dlg_base&)> enter;
         std::wstring message;
     };
-    auto choose_key = [](int list) { return [list](ui::window_probe& w, table_tool_dlg_base&) { w.double_click(list, 0); }; };
+    auto choose_key = [](int list) {
+        return [list](ui::window_probe& w, table_tool_dlg_base&) { w.double_click(list, 0); };
+    };
     const std::vector<bad_entry> cases = {
-        {"no sort field", false, [](ui::window_probe&, table_tool_dlg_base& d) { d.child.set_output(L"/tmp/x.shp", 1); },
+        {"no sort field", false,
+         [](ui::window_probe&, table_tool_dlg_base& d) { d.child.set_output(L"/tmp/x.shp", 1); },
          L"Please select some fields to sort by."},
-        {"blank ID name", false, [](ui::window_probe& w, table_tool_dlg_base&) { w.type(res::sort_features_dlg::name, L"  "); }, L"ID field name is not specified!"},
+        {"blank ID name", false,
+         [](ui::window_probe& w, table_tool_dlg_base&) { w.type(res::sort_features_dlg::name, L"  "); },
+         L"ID field name is not specified!"},
         {"no output", false, choose_key(571), L"Please specify output storage!"},
-        {"no compare field", true, [](ui::window_probe&, table_tool_dlg_base&) {}, L"Please select some fields to compare by."},
-        {"blank index name", true, [](ui::window_probe& w, table_tool_dlg_base&) { w.type(563, L" "); }, L"Index field name is not specified!"},
+        {"no compare field", true, [](ui::window_probe&, table_tool_dlg_base&) {},
+         L"Please select some fields to compare by."},
+        {"blank index name", true, [](ui::window_probe& w, table_tool_dlg_base&) { w.type(563, L" "); },
+         L"Index field name is not specified!"},
     };
     for (const bad_entry& c : cases) {
         ui::dialog_driver driver;
@@ -165,7 +176,9 @@ TEST_F(SortAndDuplicatesDialogs, FindDuplicatesKeysComeInTheOrderOfTheMovesAndTh
     // The index name is an input field's: replace it.
     driver.answer_next_message_box(IDYES);
     EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(driver.messages().front(), L"One of source table fields has the same name as index field.\nOverwrite this field with index field?\n");
+    EXPECT_EQ(
+        driver.messages().front(),
+        L"One of source table fields has the same name as index field.\nOverwrite this field with index field?\n");
     const int depth = ITablePtr(wells_)->FindField(L"DEPTH");
     const int name = ITablePtr(wells_)->FindField(L"NAME");
     EXPECT_EQ(dialog.key_fields, (std::vector<std::int32_t>{depth, name}));
@@ -269,7 +282,9 @@ TEST_F(SortAndDuplicatesDialogs, SortArrowsMoveTheWayTheyPointAndTheDirectionMen
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     const auto shown = driver.shown();
-    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const ui::modal_record& r) { return r.window == "popup_menu"; }), 2);
+    EXPECT_EQ(
+        std::count_if(shown.begin(), shown.end(), [](const ui::modal_record& r) { return r.window == "popup_menu"; }),
+        2);
 }
 
 }  // namespace

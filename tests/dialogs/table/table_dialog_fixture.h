@@ -28,20 +28,24 @@ protected:
         IWorkspacePtr workspace{gpkg_};
         wells_ = IFeatureClassPtr(create_table(workspace.get(), L"wells", esriGeometryPoint,
                                                {{L"DEPTH", esriFieldTypeDouble}, {L"NAME", esriFieldTypeString, 20}}));
-        add_rows(ITablePtr(wells_).get(), {{"POINT (1 2)", {VARIANT(30.0), VARIANT(L"b")}},
-                                           {"POINT (3 4)", {VARIANT(10.0), VARIANT(L"a")}},
-                                           {"POINT (5 6)", {VARIANT(30.0), VARIANT(L"b")}}});
+        add_rows(ITablePtr(wells_).get(),
+                 {{"POINT (1 2)", {VARIANT(30.0), VARIANT(L"b")}},
+                  {"POINT (3 4)", {VARIANT(10.0), VARIANT(L"a")}},
+                  {"POINT (5 6)", {VARIANT(30.0), VARIANT(L"b")}}});
         zones_ = IFeatureClassPtr(create_table(workspace.get(), L"zones", esriGeometryPolygon,
                                                {{L"ZONE", esriFieldTypeString, 10}, {L"CODE", esriFieldTypeInteger}}));
-        add_rows(ITablePtr(zones_).get(), {{"POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))", {VARIANT(L"A"), VARIANT(std::int32_t{1})}},
-                                           {"POLYGON ((10 0, 20 0, 20 10, 10 10, 10 0))", {VARIANT(L"B"), VARIANT(std::int32_t{2})}}});
-        lakes_ = IFeatureClassPtr(create_table(workspace.get(), L"lakes", esriGeometryPolygon, {{L"LAKE", esriFieldTypeString, 10}}));
+        add_rows(ITablePtr(zones_).get(),
+                 {{"POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))", {VARIANT(L"A"), VARIANT(std::int32_t{1})}},
+                  {"POLYGON ((10 0, 20 0, 20 10, 10 10, 10 0))", {VARIANT(L"B"), VARIANT(std::int32_t{2})}}});
+        lakes_ = IFeatureClassPtr(
+            create_table(workspace.get(), L"lakes", esriGeometryPolygon, {{L"LAKE", esriFieldTypeString, 10}}));
         add_rows(ITablePtr(lakes_).get(), {{"POLYGON ((5 5, 15 5, 15 15, 5 15, 5 5))", {VARIANT(L"Blue")}}});
         people_ = create_table(workspace.get(), L"people", esriGeometryNull,
                                {{L"OWNER", esriFieldTypeString, 20}, {L"CITY", esriFieldTypeString, 20}});
-        add_rows(people_.get(), {{"", {VARIANT(L"Kim"), VARIANT(L"Oslo")}},
-                                 {"", {VARIANT(L"Ann"), VARIANT(L"Bergen")}},
-                                 {"", {VARIANT(L"Kim"), VARIANT(L"Oslo")}}});
+        add_rows(people_.get(),
+                 {{"", {VARIANT(L"Kim"), VARIANT(L"Oslo")}},
+                  {"", {VARIANT(L"Ann"), VARIANT(L"Bergen")}},
+                  {"", {VARIANT(L"Kim"), VARIANT(L"Oslo")}}});
     }
 
     // Wells, Zones and Lakes in that order, and the table People.
@@ -54,7 +58,10 @@ protected:
         add_table(map.get(), table(people_.get(), L"People"));
     }
 
-    static std::filesystem::path screenshot(const std::string& name) { return std::filesystem::path(VELKOR_SCREENSHOT_DIR) / name; }
+    static std::filesystem::path screenshot(const std::string& name)
+    {
+        return std::filesystem::path(VELKOR_SCREENSHOT_DIR) / name;
+    }
 
     // Runs a tool dialog onto a feature class in data.gpkg that exists
     // already (see replace_question.h).

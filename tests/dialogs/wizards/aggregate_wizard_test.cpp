@@ -98,7 +98,9 @@ TEST_F(AggregateWizard, GroupsWellsByZoneIntoAMultipointClassWithTheSumOfDepths)
     const std::wstring output = gpkg_path(L"zones");
     driver.on_next_window([&](ui::window_probe& w) {
         choose_zones_with_sum(w);
-        EXPECT_EQ(w.state(res::aggregate_funs_page::geometry_combo).items, (std::vector<std::wstring>{L"None", L"Multipart", L"Convex Hull", L"Convex Hull (detailed)", L"Polyline", L"Polygon"}));
+        EXPECT_EQ(w.state(res::aggregate_funs_page::geometry_combo).items,
+                  (std::vector<std::wstring>{L"None", L"Multipart", L"Convex Hull", L"Convex Hull (detailed)",
+                                             L"Polyline", L"Polygon"}));
         EXPECT_EQ(w.state(res::aggregate_funs_page::geometry_combo).text, L"Multipart");
         EXPECT_EQ(row_text(w, res::aggregate_funs_page::function_list, 0, 0), L"DEPTH : [sum]");
         w.save_png(screenshot("dialog_10500_aggregate_functions"));
@@ -118,12 +120,14 @@ TEST_F(AggregateWizard, GroupsWellsByZoneIntoAMultipointClassWithTheSumOfDepths)
     ASSERT_EQ(wizard.DoModal(), IDOK) << testing::PrintToString(driver.messages());
     ASSERT_TRUE(wizard.output_table);
     EXPECT_EQ(IFeatureClassPtr(wizard.output_table)->ShapeType(), esriGeometryMultipoint);
-    EXPECT_EQ(names_of(wizard.output_table->Fields().get()), (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE", L"sum_DEPTH"}));
+    EXPECT_EQ(names_of(wizard.output_table->Fields().get()),
+              (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE", L"sum_DEPTH"}));
 
     HeadlessProgressTracker tracker;
     run_aggregation(wizard, tracker, nullptr);
     EXPECT_EQ(column_values(wizard.output_table.get(), L"ZONE"), (std::vector<VARIANT>{VARIANT(L"A"), VARIANT(L"B")}));
-    EXPECT_EQ(column_values(wizard.output_table.get(), L"sum_DEPTH"), (std::vector<VARIANT>{VARIANT(5.0), VARIANT(10.0)}));
+    EXPECT_EQ(column_values(wizard.output_table.get(), L"sum_DEPTH"),
+              (std::vector<VARIANT>{VARIANT(5.0), VARIANT(10.0)}));
 }
 
 // A feature class that exists already is replaced only after one question;
@@ -131,21 +135,22 @@ TEST_F(AggregateWizard, GroupsWellsByZoneIntoAMultipointClassWithTheSumOfDepths)
 TEST_F(AggregateWizard, AnExistingOutputIsReplacedOnlyAfterOneQuestion)
 {
     create_table(IWorkspacePtr(gpkg_).get(), L"older_zones", esriGeometryPoint, {{L"OLD", esriFieldTypeInteger}});
-    expect_one_replace_question(gpkg_path(L"older_zones"), L"older_zones", [&](const std::wstring& path, ui::dialog_driver& driver, int answer) {
-        CAggregateDlg wizard(10200, nullptr, document_.get(), true, &temp_);
-        // Finish is the last page's Next.
-        driver.on_next_window([&](ui::window_probe& w) {
-            choose_zones_with_sum(w);
-            w.press(res::aggregate_dlg::next_button);
-            wizard.output_page().set_output_path(path);
-            w.press(res::aggregate_dlg::next_button);
-            w.press(res::aggregate_dlg::next_button);
-            if (w.is_open())
-                w.press(IDCANCEL);
-        });
-        driver.answer_next_message_box(answer);
-        return wizard.DoModal();
-    });
+    expect_one_replace_question(gpkg_path(L"older_zones"), L"older_zones",
+                                [&](const std::wstring& path, ui::dialog_driver& driver, int answer) {
+                                    CAggregateDlg wizard(10200, nullptr, document_.get(), true, &temp_);
+                                    // Finish is the last page's Next.
+                                    driver.on_next_window([&](ui::window_probe& w) {
+                                        choose_zones_with_sum(w);
+                                        w.press(res::aggregate_dlg::next_button);
+                                        wizard.output_page().set_output_path(path);
+                                        w.press(res::aggregate_dlg::next_button);
+                                        w.press(res::aggregate_dlg::next_button);
+                                        if (w.is_open())
+                                            w.press(IDCANCEL);
+                                    });
+                                    driver.answer_next_message_box(answer);
+                                    return wizard.DoModal();
+                                });
 }
 
 TEST_F(AggregateWizard, BackKeepsTheGroupingTheFunctionsAndTheirNames)
@@ -242,7 +247,9 @@ TEST_F(AggregateWizard, CrossingLinesMadeIntoOnePolygonAreReportedAndLeaveNoOutp
         w.choose(res::aggregate_data_source_page::layer_combo, L"Lines");
         w.press(res::aggregate_dlg::next_button);
         w.press(res::aggregate_dlg::next_button);
-        EXPECT_EQ(w.state(res::aggregate_funs_page::geometry_combo).items, (std::vector<std::wstring>{L"None", L"Multipart", L"Convex Hull", L"Convex Hull (detailed)", L"Polygon"}));
+        EXPECT_EQ(
+            w.state(res::aggregate_funs_page::geometry_combo).items,
+            (std::vector<std::wstring>{L"None", L"Multipart", L"Convex Hull", L"Convex Hull (detailed)", L"Polygon"}));
         w.choose(res::aggregate_funs_page::geometry_combo, L"Polygon");
         EXPECT_TRUE(w.state(10507).visible);
         EXPECT_FALSE(w.state(10505).visible);
@@ -253,7 +260,8 @@ TEST_F(AggregateWizard, CrossingLinesMadeIntoOnePolygonAreReportedAndLeaveNoOutp
     ASSERT_EQ(wizard.DoModal(), IDOK) << testing::PrintToString(driver.messages());
     HeadlessProgressTracker tracker;
     EXPECT_THROW(run_aggregation(wizard, tracker, nullptr), SilentException);
-    EXPECT_EQ(driver.last_message().rfind(L"The input polyline theme has ", 0), 0u) << testing::PrintToString(driver.messages());
+    EXPECT_EQ(driver.last_message().rfind(L"The input polyline theme has ", 0), 0u)
+        << testing::PrintToString(driver.messages());
     EXPECT_FALSE(gpkg_has("outline"));
 }
 
@@ -279,7 +287,8 @@ TEST_F(AggregateWizard, OnlyASingleChosenContentsItemPreselectsTheSource)
         driver.on_next_window([&](ui::window_probe& w) {
             const ui::control_state combo = w.state(res::aggregate_data_source_page::layer_combo);
             ASSERT_GE(combo.current, 0);
-            EXPECT_EQ(combo.items[static_cast<std::size_t>(combo.current)], c.source.empty() ? combo.items.front() : c.source)
+            EXPECT_EQ(combo.items[static_cast<std::size_t>(combo.current)],
+                      c.source.empty() ? combo.items.front() : c.source)
                 << c.chosen.size();
             w.press(IDCANCEL);
         });

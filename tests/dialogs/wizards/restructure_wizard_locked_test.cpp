@@ -120,7 +120,8 @@ TEST_F(RestructureWizardLocked, AGeoPackageAnotherProgramHoldsInATransactionIsNa
 {
     const std::filesystem::path other = dir_.path() / "other.gpkg";
     {
-        GDALDatasetUniquePtr made(GetGDALDriverManager()->GetDriverByName("GPKG")->Create(other.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+        GDALDatasetUniquePtr made(
+            GetGDALDriverManager()->GetDriverByName("GPKG")->Create(other.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
         ASSERT_TRUE(made);
         made->CreateLayer("seed", nullptr, wkbPoint, nullptr);
     }

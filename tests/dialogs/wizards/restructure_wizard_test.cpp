@@ -29,7 +29,8 @@ TEST_F(RestructureWizard, CreateModeDesignsAFeatureClassWithANewIntegerField)
         EXPECT_EQ(w.state(res::field_parameter_panel::field_list).items, (std::vector<std::wstring>{L"OID", L"Shape"}));
         w.choose(res::field_parameter_panel::field_list, 0);
         w.press(res::field_parameter_panel::add_button);
-        EXPECT_EQ(w.state(res::field_parameter_panel::field_list).items, (std::vector<std::wstring>{L"OID", L"Shape", L"Field_0"}));
+        EXPECT_EQ(w.state(res::field_parameter_panel::field_list).items,
+                  (std::vector<std::wstring>{L"OID", L"Shape", L"Field_0"}));
         w.type(res::field_parameter_panel::name_edit, L"POPULATION");
         w.choose(res::field_parameter_panel::type_combo, L"Integer");
         EXPECT_FALSE(w.state(res::field_parameter_panel::length_edit).visible);
@@ -43,7 +44,9 @@ TEST_F(RestructureWizard, CreateModeDesignsAFeatureClassWithANewIntegerField)
         w.press(res::aggregate_dlg::next_button);
         const std::wstring summary = w.state(res::restructure_wizard::summary_text).text;
         EXPECT_EQ(summary.find(L"Data source"), std::wstring::npos);
-        EXPECT_NE(summary.find(L"       * Field 2 -\n              Name: POPULATION\n              Type: Integer\n"), std::wstring::npos) << summary;
+        EXPECT_NE(summary.find(L"       * Field 2 -\n              Name: POPULATION\n              Type: Integer\n"),
+                  std::wstring::npos)
+            << summary;
         w.save_png(screenshot("dialog_11300_restructure_summary"));
         w.press(res::aggregate_dlg::next_button);
     });
@@ -133,19 +136,23 @@ TEST_F(RestructureWizard, RestructureCopiesTheChosenFieldsOfTheWellsAndBackKeeps
         EXPECT_EQ(w.state(res::restructure_source_pages::storage_label).text, L"Personal Geodatabase ");
         w.save_png(screenshot("dialog_11000_restructure_source"));
         w.press(res::aggregate_dlg::next_button);
-        EXPECT_EQ(w.state(res::field_parameter_panel::field_list).items, (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE", L"DEPTH"}));
+        EXPECT_EQ(w.state(res::field_parameter_panel::field_list).items,
+                  (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE", L"DEPTH"}));
         w.choose(res::field_parameter_panel::field_list, 3);
         w.press(res::field_parameter_panel::delete_button);
         w.press(res::aggregate_dlg::back);
         w.press(res::aggregate_dlg::next_button);
-        EXPECT_EQ(w.state(res::field_parameter_panel::field_list).items, (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE"}));
+        EXPECT_EQ(w.state(res::field_parameter_panel::field_list).items,
+                  (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE"}));
         w.press(res::aggregate_dlg::next_button);
     });
     ASSERT_EQ(wizard.DoModal(), IDOK) << testing::PrintToString(driver.messages());
     HeadlessProgressTracker tracker;
     run_restructure(wizard, tracker, nullptr);
-    EXPECT_EQ(names_of(wizard.output_dataset->Fields().get()), (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE"}));
-    EXPECT_EQ(column_values(wizard.output_dataset.get(), L"ZONE"), (std::vector<VARIANT>{VARIANT(L"A"), VARIANT(L"A"), VARIANT(L"B")}));
+    EXPECT_EQ(names_of(wizard.output_dataset->Fields().get()),
+              (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE"}));
+    EXPECT_EQ(column_values(wizard.output_dataset.get(), L"ZONE"),
+              (std::vector<VARIANT>{VARIANT(L"A"), VARIANT(L"A"), VARIANT(L"B")}));
 }
 
 TEST_F(RestructureWizard, AnExpressionWrittenInItsEditorFillsTheNewFieldAndCancelKeepsIt)
@@ -188,7 +195,8 @@ TEST_F(RestructureWizard, AnExpressionWrittenInItsEditorFillsTheNewFieldAndCance
     EXPECT_TRUE(driver.messages().empty()) << testing::PrintToString(driver.messages());
     HeadlessProgressTracker tracker;
     run_restructure(wizard, tracker, nullptr);
-    EXPECT_EQ(column_values(wizard.output_dataset.get(), L"TWICE"), (std::vector<VARIANT>{VARIANT(4.0), VARIANT(6.0), VARIANT(20.0)}));
+    EXPECT_EQ(column_values(wizard.output_dataset.get(), L"TWICE"),
+              (std::vector<VARIANT>{VARIANT(4.0), VARIANT(6.0), VARIANT(20.0)}));
 }
 
 TEST_F(RestructureWizard, ImportedFieldsJoinTheDesignAndAnExistingNameIsReplaced)
@@ -203,11 +211,13 @@ TEST_F(RestructureWizard, ImportedFieldsJoinTheDesignAndAnExistingNameIsReplaced
         w.press(res::field_parameter_panel::add_button);
         w.type(res::field_parameter_panel::name_edit, L"ZONE");
         w.press(res::field_parameter_panel::import_button);
-        EXPECT_EQ(w.state(res::field_parameter_panel::field_list).items, (std::vector<std::wstring>{L"OID", L"ZONE", L"DEPTH"}));
+        EXPECT_EQ(w.state(res::field_parameter_panel::field_list).items,
+                  (std::vector<std::wstring>{L"OID", L"ZONE", L"DEPTH"}));
         w.press(IDCANCEL);
     });
     driver.on_next_window([&](ui::window_probe& w) {
-        EXPECT_EQ(w.state(res::select_fields_dlg::field_list).items, (std::vector<std::wstring>{L"ZONE  [String]", L"DEPTH  [Double]"}));
+        EXPECT_EQ(w.state(res::select_fields_dlg::field_list).items,
+                  (std::vector<std::wstring>{L"ZONE  [String]", L"DEPTH  [Double]"}));
         EXPECT_EQ(w.state(res::select_fields_dlg::field_list).selected, (std::vector<int>{0, 1}));
         w.save_png(screenshot("dialog_15800_select_fields"));
         w.press(IDOK);

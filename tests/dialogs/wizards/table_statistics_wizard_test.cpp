@@ -61,7 +61,9 @@ protected:
     void choose_output(ui::window_probe& w, CTableStatisticsDlg& wizard, const std::wstring& name)
     {
         const std::wstring location = (dir_.path() / "data.gpkg").wstring();
-        wizard.browse_output = [location, name](const output_request&) { return std::optional<chosen_output>(chosen_output{location, name, 2}); };
+        wizard.browse_output = [location, name](const output_request&) {
+            return std::optional<chosen_output>(chosen_output{location, name, 2});
+        };
         w.press(14910);
     }
 
@@ -70,7 +72,8 @@ protected:
     {
         w.choose(res::table_statistics_source_page::layer_combo, L"Wells");
         w.press(res::table_statistics_dlg::next);
-        EXPECT_EQ(column_texts(w, res::table_statistics_fields_page::field_list, 1), (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE", L"DEPTH"}));
+        EXPECT_EQ(column_texts(w, res::table_statistics_fields_page::field_list, 1),
+                  (std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"ZONE", L"DEPTH"}));
         tick(w, res::table_statistics_fields_page::field_list, 1, L"OBJECTID", false);
         tick(w, res::table_statistics_fields_page::field_list, 1, L"SHAPE", false);
         EXPECT_EQ(w.state(res::table_statistics_fields_page::selected_label).text, L"(2 fields are selected)");
@@ -91,15 +94,19 @@ TEST_F(TableStatisticsWizard, DescribesZoneAndDepthOfTheWells)
         choose_zone_and_depth(w);
         w.save_png(screenshot("dialog_15000_table_statistics_fields"));
         w.press(res::table_statistics_dlg::next);
-        EXPECT_EQ(column_texts(w, res::table_statistics_items_page::item_list, 2), (std::vector<std::wstring>{L"Field_Name", L"Field_Type", L"Count", L"Sum", L"Blanks"}));
+        EXPECT_EQ(column_texts(w, res::table_statistics_items_page::item_list, 2),
+                  (std::vector<std::wstring>{L"Field_Name", L"Field_Type", L"Count", L"Sum", L"Blanks"}));
         const std::wstring summary = w.state(res::table_statistics_dlg::summary_edit).text;
-        EXPECT_NE(summary.find(L"* Source Fields\n       Selected 2 of 4\n              ZONE (String)\n              DEPTH (Double)\n"), std::wstring::npos)
+        EXPECT_NE(summary.find(L"* Source Fields\n       Selected 2 of 4\n              ZONE (String)\n              "
+                               L"DEPTH (Double)\n"),
+                  std::wstring::npos)
             << utils::to_utf8(summary);
         w.save_png(screenshot("dialog_15100_table_statistics_items"));
         w.press(finish);
     });
     ASSERT_EQ(wizard.DoModal(), IDOK) << testing::PrintToString(driver.messages());
-    EXPECT_EQ(names_of(wizard.output_table->Fields().get()), (std::vector<std::wstring>{L"OBJECTID", L"Field_Name", L"Field_Type", L"Count", L"Sum"}));
+    EXPECT_EQ(names_of(wizard.output_table->Fields().get()),
+              (std::vector<std::wstring>{L"OBJECTID", L"Field_Name", L"Field_Type", L"Count", L"Sum"}));
     EXPECT_EQ(wizard.field_indexes, (std::vector<int>{2, 3}));
     // Sum does not apply to text.
     EXPECT_EQ(wizard.statistic_columns,
@@ -107,7 +114,8 @@ TEST_F(TableStatisticsWizard, DescribesZoneAndDepthOfTheWells)
 
     HeadlessProgressTracker tracker;
     run_table_statistics(wizard, tracker, nullptr);
-    EXPECT_EQ(column_values(wizard.output_table.get(), L"Field_Name"), (std::vector<VARIANT>{VARIANT(L"ZONE"), VARIANT(L"DEPTH")}));
+    EXPECT_EQ(column_values(wizard.output_table.get(), L"Field_Name"),
+              (std::vector<VARIANT>{VARIANT(L"ZONE"), VARIANT(L"DEPTH")}));
     EXPECT_EQ(column_values(wizard.output_table.get(), L"Count"), (std::vector<VARIANT>{VARIANT(L"3"), VARIANT(L"3")}));
     EXPECT_EQ(column_values(wizard.output_table.get(), L"Sum")[1], VARIANT(L"15"));
 }
@@ -159,9 +167,11 @@ TEST_F(TableStatisticsWizard, BackKeepsTheFieldChoicesAndHiddenStatisticsComeBac
         choose_zone_and_depth(w);
         w.press(res::table_statistics_dlg::next);
         EXPECT_EQ(w.state(res::table_statistics_items_page::hidden_statistics_label).text, L"(1 statistic is hidden)");
-        EXPECT_EQ(column_texts(w, res::table_statistics_items_page::item_list, 1), (std::vector<std::wstring>{L"Name", L"Type", L"Count", L"Sum"}));
+        EXPECT_EQ(column_texts(w, res::table_statistics_items_page::item_list, 1),
+                  (std::vector<std::wstring>{L"Name", L"Type", L"Count", L"Sum"}));
         w.tick(15105, false);
-        EXPECT_EQ(column_texts(w, res::table_statistics_items_page::item_list, 1), (std::vector<std::wstring>{L"Name", L"Type", L"Count", L"Sum", L"Blanks"}));
+        EXPECT_EQ(column_texts(w, res::table_statistics_items_page::item_list, 1),
+                  (std::vector<std::wstring>{L"Name", L"Type", L"Count", L"Sum", L"Blanks"}));
         w.press(res::table_statistics_dlg::back);
         EXPECT_EQ(w.state(res::table_statistics_fields_page::selected_label).text, L"(2 fields are selected)");
         w.press(IDCANCEL);
@@ -200,7 +210,8 @@ TEST_F(TableStatisticsWizard, AnUnsavedResultGoesToATemporaryTableAndACancelledR
     offer_items(wizard);
     driver.on_next_window([&](ui::window_probe& w) {
         w.tick(res::table_statistics_source_page::do_not_save_box);
-        EXPECT_NE(w.state(res::table_statistics_dlg::summary_edit).text.find(L"       Do not save data.\n"), std::wstring::npos);
+        EXPECT_NE(w.state(res::table_statistics_dlg::summary_edit).text.find(L"       Do not save data.\n"),
+                  std::wstring::npos);
         choose_zone_and_depth(w);
         w.press(res::table_statistics_dlg::next);
         w.press(finish);
@@ -221,16 +232,17 @@ TEST_F(TableStatisticsWizard, AnUnsavedResultGoesToATemporaryTableAndACancelledR
 TEST_F(TableStatisticsWizard, AnExistingOutputIsReplacedOnlyAfterOneQuestion)
 {
     create_table(IWorkspacePtr(gpkg_).get(), L"older_stats", esriGeometryNull, {{L"OLD", esriFieldTypeInteger}});
-    expect_one_replace_question(gpkg_path(L"older_stats"), L"older_stats", [&](const std::wstring&, ui::dialog_driver& driver, int answer) {
-        CTableStatisticsDlg wizard(14800, nullptr, document_.get(), nullptr);
-        offer_items(wizard);
-        return run_to_ok(wizard, driver, answer, [&](ui::window_probe& w) {
-            w.choose(res::table_statistics_source_page::layer_combo, L"Wells");
-            choose_output(w, wizard, L"older_stats");
-            choose_zone_and_depth(w);
-            w.press(res::table_statistics_dlg::next);
-        });
-    });
+    expect_one_replace_question(gpkg_path(L"older_stats"), L"older_stats",
+                                [&](const std::wstring&, ui::dialog_driver& driver, int answer) {
+                                    CTableStatisticsDlg wizard(14800, nullptr, document_.get(), nullptr);
+                                    offer_items(wizard);
+                                    return run_to_ok(wizard, driver, answer, [&](ui::window_probe& w) {
+                                        w.choose(res::table_statistics_source_page::layer_combo, L"Wells");
+                                        choose_output(w, wizard, L"older_stats");
+                                        choose_zone_and_depth(w);
+                                        w.press(res::table_statistics_dlg::next);
+                                    });
+                                });
 }
 
 }  // namespace

@@ -20,9 +20,10 @@ protected:
     {
         wells_ = create_table(IWorkspacePtr(gpkg_).get(), L"wells", esriGeometryPoint,
                               {{L"ZONE", esriFieldTypeString, 10}, {L"DEPTH", esriFieldTypeDouble}});
-        add_rows(wells_.get(), {{"POINT (0 0)", {VARIANT(L"A"), VARIANT(2.0)}},
-                                {"POINT (1 0)", {VARIANT(L"A"), VARIANT(3.0)}},
-                                {"POINT (5 5)", {VARIANT(L"B"), VARIANT(10.0)}}});
+        add_rows(wells_.get(),
+                 {{"POINT (0 0)", {VARIANT(L"A"), VARIANT(2.0)}},
+                  {"POINT (1 0)", {VARIANT(L"A"), VARIANT(3.0)}},
+                  {"POINT (5 5)", {VARIANT(L"B"), VARIANT(10.0)}}});
         focus_map()->AddLayer(layer(IFeatureClassPtr(wells_).get(), L"Wells"));
         add_table(focus_map().get(), table(owners_.get(), L"Owners"));
     }

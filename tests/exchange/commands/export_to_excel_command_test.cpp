@@ -145,7 +145,8 @@ protected:
     }
 
     // A layer named `name` in the map over a new table of the test's GeoPackage.
-    ILayerPtr add_layer(const std::wstring& name, const std::vector<ColumnSpec>& columns, const std::vector<RowSpec>& rows)
+    ILayerPtr add_layer(const std::wstring& name, const std::vector<ColumnSpec>& columns,
+                        const std::vector<RowSpec>& rows)
     {
         ITablePtr table = create_table(gpkg_.get(), name, esriGeometryPoint, columns);
         add_rows(table.get(), rows);
@@ -216,8 +217,9 @@ TEST_F(ExportToExcel, MoreThan256FieldsAreRefusedAndTheDialogStaysOpen)
         if (record.window == "message_box")
             boxes.push_back(record.text);
     }
-    EXPECT_EQ(boxes, (std::vector<std::wstring>{L"There must be at least one field to proceed!",
-                                                L"Cannot export more than 256 fields (257 selected)"}));
+    EXPECT_EQ(boxes,
+              (std::vector<std::wstring>{L"There must be at least one field to proceed!",
+                                         L"Cannot export more than 256 fields (257 selected)"}));
     const std::wstring url = opened_file(shown);
     ASSERT_FALSE(url.empty());
     EXPECT_NE(first_rows(fs::path(url.substr(7)), dir_.path()).find("3 256"), std::string::npos);
@@ -225,10 +227,9 @@ TEST_F(ExportToExcel, MoreThan256FieldsAreRefusedAndTheDialogStaysOpen)
 
 TEST_F(ExportToExcel, OnlyTheRecordsTheLayerShowsAreExported)
 {
-    ILayerPtr layer = add_layer(L"Counties", {{L"STATE", esriFieldTypeString, 2}},
-                                {{"POINT (1 1)", {VARIANT(L"06")}},
-                                 {"POINT (2 2)", {VARIANT(L"41")}},
-                                 {"POINT (3 3)", {VARIANT(L"06")}}});
+    ILayerPtr layer = add_layer(
+        L"Counties", {{L"STATE", esriFieldTypeString, 2}},
+        {{"POINT (1 1)", {VARIANT(L"06")}}, {"POINT (2 2)", {VARIANT(L"41")}}, {"POINT (3 3)", {VARIANT(L"06")}}});
     IFeatureLayerDefinitionPtr(layer)->put_DefinitionExpression(L"STATE = '06'");
     const auto shown = click(export_fields(L"Counties", {1}));
     const std::wstring url = opened_file(shown);
@@ -246,10 +247,11 @@ TEST_F(ExportToExcel, ValuesTheFormatCannotHoldAreCutOrLeftEmptyWithAWarning)
                {"POINT (2 2)", {VARIANT(long_text.c_str()), VARIANT(-infinity)}},
                {"POINT (3 3)", {VARIANT(L"short"), VARIANT(2.5)}}});
     const auto shown = click(export_fields(L"Notes", {1, 2}), {IDOK});
-    EXPECT_EQ(message_boxes(shown),
-              std::vector<std::wstring>{L"2 text(s) of field NOTE were longer than the 32767 characters a cell holds and "
-                                        L"were cut.\n2 number(s) that were not finite (infinite or not a number) were "
-                                        L"left as empty cells."});
+    EXPECT_EQ(
+        message_boxes(shown),
+        std::vector<std::wstring>{L"2 text(s) of field NOTE were longer than the 32767 characters a cell holds and "
+                                  L"were cut.\n2 number(s) that were not finite (infinite or not a number) were "
+                                  L"left as empty cells."});
     const std::wstring url = opened_file(shown);
     ASSERT_FALSE(url.empty());
     const fs::path script = dir_.path() / "cells.py";
@@ -269,8 +271,9 @@ TEST_F(ExportToExcel, WithoutASpreadsheetProgramTheUserIsToldWhereTheWorkbookIs)
     EXPECT_TRUE(opened_file(shown).empty());
     const fs::path book = desktop_->documents / "Wells.xlsx";
     EXPECT_TRUE(fs::exists(book));
-    EXPECT_EQ(message_boxes(shown), std::vector<std::wstring>{L"The workbook was saved as:\n" + book.wstring() +
-                                                              L"\n\nNo program for spreadsheets is set up to open it."});
+    EXPECT_EQ(message_boxes(shown),
+              std::vector<std::wstring>{L"The workbook was saved as:\n" + book.wstring() +
+                                        L"\n\nNo program for spreadsheets is set up to open it."});
 }
 
 TEST_F(ExportToExcel, CancelWritesNothing)

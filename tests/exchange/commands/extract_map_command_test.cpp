@@ -122,9 +122,11 @@ TEST_F(ExtractMapCommand, TheVisibleLayersClippedToTheSelectedAreaGoIntoAFolderA
     EXPECT_EQ(boxes[0], L"Output storage location must be specified!");
     EXPECT_NE(boxes[1].find(L"LANDUSE_CATEGORY"), std::wstring::npos);
 
-    EXPECT_NE(ogrinfo(out / "parcels.shp", "-so -al").find("Feature Count: " + std::to_string(intersecting(ExtractMapData::parcel_shapes()))),
+    EXPECT_NE(ogrinfo(out / "parcels.shp", "-so -al")
+                  .find("Feature Count: " + std::to_string(intersecting(ExtractMapData::parcel_shapes()))),
               std::string::npos);
-    EXPECT_NE(ogrinfo(out / "roads.shp", "-so -al").find("Feature Count: " + std::to_string(intersecting(ExtractMapData::road_shapes()))),
+    EXPECT_NE(ogrinfo(out / "roads.shp", "-so -al")
+                  .find("Feature Count: " + std::to_string(intersecting(ExtractMapData::road_shapes()))),
               std::string::npos);
     EXPECT_TRUE(fs::exists(dir_ / "out.lyr"));
 
@@ -230,8 +232,8 @@ TEST_F(ExtractMapCommand, AFileGeodatabaseAddedToTheMapIsWholeForOthersWhileHeld
             });
             action->trigger();
             std::ofstream out(dir_ / "ready.part");
-            out << "opened " << opened << "\npending " << driver.pending() << "\nlayers " << window_->document()->FocusMap()->LayerCount()
-                << "\n";
+            out << "opened " << opened << "\npending " << driver.pending() << "\nlayers "
+                << window_->document()->FocusMap()->LayerCount() << "\n";
             for (const std::wstring& message : driver.messages())
                 out << com::utf8_from_wide(message) << "\n";
             out.close();
@@ -241,8 +243,7 @@ TEST_F(ExtractMapCommand, AFileGeodatabaseAddedToTheMapIsWholeForOthersWhileHeld
                 ::pause();
         },
         {});
-    ASSERT_TRUE(faults::test::wait_until([&] { return fs::exists(ready); }))
-        << holder.error_text();
+    ASSERT_TRUE(faults::test::wait_until([&] { return fs::exists(ready); })) << holder.error_text();
     EXPECT_EQ(faults::test::file_bytes(ready), "opened 1\npending 0\nlayers 6\n");
 
     const std::map<std::string, long> expected{

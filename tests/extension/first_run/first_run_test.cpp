@@ -35,7 +35,8 @@ TEST_F(FirstRun, TheOfferIsMadeOnceAndYesEnablesTheExtension)
     driver.answer_next_message_box(IDYES);
     application->add_extension(CLSID_VelkorProExtension, extension.get(), esriESDisabled);
 
-    EXPECT_EQ(driver.messages(), std::vector<std::wstring>{L"Velkor Pro extension is installed!\nDo you want to enable extension?"});
+    EXPECT_EQ(driver.messages(),
+              std::vector<std::wstring>{L"Velkor Pro extension is installed!\nDo you want to enable extension?"});
     EXPECT_EQ(extension->State(), esriESEnabled);
     EXPECT_TRUE(extension->has_update_notifier());
     EXPECT_EQ(win::registry_key::open(HKEY_CURRENT_USER, general_key()).dword_value(L"FirstRun"), 0u);

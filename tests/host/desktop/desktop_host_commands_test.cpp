@@ -184,7 +184,8 @@ TEST_F(DesktopHost, WhileACommandRunsOtherCommandsRemovalAndClosingAreRefused)
     bool commands_disabled = false;
     bool closed = true;
     DuringTheRun attempts([&] {
-        commands_disabled = !command(L"OpenTable")->isEnabled() && !window_->action(framework::ids::remove_layer)->isEnabled();
+        commands_disabled =
+            !command(L"OpenTable")->isEnabled() && !window_->action(framework::ids::remove_layer)->isEnabled();
         command(L"OpenTable")->trigger();
         window_->action(framework::ids::remove_layer)->trigger();
         window_->remove_layer(window_->focus_map()->Layer(0));
@@ -220,8 +221,8 @@ TEST_F(DesktopHost, ClosingDuringARunCancelsItAndClosesWhenItHasEnded)
     fill_multipart(driver, L"cancelled");
     DuringTheRun close_now([&] {
         driver.answer_next_message_box(IDYES);  // cancel the run and close
-        driver.answer_next_message_box(IDOK);   // the run's own note of the cancel
-        driver.answer_next_message_box(IDNO);   // do not save the document
+        driver.answer_next_message_box(IDOK);  // the run's own note of the cancel
+        driver.answer_next_message_box(IDNO);  // do not save the document
         EXPECT_FALSE(window_->close());
     });
     action->trigger();

@@ -92,9 +92,12 @@ TEST_F(DesktopHostWindow, ExactlyTheChosenToolShowsAsPressed)
     QAction* identify = window_->command_bars().find(L"Identify");
     QAction* callout = window_->command_bars().find(L"CalloutIdentify");
     ASSERT_TRUE(identify && callout);
-    const std::vector<QAction*> tools = {window_->action(ids::zoom_in), window_->action(ids::zoom_out),
-                                         window_->action(ids::pan), window_->action(ids::select_features),
-                                         identify, callout};
+    const std::vector<QAction*> tools = {window_->action(ids::zoom_in),
+                                         window_->action(ids::zoom_out),
+                                         window_->action(ids::pan),
+                                         window_->action(ids::select_features),
+                                         identify,
+                                         callout};
     ui::dialog_driver driver;
     for (QAction* chosen : {window_->action(ids::zoom_in), identify, window_->action(ids::pan), callout,
                             window_->action(ids::zoom_in), callout, identify}) {

@@ -215,9 +215,8 @@ carto::MapRect flashed_box(framework::MapCanvas& canvas)
     QRect box;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x)
-            if (const QColor c = shown.pixelColor(x, y);
-                std::abs(c.red() - flash.red()) < 10 && std::abs(c.green() - flash.green()) < 10 &&
-                std::abs(c.blue() - flash.blue()) < 10)
+            if (const QColor c = shown.pixelColor(x, y); std::abs(c.red() - flash.red()) < 10 &&
+                std::abs(c.green() - flash.green()) < 10 && std::abs(c.blue() - flash.blue()) < 10)
                 box |= QRect(x, y, 1, 1);
     if (box.isEmpty())
         return {0, 0, 0, 0};
@@ -239,7 +238,8 @@ TEST_F(FeatureReportToolCursor, ChosenItShowsItsCursorOverTheMapAndPanBringsTheH
     EXPECT_EQ(canvas.cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(canvas.cursor().pixmap().toImage(), expected.pixmap().toImage());
     EXPECT_EQ(canvas.cursor().hotSpot(), QPoint(picture->hot_x, picture->hot_y));
-    canvas.cursor().pixmap().save(QString::fromStdString((fs::path(VELKOR_SCREENSHOT_DIR) / "feature_report_cursor.png").string()));
+    canvas.cursor().pixmap().save(
+        QString::fromStdString((fs::path(VELKOR_SCREENSHOT_DIR) / "feature_report_cursor.png").string()));
 
     window_->action(framework::ids::pan)->trigger();
     EXPECT_EQ(canvas.cursor().shape(), Qt::OpenHandCursor);
@@ -270,7 +270,8 @@ TEST_F(FeatureReportTool, FlashFeatureShowsTheChosenFeatureOnTheMapForAMoment)
         w.press(ids::flash_feature);
         flashing = !canvas.flashed().empty();
         flashed = flashed_box(canvas);
-        canvas.grab().save(QString::fromStdString((fs::path(VELKOR_SCREENSHOT_DIR) / "feature_report_flash.png").string()));
+        canvas.grab().save(
+            QString::fromStdString((fs::path(VELKOR_SCREENSHOT_DIR) / "feature_report_flash.png").string()));
         w.save_png(fs::path(VELKOR_SCREENSHOT_DIR) / "feature_report_select_features.png");
         w.press(IDCANCEL);
     });

@@ -74,9 +74,9 @@ protected:
         std::vector<std::wstring> lines;
         for (auto* tree : results->findChildren<QTreeWidget*>())
             if (tree->property("ctrlId").toInt() == res::identify_dlg::results_tree)
-            for (int i = 0; i < tree->topLevelItemCount(); ++i)
-                lines.push_back(tree->topLevelItem(i)->text(0).toStdWString() + L":" +
-                                std::to_wstring(tree->topLevelItem(i)->childCount()));
+                for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                    lines.push_back(tree->topLevelItem(i)->text(0).toStdWString() + L":" +
+                                    std::to_wstring(tree->topLevelItem(i)->childCount()));
         return lines;
     }
 };

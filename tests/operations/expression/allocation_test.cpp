@@ -20,8 +20,14 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 // The nothrow forms as well: a sanitizer's runtime brings its own, whose
 // memory the operator delete above would otherwise free with free.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
@@ -29,15 +35,18 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept
     ++allocations;
     return std::malloc(size ? size : 1);
 }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
 TEST(ExpressionAllocation, NumericRowsAllocateNothing)
 {
     velkor::test::TestTable table = velkor::test::standard_table();
-    for (const wchar_t* text : {L"[Num] * 2 + [Int]", L"-Sqrt([Num] * [Num] + 1) / Abs([Neg])",
-                                L"[Missing] + [Num]", L"Day([When]) + Year([When])"}) {
+    for (const wchar_t* text : {L"[Num] * 2 + [Int]", L"-Sqrt([Num] * [Num] + 1) / Abs([Neg])", L"[Missing] + [Num]",
+                                L"Day([When]) + Year([When])"}) {
         const auto tree = parse_expression(text, &table);
         double sum = 0;
         const long before = allocations.load();

@@ -35,11 +35,8 @@ TEST(ExpressionTypes, NamesFieldTypesAndCompatibility)
 
     // Rows: found type 1-5; columns: expected type 1-5.
     const bool compatible[5][5] = {
-        {true, true, false, false, false},
-        {false, true, false, false, false},
-        {false, true, true, false, false},
-        {false, false, false, true, false},
-        {false, false, false, false, true},
+        {true, true, false, false, false},  {false, true, false, false, false}, {false, true, true, false, false},
+        {false, false, false, true, false}, {false, false, false, false, true},
     };
     for (int found = 1; found <= 5; ++found)
         for (int expected = 1; expected <= 5; ++expected)
@@ -155,7 +152,7 @@ TEST(ExpressionEvaluation, ConversionFailuresAreBadCasts)
         {L"Space([Neg])", L"bad cast"},
         {L"Mid(\"abc\", -1, 1)", L"bad cast"},
         {L"Left([Name], [Big])", L"bad cast"},  // beyond 32 bits
-        {L"Day([Far])", L"UINT 0"},            // converted, but not broken down
+        {L"Day([Far])", L"UINT 0"},  // converted, but not broken down
         {L"[Far] & \"\"", L"bad cast"},
         // A count with a fraction becomes a whole number (ties to even).
         {L"Left(\"abcdef\", 2.6)", L"BSTR abc"},

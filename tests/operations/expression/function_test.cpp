@@ -212,7 +212,7 @@ TEST(ExpressionFunctions, TodayIsTheLocalDateAtMidnight)
         std::tm local{};
         localtime_r(&now, &local);
         return std::to_wstring(local.tm_year + 1900) + L"-" + std::to_wstring(local.tm_mon + 1) + L"-" +
-               std::to_wstring(local.tm_mday);
+            std::to_wstring(local.tm_mday);
     };
     const std::wstring before = local_date();
     const VARIANT value = today->evaluate(nullptr);

@@ -171,7 +171,7 @@ TEST(ExpressionParser, FieldNodesKeepTheIndexAndTheFieldsExpressionType)
 {
     const velkor::test::TestTable table = velkor::test::standard_table();
     const std::vector<std::pair<std::wstring, int>> cases = {
-        {L"[Num]", 1}, {L"[Int]", 1}, {L"[Name]", 2}, {L"[When]", 3}, {L"[Shape]", 4}, {L"[Data]", 5},
+        {L"[Num]", 1}, {L"[Int]", 1}, {L"[Name]", 2}, {L"[When]", 3},    {L"[Shape]", 4}, {L"[Data]", 5},
         {L"1", 1},     {L"\"a\"", 2}, {L"1 & 2", 2},  {L"Len(\"\")", 1}, {L"Today()", 3}, {L"Centroid([Shape])", 4},
     };
     for (const auto& [text, type] : cases)

@@ -38,7 +38,8 @@ TEST(PolygonCentroid, AgreesWithGeosOnRingsInAnyOrderAndOrientation)
 
 TEST(PolygonCentroid, LeavesShapesWithoutAreaAndOtherShapesToTheGeneralComputation)
 {
-    for (const char* wkt : {"POLYGON ((0 0,1 1,2 2,0 0))", "POLYGON ((0 0,10 10,10 0,0 10,0 0))", "POLYGON EMPTY", "LINESTRING (0 0,1 1)", "POINT (1 2)"}) {
+    for (const char* wkt : {"POLYGON ((0 0,1 1,2 2,0 0))", "POLYGON ((0 0,10 10,10 0,0 10,0 0))", "POLYGON EMPTY",
+                            "LINESTRING (0 0,1 1)", "POINT (1 2)"}) {
         SCOPED_TRACE(wkt);
         EXPECT_FALSE(velkor::polygon_centroid(from_wkt(wkt).get()).has_value());
     }

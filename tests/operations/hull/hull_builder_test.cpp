@@ -60,13 +60,13 @@ TEST_P(HullBuilderTest, TracesTheVertexSequence)
 INSTANTIATE_TEST_SUITE_P(
     Cases, HullBuilderTest,
     ::testing::Values(
-        HullCase{"convex_empty", true, {}, {}},
-        HullCase{"detailed_empty", false, {}, {}},
+        HullCase{"convex_empty", true, {}, {}}, HullCase{"detailed_empty", false, {}, {}},
         HullCase{"convex_one_point", true, {{3, 4}}, {{3, 4}}},
         HullCase{"detailed_one_point", false, {{3, 4}}, {{3, 4}}},
         HullCase{"convex_two_points_lowest_last", true, {{0, 0}, {3, 1}}, {{3, 1}, {0, 0}}},
         HullCase{"detailed_two_points_lowest_first", false, {{3, 1}, {0, 0}}, {{0, 0}, {3, 1}}},
-        HullCase{"convex_repeated_points_collapse", true, {{1, 1}, {1, 1}, {1.000005, 1.000005}}, {{1.000005, 1.000005}}},
+        HullCase{
+            "convex_repeated_points_collapse", true, {{1, 1}, {1, 1}, {1.000005, 1.000005}}, {{1.000005, 1.000005}}},
         HullCase{"convex_near_point_leaves_two", true, {{0, 0}, {1, 1}, {1.000005, 1.000005}}, {{1, 1}, {0, 0}}},
         HullCase{"detailed_near_point_leaves_two", false, {{0, 0}, {1, 0}, {1.000005, 0.000005}}, {{0, 0}, {1, 0}}},
         HullCase{"convex_triangle", true, {{0, 0}, {2, 0}, {1, 2}}, {{1, 2}, {0, 0}, {2, 0}, {1, 2}, {0, 0}, {1, 2}}},
@@ -87,10 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  {{0, 0}, {1, 0}, {2, 0}, {3, 0}},
                  {{1, 0}, {0, 0}, {3, 0}, {2, 0}, {1, 0}, {0, 0}, {1, 0}}},
-        HullCase{"convex_slanted_line",
-                 true,
-                 {{2, 2}, {0, 0}, {1, 1}},
-                 {{2, 2}, {0, 0}, {1, 1}, {2, 2}, {0, 0}, {2, 2}}},
+        HullCase{
+            "convex_slanted_line", true, {{2, 2}, {0, 0}, {1, 1}}, {{2, 2}, {0, 0}, {1, 1}, {2, 2}, {0, 0}, {2, 2}}},
         // Nearly on one ray: the angle order ties them (equal rounded
         // cotangents, nearer first), though some lie just beyond the farthest.
         HullCase{"convex_nearly_collinear_ray",
@@ -106,10 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {-660.88467549706991, 785.37636273798671},
                   {0, 0},
                   {-660.88467549706991, 785.37636273798671}}},
-        HullCase{"detailed_square",
-                 false,
-                 {{0, 0}, {1, 0}, {1, 1}, {0, 1}},
-                 {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}},
+        HullCase{"detailed_square", false, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}},
         HullCase{"detailed_horizontal_line",
                  false,
                  {{0, 0}, {1, 0}, {2, 0}, {3, 0}},

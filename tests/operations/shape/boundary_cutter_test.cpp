@@ -18,8 +18,8 @@ IGeometryPtr boundary_of(const std::string& polygon)
 
 const std::string square1 = "POLYGON ((0 0,0 1,1 1,1 0,0 0))";
 const std::string square2 = "POLYGON ((1 0,1 1,2 1,2 0,1 0))";
-const std::string square3 = "POLYGON ((0 1,0 2,1 2,1 1,0 1))";   // above square 1
-const std::string corner = "POLYGON ((2 1,2 2,3 2,3 1,2 1))";    // touches square 2 at a corner
+const std::string square3 = "POLYGON ((0 1,0 2,1 2,1 1,0 1))";  // above square 1
+const std::string corner = "POLYGON ((2 1,2 2,3 2,3 1,2 1))";  // touches square 2 at a corner
 
 struct Neighbour {
     std::int32_t id;
@@ -42,15 +42,23 @@ TEST(LeftRightBoundaryCutter, SharedStretchesBelongToTheLowerId)
         std::vector<ExpectedPiece> pieces;
     };
     const Case cases[] = {
-        {"lower id writes the shared edge", 1, square1, {{2, square2}},
+        {"lower id writes the shared edge",
+         1,
+         square1,
+         {{2, square2}},
          {{"LINESTRING (1 0,1 1)", 1, 2}, {"LINESTRING (1 1,0 1,0 0,1 0)", 1, -1}}},
         {"higher id only gives it up", 2, square2, {{1, square1}}, {{"LINESTRING (1 1,2 1,2 0,1 0)", 2, -1}}},
-        {"two neighbours", 1, square1, {{3, square3}, {2, square2}},
+        {"two neighbours",
+         1,
+         square1,
+         {{3, square3}, {2, square2}},
          {{"LINESTRING (0 1,1 1)", 1, 3}, {"LINESTRING (1 0,1 1)", 1, 2}, {"LINESTRING (0 1,0 0,1 0)", 1, -1}}},
         {"isolated", 4, corner, {}, {{"LINESTRING (2 1,2 2,3 2,3 1,2 1)", 4, -1}}},
-        {"corner contact changes nothing", 2, square2, {{4, corner}},
-         {{"LINESTRING (1 0,1 1,2 1,2 0,1 0)", 2, -1}}},
-        {"fully shared ring leaves no rest", 1, "POLYGON ((1 0,1 1,2 1,2 0,1 0))", {{2, square2}},
+        {"corner contact changes nothing", 2, square2, {{4, corner}}, {{"LINESTRING (1 0,1 1,2 1,2 0,1 0)", 2, -1}}},
+        {"fully shared ring leaves no rest",
+         1,
+         "POLYGON ((1 0,1 1,2 1,2 0,1 0))",
+         {{2, square2}},
          {{"LINESTRING (1 0,1 1,2 1,2 0,1 0)", 1, 2}}},
     };
     for (const Case& c : cases) {
@@ -79,10 +87,14 @@ TEST(NeighbourBoundaryCutter, EveryPolygonKeepsItsOwnCopyOfSharedStretches)
     const Case cases[] = {
         {"square 1", square1, {square2}, {"LINESTRING (1 0,1 1)", "LINESTRING (1 1,0 1,0 0,1 0)"}},
         {"square 2", square2, {square1}, {"LINESTRING (1 0,1 1)", "LINESTRING (1 1,2 1,2 0,1 0)"}},
-        {"two neighbours", square1, {square2, square3},
+        {"two neighbours",
+         square1,
+         {square2, square3},
          {"LINESTRING (1 0,1 1)", "LINESTRING (0 1,1 1)", "LINESTRING (0 1,0 0,1 0)"}},
-        {"a neighbour after the rest is gone cuts the last shared stretch", "POLYGON ((1 0,1 1,2 1,2 0,1 0))",
-         {square2, corner}, {"LINESTRING (1 0,1 1,2 1,2 0,1 0)"}},
+        {"a neighbour after the rest is gone cuts the last shared stretch",
+         "POLYGON ((1 0,1 1,2 1,2 0,1 0))",
+         {square2, corner},
+         {"LINESTRING (1 0,1 1,2 1,2 0,1 0)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

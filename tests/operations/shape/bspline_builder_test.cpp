@@ -44,13 +44,13 @@ TEST(BSpline, EvaluatesTheUniformQuadraticCurve)
         vector_3d expected;
     };
     const Case cases[] = {
-        {-1.0, {0, 0, 0}},                // clamped
+        {-1.0, {0, 0, 0}},  // clamped
         {0.0, {0, 0, 0}},
-        {2.0 / (n + 2), {0, 0, 0}},       // still on the first control point
-        {3.0 / (n + 2), {5, 5, 0.5}},     // midpoint of P0 P1
-        {4.0 / (n + 2), {15, 5, 1.5}},    // midpoint of P1 P2
-        {3.5 / (n + 2), {10, 7.5, 1}},    // 0.125 P0 + 0.75 P1 + 0.125 P2
-        {1.0, {40, 0, 4}},                // the last control point
+        {2.0 / (n + 2), {0, 0, 0}},  // still on the first control point
+        {3.0 / (n + 2), {5, 5, 0.5}},  // midpoint of P0 P1
+        {4.0 / (n + 2), {15, 5, 1.5}},  // midpoint of P1 P2
+        {3.5 / (n + 2), {10, 7.5, 1}},  // 0.125 P0 + 0.75 P1 + 0.125 P2
+        {1.0, {40, 0, 4}},  // the last control point
         {2.0, {40, 0, 4}},
     };
     for (const Case& c : cases) {
@@ -246,18 +246,13 @@ TEST(BSpline, SamplesWhereRoundingDecidesAreThoseOfTheDefinition)
         double y = 3.5e6;
         for (int i = 0, n = length(random); i < n; ++i) {
             switch (kind(random)) {
-            case 0:
-                break;
-            case 1:
-                x += 1e-6;
-                break;
+            case 0: break;
+            case 1: x += 1e-6; break;
             case 2:
                 x += 1e-6;
                 y += 1e-6;
                 break;
-            default:
-                x += offset(random);
-                y += offset(random);
+            default: x += offset(random); y += offset(random);
             }
             points.push_back({x, y});
             spline.add_control_point(points.back());

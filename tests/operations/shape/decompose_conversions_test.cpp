@@ -14,8 +14,8 @@ class Decompose : public ::testing::Test {
 protected:
     ITablePtr input(esriGeometryType type, const std::vector<std::string>& shapes)
     {
-        ITablePtr table = create_table(files_.input, L"in" + std::to_wstring(++count_), type,
-                                       {{L"NAME", esriFieldTypeString, 10}});
+        ITablePtr table =
+            create_table(files_.input, L"in" + std::to_wstring(++count_), type, {{L"NAME", esriFieldTypeString, 10}});
         std::vector<RowSpec> rows;
         for (const std::string& wkt : shapes)
             rows.push_back({wkt, {VARIANT(L"f" + std::to_wstring(rows.size() + 1))}});
@@ -53,25 +53,49 @@ TEST_F(Decompose, MultipartShapesBecomeOneFeaturePerPart)
         bool multipart_found;
     };
     const Case cases[] = {
-        {"single-part lines", esriGeometryPolyline, {"LINESTRING (0 0,1 1)", "LINESTRING (5 5,6 6)"},
-         esriGeometryPolyline, {"LINESTRING (0 0,1 1)", "LINESTRING (5 5,6 6)"}, {VARIANT(1), VARIANT(2)}, false},
-        {"three paths", esriGeometryPolyline, {"MULTILINESTRING ((0 0,1 1),(5 5,6 6),(9 9,9 8))"},
-         esriGeometryPolyline, {"LINESTRING (0 0,1 1)", "LINESTRING (5 5,6 6)", "LINESTRING (9 9,9 8)"},
-         {VARIANT(1), VARIANT(1), VARIANT(1)}, true},
-        {"polygons keep their holes", esriGeometryPolygon,
+        {"single-part lines",
+         esriGeometryPolyline,
+         {"LINESTRING (0 0,1 1)", "LINESTRING (5 5,6 6)"},
+         esriGeometryPolyline,
+         {"LINESTRING (0 0,1 1)", "LINESTRING (5 5,6 6)"},
+         {VARIANT(1), VARIANT(2)},
+         false},
+        {"three paths",
+         esriGeometryPolyline,
+         {"MULTILINESTRING ((0 0,1 1),(5 5,6 6),(9 9,9 8))"},
+         esriGeometryPolyline,
+         {"LINESTRING (0 0,1 1)", "LINESTRING (5 5,6 6)", "LINESTRING (9 9,9 8)"},
+         {VARIANT(1), VARIANT(1), VARIANT(1)},
+         true},
+        {"polygons keep their holes",
+         esriGeometryPolygon,
          {"MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2)),((20 0,20 5,25 5,25 0,20 0)))"},
          esriGeometryPolygon,
          {"POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2))", "POLYGON ((20 0,20 5,25 5,25 0,20 0))"},
-         {VARIANT(1), VARIANT(1)}, true},
-        {"a crossing ring is taken apart once made simple", esriGeometryPolygon,
-         {"MULTIPOLYGON (((0 0,10 10,10 0,0 10,0 0)),((20 0,20 5,25 5,25 0,20 0)))"}, esriGeometryPolygon,
+         {VARIANT(1), VARIANT(1)},
+         true},
+        {"a crossing ring is taken apart once made simple",
+         esriGeometryPolygon,
+         {"MULTIPOLYGON (((0 0,10 10,10 0,0 10,0 0)),((20 0,20 5,25 5,25 0,20 0)))"},
+         esriGeometryPolygon,
          {"POLYGON ((0 0,0 10,5 5,0 0))", "POLYGON ((5 5,10 10,10 0,5 5))", "POLYGON ((20 0,20 5,25 5,25 0,20 0))"},
-         {VARIANT(1), VARIANT(1), VARIANT(1)}, true},
-        {"multipoints", esriGeometryMultipoint, {"MULTIPOINT (1 2,3 4)", "MULTIPOINT (5 6)"}, esriGeometryPoint,
-         {"POINT (1 2)", "POINT (3 4)", "POINT (5 6)"}, {VARIANT(1), VARIANT(1), VARIANT(2)}, true},
+         {VARIANT(1), VARIANT(1), VARIANT(1)},
+         true},
+        {"multipoints",
+         esriGeometryMultipoint,
+         {"MULTIPOINT (1 2,3 4)", "MULTIPOINT (5 6)"},
+         esriGeometryPoint,
+         {"POINT (1 2)", "POINT (3 4)", "POINT (5 6)"},
+         {VARIANT(1), VARIANT(1), VARIANT(2)},
+         true},
         {"points are no collections", esriGeometryPoint, {"POINT (1 2)"}, esriGeometryPoint, {}, {}, false},
-        {"no shape", esriGeometryPolyline, {"", "LINESTRING (0 0,1 1)"}, esriGeometryPolyline,
-         {"LINESTRING (0 0,1 1)"}, {VARIANT(2)}, false},
+        {"no shape",
+         esriGeometryPolyline,
+         {"", "LINESTRING (0 0,1 1)"},
+         esriGeometryPolyline,
+         {"LINESTRING (0 0,1 1)"},
+         {VARIANT(2)},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,8 +174,9 @@ TEST_F(Decompose, PiecesOfNoAreaAreLeftOutAndCounted)
     Multipart2SinglepartConverter converter(in, false, nullptr);
     converter.set_output(out);
     converter.run(tracker_);
-    EXPECT_TRUE(shapes_are(out, {"POLYGON ((0 0,0 10,10 10,10 0,0 0))", "POLYGON ((20 0,20 10,20.001 10,20.001 0,20 0))",
-                                 "POLYGON ((30 0,30 5,35 5,35 0,30 0))"}));
+    EXPECT_TRUE(shapes_are(out,
+                           {"POLYGON ((0 0,0 10,10 10,10 0,0 0))", "POLYGON ((20 0,20 10,20.001 10,20.001 0,20 0))",
+                            "POLYGON ((30 0,30 5,35 5,35 0,30 0))"}));
     EXPECT_EQ(converter.arealess_pieces, 1);
     EXPECT_EQ(warnings(tracker_),
               std::vector<std::wstring>{L"1 piece(s) of no area (thinner than the data's resolution) were left out"});
@@ -183,7 +208,11 @@ TEST_F(Decompose, FeaturesToPointsByCategory)
     const std::string line = "LINESTRING (0 0,4 0,10 0)";
     const Case cases[] = {
         {"all vertices", 0, 0, 0.0, line, {"POINT (0 0)", "POINT (4 0)", "POINT (10 0)"}},
-        {"all vertices of a ring", 0, 0, 0.0, "POLYGON ((0 0,0 1,1 1,0 0))",
+        {"all vertices of a ring",
+         0,
+         0,
+         0.0,
+         "POLYGON ((0 0,0 1,1 1,0 0))",
          {"POINT (0 0)", "POINT (0 1)", "POINT (1 1)", "POINT (0 0)"}},
         {"vertices of a point", 0, 0, 0.0, "POINT (1 1)", {}},
         {"first", 1, 0, 0.0, line, {"POINT (0 0)"}},
@@ -192,7 +221,11 @@ TEST_F(Decompose, FeaturesToPointsByCategory)
         {"three equidistant", 4, 3, 0.0, line, {"POINT (0 0)", "POINT (5 0)", "POINT (10 0)"}},
         {"one equidistant is the first", 4, 1, 0.0, line, {"POINT (0 0)"}},
         {"every 4", 5, 0, 4.0, line, {"POINT (0 0)", "POINT (4 0)", "POINT (8 0)"}},
-        {"every 2.5 reaches the end", 5, 0, 2.5, line,
+        {"every 2.5 reaches the end",
+         5,
+         0,
+         2.5,
+         line,
          {"POINT (0 0)", "POINT (2.5 0)", "POINT (5 0)", "POINT (7.5 0)", "POINT (10 0)"}},
         {"every 20", 5, 0, 20.0, line, {"POINT (0 0)"}},
         {"a multipoint is no curve", 1, 0, 0.0, "MULTIPOINT (1 1,2 2)", {}},
@@ -200,9 +233,9 @@ TEST_F(Decompose, FeaturesToPointsByCategory)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const esriGeometryType type = c.shape.starts_with("POLYGON") ? esriGeometryPolygon
-                                      : c.shape.starts_with("POINT") ? esriGeometryPoint
-                                      : c.shape.starts_with("MULTIPOINT") ? esriGeometryMultipoint
-                                                                           : esriGeometryPolyline;
+            : c.shape.starts_with("POINT")                           ? esriGeometryPoint
+            : c.shape.starts_with("MULTIPOINT")                      ? esriGeometryMultipoint
+                                                                     : esriGeometryPolyline;
         Features2PointsConverter converter(input(type, {c.shape}), false, nullptr);
         converter.point_category_code = c.code;
         converter.point_number = c.number;

@@ -88,8 +88,7 @@ TEST(EraseArea, TilesHitAgainAfterManyOthersEraseTheSame)
             // Half of the square i is under the shape; the other half stays.
             const double x = 3 * i - 0.5;
             const std::string shape = "POLYGON ((" + std::to_string(x) + " 0," + std::to_string(x) + " 1," +
-                                      std::to_string(x + 1) + " 1," + std::to_string(x + 1) + " 0," +
-                                      std::to_string(x) + " 0))";
+                std::to_string(x + 1) + " 1," + std::to_string(x + 1) + " 0," + std::to_string(x) + " 0))";
             const IGeometryPtr rest = area.erase(from_wkt(shape));
             ASSERT_NEAR(area_of(rest), 0.5, 1e-9) << "sweep " << sweep << ", square " << i;
         }

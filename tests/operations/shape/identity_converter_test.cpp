@@ -18,9 +18,10 @@ protected:
     void SetUp() override
     {
         overlay_ = create_table(files_.input, L"zones", esriGeometryPolygon, {{L"ZONE", esriFieldTypeString, 10}});
-        add_rows(overlay_, {{"POLYGON ((0 0,0 10,10 10,10 0,0 0))", {VARIANT(L"west")}},
-                            {"POLYGON ((20 0,20 10,30 10,30 0,20 0))", {VARIANT(L"east")}},
-                            {"POLYGON ((22 2,22 8,28 8,28 2,22 2))", {VARIANT(L"core")}}});
+        add_rows(overlay_,
+                 {{"POLYGON ((0 0,0 10,10 10,10 0,0 0))", {VARIANT(L"west")}},
+                  {"POLYGON ((20 0,20 10,30 10,30 0,20 0))", {VARIANT(L"east")}},
+                  {"POLYGON ((22 2,22 8,28 8,28 2,22 2))", {VARIANT(L"core")}}});
     }
 
     ITablePtr input(esriGeometryType type, const std::vector<std::string>& shapes)
@@ -74,22 +75,38 @@ TEST_F(Identity, PiecesCarryBothAttributeSetsAndTheRemainderOnlyTheInputs)
         std::vector<VARIANT> overlay_ids;
     };
     const Case cases[] = {
-        {"half inside", esriGeometryPolygon, "POLYGON ((5 2,5 8,15 8,15 2,5 2))",
+        {"half inside",
+         esriGeometryPolygon,
+         "POLYGON ((5 2,5 8,15 8,15 2,5 2))",
          {"POLYGON ((5 2,5 8,10 8,10 2,5 2))", "POLYGON ((10 2,10 8,15 8,15 2,10 2))"},
-         {VARIANT(L"west"), null}, {VARIANT(1), null}},
-        {"inside", esriGeometryPolygon, "POLYGON ((1 1,1 2,2 2,2 1,1 1))", {"POLYGON ((1 1,1 2,2 2,2 1,1 1))"},
-         {VARIANT(L"west")}, {VARIANT(1)}},
-        {"outside", esriGeometryPolygon, "POLYGON ((11 1,11 2,12 2,12 1,11 1))",
-         {"POLYGON ((11 1,11 2,12 2,12 1,11 1))"}, {null}, {null}},
-        {"overlapping overlays give overlapping pieces", esriGeometryPolygon,
+         {VARIANT(L"west"), null},
+         {VARIANT(1), null}},
+        {"inside",
+         esriGeometryPolygon,
+         "POLYGON ((1 1,1 2,2 2,2 1,1 1))",
+         {"POLYGON ((1 1,1 2,2 2,2 1,1 1))"},
+         {VARIANT(L"west")},
+         {VARIANT(1)}},
+        {"outside",
+         esriGeometryPolygon,
+         "POLYGON ((11 1,11 2,12 2,12 1,11 1))",
+         {"POLYGON ((11 1,11 2,12 2,12 1,11 1))"},
+         {null},
+         {null}},
+        {"overlapping overlays give overlapping pieces",
+         esriGeometryPolygon,
          "POLYGON ((23 3,23 4,24 4,24 3,23 3))",
          {"POLYGON ((23 3,23 4,24 4,24 3,23 3))", "POLYGON ((23 3,23 4,24 4,24 3,23 3))"},
-         {VARIANT(L"east"), VARIANT(L"core")}, {VARIANT(2), VARIANT(3)}},
+         {VARIANT(L"east"), VARIANT(L"core")},
+         {VARIANT(2), VARIANT(3)}},
         {"point inside", esriGeometryPoint, "POINT (5 5)", {"POINT (5 5)"}, {VARIANT(L"west")}, {VARIANT(1)}},
         {"point outside", esriGeometryPoint, "POINT (15 5)", {"POINT (15 5)"}, {null}, {null}},
-        {"line across two overlays", esriGeometryPolyline, "LINESTRING (5 1,25 1)",
+        {"line across two overlays",
+         esriGeometryPolyline,
+         "LINESTRING (5 1,25 1)",
          {"LINESTRING (5 1,10 1)", "LINESTRING (20 1,25 1)", "LINESTRING (10 1,20 1)"},
-         {VARIANT(L"west"), VARIANT(L"east"), null}, {VARIANT(1), VARIANT(2), null}},
+         {VARIANT(L"west"), VARIANT(L"east"), null},
+         {VARIANT(1), VARIANT(2), null}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,9 +128,11 @@ TEST_F(Identity, PieceAreasAddUpToTheInputArea)
         "POLYGON ((12 3,12 12,21.25 12,21.25 3,12 3))",
     };
     // Without the overlapping "core" polygon every piece covers input area once.
-    ITablePtr overlay = create_table(files_.input, L"disjoint", esriGeometryPolygon, {{L"ZONE", esriFieldTypeString, 10}});
-    add_rows(overlay, {{"POLYGON ((0 0,0 10,10 10,10 0,0 0))", {VARIANT(L"west")}},
-                       {"POLYGON ((20 0,20 10,30 10,30 0,20 0))", {VARIANT(L"east")}}});
+    ITablePtr overlay =
+        create_table(files_.input, L"disjoint", esriGeometryPolygon, {{L"ZONE", esriFieldTypeString, 10}});
+    add_rows(overlay,
+             {{"POLYGON ((0 0,0 10,10 10,10 0,0 0))", {VARIANT(L"west")}},
+              {"POLYGON ((20 0,20 10,30 10,30 0,20 0))", {VARIANT(L"east")}}});
     ITablePtr in = input(esriGeometryPolygon, shapes);
     ITablePtr out = run(in, overlay, esriGeometryPolygon);
     const double input_area = total_measure(in);
@@ -132,8 +151,8 @@ TEST_F(Identity, TheOverlaySelectionAndDefinitionQueryRuleBothPiecesAndRemainder
     // A selected overlay takes part alone; an empty selection means all.
     ISelectionSetPtr selection = overlay_->Select(nullptr, esriSelectionTypeIDSet, esriSelectionOptionEmpty, nullptr);
     out = run(in, ConverterInput(overlay_, selection, L""), esriGeometryPolygon, true);
-    EXPECT_EQ(column_values(out, L"ZONE"), (std::vector<VARIANT>{VARIANT(L"west"), VARIANT(L"east"),
-                                                                 VARIANT(L"core"), null}));
+    EXPECT_EQ(column_values(out, L"ZONE"),
+              (std::vector<VARIANT>{VARIANT(L"west"), VARIANT(L"east"), VARIANT(L"core"), null}));
     selection->Add(1);
     out = run(in, ConverterInput(overlay_, selection, L""), esriGeometryPolygon, true);
     EXPECT_EQ(column_values(out, L"ZONE"), (std::vector<VARIANT>{VARIANT(L"west"), null}));
@@ -146,16 +165,18 @@ TEST_F(Identity, OverlayShapesAreCutInTheInputsCoordinates)
     ISpatialReferenceFactoryPtr factory = create_spatial_reference_environment();
     ISpatialReferencePtr utm(factory->CreateProjectedCoordinateSystem(32632));
     ISpatialReferencePtr wgs(factory->CreateGeographicCoordinateSystem(4326));
-    ITablePtr zones = create_table_in(files_.input, L"geo_zones", esriGeometryPolygon, wgs,
-                                      {{L"ZONE", esriFieldTypeString, 10}});
-    IGeometryPtr west = from_wkt("POLYGON ((499000 4983000,499000 4984000,500500 4984000,500500 4983000,499000 4983000))");
+    ITablePtr zones =
+        create_table_in(files_.input, L"geo_zones", esriGeometryPolygon, wgs, {{L"ZONE", esriFieldTypeString, 10}});
+    IGeometryPtr west =
+        from_wkt("POLYGON ((499000 4983000,499000 4984000,500500 4984000,500500 4983000,499000 4983000))");
     west->put_SpatialReference(utm);
     west->Project(wgs);
     add_shapes(zones, {west}, {VARIANT(L"west")});
 
-    ITablePtr squares = create_table_in(files_.input, L"utm_squares", esriGeometryPolygon, utm,
-                                        {{L"NAME", esriFieldTypeString, 10}});
-    IGeometryPtr square = from_wkt("POLYGON ((500000 4983000,500000 4984000,501000 4984000,501000 4983000,500000 4983000))");
+    ITablePtr squares =
+        create_table_in(files_.input, L"utm_squares", esriGeometryPolygon, utm, {{L"NAME", esriFieldTypeString, 10}});
+    IGeometryPtr square =
+        from_wkt("POLYGON ((500000 4983000,500000 4984000,501000 4984000,501000 4983000,500000 4983000))");
     square->put_SpatialReference(utm);
     add_shapes(squares, {square}, {VARIANT(L"f1")});
 
@@ -181,8 +202,8 @@ TEST_F(Identity, OverlayShapesAreCutInTheInputsCoordinates)
 
 TEST_F(Identity, AFeatureWithoutShapeIsSkippedWithAWarning)
 {
-    ITablePtr out = run(input(esriGeometryPolygon, {"", "POLYGON ((1 1,1 2,2 2,2 1,1 1))"}), overlay_,
-                        esriGeometryPolygon);
+    ITablePtr out =
+        run(input(esriGeometryPolygon, {"", "POLYGON ((1 1,1 2,2 2,2 1,1 1))"}), overlay_, esriGeometryPolygon);
     EXPECT_EQ(out->RowCount(nullptr), 1);
     EXPECT_EQ(column_values(out, L"S_ID"), std::vector<VARIANT>{VARIANT(2)});
     EXPECT_EQ(warnings(tracker_), std::vector<std::wstring>{L"1 feature(s) without a shape were skipped"});

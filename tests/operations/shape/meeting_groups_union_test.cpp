@@ -19,8 +19,7 @@ GeosGeometryPtr geos_of(const std::string& wkt)
 {
     IGeometryPtr shape = from_wkt(wkt);
     return geometry::checked(
-        GEOSGeom_clone_r(geometry::geos_context(), geometry::implementation_of(shape.get(), L"shape").geos()),
-        "Clone");
+        GEOSGeom_clone_r(geometry::geos_context(), geometry::implementation_of(shape.get(), L"shape").geos()), "Clone");
 }
 
 // The union made the plain way: one overlay of everything.
@@ -45,12 +44,11 @@ TEST(MeetingGroupsUnion, GivesTheShapeOfOneOverlayOfEverything)
         {"overlapping pair beside one apart",
          {"POLYGON ((0 0,0 2,2 2,2 0,0 0))", "POLYGON ((9 9,9 10,10 10,10 9,9 9))", "POLYGON ((1 1,1 3,3 3,3 1,1 1))"},
          2},
-        {"extents meet, shapes do not",
-         {"POLYGON ((0 0,4 0,0 4,0 0))", "POLYGON ((4 4,4 3,3 4,4 4))"},
-         2},
+        {"extents meet, shapes do not", {"POLYGON ((0 0,4 0,0 4,0 0))", "POLYGON ((4 4,4 3,3 4,4 4))"}, 2},
         {"touching along an edge", {"POLYGON ((0 0,0 1,1 1,1 0,0 0))", "POLYGON ((1 0,1 1,2 1,2 0,1 0))"}, 1},
         {"a multipart shape apart from the rest",
-         {"MULTIPOLYGON (((0 0,0 1,1 1,1 0,0 0)),((3 0,3 1,4 1,4 0,3 0)))", "POLYGON ((10 10,10 11,11 11,11 10,10 10))"},
+         {"MULTIPOLYGON (((0 0,0 1,1 1,1 0,0 0)),((3 0,3 1,4 1,4 0,3 0)))",
+          "POLYGON ((10 10,10 11,11 11,11 10,10 10))"},
          3},
         {"a hole filled by another shape",
          {"POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,8 2,8 8,2 8,2 2))", "POLYGON ((2 2,2 8,8 8,8 2,2 2))",

@@ -20,15 +20,16 @@ protected:
     void SetUp() override
     {
         overlay_ = create_table(files_.input, L"overlay", esriGeometryPolygon, {{L"ZONE", esriFieldTypeString, 10}});
-        add_rows(overlay_, {{"POLYGON ((0 0,0 10,10 10,10 0,0 0))", {VARIANT(L"west")}},
-                            {"POLYGON ((10 0,10 10,20 10,20 0,10 0))", {VARIANT(L"east")}},
-                            {"POLYGON ((40 0,40 10,50 10,50 0,40 0))", {VARIANT(L"far")}}});
+        add_rows(overlay_,
+                 {{"POLYGON ((0 0,0 10,10 10,10 0,0 0))", {VARIANT(L"west")}},
+                  {"POLYGON ((10 0,10 10,20 10,20 0,10 0))", {VARIANT(L"east")}},
+                  {"POLYGON ((40 0,40 10,50 10,50 0,40 0))", {VARIANT(L"far")}}});
     }
 
     ITablePtr layer(esriGeometryType type, const std::vector<std::string>& shapes)
     {
-        ITablePtr table = create_table(files_.input, L"in" + std::to_wstring(++count_), type,
-                                       {{L"NAME", esriFieldTypeString, 10}});
+        ITablePtr table =
+            create_table(files_.input, L"in" + std::to_wstring(++count_), type, {{L"NAME", esriFieldTypeString, 10}});
         std::vector<RowSpec> rows;
         for (const std::string& wkt : shapes)
             rows.push_back({wkt, {VARIANT(L"f" + std::to_wstring(rows.size() + 1))}});
@@ -65,13 +66,13 @@ TEST_F(OverlayRestructurers, EraseAreaIsTheUnionOfTheOverlayShapes)
 
     // Selected overlays alone; an empty selection means all of them.
     ISelectionSetPtr selection = overlay_->Select(nullptr, esriSelectionTypeIDSet, esriSelectionOptionEmpty, nullptr);
-    EXPECT_TRUE(same_shape(EraseTableRestructurer::build_erase_geometry(ConverterInput(overlay_, selection, L""),
-                                                                        true, nullptr),
-                           "MULTIPOLYGON (((0 0,0 10,20 10,20 0,0 0)),((40 0,40 10,50 10,50 0,40 0)))"));
+    EXPECT_TRUE(same_shape(
+        EraseTableRestructurer::build_erase_geometry(ConverterInput(overlay_, selection, L""), true, nullptr),
+        "MULTIPOLYGON (((0 0,0 10,20 10,20 0,0 0)),((40 0,40 10,50 10,50 0,40 0)))"));
     selection->Add(3);
-    EXPECT_TRUE(same_shape(EraseTableRestructurer::build_erase_geometry(ConverterInput(overlay_, selection, L""),
-                                                                        true, nullptr),
-                           "POLYGON ((40 0,40 10,50 10,50 0,40 0))"));
+    EXPECT_TRUE(same_shape(
+        EraseTableRestructurer::build_erase_geometry(ConverterInput(overlay_, selection, L""), true, nullptr),
+        "POLYGON ((40 0,40 10,50 10,50 0,40 0))"));
 
     ITablePtr empty = layer(esriGeometryPolygon, {});
     area = EraseTableRestructurer::build_erase_geometry(empty, false, nullptr);
@@ -89,15 +90,22 @@ TEST_F(OverlayRestructurers, EraseTakesTheAreaAwayAndDropsWhatIsCovered)
         std::vector<VARIANT> names;
     };
     const Case cases[] = {
-        {"polygons", esriGeometryPolygon,
+        {"polygons",
+         esriGeometryPolygon,
          {"POLYGON ((2 2,2 4,4 4,4 2,2 2))", "POLYGON ((15 5,15 15,25 15,25 5,15 5))",
           "POLYGON ((30 0,30 5,35 5,35 0,30 0))", ""},
          {"POLYGON ((15 10,15 15,25 15,25 5,20 5,20 10,15 10))", "POLYGON ((30 0,30 5,35 5,35 0,30 0))"},
          {VARIANT(L"f2"), VARIANT(L"f3")}},
-        {"a horizontal line", esriGeometryPolyline, {"LINESTRING (-5 5,25 5)"},
-         {"MULTILINESTRING ((-5 5,0 5),(20 5,25 5))"}, {VARIANT(L"f1")}},
-        {"points", esriGeometryPoint, {"POINT (5 5)", "POINT (20 5)", "POINT (25 5)"},
-         {"POINT (20 5)", "POINT (25 5)"}, {VARIANT(L"f2"), VARIANT(L"f3")}},
+        {"a horizontal line",
+         esriGeometryPolyline,
+         {"LINESTRING (-5 5,25 5)"},
+         {"MULTILINESTRING ((-5 5,0 5),(20 5,25 5))"},
+         {VARIANT(L"f1")}},
+        {"points",
+         esriGeometryPoint,
+         {"POINT (5 5)", "POINT (20 5)", "POINT (25 5)"},
+         {"POINT (20 5)", "POINT (25 5)"},
+         {VARIANT(L"f2"), VARIANT(L"f3")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,22 +139,24 @@ TEST_F(OverlayRestructurers, EraseWorksInTheInputsCoordinates)
     ISpatialReferenceFactoryPtr factory = create_spatial_reference_environment();
     ISpatialReferencePtr utm(factory->CreateProjectedCoordinateSystem(32632));
     ISpatialReferencePtr wgs(factory->CreateGeographicCoordinateSystem(4326));
-    ITablePtr zones = create_table_in(files_.input, L"geo_zones", esriGeometryPolygon, wgs,
-                                      {{L"ZONE", esriFieldTypeString, 10}});
-    IGeometryPtr west = from_wkt("POLYGON ((499000 4983000,499000 4984000,500500 4984000,500500 4983000,499000 4983000))");
+    ITablePtr zones =
+        create_table_in(files_.input, L"geo_zones", esriGeometryPolygon, wgs, {{L"ZONE", esriFieldTypeString, 10}});
+    IGeometryPtr west =
+        from_wkt("POLYGON ((499000 4983000,499000 4984000,500500 4984000,500500 4983000,499000 4983000))");
     west->put_SpatialReference(utm);
     west->Project(wgs);
     add_shapes(zones, {west}, {VARIANT(L"west")});
-    ITablePtr squares = create_table_in(files_.input, L"utm_squares", esriGeometryPolygon, utm,
-                                        {{L"NAME", esriFieldTypeString, 10}});
-    IGeometryPtr square = from_wkt("POLYGON ((500000 4983000,500000 4984000,501000 4984000,501000 4983000,500000 4983000))");
+    ITablePtr squares =
+        create_table_in(files_.input, L"utm_squares", esriGeometryPolygon, utm, {{L"NAME", esriFieldTypeString, 10}});
+    IGeometryPtr square =
+        from_wkt("POLYGON ((500000 4983000,500000 4984000,501000 4984000,501000 4983000,500000 4983000))");
     square->put_SpatialReference(utm);
     add_shapes(squares, {square}, {VARIANT(L"f1")});
 
     EraseTableRestructurer erase(squares, EraseTableRestructurer::build_erase_geometry(zones, false, nullptr), false,
                                  nullptr);
-    ITablePtr out = create_table_in(files_.output, L"utm_out", esriGeometryPolygon, utm,
-                                    {{L"NAME", esriFieldTypeString, 10}});
+    ITablePtr out =
+        create_table_in(files_.output, L"utm_out", esriGeometryPolygon, utm, {{L"NAME", esriFieldTypeString, 10}});
     erase.set_output(out);
     erase.rules = copy_rules(squares, out);
     erase.run(tracker_);
@@ -182,14 +192,16 @@ TEST_F(OverlayRestructurers, RowsTheOverlayFailsOnAreDroppedWithAWarning)
 {
     // A self-crossing area, which the overlay engine refuses to cut with;
     // the row far from it is dropped as outside, without a count.
-    ITablePtr in = layer(esriGeometryPolygon, {"POLYGON ((1 1,1 2,2 2,2 1,1 1))", "POLYGON ((30 30,30 31,31 31,30 30))",
-                                               "POLYGON ((7 4,7 6,9 6,9 4,7 4))"});
+    ITablePtr in = layer(
+        esriGeometryPolygon,
+        {"POLYGON ((1 1,1 2,2 2,2 1,1 1))", "POLYGON ((30 30,30 31,31 31,30 30))", "POLYGON ((7 4,7 6,9 6,9 4,7 4))"});
     IntersectTableRestructurer restructurer(in, from_wkt("POLYGON ((0 0,10 10,10 0,0 10,0 0))"), false, nullptr);
     ITablePtr out = run(restructurer, in, esriGeometryPolygon);
     EXPECT_EQ(out->RowCount(nullptr), 0);
     EXPECT_EQ(restructurer.rows_failed, 2);
-    EXPECT_EQ(warnings(tracker_),
-              std::vector<std::wstring>{L"2 row(s) were dropped because their shape could not be overlaid with the area"});
+    EXPECT_EQ(
+        warnings(tracker_),
+        std::vector<std::wstring>{L"2 row(s) were dropped because their shape could not be overlaid with the area"});
 }
 
 TEST_F(OverlayRestructurers, AFailedUpdatePassLeavesNoHalfOutput)
@@ -208,8 +220,8 @@ TEST_F(OverlayRestructurers, AFailedUpdatePassLeavesNoHalfOutput)
     EXPECT_TRUE(shapes_are(out, {"POLYGON ((10 2,10 8,15 8,15 2,10 2))", "POLYGON ((0 0,0 10,10 10,10 0,0 0))"}));
 
     // An append cancelled at its second row.
-    ITablePtr two_updates = layer(esriGeometryPolygon, {"POLYGON ((0 0,0 10,10 10,10 0,0 0))",
-                                                        "POLYGON ((30 0,30 1,31 1,31 0,30 0))"});
+    ITablePtr two_updates =
+        layer(esriGeometryPolygon, {"POLYGON ((0 0,0 10,10 10,10 0,0 0))", "POLYGON ((30 0,30 1,31 1,31 0,30 0))"});
     ITablePtr second = output(esriGeometryPolygon);
     const std::wstring name = IDatasetPtr(second)->Name();
     erase.set_output(second);

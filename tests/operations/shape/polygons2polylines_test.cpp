@@ -60,11 +60,11 @@ protected:
     void SetUp() override
     {
         input_ = create_table(files_.input, L"squares", esriGeometryPolygon, {{L"NAME", esriFieldTypeString, 10}});
-        add_rows(input_, {{"POLYGON ((0 0,0 1,1 1,1 0,0 0))", {VARIANT(L"one")}},
-                          {"POLYGON ((1 0,1 1,2 1,2 0,1 0))", {VARIANT(L"two")}},
-                          {"POLYGON ((5 5,5 6,6 6,6 5,5 5),(5.2 5.2,5.8 5.2,5.8 5.8,5.2 5.8,5.2 5.2))",
-                           {VARIANT(L"holed")}},
-                          {"", {VARIANT(L"none")}}});
+        add_rows(input_,
+                 {{"POLYGON ((0 0,0 1,1 1,1 0,0 0))", {VARIANT(L"one")}},
+                  {"POLYGON ((1 0,1 1,2 1,2 0,1 0))", {VARIANT(L"two")}},
+                  {"POLYGON ((5 5,5 6,6 6,6 5,5 5),(5.2 5.2,5.8 5.2,5.8 5.8,5.2 5.8,5.2 5.2))", {VARIANT(L"holed")}},
+                  {"", {VARIANT(L"none")}}});
     }
 
     template <class Converter = Polygons2PolylinesConverter>
@@ -128,8 +128,10 @@ protected:
 TEST_F(Polygons2Polylines, EveryRingOnItsOwnWithoutSplitting)
 {
     ITablePtr out = run(input_, 0);
-    EXPECT_TRUE(shapes_are(out, {"LINESTRING (0 0,0 1,1 1,1 0,0 0)", "LINESTRING (1 0,1 1,2 1,2 0,1 0)",
-                                 "LINESTRING (5 5,5 6,6 6,6 5,5 5)", "LINESTRING (5.2 5.2,5.8 5.2,5.8 5.8,5.2 5.8,5.2 5.2)"}));
+    EXPECT_TRUE(
+        shapes_are(out,
+                   {"LINESTRING (0 0,0 1,1 1,1 0,0 0)", "LINESTRING (1 0,1 1,2 1,2 0,1 0)",
+                    "LINESTRING (5 5,5 6,6 6,6 5,5 5)", "LINESTRING (5.2 5.2,5.8 5.2,5.8 5.8,5.2 5.8,5.2 5.2)"}));
     EXPECT_EQ(column_values(out, L"NAME"),
               (std::vector<VARIANT>{VARIANT(L"one"), VARIANT(L"two"), VARIANT(L"holed"), VARIANT(L"holed")}));
     EXPECT_EQ(column_values(out, L"SRC"), (std::vector<VARIANT>{VARIANT(1), VARIANT(2), VARIANT(3), VARIANT(3)}));
@@ -167,11 +169,13 @@ TEST_F(Polygons2Polylines, ANeighbourOutsideTheSelectionIsNoNeighbour)
 TEST_F(Polygons2Polylines, TwoAdjacentPolylinesDuplicateSharedEdges)
 {
     ITablePtr out = run(input_, 2);
-    EXPECT_TRUE(shapes_are(out, {"LINESTRING (1 1,0 1,0 0,1 0)", "LINESTRING (1 0,1 1)",
-                                 "LINESTRING (1 1,2 1,2 0,1 0)", "LINESTRING (1 0,1 1)",
-                                 "MULTILINESTRING ((5 5,5 6,6 6,6 5,5 5),(5.2 5.2,5.8 5.2,5.8 5.8,5.2 5.8,5.2 5.2))"}));
-    EXPECT_EQ(column_values(out, L"NAME"), (std::vector<VARIANT>{VARIANT(L"one"), VARIANT(L"one"), VARIANT(L"two"),
-                                                                 VARIANT(L"two"), VARIANT(L"holed")}));
+    EXPECT_TRUE(shapes_are(out,
+                           {"LINESTRING (1 1,0 1,0 0,1 0)", "LINESTRING (1 0,1 1)", "LINESTRING (1 1,2 1,2 0,1 0)",
+                            "LINESTRING (1 0,1 1)",
+                            "MULTILINESTRING ((5 5,5 6,6 6,6 5,5 5),(5.2 5.2,5.8 5.2,5.8 5.8,5.2 5.8,5.2 5.2))"}));
+    EXPECT_EQ(
+        column_values(out, L"NAME"),
+        (std::vector<VARIANT>{VARIANT(L"one"), VARIANT(L"one"), VARIANT(L"two"), VARIANT(L"two"), VARIANT(L"holed")}));
     EXPECT_EQ(column_values(out, L"SRC"),
               (std::vector<VARIANT>{VARIANT(1), VARIANT(1), VARIANT(2), VARIANT(2), VARIANT(3)}));
 }
@@ -184,12 +188,13 @@ protected:
     void SetUp() override
     {
         input_ = create_table(files_.input, L"mixed", esriGeometryPolygon, {{L"NAME", esriFieldTypeString, 10}});
-        add_rows(input_, {{"POLYGON ((0 0,0 1,2 1,2 0,0 0))", {VARIANT(L"under")}},
-                          {"POLYGON ((0 1,0 2,1 2,1 1,0 1))", {VARIANT(L"left")}},
-                          {"POLYGON ((1 1,1 2,2 2,2 1,1 1))", {VARIANT(L"right")}},
-                          {"POLYGON ((2 1,2 2,3 2,3 1,2 1))", {VARIANT(L"beside")}},
-                          {"POLYGON ((10 0,10 3,13 3,13 0,10 0),(11 1,12 1,12 2,11 2,11 1))", {VARIANT(L"holed")}},
-                          {"POLYGON ((11 1,11 2,12 2,12 1,11 1))", {VARIANT(L"island")}}});
+        add_rows(input_,
+                 {{"POLYGON ((0 0,0 1,2 1,2 0,0 0))", {VARIANT(L"under")}},
+                  {"POLYGON ((0 1,0 2,1 2,1 1,0 1))", {VARIANT(L"left")}},
+                  {"POLYGON ((1 1,1 2,2 2,2 1,1 1))", {VARIANT(L"right")}},
+                  {"POLYGON ((2 1,2 2,3 2,3 1,2 1))", {VARIANT(L"beside")}},
+                  {"POLYGON ((10 0,10 3,13 3,13 0,10 0),(11 1,12 1,12 2,11 2,11 1))", {VARIANT(L"holed")}},
+                  {"POLYGON ((11 1,11 2,12 2,12 1,11 1))", {VARIANT(L"island")}}});
     }
 };
 
@@ -213,16 +218,17 @@ TEST_F(Polygons2PolylinesMixedContacts, SharedStretchesAreCutExactlyWhereverVert
     // Each polygon's rest first, then its shared stretches from the last
     // neighbour back to the first.
     ITablePtr out = run(input_, 2);
-    EXPECT_TRUE(shapes_are(out, {"LINESTRING (2 1,2 0,0 0,0 1)", "LINESTRING (1 1,2 1)", "LINESTRING (0 1,1 1)",
-                                 "LINESTRING (1 2,0 2,0 1)", "LINESTRING (1 1,1 2)", "LINESTRING (0 1,1 1)",
-                                 "LINESTRING (1 2,2 2)", "LINESTRING (2 1,2 2)", "LINESTRING (1 1,1 2)",
-                                 "LINESTRING (1 1,2 1)", "LINESTRING (2 2,3 2,3 1,2 1)", "LINESTRING (2 1,2 2)",
-                                 "LINESTRING (10 0,10 3,13 3,13 0,10 0)", "LINESTRING (11 1,12 1,12 2,11 2,11 1)",
-                                 "LINESTRING (11 1,11 2,12 2,12 1,11 1)"}));
+    EXPECT_TRUE(
+        shapes_are(out,
+                   {"LINESTRING (2 1,2 0,0 0,0 1)", "LINESTRING (1 1,2 1)", "LINESTRING (0 1,1 1)",
+                    "LINESTRING (1 2,0 2,0 1)", "LINESTRING (1 1,1 2)", "LINESTRING (0 1,1 1)", "LINESTRING (1 2,2 2)",
+                    "LINESTRING (2 1,2 2)", "LINESTRING (1 1,1 2)", "LINESTRING (1 1,2 1)",
+                    "LINESTRING (2 2,3 2,3 1,2 1)", "LINESTRING (2 1,2 2)", "LINESTRING (10 0,10 3,13 3,13 0,10 0)",
+                    "LINESTRING (11 1,12 1,12 2,11 2,11 1)", "LINESTRING (11 1,11 2,12 2,12 1,11 1)"}));
     EXPECT_EQ(column_values(out, L"SRC"),
-              (std::vector<VARIANT>{VARIANT(1), VARIANT(1), VARIANT(1), VARIANT(2), VARIANT(2), VARIANT(2),
-                                    VARIANT(3), VARIANT(3), VARIANT(3), VARIANT(3), VARIANT(4), VARIANT(4),
-                                    VARIANT(5), VARIANT(5), VARIANT(6)}));
+              (std::vector<VARIANT>{VARIANT(1), VARIANT(1), VARIANT(1), VARIANT(2), VARIANT(2), VARIANT(2), VARIANT(3),
+                                    VARIANT(3), VARIANT(3), VARIANT(3), VARIANT(4), VARIANT(4), VARIANT(5), VARIANT(5),
+                                    VARIANT(6)}));
 }
 
 TEST_F(Polygons2Polylines, OneAdjacentPolylineNeedsTheIdFields)

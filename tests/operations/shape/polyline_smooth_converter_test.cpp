@@ -15,19 +15,19 @@ class SmoothPolylines : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        input_ = create_table(files_.input, L"lines", esriGeometryPolyline, {{L"NAME", esriFieldTypeString, 10}},
-                              true);
-        add_rows(input_, {{"LINESTRING Z (0 0 0,10 10 10,20 0 20,30 10 30)", {VARIANT(L"zigzag")}},
-                          {"", {VARIANT(L"none")}},
-                          {"MULTILINESTRING Z ((0 0 1,5 0 1),(0 5 2,5 5 2,9 9 2))", {VARIANT(L"two")}}});
+        input_ = create_table(files_.input, L"lines", esriGeometryPolyline, {{L"NAME", esriFieldTypeString, 10}}, true);
+        add_rows(input_,
+                 {{"LINESTRING Z (0 0 0,10 10 10,20 0 20,30 10 30)", {VARIANT(L"zigzag")}},
+                  {"", {VARIANT(L"none")}},
+                  {"MULTILINESTRING Z ((0 0 1,5 0 1),(0 5 2,5 5 2,9 9 2))", {VARIANT(L"two")}}});
     }
 
     ITablePtr run(gdb::test::Kind kind, PolylineSmoothConverter::Smoothing_Algorithms algorithm, int detail = 100)
     {
         TempDir& folder = folders_.emplace_back();
         IWorkspacePtr workspace = gdb::test::create_workspace(kind, folder.path());
-        ITablePtr out = create_table(workspace, L"smooth", esriGeometryPolyline, {{L"NAME", esriFieldTypeString, 10}},
-                                     true);
+        ITablePtr out =
+            create_table(workspace, L"smooth", esriGeometryPolyline, {{L"NAME", esriFieldTypeString, 10}}, true);
         PolylineSmoothConverter converter(input_, false, nullptr);
         converter.algorithm = algorithm;
         converter.level_of_detail = detail;

@@ -12,8 +12,8 @@ class SplitPolylines : public ::testing::Test {
 protected:
     ITablePtr layer(esriGeometryType type, const std::vector<std::string>& shapes)
     {
-        ITablePtr table = create_table(files_.input, L"in" + std::to_wstring(++count_), type,
-                                       {{L"NAME", esriFieldTypeString, 10}});
+        ITablePtr table =
+            create_table(files_.input, L"in" + std::to_wstring(++count_), type, {{L"NAME", esriFieldTypeString, 10}});
         std::vector<RowSpec> rows;
         for (const std::string& wkt : shapes)
             rows.push_back({wkt, {VARIANT(L"f" + std::to_wstring(rows.size() + 1))}});
@@ -48,11 +48,23 @@ TEST_F(SplitPolylines, PiecesAreWrittenLastMadeFirst)
         std::vector<std::string> pieces;
     };
     const Case cases[] = {
-        {"all vertices", PolylineSplitConverter::AtVertices, 0, 0, "LINESTRING (0 0,1 0,1 1,2 1)",
+        {"all vertices",
+         PolylineSplitConverter::AtVertices,
+         0,
+         0,
+         "LINESTRING (0 0,1 0,1 1,2 1)",
          {"LINESTRING (1 1,2 1)", "LINESTRING (1 0,1 1)", "LINESTRING (0 0,1 0)"}},
-        {"by length", PolylineSplitConverter::SpecifiedSegments, 10, 0, "LINESTRING (0 0,25 0)",
+        {"by length",
+         PolylineSplitConverter::SpecifiedSegments,
+         10,
+         0,
+         "LINESTRING (0 0,25 0)",
          {"LINESTRING (20 0,25 0)", "LINESTRING (10 0,20 0)", "LINESTRING (0 0,10 0)"}},
-        {"equal pieces", PolylineSplitConverter::EqualSegments, 0, 3, "LINESTRING (0 0,9 0)",
+        {"equal pieces",
+         PolylineSplitConverter::EqualSegments,
+         0,
+         3,
+         "LINESTRING (0 0,9 0)",
          {"LINESTRING (6 0,9 0)", "LINESTRING (3 0,6 0)", "LINESTRING (0 0,3 0)"}},
         {"no pieces for no count", PolylineSplitConverter::EqualSegments, 0, 0, "LINESTRING (0 0,9 0)", {}},
     };
@@ -72,17 +84,17 @@ TEST_F(SplitPolylines, PiecesAreWrittenLastMadeFirst)
 
 TEST_F(SplitPolylines, CrossingsCutLinesOfTheLayerAndOfAnotherLayer)
 {
-    ITablePtr lines = layer(esriGeometryPolyline, {"LINESTRING (0 0,10 0)", "LINESTRING (3 -1,3 1)",
-                                                   "LINESTRING (7 -1,7 1)", "MULTILINESTRING ((20 0,21 0),(30 0,31 0))",
-                                                   ""});
+    ITablePtr lines = layer(esriGeometryPolyline,
+                            {"LINESTRING (0 0,10 0)", "LINESTRING (3 -1,3 1)", "LINESTRING (7 -1,7 1)",
+                             "MULTILINESTRING ((20 0,21 0),(30 0,31 0))", ""});
     PolylineSplitConverter at_crossings(lines, false, nullptr);
     at_crossings.method = PolylineSplitConverter::AtIntersections;
     ITablePtr out = run(at_crossings);
     // Three pieces of the long line, two of each crossing line, and the two
     // parts of the multipart line; the line without shape writes nothing.
     EXPECT_EQ(column_values(out, L"SRC"),
-              (std::vector<VARIANT>{VARIANT(1), VARIANT(1), VARIANT(1), VARIANT(2), VARIANT(2), VARIANT(3),
-                                    VARIANT(3), VARIANT(4), VARIANT(4)}));
+              (std::vector<VARIANT>{VARIANT(1), VARIANT(1), VARIANT(1), VARIANT(2), VARIANT(2), VARIANT(3), VARIANT(3),
+                                    VARIANT(4), VARIANT(4)}));
     EXPECT_EQ(at_crossings.null_shapes.count(), 1);
 
     PolylineSplitConverter by_polygons(layer(esriGeometryPolyline, {"LINESTRING (0 0,10 0)"}), false, nullptr);

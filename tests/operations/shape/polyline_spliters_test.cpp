@@ -33,22 +33,34 @@ TEST(PolylineSpliters, CutLinesInTheOrderTheyAreMade)
         std::vector<std::string> pieces;
     };
     const Case cases[] = {
-        {"all vertices, three segments", std::make_shared<AllVerticesSpliter>(), "LINESTRING (0 0,1 0,1 1,2 1)",
+        {"all vertices, three segments",
+         std::make_shared<AllVerticesSpliter>(),
+         "LINESTRING (0 0,1 0,1 1,2 1)",
          {"LINESTRING (0 0,1 0)", "LINESTRING (1 0,1 1)", "LINESTRING (1 1,2 1)"}},
-        {"all vertices, two parts", std::make_shared<AllVerticesSpliter>(),
+        {"all vertices, two parts",
+         std::make_shared<AllVerticesSpliter>(),
          "MULTILINESTRING ((0 0,1 0),(5 5,6 5,6 6))",
          {"LINESTRING (0 0,1 0)", "LINESTRING (5 5,6 5)", "LINESTRING (6 5,6 6)"}},
-        {"all vertices keep Z", std::make_shared<AllVerticesSpliter>(), "LINESTRING Z (0 0 1,1 0 2)",
+        {"all vertices keep Z",
+         std::make_shared<AllVerticesSpliter>(),
+         "LINESTRING Z (0 0 1,1 0 2)",
          {"LINESTRING Z (0 0 1,1 0 2)"}},
-        {"length 10 of 25", std::make_shared<SpSegmentsSpliter>(10.0), "LINESTRING (0 0,25 0)",
+        {"length 10 of 25",
+         std::make_shared<SpSegmentsSpliter>(10.0),
+         "LINESTRING (0 0,25 0)",
          {"LINESTRING (0 0,10 0)", "LINESTRING (10 0,20 0)", "LINESTRING (20 0,25 0)"}},
-        {"length 10 of 20", std::make_shared<SpSegmentsSpliter>(10.0), "LINESTRING (0 0,20 0)",
+        {"length 10 of 20",
+         std::make_shared<SpSegmentsSpliter>(10.0),
+         "LINESTRING (0 0,20 0)",
          {"LINESTRING (0 0,10 0)", "LINESTRING (10 0,20 0)"}},
-        {"length 10 of 5", std::make_shared<SpSegmentsSpliter>(10.0), "LINESTRING (0 0,5 0)",
-         {"LINESTRING (0 0,5 0)"}},
-        {"length across a bend", std::make_shared<SpSegmentsSpliter>(4.0), "LINESTRING (0 0,3 0,3 3)",
+        {"length 10 of 5", std::make_shared<SpSegmentsSpliter>(10.0), "LINESTRING (0 0,5 0)", {"LINESTRING (0 0,5 0)"}},
+        {"length across a bend",
+         std::make_shared<SpSegmentsSpliter>(4.0),
+         "LINESTRING (0 0,3 0,3 3)",
          {"LINESTRING (0 0,3 0,3 1)", "LINESTRING (3 1,3 3)"}},
-        {"three equal of 9", std::make_shared<EqSegmentsSpliter>(3), "LINESTRING (0 0,9 0)",
+        {"three equal of 9",
+         std::make_shared<EqSegmentsSpliter>(3),
+         "LINESTRING (0 0,9 0)",
          {"LINESTRING (0 0,3 0)", "LINESTRING (3 0,6 0)", "LINESTRING (6 0,9 0)"}},
         {"count 0", std::make_shared<EqSegmentsSpliter>(0), "LINESTRING (0 0,9 0)", {}},
         {"empty line", std::make_shared<SpSegmentsSpliter>(1.0), "LINESTRING EMPTY", {}},
@@ -76,12 +88,17 @@ TEST(PolylineCutting, PiecesAreCutByEveryCutterLastCutterFirst)
         std::vector<std::string> expected;  // compared as a set of shapes
     };
     const Case cases[] = {
-        {"two crossing lines", {"LINESTRING (0 0,10 0)"},
+        {"two crossing lines",
+         {"LINESTRING (0 0,10 0)"},
          {"LINESTRING (3 -1,3 1)", "LINESTRING (7 -1,7 1)"},
          {"LINESTRING (0 0,3 0)", "LINESTRING (3 0,7 0)", "LINESTRING (7 0,10 0)"}},
-        {"no crossing keeps the piece", {"LINESTRING (0 0,10 0)"}, {"LINESTRING (0 5,10 5)"},
+        {"no crossing keeps the piece",
+         {"LINESTRING (0 0,10 0)"},
+         {"LINESTRING (0 5,10 5)"},
          {"LINESTRING (0 0,10 0)"}},
-        {"polygon cuts at its boundary", {"LINESTRING (0 0,10 0)"}, {"POLYGON ((2 -1,2 1,5 1,5 -1,2 -1))"},
+        {"polygon cuts at its boundary",
+         {"LINESTRING (0 0,10 0)"},
+         {"POLYGON ((2 -1,2 1,5 1,5 -1,2 -1))"},
          {"LINESTRING (0 0,2 0)", "LINESTRING (2 0,5 0)", "LINESTRING (5 0,10 0)"}},
         {"a point is no cutter", {"LINESTRING (0 0,10 0)"}, {"POINT (5 0)"}, {"LINESTRING (0 0,10 0)"}},
     };
@@ -108,8 +125,8 @@ TEST(PolylineCutting, SinglePartsOfAMultipartLine)
 {
     const std::deque<IGeometryPtr> parts =
         utils::single_parts(from_wkt("MULTILINESTRING ((0 0,1 0),(5 5,6 6),(9 9,9 8))"));
-    EXPECT_EQ(texts(parts), (std::vector<std::string>{"LINESTRING (0 0,1 0)", "LINESTRING (5 5,6 6)",
-                                                      "LINESTRING (9 9,9 8)"}));
+    EXPECT_EQ(texts(parts),
+              (std::vector<std::string>{"LINESTRING (0 0,1 0)", "LINESTRING (5 5,6 6)", "LINESTRING (9 9,9 8)"}));
     EXPECT_TRUE(utils::single_parts(nullptr).empty());
 }
 

@@ -22,7 +22,7 @@ ITablePtr create_table_in(IWorkspace* workspace, const std::wstring& name, esriG
     for (const ColumnSpec& column : columns)
         fields->AddField(gdb::test::make_field(column.name, column.type, column.length));
     return IFeatureWorkspacePtr(workspace)->CreateFeatureClass(name, fields, gdb::CLSID_Feature, GUID_NULL,
-                                                              esriFTSimple, L"SHAPE", L"");
+                                                               esriFTSimple, L"SHAPE", L"");
 }
 
 void add_shapes(ITable* table, const std::vector<IGeometryPtr>& shapes, const std::vector<VARIANT>& values)

@@ -29,8 +29,8 @@ class GridFromContours : public velkor::test::SurfaceFolder {
 protected:
     IFeatureClassPtr source(esriGeometryType type, const std::vector<FeatureSpec>& features)
     {
-        const IFeatureClassPtr result = create_class(L"source" + std::to_wstring(++count_), type,
-                                                     {{L"HEIGHT", esriFieldTypeDouble}});
+        const IFeatureClassPtr result =
+            create_class(L"source" + std::to_wstring(++count_), type, {{L"HEIGHT", esriFieldTypeDouble}});
         add_features(result, features);
         return result;
     }
@@ -71,8 +71,8 @@ TEST_F(GridFromContours, LinesBecomeConstrainedChainsAndAMissingFieldMeansZero)
 {
     // Two level lines at 0 and 10 across the raster, closed by lines at
     // both ends so that every cell lies inside.
-    const IFeatureClassPtr lines = source(esriGeometryPolyline, {{"LINESTRING (-1 -1, 11 -1)", {0.0}},
-                                                                 {"LINESTRING (-1 11, 11 11)", {10.0}}});
+    const IFeatureClassPtr lines =
+        source(esriGeometryPolyline, {{"LINESTRING (-1 -1, 11 -1)", {0.0}}, {"LINESTRING (-1 11, 11 11)", {10.0}}});
     const IRasterBandPtr grid = band();
     velkor::HeadlessProgressTracker tracker;
     ConstrainedTriangulator(lines, 2, grid).run(tracker);
@@ -110,9 +110,9 @@ TEST_F(GridFromContours, DegenerateSourcesAreRefusedAndTheBandKept)
 
 TEST_F(GridFromContours, NullHeightFailsWithTheConversionError)
 {
-    const IFeatureClassPtr points = source(esriGeometryPoint, {{"POINT (0 0)", {0.0}},
-                                                               {"POINT (10 0)", {VARIANT::make_null()}},
-                                                               {"POINT (0 10)", {20.0}}});
+    const IFeatureClassPtr points =
+        source(esriGeometryPoint,
+               {{"POINT (0 0)", {0.0}}, {"POINT (10 0)", {VARIANT::make_null()}}, {"POINT (0 10)", {20.0}}});
     velkor::HeadlessProgressTracker tracker;
     EXPECT_THROW(ConstrainedTriangulator(points, 2, band()).run(tracker), _com_error);
 }
@@ -136,9 +136,9 @@ TEST_F(GridFromContours, UnfinishedRasterIsDeletedUnlessTheGuardIsDisarmed)
         {
             const IPointPtr origin = create_geometry(esriGeometryPoint);
             origin->PutCoords(0, 0);
-            const IRasterDatasetPtr dataset = raster::open_raster_workspace(folder.path().wstring())
-                                                  ->CreateRasterDataset(name, L"TIFF", origin, 4, 4, 1, 1, 1, PT_FLOAT,
-                                                                        nullptr, true);
+            const IRasterDatasetPtr dataset =
+                raster::open_raster_workspace(folder.path().wstring())
+                    ->CreateRasterDataset(name, L"TIFF", origin, 4, 4, 1, 1, 1, PT_FLOAT, nullptr, true);
             velkor::CreatedOutput guard{IUnknownPtr(dataset)};
             if (finished)
                 guard.keep();

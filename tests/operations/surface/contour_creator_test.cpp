@@ -31,7 +31,10 @@ protected:
         fill(band, [](long column, long row) { return 20.0 - 2 * std::hypot(column - 10.0, row - 10.0); });
         return band;
     }
-    IFeatureClassPtr lines() { return create_class(L"contours", esriGeometryPolyline, {{L"Contour", esriFieldTypeDouble}}); }
+    IFeatureClassPtr lines()
+    {
+        return create_class(L"contours", esriGeometryPolyline, {{L"Contour", esriFieldTypeDouble}});
+    }
 };
 
 TEST_F(ContourJob, WritesOneClockwiseRingPerValueWithTheValue)

@@ -57,8 +57,8 @@ TEST_F(Fishnet, CellsRunRowByRowFromTheBottomLeft)
     builder(esriGeometryPolygon, 2, 3);
     const auto cells = run();
     ASSERT_EQ(cells.size(), 6u);
-    const char* expected[] = {"POLYGON ((0 0,0 10,10 10,10 0,0 0))",   "POLYGON ((10 0,10 10,20 10,20 0,10 0))",
-                              "POLYGON ((20 0,20 10,30 10,30 0,20 0))", "POLYGON ((0 10,0 20,10 20,10 10,0 10))",
+    const char* expected[] = {"POLYGON ((0 0,0 10,10 10,10 0,0 0))",       "POLYGON ((10 0,10 10,20 10,20 0,10 0))",
+                              "POLYGON ((20 0,20 10,30 10,30 0,20 0))",    "POLYGON ((0 10,0 20,10 20,10 10,0 10))",
                               "POLYGON ((10 10,10 20,20 20,20 10,10 10))", "POLYGON ((20 10,20 20,30 20,30 10,20 10))"};
     for (std::size_t i = 0; i < cells.size(); ++i) {
         EXPECT_TRUE(velkor::test::same_shape(velkor::test::from_wkt(cells[i].wkt), expected[i])) << cells[i].wkt;
@@ -99,7 +99,8 @@ TEST_F(Fishnet, LinesAreNumberedAsColumnsAndRows)
 TEST_F(Fishnet, OverlayKeepsTheCellsThatMeetItsFeatures)
 {
     const IFeatureClassPtr overlay = create_class(L"overlay", esriGeometryPolygon, {});
-    add_features(overlay, {{"POLYGON ((1 1, 1 4, 4 4, 4 1, 1 1))", {}}, {"POLYGON ((25 15, 25 18, 28 18, 28 15, 25 15))", {}}});
+    add_features(overlay,
+                 {{"POLYGON ((1 1, 1 4, 4 4, 4 1, 1 1))", {}}, {"POLYGON ((25 15, 25 18, 28 18, 28 15, 25 15))", {}}});
     FishnetBuilder& net = builder(esriGeometryPolygon, 2, 3);
     net.overlay = ConverterInput(ITablePtr(overlay));
     auto cells = run();
@@ -148,10 +149,10 @@ struct IndexCase {
 TEST(FishnetIndexValue, NumbersAndLetters)
 {
     const std::vector<IndexCase> cases{
-        {0, FishnetBuilder::NumbersFromZero, VARIANT(0)},  {7, FishnetBuilder::NumbersFromOne, VARIANT(8)},
+        {0, FishnetBuilder::NumbersFromZero, VARIANT(0)},   {7, FishnetBuilder::NumbersFromOne, VARIANT(8)},
         {-1, FishnetBuilder::NumbersFromZero, VARIANT(-1)}, {0, FishnetBuilder::Letters, VARIANT(L"A")},
-        {25, FishnetBuilder::Letters, VARIANT(L"Z")},      {26, FishnetBuilder::Letters, VARIANT(L"BA")},
-        {27, FishnetBuilder::Letters, VARIANT(L"BB")},     {676, FishnetBuilder::Letters, VARIANT(L"BAA")},
+        {25, FishnetBuilder::Letters, VARIANT(L"Z")},       {26, FishnetBuilder::Letters, VARIANT(L"BA")},
+        {27, FishnetBuilder::Letters, VARIANT(L"BB")},      {676, FishnetBuilder::Letters, VARIANT(L"BAA")},
         {-1, FishnetBuilder::Letters, VARIANT(L"")},        {3, FishnetBuilder::IndexStyle(4), VARIANT()},
     };
     for (const IndexCase& c : cases)

@@ -11,8 +11,8 @@ namespace {
 using Chain = IsolineChainer::Chain;
 using Segment = std::pair<IsolinePoint, IsolinePoint>;
 
-constexpr IsolinePoint p0{0, 0}, p1{1000, 0}, p2{2000, 0}, p3{3000, 0}, p4{3000, 1000}, p5{2000, 1000},
-    p6{1000, 1000}, p7{0, 1000}, q1{1000, 2000}, q2{2000, 2000}, q3{2000, 1000};
+constexpr IsolinePoint p0{0, 0}, p1{1000, 0}, p2{2000, 0}, p3{3000, 0}, p4{3000, 1000}, p5{2000, 1000}, p6{1000, 1000},
+    p7{0, 1000}, q1{1000, 2000}, q2{2000, 2000}, q3{2000, 1000};
 
 struct ChainCase {
     std::string name;
@@ -38,9 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"BridgeJoinsTwoChains", {{p0, p1}, {p2, p3}, {p1, p2}}, {{p0, p1, p2, p3}}},
         // The joined chain takes the place of the one that ends at the
         // bridge's start, after the chain started before it.
-        ChainCase{"JoinKeepsFirstPartsPlace",
-                  {{p2, p3}, {p5, p6}, {p0, p1}, {p1, p2}},
-                  {{p5, p6}, {p0, p1, p2, p3}}},
+        ChainCase{"JoinKeepsFirstPartsPlace", {{p2, p3}, {p5, p6}, {p0, p1}, {p1, p2}}, {{p5, p6}, {p0, p1, p2, p3}}},
         ChainCase{"LongSecondPartJoins",
                   {{p1, p2}, {p2, p3}, {p3, p4}, {p4, p5}, {p0, p7}, {p7, p1}},
                   {{p0, p7, p1, p2, p3, p4, p5}}},

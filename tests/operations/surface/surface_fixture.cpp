@@ -24,9 +24,9 @@ IRasterBandPtr SurfaceFolder::create_band(const std::wstring& name, long columns
 {
     IPointPtr origin = create_geometry(esriGeometryPoint);
     origin->PutCoords(x, y);
-    const IRasterDatasetPtr dataset = raster::open_raster_workspace(folder.path().wstring())
-                                          ->CreateRasterDataset(name, L"TIFF", origin, columns, rows, cell, cell, 1,
-                                                                type, nullptr, true);
+    const IRasterDatasetPtr dataset =
+        raster::open_raster_workspace(folder.path().wstring())
+            ->CreateRasterDataset(name, L"TIFF", origin, columns, rows, cell, cell, 1, type, nullptr, true);
     return IRasterBandCollectionPtr(dataset)->Item(0);
 }
 
@@ -81,8 +81,7 @@ void SurfaceFolder::add_features(IFeatureClass* feature_class, const std::vector
     cursor->Flush();
 }
 
-std::vector<StoredFeature> SurfaceFolder::features_of(IFeatureClass* feature_class,
-                                                      const std::vector<Column>& columns)
+std::vector<StoredFeature> SurfaceFolder::features_of(IFeatureClass* feature_class, const std::vector<Column>& columns)
 {
     std::vector<StoredFeature> result;
     const IFeatureCursorPtr cursor = feature_class->Search(nullptr, false);

@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ThiessenCellBuilder, RepeatsAreMarkedAndShareTheCell)
 {
     ThiessenCellBuilder builder;
-    builder.load_sites({{1, 1, 0}, {5, 5, 0}, {1, 1, 0}, {1, 1, nan_value}, {1, 1, nan_value}, {1, 1 + 1e-14, 0}},
-                       1, 1, 5, 5);
+    builder.load_sites({{1, 1, 0}, {5, 5, 0}, {1, 1, 0}, {1, 1, nan_value}, {1, 1, nan_value}, {1, 1 + 1e-14, 0}}, 1, 1,
+                       5, 5);
     std::vector<int> unique;
     for (const ThiessenSite& site : builder.sites())
         unique.push_back(site.unique);

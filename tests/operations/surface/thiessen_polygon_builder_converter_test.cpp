@@ -26,7 +26,8 @@ protected:
     void build(const std::vector<FeatureSpec>& points, velkor::ProgressTracker& tracker)
     {
         const std::wstring suffix = std::to_wstring(++count_);
-        const IFeatureClassPtr input = create_class(L"points" + suffix, esriGeometryPoint, {{L"NAME", esriFieldTypeString}});
+        const IFeatureClassPtr input =
+            create_class(L"points" + suffix, esriGeometryPoint, {{L"NAME", esriFieldTypeString}});
         add_features(input, points);
         output = create_class(L"cells" + suffix, esriGeometryPolygon, output_columns);
         ThiessenPolygonBuilderConverter converter(ConverterInput(ITablePtr(input)), false, nullptr);
@@ -43,14 +44,20 @@ protected:
 TEST_F(ThiessenConverter, OneCellPerPointWithItsAttributesAndSourceId)
 {
     velkor::HeadlessProgressTracker tracker;
-    build({{"POINT (0 0)", {L"sw"}}, {"POINT (10 0)", {L"se"}}, {"", {L"none"}}, {"POINT (0 10)", {L"nw"}},
-           {"POINT (10 10)", {L"ne"}}, {"POINT (10 10)", {L"again"}}},
+    build({{"POINT (0 0)", {L"sw"}},
+           {"POINT (10 0)", {L"se"}},
+           {"", {L"none"}},
+           {"POINT (0 10)", {L"nw"}},
+           {"POINT (10 10)", {L"ne"}},
+           {"POINT (10 10)", {L"again"}}},
           tracker);
     const auto cells = features_of(output, output_columns);
     ASSERT_EQ(cells.size(), 5u);
     const std::vector<std::pair<const wchar_t*, const char*>> expected{
-        {L"sw", "POLYGON ((0 0,0 5,5 5,5 0,0 0))"},       {L"se", "POLYGON ((5 0,5 5,10 5,10 0,5 0))"},
-        {L"nw", "POLYGON ((0 5,0 10,5 10,5 5,0 5))"},     {L"ne", "POLYGON ((5 5,5 10,10 10,10 5,5 5))"},
+        {L"sw", "POLYGON ((0 0,0 5,5 5,5 0,0 0))"},
+        {L"se", "POLYGON ((5 0,5 5,10 5,10 0,5 0))"},
+        {L"nw", "POLYGON ((0 5,0 10,5 10,5 5,0 5))"},
+        {L"ne", "POLYGON ((5 5,5 10,10 10,10 5,5 5))"},
         {L"again", "POLYGON ((5 5,5 10,10 10,10 5,5 5))"}};
     const std::vector<int> source_ids{1, 2, 4, 5, 6};
     for (std::size_t i = 0; i < cells.size(); ++i) {

@@ -105,12 +105,13 @@ void reference_mark_repeats(std::vector<ThiessenSite>& sites)
     }
 }
 
-std::vector<PlaneVertex> reference_thiessen_ring(const std::vector<ThiessenSite>& sites,
-                                                 const ReferenceRectangle& r, std::size_t index)
+std::vector<PlaneVertex> reference_thiessen_ring(const std::vector<ThiessenSite>& sites, const ReferenceRectangle& r,
+                                                 std::size_t index)
 {
     if (sites.empty() || index >= sites.size() || r.xmin >= r.xmax || r.ymin >= r.ymax)
         return {};
-    std::vector<PlaneVertex> ring{{r.xmin, r.ymin}, {r.xmax, r.ymin}, {r.xmax, r.ymax}, {r.xmin, r.ymax}, {r.xmin, r.ymin}};
+    std::vector<PlaneVertex> ring{
+        {r.xmin, r.ymin}, {r.xmax, r.ymin}, {r.xmax, r.ymax}, {r.xmin, r.ymax}, {r.xmin, r.ymin}};
     for (std::size_t j = 0; j < sites.size(); ++j)
         if (j != index && sites[j].unique)
             clip_by_bisector(ring, sites[j], sites[index]);

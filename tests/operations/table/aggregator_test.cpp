@@ -32,7 +32,7 @@ protected:
     {
         const auto n = [](int v) { return std::to_string(v); };
         return "POLYGON ((" + n(x) + " " + n(y) + "," + n(x + 1) + " " + n(y) + "," + n(x + 1) + " " + n(y + 1) + "," +
-               n(x) + " " + n(y + 1) + "," + n(x) + " " + n(y) + "))";
+            n(x) + " " + n(y + 1) + "," + n(x) + " " + n(y) + "))";
     }
     void run(Aggregator& aggregator, ITable* output, int geometry_mode = 0)
     {
@@ -68,7 +68,8 @@ TEST_F(AggregatorTest, OneRowPerGroupWithMergedShapeAndSummaries)
     run(aggregator, output);
 
     EXPECT_EQ(column_values(output, L"G"), (std::vector<VARIANT>{VARIANT::make_null(), VARIANT(L"a"), VARIANT(L"b")}));
-    EXPECT_EQ(column_values(output, L"TOTAL"), (std::vector<VARIANT>{VARIANT(7.0), VARIANT::make_null(), VARIANT(4.0)}));
+    EXPECT_EQ(column_values(output, L"TOTAL"),
+              (std::vector<VARIANT>{VARIANT(7.0), VARIANT::make_null(), VARIANT(4.0)}));
     EXPECT_EQ(column_values(output, L"MEAN"), (std::vector<VARIANT>{VARIANT(7.0), VARIANT::make_null(), VARIANT(2.0)}));
     EXPECT_EQ(column_values(output, L"N"), (std::vector<VARIANT>{VARIANT(1), VARIANT(0), VARIANT(2)}));
     const auto shapes = shape_texts(output);
@@ -79,7 +80,8 @@ TEST_F(AggregatorTest, OneRowPerGroupWithMergedShapeAndSummaries)
 
 TEST_F(AggregatorTest, NoGroupFieldsMakeOneGroupAndNoRowsMakeNone)
 {
-    ITablePtr input = parcels({{square(0, 0), {VARIANT(L"x"), VARIANT(2)}}, {square(4, 0), {VARIANT(L"y"), VARIANT(5)}}});
+    ITablePtr input =
+        parcels({{square(0, 0), {VARIANT(L"x"), VARIANT(2)}}, {square(4, 0), {VARIANT(L"y"), VARIANT(5)}}});
     Aggregator all(ConverterInput(input), {}, false, false, nullptr, -1);
     ITablePtr output = summary(esriGeometryNull);
     run(all, output);
@@ -96,7 +98,8 @@ TEST_F(AggregatorTest, NoGroupFieldsMakeOneGroupAndNoRowsMakeNone)
 
 TEST_F(AggregatorTest, ObjectIdGroupFieldMakesEveryRowItsOwnGroup)
 {
-    ITablePtr input = parcels({{square(0, 0), {VARIANT(L"b"), VARIANT(1)}}, {square(1, 0), {VARIANT(L"b"), VARIANT(3)}}});
+    ITablePtr input =
+        parcels({{square(0, 0), {VARIANT(L"b"), VARIANT(1)}}, {square(1, 0), {VARIANT(L"b"), VARIANT(3)}}});
     Aggregator aggregator(ConverterInput(input), {0, static_cast<std::int32_t>(input->FindField(L"G"))}, false, false,
                           nullptr, -1);
     ITablePtr output = summary(esriGeometryPolygon);
@@ -106,8 +109,8 @@ TEST_F(AggregatorTest, ObjectIdGroupFieldMakesEveryRowItsOwnGroup)
 
 TEST_F(AggregatorTest, ASumThatDoesNotFitALongFieldFailsTheRunAndWritesNothing)
 {
-    ITablePtr input = parcels({{square(0, 0), {VARIANT(L"b"), VARIANT(2147483647)}},
-                               {square(1, 0), {VARIANT(L"b"), VARIANT(1)}}});
+    ITablePtr input =
+        parcels({{square(0, 0), {VARIANT(L"b"), VARIANT(2147483647)}}, {square(1, 0), {VARIANT(L"b"), VARIANT(1)}}});
     Aggregator aggregator(ConverterInput(input), {static_cast<std::int32_t>(input->FindField(L"G"))}, false, false,
                           nullptr, -1);
     ITablePtr output = summary(esriGeometryPolygon, esriFieldTypeInteger);
@@ -152,10 +155,9 @@ TEST_F(AggregatorTest, PointGroupsGetTheHullsOfTheirPointsInKeyOrder)
 
 TEST_F(AggregatorTest, CancelWhilePointsAreSortedWritesNothing)
 {
-    ITablePtr input = make_table(data.workspace, L"points", esriGeometryPoint,
-                                 {{L"G", esriFieldTypeString, 10}, {L"V", esriFieldTypeInteger}},
-                                 {{"POINT (0 0)", {VARIANT(L"b"), VARIANT(1)}},
-                                  {"POINT (1 0)", {VARIANT(L"a"), VARIANT(2)}}});
+    ITablePtr input = make_table(
+        data.workspace, L"points", esriGeometryPoint, {{L"G", esriFieldTypeString, 10}, {L"V", esriFieldTypeInteger}},
+        {{"POINT (0 0)", {VARIANT(L"b"), VARIANT(1)}}, {"POINT (1 0)", {VARIANT(L"a"), VARIANT(2)}}});
     Aggregator aggregator(ConverterInput(input), {static_cast<std::int32_t>(input->FindField(L"G"))}, false, false,
                           nullptr, -1);
     ITablePtr output = summary(esriGeometryPolygon);
@@ -191,8 +193,7 @@ TEST_F(StatisticsBuilderTest, OneRowPerExaminedFieldOverAllRows)
     builder.examined_fields = {g, v, v};
     builder.properties = {{1, 1}, {3, 2}};
     builder.statistics = {{Count, g, 3}, {Sum, -1, 4}, {Blanks, g, 5},  // G: no sum of text
-                          {Count, v, 3}, {Sum, v, 4},  {Blanks, v, 5},
-                          {Count, v, 3}, {Sum, v, 4},  {Blanks, v, 5}};
+                          {Count, v, 3}, {Sum, v, 4},  {Blanks, v, 5}, {Count, v, 3}, {Sum, v, 4}, {Blanks, v, 5}};
     builder.run(tracker);
     EXPECT_EQ(column_values(output, L"FIELD"), (std::vector<VARIANT>{VARIANT(L"G"), VARIANT(L"V"), VARIANT(L"V")}));
     EXPECT_EQ(column_values(output, L"TYPE"),

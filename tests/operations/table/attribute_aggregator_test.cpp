@@ -54,9 +54,17 @@ TEST_F(AttributeAggregatorTest, SummariesOfEightValues)
     const struct {
         int code;
         double expected;
-    } cases[] = {{First, 2},   {Last, 9},    {Count, 8},          {Sum, 40},
-                 {Average, 5}, {Minimum, 2}, {Maximum, 9},        {Variance, 32.0 / 7},
-                 {Range, 7},   {Blanks, 0},  {Deviation, std::sqrt(32.0 / 7)}};
+    } cases[] = {{First, 2},
+                 {Last, 9},
+                 {Count, 8},
+                 {Sum, 40},
+                 {Average, 5},
+                 {Minimum, 2},
+                 {Maximum, 9},
+                 {Variance, 32.0 / 7},
+                 {Range, 7},
+                 {Blanks, 0},
+                 {Deviation, std::sqrt(32.0 / 7)}};
     for (const auto& c : cases) {
         const VARIANT result = statistic(c.code, L"V", rows);
         VARIANT number;
@@ -108,7 +116,8 @@ TEST_F(AttributeAggregatorTest, ResetGivesTheResultsOfFreshAggregators)
 
 TEST_F(AttributeAggregatorTest, SumIntoLongFieldRefusesATotalThatDoesNotFit)
 {
-    const auto rows = rows_of({{"", {VARIANT::make_null(), VARIANT(2147483647)}}, {"", {VARIANT::make_null(), VARIANT(1)}}});
+    const auto rows =
+        rows_of({{"", {VARIANT::make_null(), VARIANT(2147483647)}}, {"", {VARIANT::make_null(), VARIANT(1)}}});
     const aggregate_spec spec{Sum, static_cast<std::int32_t>(field(L"L"))};
 
     auto into_long = make_attribute_aggregator(spec, esriFieldTypeInteger);

@@ -20,8 +20,7 @@ bool has_curves(IGeometry* geometry)
 
 TEST(DensifyCurvesTest, CurvedSegmentsBecomeStraightOnes)
 {
-    const IGeometryPtr polygon =
-        from_wkt("CURVEPOLYGON (COMPOUNDCURVE (CIRCULARSTRING (0 0,1 1,2 0),(2 0,0 0)))");
+    const IGeometryPtr polygon = from_wkt("CURVEPOLYGON (COMPOUNDCURVE (CIRCULARSTRING (0 0,1 1,2 0),(2 0,0 0)))");
     ASSERT_TRUE(has_curves(polygon));
     const double area = IAreaPtr(polygon)->Area();
     table_ops::densify_curves(polygon);

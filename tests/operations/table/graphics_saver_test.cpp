@@ -54,7 +54,8 @@ TEST_F(GraphicsSaverTest, ElementsOfTheOutputTypeBecomeFeatures)
     save(points, false);
     EXPECT_EQ(shape_texts(points), (std::vector<std::string>{"POINT (1 2)", "POINT (3 4)", "POINT (5 6)"}));
     EXPECT_EQ(column_values(points, L"ID"), (std::vector<VARIANT>{VARIANT(0), VARIANT(1), VARIANT(2)}));
-    EXPECT_EQ(column_values(points, L"ELEM_TEXT"), (std::vector<VARIANT>{VARIANT(L""), VARIANT(L"label"), VARIANT(L"")}));
+    EXPECT_EQ(column_values(points, L"ELEM_TEXT"),
+              (std::vector<VARIANT>{VARIANT(L""), VARIANT(L"label"), VARIANT(L"")}));
 
     ITablePtr selected = output(esriGeometryPoint);
     save(selected, true);

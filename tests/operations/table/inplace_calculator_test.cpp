@@ -14,13 +14,14 @@ namespace {
 
 class InplaceCalculatorTest : public ::testing::Test {
 protected:
-    ITablePtr layer(esriGeometryType type, const std::vector<std::string>& shapes, ISpatialReference* reference = nullptr)
+    ITablePtr layer(esriGeometryType type, const std::vector<std::string>& shapes,
+                    ISpatialReference* reference = nullptr)
     {
         std::vector<Row> rows;
         for (const std::string& shape : shapes)
             rows.push_back({shape, {VARIANT(L"x")}});
-        return make_table(data.workspace, L"layer" + std::to_wstring(++tables), type, {{L"NAME", esriFieldTypeString, 10}},
-                          rows, reference);
+        return make_table(data.workspace, L"layer" + std::to_wstring(++tables), type,
+                          {{L"NAME", esriFieldTypeString, 10}}, rows, reference);
     }
     std::vector<std::wstring> warnings() const
     {

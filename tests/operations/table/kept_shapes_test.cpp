@@ -25,13 +25,10 @@ TEST(KeptShapes, GivesBackEqualShapesInTheArrangedOrderEachANewObject)
     ISpatialReferencePtr other = factory->CreateProjectedCoordinateSystem(32633);
     // Points like the first (the model), points that differ from it in Z
     // awareness or reference object, no shape, an empty point and a polygon.
-    std::vector<IGeometryPtr> added{shape("POINT (1 2)", utm),
-                                    shape("POINT Z (3 4 5)", utm),
-                                    nullptr,
-                                    shape("POINT (6 7)", other),
-                                    shape("POINT EMPTY", utm),
-                                    shape("POLYGON ((0 0,1 0,1 1,0 0))", utm),
-                                    shape("POINT (8 9)", utm)};
+    std::vector<IGeometryPtr> added{
+        shape("POINT (1 2)", utm),   shape("POINT Z (3 4 5)", utm), nullptr,
+        shape("POINT (6 7)", other), shape("POINT EMPTY", utm),     shape("POLYGON ((0 0,1 0,1 1,0 0))", utm),
+        shape("POINT (8 9)", utm)};
     KeptShapes kept;
     for (const IGeometryPtr& geometry : added)
         kept.add(geometry ? IGeometryPtr(IClonePtr(geometry)->Clone()) : nullptr);

@@ -19,9 +19,9 @@ protected:
     // Points with a text "K", an integer "N" and a text "NAME".
     ITablePtr input(const std::vector<Row>& rows)
     {
-        return make_table(data.workspace, L"input" + std::to_wstring(++tables), esriGeometryPoint,
-                          {{L"K", esriFieldTypeString, 10}, {L"N", esriFieldTypeInteger}, {L"NAME", esriFieldTypeString, 10}},
-                          rows);
+        return make_table(
+            data.workspace, L"input" + std::to_wstring(++tables), esriGeometryPoint,
+            {{L"K", esriFieldTypeString, 10}, {L"N", esriFieldTypeInteger}, {L"NAME", esriFieldTypeString, 10}}, rows);
     }
     // The input's columns plus "IDX" and "SRC".
     ITablePtr output()
@@ -78,7 +78,8 @@ TEST_F(SortingConverterTest, DuplicatesOfTextKeysNullsFirst)
     EXPECT_EQ(indexes, (std::vector<VARIANT>{VARIANT(0), VARIANT(0), VARIANT(1), VARIANT(1), VARIANT(2)}));
     EXPECT_EQ(column_values(written, L"K"),
               (std::vector<VARIANT>{text(nullptr), text(nullptr), text(L"A"), text(L"A"), text(L"B")}));
-    EXPECT_EQ(column_values(written, L"SRC"), (std::vector<VARIANT>{VARIANT(2), VARIANT(5), VARIANT(1), VARIANT(3), VARIANT(4)}));
+    EXPECT_EQ(column_values(written, L"SRC"),
+              (std::vector<VARIANT>{VARIANT(2), VARIANT(5), VARIANT(1), VARIANT(3), VARIANT(4)}));
     EXPECT_EQ(shape_texts(written)[4], "POINT (3 0)");
 }
 
@@ -91,17 +92,24 @@ TEST_F(SortingConverterTest, DuplicateGroupsByKind)
         std::vector<int> expected;
     } cases[] = {
         {"small integers",
-         {{"POINT (0 0)", {text(L"x"), VARIANT(-1)}}, {"POINT (0 0)", {text(L"x"), VARIANT(5)}}, {"POINT (0 0)", {text(L"x"), VARIANT(-1)}}},
+         {{"POINT (0 0)", {text(L"x"), VARIANT(-1)}},
+          {"POINT (0 0)", {text(L"x"), VARIANT(5)}},
+          {"POINT (0 0)", {text(L"x"), VARIANT(-1)}}},
          {L"N"},
          {0, 0, 1}},
         {"letter case differs", {{"POINT (0 0)", {text(L"a")}}, {"POINT (0 0)", {text(L"A")}}}, {L"K"}, {0, 1}},
         {"no keys", {{"POINT (0 0)", {text(L"a")}}, {"POINT (1 1)", {text(L"b")}}}, {}, {0, 0}},
         {"two keys",
-         {{"POINT (0 0)", {text(L"a"), VARIANT(2)}}, {"POINT (0 0)", {text(L"a"), VARIANT(1)}}, {"POINT (0 0)", {text(L"a"), VARIANT(2)}}},
+         {{"POINT (0 0)", {text(L"a"), VARIANT(2)}},
+          {"POINT (0 0)", {text(L"a"), VARIANT(1)}},
+          {"POINT (0 0)", {text(L"a"), VARIANT(2)}}},
          {L"K", L"N"},
          {0, 1, 1}},
         {"equal shapes",
-         {{"POINT (1 1)", {text(L"a")}}, {"POINT (2 2)", {text(L"a")}}, {"POINT (1 1)", {text(L"a")}}, {"POINT (1 1)", {text(L"b")}}},
+         {{"POINT (1 1)", {text(L"a")}},
+          {"POINT (2 2)", {text(L"a")}},
+          {"POINT (1 1)", {text(L"a")}},
+          {"POINT (1 1)", {text(L"b")}}},
          {L"K", L"SHAPE"},
          {0, 0, 1, 2}},
         {"nothing", {}, {L"K"}, {}},

@@ -47,9 +47,9 @@ protected:
         rows_.push_back(row("POINT (7 7)", VARIANT(2), VARIANT(L"a")));
         rows_.push_back(row("POINT (4 4)", VARIANT(1), VARIANT(L"b")));
         rows_.push_back(row("POINT (20 21)", null, VARIANT(L"d")));
-        points_ = make_table(data_.workspace, L"points", esriGeometryPoint,
-                             {{L"G", esriFieldTypeInteger}, {L"S", esriFieldTypeString, 10}, {L"V", esriFieldTypeInteger}},
-                             rows_);
+        points_ = make_table(
+            data_.workspace, L"points", esriGeometryPoint,
+            {{L"G", esriFieldTypeInteger}, {L"S", esriFieldTypeString, 10}, {L"V", esriFieldTypeInteger}}, rows_);
     }
 
     ISelectionSetPtr selected(const std::wstring& where)
@@ -111,10 +111,10 @@ TEST_F(StoredPointHullsTest, GroupsAreThoseOfTheRowsACursorReads)
         // The selection already lies inside the definition query.
         {"selection beside a definition query", selected(L"V < 3"), L"V > 10", nullptr, 3},
         {"spatial filter", nullptr, L"", inside("POLYGON ((-1 -1, 8 -1, 8 8, -1 8, -1 -1))"), 9},
-        {"spatial filter and definition query", nullptr, L"V > 3",
-         inside("POLYGON ((-1 -1, 8 -1, 8 8, -1 8, -1 -1))"), 6},
-        {"selection and spatial filter", selected(L"V < 12"), L"",
-         inside("POLYGON ((3 -1, 30 -1, 30 30, 3 30, 3 -1))"), 8},
+        {"spatial filter and definition query", nullptr, L"V > 3", inside("POLYGON ((-1 -1, 8 -1, 8 8, -1 8, -1 -1))"),
+         6},
+        {"selection and spatial filter", selected(L"V < 12"), L"", inside("POLYGON ((3 -1, 30 -1, 30 30, 3 30, 3 -1))"),
+         8},
         {"selection and the filter's where clause", selected(L"V < 12"), L"", gdb::new_query_filter(), 6},
     };
     cases[7].filter->put_WhereClause(L"V > 5");
@@ -146,10 +146,9 @@ TEST_F(StoredPointHullsTest, OtherStoresAreReadThroughTheCursor)
     for (const Kind kind : {Kind::FileGdb, Kind::Shapefile}) {
         SCOPED_TRACE(gdb::test::kind_name(kind));
         Workspace other(kind);
-        ITablePtr points = make_table(other.workspace, L"points", esriGeometryPoint,
-                                      {{L"G", esriFieldTypeInteger}, {L"S", esriFieldTypeString, 10},
-                                       {L"V", esriFieldTypeInteger}},
-                                      rows_);
+        ITablePtr points = make_table(
+            other.workspace, L"points", esriGeometryPoint,
+            {{L"G", esriFieldTypeInteger}, {L"S", esriFieldTypeString, 10}, {L"V", esriFieldTypeInteger}}, rows_);
         gdb::StoredPointsSearch search;
         EXPECT_FALSE(gdb::read_stored_points(points, search, [] {}).has_value());
         std::swap(points, points_);

@@ -23,11 +23,13 @@ namespace {
 // Holes, parts, rings turned either way, coordinates that round, repeated
 // vertices, and polygons Simplify has to rebuild.
 const std::vector<std::string> shapes = {
-    "POLYGON ((500000.123 4649776.224,500100.456 4649776.789,500100.9 4649876.1,500000.3 4649876.7,500000.123 4649776.224))",
+    "POLYGON ((500000.123 4649776.224,500100.456 4649776.789,500100.9 4649876.1,500000.3 4649876.7,500000.123 "
+    "4649776.224))",
     "POLYGON ((0.1 0.3,0.2 100.1,100.3 100.9,100.7 0.2,0.1 0.3))",
     "POLYGON ((0 0,10.1 0,10.1 10.3,0 10.3,0 0),(2.2 2.1,2.2 4.7,4.9 4.7,4.9 2.1,2.2 2.1))",
     "POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2),(6.5 6.5,8.25 6.5,8.25 8.75,6.5 8.75,6.5 6.5))",
-    "MULTIPOLYGON (((0 0,3.3 0,3.3 3.7,0 3.7,0 0)),((10 10,20.5 10,20.5 20.25,10 20.25,10 10),(12 12,14 12,14 14,12 14,12 12)))",
+    "MULTIPOLYGON (((0 0,3.3 0,3.3 3.7,0 3.7,0 0)),((10 10,20.5 10,20.5 20.25,10 20.25,10 10),(12 12,14 12,14 14,12 "
+    "14,12 12)))",
     "MULTIPOLYGON (((0 0,30 0,30 30,0 30,0 0),(10 10,20 10,20 20,10 20,10 10)),((12 12,18 12,18 18,12 18,12 12)))",
     "POLYGON ((0 0,10 0,10 0,10 10,0 10,0 0))",
     "POLYGON ((0 0,10 10,10 0,0 10,0 0))",
@@ -44,8 +46,8 @@ protected:
         const std::filesystem::path path = folder.path() / "parcels.gpkg";
         {
             GDALAllRegister();
-            std::unique_ptr<GDALDataset> dataset(GetGDALDriverManager()->GetDriverByName("GPKG")->Create(
-                path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+            std::unique_ptr<GDALDataset> dataset(
+                GetGDALDriverManager()->GetDriverByName("GPKG")->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
             OGRLayer* layer = dataset->CreateLayer("parcels", nullptr, wkbMultiPolygon, nullptr);
             CPLPushErrorHandler(CPLQuietErrorHandler);  // polygons beside multi-polygons
             for (const std::string& wkt : shapes) {
@@ -142,7 +144,9 @@ TEST_F(StoredPolygonAreas, StoredRingsAreReadAndValidOnesMeasuredWithoutShapes)
     std::map<long long, std::optional<double>> measured;
     ASSERT_TRUE(gdb::read_stored_polygons(
         polygons, nullptr,
-        [&](GIntBig id, std::vector<geometry::PathData>& rings) { measured[id] = geometry::simplified_polygon_area(rings); },
+        [&](GIntBig id, std::vector<geometry::PathData>& rings) {
+            measured[id] = geometry::simplified_polygon_area(rings);
+        },
         [] {}));
     ASSERT_EQ(measured.size(), shapes.size() - 1);
     for (const auto& [id, area] : measured) {

@@ -21,9 +21,9 @@ ITablePtr make_table(IWorkspace* workspace, const std::wstring& name, esriGeomet
         fields->AddField(gdb::test::make_field(column.name, column.type, column.length));
     IFeatureWorkspacePtr features = workspace;
     ITablePtr table = geometry == esriGeometryNull
-                          ? ITablePtr(features->CreateTable(name, fields, gdb::CLSID_Object, GUID_NULL, L""))
-                          : ITablePtr(features->CreateFeatureClass(name, fields, gdb::CLSID_Feature, GUID_NULL,
-                                                                   esriFTSimple, L"SHAPE", L""));
+        ? ITablePtr(features->CreateTable(name, fields, gdb::CLSID_Object, GUID_NULL, L""))
+        : ITablePtr(
+              features->CreateFeatureClass(name, fields, gdb::CLSID_Feature, GUID_NULL, esriFTSimple, L"SHAPE", L""));
     add_rows(table, rows);
     return table;
 }

@@ -35,7 +35,6 @@ ITablePtr make_table(IWorkspace* workspace, const std::wstring& name, esriGeomet
 // Rows appended through one insert cursor.
 void add_rows(ITable* table, const std::vector<Row>& rows);
 
-
 // A fresh workspace of the kind in a temporary folder.
 struct Workspace {
     explicit Workspace(Kind kind = Kind::GeoPackage) : workspace(gdb::test::create_workspace(kind, folder.path())) {}

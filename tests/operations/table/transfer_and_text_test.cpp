@@ -33,7 +33,8 @@ protected:
     }
     ITablePtr target(esriGeometryType type)
     {
-        return make_table(data.workspace, L"target" + std::to_wstring(++tables), type, {{L"SRC", esriFieldTypeInteger}});
+        return make_table(data.workspace, L"target" + std::to_wstring(++tables), type,
+                          {{L"SRC", esriFieldTypeInteger}});
     }
 
     Workspace data;
@@ -50,9 +51,13 @@ TEST_F(TransferAndTextTest, TransferConvertsToTheTargetType)
     } cases[] = {
         {esriGeometryPolygon, esriGeometryPolygon, {"POLYGON ((0 0,1 0,1 1,0 0))"}, {"POLYGON ((0 0,1 1,1 0,0 0))"}},
         {esriGeometryPolygon, esriGeometryPolyline, {"POLYGON ((0 0,1 0,1 1,0 0))"}, {"LINESTRING (0 0,1 1,1 0,0 0)"}},
-        {esriGeometryPolyline, esriGeometryMultipoint, {"MULTILINESTRING ((0 0,1 0),(5 5,6 6))"},
+        {esriGeometryPolyline,
+         esriGeometryMultipoint,
+         {"MULTILINESTRING ((0 0,1 0),(5 5,6 6))"},
          {"MULTIPOINT ((0 0),(1 0),(5 5),(6 6))"}},
-        {esriGeometryPolyline, esriGeometryPoint, {"LINESTRING (0 0,1 0,2 0)", "LINESTRING (7 7,8 8)"},
+        {esriGeometryPolyline,
+         esriGeometryPoint,
+         {"LINESTRING (0 0,1 0,2 0)", "LINESTRING (7 7,8 8)"},
          {"POINT (0 0)", "POINT (1 0)", "POINT (2 0)", "POINT (7 7)", "POINT (8 8)"}},
     };
     for (const auto& c : cases) {
@@ -88,19 +93,19 @@ TEST_F(TransferAndTextTest, TransferWithoutIdFieldAndToAnUnsupportedType)
 
 TEST_F(TransferAndTextTest, TextFileOfTwoRows)
 {
-    ITablePtr table = make_table(data.workspace, L"people", esriGeometryPoint,
-                                 {{L"NAME", esriFieldTypeString, 20}, {L"N", esriFieldTypeInteger}, {L"D", esriFieldTypeDouble}},
-                                 {{"POINT (1 2)", {VARIANT(L"say \"hi\", twice"), VARIANT(5), VARIANT(1.5)}},
-                                  {"POINT (3 4)", {VARIANT::make_null(), VARIANT(-3), VARIANT::make_null()}}});
+    ITablePtr table =
+        make_table(data.workspace, L"people", esriGeometryPoint,
+                   {{L"NAME", esriFieldTypeString, 20}, {L"N", esriFieldTypeInteger}, {L"D", esriFieldTypeDouble}},
+                   {{"POINT (1 2)", {VARIANT(L"say \"hi\", twice"), VARIANT(5), VARIANT(1.5)}},
+                    {"POINT (3 4)", {VARIANT::make_null(), VARIANT(-3), VARIANT::make_null()}}});
     std::ostringstream file;
     Table2TextConverter converter(ConverterInput(table), file, false);
-    converter.field_indexes = {static_cast<std::int32_t>(table->FindField(L"NAME")),
-                               static_cast<std::int32_t>(table->FindField(L"N")),
-                               static_cast<std::int32_t>(table->FindField(L"D")),
-                               static_cast<std::int32_t>(table->FindField(L"SHAPE"))};
+    converter.field_indexes = {
+        static_cast<std::int32_t>(table->FindField(L"NAME")), static_cast<std::int32_t>(table->FindField(L"N")),
+        static_cast<std::int32_t>(table->FindField(L"D")), static_cast<std::int32_t>(table->FindField(L"SHAPE"))};
     converter.run(tracker);
     const std::string expected = std::string("\xFF\xFE") + utf16(L"NAME,N,D,SHAPE\r\n") +
-                                 utf16(L"\"say \"\"hi\"\", twice\",5,1.5,\r\n") + utf16(L",-3,,\r\n");
+        utf16(L"\"say \"\"hi\"\", twice\",5,1.5,\r\n") + utf16(L",-3,,\r\n");
     EXPECT_EQ(file.str(), expected);
 }
 

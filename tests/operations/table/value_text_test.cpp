@@ -104,8 +104,7 @@ TEST(TextLineTest, QuotingRules)
 TEST(TextLineTest, LinesAreUtf16LittleEndianWithCrLf)
 {
     using namespace std::string_literals;
-    EXPECT_EQ(encode_text_line({L"A", L"", L"\u00E9\U0001F600"}),
-              "A\0,\0,\0\xE9\0\x3D\xD8\x00\xDE\r\0\n\0"s);
+    EXPECT_EQ(encode_text_line({L"A", L"", L"\u00E9\U0001F600"}), "A\0,\0,\0\xE9\0\x3D\xD8\x00\xDE\r\0\n\0"s);
     EXPECT_EQ(encode_text_line({}), "\r\0\n\0"s);
 }
 

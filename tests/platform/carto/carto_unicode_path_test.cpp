@@ -41,8 +41,7 @@ TEST(CartoUnicodePath, DocumentInNonAsciiFolderSavesOpensAndFollowsAMove)
         auto data = make_data(project);
         raster::open_raster_workspace(base + unicode_folder)
             ->CreateRasterDataset(raster_name, L"TIFF", point(10, 50), 2, 2, 1, 1, 1, PT_FLOAT,
-                                  create_spatial_reference_environment()->CreateGeographicCoordinateSystem(4326),
-                                  true);
+                                  create_spatial_reference_environment()->CreateGeographicCoordinateSystem(4326), true);
 
         framework::ApplicationOptions options;
         options.untitled_folder = dir / "untitled";

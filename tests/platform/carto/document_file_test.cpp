@@ -66,8 +66,7 @@ protected:
         // A GeoTIFF of 4 x 3 cells over the cities.
         raster::open_raster_workspace(project_.wstring())
             ->CreateRasterDataset(L"dem.tif", L"TIFF", point(9, 49), 4, 3, 1.5, 2, 1, PT_FLOAT,
-                                  create_spatial_reference_environment()->CreateGeographicCoordinateSystem(4326),
-                                  true);
+                                  create_spatial_reference_environment()->CreateGeographicCoordinateSystem(4326), true);
         framework::ApplicationOptions options;
         options.untitled_folder = dir_ / "untitled";
         options.load_extensions = false;
@@ -79,7 +78,8 @@ protected:
 
     IFeatureWorkspacePtr workspace(const fs::path& folder)
     {
-        return IFeatureWorkspacePtr(gdb::new_access_workspace_factory()->OpenFromFile((folder / "data.gpkg").wstring()));
+        return IFeatureWorkspacePtr(
+            gdb::new_access_workspace_factory()->OpenFromFile((folder / "data.gpkg").wstring()));
     }
 
     // Two maps; the first with a group holding a feature layer and a raster

@@ -54,7 +54,9 @@ TEST_F(FeatureLayerTest, ANewLayerNamesItsFeaturesByATextFieldLikeName)
         {L"lower", {{L"CODE", esriFieldTypeString}, {L"name", esriFieldTypeString}}, L"name"},
         {L"holding", {{L"CODE", esriFieldTypeString}, {L"STATE_NAME", esriFieldTypeString}}, L"STATE_NAME"},
         {L"numeric_name", {{L"NAME_ID", esriFieldTypeInteger}, {L"ABBR", esriFieldTypeString}}, L"ABBR"},
-        {L"first_text", {{L"POP", esriFieldTypeInteger}, {L"CODE", esriFieldTypeString}, {L"LABEL", esriFieldTypeString}}, L"CODE"},
+        {L"first_text",
+         {{L"POP", esriFieldTypeInteger}, {L"CODE", esriFieldTypeString}, {L"LABEL", esriFieldTypeString}},
+         L"CODE"},
         {L"no_text", {{L"POP", esriFieldTypeInteger}}, L""},
     };
     for (const auto& c : cases) {
@@ -62,14 +64,15 @@ TEST_F(FeatureLayerTest, ANewLayerNamesItsFeaturesByATextFieldLikeName)
         fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
         IGeometryDefEditPtr definition = gdb::new_geometry_def();
         definition->put_GeometryType(esriGeometryPoint);
-        definition->put_SpatialReference(create_spatial_reference_environment()->CreateGeographicCoordinateSystem(4326));
+        definition->put_SpatialReference(
+            create_spatial_reference_environment()->CreateGeographicCoordinateSystem(4326));
         auto shape = make_field(L"SHAPE", esriFieldTypeGeometry);
         shape->put_GeometryDef(definition);
         fields->AddField(shape);
         for (const auto& [name, type] : c.fields)
             fields->AddField(make_field(name, type, type == esriFieldTypeString ? 20 : 0));
-        auto features = workspace_->CreateFeatureClass(c.class_name, fields, gdb::CLSID_Feature, GUID_NULL, esriFTSimple,
-                                                       L"SHAPE", L"");
+        auto features = workspace_->CreateFeatureClass(c.class_name, fields, gdb::CLSID_Feature, GUID_NULL,
+                                                       esriFTSimple, L"SHAPE", L"");
         EXPECT_EQ(make_feature_layer(features)->DisplayField(), c.expected) << c.class_name;
     }
 
@@ -118,10 +121,8 @@ TEST_F(FeatureLayerTest, SelectionMethodsCombineWithTheCurrentSelection)
         esriSelectionResultEnum method;
         Names expected;
     } cases[] = {
-        {esriSelectionResultNew, {L"B", L"C", L"D"}},
-        {esriSelectionResultAdd, {L"A", L"B", L"C", L"D"}},
-        {esriSelectionResultSubtract, {L"A"}},
-        {esriSelectionResultAnd, {L"B"}},
+        {esriSelectionResultNew, {L"B", L"C", L"D"}}, {esriSelectionResultAdd, {L"A", L"B", L"C", L"D"}},
+        {esriSelectionResultSubtract, {L"A"}},        {esriSelectionResultAnd, {L"B"}},
         {esriSelectionResultXOR, {L"A", L"C", L"D"}},
     };
     for (const auto& c : cases) {

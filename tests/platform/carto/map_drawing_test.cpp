@@ -97,7 +97,8 @@ TEST(DisplayTransformationTest, MapsPointsBothWaysAndKeepsTheFrameShape)
         {{-5, -50, 5, 50}, {0, 0, 800, 200}, -3, 40},
     };
     for (const auto& c : cases) {
-        auto transformation = com::make<DisplayTransformation>(ViewTransform(c.visible, c.frame), 96, esriMeters, nullptr);
+        auto transformation =
+            com::make<DisplayTransformation>(ViewTransform(c.visible, c.frame), 96, esriMeters, nullptr);
         long x = 0, y = 0;
         transformation->FromMapPoint(point(c.x, c.y), &x, &y);
         IPointPtr back = transformation->ToMapPoint(x, y);
@@ -236,16 +237,17 @@ TEST_F(MapDrawingTest, RasterDrawsStretchedAndKeepsNoDataTransparent)
     const auto path = (dir_ / "ramp.tif").string();
     {
         GDALAllRegister();
-        std::unique_ptr<GDALDataset> ds(GetGDALDriverManager()->GetDriverByName("GTiff")->Create(
-            path.c_str(), 10, 10, 1, GDT_Float32, nullptr));
+        std::unique_ptr<GDALDataset> ds(
+            GetGDALDriverManager()->GetDriverByName("GTiff")->Create(path.c_str(), 10, 10, 1, GDT_Float32, nullptr));
         double gt[6] = {9, 0.6, 0, 55, 0, -0.6};
         ds->SetGeoTransform(gt);
         std::vector<float> cells(100);
         for (int i = 0; i < 100; ++i)
             cells[i] = static_cast<float>(i % 10 == 0 ? -1 : (i % 10) * 10);
         ds->GetRasterBand(1)->SetNoDataValue(-1);
-        ASSERT_EQ(ds->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, 10, 10, cells.data(), 10, 10, GDT_Float32, 0, 0, nullptr),
-                  CE_None);
+        ASSERT_EQ(
+            ds->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, 10, 10, cells.data(), 10, 10, GDT_Float32, 0, 0, nullptr),
+            CE_None);
     }
     map_->AddLayer(ILayerPtr(make_raster_layer(open_raster_file(com::path_text(path)))));
     const QImage image = draw();
@@ -276,8 +278,7 @@ TEST_F(MapDrawingTest, CancelledDrawingStopsAndBrokenLayersAreReported)
     whole.map = IMapPtr(map_);
     whole.frame = {0, 0, 50, 50};
     MapDrawing drawing(painter, whole);
-    while (!drawing.step(std::chrono::milliseconds(5))) {
-    }
+    while (!drawing.step(std::chrono::milliseconds(5))) {}
     ASSERT_EQ(drawing.failed_layers().size(), 1u);
     EXPECT_EQ(drawing.failed_layers()[0], ILayerPtr(broken));
 }
@@ -319,7 +320,8 @@ TEST_F(MapDrawingTest, LayersInAnotherSystemDrawProjectedIntoTheMapsSystem)
 
     MapRect around{projected[0].first, projected[0].second, projected[0].first, projected[0].second};
     for (const auto& [x, y] : projected)
-        around = {std::min(around.xmin, x), std::min(around.ymin, y), std::max(around.xmax, x), std::max(around.ymax, y)};
+        around = {std::min(around.xmin, x), std::min(around.ymin, y), std::max(around.xmax, x),
+                  std::max(around.ymax, y)};
     around = {around.xmin - 30000, around.ymin - 30000, around.xmax + 30000, around.ymax + 30000};
     MapDrawRequest request;
     request.extent = envelope(around.xmin, around.ymin, around.xmax, around.ymax);
@@ -358,8 +360,7 @@ TEST_F(MapDrawingTest, LayersInAnotherSystemDrawProjectedIntoTheMapsSystem)
         world.map = IMapPtr(map_);
         world.frame = {0, 0, 200, 200};
         MapDrawing drawing(painter, world);
-        while (!drawing.step(std::chrono::milliseconds(100))) {
-        }
+        while (!drawing.step(std::chrono::milliseconds(100))) {}
         EXPECT_TRUE(drawing.failed_layers().empty());
         const ViewTransform degrees({-180, -90, 180, 90}, {0, 0, 200, 200});
         EXPECT_EQ(image.pixel(int(degrees.device_x(12)), int(degrees.device_y(52))), qRgb(0, 160, 0));

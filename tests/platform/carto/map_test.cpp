@@ -186,8 +186,9 @@ TEST_F(MapTest, DocumentTracksFocusAndChanges)
     EXPECT_TRUE(document->IsDirty());
     document->SetClean();
     auto recorder = com::make<Recorder>();
-    com::ptr<IConnectionPointContainer>(second)->FindConnectionPoint(IID_IActiveViewEvents)->Advise(
-        IActiveViewEventsPtr(recorder));
+    com::ptr<IConnectionPointContainer>(second)
+        ->FindConnectionPoint(IID_IActiveViewEvents)
+        ->Advise(IActiveViewEventsPtr(recorder));
     document->putref_FocusMap(second);
     EXPECT_EQ(document->FocusMap(), second);
     EXPECT_EQ(IMapPtr(document->ActiveView()), second);

@@ -90,8 +90,8 @@ TEST(PersistText, DamagedTextNamesWhereItIsDamaged)
 
 TEST(PersistReader, FaultsNameTheMemberAndItsPlace)
 {
-    const auto root = carto::read_persist_text(
-        R"({"maps": [{"name": "A"}, {"name": 3, "count": 1.5, "kind": "x", "sub": []}]})");
+    const auto root =
+        carto::read_persist_text(R"({"maps": [{"name": "A"}, {"name": 3, "count": 1.5, "kind": "x", "sub": []}]})");
     const auto maps = PersistReader(root).list("maps");
     ASSERT_EQ(maps.size(), 2u);
     EXPECT_EQ(maps[0].text("name"), L"A");

@@ -66,8 +66,9 @@ TEST_F(RendererTest, UniqueValuesPickTheSymbolOfTheFeaturesValue)
     renderer->AddValue(L"A", L"", marker(1));
     renderer->AddValue(L"C", L"", marker(3));
     EXPECT_THROW(renderer->AddValue(L"A", L"", marker(9)), _com_error);
-    EXPECT_EQ(colors(renderer), (std::map<std::wstring, std::wstring>{
-                                    {L"A", L"1"}, {L"B", L"-"}, {L"C", L"3"}, {L"D", L"-"}, {L"E", L"-"}}));
+    EXPECT_EQ(
+        colors(renderer),
+        (std::map<std::wstring, std::wstring>{{L"A", L"1"}, {L"B", L"-"}, {L"C", L"3"}, {L"D", L"-"}, {L"E", L"-"}}));
     renderer->put_DefaultSymbol(marker(7));
     renderer->put_UseDefaultSymbol(true);
     EXPECT_EQ(colors(through_stream(renderer))[L"B"], L"7");
@@ -98,8 +99,9 @@ TEST_F(RendererTest, ClassBreaksClassifyTheNormalisedValue)
     renderer->put_Symbol(0, marker(1));
     renderer->put_Break(1, 4000);
     renderer->put_Symbol(1, marker(2));
-    EXPECT_EQ(colors(renderer), (std::map<std::wstring, std::wstring>{
-                                    {L"A", L"-"}, {L"B", L"1"}, {L"C", L"1"}, {L"D", L"2"}, {L"E", L"-"}}));
+    EXPECT_EQ(
+        colors(renderer),
+        (std::map<std::wstring, std::wstring>{{L"A", L"-"}, {L"B", L"1"}, {L"C", L"1"}, {L"D", L"2"}, {L"E", L"-"}}));
     auto filter = gdb::new_query_filter();
     filter->put_SubFields(L"NAME");
     renderer->put_NormField(L"OBJECTID");
@@ -121,9 +123,12 @@ TEST_F(RendererTest, FieldReferencesAreReachedThroughTheirInterfaces)
         IFeatureRendererPtr renderer;
         bool rotation, transparency, exclusion, fields;
     } cases[] = {
-        {simple, true, true, false, false},         {unique, true, true, false, false},
-        {breaks, true, false, true, false},         {proportional, true, false, true, false},
-        {chart, false, false, true, true},          {dots, false, false, true, true},
+        {simple, true, true, false, false},
+        {unique, true, true, false, false},
+        {breaks, true, false, true, false},
+        {proportional, true, false, true, false},
+        {chart, false, false, true, true},
+        {dots, false, false, true, true},
         {com::make<FixedSymbolRenderer>(), false, false, false, false},
     };
     for (const auto& c : cases) {

@@ -24,7 +24,8 @@ void add_layer(GDALDataset& dataset, const char* name, OGRwkbGeometryType type, 
 
 }  // namespace
 
-void make_vector(const std::filesystem::path& path, const char* driver_name, const std::function<void(GDALDataset&)>& fill)
+void make_vector(const std::filesystem::path& path, const char* driver_name,
+                 const std::function<void(GDALDataset&)>& fill)
 {
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driver_name);
     ASSERT_NE(driver, nullptr) << driver_name;

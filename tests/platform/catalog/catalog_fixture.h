@@ -20,7 +20,8 @@ namespace velkor::test {
 void make_catalog_fixture(const std::filesystem::path& root);
 
 // A new vector dataset of the driver at `path`, filled by `fill`.
-void make_vector(const std::filesystem::path& path, const char* driver_name, const std::function<void(GDALDataset&)>& fill);
+void make_vector(const std::filesystem::path& path, const char* driver_name,
+                 const std::function<void(GDALDataset&)>& fill);
 
 // build/screenshots, where pictures for review go.
 inline std::filesystem::path screenshot_dir()

@@ -41,9 +41,15 @@ TEST_F(CatalogListing, ListsWhatGdalOpensAtEachKindOfLocation)
           {L"elevation.tif", gx_kind::raster_tiff},
           {L"owners.dbf", gx_kind::dbase_table},
           {L"roads.shp", gx_kind::shapefile}}},
-        {"city.gdb", gx_kind::file_gdb, {{L"utilities", gx_kind::feature_dataset}, {L"parcels", gx_kind::gdb_feature_class}, {L"permits", gx_kind::gdb_table}}},
+        {"city.gdb",
+         gx_kind::file_gdb,
+         {{L"utilities", gx_kind::feature_dataset},
+          {L"parcels", gx_kind::gdb_feature_class},
+          {L"permits", gx_kind::gdb_table}}},
         {"city.gdb/utilities", gx_kind::feature_dataset, {{L"pipes", gx_kind::gdb_feature_class}}},
-        {"survey.gpkg", gx_kind::personal_gdb, {{L"visits", gx_kind::gdb_table}, {L"wells", gx_kind::gdb_feature_class}}},
+        {"survey.gpkg",
+         gx_kind::personal_gdb,
+         {{L"visits", gx_kind::gdb_table}, {L"wells", gx_kind::gdb_feature_class}}},
         {"archive", gx_kind::folder, {}},
     };
     for (const auto& c : cases) {
@@ -103,7 +109,8 @@ TEST_F(CatalogListing, DatasetsWithAFifoAmongTheirFilesAreLeftOut)
         const std::wstring left_out = QString::fromLatin1(c.left_out).toStdWString();
         for (const auto& [name, kind] : found)
             EXPECT_NE(name, left_out);
-        EXPECT_NE(std::find(found.begin(), found.end(), std::pair{std::wstring(L"roads.shp"), gx_kind::shapefile}), found.end());
+        EXPECT_NE(std::find(found.begin(), found.end(), std::pair{std::wstring(L"roads.shp"), gx_kind::shapefile}),
+                  found.end());
         EXPECT_FALSE(catalog::describe_path(path(c.left_out)));
         std::filesystem::remove(fifo);
         if (c.before)

@@ -79,15 +79,18 @@ TEST_F(GxDialogModel, SavingNamesAnObjectOrKeepsTheDialogOpenWithTheReason)
         {catalog::CLSID_GxFilterShapefiles, "", L"archive/roads", L"", false, "archive"},
         {catalog::CLSID_GxFilterShapefiles, "", L"nowhere/roads", L"The folder ", false, ""},
         {catalog::CLSID_GxFilterShapefiles, "", L"   ", L"Type a name", false, ""},
-        {catalog::CLSID_GxFilterShapefiles, "city.gdb", L"streets", L"A new Shapefiles object cannot be saved in", false, ""},
+        {catalog::CLSID_GxFilterShapefiles, "city.gdb", L"streets", L"A new Shapefiles object cannot be saved in",
+         false, ""},
         {catalog::CLSID_GxFilterFGDBFeatureClasses, "city.gdb", L"streets", L"", false, "city.gdb"},
         {catalog::CLSID_GxFilterFGDBFeatureClasses, "city.gdb", L"PARCELS", L"", true, "city.gdb"},
         // Names are unique in the whole geodatabase, feature datasets included.
         {catalog::CLSID_GxFilterFGDBFeatureClasses, "city.gdb", L"pipes", L"", true, "city.gdb"},
         {catalog::CLSID_GxFilterFGDBFeatureClasses, "city.gdb/utilities", L"valves", L"", false, "city.gdb/utilities"},
         {catalog::CLSID_GxFilterFGDBFeatureClasses, "survey.gpkg", L"wells", L"", true, "survey.gpkg"},
-        {catalog::CLSID_GxFilterFGDBFeatureClasses, "city.gdb", L"2019 parcels", L"The name \"2019 parcels\" is not valid in this geodatabase", false, ""},
-        {catalog::CLSID_GxFilterFGDBFeatureClasses, "city.gdb", L"select", L"The name \"select\" is not valid in this geodatabase: it is a reserved word.", false, ""},
+        {catalog::CLSID_GxFilterFGDBFeatureClasses, "city.gdb", L"2019 parcels",
+         L"The name \"2019 parcels\" is not valid in this geodatabase", false, ""},
+        {catalog::CLSID_GxFilterFGDBFeatureClasses, "city.gdb", L"select",
+         L"The name \"select\" is not valid in this geodatabase: it is a reserved word.", false, ""},
         // Typing a geodatabase's name where feature classes cannot be saved opens it.
         {catalog::CLSID_GxFilterFGDBFeatureClasses, "", L"city.gdb", L"", false, "city.gdb"},
         {catalog::CLSID_GxFilterFileGeodatabases, "", L"city.gdb", L"", true, ""},
@@ -99,10 +102,13 @@ TEST_F(GxDialogModel, SavingNamesAnObjectOrKeepsTheDialogOpenWithTheReason)
         {catalog::CLSID_GxFilterFGDBFeatureClasses, "city.gdb", L"lignes_\u00e9t\u00e9", L"", false, "city.gdb"},
         {catalog::CLSID_GxFilterFGDBFeatureClasses, "survey.gpkg", L"\u8857\u9053", L"", false, "survey.gpkg"},
         {catalog::CLSID_GxFilterShapefiles, "", L"lignes-\u00e9t\u00e9",
-         L"The name \"lignes-\u00e9t\u00e9\" is not valid in this folder: the character \"-\" is not allowed.", false, ""},
+         L"The name \"lignes-\u00e9t\u00e9\" is not valid in this folder: the character \"-\" is not allowed.", false,
+         ""},
         {catalog::CLSID_GxFilterFGDBFeatureClasses, "city.gdb", L"rues\u2192nord",
-         L"The name \"rues\u2192nord\" is not valid in this geodatabase: the character \"\u2192\" is not allowed.", false, ""},
-        {catalog::CLSID_GxFilterdBASETables, "", L"owners 2", L"The name \"owners 2\" is not valid in this folder: the character \" \" is not allowed.", false, ""},
+         L"The name \"rues\u2192nord\" is not valid in this geodatabase: the character \"\u2192\" is not allowed.",
+         false, ""},
+        {catalog::CLSID_GxFilterdBASETables, "", L"owners 2",
+         L"The name \"owners 2\" is not valid in this folder: the character \" \" is not allowed.", false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -133,17 +139,16 @@ TEST_F(GxDialogModel, ATypedPlaceChoosesTheTypeItImplies)
         std::size_t final_filter;
     };
     const typed_case cases[] = {
-        {0, L"survey.gpkg/lines", "survey.gpkg", 1},
-        {0, L"city.gdb/utilities/lines", "city.gdb/utilities", 1},
-        {1, L"archive/lines", "archive", 0},
-        {0, L"archive/lines", "archive", 0},
+        {0, L"survey.gpkg/lines", "survey.gpkg", 1}, {0, L"city.gdb/utilities/lines", "city.gdb/utilities", 1},
+        {1, L"archive/lines", "archive", 0},         {0, L"archive/lines", "archive", 0},
         {1, L"survey.gpkg/lines", "survey.gpkg", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         gx_dialog_model model(gx_dialog_mode::save);
         model.add_filter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterShapefiles), c.chosen_filter == 0);
-        model.add_filter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterFGDBFeatureClasses), c.chosen_filter == 1);
+        model.add_filter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterFGDBFeatureClasses),
+                         c.chosen_filter == 1);
         ASSERT_EQ(model.go_to(path("")), L"");
         model.set_name(c.typed);
         EXPECT_EQ(model.accept(), L"");
@@ -169,11 +174,15 @@ TEST_F(GxDialogModel, APlaceThatCannotBeWrittenIsRefusedNamingIt)
         std::wstring message;
     };
     const locked_case cases[] = {
-        {catalog::CLSID_GxFilterShapefiles, "archive", "archive", L"The folder '" + path("archive") + L"' cannot be written."},
-        {catalog::CLSID_GxFilterFGDBFeatureClasses, "city.gdb/utilities", "city.gdb", L"The folder '" + path("city.gdb") + L"' cannot be written."},
-        {catalog::CLSID_GxFilterFGDBFeatureClasses, "survey.gpkg", "survey.gpkg", L"The file '" + path("survey.gpkg") + L"' cannot be written."},
+        {catalog::CLSID_GxFilterShapefiles, "archive", "archive",
+         L"The folder '" + path("archive") + L"' cannot be written."},
+        {catalog::CLSID_GxFilterFGDBFeatureClasses, "city.gdb/utilities", "city.gdb",
+         L"The folder '" + path("city.gdb") + L"' cannot be written."},
+        {catalog::CLSID_GxFilterFGDBFeatureClasses, "survey.gpkg", "survey.gpkg",
+         L"The file '" + path("survey.gpkg") + L"' cannot be written."},
         // SQLite writes its journal beside a GeoPackage.
-        {catalog::CLSID_GxFilterFGDBFeatureClasses, "survey.gpkg", "", L"The folder '" + path("") + L"' cannot be written."},
+        {catalog::CLSID_GxFilterFGDBFeatureClasses, "survey.gpkg", "",
+         L"The folder '" + path("") + L"' cannot be written."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.location + " with " + c.locked + " locked");

@@ -26,8 +26,10 @@ TEST_F(GxDialogWindow, SavesANewFeatureClassNameInAGeodatabase)
 {
     catalog::store_browse_location(path("city.gdb"));
     const IGxDialogPtr dialog = catalog::new_gx_dialog();
-    IGxObjectFilterCollectionPtr(dialog)->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterShapefiles), false);
-    IGxObjectFilterCollectionPtr(dialog)->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterFGDBFeatureClasses), true);
+    IGxObjectFilterCollectionPtr(dialog)->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterShapefiles),
+                                                    false);
+    IGxObjectFilterCollectionPtr(dialog)->AddFilter(
+        catalog::new_gx_object_filter(catalog::CLSID_GxFilterFGDBFeatureClasses), true);
     dialog->put_Title(L"Name New FeatureClass");
     dialog->put_ButtonCaption(L"Save");
 
@@ -56,8 +58,10 @@ TEST_F(GxDialogWindow, TheTypeFollowsThePlaceAndEnterInTheLocationOnlyOpensIt)
 {
     catalog::store_browse_location(path("survey.gpkg"));
     const IGxDialogPtr dialog = catalog::new_gx_dialog();
-    IGxObjectFilterCollectionPtr(dialog)->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterShapefiles), true);
-    IGxObjectFilterCollectionPtr(dialog)->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterFGDBFeatureClasses), false);
+    IGxObjectFilterCollectionPtr(dialog)->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterShapefiles),
+                                                    true);
+    IGxObjectFilterCollectionPtr(dialog)->AddFilter(
+        catalog::new_gx_object_filter(catalog::CLSID_GxFilterFGDBFeatureClasses), false);
 
     ui::dialog_driver driver;
     driver.on_next_window([&](ui::window_probe& w) {
@@ -87,7 +91,8 @@ TEST_F(GxDialogWindow, BadNamesAndMissingFoldersKeepTheDialogOpenWithTheReason)
 {
     catalog::store_browse_location(path("city.gdb"));
     const IGxDialogPtr dialog = catalog::new_gx_dialog();
-    IGxObjectFilterCollectionPtr(dialog)->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterFGDBFeatureClasses), true);
+    IGxObjectFilterCollectionPtr(dialog)->AddFilter(
+        catalog::new_gx_object_filter(catalog::CLSID_GxFilterFGDBFeatureClasses), true);
     dialog->put_Title(L"Name New FeatureClass");
 
     ui::dialog_driver driver;
@@ -107,7 +112,8 @@ TEST_F(GxDialogWindow, BadNamesAndMissingFoldersKeepTheDialogOpenWithTheReason)
     EXPECT_TRUE(still_open);
     const auto shown = driver.shown();
     ASSERT_EQ(shown.size(), 4u);
-    EXPECT_EQ(shown[0].text, L"The name \"2019parcels\" is not valid in this geodatabase: it must start with a letter.");
+    EXPECT_EQ(shown[0].text,
+              L"The name \"2019parcels\" is not valid in this geodatabase: it must start with a letter.");
     EXPECT_EQ(shown[0].style, unsigned(MB_ICONEXCLAMATION));
     EXPECT_EQ(shown[1].text, L"The folder \"" + path("city.gdb/missing") + L"\" does not exist.");
     EXPECT_EQ(shown[2].text, L"The folder \"" + path("nowhere") + L"\" does not exist.");
@@ -118,7 +124,8 @@ TEST_F(GxDialogWindow, BadNamesAndMissingFoldersKeepTheDialogOpenWithTheReason)
 TEST_F(GxDialogWindow, OpensSeveralClassesOfAGeoPackage)
 {
     const IGxDialogPtr dialog = catalog::new_gx_dialog();
-    IGxObjectFilterCollectionPtr(dialog)->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterDatasets), false);
+    IGxObjectFilterCollectionPtr(dialog)->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterDatasets),
+                                                    false);
     dialog->put_AllowMultiSelect(true);
     dialog->put_StartingLocation(path(""));
     dialog->put_Title(L"Select dataset you want to delete");
@@ -162,7 +169,8 @@ TEST_F(GxDialogWindow, RefusesToOverwriteAGeodatabaseAndCreatesNothing)
         });
         driver.answer_next_message_box(IDOK);
         EXPECT_EQ(catalog::create_geodatabase_interactively(c.kind, L"Name New File Geodatabase",
-                                                             L"You can't overwrite existing geodatabase.", L"Velkor Pro", nullptr),
+                                                            L"You can't overwrite existing geodatabase.", L"Velkor Pro",
+                                                            nullptr),
                   L"");
         const auto shown = driver.shown();
         ASSERT_EQ(shown.size(), 2u);
@@ -190,7 +198,8 @@ TEST_F(GxDialogWindow, CreatesANewGeodatabaseThatTheCatalogThenLists)
             w.type(gx_dialog_window::name_id, c.typed);
             w.press(IDOK);
         });
-        EXPECT_EQ(catalog::create_geodatabase_interactively(c.kind, L"Name New Geodatabase", L"refused", L"Velkor Pro", nullptr),
+        EXPECT_EQ(catalog::create_geodatabase_interactively(c.kind, L"Name New Geodatabase", L"refused", L"Velkor Pro",
+                                                            nullptr),
                   path(c.created));
         const auto entry = catalog::describe_path(path(c.created));
         ASSERT_TRUE(entry);
@@ -247,7 +256,8 @@ TEST_F(GxDialogHeadless, CreatingAGeodatabaseRefusesBadNamesAndMissingFolders)
 
 TEST_F(GxDialogHeadless, DeletesPickedObjectsFromDisk)
 {
-    for (const char* relative : {"roads.shp", "owners.dbf", "city.gdb/permits", "survey.gpkg/wells", "elevation.tif", "city.gdb"}) {
+    for (const char* relative :
+         {"roads.shp", "owners.dbf", "city.gdb/permits", "survey.gpkg/wells", "elevation.tif", "city.gdb"}) {
         const auto entry = catalog::describe_path(path(relative));
         ASSERT_TRUE(entry) << relative;
         const IGxObjectEditPtr object(catalog::new_gx_object(*entry));

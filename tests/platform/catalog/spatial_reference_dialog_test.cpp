@@ -58,7 +58,8 @@ TEST_F(SpatialReferenceChoice, ReadsProjectionFilesAndRefusesWhatIsNotOne)
     catalog::spatial_reference_choice choice(nullptr);
     EXPECT_EQ(choice.use_projection_file(path("wgs84.prj")), L"");
     EXPECT_EQ(choice.kind_text(), L"Geographic");
-    EXPECT_EQ(choice.use_projection_file(path("missing.prj")), L"The projection file \"" + path("missing.prj") + L"\" does not exist.");
+    EXPECT_EQ(choice.use_projection_file(path("missing.prj")),
+              L"The projection file \"" + path("missing.prj") + L"\" does not exist.");
     EXPECT_NE(choice.use_projection_file(path("junk.prj")), L"");
     EXPECT_EQ(choice.kind_text(), L"Geographic");
 
@@ -80,7 +81,8 @@ TEST_F(SpatialReferenceDialogWindow, ReturnsTheSystemOfATypedCode)
         w.save_png(velkor::test::screenshot_dir() / "platform_catalog_spatial_reference_dialog.png");
         w.press(IDOK);
     });
-    const ISpatialReferencePtr chosen = catalog::new_spatial_reference_dialog()->DoModalCreate(false, false, false, nullptr);
+    const ISpatialReferencePtr chosen =
+        catalog::new_spatial_reference_dialog()->DoModalCreate(false, false, false, nullptr);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->FactoryCode(), 32633);
 }
@@ -99,7 +101,8 @@ TEST_F(SpatialReferenceDialogWindow, BrowsesToAProjectionFileAndImportsIt)
         w.press(IDOK);
     });
     driver.answer_next_open_file(prj);
-    const ISpatialReferencePtr chosen = catalog::new_spatial_reference_dialog()->DoModalCreate(false, false, false, nullptr);
+    const ISpatialReferencePtr chosen =
+        catalog::new_spatial_reference_dialog()->DoModalCreate(false, false, false, nullptr);
     ASSERT_TRUE(chosen);
     EXPECT_TRUE(IProjectedCoordinateSystemPtr(chosen));
     EXPECT_EQ(chosen->Name(), L"WGS 84 / UTM zone 33N");
@@ -114,7 +117,8 @@ TEST_F(SpatialReferenceDialogWindow, CancelReturnsNoneAndLeavesTheEditedReferenc
         w.press(spatial_reference_window::use_code_id);
         w.press(IDCANCEL);
     });
-    EXPECT_FALSE(catalog::new_spatial_reference_dialog()->DoModalEdit(start, false, false, false, false, false, nullptr));
+    EXPECT_FALSE(
+        catalog::new_spatial_reference_dialog()->DoModalEdit(start, false, false, false, false, false, nullptr));
     EXPECT_EQ(start->FactoryCode(), 4326);
 }
 
@@ -129,11 +133,14 @@ TEST_F(SpatialReferenceDialogWindow, LettersForACodeGetAMessageAndTheDialogStays
         EXPECT_EQ(w.state(spatial_reference_window::kind_id).text, L"Unknown");
         w.press(IDOK);
     });
-    const ISpatialReferencePtr chosen = catalog::new_spatial_reference_dialog()->DoModalCreate(false, false, false, nullptr);
+    const ISpatialReferencePtr chosen =
+        catalog::new_spatial_reference_dialog()->DoModalCreate(false, false, false, nullptr);
     EXPECT_TRUE(still_open);
     ASSERT_TRUE(chosen);
     EXPECT_TRUE(IUnknownCoordinateSystemPtr(chosen));
-    EXPECT_EQ(driver.messages(), std::vector<std::wstring>{L"\"utm33\" is not a coordinate system code: type a number such as 4326 or EPSG:32633."});
+    EXPECT_EQ(driver.messages(),
+              std::vector<std::wstring>{
+                  L"\"utm33\" is not a coordinate system code: type a number such as 4326 or EPSG:32633."});
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ const CLSID CLSID_Missing = com::guid_literal("{11111111-2222-3333-4444-55555555
 
 com::ClassInfo greeter_info()
 {
-    return {CLSID_Greeter, L"VelkorPro.Greeter", {}, L"Greeter Class", {CATID_Commands}, false,
-            com::creator<Greeter>()};
+    return {CLSID_Greeter, L"VelkorPro.Greeter",   {}, L"Greeter Class", {CATID_Commands},
+            false,         com::creator<Greeter>()};
 }
 
 com::ClassInfo inner_info()

@@ -27,16 +27,11 @@ struct DateCase {
 TEST(OleDate, CountsDaysFrom18991230WithTheTimeAsFraction)
 {
     const std::vector<DateCase> cases = {
-        {make_time(1899, 12, 30), 0.0},
-        {make_time(1899, 12, 31), 1.0},
-        {make_time(1899, 12, 30, 6), 0.25},
-        {make_time(1899, 12, 29), -1.0},
-        {make_time(1899, 12, 29, 6), -1.25},
-        {make_time(1900, 3, 1), 61.0},
-        {make_time(2000, 1, 1, 12), 36526.5},
-        {make_time(2024, 2, 29, 18), 45351.75},
-        {make_time(100, 1, 1), -657434.0},
-        {make_time(9999, 12, 31), 2958465.0},
+        {make_time(1899, 12, 30), 0.0},       {make_time(1899, 12, 31), 1.0},
+        {make_time(1899, 12, 30, 6), 0.25},   {make_time(1899, 12, 29), -1.0},
+        {make_time(1899, 12, 29, 6), -1.25},  {make_time(1900, 3, 1), 61.0},
+        {make_time(2000, 1, 1, 12), 36526.5}, {make_time(2024, 2, 29, 18), 45351.75},
+        {make_time(100, 1, 1), -657434.0},    {make_time(9999, 12, 31), 2958465.0},
     };
     for (const auto& c : cases) {
         DATE value = -99;
@@ -52,9 +47,10 @@ TEST(OleDate, CountsDaysFrom18991230WithTheTimeAsFraction)
 TEST(OleDate, RefusesDatesThatDoNotExist)
 {
     const std::vector<SYSTEMTIME> invalid = {
-        make_time(2001, 13, 1), make_time(2001, 0, 1),  make_time(2001, 4, 31), make_time(2001, 2, 29),
-        make_time(2001, 1, 0),  make_time(99, 1, 1),    make_time(10000, 1, 1), make_time(2001, 1, 1, 24),
-        make_time(2001, 1, 1, 0, 60), make_time(2001, 1, 1, 0, 0, 60),
+        make_time(2001, 13, 1),          make_time(2001, 0, 1),     make_time(2001, 4, 31),
+        make_time(2001, 2, 29),          make_time(2001, 1, 0),     make_time(99, 1, 1),
+        make_time(10000, 1, 1),          make_time(2001, 1, 1, 24), make_time(2001, 1, 1, 0, 60),
+        make_time(2001, 1, 1, 0, 0, 60),
     };
     for (const auto& t : invalid) {
         DATE value = 7;

@@ -24,8 +24,8 @@ public:
     std::uint64_t GetSizeMax() override { return 4; }
 };
 
-const com::ClassRegistrar counter_registrar(
-    com::ClassInfo{CLSID_Counter, L"VelkorProTest.Counter", {}, L"Counter Class", {}, false, com::creator<Counter>()});
+const com::ClassRegistrar counter_registrar(com::ClassInfo{
+    CLSID_Counter, L"VelkorProTest.Counter", {}, L"Counter Class", {}, false, com::creator<Counter>()});
 
 TEST(OleStream, SavesClassIdAndDataAndLoadsThroughTheRegistry)
 {

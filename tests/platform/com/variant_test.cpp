@@ -19,7 +19,10 @@ struct ChangeCase {
     VARIANT expected;
 };
 
-VARIANT text(const wchar_t* s) { return VARIANT(s); }
+VARIANT text(const wchar_t* s)
+{
+    return VARIANT(s);
+}
 
 TEST(VariantChangeType, ConvertsByTheRules)
 {

@@ -62,8 +62,14 @@ public:
         return keep_open;
     }
     void CloseDocument() override { log.push_back(L"close"); }
-    void BeforeSaveDocument(const std::wstring&, bool copy) override { log.push_back(copy ? L"before copy" : L"before save"); }
-    void AfterSaveDocument(const std::wstring&, bool, bool saved) override { log.push_back(saved ? L"saved" : L"not saved"); }
+    void BeforeSaveDocument(const std::wstring&, bool copy) override
+    {
+        log.push_back(copy ? L"before copy" : L"before save");
+    }
+    void AfterSaveDocument(const std::wstring&, bool, bool saved) override
+    {
+        log.push_back(saved ? L"saved" : L"not saved");
+    }
 
     std::vector<std::wstring> log;
     bool keep_open = false;
@@ -80,8 +86,9 @@ protected:
         notes_ = com::make<NotesExtension>();
         app_->add_extension(CLSID_NotesExtension, notes_);
         events_ = com::make<EventLog>();
-        IConnectionPointContainerPtr(app_->Document())->FindConnectionPoint(IID_IDocumentEvents)->Advise(
-            IDocumentEventsPtr(events_));
+        IConnectionPointContainerPtr(app_->Document())
+            ->FindConnectionPoint(IID_IDocumentEvents)
+            ->Advise(IDocumentEventsPtr(events_));
     }
     ~ApplicationTest() override { app_->Shutdown(); }
 
@@ -145,9 +152,9 @@ TEST_F(ApplicationTest, DocumentEventsComeInOrderAndCloseCanBeRefused)
     app_->SaveAsDocument(file, false);
     ASSERT_TRUE(app_->NewDocument(false, L""));
     ASSERT_TRUE(app_->OpenDocument(file));
-    EXPECT_EQ(events_->log, (std::vector<std::wstring>{L"before copy", L"saved", L"before save", L"saved",
-                                                        L"before close", L"close", L"new", L"before close", L"close",
-                                                        L"open"}));
+    EXPECT_EQ(events_->log,
+              (std::vector<std::wstring>{L"before copy", L"saved", L"before save", L"saved", L"before close", L"close",
+                                         L"new", L"before close", L"close", L"open"}));
     IMxDocumentPtr(app_->Document())->FocusMap()->put_Name(L"kept");
     events_->keep_open = true;
     events_->log.clear();
@@ -219,7 +226,8 @@ TEST(ApplicationStart, AnExtensionThatFailsToStartIsNotedWithItsReason)
         const wchar_t* reason;
     } cases[] = {
         {com::guid_literal("{6A0F4B9E-2C1D-4E57-9A3B-0C5D7E8F9A01}"), E_FAIL, L"", L"Unspecified error"},
-        {com::guid_literal("{6A0F4B9E-2C1D-4E57-9A3B-0C5D7E8F9A02}"), E_ACCESSDENIED, L"The licence is missing.", L"The licence is missing."},
+        {com::guid_literal("{6A0F4B9E-2C1D-4E57-9A3B-0C5D7E8F9A02}"), E_ACCESSDENIED, L"The licence is missing.",
+         L"The licence is missing."},
     };
     for (const auto& c : cases) {
         com::ClassInfo info;

@@ -68,11 +68,11 @@ DesktopData make_desktop_data(const fs::path& folder)
             for (int col = 0; col < 10; ++col) {
                 const int x = col * 10, y = row * 10;
                 const std::string wkt = "POLYGON((" + std::to_string(x) + " " + std::to_string(y) + "," +
-                                        std::to_string(x) + " " + std::to_string(y + 10) + "," +
-                                        std::to_string(x + 10) + " " + std::to_string(y + 10) + "," +
-                                        std::to_string(x + 10) + " " + std::to_string(y) + "," + std::to_string(x) +
-                                        " " + std::to_string(y) + "))";
-                add(*parcels, wkt.c_str(), {{"ZONE", zones[(row + col) % 3]}, {"VALUE", std::to_string(row * 10 + col)}});
+                    std::to_string(x) + " " + std::to_string(y + 10) + "," + std::to_string(x + 10) + " " +
+                    std::to_string(y + 10) + "," + std::to_string(x + 10) + " " + std::to_string(y) + "," +
+                    std::to_string(x) + " " + std::to_string(y) + "))";
+                add(*parcels, wkt.c_str(),
+                    {{"ZONE", zones[(row + col) % 3]}, {"VALUE", std::to_string(row * 10 + col)}});
             }
         }
     }
@@ -120,8 +120,8 @@ DesktopData make_desktop_data(const fs::path& folder)
         std::vector<unsigned char> cells(50 * 50);
         for (int i = 0; i < 50 * 50; ++i)
             cells[i] = static_cast<unsigned char>((i % 50) * 5);
-        if (dataset->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, 50, 50, cells.data(), 50, 50, GDT_Byte, 0, 0, nullptr) !=
-            CE_None)
+        if (dataset->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, 50, 50, cells.data(), 50, 50, GDT_Byte, 0, 0,
+                                                nullptr) != CE_None)
             throw std::runtime_error("cannot write the raster");
     }
     return data;

@@ -177,7 +177,8 @@ TEST_F(DesktopEditingTest, ShapefileEditsReachTheFilesOnlyWhenSaved)
         EXPECT_EQ(window_->editor().EditState(), esriStateEditing);
         EXPECT_EQ(marked_as_edited(*window_->contents()), std::vector<std::wstring>{L"parcels"});
         if (answer == id_no)
-            window_->save_picture(QString::fromStdString((screenshot_folder() / "velkormap_shapefile_being_edited.png").string()));
+            window_->save_picture(
+                QString::fromStdString((screenshot_folder() / "velkormap_shapefile_being_edited.png").string()));
         // The parcels of the lowest row: VALUE 0, 1 and 2.
         window_->canvas()->navigation()->select_by_map_rectangle({1, 1, 29, 9}, esriSelectionResultNew);
         ASSERT_EQ(IFeatureSelectionPtr(parcels_)->SelectionSet()->Count(), 3);
@@ -412,8 +413,8 @@ TEST_F(DesktopEditingTest, CommandBarsOfExtensionsPlaceCommandsAndTools)
             return IUnknownPtr(static_cast<ICommand*>(tool.get()));
         return nullptr;
     };
-    const auto notes = window_->add_command_bar(IUnknownPtr(static_cast<IToolBarDef*>(com::make<BarDefinition>().get())),
-                                                factory);
+    const auto notes =
+        window_->add_command_bar(IUnknownPtr(static_cast<IToolBarDef*>(com::make<BarDefinition>().get())), factory);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_NE(notes[0].find(L"Test.Missing"), std::wstring::npos);
     auto* bar = window_->findChild<QToolBar*>(QStringLiteral("Test_Bar"));

@@ -58,7 +58,8 @@ TEST_F(DesktopWindowTest, SaveAsNamesTheDocumentWithTheDocumentExtension)
     const struct {
         const char* typed;
         const char* written;
-    } cases[] = {{"plain", "plain.mxd"}, {"plan.v2", "plan.v2.mxd"}, {"kept.mxd", "kept.mxd"}, {"upper.MXD", "upper.MXD"}};
+    } cases[] = {
+        {"plain", "plain.mxd"}, {"plan.v2", "plan.v2.mxd"}, {"kept.mxd", "kept.mxd"}, {"upper.MXD", "upper.MXD"}};
     for (const auto& c : cases) {
         window->choose_files = [&](const QString&, bool save, const QString&) {
             EXPECT_TRUE(save);
@@ -78,7 +79,8 @@ TEST_F(DesktopWindowTest, DocumentCommandsHaveTheirShortcutsAndCloseLeavesAnEmpt
     const struct {
         int id;
         QKeySequence::StandardKey key;
-    } cases[] = {{ids::file_new, QKeySequence::New}, {ids::file_open, QKeySequence::Open}, {ids::file_save, QKeySequence::Save}};
+    } cases[] = {
+        {ids::file_new, QKeySequence::New}, {ids::file_open, QKeySequence::Open}, {ids::file_save, QKeySequence::Save}};
     for (const auto& c : cases)
         EXPECT_EQ(window->action(c.id)->shortcut(), QKeySequence(c.key)) << c.id;
 
@@ -162,9 +164,9 @@ TEST_F(DesktopWindowTest, NewLayersTakeDistinctColoursAndChosenColoursStay)
     window->focus_map()->AddLayer(parcels);
     EXPECT_EQ(symbol_rgb(parcels), chosen);
 
-    ASSERT_TRUE(window->add_data({com::path_text(data_.parcels), com::path_text(data_.roads),
-                                  com::path_text(data_.wells)})
-                    .empty());
+    ASSERT_TRUE(
+        window->add_data({com::path_text(data_.parcels), com::path_text(data_.roads), com::path_text(data_.wells)})
+            .empty());
     std::set<long> colours;
     IMapPtr map = window->focus_map();
     for (long i = 0; i < map->LayerCount(); ++i)
@@ -206,8 +208,9 @@ TEST_F(DesktopWindowTest, ALayersMenuOffersItsCommands)
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree.viewport()->mapToGlobal(at));
     QApplication::sendEvent(tree.viewport(), &event);
     ASSERT_TRUE(shown);
-    EXPECT_EQ(offered, (QStringList{QStringLiteral("Open Attribute &Table"), QStringLiteral("&Zoom To Layer"),
-                                    QStringLiteral("&Remove Layer"), QStringLiteral("&Properties...")}));
+    EXPECT_EQ(offered,
+              (QStringList{QStringLiteral("Open Attribute &Table"), QStringLiteral("&Zoom To Layer"),
+                           QStringLiteral("&Remove Layer"), QStringLiteral("&Properties...")}));
     // The right click chose the layer, and the menu zoomed to it.
     EXPECT_EQ(window->document()->SelectedLayer(), layer_named(window->focus_map(), L"roads"));
     carto::MapRect extent;

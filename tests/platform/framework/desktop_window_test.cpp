@@ -425,12 +425,14 @@ TEST_F(DesktopWindowTest, ItsOwnToolsShowPicturesWithTheirCaptionsAsTooltips)
     // Each action once, each with a motif of its own.
     std::set<std::string_view> documents;
     for (QAction* action : actions)
-        EXPECT_TRUE(documents.insert(host_picture(action->property("ctrlId").toInt())).second) << action->text().toStdString();
+        EXPECT_TRUE(documents.insert(host_picture(action->property("ctrlId").toInt())).second)
+            << action->text().toStdString();
     EXPECT_TRUE(host_picture(0).empty());
     window->show();
     window->settle();
     QPixmap bars = window->grab(QRect(0, 0, window->width(), 120));
-    ASSERT_TRUE(bars.scaled(bars.size() * 2).save(QString::fromStdString((screenshot_folder() / "velkormap_own_tools.png").string())));
+    ASSERT_TRUE(bars.scaled(bars.size() * 2)
+                    .save(QString::fromStdString((screenshot_folder() / "velkormap_own_tools.png").string())));
 }
 
 }  // namespace

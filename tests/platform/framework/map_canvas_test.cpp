@@ -73,8 +73,8 @@ TEST_F(MapCanvasTest, ARefreshOfTheSelectionDrawsOverTheKeptLayers)
         recorder_->phases.clear();
         canvas_->redraw(c.refreshed);
         canvas_->finish_drawing();
-        const bool layers = std::find(recorder_->phases.begin(), recorder_->phases.end(), esriViewGeography) !=
-                            recorder_->phases.end();
+        const bool layers =
+            std::find(recorder_->phases.begin(), recorder_->phases.end(), esriViewGeography) != recorder_->phases.end();
         EXPECT_EQ(layers, c.layers_drawn) << c.refreshed;
         EXPECT_EQ(recorder_->phases.back(), esriViewForeground) << c.refreshed;
     }

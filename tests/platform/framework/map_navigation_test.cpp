@@ -27,15 +27,29 @@ TEST(MapNavigationTest, ZoomsPansAndWalksTheExtentHistory)
         std::function<void()> act;
         carto::MapRect expected;
     } steps[] = {
-        {"rectangle zoom in", [&] { navigation.zoom_in({0, 0, 50, 50}); }, {0, 50, 50, 100}},
-        {"click zoom in halves about the point", [&] { navigation.zoom_in({25, 25, 25, 25}); }, {0, 75, 25, 100}},
-        {"click zoom out doubles about the point", [&] { navigation.zoom_out({50, 50, 50, 50}); },
+        {"rectangle zoom in",
+         [&] {
+             navigation.zoom_in({0, 0, 50, 50});
+         },
+         {0, 50, 50, 100}},
+        {"click zoom in halves about the point",
+         [&] {
+             navigation.zoom_in({25, 25, 25, 25});
+         },
+         {0, 75, 25, 100}},
+        {"click zoom out doubles about the point",
+         [&] {
+             navigation.zoom_out({50, 50, 50, 50});
+         },
          {-12.5, 62.5, 37.5, 112.5}},
         {"pan follows the drag", [&] { navigation.pan_by(-50, 50); }, {12.5, 87.5, 62.5, 137.5}},
         {"previous", [&] { navigation.previous(); }, {-12.5, 62.5, 37.5, 112.5}},
         {"previous again", [&] { navigation.previous(); }, {0, 75, 25, 100}},
         {"next", [&] { navigation.next(); }, {-12.5, 62.5, 37.5, 112.5}},
-        {"rectangle zoom out fits the view into the rectangle", [&] { navigation.zoom_out({25, 25, 75, 75}); },
+        {"rectangle zoom out fits the view into the rectangle",
+         [&] {
+             navigation.zoom_out({25, 25, 75, 75});
+         },
          {-37.5, 37.5, 62.5, 137.5}},
     };
     for (const auto& step : steps) {

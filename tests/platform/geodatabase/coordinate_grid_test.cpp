@@ -26,7 +26,7 @@ TEST(CoordinateGrid, RingsWithoutAreaOnTheGridAreDroppedAndAnEmptiedShapeIsRefus
     const struct {
         const char* wkt;
         double area;  // of the stored shape; 0: refused
-        int rings;    // stored
+        int rings;  // stored
     } cases[] = {
         {"POLYGON((0 0,0 0.00001,0.00001 0,0 0))", 0, 0},
         {"POLYGON((500000 5000000,500000 5000000.00001,500000.00001 5000000,500000 5000000))", 0, 0},

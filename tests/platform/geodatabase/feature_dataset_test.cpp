@@ -56,8 +56,8 @@ TEST_F(FileGdbFeatureDataset, IsListedOpenedFilledAndKeptOnDisk)
         ASSERT_TRUE(opened);
         EXPECT_EQ(IDatasetPtr(opened)->Name(), L"Roads");
         EXPECT_TRUE(IGeoDatasetPtr(opened)->SpatialReference()->IsEqual(mercator_));
-        ASSERT_TRUE(opened->CreateFeatureClass(L"lines", line_fields(mercator_), CLSID_Feature, GUID_NULL,
-                                               esriFTSimple, L"SHAPE", L""));
+        ASSERT_TRUE(opened->CreateFeatureClass(L"lines", line_fields(mercator_), CLSID_Feature, GUID_NULL, esriFTSimple,
+                                               L"SHAPE", L""));
         IEnumDatasetPtr subsets = IDatasetPtr(opened)->Subsets();
         IDatasetPtr first = subsets->Next();
         ASSERT_TRUE(first);
@@ -87,8 +87,8 @@ TEST_F(FileGdbFeatureDataset, ClassesReportTheirDatasetAtOnce)
 {
     IFeatureWorkspacePtr workspace = create_workspace(Kind::FileGdb, dir_.path());
     IFeatureDatasetPtr roads = workspace->CreateFeatureDataset(L"Roads", mercator_);
-    IFeatureClassPtr inside =
-        roads->CreateFeatureClass(L"lines", line_fields(mercator_), CLSID_Feature, GUID_NULL, esriFTSimple, L"SHAPE", L"");
+    IFeatureClassPtr inside = roads->CreateFeatureClass(L"lines", line_fields(mercator_), CLSID_Feature, GUID_NULL,
+                                                        esriFTSimple, L"SHAPE", L"");
     IFeatureClassPtr beside = workspace->CreateFeatureClass(L"loose", line_fields(mercator_), CLSID_Feature, GUID_NULL,
                                                             esriFTSimple, L"SHAPE", L"");
     ASSERT_TRUE(inside->FeatureDataset());

@@ -42,28 +42,30 @@ TEST(FieldChecker, ShapefileRules)
 {
     velkor::test::TempDir dir;
     IWorkspacePtr workspace = create_workspace(Kind::Shapefile, dir.path());
-    check_fields(workspace, {
-                                {L"FID", esriNoFieldError, L"FID"},
-                                {L"population", esriNoFieldError, L"population"},
-                                {L"population12", esriInvalidFieldNameLength, L"populatio1"},
-                                {L"POPULATION", esriDuplicatedFieldName, L"POPULATIO2"},
-                                {L"Shape_Area", esriNoFieldError, L"Shape_Area"},
-                                {L"shape_area", esriDuplicatedFieldName, L"shape_are1"},
-                                {L"select", esriSQLReservedWord, L"select_"},
-                                {L"my field", esriInvalidCharacter, L"my_field"},
-                                {L"2nd", esriInvalidCharacter, L"F2nd"},
-                            });
+    check_fields(workspace,
+                 {
+                     {L"FID", esriNoFieldError, L"FID"},
+                     {L"population", esriNoFieldError, L"population"},
+                     {L"population12", esriInvalidFieldNameLength, L"populatio1"},
+                     {L"POPULATION", esriDuplicatedFieldName, L"POPULATIO2"},
+                     {L"Shape_Area", esriNoFieldError, L"Shape_Area"},
+                     {L"shape_area", esriDuplicatedFieldName, L"shape_are1"},
+                     {L"select", esriSQLReservedWord, L"select_"},
+                     {L"my field", esriInvalidCharacter, L"my_field"},
+                     {L"2nd", esriInvalidCharacter, L"F2nd"},
+                 });
 }
 
 TEST(FieldChecker, GeodatabaseNamesMayBeLonger)
 {
     velkor::test::TempDir dir;
     IWorkspacePtr workspace = create_workspace(Kind::FileGdb, dir.path());
-    check_fields(workspace, {
-                                {L"population12", esriNoFieldError, L"population12"},
-                                {L"Population12", esriDuplicatedFieldName, L"Population121"},
-                                {L"order", esriSQLReservedWord, L"order_"},
-                            });
+    check_fields(workspace,
+                 {
+                     {L"population12", esriNoFieldError, L"population12"},
+                     {L"Population12", esriDuplicatedFieldName, L"Population121"},
+                     {L"order", esriSQLReservedWord, L"order_"},
+                 });
     // No workspace: the general rules.
     check_fields(nullptr, {{L"a-b", esriInvalidCharacter, L"a_b"}});
 }

@@ -53,8 +53,7 @@ TEST_P(FifoWorkspace, TheFolderOpensWithItsShapefilesAndWithoutTheFifo)
     EXPECT_THROW(workspace->OpenTable(fifo_name), _com_error);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FifoWorkspace,
-                         ::testing::Values("x.shp", "x.dbf", "t.dbf", "x.tif", "x.gpkg"),
+INSTANTIATE_TEST_SUITE_P(Cases, FifoWorkspace, ::testing::Values("x.shp", "x.dbf", "t.dbf", "x.tif", "x.gpkg"),
                          [](const auto& info) { return fifo_case_name("Shapefile", info.param); });
 
 TEST(FifoWorkspaceFileGdb, TheGeodatabaseIsRefusedNamingTheFifo)

@@ -30,8 +30,8 @@ void put(std::vector<unsigned char>& out, const void* value, std::size_t size, b
 
 std::vector<unsigned char> make(const Blob& b)
 {
-    std::vector<unsigned char> out{'G', 'P', static_cast<unsigned char>(b.version), static_cast<unsigned char>(b.flags),
-                                   0, 0, 0, 0};
+    std::vector<unsigned char> out{
+        'G', 'P', static_cast<unsigned char>(b.version), static_cast<unsigned char>(b.flags), 0, 0, 0, 0};
     static const std::size_t envelope_doubles[] = {0, 4, 6, 6, 8, 0, 0, 0};
     for (std::size_t i = 0; i < envelope_doubles[(b.flags >> 1) & 7u]; ++i) {
         const double value = 99.0;

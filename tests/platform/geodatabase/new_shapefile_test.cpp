@@ -40,7 +40,10 @@ struct NewShapefileCase {
     bool close_workspace;
 };
 
-void PrintTo(const NewShapefileCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const NewShapefileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class NewShapefile : public ::testing::TestWithParam<NewShapefileCase> {};
 

@@ -83,10 +83,11 @@ TEST(QueryBudgetTime, ASubQueryIsStoppedByTimeWhateverStepsAreLeft)
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
     watch_statements(db.get());
     const QueryBudget budget(std::numeric_limits<std::uint64_t>::max(), std::chrono::milliseconds(100));
-    const int status = sqlite3_exec(db.get(),
-                                    "SELECT count(*) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
-                                    "SELECT x FROM c WHERE x < 0)",
-                                    nullptr, nullptr, nullptr);
+    const int status =
+        sqlite3_exec(db.get(),
+                     "SELECT count(*) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                     "SELECT x FROM c WHERE x < 0)",
+                     nullptr, nullptr, nullptr);
     EXPECT_EQ(status, SQLITE_INTERRUPT);
     const std::wstring error = [&] {
         try {

@@ -295,9 +295,13 @@ TEST_P(ShapeKinds, ShapesWithCoordinatesThatAreNotFiniteAreNotStored)
     };
     const NonFinite cases[] = {
         {"line's middle vertex", esriGeometryPolyline,
-         [&] { return made_of(esriGeometryPolyline, {{{0, 0}, {1, inf}, {2, 0}}}); }},
+         [&] {
+             return made_of(esriGeometryPolyline, {{{0, 0}, {1, inf}, {2, 0}}});
+         }},
         {"second line's last vertex", esriGeometryPolyline,
-         [&] { return made_of(esriGeometryPolyline, {{{0, 0}, {1, 1}}, {{5, 5}, {-inf, 6}}}); }},
+         [&] {
+             return made_of(esriGeometryPolyline, {{{0, 0}, {1, 1}}, {{5, 5}, {-inf, 6}}});
+         }},
         {"second ring", esriGeometryPolygon,
          [&] {
              return made_of(esriGeometryPolygon,
@@ -317,7 +321,8 @@ TEST_P(ShapeKinds, ShapesWithCoordinatesThatAreNotFiniteAreNotStored)
         } catch (const _com_error& e) {
             message = e.Description();
         }
-        EXPECT_NE(message.find(L"not a finite number"), std::wstring::npos) << std::string(message.begin(), message.end());
+        EXPECT_NE(message.find(L"not a finite number"), std::wstring::npos)
+            << std::string(message.begin(), message.end());
         cursor = nullptr;
         EXPECT_EQ(target->FeatureCount(nullptr), 0);
     }
@@ -336,8 +341,7 @@ TEST(Shape, GeodatabasesKeepLengthAndAreaOfTheStoredShape)
     };
     const Case cases[] = {
         {esriGeometryPolygon,
-         "MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0),(3 3,7 3,7 7,3 7,3 3)),((20 20,20 30,30 30,30 20,20 20)))", 96,
-         184},
+         "MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0),(3 3,7 3,7 7,3 7,3 3)),((20 20,20 30,30 30,30 20,20 20)))", 96, 184},
         {esriGeometryPolyline, "MULTILINESTRING ((0 0,3 4),(10 10,10 20))", 15, 0},
     };
     for (Kind kind : {Kind::FileGdb, Kind::GeoPackage}) {
@@ -362,8 +366,8 @@ TEST(Shape, GeodatabasesKeepLengthAndAreaOfTheStoredShape)
                 EXPECT_DOUBLE_EQ(read->Value(area).dblVal(), c.area);
             }
 
-            read->putref_Shape(from_wkt(c.type == esriGeometryPolygon ? "POLYGON ((0 0,0 2,2 2,2 0,0 0))"
-                                                                      : "LINESTRING (0 0,0 2)"));
+            read->putref_Shape(
+                from_wkt(c.type == esriGeometryPolygon ? "POLYGON ((0 0,0 2,2 2,2 0,0 0))" : "LINESTRING (0 0,0 2)"));
             read->Store();
             read = target->GetFeature(feature->OID());
             EXPECT_DOUBLE_EQ(read->Value(length).dblVal(), c.type == esriGeometryPolygon ? 8 : 2);

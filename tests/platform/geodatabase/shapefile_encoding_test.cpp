@@ -12,8 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::wstring texts[] = {L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac", L"\u6771\u4eac\u90fd",
-                              L"K\u00f6ln"};
+const std::wstring texts[] = {L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac", L"\u6771\u4eac\u90fd", L"K\u00f6ln"};
 
 TEST(ShapefileEncoding, NewShapefilesAreUtf8WithACpgAndKeepEveryCharacter)
 {
@@ -42,8 +41,9 @@ TEST(ShapefileEncoding, NewShapefilesAreUtf8WithACpgAndKeepEveryCharacter)
     std::vector<std::string> read;
     for (auto& feature : *layer)
         read.push_back(feature->GetFieldAsString("label"));
-    EXPECT_EQ(read, (std::vector<std::string>{"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac",
-                                              "\u6771\u4eac\u90fd", "K\u00f6ln"}));
+    EXPECT_EQ(read,
+              (std::vector<std::string>{"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac", "\u6771\u4eac\u90fd",
+                                        "K\u00f6ln"}));
 }
 
 TEST(ShapefileEncoding, AnExistingLatin1ShapefileIsReadInItsOwnEncoding)
@@ -53,7 +53,8 @@ TEST(ShapefileEncoding, AnExistingLatin1ShapefileIsReadInItsOwnEncoding)
     fs::create_directory(folder);
     {
         GDALAllRegister();
-        std::unique_ptr<GDALDataset> dataset(GetGDALDriverManager()->GetDriverByName("ESRI Shapefile")
+        std::unique_ptr<GDALDataset> dataset(GetGDALDriverManager()
+                                                 ->GetDriverByName("ESRI Shapefile")
                                                  ->Create(folder.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
         const char* options[] = {"ENCODING=ISO-8859-1", nullptr};
         OGRLayer* layer = dataset->CreateLayer("towns", nullptr, wkbPoint, const_cast<char**>(options));

@@ -29,7 +29,7 @@ std::string box(double xmin, double ymin, double xmax, double ymax)
 {
     auto n = [](double v) { return std::to_string(v); };
     return "POLYGON ((" + n(xmin) + " " + n(ymin) + "," + n(xmin) + " " + n(ymax) + "," + n(xmax) + " " + n(ymax) +
-           "," + n(xmax) + " " + n(ymin) + "," + n(xmin) + " " + n(ymin) + "))";
+        "," + n(xmax) + " " + n(ymin) + "," + n(xmin) + " " + n(ymin) + "))";
 }
 
 class SpatialKinds : public ::testing::TestWithParam<Kind> {
@@ -134,7 +134,7 @@ TEST_P(SpatialKinds, EnvelopeSearchesOfPointsKeepTheEdges)
 {
     IFeatureClassPtr wells = create_feature_class(workspace_, L"wells", esriGeometryPoint);
     const std::pair<const wchar_t*, const char*> points[] = {
-        {L"a", "POINT (5 5)"},  {L"b", "POINT (0 5)"},      {L"c", "POINT (10 10)"},
+        {L"a", "POINT (5 5)"},     {L"b", "POINT (0 5)"},   {L"c", "POINT (10 10)"},
         {L"d", "POINT (10.01 5)"}, {L"e", "POINT (50 50)"}, {L"f", "POINT (-0.5 -0.5)"},
     };
     {

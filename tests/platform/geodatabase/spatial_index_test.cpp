@@ -129,8 +129,8 @@ TEST_F(GeoPackageSpatialIndex, ExtentSearchesReadThroughTheIndex)
         // Points (0 0) to (4 0) are rows 1 to 5.
         dataset->ExecuteSQL("DELETE FROM rtree_points_SHAPE WHERE id IN (2, 4)", nullptr, nullptr);
     }
-    IFeatureClassPtr points = IFeatureWorkspacePtr(factory_for(Kind::GeoPackage)->OpenFromFile(path))
-                                  ->OpenFeatureClass(L"points");
+    IFeatureClassPtr points =
+        IFeatureWorkspacePtr(factory_for(Kind::GeoPackage)->OpenFromFile(path))->OpenFeatureClass(L"points");
     for (const esriSpatialRelEnum relation :
          {esriSpatialRelEnvelopeIntersects, esriSpatialRelIndexIntersects, esriSpatialRelIntersects}) {
         SCOPED_TRACE(relation);

@@ -61,7 +61,7 @@ TEST(StoredSpatialReference, GeoPackageClassesReadBackTheSystemTheyWereMadeWith)
     std::ofstream(dir / "point.json")
         << R"({"type":"FeatureCollection","features":[{"type":"Feature","properties":{},"geometry":{"type":"Point","coordinates":[1,2]}}]})";
     const std::string copy = "ogr2ogr -update -a_srs None -nln legacy '" + fs::path(path).string() + "' '" +
-                             (dir / "point.json").string() + "'";
+        (dir / "point.json").string() + "'";
     ASSERT_EQ(std::system(copy.c_str()), 0);
     ASSERT_EQ(stored_srs_id(path, "legacy"), 0);
 
@@ -88,7 +88,6 @@ TEST(StoredSpatialReference, GeoPackageClassesReadBackTheSystemTheyWereMadeWith)
     }
     check(L"legacy", nullptr, Expect::Unknown);
 }
-
 
 // Callers hold the class's reference while they add a field (an in-place
 // calculation does) and project every shape they read into it afterwards.

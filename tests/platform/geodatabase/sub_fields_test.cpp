@@ -39,8 +39,8 @@ protected:
         fields->AddField(make_field(L"num", esriFieldTypeInteger));
         fields->AddField(make_field(L"name", esriFieldTypeString, 20));
         fields->AddField(make_field(L"real", esriFieldTypeDouble));
-        parcels_ = workspace_->CreateFeatureClass(L"parcels", fields, CLSID_Feature, GUID_NULL, esriFTSimple,
-                                                  L"SHAPE", L"");
+        parcels_ =
+            workspace_->CreateFeatureClass(L"parcels", fields, CLSID_Feature, GUID_NULL, esriFTSimple, L"SHAPE", L"");
         for (int i = 0; i < 3; ++i) {
             IFeaturePtr feature = parcels_->CreateFeature();
             feature->putref_Shape(from_wkt(square(i)));

@@ -25,13 +25,13 @@ protected:
         fields->AddField(make_field(L"name", esriFieldTypeString, 20));
         fields->AddField(make_field(L"score", esriFieldTypeDouble));
         fields->AddField(make_field(L"level", esriFieldTypeInteger));
-        points_ = IFeatureWorkspacePtr(workspace_)->CreateFeatureClass(L"points", fields, CLSID_Feature, GUID_NULL,
-                                                                       esriFTSimple, L"SHAPE", L"");
+        points_ = IFeatureWorkspacePtr(workspace_)
+                      ->CreateFeatureClass(L"points", fields, CLSID_Feature, GUID_NULL, esriFTSimple, L"SHAPE", L"");
         name_ = points_->FindField(L"name");
         score_ = points_->FindField(L"score");
         const long level = points_->FindField(L"level");
-        const std::vector<std::pair<const wchar_t*, double>> rows = {
-            {L"bob", 2.5}, {L"Alice", -1}, {L"carol", 2.5}, {L"alice", 10}, {L"Bob", -1}, {L"dave", 2.5}};
+        const std::vector<std::pair<const wchar_t*, double>> rows = {{L"bob", 2.5},  {L"Alice", -1}, {L"carol", 2.5},
+                                                                     {L"alice", 10}, {L"Bob", -1},   {L"dave", 2.5}};
         const int levels[] = {3, -1, 1, 3, 1, -1};  // -1: NULL
         for (std::size_t i = 0; i < rows.size(); ++i) {
             IFeaturePtr feature = points_->CreateFeature();
@@ -91,8 +91,8 @@ TEST_P(TableSortKinds, OrdersByFieldsKeepingTiesInInputOrder)
         sort->putref_Table(ITablePtr(points_));
         sort->Sort(nullptr);
         const std::vector<int> order = positions(sort->Rows());
-        EXPECT_EQ(order, c.order) << std::string(c.fields, c.fields + wcslen(c.fields)) << " ascending "
-                                  << c.ascending << " case " << c.name_case_sensitive;
+        EXPECT_EQ(order, c.order) << std::string(c.fields, c.fields + wcslen(c.fields)) << " ascending " << c.ascending
+                                  << " case " << c.name_case_sensitive;
         // The ids follow the rows; the rows can be read again.
         std::vector<int> by_id;
         for (long long id : sort->IDs())

@@ -31,12 +31,14 @@ std::wstring guid_of(int i)
 std::vector<Column> columns(Kind kind)
 {
     std::vector<Column> list = {
-        {L"small", esriFieldTypeSmallInteger, VT_I2, [](int i) { return VARIANT(static_cast<std::int16_t>(i % 300 - 150)); }},
+        {L"small", esriFieldTypeSmallInteger, VT_I2,
+         [](int i) { return VARIANT(static_cast<std::int16_t>(i % 300 - 150)); }},
         {L"whole", esriFieldTypeInteger, VT_I4, [](int i) { return VARIANT(static_cast<std::int32_t>(i * 1000)); }},
         {L"single", esriFieldTypeSingle, static_cast<VARTYPE>(kind == Kind::Shapefile ? VT_R8 : VT_R4),
          [](int i) { return VARIANT(static_cast<float>(i) / 4); }},
         {L"real", esriFieldTypeDouble, VT_R8, [](int i) { return VARIANT(i * 0.125 - 3); }},
-        {L"text", esriFieldTypeString, VT_BSTR, [](int i) { return VARIANT(L"row " + std::to_wstring(i) + L" \u00e9"); }},
+        {L"text", esriFieldTypeString, VT_BSTR,
+         [](int i) { return VARIANT(L"row " + std::to_wstring(i) + L" \u00e9"); }},
         {L"day", esriFieldTypeDate, VT_DATE, [](int i) { return VARIANT::make_date(40000.0 + i); }},
         {L"uid", esriFieldTypeGUID, VT_BSTR, [](int i) { return VARIANT(guid_of(i)); }},
     };
@@ -225,7 +227,8 @@ TEST_P(TableKinds, RowBufferKeepsValuesAndEmptyMeansDefault)
 
 TEST_P(TableKinds, WhereClausesQuoteNamesAndRefuseUnbalancedText)
 {
-    IFeatureClassPtr parcels = create_class([](IFieldsEdit* fields) { fields->AddField(make_field(L"order", esriFieldTypeInteger)); });
+    IFeatureClassPtr parcels =
+        create_class([](IFieldsEdit* fields) { fields->AddField(make_field(L"order", esriFieldTypeInteger)); });
     ITablePtr table = parcels;
     // File geodatabases take no reserved words and rename the field.
     long order = -1;

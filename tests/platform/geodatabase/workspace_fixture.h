@@ -17,12 +17,9 @@ enum class Kind { FileGdb, Shapefile, GeoPackage };
 inline const char* kind_name(Kind kind)
 {
     switch (kind) {
-    case Kind::FileGdb:
-        return "FileGdb";
-    case Kind::Shapefile:
-        return "Shapefile";
-    case Kind::GeoPackage:
-        break;
+    case Kind::FileGdb: return "FileGdb";
+    case Kind::Shapefile: return "Shapefile";
+    case Kind::GeoPackage: break;
     }
     return "GeoPackage";
 }
@@ -30,12 +27,9 @@ inline const char* kind_name(Kind kind)
 inline IWorkspaceFactoryPtr factory_for(Kind kind)
 {
     switch (kind) {
-    case Kind::FileGdb:
-        return new_file_gdb_workspace_factory();
-    case Kind::Shapefile:
-        return new_shapefile_workspace_factory();
-    case Kind::GeoPackage:
-        break;
+    case Kind::FileGdb: return new_file_gdb_workspace_factory();
+    case Kind::Shapefile: return new_shapefile_workspace_factory();
+    case Kind::GeoPackage: break;
     }
     return new_access_workspace_factory();
 }
@@ -76,8 +70,7 @@ namespace gdb::test {
 // A feature class "name" with an OID, the shape field and a text field
 // "label".
 inline IFeatureClassPtr create_feature_class(IFeatureWorkspace* workspace, const std::wstring& name,
-                                             esriGeometryType type, bool has_z = false,
-                                             ISpatialReference* sr = nullptr)
+                                             esriGeometryType type, bool has_z = false, ISpatialReference* sr = nullptr)
 {
     IFieldsEditPtr fields = new_fields();
     fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));

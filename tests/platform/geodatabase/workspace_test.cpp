@@ -101,7 +101,8 @@ TEST(Workspace, BadPathsGiveClearErrorsAndLeaveNothing)
             ADD_FAILURE() << "opened";
         } catch (const _com_error& e) {
             EXPECT_EQ(e.Error(), c.code);
-            EXPECT_NE(e.Description().find(c.words), std::wstring::npos) << std::string(e.Description().begin(), e.Description().end());
+            EXPECT_NE(e.Description().find(c.words), std::wstring::npos)
+                << std::string(e.Description().begin(), e.Description().end());
             EXPECT_NE(e.Description().find(path.filename().wstring()), std::wstring::npos);
         }
         EXPECT_EQ(entries(dir.path()), before);

@@ -144,10 +144,10 @@ TEST(Clone, CopiesShareNothingAndCompareEqual)
 
 TEST(Factory, NewEmptyGeometryByTypeOrClass)
 {
-    for (esriGeometryType type : {esriGeometryPoint, esriGeometryMultipoint, esriGeometryPolyline,
-                                  esriGeometryPolygon, esriGeometryEnvelope, esriGeometryPath, esriGeometryRing,
-                                  esriGeometryLine, esriGeometryCircularArc, esriGeometryEllipticArc,
-                                  esriGeometryBezier3Curve, esriGeometryBag}) {
+    for (esriGeometryType type :
+         {esriGeometryPoint, esriGeometryMultipoint, esriGeometryPolyline, esriGeometryPolygon, esriGeometryEnvelope,
+          esriGeometryPath, esriGeometryRing, esriGeometryLine, esriGeometryCircularArc, esriGeometryEllipticArc,
+          esriGeometryBezier3Curve, esriGeometryBag}) {
         IGeometryPtr geometry = create_geometry(type);
         ASSERT_TRUE(geometry) << type;
         EXPECT_EQ(geometry->GeometryType(), type);

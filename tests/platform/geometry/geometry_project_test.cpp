@@ -66,14 +66,10 @@ TEST(Project, AProjectorKeepsNoTransformationPastAChangeOfSource)
         const char* wkt;
         ISpatialReferencePtr from;
     } shapes[] = {
-        {"POINT (9 45)", wgs84},
-        {"LINESTRING (9 45,10 46)", wgs84},
-        {"POINT (1000000 5600000)", web},
-        {"POINT (9.5 45.5)", wgs84},
-        {"POINT (5 6)", unknown},
-        {"POINT (7 8)", nullptr},
-        {"POINT (500000 5000000)", utm},
-        {"CIRCULARSTRING (9 45,10 46,11 45)", wgs84},
+        {"POINT (9 45)", wgs84},          {"LINESTRING (9 45,10 46)", wgs84},
+        {"POINT (1000000 5600000)", web}, {"POINT (9.5 45.5)", wgs84},
+        {"POINT (5 6)", unknown},         {"POINT (7 8)", nullptr},
+        {"POINT (500000 5000000)", utm},  {"CIRCULARSTRING (9 45,10 46,11 45)", wgs84},
     };
     geometry::ShapeProjector projector(utm);
     for (const auto& shape : shapes) {

@@ -37,7 +37,8 @@ TEST(OgrGeometry, RoundTripKeepsTypesPartsZAndM)
 
 TEST(OgrGeometry, TypesAndRingsAsCallersSeeThem)
 {
-    IGeometryPtr polygon = from_wkt("MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0),(2 2,8 2,8 8,2 8,2 2)),((20 0,20 10,30 10,30 0,20 0)))");
+    IGeometryPtr polygon =
+        from_wkt("MULTIPOLYGON (((0 0,0 10,10 10,10 0,0 0),(2 2,8 2,8 8,2 8,2 2)),((20 0,20 10,30 10,30 0,20 0)))");
     EXPECT_EQ(polygon->GeometryType(), esriGeometryPolygon);
     EXPECT_EQ(IGeometryCollectionPtr(polygon)->GeometryCount(), 3);
     EXPECT_EQ(IPolygonPtr(polygon)->ExteriorRingCount(), 2);

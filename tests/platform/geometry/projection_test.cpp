@@ -29,9 +29,9 @@ TEST(CoordinateTransform, GeographicToUtmAndBackRoundTrips)
         long utm_code;
     };
     const UtmCase cases[] = {
-        {15.0, 45.0, 32633},        // on the central meridian
-        {-73.985, 40.748, 32618},   // New York
-        {151.21, -33.87, 32756},    // Sydney, southern hemisphere
+        {15.0, 45.0, 32633},  // on the central meridian
+        {-73.985, 40.748, 32618},  // New York
+        {151.21, -33.87, 32756},  // Sydney, southern hemisphere
         {-0.1276, 51.5072, 32630},  // London, near the zone's edge
         {0.0, 0.0, 32631},
     };
@@ -63,8 +63,8 @@ TEST(CoordinateTransform, KeepsLongitudeFirstAndKnownValues)
     const KnownCase cases[] = {
         {4326, 3857, 10.0, 0.0, 6378137.0 * 10.0 * std::numbers::pi / 180.0, 0.0, 1e-6},
         {4326, 32633, 15.0, 45.0, 500000.0, 4982950.4, 0.1},
-        {3857, 4326, 0.0, 6378137.0 * std::log(std::tan(std::numbers::pi / 4 + 30.0 * std::numbers::pi / 360.0)),
-         0.0, 30.0, 1e-9},
+        {3857, 4326, 0.0, 6378137.0 * std::log(std::tan(std::numbers::pi / 4 + 30.0 * std::numbers::pi / 360.0)), 0.0,
+         30.0, 1e-9},
     };
     for (const auto& c : cases) {
         auto transform = transform_between(c.from, c.to);
@@ -160,8 +160,9 @@ TEST(CoordinateTransform, BoundsCoverTheCurvedEdges)
     transform->transform_bounds(300000, 5000000, 700000, 5400000, &xmin, &ymin, &xmax, &ymax);
     // The corners alone miss the bulge of the edges; every edge point is inside.
     for (double t = 0.0; t <= 1.0; t += 0.125) {
-        for (const auto& [ex, ey] : {std::pair{300000 + 400000 * t, 5000000.0}, std::pair{300000 + 400000 * t, 5400000.0},
-                                     std::pair{300000.0, 5000000 + 400000 * t}, std::pair{700000.0, 5000000 + 400000 * t}}) {
+        for (const auto& [ex, ey] :
+             {std::pair{300000 + 400000 * t, 5000000.0}, std::pair{300000 + 400000 * t, 5400000.0},
+              std::pair{300000.0, 5000000 + 400000 * t}, std::pair{700000.0, 5000000 + 400000 * t}}) {
             double x = ex, y = ey;
             transform->transform(&x, &y, nullptr, 1);
             EXPECT_GE(x, xmin - 1e-9);

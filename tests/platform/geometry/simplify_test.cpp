@@ -52,37 +52,49 @@ TEST_P(Simplify, GivesTheExpectedShapeAndParts)
 INSTANTIATE_TEST_SUITE_P(
     Geometry, Simplify,
     ::testing::Values(
-        SimplifyCase{"clockwise_square", "POLYGON ((0 0,0 10,10 10,10 0,0 0))", "POLYGON ((0 0,10 0,10 10,0 10,0 0))", 1},
+        SimplifyCase{"clockwise_square", "POLYGON ((0 0,0 10,10 10,10 0,0 0))", "POLYGON ((0 0,10 0,10 10,0 10,0 0))",
+                     1},
         SimplifyCase{"counter_clockwise_square", "POLYGON ((0 0,10 0,10 10,0 10,0 0))",
                      "POLYGON ((0 0,10 0,10 10,0 10,0 0))", 1},
         SimplifyCase{"repeated_vertices", "POLYGON ((0 0,0 0,0 10,10 10,10 10,10 0,0 0))",
                      "POLYGON ((0 0,10 0,10 10,0 10,0 0))", 1},
-        SimplifyCase{"open_ring_closed", "POLYGON ((0 0,0 10,10 10,10 0,1 0))",
-                     "POLYGON ((0 0,0 10,10 10,10 0,0 0))", 1},
+        SimplifyCase{"open_ring_closed", "POLYGON ((0 0,0 10,10 10,10 0,1 0))", "POLYGON ((0 0,0 10,10 10,10 0,0 0))",
+                     1},
         SimplifyCase{"bow_tie_becomes_two_triangles", "POLYGON ((0 0,10 10,10 0,0 10,0 0))",
                      "MULTIPOLYGON (((0 0,5 5,0 10,0 0)),((10 0,5 5,10 10,10 0)))", 2},
         SimplifyCase{"hole_given_clockwise", "POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,2 8,8 8,8 2,2 2))",
                      "POLYGON ((0 0,10 0,10 10,0 10,0 0),(2 2,8 2,8 8,2 8,2 2))", 2},
-        SimplifyCase{"island_in_hole", "MULTIPOLYGON (((0 0,0 30,30 30,30 0,0 0),(5 5,25 5,25 25,5 25,5 5)),((10 10,10 20,20 20,20 10,10 10)))",
-                     "MULTIPOLYGON (((0 0,0 30,30 30,30 0,0 0),(5 5,25 5,25 25,5 25,5 5)),((10 10,10 20,20 20,20 10,10 10)))", 3},
-        SimplifyCase{"island_with_every_ring_counter_clockwise",
-                     "POLYGON ((0 0,30 0,30 30,0 30,0 0),(5 5,25 5,25 25,5 25,5 5),(10 10,20 10,20 20,10 20,10 10))",
-                     "MULTIPOLYGON (((0 0,0 30,30 30,30 0,0 0),(5 5,25 5,25 25,5 25,5 5)),((10 10,10 20,20 20,20 10,10 10)))", 3},
+        SimplifyCase{
+            "island_in_hole",
+            "MULTIPOLYGON (((0 0,0 30,30 30,30 0,0 0),(5 5,25 5,25 25,5 25,5 5)),((10 10,10 20,20 20,20 10,10 10)))",
+            "MULTIPOLYGON (((0 0,0 30,30 30,30 0,0 0),(5 5,25 5,25 25,5 25,5 5)),((10 10,10 20,20 20,20 10,10 10)))",
+            3},
+        SimplifyCase{
+            "island_with_every_ring_counter_clockwise",
+            "POLYGON ((0 0,30 0,30 30,0 30,0 0),(5 5,25 5,25 25,5 25,5 5),(10 10,20 10,20 20,10 20,10 10))",
+            "MULTIPOLYGON (((0 0,0 30,30 30,30 0,0 0),(5 5,25 5,25 25,5 25,5 5)),((10 10,10 20,20 20,20 10,10 10)))",
+            3},
         // Rings that need rebuilding are rebuilt with whatever lies in or
         // across them, and only with that.
         SimplifyCase{"bow_tie_beside_island_in_lake",
-                     "MULTIPOLYGON (((0 0,10 10,10 0,0 10,0 0)),((20 0,20 30,50 30,50 0,20 0),(25 5,45 5,45 25,25 25,25 5)),((30 10,30 20,40 20,40 10,30 10)))",
-                     "MULTIPOLYGON (((0 0,5 5,0 10,0 0)),((10 0,5 5,10 10,10 0)),((20 0,20 30,50 30,50 0,20 0),(25 5,45 5,45 25,25 25,25 5)),((30 10,30 20,40 20,40 10,30 10)))", 5},
-        SimplifyCase{"square_inside_a_self_touching_ring_becomes_its_hole",
-                     "MULTIPOLYGON (((0 0,0 30,30 30,30 0,15 0,15 -5,20 -5,15 0,0 0)),((10 10,10 20,20 20,20 10,10 10)))",
-                     "MULTIPOLYGON (((0 0,0 30,30 30,30 0,0 0),(10 10,20 10,20 20,10 20,10 10)),((15 0,20 -5,15 -5,15 0)))", 3},
+                     "MULTIPOLYGON (((0 0,10 10,10 0,0 10,0 0)),((20 0,20 30,50 30,50 0,20 0),(25 5,45 5,45 25,25 "
+                     "25,25 5)),((30 10,30 20,40 20,40 10,30 10)))",
+                     "MULTIPOLYGON (((0 0,5 5,0 10,0 0)),((10 0,5 5,10 10,10 0)),((20 0,20 30,50 30,50 0,20 0),(25 "
+                     "5,45 5,45 25,25 25,25 5)),((30 10,30 20,40 20,40 10,30 10)))",
+                     5},
+        SimplifyCase{
+            "square_inside_a_self_touching_ring_becomes_its_hole",
+            "MULTIPOLYGON (((0 0,0 30,30 30,30 0,15 0,15 -5,20 -5,15 0,0 0)),((10 10,10 20,20 20,20 10,10 10)))",
+            "MULTIPOLYGON (((0 0,0 30,30 30,30 0,0 0),(10 10,20 10,20 20,10 20,10 10)),((15 0,20 -5,15 -5,15 0)))", 3},
         SimplifyCase{"square_in_a_courtyard_that_two_crossing_polygons_close",
-                     "MULTIPOLYGON (((0 0,0 30,30 30,30 20,10 20,10 10,30 10,30 0,0 0)),((25 5,25 25,35 25,35 5,25 5)),((15 12,15 18,20 18,20 12,15 12)))",
+                     "MULTIPOLYGON (((0 0,0 30,30 30,30 20,10 20,10 10,30 10,30 0,0 0)),((25 5,25 25,35 25,35 5,25 "
+                     "5)),((15 12,15 18,20 18,20 12,15 12)))",
                      "POLYGON ((0 0,0 30,30 30,30 25,35 25,35 5,30 5,30 0,0 0),(15 12,20 12,20 18,15 18,15 12))", 2},
-        SimplifyCase{"self_crossing_polyline", "LINESTRING (0 0,10 10,10 0,0 10)",
-                     "LINESTRING (0 0,10 10,10 0,0 10)", 3},
+        SimplifyCase{"self_crossing_polyline", "LINESTRING (0 0,10 10,10 0,0 10)", "LINESTRING (0 0,10 10,10 0,0 10)",
+                     3},
         SimplifyCase{"polyline_repeats", "LINESTRING (0 0,0 0,5 0,5 0,10 0)", "LINESTRING (0 0,10 0)", 1},
-        SimplifyCase{"crossing_paths", "MULTILINESTRING ((0 5,10 5),(5 0,5 10))", "MULTILINESTRING ((0 5,10 5),(5 0,5 10))", 4},
+        SimplifyCase{"crossing_paths", "MULTILINESTRING ((0 5,10 5),(5 0,5 10))",
+                     "MULTILINESTRING ((0 5,10 5),(5 0,5 10))", 4},
         SimplifyCase{"duplicate_points", "MULTIPOINT (1 1,2 2,1 1)", "MULTIPOINT (1 1,2 2)", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -100,7 +100,8 @@ TEST(Topology, ClipKeepsTheTypeAndQueryClippedRefusesAnEmptyGeometry)
     }
 
     IGeometryPtr clipped = com::make<Polygon>();
-    ITopologicalOperatorPtr(from_wkt("POLYGON ((-5 -5,-5 5,5 5,5 -5,-5 -5))"))->QueryClipped(make_envelope(0, 0, 10, 10), clipped);
+    ITopologicalOperatorPtr(from_wkt("POLYGON ((-5 -5,-5 5,5 5,5 -5,-5 -5))"))
+        ->QueryClipped(make_envelope(0, 0, 10, 10), clipped);
     EXPECT_TRUE(same_shape(clipped, "POLYGON ((0 0,0 5,5 5,5 0,0 0))"));
     try {
         ITopologicalOperatorPtr(from_wkt("POLYGON EMPTY"))->QueryClipped(make_envelope(0, 0, 10, 10), clipped);
@@ -143,8 +144,8 @@ TEST(Topology, CutSplitsBySideOfTheCutter)
 
 TEST(Topology, BoundaryBufferAndHull)
 {
-    IGeometryPtr boundary = ITopologicalOperatorPtr(
-        from_wkt("POLYGON ((0 0,0 10,10 10,10 0,0 0),(4 4,6 4,6 6,4 6,4 4))"))->Boundary();
+    IGeometryPtr boundary =
+        ITopologicalOperatorPtr(from_wkt("POLYGON ((0 0,0 10,10 10,10 0,0 0),(4 4,6 4,6 6,4 6,4 4))"))->Boundary();
     EXPECT_EQ(boundary->GeometryType(), esriGeometryPolyline);
     EXPECT_EQ(IGeometryCollectionPtr(boundary)->GeometryCount(), 2);
 

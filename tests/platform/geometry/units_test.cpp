@@ -33,8 +33,7 @@ TEST(UnitConverter, ConvertsBetweenUnitsOfOneKind)
     };
     const UnitConverter converter;
     for (const auto& c : cases)
-        EXPECT_NEAR(converter.ConvertUnits(c.value, c.from, c.to), c.expected, c.tolerance)
-            << c.from << " -> " << c.to;
+        EXPECT_NEAR(converter.ConvertUnits(c.value, c.from, c.to), c.expected, c.tolerance) << c.from << " -> " << c.to;
 }
 
 TEST(UnitConverter, RefusesConversionsWithoutAFactor)

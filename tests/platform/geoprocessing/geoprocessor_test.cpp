@@ -106,9 +106,9 @@ protected:
     }
     void SetUp() override
     {
-        win::registry_key::create(HKEY_CLASSES_ROOT, L"CLSID\\" + com::to_wstring(test_factory) +
-                                                         L"\\Implemented Categories\\" +
-                                                         com::to_wstring(CATID_GPFunctionFactories));
+        win::registry_key::create(HKEY_CLASSES_ROOT,
+                                  L"CLSID\\" + com::to_wstring(test_factory) + L"\\Implemented Categories\\" +
+                                      com::to_wstring(CATID_GPFunctionFactories));
     }
 };
 
@@ -137,8 +137,9 @@ TEST_F(GeoprocessorTest, AClassNobodyServesIsNotRegistered)
     auto server = win::registry_key::create(HKEY_CLASSES_ROOT, L"CLSID\\" + com::to_wstring(unknown));
     win::registry_key::create(HKEY_CLASSES_ROOT, L"CLSID\\" + com::to_wstring(unknown) + L"\\InprocServer32")
         .set_string(L"", L"/nowhere/libmissing.so");
-    win::registry_key::create(HKEY_CLASSES_ROOT, L"CLSID\\" + com::to_wstring(unknown) + L"\\Implemented Categories\\" +
-                                                     com::to_wstring(CATID_GPFunctionFactories));
+    win::registry_key::create(HKEY_CLASSES_ROOT,
+                              L"CLSID\\" + com::to_wstring(unknown) + L"\\Implemented Categories\\" +
+                                  com::to_wstring(CATID_GPFunctionFactories));
     EXPECT_THROW(create_registered_instance(unknown), _com_error);
     EXPECT_EQ(Geoprocessor().factories().size(), 1u);
 }

@@ -34,9 +34,8 @@ TEST(GpUnicodePath, DatasetPathValuesInNonAsciiFolder)
         bool exists;
     };
     const Case cases[] = {
-        {L"data.gpkg/ro\u00fbtes", true},      {L"data.gdb/roads", true},
-        {L"sh\u00e4pes/p\u00f6ints.shp", true}, {L"sh\u00e4pes/p\u00f6ints", true},
-        {L"data.gpkg/none", false},            {L"sh\u00e4pes/n\u00f6ne.shp", false},
+        {L"data.gpkg/ro\u00fbtes", true},   {L"data.gdb/roads", true},  {L"sh\u00e4pes/p\u00f6ints.shp", true},
+        {L"sh\u00e4pes/p\u00f6ints", true}, {L"data.gpkg/none", false}, {L"sh\u00e4pes/n\u00f6ne.shp", false},
     };
     IGPUtilitiesPtr utilities = new_utilities();
     for (const auto& c : cases) {
@@ -48,7 +47,8 @@ TEST(GpUnicodePath, DatasetPathValuesInNonAsciiFolder)
         EXPECT_EQ(static_cast<bool>(utilities->DecodeFeatureLayer(value)), c.exists);
     }
     EXPECT_TRUE(utilities->IsValidOutputName(new_de_feature_class(folder + L"/data.gdb/fresh")));
-    EXPECT_TRUE(same_catalog_path(folder + L"/data.gpkg/ro\u00fbtes", folder + L"/sh\u00e4pes/../data.gpkg/ro\u00fbtes"));
+    EXPECT_TRUE(
+        same_catalog_path(folder + L"/data.gpkg/ro\u00fbtes", folder + L"/sh\u00e4pes/../data.gpkg/ro\u00fbtes"));
 
     // A projection file is read from the folder too.
     const std::wstring prj = folder + L"/w\u00e9b.prj";

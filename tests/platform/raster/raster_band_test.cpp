@@ -69,8 +69,8 @@ TEST_F(RasterBand, NoDataRoundTripsInEachFormat)
     for (const auto& [name, format] : {std::pair{L"nd.tif", L"TIFF"}, std::pair{L"nd.img", L"IMAGINE Image"}}) {
         SCOPED_TRACE(testing::Message() << format);
         {
-            IRasterDatasetPtr dataset = workspace()->CreateRasterDataset(name, format, point(0, 0), 2, 2, 1, 1, 2,
-                                                                         PT_FLOAT, nullptr, true);
+            IRasterDatasetPtr dataset =
+                workspace()->CreateRasterDataset(name, format, point(0, 0), 2, 2, 1, 1, 2, PT_FLOAT, nullptr, true);
             EXPECT_FALSE(IRasterPropsPtr(dataset)->NoDataValue());
             IRasterPropsPtr(dataset)->put_NoDataValue(-3.5);
         }

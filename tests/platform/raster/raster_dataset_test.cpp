@@ -173,8 +173,8 @@ TEST_F(RasterDataset, BadArgumentsLeaveAnExistingRasterAsItWas)
 
 TEST_F(RasterDataset, ARasterThatIsNotPermanentGoesWithItsLastReference)
 {
-    IRasterDatasetPtr scratch = workspace()->CreateRasterDataset(L"scratch.tif", L"TIFF", point(0, 0), 2, 2, 1, 1, 1,
-                                                                 PT_FLOAT, nullptr, false);
+    IRasterDatasetPtr scratch =
+        workspace()->CreateRasterDataset(L"scratch.tif", L"TIFF", point(0, 0), 2, 2, 1, 1, 1, PT_FLOAT, nullptr, false);
     IRasterBandPtr band = first_band(scratch);
     scratch = nullptr;
     EXPECT_TRUE(fs::exists(folder / "scratch.tif"));  // the band still holds it
@@ -191,12 +191,8 @@ TEST_F(RasterDataset, BadPathsAndNamesRaiseClearErrors)
         const wchar_t* name;
         HRESULT expected;
     } const cases[] = {
-        {L"missing.tif", STG_E_FILENOTFOUND},
-        {L"readme.txt", E_FAIL},
-        {L"sub", E_FAIL},
-        {L"../escape.tif", E_INVALIDARG},
-        {L"sub\\dem.tif", E_INVALIDARG},
-        {L"", E_INVALIDARG},
+        {L"missing.tif", STG_E_FILENOTFOUND}, {L"readme.txt", E_FAIL},         {L"sub", E_FAIL},
+        {L"../escape.tif", E_INVALIDARG},     {L"sub\\dem.tif", E_INVALIDARG}, {L"", E_INVALIDARG},
     };
     for (const Case& c : cases) {
         std::wstring description;
@@ -205,8 +201,9 @@ TEST_F(RasterDataset, BadPathsAndNamesRaiseClearErrors)
             EXPECT_NE(description.find(fs::path(c.name).filename().wstring()), std::wstring::npos) << description;
         }
     }
-    EXPECT_EQ(error_of([&] { ws->CreateRasterDataset(L"../out.tif", L"TIFF", point(0, 0), 1, 1, 1, 1, 1, PT_FLOAT,
-                                                     nullptr, true); }),
+    EXPECT_EQ(error_of([&] {
+                  ws->CreateRasterDataset(L"../out.tif", L"TIFF", point(0, 0), 1, 1, 1, 1, 1, PT_FLOAT, nullptr, true);
+              }),
               E_INVALIDARG);
     EXPECT_FALSE(fs::exists(folder.path().parent_path() / "out.tif"));
 }

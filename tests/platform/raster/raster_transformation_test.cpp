@@ -16,8 +16,8 @@ class RasterTransformation : public RasterFolder {
 protected:
     void SetUp() override
     {
-        IRasterDatasetPtr dataset = workspace()->CreateRasterDataset(
-            L"dem.tif", L"TIFF", point(500000.0, 4000000.0), 10, 10, 10.0, 10.0, 1, PT_LONG, utm, true);
+        IRasterDatasetPtr dataset = workspace()->CreateRasterDataset(L"dem.tif", L"TIFF", point(500000.0, 4000000.0),
+                                                                     10, 10, 10.0, 10.0, 1, PT_LONG, utm, true);
         fill_band(first_band(dataset), [](long column, long row) { return row * 10.0 + column; });
     }
 

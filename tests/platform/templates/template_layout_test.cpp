@@ -28,7 +28,8 @@ namespace {
 const velkor_dialog_table& library_dialogs()
 {
     static const win::shared_library library(VELKOR_RESOURCE_LIBRARY);
-    static const velkor_dialog_table* table = library.function<velkor_resource_dialogs_function>(VELKOR_RESOURCE_DIALOGS_SYMBOL)();
+    static const velkor_dialog_table* table =
+        library.function<velkor_resource_dialogs_function>(VELKOR_RESOURCE_DIALOGS_SYMBOL)();
     return *table;
 }
 
@@ -45,7 +46,8 @@ ui::dialog_template template_of(unsigned id)
 {
     const velkor_dialog_table& table = library_dialogs();
     const auto* end = table.entries + table.count;
-    const auto* found = std::find_if(table.entries, end, [id](const velkor_dialog_entry& entry) { return entry.id == id; });
+    const auto* found =
+        std::find_if(table.entries, end, [id](const velkor_dialog_entry& entry) { return entry.id == id; });
     if (found == end)
         throw std::runtime_error("no template " + std::to_string(id));
     return ui::parse_dialog(std::string_view(found->script, found->length));
@@ -55,8 +57,14 @@ ui::dialog_template template_of(unsigned id)
 struct unit_rect {
     int left, top, right, bottom;
 
-    bool intersects(const unit_rect& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
-    bool contains(const unit_rect& o) const { return o.left >= left && o.top >= top && o.right <= right && o.bottom <= bottom; }
+    bool intersects(const unit_rect& o) const
+    {
+        return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+    }
+    bool contains(const unit_rect& o) const
+    {
+        return o.left >= left && o.top >= top && o.right <= right && o.bottom <= bottom;
+    }
     int area() const { return std::max(0, right - left) * std::max(0, bottom - top); }
     unit_rect intersection(const unit_rect& o) const
     {
@@ -79,21 +87,23 @@ bool is_backdrop(const ui::control_template& c)
 {
     if (is_group_box(c) || c.window_class == "SysTabControl32")
         return true;
-    return c.window_class == "Static" && (c.has_style("frame") || c.has_style("sunken") || c.has_style("etchedhorz") || c.has_style("etchedvert"));
+    return c.window_class == "Static" &&
+        (c.has_style("frame") || c.has_style("sunken") || c.has_style("etchedhorz") || c.has_style("etchedvert"));
 }
 
 // A check box laid over the top edge of an untitled group box is its title.
 bool is_box_title(const ui::control_template& box, const unit_rect& box_rect, const unit_rect& title)
 {
-    return is_group_box(box) && box.text.empty() && title.top <= box_rect.top && box_rect.top < title.bottom && title.left >= box_rect.left &&
-           title.right <= box_rect.right;
+    return is_group_box(box) && box.text.empty() && title.top <= box_rect.top && box_rect.top < title.bottom &&
+        title.left >= box_rect.left && title.right <= box_rect.right;
 }
 
 // Whether two overlapping controls are laid out so on purpose: one surrounds
 // the other, or they are alternatives stacked on one place, which a dialog
 // shows one at a time (they share at least half of the smaller one). A
 // control reaching into its neighbour by an edge is a layout error.
-bool overlap_intended(const ui::control_template& a, const unit_rect& ra, const ui::control_template& b, const unit_rect& rb)
+bool overlap_intended(const ui::control_template& a, const unit_rect& ra, const ui::control_template& b,
+                      const unit_rect& rb)
 {
     if ((is_backdrop(a) && ra.contains(rb)) || (is_backdrop(b) && rb.contains(ra)))
         return true;
@@ -163,12 +173,14 @@ TEST_P(TemplateLayout, FitsItsWindowAndIsSaved)
         }
         const unit_rect r{c.x, c.y, c.x + c.cx, c.y + height};
         EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= dialog.cx && r.bottom <= dialog.cy)
-            << "lies outside the " << dialog.cx << " x " << dialog.cy << " client area at " << c.x << " " << c.y << " " << c.cx << " " << height;
+            << "lies outside the " << dialog.cx << " x " << dialog.cy << " client area at " << c.x << " " << c.y << " "
+            << c.cx << " " << height;
         if (c.id != -1) {
             const QWidget* control = ui::find_control(widget, c.id);
             ASSERT_NE(control, nullptr);
             // One pixel of rounding between a control's edge and the window's.
-            EXPECT_TRUE(widget.rect().adjusted(0, 0, 1, 1).contains(control->geometry())) << "its widget leaves the window";
+            EXPECT_TRUE(widget.rect().adjusted(0, 0, 1, 1).contains(control->geometry()))
+                << "its widget leaves the window";
         }
         rects.push_back(r);
     }
@@ -180,12 +192,13 @@ TEST_P(TemplateLayout, FitsItsWindowAndIsSaved)
             if (a.has_style("hidden") || b.has_style("hidden") || !rects[i].intersects(rects[j]))
                 continue;
             EXPECT_TRUE(overlap_intended(a, rects[i], b, rects[j]))
-                << "controls " << a.id << " \"" << QString::fromStdWString(a.text).toStdString() << "\" and " << b.id << " \""
-                << QString::fromStdWString(b.text).toStdString() << "\" overlap";
+                << "controls " << a.id << " \"" << QString::fromStdWString(a.text).toStdString() << "\" and " << b.id
+                << " \"" << QString::fromStdWString(b.text).toStdString() << "\" overlap";
         }
     }
 
-    const std::filesystem::path file = std::filesystem::path(VELKOR_SCREENSHOT_DIR) / ("template_" + std::to_string(dialog.id) + ".png");
+    const std::filesystem::path file =
+        std::filesystem::path(VELKOR_SCREENSHOT_DIR) / ("template_" + std::to_string(dialog.id) + ".png");
     ui::save_window_png(shown, file);
     EXPECT_TRUE(std::filesystem::exists(file));
 }

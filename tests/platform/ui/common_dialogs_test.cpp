@@ -37,7 +37,8 @@ TEST_F(Choosers, FolderBrowserReturnsTheTypedExistingFolder)
         w.type(ui::folder_browser_path_id, (root / "maps" / "2026").wstring());
         w.press(IDOK);
     });
-    const auto chosen = ui::browse_for_folder({L"Browse for folder", L"Select folder for extracting:", (root / "maps").wstring()});
+    const auto chosen =
+        ui::browse_for_folder({L"Browse for folder", L"Select folder for extracting:", (root / "maps").wstring()});
     ASSERT_TRUE(chosen.has_value());
     EXPECT_TRUE(std::filesystem::equivalent(*chosen, root / "maps" / "2026"));
     ASSERT_EQ(driver.shown().size(), 1u);
@@ -109,14 +110,26 @@ TEST_F(Choosers, FontDialogReturnsWhatTheUserChose)
         ui::font_choice expected;
     };
     const font_case cases[] = {
-        {"bold italic with effects", {L"DejaVu Sans", 10}, ui::font_dialog_effects,
-         {L"DejaVu Serif", 14, 700, true, true, false, 0x0000FF}, {L"DejaVu Serif", 14, 700, true, true, false, 0x0000FF}},
-        {"regular, strikeout in navy", {L"DejaVu Serif", 12, 700, true}, ui::font_dialog_effects,
-         {L"DejaVu Sans", 9, 400, false, false, true, 0x800000}, {L"DejaVu Sans", 9, 400, false, false, true, 0x800000}},
-        {"a colour of one's own kept", {L"DejaVu Sans", 8, 400, false, false, false, 0x123456}, ui::font_dialog_effects,
-         {L"DejaVu Sans", 8, 400, false, false, false, 0x123456}, {L"DejaVu Sans", 8, 400, false, false, false, 0x123456}},
-        {"without effects the effects stay", {L"DejaVu Sans", 10, 400, false, true, false, 0x00FF00}, 0,
-         {L"DejaVu Sans Mono", 11, 400, true}, {L"DejaVu Sans Mono", 11, 400, true, true, false, 0x00FF00}},
+        {"bold italic with effects",
+         {L"DejaVu Sans", 10},
+         ui::font_dialog_effects,
+         {L"DejaVu Serif", 14, 700, true, true, false, 0x0000FF},
+         {L"DejaVu Serif", 14, 700, true, true, false, 0x0000FF}},
+        {"regular, strikeout in navy",
+         {L"DejaVu Serif", 12, 700, true},
+         ui::font_dialog_effects,
+         {L"DejaVu Sans", 9, 400, false, false, true, 0x800000},
+         {L"DejaVu Sans", 9, 400, false, false, true, 0x800000}},
+        {"a colour of one's own kept",
+         {L"DejaVu Sans", 8, 400, false, false, false, 0x123456},
+         ui::font_dialog_effects,
+         {L"DejaVu Sans", 8, 400, false, false, false, 0x123456},
+         {L"DejaVu Sans", 8, 400, false, false, false, 0x123456}},
+        {"without effects the effects stay",
+         {L"DejaVu Sans", 10, 400, false, true, false, 0x00FF00},
+         0,
+         {L"DejaVu Sans Mono", 11, 400, true},
+         {L"DejaVu Sans Mono", 11, 400, true, true, false, 0x00FF00}},
     };
     for (const font_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,7 +186,8 @@ TEST_F(Choosers, ColourDialogTakesABasicColourOrTypedParts)
              w.type(ui::colour_dialog_blue_id, L"86");
          },
          0x563412},
-        {"one typed part keeps the others", [](ui::window_probe& w) { w.type(ui::colour_dialog_green_id, L"255"); }, 0x00FF80},
+        {"one typed part keeps the others", [](ui::window_probe& w) { w.type(ui::colour_dialog_green_id, L"255"); },
+         0x00FF80},
     };
     for (const colour_case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,11 +39,10 @@ TEST(DialogScript, ReadsADialogWithItsControls)
 
 TEST(DialogScript, NamesOfTheDialogAndItsControlsAreOptional)
 {
-    const auto dialogs = ui::parse_dialog_script(
-        "dialog multipart_dlg 13400 233 182\n"
-        "  control input_layer 13401 ComboBox \"\" 1 2 3 4\n"
-        "  control 13402 Edit \"\" 1 2 3 4\n"
-        "end\n");
+    const auto dialogs = ui::parse_dialog_script("dialog multipart_dlg 13400 233 182\n"
+                                                 "  control input_layer 13401 ComboBox \"\" 1 2 3 4\n"
+                                                 "  control 13402 Edit \"\" 1 2 3 4\n"
+                                                 "end\n");
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].name, "multipart_dlg");
     EXPECT_EQ(dialogs[0].id, 13400);
@@ -55,12 +54,11 @@ TEST(DialogScript, NamesOfTheDialogAndItsControlsAreOptional)
 
 TEST(DialogScript, WritesWhatItReadsBack)
 {
-    const std::string script =
-        "dialog 5 100 50\n"
-        "  caption \"Line\\none \\\\ two\"\n"
-        "  control 7 ListBox \"\" 0 0 100 40 extendedsel sort\n"
-        "  control -1 Static \"\xE2\x82\xAC\" 0 42 20 8\n"
-        "end\n";
+    const std::string script = "dialog 5 100 50\n"
+                               "  caption \"Line\\none \\\\ two\"\n"
+                               "  control 7 ListBox \"\" 0 0 100 40 extendedsel sort\n"
+                               "  control -1 Static \"\xE2\x82\xAC\" 0 42 20 8\n"
+                               "end\n";
     const ui::dialog_template first = ui::parse_dialog(script);
     const ui::dialog_template second = ui::parse_dialog(ui::write_dialog(first));
     EXPECT_EQ(ui::write_dialog(second), ui::write_dialog(first));
@@ -77,8 +75,10 @@ TEST(DialogScript, RefusesMalformedScriptsNamingTheLine)
     };
     const bad_case cases[] = {
         {"dialog 1 10 10\ncontrol 2 Edit \"\" 0 0 10\nend\n", ":2: a control needs"},
-        {"dialog 1 10 10\ncontrol 2 Edit \"\" 0 0 10 10 checkbox\nend\n", ":2: the style \"checkbox\" does not fit a Edit"},
-        {"dialog 1 10 10\ncontrol 2 Edit \"\" 0 0 10 10\ncontrol 2 Edit \"\" 0 0 10 10\nend\n", "used twice in dialog 1"},
+        {"dialog 1 10 10\ncontrol 2 Edit \"\" 0 0 10 10 checkbox\nend\n",
+         ":2: the style \"checkbox\" does not fit a Edit"},
+        {"dialog 1 10 10\ncontrol 2 Edit \"\" 0 0 10 10\ncontrol 2 Edit \"\" 0 0 10 10\nend\n",
+         "used twice in dialog 1"},
         {"dialog 1 10 10\ncontrol 2 Edit \"open 0 0 10 10\nend\n", ":2: a quoted text is not closed"},
         {"dialog 1 10 10\n", "dialog 1 has no \"end\""},
         {"control 2 Edit \"\" 0 0 10 10\n", ":1: \"control\" outside a dialog"},
@@ -87,7 +87,8 @@ TEST(DialogScript, RefusesMalformedScriptsNamingTheLine)
         {"dialog 1 10 10\ncaption \"\xC3\"\nend\n", ":2: the text is not valid UTF-8"},
         {"dialog 1 10 10\nbogus\nend\n", ":2: unknown keyword \"bogus\""},
         {"dialog 1 10 10\ncontrol x Edit \"\" 0 0 10 10\nend\n", ":2: expected a control id"},
-        {"dialog 1 10 10\ncontrol a 2 Edit \"\" 0 0 10 10\ncontrol a 3 Edit \"\" 0 0 10 10\nend\n", ":4: the name a is used twice in dialog 1"},
+        {"dialog 1 10 10\ncontrol a 2 Edit \"\" 0 0 10 10\ncontrol a 3 Edit \"\" 0 0 10 10\nend\n",
+         ":4: the name a is used twice in dialog 1"},
         {"dialog 1 10 10\ncontrol IDD 2 Edit \"\" 0 0 10 10\nend\n", ":3: the name IDD is used twice in dialog 1"},
         {"dialog 1 10 10\ncontrol a -1 Static \"\" 0 0 10 10\nend\n", ":3: the control a has a name but no id"},
         {"dialog d 1 10\nend\n", ":1: expected: dialog [NAME] ID WIDTH HEIGHT"},
@@ -104,7 +105,8 @@ TEST(DialogScript, RefusesMalformedScriptsNamingTheLine)
 
 TEST(DialogScript, CustomClassesTakeTheirOwnStyleWords)
 {
-    const ui::dialog_template d = ui::parse_dialog("dialog 1 10 10\ncontrol 3 OptionTree \"\" 0 0 10 10 anything goes\nend\n");
+    const ui::dialog_template d =
+        ui::parse_dialog("dialog 1 10 10\ncontrol 3 OptionTree \"\" 0 0 10 10 anything goes\nend\n");
     EXPECT_EQ(d.controls[0].styles, (std::vector<std::string>{"anything", "goes"}));
 }
 

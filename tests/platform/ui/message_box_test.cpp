@@ -107,19 +107,22 @@ struct shown_box_case {
 };
 
 const shown_box_case shown_box_cases[] = {
-    {MB_OK | MB_ICONINFORMATION, QMessageBox::Ok, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, IDOK},
-    {MB_OKCANCEL | MB_ICONHAND, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Cancel,
-     QMessageBox::Cancel, IDCANCEL},
-    {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::No, QMessageBox::No,
-     QMessageBox::Yes, IDYES},
-    {MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON3, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Warning,
-     QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::No, IDNO},
-    {MB_RETRYCANCEL, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::NoIcon, QMessageBox::Retry, QMessageBox::Cancel, QMessageBox::Retry,
-     IDRETRY},
-    {MB_ABORTRETRYIGNORE | MB_ICONWARNING | MB_DEFBUTTON2, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Warning,
-     QMessageBox::Retry, QMessageBox::Abort, QMessageBox::Ignore, IDIGNORE},
+    {MB_OK | MB_ICONINFORMATION, QMessageBox::Ok, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok,
+     QMessageBox::Ok, IDOK},
+    {MB_OKCANCEL | MB_ICONHAND, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Critical, QMessageBox::Ok,
+     QMessageBox::Cancel, QMessageBox::Cancel, IDCANCEL},
+    {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question,
+     QMessageBox::No, QMessageBox::No, QMessageBox::Yes, IDYES},
+    {MB_YESNOCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON3, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+     QMessageBox::Warning, QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::No, IDNO},
+    {MB_RETRYCANCEL, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::NoIcon, QMessageBox::Retry,
+     QMessageBox::Cancel, QMessageBox::Retry, IDRETRY},
+    {MB_ABORTRETRYIGNORE | MB_ICONWARNING | MB_DEFBUTTON2,
+     QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Warning, QMessageBox::Retry,
+     QMessageBox::Abort, QMessageBox::Ignore, IDIGNORE},
     // A default button the box lacks falls back to the first.
-    {MB_OK | MB_DEFBUTTON3, QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, IDOK},
+    {MB_OK | MB_DEFBUTTON3, QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok,
+     IDOK},
 };
 
 using MessageBoxShown = velkor::test::ApplicationFixture;

@@ -14,8 +14,9 @@
 namespace velkor::test {
 namespace {
 
-constexpr const char* square = R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)"
-                               R"(<rect x="2" y="2" width="20" height="20" fill="#ffffff" stroke="#1f2933" stroke-width="2"/></svg>)";
+constexpr const char* square =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24" viewBox="0 0 24 24">)"
+    R"(<rect x="2" y="2" width="20" height="20" fill="#ffffff" stroke="#1f2933" stroke-width="2"/></svg>)";
 
 TEST(DarkPicture, SwapsThePalettesColoursOnceAndLeavesTheRest)
 {
@@ -23,15 +24,15 @@ TEST(DarkPicture, SwapsThePalettesColoursOnceAndLeavesTheRest)
         const char* light;
         const char* dark;
     } cases[] = {
-        {R"(stroke="#1f2933")", R"(stroke="#e4e7eb")"},      // ink
-        {R"(stroke="#1F2933")", R"(stroke="#e4e7eb")"},      // upper-case digits
-        {R"(fill="#ffffff" x)", R"(fill="#2b3138" x)"},      // paper
-        {R"(fill="#e4e7eb")", R"(fill="#e4e7eb")"},          // already dark: never swapped twice
-        {R"(fill="#d64541")", R"(fill="#d64541")"},          // accents stay
-        {R"(fill="#fff")", R"(fill="#fff")"},                // short form is no palette colour
-        {R"(href="#ffffffaa")", R"(href="#ffffffaa")"},      // an id, not a colour
-        {"#1f2933", "#e4e7eb"},                              // at the very end
-        {"#1f29", "#1f29"},                                  // cut short
+        {R"(stroke="#1f2933")", R"(stroke="#e4e7eb")"},  // ink
+        {R"(stroke="#1F2933")", R"(stroke="#e4e7eb")"},  // upper-case digits
+        {R"(fill="#ffffff" x)", R"(fill="#2b3138" x)"},  // paper
+        {R"(fill="#e4e7eb")", R"(fill="#e4e7eb")"},  // already dark: never swapped twice
+        {R"(fill="#d64541")", R"(fill="#d64541")"},  // accents stay
+        {R"(fill="#fff")", R"(fill="#fff")"},  // short form is no palette colour
+        {R"(href="#ffffffaa")", R"(href="#ffffffaa")"},  // an id, not a colour
+        {"#1f2933", "#e4e7eb"},  // at the very end
+        {"#1f29", "#1f29"},  // cut short
     };
     for (const auto& c : cases)
         EXPECT_EQ(ui::dark_picture(c.light), c.dark) << c.light;

@@ -60,20 +60,18 @@ TEST(ProgressWindowHeadless, CountsWithoutAWindowAndIsNeverCancelled)
     EXPECT_FALSE(progress.cancelled());
 }
 
-const char* const frame_script =
-    "dialog 10200 300 160\n"
-    "  caption \"Sample Wizard\"\n"
-    "  control 9900 Static \"\" 5 5 290 120 frame\n"
-    "  control 9 Button \"Help\" 5 140 50 14\n"
-    "  control 9903 Button \"< &Back\" 130 140 50 14\n"
-    "  control 9902 Button \"&Next >\" 182 140 50 14 defpushbutton\n"
-    "  control 2 Button \"Cancel\" 240 140 50 14\n"
-    "end\n";
-const char* const page_script =
-    "dialog 10201 290 120\n"
-    "  style child control\n"
-    "  control 500 Edit \"\" 5 5 100 14\n"
-    "end\n";
+const char* const frame_script = "dialog 10200 300 160\n"
+                                 "  caption \"Sample Wizard\"\n"
+                                 "  control 9900 Static \"\" 5 5 290 120 frame\n"
+                                 "  control 9 Button \"Help\" 5 140 50 14\n"
+                                 "  control 9903 Button \"< &Back\" 130 140 50 14\n"
+                                 "  control 9902 Button \"&Next >\" 182 140 50 14 defpushbutton\n"
+                                 "  control 2 Button \"Cancel\" 240 140 50 14\n"
+                                 "end\n";
+const char* const page_script = "dialog 10201 290 120\n"
+                                "  style child control\n"
+                                "  control 500 Edit \"\" 5 5 100 14\n"
+                                "end\n";
 
 class sample_page : public mfc_utils::CWizardBasePage {
 public:

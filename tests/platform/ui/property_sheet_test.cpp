@@ -16,22 +16,20 @@
 
 namespace {
 
-const char* const title_page_script =
-    "dialog 9800 200 90\n"
-    "  caption \"General\"\n"
-    "  font 8 \"MS Shell Dlg\"\n"
-    "  control -1 Static \"Report Title:\" 7 9 60 8\n"
-    "  control 9801 Edit \"\" 70 7 120 14 autohscroll\n"
-    "  control 9802 Button \"Show Joins\" 7 30 100 10 autocheckbox\n"
-    "end\n";
+const char* const title_page_script = "dialog 9800 200 90\n"
+                                      "  caption \"General\"\n"
+                                      "  font 8 \"MS Shell Dlg\"\n"
+                                      "  control -1 Static \"Report Title:\" 7 9 60 8\n"
+                                      "  control 9801 Edit \"\" 70 7 120 14 autohscroll\n"
+                                      "  control 9802 Button \"Show Joins\" 7 30 100 10 autocheckbox\n"
+                                      "end\n";
 
-const char* const scale_page_script =
-    "dialog 9810 180 110\n"
-    "  caption \"Map\"\n"
-    "  font 8 \"MS Shell Dlg\"\n"
-    "  control -1 Static \"Scale:\" 7 9 60 8\n"
-    "  control 9811 Edit \"\" 70 7 60 14 number\n"
-    "end\n";
+const char* const scale_page_script = "dialog 9810 180 110\n"
+                                      "  caption \"Map\"\n"
+                                      "  font 8 \"MS Shell Dlg\"\n"
+                                      "  control -1 Static \"Scale:\" 7 9 60 8\n"
+                                      "  control 9811 Edit \"\" 70 7 60 14 number\n"
+                                      "end\n";
 
 // A page that refuses to be left without a title and counts what the sheet asks.
 class title_page : public CPropertyPage {
@@ -253,13 +251,12 @@ TEST_F(PropertySheet, StartsOnTheChosenPage)
 
 TEST_F(PropertySheet, APageWorksEmbeddedInAnotherWindow)
 {
-    const char* const host_script =
-        "dialog 9820 220 120\n"
-        "  caption \"Layer Properties\"\n"
-        "  font 8 \"MS Shell Dlg\"\n"
-        "  control 1 Button \"OK\" 110 100 50 14 defpushbutton\n"
-        "  control 2 Button \"Cancel\" 165 100 50 14\n"
-        "end\n";
+    const char* const host_script = "dialog 9820 220 120\n"
+                                    "  caption \"Layer Properties\"\n"
+                                    "  font 8 \"MS Shell Dlg\"\n"
+                                    "  control 1 Button \"OK\" 110 100 50 14 defpushbutton\n"
+                                    "  control 2 Button \"Cancel\" 165 100 50 14\n"
+                                    "end\n";
     class host_dialog : public CDialog {
     public:
         host_dialog(const char* script, title_page& page) : CDialog(9820, script), page_(page) {}

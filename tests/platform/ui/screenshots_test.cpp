@@ -36,17 +36,20 @@ TEST_F(DialogPictures, EveryTemplateIsLaidOutAndSaved)
         SCOPED_TRACE("dialog " + std::to_string(dialog.id));
         for (const ui::control_template& control : dialog.controls) {
             EXPECT_TRUE(ui::is_control_class_registered(control.window_class)) << control.window_class;
-            EXPECT_LE(control.x + control.cx, dialog.cx + 1) << "control " << control.id << " leaves the dialog on the right";
+            EXPECT_LE(control.x + control.cx, dialog.cx + 1)
+                << "control " << control.id << " leaves the dialog on the right";
             // A combo box's height is that of its drop-down list, which may hang below.
             if (control.window_class.find("ComboBox") == std::string::npos)
-                EXPECT_LE(control.y + control.cy, dialog.cy + 1) << "control " << control.id << " leaves the dialog at the bottom";
+                EXPECT_LE(control.y + control.cy, dialog.cy + 1)
+                    << "control " << control.id << " leaves the dialog at the bottom";
         }
         std::unique_ptr<ui::dialog_window> window(ui::build_dialog_window(dialog, nullptr, nullptr));
         auto& widget = *static_cast<QWidget*>(window->native_widget());
         ui::save_window_png(widget, folder / ("dialog_" + std::to_string(dialog.id) + ".png"));
         // Every text of the template is shown whole.
         for (const ui::control_state& state : ui::window_probe(widget).controls())
-            EXPECT_FALSE(state.cut) << "control " << state.id << " cuts \"" << QString::fromStdWString(state.text).toStdString() << "\"";
+            EXPECT_FALSE(state.cut) << "control " << state.id << " cuts \""
+                                    << QString::fromStdWString(state.text).toStdString() << "\"";
         EXPECT_TRUE(std::filesystem::exists(folder / ("dialog_" + std::to_string(dialog.id) + ".png")));
     }
 }

@@ -14,17 +14,16 @@
 
 namespace {
 
-const char* const fields_script =
-    "dialog 9830 220 120\n"
-    "  caption \"Select Fields\"\n"
-    "  font 8 \"MS Shell Dlg\"\n"
-    "  control 9831 ListBox \"\" 7 7 100 80 extendedsel vscroll\n"
-    "  control 9832 ListBox \"\" 112 7 100 40 multiplesel\n"
-    "  control 9833 ListBox \"\" 112 50 100 37\n"
-    "  control 9834 SysListView32 \"\" 7 90 100 25 report\n"
-    "  control 1 Button \"OK\" 112 100 50 14 defpushbutton\n"
-    "  control 2 Button \"Cancel\" 165 100 50 14\n"
-    "end\n";
+const char* const fields_script = "dialog 9830 220 120\n"
+                                  "  caption \"Select Fields\"\n"
+                                  "  font 8 \"MS Shell Dlg\"\n"
+                                  "  control 9831 ListBox \"\" 7 7 100 80 extendedsel vscroll\n"
+                                  "  control 9832 ListBox \"\" 112 7 100 40 multiplesel\n"
+                                  "  control 9833 ListBox \"\" 112 50 100 37\n"
+                                  "  control 9834 SysListView32 \"\" 7 90 100 25 report\n"
+                                  "  control 1 Button \"OK\" 112 100 50 14 defpushbutton\n"
+                                  "  control 2 Button \"Cancel\" 165 100 50 14\n"
+                                  "end\n";
 
 class fields_dialog : public CDialog {
 public:
@@ -125,15 +124,14 @@ TEST_F(ListSelection, WhatAUserCouldNotSelectIsRefused)
     }
 }
 
-const char* const expression_script =
-    "dialog 9840 220 80\n"
-    "  caption \"Expression\"\n"
-    "  font 8 \"MS Shell Dlg\"\n"
-    "  control 9841 RichEdit20W \"\" 7 7 206 30 multiline\n"
-    "  control 9842 Edit \"\" 7 40 206 14 autohscroll\n"
-    "  control 1 Button \"OK\" 110 60 50 14 defpushbutton\n"
-    "  control 2 Button \"Cancel\" 163 60 50 14\n"
-    "end\n";
+const char* const expression_script = "dialog 9840 220 80\n"
+                                      "  caption \"Expression\"\n"
+                                      "  font 8 \"MS Shell Dlg\"\n"
+                                      "  control 9841 RichEdit20W \"\" 7 7 206 30 multiline\n"
+                                      "  control 9842 Edit \"\" 7 40 206 14 autohscroll\n"
+                                      "  control 1 Button \"OK\" 110 60 50 14 defpushbutton\n"
+                                      "  control 2 Button \"Cancel\" 163 60 50 14\n"
+                                      "end\n";
 
 class expression_dialog : public CDialog {
 public:

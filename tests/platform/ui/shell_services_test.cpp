@@ -25,7 +25,9 @@ TEST_F(ShellServices, APopupMenuReturnsTheChosenIdOrNothing)
     driver.on_next_window([](ui::window_probe& menu) { menu.choose_menu_item(res::str::publisher_cant_send); });
     EXPECT_EQ(ui::track_popup_menu(field_menu, 10, 10), res::str::publisher_cant_send);
     // A grayed item cannot be chosen.
-    driver.on_next_window([](ui::window_probe& menu) { EXPECT_THROW(menu.choose_menu_item(res::str::publisher_caption), std::logic_error); });
+    driver.on_next_window([](ui::window_probe& menu) {
+        EXPECT_THROW(menu.choose_menu_item(res::str::publisher_caption), std::logic_error);
+    });
     EXPECT_EQ(ui::track_popup_menu(field_menu, 10, 10), 0);
     driver.answer_next_window(101);
     EXPECT_EQ(ui::track_popup_menu(field_menu, 10, 10), 101);
@@ -41,12 +43,8 @@ TEST_F(ShellServices, LinksOpenOnlyWebAndFileAddresses)
         bool opened;
     };
     const link_case cases[] = {
-        {L"https://example.org/velkor", true},
-        {L"http://example.org", true},
-        {L"file:///tmp/help.html", true},
-        {L"javascript:alert(1)", false},
-        {L"smb://server/share", false},
-        {L"", false},
+        {L"https://example.org/velkor", true}, {L"http://example.org", true},  {L"file:///tmp/help.html", true},
+        {L"javascript:alert(1)", false},       {L"smb://server/share", false}, {L"", false},
     };
     for (const link_case& c : cases)
         EXPECT_EQ(ui::open_url(c.address), c.opened);

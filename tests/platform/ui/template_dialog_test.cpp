@@ -18,20 +18,19 @@
 
 namespace {
 
-const char* const sample_script =
-    "dialog 100 200 120\n"
-    "  caption \"Sample\"\n"
-    "  font 8 \"MS Shell Dlg\"\n"
-    "  style resizable\n"
-    "  control 101 Edit \"\" 10 10 80 14 number\n"
-    "  control 102 Button \"&Enable\" 10 30 80 10 autocheckbox\n"
-    "  control 103 ComboBox \"\" 10 45 80 60 dropdownlist\n"
-    "  control 104 ListBox \"\" 100 10 90 60 extendedsel\n"
-    "  control 105 Edit \"\" 10 65 80 14\n"
-    "  control 1 Button \"OK\" 40 100 50 14 defpushbutton\n"
-    "  control 2 Button \"Cancel\" 95 100 50 14\n"
-    "  control 9 Button \"Help\" 150 100 40 14\n"
-    "end\n";
+const char* const sample_script = "dialog 100 200 120\n"
+                                  "  caption \"Sample\"\n"
+                                  "  font 8 \"MS Shell Dlg\"\n"
+                                  "  style resizable\n"
+                                  "  control 101 Edit \"\" 10 10 80 14 number\n"
+                                  "  control 102 Button \"&Enable\" 10 30 80 10 autocheckbox\n"
+                                  "  control 103 ComboBox \"\" 10 45 80 60 dropdownlist\n"
+                                  "  control 104 ListBox \"\" 100 10 90 60 extendedsel\n"
+                                  "  control 105 Edit \"\" 10 65 80 14\n"
+                                  "  control 1 Button \"OK\" 40 100 50 14 defpushbutton\n"
+                                  "  control 2 Button \"Cancel\" 95 100 50 14\n"
+                                  "  control 9 Button \"Help\" 150 100 40 14\n"
+                                  "end\n";
 
 using event = std::pair<int, int>;
 
@@ -116,7 +115,9 @@ TEST_F(TemplateDialog, UserActionsReachTheHandlersByIdAndCode)
         {"tick", [](ui::window_probe& w) { w.tick(102, false); }, {{102, BN_CLICKED}}},
         {"choose in a combo", [](ui::window_probe& w) { w.choose(103, L"gamma"); }, {{103, CBN_SELCHANGE}}},
         {"choose in a list", [](ui::window_probe& w) { w.choose(104, 1); }, {{104, LBN_SELCHANGE}}},
-        {"double click", [](ui::window_probe& w) { w.double_click(104, 0); }, {{104, LBN_SELCHANGE}, {104, LBN_DBLCLK}}},
+        {"double click",
+         [](ui::window_probe& w) { w.double_click(104, 0); },
+         {{104, LBN_SELCHANGE}, {104, LBN_DBLCLK}}},
         {"type", [](ui::window_probe& w) { w.type(105, L"12"); }, {{105, EN_CHANGE}, {105, EN_KILLFOCUS}}},
         {"help button", [](ui::window_probe& w) { w.press(IDHELP); }, {{IDHELP, BN_CLICKED}}},
     };
@@ -207,17 +208,16 @@ TEST_F(TemplateDialog, DigitsOnlyEditsRefuseLetters)
 // looks as if it took typing it ignores.
 TEST_F(TemplateDialog, ReadOnlyBoxesAreDrawnReadOnly)
 {
-    const char* const script =
-        "dialog 200 200 120\n"
-        "  font 8 \"MS Shell Dlg\"\n"
-        "  control 201 Edit \"\" 10 10 80 14\n"
-        "  control 202 Edit \"\" 10 30 80 14 readonly\n"
-        "  control 203 Edit \"\" 10 50 80 14 filename\n"
-        "  control 204 Edit \"\" 100 10 80 40 multiline readonly\n"
-        "  control 205 RichEdit20W \"\" 100 60 80 40 readonly\n"
-        "  control 206 Edit \"\" 10 70 80 30 multiline\n"
-        "  control 2 Button \"Cancel\" 95 100 50 14\n"
-        "end\n";
+    const char* const script = "dialog 200 200 120\n"
+                               "  font 8 \"MS Shell Dlg\"\n"
+                               "  control 201 Edit \"\" 10 10 80 14\n"
+                               "  control 202 Edit \"\" 10 30 80 14 readonly\n"
+                               "  control 203 Edit \"\" 10 50 80 14 filename\n"
+                               "  control 204 Edit \"\" 100 10 80 40 multiline readonly\n"
+                               "  control 205 RichEdit20W \"\" 100 60 80 40 readonly\n"
+                               "  control 206 Edit \"\" 10 70 80 30 multiline\n"
+                               "  control 2 Button \"Cancel\" 95 100 50 14\n"
+                               "end\n";
     struct box_case {
         int id;
         bool read_only;
@@ -324,21 +324,22 @@ TEST_F(TemplateDialog, AnchoredControlsFollowTheEdgesOfAResizableDialog)
 }
 
 // A child dialog embedded in a host dialog, reached through the host's window.
-const char* const host_script =
-    "dialog 200 150 80\n"
-    "  caption \"Host\"\n"
-    "  control 9901 Static \"\" 5 5 140 50 frame\n"
-    "  control 1 Button \"OK\" 95 60 50 14\n"
-    "end\n";
-const char* const child_script =
-    "dialog 201 100 40\n"
-    "  style child control\n"
-    "  control 301 Button \"Inner\" 5 5 60 10 autocheckbox\n"
-    "end\n";
+const char* const host_script = "dialog 200 150 80\n"
+                                "  caption \"Host\"\n"
+                                "  control 9901 Static \"\" 5 5 140 50 frame\n"
+                                "  control 1 Button \"OK\" 95 60 50 14\n"
+                                "end\n";
+const char* const child_script = "dialog 201 100 40\n"
+                                 "  style child control\n"
+                                 "  control 301 Button \"Inner\" 5 5 60 10 autocheckbox\n"
+                                 "end\n";
 
 class child_dialog : public CDialog {
 public:
-    child_dialog() : CDialog(201, child_script) { on_command(301, BN_CLICKED, [this] { ++clicks; }); }
+    child_dialog() : CDialog(201, child_script)
+    {
+        on_command(301, BN_CLICKED, [this] { ++clicks; });
+    }
     int clicks = 0;
 };
 
@@ -402,7 +403,9 @@ TEST(TemplateDialogHeadless, FailsAtOnceWithoutADisplay)
         dialog.DoModal();
         ADD_FAILURE() << "a dialog was shown without a display";
     } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "The dialog \"Sample\" cannot be shown: there is no display (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset).");
+        EXPECT_STREQ(error.what(),
+                     "The dialog \"Sample\" cannot be shown: there is no display (DISPLAY, WAYLAND_DISPLAY and "
+                     "QT_QPA_PLATFORM are unset).");
     }
 }
 

@@ -16,17 +16,16 @@ using Bytes = std::vector<BYTE>;
 
 TEST(HiveFormat, ReadsHandWrittenText)
 {
-    const std::string text =
-        "\xEF\xBB\xBFREGEDIT4\r\n"
-        "\r\n"
-        "; a comment\r\n"
-        "[hkey_current_user\\Software\\Kaltera]\r\n"
-        "\"Name\" = \"Velkor\"\r\n"
-        "\"Blob\"=hex:01,02,\\\r\n"
-        "    03 , ff\r\n"
-        "\"Small\"=dword:2a\r\n"
-        "[HKEY_CURRENT_USER\\SOFTWARE\\kaltera\\Sub ]\r\n"
-        "@=\"default\"\r\n";
+    const std::string text = "\xEF\xBB\xBFREGEDIT4\r\n"
+                             "\r\n"
+                             "; a comment\r\n"
+                             "[hkey_current_user\\Software\\Kaltera]\r\n"
+                             "\"Name\" = \"Velkor\"\r\n"
+                             "\"Blob\"=hex:01,02,\\\r\n"
+                             "    03 , ff\r\n"
+                             "\"Small\"=dword:2a\r\n"
+                             "[HKEY_CURRENT_USER\\SOFTWARE\\kaltera\\Sub ]\r\n"
+                             "@=\"default\"\r\n";
     const auto root = parse_hive(text, L"HKEY_CURRENT_USER");
 
     const hive_key* kaltera = root->find_path({L"software", L"KALTERA"});

@@ -8,7 +8,10 @@
 
 namespace {
 
-int function_in_this_executable() { return 7; }
+int function_in_this_executable()
+{
+    return 7;
+}
 
 TEST(Module, PathOfTheExecutableAndOfALibrary)
 {

@@ -81,8 +81,7 @@ std::vector<value_case> value_cases()
 TEST_F(RegistryTest, EveryValueTypeKeepsItsExactBytesThroughTheFile)
 {
     key_holder key;
-    ASSERT_EQ(create(HKEY_CURRENT_USER, L"Software\\Kaltera\\Velkor Pro\\5.0\\Components\\Test", key),
-              ERROR_SUCCESS);
+    ASSERT_EQ(create(HKEY_CURRENT_USER, L"Software\\Kaltera\\Velkor Pro\\5.0\\Components\\Test", key), ERROR_SUCCESS);
     for (const auto& c : value_cases())
         ASSERT_EQ(set(key.key, c.name, c.type, c.data), ERROR_SUCCESS);
 
@@ -205,8 +204,8 @@ TEST_F(RegistryTest, EnumeratesSubkeysByNameAndValuesInTheirOrder)
         ASSERT_EQ(status, ERROR_SUCCESS);
         values.emplace_back(std::wstring(name, length), type);
     }
-    EXPECT_EQ(values, (std::vector<std::pair<std::wstring, DWORD>>{{L"z", REG_DWORD}, {L"a", REG_BINARY},
-                                                                    {L"m", REG_SZ}}));
+    EXPECT_EQ(values,
+              (std::vector<std::pair<std::wstring, DWORD>>{{L"z", REG_DWORD}, {L"a", REG_BINARY}, {L"m", REG_SZ}}));
     BYTE small[2];
     DWORD length = 64, size = sizeof small;
     EXPECT_EQ(RegEnumValueW(parent.key, 2, name, &length, nullptr, nullptr, small, &size), ERROR_MORE_DATA);

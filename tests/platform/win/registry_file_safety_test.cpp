@@ -122,9 +122,9 @@ TEST_F(RegistryTest, DamagedHiveIsReportedAndNeverWrittenOver)
 
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Kaltera", 0, KEY_READ, &key), ERROR_BADDB);
-    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
-              ERROR_BADDB);
+    EXPECT_EQ(
+        RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_BADDB);
     const BYTE data[4] = {1, 0, 0, 0};
     EXPECT_EQ(RegSetValueExW(HKEY_CURRENT_USER, L"x", 0, REG_DWORD, data, 4), ERROR_BADDB);
     EXPECT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, L"Software"), ERROR_BADDB);
@@ -174,8 +174,9 @@ TEST_F(RegistryTest, AHiveThatIsNoRegularFileIsRefusedAndLeftAlone)
             EXPECT_NE(what.find(hive_path().string() + "' is not a regular file"), std::string::npos) << what;
         }
         const auto status = std::filesystem::symlink_status(hive_path());
-        EXPECT_EQ(status.type(), std::string(c.name) == "fifo" ? std::filesystem::file_type::fifo
-                                                                : std::filesystem::file_type::directory);
+        EXPECT_EQ(status.type(),
+                  std::string(c.name) == "fifo" ? std::filesystem::file_type::fifo
+                                                : std::filesystem::file_type::directory);
     }
     std::filesystem::remove_all(hive_path());
 }

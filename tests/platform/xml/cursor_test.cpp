@@ -41,8 +41,9 @@ TEST(Cursor, WalksEveryNodeInDocumentOrderAndClimbsBack)
     cursor.open_text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Folder id=\"f\">\n <name>A &amp; B</name>\n"
                      " <!-- note -->\n <description><![CDATA[<b>bold</b>]]></description>\n <empty/>\n</Folder>");
     EXPECT_TRUE(cursor.declares_utf8());
-    EXPECT_EQ(walk(cursor), (std::vector<std::string>{"0E:Folder", "1E:name", "2T:A & B", "1O: note ", "1E:description",
-                                                      "2C:<b>bold</b>", "1E:empty"}));
+    EXPECT_EQ(walk(cursor),
+              (std::vector<std::string>{"0E:Folder", "1E:name", "2T:A & B", "1O: note ", "1E:description",
+                                        "2C:<b>bold</b>", "1E:empty"}));
     // After the walk the cursor is back on the root element.
     EXPECT_TRUE(cursor.is_element());
     EXPECT_EQ(cursor.name(), L"Folder");

@@ -46,24 +46,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LoadCase{"plain", "<a><b/></a>", true},
                       LoadCase{"declaration_and_comment", "<?xml version=\"1.0\"?><!-- x --><r/>", true},
                       LoadCase{"no_element", "<?xml version=\"1.0\"?><!-- only a comment -->", false},
-                      LoadCase{"empty", "", false},
-                      LoadCase{"truncated", "<kml><Document><name>cut", false},
+                      LoadCase{"empty", "", false}, LoadCase{"truncated", "<kml><Document><name>cut", false},
                       LoadCase{"mismatched", "<a><b></a></b>", false},
                       LoadCase{"text_after_the_element", "<h/>></c>", false},
-                      LoadCase{"two_elements", "<a/><b/>", false},
-                      LoadCase{"blank_lines_around", "\n<a/>\n\n", true},
+                      LoadCase{"two_elements", "<a/><b/>", false}, LoadCase{"blank_lines_around", "\n<a/>\n\n", true},
                       LoadCase{"depth_within_bound", nested(90), true},
                       LoadCase{"depth_beyond_bound", nested(100000), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Document, EntitiesAreNeitherExpandedNorLoaded)
 {
-    const std::string laughs =
-        "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n <!ENTITY lol \"lol\">\n"
-        " <!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
-        " <!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n"
-        " <!ENTITY passwd SYSTEM \"file:///etc/passwd\">\n]>\n"
-        "<lolz><a>&lol3;</a><b>&passwd;</b><c>&lt;&#233;&amp;</c></lolz>";
+    const std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n <!ENTITY lol \"lol\">\n"
+                               " <!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
+                               " <!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n"
+                               " <!ENTITY passwd SYSTEM \"file:///etc/passwd\">\n]>\n"
+                               "<lolz><a>&lol3;</a><b>&passwd;</b><c>&lt;&#233;&amp;</c></lolz>";
     xml::Document document;
     ASSERT_TRUE(document.load_text(laughs));
     EXPECT_EQ(document.select_single(L"lolz/a").text(), L"&lol3;");
@@ -100,7 +97,9 @@ TEST(Document, BuildsSavesAndReloadsAsUtf8)
     folder.append_child(document.create_element(L"name")).set_text(L"Stra\u00dfe \u6771\u4eac <&>");
     auto style = root.insert_first(document.create_element(L"Style"));
     style.set_attribute(L"id", L"style0");
-    style.append_child(document.create_element(L"LineStyle")).append_child(document.create_element(L"width")).set_text(L"2");
+    style.append_child(document.create_element(L"LineStyle"))
+        .append_child(document.create_element(L"width"))
+        .set_text(L"2");
     root.append_child(style.first_child(L"LineStyle").deep_clone());
 
     const auto path = dir / "out.kml";

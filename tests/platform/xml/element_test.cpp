@@ -4,12 +4,11 @@
 
 namespace {
 
-const char* feed =
-    "<rss version=\"2.0\"><channel><title>News</title>"
-    "<item><version>2.1</version><url>https://example.org/a</url></item>"
-    "<note/>"
-    "<item><version>2.2</version><url>https://example.org/b</url></item>"
-    "</channel></rss>";
+const char* feed = "<rss version=\"2.0\"><channel><title>News</title>"
+                   "<item><version>2.1</version><url>https://example.org/a</url></item>"
+                   "<note/>"
+                   "<item><version>2.2</version><url>https://example.org/b</url></item>"
+                   "</channel></rss>";
 
 std::vector<std::wstring> texts(const std::vector<xml::Element>& elements)
 {
@@ -33,14 +32,13 @@ TEST_P(DocumentSelect, FollowsChildTagPaths)
     EXPECT_EQ(texts(document.select(GetParam().path)), GetParam().found);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DocumentSelect,
-    ::testing::Values(SelectCase{L"rss/channel/title", {L"title=News"}},
-                      SelectCase{L"rss/channel/item/version", {L"version=2.1", L"version=2.2"}},
-                      SelectCase{L"rss/./channel/note", {L"note="}},
-                      SelectCase{L"rss/*/item/url", {L"url=https://example.org/a", L"url=https://example.org/b"}},
-                      SelectCase{L"channel/item", {}},
-                      SelectCase{L"rss/channel/missing", {}}));
+INSTANTIATE_TEST_SUITE_P(Cases, DocumentSelect,
+                         ::testing::Values(SelectCase{L"rss/channel/title", {L"title=News"}},
+                                           SelectCase{L"rss/channel/item/version", {L"version=2.1", L"version=2.2"}},
+                                           SelectCase{L"rss/./channel/note", {L"note="}},
+                                           SelectCase{L"rss/*/item/url",
+                                                      {L"url=https://example.org/a", L"url=https://example.org/b"}},
+                                           SelectCase{L"channel/item", {}}, SelectCase{L"rss/channel/missing", {}}));
 
 TEST(Element, AttributesReadWriteAndRemove)
 {

@@ -118,10 +118,12 @@ TEST_F(ReportViewer, TheToolBarButtonsShowTheirPicturesAndTips)
         EXPECT_GT(drawn, 20) << tips.back();
     }
     const std::vector<std::wstring> expected = {
-        lx::tooltip_of(cmd::refresh),   lx::tooltip_of(cmd::print),         lx::tooltip_of(cmd::properties),
-        lx::tooltip_of(cmd::first_page), lx::tooltip_of(cmd::previous_page), lx::tooltip_of(cmd::next_page),
-        lx::tooltip_of(cmd::last_page), lx::tooltip_of(cmd::zoom_in),       lx::tooltip_of(cmd::zoom_out),
-        lx::tooltip_of(cmd::publish_word), lx::tooltip_of(cmd::publish_word_email)};
+        lx::tooltip_of(cmd::refresh),           lx::tooltip_of(cmd::print),
+        lx::tooltip_of(cmd::properties),        lx::tooltip_of(cmd::first_page),
+        lx::tooltip_of(cmd::previous_page),     lx::tooltip_of(cmd::next_page),
+        lx::tooltip_of(cmd::last_page),         lx::tooltip_of(cmd::zoom_in),
+        lx::tooltip_of(cmd::zoom_out),          lx::tooltip_of(cmd::publish_word),
+        lx::tooltip_of(cmd::publish_word_email)};
     EXPECT_EQ(tips, expected);
     for (const auto& tip : tips)
         EXPECT_FALSE(tip.empty());
@@ -135,8 +137,9 @@ TEST_F(ReportViewer, ZoomCommandsShowTheirFactor)
         int command;
         const wchar_t* shown;
     } steps[] = {
-        {cmd::zoom_100, L"Zoom Factor: 100%"}, {cmd::zoom_in, L"Zoom Factor: 150%"}, {cmd::zoom_in, L"Zoom Factor: 225%"},
-        {cmd::whole_page, L"Zoom Factor: 100%"}, {cmd::zoom_in, L"Zoom Factor: 150%"}, {cmd::zoom_25, L"Zoom Factor: 25%"},
+        {cmd::zoom_100, L"Zoom Factor: 100%"}, {cmd::zoom_in, L"Zoom Factor: 150%"},
+        {cmd::zoom_in, L"Zoom Factor: 225%"},  {cmd::whole_page, L"Zoom Factor: 100%"},
+        {cmd::zoom_in, L"Zoom Factor: 150%"},  {cmd::zoom_25, L"Zoom Factor: 25%"},
         {cmd::zoom_out, L"Zoom Factor: 16%"},  {cmd::page_width, L"Zoom Factor: 100%"},
     };
     for (const auto& step : steps) {
@@ -195,7 +198,8 @@ TEST_F(ReportViewer, TheOptionsSheetOpensOnTheFirstFeatureAndStoresTheChoices)
         driver.on_next_window([&](ui::window_probe& w) {
             opened = true;
             EXPECT_EQ(w.caption(), L"Options") << c.what;
-            EXPECT_EQ(w.state(AFX_IDC_TAB_CONTROL).items, (std::vector<std::wstring>{L"General", L"Measuring", L"Map"}));
+            EXPECT_EQ(w.state(AFX_IDC_TAB_CONTROL).items,
+                      (std::vector<std::wstring>{L"General", L"Measuring", L"Map"}));
             w.save_png(fs::path(VELKOR_SCREENSHOTS) / "report_options_general.png");
             w.choose(AFX_IDC_TAB_CONTROL, L"Measuring");
             w.save_png(fs::path(VELKOR_SCREENSHOTS) / "report_options_measuring.png");
@@ -243,7 +247,8 @@ TEST_F(ReportViewer, SelectTableMakesTheChosenTableTheBandsDataSet)
 {
     // A standalone table beside the map's layers.
     IFieldsEditPtr fields = gdb::new_fields();
-    for (const auto& [name, type] : {std::pair{L"OBJECTID", esriFieldTypeOID}, std::pair{L"VISITOR", esriFieldTypeString}}) {
+    for (const auto& [name, type] :
+         {std::pair{L"OBJECTID", esriFieldTypeOID}, std::pair{L"VISITOR", esriFieldTypeString}}) {
         IFieldEditPtr field = gdb::new_field();
         field->put_Name(name);
         field->put_Type(type);
@@ -255,7 +260,8 @@ TEST_F(ReportViewer, SelectTableMakesTheChosenTableTheBandsDataSet)
         row->put_Value(visits->FindField(L"VISITOR"), VARIANT(visitor));
         row->Store();
     }
-    CLxReportSection& report = open(write_template("visits.xml", R"(<lx_report><lx_page name="body" left="0" top="0" width="595" height="40">
+    CLxReportSection& report =
+        open(write_template("visits.xml", R"(<lx_report><lx_page name="body" left="0" top="0" width="595" height="40">
         <lx_detail name="rows" left="0" top="0" width="595" height="20">
         <lx_field name="who" field="VISITOR" left="0" top="0" width="200" height="16"/></lx_detail></lx_page></lx_report>)"));
     auto& band = dynamic_cast<CLxDetail&>(*report.FindByName(L"rows"));
@@ -304,7 +310,8 @@ TEST_F(ReportViewer, CloseEscAndCtrlWHideTheViewer)
     } ways[] = {
         {"File, Close", [&] { command(cmd::close); }},
         {"Esc", [&] { ui::window_probe(viewer()).key(Qt::Key_Escape); }},
-        {"Ctrl+W", [&] {
+        {"Ctrl+W",
+         [&] {
              QKeyEvent press(QEvent::KeyPress, Qt::Key_W, Qt::ControlModifier);
              QApplication::sendEvent(viewer().focusWidget() ? viewer().focusWidget() : &viewer(), &press);
          }},
@@ -351,10 +358,13 @@ TEST_F(ReportViewer, TheUnitsCombosShowARulerForLengthsAndAnAngleForDegrees)
         QComboBox* combo = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
             for (QComboBox* candidate : top->findChildren<QComboBox*>())
-                if (candidate->isVisible() && candidate->property(ui::control_id_property).toInt() == measuring::source_units)
+                if (candidate->isVisible() &&
+                    candidate->property(ui::control_id_property).toInt() == measuring::source_units)
                     combo = candidate;
         ASSERT_TRUE(combo);
-        const auto picture_of = [&](const QString& text) { return combo->itemIcon(combo->findText(text)).pixmap(16, 16).toImage(); };
+        const auto picture_of = [&](const QString& text) {
+            return combo->itemIcon(combo->findText(text)).pixmap(16, 16).toImage();
+        };
         const QImage ruler = picture_of(QStringLiteral("Meters"));
         const QImage angle = picture_of(QStringLiteral("Degrees"));
         EXPECT_FALSE(ruler.isNull());

@@ -116,9 +116,9 @@ TEST_F(AttributeGrid, ATypedKeyStartsAnEditThatTheOwnerTakes)
         std::wstring value_after;
     };
     const edit_case cases[] = {
-        {1, "Oak", L"Oak"},             // the first key replaces the text
+        {1, "Oak", L"Oak"},  // the first key replaces the text
         {3, "4", L"4"},
-        {0, "9", L"1"},                 // read-only: no edit starts
+        {0, "9", L"1"},  // read-only: no edit starts
     };
     for (const auto& c : cases) {
         grid->GotoCell(1, c.row);
@@ -178,8 +178,9 @@ protected:
         list->resize(340, 200);
         list->SetColumns({L"Name", L"Field Name", L"Type"});
         list->SetEditableColumn(2);
-        const std::vector<std::vector<std::wstring>> rows{
-            {L"Name", L"FIELD_NAME", L"Property"}, {L"Average", L"AVERAGE", L"Statistic"}, {L"Count", L"COUNT", L"Statistic"}};
+        const std::vector<std::vector<std::wstring>> rows{{L"Name", L"FIELD_NAME", L"Property"},
+                                                          {L"Average", L"AVERAGE", L"Statistic"},
+                                                          {L"Count", L"COUNT", L"Statistic"}};
         for (std::size_t i = 0; i < rows.size(); ++i)
             list->InsertItem(static_cast<int>(i), rows[i], i, i != 1);
         list->SetCheckHandler([this](int row, int state) { checks.emplace_back(row, state); });

@@ -73,7 +73,8 @@ protected:
         units = tree->InsertItem(std::make_unique<COptionTreeItemComboBox>(), group);
         units->SetLabelText(L"Units");
         units->CreateComboItem(0);
-        for (const auto& [text, data] : std::vector<std::pair<std::wstring, int>>{{L"Feet", 3}, {L"Meters", 9}, {L"Miles", 5}})
+        for (const auto& [text, data] :
+             std::vector<std::pair<std::wstring, int>>{{L"Feet", 3}, {L"Meters", 9}, {L"Miles", 5}})
             units->SetItemData(units->AddString(text), static_cast<std::uintptr_t>(data));
         units->SetCurSel(1);
 
@@ -136,22 +137,48 @@ TEST_F(OptionTree, EveryItemKindReportsAnEditWithTheItemChangedNotification)
         std::wstring text_after;
     };
     const edit_case cases[] = {
-        {"edit", [&] { probe.type(name->GetCtrlID(), L"roads_copy"); }, [&] { return name; }, {OT_NOTIFY_ITEMCHANGED}, L"roads_copy"},
-        {"parsed integer", [&] { probe.type(count->GetCtrlID(), L"25"); }, [&] { return count; }, {OT_NOTIFY_ITEMCHANGED}, L"25"},
-        {"parsed decimal", [&] { probe.type(distance->GetCtrlID(), L"-0.75"); }, [&] { return distance; }, {OT_NOTIFY_ITEMCHANGED}, L"-0.75"},
-        {"check box", [&] { probe.tick(add->GetCtrlID(), false); }, [&] { return add; },
-         {OT_NOTIFY_CHECKCLICK, OT_NOTIFY_ITEMCHANGED}, L"UnChecked"},
-        {"combo", [&] { probe.choose(units->GetCtrlID(), L"Miles"); }, [&] { return units; }, {OT_NOTIFY_ITEMCHANGED}, L"Miles"},
-        {"colour", [&] {
+        {"edit",
+         [&] { probe.type(name->GetCtrlID(), L"roads_copy"); },
+         [&] { return name; },
+         {OT_NOTIFY_ITEMCHANGED},
+         L"roads_copy"},
+        {"parsed integer",
+         [&] { probe.type(count->GetCtrlID(), L"25"); },
+         [&] { return count; },
+         {OT_NOTIFY_ITEMCHANGED},
+         L"25"},
+        {"parsed decimal",
+         [&] { probe.type(distance->GetCtrlID(), L"-0.75"); },
+         [&] { return distance; },
+         {OT_NOTIFY_ITEMCHANGED},
+         L"-0.75"},
+        {"check box",
+         [&] { probe.tick(add->GetCtrlID(), false); },
+         [&] { return add; },
+         {OT_NOTIFY_CHECKCLICK, OT_NOTIFY_ITEMCHANGED},
+         L"UnChecked"},
+        {"combo",
+         [&] { probe.choose(units->GetCtrlID(), L"Miles"); },
+         [&] { return units; },
+         {OT_NOTIFY_ITEMCHANGED},
+         L"Miles"},
+        {"colour",
+         [&] {
              QWidget* popup = color->ShowPopup();
              ASSERT_NE(popup, nullptr);
              for (auto* button : popup->findChildren<QToolButton*>()) {
                  if (button->property("ctrlId").toInt() == 10)  // the fifth of the second row: green
                      button->click();
              }
-         }, [&] { return color; }, {OT_NOTIFY_ITEMCHANGED}, L""},
-        {"button", [&] { probe.press(change->GetCtrlID()); }, [&] { return change; },
-         {OT_NOTIFY_BUTTONCLICK, OT_NOTIFY_ITEMCHANGED}, L"Change Output Projection ..."},
+         },
+         [&] { return color; },
+         {OT_NOTIFY_ITEMCHANGED},
+         L""},
+        {"button",
+         [&] { probe.press(change->GetCtrlID()); },
+         [&] { return change; },
+         {OT_NOTIFY_BUTTONCLICK, OT_NOTIFY_ITEMCHANGED},
+         L"Change Output Projection ..."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,8 +220,9 @@ TEST_F(OptionTree, ItemsKeepTheirIdsOrderAndStateAndReadOnlyItemsCannotBeEdited)
     std::vector<int> ids;
     for (COptionTreeItem* item : group->children())
         ids.push_back(item->GetCtrlID());
-    EXPECT_EQ(ids, (std::vector<int>{name->GetCtrlID(), name->GetCtrlID() + 1, name->GetCtrlID() + 2, name->GetCtrlID() + 3,
-                                     name->GetCtrlID() + 4, name->GetCtrlID() + 5}));
+    EXPECT_EQ(ids,
+              (std::vector<int>{name->GetCtrlID(), name->GetCtrlID() + 1, name->GetCtrlID() + 2, name->GetCtrlID() + 3,
+                                name->GetCtrlID() + 4, name->GetCtrlID() + 5}));
     EXPECT_EQ(tree->FindItem(units->GetCtrlID()), units);
     EXPECT_EQ(tree->top_level_items(), (std::vector<COptionTreeItem*>{group, projection}));
     EXPECT_EQ(tree->GetDlgCtrlID(), 11502);

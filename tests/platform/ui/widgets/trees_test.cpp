@@ -63,13 +63,16 @@ protected:
             report_item font;
             font.what = report_item::kind::font;
             font.font = QFont("DejaVu Sans", 9);
-            records.push_back(report->AddRecord(std::make_unique<report_record>(std::vector<report_item>{check, caption, kind, font})));
+            records.push_back(report->AddRecord(
+                std::make_unique<report_record>(std::vector<report_item>{check, caption, kind, font})));
         }
         report_item child_caption;
         child_caption.text = L"roads.shp";
         records[0]->add_child(std::make_unique<report_record>(std::vector<report_item>{report_item{}, child_caption}));
         report->Populate();
-        report->SetNotify([this](int code, report_record* record, int column) { notices.push_back({code, record, column}); });
+        report->SetNotify([this](int code, report_record* record, int column) {
+            notices.push_back({code, record, column});
+        });
         report->SetFontChooser([](QFont& font, std::uint32_t& color) {
             font.setBold(true);
             font.setPointSize(12);
@@ -112,11 +115,14 @@ TEST_F(ReportControl, CellChangesReachTheOwner)
     };
     const change_case cases[] = {
         {"check", [&] { report->ClickCell(records[2], 0); }, {RPN_CHECKED, RPN_VALUECHANGED}, 0},
-        {"choice", [&] {
+        {"choice",
+         [&] {
              auto* combo = static_cast<QComboBox*>(report->itemWidget(report->topLevelItem(1), 2));
              combo->setCurrentIndex(1);
              emit combo->activated(1);
-         }, {RPN_VALUECHANGED}, 2},
+         },
+         {RPN_VALUECHANGED},
+         2},
         {"font", [&] { report->ClickCell(records[0], 3); }, {RPN_VALUECHANGED}, 3},
     };
     for (const auto& c : cases) {
@@ -140,7 +146,8 @@ TEST_F(ReportControl, SortsRecordsAndKeepsTheFocusedOne)
 {
     report->SetFocusedRecord(records[1]);
     notices.clear();
-    report->SortRecords([](const report_record& a, const report_record& b) { return a.items[1].text > b.items[1].text; });
+    report->SortRecords(
+        [](const report_record& a, const report_record& b) { return a.items[1].text > b.items[1].text; });
     EXPECT_EQ(report->topLevelItem(0)->text(1), "URL");
     EXPECT_EQ(report->topLevelItem(2)->text(1), "NAME");
     EXPECT_EQ(report->GetFocusedRecord(), records[1]);
@@ -173,7 +180,8 @@ TEST_F(TreeCtrl, AVetoedSelectionChangeLeavesTheSelectionWhereItWas)
     EXPECT_EQ(tree.GetSelectedItem(), b);
     EXPECT_EQ(selected, std::vector<std::wstring>{L"Main Street"});
 
-    tree.SortChildren(roads, [&tree](tree_ctrl::item x, tree_ctrl::item y) { return tree.GetItemText(x) < tree.GetItemText(y); });
+    tree.SortChildren(
+        roads, [&tree](tree_ctrl::item x, tree_ctrl::item y) { return tree.GetItemText(x) < tree.GetItemText(y); });
     EXPECT_EQ(roads->child(0), a);
     EXPECT_TRUE(tree.IsItemBold(b));
     EXPECT_FALSE(tree.IsItemBold(a));
@@ -212,8 +220,8 @@ TEST_F(Splitter, DragsWithinItsRangeAndReportsTheDistance)
     for (const auto& c : cases) {
         const QPoint start(2, 90);
         QTest::mousePress(&bar, Qt::LeftButton, {}, start);
-        QMouseEvent move(QEvent::MouseMove, bar.mapFromParent(QPoint(c.to_x, 90)), bar.mapToGlobal(bar.mapFromParent(QPoint(c.to_x, 90))),
-                         Qt::NoButton, Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove, bar.mapFromParent(QPoint(c.to_x, 90)),
+                         bar.mapToGlobal(bar.mapFromParent(QPoint(c.to_x, 90))), Qt::NoButton, Qt::LeftButton, {});
         QApplication::sendEvent(&bar, &move);
         QTest::mouseRelease(&bar, Qt::LeftButton, {}, bar.mapFromParent(QPoint(c.to_x, 90)));
         ASSERT_FALSE(moves.empty());
