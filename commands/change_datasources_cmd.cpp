@@ -1,7 +1,7 @@
 #include "catalog/change_datasources_dlg.h"
 #include "commands/command.h"
 #include "commands/command_class.h"
-#include "commands/command_table.h"
+#include "core/command_table.h"
 #include "core/dialog_framework.h"
 
 namespace {

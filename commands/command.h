@@ -12,7 +12,7 @@
 #include <type_traits>
 
 #include "commands/command_base.h"
-#include "commands/command_row.h"
+#include "core/command_row.h"
 #include "config/config.h"
 #include "core/resource_text.h"
 #include "platform/com/unknown.h"

@@ -7,7 +7,7 @@
 // A command whose class is not entered is not built yet: the bars leave it out.
 #include <string>
 
-#include "commands/command_row.h"
+#include "core/command_row.h"
 #include "platform/com/class_registry.h"
 
 namespace velkor {

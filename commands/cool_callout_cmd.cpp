@@ -2,7 +2,7 @@
 #include "callout/icallout_tool.h"
 #include "commands/command.h"
 #include "commands/command_class.h"
-#include "commands/command_table.h"
+#include "core/command_table.h"
 #include "commands/layer_search.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/framework/icommand.h"

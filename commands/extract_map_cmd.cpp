@@ -2,7 +2,7 @@
 // progress, and its group layer added to the map when asked.
 #include "commands/command.h"
 #include "commands/command_class.h"
-#include "commands/command_table.h"
+#include "core/command_table.h"
 #include "commands/layer_search.h"
 #include "config/export_data_config.h"
 #include "core/dialog_framework.h"

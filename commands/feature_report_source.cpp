@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "commands/command_table.h"
+#include "core/command_table.h"
 #include "core/path_utils.h"
 #include "platform/win/registry_key.h"
 #include "core/report_engine.h"

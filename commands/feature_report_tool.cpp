@@ -5,7 +5,7 @@
 #include "commands/command.h"
 #include "commands/command_class.h"
 #include "commands/command_menu_item.h"
-#include "commands/command_table.h"
+#include "core/command_table.h"
 #include "commands/feature_report_source.h"
 #include "config/feature_report_config.h"
 #include "core/exception.h"

@@ -2,7 +2,7 @@
 // map as features of a new feature class.
 #include "commands/command.h"
 #include "commands/command_class.h"
-#include "commands/command_table.h"
+#include "core/command_table.h"
 #include "commands/conversion_output.h"
 #include "config/graphics2shapes_config.h"
 #include "core/dialog_framework.h"

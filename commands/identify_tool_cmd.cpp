@@ -6,7 +6,7 @@
 
 #include "commands/command.h"
 #include "commands/command_class.h"
-#include "commands/command_table.h"
+#include "core/command_table.h"
 #include "config/identify_pro_config.h"
 #include "core/exception.h"
 #include "core/map_access.h"

@@ -1,7 +1,7 @@
 // KML: Export Data to KML and Import Data from KML.
 #include "commands/command.h"
 #include "commands/command_class.h"
-#include "commands/command_table.h"
+#include "core/command_table.h"
 #include "commands/kml_command_runs.h"
 #include "commands/layer_search.h"
 #include "config/export2kml_config.h"

@@ -2,7 +2,7 @@
 // features of a point or polyline layer.
 #include "commands/command.h"
 #include "commands/command_class.h"
-#include "commands/command_table.h"
+#include "core/command_table.h"
 #include "commands/layer_search.h"
 #include "commands/layer_shape_filters.h"
 #include "commands/many2one_runs.h"

@@ -2,7 +2,7 @@
 // geodatabase and dataset commands, the layer utilities and Auto Save.
 #include "commands/command.h"
 #include "commands/command_class.h"
-#include "commands/command_table.h"
+#include "core/command_table.h"
 #include "commands/geodatabase_commands.h"
 #include "commands/go_to_actions.h"
 #include "commands/layer_utility_commands.h"

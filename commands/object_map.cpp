@@ -1,6 +1,6 @@
 #include "commands/object_map.h"
 
-#include "commands/command_table.h"
+#include "core/command_table.h"
 #include "commands/velkor_bars.h"
 #include "platform/framework/icommand.h"
 #include "platform/framework/iextension.h"

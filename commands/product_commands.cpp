@@ -1,7 +1,7 @@
 // The product's own commands: Customize, Help and About.
 #include "commands/command.h"
 #include "commands/command_class.h"
-#include "commands/command_table.h"
+#include "core/command_table.h"
 #include "commands/object_map.h"
 #include "config/customize_entry.h"
 #include "core/dialog_framework.h"

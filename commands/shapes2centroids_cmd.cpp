@@ -2,7 +2,7 @@
 // the location chosen for its shape type.
 #include "commands/command.h"
 #include "commands/command_class.h"
-#include "commands/command_table.h"
+#include "core/command_table.h"
 #include "commands/conversion_output.h"
 #include "commands/layer_search.h"
 #include "config/shapes2centroids_config.h"

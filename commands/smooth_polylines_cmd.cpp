@@ -1,7 +1,7 @@
 // Smooth Polylines: each polyline of a layer as a Bezier or B-spline curve.
 #include "commands/command.h"
 #include "commands/command_class.h"
-#include "commands/command_table.h"
+#include "core/command_table.h"
 #include "commands/conversion_output.h"
 #include "commands/layer_search.h"
 #include "commands/layer_shape_filters.h"

@@ -2,7 +2,7 @@
 // methods.
 #include "commands/command.h"
 #include "commands/command_class.h"
-#include "commands/command_table.h"
+#include "core/command_table.h"
 #include "commands/conversion_output.h"
 #include "commands/layer_search.h"
 #include "commands/layer_shape_filters.h"

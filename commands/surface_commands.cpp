@@ -2,7 +2,7 @@
 // Contours, Convex Hull and Create Fishnet.
 #include "commands/command.h"
 #include "commands/command_class.h"
-#include "commands/command_table.h"
+#include "core/command_table.h"
 #include "commands/layer_search.h"
 #include "commands/surface_command_execute.h"
 #include "config/create_contour_config.h"

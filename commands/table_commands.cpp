@@ -5,7 +5,7 @@
 
 #include "commands/command.h"
 #include "commands/command_class.h"
-#include "commands/command_table.h"
+#include "core/command_table.h"
 #include "core/created_output.h"
 #include "commands/layer_search.h"
 #include "config/add_xy_config.h"

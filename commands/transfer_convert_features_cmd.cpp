@@ -4,7 +4,7 @@
 
 #include "commands/command.h"
 #include "commands/command_class.h"
-#include "commands/command_table.h"
+#include "core/command_table.h"
 #include "commands/layer_search.h"
 #include "core/dialog_framework.h"
 #include "core/map_access.h"

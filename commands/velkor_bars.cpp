@@ -1,6 +1,6 @@
 #include "commands/velkor_bars.h"
 
-#include "commands/command_table.h"
+#include "core/command_table.h"
 
 #include "core/registration.h"
 #include "core/resource_text.h"

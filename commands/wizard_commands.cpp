@@ -2,7 +2,7 @@
 // Table, Table Restructure and Table Statistics; and Export Table to Text.
 #include "commands/command.h"
 #include "commands/command_class.h"
-#include "commands/command_table.h"
+#include "core/command_table.h"
 #include "commands/export_to_excel.h"
 #include "commands/layer_search.h"
 #include "commands/table2text_export.h"

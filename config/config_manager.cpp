@@ -33,6 +33,7 @@
 #include "config/start_editing_config.h"
 #include "config/table_statistics_config.h"
 #include "config/update_info_config_base.h"
+#include "core/command_table.h"
 #include "platform/com/text_encoding.h"
 #include "res/string_ids.h"
 
@@ -46,45 +47,52 @@ std::unique_ptr<ConfigBase> make_component()
     return std::make_unique<Config<T, NameId, HelpId>>();
 }
 
+// A command's settings, named and helped as the command's row says.
+template <class T, const CommandRow& Row>
+std::unique_ptr<ConfigBase> command_component()
+{
+    return make_component<T, Row.caption_id, Row.help_id>();
+}
+
 // Creation order, which is also the order in which changes are applied.
 std::vector<std::unique_ptr<ConfigBase>> create_components()
 {
     std::vector<std::unique_ptr<ConfigBase>> list;
-    list.push_back(make_component<AddXYConfig, res::str::add_xy_caption, 10002>());
-    list.push_back(make_component<CreateContourConfig, res::str::create_contour_caption, 10012>());
-    list.push_back(make_component<CreateGridConfig, res::str::create_grid_caption, 10015>());
-    list.push_back(make_component<AggregateConfig, res::str::aggregate_caption, 10009>());
-    list.push_back(make_component<RestructureTableConfig, res::str::restruct_table_caption, 10010>());
-    list.push_back(make_component<CalcToolConfig, res::str::calc_size_caption, 10001>());
-    list.push_back(make_component<ExportDataConfig, res::str::export_data_caption, 10016>());
-    list.push_back(make_component<ShowNodesConfig, res::str::show_nodes_caption, 10011>());
-    list.push_back(make_component<ShowDirectionsConfig, res::str::show_directions_caption, 10051>());
-    list.push_back(make_component<CreateTableConfig, res::str::create_table_caption, 10020>());
-    list.push_back(make_component<Multipart2SinglepartConfig, res::str::multipart2_singlepart_caption, 10005>());
-    list.push_back(make_component<Many2OneConfig, res::str::points2_polygon_caption, 10026>());
-    list.push_back(make_component<Many2OneConfig, res::str::points2_polyline_caption, 10027>());
-    list.push_back(make_component<Many2OneConfig, res::str::polylines2_polygon_caption, 10028>());
-    list.push_back(make_component<Multipart2SinglepartConfig, res::str::polygons2_polylines_caption, 10029>());
-    list.push_back(make_component<Shapes2CentroidsConfig, res::str::shapes2_centroids_caption, 10034>());
-    list.push_back(make_component<Graphics2ShapesConfig, res::str::graphics2_shapes_caption, 10036>());
-    list.push_back(make_component<OutputFeatureClassCompConfig, res::str::erase_features_caption, 10037>());
-    list.push_back(make_component<OutputFeatureClassCompConfig, res::str::update_polygon_layer_caption, 10039>());
-    list.push_back(make_component<IdentityConfig, res::str::identity_caption, 10038>());
-    list.push_back(make_component<TableStatisticsConfig, res::str::table_statistics_caption, 10041>());
-    list.push_back(make_component<CreateFishnetConfig, res::str::create_fishnet_caption, 10044>());
-    list.push_back(make_component<Features2PointsConfig, res::str::features2_points_caption, 10045>());
-    list.push_back(make_component<IdentifyProConfig, res::str::identify_pro, 10043>());
-    list.push_back(make_component<SplitPolylinesConfig, res::str::split_polylines_caption, 10052>());
-    list.push_back(make_component<StartEditingConfig, res::str::start_editing_layer_caption, 10049>());
-    list.push_back(make_component<Export2KMLConfig, res::str::export_data_to_kml, 10053>());
-    list.push_back(make_component<BuildThiessenPolygonsConfig, res::str::build_thiessen_polygons_caption, 10054>());
-    list.push_back(make_component<SmoothPolylinesConfig, res::str::smooth_polylines_caption, 10055>());
-    list.push_back(make_component<SortFeaturesConfig, res::str::sort_features_caption, 10065>());
-    list.push_back(make_component<FindDuplicatesConfig, res::str::find_duplicates_caption, 10066>());
+    list.push_back(command_component<AddXYConfig, command_rows::AddXYCmd>());
+    list.push_back(command_component<CreateContourConfig, command_rows::CreateContourCmd>());
+    list.push_back(command_component<CreateGridConfig, command_rows::CreateGridCmd>());
+    list.push_back(command_component<AggregateConfig, command_rows::AggregateCmd>());
+    list.push_back(command_component<RestructureTableConfig, command_rows::RestructTableCmd>());
+    list.push_back(command_component<CalcToolConfig, command_rows::CalcSize>());
+    list.push_back(command_component<ExportDataConfig, command_rows::ExportDataCmd>());
+    list.push_back(command_component<ShowNodesConfig, command_rows::ShowNodesCmd>());
+    list.push_back(command_component<ShowDirectionsConfig, command_rows::ShowDirectionsCmd>());
+    list.push_back(command_component<CreateTableConfig, command_rows::CreateTableCmd>());
+    list.push_back(command_component<Multipart2SinglepartConfig, command_rows::Multipart2SinglepartCmd>());
+    list.push_back(command_component<Many2OneConfig, command_rows::Points2PolygonCmd>());
+    list.push_back(command_component<Many2OneConfig, command_rows::Points2PolylineCmd>());
+    list.push_back(command_component<Many2OneConfig, command_rows::Polylines2PolygonCmd>());
+    list.push_back(command_component<Multipart2SinglepartConfig, command_rows::Polygons2PolylinesCmd>());
+    list.push_back(command_component<Shapes2CentroidsConfig, command_rows::Shapes2CentroidsCmd>());
+    list.push_back(command_component<Graphics2ShapesConfig, command_rows::Graphics2ShapesCmd>());
+    list.push_back(command_component<OutputFeatureClassCompConfig, command_rows::EraseFeaturesCmd>());
+    list.push_back(command_component<OutputFeatureClassCompConfig, command_rows::UpdatePolygonLayerCmd>());
+    list.push_back(command_component<IdentityConfig, command_rows::IdentityCmd>());
+    list.push_back(command_component<TableStatisticsConfig, command_rows::TableStatisticsCmd>());
+    list.push_back(command_component<CreateFishnetConfig, command_rows::CreateFishnetCmd>());
+    list.push_back(command_component<Features2PointsConfig, command_rows::Features2PointsCmd>());
+    list.push_back(command_component<IdentifyProConfig, command_rows::IdentifyTool>());
+    list.push_back(command_component<SplitPolylinesConfig, command_rows::SplitPolylinesCmd>());
+    list.push_back(command_component<StartEditingConfig, command_rows::StartEditingLayerCmd>());
+    list.push_back(command_component<Export2KMLConfig, command_rows::Export2KMLCmd>());
+    list.push_back(command_component<BuildThiessenPolygonsConfig, command_rows::BuildThiessenPolygonsCmd>());
+    list.push_back(command_component<SmoothPolylinesConfig, command_rows::SmoothPolylinesCmd>());
+    list.push_back(command_component<SortFeaturesConfig, command_rows::SortFeaturesCmd>());
+    list.push_back(command_component<FindDuplicatesConfig, command_rows::FindDuplicatesCmd>());
     list.push_back(make_component<GoToConfig, res::str::go_to, 10069>());
-    list.push_back(make_component<AutoSaveConfig, res::str::auto_save_name_text, 10073>());
+    list.push_back(command_component<AutoSaveConfig, command_rows::AutoSaveCmd>());
     list.push_back(make_component<UpdateInfoConfigBase, res::str::update_notification, 0>());
-    list.push_back(make_component<ImportFromKMLConfig, res::str::import_data_from_kml, 10079>());
+    list.push_back(command_component<ImportFromKMLConfig, command_rows::ImportFromKMLCmd>());
     return list;
 }
 

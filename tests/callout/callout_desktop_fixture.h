@@ -16,7 +16,7 @@
 #include "callout/callout_service.h"
 #include "callout/icallout_tool.h"
 #include "callout/layer_pattern_dlg.h"
-#include "commands/command_table.h"
+#include "core/command_table.h"
 #include "platform/framework/icommand.h"
 #include "core/extension_access.h"
 #include "core/extension_internal.h"

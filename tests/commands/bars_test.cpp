@@ -14,7 +14,7 @@
 #include <set>
 
 #include "commands/command_class.h"
-#include "commands/command_table.h"
+#include "core/command_table.h"
 #include "core/resource_source.h"
 #include "core/resource_text.h"
 #include "platform/com/class_registry.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "commands/command_class.h"
-#include "commands/command_table.h"
+#include "core/command_table.h"
 #include "commands/library_exports.h"
 #include "commands/object_map.h"
 #include "commands/velkor_bars.h"

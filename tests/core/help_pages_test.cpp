@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "commands/command_table.h"
+#include "core/command_table.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/temp_dir.h"
 

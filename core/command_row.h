@@ -1,6 +1,6 @@
 #pragma once
 // One row of the command table: everything that names a command and enters
-// it in the registry (commands/command_table.h holds the rows).
+// it in the registry (core/command_table.h holds the rows).
 
 namespace velkor {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/command_row.h"
+#include "core/command_row.h"
 #include "res/picture_ids.h"
 #include "res/string_ids.h"
 
