@@ -109,8 +109,9 @@ void check_shared_controls(const std::map<std::string, shared_controls>& blocks,
     for (const auto& [name, block] : blocks) {
         std::set<std::string> names;
         for (const auto& [control, id] : block.controls) {
-            const auto holders = std::count_if(dialogs.begin(), dialogs.end(),
-                                               [id](const ui::dialog_template& d) { return d.find(id) != nullptr; });
+            const auto holders = std::count_if(dialogs.begin(), dialogs.end(), [id = id](const ui::dialog_template& d) {
+                return d.find(id) != nullptr;
+            });
             if (holders < 2)
                 throw std::runtime_error(block.file + ": the shared control " + name + "::" + control + " (" +
                                          std::to_string(id) + ") is a control of " + std::to_string(holders) +
