@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "report/lx_property.h"
 #include "report/lx_xml_attributes.h"
@@ -131,7 +132,12 @@ std::optional<Picture> read_picture(const xml::Element& element)
         const std::wstring href = element.attribute_or_empty(L"href");
         if (href.empty())
             return std::nullopt;
-        picture.file = std::filesystem::path(href);
+        try {
+            picture.file = std::filesystem::path(href);
+        } catch (const std::filesystem::filesystem_error&) {
+            // A name with a character no file name can hold names no picture.
+            return std::nullopt;
+        }
         return picture;
     }
     const xml::Element data = element.first_child(L"lx_data");
