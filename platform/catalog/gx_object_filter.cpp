@@ -32,7 +32,7 @@ bool contains(const kinds& list, gx_kind kind)
     return std::find(list.begin(), list.end(), kind) != list.end();
 }
 
-struct filter_spec {
+struct filter_definition {
     CLSID clsid;
     const wchar_t* name;
     kinds choose;
@@ -40,7 +40,7 @@ struct filter_spec {
     const wchar_t* extension;  // added to a saved name that lacks it
 };
 
-std::vector<filter_spec> make_specs()
+std::vector<filter_definition> make_definitions()
 {
     return {
         {CLSID_GxFilterShapefiles, L"Shapefiles", {gx_kind::shapefile}, folders, L".shp"},
@@ -86,32 +86,33 @@ bool ends_with_ignoring_case(const std::wstring& text, const std::wstring& suffi
 
 class GxObjectFilter final : public com::Object<IGxObjectFilter> {
 public:
-    explicit GxObjectFilter(filter_spec spec) : spec_(std::move(spec)) {}
+    explicit GxObjectFilter(filter_definition definition) : definition_(std::move(definition)) {}
 
-    CLSID GetClassID() const override { return spec_.clsid; }
-    std::wstring Name() const override { return spec_.name; }
-    std::wstring Description() const override { return spec_.name; }
+    CLSID GetClassID() const override { return definition_.clsid; }
+    std::wstring Name() const override { return definition_.name; }
+    std::wstring Description() const override { return definition_.name; }
 
     bool CanDisplayObject(const gx_entry& entry) const override
     {
-        if (CanChooseObject(entry) || contains(spec_.save_in, entry.kind))
+        if (CanChooseObject(entry) || contains(definition_.save_in, entry.kind))
             return true;
         switch (entry.kind) {
         case gx_kind::folder: return true;
         case gx_kind::file_gdb:
         case gx_kind::personal_gdb: return shows_geodatabase_contents();
         case gx_kind::feature_dataset:
-            return contains(spec_.choose, gx_kind::gdb_feature_class) || contains(spec_.save_in, entry.kind);
+            return contains(definition_.choose, gx_kind::gdb_feature_class) ||
+                contains(definition_.save_in, entry.kind);
         default: return false;
         }
     }
-    bool CanChooseObject(const gx_entry& entry) const override { return contains(spec_.choose, entry.kind); }
-    bool CanSaveIn(const gx_entry& location) const override { return contains(spec_.save_in, location.kind); }
+    bool CanChooseObject(const gx_entry& entry) const override { return contains(definition_.choose, entry.kind); }
+    bool CanSaveIn(const gx_entry& location) const override { return contains(definition_.save_in, location.kind); }
 
     std::wstring SavedFullName(const gx_entry& location, const std::wstring& name) const override
     {
         std::wstring leaf = name;
-        const std::wstring extension = spec_.extension;
+        const std::wstring extension = definition_.extension;
         if (!extension.empty() && !ends_with_ignoring_case(leaf, extension))
             leaf += extension;
         return location.full_name + (location.full_name.ends_with(L'/') ? L"" : L"/") + leaf;
@@ -121,23 +122,23 @@ private:
     bool shows_geodatabase_contents() const
     {
         for (gx_kind kind : {gx_kind::feature_dataset, gx_kind::gdb_feature_class, gx_kind::gdb_table}) {
-            if (contains(spec_.choose, kind) || contains(spec_.save_in, kind))
+            if (contains(definition_.choose, kind) || contains(definition_.save_in, kind))
                 return true;
         }
-        return contains(spec_.save_in, gx_kind::file_gdb) || contains(spec_.save_in, gx_kind::personal_gdb);
+        return contains(definition_.save_in, gx_kind::file_gdb) || contains(definition_.save_in, gx_kind::personal_gdb);
     }
 
-    filter_spec spec_;
+    filter_definition definition_;
 };
 
 }  // namespace
 
 IGxObjectFilterPtr new_gx_object_filter(const CLSID& clsid)
 {
-    static const std::vector<filter_spec> specs = make_specs();
-    for (const auto& spec : specs) {
-        if (spec.clsid == clsid)
-            return com::make<GxObjectFilter>(spec);
+    static const std::vector<filter_definition> definitions = make_definitions();
+    for (const auto& definition : definitions) {
+        if (definition.clsid == clsid)
+            return com::make<GxObjectFilter>(definition);
     }
     return nullptr;
 }

@@ -12,12 +12,12 @@
 
 namespace gdb {
 
-RowStream::RowStream(TableCore& table, FilterSpec spec, std::optional<std::unordered_set<GIntBig>> keep)
+RowStream::RowStream(TableCore& table, ReadFilter spec, std::optional<std::unordered_set<GIntBig>> keep)
     : table_(table), spec_(std::move(spec)), keep_(std::move(keep))
 {
 }
 
-RowStream::RowStream(TableCore& table, std::vector<GIntBig> ids, FilterSpec spec)
+RowStream::RowStream(TableCore& table, std::vector<GIntBig> ids, ReadFilter spec)
     : table_(table), spec_(std::move(spec)), by_ids_(true), ids_(std::move(ids))
 {
 }
@@ -142,7 +142,7 @@ void RowStream::detach()
             rest.push_back(feature->GetFID());
     // The rows are already filtered; fetching by id needs no test again.
     keep_.reset();
-    spec_ = FilterSpec{};
+    spec_ = ReadFilter{};
     ids_ = std::move(rest);
     position_ = 0;
     by_ids_ = true;

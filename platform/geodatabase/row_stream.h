@@ -9,7 +9,7 @@
 
 #include <ogr_feature.h>
 
-#include "platform/geodatabase/filter_spec.h"
+#include "platform/geodatabase/read_filter.h"
 
 namespace gdb {
 
@@ -18,10 +18,10 @@ class TableCore;
 class RowStream {
 public:
     // All rows passing the filter; with keep, only those ids among them.
-    RowStream(TableCore& table, FilterSpec spec, std::optional<std::unordered_set<GIntBig>> keep = std::nullopt);
+    RowStream(TableCore& table, ReadFilter spec, std::optional<std::unordered_set<GIntBig>> keep = std::nullopt);
     // The rows of these ids, in this order, that pass the filter's shape test
     // (the filter description must have no where clause).
-    RowStream(TableCore& table, std::vector<GIntBig> ids, FilterSpec spec = {});
+    RowStream(TableCore& table, std::vector<GIntBig> ids, ReadFilter spec = {});
     ~RowStream();
     RowStream(const RowStream&) = delete;
     RowStream& operator=(const RowStream&) = delete;
@@ -37,7 +37,7 @@ private:
     void finish();
 
     TableCore& table_;
-    FilterSpec spec_;
+    ReadFilter spec_;
     std::optional<std::unordered_set<GIntBig>> keep_;
     bool by_ids_ = false;
     std::vector<GIntBig> ids_;

@@ -10,7 +10,7 @@
 #include <ogr_geometry.h>
 #include <sqlite3.h>
 
-#include "platform/geodatabase/filter_spec.h"
+#include "platform/geodatabase/read_filter.h"
 #include "platform/geodatabase/gpkg_blob_point.h"
 #include "platform/geodatabase/query_budget.h"
 #include "platform/geodatabase/sql_name.h"
@@ -28,7 +28,7 @@ using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
 class PointReader {
 public:
-    PointReader(const FilterSpec& spec, KeyReader* key, std::optional<std::unordered_set<GIntBig>> keep,
+    PointReader(const ReadFilter& spec, KeyReader* key, std::optional<std::unordered_set<GIntBig>> keep,
                 StoredPoints& result)
         : spec_(spec), key_(key), keep_(std::move(keep)), result_(result)
     {
@@ -68,7 +68,7 @@ public:
     }
 
 private:
-    const FilterSpec& spec_;
+    const ReadFilter& spec_;
     KeyReader* key_;
     std::optional<std::unordered_set<GIntBig>> keep_;
     StoredPoints& result_;
@@ -121,7 +121,7 @@ std::optional<StoredPoints> read_stored_points(ITable* table, const StoredPoints
 
     // Rows an update still holds reach the file before it is read past the layer.
     core->write_held_rows();
-    const FilterSpec spec = make_filter_spec(search.filter, *core);
+    const ReadFilter spec = make_read_filter(search.filter, *core);
     // A selection without a where clause is fetched by id, in id order; with
     // one, the table is searched and only the selected rows are kept.
     const bool by_ids = search.selection && spec.where.empty();

@@ -7,7 +7,7 @@
 #include <ogr_feature.h>
 
 #include "platform/geodatabase/ascii_case.h"
-#include "platform/geodatabase/filter_spec.h"
+#include "platform/geodatabase/read_filter.h"
 #include "platform/geodatabase/sort_order.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/utf8.h"
@@ -69,7 +69,7 @@ std::vector<std::string> where_identifiers(const std::string& where)
 
 }  // namespace
 
-std::vector<std::string> unread_columns(IQueryFilter* filter, const TableCore& table, const FilterSpec& spec)
+std::vector<std::string> unread_columns(IQueryFilter* filter, const TableCore& table, const ReadFilter& spec)
 {
     if (!filter)
         return {};

@@ -13,13 +13,13 @@ class OGRFeature;
 namespace gdb {
 
 class TableCore;
-struct FilterSpec;
+struct ReadFilter;
 
 // The OGR columns a search need not read ("OGR_GEOMETRY" for the shape):
 // those neither named in SubFields nor used by the where clause, and the
 // shape unless named or needed by the spatial test. Empty means all are
 // read, as for "*", an empty list or a name the table lacks.
-std::vector<std::string> unread_columns(IQueryFilter* filter, const TableCore& table, const FilterSpec& spec);
+std::vector<std::string> unread_columns(IQueryFilter* filter, const TableCore& table, const ReadFilter& spec);
 
 bool shape_among(const std::vector<std::string>& columns);
 

@@ -322,7 +322,7 @@ std::unique_ptr<OGRFeature> TableCore::read(GIntBig fid)
     return feature;
 }
 
-long TableCore::count(const FilterSpec& spec)
+long TableCore::count(const ReadFilter& spec)
 {
     write_held_rows();
     // Drivers count spatial filters by envelope (GeoPackage's R-tree), so

@@ -13,7 +13,7 @@
 #include "platform/geodatabase/class_reference.h"
 #include "platform/geodatabase/coordinate_grid.h"
 #include "platform/geodatabase/field.h"
-#include "platform/geodatabase/filter_spec.h"
+#include "platform/geodatabase/read_filter.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geodatabase/workspace_core.h"
 
@@ -102,7 +102,7 @@ public:
     // Raises when the files of a shapefile did not agree when it was
     // opened (a .dbf or .shp cut short): its rows cannot all be read.
     void check_readable() const;
-    long count(const FilterSpec& spec);
+    long count(const ReadFilter& spec);
     std::unique_ptr<OGRFeature> new_feature() const;
 
     // Writing. Maintained length and area are computed from the shape.

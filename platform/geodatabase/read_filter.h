@@ -10,7 +10,7 @@ namespace gdb {
 
 class TableCore;
 
-struct FilterSpec {
+struct ReadFilter {
     std::string where;  // checked OGR SQL, or empty
     // The exact spatial test, shared by the copies of the filter description.
     std::shared_ptr<const SpatialTest> spatial;
@@ -18,9 +18,9 @@ struct FilterSpec {
     bool has_spatial() const { return spatial != nullptr; }
 };
 
-// Reads a filter for the table (null gives an empty spec). The where clause
+// Reads a filter for the table (null gives an empty one). The where clause
 // is checked on its own (see where_clause.h); a filter shape in another
 // known spatial reference is projected into the table's.
-FilterSpec make_filter_spec(IQueryFilter* filter, TableCore& table);
+ReadFilter make_read_filter(IQueryFilter* filter, TableCore& table);
 
 }  // namespace gdb

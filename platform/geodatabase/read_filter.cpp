@@ -1,5 +1,5 @@
 #include "platform/geodatabase/geometry_types.h"
-#include "platform/geodatabase/filter_spec.h"
+#include "platform/geodatabase/read_filter.h"
 
 #include <ogr_geometry.h>
 
@@ -12,9 +12,9 @@
 
 namespace gdb {
 
-FilterSpec make_filter_spec(IQueryFilter* filter, TableCore& table)
+ReadFilter make_read_filter(IQueryFilter* filter, TableCore& table)
 {
-    FilterSpec spec;
+    ReadFilter spec;
     if (!filter)
         return spec;
     const std::wstring where = filter->WhereClause();
