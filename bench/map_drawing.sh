@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Map drawing beside QGIS, both timed inside one process: the medium
-# coverage (10^5 squares, unique values of "class") and the medium
-# polylines (unique values of "grp") drawn at 1600 x 1000 into a picture,
-# the whole extent and a tenth of it, by map_drawing_bench and by QGIS's
+# Map drawing beside QGIS, both timed inside one process: the coverage
+# (squares, unique values of "class") and the polylines (unique values of
+# "grp") drawn at 1600 x 1000 into a picture, the whole extent, a tenth and
+# a hundredth of it, by map_drawing_bench and by QGIS's
 # renderer job in one Python process (map_drawing_qgis.py) with the same
 # pen: lines 2 pixels wide with round joins and caps, outlines 1 pixel.
 # Each side's time runs from opening the layer to the finished picture.
@@ -10,22 +10,25 @@
 # target is at most 1.0). QGIS is installed from Debian when missing, for
 # this benchmark only.
 #
-# Usage: bench/map_drawing.sh [--build DIR] [--work DIR]
+# Usage: bench/map_drawing.sh [--size medium|large] [--build DIR] [--work DIR]
+# (medium: 10^5 squares and 10^4 polylines; large: 10^6 and 10^5, the
+# inputs of bench_make_data --size large, generated once.)
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-BUILD=build WORK=""
+BUILD=build WORK="" SIZE=medium
 while [ $# -gt 0 ]; do
     case $1 in
         --build) BUILD=$2 ;;
         --work) WORK=$2 ;;
+        --size) SIZE=$2 ;;
         *) echo "unknown option $1" >&2; exit 2 ;;
     esac
     shift 2
 done
 BUILD=$(cd "$BUILD" && pwd) || exit 2
 WORK=${WORK:-$BUILD/peers}
-DATA=$WORK/data-medium
+DATA=$WORK/data-$SIZE
 mkdir -p "$WORK/xdg" "$WORK/drawing"
 chmod 700 "$WORK/xdg"
 
@@ -37,7 +40,7 @@ if ! command -v qgis_process.bin > /dev/null; then
 fi
 cmake --build "$BUILD" --target bench_make_data map_drawing_bench > "$WORK/drawing/build.log" 2>&1 ||
     { echo "build failed, see $WORK/drawing/build.log" >&2; exit 1; }
-[ -s "$DATA/bench.gpkg" ] || "$BUILD/bin/bench_make_data" --size medium --out "$DATA" > /dev/null || exit 1
+[ -s "$DATA/bench.gpkg" ] || "$BUILD/bin/bench_make_data" --size "$SIZE" --out "$DATA" > /dev/null || exit 1
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$WORK/xdg" qgis_process.bin list > /dev/null 2>&1 || true
 
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
@@ -46,7 +49,7 @@ printf "| layer | view | ours (s) | QGIS (s) | ratio |\n|---|---|---|---|---|\n"
 for row in "coverage class" "polylines grp"; do
     set -- $row
     layer=$1 field=$2
-    for zoom in 1 10; do
+    for zoom in 1 10 100; do
         ours=$(for i in 1 2 3; do
             "$BUILD/bin/map_drawing_bench" "$DATA/bench.gpkg/$layer" "$field" "$zoom" "$WORK/drawing/$layer-$zoom.png"
         done | median)
@@ -55,7 +58,7 @@ for row in "coverage class" "polylines grp"; do
                 "$field" "$zoom" "$WORK/drawing/qgis-$layer-$zoom.png" 2> /dev/null
         done | median)
         ratio=$(echo "scale=2; $ours / $theirs" | bc)
-        view=$([ "$zoom" = 1 ] && echo "whole extent" || echo "1/10 zoom")
+        view=$([ "$zoom" = 1 ] && echo "whole extent" || echo "1/$zoom zoom")
         printf "| %s | %s | %s | %s | %s |\n" "$layer" "$view" "$ours" "$theirs" "$ratio"
     done
 done

@@ -72,6 +72,7 @@ install_peers() {
     command -v ogr_layer_algebra.py > /dev/null && /usr/bin/python3 -c 'import osgeo' 2> /dev/null ||
         missing+=(python3-gdal)
     command -v qgis_process.bin > /dev/null || missing+=(qgis)
+    [ -x /usr/bin/time ] || missing+=(time)
     [ ${#missing[@]} -eq 0 ] && return
     log "installing ${missing[*]}"
     local sudo_cmd=()
@@ -152,7 +153,7 @@ run_row() {
     rm -rf "$ROWDIR"
     local tools=$ROW_TOOLS
     [ -n "$ROW_COPY" ] && [ -z "${COPY_TIMES[$ROW_COPY]:-}${COPY_STATE[$ROW_COPY]:-}" ] && tools="$tools copy"
-    declare -A times=() state=() ran=() noted=()
+    declare -A times=() peaks=() state=() ran=() noted=()
     local rep tool dir seconds status agree=yes why ran_any=0
     if declare -F "ours_ready_$id" > /dev/null && ! "ours_ready_$id"; then
         state[ours]="n/a (not built)"
@@ -189,6 +190,7 @@ run_row() {
                 fi
             else
                 times[$tool]="${times[$tool]:-} $seconds"
+                peaks[$tool]="${peaks[$tool]:-} $(tail -n 1 "$dir.log.rss")"
                 ran[$tool]=$rep
             fi
         done
@@ -238,6 +240,20 @@ run_row() {
         if [ -z "$fastest" ] || awk -v a="$m" -v b="$fastest" 'BEGIN { exit !(a < b) }'; then fastest=$m; fi
     done
     peers=${peers#, }
+    # Peak memory in MB, ours and the fastest peer's (median of the runs).
+    local memory="-" fastest_tool="" fastest_time="" peer_time
+    for tool in $ROW_TOOLS; do
+        [ "$tool" = ours ] || [ -n "${state[$tool]:-}" ] && continue
+        peer_time=$(median ${times[$tool]})
+        if [ -z "$fastest_time" ] || awk -v a="$peer_time" -v b="$fastest_time" 'BEGIN { exit !(a < b) }'; then
+            fastest_time=$peer_time fastest_tool=$tool
+        fi
+    done
+    if [ -z "${state[ours]:-}" ]; then
+        memory=$(median ${peaks[ours]} | awk '{ printf "%.0f", $1 / 1024 }')
+        [ -n "$fastest_tool" ] &&
+            memory="$memory / $(median ${peaks[$fastest_tool]} | awk '{ printf "%.0f", $1 / 1024 }')"
+    fi
     if [ -n "$ROW_COPY" ]; then copy=${state[copy]:-$(median ${times[copy]})}; fi
     if [ -z "${state[ours]:-}" ]; then
         local ok=1
@@ -254,7 +270,7 @@ run_row() {
     local name=$ROW_NAME
     # Operations that are no geoprocessing tool run through a bench driver.
     declare -f "run_${id}_ours" | grep -q 'bench/\|bin/bench_' && name="$name (driver)"
-    TABLE+=("| $name | $SIZE_LABEL | $ours | $peers | $ratio | $copy | $copy_ratio | $agree | $target |")
+    TABLE+=("| $name | $SIZE_LABEL | $ours | $peers | $ratio | $memory | $copy | $copy_ratio | $agree | $target |")
     printf '%s\n' "${TABLE[-1]}" >&2
     rm -rf "$ROWDIR"
 }
@@ -274,8 +290,8 @@ ELAPSED=$(awk -v a="$START" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.0f", b - a 
     echo "Inputs: $inputs, $FORMAT; median of $REPS runs in turn (tools slower than ${SLOW} s ran once); times in seconds."
     echo "Machine: $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo); $(ogr2ogr --version | cut -d, -f1); QGIS $(dpkg-query -W -f '${Version}' qgis 2> /dev/null | cut -d+ -f1); run took ${ELAPSED} s."
     echo
-    echo "| operation | size | ours | peers | ours / fastest peer | ogr2ogr copy | ours / copy | outputs agree | target |"
-    echo "|---|---|---|---|---|---|---|---|---|"
+    echo "| operation | size | ours | peers | ours / fastest peer | peak MB, ours / fastest peer | ogr2ogr copy | ours / copy | outputs agree | target |"
+    echo "|---|---|---|---|---|---|---|---|---|---|"
     printf '%s\n' "${TABLE[@]}"
     if [ -s "$NOTES_FILE" ]; then
         echo

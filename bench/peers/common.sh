@@ -87,12 +87,14 @@ velkorgp() {
 
 # timed_run LOG CMD...: runs CMD (a function of these scripts, or a program)
 # with the run time limit; prints the seconds, or "timeout"; the exit status
-# is CMD's. Functions reach the child shell through export -f.
+# is CMD's. Functions reach the child shell through export -f. The peak
+# resident memory of the largest process of the run (in kB, from wait4's
+# rusage through GNU time) goes to LOG.rss.
 timed_run() {
     local log=$1
     shift
     local start=$EPOCHREALTIME
-    timeout "$MAX_RUN" bash -c '"$@"' run "$@" > "$log" 2>&1
+    /usr/bin/time -f %M -o "$log.rss" timeout "$MAX_RUN" bash -c '"$@"' run "$@" > "$log" 2>&1
     local status=$?
     local end=$EPOCHREALTIME
     if [ $status -eq 124 ]; then
