@@ -11,6 +11,7 @@
 #include "platform/catalog/catalog_listing.h"
 #include "platform/catalog/gx_tree_widget.h"
 #include "platform/catalog/gx_view.h"
+#include "platform/win/registry_key.h"
 #include "tests/catalog/catalog_data.h"
 #include "tests/catalog/catalog_window_fixture.h"
 
@@ -35,6 +36,8 @@ TEST(CatalogSettings, LocationsAreStoredUpToTheirLimit)
         catalog_settings::save_location(c.written);
         EXPECT_EQ(catalog_settings::load_location(), c.read);
     }
+    // Other tests of this program may have stored a height: start without one.
+    win::registry_key::create(HKEY_CURRENT_USER, L"SOFTWARE\\Kaltera\\CatalogTab").delete_value(L"PreviewHeight");
     EXPECT_FALSE(catalog_settings::load_preview_height());
     catalog_settings::save_preview_height(150);
     EXPECT_EQ(catalog_settings::load_preview_height(), 150);
