@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "core/extension_access.h"
 #include "core/extension_internal.h"
+#include "core/message_box.h"
 #include "core/resource_source.h"
 #include "core/resource_text.h"
 #include "core/text_conversions.h"

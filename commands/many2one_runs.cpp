@@ -8,6 +8,7 @@
 #include "core/dataset_utils.h"
 #include "core/dialog_framework.h"
 #include "core/map_access.h"
+#include "core/message_box.h"
 #include "core/resource_text.h"
 #include "dialogs/aggregate_functions.h"
 #include "dialogs/many2one_dlgs.h"

@@ -8,6 +8,7 @@
 #include "commands/layer_shape_filters.h"
 #include "config/multipart_to_singlepart_config.h"
 #include "core/dialog_framework.h"
+#include "core/message_box.h"
 #include "core/resource_text.h"
 #include "dialogs/multipart_to_singlepart_dlg.h"
 #include "operations/shape/multipart_to_singlepart_converter.h"

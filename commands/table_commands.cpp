@@ -19,6 +19,7 @@
 #include "core/dialog_framework.h"
 #include "core/exception.h"
 #include "core/map_access.h"
+#include "core/message_box.h"
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
 #include "dialogs/add_xyz_dlg.h"

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/message_box.h"
 #include "core/product.h"
 #include "core/resource_text.h"
 #include "core/url_opener.h"

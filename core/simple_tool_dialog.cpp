@@ -1,3 +1,4 @@
+#include "core/output_questions.h"
 #include "core/simple_tool_dialog.h"
 
 #include "core/catalog_save_dialog.h"

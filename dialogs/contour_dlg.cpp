@@ -1,3 +1,4 @@
+#include "core/output_questions.h"
 #include "dialogs/contour_dlg.h"
 
 #include <cmath>

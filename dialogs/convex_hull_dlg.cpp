@@ -1,3 +1,4 @@
+#include "core/output_questions.h"
 #include "dialogs/convex_hull_dlg.h"
 
 #include "core/catalog_save_dialog.h"

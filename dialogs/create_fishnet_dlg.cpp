@@ -1,3 +1,4 @@
+#include "core/output_questions.h"
 #include "dialogs/create_fishnet_dlg.h"
 
 #include <algorithm>

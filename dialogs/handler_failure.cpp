@@ -1,3 +1,4 @@
+#include "core/message_box.h"
 #include "dialogs/handler_failure.h"
 
 #include <exception>

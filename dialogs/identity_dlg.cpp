@@ -1,3 +1,4 @@
+#include "core/output_questions.h"
 #include "dialogs/identity_dlg.h"
 
 #include <algorithm>

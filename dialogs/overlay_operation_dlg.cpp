@@ -1,3 +1,5 @@
+#include "core/message_box.h"
+#include "core/output_questions.h"
 #include "dialogs/overlay_operation_dlg.h"
 
 #include <algorithm>

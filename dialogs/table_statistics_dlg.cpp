@@ -1,3 +1,5 @@
+#include "core/message_box.h"
+#include "core/output_questions.h"
 #include "dialogs/table_statistics_dlg.h"
 
 #include <sstream>

@@ -3,6 +3,7 @@
 
 #include "core/dialog_framework.h"
 #include "core/field_utils.h"
+#include "core/message_box.h"
 #include "core/resource_text.h"
 #include "core/text_conversions.h"
 #include "dialogs/check_list_menu.h"

@@ -1,3 +1,4 @@
+#include "core/message_box.h"
 #include "dialogs/table_structure_page.h"
 
 #include <algorithm>

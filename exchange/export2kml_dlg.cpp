@@ -1,3 +1,4 @@
+#include "core/message_box.h"
 #include "exchange/export2kml_dlg.h"
 
 #include <cwctype>

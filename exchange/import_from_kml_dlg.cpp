@@ -1,3 +1,5 @@
+#include "core/message_box.h"
+#include "core/output_questions.h"
 #include "exchange/import_from_kml_dlg.h"
 
 #include "core/catalog_file_dialog.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/gui_message_box.h"
+#include "core/message_box.h"
 #include "platform/ui/scripted_answers.h"
 
 namespace {
