@@ -1,4 +1,4 @@
-#include "core/message_box.h"
+#include "core_ui/message_box.h"
 #include "dialogs/about_dlg.h"
 
 #include "core/product.h"

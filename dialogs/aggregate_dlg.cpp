@@ -1,5 +1,5 @@
-#include "core/message_box.h"
-#include "core/output_questions.h"
+#include "core_ui/message_box.h"
+#include "core_ui/output_questions.h"
 #include "dialogs/aggregate_dlg.h"
 
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "core/message_box.h"
+#include "core_ui/message_box.h"
 #include "dialogs/edit_expression_dlg.h"
 
 #include "core/exception.h"

@@ -1,4 +1,4 @@
-#include "core/message_box.h"
+#include "core_ui/message_box.h"
 #include "dialogs/select_fields_dlg.h"
 
 #include "core/resource_text.h"

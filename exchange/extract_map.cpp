@@ -1,4 +1,4 @@
-#include "core/message_box.h"
+#include "core_ui/message_box.h"
 #include "exchange/extract_map.h"
 
 #include <filesystem>

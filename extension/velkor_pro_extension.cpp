@@ -1,4 +1,4 @@
-#include "core/message_box.h"
+#include "core_ui/message_box.h"
 #include "extension/velkor_pro_extension.h"
 
 #include "core/extension_access.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/gui_message_box.h"
-#include "core/message_box.h"
+#include "core_ui/gui_message_box.h"
+#include "core_ui/message_box.h"
 #include "platform/ui/scripted_answers.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "core/message_box.h"
+#include "core_ui/message_box.h"
 
-#include "core/gui_message_box.h"
+#include "core_ui/gui_message_box.h"
 #include "core/product.h"
 
 namespace velkor {

@@ -1,9 +1,9 @@
-#include "core/output_questions.h"
+#include "core_ui/output_questions.h"
 
 #include "core/exception.h"
 #include "core/field_utils.h"
 #include "core/field_utils_check.h"
-#include "core/message_box.h"
+#include "core_ui/message_box.h"
 #include "core/output_place.h"
 #include "core/resource_text.h"
 #include "core/workspace_utils_path.h"
