@@ -3,7 +3,7 @@
 // colour buttons show their colour as text and open the colour chooser.
 #include <cstdint>
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "platform/ui/classes/ccontrol.h"
 #include "res/dialog_ids.h"
 

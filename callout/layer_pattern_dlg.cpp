@@ -2,6 +2,7 @@
 
 #include "callout/element_html.h"
 #include "callout/layer_callout_settings.h"
+#include "core_ui/message_box.h"
 #include "core/resource_text.h"
 #include "platform/carto/itable_layer.h"
 #include "platform/ui/classes/shell_services.h"

@@ -4,7 +4,7 @@
 // the generated default and a check of the HTML.
 #include <string>
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "platform/ui/classes/ccontrol.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/field.h"

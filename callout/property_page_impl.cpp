@@ -1,6 +1,6 @@
 #include "callout/property_page_impl.h"
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "core/resource_text.h"
 #include "platform/com/com_error.h"
 #include "platform/com/hresult.h"

@@ -1,6 +1,7 @@
 #include "catalog/catalog_windows.h"
 
 #include "core/catalog_library.h"
+#include "core_ui/message_box.h"
 #include "core/resource_source.h"
 #include "platform/framework/running_application.h"
 #include "core/exception.h"

@@ -11,7 +11,7 @@
 #include "dialogs/catalog_pick.h"
 #include "dialogs/handler_failure.h"
 #include "dialogs/string_utils.h"
-#include "core/gui_message_box.h"
+#include "core_ui/gui_message_box.h"
 #include "platform/catalog/gx_object_filter.h"
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "catalog/datasource_records.h"
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "res/dialog_ids.h"
 
 class CChangeDatasourcesDlg : public velkor::esri_dialog_base {

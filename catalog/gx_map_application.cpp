@@ -2,6 +2,7 @@
 
 #include "catalog/gx_selection_listener.h"
 #include "core/catalog_library.h"
+#include "core_ui/message_box.h"
 #include "core/resource_text.h"
 #include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"

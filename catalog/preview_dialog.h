@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "catalog/gx_map_application.h"
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "res/dialog_ids.h"
 
 class CPreviewDialog : public velkor::dialog_base, public velkor::CApplicationReleaser {

@@ -7,7 +7,7 @@
 
 #include "catalog/datasource_records.h"
 #include "catalog/source_fit.h"
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "res/dialog_ids.h"
 
 class CRepairCandidatesDlg : public velkor::dialog_base {

@@ -6,7 +6,7 @@
 #include "commands/layer_search.h"
 #include "commands/layer_shape_filters.h"
 #include "config/build_thiessen_polygons_config.h"
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "dialogs/build_thiessen_polygons_dlg.h"
 #include "operations/surface/thiessen_polygon_builder_converter.h"
 

@@ -2,7 +2,7 @@
 #include "commands/command.h"
 #include "commands/command_class.h"
 #include "core/command_table.h"
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 
 namespace {
 using namespace velkor;

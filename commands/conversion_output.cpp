@@ -2,6 +2,7 @@
 
 #include "core/dataset_utils.h"
 #include "core/map_access.h"
+#include "core_ui/message_box.h"
 #include "core/resource_text.h"
 #include "platform/geodatabase/table.h"
 #include "res/string_ids.h"

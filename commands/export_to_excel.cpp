@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/exception.h"
+#include "core_ui/message_box.h"
 #include "core/resource_text.h"
 #include "exchange/excel_sheet_writer.h"
 #include "operations/converter_input.h"

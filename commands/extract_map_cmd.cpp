@@ -5,7 +5,7 @@
 #include "core/command_table.h"
 #include "commands/layer_search.h"
 #include "config/export_data_config.h"
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "dialogs/export_data_dlg.h"
 #include "exchange/extract_map.h"
 #include "platform/carto/icontents_view.h"

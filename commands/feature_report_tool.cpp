@@ -10,6 +10,7 @@
 #include "config/feature_report_config.h"
 #include "core/exception.h"
 #include "core/feature_report_identify.h"
+#include "core_ui/message_box.h"
 #include "core/product.h"
 #include "dialogs/select_features_dlg.h"
 #include "platform/carto/imap.h"

@@ -7,7 +7,7 @@
 #include "commands/layer_search.h"
 #include "commands/layer_shape_filters.h"
 #include "config/features2points_config.h"
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "dialogs/features2points_dlg.h"
 #include "operations/shape/features2points_converter.h"
 

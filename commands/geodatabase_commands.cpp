@@ -5,6 +5,7 @@
 #include "core/catalog_library.h"
 #include "core/dataset_utils.h"
 #include "core/map_access.h"
+#include "core_ui/message_box.h"
 #include "core/resource_text.h"
 #include "platform/carto/imx_document.h"
 #include "platform/com/com_error.h"

@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QUrl>
 
+#include "core_ui/message_box.h"
 #include "core/resource_text.h"
 #include "platform/carto/imx_document.h"
 #include "platform/com/path_text.h"

@@ -5,7 +5,7 @@
 #include "core/command_table.h"
 #include "commands/conversion_output.h"
 #include "config/graphics2shapes_config.h"
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "dialogs/graphics2shapes_dlg.h"
 #include "operations/table/graphics_saver.h"
 #include "platform/carto/imx_document.h"

@@ -2,7 +2,7 @@
 
 #include "config/export2kml_config.h"
 #include "core/dataset_utils.h"
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "core/map_access.h"
 #include "exchange/export2kml_dlg.h"
 #include "exchange/export2kml_writer.h"

@@ -2,6 +2,7 @@
 
 #include "core/desktop_window.h"
 #include "core/map_access.h"
+#include "core_ui/message_box.h"
 #include "core/resource_text.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/imx_document.h"

@@ -11,7 +11,7 @@
 #include "commands/show_nodes_marks.h"
 #include "config/auto_save_config.h"
 #include "config/start_editing_config.h"
-#include "core/geodatabase_ui.h"
+#include "core_ui/geodatabase_ui.h"
 #include "platform/carto/imx_document.h"
 #include "platform/framework/iapplication.h"
 #include "res/dialog_ids.h"

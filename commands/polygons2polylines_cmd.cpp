@@ -7,7 +7,7 @@
 #include "commands/layer_search.h"
 #include "commands/layer_shape_filters.h"
 #include "config/multipart_to_singlepart_config.h"
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "dialogs/polygons2polylines_dlg.h"
 #include "operations/shape/polygons2polylines_converter.h"
 

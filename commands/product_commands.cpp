@@ -4,7 +4,7 @@
 #include "core/command_table.h"
 #include "commands/object_map.h"
 #include "config/customize_entry.h"
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "dialogs/about_dlg.h"
 #include "extension/product_help.h"
 #include "platform/com/com_error.h"

@@ -6,7 +6,7 @@
 #include "commands/conversion_output.h"
 #include "commands/layer_search.h"
 #include "config/shapes2centroids_config.h"
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "dialogs/shapes2centroids_dlg.h"
 #include "operations/table_restructurer.h"
 #include "platform/carto/ifeature_layer.h"

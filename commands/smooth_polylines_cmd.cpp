@@ -6,7 +6,7 @@
 #include "commands/layer_search.h"
 #include "commands/layer_shape_filters.h"
 #include "config/smooth_polylines_config.h"
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "dialogs/smooth_polylines_dlg.h"
 #include "operations/shape/polyline_smooth_converter.h"
 

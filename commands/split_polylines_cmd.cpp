@@ -7,7 +7,7 @@
 #include "commands/layer_search.h"
 #include "commands/layer_shape_filters.h"
 #include "config/split_polylines_config.h"
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "dialogs/split_polylines_dlg.h"
 #include "operations/shape/polyline_split_converter.h"
 

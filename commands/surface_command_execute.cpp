@@ -4,7 +4,7 @@
 #include "config/create_contour_config.h"
 #include "config/create_fishnet_config.h"
 #include "config/create_grid_config.h"
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "core/map_access.h"
 #include "core/workspace_utils.h"
 #include "dialogs/contour_dlg.h"

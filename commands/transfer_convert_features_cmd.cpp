@@ -6,7 +6,7 @@
 #include "commands/command_class.h"
 #include "core/command_table.h"
 #include "commands/layer_search.h"
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "core/map_access.h"
 #include "dialogs/transfer_convert_dlg.h"
 #include "operations/table/transfer_converter.h"

@@ -4,7 +4,7 @@
 #include "config/create_table_config.h"
 #include "config/restructure_table_config.h"
 #include "config/table_statistics_config.h"
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "core/map_access.h"
 #include "dialogs/aggregate_dlg.h"
 #include "dialogs/aggregate_run.h"

@@ -1,15 +1,10 @@
 #include "core/output_naming.h"
 
-#include "core/field_utils.h"
-#include "core/field_utils_check.h"
 #include "core/field_utils_output.h"
 #include "core/field_utils_text.h"
-#include "core/resource_text.h"
 #include "core/workspace_utils_path.h"
 #include "platform/geodatabase/name.h"
 #include "platform/geodatabase/workspace_factory.h"
-#include "platform/ui/message_box_style.h"
-#include "res/string_ids.h"
 
 namespace utils {
 namespace {
@@ -27,21 +22,6 @@ std::wstring lower_ascii(std::wstring text)
 }
 
 }  // namespace
-
-std::wstring dataset_name_to_path(const std::wstring& location, const std::wstring& typed_name)
-{
-    std::wstring name = typed_name;
-    if (detail::has_extension(name, L".shp") || detail::has_extension(name, L".dbf"))
-        name.resize(name.size() - 4);
-    const std::wstring path = detail::join_path(location, name);
-    std::wstring corrected;
-    esriTableNameErrorType error = esriNoTableNameError;
-    if (validate_table_path(path, corrected, error))
-        return path;
-    velkor::message_box(velkor::load_string(res::str::invalid_output_name) + L"\n" + table_name_error_text(error),
-                        MB_ICONHAND);
-    return {};
-}
 
 std::wstring location_name_to_path(const std::wstring& location, const std::wstring& typed_name)
 {

@@ -11,10 +11,6 @@ namespace utils {
 inline constexpr const wchar_t* personal_gdb_extension = L".gpkg";
 inline constexpr const wchar_t* file_gdb_extension = L".gdb";
 
-// location + "/" + name, with a typed ".shp" or ".dbf" (any case) dropped.
-// When the name is not a valid table name for the location's workspace the
-// user is told why ("Invalid output table name:") and the result is "".
-std::wstring dataset_name_to_path(const std::wstring& location, const std::wstring& typed_name);
 // location + "/" + name, unchecked.
 std::wstring location_name_to_path(const std::wstring& location, const std::wstring& typed_name);
 // location + "/" + name without a trailing personal geodatabase extension.

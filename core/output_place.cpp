@@ -2,18 +2,14 @@
 
 #include <filesystem>
 
-#include "core/exception.h"
 #include "core/output_dataset.h"
 #include "core/output_dataset_replace.h"
 #include "core/path_utils.h"
-#include "core/resource_text.h"
 #include "core/workspace_utils.h"
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/workspace_factory.h"
-#include "platform/ui/message_box_style.h"
-#include "res/string_ids.h"
 
 namespace velkor {
 namespace {
@@ -65,14 +61,6 @@ ITablePtr existing_output(const std::wstring& path)
     } catch (const _com_error&) {
         return nullptr;
     }
-}
-
-void confirm_replacing(const std::wstring& path)
-{
-    if (existing_output(path) &&
-        message_box(format_string_1(res::str::the_output_already_exists_replace_it, path),
-                    MB_YESNO | MB_ICONQUESTION) != IDYES)
-        throw OperationCancelledException();
 }
 
 IFeatureClassPtr create_output_feature_class(const std::wstring& path, IFields* fields)

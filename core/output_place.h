@@ -22,11 +22,6 @@ output_place locate_output(const std::wstring& path);
 // The table at the path; null when there is none (or nothing can be opened).
 ITablePtr existing_output(const std::wstring& path);
 
-// Before a tool dialog replaces an existing output: asks whether to replace
-// it, and throws OperationCancelledException when the user says no. The
-// choosers do not ask, so each dialog asks exactly once, here.
-void confirm_replacing(const std::wstring& path);
-
 // A simple feature class at the path with the fields (the last geometry
 // field is its shape). An existing dataset of that name is replaced only
 // once the new one exists. Raises _com_error when creation fails.

@@ -7,6 +7,7 @@
 #include "core/product.h"
 #include "platform/win/module.h"
 #include "resources/built_in_tables.h"
+#include "resources/exported_tables.h"
 
 namespace velkor {
 
@@ -36,37 +37,20 @@ resource_source resource_source::in_folder(const std::filesystem::path& folder)
         return built_in();
     }
 
-    const auto strings_of =
-        reinterpret_cast<velkor_resource_strings_function>(library->find_symbol(VELKOR_RESOURCE_STRINGS_SYMBOL));
-    const velkor_string_table* strings = strings_of ? strings_of() : nullptr;
-    if (!strings || (!strings->entries && strings->count != 0))
+    const auto exported =
+        resources::read_exported_tables([&library](const char* name) { return library->find_symbol(name); });
+    if (!exported.strings)
         return built_in();
 
-    // A library from before the dialog templates keeps the built-in ones.
-    const auto dialogs_of =
-        reinterpret_cast<velkor_resource_dialogs_function>(library->find_symbol(VELKOR_RESOURCE_DIALOGS_SYMBOL));
-    const velkor_dialog_table* dialogs = dialogs_of ? dialogs_of() : nullptr;
-    if (!dialogs || (!dialogs->entries && dialogs->count != 0))
-        dialogs = &resources::built_in_dialogs;
-
-    // Nor does one from before the pictures lose them.
-    const auto pictures_of =
-        reinterpret_cast<velkor_resource_pictures_function>(library->find_symbol(VELKOR_RESOURCE_PICTURES_SYMBOL));
-    const velkor_picture_table* pictures = pictures_of ? pictures_of() : nullptr;
-    if (!pictures || (!pictures->entries && pictures->count != 0))
-        pictures = &resources::built_in_pictures;
-    const auto cursors_of =
-        reinterpret_cast<velkor_resource_cursors_function>(library->find_symbol(VELKOR_RESOURCE_CURSORS_SYMBOL));
-    const velkor_cursor_table* cursors = cursors_of ? cursors_of() : nullptr;
-    if (!cursors || (!cursors->entries && cursors->count != 0))
-        cursors = &resources::built_in_cursors;
     resource_source source;
     source.library_ = std::move(library);
     source.library_path_ = path;
-    source.strings_ = strings;
-    source.dialogs_ = dialogs;
-    source.pictures_ = pictures;
-    source.cursors_ = cursors;
+    source.strings_ = exported.strings;
+    // A library from before the dialog templates, the pictures or the
+    // cursors keeps the built-in ones.
+    source.dialogs_ = exported.dialogs ? exported.dialogs : &resources::built_in_dialogs;
+    source.pictures_ = exported.pictures ? exported.pictures : &resources::built_in_pictures;
+    source.cursors_ = exported.cursors ? exported.cursors : &resources::built_in_cursors;
     return source;
 }
 

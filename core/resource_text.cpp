@@ -1,7 +1,5 @@
 #include "core/resource_text.h"
 
-#include "core/gui_message_box.h"
-#include "core/product.h"
 #include "core/resource_source.h"
 
 namespace velkor {
@@ -64,11 +62,6 @@ std::wstring format_string_3(unsigned id, const std::wstring& first, const std::
                              const std::wstring& third)
 {
     return format_string(id, {first.c_str(), second.c_str(), third.c_str()});
-}
-
-int message_box(const std::wstring& text, unsigned flags)
-{
-    return gui_message_box(text, product_name(), flags);
 }
 
 }  // namespace velkor

@@ -1,11 +1,8 @@
 #pragma once
-// User-visible texts: string-table lookup, "%1"-style formatting and the
-// product's message box.
+// User-visible texts: string-table lookup and "%1"-style formatting.
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/ui/message_box_style.h"
 
 namespace velkor {
 
@@ -28,10 +25,5 @@ std::wstring format_string_3(unsigned id, const std::wstring& first, const std::
 // placeholder without its argument becomes "?"; every other character,
 // including any other "%", is copied; inserted texts are not scanned again.
 std::wstring fill_placeholders(std::wstring_view text, const format_arguments& arguments);
-
-// A modal box captioned "Velkor Pro", owned by the safe owner window (none
-// when there is no window); returns the button's id (IDOK, IDYES, ...).
-// Never throws for want of an owner.
-int message_box(const std::wstring& text, unsigned flags);
 
 }  // namespace velkor

@@ -1,3 +1,4 @@
+#include "core_ui/message_box.h"
 #include "dialogs/about_dlg.h"
 
 #include "core/product.h"

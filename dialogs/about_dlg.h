@@ -1,6 +1,6 @@
 #pragma once
 // The About window: the product's version and its web pages.
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "dialogs/web_link.h"
 
 namespace velkor {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "core/layer_utils_filter.h"
 #include "core/point_location_set.h"
 #include "platform/carto/ifeature_layer.h"

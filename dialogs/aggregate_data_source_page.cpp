@@ -1,4 +1,5 @@
 #include "core/map_access.h"
+#include "core_ui/message_box.h"
 #include "core/resource_text.h"
 #include "platform/carto/ilayer.h"
 #include "platform/geodatabase/table.h"

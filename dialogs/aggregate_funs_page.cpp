@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/field_utils.h"
+#include "core_ui/message_box.h"
 #include "core/resource_text.h"
 #include "core/text_trim.h"
 #include "core/value_text.h"

@@ -2,8 +2,8 @@
 // The pages of the Aggregate wizard (aggregate_dlg.h).
 #include <vector>
 
-#include "core/records_count.h"
-#include "core/select_combo_boxes.h"
+#include "core_ui/records_count.h"
+#include "core_ui/select_combo_boxes.h"
 #include "dialogs/wizard_page_img.h"
 #include "platform/geodatabase/field.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 
 class CAutoSaveRestoreDlg : public velkor::dialog_base {
 public:

@@ -1,3 +1,4 @@
+#include "core_ui/message_box.h"
 #include "dialogs/calc_size_dlg.h"
 
 #include <algorithm>

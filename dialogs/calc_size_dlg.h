@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "core/dialog_framework.h"
-#include "core/records_count.h"
-#include "core/select_combo_boxes.h"
-#include "core/unit_combo_boxes.h"
+#include "core_ui/dialog_framework.h"
+#include "core_ui/records_count.h"
+#include "core_ui/select_combo_boxes.h"
+#include "core_ui/unit_combo_boxes.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geometry/spatial_reference.h"
 #include "res/dialog_ids.h"

@@ -1,8 +1,9 @@
+#include "core_ui/output_questions.h"
 #include "dialogs/contour_dlg.h"
 
 #include <cmath>
 
-#include "core/catalog_save_dialog.h"
+#include "core_ui/catalog_save_dialog.h"
 #include "core/exception.h"
 #include "core/field_utils_check.h"
 #include "core/field_utils_output.h"

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/dialog_framework.h"
-#include "core/select_combo_boxes.h"
-#include "core/simple_tool_dialog.h"
+#include "core_ui/dialog_framework.h"
+#include "core_ui/select_combo_boxes.h"
+#include "core_ui/simple_tool_dialog.h"
 #include "platform/geodatabase/table.h"
 #include "platform/raster/iraster_band.h"
 #include "res/dialog_ids.h"

@@ -1,3 +1,4 @@
+#include "core_ui/message_box.h"
 #include "dialogs/contour_to_grid_dlg.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/dialog_framework.h"
-#include "core/select_combo_boxes.h"
+#include "core_ui/dialog_framework.h"
+#include "core_ui/select_combo_boxes.h"
 #include "dialogs/surface_catalog.h"
 #include "platform/geodatabase/table.h"
 #include "platform/raster/iraster_dataset.h"

@@ -1,6 +1,7 @@
+#include "core_ui/output_questions.h"
 #include "dialogs/convex_hull_dlg.h"
 
-#include "core/catalog_save_dialog.h"
+#include "core_ui/catalog_save_dialog.h"
 #include "core/exception.h"
 #include "core/dataset_utils.h"
 #include "core/field_utils.h"

@@ -1,10 +1,11 @@
+#include "core_ui/output_questions.h"
 #include "dialogs/create_fishnet_dlg.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "core/catalog_save_dialog.h"
+#include "core_ui/catalog_save_dialog.h"
 #include "core/dataset_utils.h"
 #include "core/exception.h"
 #include "core/field_utils_check.h"

@@ -1,3 +1,4 @@
+#include "core_ui/message_box.h"
 #include "dialogs/edit_expression_dlg.h"
 
 #include "core/exception.h"

@@ -5,7 +5,7 @@
 // field's, and hands back the text that passed.
 #include <string>
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "platform/geodatabase/field.h"
 #include "res/dialog_ids.h"
 

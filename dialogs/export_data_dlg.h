@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "core/layer_tree.h"
 #include "core/layer_utils_filter.h"
 #include "platform/geometry/fwd.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/layer_tree.h"
-#include "core/select_combo_boxes.h"
+#include "core_ui/select_combo_boxes.h"
 #include "dialogs/wizard_page_img.h"
 
 class CExportDataDlg;

@@ -3,6 +3,7 @@
 // mode and the source kind; edits checked when they lose the focus.
 #include <utility>
 
+#include "core_ui/message_box.h"
 #include "core/resource_text.h"
 #include "core/spatial_reference_text.h"
 #include "core/text_conversions.h"

@@ -1,8 +1,10 @@
+#include "core_ui/message_box.h"
+#include "core_ui/output_questions.h"
 #include "dialogs/graphics2shapes_dlg.h"
 
 #include <exception>
 
-#include "core/catalog_save_dialog.h"
+#include "core_ui/catalog_save_dialog.h"
 #include "core/exception.h"
 #include "core/field_utils_check.h"
 #include "core/field_utils_output.h"

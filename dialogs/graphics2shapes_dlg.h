@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "core/layer_utils_filter.h"
-#include "core/simple_tool_dialog.h"
+#include "core_ui/simple_tool_dialog.h"
 #include "platform/carto/igraphics_layer.h"
 #include "platform/geodatabase/table.h"
 #include "res/dialog_ids.h"

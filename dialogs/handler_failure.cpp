@@ -1,3 +1,4 @@
+#include "core_ui/message_box.h"
 #include "dialogs/handler_failure.h"
 
 #include <exception>

@@ -1,9 +1,10 @@
+#include "core_ui/output_questions.h"
 #include "dialogs/identity_dlg.h"
 
 #include <algorithm>
 #include <cwctype>
 
-#include "core/catalog_save_dialog.h"
+#include "core_ui/catalog_save_dialog.h"
 #include "core/dataset_utils.h"
 #include "core/exception.h"
 #include "core/field_utils.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/dialog_framework.h"
-#include "core/records_count.h"
-#include "core/select_combo_boxes.h"
-#include "core/simple_tool_dialog.h"
+#include "core_ui/dialog_framework.h"
+#include "core_ui/records_count.h"
+#include "core_ui/select_combo_boxes.h"
+#include "core_ui/simple_tool_dialog.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/field.h"
 #include "res/dialog_ids.h"

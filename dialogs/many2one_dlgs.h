@@ -2,7 +2,7 @@
 // The many-to-one dialogs: one polygon or polyline built from the points or
 // polylines of a layer, optionally per group-field value and in the order of
 // an order field. They differ only in title, help topic and output type.
-#include "core/fc_output_dialogs.h"
+#include "core_ui/fc_output_dialogs.h"
 #include "res/dialog_ids.h"
 
 namespace velkor {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/dialog_framework.h"
-#include "core/select_combo_boxes.h"
+#include "core_ui/dialog_framework.h"
+#include "core_ui/select_combo_boxes.h"
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/table.h"
 #include "res/dialog_ids.h"

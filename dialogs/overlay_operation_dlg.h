@@ -5,8 +5,8 @@
 // converters.
 #include <vector>
 
-#include "core/select_combo_boxes.h"
-#include "core/simple_tool_dialog.h"
+#include "core_ui/select_combo_boxes.h"
+#include "core_ui/simple_tool_dialog.h"
 #include "operations/table_restructurer.h"
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"

@@ -1,3 +1,4 @@
+#include "core_ui/message_box.h"
 #include "dialogs/polylines_intersections_report.h"
 
 #include "core/exception.h"

@@ -1,9 +1,11 @@
+#include "core_ui/message_box.h"
+#include "core_ui/output_questions.h"
 #include "dialogs/restructure_source_pages.h"
 
 #include <algorithm>
 #include <cwctype>
 
-#include "core/catalog_save_dialog.h"
+#include "core_ui/catalog_save_dialog.h"
 #include "core/dataset_utils.h"
 #include "core/exception.h"
 #include "core/map_access.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The first pages of the Restructure Table wizard: the source and output of
 // restructure mode, and the output of create mode.
-#include "core/records_count.h"
-#include "core/select_combo_boxes.h"
+#include "core_ui/records_count.h"
+#include "core_ui/select_combo_boxes.h"
 #include "dialogs/wizard_page_img.h"
 
 class CRestructureTableDlg;

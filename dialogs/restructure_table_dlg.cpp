@@ -1,3 +1,4 @@
+#include "core_ui/output_questions.h"
 #include "dialogs/restructure_table_dlg.h"
 
 #include <sstream>

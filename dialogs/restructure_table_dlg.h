@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/dialog_framework.h"
-#include "core/simple_tool_dialog.h"
+#include "core_ui/dialog_framework.h"
+#include "core_ui/simple_tool_dialog.h"
 #include "operations/table_restructurer.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/field.h"

@@ -3,7 +3,7 @@
 // user keeps one of them for the report.
 #include <vector>
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "core/feature_report_identify.h"
 
 namespace velkor {

@@ -1,3 +1,4 @@
+#include "core_ui/message_box.h"
 #include "dialogs/select_fields_dlg.h"
 
 #include "core/resource_text.h"

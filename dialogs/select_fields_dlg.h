@@ -3,7 +3,7 @@
 // selected at first; OK hands back the selected ones in list order.
 #include <vector>
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "core/layer_utils_filter.h"
 #include "platform/geodatabase/field.h"
 

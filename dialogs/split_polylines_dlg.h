@@ -4,8 +4,8 @@
 // source-ID field and the output.
 #include <cstdint>
 
-#include "core/records_count.h"
-#include "core/select_combo_boxes.h"
+#include "core_ui/records_count.h"
+#include "core_ui/select_combo_boxes.h"
 #include "dialogs/simple_tool_output_dlg.h"
 #include "res/dialog_ids.h"
 

@@ -1,3 +1,4 @@
+#include "core_ui/message_box.h"
 #include "dialogs/surface_dialog_support.h"
 
 #include "core/exception.h"

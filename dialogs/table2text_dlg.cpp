@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/catalog_file_dialog.h"
+#include "core_ui/catalog_file_dialog.h"
 #include "core/output_replaces_source.h"
 #include "core/resource_text.h"
 #include "dialogs/handler_failure.h"

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "core/layer_utils_filter.h"
-#include "core/select_combo_boxes.h"
+#include "core_ui/select_combo_boxes.h"
 #include "platform/carto/itable_layer.h"
 
 namespace velkor {

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "core/layer_utils_filter.h"
-#include "core/simple_tool_dialog.h"
+#include "core_ui/simple_tool_dialog.h"
 #include "dialogs/table_statistics_lists.h"
 #include "platform/carto/itable_layer.h"
 #include "platform/geodatabase/table.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "core/resource_text.h"
 #include "dialogs/check_list_menu.h"
 #include "dialogs/table_statistics_dlg.h"

@@ -1,8 +1,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "core/field_utils.h"
+#include "core_ui/message_box.h"
 #include "core/resource_text.h"
 #include "core/text_conversions.h"
 #include "dialogs/check_list_menu.h"

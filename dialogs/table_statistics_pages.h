@@ -1,7 +1,7 @@
 #pragma once
 // The pages of the Table Statistics wizard (table_statistics_dlg.h).
-#include "core/records_count.h"
-#include "core/select_combo_boxes.h"
+#include "core_ui/records_count.h"
+#include "core_ui/select_combo_boxes.h"
 #include "platform/ui/classes/cwizard.h"
 
 class CTableStatisticsDlg;

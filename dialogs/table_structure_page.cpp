@@ -1,8 +1,9 @@
+#include "core_ui/message_box.h"
 #include "dialogs/table_structure_page.h"
 
 #include <algorithm>
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "core/exception.h"
 #include "core/field_utils.h"
 #include "core/field_utils_check.h"

@@ -1,3 +1,5 @@
+#include "core_ui/message_box.h"
+#include "core_ui/output_questions.h"
 #include "dialogs/table_tool_dialog.h"
 
 #include <algorithm>

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <set>
 
-#include "core/dialog_framework.h"
-#include "core/records_count.h"
-#include "core/select_combo_boxes.h"
+#include "core_ui/dialog_framework.h"
+#include "core_ui/records_count.h"
+#include "core_ui/select_combo_boxes.h"
 #include "res/dialog_ids.h"
 
 namespace velkor {

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "core/from_string.h"
 #include "core/text_trim.h"
 

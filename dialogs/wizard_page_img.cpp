@@ -1,6 +1,6 @@
 #include "dialogs/wizard_page_img.h"
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "core/resource_source.h"
 
 namespace velkor {

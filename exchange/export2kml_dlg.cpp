@@ -1,8 +1,9 @@
+#include "core_ui/message_box.h"
 #include "exchange/export2kml_dlg.h"
 
 #include <cwctype>
 
-#include "core/catalog_file_dialog.h"
+#include "core_ui/catalog_file_dialog.h"
 #include "core/from_string.h"
 #include "core/map_access.h"
 #include "core/resource_text.h"

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "core/dialog_framework.h"
-#include "core/records_count.h"
-#include "core/select_combo_boxes.h"
+#include "core_ui/dialog_framework.h"
+#include "core_ui/records_count.h"
+#include "core_ui/select_combo_boxes.h"
 #include "exchange/export2kml_writer.h"
 #include "platform/carto/ifeature_layer.h"
 #include "res/dialog_ids.h"

@@ -1,3 +1,4 @@
+#include "core_ui/message_box.h"
 #include "exchange/extract_map.h"
 
 #include <filesystem>

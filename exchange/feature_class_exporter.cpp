@@ -1,3 +1,4 @@
+#include "core_ui/message_box.h"
 #include "exchange/feature_class_exporter.h"
 
 #include "core/created_output.h"

@@ -1,7 +1,9 @@
+#include "core_ui/message_box.h"
+#include "core_ui/output_questions.h"
 #include "exchange/import_from_kml_dlg.h"
 
-#include "core/catalog_file_dialog.h"
-#include "core/catalog_save_dialog.h"
+#include "core_ui/catalog_file_dialog.h"
+#include "core_ui/catalog_save_dialog.h"
 #include "core/output_naming.h"
 #include "core/resource_text.h"
 #include "platform/ui/message_box_style.h"

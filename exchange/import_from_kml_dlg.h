@@ -8,8 +8,8 @@
 
 #include "config/config.h"
 #include "config/import_from_kml_config.h"
-#include "core/dialog_framework.h"
-#include "core/simple_tool_dialog.h"
+#include "core_ui/dialog_framework.h"
+#include "core_ui/simple_tool_dialog.h"
 #include "platform/geodatabase/table.h"
 #include "platform/framework/iapplication.h"
 #include "res/dialog_ids.h"

@@ -1,3 +1,4 @@
+#include "core_ui/message_box.h"
 #include "extension/auto_save_worker.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "extension/product_help.h"
 
-#include "core/help_pages.h"
+#include "core_ui/help_pages.h"
 
 namespace velkor {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The update notice: the installed and the new version, links to what is new
 // and to the download, and the choices to skip this version or stop polling.
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "dialogs/web_link.h"
 
 namespace velkor {

@@ -1,3 +1,4 @@
+#include "core_ui/message_box.h"
 #include "extension/velkor_pro_extension.h"
 
 #include "core/extension_access.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "res/dialog_ids.h"
 
 class AddHyperlinkDlg : public velkor::dialog_base {

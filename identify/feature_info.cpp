@@ -1,3 +1,4 @@
+#include "core_ui/message_box.h"
 #include "identify/feature_info.h"
 
 #include <stdexcept>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "platform/carto/hyperlinks.h"
 #include "platform/carto/ilayer.h"
 #include "platform/geodatabase/row.h"

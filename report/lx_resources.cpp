@@ -1,8 +1,8 @@
 #include "report/lx_resources.h"
 
-#include <dlfcn.h>
-
+#include "platform/win/module.h"
 #include "resources/built_in_tables.h"
+#include "resources/exported_tables.h"
 
 namespace lx {
 namespace {
@@ -25,24 +25,15 @@ tables& current()
 void set_resource_module(void* module)
 {
     tables next;
-    if (module) {
-        const auto strings_of =
-            reinterpret_cast<velkor_resource_strings_function>(dlsym(module, VELKOR_RESOURCE_STRINGS_SYMBOL));
-        const auto dialogs_of =
-            reinterpret_cast<velkor_resource_dialogs_function>(dlsym(module, VELKOR_RESOURCE_DIALOGS_SYMBOL));
-        const velkor_string_table* strings = strings_of ? strings_of() : nullptr;
-        const auto pictures_of =
-            reinterpret_cast<velkor_resource_pictures_function>(dlsym(module, VELKOR_RESOURCE_PICTURES_SYMBOL));
-        const velkor_dialog_table* dialogs = dialogs_of ? dialogs_of() : nullptr;
-        const velkor_picture_table* pictures = pictures_of ? pictures_of() : nullptr;
-        if (strings && (strings->entries || strings->count == 0)) {
-            next.strings = strings;
-            if (dialogs && (dialogs->entries || dialogs->count == 0))
-                next.dialogs = dialogs;
-            if (pictures && (pictures->entries || pictures->count == 0))
-                next.pictures = pictures;
-            next.handed_over = true;
-        }
+    const auto exported = velkor::resources::read_exported_tables(
+        [module](const char* name) { return win::handle_symbol(module, name); });
+    if (exported.strings) {
+        next.strings = exported.strings;
+        if (exported.dialogs)
+            next.dialogs = exported.dialogs;
+        if (exported.pictures)
+            next.pictures = exported.pictures;
+        next.handed_over = true;
     }
     current() = next;
 }

@@ -15,6 +15,7 @@
 #include "callout/layer_pattern_dlg.h"
 #include "core/exception.h"
 #include "core/map_access.h"
+#include "core_ui/message_box.h"
 #include "core/resource_text.h"
 #include "core/value_text.h"
 #include "platform/carto/imx_document.h"

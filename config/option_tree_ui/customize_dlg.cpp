@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 
 #include "config/option_tree_ui/option_tree_editor.h"
+#include "core_ui/message_box.h"
 #include "core/resource_text.h"
 #include "platform/ui/option_tree.h"
 #include "platform/ui/splitter_control.h"

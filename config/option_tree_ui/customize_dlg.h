@@ -7,7 +7,7 @@
 
 #include "config/config_manager.h"
 #include "config/customize_entry.h"
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 
 class QTreeWidget;
 class QWidget;

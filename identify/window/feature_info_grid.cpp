@@ -1,3 +1,4 @@
+#include "core_ui/message_box.h"
 #include "identify/window/feature_info_grid.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "core/layer_tree.h"
 #include "identify/geometry_info.h"
 #include "identify/identify_search.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The windows library's entry points for code that loads it at run time
-// (platform/ui/classes/gui_entry.h, core/gui_message_box.h): one C function
+// (platform/ui/classes/gui_entry.h, core_ui/gui_message_box.h): one C function
 // hands them all over as a table, whose member types both sides compile
 // against.
 #include "platform/ui/balloon_tip.h"

@@ -83,9 +83,7 @@ shared_library& shared_library::operator=(shared_library&& other) noexcept
 
 void* shared_library::find_symbol(const char* name) const
 {
-    if (!handle_ || !name)
-        return nullptr;
-    return ::dlsym(handle_, name);
+    return handle_symbol(handle_, name);
 }
 
 void* shared_library::symbol(const char* name) const
@@ -104,6 +102,13 @@ void shared_library::close() noexcept
     if (handle_)
         ::dlclose(handle_);
     handle_ = nullptr;
+}
+
+void* handle_symbol(void* handle, const char* name)
+{
+    if (!handle || !name)
+        return nullptr;
+    return ::dlsym(handle, name);
 }
 
 void* process_symbol(const char* name)

@@ -62,6 +62,11 @@ private:
     std::filesystem::path path_;
 };
 
+// The address of `name` in the library of a loader handle that another
+// module opened and keeps (handed over through an interface that takes
+// one); null for a null handle or a library without it.
+void* handle_symbol(void* handle, const char* name);
+
 // The address of `name` among the program and the libraries it has loaded
 // (those shared with the process); null when none has it.
 void* process_symbol(const char* name);

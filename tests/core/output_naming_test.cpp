@@ -4,6 +4,7 @@
 
 #include "core/browse_location.h"
 #include "core/output_naming.h"
+#include "core_ui/output_questions.h"
 #include "core/registry.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "platform/ui/message_box_style.h"

@@ -18,7 +18,7 @@
 #include "tests/support/dialog_driver.h"
 #include "platform/ui/message_box_style.h"
 #include "res/string_ids.h"
-#include "tests/core/dialogs/dialog_fixture.h"
+#include "tests/core_ui/dialogs/dialog_fixture.h"
 
 namespace velkor::test {
 namespace {

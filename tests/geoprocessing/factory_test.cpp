@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "commands/library_exports.h"
-#include "core/help_pages.h"
+#include "core_ui/help_pages.h"
 #include "geoprocessing/gp_function_factory.h"
 #include "platform/com/com_error.h"
 #include "platform/geoprocessing/registered_classes.h"

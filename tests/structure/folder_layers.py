@@ -6,11 +6,14 @@ A layer is a top-level folder of the sources; each folder directly under
 platform/ is a layer of its own. A file may include files of its own layer
 and of layers on lower lines of the layering. The check fails naming every
 cycle between layers, every include of a layer on the same or a higher
-line, and every production folder the layering leaves out.
+line, and every production folder the layering leaves out. It fails too on
+every window header (platform/ui/, Qt Widgets) that a folder of the
+```windowless block includes.
 
-usage: folder_layers.py SOURCE_DIR [BUILD_DIR]
+usage: folder_layers.py SOURCE_DIR [BUILD_DIR [QT_WIDGETS_INCLUDE_DIR]]
 Generated headers (res/*.h, *.inc) are found under BUILD_DIR/<folder>/generated
-and belong to that folder.
+and belong to that folder. The headers of Qt Widgets are the files of
+QT_WIDGETS_INCLUDE_DIR; without it only <QtWidgets/...> names one.
 """
 import collections
 import pathlib
@@ -21,6 +24,8 @@ SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".c", ".inc"}
 NOT_PRODUCTION = {"tests", "bench"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^">]+)[">]')
 LAYERS_BLOCK = re.compile(r"^```layers\n(.*?)^```", re.S | re.M)
+WINDOWLESS_BLOCK = re.compile(r"^```windowless\n(.*?)^```", re.S | re.M)
+WINDOW_LAYER = "platform/ui"
 
 
 def layer_of(relative):
@@ -64,9 +69,12 @@ def resolve(include, including, source, generated):
     return None
 
 
-def include_edges(source, folders, generated):
-    """(from layer, to layer) -> ["file:line includes X", ...] for includes between layers."""
+def include_edges(source, folders, generated, widget_headers=frozenset()):
+    """(from layer, to layer) -> ["file:line includes X", ...] for includes
+    between layers; the layers; layer -> ["file:line includes X", ...] for
+    its includes of window headers."""
     edges = collections.defaultdict(list)
+    window_includes = collections.defaultdict(list)
     layers = set()
     for folder in folders:
         for path in sorted((source / folder).rglob("*")):
@@ -79,13 +87,25 @@ def include_edges(source, folders, generated):
                 match = INCLUDE.match(line)
                 if not match:
                     continue
-                target = resolve(match.group(1), path, source, generated)
+                included = match.group(1)
+                target = resolve(included, path, source, generated)
+                if is_widget_header(included, widget_headers) or (target and layer_of(target) == WINDOW_LAYER):
+                    window_includes[own].append(f"{relative}:{number} includes {included}")
                 if target is None:
                     continue
                 other = layer_of(target)
                 if other != own:
-                    edges[(own, other)].append(f"{relative}:{number} includes {match.group(1)}")
-    return edges, layers
+                    edges[(own, other)].append(f"{relative}:{number} includes {included}")
+    return edges, layers, window_includes
+
+
+def is_widget_header(include, widget_headers):
+    return include.split("/")[0] in ("QtWidgets", *widget_headers)
+
+
+def read_widget_headers(folder):
+    """The names of the Qt Widgets headers, from its include folder."""
+    return frozenset(path.name for path in folder.iterdir()) if folder and folder.is_dir() else frozenset()
 
 
 def cycles(edges):
@@ -165,16 +185,23 @@ def read_layering(document):
     return levels, problems
 
 
+def read_windowless(document):
+    """The layers of the ```windowless block."""
+    match = WINDOWLESS_BLOCK.search(document.read_text(encoding="utf-8")) if document.is_file() else None
+    return set(match.group(1).split()) if match else set()
+
+
 def evidence(lines):
     more = f" (and {len(lines) - 1} more)" if len(lines) > 1 else ""
     return lines[0] + more
 
 
-def check(source, build=None):
+def check(source, build=None, widget_headers=frozenset()):
     """Every problem of the includes under `source` against its layering."""
     document = source / "docs" / "architecture.md"
     levels, problems = read_layering(document)
-    edges, layers = include_edges(source, production_folders(source), generated_files(build))
+    edges, layers, window_includes = include_edges(source, production_folders(source), generated_files(build),
+                                                   widget_headers)
 
     for path in cycles(edges):
         problems.append("cycle between folders: " + " -> ".join(path))
@@ -187,14 +214,19 @@ def check(source, build=None):
     for (a, b), lines in sorted(edges.items()):
         if a in levels and b in levels and levels[b] >= levels[a]:
             problems.append(f"{a} may not include {b} (not on a lower line of the layering): {evidence(lines)}")
+    for layer in sorted(read_windowless(document)):
+        for line in window_includes[layer]:
+            problems.append(f"{layer} shows no windows but {line}")
     return problems
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
+    if len(sys.argv) not in (2, 3, 4):
         raise SystemExit(__doc__)
     source = pathlib.Path(sys.argv[1])
-    problems = check(source, pathlib.Path(sys.argv[2]) if len(sys.argv) == 3 else None)
+    build = pathlib.Path(sys.argv[2]) if len(sys.argv) >= 3 else None
+    widgets = read_widget_headers(pathlib.Path(sys.argv[3]) if len(sys.argv) == 4 else None)
+    problems = check(source, build, widgets)
     if problems:
         print("\n".join(problems))
         print("\nThe layering is written in docs/architecture.md: change the includes, or move a folder's "

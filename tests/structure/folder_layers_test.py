@@ -19,6 +19,9 @@ BASE = {
     "tests/high_test.cpp": '#include "high/high.cpp"\n',
 }
 LAYERS = "high\nlow\nplatform/b\nplatform/a\n"
+WINDOW_LAYERS = LAYERS + "platform/ui\n"
+WINDOWLESS = "low\n"
+WIDGET_HEADERS = frozenset({"QWidget", "QLabel"})
 
 # name, files added to BASE, layering, the problems wanted (empty: none)
 CASES = [
@@ -35,6 +38,17 @@ CASES = [
      ["high may not include low (not on a lower line of the layering): high/high.cpp:2 includes low/low.h"]),
     ("a folder left out", {}, "high\nplatform/b\nplatform/a\n", ["low is missing from the layering in docs/architecture.md"]),
     ("no layering", {}, None, ["has no ```layers block"]),
+    ("window headers in a windowless folder",
+     {"platform/ui/dialog.h": "",
+      "low/low.cpp": '#include <QWidget>\n#include <QtWidgets/QLabel>\n#include "platform/ui/dialog.h"\n'},
+     WINDOW_LAYERS,
+     ["low shows no windows but low/low.cpp:1 includes QWidget",
+      "low shows no windows but low/low.cpp:2 includes QtWidgets/QLabel",
+      "low shows no windows but low/low.cpp:3 includes platform/ui/dialog.h"]),
+    ("window headers elsewhere, Qt Core in a windowless folder",
+     {"platform/ui/dialog.h": "", "low/low.cpp": "#include <QString>\n",
+      "high/high.h": '#include <QWidget>\n#include "platform/ui/dialog.h"\n'},
+     WINDOW_LAYERS, []),
 ]
 
 
@@ -45,11 +59,12 @@ class FolderLayers(unittest.TestCase):
                 root = pathlib.Path(folder)
                 files = {**BASE, **added, "CMakeLists.txt": TOP_LIST}
                 if layering is not None:
-                    files["docs/architecture.md"] = "# Folders\n\n```layers\n" + layering + "```\n"
+                    files["docs/architecture.md"] = ("# Folders\n\n```layers\n" + layering + "```\n\n"
+                                                     "```windowless\n" + WINDOWLESS + "```\n")
                 for path, text in files.items():
                     (root / path).parent.mkdir(parents=True, exist_ok=True)
                     (root / path).write_text(text, encoding="utf-8")
-                problems = folder_layers.check(root, root / "build")
+                problems = folder_layers.check(root, root / "build", WIDGET_HEADERS)
                 if not wanted:
                     self.assertEqual(problems, [])
                 for problem in wanted:

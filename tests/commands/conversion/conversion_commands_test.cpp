@@ -8,7 +8,7 @@
 #include "commands/command_base.h"
 #include "core/exception.h"
 #include "core/progress_tracker_headless.h"
-#include "core/ui_progress_tracker.h"
+#include "core_ui/ui_progress_tracker.h"
 #include "core/text_conversions.h"
 #include "platform/carto/imap.h"
 #include "platform/carto/line_element.h"

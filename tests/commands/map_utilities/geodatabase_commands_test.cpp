@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/geodatabase_ui.h"
+#include "core_ui/geodatabase_ui.h"
 #include "platform/catalog/gx_dialog_window.h"
 #include "platform/ui/message_box_style.h"
-#include "tests/core/dialogs/dialog_fixture.h"
+#include "tests/core_ui/dialogs/dialog_fixture.h"
 #include "tests/support/dialog_driver.h"
 
 namespace velkor::test {

@@ -22,7 +22,7 @@
 #include "core/resource_text.h"
 #include "res/string_ids.h"
 #include "tests/support/temp_dir.h"
-#include "tests/core/dialogs/dialog_fixture.h"
+#include "tests/core_ui/dialogs/dialog_fixture.h"
 
 namespace velkor::test {
 namespace {

@@ -19,7 +19,7 @@
 #include "platform/geodatabase/table.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/ui/message_box_style.h"
-#include "tests/core/dialogs/dialog_fixture.h"
+#include "tests/core_ui/dialogs/dialog_fixture.h"
 #include "tests/platform/carto/shapes.h"
 #include "tests/support/dialog_driver.h"
 

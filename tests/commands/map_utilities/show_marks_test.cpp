@@ -14,7 +14,7 @@
 #include "platform/com/cancel_tracker.h"
 #include "platform/geodatabase/query_filter.h"
 #include "platform/geodatabase/row.h"
-#include "tests/core/dialogs/dialog_fixture.h"
+#include "tests/core_ui/dialogs/dialog_fixture.h"
 #include "tests/platform/carto/shapes.h"
 
 namespace velkor::test {

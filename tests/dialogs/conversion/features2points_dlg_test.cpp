@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "core/text_conversions.h"
 #include "dialogs/features2points_dlg.h"
 #include "platform/com/path_text.h"

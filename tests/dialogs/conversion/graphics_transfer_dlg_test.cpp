@@ -2,7 +2,7 @@
 // dialogs, through the dialog driver on a real map.
 #include <gtest/gtest.h>
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "core/path_utils.h"
 #include "core/text_conversions.h"
 #include "dialogs/graphics2shapes_dlg.h"

@@ -2,7 +2,7 @@
 // simple tool dialogs, on real layers through the dialog driver.
 #include <gtest/gtest.h>
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "core/text_conversions.h"
 #include "dialogs/polygons2polylines_dlg.h"
 #include "platform/geodatabase/workspace.h"

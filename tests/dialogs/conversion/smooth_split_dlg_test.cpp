@@ -2,7 +2,7 @@
 // the polyline output they create, through the dialog driver.
 #include <gtest/gtest.h>
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "core/text_conversions.h"
 #include "dialogs/smooth_polylines_dlg.h"
 #include "dialogs/split_polylines_dlg.h"

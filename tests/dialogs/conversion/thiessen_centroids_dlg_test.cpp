@@ -2,7 +2,7 @@
 // folders, geodatabases and feature datasets, through the dialog driver.
 #include <gtest/gtest.h>
 
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 #include "core/text_conversions.h"
 #include "dialogs/build_thiessen_polygons_dlg.h"
 #include "dialogs/shapes2centroids_dlg.h"

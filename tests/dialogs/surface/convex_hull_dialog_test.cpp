@@ -8,7 +8,7 @@
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/query_filter.h"
 #include "res/dialog_ids.h"
-#include "tests/core/dialogs/replace_question.h"
+#include "tests/core_ui/dialogs/replace_question.h"
 #include "tests/dialogs/surface/surface_dialog_fixture.h"
 #include "tests/support/dialog_driver.h"
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "core/fc_output_dialogs.h"
+#include "core_ui/fc_output_dialogs.h"
 #include "core/layer_utils_filter.h"
 #include "dialogs/identity_dlg.h"
 #include "dialogs/overlay_operation_dlg.h"

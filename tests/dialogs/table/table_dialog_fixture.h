@@ -13,8 +13,8 @@
 #include "core/output_dataset.h"
 #include "core/text_conversions.h"
 
-#include "tests/core/dialogs/dialog_fixture.h"
-#include "tests/core/dialogs/replace_question.h"
+#include "tests/core_ui/dialogs/dialog_fixture.h"
+#include "tests/core_ui/dialogs/replace_question.h"
 #include "tests/operations/converter_fixture.h"
 #include "tests/operations/table_contents.h"
 #include "tests/support/dialog_driver.h"

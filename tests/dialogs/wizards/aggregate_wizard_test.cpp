@@ -15,7 +15,7 @@
 #include "platform/ui/picture_icon.h"
 #include "res/dialog_ids.h"
 #include "res/picture_ids.h"
-#include "tests/core/dialogs/replace_question.h"
+#include "tests/core_ui/dialogs/replace_question.h"
 #include "tests/dialogs/wizards/wizard_fixture.h"
 
 namespace velkor::test {

@@ -10,7 +10,7 @@
 #include "dialogs/table_statistics_dlg.h"
 #include "dialogs/table_statistics_run.h"
 #include "res/dialog_ids.h"
-#include "tests/core/dialogs/replace_question.h"
+#include "tests/core_ui/dialogs/replace_question.h"
 #include "tests/dialogs/wizards/wizard_fixture.h"
 
 namespace velkor::test {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/core/dialogs/dialog_fixture.h"
+#include "tests/core_ui/dialogs/dialog_fixture.h"
 #include "tests/operations/converter_fixture.h"
 #include "tests/support/dialog_driver.h"
 

@@ -1,4 +1,4 @@
-#include "core/geodatabase_ui.h"
+#include "core_ui/geodatabase_ui.h"
 
 #include "core/resource_text.h"
 #include "core/catalog_library.h"

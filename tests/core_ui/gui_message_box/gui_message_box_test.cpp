@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 
+#include "core_ui/message_box.h"
 #include "core/resource_text.h"
 #include "platform/ui/message_box_style.h"
 

@@ -7,14 +7,14 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/fc_output_dialogs.h"
-#include "core/help_pages.h"
+#include "core_ui/fc_output_dialogs.h"
+#include "core_ui/help_pages.h"
 #include "core/output_dataset.h"
 #include "core/resource_text.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/com/path_text.h"
 #include "res/dialog_ids.h"
-#include "tests/core/dialogs/dialog_fixture.h"
+#include "tests/core_ui/dialogs/dialog_fixture.h"
 #include "tests/support/dialog_driver.h"
 
 namespace velkor::test {

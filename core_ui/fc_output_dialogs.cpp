@@ -1,4 +1,4 @@
-#include "core/fc_output_dialogs.h"
+#include "core_ui/fc_output_dialogs.h"
 
 #include <algorithm>
 
@@ -9,8 +9,10 @@
 #include "core/field_utils_output.h"
 #include "core/map_access.h"
 #include "core/map_access_path.h"
+#include "core_ui/message_box.h"
 #include "core/output_dataset.h"
 #include "core/output_place.h"
+#include "core_ui/output_questions.h"
 #include "core/path_utils.h"
 #include "core/resource_text.h"
 #include "core/text_conversions.h"

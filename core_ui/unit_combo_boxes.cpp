@@ -1,4 +1,4 @@
-#include "core/unit_combo_boxes.h"
+#include "core_ui/unit_combo_boxes.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/records_count.h"
+#include "core_ui/records_count.h"
 
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/selection_set.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <type_traits>
 
-#include "core/help_pages.h"
+#include "core_ui/help_pages.h"
 #include "platform/carto/imx_document.h"
 #include "platform/ui/classes/cdialog.h"
 #include "platform/ui/classes/cwizard.h"

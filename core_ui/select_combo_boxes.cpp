@@ -1,4 +1,4 @@
-#include "core/select_combo_boxes.h"
+#include "core_ui/select_combo_boxes.h"
 
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/table.h"

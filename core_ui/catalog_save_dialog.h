@@ -4,7 +4,7 @@
 // library, so that programs without windows never load it.
 #include <optional>
 
-#include "core/simple_tool_dialog.h"
+#include "core_ui/simple_tool_dialog.h"
 
 namespace velkor {
 

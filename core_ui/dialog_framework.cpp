@@ -1,6 +1,6 @@
-#include "core/dialog_framework.h"
+#include "core_ui/dialog_framework.h"
 
-#include "core/help_pages.h"
+#include "core_ui/help_pages.h"
 #include "core/resource_source.h"
 #include "platform/ui/classes/gui_entry.h"
 

@@ -1,4 +1,4 @@
-#include "core/gui_message_box.h"
+#include "core_ui/gui_message_box.h"
 
 #include <exception>
 #include <iostream>

@@ -1,12 +1,12 @@
 // The layer-or-table, unit and spatial-index combo boxes on a real map.
 #include <gtest/gtest.h>
 
-#include "core/select_combo_boxes.h"
+#include "core_ui/select_combo_boxes.h"
 #include "platform/ui/classes/cdialog.h"
-#include "core/unit_combo_boxes.h"
+#include "core_ui/unit_combo_boxes.h"
 #include "platform/geometry/units.h"
 #include "tests/support/dialog_driver.h"
-#include "tests/core/dialogs/dialog_fixture.h"
+#include "tests/core_ui/dialogs/dialog_fixture.h"
 
 namespace velkor::test {
 namespace {

@@ -1,9 +1,10 @@
-#include "core/help_pages.h"
+#include "core_ui/help_pages.h"
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "core_ui/message_box.h"
 #include "core/product.h"
 #include "core/resource_text.h"
 #include "core/url_opener.h"

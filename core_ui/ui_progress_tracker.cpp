@@ -1,4 +1,4 @@
-#include "core/ui_progress_tracker.h"
+#include "core_ui/ui_progress_tracker.h"
 
 #include "core/product.h"
 #include "core/resource_text.h"

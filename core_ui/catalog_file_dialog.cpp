@@ -1,4 +1,4 @@
-#include "core/catalog_file_dialog.h"
+#include "core_ui/catalog_file_dialog.h"
 
 #include "core/catalog_library.h"
 

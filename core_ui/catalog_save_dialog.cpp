@@ -1,4 +1,4 @@
-#include "core/catalog_save_dialog.h"
+#include "core_ui/catalog_save_dialog.h"
 
 #include "core/catalog_library.h"
 #include "platform/catalog/gx_dialog.h"

@@ -1,6 +1,7 @@
-#include "core/simple_tool_dialog.h"
+#include "core_ui/output_questions.h"
+#include "core_ui/simple_tool_dialog.h"
 
-#include "core/catalog_save_dialog.h"
+#include "core_ui/catalog_save_dialog.h"
 #include "core/exception.h"
 #include "core/map_access.h"
 #include "core/output_naming.h"

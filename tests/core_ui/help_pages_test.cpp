@@ -1,7 +1,7 @@
 // The help pages installed with the build: every help topic of a command or
 // a dialog has its page, with an anchor of the topic, and the topic map
 // only ever names pages of the help folder.
-#include "core/help_pages.h"
+#include "core_ui/help_pages.h"
 
 #include <gtest/gtest.h>
 

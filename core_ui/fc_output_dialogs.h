@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/simple_tool_dialog.h"
+#include "core_ui/simple_tool_dialog.h"
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/table.h"
 

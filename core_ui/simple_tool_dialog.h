@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/dialog_framework.h"
-#include "core/records_count.h"
-#include "core/select_combo_boxes.h"
+#include "core_ui/dialog_framework.h"
+#include "core_ui/records_count.h"
+#include "core_ui/select_combo_boxes.h"
 #include "res/dialog_ids.h"
 
 namespace velkor {

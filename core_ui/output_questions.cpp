@@ -1,0 +1,41 @@
+#include "core_ui/output_questions.h"
+
+#include "core/exception.h"
+#include "core/field_utils.h"
+#include "core/field_utils_check.h"
+#include "core_ui/message_box.h"
+#include "core/output_place.h"
+#include "core/resource_text.h"
+#include "core/workspace_utils_path.h"
+#include "res/string_ids.h"
+
+namespace utils {
+
+std::wstring dataset_name_to_path(const std::wstring& location, const std::wstring& typed_name)
+{
+    std::wstring name = typed_name;
+    if (detail::has_extension(name, L".shp") || detail::has_extension(name, L".dbf"))
+        name.resize(name.size() - 4);
+    const std::wstring path = detail::join_path(location, name);
+    std::wstring corrected;
+    esriTableNameErrorType error = esriNoTableNameError;
+    if (validate_table_path(path, corrected, error))
+        return path;
+    velkor::message_box(velkor::load_string(res::str::invalid_output_name) + L"\n" + table_name_error_text(error),
+                        MB_ICONHAND);
+    return {};
+}
+
+}  // namespace utils
+
+namespace velkor {
+
+void confirm_replacing(const std::wstring& path)
+{
+    if (existing_output(path) &&
+        message_box(format_string_1(res::str::the_output_already_exists_replace_it, path),
+                    MB_YESNO | MB_ICONQUESTION) != IDYES)
+        throw OperationCancelledException();
+}
+
+}  // namespace velkor
