@@ -252,6 +252,15 @@ private:
     // the closing quote.
     std::wstring read_quoted(std::string_view s, std::size_t& pos) const
     {
+        // Most texts have no escape: decoded straight from the line.
+        const std::size_t close = s.find('"', pos + 1);
+        if (close != std::string_view::npos) {
+            const std::string_view plain = s.substr(pos + 1, close - pos - 1);
+            if (plain.find('\\') == std::string_view::npos) {
+                pos = close + 1;
+                return decode(plain);
+            }
+        }
         std::string bytes;
         for (++pos; pos < s.size(); ++pos) {
             const char c = s[pos];
