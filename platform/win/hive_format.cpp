@@ -215,7 +215,8 @@ private:
             fail("a key line that does not end with ]");
         // A backslash byte is never part of a longer UTF-8 sequence.
         const std::string_view path = line.substr(1, line.size() - 2);
-        std::vector<std::string_view> names;
+        std::vector<std::string_view>& names = header_names_;
+        names.clear();
         std::size_t start = 0;
         for (;;) {
             const std::size_t end = path.find('\\', start);
@@ -387,6 +388,8 @@ private:
     // The names of the last key line (views into the text) and their keys.
     std::vector<std::string_view> open_names_;
     std::vector<hive_key*> open_keys_;
+    // The names of the key line being read, kept to reuse their room.
+    std::vector<std::string_view> header_names_;
     std::size_t position_ = 0;
     std::size_t line_number_ = 0;
 };
@@ -407,10 +410,13 @@ std::string write_hive(const hive_key& root, std::wstring_view root_name)
 
 bool is_storable_value_name(std::wstring_view name)
 {
-    for (wchar_t c : name)
-        if (is_control(c))
+    // No control characters, and only Unicode characters, which UTF-8 can write.
+    for (wchar_t c : name) {
+        const auto code = static_cast<char32_t>(c);
+        if (is_control(c) || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
             return false;
-    return utf8_from_text(name).has_value();
+    }
+    return true;
 }
 
 bool is_storable_key_name(std::wstring_view name)
