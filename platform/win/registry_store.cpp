@@ -70,7 +70,8 @@ bool registry_store::close_handle(HKEY key)
 hive_file& registry_store::hive(HKEY root)
 {
     const std::wstring name = root_name(root);
-    const std::filesystem::path path = registry_directory() / (std::string(name.begin(), name.end()) + ".reg");
+    const std::filesystem::path path =
+        path_in_folder(registry_directory().native(), std::string(name.begin(), name.end()) + ".reg");
     auto& slot = hives_[path];
     if (!slot)
         slot = std::make_unique<hive_file>(path, name);
