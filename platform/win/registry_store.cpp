@@ -25,7 +25,9 @@ constexpr root_entry roots[] = {
 
 registry_store& registry_store::instance()
 {
-    static registry_store store;
+    // Kept to the end of the process: freeing its parsed hives at exit is
+    // work no run needs (the files are written at every change).
+    static registry_store& store = *new registry_store;
     return store;
 }
 
