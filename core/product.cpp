@@ -1,7 +1,5 @@
 #include "core/product.h"
 
-#include <dlfcn.h>
-
 #include <QString>
 
 #include <cwchar>
@@ -11,6 +9,7 @@
 
 #include "core/registry.h"
 #include "core/resource_text.h"
+#include "platform/win/module.h"
 #include "platform/win/registry_api.h"
 #include "res/string_ids.h"
 
@@ -27,12 +26,11 @@ long leading_number(const std::wstring& piece)
 // it, made absolute; "" when the loader cannot tell.
 std::string core_library_file()
 {
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<const void*>(&core_library_file), &info) || !info.dli_fname)
-        return {};
-    std::error_code error;
-    const auto absolute = std::filesystem::absolute(info.dli_fname, error);
-    return error ? std::string() : absolute.string();
+    try {
+        return win::module_path(reinterpret_cast<const void*>(&core_library_file)).string();
+    } catch (const std::runtime_error&) {
+        return {};  // no folder to give
+    }
 }
 
 }  // namespace

@@ -1,38 +1,51 @@
 #include "exchange/excel_sheet_writer.h"
 
-#include <xlsxwriter.h>
-
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/exception.h"
 #include "core/progressor.h"
 #include "core/resource_text.h"
 #include "core/scratch_file.h"
+#include "exchange/xlsx/xlsx_sheet_entries.h"
 #include "operations/progress_functions.h"
 #include "platform/com/ole_date.h"
 #include "platform/com/text_encoding.h"
 #include "platform/com/variant.h"
 #include "platform/geodatabase/row.h"
+#include "platform/win/module.h"
 #include "res/string_ids.h"
 
 namespace velkor {
 namespace {
 
-struct workbook_free {
-    void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
-};
-using workbook_ptr = std::unique_ptr<lxw_workbook, workbook_free>;
+using row_index = std::uint32_t;
+using column_index = std::uint16_t;
+
+const velkor_xlsx_sheet_entries& xlsx()
+{
+    try {
+        // A failed load is tried again at the next workbook.
+        static const velkor_xlsx_sheet_entries& table =
+            win::our_library_table<velkor_xlsx_sheet_entries>(velkor_xlsx_sheet_library, velkor_xlsx_sheet_entries_name);
+        return table;
+    } catch (const std::runtime_error& error) {
+        throw velkor::exception(load_string(res::str::cannot_create_output_file) + L"\n" +
+                                com::wide_from_utf8(error.what()).value_or(L""));
+    }
+}
 
 // Serial days of the sheet start on the same day as OLE dates from March
 // 1900 on; earlier dates are written as their text.
 constexpr DATE first_serial_date = 61;
 
-void check(lxw_error error)
+void check(bool written)
 {
-    if (error != LXW_NO_ERROR)
+    if (!written)
         throw velkor::exception(load_string(res::str::file_write_error));
 }
 
@@ -51,55 +64,49 @@ std::wstring_view cell_part(std::wstring_view text)
 
 class sheet {
 public:
-    explicit sheet(const std::filesystem::path& path)
+    explicit sheet(const std::filesystem::path& path) : entries_(xlsx()), sheet_(entries_.open(path.c_str()))
     {
-        lxw_workbook_options options{};
-        // Rows go out as they are written, so a large table never sits in memory.
-        options.constant_memory = LXW_TRUE;
-        workbook_.reset(workbook_new_opt(path.c_str(), &options));
-        if (!workbook_)
+        if (!sheet_)
             throw velkor::exception(load_string(res::str::cannot_create_output_file));
-        worksheet_ = workbook_add_worksheet(workbook_.get(), nullptr);
-        bold_ = workbook_add_format(workbook_.get());
-        format_set_bold(bold_);
-        text_ = workbook_add_format(workbook_.get());
-        format_set_num_format(text_, "@");
-        date_ = workbook_add_format(workbook_.get());
-        format_set_num_format(date_, "yyyy-mm-dd");
-        date_time_ = workbook_add_format(workbook_.get());
-        format_set_num_format(date_time_, "yyyy-mm-dd hh:mm:ss");
     }
 
-    void header(lxw_col_t column, const std::wstring& name)
+    ~sheet()
     {
-        check(worksheet_write_string(worksheet_, 0, column, com::utf8_from_wide(name).c_str(), bold_));
+        if (sheet_)
+            entries_.discard(sheet_);
+    }
+
+    sheet(const sheet&) = delete;
+    sheet& operator=(const sheet&) = delete;
+
+    void header(column_index column, const std::wstring& name)
+    {
+        check(entries_.write_text(sheet_, 0, column, com::utf8_from_wide(name).c_str(), velkor_xlsx_format::bold));
     }
 
     // Counts what the format made it change in `losses`; `column` indexes
     // its cut-text entries.
-    void cell(lxw_row_t row, lxw_col_t column, const VARIANT& value, bool text_field, excel_sheet_losses& losses)
+    void cell(row_index row, column_index column, const VARIANT& value, bool text_field, excel_sheet_losses& losses)
     {
-        lxw_format* format = text_field ? text_ : nullptr;
+        const velkor_xlsx_format format = text_field ? velkor_xlsx_format::text : velkor_xlsx_format::none;
         switch (value.vt()) {
         case VT_EMPTY:
         case VT_NULL:
-            if (format)
-                check(worksheet_write_blank(worksheet_, row, column, format));
+            if (format != velkor_xlsx_format::none)
+                check(entries_.write_blank(sheet_, row, column, format));
             return;
         case VT_BSTR: {
             const std::wstring_view whole = value.bstrVal();
             const std::wstring_view kept = cell_part(whole);
             if (kept.size() < whole.size())
                 ++losses.cut_texts[column].cells;
-            check(worksheet_write_string(worksheet_, row, column, com::utf8_from_wide(kept).c_str(), format));
+            check(entries_.write_text(sheet_, row, column, com::utf8_from_wide(kept).c_str(), format));
             return;
         }
         case VT_DATE: write_date(row, column, value.date()); return;
         case VT_R8: return real(row, column, value.dblVal(), format, losses);
         case VT_R4: return real(row, column, value.fltVal(), format, losses);
-        case VT_BOOL:
-            check(worksheet_write_boolean(worksheet_, row, column, value.boolVal() != VARIANT_FALSE, format));
-            return;
+        case VT_BOOL: check(entries_.write_boolean(sheet_, row, column, value.boolVal() != VARIANT_FALSE, format)); return;
         case VT_I1: return number(row, column, value.cVal(), format);
         case VT_UI1: return number(row, column, value.bVal(), format);
         case VT_I2: return number(row, column, value.iVal(), format);
@@ -117,39 +124,36 @@ public:
     }
 
     // Writes the file; the workbook is gone afterwards whatever happens.
-    void close() { check(workbook_close(workbook_.release())); }
+    void close() { check(entries_.close(std::exchange(sheet_, nullptr))); }
 
 private:
-    void number(lxw_row_t row, lxw_col_t column, double value, lxw_format* format)
+    void number(row_index row, column_index column, double value, velkor_xlsx_format format)
     {
-        check(worksheet_write_number(worksheet_, row, column, value, format));
+        check(entries_.write_number(sheet_, row, column, value, format));
     }
 
     // The format has no infinities or NaN: such a number leaves its cell empty.
-    void real(lxw_row_t row, lxw_col_t column, double value, lxw_format* format, excel_sheet_losses& losses)
+    void real(row_index row, column_index column, double value, velkor_xlsx_format format, excel_sheet_losses& losses)
     {
         if (std::isfinite(value))
             return number(row, column, value, format);
         ++losses.non_finite_numbers;
-        check(worksheet_write_blank(worksheet_, row, column, format));
+        check(entries_.write_blank(sheet_, row, column, format));
     }
 
-    void write_date(lxw_row_t row, lxw_col_t column, DATE date)
+    void write_date(row_index row, column_index column, DATE date)
     {
         if (date >= first_serial_date) {
             const bool whole_day = date == std::floor(date);
-            check(worksheet_write_number(worksheet_, row, column, date, whole_day ? date_ : date_time_));
+            check(entries_.write_number(sheet_, row, column, date,
+                                        whole_day ? velkor_xlsx_format::date : velkor_xlsx_format::date_time));
         } else if (std::optional<std::string> text = com::variant_date_text(date)) {
-            check(worksheet_write_string(worksheet_, row, column, text->c_str(), nullptr));
+            check(entries_.write_text(sheet_, row, column, text->c_str(), velkor_xlsx_format::none));
         }
     }
 
-    workbook_ptr workbook_;
-    lxw_worksheet* worksheet_ = nullptr;
-    lxw_format* bold_ = nullptr;
-    lxw_format* text_ = nullptr;
-    lxw_format* date_ = nullptr;
-    lxw_format* date_time_ = nullptr;
+    const velkor_xlsx_sheet_entries& entries_;
+    velkor_xlsx_sheet* sheet_;
 };
 
 }  // namespace
@@ -175,11 +179,11 @@ excel_sheet_losses write_excel_sheet(ICursor* cursor, IFields* fields, const std
     std::vector<bool> text_field;
     excel_sheet_losses losses;
     for (std::size_t k = 0; k < chosen.size(); ++k) {
-        out.header(static_cast<lxw_col_t>(k), chosen[k]->Name());
+        out.header(static_cast<column_index>(k), chosen[k]->Name());
         text_field.push_back(chosen[k]->Type() == esriFieldTypeString);
         losses.cut_texts.push_back({chosen[k]->Name(), 0});
     }
-    lxw_row_t row = 1;
+    row_index row = 1;
     for (IRowPtr record = cursor ? cursor->NextRow() : nullptr; record; record = cursor->NextRow(), ++row) {
         if (row >= excel_sheet_max_rows)
             throw velkor::exception(excel_too_many_rows_text());
@@ -189,7 +193,7 @@ excel_sheet_losses write_excel_sheet(ICursor* cursor, IFields* fields, const std
             progressor->position(static_cast<int>(row - 1));
         }
         for (std::size_t k = 0; k < chosen.size(); ++k)
-            out.cell(row, static_cast<lxw_col_t>(k), record->Value(field_indexes[k]), text_field[k], losses);
+            out.cell(row, static_cast<column_index>(k), record->Value(field_indexes[k]), text_field[k], losses);
     }
     out.close();
     if (!scratch.commit())

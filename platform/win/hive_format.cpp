@@ -147,7 +147,9 @@ void write_key(std::string& out, const hive_key& key, const std::string& path, b
 class hive_parser {
 public:
     hive_parser(std::string_view text, std::wstring_view root_name)
-        : text_(text), root_name_(root_name), root_(std::make_unique<hive_key>(std::wstring(root_name)))
+        : text_(text),
+          folded_root_name_(fold_case(root_name)),
+          root_(std::make_unique<hive_key>(std::wstring(root_name)))
     {
     }
 
@@ -211,30 +213,55 @@ private:
             line.remove_prefix(1);
         if (line.size() < 2 || line.back() != ']')
             fail("a key line that does not end with ]");
-        const std::wstring path = decode(line.substr(1, line.size() - 2));
-        std::vector<std::wstring> names;
+        // A backslash byte is never part of a longer UTF-8 sequence.
+        const std::string_view path = line.substr(1, line.size() - 2);
+        std::vector<std::string_view>& names = header_names_;
+        names.clear();
         std::size_t start = 0;
         for (;;) {
-            const std::size_t end = path.find(L'\\', start);
-            names.push_back(path.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
-            if (end == std::wstring::npos)
+            const std::size_t end = path.find('\\', start);
+            names.push_back(path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+            if (end == std::string_view::npos)
                 break;
             start = end + 1;
         }
-        if (fold_case(names.front()) != fold_case(root_name_))
-            fail("a key outside of this hive's root");
-        current_ = root_.get();
-        for (std::size_t i = 1; i < names.size(); ++i) {
-            if (!is_storable_key_name(names[i]))
-                fail("an empty or unreadable key name");
-            current_ = &current_->add_subkey(names[i]);
+        // A header mostly repeats the previous one's path and adds a name or
+        // two: the keys of the repeated names are already open.
+        std::size_t open = 0;
+        while (open < names.size() && open < open_names_.size() && names[open] == open_names_[open])
+            ++open;
+        if (open == 0) {
+            if (fold_case(decode(names.front())) != folded_root_name_)
+                fail("a key outside of this hive's root");
+            open_names_.assign(1, names.front());
+            open_keys_.assign(1, root_.get());
+            open = 1;
         }
+        open_names_.resize(open);
+        open_keys_.resize(open);
+        for (std::size_t i = open; i < names.size(); ++i) {
+            const std::wstring name = decode(names[i]);
+            if (!is_storable_key_name(name))
+                fail("an empty or unreadable key name");
+            open_keys_.push_back(&open_keys_.back()->add_subkey(name));
+            open_names_.push_back(names[i]);
+        }
+        current_ = open_keys_.back();
     }
 
     // A quoted text from `s` at `pos` (on the opening quote); `pos` ends after
     // the closing quote.
     std::wstring read_quoted(std::string_view s, std::size_t& pos) const
     {
+        // Most texts have no escape: decoded straight from the line.
+        const std::size_t close = s.find('"', pos + 1);
+        if (close != std::string_view::npos) {
+            const std::string_view plain = s.substr(pos + 1, close - pos - 1);
+            if (plain.find('\\') == std::string_view::npos) {
+                pos = close + 1;
+                return decode(plain);
+            }
+        }
         std::string bytes;
         for (++pos; pos < s.size(); ++pos) {
             const char c = s[pos];
@@ -355,9 +382,14 @@ private:
     }
 
     std::string_view text_;
-    std::wstring root_name_;
+    std::wstring folded_root_name_;
     std::unique_ptr<hive_key> root_;
     hive_key* current_ = nullptr;
+    // The names of the last key line (views into the text) and their keys.
+    std::vector<std::string_view> open_names_;
+    std::vector<hive_key*> open_keys_;
+    // The names of the key line being read, kept to reuse their room.
+    std::vector<std::string_view> header_names_;
     std::size_t position_ = 0;
     std::size_t line_number_ = 0;
 };
@@ -378,10 +410,13 @@ std::string write_hive(const hive_key& root, std::wstring_view root_name)
 
 bool is_storable_value_name(std::wstring_view name)
 {
-    for (wchar_t c : name)
-        if (is_control(c))
+    // No control characters, and only Unicode characters, which UTF-8 can write.
+    for (wchar_t c : name) {
+        const auto code = static_cast<char32_t>(c);
+        if (is_control(c) || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
             return false;
-    return utf8_from_text(name).has_value();
+    }
+    return true;
 }
 
 bool is_storable_key_name(std::wstring_view name)

@@ -1,6 +1,7 @@
 #include "platform/win/module.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -25,19 +26,22 @@ std::string loader_error()
 
 std::filesystem::path module_path(const void* address_in_module)
 {
-    Dl_info info{};
-    if (!address_in_module || ::dladdr(address_in_module, &info) == 0 || !info.dli_fname)
+    // The loader's table of mapped ranges answers directly; dladdr would also
+    // walk the module's whole symbol table for the nearest symbol.
+    dl_find_object found{};
+    if (!address_in_module || ::_dl_find_object(const_cast<void*>(address_in_module), &found) != 0 ||
+        !found.dlfo_link_map || !found.dlfo_link_map->l_name)
         throw std::runtime_error("no loaded module holds the given address");
-    // The main program is reported by the name it was started with, which
-    // means nothing once the current folder has changed.
-    const std::string_view name = info.dli_fname;
+    // The main program is reported by the name it was started with, or by
+    // none, which means nothing once the current folder has changed.
+    const std::string_view name = found.dlfo_link_map->l_name;
     if (name.empty() || name == program_invocation_name) {
         std::error_code ec;
         std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
         if (!ec)
             return self;
     }
-    return std::filesystem::absolute(info.dli_fname).lexically_normal();
+    return std::filesystem::absolute(name).lexically_normal();
 }
 
 std::filesystem::path module_folder(const void* address_in_module)

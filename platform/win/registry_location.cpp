@@ -5,12 +5,14 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace win {
 
 namespace {
 
-std::filesystem::path home_directory()
+std::string home_directory()
 {
     if (const char* home = std::getenv("HOME"); home && *home)
         return home;
@@ -21,16 +23,23 @@ std::filesystem::path home_directory()
 
 }  // namespace
 
+std::string path_in_folder(std::string folder, std::string_view name)
+{
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    folder += name;
+    return folder;
+}
+
 std::filesystem::path registry_directory()
 {
+    // Joined as text: a path splits itself into its parts at every join, and
+    // the registry asks for its folder at every call.
     if (const char* dir = std::getenv("VELKOR_REGISTRY_DIR"); dir && *dir)
         return dir;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) {
-        std::filesystem::path path = config;
-        if (path.is_absolute())
-            return path / "velkorpro";
-    }
-    return home_directory() / ".config" / "velkorpro";
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
+        return path_in_folder(config, "velkorpro");
+    return path_in_folder(home_directory(), ".config/velkorpro");
 }
 
 }  // namespace win

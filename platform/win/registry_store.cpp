@@ -25,7 +25,9 @@ constexpr root_entry roots[] = {
 
 registry_store& registry_store::instance()
 {
-    static registry_store store;
+    // Kept to the end of the process: freeing its parsed hives at exit is
+    // work no run needs (the files are written at every change).
+    static registry_store& store = *new registry_store;
     return store;
 }
 
@@ -70,7 +72,8 @@ bool registry_store::close_handle(HKEY key)
 hive_file& registry_store::hive(HKEY root)
 {
     const std::wstring name = root_name(root);
-    const std::filesystem::path path = registry_directory() / (std::string(name.begin(), name.end()) + ".reg");
+    const std::filesystem::path path =
+        path_in_folder(registry_directory().native(), std::string(name.begin(), name.end()) + ".reg");
     auto& slot = hives_[path];
     if (!slot)
         slot = std::make_unique<hive_file>(path, name);

@@ -11,32 +11,39 @@ bool is_surrogate(char32_t c)
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
-void put_unit(std::vector<BYTE>& out, char32_t unit)
+BYTE* put_unit(BYTE* out, char32_t unit)
 {
-    out.push_back(static_cast<BYTE>(unit & 0xFF));
-    out.push_back(static_cast<BYTE>((unit >> 8) & 0xFF));
+    out[0] = static_cast<BYTE>(unit & 0xFF);
+    out[1] = static_cast<BYTE>((unit >> 8) & 0xFF);
+    return out + 2;
 }
 
 }  // namespace
 
 std::vector<BYTE> utf16le_bytes(std::wstring_view text, bool with_terminator)
 {
-    std::vector<BYTE> out;
-    out.reserve(text.size() * 2 + 2);
+    // Sized exactly first: the bytes are often kept for the life of a hive.
+    std::size_t units = with_terminator ? 1 : 0;
+    for (wchar_t wc : text) {
+        const auto c = static_cast<char32_t>(wc);
+        units += c >= 0x10000 && c <= 0x10FFFF ? 2 : 1;
+    }
+    std::vector<BYTE> out(units * 2);
+    BYTE* next = out.data();
     for (wchar_t wc : text) {
         auto c = static_cast<char32_t>(wc);
         if (c > 0x10FFFF)
             c = 0xFFFD;
         if (c >= 0x10000) {
             c -= 0x10000;
-            put_unit(out, 0xD800 + (c >> 10));
-            put_unit(out, 0xDC00 + (c & 0x3FF));
+            next = put_unit(next, 0xD800 + (c >> 10));
+            next = put_unit(next, 0xDC00 + (c & 0x3FF));
         } else {
-            put_unit(out, c);
+            next = put_unit(next, c);
         }
     }
     if (with_terminator)
-        put_unit(out, 0);
+        put_unit(next, 0);
     return out;
 }
 
@@ -62,15 +69,19 @@ std::wstring text_from_utf16le(const BYTE* data, std::size_t size)
 
 std::optional<std::wstring> text_from_utf8(std::string_view bytes)
 {
-    std::wstring text;
-    text.reserve(bytes.size());
+    // At most one character a byte.
+    std::wstring text(bytes.size(), L'\0');
+    std::size_t length = 0;
     for (std::size_t i = 0; i < bytes.size();) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            text[length++] = static_cast<wchar_t>(lead);
+            ++i;
+            continue;
+        }
         int extra = 0;
         char32_t c = 0;
-        if (lead < 0x80) {
-            c = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
+        if ((lead & 0xE0) == 0xC0) {
             extra = 1;
             c = lead & 0x1F;
         } else if ((lead & 0xF0) == 0xE0) {
@@ -93,9 +104,10 @@ std::optional<std::wstring> text_from_utf8(std::string_view bytes)
         static constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
         if (c < smallest[extra] || c > 0x10FFFF || is_surrogate(c))
             return std::nullopt;
-        text.push_back(static_cast<wchar_t>(c));
+        text[length++] = static_cast<wchar_t>(c);
         i += extra + 1;
     }
+    text.resize(length);
     return text;
 }
 
@@ -128,16 +140,15 @@ std::optional<std::string> utf8_from_text(std::wstring_view text)
 
 std::wstring fold_case(std::wstring_view text)
 {
-    std::wstring folded;
-    folded.reserve(text.size());
-    for (wchar_t wc : text) {
+    std::wstring folded(text);
+    for (wchar_t& wc : folded) {
         const auto c = static_cast<char32_t>(wc);
-        if (c < 0x80)
-            folded.push_back(c >= 'A' && c <= 'Z' ? static_cast<wchar_t>(c + ('a' - 'A')) : wc);
-        else if (c <= 0x10FFFF)
-            folded.push_back(static_cast<wchar_t>(QChar::toCaseFolded(c)));
-        else
-            folded.push_back(wc);
+        if (c < 0x80) {
+            if (c >= 'A' && c <= 'Z')
+                wc = static_cast<wchar_t>(c + ('a' - 'A'));
+        } else if (c <= 0x10FFFF) {
+            wc = static_cast<wchar_t>(QChar::toCaseFolded(c));
+        }
     }
     return folded;
 }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "exchange/xlsx/xlsx_sheet_entries.h"
 #include "platform/catalog/catalog_entries.h"
 #include "platform/ui/gui_entries.h"
 #include "platform/win/module.h"
@@ -36,6 +37,9 @@ TEST(RunTimeLibraries, EachHandsOverAFullTableOfItsEntries)
         missing_entries(win::our_library_table<velkor_ui_entries>("libvelkor_platform_ui.so", velkor_ui_entries_name)),
         0);
     EXPECT_EQ(missing_entries(win::our_library_table<tsl_entries>(tsl_library, tsl_entries_name)), 0);
+    EXPECT_EQ(missing_entries(win::our_library_table<velkor_xlsx_sheet_entries>(velkor_xlsx_sheet_library,
+                                                                              velkor_xlsx_sheet_entries_name)),
+              0);
     // The catalog's plain C entries stay for those who look them up by name.
     const auto& catalog =
         win::our_library_table<velkor_catalog_entries>(velkor_catalog_library, velkor_catalog_entries_name);

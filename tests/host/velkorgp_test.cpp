@@ -195,8 +195,9 @@ TEST_F(Velkorgp, RunsWithoutQtsGuiLibraries)
         const Output output = run(arguments, dir_.path(), {}, VELKORGP_PATH, {"LD_DEBUG=files"});
         ASSERT_EQ(output.exit_code, 0) << arguments[0] << output.err;
         EXPECT_TRUE(contains(output.err, "libVelkorPro.so")) << arguments[0] << output.err;
-        for (const char* gui : {"libQt6Gui.so", "libQt6Widgets.so", "libvelkor_platform_ui.so"})
-            EXPECT_FALSE(contains(output.err, gui)) << arguments[0] << " loaded " << gui;
+        // Nor the spreadsheet writer, loaded with the first Excel export.
+        for (const char* unneeded : {"libQt6Gui.so", "libQt6Widgets.so", "libvelkor_platform_ui.so", "libxlsxwriter.so"})
+            EXPECT_FALSE(contains(output.err, unneeded)) << arguments[0] << " loaded " << unneeded;
     }
     EXPECT_TRUE(gp::test::layer_exists(dir_.path(), "centroids.shp"));
 }

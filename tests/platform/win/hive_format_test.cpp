@@ -41,6 +41,41 @@ TEST(HiveFormat, ReadsHandWrittenText)
     EXPECT_EQ(root->find_subkey(L"Software")->subkey_count(), 1u);
 }
 
+TEST(HiveFormat, KeyLinesSharingTheirStartReachTheirOwnKeys)
+{
+    const std::string text = "REGEDIT4\n"
+                             "[HKEY_CLASSES_ROOT\\a\\b]\n\"v\"=\"ab\"\n"
+                             "[HKEY_CLASSES_ROOT\\a\\c]\n\"v\"=\"ac\"\n"
+                             "[HKEY_CLASSES_ROOT\\a]\n\"v\"=\"a\"\n"
+                             "[hkey_classes_root\\A\\B\\d]\n\"v\"=\"abd\"\n"
+                             "[HKEY_CLASSES_ROOT]\n\"v\"=\"root\"\n"
+                             "[HKEY_CLASSES_ROOT\\a\\b]\n\"w\"=\"ab again\"\n";
+    const auto root = parse_hive(text, L"HKEY_CLASSES_ROOT");
+    const struct {
+        std::vector<std::wstring> path;
+        const wchar_t* name;
+        const wchar_t* text;
+        std::size_t values;
+    } cases[] = {
+        {{}, L"v", L"root", 1},
+        {{L"a"}, L"v", L"a", 1},
+        {{L"a", L"b"}, L"v", L"ab", 2},
+        {{L"a", L"b"}, L"w", L"ab again", 2},
+        {{L"a", L"c"}, L"v", L"ac", 1},
+        {{L"a", L"b", L"d"}, L"v", L"abd", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.path));
+        const hive_key* key = root->find_path(c.path);
+        ASSERT_NE(key, nullptr);
+        ASSERT_NE(key->find_value(c.name), nullptr);
+        EXPECT_EQ(key->find_value(c.name)->data, utf16le_bytes(c.text, true));
+        EXPECT_EQ(key->values().size(), c.values);
+    }
+    EXPECT_EQ(root->subkey_count(), 1u);
+    EXPECT_EQ(root->find_subkey(L"a")->subkey_count(), 2u);
+}
+
 TEST(HiveFormat, WrittenTextReadsBackTheSame)
 {
     hive_key root(L"HKEY_CLASSES_ROOT");

@@ -255,6 +255,13 @@ TEST_F(RegistryTest, HandlesAccessAndArgumentsAreChecked)
     EXPECT_EQ(set(readable.key, L"v", REG_DWORD, {1, 0, 0, 0}), ERROR_ACCESS_DENIED);
     EXPECT_EQ(RegDeleteValueW(readable.key, L"v"), ERROR_ACCESS_DENIED);
     EXPECT_EQ(set(writable.key, L"bad\nname", REG_DWORD, {1, 0, 0, 0}), ERROR_INVALID_PARAMETER);
+    // Names the file's UTF-8 cannot hold: a lone surrogate, a code past Unicode.
+    for (const wchar_t unwritable : {static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0x110000)}) {
+        EXPECT_EQ(set(writable.key, (std::wstring(L"bad") + unwritable).c_str(), REG_DWORD, {1, 0, 0, 0}), ERROR_INVALID_PARAMETER);
+        key_holder unwritable_key;
+        EXPECT_EQ(create(HKEY_CURRENT_USER, (std::wstring(L"Software\\bad") + unwritable).c_str(), unwritable_key),
+                  ERROR_INVALID_PARAMETER);
+    }
     key_holder bad;
     EXPECT_EQ(create(HKEY_CURRENT_USER, L"Software\\bad\x01name", bad), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"x", 0, KEY_READ, nullptr), ERROR_INVALID_PARAMETER);
