@@ -193,6 +193,27 @@ GDALDataset* open_dataset(WorkspaceKind kind, const fs::path& path, bool hide_sp
     return dataset;
 }
 
+// Whether the driver reads the made workspace back.
+bool opens_as(WorkspaceKind kind, const fs::path& path)
+{
+    const char* drivers[] = {driver_name(kind), nullptr};
+    // Read-only, the driver refuses a GeoPackage without tables of data.
+    GDALDatasetH dataset =
+        GDALOpenEx(path.string().c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, drivers, nullptr, nullptr);
+    if (dataset)
+        GDALClose(dataset);
+    return dataset != nullptr;
+}
+
+// The end of a driver's message: SQLite's failures quote the whole
+// statement before their cause.
+std::wstring write_failure_cause(const std::string& message)
+{
+    const std::string marker = ") failed: ";
+    const auto at = message.rfind(marker);
+    return from_utf8(at == std::string::npos ? message : message.substr(at + marker.size()));
+}
+
 }  // namespace
 
 GDALDataset* open_workspace_dataset(WorkspaceKind kind, const fs::path& path)
@@ -347,13 +368,20 @@ std::wstring create_workspace_at(WorkspaceKind kind, const std::wstring& parent,
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driver_name(kind));
     if (!driver)
         raise(E_FAIL, L"The GDAL driver for " + kind_text(kind) + L" is missing.");
+    const std::wstring what = L"Cannot create " + kind_text(kind) + L" '" + com::path_text(target) + L"'";
     GDALDataset* dataset = driver->Create(target.string().c_str(), 0, 0, 0, GDT_Unknown, nullptr);
-    if (!dataset) {
-        const std::wstring what = L"Cannot create " + kind_text(kind) + L" '" + com::path_text(target) + L"'";
+    if (dataset)
+        GDALClose(dataset);
+    // The driver may report a made file whose writes failed (a full disk):
+    // it would later read as no workspace at all, hiding the cause.
+    const bool write_failed = !dataset || CPLGetLastErrorType() >= CE_Failure;
+    const std::wstring cause = write_failed ? write_failure_cause(CPLGetLastErrorMsg()) : std::wstring();
+    if (write_failed || !opens_as(kind, target)) {
+        CPLErrorReset();
         fs::remove_all(target, ec);
-        raise_gdal(E_FAIL, what);
+        raise(E_FAIL, what + L": it could not be written whole (is the disk full?)" +
+                  (cause.empty() ? L"." : L": " + cause));
     }
-    GDALClose(dataset);
     return com::path_text(target);
 }
 
