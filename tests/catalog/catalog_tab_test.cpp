@@ -317,6 +317,8 @@ TEST_P(CatalogPreviewOpen, AnItemThatDoesNotOpenInTimeIsSaidSoWhileTheWindowAnsw
     const auto shown = [&] {
         if (view == L"Geography")
             return drawn_pixels(geography_picture(page)) > 0;
+        if (view == L"Description")
+            return page.state(catalog::description_control_id).text.find(L"Rows: 4\n") != std::wstring::npos;
         return page.state(catalog::table_control_id).items.size() == 4u;
     };
     while (!shown() && std::chrono::steady_clock::now() < give_up)
@@ -325,7 +327,7 @@ TEST_P(CatalogPreviewOpen, AnItemThatDoesNotOpenInTimeIsSaidSoWhileTheWindowAnsw
     EXPECT_FALSE(page.state(catalog::preview_message_id).visible);
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, CatalogPreviewOpen, ::testing::Values(L"Geography", L"Table"),
+INSTANTIATE_TEST_SUITE_P(Views, CatalogPreviewOpen, ::testing::Values(L"Geography", L"Table", L"Description"),
                          [](const auto& info) { return QString::fromWCharArray(info.param).toStdString(); });
 
 }  // namespace
