@@ -9,6 +9,7 @@
 #include "platform/catalog/preview_workers.h"
 #include "platform/com/com_error.h"
 #include "platform/com/text_encoding.h"
+#include "platform/geodatabase/workspace_open.h"
 
 namespace catalog {
 
@@ -65,6 +66,8 @@ void PreviewOpen::start(const gx_entry& entry, opener open, receiver done, std::
     told_late_ = false;
     deadline_ = std::chrono::steady_clock::now() + time_limit;
     const bool started = preview_workers::of_library().start([entry, open = std::move(open), job] {
+        // The window's thread may use the workspace's shared dataset meanwhile.
+        const gdb::OwnWorkspaceOpens own_workspaces;
         preview_result result = guarded(open, entry);
         {
             const std::lock_guard lock(job->mutex);
