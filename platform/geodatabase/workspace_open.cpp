@@ -403,8 +403,8 @@ std::wstring create_workspace_at(WorkspaceKind kind, const std::wstring& parent,
     if (write_failed || !opens_as(kind, target)) {
         CPLErrorReset();
         fs::remove_all(target, ec);
-        raise(E_FAIL, what + L": it could not be written whole (is the disk full?)" +
-                  (cause.empty() ? L"." : L": " + cause));
+        raise(E_FAIL,
+              what + L": it could not be written whole (is the disk full?)" + (cause.empty() ? L"." : L": " + cause));
     }
     return com::path_text(target);
 }

@@ -240,8 +240,7 @@ TEST_F(GxDialogWindow, AFolderThatListsSlowlyLeavesTheDialogAnsweringAndSaysSo)
         QTimer clock;
         QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
         clock.start(20);
-        for (int i = 0; w.state(gx_dialog_window::listing_state_id).visible && i < 3000; ++i)
-        {
+        for (int i = 0; w.state(gx_dialog_window::listing_state_id).visible && i < 3000; ++i) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             QThread::msleep(20);
         }
