@@ -121,6 +121,24 @@ TEST_F(CatalogTab, DeleteRemovesOnlyTheChosenClassAfterYes)
     EXPECT_THROW(page.choose(tree, L"parcels"), std::logic_error) << "the tree still lists it";
 }
 
+// The preview reads the class through a connection of its own; the delete
+// through the map's connection is not kept waiting by it.
+TEST_F(CatalogTab, DeletingAGeoPackageClassThatThePreviewShowsRemovesIt)
+{
+    ui::window_probe page(catalog_page());
+    page.choose(tree, L"survey.gpkg");
+    page.choose(ids::view_list, L"Table");
+    page.choose(tree, L"wells");
+    settle();
+    ASSERT_EQ(page.state(catalog::table_control_id).items.size(), 5u);
+    ui::dialog_driver driver;
+    driver.on_next_window([](ui::window_probe& menu) { menu.choose_menu_item(delete_item); });
+    driver.answer_next_message_box(IDYES);
+    page.right_click(tree, L"wells");
+    EXPECT_EQ(driver.messages().size(), 1u) << "more than the confirmation was shown: " << driver.last_message();
+    EXPECT_EQ(gdal_row_count(data_ / "survey.gpkg", "wells"), -1);
+}
+
 TEST_F(CatalogTab, DeletingAClassOfAGeoPackageAnotherProgramLocksSaysItIsLocked)
 {
     const std::filesystem::path gpkg = data_ / "survey.gpkg";
