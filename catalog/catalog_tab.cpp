@@ -53,7 +53,7 @@ bool CCatalogTabDialog::OnInitDialog()
     preview_height_ = catalog_settings::load_preview_height().value_or(preview_height_);
     try {
         com::ptr<CGxMapApplication> application = CGxMapApplication::get();
-        tree_ = catalog_library::new_gx_view(catalog::CLSID_GxTreeView);
+        tree_ = catalog_library::new_gx_view(catalog::CLSID_GxTreeView, {});
         if (!tree_)
             return false;
         tree_->Host(static_cast<QWidget*>(window()->native_widget()), window()->client_rect());

@@ -47,7 +47,7 @@ CCatalogDockableWindow::~CCatalogDockableWindow()
 void CCatalogDockableWindow::OnCreate(IApplication* hook)
 {
     hook_ = hook;
-    tree_ = catalog_library::new_gx_view(catalog::CLSID_GxTreeView);
+    tree_ = catalog_library::new_gx_view(catalog::CLSID_GxTreeView, {});
     com::ptr<CGxMapApplication> application = CGxMapApplication::get(hook);
     if (!tree_)
         throw _com_error(E_POINTER, L"The catalog tree cannot be made.");

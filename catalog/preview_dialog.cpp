@@ -1,6 +1,8 @@
 #include "catalog/preview_dialog.h"
 
 #include "core/catalog_library.h"
+#include "core/resource_text.h"
+#include "res/string_ids.h"
 #include "platform/ui/window_messages.h"
 
 namespace {
@@ -39,9 +41,10 @@ bool CPreviewDialog::OnInitDialog()
     dialog_base::OnInitDialog();
     try {
         application_ = velkor::CGxMapApplication::get();
+        const catalog::gx_view_texts texts{velkor::load_string(res::str::preview_not_opened_in_time)};
         for (const CLSID* clsid : preview_views) {
             // A view class that cannot be made is left out of the list.
-            IGxViewPtr view = velkor::catalog_library::new_gx_view(*clsid);
+            IGxViewPtr view = velkor::catalog_library::new_gx_view(*clsid, texts);
             if (view)
                 entries_.push_back({view->Name(), *clsid, view});
         }

@@ -32,9 +32,9 @@ IGxCatalogPtr new_gx_catalog()
     return loaded().new_gx_catalog();
 }
 
-IGxViewPtr new_gx_view(const CLSID& clsid)
+IGxViewPtr new_gx_view(const CLSID& clsid, const catalog::gx_view_texts& texts)
 {
-    return loaded().new_gx_view(clsid);
+    return loaded().new_gx_view(clsid, texts);
 }
 
 std::vector<catalog::gx_command> context_commands(IGxCatalog* catalog, IApplication* application,

@@ -23,7 +23,7 @@ void load();
 // throws std::runtime_error when the catalog library cannot be loaded.
 IGxDialogPtr new_gx_dialog();
 IGxCatalogPtr new_gx_catalog();
-IGxViewPtr new_gx_view(const CLSID& clsid);
+IGxViewPtr new_gx_view(const CLSID& clsid, const catalog::gx_view_texts& texts);
 std::vector<catalog::gx_command> context_commands(IGxCatalog* catalog, IApplication* application,
                                                   const std::vector<std::wstring>& captions);
 void host_window(QWidget* window, QWidget* parent, const ui::pixel_rect* rect);

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+#include "platform/catalog/dialog_listing.h"
 #include "platform/catalog/gx_dialog_model.h"
 #include "platform/catalog/gx_dialog_window.h"
 #include "platform/catalog/modal_run.h"
@@ -39,7 +40,10 @@ public:
 
     bool DoModalSave(QWidget* owner) override
     {
-        gx_dialog_model model = prepared(gx_dialog_mode::save);
+        // The model goes before the listing that calls back into it.
+        dialog_listing listing;
+        gx_dialog_model model(gx_dialog_mode::save);
+        prepare(model, listing);
         model.set_name(name_);
         if (!run(model, owner))
             return false;
@@ -53,7 +57,9 @@ public:
 
     bool DoModalOpen(QWidget* owner, IEnumGxObjectPtr* selection) override
     {
-        gx_dialog_model model = prepared(gx_dialog_mode::open);
+        dialog_listing listing;
+        gx_dialog_model model(gx_dialog_mode::open);
+        prepare(model, listing);
         if (!run(model, owner))
             return false;
         std::vector<IGxObjectPtr> objects;
@@ -70,14 +76,15 @@ public:
     IGxObjectFilterPtr ObjectFilter() const override { return final_filter_; }
 
 private:
-    gx_dialog_model prepared(gx_dialog_mode mode) const
+    void prepare(gx_dialog_model& model, dialog_listing& listing) const
     {
-        gx_dialog_model model(mode);
         model.allow_multi_select = allow_multi_select_;
         for (const auto& choice : filters_)
             model.add_filter(choice.filter, choice.default_filter);
+        model.set_lister([&listing](const gx_entry& container, gx_dialog_model::listing_arrived arrived) {
+            listing.list(container, std::move(arrived));
+        });
         model.start_at(starting_location_);
-        return model;
     }
 
     bool run(gx_dialog_model& model, QWidget* owner)

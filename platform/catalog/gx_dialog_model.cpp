@@ -192,9 +192,32 @@ void gx_dialog_model::refresh()
 {
     contents_.clear();
     selection_.clear();
+    listing_ = false;
+    listing_cut_ = false;
+    const std::uint64_t generation = ++listing_generation_;
     if (location_.full_name.empty())
         return;
-    for (gx_entry& entry : list_children(location_)) {
+    if (!lister_) {
+        take_listing(list_children(location_));
+        return;
+    }
+    listing_ = true;
+    lister_(location_, [this, generation](std::vector<gx_entry> entries, bool cut) {
+        if (generation != listing_generation_)
+            return;
+        listing_ = false;
+        listing_cut_ = cut;
+        take_listing(std::move(entries));
+        if (contents_listener_)
+            contents_listener_();
+    });
+}
+
+void gx_dialog_model::take_listing(std::vector<gx_entry> entries)
+{
+    contents_.clear();
+    selection_.clear();
+    for (gx_entry& entry : entries) {
         if (!filter() || filter()->CanDisplayObject(entry))
             contents_.push_back(std::move(entry));
     }

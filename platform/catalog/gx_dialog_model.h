@@ -3,6 +3,8 @@
 // browsed and what it holds under the current filter, the typed name or the
 // picked objects, and the answer once the user confirms.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +44,20 @@ public:
     const std::vector<gx_entry>& contents() const { return contents_; }
     void refresh();
 
+    // Lists a container away from the caller and hands over what it found,
+    // and whether the listing was cut short, on the caller's thread: at
+    // once or later. Without one, listings run in the caller.
+    using listing_arrived = std::function<void(std::vector<gx_entry> entries, bool cut)>;
+    using lister = std::function<void(const gx_entry& container, listing_arrived arrived)>;
+    // The lister must not call back after the model is gone.
+    void set_lister(lister list) { lister_ = std::move(list); }
+    // Told when a listing that came later has changed contents().
+    void set_contents_listener(std::function<void()> listener) { contents_listener_ = std::move(listener); }
+    // The location's listing is on its way.
+    bool listing() const { return listing_; }
+    // The location's listing stopped before its end.
+    bool listing_cut() const { return listing_cut_; }
+
     // Open mode: the picked rows of contents().
     void select(const std::vector<std::size_t>& rows);
     const std::vector<std::size_t>& selection() const { return selection_; }
@@ -80,6 +96,7 @@ private:
     // Save mode: a move to a place the current type cannot be saved in
     // takes a type that can (the remembered GeoPackage offers its classes).
     void follow_location();
+    void take_listing(std::vector<gx_entry> entries);
 
     gx_dialog_mode mode_;
     std::vector<IGxObjectFilterPtr> filters_;
@@ -87,6 +104,12 @@ private:
     bool has_default_ = false;
     gx_entry location_;
     std::vector<gx_entry> contents_;
+    lister lister_;
+    std::function<void()> contents_listener_;
+    bool listing_ = false;
+    bool listing_cut_ = false;
+    // Listings asked for before the last one are dropped.
+    std::uint64_t listing_generation_ = 0;
     std::vector<std::size_t> selection_;
     std::optional<gx_entry> typed_choice_;  // open mode: the object a typed name named
     std::wstring name_;

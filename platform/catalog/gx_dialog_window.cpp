@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "platform/catalog/dialog_listing.h"
 #include "platform/catalog/gx_icons.h"
 #include "platform/ui/message_box.h"
 
@@ -54,20 +55,25 @@ gx_dialog_window::gx_dialog_window(gx_dialog_model& model, const QString& title,
                                                           : QAbstractItemView::SingleSelection);
     contents_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     grid->addWidget(contents_, 1, 0, 1, 3);
+    listing_state_ = new QLabel(this);
+    listing_state_->setProperty("ctrlId", listing_state_id);
+    listing_state_->setWordWrap(true);
+    listing_state_->hide();
+    grid->addWidget(listing_state_, 2, 0, 1, 3);
 
-    grid->addWidget(new QLabel(tr("Name:"), this), 2, 0);
+    grid->addWidget(new QLabel(tr("Name:"), this), 3, 0);
     name_ = new QLineEdit(qs(model_.name()), this);
     name_->setProperty("ctrlId", name_id);
-    grid->addWidget(name_, 2, 1, 1, 2);
+    grid->addWidget(name_, 3, 1, 1, 2);
 
     grid->addWidget(new QLabel(model_.mode() == gx_dialog_mode::save ? tr("Save as type:") : tr("Show of type:"), this),
-                    3, 0);
+                    4, 0);
     filter_ = new QComboBox(this);
     filter_->setProperty("ctrlId", filter_id);
     for (const auto& filter : model_.filters())
         filter_->addItem(qs(filter->Name()));
     filter_->setCurrentIndex(static_cast<int>(model_.current_filter()));
-    grid->addWidget(filter_, 3, 1, 1, 2);
+    grid->addWidget(filter_, 4, 1, 1, 2);
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok =
@@ -76,7 +82,7 @@ gx_dialog_window::gx_dialog_window(gx_dialog_model& model, const QString& title,
     ok->setDefault(true);
     QPushButton* cancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setProperty("ctrlId", 2);
-    grid->addWidget(buttons, 4, 0, 1, 3);
+    grid->addWidget(buttons, 5, 0, 1, 3);
     grid->setColumnStretch(1, 1);
 
     connect(buttons, &QDialogButtonBox::accepted, this, &gx_dialog_window::accept);
@@ -109,8 +115,15 @@ gx_dialog_window::gx_dialog_window(gx_dialog_model& model, const QString& title,
         }
     });
 
+    // A listing that arrives later is shown as it comes.
+    model_.set_contents_listener([this] { show_location(); });
     resize(520, 360);
     show_location();
+}
+
+gx_dialog_window::~gx_dialog_window()
+{
+    model_.set_contents_listener(nullptr);
 }
 
 bool gx_dialog_window::eventFilter(QObject* watched, QEvent* event)
@@ -135,6 +148,12 @@ void gx_dialog_window::show_location()
         const QSignalBlocker block(filter_);
         filter_->setCurrentIndex(static_cast<int>(model_.current_filter()));
     }
+    if (model_.listing())
+        listing_state_->setText(tr("Listing ..."));
+    else if (model_.listing_cut())
+        listing_state_->setText(tr("(Listing stopped after %1 s: what was found by then is shown)")
+                                    .arg(dialog_listing::time_limit.count()));
+    listing_state_->setVisible(model_.listing() || model_.listing_cut());
     const QSignalBlocker block(contents_);
     contents_->clear();
     for (const gx_entry& entry : model_.contents()) {

@@ -42,8 +42,15 @@ inline const CLSID CLSID_GxPreviewGeography = com::guid_literal("{B1DE27B0-D892-
 inline const CLSID CLSID_GxPreviewTable = com::guid_literal("{9C34344D-99DC-11D2-AF6A-080009EC734B}");
 inline const CLSID CLSID_GxPreviewDescription = com::guid_literal("{B1DE27AE-D892-11D1-AA81-064342000000}");
 
+// Texts of the host's string table that the views show.
+struct gx_view_texts {
+    // A preview's item did not open within the time limit: "%1" its name,
+    // "%2" the limit in seconds.
+    std::wstring not_opened_in_time;
+};
+
 // The view of a class id above; null for any other.
-IGxViewPtr new_gx_view(const CLSID& clsid);
+IGxViewPtr new_gx_view(const CLSID& clsid, const gx_view_texts& texts);
 
 // Puts a window of the host into `parent` at `rect` (null: the parent's
 // whole client area) and shows it; a null parent only moves it.

@@ -122,11 +122,14 @@ QLabel* new_message_line(QWidget* pane)
     return line;
 }
 
-QString not_opened_in_time(const gx_entry& entry)
+// Shows on the line that the entry did not open within the time limit.
+void say_not_opened_in_time(QLabel* line, const gx_view_texts& texts, const gx_entry& entry)
 {
-    return QObject::tr("'%1' could not be opened in time (%2 s).")
-        .arg(QString::fromStdWString(entry.name))
-        .arg(PreviewOpen::time_limit.count());
+    if (!line)
+        return;
+    line->setText(QString::fromStdWString(texts.not_opened_in_time)
+                      .arg(QString::fromStdWString(entry.name), QString::number(PreviewOpen::time_limit.count())));
+    line->show();
 }
 
 class TreeView final : public ViewBase {
@@ -182,7 +185,7 @@ private:
 class GeographyView final : public ViewBase {
 public:
     // The map's navigation tools above the picture, working on it alone.
-    GeographyView()
+    explicit GeographyView(gx_view_texts texts) : texts_(std::move(texts))
     {
         auto* pane = new QWidget();
         auto* layout = new QVBoxLayout(pane);
@@ -252,22 +255,17 @@ private:
         if (object && opener_ && can_add_to_map(object->Entry())) {
             const gx_entry entry = object->Entry();
             opener_->start(
-                entry,
-                [this](const map_content* content, const std::wstring&) {
+                entry, &PreviewOpen::open_content,
+                [this](const preview_result& result) {
                     // A dataset that does not open shows an empty picture.
                     if (message_)
                         message_->hide();
-                    if (content)
-                        for (const ILayerPtr& layer : content->layers)
+                    if (result.content)
+                        for (const ILayerPtr& layer : result.content->layers)
                             map_->AddLayer(layer.get());
                     show_full_extent();
                 },
-                [this, entry] {
-                    if (message_) {
-                        message_->setText(not_opened_in_time(entry));
-                        message_->show();
-                    }
-                });
+                [this, entry] { say_not_opened_in_time(message_, texts_, entry); });
             if (opener_->opening())
                 show_full_extent();
             return;
@@ -283,6 +281,7 @@ private:
             canvas_->redraw();
     }
 
+    gx_view_texts texts_;
     QPointer<framework::MapCanvas> canvas_;
     QPointer<QLabel> message_;
     QPointer<PreviewOpen> opener_;
@@ -291,7 +290,7 @@ private:
 
 class TableView final : public ViewBase {
 public:
-    TableView()
+    explicit TableView(gx_view_texts texts) : texts_(std::move(texts))
     {
         auto* pane = new QWidget();
         auto* layout = new QVBoxLayout(pane);
@@ -329,11 +328,12 @@ private:
             return;
         const gx_entry entry = object->Entry();
         opener_->start(
-            entry,
-            [this](const map_content* content, const std::wstring&) {
+            entry, &PreviewOpen::open_content,
+            [this](const preview_result& result) {
                 if (message_)
                     message_->hide();
                 // A dataset that does not open shows an empty table.
+                const std::optional<map_content>& content = result.content;
                 if (!content || !view_)
                     return;
                 IUnknownPtr source = !content->layers.empty() ? IUnknownPtr(content->layers.front()) : IUnknownPtr();
@@ -345,12 +345,7 @@ private:
                     show_model(nullptr);
                 }
             },
-            [this, entry] {
-                if (message_) {
-                    message_->setText(not_opened_in_time(entry));
-                    message_->show();
-                }
-            });
+            [this, entry] { say_not_opened_in_time(message_, texts_, entry); });
     }
 
     void show_model(framework::AttributeTableModel* model)
@@ -361,6 +356,7 @@ private:
         delete old;
     }
 
+    gx_view_texts texts_;
     QPointer<QTableView> view_;
     QPointer<QLabel> message_;
     QPointer<PreviewOpen> opener_;
@@ -369,12 +365,25 @@ private:
 
 class DescriptionView final : public ViewBase {
 public:
-    DescriptionView()
+    explicit DescriptionView(gx_view_texts texts) : texts_(std::move(texts))
     {
-        text_ = new QPlainTextEdit();
+        auto* pane = new QWidget();
+        auto* layout = new QVBoxLayout(pane);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        text_ = new QPlainTextEdit(pane);
         text_->setReadOnly(true);
         text_->setProperty("ctrlId", description_control_id);
-        window_ = text_;
+        message_ = new_message_line(pane);
+        opener_ = new PreviewOpen(pane);
+        layout->addWidget(message_);
+        layout->addWidget(text_, 1);
+        window_ = pane;
+    }
+    ~DescriptionView() override
+    {
+        if (opener_)
+            opener_->cancel();
     }
     std::wstring Name() override { return L"Description"; }
     CLSID ClassID() override { return CLSID_GxPreviewDescription; }
@@ -382,20 +391,30 @@ public:
 private:
     void show(IGxObject* object) override
     {
-        if (!text_)
+        if (!text_ || !opener_)
             return;
-        std::wstring text;
-        if (object) {
-            try {
-                text = describe_object(object->Entry());
-            } catch (const _com_error& error) {
-                text = error.Description();
-            }
-        }
-        text_->setPlainText(QString::fromStdWString(text));
+        opener_->cancel();
+        if (message_)
+            message_->hide();
+        text_->clear();
+        if (!object)
+            return;
+        const gx_entry entry = object->Entry();
+        opener_->start(
+            entry, &PreviewOpen::open_description,
+            [this](const preview_result& result) {
+                if (message_)
+                    message_->hide();
+                if (text_)
+                    text_->setPlainText(QString::fromStdWString(result.description.value_or(result.error)));
+            },
+            [this, entry] { say_not_opened_in_time(message_, texts_, entry); });
     }
 
+    gx_view_texts texts_;
     QPointer<QPlainTextEdit> text_;
+    QPointer<QLabel> message_;
+    QPointer<PreviewOpen> opener_;
 };
 
 }  // namespace
@@ -420,16 +439,16 @@ ui::pixel_rect client_rect_of(QWidget* window)
     return window ? ui::pixel_rect{0, 0, window->width(), window->height()} : ui::pixel_rect{};
 }
 
-IGxViewPtr new_gx_view(const CLSID& clsid)
+IGxViewPtr new_gx_view(const CLSID& clsid, const gx_view_texts& texts)
 {
     if (clsid == CLSID_GxTreeView)
         return com::make<TreeView>();
     if (clsid == CLSID_GxPreviewGeography)
-        return com::make<GeographyView>();
+        return com::make<GeographyView>(texts);
     if (clsid == CLSID_GxPreviewTable)
-        return com::make<TableView>();
+        return com::make<TableView>(texts);
     if (clsid == CLSID_GxPreviewDescription)
-        return com::make<DescriptionView>();
+        return com::make<DescriptionView>(texts);
     return nullptr;
 }
 

@@ -3,34 +3,45 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <optional>
-#include <thread>
 
 #include <QTimer>
 
+#include "platform/catalog/preview_workers.h"
 #include "platform/com/com_error.h"
 #include "platform/com/text_encoding.h"
+#include "platform/geodatabase/workspace_open.h"
 
 namespace catalog {
 
-// Shared by the window's thread and the opening thread; an open left
-// behind keeps it alive until it ends.
+// Shared by the window's thread and the worker; an open left behind keeps
+// it alive until it ends.
 struct PreviewOpen::Job {
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
-    std::optional<map_content> content;
-    std::wstring error;
+    preview_result result;
 };
 
 namespace {
 
-struct Outcome {
-    std::optional<map_content> content;
-    std::wstring error;
-};
-
-Outcome open_entry(const gx_entry& entry);
+// Runs an opening, turning what it throws into the result's error: thrown
+// on a thread of its own, it would end the program.
+preview_result guarded(const PreviewOpen::opener& open, const gx_entry& entry)
+{
+    preview_result result;
+    try {
+        result = open(entry);
+    } catch (const _com_error& failure) {
+        result.error = failure.Description();
+    } catch (const std::exception& failure) {
+        result.error = com::wide_from_utf8(failure.what()).value_or(L"?");
+    } catch (...) {
+        result.error = L"Unknown error";
+    }
+    if (!result.content && !result.description && result.error.empty())
+        result.error = L"Unknown error";
+    return result;
+}
 
 }  // namespace
 
@@ -45,7 +56,7 @@ PreviewOpen::~PreviewOpen()
     cancel();
 }
 
-void PreviewOpen::start(const gx_entry& entry, receiver done, std::function<void()> late)
+void PreviewOpen::start(const gx_entry& entry, opener open, receiver done, std::function<void()> late)
 {
     cancel();
     auto job = std::make_shared<Job>();
@@ -54,18 +65,22 @@ void PreviewOpen::start(const gx_entry& entry, receiver done, std::function<void
     late_ = std::move(late);
     told_late_ = false;
     deadline_ = std::chrono::steady_clock::now() + time_limit;
-    // Detached: a hanging open cannot be stopped, and must not hold the
-    // window when it closes.
-    std::thread([entry, job] {
-        Outcome outcome = open_entry(entry);
+    const bool started = preview_workers::of_library().start([entry, open = std::move(open), job] {
+        // The window's thread may use the workspace's shared dataset meanwhile.
+        const gdb::OwnWorkspaceOpens own_workspaces;
+        preview_result result = guarded(open, entry);
         {
             const std::lock_guard lock(job->mutex);
-            job->content = std::move(outcome.content);
-            job->error = std::move(outcome.error);
+            job->result = std::move(result);
             job->done = true;
         }
         job->ended.notify_all();
-    }).detach();
+    });
+    if (!started) {
+        const std::lock_guard lock(job->mutex);
+        job->result.error = L"The catalog is closing.";
+        job->done = true;
+    }
     {
         std::unique_lock lock(job->mutex);
         job->ended.wait_for(lock, quick_open, [&] { return job->done; });
@@ -92,20 +107,17 @@ void PreviewOpen::poll()
 {
     if (!job_)
         return;
-    std::optional<map_content> content;
-    std::wstring error;
+    std::optional<preview_result> result;
     {
         const std::lock_guard lock(job_->mutex);
-        if (job_->done) {
-            content = std::move(job_->content);
-            error = std::move(job_->error);
-        }
+        if (job_->done)
+            result = std::move(job_->result);
     }
-    if (content || !error.empty()) {
+    if (result) {
         const receiver done = std::move(done_);
         cancel();
         if (done)
-            done(content ? &*content : nullptr, error);
+            done(*result);
         return;
     }
     if (!told_late_ && std::chrono::steady_clock::now() >= deadline_) {
@@ -115,27 +127,14 @@ void PreviewOpen::poll()
     }
 }
 
-namespace {
-
-Outcome open_entry(const gx_entry& entry)
+preview_result PreviewOpen::open_content(const gx_entry& entry)
 {
-    std::optional<map_content> content;
-    std::wstring error;
-    try {
-        content = map_content_of(entry);
-    } catch (const _com_error& failure) {
-        error = failure.Description();
-    } catch (const std::exception& failure) {
-        error = com::wide_from_utf8(failure.what()).value_or(L"?");
-    } catch (...) {
-        // Thrown on a thread of its own, it would end the program.
-        error = L"Unknown error";
-    }
-    if (!content && error.empty())
-        error = L"Unknown error";
-    return {std::move(content), std::move(error)};
+    return {map_content_of(entry), std::nullopt, {}};
 }
 
-}  // namespace
+preview_result PreviewOpen::open_description(const gx_entry& entry)
+{
+    return {std::nullopt, describe_object(entry), {}};
+}
 
 }  // namespace catalog

@@ -203,11 +203,13 @@ public:
 template <template <class> class... Mixins>
 class WorkspaceObject final : public com::Object<IWorkspaceCoreAccess, Mixins<WorkspaceObject<Mixins...>>...> {
 public:
-    explicit WorkspaceObject(std::unique_ptr<WorkspaceCore> core) : core_(std::move(core))
+    WorkspaceObject(std::unique_ptr<WorkspaceCore> core, workspace_sharing sharing) : core_(std::move(core))
     {
         core_->set_object(static_cast<IWorkspace*>(this));
-        register_open_workspace(core_->path(), static_cast<IWorkspace*>(this));
+        if (sharing == workspace_sharing::shared)
+            register_open_workspace(core_->path(), static_cast<IWorkspace*>(this));
     }
+    // Leaves the registry alone unless it holds this object.
     ~WorkspaceObject() override { unregister_open_workspace(core_->path(), static_cast<IWorkspace*>(this)); }
     WorkspaceCore& workspace_core() const override { return *core_; }
 
@@ -228,15 +230,15 @@ WorkspaceCore* workspace_core_of(IUnknown* workspace)
     return access ? &access->workspace_core() : nullptr;
 }
 
-IWorkspacePtr new_workspace_object(std::unique_ptr<WorkspaceCore> core)
+IWorkspacePtr new_workspace_object(std::unique_ptr<WorkspaceCore> core, workspace_sharing sharing)
 {
     switch (core->kind()) {
     case WorkspaceKind::FileGdb:
-    case WorkspaceKind::GeoPackage: return com::make<GeodatabaseWorkspace>(std::move(core));
-    case WorkspaceKind::ShapefileFolder: return com::make<ShapefileWorkspace>(std::move(core));
+    case WorkspaceKind::GeoPackage: return com::make<GeodatabaseWorkspace>(std::move(core), sharing);
+    case WorkspaceKind::ShapefileFolder: return com::make<ShapefileWorkspace>(std::move(core), sharing);
     case WorkspaceKind::RasterFolder: break;
     }
-    return com::make<RasterFolderWorkspace>(std::move(core));
+    return com::make<RasterFolderWorkspace>(std::move(core), sharing);
 }
 
 }  // namespace gdb

@@ -11,7 +11,11 @@
 
 namespace gdb {
 
-IWorkspacePtr new_workspace_object(std::unique_ptr<WorkspaceCore> core);
+// A shared workspace is the one every open of its path in this process
+// gives; an own one is its opener's alone.
+enum class workspace_sharing { shared, own };
+IWorkspacePtr new_workspace_object(std::unique_ptr<WorkspaceCore> core,
+                                   workspace_sharing sharing = workspace_sharing::shared);
 // The core behind one of our workspace objects; null for anything else.
 WorkspaceCore* workspace_core_of(IUnknown* workspace);
 // Names of the feature datasets of a file geodatabase (feature_dataset.cpp).

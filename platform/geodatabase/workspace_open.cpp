@@ -154,12 +154,18 @@ bool mentions_lock(const std::string& text)
     return text.find("locked") != std::string::npos || text.find("busy") != std::string::npos;
 }
 
-GDALDataset* open_dataset(WorkspaceKind kind, const fs::path& path, bool hide_special_files)
+// Whether this thread's opens are its own (OwnWorkspaceOpens).
+thread_local bool own_opens = false;
+
+GDALDataset* open_dataset(WorkspaceKind kind, const fs::path& path, bool hide_special_files, bool read_only = false)
 {
     register_drivers();
     const char* drivers[] = {driver_name(kind), nullptr};
     const std::string name = hide_special_files ? regular_files_view(path) : path.string();
     GdalErrorScope quiet;
+    if (read_only)
+        if (auto* dataset = GDALOpenEx(name.c_str(), GDAL_OF_VECTOR, drivers, nullptr, nullptr))
+            return static_cast<GDALDataset*>(dataset);
     // A folder this process cannot write into (a read-only mount) is read
     // read-only: opened for update, the driver would leave out every
     // shapefile in it.
@@ -191,6 +197,27 @@ GDALDataset* open_dataset(WorkspaceKind kind, const fs::path& path, bool hide_sp
     if (!dataset && !mentions_lock(CPLGetLastErrorMsg()))
         dataset = static_cast<GDALDataset*>(GDALOpenEx(name.c_str(), GDAL_OF_VECTOR, drivers, nullptr, nullptr));
     return dataset;
+}
+
+// Whether the driver reads the made workspace back.
+bool opens_as(WorkspaceKind kind, const fs::path& path)
+{
+    const char* drivers[] = {driver_name(kind), nullptr};
+    // Read-only, the driver refuses a GeoPackage without tables of data.
+    GDALDatasetH dataset =
+        GDALOpenEx(path.string().c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, drivers, nullptr, nullptr);
+    if (dataset)
+        GDALClose(dataset);
+    return dataset != nullptr;
+}
+
+// The end of a driver's message: SQLite's failures quote the whole
+// statement before their cause.
+std::wstring write_failure_cause(const std::string& message)
+{
+    const std::string marker = ") failed: ";
+    const auto at = message.rfind(marker);
+    return from_utf8(at == std::string::npos ? message : message.substr(at + marker.size()));
 }
 
 }  // namespace
@@ -268,7 +295,9 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
         raise(E_INVALIDARG, L"'" + text + L"' is not " + kind_text(kind) + L".");
     const std::shared_ptr<std::mutex> one_open = opening_mutex(where);
     const std::lock_guard one_open_lock(*one_open);
-    if (IWorkspacePtr open = find_open_workspace(where))
+    const bool own = own_opens;
+    const IWorkspacePtr open = find_open_workspace(where);
+    if (open && !own)
         return open;
     const auto special = special_data_file(kind, where);
     if (special && kind == WorkspaceKind::FileGdb)
@@ -276,7 +305,9 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
               L"The workspace '" + text + L"' cannot be opened: '" + com::path_text(special->filename()) +
                   L"' is not a regular file.");
     std::unique_ptr<FileLock> lock;
-    if (kind == WorkspaceKind::FileGdb) {
+    // Held by this process's shared workspace, the lock would only keep an
+    // own open waiting on itself.
+    if (kind == WorkspaceKind::FileGdb && !(own && open)) {
         lock = std::make_unique<FileLock>(where, file_gdb_lock_timeout, L"The file geodatabase '" + text + L"'");
         if (const std::wstring recovered = recover_interrupted_transaction(where); !recovered.empty())
             qWarning("%s", QString::fromStdWString(recovered).toUtf8().constData());
@@ -290,19 +321,19 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
               L"The GeoPackage '" + text +
                   L"' is locked by another program, which holds it in a transaction of its "
                   L"own; try again when that program has finished with it.");
-    if (kind == WorkspaceKind::GeoPackage)
+    if (kind == WorkspaceKind::GeoPackage && !own)
         opening = std::make_unique<FileLock>(where, geopackage_write_timeout, L"The GeoPackage '" + text + L"'");
     GDALDataset* dataset = nullptr;
     if (kind != WorkspaceKind::RasterFolder) {
         const bool hide_special_files = special.has_value();
-        dataset = open_dataset(kind, where, hide_special_files);
+        dataset = open_dataset(kind, where, hide_special_files, own);
         // A GeoPackage is locked only while another writer commits. The wait
         // is bounded by the clock: each failed open may itself wait a while.
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(geopackage_busy_timeout_ms);
         while (!dataset && kind == WorkspaceKind::GeoPackage && mentions_lock(CPLGetLastErrorMsg()) &&
                std::chrono::steady_clock::now() < give_up) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            dataset = open_dataset(kind, where, hide_special_files);
+            dataset = open_dataset(kind, where, hide_special_files, own);
         }
         if (!dataset) {
             const std::string reason = CPLGetLastErrorMsg();
@@ -314,8 +345,22 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
         }
     }
     auto core = std::make_unique<WorkspaceCore>(kind, where, dataset);
+    if (own)
+        // A reader writes back no catalog: it waited for another run's
+        // lock only to read what that run had finished.
+        return new_workspace_object(std::move(core), workspace_sharing::own);
     core->hold_lock(std::move(lock));
     return new_workspace_object(std::move(core));
+}
+
+OwnWorkspaceOpens::OwnWorkspaceOpens() : outer_(own_opens)
+{
+    own_opens = true;
+}
+
+OwnWorkspaceOpens::~OwnWorkspaceOpens()
+{
+    own_opens = outer_;
 }
 
 std::wstring create_workspace_at(WorkspaceKind kind, const std::wstring& parent, const std::wstring& name)
@@ -347,13 +392,20 @@ std::wstring create_workspace_at(WorkspaceKind kind, const std::wstring& parent,
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driver_name(kind));
     if (!driver)
         raise(E_FAIL, L"The GDAL driver for " + kind_text(kind) + L" is missing.");
+    const std::wstring what = L"Cannot create " + kind_text(kind) + L" '" + com::path_text(target) + L"'";
     GDALDataset* dataset = driver->Create(target.string().c_str(), 0, 0, 0, GDT_Unknown, nullptr);
-    if (!dataset) {
-        const std::wstring what = L"Cannot create " + kind_text(kind) + L" '" + com::path_text(target) + L"'";
+    if (dataset)
+        GDALClose(dataset);
+    // The driver may report a made file whose writes failed (a full disk):
+    // it would later read as no workspace at all, hiding the cause.
+    const bool write_failed = !dataset || CPLGetLastErrorType() >= CE_Failure;
+    const std::wstring cause = write_failed ? write_failure_cause(CPLGetLastErrorMsg()) : std::wstring();
+    if (write_failed || !opens_as(kind, target)) {
+        CPLErrorReset();
         fs::remove_all(target, ec);
-        raise_gdal(E_FAIL, what);
+        raise(E_FAIL,
+              what + L": it could not be written whole (is the disk full?)" + (cause.empty() ? L"." : L": " + cause));
     }
-    GDALClose(dataset);
     return com::path_text(target);
 }
 

@@ -15,6 +15,21 @@ namespace gdb {
 // Raises _com_error with a description naming the path and the reason
 // (missing, not a dataset of this kind, locked).
 IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path);
+
+// While one lives, the workspaces this thread opens are its own: opened
+// read-only with a GDAL dataset of their own, beside the one the process
+// shares, and never handed to another caller. A worker reading beside the
+// window's thread uses one, as a GDAL dataset is not thread-safe.
+class OwnWorkspaceOpens {
+public:
+    OwnWorkspaceOpens();
+    ~OwnWorkspaceOpens();
+    OwnWorkspaceOpens(const OwnWorkspaceOpens&) = delete;
+    OwnWorkspaceOpens& operator=(const OwnWorkspaceOpens&) = delete;
+
+private:
+    bool outer_;
+};
 // True when the path holds a workspace of this kind (nothing is opened).
 bool is_workspace_at(WorkspaceKind kind, const std::wstring& path);
 // Creates the workspace file or folder; raises when it exists or fails.

@@ -19,14 +19,19 @@
 #include <set>
 
 #include "catalog/catalog_windows.h"
+#include "core/resource_text.h"
 #include "platform/carto/imap.h"
 #include "platform/catalog/gx_commands.h"
 #include "platform/catalog/gx_view.h"
 #include "platform/catalog/preview_open.h"
+#include "platform/carto/ifeature_layer.h"
 #include "platform/com/class_registry.h"
+#include "platform/framework/map_canvas.h"
+#include "platform/geodatabase/dataset.h"
 #include "platform/framework/icommand.h"
 #include "platform/ui/message_box_style.h"
 #include "res/dialog_ids.h"
+#include "res/string_ids.h"
 #include "tests/catalog/catalog_data.h"
 #include "tests/catalog/catalog_window_fixture.h"
 
@@ -114,6 +119,24 @@ TEST_F(CatalogTab, DeleteRemovesOnlyTheChosenClassAfterYes)
     EXPECT_EQ(gdal_row_count(data_ / "city.gdb", "pipes"), 3);
     EXPECT_EQ(gdal_row_count(data_ / "city.gdb", "permits"), 3);
     EXPECT_THROW(page.choose(tree, L"parcels"), std::logic_error) << "the tree still lists it";
+}
+
+// The preview reads the class through a connection of its own; the delete
+// through the map's connection is not kept waiting by it.
+TEST_F(CatalogTab, DeletingAGeoPackageClassThatThePreviewShowsRemovesIt)
+{
+    ui::window_probe page(catalog_page());
+    page.choose(tree, L"survey.gpkg");
+    page.choose(ids::view_list, L"Table");
+    page.choose(tree, L"wells");
+    settle();
+    ASSERT_EQ(page.state(catalog::table_control_id).items.size(), 5u);
+    ui::dialog_driver driver;
+    driver.on_next_window([](ui::window_probe& menu) { menu.choose_menu_item(delete_item); });
+    driver.answer_next_message_box(IDYES);
+    page.right_click(tree, L"wells");
+    EXPECT_EQ(driver.messages().size(), 1u) << "more than the confirmation was shown: " << driver.last_message();
+    EXPECT_EQ(gdal_row_count(data_ / "survey.gpkg", "wells"), -1);
 }
 
 TEST_F(CatalogTab, DeletingAClassOfAGeoPackageAnotherProgramLocksSaysItIsLocked)
@@ -260,6 +283,41 @@ TEST_F(CatalogTab, WindowCommandsShowAndHideTheCatalogAndPreviewWindows)
     window.save_png(screenshot_dir() / "catalog_preview_window.png");
 }
 
+IWorkspacePtr workspace_of(const ILayerPtr& layer)
+{
+    IFeatureLayerPtr features{layer};
+    IDatasetPtr dataset{features ? features->FeatureClass() : nullptr};
+    return dataset ? dataset->Workspace() : nullptr;
+}
+
+// The preview opens on a worker while the map, on the window's thread,
+// draws a class of the same geodatabase: each reads through its own
+// workspace, as a GDAL dataset is not thread-safe.
+TEST_F(CatalogTab, ThePreviewReadsAGeodatabaseTheMapDrawsThroughAWorkspaceOfItsOwn)
+{
+    ui::window_probe page(catalog_page());
+    page.choose(tree, L"city.gdb");
+    ui::dialog_driver driver;
+    driver.on_next_window([](ui::window_probe& menu) { menu.choose_menu_item(add_to_map_item); });
+    page.right_click(tree, L"parcels");
+    ASSERT_EQ(driver.pending(), 0u) << "the context menu did not open";
+    const IWorkspacePtr drawn = workspace_of(layer_named(L"parcels"));
+    ASSERT_TRUE(drawn);
+    EXPECT_GT(drawn_pixels(map_picture()), 0);
+
+    page.choose(ids::view_list, L"Geography");
+    page.choose(tree, L"permits");
+    page.choose(tree, L"parcels");
+    EXPECT_GT(drawn_pixels(geography_picture(page)), 0);
+    auto* canvas = dynamic_cast<framework::MapCanvas*>(page.control(catalog::geography_control_id));
+    ASSERT_TRUE(canvas && canvas->map() && canvas->map()->LayerCount() == 1);
+    const IWorkspacePtr previewed = workspace_of(canvas->map()->Layer(0));
+    ASSERT_TRUE(previewed);
+    EXPECT_EQ(previewed->PathName(), drawn->PathName());
+    EXPECT_FALSE(previewed == drawn) << "the preview's worker read through the map's workspace";
+    EXPECT_GT(drawn_pixels(map_picture()), 0);
+}
+
 // Another run holding a file geodatabase, as its lock file shows.
 class HeldGeodatabase {
 public:
@@ -309,6 +367,8 @@ TEST_P(CatalogPreviewOpen, AnItemThatDoesNotOpenInTimeIsSaidSoWhileTheWindowAnsw
     const ui::control_state message = page.state(catalog::preview_message_id);
     ASSERT_TRUE(message.visible) << "the preview never said that the item did not open";
     EXPECT_EQ(message.text, L"'parcels' could not be opened in time (5 s).");
+    EXPECT_EQ(message.text, velkor::format_string(res::str::preview_not_opened_in_time, {L"parcels", L"5"}))
+        << "the line is not the string table's";
     EXPECT_GT(ticks, 10) << "the window's thread was held while the item opened";
     page.save_png(screenshot_dir() /
                   ("catalog_preview_not_in_time_" + QString::fromStdWString(view).toStdString() + ".png"));
@@ -317,6 +377,8 @@ TEST_P(CatalogPreviewOpen, AnItemThatDoesNotOpenInTimeIsSaidSoWhileTheWindowAnsw
     const auto shown = [&] {
         if (view == L"Geography")
             return drawn_pixels(geography_picture(page)) > 0;
+        if (view == L"Description")
+            return page.state(catalog::description_control_id).text.find(L"Rows: 4\n") != std::wstring::npos;
         return page.state(catalog::table_control_id).items.size() == 4u;
     };
     while (!shown() && std::chrono::steady_clock::now() < give_up)
@@ -325,7 +387,7 @@ TEST_P(CatalogPreviewOpen, AnItemThatDoesNotOpenInTimeIsSaidSoWhileTheWindowAnsw
     EXPECT_FALSE(page.state(catalog::preview_message_id).visible);
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, CatalogPreviewOpen, ::testing::Values(L"Geography", L"Table"),
+INSTANTIATE_TEST_SUITE_P(Views, CatalogPreviewOpen, ::testing::Values(L"Geography", L"Table", L"Description"),
                          [](const auto& info) { return QString::fromWCharArray(info.param).toStdString(); });
 
 }  // namespace

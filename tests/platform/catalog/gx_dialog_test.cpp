@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -205,6 +208,51 @@ TEST_F(GxDialogWindow, CreatesANewGeodatabaseThatTheCatalogThenLists)
         ASSERT_TRUE(entry);
         EXPECT_EQ(entry->kind, c.kind);
     }
+}
+
+// A folder that takes long to list: the dialog opens at once and answers
+// while the folder lists on a worker, says so, and shows the listing when
+// it comes.
+TEST_F(GxDialogWindow, AFolderThatListsSlowlyLeavesTheDialogAnsweringAndSaysSo)
+{
+    namespace fs = std::filesystem;
+    constexpr int shapefiles = 5000;
+    const fs::path many = fs::path(path("many"));
+    fs::create_directories(many);
+    for (int i = 0; i < shapefiles; ++i)
+        for (const char* extension : {".shp", ".shx", ".dbf"})
+            fs::copy_file(fs::path(path("roads")) += extension, many / ("r" + std::to_string(i) + extension));
+    const IGxDialogPtr dialog = catalog::new_gx_dialog();
+    IGxObjectFilterCollectionPtr(dialog)->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterShapefiles),
+                                                    true);
+    dialog->put_StartingLocation(many.wstring());
+    dialog->put_Title(L"Add Data");
+
+    bool opened = false;
+    ui::dialog_driver driver;
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        const ui::control_state listing = w.state(gx_dialog_window::listing_state_id);
+        EXPECT_TRUE(listing.visible) << "the dialog waited for the listing";
+        EXPECT_EQ(listing.text, L"Listing ...");
+        w.save_png(velkor::test::screenshot_dir() / "platform_catalog_dialog_listing.png");
+        int ticks = 0;
+        QTimer clock;
+        QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+        clock.start(20);
+        for (int i = 0; w.state(gx_dialog_window::listing_state_id).visible && i < 3000; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(20);
+        }
+        EXPECT_FALSE(w.state(gx_dialog_window::listing_state_id).visible);
+        EXPECT_GT(ticks, 10) << "the window's thread was held while the folder listed";
+        const std::vector<std::wstring> items = w.state(gx_dialog_window::contents_id).items;
+        EXPECT_EQ(items.size(), static_cast<std::size_t>(shapefiles));
+        w.save_png(velkor::test::screenshot_dir() / "platform_catalog_dialog_listed.png");
+        w.press(IDCANCEL);
+    });
+    EXPECT_FALSE(dialog->DoModalOpen(nullptr, nullptr));
+    EXPECT_TRUE(opened) << "the dialog never opened";
 }
 
 TEST_F(GxDialogWindow, AScriptedCancelShowsNothing)
