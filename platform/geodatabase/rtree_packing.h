@@ -31,6 +31,20 @@ struct PackedRtree {
 // become the leaves' cells in place, so packing holds no second copy of them.
 PackedRtree pack_rtree(std::vector<RtreeCell> boxes, std::size_t max_cells);
 
+// The order of cells across a level's slices (by the centres' x) and along
+// a slice (by y). Ties go by id, so the tree does not depend on how the
+// cells were sorted.
+bool rtree_before_in_x(const RtreeCell& a, const RtreeCell& b);
+bool rtree_before_in_y(const RtreeCell& a, const RtreeCell& b);
+
+// Cells a level of `cells` cells takes into each slice, and the nodes it
+// makes of them.
+std::size_t rtree_slice_cells(std::size_t cells, std::size_t max_cells);
+std::size_t rtree_level_nodes(std::size_t cells, std::size_t max_cells);
+
+// The smallest cell holding every cell of [first, last), with this id.
+RtreeCell rtree_bounds(const RtreeCell* first, const RtreeCell* last, std::int64_t id);
+
 // The box of a row as an R-tree stores it: widened to the nearest floats
 // outside the double box, as SQLite rounds them.
 RtreeCell rtree_cell(std::int64_t id, double min_x, double max_x, double min_y, double max_y);
