@@ -97,8 +97,8 @@ void DeferredSpatialIndex::read_boxes_by_functions(RtreeBulkLoad& boxes) const
 {
     SqliteStatement rows(db_, trigger_like_boxes_sql());
     while (rows.step())
-        boxes.add(rtree_cell(rows.int64_column(0), rows.double_column(1), rows.double_column(2),
-                             rows.double_column(3), rows.double_column(4)));
+        boxes.add(rtree_cell(rows.int64_column(0), rows.double_column(1), rows.double_column(2), rows.double_column(3),
+                             rows.double_column(4)));
 }
 
 void DeferredSpatialIndex::pack(std::size_t cells_in_memory) const

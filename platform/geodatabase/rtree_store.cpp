@@ -218,7 +218,8 @@ void RtreeBulkLoad::store(sqlite3* db, const std::string& rtree)
         }
         std::sort(slice.begin(), slice.end(), rtree_before_in_y);
         for (std::size_t begin = 0; begin < slice.size(); begin += max_cells) {
-            const std::span<const RtreeCell> node_cells(slice.data() + begin, std::min(max_cells, slice.size() - begin));
+            const std::span<const RtreeCell> node_cells(slice.data() + begin,
+                                                        std::min(max_cells, slice.size() - begin));
             const auto index = static_cast<std::int64_t>(leaf_bounds.size());
             const std::int64_t number = first_leaf + index;
             write_node(number, node_cells, 0, nullptr);
@@ -238,8 +239,12 @@ void RtreeBulkLoad::store(sqlite3* db, const std::string& rtree)
     std::vector<RtreeCell>().swap(slice);
 
     // The levels above hold one cell a leaf: few enough to pack in memory.
+    if (leaf_bounds.size() != counts.front() && height > 1)
+        raise(E_FAIL, L"The spatial index '" + from_utf8(rtree) + L"' was packed into an unexpected number of leaves.");
     if (height > 1) {
         const PackedRtree upper = pack_rtree(std::move(leaf_bounds), max_cells);
+        if (upper.levels.size() + 1 != height)
+            raise(E_FAIL, L"The spatial index '" + from_utf8(rtree) + L"' was packed into an unexpected height.");
         std::vector<std::int64_t> below(counts.front());
         for (std::size_t i = 0; i < below.size(); ++i)
             below[i] = first_leaf + static_cast<std::int64_t>(i);

@@ -141,7 +141,7 @@ private:
 }  // namespace
 
 std::optional<std::vector<std::int64_t>> qix_records_meeting(const std::filesystem::path& qix,
-                                                            std::int64_t record_count, const SearchBox& extent)
+                                                             std::int64_t record_count, const SearchBox& extent)
 {
     File file(std::fopen(qix.c_str(), "rb"));
     if (!file)
@@ -165,7 +165,7 @@ std::optional<std::vector<std::int64_t>> qix_records_meeting(const std::filesyst
 }
 
 std::optional<std::vector<std::int64_t>> shp_records_meeting(const std::filesystem::path& shp,
-                                                            const std::filesystem::path& shx, const SearchBox& extent)
+                                                             const std::filesystem::path& shx, const SearchBox& extent)
 {
     const std::int64_t count = shx_record_count(shx);
     BlockReader index(shx);
@@ -205,17 +205,22 @@ std::optional<std::vector<std::int64_t>> shp_records_meeting(const std::filesyst
     return found;
 }
 
-std::optional<std::vector<std::int64_t>> shapefile_records_meeting(const ShapefilePaths& files,
-                                                                  const SearchBox& extent)
+std::optional<std::vector<std::int64_t>> shapefile_records_meeting(const ShapefilePaths& files, const SearchBox& extent)
 {
+    const std::int64_t count = shx_record_count(files.shx);
+    std::optional<std::vector<std::int64_t>> found;
     std::error_code error;
     // An index older than the shapes may describe other shapes.
     if (!files.qix.empty() &&
         std::filesystem::last_write_time(files.qix, error) >= std::filesystem::last_write_time(files.shp, error) &&
         !error)
-        if (auto found = qix_records_meeting(files.qix, shx_record_count(files.shx), extent))
-            return found;
-    return shp_records_meeting(files.shp, files.shx, extent);
+        found = qix_records_meeting(files.qix, count, extent);
+    if (!found)
+        found = shp_records_meeting(files.shp, files.shx, extent);
+    // Most of the records: reading them all in file order costs less.
+    if (found && static_cast<std::int64_t>(found->size()) > count / 2)
+        return std::nullopt;
+    return found;
 }
 
 }  // namespace gdb

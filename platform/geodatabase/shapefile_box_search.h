@@ -23,15 +23,15 @@ struct ShapefilePaths {
 // Record numbers (0 for the first record, as the driver numbers features),
 // ascending, of every record whose box meets the extent (touching counts),
 // and perhaps some others. None when the files cannot answer (missing,
-// short, or an index for another record count): the caller reads every
-// record then.
+// short, or an index for another record count), or when more than half of
+// the records may meet the extent: the caller reads every record then.
 std::optional<std::vector<std::int64_t>> shapefile_records_meeting(const ShapefilePaths& files,
-                                                                  const SearchBox& extent);
+                                                                   const SearchBox& extent);
 
 // The same answer from each source alone.
 std::optional<std::vector<std::int64_t>> qix_records_meeting(const std::filesystem::path& qix,
-                                                            std::int64_t record_count, const SearchBox& extent);
+                                                             std::int64_t record_count, const SearchBox& extent);
 std::optional<std::vector<std::int64_t>> shp_records_meeting(const std::filesystem::path& shp,
-                                                            const std::filesystem::path& shx, const SearchBox& extent);
+                                                             const std::filesystem::path& shx, const SearchBox& extent);
 
 }  // namespace gdb

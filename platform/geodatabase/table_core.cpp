@@ -374,8 +374,7 @@ std::optional<std::vector<GIntBig>> TableCore::shapefile_ids_meeting(const OGREn
     }
     if (files.shp.empty() || files.shx.empty())
         return std::nullopt;
-    auto records =
-        shapefile_records_meeting(files, SearchBox{extent.MinX, extent.MinY, extent.MaxX, extent.MaxY});
+    auto records = shapefile_records_meeting(files, SearchBox{extent.MinX, extent.MinY, extent.MaxX, extent.MaxY});
     if (!records)
         return std::nullopt;
     return std::vector<GIntBig>(records->begin(), records->end());

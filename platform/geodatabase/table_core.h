@@ -170,7 +170,7 @@ private:
     std::unique_ptr<AttributeUpdate> attribute_update_;
     bool attribute_update_opened_ = false;
     bool deleted_records_ = false;  // shapefile records deleted through this table
-    bool wrote_rows_ = false;        // the files may differ from what the driver reads
+    bool wrote_rows_ = false;  // the files may differ from what the driver reads
     std::vector<int> update_fields_;  // reused by each attribute update
     unsigned inserting_in_transaction_ = 0;  // the workspace's serial when this table last began inserting
 };

@@ -339,8 +339,7 @@ void WorkspaceCore::defer_spatial_index(TableCore& table)
     auto* db = static_cast<sqlite3*>(dataset().GetInternalHandle("SQLITE_HANDLE"));
     OGRLayer& layer = table.layer();
     if (auto deferred =
-            DeferredSpatialIndex::begin(db, table.layer_name(), layer.GetFIDColumn(), layer.GetGeometryColumn()))
-    {
+            DeferredSpatialIndex::begin(db, table.layer_name(), layer.GetFIDColumn(), layer.GetGeometryColumn())) {
         deferred_indexes_.push_back(std::move(deferred));
         size_page_cache();
     }

@@ -74,8 +74,8 @@ std::string packed(const std::string& path, const std::vector<Box>& input, std::
         for (const Box& b : input)
             expected += b.min_x <= w.max_x && b.max_x >= w.min_x && b.min_y <= w.max_y && b.max_y >= w.min_y;
         const long long found =
-            database.count("SELECT count(*) FROM boxes WHERE minx <= " + std::to_string(w.max_x) + " AND maxx >= " +
-                           std::to_string(w.min_x) + " AND miny <= " + std::to_string(w.max_y) +
+            database.count("SELECT count(*) FROM boxes WHERE minx <= " + std::to_string(w.max_x) +
+                           " AND maxx >= " + std::to_string(w.min_x) + " AND miny <= " + std::to_string(w.max_y) +
                            " AND maxy >= " + std::to_string(w.min_y));
         EXPECT_EQ(found, expected) << w.min_x << " " << w.max_x << " " << w.min_y << " " << w.max_y;
     }
@@ -83,7 +83,8 @@ std::string packed(const std::string& path, const std::vector<Box>& input, std::
                           "(SELECT * FROM boxes_node ORDER BY nodeno)") +
         database.first("SELECT group_concat(nodeno || '>' || parentnode, ',') FROM "
                        "(SELECT * FROM boxes_parent ORDER BY nodeno)") +
-        database.first("SELECT group_concat(rowid || '@' || nodeno, ',') FROM (SELECT * FROM boxes_rowid ORDER BY rowid)");
+        database.first(
+            "SELECT group_concat(rowid || '@' || nodeno, ',') FROM (SELECT * FROM boxes_rowid ORDER BY rowid)");
 }
 
 TEST(RtreeBulkLoad, PacksTheSameWholeTreeWithinAnyMemoryBudget)
@@ -95,9 +96,9 @@ TEST(RtreeBulkLoad, PacksTheSameWholeTreeWithinAnyMemoryBudget)
         const std::string in_memory = packed((dir / ("m" + std::to_string(count))).string(), input, 1 << 20);
         for (const std::size_t budget : {2, 100}) {
             SCOPED_TRACE(budget);
-            EXPECT_EQ(packed((dir / ("b" + std::to_string(count) + "_" + std::to_string(budget))).string(), input,
-                             budget),
-                      in_memory);
+            EXPECT_EQ(
+                packed((dir / ("b" + std::to_string(count) + "_" + std::to_string(budget))).string(), input, budget),
+                in_memory);
         }
     }
 }

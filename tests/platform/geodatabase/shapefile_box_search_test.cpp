@@ -52,12 +52,9 @@ void write_shapes(const fs::path& folder, bool moved)
     OGRFieldDefn label("label", OFTString);
     layer->CreateField(&label);
     const std::pair<const char*, std::string> shapes[] = {
-        {"far", square(100, 100, 10)},
-        {"L", "POLYGON ((15 15,15 35,16 35,16 16,35 16,35 15,15 15))"},
-        {"edge", square(30, 22, 5)},
-        {"corner", square(30, 30, 5)},
-        {"outside", square(30.001, 24, 3)},
-        {"inside", moved ? square(150, 150, 2) : square(22, 22, 2)},
+        {"far", square(100, 100, 10)},      {"L", "POLYGON ((15 15,15 35,16 35,16 16,35 16,35 15,15 15))"},
+        {"edge", square(30, 22, 5)},        {"corner", square(30, 30, 5)},
+        {"outside", square(30.001, 24, 3)}, {"inside", moved ? square(150, 150, 2) : square(22, 22, 2)},
     };
     auto add = [&](const std::string& name, const std::string& wkt) {
         OGRFeature feature(layer->GetLayerDefn());
@@ -76,8 +73,7 @@ void write_shapes(const fs::path& folder, bool moved)
 
 void make_qix(const fs::path& folder)
 {
-    std::unique_ptr<GDALDataset> dataset(
-        GDALDataset::Open(folder.string().c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
+    std::unique_ptr<GDALDataset> dataset(GDALDataset::Open(folder.string().c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
     ASSERT_TRUE(dataset);
     dataset->ExecuteSQL("CREATE SPATIAL INDEX ON shapes", nullptr, nullptr);
     ASSERT_TRUE(fs::exists(folder / "shapes.qix"));
@@ -87,8 +83,7 @@ void make_qix(const fs::path& folder)
 // extent, edges and corners included.
 std::set<std::string> scanned(const fs::path& folder)
 {
-    std::unique_ptr<GDALDataset> dataset(
-        GDALDataset::Open(folder.string().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+    std::unique_ptr<GDALDataset> dataset(GDALDataset::Open(folder.string().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
     std::set<std::string> found;
     OGREnvelope extent;
     extent.MinX = extent.MinY = 20;
@@ -104,8 +99,8 @@ std::set<std::string> scanned(const fs::path& folder)
 
 std::set<std::string> searched(const fs::path& folder)
 {
-    IFeatureClassPtr shapes = IFeatureWorkspacePtr(factory_for(Kind::Shapefile)->OpenFromFile(folder.wstring()))
-                                  ->OpenFeatureClass(L"shapes");
+    IFeatureClassPtr shapes =
+        IFeatureWorkspacePtr(factory_for(Kind::Shapefile)->OpenFromFile(folder.wstring()))->OpenFeatureClass(L"shapes");
     ISpatialFilterPtr filter = new_spatial_filter();
     filter->putref_Geometry(from_wkt(extent_wkt));
     filter->put_SpatialRel(esriSpatialRelEnvelopeIntersects);

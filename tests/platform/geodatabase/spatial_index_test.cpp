@@ -196,8 +196,8 @@ TEST_F(GeoPackageSpatialIndex, FillsANewClassWithASmallerPageCache)
         GDALDataset::Open((dir_ / "data.gpkg").string().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
     ASSERT_TRUE(dataset);
     auto kib = [&](const char* table) {
-        OGRLayer* result = dataset->ExecuteSQL((std::string("SELECT cache_size FROM ") + table).c_str(), nullptr,
-                                               nullptr);
+        OGRLayer* result =
+            dataset->ExecuteSQL((std::string("SELECT cache_size FROM ") + table).c_str(), nullptr, nullptr);
         std::unique_ptr<OGRFeature> row(result ? result->GetNextFeature() : nullptr);
         const long long value = row ? -row->GetFieldAsInteger64(0) : 0;
         if (result)
