@@ -48,26 +48,18 @@ RtreeLevel pack_level(std::vector<RtreeCell> cells, std::size_t max_cells)
     return level;
 }
 
-double centre_x(const RtreeCell& c)
-{
-    return 0.5 * (double(c.min_x) + double(c.max_x));
-}
-double centre_y(const RtreeCell& c)
-{
-    return 0.5 * (double(c.min_y) + double(c.max_y));
-}
-
 }  // namespace
 
+// Twice the centres: the same order without the halving.
 bool rtree_before_in_x(const RtreeCell& a, const RtreeCell& b)
 {
-    const double ca = centre_x(a), cb = centre_x(b);
+    const double ca = double(a.min_x) + double(a.max_x), cb = double(b.min_x) + double(b.max_x);
     return ca < cb || (ca == cb && a.id < b.id);
 }
 
 bool rtree_before_in_y(const RtreeCell& a, const RtreeCell& b)
 {
-    const double ca = centre_y(a), cb = centre_y(b);
+    const double ca = double(a.min_y) + double(a.max_y), cb = double(b.min_y) + double(b.max_y);
     return ca < cb || (ca == cb && a.id < b.id);
 }
 

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
-#include <queue>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -115,25 +114,35 @@ private:
         // The budget is shared among the runs' blocks.
         block_records_ = std::max<std::size_t>(capacity_ / runs_.size(), 1);
         std::vector<Reader> readers(runs_.size());
-        const auto later = [&](std::size_t a, std::size_t b) {
-            return less_(readers[b].block[readers[b].next], readers[a].block[readers[a].next]);
+        // Each run's next record, held by value so that comparing reads
+        // no block.
+        struct Head {
+            Record record;
+            std::size_t run;
         };
-        std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(later)> heads(later);
+        const auto later = [this](const Head& a, const Head& b) { return less_(b.record, a.record); };
+        std::vector<Head> heads;
+        heads.reserve(runs_.size());
         for (std::size_t i = 0; i < runs_.size(); ++i) {
             readers[i].run = &runs_[i];
             refill(readers[i]);
             if (!readers[i].block.empty())
-                heads.push(i);
+                heads.push_back(Head{readers[i].block[readers[i].next++], i});
         }
+        std::make_heap(heads.begin(), heads.end(), later);
         while (!heads.empty()) {
-            const std::size_t i = heads.top();
-            heads.pop();
-            Reader& reader = readers[i];
-            visit(reader.block[reader.next]);
-            if (++reader.next == reader.block.size())
+            std::pop_heap(heads.begin(), heads.end(), later);
+            Head& head = heads.back();
+            visit(head.record);
+            Reader& reader = readers[head.run];
+            if (reader.next == reader.block.size())
                 refill(reader);
-            if (reader.next < reader.block.size())
-                heads.push(i);
+            if (reader.next < reader.block.size()) {
+                head.record = reader.block[reader.next++];
+                std::push_heap(heads.begin(), heads.end(), later);
+            } else {
+                heads.pop_back();
+            }
         }
     }
 
