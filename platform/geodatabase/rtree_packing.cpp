@@ -32,13 +32,13 @@ RtreeLevel pack_level(std::vector<RtreeCell> cells, std::size_t max_cells)
 {
     const std::size_t n = cells.size();
     const std::size_t per_slice = rtree_slice_cells(n, max_cells);
-    std::sort(cells.begin(), cells.end(), rtree_before_in_x);
+    std::sort(cells.begin(), cells.end(), RtreeBeforeInX{});
     RtreeLevel level;
     level.node_ends.reserve(rtree_level_nodes(n, max_cells));
     for (std::size_t start = 0; start < n; start += per_slice) {
         const std::size_t last = std::min(n, start + per_slice);
         std::sort(cells.begin() + static_cast<std::ptrdiff_t>(start), cells.begin() + static_cast<std::ptrdiff_t>(last),
-                  rtree_before_in_y);
+                  RtreeBeforeInY{});
         for (std::size_t run = start; run < last;) {
             run += std::min(max_cells, last - run);
             level.node_ends.push_back(run);
@@ -49,19 +49,6 @@ RtreeLevel pack_level(std::vector<RtreeCell> cells, std::size_t max_cells)
 }
 
 }  // namespace
-
-// Twice the centres: the same order without the halving.
-bool rtree_before_in_x(const RtreeCell& a, const RtreeCell& b)
-{
-    const double ca = double(a.min_x) + double(a.max_x), cb = double(b.min_x) + double(b.max_x);
-    return ca < cb || (ca == cb && a.id < b.id);
-}
-
-bool rtree_before_in_y(const RtreeCell& a, const RtreeCell& b)
-{
-    const double ca = double(a.min_y) + double(a.max_y), cb = double(b.min_y) + double(b.max_y);
-    return ca < cb || (ca == cb && a.id < b.id);
-}
 
 std::size_t rtree_slice_cells(std::size_t cells, std::size_t max_cells)
 {

@@ -33,9 +33,21 @@ PackedRtree pack_rtree(std::vector<RtreeCell> boxes, std::size_t max_cells);
 
 // The order of cells across a level's slices (by the centres' x) and along
 // a slice (by y). Ties go by id, so the tree does not depend on how the
-// cells were sorted.
-bool rtree_before_in_x(const RtreeCell& a, const RtreeCell& b);
-bool rtree_before_in_y(const RtreeCell& a, const RtreeCell& b);
+// cells were sorted. Twice the centres give the same order.
+struct RtreeBeforeInX {
+    bool operator()(const RtreeCell& a, const RtreeCell& b) const
+    {
+        const double ca = double(a.min_x) + double(a.max_x), cb = double(b.min_x) + double(b.max_x);
+        return ca < cb || (ca == cb && a.id < b.id);
+    }
+};
+struct RtreeBeforeInY {
+    bool operator()(const RtreeCell& a, const RtreeCell& b) const
+    {
+        const double ca = double(a.min_y) + double(a.max_y), cb = double(b.min_y) + double(b.max_y);
+        return ca < cb || (ca == cb && a.id < b.id);
+    }
+};
 
 // Cells a level of `cells` cells takes into each slice, and the nodes it
 // makes of them.

@@ -120,10 +120,6 @@ private:
     std::vector<std::pair<std::int64_t, std::int64_t>> pending_;
 };
 
-struct ByX {
-    bool operator()(const RtreeCell& a, const RtreeCell& b) const { return rtree_before_in_x(a, b); }
-};
-
 // A row and the leaf node that lists it.
 struct RowLeaf {
     std::int64_t row = 0;
@@ -159,7 +155,7 @@ std::size_t rtree_cells_per_node(std::size_t node_size)
     return (node_size - header_bytes) / cell_bytes;
 }
 
-struct RtreeBulkLoad::Runs : SortedRuns<RtreeCell, ByX> {
+struct RtreeBulkLoad::Runs : SortedRuns<RtreeCell, RtreeBeforeInX> {
     using SortedRuns::SortedRuns;
 };
 
@@ -216,7 +212,7 @@ void RtreeBulkLoad::store(sqlite3* db, const std::string& rtree)
             write_node(1, {}, 0, nullptr);  // no boxes: an empty root
             return;
         }
-        std::sort(slice.begin(), slice.end(), rtree_before_in_y);
+        std::sort(slice.begin(), slice.end(), RtreeBeforeInY{});
         for (std::size_t begin = 0; begin < slice.size(); begin += max_cells) {
             const std::span<const RtreeCell> node_cells(slice.data() + begin,
                                                         std::min(max_cells, slice.size() - begin));
