@@ -1,5 +1,6 @@
 #include "platform/geodatabase/deferred_spatial_index.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -71,16 +72,10 @@ std::string DeferredSpatialIndex::trigger_like_boxes_sql() const
         geometry + " NOT NULL AND NOT ST_IsEmpty(" + geometry + ")";
 }
 
-std::vector<RtreeCell> DeferredSpatialIndex::read_boxes() const
+bool DeferredSpatialIndex::read_boxes(RtreeBulkLoad& boxes) const
 {
     // Boxes come from the blobs' headers; a blob the header does not answer
     // for sends the whole table through the trigger's own functions.
-    std::vector<RtreeCell> boxes;
-    // Reserved at once: grown by doubling, the vector's last copy would hold
-    // up to twice the boxes at the peak.
-    SqliteStatement count(db_, "SELECT count(*) FROM " + quoted_sql_name(table_));
-    if (count.step())
-        boxes.reserve(static_cast<std::size_t>(count.int64_column(0)));
     SqliteStatement rows(db_,
                          "SELECT " + quoted_sql_name(fid_column_) + ", " + quoted_sql_name(geometry_column_) +
                              " FROM " + quoted_sql_name(table_) + " WHERE " + quoted_sql_name(geometry_column_) +
@@ -92,23 +87,31 @@ std::vector<RtreeCell> DeferredSpatialIndex::read_boxes() const
         if (box.kind == BlobBox::Kind::Empty)
             continue;
         if (box.kind == BlobBox::Kind::Unknown)
-            return read_boxes_by_functions();
-        boxes.push_back(rtree_cell(rows.int64_column(0), box.min_x, box.max_x, box.min_y, box.max_y));
+            return false;
+        boxes.add(rtree_cell(rows.int64_column(0), box.min_x, box.max_x, box.min_y, box.max_y));
     }
-    return boxes;
+    return true;
 }
 
-std::vector<RtreeCell> DeferredSpatialIndex::read_boxes_by_functions() const
+void DeferredSpatialIndex::read_boxes_by_functions(RtreeBulkLoad& boxes) const
 {
-    std::vector<RtreeCell> boxes;
     SqliteStatement rows(db_, trigger_like_boxes_sql());
     while (rows.step())
-        boxes.push_back(rtree_cell(rows.int64_column(0), rows.double_column(1), rows.double_column(2),
-                                   rows.double_column(3), rows.double_column(4)));
-    return boxes;
+        boxes.add(rtree_cell(rows.int64_column(0), rows.double_column(1), rows.double_column(2), rows.double_column(3),
+                             rows.double_column(4)));
 }
 
-void DeferredSpatialIndex::complete()
+void DeferredSpatialIndex::pack(std::size_t cells_in_memory) const
+{
+    auto boxes = std::make_unique<RtreeBulkLoad>(cells_in_memory);
+    if (!read_boxes(*boxes)) {
+        boxes = std::make_unique<RtreeBulkLoad>(cells_in_memory);
+        read_boxes_by_functions(*boxes);
+    }
+    boxes->store(db_, rtree_);
+}
+
+void DeferredSpatialIndex::complete(std::size_t cells_in_memory)
 {
     // A rollback may have taken the table, the index or the dropped trigger
     // back to where they were.
@@ -116,11 +119,9 @@ void DeferredSpatialIndex::complete()
         return;
     run_sqlite(db_, "SAVEPOINT velkor_spatial_index");
     try {
-        std::vector<RtreeCell> boxes = read_boxes();
-        const std::size_t node_size = rtree_node_size(db_, rtree_);
-        store_rtree(db_, rtree_, pack_rtree(std::move(boxes), rtree_cells_per_node(node_size)), node_size);
+        pack(cells_in_memory);
     } catch (...) {
-        // Too large to pack in memory, or the tables were not as expected:
+        // No room for the scratch file, or the tables were not as expected:
         // the index is filled the slow way instead.
         run_sqlite(db_, "ROLLBACK TO velkor_spatial_index");
         run_sqlite(db_, "DELETE FROM " + quoted_sql_name(rtree_));

@@ -3,6 +3,7 @@
 // built once at the end instead of row by row. The trigger that indexes
 // each new row is dropped while the table fills and put back when the
 // index is built, in the same transaction, so a rollback restores both.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@ struct sqlite3;
 
 namespace gdb {
 
-struct RtreeCell;
+class RtreeBulkLoad;
 
 class DeferredSpatialIndex {
 public:
@@ -20,9 +21,13 @@ public:
     static std::unique_ptr<DeferredSpatialIndex>
     begin(sqlite3* db, const std::string& table, const std::string& fid_column, const std::string& geometry_column);
 
+    // Boxes packed in memory at once (24 bytes each); more go through a
+    // scratch file.
+    static constexpr std::size_t default_cells_in_memory = std::size_t{1} << 17;
+
     // Indexes every row the table holds now and puts the trigger back.
     // Nothing to do when the table or its index has gone meanwhile.
-    void complete();
+    void complete(std::size_t cells_in_memory = default_cells_in_memory);
 
     const std::string& table() const { return table_; }
 
@@ -31,8 +36,10 @@ private:
                          std::string trigger_sql);
     bool exists(const char* type, const std::string& name) const;
     std::string trigger_like_boxes_sql() const;
-    std::vector<RtreeCell> read_boxes() const;
-    std::vector<RtreeCell> read_boxes_by_functions() const;
+    // False when a blob's header does not give its box.
+    bool read_boxes(RtreeBulkLoad& boxes) const;
+    void read_boxes_by_functions(RtreeBulkLoad& boxes) const;
+    void pack(std::size_t cells_in_memory) const;
 
     sqlite3* db_;
     std::string table_;

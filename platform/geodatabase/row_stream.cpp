@@ -74,6 +74,25 @@ void RowStream::start()
     budget.raise_if_stopped(spec_.where);
 }
 
+bool RowStream::narrow_to_boxes()
+{
+    // A search whose passing rows need only meet the extent by their boxes
+    // (lines and polygons; points and exact relations take the layer's own
+    // filter in start()). The driver's index search would drop rows whose
+    // box alone meets the extent, so the records are found in the files.
+    if (!spec_.has_spatial() || spec_.spatial->needs_intersection() || !spec_.spatial->needs_envelope_overlap() ||
+        !spec_.where.empty() || table_.shape_type() == esriGeometryPoint)
+        return false;
+    table_.check_readable();
+    std::optional<std::vector<GIntBig>> ids = table_.shapefile_ids_meeting(spec_.spatial->envelope());
+    if (!ids)
+        return false;
+    by_ids_ = true;
+    ids_ = std::move(*ids);
+    position_ = 0;
+    return true;
+}
+
 void RowStream::finish()
 {
     finished_ = true;
@@ -94,6 +113,8 @@ std::unique_ptr<OGRFeature> RowStream::next()
         finished_ = true;
         return nullptr;
     }
+    if (!started_ && narrow_to_boxes())
+        return next();
     if (!started_)
         start();
     // Held rows may change which rows the clause (or the index) passes.

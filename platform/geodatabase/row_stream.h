@@ -34,6 +34,8 @@ public:
 private:
     bool wanted(const OGRFeature& feature) const;
     void start();
+    // Switches to reading by ids when the files tell which rows may pass.
+    bool narrow_to_boxes();
     void finish();
 
     TableCore& table_;

@@ -26,16 +26,45 @@ float rounded_up(double d)
     return f;
 }
 
-double centre_x(const RtreeCell& c)
+// One level of nodes over the cells: vertical slices by x, runs by y. The
+// cells are sorted into their nodes' order where they are.
+RtreeLevel pack_level(std::vector<RtreeCell> cells, std::size_t max_cells)
 {
-    return 0.5 * (double(c.min_x) + double(c.max_x));
-}
-double centre_y(const RtreeCell& c)
-{
-    return 0.5 * (double(c.min_y) + double(c.max_y));
+    const std::size_t n = cells.size();
+    const std::size_t per_slice = rtree_slice_cells(n, max_cells);
+    std::sort(cells.begin(), cells.end(), RtreeBeforeInX{});
+    RtreeLevel level;
+    level.node_ends.reserve(rtree_level_nodes(n, max_cells));
+    for (std::size_t start = 0; start < n; start += per_slice) {
+        const std::size_t last = std::min(n, start + per_slice);
+        std::sort(cells.begin() + static_cast<std::ptrdiff_t>(start), cells.begin() + static_cast<std::ptrdiff_t>(last),
+                  RtreeBeforeInY{});
+        for (std::size_t run = start; run < last;) {
+            run += std::min(max_cells, last - run);
+            level.node_ends.push_back(run);
+        }
+    }
+    level.cells = std::move(cells);
+    return level;
 }
 
-RtreeCell bounds_of(const RtreeCell* first, const RtreeCell* last, std::int64_t id)
+}  // namespace
+
+std::size_t rtree_slice_cells(std::size_t cells, std::size_t max_cells)
+{
+    const std::size_t nodes = (cells + max_cells - 1) / max_cells;
+    const auto slices = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(nodes))));
+    return std::max<std::size_t>(slices, 1) * max_cells;
+}
+
+std::size_t rtree_level_nodes(std::size_t cells, std::size_t max_cells)
+{
+    const std::size_t per_slice = rtree_slice_cells(cells, max_cells);
+    const std::size_t rest = cells % per_slice;
+    return cells / per_slice * (per_slice / max_cells) + (rest + max_cells - 1) / max_cells;
+}
+
+RtreeCell rtree_bounds(const RtreeCell* first, const RtreeCell* last, std::int64_t id)
 {
     RtreeCell b = *first;
     b.id = id;
@@ -47,33 +76,6 @@ RtreeCell bounds_of(const RtreeCell* first, const RtreeCell* last, std::int64_t 
     }
     return b;
 }
-
-// One level of nodes over the cells: vertical slices by x, runs by y. The
-// cells are sorted into their nodes' order where they are.
-RtreeLevel pack_level(std::vector<RtreeCell> cells, std::size_t max_cells)
-{
-    const std::size_t n = cells.size();
-    const std::size_t nodes = (n + max_cells - 1) / max_cells;
-    const auto slices = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(nodes))));
-    const std::size_t per_slice = slices * max_cells;
-    std::sort(cells.begin(), cells.end(),
-              [](const RtreeCell& a, const RtreeCell& b) { return centre_x(a) < centre_x(b); });
-    RtreeLevel level;
-    level.node_ends.reserve(nodes + slices);
-    for (std::size_t start = 0; start < n; start += per_slice) {
-        const std::size_t last = std::min(n, start + per_slice);
-        std::sort(cells.begin() + static_cast<std::ptrdiff_t>(start), cells.begin() + static_cast<std::ptrdiff_t>(last),
-                  [](const RtreeCell& a, const RtreeCell& b) { return centre_y(a) < centre_y(b); });
-        for (std::size_t run = start; run < last;) {
-            run += std::min(max_cells, last - run);
-            level.node_ends.push_back(run);
-        }
-    }
-    level.cells = std::move(cells);
-    return level;
-}
-
-}  // namespace
 
 RtreeCell rtree_cell(std::int64_t id, double min_x, double max_x, double min_y, double max_y)
 {
@@ -101,7 +103,7 @@ PackedRtree pack_rtree(std::vector<RtreeCell> boxes, std::size_t max_cells)
         for (std::size_t i = 0; i < level.node_count(); ++i) {
             const std::size_t end = level.node_ends[i];
             cells.push_back(
-                bounds_of(level.cells.data() + begin, level.cells.data() + end, static_cast<std::int64_t>(i)));
+                rtree_bounds(level.cells.data() + begin, level.cells.data() + end, static_cast<std::int64_t>(i)));
             begin = end;
         }
     }

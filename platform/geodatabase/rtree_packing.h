@@ -31,6 +31,32 @@ struct PackedRtree {
 // become the leaves' cells in place, so packing holds no second copy of them.
 PackedRtree pack_rtree(std::vector<RtreeCell> boxes, std::size_t max_cells);
 
+// The order of cells across a level's slices (by the centres' x) and along
+// a slice (by y). Ties go by id, so the tree does not depend on how the
+// cells were sorted. Twice the centres give the same order.
+struct RtreeBeforeInX {
+    bool operator()(const RtreeCell& a, const RtreeCell& b) const
+    {
+        const double ca = double(a.min_x) + double(a.max_x), cb = double(b.min_x) + double(b.max_x);
+        return ca < cb || (ca == cb && a.id < b.id);
+    }
+};
+struct RtreeBeforeInY {
+    bool operator()(const RtreeCell& a, const RtreeCell& b) const
+    {
+        const double ca = double(a.min_y) + double(a.max_y), cb = double(b.min_y) + double(b.max_y);
+        return ca < cb || (ca == cb && a.id < b.id);
+    }
+};
+
+// Cells a level of `cells` cells takes into each slice, and the nodes it
+// makes of them.
+std::size_t rtree_slice_cells(std::size_t cells, std::size_t max_cells);
+std::size_t rtree_level_nodes(std::size_t cells, std::size_t max_cells);
+
+// The smallest cell holding every cell of [first, last), with this id.
+RtreeCell rtree_bounds(const RtreeCell* first, const RtreeCell* last, std::int64_t id);
+
 // The box of a row as an R-tree stores it: widened to the nearest floats
 // outside the double box, as SQLite rounds them.
 RtreeCell rtree_cell(std::int64_t id, double min_x, double max_x, double min_y, double max_y);

@@ -10,6 +10,7 @@
 
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/rtree_packing.h"
+#include "platform/geodatabase/sorted_runs.h"
 #include "platform/geodatabase/sql_name.h"
 #include "platform/geodatabase/sqlite_statement.h"
 #include "platform/geodatabase/utf8.h"
@@ -119,44 +120,24 @@ private:
     std::vector<std::pair<std::int64_t, std::int64_t>> pending_;
 };
 
-// Each row with its leaf, in row order: row ids are mostly a dense run (a
-// table's own ids), whose leaves are put in place by the row's place in the
-// run, four bytes a row, rather than sorted as pairs.
-template <class Visit>
-void for_each_in_row_order(const RtreeLevel& leaves, const std::vector<std::int64_t>& leaf_numbers, Visit&& visit)
+// A row and the leaf node that lists it.
+struct RowLeaf {
+    std::int64_t row = 0;
+    std::int64_t leaf = 0;
+};
+struct ByRow {
+    bool operator()(const RowLeaf& a, const RowLeaf& b) const { return a.row < b.row; }
+};
+
+// Node counts of each level, leaves first, root (one node) last.
+std::vector<std::size_t> level_node_counts(std::size_t cells, std::size_t max_cells)
 {
-    if (leaves.cells.empty())
-        return;
-    const auto [low, high] = std::minmax_element(leaves.cells.begin(), leaves.cells.end(),
-                                                 [](const RtreeCell& a, const RtreeCell& b) { return a.id < b.id; });
-    const std::uint64_t span = static_cast<std::uint64_t>(high->id) - static_cast<std::uint64_t>(low->id);
-    const auto each_leaf = [&](auto&& take) {
-        std::size_t begin = 0;
-        for (std::size_t node = 0; node < leaves.node_count(); ++node) {
-            const std::size_t end = leaves.node_ends[node];
-            for (std::size_t i = begin; i < end; ++i)
-                take(leaves.cells[i].id, leaf_numbers[node]);
-            begin = end;
-        }
-    };
-    const bool small_numbers = leaf_numbers.back() <= std::numeric_limits<std::uint32_t>::max();
-    if (span >= 2 * static_cast<std::uint64_t>(leaves.cells.size()) || !small_numbers) {
-        std::vector<std::pair<std::int64_t, std::int64_t>> leaf_of_row;
-        leaf_of_row.reserve(leaves.cells.size());
-        each_leaf([&](std::int64_t row, std::int64_t leaf) { leaf_of_row.emplace_back(row, leaf); });
-        std::sort(leaf_of_row.begin(), leaf_of_row.end());
-        for (const auto& [row, leaf] : leaf_of_row)
-            visit(row, leaf);
-        return;
-    }
-    const std::int64_t first = low->id;
-    std::vector<std::uint32_t> leaf_at(static_cast<std::size_t>(span) + 1, 0);  // node numbers start at 1
-    each_leaf([&](std::int64_t row, std::int64_t leaf) {
-        leaf_at[static_cast<std::size_t>(row - first)] = static_cast<std::uint32_t>(leaf);
-    });
-    for (std::size_t i = 0; i < leaf_at.size(); ++i)
-        if (leaf_at[i] != 0)
-            visit(first + static_cast<std::int64_t>(i), static_cast<std::int64_t>(leaf_at[i]));
+    std::vector<std::size_t> counts{rtree_level_nodes(cells, max_cells)};
+    while (counts.back() > 1)
+        counts.push_back(rtree_level_nodes(counts.back(), max_cells));
+    if (counts.back() == 0)
+        counts.back() = 1;  // no boxes: an empty root
+    return counts;
 }
 
 }  // namespace
@@ -174,52 +155,125 @@ std::size_t rtree_cells_per_node(std::size_t node_size)
     return (node_size - header_bytes) / cell_bytes;
 }
 
-void store_rtree(sqlite3* db, const std::string& rtree, const PackedRtree& tree, std::size_t node_size)
+struct RtreeBulkLoad::Runs : SortedRuns<RtreeCell, RtreeBeforeInX> {
+    using SortedRuns::SortedRuns;
+};
+
+RtreeBulkLoad::RtreeBulkLoad(std::size_t cells_in_memory)
+    : cells_in_memory_(cells_in_memory), boxes_(std::make_unique<Runs>(cells_in_memory))
 {
+}
+
+RtreeBulkLoad::~RtreeBulkLoad() = default;
+
+void RtreeBulkLoad::add(const RtreeCell& box)
+{
+    boxes_->add(box);
+}
+
+void RtreeBulkLoad::store(sqlite3* db, const std::string& rtree)
+{
+    const std::size_t node_size = rtree_node_size(db, rtree);
+    const std::size_t max_cells = std::max<std::size_t>(rtree_cells_per_node(node_size), 2);
     const std::string node_table = quoted_sql_name(rtree + "_node");
     const std::string rowid_table = quoted_sql_name(rtree + "_rowid");
     const std::string parent_table = quoted_sql_name(rtree + "_parent");
     for (const std::string& table : {node_table, rowid_table, parent_table})
         run_sqlite(db, "DELETE FROM " + table);
 
-    // The root is node 1; the others are numbered level by level downwards.
-    const std::size_t height = tree.levels.size();
-    std::vector<std::vector<std::int64_t>> numbers(height);
-    std::int64_t next = 2;
-    numbers[height - 1] = {1};
-    for (std::size_t level = height - 1; level-- > 0;) {
-        numbers[level].resize(tree.levels[level].node_count());
-        for (auto& number : numbers[level])
-            number = next++;
-    }
+    // The root is node 1; the others are numbered level by level downwards,
+    // so the leaves' numbers are known before the levels above are packed.
+    const std::size_t cells = boxes_->size();
+    const std::vector<std::size_t> counts = level_node_counts(cells, max_cells);
+    const std::size_t height = counts.size();
+    std::int64_t first_leaf = 1;  // after the root and the levels between
+    for (std::size_t level = 1; level < height; ++level)
+        first_leaf += static_cast<std::int64_t>(counts[level]);
 
     SqliteStatement insert_node(db, "INSERT INTO " + node_table + "(nodeno, data) VALUES (?, ?)");
-    PairInserter insert_parent(db, parent_table, "nodeno", "parentnode");
     std::vector<unsigned char> blob(node_size);
-    for (std::size_t level = 0; level < height; ++level) {
-        const RtreeLevel& nodes = tree.levels[level];
-        const unsigned depth = level + 1 == height ? static_cast<unsigned>(height - 1) : 0;
-        const std::vector<std::int64_t>* children = level > 0 ? &numbers[level - 1] : nullptr;
-        std::size_t begin = 0;
-        for (std::size_t i = 0; i < nodes.node_count(); ++i) {
-            const std::size_t end = nodes.node_ends[i];
-            const std::span<const RtreeCell> cells(nodes.cells.data() + begin, end - begin);
-            begin = end;
-            const std::int64_t number = numbers[level][i];
-            encode_node(blob, cells, depth, children);
-            insert_node.bind(1, number);
-            insert_node.bind_blob(2, blob.data(), static_cast<int>(blob.size()));
-            insert_node.run();
-            if (children)
-                for (const RtreeCell& cell : cells)
-                    insert_parent.add((*children)[static_cast<std::size_t>(cell.id)], number);
+    const auto write_node = [&](std::int64_t number, std::span<const RtreeCell> node_cells, unsigned depth,
+                                const std::vector<std::int64_t>* children) {
+        encode_node(blob, node_cells, depth, children);
+        insert_node.bind(1, number);
+        insert_node.bind_blob(2, blob.data(), static_cast<int>(blob.size()));
+        insert_node.run();
+    };
+
+    // Leaves: the boxes in order of x, a slice at a time in order of y.
+    SortedRuns<RowLeaf, ByRow> leaf_of_row(cells_in_memory_);
+    std::vector<RtreeCell> leaf_bounds;
+    leaf_bounds.reserve(counts.front());
+    const std::size_t per_slice = rtree_slice_cells(cells, max_cells);
+    std::vector<RtreeCell> slice;
+    slice.reserve(std::min(per_slice, cells));
+    const auto write_slice = [&] {
+        if (slice.empty()) {
+            write_node(1, {}, 0, nullptr);  // no boxes: an empty root
+            return;
         }
+        std::sort(slice.begin(), slice.end(), RtreeBeforeInY{});
+        for (std::size_t begin = 0; begin < slice.size(); begin += max_cells) {
+            const std::span<const RtreeCell> node_cells(slice.data() + begin,
+                                                        std::min(max_cells, slice.size() - begin));
+            const auto index = static_cast<std::int64_t>(leaf_bounds.size());
+            const std::int64_t number = first_leaf + index;
+            write_node(number, node_cells, 0, nullptr);
+            leaf_bounds.push_back(rtree_bounds(node_cells.data(), node_cells.data() + node_cells.size(), index));
+            for (const RtreeCell& cell : node_cells)
+                leaf_of_row.add(RowLeaf{cell.id, number});
+        }
+        slice.clear();
+    };
+    boxes_->drain([&](const RtreeCell& box) {
+        slice.push_back(box);
+        if (slice.size() == per_slice)
+            write_slice();
+    });
+    if (!slice.empty() || leaf_bounds.empty())
+        write_slice();
+    std::vector<RtreeCell>().swap(slice);
+
+    // The levels above hold one cell a leaf: few enough to pack in memory.
+    if (leaf_bounds.size() != counts.front() && height > 1)
+        raise(E_FAIL, L"The spatial index '" + from_utf8(rtree) + L"' was packed into an unexpected number of leaves.");
+    if (height > 1) {
+        const PackedRtree upper = pack_rtree(std::move(leaf_bounds), max_cells);
+        if (upper.levels.size() + 1 != height)
+            raise(E_FAIL, L"The spatial index '" + from_utf8(rtree) + L"' was packed into an unexpected height.");
+        std::vector<std::int64_t> below(counts.front());
+        for (std::size_t i = 0; i < below.size(); ++i)
+            below[i] = first_leaf + static_cast<std::int64_t>(i);
+        // Numbers of the levels above, top-down from the root.
+        std::vector<std::vector<std::int64_t>> numbers(upper.levels.size());
+        std::int64_t next = 2;
+        numbers.back() = {1};
+        for (std::size_t level = upper.levels.size() - 1; level-- > 0;) {
+            numbers[level].resize(upper.levels[level].node_count());
+            for (auto& number : numbers[level])
+                number = next++;
+        }
+        PairInserter insert_parent(db, parent_table, "nodeno", "parentnode");
+        for (std::size_t level = 0; level < upper.levels.size(); ++level) {
+            const RtreeLevel& nodes = upper.levels[level];
+            const unsigned depth = level + 1 == upper.levels.size() ? static_cast<unsigned>(height - 1) : 0;
+            const std::vector<std::int64_t>& children = level == 0 ? below : numbers[level - 1];
+            std::size_t begin = 0;
+            for (std::size_t i = 0; i < nodes.node_count(); ++i) {
+                const std::size_t end = nodes.node_ends[i];
+                const std::span<const RtreeCell> node_cells(nodes.cells.data() + begin, end - begin);
+                begin = end;
+                write_node(numbers[level][i], node_cells, depth, &children);
+                for (const RtreeCell& cell : node_cells)
+                    insert_parent.add(children[static_cast<std::size_t>(cell.id)], numbers[level][i]);
+            }
+        }
+        insert_parent.finish();
     }
-    insert_parent.finish();
+
     // Row ids in order fill their table's B-tree sequentially.
     PairInserter insert_rowid(db, rowid_table, "rowid", "nodeno");
-    for_each_in_row_order(tree.levels.front(), numbers.front(),
-                          [&](std::int64_t row, std::int64_t leaf) { insert_rowid.add(row, leaf); });
+    leaf_of_row.drain([&](const RowLeaf& entry) { insert_rowid.add(entry.row, entry.leaf); });
     insert_rowid.finish();
 }
 

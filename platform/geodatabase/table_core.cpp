@@ -9,6 +9,7 @@
 
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
+#include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/attribute_update.h"
 #include "platform/geodatabase/domain_bridge.h"
 #include "platform/geodatabase/errors.h"
@@ -18,7 +19,9 @@
 #include "platform/geodatabase/ogr_schema.h"
 #include "platform/geodatabase/row_stream.h"
 #include "platform/geodatabase/shape_measures.h"
+#include "platform/geodatabase/shapefile_box_search.h"
 #include "platform/geodatabase/shapefile_check.h"
+#include "platform/geodatabase/shapefile_members.h"
 #include "platform/geodatabase/stored_spatial_reference.h"
 #include "platform/geodatabase/sub_fields.h"
 #include "platform/geodatabase/utf8.h"
@@ -354,6 +357,29 @@ long TableCore::count(const ReadFilter& spec)
     return static_cast<long>(n);
 }
 
+std::optional<std::vector<GIntBig>> TableCore::shapefile_ids_meeting(const OGREnvelope& extent) const
+{
+    // Rows written may sit in the driver's memory and not yet in the files.
+    if (workspace_.kind() != WorkspaceKind::ShapefileFolder || wrote_rows_ || !is_spatial())
+        return std::nullopt;
+    ShapefilePaths files;
+    for (const auto& file : shapefile_member_files(workspace_.files_folder(layer_name_), name())) {
+        const std::wstring extension = com::path_text(file.extension());
+        if (iequals(extension, L".shp"))
+            files.shp = file;
+        else if (iequals(extension, L".shx"))
+            files.shx = file;
+        else if (iequals(extension, L".qix"))
+            files.qix = file;
+    }
+    if (files.shp.empty() || files.shx.empty())
+        return std::nullopt;
+    auto records = shapefile_records_meeting(files, SearchBox{extent.MinX, extent.MinY, extent.MaxX, extent.MaxY});
+    if (!records)
+        return std::nullopt;
+    return std::vector<GIntBig>(records->begin(), records->end());
+}
+
 const std::optional<CoordinateGrid>& TableCore::coordinate_grid() const
 {
     if (!grid_)
@@ -501,6 +527,7 @@ GIntBig TableCore::insert(OGRFeature& feature)
     // A shapefile reports a failed write of one record as an error only.
     if (layer().CreateFeature(&feature) != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
         workspace_.raise_write_failure(E_FAIL, L"Cannot add a row to '" + name() + L"'");
+    wrote_rows_ = true;
     workspace_.note_write();
     const GIntBig fid = feature.GetFID();
     feature.SetFID(OGRNullFID);
@@ -526,6 +553,7 @@ void TableCore::update(OGRFeature& feature)
     GdalErrorScope quiet;
     if (layer().SetFeature(&feature) != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
         raise_gdal(E_FAIL, L"Cannot store row " + std::to_wstring(feature.GetFID()) + L" of '" + name() + L"'");
+    wrote_rows_ = true;
     workspace_.note_write();
 }
 
@@ -583,6 +611,7 @@ void TableCore::remove(GIntBig fid)
     if (layer().DeleteFeature(fid) != OGRERR_NONE)
         raise_gdal(E_FAIL, L"Cannot delete row " + std::to_wstring(fid) + L" of '" + name() + L"'");
     deleted_records_ = workspace_.kind() == WorkspaceKind::ShapefileFolder;
+    wrote_rows_ = true;
     workspace_.note_write();
 }
 

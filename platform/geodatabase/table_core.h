@@ -103,6 +103,10 @@ public:
     // opened (a .dbf or .shp cut short): its rows cannot all be read.
     void check_readable() const;
     long count(const ReadFilter& spec);
+    // The ids of a shapefile's records whose boxes may meet the extent,
+    // read from its files (sorted); none for other formats, or once this
+    // table has written to its files, or when the files cannot tell.
+    std::optional<std::vector<GIntBig>> shapefile_ids_meeting(const OGREnvelope& extent) const;
     std::unique_ptr<OGRFeature> new_feature() const;
 
     // Writing. Maintained length and area are computed from the shape.
@@ -166,6 +170,7 @@ private:
     std::unique_ptr<AttributeUpdate> attribute_update_;
     bool attribute_update_opened_ = false;
     bool deleted_records_ = false;  // shapefile records deleted through this table
+    bool wrote_rows_ = false;  // the files may differ from what the driver reads
     std::vector<int> update_fields_;  // reused by each attribute update
     unsigned inserting_in_transaction_ = 0;  // the workspace's serial when this table last began inserting
 };

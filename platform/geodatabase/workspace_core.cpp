@@ -23,6 +23,10 @@ namespace {
 const char* const savepoint_name = "velkor_edit_operation";
 // Negative: KiB, not pages.
 const char* const cache_pragma = "PRAGMA cache_size = -65536";
+// While new tables fill: their pages are new to the file, so no journal
+// holds them and spilling them syncs nothing; a large cache would only
+// hold them until the commit.
+const char* const filling_cache_pragma = "PRAGMA cache_size = -16384";
 
 }  // namespace
 
@@ -335,22 +339,38 @@ void WorkspaceCore::defer_spatial_index(TableCore& table)
     auto* db = static_cast<sqlite3*>(dataset().GetInternalHandle("SQLITE_HANDLE"));
     OGRLayer& layer = table.layer();
     if (auto deferred =
-            DeferredSpatialIndex::begin(db, table.layer_name(), layer.GetFIDColumn(), layer.GetGeometryColumn()))
+            DeferredSpatialIndex::begin(db, table.layer_name(), layer.GetFIDColumn(), layer.GetGeometryColumn())) {
         deferred_indexes_.push_back(std::move(deferred));
+        size_page_cache();
+    }
+}
+
+void WorkspaceCore::size_page_cache()
+{
+    auto* db = static_cast<sqlite3*>(dataset().GetInternalHandle("SQLITE_HANDLE"));
+    // Only the cache's size: a refusal leaves the reads and writes as they are.
+    if (db)
+        sqlite3_exec(db, deferred_indexes_.empty() ? cache_pragma : filling_cache_pragma, nullptr, nullptr, nullptr);
 }
 
 void WorkspaceCore::complete_spatial_indexes()
 {
+    if (deferred_indexes_.empty())
+        return;
     while (!deferred_indexes_.empty()) {
         deferred_indexes_.back()->complete();
         deferred_indexes_.pop_back();
     }
+    size_page_cache();
 }
 
 void WorkspaceCore::forget_spatial_indexes()
 {
     // The rollback put the triggers back with the empty tables.
+    if (deferred_indexes_.empty())
+        return;
     deferred_indexes_.clear();
+    size_page_cache();
 }
 
 void WorkspaceCore::start_editing()

@@ -112,6 +112,8 @@ private:
     void run_sql(const std::string& statement);
     void after_rollback();
     void forget_spatial_indexes();
+    // A smaller page cache while new tables fill.
+    void size_page_cache();
     [[noreturn]] void discard_unsaveable_edits();
     void write_table_headers();
     void check_backup_removed() const;

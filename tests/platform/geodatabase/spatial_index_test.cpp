@@ -175,6 +175,41 @@ TEST_F(GeoPackageSpatialIndex, HoldsEveryRowOfADiscardedThenSavedSession)
     expect_whole_index(1300);
 }
 
+// A new class fills with a smaller page cache: its pages are new to the
+// file and spill without syncing the journal. The larger cache, which
+// spares rewrites of stored pages those syncs, comes back at the commit.
+TEST_F(GeoPackageSpatialIndex, FillsANewClassWithASmallerPageCache)
+{
+    {
+        auto [workspace, points, edit] = start_session();
+        auto note = [&](const std::wstring& table) {
+            workspace->ExecuteSQL(L"CREATE TABLE " + table + L" (cache_size INTEGER)");
+            workspace->ExecuteSQL(L"INSERT INTO " + table + L" SELECT cache_size FROM pragma_cache_size");
+        };
+        note(L"cache_before");
+        insert_points(points, 0, 10);
+        note(L"cache_filling");
+        edit->StopEditing(true);
+        note(L"cache_after");
+    }
+    std::unique_ptr<GDALDataset> dataset(
+        GDALDataset::Open((dir_ / "data.gpkg").string().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+    ASSERT_TRUE(dataset);
+    auto kib = [&](const char* table) {
+        OGRLayer* result =
+            dataset->ExecuteSQL((std::string("SELECT cache_size FROM ") + table).c_str(), nullptr, nullptr);
+        std::unique_ptr<OGRFeature> row(result ? result->GetNextFeature() : nullptr);
+        const long long value = row ? -row->GetFieldAsInteger64(0) : 0;
+        if (result)
+            dataset->ReleaseResultSet(result);
+        return value;
+    };
+    EXPECT_EQ(kib("cache_before"), 65536);
+    EXPECT_EQ(kib("cache_filling"), 16384);
+    EXPECT_EQ(kib("cache_after"), 65536);
+    expect_whole_index(10);
+}
+
 // Rows written outside a session go in one batch and the index is built once;
 // the tree's levels change at 51 entries a node.
 TEST_F(GeoPackageSpatialIndex, IsWholeAfterABatchOfAnySize)
