@@ -182,7 +182,7 @@ TEST_F(GeoPackageSpatialIndex, FillsANewClassWithASmallerPageCache)
 {
     {
         auto [workspace, points, edit] = start_session();
-        auto note = [&](const std::wstring& table) {
+        auto note = [&workspace = workspace](const std::wstring& table) {
             workspace->ExecuteSQL(L"CREATE TABLE " + table + L" (cache_size INTEGER)");
             workspace->ExecuteSQL(L"INSERT INTO " + table + L" SELECT cache_size FROM pragma_cache_size");
         };
