@@ -30,7 +30,6 @@ public:
     static constexpr std::chrono::milliseconds quick_listing{250};
 
 private:
-    struct handover;
     // Receives the queued hand-overs; a call queued for it is dropped when it goes.
     std::unique_ptr<QObject> receiver_;
     // Last: its threads are stopped and joined before the receiver goes.

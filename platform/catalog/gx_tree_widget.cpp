@@ -1,9 +1,7 @@
 #include "platform/catalog/gx_tree_widget.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <iterator>
 #include <utility>
 
@@ -19,6 +17,7 @@
 #include "platform/catalog/gx_icons.h"
 #include "platform/catalog/gx_object_actions.h"
 #include "platform/catalog/gx_view.h"
+#include "platform/catalog/listing_handover.h"
 #include "platform/com/path_text.h"
 
 namespace catalog {
@@ -197,28 +196,6 @@ void GxTreeWidget::expand_item(QTreeWidgetItem* item)
     list_on_worker(item);
 }
 
-// What a worker found, handed over once: to the window's thread waiting
-// for it, or else by a queued call.
-struct GxTreeWidget::Handover {
-    std::mutex mutex;
-    std::condition_variable ready;
-    bool done = false;
-    bool taken = false;
-    std::vector<gx_entry> entries;
-    bool cut = false;
-
-    bool take(std::vector<gx_entry>& entries_out, bool& cut_out)
-    {
-        const std::lock_guard lock(mutex);
-        if (!done || taken)
-            return false;
-        taken = true;
-        entries_out = std::move(entries);
-        cut_out = cut;
-        return true;
-    }
-};
-
 void GxTreeWidget::list_on_worker(QTreeWidgetItem* item)
 {
     qDeleteAll(item->takeChildren());
@@ -226,26 +203,13 @@ void GxTreeWidget::list_on_worker(QTreeWidgetItem* item)
     ++awaiting_;
     const gx_entry container = entry_of(item);
     const std::uint64_t generation = generation_;
-    auto handover = std::make_shared<Handover>();
+    auto handover = std::make_shared<listing_handover>();
     // Checked on the window's thread only, where the tree goes.
     GxTreeWidget* tree = this;
     std::shared_ptr<bool> alive = alive_;
     workers_.start([tree, alive, container, generation, handover](std::stop_token stop) {
-        const auto give_up = std::chrono::steady_clock::now() + listing_time_limit;
-        bool cut = false;
-        std::vector<gx_entry> entries = list_children(container, [&] {
-            cut = cut || std::chrono::steady_clock::now() > give_up;
-            return cut || stop.stop_requested();
-        });
-        if (stop.stop_requested())
+        if (!handover->fill(container, listing_time_limit, stop))
             return;
-        {
-            const std::lock_guard lock(handover->mutex);
-            handover->entries = std::move(entries);
-            handover->cut = cut;
-            handover->done = true;
-        }
-        handover->ready.notify_all();
         QMetaObject::invokeMethod(
             qApp,
             [tree, alive, generation, name = container.full_name, handover] {
@@ -258,10 +222,7 @@ void GxTreeWidget::list_on_worker(QTreeWidgetItem* item)
     });
     // A quick listing is shown at once, without a "Listing ..." blink; a slow
     // one goes on while the window answers.
-    {
-        std::unique_lock lock(handover->mutex);
-        handover->ready.wait_for(lock, quick_listing, [&] { return handover->done; });
-    }
+    handover->wait(quick_listing);
     std::vector<gx_entry> found;
     bool stopped = false;
     if (!handover->take(found, stopped))

@@ -58,7 +58,6 @@ protected:
 
 private:
     struct Pending;
-    struct Handover;
     class LabelDelegate;
     void set_root(const gx_entry& folder);
     QTreeWidgetItem* add_entry(QTreeWidgetItem* parent, const gx_entry& entry);

@@ -1,0 +1,44 @@
+#include "platform/catalog/listing_handover.h"
+
+#include "platform/catalog/catalog_listing.h"
+
+namespace catalog {
+
+bool listing_handover::fill(const gx_entry& container, std::chrono::milliseconds limit, const std::stop_token& stop)
+{
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    bool cut = false;
+    std::vector<gx_entry> entries = list_children(container, [&] {
+        cut = cut || std::chrono::steady_clock::now() > give_up;
+        return cut || stop.stop_requested();
+    });
+    if (stop.stop_requested())
+        return false;
+    {
+        const std::lock_guard lock(mutex_);
+        entries_ = std::move(entries);
+        cut_ = cut;
+        done_ = true;
+    }
+    ready_.notify_all();
+    return true;
+}
+
+void listing_handover::wait(std::chrono::milliseconds wait)
+{
+    std::unique_lock lock(mutex_);
+    ready_.wait_for(lock, wait, [this] { return done_; });
+}
+
+bool listing_handover::take(std::vector<gx_entry>& entries, bool& cut)
+{
+    const std::lock_guard lock(mutex_);
+    if (!done_ || taken_)
+        return false;
+    taken_ = true;
+    entries = std::move(entries_);
+    cut = cut_;
+    return true;
+}
+
+}  // namespace catalog

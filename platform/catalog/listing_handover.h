@@ -1,0 +1,36 @@
+#pragma once
+// One container's listing, made on a listing worker and handed over once:
+// to the window's thread while it waits a short while, or else by a queued
+// call once the worker has ended. Shared by the worker and the window.
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
+#include <vector>
+
+#include "platform/catalog/gx_entry.h"
+
+namespace catalog {
+
+class listing_handover {
+public:
+    // On the worker: lists the container's children, ending with what was
+    // found after `limit`. False when the worker was asked to stop, and
+    // nothing is handed over.
+    bool fill(const gx_entry& container, std::chrono::milliseconds limit, const std::stop_token& stop);
+    // Waits up to `wait` for the listing to end.
+    void wait(std::chrono::milliseconds wait);
+    // The listing and whether the time limit cut it, the first time it is
+    // asked after the listing ended; false otherwise.
+    bool take(std::vector<gx_entry>& entries, bool& cut);
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    bool done_ = false;
+    bool taken_ = false;
+    std::vector<gx_entry> entries_;
+    bool cut_ = false;
+};
+
+}  // namespace catalog
