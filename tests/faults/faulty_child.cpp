@@ -14,6 +14,8 @@
 #include <thread>
 #include <utility>
 
+#include <QThreadPool>
+
 extern char** environ;
 
 namespace faults::test {
@@ -125,6 +127,11 @@ Child Child::program(const std::string& program, const std::vector<std::string>&
 
 Child Child::function(const std::function<int()>& work, const ChildSetup& setup)
 {
+    // The child would inherit Qt's pool believing in threads it does not
+    // have, and work handed to them (a picture's conversion) would never
+    // run: the pool lets its threads go first.
+    if (QThreadPool* pool = QThreadPool::globalInstance())
+        pool->waitForDone();
     const pid_t pid = ::fork();
     if (pid == 0) {
         apply(setup);
