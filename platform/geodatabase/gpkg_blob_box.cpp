@@ -35,10 +35,10 @@ BlobBox gpkg_blob_box(const unsigned char* blob, std::size_t size)
         if (size < gpkg_header_bytes + 32)
             return box;
         const unsigned char* at = blob + gpkg_header_bytes;
-        box.min_x = gpkg_read_double(at, header_little_endian);
-        box.max_x = gpkg_read_double(at + 8, header_little_endian);
-        box.min_y = gpkg_read_double(at + 16, header_little_endian);
-        box.max_y = gpkg_read_double(at + 24, header_little_endian);
+        box.min_x = read_double(at, header_little_endian);
+        box.max_x = read_double(at + 8, header_little_endian);
+        box.min_y = read_double(at + 16, header_little_endian);
+        box.max_y = read_double(at + 24, header_little_endian);
         box.kind = BlobBox::Kind::Box;
         return box;
     }
@@ -47,10 +47,10 @@ BlobBox gpkg_blob_box(const unsigned char* blob, std::size_t size)
     if (size < wkb + 1 + 4 + 16 || blob[wkb] > 1)
         return box;
     const bool little_endian = blob[wkb] == 1;
-    if (!is_point_type(gpkg_read_u32(blob + wkb + 1, little_endian)))
+    if (!is_point_type(read_u32(blob + wkb + 1, little_endian)))
         return box;
-    box.min_x = box.max_x = gpkg_read_double(blob + wkb + 5, little_endian);
-    box.min_y = box.max_y = gpkg_read_double(blob + wkb + 13, little_endian);
+    box.min_x = box.max_x = read_double(blob + wkb + 5, little_endian);
+    box.min_y = box.max_y = read_double(blob + wkb + 13, little_endian);
     // An empty point written without the empty flag is left to the driver.
     if (std::isnan(box.min_x) || std::isnan(box.min_y))
         return box;

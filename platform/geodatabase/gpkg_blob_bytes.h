@@ -1,30 +1,13 @@
 #pragma once
-// The numbers inside a GeoPackage geometry blob, in either byte order.
+// The layout of a GeoPackage geometry blob; its numbers are read in
+// either byte order (byte_order.h).
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
+
+#include "platform/geodatabase/byte_order.h"
 
 namespace gdb {
 
 // The blob's fixed header: magic, version, flags and the reference's id.
 constexpr std::size_t gpkg_header_bytes = 8;
-
-inline double gpkg_read_double(const unsigned char* at, bool little_endian)
-{
-    unsigned char bytes[8];
-    for (int i = 0; i < 8; ++i)
-        bytes[i] = little_endian ? at[i] : at[7 - i];
-    double value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
-
-inline std::uint32_t gpkg_read_u32(const unsigned char* at, bool little_endian)
-{
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value |= std::uint32_t(at[little_endian ? i : 3 - i]) << (8 * i);
-    return value;
-}
 
 }  // namespace gdb

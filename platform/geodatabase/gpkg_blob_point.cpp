@@ -26,10 +26,10 @@ BlobPoint gpkg_blob_point(const unsigned char* blob, std::size_t size)
     if (size < wkb + point_wkb_bytes || blob[wkb] > 1)
         return point;
     const bool little_endian = blob[wkb] == 1;
-    if (gpkg_read_u32(blob + wkb + 1, little_endian) != 1)
+    if (read_u32(blob + wkb + 1, little_endian) != 1)
         return point;
-    const double x = gpkg_read_double(blob + wkb + 5, little_endian);
-    const double y = gpkg_read_double(blob + wkb + 13, little_endian);
+    const double x = read_double(blob + wkb + 5, little_endian);
+    const double y = read_double(blob + wkb + 13, little_endian);
     // An empty point is flagged and written as NaN NaN; one written without
     // the flag is left to the driver.
     if (empty_flag) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <system_error>
 
+#include "platform/geodatabase/byte_order.h"
+
 namespace gdb {
 namespace {
 
@@ -42,26 +44,6 @@ private:
     std::size_t length_ = 0;
 };
 
-std::uint32_t big_u32(const unsigned char* p)
-{
-    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
-
-std::uint32_t little_u32(const unsigned char* p)
-{
-    return std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
-}
-
-double little_double(const unsigned char* p)
-{
-    std::uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i)
-        bits = bits << 8 | p[i];
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 bool meets(double min_x, double min_y, double max_x, double max_y, const SearchBox& extent)
 {
     return min_x <= extent.max_x && max_x >= extent.min_x && min_y <= extent.max_y && max_y >= extent.min_y;
@@ -91,18 +73,18 @@ public:
             return false;
         std::uint32_t subtree_bytes = 0, record_count = 0;
         double bounds[4];
-        if (!read_u32(subtree_bytes) || !read_doubles(bounds, 4) || !read_u32(record_count))
+        if (!next_u32(subtree_bytes) || !read_doubles(bounds, 4) || !next_u32(record_count))
             return false;
         if (!meets(bounds[0], bounds[1], bounds[2], bounds[3], extent_))
             return std::fseek(file_, static_cast<long>(subtree_bytes) + 4L * record_count + 4, SEEK_CUR) == 0;
         for (std::uint32_t i = 0; i < record_count; ++i) {
             std::uint32_t record = 0;
-            if (!read_u32(record))
+            if (!next_u32(record))
                 return false;
             found.push_back(record);
         }
         std::uint32_t children = 0;
-        if (!read_u32(children) || children > 4)
+        if (!next_u32(children) || children > 4)
             return false;
         for (std::uint32_t i = 0; i < children; ++i)
             if (!node(depth + 1, found))
@@ -110,12 +92,12 @@ public:
         return true;
     }
 
-    bool read_u32(std::uint32_t& value)
+    bool next_u32(std::uint32_t& value)
     {
         unsigned char b[4];
         if (std::fread(b, 1, 4, file_) != 4)
             return false;
-        value = swap_ ? big_u32(b) : little_u32(b);
+        value = read_u32(b, !swap_);
         return true;
     }
 
@@ -126,9 +108,7 @@ private:
         for (int i = 0; i < count; ++i) {
             if (std::fread(b, 1, 8, file_) != 8)
                 return false;
-            if (swap_)
-                std::reverse(b, b + 8);
-            values[i] = little_double(b);
+            values[i] = read_double(b, !swap_);
         }
         return true;
     }
@@ -152,7 +132,7 @@ std::optional<std::vector<std::int64_t>> qix_records_meeting(const std::filesyst
         return std::nullopt;
     QixSearch search(file.get(), header[3] == 2, extent);
     std::uint32_t shapes = 0, max_depth = 0;
-    if (!search.read_u32(shapes) || !search.read_u32(max_depth) || static_cast<std::int64_t>(shapes) != record_count)
+    if (!search.next_u32(shapes) || !search.next_u32(max_depth) || static_cast<std::int64_t>(shapes) != record_count)
         return std::nullopt;
     std::vector<std::int64_t> found;
     if (!search.node(0, found))
@@ -179,14 +159,14 @@ std::optional<std::vector<std::int64_t>> shp_records_meeting(const std::filesyst
             return std::nullopt;
         // Offsets and lengths count 16-bit words; the content follows an
         // 8-byte record header.
-        const std::uint64_t content = 2 * std::uint64_t{big_u32(entry)} + 8;
-        const std::uint64_t content_bytes = 2 * std::uint64_t{big_u32(entry + 4)};
+        const std::uint64_t content = 2 * std::uint64_t{read_u32(entry, false)} + 8;
+        const std::uint64_t content_bytes = 2 * std::uint64_t{read_u32(entry + 4, false)};
         if (content_bytes < 4)
             continue;
         const unsigned char* type_bytes = shapes.bytes(content, 4);
         if (!type_bytes)
             return std::nullopt;
-        const std::uint32_t type = little_u32(type_bytes);
+        const std::uint32_t type = read_u32(type_bytes, true);
         if (type == 0)
             continue;  // a null shape meets nothing
         const bool point = type == 1 || type == 11 || type == 21;
@@ -196,9 +176,9 @@ std::optional<std::vector<std::int64_t>> shp_records_meeting(const std::filesyst
         const unsigned char* box = shapes.bytes(content + 4, box_bytes);
         if (!box)
             return std::nullopt;
-        const double min_x = little_double(box), min_y = little_double(box + 8);
-        const double max_x = point ? min_x : little_double(box + 16);
-        const double max_y = point ? min_y : little_double(box + 24);
+        const double min_x = read_double(box, true), min_y = read_double(box + 8, true);
+        const double max_x = point ? min_x : read_double(box + 16, true);
+        const double max_y = point ? min_y : read_double(box + 24, true);
         if (meets(min_x, min_y, max_x, max_y, extent))
             found.push_back(record);
     }

@@ -12,6 +12,7 @@
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/ascii_case.h"
+#include "platform/geodatabase/byte_order.h"
 #include "platform/geodatabase/shapefile_members.h"
 
 namespace gdb {
@@ -25,11 +26,6 @@ std::uint32_t little_endian(const unsigned char* bytes, int size)
     for (int i = size - 1; i >= 0; --i)
         value = value << 8 | bytes[i];
     return value;
-}
-
-std::uint32_t big_endian(const unsigned char* bytes)
-{
-    return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8 | bytes[3];
 }
 
 std::optional<fs::path> member(const fs::path& folder, const std::wstring& base_name, std::wstring_view extension)
@@ -98,8 +94,8 @@ long shapes_beyond_end(const fs::path& index, const fs::path& shapes)
         const std::size_t got = static_cast<std::size_t>(in.gcount());
         const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
         for (std::size_t at = 0; at + 8 <= got; at += 8) {
-            const std::uintmax_t offset = std::uintmax_t(big_endian(&bytes[at])) * 2;
-            const std::uintmax_t length = std::uintmax_t(big_endian(&bytes[at + 4])) * 2;
+            const std::uintmax_t offset = std::uintmax_t(read_u32(&bytes[at], false)) * 2;
+            const std::uintmax_t length = std::uintmax_t(read_u32(&bytes[at + 4], false)) * 2;
             if (offset + 8 + length > shp_size)
                 ++beyond;
         }

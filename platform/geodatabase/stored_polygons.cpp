@@ -69,7 +69,7 @@ private:
     {
         if (end_ - at_ < 4)
             return false;
-        value = gpkg_read_u32(at_, little_endian);
+        value = read_u32(at_, little_endian);
         at_ += 4;
         return true;
     }
@@ -86,8 +86,8 @@ private:
             auto& vertices = rings.emplace_back().vertices;
             vertices.resize(points);
             for (auto& v : vertices) {
-                v.x = gpkg_read_double(at_, little_endian);
-                v.y = gpkg_read_double(at_ + 8, little_endian);
+                v.x = read_double(at_, little_endian);
+                v.y = read_double(at_ + 8, little_endian);
                 at_ += 16;
                 if (!std::isfinite(v.x) || !std::isfinite(v.y))
                     return false;

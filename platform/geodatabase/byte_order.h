@@ -1,0 +1,27 @@
+#pragma once
+// Numbers stored in files of either byte order (geometry blobs, shapefiles
+// and their indexes), read from bytes already in memory.
+#include <cstdint>
+#include <cstring>
+
+namespace gdb {
+
+inline double read_double(const unsigned char* at, bool little_endian)
+{
+    unsigned char bytes[8];
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = little_endian ? at[i] : at[7 - i];
+    double value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+inline std::uint32_t read_u32(const unsigned char* at, bool little_endian)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= std::uint32_t(at[little_endian ? i : 3 - i]) << (8 * i);
+    return value;
+}
+
+}  // namespace gdb
