@@ -52,6 +52,7 @@ void RowStream::start()
         narrowing = rtree_candidates_clause(layer, spec_.spatial->envelope());
     }
     narrowed_in_clause_ = !narrowing.empty();
+    const std::optional<OGREnvelope> widened = narrowing.empty() ? widened_extent() : std::nullopt;
     const std::string clause = both_clauses(spec_.where, narrowing);
     const bool refused = layer.SetAttributeFilter(clause.empty() ? nullptr : clause.c_str()) != OGRERR_NONE;
     budget.raise_if_stopped(spec_.where);
@@ -63,15 +64,40 @@ void RowStream::start()
     const bool layer_filter_keeps_all = spec_.has_spatial() &&
         (spec_.spatial->needs_intersection() ||
          (spec_.spatial->needs_envelope_overlap() && table_.shape_type() == esriGeometryPoint));
-    if (narrowing.empty() && layer_filter_keeps_all) {
+    if (narrowing.empty() && (layer_filter_keeps_all || widened)) {
         table_.workspace().complete_spatial_indexes();
-        const OGREnvelope& e = spec_.spatial->envelope();
+        const OGREnvelope& e = widened ? *widened : spec_.spatial->envelope();
         layer.SetSpatialFilterRect(e.MinX, e.MinY, e.MaxX, e.MaxY);
     } else {
         layer.SetSpatialFilter(nullptr);
     }
     layer.ResetReading();
     budget.raise_if_stopped(spec_.where);
+}
+
+std::optional<OGREnvelope> RowStream::widened_extent()
+{
+    // File geodatabase lines and polygons whose boxes need only meet the
+    // extent: the driver's search through the .spx tests the shapes, so it
+    // searches the extent widened by the largest shape's size, which holds
+    // every shape whose box meets the extent; the box test is ours.
+    if (!spec_.has_spatial() || spec_.spatial->needs_intersection() || !spec_.spatial->needs_envelope_overlap() ||
+        table_.workspace().kind() != WorkspaceKind::FileGdb ||
+        (table_.shape_type() != esriGeometryPolyline && table_.shape_type() != esriGeometryPolygon))
+        return std::nullopt;
+    const std::optional<double> size = table_.file_gdb_shape_size_bound();
+    if (!size)
+        return std::nullopt;
+    OGREnvelope widened = spec_.spatial->envelope();
+    widened.MinX -= *size;
+    widened.MinY -= *size;
+    widened.MaxX += *size;
+    widened.MaxY += *size;
+    // Where it holds the whole class, reading every row costs less.
+    OGREnvelope all;
+    if (table_.layer().GetExtent(&all, FALSE) != OGRERR_NONE || widened.Contains(all))
+        return std::nullopt;
+    return widened;
 }
 
 bool RowStream::narrow_to_boxes()

@@ -36,6 +36,9 @@ private:
     void start();
     // Switches to reading by ids when the files tell which rows may pass.
     bool narrow_to_boxes();
+    // The extent the layer's own filter searches so as to keep every row
+    // whose box meets the query's; none where it cannot be used.
+    std::optional<OGREnvelope> widened_extent();
     void finish();
 
     TableCore& table_;

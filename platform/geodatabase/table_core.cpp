@@ -6,6 +6,7 @@
 #include <ogr_geometry.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
@@ -13,6 +14,7 @@
 #include "platform/geodatabase/attribute_update.h"
 #include "platform/geodatabase/domain_bridge.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/file_gdb_shape_bound.h"
 #include "platform/geodatabase/query_budget.h"
 #include "platform/geodatabase/geometry_bridge.h"
 #include "platform/geodatabase/ogr_field_value.h"
@@ -378,6 +380,62 @@ std::optional<std::vector<GIntBig>> TableCore::shapefile_ids_meeting(const OGREn
     if (!records)
         return std::nullopt;
     return std::vector<GIntBig>(records->begin(), records->end());
+}
+
+namespace {
+
+// The .gdbtable holding a class: named by the class's row number in the
+// geodatabase's catalog of tables.
+std::filesystem::path file_gdb_table_file(WorkspaceCore& workspace, const std::string& layer_name)
+{
+    OGRLayer* catalog = workspace.dataset().GetLayerByName("GDB_SystemCatalog");
+    if (!catalog)
+        return {};
+    const int name_field = catalog->GetLayerDefn()->GetFieldIndex("Name");
+    if (name_field < 0)
+        return {};
+    catalog->SetAttributeFilter(nullptr);
+    catalog->SetSpatialFilter(nullptr);
+    catalog->ResetReading();
+    for (auto& row : *catalog) {
+        if (!EQUAL(row->GetFieldAsString(name_field), layer_name.c_str()))
+            continue;
+        char file_name[32];
+        std::snprintf(file_name, sizeof file_name, "a%08llx.gdbtable",
+                      static_cast<unsigned long long>(row->GetFID()));
+        return workspace.path() / file_name;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<double> TableCore::file_gdb_shape_size_bound()
+{
+    if (workspace_.kind() != WorkspaceKind::FileGdb || wrote_rows_ || !is_spatial())
+        return std::nullopt;
+    GdalErrorScope quiet;
+    const std::filesystem::path table_file = file_gdb_table_file(workspace_, layer_name_);
+    if (table_file.empty())
+        return std::nullopt;
+    std::filesystem::path spx = table_file;
+    spx.replace_extension(".spx");
+    std::error_code error;
+    const std::uintmax_t spx_size = std::filesystem::file_size(spx, error);
+    const auto spx_time = error ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(spx, error);
+    if (error)
+        return std::nullopt;
+    // Rows the driver holds but the files do not yet (written through
+    // another handle of this dataset) would be missing from the index.
+    OGRLayer& ogr = layer();
+    ogr.SetSpatialFilter(nullptr);
+    ogr.SetAttributeFilter(nullptr);
+    const std::optional<FileGdbShapeField> field = read_file_gdb_shape_field(table_file);
+    if (!field || static_cast<GIntBig>(field->valid_rows) != ogr.GetFeatureCount(FALSE))
+        return std::nullopt;
+    if (!shape_size_bound_ || shape_size_bound_->spx_size != spx_size || shape_size_bound_->spx_time != spx_time)
+        shape_size_bound_ = ShapeSizeBound{spx_size, spx_time, gdb::file_gdb_shape_size_bound(table_file)};
+    return shape_size_bound_->bound;
 }
 
 const std::optional<CoordinateGrid>& TableCore::coordinate_grid() const

@@ -2,6 +2,8 @@
 // The state behind one open table or feature class: its OGR layer, the
 // mapping of platform field indexes onto OGR's, and who is reading the
 // layer. The COM table object owns it.
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -107,6 +109,11 @@ public:
     // read from its files (sorted); none for other formats, or once this
     // table has written to its files, or when the files cannot tell.
     std::optional<std::vector<GIntBig>> shapefile_ids_meeting(const OGREnvelope& extent) const;
+    // The width and height no shape of a file geodatabase feature class
+    // exceeds, read from its .spx; none for other formats, once this table
+    // has written rows, or when the files cannot tell. Clears the layer's
+    // filters (the caller sets its own).
+    std::optional<double> file_gdb_shape_size_bound();
     std::unique_ptr<OGRFeature> new_feature() const;
 
     // Writing. Maintained length and area are computed from the shape.
@@ -171,6 +178,14 @@ private:
     bool attribute_update_opened_ = false;
     bool deleted_records_ = false;  // shapefile records deleted through this table
     bool wrote_rows_ = false;  // the files may differ from what the driver reads
+    // The last shape size bound read, and the size and time of the .spx it
+    // was read from.
+    struct ShapeSizeBound {
+        std::uintmax_t spx_size = 0;
+        std::filesystem::file_time_type spx_time;
+        std::optional<double> bound;
+    };
+    std::optional<ShapeSizeBound> shape_size_bound_;
     std::vector<int> update_fields_;  // reused by each attribute update
     unsigned inserting_in_transaction_ = 0;  // the workspace's serial when this table last began inserting
 };

@@ -1,0 +1,362 @@
+#include "platform/geodatabase/file_gdb_shape_bound.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <system_error>
+
+#include "platform/geodatabase/byte_order.h"
+
+namespace gdb {
+namespace {
+
+struct FileClose {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileClose>;
+
+bool read_at(std::FILE* file, std::uint64_t at, unsigned char* bytes, std::size_t size)
+{
+    return std::fseek(file, static_cast<long>(at), SEEK_SET) == 0 && std::fread(bytes, 1, size, file) == size;
+}
+
+// Reads the bytes of a description front to back, never past its end.
+class ByteCursor {
+public:
+    explicit ByteCursor(const std::vector<unsigned char>& bytes) : bytes_(bytes) {}
+
+    bool skip(std::size_t count)
+    {
+        if (count > bytes_.size() - at_)
+            return false;
+        at_ += count;
+        return true;
+    }
+    bool byte(unsigned char& value)
+    {
+        if (at_ >= bytes_.size())
+            return false;
+        value = bytes_[at_++];
+        return true;
+    }
+    bool u16(std::uint32_t& value)
+    {
+        if (bytes_.size() - at_ < 2)
+            return false;
+        value = bytes_[at_] | bytes_[at_ + 1] << 8;
+        at_ += 2;
+        return true;
+    }
+    bool u32(std::uint32_t& value)
+    {
+        if (bytes_.size() - at_ < 4)
+            return false;
+        value = read_u32(bytes_.data() + at_, true);
+        at_ += 4;
+        return true;
+    }
+    bool number(double& value)
+    {
+        if (bytes_.size() - at_ < 8)
+            return false;
+        value = read_double(bytes_.data() + at_, true);
+        at_ += 8;
+        return true;
+    }
+    // Seven bits a byte, lowest first.
+    bool var_uint(std::uint32_t& value)
+    {
+        value = 0;
+        for (int shift = 0; shift < 35; shift += 7) {
+            unsigned char b = 0;
+            if (!byte(b))
+                return false;
+            value |= std::uint32_t(b & 0x7f) << shift;
+            if (!(b & 0x80))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    const std::vector<unsigned char>& bytes_;
+    std::size_t at_ = 0;
+};
+
+// Field types of the table description.
+enum : unsigned char {
+    kString = 4,
+    kObjectId = 6,
+    kGeometry = 7,
+    kBinary = 8,
+    kRaster = 9,
+    kGuid = 10,
+    kGlobalId = 11,
+    kXml = 12,
+};
+
+// Steps over the description of a field that is not the shape field.
+bool skip_field(ByteCursor& in, unsigned char type)
+{
+    switch (type) {
+    case kString: {
+        std::uint32_t width = 0, default_length = 0;
+        unsigned char flags = 0;
+        if (!in.u32(width) || !in.byte(flags) || !in.var_uint(default_length))
+            return false;
+        return !(flags & 4) || in.skip(default_length);
+    }
+    case kObjectId:
+    case kBinary:
+    case kGuid:
+    case kGlobalId:
+    case kXml:
+        return in.skip(2);
+    case kRaster:
+        return false;  // not met in feature classes; its layout differs
+    default: {
+        if (type > kXml)
+            return false;
+        unsigned char width = 0, flags = 0, default_length = 0;
+        if (!in.byte(width) || !in.byte(flags) || !in.byte(default_length))
+            return false;
+        return !(flags & 4) || in.skip(default_length);
+    }
+    }
+}
+
+bool read_shape_field(ByteCursor& in, bool table_has_z, bool table_has_m, FileGdbShapeField& shape)
+{
+    std::uint32_t wkt_bytes = 0;
+    unsigned char geometry_flags = 0;
+    if (!in.skip(2) || !in.u16(wkt_bytes) || !in.skip(wkt_bytes) || !in.byte(geometry_flags))
+        return false;
+    const bool has_m = geometry_flags & 2, has_z = geometry_flags & 4;
+    // Origins and scales, then tolerances.
+    const std::size_t numbers = 3 + (has_m ? 2 : 0) + (has_z ? 2 : 0) + 1 + (has_m ? 1 : 0) + (has_z ? 1 : 0);
+    if (!in.skip(8 * numbers) || !in.number(shape.min_x) || !in.number(shape.min_y) || !in.number(shape.max_x) ||
+        !in.number(shape.max_y))
+        return false;
+    if ((table_has_z && !in.skip(16)) || (table_has_m && !in.skip(16)))
+        return false;
+    std::uint32_t grid_count = 0;
+    if (!in.skip(1) || !in.u32(grid_count) || grid_count < 1 || grid_count > 3)
+        return false;
+    for (std::uint32_t i = 0; i < grid_count; ++i) {
+        double size = 0;
+        if (!in.number(size) || !(size > 0) || !std::isfinite(size))
+            return false;
+        shape.grid_sizes.push_back(size);
+    }
+    return true;
+}
+
+constexpr std::size_t kPageSize = 4096;
+constexpr std::size_t kTrailerSize = 22;
+constexpr std::uint32_t kEntriesPerPage = (kPageSize - 12) / (4 + 8);
+constexpr std::size_t kFirstValue = 12 + 4 * kEntriesPerPage;
+
+// The cells listed for each row: the grid level and the cells' span.
+struct RowCells {
+    std::vector<unsigned char> level;  // 0xff: none listed
+    std::vector<std::uint32_t> min_x, max_x, min_y, max_y;
+
+    explicit RowCells(std::size_t most_rows) : most_rows_(most_rows) {}
+
+    bool add(std::uint32_t row, std::uint64_t cell)
+    {
+        if (row >= level.size() && !grow(row))
+            return false;
+        const auto grid = static_cast<unsigned char>(cell >> 62);
+        const auto x = static_cast<std::uint32_t>((cell >> 31) & 0x7fffffff);
+        const auto y = static_cast<std::uint32_t>(cell & 0x7fffffff);
+        if (level[row] == 0xff) {
+            level[row] = grid;
+            min_x[row] = max_x[row] = x;
+            min_y[row] = max_y[row] = y;
+            return true;
+        }
+        if (level[row] != grid)
+            return false;
+        min_x[row] = std::min(min_x[row], x);
+        max_x[row] = std::max(max_x[row], x);
+        min_y[row] = std::min(min_y[row], y);
+        max_y[row] = std::max(max_y[row], y);
+        return true;
+    }
+
+private:
+    bool grow(std::uint32_t row)
+    {
+        if (row >= most_rows_)
+            return false;
+        const std::size_t rows = std::min(most_rows_, std::max<std::size_t>(row + 1, 2 * level.size()));
+        level.resize(rows, 0xff);
+        for (auto* values : {&min_x, &max_x, &min_y, &max_y})
+            values->resize(rows);
+        return true;
+    }
+
+    std::size_t most_rows_;
+};
+
+// Walks the B-tree from its root: inner pages hold the numbers of the pages
+// below (neighbours share the page between them), the pages at the bottom
+// hold row numbers and cells.
+class SpxWalk {
+public:
+    SpxWalk(std::FILE* file, std::uint32_t page_count, std::uint32_t depth, RowCells& rows)
+        : file_(file), page_count_(page_count), depth_(depth), rows_(rows), seen_(page_count + 1u, false)
+    {
+    }
+
+    bool page(std::uint32_t number, std::uint32_t level)
+    {
+        if (number < 1 || number > page_count_)
+            return false;
+        if (seen_[number])
+            return true;
+        seen_[number] = true;
+        unsigned char bytes[kPageSize];
+        if (!read_at(file_, std::uint64_t{number - 1} * kPageSize, bytes, kPageSize))
+            return false;
+        const std::uint32_t count = read_u32(bytes + 4, true);
+        if (count > kEntriesPerPage)
+            return false;
+        if (level + 1 == depth_) {
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const std::uint32_t row = read_u32(bytes + 12 + 4 * i, true);
+                std::uint64_t cell = 0;
+                for (int b = 7; b >= 0; --b)
+                    cell = cell << 8 | bytes[kFirstValue + 8 * i + b];
+                if (row < 1 || !rows_.add(row, cell))
+                    return false;
+            }
+            entries_ += count;
+            return true;
+        }
+        if (count == 0)
+            return false;
+        for (std::uint32_t i = 0; i <= count; ++i) {
+            const std::uint32_t below = read_u32(bytes + 8 + 4 * i, true);
+            // A root over a single page names none beside it.
+            if (below == 0 && i == count && count == 1)
+                continue;
+            if (below < 2 || !page(below, level + 1))
+                return false;
+        }
+        return true;
+    }
+
+    std::uint64_t entries() const { return entries_; }
+
+private:
+    std::FILE* file_;
+    std::uint32_t page_count_, depth_;
+    RowCells& rows_;
+    std::vector<bool> seen_;
+    std::uint64_t entries_ = 0;
+};
+
+// Whether every coordinate of the extent has a cell on each level: rows
+// with coordinates beyond are left out of the index.
+bool extent_fits_grid(const FileGdbShapeField& shape)
+{
+    if (!(shape.min_x <= shape.max_x) || !(shape.min_y <= shape.max_y))
+        return false;
+    const double limit = 1 << 30;
+    for (const double size : shape.grid_sizes) {
+        const double shift = (1 << 29) / (size / shape.grid_sizes.front());
+        for (const double value : {shape.min_x, shape.max_x, shape.min_y, shape.max_y})
+            if (!(std::fabs(value / size + shift) < limit))
+                return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<FileGdbShapeField> read_file_gdb_shape_field(const std::filesystem::path& gdbtable)
+{
+    File file(std::fopen(gdbtable.c_str(), "rb"));
+    unsigned char header[40];
+    if (!file || !read_at(file.get(), 0, header, sizeof header) || read_u32(header, true) != 3)
+        return std::nullopt;
+    FileGdbShapeField shape;
+    shape.valid_rows = read_u32(header + 4, true);
+    const std::uint64_t fields_at = read_u32(header + 32, true) | std::uint64_t{read_u32(header + 36, true)} << 32;
+    unsigned char fields_header[14];
+    if (!read_at(file.get(), fields_at, fields_header, sizeof fields_header))
+        return std::nullopt;
+    const std::uint32_t length = read_u32(fields_header, true);
+    // Version 4 is the layout read here.
+    if (read_u32(fields_header + 4, true) != 4 || length < 10 || length > (10u << 20))
+        return std::nullopt;
+    const bool has_m = fields_header[11] & (1 << 6), has_z = fields_header[11] & (1 << 7);
+    const std::uint32_t field_count = fields_header[12] | fields_header[13] << 8;
+    std::vector<unsigned char> bytes(length - 10);
+    if (!read_at(file.get(), fields_at + 14, bytes.data(), bytes.size()))
+        return std::nullopt;
+    ByteCursor in(bytes);
+    for (std::uint32_t i = 0; i < field_count; ++i) {
+        unsigned char name_chars = 0, alias_chars = 0, type = 0;
+        if (!in.byte(name_chars) || !in.skip(2u * name_chars) || !in.byte(alias_chars) ||
+            !in.skip(2u * alias_chars) || !in.byte(type))
+            return std::nullopt;
+        if (type == kGeometry) {
+            if (!read_shape_field(in, has_z, has_m, shape))
+                return std::nullopt;
+            return shape;
+        }
+        if (!skip_field(in, type))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> file_gdb_shape_size_bound(const std::filesystem::path& gdbtable)
+{
+    const std::optional<FileGdbShapeField> shape = read_file_gdb_shape_field(gdbtable);
+    if (!shape || !extent_fits_grid(*shape))
+        return std::nullopt;
+    std::filesystem::path spx = gdbtable;
+    spx.replace_extension(".spx");
+    std::error_code error;
+    const std::uint64_t size = std::filesystem::file_size(spx, error);
+    if (error || size < kPageSize + kTrailerSize || (size - kTrailerSize) % kPageSize != 0)
+        return std::nullopt;
+    File file(std::fopen(spx.c_str(), "rb"));
+    unsigned char trailer[kTrailerSize];
+    if (!file || !read_at(file.get(), size - kTrailerSize, trailer, sizeof trailer))
+        return std::nullopt;
+    const std::uint32_t depth = read_u32(trailer + 6, true);
+    const std::uint32_t value_count = read_u32(trailer + 10, true);
+    if (trailer[0] != 8 || read_u32(trailer + 2, true) != 1 || depth < 1 || depth > 4)
+        return std::nullopt;
+    // Rows deleted leave gaps in the numbering; far beyond that, the file
+    // is not what it claims.
+    RowCells rows(std::size_t{shape->valid_rows} * 2 + 4097);
+    SpxWalk walk(file.get(), static_cast<std::uint32_t>((size - kTrailerSize) / kPageSize), depth, rows);
+    if (!walk.page(1, 0))
+        return std::nullopt;
+    // A single page may leave the trailer's count at zero.
+    if (walk.entries() != value_count && !(depth == 1 && value_count == 0))
+        return std::nullopt;
+    double bound = 0;
+    for (std::size_t row = 0; row < rows.level.size(); ++row) {
+        const unsigned char level = rows.level[row];
+        if (level == 0xff)
+            continue;
+        if (level >= shape->grid_sizes.size())
+            return std::nullopt;
+        const std::uint32_t span = std::max(rows.max_x[row] - rows.min_x[row], rows.max_y[row] - rows.min_y[row]);
+        // A vertex may lie on the far edge of the last cell listed; one cell
+        // more covers that and any rounding in placing it.
+        bound = std::max(bound, (span + 2.0) * shape->grid_sizes[level]);
+    }
+    return bound;
+}
+
+}  // namespace gdb
