@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/geodatabase/ogr_distinct_values.h"
 #include "platform/geodatabase/sql_name.h"
 #include "platform/geodatabase/stored_key_reader.h"
 #include "platform/geodatabase/table_core.h"
@@ -15,9 +16,10 @@ namespace gdb {
 std::optional<std::vector<VARIANT>> read_stored_distinct_values(ITable* table, long field, std::size_t most)
 {
     TableCore* core = table_core_of(table);
-    if (!core || core->deleted() || core->workspace().kind() != WorkspaceKind::GeoPackage ||
-        !core->workspace().has_dataset())
+    if (!core || core->deleted() || !core->workspace().has_dataset())
         return std::nullopt;
+    if (core->workspace().kind() != WorkspaceKind::GeoPackage)
+        return read_distinct_values_in_one_pass(*core, field, most);
     std::unique_ptr<KeyReader> key = KeyReader::of(*core, field);
     auto* db = static_cast<sqlite3*>(core->workspace().dataset().GetInternalHandle("SQLITE_HANDLE"));
     if (!key || !db)

@@ -1,6 +1,7 @@
 #pragma once
-// The distinct values of one field of a GeoPackage class, read with one
-// SELECT DISTINCT instead of a pass over every row.
+// The distinct values of one field of a class, read without a pass of row
+// objects: with one SELECT DISTINCT from a GeoPackage, in one pass over that
+// column alone from other formats.
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -11,10 +12,10 @@
 namespace gdb {
 
 // The values as a row of the table gives them, in no set order. Nullopt
-// when the table is not a GeoPackage class, the field is not a stored
-// integer, real or text column, a value is not one this reads exactly as
-// the driver would, or there are more than `most` of them: the caller
-// then reads through a cursor, which also reports the errors.
+// when the field is not a stored column of a type read here, a value is
+// not one this reads exactly as the driver would, a row cannot be read, or
+// there are more than `most` of them: the caller then reads through a
+// cursor, which also reports the errors.
 std::optional<std::vector<VARIANT>> read_stored_distinct_values(ITable* table, long field, std::size_t most);
 
 }  // namespace gdb
