@@ -1,6 +1,7 @@
 #include "platform/geodatabase/file_gdb_shape_bound.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -159,48 +160,62 @@ constexpr std::uint32_t kEntriesPerPage = (kPageSize - 12) / (4 + 8);
 constexpr std::size_t kFirstValue = 12 + 4 * kEntriesPerPage;
 
 // The cells listed for each row: the grid level and the cells' span.
-struct RowCells {
-    std::vector<unsigned char> level;  // 0xff: none listed
-    std::vector<std::uint32_t> min_x, max_x, min_y, max_y;
+struct CellSpan {
+    std::uint32_t min_x = 0, max_x = 0, min_y = 0, max_y = 0;
+    unsigned char level = 0xff;  // none listed
+};
 
+class RowCells {
+public:
     explicit RowCells(std::size_t most_rows) : most_rows_(most_rows) {}
 
     bool add(std::uint32_t row, std::uint64_t cell)
     {
-        if (row >= level.size() && !grow(row))
+        if (row >= rows_.size() && !grow(row))
             return false;
         const auto grid = static_cast<unsigned char>(cell >> 62);
         const auto x = static_cast<std::uint32_t>((cell >> 31) & 0x7fffffff);
         const auto y = static_cast<std::uint32_t>(cell & 0x7fffffff);
-        if (level[row] == 0xff) {
-            level[row] = grid;
-            min_x[row] = max_x[row] = x;
-            min_y[row] = max_y[row] = y;
+        CellSpan& span = rows_[row];
+        if (span.level == 0xff) {
+            span = CellSpan{x, x, y, y, grid};
             return true;
         }
-        if (level[row] != grid)
+        if (span.level != grid)
             return false;
-        min_x[row] = std::min(min_x[row], x);
-        max_x[row] = std::max(max_x[row], x);
-        min_y[row] = std::min(min_y[row], y);
-        max_y[row] = std::max(max_y[row], y);
+        span.min_x = std::min(span.min_x, x);
+        span.max_x = std::max(span.max_x, x);
+        span.min_y = std::min(span.min_y, y);
+        span.max_y = std::max(span.max_y, y);
         return true;
     }
+
+    const std::vector<CellSpan>& rows() const { return rows_; }
 
 private:
     bool grow(std::uint32_t row)
     {
         if (row >= most_rows_)
             return false;
-        const std::size_t rows = std::min(most_rows_, std::max<std::size_t>(row + 1, 2 * level.size()));
-        level.resize(rows, 0xff);
-        for (auto* values : {&min_x, &max_x, &min_y, &max_y})
-            values->resize(rows);
+        rows_.resize(std::min(most_rows_, std::max<std::size_t>(row + 1, 2 * rows_.size())));
         return true;
     }
 
+    std::vector<CellSpan> rows_;
     std::size_t most_rows_;
 };
+
+std::uint64_t read_u64_le(const unsigned char* at)
+{
+    std::uint64_t value = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, at, sizeof value);
+    } else {
+        for (int b = 7; b >= 0; --b)
+            value = value << 8 | at[b];
+    }
+    return value;
+}
 
 // Walks the B-tree from its root: inner pages hold the numbers of the pages
 // below (neighbours share the page between them), the pages at the bottom
@@ -228,10 +243,7 @@ public:
         if (level + 1 == depth_) {
             for (std::uint32_t i = 0; i < count; ++i) {
                 const std::uint32_t row = read_u32(bytes + 12 + 4 * i, true);
-                std::uint64_t cell = 0;
-                for (int b = 7; b >= 0; --b)
-                    cell = cell << 8 | bytes[kFirstValue + 8 * i + b];
-                if (row < 1 || !rows_.add(row, cell))
+                if (row < 1 || !rows_.add(row, read_u64_le(bytes + kFirstValue + 8 * i)))
                     return false;
             }
             entries_ += count;
@@ -328,6 +340,9 @@ std::optional<double> file_gdb_shape_size_bound(const std::filesystem::path& gdb
     if (error || size < kPageSize + kTrailerSize || (size - kTrailerSize) % kPageSize != 0)
         return std::nullopt;
     File file(std::fopen(spx.c_str(), "rb"));
+    // Whole pages are read straight into place.
+    if (file)
+        std::setvbuf(file.get(), nullptr, _IONBF, 0);
     unsigned char trailer[kTrailerSize];
     if (!file || !read_at(file.get(), size - kTrailerSize, trailer, sizeof trailer))
         return std::nullopt;
@@ -345,13 +360,13 @@ std::optional<double> file_gdb_shape_size_bound(const std::filesystem::path& gdb
     if (walk.entries() != value_count && !(depth == 1 && value_count == 0))
         return std::nullopt;
     double bound = 0;
-    for (std::size_t row = 0; row < rows.level.size(); ++row) {
-        const unsigned char level = rows.level[row];
+    for (const CellSpan& cells : rows.rows()) {
+        const unsigned char level = cells.level;
         if (level == 0xff)
             continue;
         if (level >= shape->grid_sizes.size())
             return std::nullopt;
-        const std::uint32_t span = std::max(rows.max_x[row] - rows.min_x[row], rows.max_y[row] - rows.min_y[row]);
+        const std::uint32_t span = std::max(cells.max_x - cells.min_x, cells.max_y - cells.min_y);
         // A vertex may lie on the far edge of the last cell listed; one cell
         // more covers that and any rounding in placing it.
         bound = std::max(bound, (span + 2.0) * shape->grid_sizes[level]);
