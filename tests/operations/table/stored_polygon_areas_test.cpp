@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
@@ -235,6 +236,37 @@ TEST_F(StoredPolygonAreas, ARowStoredInAFormOfItsOwnLeavesEveryRowAsItWas)
         polygons = nullptr;
         std::filesystem::remove(folder.path() / "parcels.gpkg");
     }
+}
+
+// Stopped part-way (the user cancels), the one statement writes no row.
+TEST_F(StoredPolygonAreas, AStoppedUpdateWritesNoRow)
+{
+    std::vector<std::string> wkts;
+    for (int i = 0; i < 1500; ++i) {
+        const std::string x = std::to_string(i * 10);
+        wkts.push_back("POLYGON ((" + x + " 0," + x + " 5," + x + ".5 5," + x + ".5 0," + x + " 0))");
+    }
+    ITablePtr polygons = layer(wkbPolygon, wkts);
+    polygons->AddField(gdb::test::make_field(L"A", esriFieldTypeDouble));
+    const long field = polygons->FindField(L"A");
+    ASSERT_GE(field, 0);
+    const double factor = 1.0;
+    std::vector<GIntBig> others;
+    int checks = 0;
+    EXPECT_THROW(gdb::update_stored_polygons(
+                     polygons, {field}, std::span(&factor, 1),
+                     [](std::vector<geometry::PathData>& rings) { return geometry::simplified_polygon_area(rings); },
+                     others,
+                     [&] {
+                         ++checks;
+                         throw std::runtime_error("stopped");
+                     }),
+                 std::runtime_error);
+    EXPECT_EQ(checks, 1);
+    const auto values = values_by_id(polygons, L"A");
+    ASSERT_EQ(values.size(), wkts.size());
+    for (const auto& [id, value] : values)
+        ASSERT_EQ(value.vt(), VT_NULL) << id;
 }
 
 }  // namespace
