@@ -70,7 +70,21 @@ public:
                 fields.push_back(field);
                 factors.push_back(factor);
             }
-        auto writer = fields.empty() ? nullptr : gdb::StoredValueWriter::open(table, fields);
+        if (fields.empty())
+            return false;
+        if (!selection) {
+            // The whole class: one statement measures and writes every row.
+            std::vector<GIntBig> others;
+            const bool updated = gdb::update_stored_polygons(
+                table, fields, factors,
+                [](std::vector<geometry::PathData>& rings) { return geometry::simplified_polygon_area(rings); },
+                others, [&] { check(1024); });
+            if (!updated)
+                return false;
+            measure_on_shapes(table, others);
+            return true;
+        }
+        auto writer = gdb::StoredValueWriter::open(table, fields);
         if (!writer)
             return false;
         // Everything is read and measured first, so that a row read another
@@ -100,13 +114,18 @@ public:
             }
         }
         writer->flush();
-        // Polygons that Simplify rebuilds are measured as the shape path measures them.
-        for (GIntBig id : others) {
+        measure_on_shapes(table, others);
+        return true;
+    }
+
+    // Polygons that Simplify rebuilds are measured as the shape path measures them.
+    void measure_on_shapes(ITable* table, const std::vector<GIntBig>& ids)
+    {
+        for (GIntBig id : ids) {
             IFeaturePtr feature(table->GetRow(id));
             process(feature);
             feature->Store();
         }
-        return true;
     }
 
     std::wstring progress_text(long row_count) const override

@@ -289,13 +289,18 @@ void AttributeUpdate::drop()
 
 void AttributeUpdate::mark_changed()
 {
-    // What OGR does for a layer it wrote: the table's change time.
     marked_changed_ = true;
+    mark_table_changed(db_, layer_.GetName());
+}
+
+void mark_table_changed(sqlite3* db, const char* table)
+{
+    // What OGR does for a layer it wrote: the table's change time.
     sqlite3_stmt* statement = nullptr;
     const char* sql = "UPDATE gpkg_contents SET last_change = strftime('%Y-%m-%dT%H:%M:%fZ', 'now') "
                       "WHERE lower(table_name) = lower(?)";
-    if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(statement, 1, layer_.GetName(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(statement, 1, table, -1, SQLITE_TRANSIENT);
         sqlite3_step(statement);
     }
     sqlite3_finalize(statement);

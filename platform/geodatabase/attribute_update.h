@@ -71,4 +71,7 @@ private:
     bool marked_changed_ = false;
 };
 
+// Sets the table's change time in gpkg_contents, as OGR does for a layer it wrote.
+void mark_table_changed(sqlite3* db, const char* table);
+
 }  // namespace gdb

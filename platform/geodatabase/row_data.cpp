@@ -199,14 +199,19 @@ bool RowData::stored_polygon_rings(std::vector<geometry::PathData>& rings) const
     const OGRwkbGeometryType type = stored->getGeometryType();
     if (type != wkbPolygon && type != wkbMultiPolygon)
         return false;
-    rings.clear();
-    const auto add_rings = [&rings](const OGRPolygon& polygon) {
+    // The rings' storage of the row before is reused: no allocation a row.
+    std::size_t used = 0;
+    const auto add_rings = [&rings, &used](const OGRPolygon& polygon) {
         if (polygon.IsEmpty())
             return;
         for (int i = -1; i < polygon.getNumInteriorRings(); ++i) {
             const OGRLinearRing& ring = i < 0 ? *polygon.getExteriorRing() : *polygon.getInteriorRing(i);
-            auto& vertices = rings.emplace_back().vertices;
-            vertices.resize(static_cast<std::size_t>(ring.getNumPoints()));
+            if (used == rings.size())
+                rings.emplace_back();
+            geometry::PathData& path = rings[used++];
+            path.shapes.clear();
+            auto& vertices = path.vertices;
+            vertices.assign(static_cast<std::size_t>(ring.getNumPoints()), geometry::Vertex{});
             if (!vertices.empty()) {
                 const int stride = sizeof(geometry::Vertex);
                 ring.getPoints(&vertices.front().x, stride, &vertices.front().y, stride);
@@ -219,6 +224,7 @@ bool RowData::stored_polygon_rings(std::vector<geometry::PathData>& rings) const
         for (const OGRPolygon* polygon : *stored->toMultiPolygon())
             add_rings(*polygon);
     }
+    rings.resize(used);
     return true;
 }
 

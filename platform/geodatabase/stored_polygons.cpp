@@ -1,6 +1,9 @@
 #include "platform/geodatabase/stored_polygons.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -9,11 +12,14 @@
 #include <sqlite3.h>
 
 #include "platform/com/com_error.h"
+#include "platform/geodatabase/attribute_update.h"
+#include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/gpkg_blob_bytes.h"
 #include "platform/geodatabase/sql_name.h"
 #include "platform/geodatabase/sub_fields.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/table_object.h"
+#include "platform/geodatabase/utf8.h"
 #include "platform/geodatabase/workspace_core.h"
 
 namespace gdb {
@@ -29,11 +35,20 @@ constexpr std::uint32_t wkb_polygon = 3;
 constexpr std::uint32_t wkb_multi_polygon = 6;
 
 // Plain two-dimensional WKB, bounds-checked; false for anything else.
+// The rings' storage of the row before is reused: no allocation a row.
 class WkbRings {
 public:
     WkbRings(const unsigned char* at, const unsigned char* end) : at_(at), end_(end) {}
 
     bool read_shape(std::vector<geometry::PathData>& rings)
+    {
+        const bool read = read_parts(rings);
+        rings.resize(used_);
+        return read;
+    }
+
+private:
+    bool read_parts(std::vector<geometry::PathData>& rings)
     {
         bool little_endian = false;
         std::uint32_t type = 0;
@@ -55,7 +70,15 @@ public:
         return true;
     }
 
-private:
+    geometry::PathData& next_ring(std::vector<geometry::PathData>& rings)
+    {
+        if (used_ == rings.size())
+            rings.emplace_back();
+        geometry::PathData& ring = rings[used_++];
+        ring.shapes.clear();
+        return ring;
+    }
+
     bool header(bool& little_endian, std::uint32_t& type)
     {
         if (end_ - at_ < 5 || *at_ > 1)
@@ -83,11 +106,18 @@ private:
             std::uint32_t points = 0;
             if (!u32(little_endian, points) || static_cast<std::size_t>(end_ - at_) / 16 < points)
                 return false;
-            auto& vertices = rings.emplace_back().vertices;
+            auto& vertices = next_ring(rings).vertices;
             vertices.resize(points);
+            // Most blobs are in the machine's own order: copied as they are.
+            const bool native = little_endian == (std::endian::native == std::endian::little);
             for (auto& v : vertices) {
-                v.x = read_double(at_, little_endian);
-                v.y = read_double(at_ + 8, little_endian);
+                if (native) {
+                    std::memcpy(&v.x, at_, 8);
+                    std::memcpy(&v.y, at_ + 8, 8);
+                } else {
+                    v.x = read_double(at_, little_endian);
+                    v.y = read_double(at_ + 8, little_endian);
+                }
                 at_ += 16;
                 if (!std::isfinite(v.x) || !std::isfinite(v.y))
                     return false;
@@ -98,10 +128,11 @@ private:
 
     const unsigned char* at_;
     const unsigned char* end_;
+    std::size_t used_ = 0;
 };
 
-// The rings of a stored GeoPackage geometry blob; false for what the
-// driver reads in a way of its own.
+// The rings of a stored GeoPackage geometry blob, in place of those rings
+// holds; false for what the driver reads in a way of its own.
 bool blob_rings(const unsigned char* blob, std::size_t size, std::vector<geometry::PathData>& rings)
 {
     if (size < gpkg_header_bytes || blob[0] != 'G' || blob[1] != 'P' || blob[2] != 0)
@@ -127,7 +158,246 @@ Step step(sqlite3_stmt* statement)
     return status == SQLITE_DONE ? Step::Done : Step::Failed;
 }
 
+constexpr const char* measure_function_name = "velkor_stored_measure";
+
+using Measure = std::function<std::optional<double>(std::vector<geometry::PathData>&)>;
+
+// What the measuring function of one update works with. SQLite owns it: a
+// function it could not remove (statements of others still running) stays
+// registered, disarmed, until the connection closes.
+struct MeasureRun {
+    const Measure* measure = nullptr;
+    const std::function<void()>* check = nullptr;
+    std::span<const double> factors;
+    std::vector<GIntBig>* others = nullptr;
+    std::vector<geometry::PathData> rings;
+    std::vector<double> values;
+    GIntBig fid = 0;
+    bool measured = false;  // the row fid is measured
+    bool refused = false;
+    std::exception_ptr failure;
+    std::size_t rows = 0;
+
+    void disarm()
+    {
+        measure = nullptr;
+        check = nullptr;
+        others = nullptr;
+        factors = {};
+    }
+
+    // False at a row the blob reader does not read; values empty when the
+    // caller measures the row another way.
+    bool measure_row(sqlite3_value* blob)
+    {
+        if (++rows % 1024 == 0)
+            (*check)();
+        values.clear();
+        if (sqlite3_value_type(blob) != SQLITE_BLOB ||
+            !blob_rings(static_cast<const unsigned char*>(sqlite3_value_blob(blob)),
+                        static_cast<std::size_t>(sqlite3_value_bytes(blob)), rings))
+            return false;
+        if (const std::optional<double> area = (*measure)(rings)) {
+            for (double factor : factors)
+                values.push_back(*area * factor);
+            // OGR has forms of its own for what is not finite.
+            for (double value : values)
+                if (!std::isfinite(value))
+                    values.clear();
+        }
+        if (values.empty())
+            others->push_back(fid);
+        return true;
+    }
+};
+
+// (id, blob, field number, stored value): the field's new value. The first
+// field of a row measures it; the others take the same measure.
+void measured_value(sqlite3_context* context, int, sqlite3_value** args)
+{
+    auto* run = static_cast<MeasureRun*>(sqlite3_user_data(context));
+    if (!run->measure) {
+        sqlite3_result_error(context, "no measuring update is running", -1);
+        return;
+    }
+    // A row without a shape keeps its values.
+    if (sqlite3_value_type(args[1]) == SQLITE_NULL) {
+        sqlite3_result_value(context, args[3]);
+        return;
+    }
+    const GIntBig fid = sqlite3_value_int64(args[0]);
+    if (!run->measured || fid != run->fid) {
+        run->fid = fid;
+        run->measured = true;
+        try {
+            if (!run->measure_row(args[1])) {
+                run->refused = true;
+                sqlite3_result_error(context, "a shape is stored in a form of its own", -1);
+                return;
+            }
+        } catch (...) {
+            run->failure = std::current_exception();
+            sqlite3_result_error(context, "stopped", -1);
+            return;
+        }
+    }
+    const int field = sqlite3_value_int(args[2]);
+    if (run->values.empty() || field < 0 || static_cast<std::size_t>(field) >= run->values.size())
+        sqlite3_result_value(context, args[3]);
+    else
+        sqlite3_result_double(context, run->values[static_cast<std::size_t>(field)]);
+}
+
+void destroy_run(void* run)
+{
+    delete static_cast<MeasureRun*>(run);
+}
+
+// The measuring function, registered on the connection for one update.
+class MeasureFunction {
+public:
+    explicit MeasureFunction(sqlite3* db) : db_(db), run_(new MeasureRun)
+    {
+        // SQLite destroys the run when this fails as well. Direct only: no
+        // trigger or view of the file can call it.
+        registered_ = sqlite3_create_function_v2(db_, measure_function_name, 4, SQLITE_UTF8 | SQLITE_DIRECTONLY, run_,
+                                                 measured_value, nullptr, nullptr, destroy_run) == SQLITE_OK;
+    }
+    ~MeasureFunction()
+    {
+        if (!registered_)
+            return;
+        run_->disarm();
+        // Refused while other statements run: the function then stays, disarmed.
+        sqlite3_create_function_v2(db_, measure_function_name, 4, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr);
+    }
+    MeasureFunction(const MeasureFunction&) = delete;
+    MeasureFunction& operator=(const MeasureFunction&) = delete;
+
+    bool registered() const { return registered_; }
+    MeasureRun& run() { return *run_; }
+
+private:
+    sqlite3* db_;
+    MeasureRun* run_;
+    bool registered_ = false;
+};
+
+// The names of double attribute fields this library may write by statement;
+// empty when one is not.
+std::vector<std::string> writable_double_columns(TableCore& core, const std::vector<long>& fields)
+{
+    std::vector<std::string> names;
+    for (long field : fields) {
+        if (field < 0 || field >= core.field_count())
+            return {};
+        const FieldBinding& binding = core.binding(field);
+        if (binding.kind != FieldBinding::Kind::Attribute || !binding.editable || binding.ogr_type != OFTReal)
+            return {};
+        names.emplace_back(core.definition().GetFieldDefn(binding.ogr_index)->GetNameRef());
+    }
+    return names;
+}
+
+// Ends the workspace's batch, also when the update raises.
+class Batch {
+public:
+    explicit Batch(WorkspaceCore& workspace) : workspace_(workspace), open_(workspace.begin_batch()) {}
+    ~Batch()
+    {
+        if (!open_)
+            return;
+        try {
+            workspace_.end_batch();
+        } catch (const _com_error&) {
+            // Only on the way out of a failure, which is the one reported.
+        }
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    void end()
+    {
+        if (open_) {
+            open_ = false;
+            workspace_.end_batch();
+        }
+    }
+
+private:
+    WorkspaceCore& workspace_;
+    bool open_;
+};
+
 }  // namespace
+
+bool update_stored_polygons(ITable* table, const std::vector<long>& fields, std::span<const double> factors,
+                            const Measure& measure, std::vector<GIntBig>& others, const std::function<void()>& check)
+{
+    others.clear();
+    TableCore* core = table_core_of(table);
+    if (!core || core->deleted() || core->workspace().kind() != WorkspaceKind::GeoPackage ||
+        !core->workspace().has_dataset() || core->shape_type() != esriGeometryPolygon || core->has_z() ||
+        core->has_m() || core->length_field_index() >= 0 || core->area_field_index() >= 0 || fields.empty() ||
+        fields.size() != factors.size())
+        return false;
+    const std::vector<std::string> columns = writable_double_columns(*core, fields);
+    OGRLayer& layer = core->layer();
+    const std::string fid = layer.GetFIDColumn();
+    const std::string geometry_column = layer.GetGeometryColumn();
+    auto* db = static_cast<sqlite3*>(core->workspace().dataset().GetInternalHandle("SQLITE_HANDLE"));
+    // A read-only class is refused the way a cursor refuses it.
+    if (columns.empty() || fid.empty() || geometry_column.empty() || !db || !layer.TestCapability(OLCSequentialWrite))
+        return false;
+    // Rows an update still holds reach the file first.
+    core->write_held_rows();
+    Batch batch(core->workspace());
+    // A failing statement is undone alone only inside a transaction.
+    if (!core->workspace().in_transaction())
+        return false;
+
+    MeasureFunction function(db);
+    if (!function.registered())
+        return false;
+    MeasureRun& run = function.run();
+    run.measure = &measure;
+    run.check = &check;
+    run.factors = factors;
+    run.others = &others;
+
+    const std::string id = quoted_sql_name(fid);
+    const std::string shape = quoted_sql_name(geometry_column);
+    std::string sql = "UPDATE " + quoted_sql_name(layer.GetName()) + " SET ";
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const std::string column = quoted_sql_name(columns[k]);
+        sql += (k ? ", " : "") + column + " = " + measure_function_name + "(" + id + ", " + shape + ", " +
+            std::to_string(k) + ", " + column + ")";
+    }
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(prepared);
+        return false;
+    }
+    Statement statement(prepared);
+    core->workspace().note_write();
+    const int status = sqlite3_step(statement.get());
+    const std::string reason = sqlite3_errmsg(db);
+    statement.reset();
+    if (status != SQLITE_DONE) {
+        // The statement failed as a whole: it wrote nothing.
+        others.clear();
+        if (run.failure)
+            std::rethrow_exception(run.failure);
+        if (run.refused)
+            return false;
+        raise(E_FAIL, L"Cannot store the rows of '" + from_utf8(layer.GetName()) + L"': " + from_utf8(reason) + L".");
+    }
+    if (sqlite3_changes(db) > 0)
+        mark_table_changed(db, layer.GetName());
+    batch.end();
+    return true;
+}
 
 bool read_stored_polygons(ITable* table, ISelectionSet* selection,
                           const std::function<void(GIntBig, std::vector<geometry::PathData>&)>& visit,
@@ -167,7 +437,6 @@ bool read_stored_polygons(ITable* table, ISelectionSet* selection,
             return true;
         if (storage != SQLITE_BLOB)
             return false;
-        rings.clear();
         const auto* blob = static_cast<const unsigned char*>(sqlite3_column_blob(row, 1));
         if (!blob_rings(blob, static_cast<std::size_t>(sqlite3_column_bytes(row, 1)), rings))
             return false;

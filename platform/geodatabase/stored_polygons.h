@@ -5,6 +5,7 @@
 // without a feature, a row or a shape object per row.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -32,6 +33,19 @@ class TableCore;
 bool read_stored_polygons(ITable* table, ISelectionSet* selection,
                           const std::function<void(GIntBig, std::vector<geometry::PathData>&)>& visit,
                           const std::function<void()>& check);
+
+// Sets double fields of every row of the table that holds a polygon or
+// multi-polygon to measure(rings) times each field's factor, in one
+// statement over the stored rows, the blobs read as read_stored_polygons
+// reads them. Rows without a shape keep their values; so do rows whose
+// measure is nullopt, whose ids go to others for the caller to measure
+// another way. False, with nothing written, for a table StoredValueWriter
+// would not open or at a row read_stored_polygons would not read: the
+// caller then reads through a cursor. check is called now and then and may
+// throw to stop; nothing is written then either.
+bool update_stored_polygons(ITable* table, const std::vector<long>& fields, std::span<const double> factors,
+                            const std::function<std::optional<double>(std::vector<geometry::PathData>&)>& measure,
+                            std::vector<GIntBig>& others, const std::function<void()>& check);
 
 // Writes numbers into fields of stored rows of a GeoPackage class by id,
 // leaving every other field and the shape as stored, inside a batch as an

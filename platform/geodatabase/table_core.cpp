@@ -14,6 +14,7 @@
 #include "platform/geodatabase/attribute_update.h"
 #include "platform/geodatabase/domain_bridge.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/feature_create.h"
 #include "platform/geodatabase/file_gdb_shape_bound.h"
 #include "platform/geodatabase/query_budget.h"
 #include "platform/geodatabase/geometry_bridge.h"
@@ -583,7 +584,7 @@ GIntBig TableCore::insert(OGRFeature& feature)
     }
     GdalErrorScope quiet;
     // A shapefile reports a failed write of one record as an error only.
-    if (layer().CreateFeature(&feature) != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
+    if (create_feature(layer(), feature) != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
         workspace_.raise_write_failure(E_FAIL, L"Cannot add a row to '" + name() + L"'");
     wrote_rows_ = true;
     workspace_.note_write();

@@ -1,5 +1,7 @@
 #include "platform/geometry/polygon_area.h"
 
+#include <span>
+
 #include <geos_c.h>
 
 #include "platform/geometry/geos_conversion.h"
@@ -29,12 +31,28 @@ void clean_rings(std::vector<PathData>& rings)
     rings = std::move(cleaned);
 }
 
-std::optional<bool> valid(const RingList& rings)
+// The signed area the ring would have once reversed, summed as
+// PathData::signed_area sums the reversed ring, without reversing it.
+double reversed_signed_area(const PathData& ring)
+{
+    const std::vector<Vertex>& v = ring.vertices;
+    const double ox = v.back().x, oy = v.back().y;
+    double area = 0.0;
+    for (std::size_t k = v.size() - 1; k > 0; --k) {
+        const double x0 = v[k].x - ox, y0 = v[k].y - oy;
+        const double x1 = v[k - 1].x - ox, y1 = v[k - 1].y - oy;
+        area += 0.5 * (x0 * y1 - x1 * y0);
+    }
+    return area;
+}
+
+std::optional<bool> valid(std::span<const PathData* const> rings)
 {
     if (provably_valid_shells(rings))
         return true;
-    const GeosGeometryPtr shape =
-        rings.size() == 1 ? geos_polygon(*rings.front()) : geos_polygons(rings, group_rings(rings));
+    const GeosGeometryPtr shape = rings.size() == 1
+        ? geos_polygon(*rings.front())
+        : geos_polygons(RingList(rings.begin(), rings.end()), group_rings(RingList(rings.begin(), rings.end())));
     if (!shape)
         return std::nullopt;
     const char answer = GEOSisValid_r(geos_context(), shape.get());
@@ -53,6 +71,21 @@ std::optional<double> simplified_polygon_area(std::vector<PathData>& rings)
     clean_rings(rings);
     if (rings.empty())
         return 0.0;
+    if (rings.size() == 1) {
+        // The common case, without a list of rings.
+        const PathData* ring = &rings.front();
+        const std::optional<bool> is_valid = valid(std::span(&ring, 1));
+        if (!is_valid || !*is_valid)
+            return std::nullopt;
+        // Simplify turns the ring clockwise.
+        const double area = rings.front().signed_area();
+        if (area <= 0.0)
+            return -area;
+        if (rings.front().shapes.empty())
+            return -reversed_signed_area(rings.front());
+        rings.front().reverse();
+        return -rings.front().signed_area();
+    }
     RingList parts;
     parts.reserve(rings.size());
     for (const PathData& ring : rings)
@@ -60,11 +93,6 @@ std::optional<double> simplified_polygon_area(std::vector<PathData>& rings)
     const std::optional<bool> is_valid = valid(parts);
     if (!is_valid || !*is_valid)
         return std::nullopt;
-    if (rings.size() == 1) {
-        if (rings.front().signed_area() > 0.0)
-            rings.front().reverse();
-        return -rings.front().signed_area();
-    }
     // The order Simplify gives (each exterior ring, then its holes), each
     // ring turned the way Simplify turns it, summed in that order.
     double area = 0.0;

@@ -10,8 +10,8 @@
 namespace geometry {
 
 // The rings are each polygon's exterior ring, then its holes, as a stored
-// polygon or multi-polygon lists them; they are cleaned, ordered and turned
-// as Simplify would leave them. Nullopt when Simplify would rebuild them (the
+// polygon or multi-polygon lists them; they are measured as Simplify would
+// leave them (cleaned, ordered and turned), and may be left so. Nullopt when Simplify would rebuild them (the
 // polygon is not valid) or GEOS cannot decide: the caller then measures a
 // shape.
 std::optional<double> simplified_polygon_area(std::vector<PathData>& rings);

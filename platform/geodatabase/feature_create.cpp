@@ -1,0 +1,37 @@
+#include "platform/geodatabase/feature_create.h"
+
+namespace gdb {
+namespace {
+
+// The layer's own write, which OGR keeps protected behind CreateFeature.
+struct LayerWrite : OGRLayer {
+    static OGRErr create(OGRLayer& layer, OGRFeature& feature)
+    {
+        return (layer.*(&LayerWrite::ICreateFeature))(&feature);
+    }
+};
+
+// What CreateFeature would turn before writing: curves and measures.
+bool needs_conversion(const OGRFeature& feature)
+{
+    for (int i = 0; i < feature.GetGeomFieldCount(); ++i) {
+        const OGRGeometry* shape = feature.GetGeomFieldRef(i);
+        if (!shape)
+            continue;
+        const OGRwkbGeometryType type = shape->getGeometryType();
+        if (OGR_GT_IsNonLinear(type) || OGR_GT_HasM(type))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+OGRErr create_feature(OGRLayer& layer, OGRFeature& feature)
+{
+    if (needs_conversion(feature))
+        return layer.CreateFeature(&feature);
+    return LayerWrite::create(layer, feature);
+}
+
+}  // namespace gdb
