@@ -1,8 +1,8 @@
 #pragma once
-// Fewer device points for the same picture. A vertex closer than half a
-// pixel to the last one kept adds nothing a raster can show, and a run of
-// vertices beyond one side of the area that can be seen draws nothing in
-// it; stroking them is most of the cost of a zoomed-in view of long lines.
+// Fewer device points for the same picture. A vertex closer than a quarter
+// of a pixel to the last one kept adds nothing a raster can show, and a run
+// of vertices beyond one side of the area that can be seen draws nothing in
+// it. (At half a pixel, lines zigzagging inside a pixel draw thinner.)
 #include <cstddef>
 #include <span>
 #include <utility>
@@ -13,8 +13,9 @@
 
 namespace carto {
 
-// Pixels a vertex may lie from the last one kept and still be left out.
-inline constexpr double pixel_tolerance = 0.5;
+// Pixels a vertex may lie from the last one kept and still be left out on
+// a raster.
+inline constexpr double pixel_tolerance = 0.25;
 
 // Copies `points` into `kept` less the vertices that change nothing inside
 // `visible`, which must already reach as far as the pen does. A vertex goes

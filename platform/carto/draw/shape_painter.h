@@ -34,11 +34,11 @@ private:
 
     QPainter& painter_;
     const ViewTransform& view_;
-    // What the device can show in the painter's coordinates; empty when
-    // that is not known (a recording, a transformed painter), so that
-    // nothing is left out.
+    // What the device can show in the painter's coordinates; the whole
+    // plane when that is not known (a recording, a turned or scaled
+    // painter), so that nothing is left out.
     QRectF visible_;
-    // Half a pixel in the painter's coordinates on a raster; 0 elsewhere,
+    // pixel_tolerance in the painter's coordinates on a raster; 0 elsewhere,
     // where a vector output can be enlarged.
     double tolerance_ = 0;
     std::vector<QPointF> device_;
