@@ -1,5 +1,7 @@
 #include "platform/carto/draw/device_thinning.h"
 
+#include <algorithm>
+
 namespace carto {
 
 namespace {
@@ -60,6 +62,33 @@ void thin_device_points(std::span<const QPointF> points, const QRectF& visible, 
     const bool too_few = ring ? kept.size() < 4 : kept.size() == 2 && squared_distance(kept[0], kept[1]) < squared_tolerance;
     if (too_few)
         kept.assign(points.begin(), points.end());
+}
+
+bool sharp_turns(std::span<const QPointF> points, double pen_width, std::vector<std::size_t>& turns)
+{
+    turns.clear();
+    // A bevel cuts (w / 2)(1 - cos(t / 2)) off a round join turning by t:
+    // within the tolerance while cos(t) >= 2 (1 - 2 tolerance / w)^2 - 1.
+    const double half_cos = std::max(0.0, 1 - 2 * join_tolerance / std::max(pen_width, 1e-9));
+    const double least_cos = 2 * half_cos * half_cos - 1;
+    for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+        const QPointF in = points[i] - points[i - 1];
+        const QPointF out = points[i + 1] - points[i];
+        const double dot = in.x() * out.x() + in.y() * out.y();
+        const double lengths = (in.x() * in.x() + in.y() * in.y()) * (out.x() * out.x() + out.y() * out.y());
+        if (lengths == 0)
+            continue;
+        // cos(t) < least_cos, without a square root.
+        const bool sharp = least_cos >= 0 ? dot < 0 || dot * dot < least_cos * least_cos * lengths
+                                          : dot < 0 && dot * dot > least_cos * least_cos * lengths;
+        if (!sharp)
+            continue;
+        const double shortest = pen_width * pen_width / 4;
+        if (in.x() * in.x() + in.y() * in.y() < shortest || out.x() * out.x() + out.y() * out.y() < shortest)
+            return false;
+        turns.push_back(i);
+    }
+    return true;
 }
 
 void visible_runs(std::span<const QPointF> points, const QRectF& visible,

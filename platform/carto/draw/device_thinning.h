@@ -37,4 +37,18 @@ void thin_device_points(std::span<const QPointF> points, const QRectF& visible, 
 void visible_runs(std::span<const QPointF> points, const QRectF& visible,
                   std::vector<std::pair<std::size_t, std::size_t>>& runs);
 
+// How far, in pixels, a bevel join may fall short of the round join it
+// stands for.
+inline constexpr double join_tolerance = 0.05;
+
+// The indexes of the inner points at which a line of `pen_width` turns more
+// sharply than a bevel join can stand for a round one within
+// `join_tolerance`; elsewhere the arc of a round join, drawn at every vertex,
+// is most of the cost of stroking a line. Cut there into pieces with round
+// caps, a line covers what it covered with round joins: two round caps at a
+// vertex cover the disc the round join was cut from. False when a sharp
+// turn has a segment shorter than the pen is wide beside it: such pieces
+// overlap so much that their antialiased edges, drawn twice, would show.
+bool sharp_turns(std::span<const QPointF> points, double pen_width, std::vector<std::size_t>& turns);
+
 }  // namespace carto

@@ -168,7 +168,8 @@ ShapePainter::ShapePainter(QPainter& painter, const ViewTransform& view)
     if (area.isEmpty())
         return;
     visible_ = area;
-    tolerance_ = pixel_tolerance / std::max(device->devicePixelRatio(), 1.0);
+    pixel_ratio_ = std::max(device->devicePixelRatio(), 1.0);
+    tolerance_ = pixel_tolerance / pixel_ratio_;
 }
 
 void ShapePainter::to_device(const geometry::PathData& part)
@@ -185,6 +186,34 @@ void ShapePainter::to_device(const geometry::PathData& part)
         device_.emplace_back(view_.device_x(v.x), view_.device_y(v.y));
 }
 
+bool ShapePainter::bevels_may_stand_for_round_joins(const SymbolStyle& style) const
+{
+    const QPen& pen = style.pen;
+    // Pieces overlap at their cuts: only an opaque pen draws those twice
+    // unseen, and a dash pattern would start again at each.
+    return tolerance_ > 0 && style.composition == QPainter::CompositionMode_SourceOver &&
+        pen.style() == Qt::SolidLine && pen.joinStyle() == Qt::RoundJoin && pen.capStyle() == Qt::RoundCap &&
+        !pen.isCosmetic() && pen.widthF() > 0 && pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255;
+}
+
+// Draws kept_ cut at its sharp turns into pieces with the bevelled pen, or
+// whole with the round one where the pieces would be too short.
+void ShapePainter::draw_line(const QPen& bevelled, const QPen& round)
+{
+    if (!sharp_turns(kept_, bevelled.widthF() * pixel_ratio_, turns_)) {
+        painter_.setPen(round);
+        painter_.drawPolyline(kept_.data(), static_cast<int>(kept_.size()));
+        painter_.setPen(bevelled);
+        return;
+    }
+    std::size_t start = 0;
+    for (const std::size_t turn : turns_) {
+        painter_.drawPolyline(kept_.data() + start, static_cast<int>(turn - start + 1));
+        start = turn;
+    }
+    painter_.drawPolyline(kept_.data() + start, static_cast<int>(kept_.size() - start));
+}
+
 void ShapePainter::paint_polycurve(geometry::PolycurveBase& curve, bool area, const SymbolStyle& style)
 {
     const std::size_t parts = curve.part_count();
@@ -198,13 +227,22 @@ void ShapePainter::paint_polycurve(geometry::PolycurveBase& curve, bool area, co
     const double tolerance = !area || style.pen.style() != Qt::NoPen ? tolerance_ : 0;
     if (!area) {
         painter_.setBrush(Qt::NoBrush);
+        const bool bevels = bevels_may_stand_for_round_joins(style);
+        QPen pen = style.pen;
+        if (bevels) {
+            pen.setJoinStyle(Qt::BevelJoin);
+            painter_.setPen(pen);
+        }
         for (std::size_t i = 0; i < parts; ++i) {
             to_device(curve.part(i));
             visible_runs(device_, within, runs_);
             for (const auto& [first, last] : runs_) {
                 thin_device_points(std::span(device_).subspan(first, last - first + 1), everywhere(), tolerance,
                                    false, kept_);
-                painter_.drawPolyline(kept_.data(), static_cast<int>(kept_.size()));
+                if (bevels)
+                    draw_line(pen, style.pen);
+                else
+                    painter_.drawPolyline(kept_.data(), static_cast<int>(kept_.size()));
             }
         }
         return;

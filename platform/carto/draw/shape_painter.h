@@ -31,6 +31,11 @@ private:
     void paint_polycurve(geometry::PolycurveBase& curve, bool area, const SymbolStyle& style);
     // The part's points on the device, in device_.
     void to_device(const geometry::PathData& part);
+    // Whether a line drawn with `pen` may take bevel joins at its gentle
+    // turns and be cut at its sharp ones (device_thinning.h): an opaque,
+    // solid, round-joined, round-capped pen on a raster.
+    bool bevels_may_stand_for_round_joins(const SymbolStyle& style) const;
+    void draw_line(const QPen& bevelled, const QPen& round);
 
     QPainter& painter_;
     const ViewTransform& view_;
@@ -41,9 +46,12 @@ private:
     // pixel_tolerance in the painter's coordinates on a raster; 0 elsewhere,
     // where a vector output can be enlarged.
     double tolerance_ = 0;
+    // Device pixels a unit of the painter's coordinates, on a raster.
+    double pixel_ratio_ = 1;
     std::vector<QPointF> device_;
     std::vector<QPointF> kept_;
     std::vector<std::pair<std::size_t, std::size_t>> runs_;
+    std::vector<std::size_t> turns_;
 };
 
 void paint_shape(QPainter& painter, const ViewTransform& view, IGeometry* shape, const SymbolStyle& style);

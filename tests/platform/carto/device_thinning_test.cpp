@@ -179,6 +179,12 @@ TEST(DeviceThinningTest, ThinnedShapesDrawTheSamePixelsAsEveryVertex)
     const auto zigzag = traced(1900, [](int i) {
         return QPointF(5 + i * 0.1, 50 + 30 * std::sin(i * 0.01) + ((i % 2) ? 0.3 : -0.3));
     });
+    // Segments of 2.5 pixels turning by up to 50 degrees, each way.
+    std::vector<QPointF> winding{{20, 20}};
+    for (int i = 1; i < 600; ++i) {
+        const double heading = 0.87 * std::sin(i * 1.7) + i * 0.031;
+        winding.push_back(winding.back() + QPointF(2.5 * std::cos(heading), 2.5 * std::sin(heading)));
+    }
     // A zoomed-in line: a wave far wider and taller than the view, in and out of it.
     const auto wide = traced(4000, [](int i) { return QPointF(-3000 + i * 2.0, 50 + 400 * std::sin(i * 0.05)); });
     // A ring of a dense wavy edge that reaches beyond every side.
@@ -191,6 +197,7 @@ TEST(DeviceThinningTest, ThinnedShapesDrawTheSamePixelsAsEveryVertex)
     const std::vector<Case> cases{
         {"a dense line", {dense}, false, line_style()},
         {"a dense zigzag", {zigzag}, false, line_style()},
+        {"a line of sharp and gentle turns", {winding}, false, line_style()},
         {"a zoomed-in line leaving and entering the view", {wide}, false, line_style()},
         {"a dense ring in and beyond the view, with a hole",
          {ring, {{60, 30}, {140, 30}, {140, 70}, {60, 70}, {60, 30}}},
