@@ -191,7 +191,7 @@ bool ShapePainter::bevels_may_stand_for_round_joins(const SymbolStyle& style) co
     const QPen& pen = style.pen;
     // Pieces overlap at their cuts: only an opaque pen draws those twice
     // unseen, and a dash pattern would start again at each.
-    return tolerance_ > 0 && style.composition == QPainter::CompositionMode_SourceOver &&
+    return tolerance_ > 0 && style.composition == QPainter::CompositionMode_SourceOver && painter_.opacity() == 1 &&
         pen.style() == Qt::SolidLine && pen.joinStyle() == Qt::RoundJoin && pen.capStyle() == Qt::RoundCap &&
         !pen.isCosmetic() && pen.widthF() > 0 && pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255;
 }
