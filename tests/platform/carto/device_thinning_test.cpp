@@ -64,6 +64,31 @@ TEST(DeviceThinningTest, KeepsEndsClosuresAndCornersLeavesOutTheRest)
     }
 }
 
+TEST(DeviceThinningTest, OnlyTurnsABevelCannotStandForAreCut)
+{
+    const struct {
+        const char* name;
+        std::vector<QPointF> points;
+        double pen_width;
+        bool cut;
+        std::vector<std::size_t> turns;
+    } cases[] = {
+        {"a right angle", {{0, 0}, {10, 0}, {10, 10}}, 2, true, {1}},
+        {"a turn of 20 degrees", {{0, 0}, {10, 0}, {10 + 10 * std::cos(0.35), 10 * std::sin(0.35)}}, 2, true, {}},
+        {"the same turn with a pen ten times wider", {{0, 0}, {30, 0}, {30 + 30 * std::cos(0.35), 30 * std::sin(0.35)}},
+         20, true, {1}},
+        {"turning back", {{0, 0}, {10, 0}, {0, 0.5}}, 2, true, {1}},
+        {"a sharp turn beside a segment shorter than half the pen", {{0, 0}, {10, 0}, {10, 0.8}}, 2, false, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::size_t> turns;
+        EXPECT_EQ(sharp_turns(c.points, c.pen_width, turns), c.cut) << c.name;
+        if (c.cut) {
+            EXPECT_EQ(turns, c.turns) << c.name;
+        }
+    }
+}
+
 // The shape drawn by our painter, and every one of its device points drawn
 // by Qt with the same pen: the reference.
 struct Drawn {
