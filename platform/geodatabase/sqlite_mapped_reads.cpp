@@ -24,7 +24,11 @@ constexpr std::array<long, 9> local_file_systems{
     0x52654973,  // reiserfs
 };
 
-constexpr sqlite3_int64 mapped_bytes = sqlite3_int64{1} << 30;
+// More than SQLite maps at most, which it takes as its own limit: a file
+// read partly by copies fills the connection's page cache, page by page,
+// from fresh memory; a scan of a class past the first GiB took three times
+// as long as one through the map.
+constexpr sqlite3_int64 mapped_bytes = sqlite3_int64{1} << 40;
 
 }  // namespace
 

@@ -12,8 +12,8 @@ namespace gdb {
 // Whether the file lies on a file system known to be local.
 bool on_local_file_system(const std::filesystem::path& file);
 
-// Maps up to the first GiB of the database when its file is local; leaves
-// the connection as it is otherwise or when SQLite refuses.
+// Maps as much of the database as SQLite allows when its file is local;
+// leaves the connection as it is otherwise or when SQLite refuses.
 void map_reads_when_local(sqlite3* db, const std::filesystem::path& file);
 
 }  // namespace gdb

@@ -168,6 +168,7 @@ struct MapDrawing::State {
             IFeatureRendererPtr renderer;
             SymbolStyle fallback;
             std::optional<ShapeProjection> projection;
+            std::optional<ShapePainter> shapes;
             bool started = false;
         };
         auto pass = std::make_shared<Pass>();
@@ -192,6 +193,7 @@ struct MapDrawing::State {
                 pass->projection.emplace(IGeoDatasetPtr(feature_class)->SpatialReference(),
                                          request.map->SpatialReference());
                 pass->fallback = default_style(feature_class->ShapeType(), display->styles().pixels_per_point());
+                pass->shapes.emplace(painter, view());
                 try {
                     pass->cursor = layer->Search(filter, true);
                 } catch (const _com_error& error) {
@@ -218,9 +220,9 @@ struct MapDrawing::State {
                         continue;
                     if (pass->renderer) {
                         if (ISymbolPtr symbol = pass->renderer->SymbolByFeature(feature))
-                            paint_shape(painter, view(), shape, styles.of(symbol));
+                            pass->shapes->paint(shape, styles.of(symbol));
                     } else {
-                        paint_shape(painter, view(), shape, pass->fallback);
+                        pass->shapes->paint(shape, pass->fallback);
                     }
                 }
                 if (!keep_going())
@@ -267,6 +269,7 @@ struct MapDrawing::State {
         return [this, layers](Clock::time_point) {
             const SymbolStyle style =
                 highlight_style(qt_color_of_rgb(request.selection_rgb), display->styles().pixels_per_point());
+            ShapePainter shapes(painter, view());
             for (const auto& layer : layers) {
                 IFeatureSelectionPtr selection{layer};
                 IFeatureLayerPtr feature_layer{layer};
@@ -281,7 +284,7 @@ struct MapDrawing::State {
                 while (IRowPtr row = cursor->NextRow()) {
                     if (IFeaturePtr feature{row}) {
                         if (IGeometryPtr shape = projection.to_map(feature->Shape()))
-                            paint_shape(painter, view(), shape, style);
+                            shapes.paint(shape, style);
                     }
                 }
                 if (!keep_going())

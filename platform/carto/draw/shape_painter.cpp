@@ -1,10 +1,14 @@
 #include "platform/carto/draw/shape_painter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QPainterPath>
 
+#include "platform/carto/draw/device_thinning.h"
 #include "platform/geometry/geometry_base.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/geometry/igeometry.h"
@@ -18,21 +22,6 @@ namespace {
 using geometry::PathData;
 using geometry::Vertex;
 
-QPolygonF device_ring(const ViewTransform& view, const PathData& part)
-{
-    const PathData* data = &part;
-    PathData straight;
-    if (part.has_curves()) {
-        straight = part.straightened(view.resolution() / 2);
-        data = &straight;
-    }
-    QPolygonF points;
-    points.reserve(static_cast<qsizetype>(data->vertices.size()));
-    for (const Vertex& v : data->vertices)
-        points.append(QPointF(view.device_x(v.x), view.device_y(v.y)));
-    return points;
-}
-
 void set_style(QPainter& painter, const SymbolStyle& style)
 {
     painter.setCompositionMode(style.composition);
@@ -40,28 +29,20 @@ void set_style(QPainter& painter, const SymbolStyle& style)
     painter.setBrush(style.brush);
 }
 
-void paint_polycurve(QPainter& painter, const ViewTransform& view, geometry::PolycurveBase& curve, bool area,
-                     const SymbolStyle& style)
+QRectF everywhere()
 {
-    const std::size_t parts = curve.part_count();
-    if (parts == 0)
-        return;
-    set_style(painter, style);
-    if (!area) {
-        painter.setBrush(Qt::NoBrush);
-        for (std::size_t i = 0; i < parts; ++i)
-            painter.drawPolyline(device_ring(view, curve.part(i)));
-        return;
-    }
-    if (parts == 1) {
-        painter.drawPolygon(device_ring(view, curve.part(0)));
-        return;
-    }
-    QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
-    for (std::size_t i = 0; i < parts; ++i)
-        path.addPolygon(device_ring(view, curve.part(i)));
-    painter.drawPath(path);
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    return QRectF(QPointF(-inf, -inf), QPointF(inf, inf));
+}
+
+// How far the pen's ink reaches from the path: half its width, a miter up
+// to its limit, a square cap's corner; a pixel more for antialiasing.
+double pen_reach(const QPen& pen)
+{
+    if (pen.style() == Qt::NoPen)
+        return 1;
+    const double width = std::max(pen.widthF(), 1.0);
+    return 1 + width * std::max(2.0, pen.miterLimit());
 }
 
 SymbolStyle point_style(const SymbolStyle& style)
@@ -166,7 +147,127 @@ void paint_text(QPainter& painter, QPointF at, const QString& text, const Symbol
     painter.restore();
 }
 
-void paint_shape(QPainter& painter, const ViewTransform& view, IGeometry* shape, const SymbolStyle& style)
+ShapePainter::ShapePainter(QPainter& painter, const ViewTransform& view)
+    : painter_(painter), view_(view), visible_(everywhere())
+{
+    // Only a raster shows no more than its pixels; a recording or a vector
+    // output keeps every vertex.
+    QPaintDevice* device = painter.device();
+    if (!device)
+        return;
+    const int type = device->devType();
+    if (type != QInternal::Image && type != QInternal::Pixmap && type != QInternal::Widget)
+        return;
+    const QTransform transform = painter.combinedTransform();
+    if (transform.type() > QTransform::TxTranslate)
+        return;
+    // Device pixels: on a high-density image more than it shows, never less.
+    QRectF area = transform.inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+    if (painter.hasClipping())
+        area &= painter.clipBoundingRect();
+    if (area.isEmpty())
+        return;
+    visible_ = area;
+    pixel_ratio_ = std::max(device->devicePixelRatio(), 1.0);
+    tolerance_ = pixel_tolerance / pixel_ratio_;
+}
+
+void ShapePainter::to_device(const geometry::PathData& part)
+{
+    const PathData* data = &part;
+    PathData straight;
+    if (part.has_curves()) {
+        straight = part.straightened(view_.resolution() / 2);
+        data = &straight;
+    }
+    device_.clear();
+    device_.reserve(data->vertices.size());
+    for (const Vertex& v : data->vertices)
+        device_.emplace_back(view_.device_x(v.x), view_.device_y(v.y));
+}
+
+bool ShapePainter::bevels_may_stand_for_round_joins(const SymbolStyle& style) const
+{
+    const QPen& pen = style.pen;
+    // Pieces overlap at their cuts: only an opaque pen draws those twice
+    // unseen, and a dash pattern would start again at each.
+    return tolerance_ > 0 && style.composition == QPainter::CompositionMode_SourceOver && painter_.opacity() == 1 &&
+        pen.style() == Qt::SolidLine && pen.joinStyle() == Qt::RoundJoin && pen.capStyle() == Qt::RoundCap &&
+        !pen.isCosmetic() && pen.widthF() > 0 && pen.brush().style() == Qt::SolidPattern && pen.color().alpha() == 255;
+}
+
+// Draws kept_ cut at its sharp turns into pieces with the bevelled pen, or
+// whole with the round one where the pieces would be too short.
+void ShapePainter::draw_line(const QPen& bevelled, const QPen& round)
+{
+    if (!sharp_turns(kept_, bevelled.widthF() * pixel_ratio_, turns_)) {
+        painter_.setPen(round);
+        painter_.drawPolyline(kept_.data(), static_cast<int>(kept_.size()));
+        painter_.setPen(bevelled);
+        return;
+    }
+    std::size_t start = 0;
+    for (const std::size_t turn : turns_) {
+        painter_.drawPolyline(kept_.data() + start, static_cast<int>(turn - start + 1));
+        start = turn;
+    }
+    painter_.drawPolyline(kept_.data() + start, static_cast<int>(kept_.size() - start));
+}
+
+void ShapePainter::paint_polycurve(geometry::PolycurveBase& curve, bool area, const SymbolStyle& style)
+{
+    const std::size_t parts = curve.part_count();
+    if (parts == 0)
+        return;
+    set_style(painter_, style);
+    const double reach = pen_reach(style.pen);
+    const QRectF within = visible_.adjusted(-reach, -reach, reach, reach);
+    // A fill without an outline keeps its vertices inside: neighbours
+    // thinned apart would open seams between them.
+    const double tolerance = !area || style.pen.style() != Qt::NoPen ? tolerance_ : 0;
+    if (!area) {
+        painter_.setBrush(Qt::NoBrush);
+        const bool bevels = bevels_may_stand_for_round_joins(style);
+        QPen pen = style.pen;
+        if (bevels) {
+            pen.setJoinStyle(Qt::BevelJoin);
+            painter_.setPen(pen);
+        }
+        for (std::size_t i = 0; i < parts; ++i) {
+            to_device(curve.part(i));
+            visible_runs(device_, within, runs_);
+            for (const auto& [first, last] : runs_) {
+                thin_device_points(std::span(device_).subspan(first, last - first + 1), everywhere(), tolerance,
+                                   false, kept_);
+                if (bevels)
+                    draw_line(pen, style.pen);
+                else
+                    painter_.drawPolyline(kept_.data(), static_cast<int>(kept_.size()));
+            }
+        }
+        return;
+    }
+    if (parts == 1) {
+        to_device(curve.part(0));
+        thin_device_points(device_, within, tolerance, true, kept_);
+        painter_.drawPolygon(kept_.data(), static_cast<int>(kept_.size()));
+        return;
+    }
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    for (std::size_t i = 0; i < parts; ++i) {
+        to_device(curve.part(i));
+        thin_device_points(device_, within, tolerance, true, kept_);
+        if (kept_.empty())
+            continue;
+        path.moveTo(kept_.front());
+        for (std::size_t k = 1; k < kept_.size(); ++k)
+            path.lineTo(kept_[k]);
+    }
+    painter_.drawPath(path);
+}
+
+void ShapePainter::paint(IGeometry* shape, const SymbolStyle& style)
 {
     if (!shape || style.kind == SymbolStyle::Kind::none)
         return;
@@ -176,20 +277,20 @@ void paint_shape(QPainter& painter, const ViewTransform& view, IGeometry* shape,
     if (style.kind == SymbolStyle::Kind::text) {
         MapRect box;
         if (shape_bounds(shape, box))
-            paint_text(painter,
-                       QPointF(view.device_x((box.xmin + box.xmax) / 2), view.device_y((box.ymin + box.ymax) / 2)),
+            paint_text(painter_,
+                       QPointF(view_.device_x((box.xmin + box.xmax) / 2), view_.device_y((box.ymin + box.ymax) / 2)),
                        style.text, style);
         return;
     }
     if (const Vertex* point = base->point_vertex()) {
         if (!point->is_empty())
-            paint_marker(painter, QPointF(view.device_x(point->x), view.device_y(point->y)), point_style(style));
+            paint_marker(painter_, QPointF(view_.device_x(point->x), view_.device_y(point->y)), point_style(style));
         return;
     }
     if (geometry::PolycurveBase* curve = base->as_polycurve()) {
         const bool area = shape->GeometryType() == esriGeometryPolygon;
         if (area || style.kind != SymbolStyle::Kind::marker) {
-            paint_polycurve(painter, view, *curve, area, style);
+            paint_polycurve(*curve, area, style);
             return;
         }
     }
@@ -197,9 +298,9 @@ void paint_shape(QPainter& painter, const ViewTransform& view, IGeometry* shape,
         MapRect box;
         if (!shape_bounds(shape, box))
             return;
-        set_style(painter, style);
-        painter.drawRect(QRectF(QPointF(view.device_x(box.xmin), view.device_y(box.ymax)),
-                                QPointF(view.device_x(box.xmax), view.device_y(box.ymin))));
+        set_style(painter_, style);
+        painter_.drawRect(QRectF(QPointF(view_.device_x(box.xmin), view_.device_y(box.ymax)),
+                                QPointF(view_.device_x(box.xmax), view_.device_y(box.ymin))));
         return;
     }
     // Multipoints, and markers on lines or areas: a marker at every vertex.
@@ -207,8 +308,13 @@ void paint_shape(QPainter& painter, const ViewTransform& view, IGeometry* shape,
     base->visit_vertices([&](std::span<Vertex> vertices) {
         for (const Vertex& v : vertices)
             if (!v.is_empty())
-                paint_marker(painter, QPointF(view.device_x(v.x), view.device_y(v.y)), marker);
+                paint_marker(painter_, QPointF(view_.device_x(v.x), view_.device_y(v.y)), marker);
     });
+}
+
+void paint_shape(QPainter& painter, const ViewTransform& view, IGeometry* shape, const SymbolStyle& style)
+{
+    ShapePainter(painter, view).paint(shape, style);
 }
 
 }  // namespace carto

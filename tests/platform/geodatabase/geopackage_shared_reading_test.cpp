@@ -5,9 +5,14 @@
 
 #include <string>
 
+#include <gdal_priv.h>
+#include <sqlite3.h>
+
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/sqlite_mapped_reads.h"
 #include "platform/geodatabase/table.h"
+#include "platform/geodatabase/workspace_core.h"
+#include "platform/geodatabase/workspace_object.h"
 #include "platform/geometry/interfaces.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
 #include "tests/platform/geometry/geometry_wkt.h"
@@ -60,6 +65,35 @@ TEST(GeoPackageSharedReading, RowsWrittenByAnotherConnectionAreReadAfterTheFileG
     insert_points(written, 10, 20000);
     const double n = 20010;
     EXPECT_EQ(read_all(read), std::make_pair(20010L, n * (n - 1) / 2));
+}
+
+sqlite3_int64 mapped_size(sqlite3* db)
+{
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA mmap_size", -1, &statement, nullptr);
+    const sqlite3_int64 size = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    return size;
+}
+
+TEST(GeoPackageSharedReading, ALocalFileIsMappedAsFarAsSQLiteAllows)
+{
+    velkor::test::TempDir dir;
+    // The largest map this SQLite gives, asked for on a scratch file.
+    sqlite3* scratch = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "scratch.sqlite").c_str(), &scratch), SQLITE_OK);
+    sqlite3_exec(scratch, "PRAGMA mmap_size = 9223372036854775807", nullptr, nullptr, nullptr);
+    const sqlite3_int64 largest = mapped_size(scratch);
+    sqlite3_close(scratch);
+
+    IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, dir.path());
+    WorkspaceCore* core = workspace_core_of(workspace);
+    ASSERT_TRUE(core && core->has_dataset());
+    auto* db = static_cast<sqlite3*>(core->dataset().GetInternalHandle("SQLITE_HANDLE"));
+    ASSERT_TRUE(db);
+    // Classes lie past the first GiB of a large file as often as before it.
+    EXPECT_GT(largest, sqlite3_int64{1} << 30);
+    EXPECT_EQ(mapped_size(db), largest);
 }
 
 TEST(GeoPackageSharedReading, FilesElsewhereThanOnALocalFileSystemAreNotMapped)

@@ -1,0 +1,255 @@
+#include "platform/carto/draw/device_thinning.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "platform/carto/draw/shape_painter.h"
+#include "tests/platform/carto/shapes.h"
+
+namespace carto::test {
+namespace {
+
+const QRectF frame(0, 0, 200, 100);
+
+TEST(DeviceThinningTest, LinesAreCutWhereBothEndsOfASegmentLieBeyondOneSide)
+{
+    // Left twice, across, up through the top, along above it, back down.
+    const std::vector<QPointF> line{{-50, 50}, {-40, 50}, {10, 50}, {20, 50}, {20, -50}, {30, -60}, {40, 50}};
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    visible_runs(line, QRectF(0, 0, 100, 100), runs);
+    const std::vector<std::pair<std::size_t, std::size_t>> expected{{1, 4}, {5, 6}};
+    EXPECT_EQ(runs, expected);
+}
+
+struct ThinningCase {
+    const char* name;
+    std::vector<QPointF> points;
+    double tolerance;
+    bool ring;
+    std::vector<QPointF> expected;
+};
+
+TEST(DeviceThinningTest, KeepsEndsClosuresAndCornersLeavesOutTheRest)
+{
+    const QRectF visible(0, 0, 100, 100);
+    const std::vector<ThinningCase> cases{
+        {"vertices within the tolerance of the last kept go, the last stays",
+         {{10, 10}, {10.2, 10}, {10.4, 10}, {10.6, 10}, {10.7, 10}}, 0.5, false, {{10, 10}, {10.6, 10}, {10.7, 10}}},
+        {"no tolerance keeps repeated vertices inside", {{10, 10}, {10, 10}, {20, 10}}, 0, false,
+         {{10, 10}, {10, 10}, {20, 10}}},
+        {"a run beyond the left side shrinks to its ends; the ring stays closed",
+         {{50, 50}, {-10, 50}, {-20, 40}, {-30, 60}, {-10, 70}, {50, 50}}, 0, true,
+         {{50, 50}, {-10, 50}, {-10, 70}, {50, 50}}},
+        {"from beyond the left to beyond the bottom the corner vertex stays",
+         {{50, 50}, {-10, 50}, {-20, 60}, {-20, 200}, {30, 210}, {40, 200}, {50, 50}}, 0, true,
+         {{50, 50}, {-10, 50}, {-20, 200}, {40, 200}, {50, 50}}},
+        {"a ring inside one pixel is drawn as it was",
+         {{10, 10}, {10.1, 10}, {10.1, 10.1}, {10, 10.1}, {10, 10}}, 0.5, true,
+         {{10, 10}, {10.1, 10}, {10.1, 10.1}, {10, 10.1}, {10, 10}}},
+        {"a line inside one pixel is drawn as it was", {{10, 10}, {10.3, 10}, {10, 10.1}}, 0.5, false,
+         {{10, 10}, {10.3, 10}, {10, 10.1}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<QPointF> kept;
+        thin_device_points(c.points, visible, c.tolerance, c.ring, kept);
+        EXPECT_EQ(kept, c.expected) << c.name;
+    }
+}
+
+TEST(DeviceThinningTest, OnlyTurnsABevelCannotStandForAreCut)
+{
+    const struct {
+        const char* name;
+        std::vector<QPointF> points;
+        double pen_width;
+        bool cut;
+        std::vector<std::size_t> turns;
+    } cases[] = {
+        {"a right angle", {{0, 0}, {10, 0}, {10, 10}}, 2, true, {1}},
+        {"a turn of 20 degrees", {{0, 0}, {10, 0}, {10 + 10 * std::cos(0.35), 10 * std::sin(0.35)}}, 2, true, {}},
+        {"the same turn with a pen ten times wider", {{0, 0}, {30, 0}, {30 + 30 * std::cos(0.35), 30 * std::sin(0.35)}},
+         20, true, {1}},
+        {"turning back", {{0, 0}, {10, 0}, {0, 0.5}}, 2, true, {1}},
+        {"a sharp turn beside a segment shorter than half the pen", {{0, 0}, {10, 0}, {10, 0.8}}, 2, false, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::size_t> turns;
+        EXPECT_EQ(sharp_turns(c.points, c.pen_width, turns), c.cut) << c.name;
+        if (c.cut) {
+            EXPECT_EQ(turns, c.turns) << c.name;
+        }
+    }
+}
+
+// The shape drawn by our painter, and every one of its device points drawn
+// by Qt with the same pen: the reference.
+struct Drawn {
+    QImage thinned;
+    QImage reference;
+};
+
+Drawn draw_both(const std::vector<std::vector<QPointF>>& parts, bool area, const SymbolStyle& style)
+{
+    const ViewTransform view(MapRect{0, 0, 200, 100}, DeviceRect{0, 0, 200, 100});
+    IGeometryPtr shape = create_geometry(area ? esriGeometryPolygon : esriGeometryPolyline);
+    com::ptr<IGeometryCollection> collection(shape);
+    for (const auto& part : parts) {
+        IGeometryPtr path = create_geometry(area ? esriGeometryRing : esriGeometryPath);
+        com::ptr<IPointCollection> points(path);
+        // Map y grows upwards: y of the device is 100 - y of the map.
+        for (const QPointF& p : part)
+            points->AddPoint(point(p.x(), 100 - p.y()));
+        collection->AddGeometry(path);
+    }
+    Drawn drawn{QImage(200, 100, QImage::Format_ARGB32_Premultiplied),
+                QImage(200, 100, QImage::Format_ARGB32_Premultiplied)};
+    for (QImage* image : {&drawn.thinned, &drawn.reference}) {
+        image->fill(Qt::white);
+        QPainter painter(image);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        if (image == &drawn.thinned) {
+            ShapePainter(painter, view).paint(shape, style);
+            continue;
+        }
+        painter.setPen(style.pen);
+        painter.setBrush(area ? style.brush : QBrush(Qt::NoBrush));
+        if (!area) {
+            for (const auto& part : parts)
+                painter.drawPolyline(part.data(), static_cast<int>(part.size()));
+        } else {
+            QPainterPath path;
+            path.setFillRule(Qt::OddEvenFill);
+            for (const auto& part : parts)
+                path.addPolygon(QPolygonF(QList<QPointF>(part.begin(), part.end())));
+            painter.drawPath(path);
+        }
+    }
+    return drawn;
+}
+
+struct Difference {
+    int inked_thinned = 0;
+    int inked_reference = 0;
+    int apart = 0;  // pixels differing by more than a quarter in a channel
+    int lost = 0;  // pixels more than half inked in one picture, near white in the other
+};
+
+int ink(QRgb p)
+{
+    return std::max({255 - qRed(p), 255 - qGreen(p), 255 - qBlue(p)});
+}
+
+Difference compare(const QImage& a, const QImage& b)
+{
+    Difference d;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            d.inked_thinned += p != qRgb(255, 255, 255);
+            d.inked_reference += q != qRgb(255, 255, 255);
+            if (std::abs(qRed(p) - qRed(q)) > 64 || std::abs(qGreen(p) - qGreen(q)) > 64 ||
+                std::abs(qBlue(p) - qBlue(q)) > 64)
+                ++d.apart;
+            if (std::max(ink(p), ink(q)) > 128 && std::min(ink(p), ink(q)) < 32)
+                ++d.lost;
+        }
+    }
+    return d;
+}
+
+SymbolStyle line_style()
+{
+    SymbolStyle style;
+    style.kind = SymbolStyle::Kind::line;
+    style.pen = QPen(QColor(200, 30, 30), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    return style;
+}
+
+SymbolStyle fill_style()
+{
+    SymbolStyle style;
+    style.kind = SymbolStyle::Kind::fill;
+    style.pen = QPen(QColor(110, 110, 110), 1);
+    style.brush = QBrush(QColor(90, 160, 220));
+    return style;
+}
+
+std::vector<QPointF> traced(int count, const std::function<QPointF(int)>& at)
+{
+    std::vector<QPointF> points;
+    for (int i = 0; i < count; ++i)
+        points.push_back(at(i));
+    return points;
+}
+
+TEST(DeviceThinningTest, ThinnedShapesDrawTheSamePixelsAsEveryVertex)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::vector<QPointF>> parts;
+        bool area;
+        SymbolStyle style;
+    };
+    // Ten vertices a pixel along a wave.
+    const auto dense = traced(1900, [](int i) { return QPointF(5 + i * 0.1, 50 + 30 * std::sin(i * 0.01)); });
+    // The same zigzagging across it.
+    const auto zigzag = traced(1900, [](int i) {
+        return QPointF(5 + i * 0.1, 50 + 30 * std::sin(i * 0.01) + ((i % 2) ? 0.3 : -0.3));
+    });
+    // Segments of 2.5 pixels turning by up to 50 degrees, each way.
+    std::vector<QPointF> winding{{20, 20}};
+    for (int i = 1; i < 600; ++i) {
+        const double heading = 0.87 * std::sin(i * 1.7) + i * 0.031;
+        winding.push_back(winding.back() + QPointF(2.5 * std::cos(heading), 2.5 * std::sin(heading)));
+    }
+    // A zoomed-in line: a wave far wider and taller than the view, in and out of it.
+    const auto wide = traced(4000, [](int i) { return QPointF(-3000 + i * 2.0, 50 + 400 * std::sin(i * 0.05)); });
+    // A ring of a dense wavy edge that reaches beyond every side.
+    auto ring = traced(4000, [](int i) {
+        const double a = i * 2 * M_PI / 4000;
+        const double r = 150 + 60 * std::sin(a * 7);
+        return QPointF(100 + r * std::cos(a), 50 + r * std::sin(a) * 0.6);
+    });
+    ring.push_back(ring.front());
+    const std::vector<Case> cases{
+        {"a dense line", {dense}, false, line_style()},
+        {"a dense zigzag", {zigzag}, false, line_style()},
+        {"a line of sharp and gentle turns", {winding}, false, line_style()},
+        {"a zoomed-in line leaving and entering the view", {wide}, false, line_style()},
+        {"a dense ring in and beyond the view, with a hole",
+         {ring, {{60, 30}, {140, 30}, {140, 70}, {60, 70}, {60, 30}}},
+         true,
+         fill_style()},
+    };
+    for (const auto& c : cases) {
+        const Drawn drawn = draw_both(c.parts, c.area, c.style);
+        const Difference d = compare(drawn.thinned, drawn.reference);
+        EXPECT_GT(d.inked_reference, 600) << c.name;
+        EXPECT_EQ(d.lost, 0) << c.name;
+        EXPECT_LE(std::abs(d.inked_thinned - d.inked_reference), d.inked_reference / 100) << c.name;
+        EXPECT_LE(d.apart, d.inked_reference / 100) << c.name;
+    }
+}
+
+TEST(DeviceThinningTest, ManyVerticesInsideOnePixelStillDrawThatPixel)
+{
+    const auto huddle = traced(1000, [](int i) { return QPointF(100.2 + 0.3 * std::sin(i), 50.2 + 0.3 * std::cos(i)); });
+    for (const SymbolStyle& style : {line_style(), fill_style()}) {
+        const bool area = style.kind == SymbolStyle::Kind::fill;
+        const Drawn drawn = draw_both({huddle}, area, style);
+        EXPECT_NE(drawn.thinned.pixel(100, 50), qRgb(255, 255, 255));
+        const Difference d = compare(drawn.thinned, drawn.reference);
+        EXPECT_EQ(d.lost, 0);
+    }
+}
+
+}  // namespace
+}  // namespace carto::test
