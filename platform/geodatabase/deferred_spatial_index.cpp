@@ -1,5 +1,6 @@
 #include "platform/geodatabase/deferred_spatial_index.h"
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "platform/geodatabase/gpkg_blob_box.h"
 #include "platform/geodatabase/rtree_packing.h"
 #include "platform/geodatabase/rtree_store.h"
+#include "platform/geodatabase/sqlite_blob_prefix.h"
+#include "platform/geodatabase/sqlite_mapped_reads.h"
 #include "platform/geodatabase/sql_name.h"
 #include "platform/geodatabase/sqlite_statement.h"
 
@@ -74,21 +77,27 @@ std::string DeferredSpatialIndex::trigger_like_boxes_sql() const
 
 bool DeferredSpatialIndex::read_boxes(RtreeBulkLoad& boxes) const
 {
-    // Boxes come from the blobs' headers; a blob the header does not answer
-    // for sends the whole table through the trigger's own functions.
-    SqliteStatement rows(db_,
-                         "SELECT " + quoted_sql_name(fid_column_) + ", " + quoted_sql_name(geometry_column_) +
-                             " FROM " + quoted_sql_name(table_) + " WHERE " + quoted_sql_name(geometry_column_) +
-                             " NOT NULL");
+    // Boxes come from the blobs' headers, read without the rest of each
+    // blob (typeof does not load the value either); a blob the header does
+    // not answer for sends the whole table through the trigger's own
+    // functions.
+    SqliteStatement rows(db_, "SELECT " + quoted_sql_name(fid_column_) + ", typeof(" +
+                                  quoted_sql_name(geometry_column_) + ") = 'null' FROM " + quoted_sql_name(table_));
+    SqliteBlobPrefix headers(db_, table_, geometry_column_);
+    unsigned char header[gpkg_blob_box_bytes];
     while (rows.step()) {
+        if (rows.int64_column(1) != 0)
+            continue;
+        const std::int64_t fid = rows.int64_column(0);
         std::size_t size = 0;
-        const unsigned char* blob = rows.blob_column(1, size);
-        const BlobBox box = gpkg_blob_box(blob, size);
+        if (!headers.read(fid, header, sizeof header, size))
+            return false;
+        const BlobBox box = gpkg_blob_box(header, size);
         if (box.kind == BlobBox::Kind::Empty)
             continue;
         if (box.kind == BlobBox::Kind::Unknown)
             return false;
-        boxes.add(rtree_cell(rows.int64_column(0), box.min_x, box.max_x, box.min_y, box.max_y));
+        boxes.add(rtree_cell(fid, box.min_x, box.max_x, box.min_y, box.max_y));
     }
     return true;
 }
@@ -103,6 +112,7 @@ void DeferredSpatialIndex::read_boxes_by_functions(RtreeBulkLoad& boxes) const
 
 void DeferredSpatialIndex::pack(std::size_t cells_in_memory) const
 {
+    const UnmappedReads unmapped(db_);
     auto boxes = std::make_unique<RtreeBulkLoad>(cells_in_memory);
     if (!read_boxes(*boxes)) {
         boxes = std::make_unique<RtreeBulkLoad>(cells_in_memory);

@@ -16,6 +16,9 @@ bool is_point_type(std::uint32_t type)
 
 }  // namespace
 
+// A box from the header's envelope, or a point right after the header.
+static_assert(gpkg_blob_box_bytes >= gpkg_header_bytes + 32 && gpkg_blob_box_bytes >= gpkg_header_bytes + 1 + 4 + 16);
+
 BlobBox gpkg_blob_box(const unsigned char* blob, std::size_t size)
 {
     BlobBox box;

@@ -49,4 +49,38 @@ void map_reads_when_local(sqlite3* db, const std::filesystem::path& file)
     sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr);
 }
 
+namespace {
+
+long long mapped_size(sqlite3* db)
+{
+    long long size = 0;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA mmap_size", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        size = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return size;
+}
+
+void set_mapped_size(sqlite3* db, long long size)
+{
+    const std::string pragma = "PRAGMA mmap_size = " + std::to_string(size);
+    // Only how pages are read: a refusal leaves the reads as they were.
+    sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+UnmappedReads::UnmappedReads(sqlite3* db) : db_(db), mapped_bytes_(db ? mapped_size(db) : 0)
+{
+    if (mapped_bytes_ > 0)
+        set_mapped_size(db_, 0);
+}
+
+UnmappedReads::~UnmappedReads()
+{
+    if (mapped_bytes_ > 0)
+        set_mapped_size(db_, mapped_bytes_);
+}
+
 }  // namespace gdb

@@ -16,4 +16,20 @@ bool on_local_file_system(const std::filesystem::path& file);
 // leaves the connection as it is otherwise or when SQLite refuses.
 void map_reads_when_local(sqlite3* db, const std::filesystem::path& file);
 
+// While alive, SQLite reads pages into its own (capped) cache instead of
+// through the map: a scan over pages written in this run would otherwise
+// count all the file it touches (the kernel maps neighbouring pages with
+// each) as resident memory of the process.
+class UnmappedReads {
+public:
+    explicit UnmappedReads(sqlite3* db);
+    ~UnmappedReads();
+    UnmappedReads(const UnmappedReads&) = delete;
+    UnmappedReads& operator=(const UnmappedReads&) = delete;
+
+private:
+    sqlite3* db_;
+    long long mapped_bytes_ = 0;
+};
+
 }  // namespace gdb

@@ -301,5 +301,38 @@ TEST_F(GeoPackageSpatialIndex, FollowsAClassRenamedWhileItFills)
     expect_whole_index(2000);
 }
 
+// Lines far longer than a page keep most of their blob in overflow pages;
+// their boxes come from the headers alone, between rows without a shape.
+TEST_F(GeoPackageSpatialIndex, IndexesLinesLongerThanAPage)
+{
+    {
+        IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, dir_.path());
+        IFeatureClassPtr lines = create_feature_class(IFeatureWorkspacePtr(workspace), L"points", esriGeometryPolyline);
+        IWorkspaceEditPtr edit = workspace;
+        edit->StartEditing(false);
+        IFeatureCursorPtr cursor = lines->Insert(true);
+        IFeatureBufferPtr buffer = lines->CreateFeatureBuffer();
+        for (int i = 0; i < 40; ++i) {
+            std::string wkt = "LINESTRING (";
+            for (int v = 0; v < 2000 + 500 * i; ++v)
+                wkt += (v ? ", " : "") + std::to_string(i * 10 + v % 7) + " " + std::to_string(v);
+            buffer->putref_Shape(from_wkt(wkt + ")"));
+            cursor->InsertFeature(buffer);
+            if (i % 10 == 0) {
+                buffer->putref_Shape(nullptr);
+                cursor->InsertFeature(buffer);
+            }
+        }
+        cursor->Flush();
+        edit->StopEditing(true);
+    }
+    const StoredIndex stored = stored_index(dir_.path());
+    EXPECT_EQ(stored.rows, 40);
+    EXPECT_EQ(stored.entries, 40);
+    EXPECT_EQ(stored.covering, 40);
+    EXPECT_EQ(stored.check, "ok");
+    EXPECT_EQ(stored.insert_triggers, 1);
+}
+
 }  // namespace
 }  // namespace gdb::test
