@@ -86,6 +86,27 @@ TEST_F(KilledWriters, AToolKilledWhileWritingLeavesTheEarlierClassesUnderTheirNa
     }
 }
 
+// A tool whose creation, writes and rename are one transaction leaves a
+// GeoPackage exactly as it was when killed at any point of its run.
+TEST_F(KilledWriters, AHullRunKilledMidWayLeavesAGeoPackageAsItWas)
+{
+    register_tools();
+    fs::create_directories(dir_ / "in");
+    write_parts(dir_.path(), "in/parts.shp", 500000);
+    gp::test::create_container(dir_.path(), "out.gpkg");
+    write_parts(dir_.path(), "out.gpkg/kept", 5);
+    const auto before = all_rows(dir_.path(), "out.gpkg");
+
+    Child run = start(VELKORGP_PATH, {"run", "VelkorPro_ConvexHull", at("in/parts.shp"), at("out.gpkg/hull")});
+    ASSERT_TRUE(wait_until([&] { return contains(run.error_text(), "Running VelkorPro_ConvexHull"); }))
+        << run.error_text();
+    run.kill_now();
+    EXPECT_EQ(run.wait().signal, SIGKILL);
+
+    ASSERT_TRUE(gdb::new_access_workspace_factory()->OpenFromFile((dir_ / "out.gpkg").wstring()));
+    EXPECT_EQ(all_rows(dir_.path(), "out.gpkg"), before);
+}
+
 // Writes the two documents one after the other until it is killed.
 int save_for_ever(const fs::path& path, const carto::DocumentContents& first, const carto::DocumentContents& second)
 {
