@@ -127,7 +127,8 @@ void GpNewOutput::keep()
         if (session)
             edit->StartEditing(false);
         // The run's own transaction is the edit, and the session to end.
-        const bool own = session || run_session_;
+        const bool whole_run = run_session_ != nullptr;
+        const bool own = session || whole_run;
         try {
             if (replaced_) {
                 try {
@@ -152,15 +153,18 @@ void GpNewOutput::keep()
             if (own) {
                 // The names are back as they were before the edit.
                 try {
-                    if (run_session_) {
+                    if (run_session_)
                         end_run_transaction(false);
-                        created_ = nullptr;
-                    } else {
+                    else if (edit->IsBeingEdited())
                         edit->StopEditing(false);
-                    }
                 } catch (...) {
                     // The first failure is what the caller gets.
                 }
+                // The creation went with the transaction, and the object may
+                // still carry the name the old dataset has again: never
+                // delete through it.
+                if (whole_run)
+                    created_ = nullptr;
                 if (aside_)
                     aside_->release();
                 aside_.reset();

@@ -86,25 +86,28 @@ TEST_F(KilledWriters, AToolKilledWhileWritingLeavesTheEarlierClassesUnderTheirNa
     }
 }
 
-// A tool whose creation, writes and rename are one transaction leaves a
-// GeoPackage exactly as it was when killed at any point of its run.
-TEST_F(KilledWriters, AHullRunKilledMidWayLeavesAGeoPackageAsItWas)
+// Tools whose creation, writes and rename are one transaction leave a
+// GeoPackage exactly as it was when killed at any point of their run.
+TEST_F(KilledWriters, AToolRunKilledMidWayLeavesAGeoPackageAsItWas)
 {
     register_tools();
     fs::create_directories(dir_ / "in");
     write_parts(dir_.path(), "in/parts.shp", 500000);
-    gp::test::create_container(dir_.path(), "out.gpkg");
-    write_parts(dir_.path(), "out.gpkg/kept", 5);
-    const auto before = all_rows(dir_.path(), "out.gpkg");
+    for (const std::string tool : {"VelkorPro_ConvexHull", "VelkorPro_Multipart2Singlepart"}) {
+        SCOPED_TRACE(tool);
+        const std::string container = tool + ".gpkg";
+        gp::test::create_container(dir_.path(), container);
+        write_parts(dir_.path(), container + "/kept", 5);
+        const auto before = all_rows(dir_.path(), container);
 
-    Child run = start(VELKORGP_PATH, {"run", "VelkorPro_ConvexHull", at("in/parts.shp"), at("out.gpkg/hull")});
-    ASSERT_TRUE(wait_until([&] { return contains(run.error_text(), "Running VelkorPro_ConvexHull"); }))
-        << run.error_text();
-    run.kill_now();
-    EXPECT_EQ(run.wait().signal, SIGKILL);
+        Child run = start(VELKORGP_PATH, {"run", tool, at("in/parts.shp"), at(container + "/result")});
+        ASSERT_TRUE(wait_until([&] { return contains(run.error_text(), "Running " + tool); })) << run.error_text();
+        run.kill_now();
+        EXPECT_EQ(run.wait().signal, SIGKILL);
 
-    ASSERT_TRUE(gdb::new_access_workspace_factory()->OpenFromFile((dir_ / "out.gpkg").wstring()));
-    EXPECT_EQ(all_rows(dir_.path(), "out.gpkg"), before);
+        ASSERT_TRUE(gdb::new_access_workspace_factory()->OpenFromFile((dir_ / container).wstring()));
+        EXPECT_EQ(all_rows(dir_.path(), container), before);
+    }
 }
 
 // Writes the two documents one after the other until it is killed.
