@@ -53,12 +53,19 @@ public:
     void clear();
 
 private:
+    // The position of the value `name`; values_.size() when there is none.
+    std::size_t value_position(std::wstring_view name) const;
     void reindex_values();
+
+    // Most keys hold a value or two, found by comparing names: an index for
+    // each would take more memory than the hive's text at every start.
+    static constexpr std::size_t indexed_from = 16;
 
     std::wstring name_;
     std::map<std::wstring, std::unique_ptr<hive_key>> subkeys_;  // by folded name
     std::vector<hive_value> values_;
-    std::unordered_map<std::wstring, std::size_t> value_index_;  // folded name -> position
+    // Folded name -> position; empty while the key holds fewer than indexed_from values.
+    std::unordered_map<std::wstring, std::size_t> value_index_;
 };
 
 }  // namespace win

@@ -76,6 +76,32 @@ TEST(HiveFormat, KeyLinesSharingTheirStartReachTheirOwnKeys)
     EXPECT_EQ(root->find_subkey(L"a")->subkey_count(), 2u);
 }
 
+// Values are found whatever the case of their names, in keys of a few
+// values and of many, also after some are removed.
+TEST(HiveKey, ValuesAreFoundWithoutRegardToCaseInKeysOfFewAndOfManyValues)
+{
+    for (const int count : {3, 40}) {
+        SCOPED_TRACE(count);
+        hive_key key(L"Key");
+        for (int i = 0; i < count; ++i)
+            key.set_value(L"Value\u00C4" + std::to_wstring(i), REG_DWORD, Bytes{BYTE(i), 0, 0, 0});
+        key.set_value(L"VALUE\u00E42", REG_DWORD, Bytes{99, 0, 0, 0});  // replaces "Value\u00C42"
+        ASSERT_EQ(key.values().size(), std::size_t(count));
+        EXPECT_EQ(key.values()[2].name, L"Value\u00C42");
+        for (int i = 0; i < count; ++i) {
+            const hive_value* value = key.find_value(L"vALUE\u00E4" + std::to_wstring(i));
+            ASSERT_NE(value, nullptr) << i;
+            EXPECT_EQ(value->data[0], i == 2 ? 99 : i) << i;
+        }
+        EXPECT_EQ(key.find_value(L"Value"), nullptr);
+        for (int i = 0; i < count; i += 2)
+            EXPECT_TRUE(key.remove_value(L"value\u00C4" + std::to_wstring(i))) << i;
+        EXPECT_FALSE(key.remove_value(L"value\u00C40"));
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(key.find_value(L"VALUE\u00C4" + std::to_wstring(i)) != nullptr, i % 2 == 1) << i;
+    }
+}
+
 TEST(HiveFormat, WrittenTextReadsBackTheSame)
 {
     hive_key root(L"HKEY_CLASSES_ROOT");
