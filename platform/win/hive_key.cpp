@@ -6,10 +6,26 @@ namespace win {
 
 hive_key::hive_key(std::wstring name) : name_(std::move(name)) {}
 
+bool hive_key::folded_name_order::operator()(const std::unique_ptr<hive_key>& a,
+                                             const std::unique_ptr<hive_key>& b) const
+{
+    return less_folded(a->name(), b->name());
+}
+
+bool hive_key::folded_name_order::operator()(const std::unique_ptr<hive_key>& a, std::wstring_view b) const
+{
+    return less_folded(a->name(), b);
+}
+
+bool hive_key::folded_name_order::operator()(std::wstring_view a, const std::unique_ptr<hive_key>& b) const
+{
+    return less_folded(a, b->name());
+}
+
 hive_key* hive_key::find_subkey(std::wstring_view name)
 {
-    auto found = subkeys_.find(fold_case(name));
-    return found == subkeys_.end() ? nullptr : found->second.get();
+    auto found = subkeys_.find(name);
+    return found == subkeys_.end() ? nullptr : found->get();
 }
 
 const hive_key* hive_key::find_subkey(std::wstring_view name) const
@@ -19,22 +35,27 @@ const hive_key* hive_key::find_subkey(std::wstring_view name) const
 
 hive_key& hive_key::add_subkey(const std::wstring& name)
 {
-    auto& slot = subkeys_[fold_case(name)];
-    if (!slot)
-        slot = std::make_unique<hive_key>(name);
-    return *slot;
+    const std::wstring_view wanted(name);
+    auto place = subkeys_.lower_bound(wanted);
+    if (place != subkeys_.end() && equal_folded((*place)->name(), wanted))
+        return **place;
+    return **subkeys_.insert(place, std::make_unique<hive_key>(name));
 }
 
 bool hive_key::remove_subkey(std::wstring_view name)
 {
-    return subkeys_.erase(fold_case(name)) > 0;
+    auto found = subkeys_.find(name);
+    if (found == subkeys_.end())
+        return false;
+    subkeys_.erase(found);
+    return true;
 }
 
 std::vector<const hive_key*> hive_key::subkeys() const
 {
     std::vector<const hive_key*> list;
     list.reserve(subkeys_.size());
-    for (const auto& [folded, key] : subkeys_)
+    for (const auto& key : subkeys_)
         list.push_back(key.get());
     return list;
 }

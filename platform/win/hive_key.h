@@ -3,7 +3,7 @@
 // without regard to case but keeping the spelling they were created with, and
 // its typed values with their exact bytes.
 #include <cstddef>
-#include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,7 +62,15 @@ private:
     static constexpr std::size_t indexed_from = 16;
 
     std::wstring name_;
-    std::map<std::wstring, std::unique_ptr<hive_key>> subkeys_;  // by folded name
+    // Ordered by folded name and found by any spelling, without a folded
+    // copy of each name.
+    struct folded_name_order {
+        using is_transparent = void;
+        bool operator()(const std::unique_ptr<hive_key>& a, const std::unique_ptr<hive_key>& b) const;
+        bool operator()(const std::unique_ptr<hive_key>& a, std::wstring_view b) const;
+        bool operator()(std::wstring_view a, const std::unique_ptr<hive_key>& b) const;
+    };
+    std::set<std::unique_ptr<hive_key>, folded_name_order> subkeys_;
     std::vector<hive_value> values_;
     // Folded name -> position; empty while the key holds fewer than indexed_from values.
     std::unordered_map<std::wstring, std::size_t> value_index_;

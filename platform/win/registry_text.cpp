@@ -1,5 +1,7 @@
 #include "platform/win/registry_text.h"
 
+#include <algorithm>
+
 #include <QChar>
 
 namespace win {
@@ -156,6 +158,18 @@ std::wstring fold_case(std::wstring_view text)
     for (wchar_t& wc : folded)
         wc = folded_char(wc);
     return folded;
+}
+
+bool less_folded(std::wstring_view a, std::wstring_view b)
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const wchar_t x = folded_char(a[i]);
+        const wchar_t y = folded_char(b[i]);
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
 }
 
 bool equal_folded(std::wstring_view a, std::wstring_view b)

@@ -102,6 +102,27 @@ TEST(HiveKey, ValuesAreFoundWithoutRegardToCaseInKeysOfFewAndOfManyValues)
     }
 }
 
+// Subkeys keep the spelling they were made with, are found and removed by
+// any, and come in the order of their folded names.
+TEST(HiveKey, SubkeysAreFoundByAnySpellingAndListedInFoldedOrder)
+{
+    hive_key key(L"Key");
+    for (const wchar_t* name : {L"beta", L"Alpha", L"\u00C4ther", L"Gamma", L"alpha2"})
+        key.add_subkey(name);
+    hive_key& again = key.add_subkey(L"\u00E4THER");
+    EXPECT_EQ(again.name(), L"\u00C4ther");
+    EXPECT_EQ(&again, key.find_subkey(L"\u00E4ther"));
+    std::vector<std::wstring> names;
+    for (const hive_key* subkey : key.subkeys())
+        names.push_back(subkey->name());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Alpha", L"alpha2", L"beta", L"Gamma", L"\u00C4ther"}));
+    EXPECT_TRUE(key.remove_subkey(L"ALPHA"));
+    EXPECT_FALSE(key.remove_subkey(L"alpha"));
+    EXPECT_EQ(key.find_subkey(L"Alpha"), nullptr);
+    EXPECT_NE(key.find_subkey(L"ALPHA2"), nullptr);
+    EXPECT_EQ(key.subkey_count(), 4u);
+}
+
 TEST(HiveFormat, WrittenTextReadsBackTheSame)
 {
     hive_key root(L"HKEY_CLASSES_ROOT");
