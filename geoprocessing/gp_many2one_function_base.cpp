@@ -141,7 +141,7 @@ void GpMany2OneFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& track
 
     FieldMap requested;
     IFieldsPtr fields = make_output_fields(input_fields, group_index, name, requested);
-    gputils::GpNewOutput output(name);
+    gputils::GpNewOutput output(name, gputils::GpNewOutput::Transaction::WholeRun);
     std::wstring reason;
     IFeatureClassPtr created = output.create_feature_class(fields, reason);
     if (!created)

@@ -4,6 +4,7 @@
 #include "core/output_dataset.h"
 #include "core/output_dataset_replace.h"
 #include "core/resource_text.h"
+#include "core/workspace_utils.h"
 #include "geoprocessing/gp_messages.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/workspace.h"
@@ -34,10 +35,22 @@ std::wstring unfinished_name(IFeatureWorkspace* workspace, const std::wstring& n
 
 }  // namespace
 
-GpNewOutput::GpNewOutput(IDatasetNamePtr name) : name_(std::move(name)) {}
+GpNewOutput::GpNewOutput(IDatasetNamePtr name, Transaction transaction)
+    : name_(std::move(name)), transaction_(transaction)
+{
+}
 
 GpNewOutput::~GpNewOutput()
 {
+    if (run_session_) {
+        try {
+            end_run_transaction(false);
+        } catch (...) {
+            // A destructor never throws; SQLite takes back an unfinished transaction when the file is next opened.
+        }
+        // Taken back with the transaction: there is nothing to delete.
+        created_ = nullptr;
+    }
     // The new dataset goes first, so that the old one can take its name back.
     if (created_) {
         try {
@@ -72,6 +85,13 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
             throw velkor::exception(velkor::format_string_2(res::str::cannot_delete_output, asked, asked));
         }
     }
+    if (transaction_ == Transaction::WholeRun && workspace && utils::is_access_workspace(name_)) {
+        IWorkspaceEditPtr edit{workspace};
+        if (edit && !edit->IsBeingEdited()) {
+            edit->StartEditing(false);
+            run_session_ = edit;
+        }
+    }
     IFeatureClassPtr created;
     try {
         created = utils::create_feature_class(name_, fields);
@@ -81,10 +101,20 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
         reason = error.message();
     }
     name_->put_Name(asked);
-    if (!created)
+    if (!created) {
+        if (run_session_)
+            end_run_transaction(false);
         aside_.reset();
+    }
     created_ = created;
     return created;
+}
+
+void GpNewOutput::end_run_transaction(bool save)
+{
+    IWorkspaceEditPtr session = std::move(run_session_);
+    run_session_ = nullptr;
+    session->StopEditing(save);
 }
 
 void GpNewOutput::keep()
@@ -96,6 +126,9 @@ void GpNewOutput::keep()
         const bool session = edit && !edit->IsBeingEdited();
         if (session)
             edit->StartEditing(false);
+        // The run's own transaction is the edit, and the session to end.
+        const bool whole_run = run_session_ != nullptr;
+        const bool own = session || whole_run;
         try {
             if (replaced_) {
                 try {
@@ -114,14 +147,24 @@ void GpNewOutput::keep()
             }
             if (session)
                 edit->StopEditing(true);
+            else if (run_session_)
+                end_run_transaction(true);
         } catch (...) {
-            if (session) {
+            if (own) {
                 // The names are back as they were before the edit.
                 try {
-                    edit->StopEditing(false);
+                    if (run_session_)
+                        end_run_transaction(false);
+                    else if (edit->IsBeingEdited())
+                        edit->StopEditing(false);
                 } catch (...) {
                     // The first failure is what the caller gets.
                 }
+                // The creation went with the transaction, and the object may
+                // still carry the name the old dataset has again: never
+                // delete through it.
+                if (whole_run)
+                    created_ = nullptr;
                 if (aside_)
                     aside_->release();
                 aside_.reset();
@@ -129,6 +172,8 @@ void GpNewOutput::keep()
             throw;
         }
     }
+    if (run_session_)
+        end_run_transaction(true);
     created_ = nullptr;
     if (aside_)
         aside_->discard();

@@ -22,7 +22,14 @@ namespace gputils {
 
 class GpNewOutput {
 public:
-    explicit GpNewOutput(IDatasetNamePtr name);
+    // In a GeoPackage a tool with this one output can have the creation, its
+    // writes and the rename made one transaction (`WholeRun`): one commit
+    // and its syncs instead of three, and a killed run leaves no trace. A
+    // failed run then takes back everything written in the workspace since
+    // the creation, so a tool with more outputs keeps `EachStep`.
+    enum class Transaction { EachStep, WholeRun };
+
+    explicit GpNewOutput(IDatasetNamePtr name, Transaction transaction = Transaction::EachStep);
     ~GpNewOutput();
     GpNewOutput(const GpNewOutput&) = delete;
     GpNewOutput& operator=(const GpNewOutput&) = delete;
@@ -41,8 +48,14 @@ public:
     IDatasetName* name() const { return name_; }
 
 private:
+    // Ends the run's own transaction, keeping or discarding what it holds.
+    void end_run_transaction(bool save);
+
     IDatasetNamePtr name_;
+    Transaction transaction_;
     IFeatureWorkspacePtr workspace_;
+    // The edit session this output opened for the whole run, while open.
+    IWorkspaceEditPtr run_session_;
     // The dataset of the output's name, set aside when the new one is kept.
     IDatasetPtr replaced_;
     std::unique_ptr<utils::detail::dataset_set_aside> aside_;

@@ -111,7 +111,7 @@ void GpOne2OneFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& tracke
     if (!fields)
         throw velkor::exception(velkor::load_string(res::str::one2one_invalid_source_table));
 
-    gputils::GpNewOutput output(name);
+    gputils::GpNewOutput output(name, gputils::GpNewOutput::Transaction::WholeRun);
     std::wstring reason;
     IFeatureClassPtr created = output.create_feature_class(fields, reason);
     if (!created)

@@ -183,10 +183,14 @@ std::string hive_file::read_bytes() const
     struct stat info {};
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw not_a_file();
-    std::string bytes;
-    char buffer[65536];
+    // Read in place, sized by the file: every start reads the hive, and a
+    // bounce buffer and a growing copy touch twice the pages.
+    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t used = 0;
     for (;;) {
-        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);  // grew since the stat
+        const ssize_t n = ::read(file.get(), bytes.data() + used, bytes.size() - used);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -194,8 +198,9 @@ std::string hive_file::read_bytes() const
         }
         if (n == 0)
             break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        used += static_cast<std::size_t>(n);
     }
+    bytes.resize(used);
     return bytes;
 }
 

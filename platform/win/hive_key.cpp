@@ -6,10 +6,26 @@ namespace win {
 
 hive_key::hive_key(std::wstring name) : name_(std::move(name)) {}
 
+bool hive_key::folded_name_order::operator()(const std::unique_ptr<hive_key>& a,
+                                             const std::unique_ptr<hive_key>& b) const
+{
+    return less_folded(a->name(), b->name());
+}
+
+bool hive_key::folded_name_order::operator()(const std::unique_ptr<hive_key>& a, std::wstring_view b) const
+{
+    return less_folded(a->name(), b);
+}
+
+bool hive_key::folded_name_order::operator()(std::wstring_view a, const std::unique_ptr<hive_key>& b) const
+{
+    return less_folded(a, b->name());
+}
+
 hive_key* hive_key::find_subkey(std::wstring_view name)
 {
-    auto found = subkeys_.find(fold_case(name));
-    return found == subkeys_.end() ? nullptr : found->second.get();
+    auto found = subkeys_.find(name);
+    return found == subkeys_.end() ? nullptr : found->get();
 }
 
 const hive_key* hive_key::find_subkey(std::wstring_view name) const
@@ -19,22 +35,27 @@ const hive_key* hive_key::find_subkey(std::wstring_view name) const
 
 hive_key& hive_key::add_subkey(const std::wstring& name)
 {
-    auto& slot = subkeys_[fold_case(name)];
-    if (!slot)
-        slot = std::make_unique<hive_key>(name);
-    return *slot;
+    const std::wstring_view wanted(name);
+    auto place = subkeys_.lower_bound(wanted);
+    if (place != subkeys_.end() && equal_folded((*place)->name(), wanted))
+        return **place;
+    return **subkeys_.insert(place, std::make_unique<hive_key>(name));
 }
 
 bool hive_key::remove_subkey(std::wstring_view name)
 {
-    return subkeys_.erase(fold_case(name)) > 0;
+    auto found = subkeys_.find(name);
+    if (found == subkeys_.end())
+        return false;
+    subkeys_.erase(found);
+    return true;
 }
 
 std::vector<const hive_key*> hive_key::subkeys() const
 {
     std::vector<const hive_key*> list;
     list.reserve(subkeys_.size());
-    for (const auto& [folded, key] : subkeys_)
+    for (const auto& key : subkeys_)
         list.push_back(key.get());
     return list;
 }
@@ -55,31 +76,46 @@ const hive_key* hive_key::find_path(const std::vector<std::wstring>& path) const
     return const_cast<hive_key*>(this)->find_path(path);
 }
 
+std::size_t hive_key::value_position(std::wstring_view name) const
+{
+    if (value_index_.empty()) {
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            if (equal_folded(values_[i].name, name))
+                return i;
+        }
+        return values_.size();
+    }
+    auto found = value_index_.find(fold_case(name));
+    return found == value_index_.end() ? values_.size() : found->second;
+}
+
 const hive_value* hive_key::find_value(std::wstring_view name) const
 {
-    auto found = value_index_.find(fold_case(name));
-    return found == value_index_.end() ? nullptr : &values_[found->second];
+    const std::size_t position = value_position(name);
+    return position < values_.size() ? &values_[position] : nullptr;
 }
 
 void hive_key::set_value(const std::wstring& name, DWORD type, std::vector<BYTE> data)
 {
-    auto folded = fold_case(name);
-    auto found = value_index_.find(folded);
-    if (found != value_index_.end()) {
-        values_[found->second].type = type;
-        values_[found->second].data = std::move(data);
+    const std::size_t position = value_position(name);
+    if (position < values_.size()) {
+        values_[position].type = type;
+        values_[position].data = std::move(data);
         return;
     }
-    value_index_.emplace(std::move(folded), values_.size());
     values_.push_back(hive_value{name, type, std::move(data)});
+    if (values_.size() == indexed_from)
+        reindex_values();
+    else if (!value_index_.empty())
+        value_index_.emplace(fold_case(name), position);
 }
 
 bool hive_key::remove_value(std::wstring_view name)
 {
-    auto found = value_index_.find(fold_case(name));
-    if (found == value_index_.end())
+    const std::size_t position = value_position(name);
+    if (position == values_.size())
         return false;
-    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(found->second));
+    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(position));
     reindex_values();
     return true;
 }
@@ -94,6 +130,8 @@ void hive_key::clear()
 void hive_key::reindex_values()
 {
     value_index_.clear();
+    if (values_.size() < indexed_from)
+        return;
     for (std::size_t i = 0; i < values_.size(); ++i)
         value_index_.emplace(fold_case(values_[i].name), i);
 }

@@ -3,7 +3,7 @@
 // without regard to case but keeping the spelling they were created with, and
 // its typed values with their exact bytes.
 #include <cstddef>
-#include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,12 +53,27 @@ public:
     void clear();
 
 private:
+    // The position of the value `name`; values_.size() when there is none.
+    std::size_t value_position(std::wstring_view name) const;
     void reindex_values();
 
+    // Most keys hold a value or two, found by comparing names: an index for
+    // each would take more memory than the hive's text at every start.
+    static constexpr std::size_t indexed_from = 16;
+
     std::wstring name_;
-    std::map<std::wstring, std::unique_ptr<hive_key>> subkeys_;  // by folded name
+    // Ordered by folded name and found by any spelling, without a folded
+    // copy of each name.
+    struct folded_name_order {
+        using is_transparent = void;
+        bool operator()(const std::unique_ptr<hive_key>& a, const std::unique_ptr<hive_key>& b) const;
+        bool operator()(const std::unique_ptr<hive_key>& a, std::wstring_view b) const;
+        bool operator()(std::wstring_view a, const std::unique_ptr<hive_key>& b) const;
+    };
+    std::set<std::unique_ptr<hive_key>, folded_name_order> subkeys_;
     std::vector<hive_value> values_;
-    std::unordered_map<std::wstring, std::size_t> value_index_;  // folded name -> position
+    // Folded name -> position; empty while the key holds fewer than indexed_from values.
+    std::unordered_map<std::wstring, std::size_t> value_index_;
 };
 
 }  // namespace win

@@ -1,5 +1,7 @@
 #include "platform/win/registry_text.h"
 
+#include <algorithm>
+
 #include <QChar>
 
 namespace win {
@@ -138,19 +140,47 @@ std::optional<std::string> utf8_from_text(std::wstring_view text)
     return out;
 }
 
+namespace {
+
+wchar_t folded_char(wchar_t wc)
+{
+    const auto c = static_cast<char32_t>(wc);
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? static_cast<wchar_t>(c + ('a' - 'A')) : wc;
+    return c <= 0x10FFFF ? static_cast<wchar_t>(QChar::toCaseFolded(c)) : wc;
+}
+
+}  // namespace
+
 std::wstring fold_case(std::wstring_view text)
 {
     std::wstring folded(text);
-    for (wchar_t& wc : folded) {
-        const auto c = static_cast<char32_t>(wc);
-        if (c < 0x80) {
-            if (c >= 'A' && c <= 'Z')
-                wc = static_cast<wchar_t>(c + ('a' - 'A'));
-        } else if (c <= 0x10FFFF) {
-            wc = static_cast<wchar_t>(QChar::toCaseFolded(c));
-        }
-    }
+    for (wchar_t& wc : folded)
+        wc = folded_char(wc);
     return folded;
+}
+
+bool less_folded(std::wstring_view a, std::wstring_view b)
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const wchar_t x = folded_char(a[i]);
+        const wchar_t y = folded_char(b[i]);
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+
+bool equal_folded(std::wstring_view a, std::wstring_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i] && folded_char(a[i]) != folded_char(b[i]))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace win

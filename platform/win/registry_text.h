@@ -27,5 +27,9 @@ std::optional<std::string> utf8_from_text(std::wstring_view text);
 
 // Simple Unicode case folding, independent of the process locale.
 std::wstring fold_case(std::wstring_view text);
+// fold_case(a) == fold_case(b), without making either.
+bool equal_folded(std::wstring_view a, std::wstring_view b);
+// fold_case(a) < fold_case(b), without making either.
+bool less_folded(std::wstring_view a, std::wstring_view b);
 
 }  // namespace win

@@ -16,6 +16,8 @@
 
 #include <QThreadPool>
 
+#include "tests/support/lone_fork.h"
+
 extern char** environ;
 
 namespace faults::test {
@@ -132,7 +134,8 @@ Child Child::function(const std::function<int()>& work, const ChildSetup& setup)
     // run: the pool lets its threads go first.
     if (QThreadPool* pool = QThreadPool::globalInstance())
         pool->waitForDone();
-    const pid_t pid = ::fork();
+    // The pool's threads may still be on their way out.
+    const pid_t pid = velkor::test::fork_when_alone();
     if (pid == 0) {
         apply(setup);
         int code = 125;
@@ -142,8 +145,6 @@ Child Child::function(const std::function<int()>& work, const ChildSetup& setup)
         }
         ::_exit(code);
     }
-    if (pid < 0)
-        throw std::runtime_error("cannot fork");
     return Child(pid, {}, {});
 }
 

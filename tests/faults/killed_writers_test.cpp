@@ -86,6 +86,30 @@ TEST_F(KilledWriters, AToolKilledWhileWritingLeavesTheEarlierClassesUnderTheirNa
     }
 }
 
+// Tools whose creation, writes and rename are one transaction leave a
+// GeoPackage exactly as it was when killed at any point of their run.
+TEST_F(KilledWriters, AToolRunKilledMidWayLeavesAGeoPackageAsItWas)
+{
+    register_tools();
+    fs::create_directories(dir_ / "in");
+    write_parts(dir_.path(), "in/parts.shp", 500000);
+    for (const std::string tool : {"VelkorPro_ConvexHull", "VelkorPro_Multipart2Singlepart"}) {
+        SCOPED_TRACE(tool);
+        const std::string container = tool + ".gpkg";
+        gp::test::create_container(dir_.path(), container);
+        write_parts(dir_.path(), container + "/kept", 5);
+        const auto before = all_rows(dir_.path(), container);
+
+        Child run = start(VELKORGP_PATH, {"run", tool, at("in/parts.shp"), at(container + "/result")});
+        ASSERT_TRUE(wait_until([&] { return contains(run.error_text(), "Running " + tool); })) << run.error_text();
+        run.kill_now();
+        EXPECT_EQ(run.wait().signal, SIGKILL);
+
+        ASSERT_TRUE(gdb::new_access_workspace_factory()->OpenFromFile((dir_ / container).wstring()));
+        EXPECT_EQ(all_rows(dir_.path(), container), before);
+    }
+}
+
 // Writes the two documents one after the other until it is killed.
 int save_for_ever(const fs::path& path, const carto::DocumentContents& first, const carto::DocumentContents& second)
 {

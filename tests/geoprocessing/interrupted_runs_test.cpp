@@ -15,6 +15,7 @@
 #include "tests/geoprocessing/cancel_after.h"
 #include "tests/geoprocessing/ogr_layers.h"
 #include "tests/geoprocessing/tool_fixture.h"
+#include "tests/support/lone_fork.h"
 
 namespace gp::test {
 namespace {
@@ -45,7 +46,7 @@ private:
 // The exit code of `work` run in a child process; -1 when a signal ended it.
 int in_child(const std::function<int()>& work)
 {
-    const pid_t child = fork();
+    const pid_t child = velkor::test::fork_when_alone();
     if (child == 0)
         _exit(work());
     int status = 0;
@@ -129,7 +130,7 @@ TEST_F(InterruptedRuns, RunsWritingIntoOneGeodatabaseAtOnceAllKeepTheirClasses)
         std::vector<pid_t> children;
         for (int i = 0; i < 4; ++i) {
             const std::string output = std::string(container) + "/class" + std::to_string(i);
-            const pid_t child = fork();
+            const pid_t child = velkor::test::fork_when_alone();
             if (child == 0) {
                 const RunResult run = split("parts.shp", output);
                 if (!run.succeeded)

@@ -29,6 +29,7 @@
 #include "tests/exchange/zip_fixture.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/ogrinfo.h"
+#include "tests/support/lone_fork.h"
 
 namespace velkor::test {
 namespace {
@@ -284,7 +285,7 @@ TEST_F(KmlImportDialog, AnImportIntoAFileGeodatabaseShownInTheMapIsWholeOnDiskAt
     std::ofstream(dir_ / "survey.kml") << sample_kml;
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
+    const pid_t child = velkor::test::fork_when_alone();
     ASSERT_GE(child, 0);
     if (child == 0) {
         // The desktop that imports into the geodatabase and keeps its

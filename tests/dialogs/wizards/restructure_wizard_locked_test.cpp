@@ -13,6 +13,7 @@
 #include "platform/geodatabase/file_gdb_guard.h"
 #include "res/dialog_ids.h"
 #include "tests/dialogs/wizards/wizard_fixture.h"
+#include "tests/support/lone_fork.h"
 
 namespace velkor::test {
 namespace {
@@ -26,7 +27,7 @@ public:
         int ready[2], release[2];
         if (pipe(ready) != 0 || pipe(release) != 0)
             return;
-        pid_ = fork();
+        pid_ = velkor::test::fork_when_alone();
         if (pid_ == 0) {
             close(ready[0]);
             close(release[1]);
@@ -76,7 +77,7 @@ public:
         int ready[2], release[2];
         if (pipe(ready) != 0 || pipe(release) != 0)
             return;
-        pid_ = fork();
+        pid_ = velkor::test::fork_when_alone();
         if (pid_ == 0) {
             close(ready[0]);
             close(release[1]);

@@ -15,6 +15,7 @@
 #include "platform/geodatabase/table.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
 #include "tests/support/ogrinfo.h"
+#include "tests/support/lone_fork.h"
 
 namespace gdb::test {
 namespace {
@@ -69,7 +70,7 @@ TEST(OpenWorkspaceOutputs, RowsSavedByAProcessThatIsThenKilledStayReadable)
     velkor::test::TempDir dir;
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
+    const pid_t child = velkor::test::fork_when_alone();
     ASSERT_GE(child, 0);
     if (child == 0) {
         // The program that keeps its workspace open, as velkormap does.

@@ -13,6 +13,7 @@
 #include "platform/geodatabase/desktop_edit_session.h"
 #include "platform/geodatabase/table.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
+#include "tests/support/lone_fork.h"
 
 namespace gdb::test {
 namespace {
@@ -67,7 +68,7 @@ protected:
 TEST_F(ShapefileEditSession, AKilledSessionLeavesTheFilesIntact)
 {
     const auto before = folder_bytes(folder());
-    const pid_t child = fork();
+    const pid_t child = velkor::test::fork_when_alone();
     ASSERT_GE(child, 0);
     if (child == 0) {
         session_->StartEditing(false);

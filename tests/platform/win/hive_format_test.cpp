@@ -76,6 +76,53 @@ TEST(HiveFormat, KeyLinesSharingTheirStartReachTheirOwnKeys)
     EXPECT_EQ(root->find_subkey(L"a")->subkey_count(), 2u);
 }
 
+// Values are found whatever the case of their names, in keys of a few
+// values and of many, also after some are removed.
+TEST(HiveKey, ValuesAreFoundWithoutRegardToCaseInKeysOfFewAndOfManyValues)
+{
+    for (const int count : {3, 40}) {
+        SCOPED_TRACE(count);
+        hive_key key(L"Key");
+        for (int i = 0; i < count; ++i)
+            key.set_value(L"Value\u00C4" + std::to_wstring(i), REG_DWORD, Bytes{BYTE(i), 0, 0, 0});
+        key.set_value(L"VALUE\u00E42", REG_DWORD, Bytes{99, 0, 0, 0});  // replaces "Value\u00C42"
+        ASSERT_EQ(key.values().size(), std::size_t(count));
+        EXPECT_EQ(key.values()[2].name, L"Value\u00C42");
+        for (int i = 0; i < count; ++i) {
+            const hive_value* value = key.find_value(L"vALUE\u00E4" + std::to_wstring(i));
+            ASSERT_NE(value, nullptr) << i;
+            EXPECT_EQ(value->data[0], i == 2 ? 99 : i) << i;
+        }
+        EXPECT_EQ(key.find_value(L"Value"), nullptr);
+        for (int i = 0; i < count; i += 2)
+            EXPECT_TRUE(key.remove_value(L"value\u00C4" + std::to_wstring(i))) << i;
+        EXPECT_FALSE(key.remove_value(L"value\u00C40"));
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(key.find_value(L"VALUE\u00C4" + std::to_wstring(i)) != nullptr, i % 2 == 1) << i;
+    }
+}
+
+// Subkeys keep the spelling they were made with, are found and removed by
+// any, and come in the order of their folded names.
+TEST(HiveKey, SubkeysAreFoundByAnySpellingAndListedInFoldedOrder)
+{
+    hive_key key(L"Key");
+    for (const wchar_t* name : {L"beta", L"Alpha", L"\u00C4ther", L"Gamma", L"alpha2"})
+        key.add_subkey(name);
+    hive_key& again = key.add_subkey(L"\u00E4THER");
+    EXPECT_EQ(again.name(), L"\u00C4ther");
+    EXPECT_EQ(&again, key.find_subkey(L"\u00E4ther"));
+    std::vector<std::wstring> names;
+    for (const hive_key* subkey : key.subkeys())
+        names.push_back(subkey->name());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Alpha", L"alpha2", L"beta", L"Gamma", L"\u00C4ther"}));
+    EXPECT_TRUE(key.remove_subkey(L"ALPHA"));
+    EXPECT_FALSE(key.remove_subkey(L"alpha"));
+    EXPECT_EQ(key.find_subkey(L"Alpha"), nullptr);
+    EXPECT_NE(key.find_subkey(L"ALPHA2"), nullptr);
+    EXPECT_EQ(key.subkey_count(), 4u);
+}
+
 TEST(HiveFormat, WrittenTextReadsBackTheSame)
 {
     hive_key root(L"HKEY_CLASSES_ROOT");

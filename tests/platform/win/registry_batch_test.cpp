@@ -7,6 +7,7 @@
 #include "platform/win/registry_batch.h"
 #include "platform/win/registry_key.h"
 #include "tests/platform/win/registry_fixture.h"
+#include "tests/support/lone_fork.h"
 
 namespace win::test {
 namespace {
@@ -42,7 +43,7 @@ TEST_F(RegistryTest, AnotherProcessWaitsForTheBatchAndKeepsItsValue)
     int go[2];
     ASSERT_EQ(::pipe(go), 0);
     // The writer starts before the batch, so that it shares none of it.
-    const pid_t child = ::fork();
+    const pid_t child = velkor::test::fork_when_alone();
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::close(go[1]);

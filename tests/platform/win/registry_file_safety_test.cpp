@@ -14,6 +14,7 @@
 #include "platform/win/hive_key.h"
 #include "platform/win/registry_key.h"
 #include "tests/platform/win/registry_fixture.h"
+#include "tests/support/lone_fork.h"
 
 namespace win::test {
 namespace {
@@ -42,7 +43,7 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceKeepEachOthersValues)
     pid_t children[2];
     const wchar_t* prefixes[2] = {L"first", L"second"};
     for (int i = 0; i < 2; ++i) {
-        children[i] = ::fork();
+        children[i] = velkor::test::fork_when_alone();
         ASSERT_GE(children[i], 0);
         if (children[i] == 0)
             ::_exit(write_values(prefixes[i], writes_per_process));
@@ -88,7 +89,7 @@ TEST_F(RegistryTest, ChangesToAnUntouchedHiveAreSeenByAProcessThatReadItBefore)
     ASSERT_EQ(shared_x(), 1u);
 
     // Another process replaces the file.
-    const pid_t child = ::fork();
+    const pid_t child = velkor::test::fork_when_alone();
     ASSERT_GE(child, 0);
     if (child == 0) {
         try {
