@@ -9,6 +9,7 @@
 #include "platform/geometry/geos_conversion.h"
 #include "platform/geometry/interfaces.h"
 #include "platform/geometry/spatial_reference.h"
+#include "platform/geometry/topological_operator_base.h"
 
 using geometry::checked;
 using geometry::GeosGeometryPtr;
@@ -88,16 +89,31 @@ IGeometryPtr EraseArea::erase(IGeometry* shape)
     for (const OverlayIndex::Hit& hit : hits)
         if (hit.contains)
             return nullptr;
-    IGeometryPtr local = index_.union_of(hits);
-    if (shape->GeometryType() == esriGeometryPoint)
-        return IRelationalOperatorPtr(local)->Contains(shape) ? nullptr : IGeometryPtr(shape);
-
+    const bool is_point = shape->GeometryType() == esriGeometryPoint;
     auto difference = [](IGeometry* a, IGeometry* b) { return ITopologicalOperatorPtr(a)->Difference(b); };
     IGeometryPtr rest;
-    try {
-        rest = difference(shape, local.get());
-    } catch (const _com_error&) {
-        rest = utils::overlay_in_geographic(shape, local.get(), fallback_.get(), difference);
+    if (hits.size() == 1) {
+        // A point the one tile does not contain lies on its boundary.
+        if (is_point)
+            return IGeometryPtr(shape);
+        // The tile's kept form is the area here: no geometry of ours is made
+        // of it unless the retry needs one.
+        const std::size_t position = hits.front().position;
+        try {
+            rest = geometry::implementation_as<geometry::TopologicalOperatorBase>(shape, L"shape")
+                       .difference_with(index_.form(position));
+        } catch (const _com_error&) {
+            rest = utils::overlay_in_geographic(shape, index_.shape(position).get(), fallback_.get(), difference);
+        }
+    } else {
+        IGeometryPtr local = index_.union_of(hits);
+        if (is_point)
+            return IRelationalOperatorPtr(local)->Contains(shape) ? nullptr : IGeometryPtr(shape);
+        try {
+            rest = difference(shape, local.get());
+        } catch (const _com_error&) {
+            rest = utils::overlay_in_geographic(shape, local.get(), fallback_.get(), difference);
+        }
     }
     if (!rest || rest->IsEmpty())
         return nullptr;

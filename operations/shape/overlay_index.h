@@ -1,7 +1,9 @@
 #pragma once
 // Shapes indexed by their extents (a GEOS STRtree), so that the few that
 // meet a given shape are found without a scan and tested with prepared
-// predicates. The prepared forms of the shapes hit most recently are kept
+// predicates. The index keeps only each shape's GEOS form: our geometry of
+// a shape is made again when asked for, which the overlays avoid by working
+// on the form. The prepared forms of the shapes hit most recently are kept
 // (a bounded number: a run over many rows in order hits a moving few), the
 // others made again when hit. An index belongs to the thread that made it.
 #include <cstddef>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "platform/geometry/fwd.h"
+#include "platform/geometry/geometry_type.h"
+#include "platform/geometry/geos_handle.h"
 
 class OverlayIndex {
 public:
@@ -18,17 +22,23 @@ public:
         bool contains;
     };
 
-    OverlayIndex();
+    // `max_prepared`: how many prepared forms are kept at most.
+    explicit OverlayIndex(std::size_t max_prepared = 2048);
     ~OverlayIndex();
     OverlayIndex(const OverlayIndex&) = delete;
     OverlayIndex& operator=(const OverlayIndex&) = delete;
 
-    // Keeps the shape (it must not change afterwards) and returns its
-    // position, counted from 0. A null or empty shape is kept but never
-    // found. Only before the first query.
+    // Keeps the shape's GEOS form, type, spatial reference and awareness
+    // and returns its position, counted from 0. A null or empty shape is
+    // kept but never found. Only before the first query.
     std::size_t add(IGeometryPtr shape);
     std::size_t size() const noexcept;
-    const IGeometryPtr& shape(std::size_t position) const;
+    // The kept shape as a new geometry of ours; null for a null or empty one.
+    IGeometryPtr shape(std::size_t position) const;
+    // The kept shape's GEOS form (null for a null or empty shape), which
+    // lives as long as the index.
+    const GEOSGeom_t* form(std::size_t position) const;
+    esriGeometryType type(std::size_t position) const;
 
     // The shapes that intersect `shape` (boundaries touching included), in
     // ascending position; none for a null or empty shape.
