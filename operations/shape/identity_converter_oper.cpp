@@ -62,7 +62,7 @@ IdentityConverterOper::IdentityConverterOper(IdentityConverter& converter)
     }
 }
 
-utils::OverlayShape IdentityConverterOper::overlay_shape(std::size_t position) const
+utils::OverlayShape IdentityConverterOper::overlay_shape(std::size_t position)
 {
     return {overlay_.form(position), [this, position] { return overlay_.shape(position); }};
 }

@@ -24,7 +24,7 @@ protected:
 
 private:
     bool write_remainder(IRow* row);
-    utils::OverlayShape overlay_shape(std::size_t position) const;
+    utils::OverlayShape overlay_shape(std::size_t position);
     // The overlay values of the output fields, from the overlay row at
     // `position` or NULL without one.
     void copy_overlay_values(const std::size_t* position);

@@ -3,9 +3,11 @@
 // meet a given shape are found without a scan and tested with prepared
 // predicates. The index keeps only each shape's GEOS form: our geometry of
 // a shape is made again when asked for, which the overlays avoid by working
-// on the form. The prepared forms of the shapes hit most recently are kept
-// (a bounded number: a run over many rows in order hits a moving few), the
-// others made again when hit. An index belongs to the thread that made it.
+// on the form. Forms and prepared forms are kept for the shapes hit most
+// recently, within bounds (a run over many rows in order hits a moving few):
+// past the memory budget, forms go to a scratch file and are read back when
+// hit again, and prepared forms are made again. An index belongs to the
+// thread that made it.
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -22,8 +24,9 @@ public:
         bool contains;
     };
 
-    // `max_prepared`: how many prepared forms are kept at most.
-    explicit OverlayIndex(std::size_t max_prepared = 2048);
+    // `form_budget`: bytes of forms kept in memory (about); `max_prepared`:
+    // how many prepared forms are kept at most.
+    explicit OverlayIndex(std::size_t form_budget = 8u << 20, std::size_t max_prepared = 2048);
     ~OverlayIndex();
     OverlayIndex(const OverlayIndex&) = delete;
     OverlayIndex& operator=(const OverlayIndex&) = delete;
@@ -34,10 +37,10 @@ public:
     std::size_t add(IGeometryPtr shape);
     std::size_t size() const noexcept;
     // The kept shape as a new geometry of ours; null for a null or empty one.
-    IGeometryPtr shape(std::size_t position) const;
-    // The kept shape's GEOS form (null for a null or empty shape), which
-    // lives as long as the index.
-    const GEOSGeom_t* form(std::size_t position) const;
+    IGeometryPtr shape(std::size_t position);
+    // The kept shape's GEOS form (null for a null or empty shape), valid
+    // until the next query.
+    const GEOSGeom_t* form(std::size_t position);
     esriGeometryType type(std::size_t position) const;
 
     // The shapes that intersect `shape` (boundaries touching included), in
