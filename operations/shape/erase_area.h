@@ -13,7 +13,7 @@ public:
     // let go of once it is cut into tiles (freed when this held the last
     // reference). `form_budget`: bytes of tiles kept in memory (about), the
     // others in a scratch file.
-    explicit EraseArea(IGeometryPtr area, std::size_t max_tile_vertices = 256, std::size_t form_budget = 8u << 20);
+    explicit EraseArea(IGeometryPtr area, std::size_t max_tile_vertices = 256, std::size_t form_budget = 4u << 20);
     ~EraseArea();
     EraseArea(const EraseArea&) = delete;
     EraseArea& operator=(const EraseArea&) = delete;

@@ -26,7 +26,7 @@ public:
 
     // `form_budget`: bytes of forms kept in memory (about); `max_prepared`:
     // how many prepared forms are kept at most.
-    explicit OverlayIndex(std::size_t form_budget = 8u << 20, std::size_t max_prepared = 2048);
+    explicit OverlayIndex(std::size_t form_budget = 4u << 20, std::size_t max_prepared = 512);
     ~OverlayIndex();
     OverlayIndex(const OverlayIndex&) = delete;
     OverlayIndex& operator=(const OverlayIndex&) = delete;
