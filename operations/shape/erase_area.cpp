@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "operations/shape/geographic_retry.h"
+#include "operations/shape/topological_operator_of.h"
 #include "platform/com/com_error.h"
 #include "platform/geometry/geometry_base.h"
 #include "platform/geometry/geometry_factory.h"
@@ -11,7 +12,6 @@
 #include "platform/geometry/polycurve_base.h"
 #include "platform/geometry/ring_grouping.h"
 #include "platform/geometry/spatial_reference.h"
-#include "platform/geometry/topological_operator_base.h"
 
 using geometry::checked;
 using geometry::GeosGeometryPtr;
@@ -127,8 +127,7 @@ IGeometryPtr EraseArea::erase(IGeometry* shape)
         // of it unless the retry needs one.
         const std::size_t position = hits.front().position;
         try {
-            rest = geometry::implementation_as<geometry::TopologicalOperatorBase>(shape, L"shape")
-                       .difference_with(index_.form(position));
+            rest = utils::topological_operator_of(shape).difference_with(index_.form(position));
         } catch (const _com_error&) {
             rest = utils::overlay_in_geographic(shape, index_.shape(position).get(), fallback_.get(), difference);
         }

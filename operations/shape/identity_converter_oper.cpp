@@ -64,7 +64,7 @@ IdentityConverterOper::IdentityConverterOper(IdentityConverter& converter)
 
 utils::OverlayShape IdentityConverterOper::overlay_shape(std::size_t position)
 {
-    return {overlay_.form(position), [this, position] { return overlay_.shape(position); }};
+    return {overlay_.form(position), overlay_.type(position), [this, position] { return overlay_.shape(position); }};
 }
 
 void IdentityConverterOper::copy_overlay_values(const std::size_t* position)
@@ -131,7 +131,7 @@ bool IdentityConverterOper::write_remainder(IRow* row)
             } else {
                 const IGeometryPtr covering = overlay_.union_of(hits_);
                 const utils::OverlayShape shape{geometry::implementation_of(covering.get(), L"covering").geos(),
-                                                [&covering] { return covering; }};
+                                                covering->GeometryType(), [&covering] { return covering; }};
                 remainder = utils::identity_remainder(source_, shape, fallback_);
             }
         } catch (const _com_error&) {

@@ -1,22 +1,18 @@
 #include "operations/shape/identity_pieces.h"
 
 #include "operations/shape/geographic_retry.h"
+#include "operations/shape/topological_operator_of.h"
 #include "operations/shape_utils.h"
 #include "platform/com/com_error.h"
+#include "platform/geometry/geometry_base.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/geos_context.h"
 #include "platform/geometry/interfaces.h"
 #include "platform/geometry/spatial_reference.h"
-#include "platform/geometry/topological_operator_base.h"
 
 namespace utils {
 
 namespace {
-
-geometry::TopologicalOperatorBase& operator_of(IGeometry* source)
-{
-    return geometry::implementation_as<geometry::TopologicalOperatorBase>(source, L"source");
-}
 
 IGeometryPtr intersect_in_own_dimension(IGeometry* source, IGeometry* overlay)
 {
@@ -33,7 +29,7 @@ IGeometryPtr difference(IGeometry* source, IGeometry* covering)
 IGeometryPtr identity_piece(const OverlayShape& overlay, IGeometry* source, ISpatialReference* fallback)
 {
     try {
-        return operator_of(source).intersect_with(overlay.form, esriGeometryPolygon, source->Dimension());
+        return topological_operator_of(source).intersect_with(overlay.form, overlay.type, source->Dimension());
     } catch (const _com_error&) {
         // The next way below takes over.
     }
@@ -59,15 +55,14 @@ IGeometryPtr identity_remainder(IGeometry* source, const OverlayShape& covering,
 {
     try {
         if (source->GeometryType() == esriGeometryPoint) {
-            const GEOSGeometry* point = operator_of(source).geos();
-            if (geometry::checked_predicate(GEOSContains_r(geometry::geos_context(), covering.form, point),
-                                            "Contains"))
+            const GEOSGeometry* point = geometry::implementation_of(source, L"source").geos();
+            if (geometry::checked_predicate(GEOSContains_r(geometry::geos_context(), covering.form, point), "Contains"))
                 return create_geometry(esriGeometryPoint);
             return IGeometryPtr(source);
         }
         IGeometryPtr rest;
         try {
-            rest = operator_of(source).difference_with(covering.form);
+            rest = topological_operator_of(source).difference_with(covering.form);
         } catch (const _com_error&) {
             rest = overlay_in_geographic(source, covering.make(), fallback, difference);
         }

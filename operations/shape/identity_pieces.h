@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/geometry/fwd.h"
+#include "platform/geometry/geometry_type.h"
 #include "platform/geometry/geos_handle.h"
 
 namespace utils {
@@ -12,6 +13,7 @@ namespace utils {
 // need.
 struct OverlayShape {
     const GEOSGeom_t* form;
+    esriGeometryType type;
     std::function<IGeometryPtr()> make;
 };
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "operations/shape/wkb_scratch_file.h"
+#include "operations/shape/geos_scratch_file.h"
 #include "platform/geometry/geometry_base.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/geos_conversion.h"
@@ -71,9 +71,9 @@ struct OverlayIndex::Impl {
     std::size_t max_prepared;
     // Our geometry of a shape as well would double the index's memory.
     std::vector<GeosGeometryPtr> forms;
-    std::vector<WkbScratchFile::Place> places;
+    std::vector<GeosScratchFile::Place> places;
     std::size_t resident_bytes = 0;
-    WkbScratchFile scratch;
+    GeosScratchFile scratch;
     // Shapes of one layer share their traits: a few empty geometries.
     std::vector<IGeometryPtr> traits;
     // no_shape for a null or empty shape.
@@ -138,8 +138,9 @@ std::uint32_t OverlayIndex::Impl::traits_of(IGeometry* shape)
     geometry::GeometryBase& base = geometry::implementation_of(shape, L"shape");
     for (std::size_t i = traits.size(); i-- > 0;) {
         geometry::GeometryBase& kept = geometry::implementation_of(traits[i].get(), L"shape");
-        if (kept.GeometryType() == base.GeometryType() && kept.SpatialReference().get() == base.SpatialReference().get() &&
-            kept.ZAware() == base.ZAware() && kept.MAware() == base.MAware())
+        if (kept.GeometryType() == base.GeometryType() &&
+            kept.SpatialReference().get() == base.SpatialReference().get() && kept.ZAware() == base.ZAware() &&
+            kept.MAware() == base.MAware())
             return static_cast<std::uint32_t>(i);
     }
     IGeometryPtr kept = create_geometry(shape->GeometryType());
@@ -168,7 +169,7 @@ std::size_t OverlayIndex::add(IGeometryPtr shape)
     }
     const std::size_t position = s.forms.size();
     GeosGeometryPtr kept;
-    WkbScratchFile::Place place;
+    GeosScratchFile::Place place;
     std::uint32_t traits = no_shape;
     if (shape && !shape->IsEmpty()) {
         traits = s.traits_of(shape.get());

@@ -41,6 +41,7 @@ public:
     // The kept shape's GEOS form (null for a null or empty shape), valid
     // until the next query.
     const GEOSGeom_t* form(std::size_t position);
+    // esriGeometryNull for a null or empty shape.
     esriGeometryType type(std::size_t position) const;
 
     // The shapes that intersect `shape` (boundaries touching included), in

@@ -74,8 +74,8 @@ TEST(MeetingGroupsUnion, GivesTheShapeOfOneOverlayOfEverything)
         // Taken part by part, the same polygon of ours as of the whole.
         IGeometryPtr traits = from_wkt("POLYGON EMPTY");
         geometry::GeometryBase& base = geometry::implementation_of(traits.get(), L"traits");
-        const IGeometryPtr by_parts = geometry::polygon_from_geos_parts(
-            utils::union_parts_of_meeting_groups(std::move(same_inputs)), base);
+        const IGeometryPtr by_parts =
+            geometry::polygon_from_geos_parts(utils::union_parts_of_meeting_groups(std::move(same_inputs)), base);
         EXPECT_EQ(to_wkt(by_parts), to_wkt(geometry::geometry_from_geos(grouped.get(), esriGeometryPolygon, base)));
     }
     EXPECT_TRUE(utils::union_parts_of_meeting_groups({}).empty());

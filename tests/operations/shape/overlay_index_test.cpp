@@ -23,9 +23,12 @@ std::vector<std::string> squares(int count)
 
 TEST(OverlayIndex, FormsPastTheBudgetComeBackFromTheScratchFileUnchanged)
 {
-    // Z must survive the scratch file; the null and empty shapes stay unfound.
+    // Z, holes and several parts must survive the scratch file; the null
+    // and empty shapes stay unfound.
     std::vector<std::string> wkts = squares(40);
     wkts.push_back("POLYGON Z ((0 5 1.5,0 6 2.25,1 6 3,1 5 4,0 5 1.5))");
+    wkts.push_back("MULTIPOLYGON (((0 10,0 11,1 11,1 10,0 10)),((2 10,2 11,3 11,3 10,2 10)))");
+    wkts.push_back("POLYGON ((0 20,0 24,4 24,4 20,0 20),(1 21,3 21,3 23,1 23,1 21))");
     wkts.push_back("POLYGON EMPTY");
     OverlayIndex in_memory;
     OverlayIndex spilled(1, 4);
@@ -39,9 +42,9 @@ TEST(OverlayIndex, FormsPastTheBudgetComeBackFromTheScratchFileUnchanged)
     // Two sweeps, so that forms gone to the file are hit again.
     for (int sweep = 0; sweep < 2; ++sweep)
         for (int i = 0; i < 40; ++i) {
-            const IGeometryPtr probe = from_wkt("POLYGON ((" + std::to_string(3 * i - 0.5) + " 0.5," +
-                                                std::to_string(3 * i + 4.5) + " 0.5," + std::to_string(3 * i + 4.5) +
-                                                " 5.5," + std::to_string(3 * i - 0.5) + " 0.5))");
+            const IGeometryPtr probe =
+                from_wkt("POLYGON ((" + std::to_string(3 * i - 0.5) + " 0.5," + std::to_string(3 * i + 4.5) + " 0.5," +
+                         std::to_string(3 * i + 4.5) + " 5.5," + std::to_string(3 * i - 0.5) + " 0.5))");
             const std::vector<OverlayIndex::Hit> expected = in_memory.query(probe);
             const std::vector<OverlayIndex::Hit> hits = spilled.query(probe);
             ASSERT_EQ(hits.size(), expected.size()) << "sweep " << sweep << ", probe " << i;

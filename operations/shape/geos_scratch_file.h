@@ -1,23 +1,23 @@
 #pragma once
-// GEOS forms written as WKB to an anonymous scratch file and read back
-// whole: the coordinates (Z included) come back exactly as written.
+// GEOS forms written to an anonymous scratch file and read back whole, with
+// the same coordinates (Z included): polygons as their rings' coordinate
+// buffers, other shapes as WKB.
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 
 #include "platform/geometry/geos_handle.h"
 
-class WkbScratchFile {
+class GeosScratchFile {
 public:
     struct Place {
         std::uint64_t offset = 0;
         std::uint32_t size = 0;  // 0: never written
     };
 
-    WkbScratchFile();
-    ~WkbScratchFile();
-    WkbScratchFile(const WkbScratchFile&) = delete;
-    WkbScratchFile& operator=(const WkbScratchFile&) = delete;
+    GeosScratchFile();
+    ~GeosScratchFile();
+    GeosScratchFile(const GeosScratchFile&) = delete;
+    GeosScratchFile& operator=(const GeosScratchFile&) = delete;
 
     // Raises E_FAIL when the file cannot be made or written.
     Place write(const GEOSGeom_t* form);
