@@ -132,13 +132,17 @@ IGeometryPtr EraseArea::erase(IGeometry* shape)
             rest = utils::overlay_in_geographic(shape, index_.shape(position).get(), fallback_.get(), difference);
         }
     } else {
-        IGeometryPtr local = index_.union_of(hits);
+        const GeosGeometryPtr local = index_.united_form(hits);
+        geometry::GeometryBase& operand = geometry::implementation_of(shape, L"shape");
         if (is_point)
-            return IRelationalOperatorPtr(local)->Contains(shape) ? nullptr : IGeometryPtr(shape);
+            return geometry::checked_predicate(GEOSContains_r(geometry::geos_context(), local.get(), operand.geos()),
+                                               "Contains")
+                ? nullptr
+                : IGeometryPtr(shape);
         try {
-            rest = difference(shape, local.get());
+            rest = utils::topological_operator_of(shape).difference_with(local.get());
         } catch (const _com_error&) {
-            rest = utils::overlay_in_geographic(shape, local.get(), fallback_.get(), difference);
+            rest = utils::overlay_in_geographic(shape, index_.union_of(hits).get(), fallback_.get(), difference);
         }
     }
     if (!rest || rest->IsEmpty())

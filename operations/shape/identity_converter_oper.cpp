@@ -129,9 +129,9 @@ bool IdentityConverterOper::write_remainder(IRow* row)
             if (hits_.size() == 1) {
                 remainder = utils::identity_remainder(source_, overlay_shape(hits_.front().position), fallback_);
             } else {
-                const IGeometryPtr covering = overlay_.union_of(hits_);
-                const utils::OverlayShape shape{geometry::implementation_of(covering.get(), L"covering").geos(),
-                                                covering->GeometryType(), [&covering] { return covering; }};
+                const geometry::GeosGeometryPtr covering = overlay_.united_form(hits_);
+                const utils::OverlayShape shape{covering.get(), overlay_.type(hits_.front().position),
+                                                [this] { return overlay_.union_of(hits_); }};
                 remainder = utils::identity_remainder(source_, shape, fallback_);
             }
         } catch (const _com_error&) {

@@ -253,12 +253,12 @@ std::vector<OverlayIndex::Hit> OverlayIndex::query(IGeometry* shape)
     return hits;
 }
 
-IGeometryPtr OverlayIndex::union_of(const std::vector<Hit>& hits)
+GeosGeometryPtr OverlayIndex::united_form(const std::vector<Hit>& hits)
 {
     if (hits.empty())
-        throw std::logic_error("OverlayIndex::union_of without hits");
+        throw std::logic_error("OverlayIndex::united_form without hits");
     if (hits.size() == 1)
-        return shape(hits.front().position);
+        return checked(GEOSGeom_clone_r(impl_->context, form(hits.front().position)), "Clone");
     std::vector<GeosGeometryPtr> owned;
     std::vector<GEOSGeometry*> members;
     for (const Hit& hit : hits) {
@@ -273,7 +273,14 @@ IGeometryPtr OverlayIndex::union_of(const std::vector<Hit>& hits)
     for (GeosGeometryPtr& member : owned)
         member.release();
     GeosGeometryPtr collection(made);
-    GeosGeometryPtr united = checked(GEOSUnaryUnion_r(impl_->context, collection.get()), "Union");
+    return checked(GEOSUnaryUnion_r(impl_->context, collection.get()), "Union");
+}
+
+IGeometryPtr OverlayIndex::union_of(const std::vector<Hit>& hits)
+{
+    if (hits.size() == 1)
+        return shape(hits.front().position);
+    const GeosGeometryPtr united = united_form(hits);
     IGeometry* first = impl_->traits[impl_->traits_by_position[hits.front().position]].get();
     return geometry::geometry_from_geos(united.get(), first->GeometryType(),
                                         geometry::implementation_of(first, L"shape"));

@@ -51,6 +51,9 @@ public:
     // One polygon holding the shapes of the hits (at least one), with the
     // spatial reference of the first; the shape itself for a single hit.
     IGeometryPtr union_of(const std::vector<Hit>& hits);
+    // The GEOS form of that union, which the overlays use without making
+    // our geometry of it.
+    geometry::GeosGeometryPtr united_form(const std::vector<Hit>& hits);
 
 private:
     struct Impl;
