@@ -308,6 +308,7 @@ public:
         const ConverterInput input = ConverterInput::from_layer(IUnknownPtr(dlg.input_layer()).get());
         {
             EraseTableRestructurer converter(input, erase_area_of(dlg), dlg.child.use_selected, nullptr);
+            converter.keep_area = false;
             converter.set_output_table(output.table().get());
             converter.rules = dlg.field_rules;
             converter.run(tracker);
@@ -336,6 +337,7 @@ public:
         {
             EraseTableRestructurer erase(ConverterInput::from_layer(IUnknownPtr(dlg.input_layer()).get()),
                                          erase_area_of(dlg), dlg.child.use_selected, nullptr);
+            erase.keep_area = false;
             erase.set_output_table(output.table().get());
             erase.rules = dlg.field_rules;
             TableRestructurer append(ConverterInput::from_layer(IUnknownPtr(dlg.overlay_layer()).get()),

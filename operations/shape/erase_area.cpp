@@ -3,11 +3,14 @@
 #include <vector>
 
 #include "operations/shape/geographic_retry.h"
+#include "operations/shape/topological_operator_of.h"
 #include "platform/com/com_error.h"
 #include "platform/geometry/geometry_base.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/geos_conversion.h"
 #include "platform/geometry/interfaces.h"
+#include "platform/geometry/polycurve_base.h"
+#include "platform/geometry/ring_grouping.h"
 #include "platform/geometry/spatial_reference.h"
 
 using geometry::checked;
@@ -55,27 +58,52 @@ void add_tiles(GEOSContextHandle_t context, const GEOSGeometry* polygon, std::si
     }
 }
 
+// Calls `visit` with each polygon of the area's GEOS form, made one at a
+// time from the area's rings as the area's own GEOS form would make them,
+// so that the whole form is never held beside the tiles.
+template <class Visit>
+void for_each_polygon(IGeometry* area, Visit visit)
+{
+    const GEOSContextHandle_t context = geometry::geos_context();
+    geometry::PolycurveBase* rings_of = geometry::implementation_of(area, L"area").as_polycurve();
+    if (!rings_of || area->GeometryType() != esriGeometryPolygon || rings_of->has_curves()) {
+        const GEOSGeometry* form = geometry::implementation_of(area, L"area").geos();
+        for (int i = 0, count = GEOSGetNumGeometries_r(context, form); i < count; ++i)
+            visit(GEOSGetGeometryN_r(context, form, i));
+        return;
+    }
+    if (rings_of->part_count() == 1) {
+        visit(geometry::geos_polygon(rings_of->part(0)).get());
+        return;
+    }
+    geometry::RingList rings;
+    for (std::size_t i = 0; i < rings_of->part_count(); ++i)
+        if (!rings_of->part(i).vertices.empty())
+            rings.push_back(&rings_of->part(i));
+    for (const std::vector<std::size_t>& group : geometry::group_rings(rings))
+        visit(geometry::geos_polygons(rings, {group}).get());
+}
+
 }  // namespace
 
-EraseArea::EraseArea(IGeometryPtr area, std::size_t max_tile_vertices) : fallback_(utils::fallback_geographic_system())
+EraseArea::EraseArea(IGeometryPtr area, std::size_t max_tile_vertices, std::size_t form_budget)
+    : index_(form_budget), fallback_(utils::fallback_geographic_system())
 {
     if (!area || area->IsEmpty())
         return;
     const GEOSContextHandle_t context = geometry::geos_context();
-    std::vector<GeosGeometryPtr> tiles;
-    const GEOSGeometry* form = geometry::implementation_of(area.get(), L"area").geos();
-    for (int i = 0, count = GEOSGetNumGeometries_r(context, form); i < count; ++i)
-        add_tiles(context, GEOSGetGeometryN_r(context, form, i), max_tile_vertices, 24, tiles);
     // The tiles take the area's traits from an empty polygon, so that the
-    // area and its GEOS form can go before the tiles are made.
+    // area can go once it is tiled.
     IGeometryPtr traits = create_geometry(esriGeometryPolygon);
     geometry::GeometryBase& base = geometry::implementation_of(traits.get(), L"area");
     base.copy_traits_from(geometry::implementation_of(area.get(), L"area"));
-    area = nullptr;
-    for (GeosGeometryPtr& tile : tiles) {
-        index_.add(geometry::geometry_from_geos(tile.get(), esriGeometryPolygon, base));
-        tile.reset();
-    }
+    std::vector<GeosGeometryPtr> tiles;
+    for_each_polygon(area.get(), [&](const GEOSGeometry* polygon) {
+        add_tiles(context, polygon, max_tile_vertices, 24, tiles);
+        for (GeosGeometryPtr& tile : tiles)
+            index_.add(geometry::geometry_from_geos(tile.get(), esriGeometryPolygon, base));
+        tiles.clear();
+    });
 }
 
 EraseArea::~EraseArea() = default;
@@ -88,16 +116,34 @@ IGeometryPtr EraseArea::erase(IGeometry* shape)
     for (const OverlayIndex::Hit& hit : hits)
         if (hit.contains)
             return nullptr;
-    IGeometryPtr local = index_.union_of(hits);
-    if (shape->GeometryType() == esriGeometryPoint)
-        return IRelationalOperatorPtr(local)->Contains(shape) ? nullptr : IGeometryPtr(shape);
-
+    const bool is_point = shape->GeometryType() == esriGeometryPoint;
     auto difference = [](IGeometry* a, IGeometry* b) { return ITopologicalOperatorPtr(a)->Difference(b); };
     IGeometryPtr rest;
-    try {
-        rest = difference(shape, local.get());
-    } catch (const _com_error&) {
-        rest = utils::overlay_in_geographic(shape, local.get(), fallback_.get(), difference);
+    if (hits.size() == 1) {
+        // A point the one tile does not contain lies on its boundary.
+        if (is_point)
+            return IGeometryPtr(shape);
+        // The tile's kept form is the area here: no geometry of ours is made
+        // of it unless the retry needs one.
+        const std::size_t position = hits.front().position;
+        try {
+            rest = utils::topological_operator_of(shape).difference_with(index_.form(position));
+        } catch (const _com_error&) {
+            rest = utils::overlay_in_geographic(shape, index_.shape(position).get(), fallback_.get(), difference);
+        }
+    } else {
+        const GeosGeometryPtr local = index_.united_form(hits);
+        geometry::GeometryBase& operand = geometry::implementation_of(shape, L"shape");
+        if (is_point)
+            return geometry::checked_predicate(GEOSContains_r(geometry::geos_context(), local.get(), operand.geos()),
+                                               "Contains")
+                ? nullptr
+                : IGeometryPtr(shape);
+        try {
+            rest = utils::topological_operator_of(shape).difference_with(local.get());
+        } catch (const _com_error&) {
+            rest = utils::overlay_in_geographic(shape, index_.union_of(hits).get(), fallback_.get(), difference);
+        }
     }
     if (!rest || rest->IsEmpty())
         return nullptr;

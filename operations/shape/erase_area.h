@@ -11,8 +11,9 @@ class EraseArea {
 public:
     // `area`: a simple polygon in the coordinates of the shapes to erase,
     // let go of once it is cut into tiles (freed when this held the last
-    // reference).
-    explicit EraseArea(IGeometryPtr area, std::size_t max_tile_vertices = 256);
+    // reference). `form_budget`: bytes of tiles kept in memory (about), the
+    // others in a scratch file.
+    explicit EraseArea(IGeometryPtr area, std::size_t max_tile_vertices = 256, std::size_t form_budget = 4u << 20);
     ~EraseArea();
     EraseArea(const EraseArea&) = delete;
     EraseArea& operator=(const EraseArea&) = delete;

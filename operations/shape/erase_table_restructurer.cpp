@@ -84,9 +84,9 @@ IGeometryPtr EraseTableRestructurer::build_erase_geometry(const ConverterInput& 
             GEOSGeom_clone_r(geometry::geos_context(), geometry::implementation_of(shape.get(), L"shape").geos()),
             "Clone"));
     }
-    const geometry::GeosGeometryPtr united = utils::union_of_meeting_groups(std::move(polygons));
-    if (!united)
+    if (polygons.empty())
         return accumulated;
-    return geometry::geometry_from_geos(united.get(), esriGeometryPolygon,
-                                        geometry::implementation_of(accumulated.get(), L"area"));
+    // Part by part, so that the whole union is not held beside our polygon.
+    return geometry::polygon_from_geos_parts(utils::union_parts_of_meeting_groups(std::move(polygons)),
+                                             geometry::implementation_of(accumulated.get(), L"area"));
 }

@@ -8,6 +8,7 @@
 #include "operations/shape_utils.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/table.h"
+#include "platform/geometry/geometry_base.h"
 #include "platform/geometry/interfaces.h"
 #include "platform/geometry/spatial_reference.h"
 
@@ -44,14 +45,36 @@ IdentityConverterOper::IdentityConverterOper(IdentityConverter& converter)
     creator.create_cursor(cursor, silent, count);
     if (!cursor)
         return;
+    const std::vector<std::int32_t>& field_map = converter_.overlay_field_map;
+    for (std::int32_t from : field_map)
+        if (from >= 0)
+            ++overlay_values_per_row_;
     for (IRowPtr row = cursor->NextRow(); row; row = cursor->NextRow()) {
         IGeometryPtr shape = IFeaturePtr(row)->ShapeCopy();
         if (!shape || shape->IsEmpty())
             continue;
         shape->Project(input_reference.get());
         utils::simplify_geometry(shape.get(), true);
-        overlay_.add(shape);
-        overlay_rows_.push_back(row);
+        overlay_.add(std::move(shape));
+        for (std::int32_t from : field_map)
+            if (from >= 0)
+                overlay_values_.push_back(row->Value(from));
+    }
+}
+
+utils::OverlayShape IdentityConverterOper::overlay_shape(std::size_t position)
+{
+    return {overlay_.form(position), overlay_.type(position), [this, position] { return overlay_.shape(position); }};
+}
+
+void IdentityConverterOper::copy_overlay_values(const std::size_t* position)
+{
+    const std::vector<std::int32_t>& field_map = converter_.overlay_field_map;
+    const VARIANT* value = position ? overlay_values_.data() + *position * overlay_values_per_row_ : nullptr;
+    for (std::size_t i = 0; i < field_map.size(); ++i) {
+        if (field_map[i] < 0)
+            continue;
+        put_value(static_cast<long>(i), value ? *value++ : VARIANT::make_null());
     }
 }
 
@@ -74,7 +97,7 @@ bool IdentityConverterOper::next(IRow* row)
     while (next_hit_ < hits_.size()) {
         const OverlayIndex::Hit& hit = hits_[next_hit_++];
         IGeometryPtr piece = hit.contains ? IGeometryPtr(IClonePtr(source_)->Clone())
-                                          : utils::identity_piece(overlay_.shape(hit.position), source_, fallback_);
+                                          : utils::identity_piece(overlay_shape(hit.position), source_, fallback_);
         if (!piece) {
             ++converter_.pieces_lost;
             continue;
@@ -83,7 +106,7 @@ bool IdentityConverterOper::next(IRow* row)
             continue;
         store(piece);
         copy_attributes(converter_.field_map, row);
-        copy_attributes(converter_.overlay_field_map, overlay_rows_[hit.position]);
+        copy_overlay_values(&hit.position);
         piece_written_ = true;
         return true;
     }
@@ -103,7 +126,14 @@ bool IdentityConverterOper::write_remainder(IRow* row)
             if (hit.contains)
                 return false;
         try {
-            remainder = utils::identity_remainder(source_, overlay_.union_of(hits_), fallback_);
+            if (hits_.size() == 1) {
+                remainder = utils::identity_remainder(source_, overlay_shape(hits_.front().position), fallback_);
+            } else {
+                const geometry::GeosGeometryPtr covering = overlay_.united_form(hits_);
+                const utils::OverlayShape shape{covering.get(), overlay_.type(hits_.front().position),
+                                                [this] { return overlay_.union_of(hits_); }};
+                remainder = utils::identity_remainder(source_, shape, fallback_);
+            }
         } catch (const _com_error&) {
             remainder = nullptr;
         }
@@ -117,7 +147,7 @@ bool IdentityConverterOper::write_remainder(IRow* row)
     try {
         store(remainder);
         copy_attributes(converter_.field_map, row);
-        copy_attributes(converter_.overlay_field_map, nullptr);
+        copy_overlay_values(nullptr);
     } catch (const _com_error&) {
         ++converter_.remainders_lost;
         return false;

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "operations/decompose_converter_oper.h"
+#include "operations/shape/identity_pieces.h"
 #include "operations/shape/overlay_index.h"
+#include "platform/com/variant.h"
 
 class IdentityConverter;
 
@@ -22,12 +24,20 @@ protected:
 
 private:
     bool write_remainder(IRow* row);
+    utils::OverlayShape overlay_shape(std::size_t position);
+    // The overlay values of the output fields, from the overlay row at
+    // `position` or NULL without one.
+    void copy_overlay_values(const std::size_t* position);
 
     IdentityConverter& converter_;
     // The geographic system that failed overlays are retried in.
     ISpatialReferencePtr fallback_;
     OverlayIndex overlay_;
-    std::vector<IRowPtr> overlay_rows_;
+    // The values the output takes from each overlay row, in the order of
+    // the output fields that take one: the rows themselves, with their
+    // shapes, would hold the overlay twice.
+    std::vector<VARIANT> overlay_values_;
+    std::size_t overlay_values_per_row_ = 0;
 
     IGeometryPtr source_;
     std::vector<OverlayIndex::Hit> hits_;

@@ -1,9 +1,12 @@
 #include "operations/shape/identity_pieces.h"
 
 #include "operations/shape/geographic_retry.h"
+#include "operations/shape/topological_operator_of.h"
 #include "operations/shape_utils.h"
 #include "platform/com/com_error.h"
+#include "platform/geometry/geometry_base.h"
 #include "platform/geometry/geometry_factory.h"
+#include "platform/geometry/geos_context.h"
 #include "platform/geometry/interfaces.h"
 #include "platform/geometry/spatial_reference.h"
 
@@ -23,40 +26,45 @@ IGeometryPtr difference(IGeometry* source, IGeometry* covering)
 
 }  // namespace
 
-IGeometryPtr identity_piece(IGeometry* overlay, IGeometry* source, ISpatialReference* fallback)
+IGeometryPtr identity_piece(const OverlayShape& overlay, IGeometry* source, ISpatialReference* fallback)
 {
     try {
-        return intersect_in_own_dimension(source, overlay);
+        return topological_operator_of(source).intersect_with(overlay.form, overlay.type, source->Dimension());
     } catch (const _com_error&) {
         // The next way below takes over.
     }
+    IGeometryPtr shape;
     try {
-        IGeometryPtr simplified(IClonePtr(overlay)->Clone());
+        shape = overlay.make();
+        IGeometryPtr simplified(IClonePtr(shape)->Clone());
         simplify_geometry(simplified.get(), true);
         return intersect_in_own_dimension(source, simplified.get());
     } catch (const _com_error&) {
         // The next way below takes over.
     }
     try {
-        return overlay_in_geographic(source, overlay, fallback, intersect_in_own_dimension);
+        if (!shape)
+            return nullptr;
+        return overlay_in_geographic(source, shape, fallback, intersect_in_own_dimension);
     } catch (const _com_error&) {
         return nullptr;
     }
 }
 
-IGeometryPtr identity_remainder(IGeometry* source, IGeometry* covering, ISpatialReference* fallback)
+IGeometryPtr identity_remainder(IGeometry* source, const OverlayShape& covering, ISpatialReference* fallback)
 {
     try {
         if (source->GeometryType() == esriGeometryPoint) {
-            if (IRelationalOperatorPtr(covering)->Contains(source))
+            const GEOSGeometry* point = geometry::implementation_of(source, L"source").geos();
+            if (geometry::checked_predicate(GEOSContains_r(geometry::geos_context(), covering.form, point), "Contains"))
                 return create_geometry(esriGeometryPoint);
             return IGeometryPtr(source);
         }
         IGeometryPtr rest;
         try {
-            rest = difference(source, covering);
+            rest = topological_operator_of(source).difference_with(covering.form);
         } catch (const _com_error&) {
-            rest = overlay_in_geographic(source, covering, fallback, difference);
+            rest = overlay_in_geographic(source, covering.make(), fallback, difference);
         }
         simplify_geometry(rest.get(), true);
         return rest;

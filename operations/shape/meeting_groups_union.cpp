@@ -77,10 +77,18 @@ Groups meeting_groups(GEOSContextHandle_t context, const std::vector<GeosGeometr
 
 }  // namespace
 
-GeosGeometryPtr union_of_meeting_groups(std::vector<GeosGeometryPtr> polygons)
+namespace {
+
+// The united groups in order; `one_group` when every polygon met another
+// and the only part is their overlay as GEOS made it.
+struct UnitedParts {
+    std::vector<GeosGeometryPtr> parts;
+    bool one_group = false;
+};
+
+UnitedParts united_parts(std::vector<GeosGeometryPtr> polygons)
 {
-    if (polygons.empty())
-        return nullptr;
+    UnitedParts united_groups;
     const GEOSContextHandle_t context = geometry::geos_context();
     Groups groups = meeting_groups(context, polygons);
     std::vector<std::vector<std::size_t>> members(polygons.size());
@@ -92,9 +100,11 @@ GeosGeometryPtr union_of_meeting_groups(std::vector<GeosGeometryPtr> polygons)
     }
     if (group_count == 1) {
         GeosGeometryPtr all = collect(context, GEOS_GEOMETRYCOLLECTION, polygons);
-        return checked(GEOSUnaryUnion_r(context, all.get()), "Union");
+        united_groups.parts.push_back(checked(GEOSUnaryUnion_r(context, all.get()), "Union"));
+        united_groups.one_group = true;
+        return united_groups;
     }
-    std::vector<GeosGeometryPtr> parts;
+    std::vector<GeosGeometryPtr>& parts = united_groups.parts;
     for (const std::vector<std::size_t>& group : members) {
         if (group.empty())
             continue;
@@ -119,7 +129,26 @@ GeosGeometryPtr union_of_meeting_groups(std::vector<GeosGeometryPtr> polygons)
                 parts.push_back(checked(GEOSGeom_clone_r(context, piece), "Clone"));
         }
     }
-    return collect(context, GEOS_MULTIPOLYGON, parts);
+    return united_groups;
+}
+
+}  // namespace
+
+GeosGeometryPtr union_of_meeting_groups(std::vector<GeosGeometryPtr> polygons)
+{
+    if (polygons.empty())
+        return nullptr;
+    UnitedParts united = united_parts(std::move(polygons));
+    if (united.one_group)
+        return std::move(united.parts.front());
+    return collect(geometry::geos_context(), GEOS_MULTIPOLYGON, united.parts);
+}
+
+std::vector<GeosGeometryPtr> union_parts_of_meeting_groups(std::vector<GeosGeometryPtr> polygons)
+{
+    if (polygons.empty())
+        return {};
+    return united_parts(std::move(polygons)).parts;
 }
 
 }  // namespace utils

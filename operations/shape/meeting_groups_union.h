@@ -12,4 +12,9 @@ namespace utils {
 // Null for no polygons. Takes the polygons (simple, GEOS forms).
 geometry::GeosGeometryPtr union_of_meeting_groups(std::vector<geometry::GeosGeometryPtr> polygons);
 
+// The same union as the members of that multipolygon, in its order (or
+// the one overlay of them all when every polygon meets another), so that a
+// caller can let each go once it has taken it over.
+std::vector<geometry::GeosGeometryPtr> union_parts_of_meeting_groups(std::vector<geometry::GeosGeometryPtr> polygons);
+
 }  // namespace utils

@@ -26,7 +26,7 @@ const char* const cache_pragma = "PRAGMA cache_size = -65536";
 // While new tables fill: their pages are new to the file, so no journal
 // holds them and spilling them syncs nothing; a large cache would only
 // hold them until the commit.
-const char* const filling_cache_pragma = "PRAGMA cache_size = -16384";
+const char* const filling_cache_pragma = "PRAGMA cache_size = -4096";
 
 }  // namespace
 

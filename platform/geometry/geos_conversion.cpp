@@ -63,6 +63,19 @@ void collect(const GEOSGeometry* geometry, int dimension, std::vector<Vertex>* p
     }
 }
 
+IGeometryPtr polygon_of_rings(std::vector<PathData> rings, GeometryBase& traits)
+{
+    if (!traits.ZAware())
+        for (PathData& ring : rings)
+            for (Vertex& v : ring.vertices)
+                v.z = no_value;
+    auto polygon = com::make<::Polygon>();
+    polygon->copy_traits_from(traits);
+    polygon->set_parts(std::move(rings));
+    polygon->set_known_simple();
+    return IGeometryPtr(polygon.get());
+}
+
 }  // namespace
 
 GeosGeometryPtr geos_point(const Vertex& v)
@@ -227,15 +240,19 @@ IGeometryPtr geometry_from_geos(const GEOSGeometry* geometry, esriGeometryType t
     default: {
         std::vector<PathData> rings;
         collect_rings(geometry, rings);
-        for (auto& ring : rings)
-            clear_z(ring.vertices);
-        auto polygon = com::make<::Polygon>();
-        polygon->copy_traits_from(traits);
-        polygon->set_parts(std::move(rings));
-        polygon->set_known_simple();
-        return IGeometryPtr(polygon.get());
+        return polygon_of_rings(std::move(rings), traits);
     }
     }
+}
+
+IGeometryPtr polygon_from_geos_parts(std::vector<GeosGeometryPtr> parts, GeometryBase& traits)
+{
+    std::vector<PathData> rings;
+    for (GeosGeometryPtr& part : parts) {
+        collect_rings(part.get(), rings);
+        part.reset();
+    }
+    return polygon_of_rings(std::move(rings), traits);
 }
 
 int topological_dimension(esriGeometryType type)

@@ -38,6 +38,10 @@ PathData path_from_sequence(const GEOSCoordSequence* sequence);
 // awareness of `traits`; marked simple.
 IGeometryPtr geometry_from_geos(const GEOSGeometry* geometry, esriGeometryType type, GeometryBase& traits);
 
+// Our polygon of the rings of `parts` in order, as geometry_from_geos makes
+// it of one collection of them; each part is freed once its rings are taken.
+IGeometryPtr polygon_from_geos_parts(std::vector<GeosGeometryPtr> parts, GeometryBase& traits);
+
 // Topological dimension of our geometry types: 0, 1 or 2 (-1 for others).
 int topological_dimension(esriGeometryType type);
 

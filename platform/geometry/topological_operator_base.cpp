@@ -13,7 +13,7 @@ namespace geometry {
 
 namespace {
 
-enum Overlay { difference, symmetric_difference, union_of };
+enum Overlay { symmetric_difference, union_of };
 
 // Buffers follow curves with this many segments per quarter circle.
 constexpr int buffer_quadrant_segments = 16;
@@ -123,7 +123,13 @@ void TopologicalOperatorBase::Cut(IPolyline* cutter, IGeometryPtr& left, IGeomet
 
 IGeometryPtr TopologicalOperatorBase::Difference(IGeometry* other)
 {
-    return overlay(other, difference);
+    return difference_with(implementation_of(other, L"other geometry").geos());
+}
+
+IGeometryPtr TopologicalOperatorBase::difference_with(const GEOSGeom_t* other)
+{
+    const auto result = checked(GEOSDifference_r(geos_context(), geos(), other), "Difference");
+    return geometry_from_geos(result.get(), GeometryType(), *this);
 }
 
 IGeometryPtr TopologicalOperatorBase::SymmetricDifference(IGeometry* other)
@@ -143,10 +149,6 @@ IGeometryPtr TopologicalOperatorBase::overlay(IGeometry* other, int operation)
     GeosGeometryPtr result;
     esriGeometryType type = combined_type();
     switch (operation) {
-    case difference:
-        result = checked(GEOSDifference_r(context, geos(), that.geos()), "Difference");
-        type = GeometryType();
-        break;
     case symmetric_difference:
         result = checked(GEOSSymDifference_r(context, geos(), that.geos()), "SymmetricDifference");
         break;
@@ -158,6 +160,12 @@ IGeometryPtr TopologicalOperatorBase::overlay(IGeometry* other, int operation)
 IGeometryPtr TopologicalOperatorBase::Intersect(IGeometry* other, esriGeometryDimension resultDimension)
 {
     GeometryBase& that = implementation_of(other, L"other geometry");
+    return intersect_with(that.geos(), that.GeometryType(), resultDimension);
+}
+
+IGeometryPtr TopologicalOperatorBase::intersect_with(const GEOSGeom_t* other, esriGeometryType other_type,
+                                                     esriGeometryDimension resultDimension)
+{
     const GEOSContextHandle_t context = geos_context();
     int wanted = 2;
     if (resultDimension == esriGeometry0Dimension)
@@ -168,20 +176,20 @@ IGeometryPtr TopologicalOperatorBase::Intersect(IGeometry* other, esriGeometryDi
         raise(E_INVALIDARG, L"The result dimension of an intersection must be 0, 1 or 2.");
 
     const int own_dimension = topological_dimension(GeometryType());
-    const int other_dimension = topological_dimension(that.GeometryType());
+    const int other_dimension = topological_dimension(other_type);
     GeosGeometryPtr result;
     if (wanted < std::min(own_dimension, other_dimension)) {
         // Below the dimension of both inputs the answer is where their
         // outlines meet: shared edges of two areas, crossings of lines.
-        auto outline = [context](GeometryBase& g, int dimension) {
-            return dimension == 2 ? checked(GEOSBoundary_r(context, g.geos()), "Boundary")
-                                  : checked(GEOSGeom_clone_r(context, g.geos()), "Clone");
+        auto outline = [context](const GEOSGeometry* form, int dimension) {
+            return dimension == 2 ? checked(GEOSBoundary_r(context, form), "Boundary")
+                                  : checked(GEOSGeom_clone_r(context, form), "Clone");
         };
-        const auto a = outline(*this, own_dimension);
-        const auto b = outline(that, other_dimension);
+        const auto a = outline(geos(), own_dimension);
+        const auto b = outline(other, other_dimension);
         result = checked(GEOSIntersection_r(context, a.get(), b.get()), "Intersect");
     } else {
-        result = checked(GEOSIntersection_r(context, geos(), that.geos()), "Intersect");
+        result = checked(GEOSIntersection_r(context, geos(), other), "Intersect");
     }
     esriGeometryType type = type_of_dimension(wanted);
     if (wanted == 0 && GeometryType() == esriGeometryPoint)

@@ -25,6 +25,12 @@ public:
     IGeometryPtr SymmetricDifference(IGeometry* other) override;
     IGeometryPtr Union(IGeometry* other) override;
 
+    // Difference and Intersect with the GEOS form of a geometry of
+    // `other_type` held elsewhere (an index's), not as our geometry.
+    IGeometryPtr difference_with(const GEOSGeom_t* other);
+    IGeometryPtr intersect_with(const GEOSGeom_t* other, esriGeometryType other_type,
+                                esriGeometryDimension resultDimension);
+
     void set_known_simple();
     // Takes over the coordinates of a geometry of the same class.
     virtual void assign_contents(GeometryBase& source) = 0;

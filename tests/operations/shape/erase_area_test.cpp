@@ -94,6 +94,33 @@ TEST(EraseArea, TilesHitAgainAfterManyOthersEraseTheSame)
         }
 }
 
+TEST(EraseArea, TilesKeptInAScratchFileEraseTheSame)
+{
+    // A circle of 4096 vertices in tiles of at most 64, all but a few of
+    // them (or all) out of memory, against all of them in memory.
+    IGeometryPtr circle = ITopologicalOperatorPtr(from_wkt("POINT (0 0)"))->Buffer(100.0);
+    IPolycurvePtr(circle)->Densify(0.2, 0.0);
+    ITopologicalOperatorPtr(circle)->Simplify();
+    EraseArea in_memory(circle, 64);
+    std::vector<std::string> shapes;
+    for (int i = -6; i <= 6; ++i) {
+        const std::string y0 = std::to_string(20 * i - 3), y1 = std::to_string(20 * i + 3);
+        shapes.push_back("POLYGON ((-150 " + y0 + ",-150 " + y1 + ",150 " + y1 + ",150 " + y0 + ",-150 " + y0 + "))");
+        shapes.push_back("LINESTRING (" + std::to_string(20 * i) + " -150," + std::to_string(20 * i) + " 150)");
+    }
+    shapes.push_back("POINT (100 0)");
+    shapes.push_back("POINT (0 0)");
+    for (const std::size_t budget : {std::size_t{1}, std::size_t{4096}}) {
+        EraseArea bounded(circle, 64, budget);
+        ASSERT_EQ(bounded.tile_count(), in_memory.tile_count());
+        for (int sweep = 0; sweep < 2; ++sweep)
+            for (const std::string& wkt : shapes) {
+                SCOPED_TRACE(std::to_string(budget) + " bytes: " + wkt);
+                EXPECT_EQ(to_wkt(bounded.erase(from_wkt(wkt))), to_wkt(in_memory.erase(from_wkt(wkt))));
+            }
+    }
+}
+
 TEST(EraseArea, AnEmptyAreaTakesNothing)
 {
     EraseArea area(from_wkt("POLYGON EMPTY"));

@@ -61,13 +61,24 @@ TEST(MeetingGroupsUnion, GivesTheShapeOfOneOverlayOfEverything)
         std::vector<GeosGeometryPtr> inputs;
         for (const std::string& wkt : c.polygons)
             inputs.push_back(geos_of(wkt));
+        std::vector<GeosGeometryPtr> same_inputs;
+        for (const GeosGeometryPtr& input : inputs)
+            same_inputs.push_back(geometry::checked(GEOSGeom_clone_r(context, input.get()), "Clone"));
         const GeosGeometryPtr grouped = utils::union_of_meeting_groups(std::move(inputs));
         const GeosGeometryPtr plain = union_of_all(c.polygons);
         ASSERT_TRUE(grouped);
         EXPECT_EQ(GEOSisValid_r(context, grouped.get()), 1);
         EXPECT_EQ(GEOSGetNumGeometries_r(context, grouped.get()), c.parts);
         EXPECT_EQ(GEOSEquals_r(context, grouped.get(), plain.get()), 1);
+
+        // Taken part by part, the same polygon of ours as of the whole.
+        IGeometryPtr traits = from_wkt("POLYGON EMPTY");
+        geometry::GeometryBase& base = geometry::implementation_of(traits.get(), L"traits");
+        const IGeometryPtr by_parts =
+            geometry::polygon_from_geos_parts(utils::union_parts_of_meeting_groups(std::move(same_inputs)), base);
+        EXPECT_EQ(to_wkt(by_parts), to_wkt(geometry::geometry_from_geos(grouped.get(), esriGeometryPolygon, base)));
     }
+    EXPECT_TRUE(utils::union_parts_of_meeting_groups({}).empty());
     EXPECT_EQ(utils::union_of_meeting_groups({}), nullptr);
 }
 

@@ -205,7 +205,7 @@ TEST_F(GeoPackageSpatialIndex, FillsANewClassWithASmallerPageCache)
         return value;
     };
     EXPECT_EQ(kib("cache_before"), 65536);
-    EXPECT_EQ(kib("cache_filling"), 16384);
+    EXPECT_EQ(kib("cache_filling"), 4096);
     EXPECT_EQ(kib("cache_after"), 65536);
     expect_whole_index(10);
 }
