@@ -1,5 +1,7 @@
 #include "platform/geodatabase/feature_create.h"
 
+#include <gdal_version.h>
+
 namespace gdb {
 namespace {
 
@@ -12,7 +14,7 @@ struct LayerWrite : OGRLayer {
 };
 
 // What CreateFeature would turn before writing: curves and measures.
-bool needs_conversion(const OGRFeature& feature)
+[[maybe_unused]] bool needs_conversion(const OGRFeature& feature)
 {
     for (int i = 0; i < feature.GetGeomFieldCount(); ++i) {
         const OGRGeometry* shape = feature.GetGeomFieldRef(i);
@@ -29,9 +31,13 @@ bool needs_conversion(const OGRFeature& feature)
 
 OGRErr create_feature(OGRLayer& layer, OGRFeature& feature)
 {
-    if (needs_conversion(feature))
-        return layer.CreateFeature(&feature);
-    return LayerWrite::create(layer, feature);
+    // CreateFeature is known to do nothing else in the GDAL we build on;
+    // another release may, so it keeps the public path.
+#if GDAL_VERSION_MAJOR == 3 && GDAL_VERSION_MINOR == 6
+    if (!needs_conversion(feature))
+        return LayerWrite::create(layer, feature);
+#endif
+    return layer.CreateFeature(&feature);
 }
 
 }  // namespace gdb
