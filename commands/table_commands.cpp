@@ -284,9 +284,9 @@ void seed_output(Dialog& dlg, const Settings& settings)
     dlg.child.create_spatial_index = settings.createSpatialIndex->value();
 }
 
-IGeometryPtr erase_area_of(const COverlayOperationDlg& dlg)
+EraseParts erase_area_of(const COverlayOperationDlg& dlg)
 {
-    return EraseTableRestructurer::build_erase_geometry(
+    return EraseTableRestructurer::build_erase_parts(
         ConverterInput::from_layer(IUnknownPtr(dlg.overlay_layer()).get()), dlg.use_selected_overlay, nullptr);
 }
 
@@ -308,7 +308,6 @@ public:
         const ConverterInput input = ConverterInput::from_layer(IUnknownPtr(dlg.input_layer()).get());
         {
             EraseTableRestructurer converter(input, erase_area_of(dlg), dlg.child.use_selected, nullptr);
-            converter.keep_area = false;
             converter.set_output_table(output.table().get());
             converter.rules = dlg.field_rules;
             converter.run(tracker);
@@ -337,7 +336,6 @@ public:
         {
             EraseTableRestructurer erase(ConverterInput::from_layer(IUnknownPtr(dlg.input_layer()).get()),
                                          erase_area_of(dlg), dlg.child.use_selected, nullptr);
-            erase.keep_area = false;
             erase.set_output_table(output.table().get());
             erase.rules = dlg.field_rules;
             TableRestructurer append(ConverterInput::from_layer(IUnknownPtr(dlg.overlay_layer()).get()),

@@ -48,9 +48,8 @@ void GpEraseFeaturesFunction::convert(vp_type& vp, velkor::ProgressTracker& trac
     const ConverterInput erase = gputils::converter_input(vp, overlay_features_);
     const ConverterInput input = gputils::converter_input(vp, in_features_);
     EraseTableRestructurer restructurer(
-        input, EraseTableRestructurer::build_erase_geometry(erase, gputils::has_selection(erase), nullptr),
+        input, EraseTableRestructurer::build_erase_parts(erase, gputils::has_selection(erase), nullptr),
         gputils::has_selection(input), nullptr);
-    restructurer.keep_area = false;
     restructurer.set_output_table(ITablePtr(com::query<ITable>(output)));
     restructurer.rules = TableRestructurer::copy_rules(field_sources.input);
     restructurer.run(tracker);

@@ -51,10 +51,8 @@ void GpUpdatePolygonFeaturesFunction::convert(vp_type& vp, velkor::ProgressTrack
     const ConverterInput input = gputils::converter_input(vp, in_features_);
     const ITablePtr table = com::query<ITable>(output);
     EraseTableRestructurer erase_pass(
-        input, EraseTableRestructurer::build_erase_geometry(update, gputils::has_selection(update), nullptr),
+        input, EraseTableRestructurer::build_erase_parts(update, gputils::has_selection(update), nullptr),
         gputils::has_selection(input), nullptr);
-    // The area serves this one pass: it is freed once tiled.
-    erase_pass.keep_area = false;
     erase_pass.set_output_table(table);
     erase_pass.rules = TableRestructurer::copy_rules(field_sources.input);
     TableRestructurer append_pass(update, gputils::has_selection(update), nullptr);

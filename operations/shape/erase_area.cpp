@@ -87,7 +87,12 @@ void for_each_polygon(IGeometry* area, Visit visit)
 }  // namespace
 
 EraseArea::EraseArea(IGeometryPtr area, std::size_t max_tile_vertices, std::size_t form_budget)
-    : index_(form_budget), fallback_(utils::fallback_geographic_system())
+    : max_tile_vertices_(max_tile_vertices), index_(form_budget), fallback_(utils::fallback_geographic_system())
+{
+    add(std::move(area));
+}
+
+void EraseArea::add(IGeometryPtr area)
 {
     if (!area || area->IsEmpty())
         return;
@@ -99,7 +104,7 @@ EraseArea::EraseArea(IGeometryPtr area, std::size_t max_tile_vertices, std::size
     base.copy_traits_from(geometry::implementation_of(area.get(), L"area"));
     std::vector<GeosGeometryPtr> tiles;
     for_each_polygon(area.get(), [&](const GEOSGeometry* polygon) {
-        add_tiles(context, polygon, max_tile_vertices, 24, tiles);
+        add_tiles(context, polygon, max_tile_vertices_, 24, tiles);
         for (GeosGeometryPtr& tile : tiles)
             index_.add(geometry::geometry_from_geos(tile.get(), esriGeometryPolygon, base));
         tiles.clear();

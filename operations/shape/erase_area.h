@@ -25,9 +25,14 @@ public:
     // brought back into the shape's coordinates; a second failure raises.
     IGeometryPtr erase(IGeometry* shape);
 
+    // Adds a further area, which never meets the others, in the same way;
+    // only before the first erase.
+    void add(IGeometryPtr area);
+
     std::size_t tile_count() const noexcept { return index_.size(); }
 
 private:
+    std::size_t max_tile_vertices_;
     OverlayIndex index_;
     ISpatialReferencePtr fallback_;
 };

@@ -8,6 +8,7 @@
 
 class EraseArea;
 class EraseTableRestructurer;
+struct EraseParts;
 
 class erase_converter : public overlay_converter {
 public:
@@ -15,6 +16,9 @@ public:
     // coordinates in place and freed once its tiles are made; any other is
     // copied first.
     erase_converter(EraseTableRestructurer& restructurer, IGeometryPtr erase_area, bool area_is_ours);
+    // The area's parts are made ours, brought into the input's coordinates
+    // and tiled one at a time, each freed before the next.
+    erase_converter(EraseTableRestructurer& restructurer, EraseParts erase_parts);
     ~erase_converter() override;
 
 protected:

@@ -26,10 +26,23 @@ EraseTableRestructurer::EraseTableRestructurer(const ConverterInput& input, IGeo
 {
 }
 
+EraseTableRestructurer::EraseTableRestructurer(const ConverterInput& input, EraseParts erase_parts, bool selected_only,
+                                               IQueryFilterPtr query_filter)
+    : TableRestructurer(input, selected_only, std::move(query_filter)), erase_parts_(std::move(erase_parts)),
+      has_parts_(true)
+{
+}
+
 EraseTableRestructurer::~EraseTableRestructurer() = default;
 
 std::unique_ptr<TableConverter::Operator> EraseTableRestructurer::create_operator(const ICursorPtr&)
 {
+    if (has_parts_) {
+        // The parts are freed as they are tiled: they serve one run.
+        if (!erase_parts_.traits)
+            throw velkor::exception(velkor::load_string(res::str::no_erase_area));
+        return std::make_unique<erase_converter>(*this, std::exchange(erase_parts_, {}));
+    }
     // Without an area every row would be copied unchanged, which is no erase.
     if (!erase_area || erase_area->GeometryType() != esriGeometryPolygon)
         throw velkor::exception(velkor::load_string(res::str::no_erase_area));
@@ -59,6 +72,17 @@ bool EraseTableRestructurer::erases_everything(const ConverterInput& input, cons
 IGeometryPtr EraseTableRestructurer::build_erase_geometry(const ConverterInput& overlay_layer, bool use_selected,
                                                           IQueryFilter* query_filter)
 {
+    EraseParts area = build_erase_parts(overlay_layer, use_selected, query_filter);
+    if (area.parts.empty())
+        return area.traits;
+    // Part by part, so that the whole union is not held beside our polygon.
+    return geometry::polygon_from_geos_parts(std::move(area.parts),
+                                             geometry::implementation_of(area.traits.get(), L"area"));
+}
+
+EraseParts EraseTableRestructurer::build_erase_parts(const ConverterInput& overlay_layer, bool use_selected,
+                                                     IQueryFilter* query_filter)
+{
     ICursorPtr cursor;
     const ISelectionSetPtr& selection = overlay_layer.selection();
     if (use_selected && selection && selection->Count() > 0)
@@ -68,9 +92,9 @@ IGeometryPtr EraseTableRestructurer::build_erase_geometry(const ConverterInput& 
     else
         _com_issue_errorex(E_POINTER, L"There is no overlay layer to build the erase area from.");
 
-    IGeometryPtr accumulated = create_geometry(esriGeometryPolygon);
+    EraseParts area{create_geometry(esriGeometryPolygon), {}};
     if (IGeoDatasetPtr dataset = overlay_layer.table())
-        accumulated->put_SpatialReference(dataset->SpatialReference().get());
+        area.traits->put_SpatialReference(dataset->SpatialReference().get());
 
     std::vector<geometry::GeosGeometryPtr> polygons;
     for (IRowPtr row = cursor->NextRow(); row; row = cursor->NextRow()) {
@@ -84,9 +108,7 @@ IGeometryPtr EraseTableRestructurer::build_erase_geometry(const ConverterInput& 
             GEOSGeom_clone_r(geometry::geos_context(), geometry::implementation_of(shape.get(), L"shape").geos()),
             "Clone"));
     }
-    if (polygons.empty())
-        return accumulated;
-    // Part by part, so that the whole union is not held beside our polygon.
-    return geometry::polygon_from_geos_parts(utils::union_parts_of_meeting_groups(std::move(polygons)),
-                                             geometry::implementation_of(accumulated.get(), L"area"));
+    if (!polygons.empty())
+        area.parts = utils::union_parts_of_meeting_groups(std::move(polygons));
+    return area;
 }

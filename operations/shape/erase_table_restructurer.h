@@ -1,12 +1,27 @@
 #pragma once
 // A table restructurer that takes an area away from every shape before the
 // row is written; rows whose shape lies inside the area are dropped.
+#include <vector>
+
 #include "operations/shape/null_shape_counter.h"
 #include "operations/table_restructurer.h"
+#include "platform/geometry/geos_handle.h"
+
+// An erase area as the GEOS parts that make it up, which never meet one
+// another, so that the whole area is never held as one geometry of ours.
+struct EraseParts {
+    // An empty polygon with the area's spatial reference.
+    IGeometryPtr traits;
+    std::vector<geometry::GeosGeometryPtr> parts;
+};
 
 class EraseTableRestructurer : public TableRestructurer {
 public:
     EraseTableRestructurer(const ConverterInput& input, IGeometryPtr erase_area, bool selected_only,
+                           IQueryFilterPtr query_filter);
+    // The area in parts, which one run takes over and frees part by part
+    // as it tiles them.
+    EraseTableRestructurer(const ConverterInput& input, EraseParts erase_parts, bool selected_only,
                            IQueryFilterPtr query_filter);
     ~EraseTableRestructurer() override;
 
@@ -27,6 +42,9 @@ public:
     // An empty polygon when there are none.
     static IGeometryPtr build_erase_geometry(const ConverterInput& overlay_layer, bool use_selected,
                                              IQueryFilter* query_filter);
+    // That union as its parts.
+    static EraseParts build_erase_parts(const ConverterInput& overlay_layer, bool use_selected,
+                                        IQueryFilter* query_filter);
 
     // Whether the erase area that build_erase_geometry makes of `overlay_layer`
     // takes every row of `input` away: both show one dataset, and the area is
@@ -36,4 +54,8 @@ public:
 protected:
     std::unique_ptr<TableConverter::Operator> create_operator(const ICursorPtr& cursor) override;
     void report(velkor::ProgressTracker& tracker) override;
+
+private:
+    EraseParts erase_parts_;
+    bool has_parts_ = false;
 };

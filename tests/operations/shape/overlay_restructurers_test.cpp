@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "core/exception.h"
 #include "operations/shape/erase_table_restructurer.h"
@@ -135,34 +136,47 @@ TEST_F(OverlayRestructurers, EraseWithoutAreaIsRefused)
 
 TEST_F(OverlayRestructurers, EraseWorksInTheInputsCoordinates)
 {
-    // The input in UTM 32N metres, the overlay in degrees.
+    // The input in UTM 32N metres, the overlay in degrees, in two zones that
+    // do not meet: the area taken whole and taken part by part.
     ISpatialReferenceFactoryPtr factory = create_spatial_reference_environment();
     ISpatialReferencePtr utm(factory->CreateProjectedCoordinateSystem(32632));
     ISpatialReferencePtr wgs(factory->CreateGeographicCoordinateSystem(4326));
     ITablePtr zones =
         create_table_in(files_.input, L"geo_zones", esriGeometryPolygon, wgs, {{L"ZONE", esriFieldTypeString, 10}});
-    IGeometryPtr west =
-        from_wkt("POLYGON ((499000 4983000,499000 4984000,500500 4984000,500500 4983000,499000 4983000))");
-    west->put_SpatialReference(utm);
-    west->Project(wgs);
-    add_shapes(zones, {west}, {VARIANT(L"west")});
+    for (const char* wkt : {"POLYGON ((499000 4983000,499000 4984000,500500 4984000,500500 4983000,499000 4983000))",
+                            "POLYGON ((503000 4983000,503000 4984000,504000 4984000,504000 4983000,503000 4983000))"}) {
+        IGeometryPtr zone = from_wkt(wkt);
+        zone->put_SpatialReference(utm);
+        zone->Project(wgs);
+        add_shapes(zones, {zone}, {VARIANT(L"zone")});
+    }
     ITablePtr squares =
         create_table_in(files_.input, L"utm_squares", esriGeometryPolygon, utm, {{L"NAME", esriFieldTypeString, 10}});
-    IGeometryPtr square =
-        from_wkt("POLYGON ((500000 4983000,500000 4984000,501000 4984000,501000 4983000,500000 4983000))");
-    square->put_SpatialReference(utm);
-    add_shapes(squares, {square}, {VARIANT(L"f1")});
+    for (const char* wkt : {"POLYGON ((500000 4983000,500000 4984000,501000 4984000,501000 4983000,500000 4983000))",
+                            "POLYGON ((503500 4983000,503500 4984000,504500 4984000,504500 4983000,503500 4983000))"}) {
+        IGeometryPtr square = from_wkt(wkt);
+        square->put_SpatialReference(utm);
+        add_shapes(squares, {square}, {VARIANT(L"f")});
+    }
 
-    EraseTableRestructurer erase(squares, EraseTableRestructurer::build_erase_geometry(zones, false, nullptr), false,
-                                 nullptr);
-    ITablePtr out =
-        create_table_in(files_.output, L"utm_out", esriGeometryPolygon, utm, {{L"NAME", esriFieldTypeString, 10}});
-    erase.set_output(out);
-    erase.rules = copy_rules(squares, out);
-    erase.run(tracker_);
-    const std::vector<double> areas = shape_areas(out);
-    ASSERT_EQ(areas.size(), 1u);
-    EXPECT_NEAR(areas[0], 500000.0, 1e-3);
+    for (const bool in_parts : {false, true}) {
+        SCOPED_TRACE(in_parts ? "in parts" : "whole");
+        auto erase = in_parts ? std::make_unique<EraseTableRestructurer>(
+                                    squares, EraseTableRestructurer::build_erase_parts(zones, false, nullptr), false,
+                                    nullptr)
+                              : std::make_unique<EraseTableRestructurer>(
+                                    squares, EraseTableRestructurer::build_erase_geometry(zones, false, nullptr),
+                                    false, nullptr);
+        ITablePtr out = create_table_in(files_.output, in_parts ? L"utm_parts_out" : L"utm_out", esriGeometryPolygon,
+                                        utm, {{L"NAME", esriFieldTypeString, 10}});
+        erase->set_output(out);
+        erase->rules = copy_rules(squares, out);
+        erase->run(tracker_);
+        const std::vector<double> areas = shape_areas(out);
+        ASSERT_EQ(areas.size(), 2u);
+        EXPECT_NEAR(areas[0], 500000.0, 1e-3);
+        EXPECT_NEAR(areas[1], 500000.0, 1e-3);
+    }
 }
 
 TEST_F(OverlayRestructurers, ClipAndIntersectKeepWhatIsInside)
