@@ -21,6 +21,7 @@
 #include "platform/geodatabase/table_object.h"
 #include "platform/geodatabase/utf8.h"
 #include "platform/geodatabase/workspace_core.h"
+#include "platform/geodatabase/write_batch.h"
 
 namespace gdb {
 namespace {
@@ -300,36 +301,6 @@ std::vector<std::string> writable_double_columns(TableCore& core, const std::vec
     return names;
 }
 
-// Ends the workspace's batch, also when the update raises.
-class Batch {
-public:
-    explicit Batch(WorkspaceCore& workspace) : workspace_(workspace), open_(workspace.begin_batch()) {}
-    ~Batch()
-    {
-        if (!open_)
-            return;
-        try {
-            workspace_.end_batch();
-        } catch (const _com_error&) {
-            // Only on the way out of a failure, which is the one reported.
-        }
-    }
-    Batch(const Batch&) = delete;
-    Batch& operator=(const Batch&) = delete;
-
-    void end()
-    {
-        if (open_) {
-            open_ = false;
-            workspace_.end_batch();
-        }
-    }
-
-private:
-    WorkspaceCore& workspace_;
-    bool open_;
-};
-
 }  // namespace
 
 bool update_stored_polygons(ITable* table, const std::vector<long>& fields, std::span<const double> factors,
@@ -352,7 +323,7 @@ bool update_stored_polygons(ITable* table, const std::vector<long>& fields, std:
         return false;
     // Rows an update still holds reach the file first.
     core->write_held_rows();
-    Batch batch(core->workspace());
+    WriteBatch batch(core->workspace());
     // A failing statement is undone alone only inside a transaction.
     if (!core->workspace().in_transaction())
         return false;
