@@ -7,6 +7,7 @@
 
 #include "platform/geodatabase/ogr_distinct_values.h"
 #include "platform/geodatabase/sql_name.h"
+#include "platform/geodatabase/stored_first_values.h"
 #include "platform/geodatabase/stored_key_reader.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/table_object.h"
@@ -26,8 +27,12 @@ std::optional<std::vector<VARIANT>> read_stored_distinct_values(ITable* table, l
         return std::nullopt;
     // Rows an update still holds reach the file before it is read past the layer.
     core->write_held_rows();
-    const std::string sql = "SELECT DISTINCT " + quoted_sql_name(key->column_name()) + " FROM " +
-        quoted_sql_name(core->layer().GetName()) + " LIMIT " + std::to_string(most + 1);
+    const std::string table_name = core->layer().GetName();
+    const std::string column = key->column_name();
+    if (!index_gives_distinct_values(db, table_name, column))
+        return read_first_values(db, table_name, column, *key, most);
+    const std::string sql = "SELECT DISTINCT " + quoted_sql_name(column) + " FROM " + quoted_sql_name(table_name) +
+        " LIMIT " + std::to_string(most + 1);
     sqlite3_stmt* prepared = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
         sqlite3_finalize(prepared);

@@ -1,7 +1,7 @@
 #pragma once
 // The distinct values of one field of a class, read without a pass of row
-// objects: with one SELECT DISTINCT from a GeoPackage, in one pass over that
-// column alone from other formats.
+// objects: from a GeoPackage by SQLite (through an index on the column when
+// there is one), from other formats in one pass over that column alone.
 #include <cstddef>
 #include <optional>
 #include <vector>

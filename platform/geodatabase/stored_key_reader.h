@@ -43,7 +43,39 @@ public:
     // False when the value is not one this reads as the driver does.
     bool read(sqlite3_stmt* statement, int column, std::uint32_t& key, std::vector<VARIANT>& keys)
     {
-        const int storage = sqlite3_column_type(statement, column);
+        return read_from(ColumnSource{statement, column}, key, keys);
+    }
+
+    // The same for an argument of a function SQLite calls.
+    bool read(sqlite3_value* value, std::uint32_t& key, std::vector<VARIANT>& keys)
+    {
+        return read_from(ValueSource{value}, key, keys);
+    }
+
+private:
+    struct ColumnSource {
+        sqlite3_stmt* statement;
+        int column;
+        int type() const { return sqlite3_column_type(statement, column); }
+        sqlite3_int64 whole() const { return sqlite3_column_int64(statement, column); }
+        double real() const { return sqlite3_column_double(statement, column); }
+        const unsigned char* text() const { return sqlite3_column_text(statement, column); }
+        int bytes() const { return sqlite3_column_bytes(statement, column); }
+    };
+
+    struct ValueSource {
+        sqlite3_value* value;
+        int type() const { return sqlite3_value_type(value); }
+        sqlite3_int64 whole() const { return sqlite3_value_int64(value); }
+        double real() const { return sqlite3_value_double(value); }
+        const unsigned char* text() const { return sqlite3_value_text(value); }
+        int bytes() const { return sqlite3_value_bytes(value); }
+    };
+
+    template <class Source>
+    bool read_from(const Source& source, std::uint32_t& key, std::vector<VARIANT>& keys)
+    {
+        const int storage = source.type();
         if (storage == SQLITE_NULL) {
             if (!null_key_) {
                 scratch_->SetFieldNull(ogr_index_);
@@ -57,7 +89,7 @@ public:
         case OFTInteger64: {
             if (storage != SQLITE_INTEGER)
                 return false;
-            const sqlite3_int64 value = sqlite3_column_int64(statement, column);
+            const sqlite3_int64 value = source.whole();
             const bool narrow = binding_.ogr_type == OFTInteger;
             if (narrow && (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()))
                 return false;
@@ -72,22 +104,21 @@ public:
         case OFTReal: {
             if (storage != SQLITE_FLOAT)
                 return false;
-            const double value = sqlite3_column_double(statement, column);
+            const double value = source.real();
             key = find(real_, value, keys, [&] { scratch_->SetField(ogr_index_, value); });
             return true;
         }
         default: {
             if (storage != SQLITE_TEXT)
                 return false;
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-            const std::string value(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+            const auto* text = reinterpret_cast<const char*>(source.text());
+            const std::string value(text, static_cast<std::size_t>(source.bytes()));
             key = find(text_, value, keys, [&] { scratch_->SetField(ogr_index_, value.c_str()); });
             return true;
         }
         }
     }
 
-private:
     KeyReader(TableCore& core, long field)
         : core_(core), field_(field), binding_(core.binding(field)), ogr_index_(binding_.ogr_index),
           scratch_(core.new_feature())

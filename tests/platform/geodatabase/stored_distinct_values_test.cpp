@@ -3,6 +3,10 @@
 #include <set>
 #include <string>
 
+#include <gdal.h>
+#include <sqlite3.h>
+
+#include "platform/com/path_text.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/stored_distinct_values.h"
 #include "platform/geodatabase/table.h"
@@ -79,6 +83,58 @@ TEST(StoredDistinctValues, AreTheValuesEveryRowGives)
         EXPECT_TRUE(first->Shape());
         EXPECT_EQ(text_of(first->Value(points->FindField(L"label"))), L"b");
         EXPECT_EQ(text_of(first->Value(points->FindField(L"real"))), text_of(VARIANT(2.5)));
+    }
+}
+
+// A GeoPackage table as SQL can leave one: runs of a value and of NULL, text
+// compared without case (indexed, too), an indexed column, and a column with
+// values stored as another type than its own, which the driver reads
+// otherwise than SQLite gives them.
+TEST(StoredDistinctValues, AreTheValuesEveryRowGivesFromGeoPackageColumnsAsSqlLeavesThem)
+{
+    velkor::test::TempDir dir;
+    const std::filesystem::path file = dir.path() / "notes.gpkg";
+    GDALAllRegister();
+    GDALDatasetH created = GDALCreate(GDALGetDriverByName("GPKG"), file.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+    ASSERT_TRUE(created);
+    GDALClose(created);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    const char* script = R"(
+        CREATE TABLE notes ("fid" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "nocase" TEXT COLLATE NOCASE,
+                            "indexed" TEXT, "whole" INTEGER, "real" REAL, "mixed" INTEGER);
+        CREATE INDEX notes_nocase ON notes ("nocase");
+        CREATE INDEX notes_indexed ON notes ("indexed");
+        INSERT INTO gpkg_contents (table_name, data_type, identifier) VALUES ('notes', 'attributes', 'notes');
+        INSERT INTO notes ("nocase", "indexed", "whole", "real", "mixed") VALUES
+            ('b', 'b', 1, 2.5, 1), ('b', 'b', 1, 2.5, 1), ('a', 'a', NULL, 1, 2), ('A', 'A', NULL, NULL, 2.5),
+            (NULL, NULL, -1, NULL, 'x'), (NULL, NULL, 0, 0.1, 2), ('B', 'B', 1, 2.5, 1), ('a b', 'c', 2, 1e-3, 1);
+    )";
+    ASSERT_EQ(sqlite3_exec(db, script, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    IFeatureWorkspacePtr workspace = factory_for(Kind::GeoPackage)->OpenFromFile(com::path_text(file));
+    ITablePtr notes = workspace->OpenTable(L"notes");
+    for (const wchar_t* name : {L"nocase", L"indexed", L"whole", L"real", L"mixed"}) {
+        SCOPED_TRACE(std::wstring(name));
+        const long field = notes->FindField(name);
+        std::set<std::wstring> scanned;
+        ICursorPtr cursor = notes->Search(nullptr, true);
+        for (IRowPtr row = cursor->NextRow(); row; row = cursor->NextRow())
+            scanned.insert(text_of(row->Value(field)));
+        const auto stored = read_stored_distinct_values(notes, field, 10);
+        if (std::wstring(name) == L"mixed") {
+            // 2.5 and "x" are not what the driver reads from an integer column.
+            EXPECT_FALSE(stored);
+            continue;
+        }
+        ASSERT_TRUE(stored);
+        std::set<std::wstring> read;
+        for (const VARIANT& value : *stored)
+            read.insert(text_of(value));
+        EXPECT_EQ(read, scanned);
+        EXPECT_EQ(stored->size(), scanned.size());
+        EXPECT_FALSE(read_stored_distinct_values(notes, field, scanned.size() - 1));
     }
 }
 
