@@ -62,24 +62,40 @@ struct FirstValues {
     PreviousValue previous;
 };
 
+// What the step function reaches the scan through. SQLite owns it, so that
+// a function the connection could not drop while another statement ran
+// never points at a finished scan.
+struct ScanSlot {
+    FirstValues* scan = nullptr;
+};
+
+// A value other than the row before's: looked up, kept when new. Out of
+// line, so that the step for a repeated value stays short.
+[[gnu::noinline]] void take(sqlite3_context* context, FirstValues* scan, sqlite3_value* value)
+{
+    if (!scan) {
+        sqlite3_result_error(context, "no scan of first values is running", -1);
+        return;
+    }
+    std::uint32_t index = 0;
+    if (!scan->key.read(value, index, scan->values)) {
+        sqlite3_result_error(context, "a value not read as the driver reads it", -1);
+        return;
+    }
+    if (scan->values.size() > scan->most) {
+        sqlite3_result_error(context, "more distinct values than asked for", -1);
+        return;
+    }
+    scan->previous.remember(value);
+}
+
 // An aggregate step: SQLite calls it for every row without handing each
 // row back through sqlite3_step. An error ends the statement early.
 void step(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    auto& scan = *static_cast<FirstValues*>(sqlite3_user_data(context));
-    sqlite3_value* value = arguments[0];
-    if (scan.previous.same(value))
-        return;
-    std::uint32_t index = 0;
-    if (!scan.key.read(value, index, scan.values)) {
-        sqlite3_result_error(context, "a value not read as the driver reads it", -1);
-        return;
-    }
-    if (scan.values.size() > scan.most) {
-        sqlite3_result_error(context, "more distinct values than asked for", -1);
-        return;
-    }
-    scan.previous.remember(value);
+    FirstValues* scan = static_cast<ScanSlot*>(sqlite3_user_data(context))->scan;
+    if (!scan || !scan->previous.same(arguments[0]))
+        take(context, scan, arguments[0]);
 }
 
 void final_step(sqlite3_context* context)
@@ -87,27 +103,38 @@ void final_step(sqlite3_context* context)
     sqlite3_result_null(context);
 }
 
-// The step function, known to the connection only while this lives.
+void destroy_slot(void* slot)
+{
+    delete static_cast<ScanSlot*>(slot);
+}
+
+// The step function, reaching `scan` only while this lives.
 class ScopedStep {
 public:
-    ScopedStep(sqlite3* db, FirstValues& scan)
-        : db_(db), registered_(sqlite3_create_function_v2(db, step_name, 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, &scan,
-                                                          nullptr, &step, &final_step, nullptr) == SQLITE_OK)
+    ScopedStep(sqlite3* db, FirstValues& scan) : db_(db), slot_(new ScanSlot{&scan})
     {
+        // SQLite destroys the slot itself when this fails.
+        if (sqlite3_create_function_v2(db, step_name, 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, slot_, nullptr, &step,
+                                       &final_step, &destroy_slot) != SQLITE_OK)
+            slot_ = nullptr;
     }
     ~ScopedStep()
     {
-        if (registered_)
-            sqlite3_create_function_v2(db_, step_name, 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, nullptr, nullptr,
-                                       nullptr, nullptr);
+        if (!slot_)
+            return;
+        slot_->scan = nullptr;
+        // Refused while another statement of the connection runs: the
+        // function then stays, reaching no scan.
+        sqlite3_create_function_v2(db_, step_name, 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, nullptr, nullptr,
+                                   nullptr, nullptr);
     }
     ScopedStep(const ScopedStep&) = delete;
     ScopedStep& operator=(const ScopedStep&) = delete;
-    bool registered() const { return registered_; }
+    bool registered() const { return slot_ != nullptr; }
 
 private:
     sqlite3* db_;
-    bool registered_;
+    ScanSlot* slot_;
 };
 
 }  // namespace
