@@ -16,7 +16,8 @@ namespace gdb {
 class KeyReader;
 
 // Whether an index leading with the column gives SQLite's DISTINCT its
-// values without visiting every row. Only for a column and index comparing
+// values in order, each compared with the one before only, which costs less
+// than a pass over the table's rows. Only for a column and index comparing
 // text byte by byte: another collation would merge values the rows give
 // apart, such as "a" and "A".
 bool index_gives_distinct_values(sqlite3* db, const std::string& table, const std::string& column);
