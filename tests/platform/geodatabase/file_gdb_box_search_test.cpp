@@ -12,8 +12,12 @@
 #include <gdal.h>
 #include <ogrsf_frmts.h>
 
+#include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/file_gdb_shape_bound.h"
+#include "platform/geodatabase/query_filter.h"
+#include "platform/geometry/interfaces.h"
 #include "tests/platform/geodatabase/box_search_fixture.h"
+#include "tests/platform/geometry/geometry_wkt.h"
 
 namespace gdb::test {
 namespace {
@@ -88,6 +92,61 @@ TEST(FileGdbBoxSearch, GoesThroughTheIndexAndReadsEveryRowWithoutOne)
         EXPECT_FALSE(file_gdb_shape_size_bound(table));
         EXPECT_EQ(labels_searched(Kind::FileGdb, gdb), full);
         fs::remove(dir / "spx");
+    }
+}
+
+// The labels of the rows whose boxes meet the extent, by reading every row
+// through the class.
+std::set<std::string> labels_scanned(IFeatureClass* shapes)
+{
+    std::set<std::string> found;
+    const long label = shapes->FindField(L"label");
+    IFeatureCursorPtr cursor = shapes->Search(nullptr, true);
+    for (IFeaturePtr row = cursor->NextFeature(); row; row = cursor->NextFeature()) {
+        IEnvelopePtr box = row->Shape()->Envelope();
+        if (box->XMin() <= 30 && box->XMax() >= 20 && box->YMin() <= 30 && box->YMax() >= 20) {
+            const std::wstring text = row->Value(label).bstrVal();
+            found.insert(std::string(text.begin(), text.end()));
+        }
+    }
+    return found;
+}
+
+// The driver rewrites the .spx only when the geodatabase is synced: a shape
+// enlarged through one table object, searched through another while the
+// workspace stays open, is still listed at its old size.
+TEST(FileGdbBoxSearch, FindsAShapeEnlargedThroughAnotherTableObject)
+{
+    velkor::test::TempDir dir;
+    for (const bool in_session : {true, false}) {
+        SCOPED_TRACE(in_session ? "in an edit session" : "outside one");
+        const fs::path gdb = dir / (in_session ? "session.gdb" : "plain.gdb");
+        write_shapes(gdb, false, false);
+        IWorkspacePtr workspace = factory_for(Kind::FileGdb)->OpenFromFile(gdb.wstring());
+        IFeatureWorkspacePtr classes = workspace;
+        IWorkspaceEditPtr edit = workspace;
+        if (in_session)
+            edit->StartEditing(false);
+        {
+            IFeatureClassPtr shapes = classes->OpenFeatureClass(L"shapes");
+            IQueryFilterPtr far = new_query_filter();
+            far->put_WhereClause(L"label = 'far'");
+            IFeatureCursorPtr cursor = shapes->Update(far, false);
+            IFeaturePtr row = cursor->NextFeature();
+            ASSERT_TRUE(row);
+            row->putref_Shape(velkor::test::from_wkt("POLYGON ((25 25,25 110,110 110,110 25,25 25))"));
+            cursor->UpdateFeature(row);
+        }
+        IFeatureClassPtr shapes = classes->OpenFeatureClass(L"shapes");
+        const std::set<std::string> full = labels_scanned(shapes);
+        ASSERT_EQ(full.count("far"), 1u);
+        EXPECT_EQ(labels_searched(shapes), full);
+        if (in_session) {
+            edit->StopEditing(true);
+            shapes = nullptr;
+            shapes = classes->OpenFeatureClass(L"shapes");
+            EXPECT_EQ(labels_searched(shapes), full);
+        }
     }
 }
 
