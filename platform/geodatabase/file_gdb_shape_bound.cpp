@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <system_error>
 
 #include "platform/geodatabase/byte_order.h"
@@ -197,7 +198,11 @@ private:
     {
         if (row >= most_rows_)
             return false;
-        rows_.resize(std::min(most_rows_, std::max<std::size_t>(row + 1, 2 * rows_.size())));
+        try {
+            rows_.resize(std::min(most_rows_, std::max<std::size_t>(row + 1, 2 * rows_.size())));
+        } catch (const std::bad_alloc&) {
+            return false;  // the rows are read instead
+        }
         return true;
     }
 
@@ -351,9 +356,12 @@ std::optional<double> file_gdb_shape_size_bound(const std::filesystem::path& gdb
     if (trailer[0] != 8 || read_u32(trailer + 2, true) != 1 || depth < 1 || depth > 4)
         return std::nullopt;
     // Rows deleted leave gaps in the numbering; far beyond that, the file
-    // is not what it claims.
-    RowCells rows(std::size_t{shape->valid_rows} * 2 + 4097);
-    SpxWalk walk(file.get(), static_cast<std::uint32_t>((size - kTrailerSize) / kPageSize), depth, rows);
+    // is not what it claims. A damaged header may claim any count: the
+    // .spx lists each row at least once, which its pages bound.
+    const auto page_count = static_cast<std::uint32_t>((size - kTrailerSize) / kPageSize);
+    const std::size_t listed_rows = std::min<std::size_t>(shape->valid_rows, std::size_t{page_count} * kEntriesPerPage);
+    RowCells rows(listed_rows * 2 + 4097);
+    SpxWalk walk(file.get(), page_count, depth, rows);
     if (!walk.page(1, 0))
         return std::nullopt;
     // A single page may leave the trailer's count at zero.

@@ -4,7 +4,9 @@
 // every row.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -40,6 +42,24 @@ fs::path write_shapes(const fs::path& gdb, bool lines, bool moved)
     EXPECT_TRUE(fs::exists(table));
     EXPECT_TRUE(fs::exists(gdb / "a00000009.spx"));
     return table;
+}
+
+// Little-endian numbers of a file, read and overwritten in place.
+std::uint32_t u32_at(const fs::path& file, std::streamoff at)
+{
+    std::ifstream in(file, std::ios::binary);
+    unsigned char bytes[4] = {};
+    in.seekg(at);
+    in.read(reinterpret_cast<char*>(bytes), 4);
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24;
+}
+
+void put_u32_at(const fs::path& file, std::streamoff at, std::uint32_t value)
+{
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(at);
+    const char bytes[4] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+    out.write(bytes, 4);
 }
 
 TEST(FileGdbBoxSearch, FindsWhatAFullScanFinds)
@@ -82,6 +102,17 @@ TEST(FileGdbBoxSearch, GoesThroughTheIndexAndReadsEveryRowWithoutOne)
         std::set<std::string> through_moved = labels_searched(Kind::FileGdb, gdb);
         EXPECT_EQ(through_moved.count("inside"), 0u);
         EXPECT_EQ(through_moved.count("L"), 1u);
+
+        // A header claiming every row number there is, and a page at the
+        // bottom listing one near the top: no span kept for each row.
+        fs::copy_file(dir / "spx", spx, fs::copy_options::overwrite_existing);
+        fs::copy_file(table, dir / "gdbtable");
+        ASSERT_EQ(u32_at(spx, fs::file_size(spx) - 22 + 6), 2u);  // two levels: page 2 is at the bottom
+        put_u32_at(table, 4, 0xffffffff);
+        put_u32_at(spx, 4096 + 12, 0xfffffff0);
+        EXPECT_FALSE(file_gdb_shape_size_bound(table));
+        fs::copy_file(dir / "gdbtable", table, fs::copy_options::overwrite_existing);
+        fs::remove(dir / "gdbtable");
 
         // Cut short, or gone: every row is read.
         fs::copy_file(dir / "spx", spx, fs::copy_options::overwrite_existing);
