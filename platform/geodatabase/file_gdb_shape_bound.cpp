@@ -1,10 +1,8 @@
 #include "platform/geodatabase/file_gdb_shape_bound.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -47,7 +45,7 @@ public:
     {
         if (bytes_.size() - at_ < 2)
             return false;
-        value = bytes_[at_] | bytes_[at_ + 1] << 8;
+        value = read_u16(bytes_.data() + at_, true);
         at_ += 2;
         return true;
     }
@@ -210,18 +208,6 @@ private:
     std::size_t most_rows_;
 };
 
-std::uint64_t read_u64_le(const unsigned char* at)
-{
-    std::uint64_t value = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&value, at, sizeof value);
-    } else {
-        for (int b = 7; b >= 0; --b)
-            value = value << 8 | at[b];
-    }
-    return value;
-}
-
 // Walks the B-tree from its root: inner pages hold the numbers of the pages
 // below (neighbours share the page between them), the pages at the bottom
 // hold row numbers and cells.
@@ -248,7 +234,7 @@ public:
         if (level + 1 == depth_) {
             for (std::uint32_t i = 0; i < count; ++i) {
                 const std::uint32_t row = read_u32(bytes + 12 + 4 * i, true);
-                if (row < 1 || !rows_.add(row, read_u64_le(bytes + kFirstValue + 8 * i)))
+                if (row < 1 || !rows_.add(row, read_u64(bytes + kFirstValue + 8 * i, true)))
                     return false;
             }
             entries_ += count;
