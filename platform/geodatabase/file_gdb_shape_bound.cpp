@@ -1,11 +1,10 @@
 #include "platform/geodatabase/file_gdb_shape_bound.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <memory>
+#include <new>
 #include <system_error>
 
 #include "platform/geodatabase/byte_order.h"
@@ -46,7 +45,7 @@ public:
     {
         if (bytes_.size() - at_ < 2)
             return false;
-        value = bytes_[at_] | bytes_[at_ + 1] << 8;
+        value = read_u16(bytes_.data() + at_, true);
         at_ += 2;
         return true;
     }
@@ -197,25 +196,17 @@ private:
     {
         if (row >= most_rows_)
             return false;
-        rows_.resize(std::min(most_rows_, std::max<std::size_t>(row + 1, 2 * rows_.size())));
+        try {
+            rows_.resize(std::min(most_rows_, std::max<std::size_t>(row + 1, 2 * rows_.size())));
+        } catch (const std::bad_alloc&) {
+            return false;  // the rows are read instead
+        }
         return true;
     }
 
     std::vector<CellSpan> rows_;
     std::size_t most_rows_;
 };
-
-std::uint64_t read_u64_le(const unsigned char* at)
-{
-    std::uint64_t value = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&value, at, sizeof value);
-    } else {
-        for (int b = 7; b >= 0; --b)
-            value = value << 8 | at[b];
-    }
-    return value;
-}
 
 // Walks the B-tree from its root: inner pages hold the numbers of the pages
 // below (neighbours share the page between them), the pages at the bottom
@@ -243,7 +234,7 @@ public:
         if (level + 1 == depth_) {
             for (std::uint32_t i = 0; i < count; ++i) {
                 const std::uint32_t row = read_u32(bytes + 12 + 4 * i, true);
-                if (row < 1 || !rows_.add(row, read_u64_le(bytes + kFirstValue + 8 * i)))
+                if (row < 1 || !rows_.add(row, read_u64(bytes + kFirstValue + 8 * i, true)))
                     return false;
             }
             entries_ += count;
@@ -351,9 +342,12 @@ std::optional<double> file_gdb_shape_size_bound(const std::filesystem::path& gdb
     if (trailer[0] != 8 || read_u32(trailer + 2, true) != 1 || depth < 1 || depth > 4)
         return std::nullopt;
     // Rows deleted leave gaps in the numbering; far beyond that, the file
-    // is not what it claims.
-    RowCells rows(std::size_t{shape->valid_rows} * 2 + 4097);
-    SpxWalk walk(file.get(), static_cast<std::uint32_t>((size - kTrailerSize) / kPageSize), depth, rows);
+    // is not what it claims. A damaged header may claim any count: the
+    // .spx lists each row at least once, which its pages bound.
+    const auto page_count = static_cast<std::uint32_t>((size - kTrailerSize) / kPageSize);
+    const std::size_t listed_rows = std::min<std::size_t>(shape->valid_rows, std::size_t{page_count} * kEntriesPerPage);
+    RowCells rows(listed_rows * 2 + 4097);
+    SpxWalk walk(file.get(), page_count, depth, rows);
     if (!walk.page(1, 0))
         return std::nullopt;
     // A single page may leave the trailer's count at zero.

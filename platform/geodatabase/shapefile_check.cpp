@@ -20,14 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::uint32_t little_endian(const unsigned char* bytes, int size)
-{
-    std::uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = value << 8 | bytes[i];
-    return value;
-}
-
 std::optional<fs::path> member(const fs::path& folder, const std::wstring& base_name, std::wstring_view extension)
 {
     for (const auto& file : shapefile_member_files(folder, base_name))
@@ -60,7 +52,7 @@ std::optional<DbfHeader> read_dbf_header(const fs::path& file)
     std::ifstream in(file, std::ios::binary);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), bytes.size()))
         return std::nullopt;
-    return DbfHeader{little_endian(&bytes[4], 4), little_endian(&bytes[8], 2), little_endian(&bytes[10], 2)};
+    return DbfHeader{read_u32(&bytes[4], true), read_u16(&bytes[8], true), read_u16(&bytes[10], true)};
 }
 
 std::wstring dbf_problem(const fs::path& file, const DbfHeader& header)

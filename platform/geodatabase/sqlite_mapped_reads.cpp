@@ -30,27 +30,6 @@ constexpr std::array<long, 9> local_file_systems{
 // as long as one through the map.
 constexpr sqlite3_int64 mapped_bytes = sqlite3_int64{1} << 40;
 
-}  // namespace
-
-bool on_local_file_system(const std::filesystem::path& file)
-{
-    struct statfs info {};
-    if (::statfs(file.c_str(), &info) != 0)
-        return false;
-    const long type = static_cast<long>(info.f_type);
-    return std::find(local_file_systems.begin(), local_file_systems.end(), type) != local_file_systems.end();
-}
-
-void map_reads_when_local(sqlite3* db, const std::filesystem::path& file)
-{
-    if (!db || !on_local_file_system(file))
-        return;
-    const std::string pragma = "PRAGMA mmap_size = " + std::to_string(mapped_bytes);
-    sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr);
-}
-
-namespace {
-
 long long mapped_size(sqlite3* db)
 {
     long long size = 0;
@@ -70,6 +49,22 @@ void set_mapped_size(sqlite3* db, long long size)
 }
 
 }  // namespace
+
+bool on_local_file_system(const std::filesystem::path& file)
+{
+    struct statfs info {};
+    if (::statfs(file.c_str(), &info) != 0)
+        return false;
+    const long type = static_cast<long>(info.f_type);
+    return std::find(local_file_systems.begin(), local_file_systems.end(), type) != local_file_systems.end();
+}
+
+void map_reads_when_local(sqlite3* db, const std::filesystem::path& file)
+{
+    if (!db || !on_local_file_system(file))
+        return;
+    set_mapped_size(db, mapped_bytes);
+}
 
 UnmappedReads::UnmappedReads(sqlite3* db) : db_(db), mapped_bytes_(db ? mapped_size(db) : 0)
 {

@@ -108,7 +108,9 @@ private:
             if (!u32(little_endian, points) || static_cast<std::size_t>(end_ - at_) / 16 < points)
                 return false;
             auto& vertices = next_ring(rings).vertices;
-            vertices.resize(points);
+            // Fresh vertices: only x and y are read, and a caller may have
+            // set z or m of the previous row's.
+            vertices.assign(points, geometry::Vertex{});
             // Most blobs are in the machine's own order: copied as they are.
             const bool native = little_endian == (std::endian::native == std::endian::little);
             for (auto& v : vertices) {

@@ -413,7 +413,9 @@ std::filesystem::path file_gdb_table_file(WorkspaceCore& workspace, const std::s
 
 std::optional<double> TableCore::file_gdb_shape_size_bound()
 {
-    if (workspace_.kind() != WorkspaceKind::FileGdb || wrote_rows_ || !is_spatial())
+    // Rows written through any table of the class since the last sync.
+    if (workspace_.kind() != WorkspaceKind::FileGdb || workspace_.class_written_since_sync(layer_name_) ||
+        !is_spatial())
         return std::nullopt;
     GdalErrorScope quiet;
     const std::filesystem::path table_file = file_gdb_table_file(workspace_, layer_name_);
@@ -586,7 +588,7 @@ GIntBig TableCore::insert(OGRFeature& feature)
     // A shapefile reports a failed write of one record as an error only.
     if (create_feature(layer(), feature) != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
         workspace_.raise_write_failure(E_FAIL, L"Cannot add a row to '" + name() + L"'");
-    wrote_rows_ = true;
+    note_rows_written();
     workspace_.note_write();
     const GIntBig fid = feature.GetFID();
     feature.SetFID(OGRNullFID);
@@ -612,7 +614,7 @@ void TableCore::update(OGRFeature& feature)
     GdalErrorScope quiet;
     if (layer().SetFeature(&feature) != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
         raise_gdal(E_FAIL, L"Cannot store row " + std::to_wstring(feature.GetFID()) + L" of '" + name() + L"'");
-    wrote_rows_ = true;
+    note_rows_written();
     workspace_.note_write();
 }
 
@@ -655,9 +657,17 @@ void TableCore::update_attributes(OGRFeature& feature, const std::vector<int>& o
 void TableCore::rename(const std::string& layer_name)
 {
     // Held rows were written before the layer was renamed (claim_layer).
+    if (workspace_.class_written_since_sync(layer_name_))
+        workspace_.note_class_written(layer_name);
     layer_name_ = layer_name;
     attribute_update_.reset();
     attribute_update_opened_ = false;
+}
+
+void TableCore::note_rows_written()
+{
+    wrote_rows_ = true;
+    workspace_.note_class_written(layer_name_);
 }
 
 void TableCore::remove(GIntBig fid)
@@ -670,7 +680,7 @@ void TableCore::remove(GIntBig fid)
     if (layer().DeleteFeature(fid) != OGRERR_NONE)
         raise_gdal(E_FAIL, L"Cannot delete row " + std::to_wstring(fid) + L" of '" + name() + L"'");
     deleted_records_ = workspace_.kind() == WorkspaceKind::ShapefileFolder;
-    wrote_rows_ = true;
+    note_rows_written();
     workspace_.note_write();
 }
 
@@ -721,6 +731,7 @@ void TableCore::write_file_gdb_header()
     GdalErrorScope quiet;
     if (layer_->SyncToDisk() != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
         workspace_.raise_write_failure(E_FAIL, L"What was written to '" + name() + L"' could not all be saved");
+    workspace_.note_class_synced(layer_name_);
 }
 
 void TableCore::delete_field(IField* field)

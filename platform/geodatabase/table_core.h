@@ -149,6 +149,8 @@ private:
     void build_schema();
     void fill_maintained(OGRFeature& feature) const;
     void check_writable() const;
+    // Rows of the class changed: the files may differ from what the driver reads.
+    void note_rows_written();
     void check_finite(const OGRFeature& feature) const;
     void read_all_columns();
 

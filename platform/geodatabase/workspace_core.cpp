@@ -90,6 +90,17 @@ WorkspaceCore::~WorkspaceCore()
     }
 }
 
+void WorkspaceCore::note_class_written(const std::string& layer_name)
+{
+    if (kind_ == WorkspaceKind::FileGdb)
+        classes_written_since_sync_.insert(layer_name);
+}
+
+bool WorkspaceCore::class_written_since_sync(const std::string& layer_name) const
+{
+    return classes_written_since_sync_.contains(layer_name);
+}
+
 void WorkspaceCore::hold_lock(std::unique_ptr<FileLock> lock)
 {
     lock_ = std::move(lock);
@@ -267,8 +278,10 @@ void WorkspaceCore::write_table_headers()
     {
         GdalErrorScope quiet;
         dataset().FlushCache(false);
-        if (CPLGetLastErrorType() < CE_Failure)
+        if (CPLGetLastErrorType() < CE_Failure) {
+            classes_written_since_sync_.clear();
             return;
+        }
     }
     // The driver's message, before the rollback overwrites it.
     const std::string reason = CPLGetLastErrorMsg();

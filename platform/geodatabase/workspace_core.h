@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,13 @@ public:
     // dirty; outside one, a GeoPackage write joins the open batch.
     void note_write() { dirty_ = true; }
 
+    // File geodatabases: the driver rewrites a class's .spx only when the
+    // dataset is synced or closed, so until then the .spx of a class
+    // written since may miss rows or list them at their old place.
+    void note_class_written(const std::string& layer_name);
+    bool class_written_since_sync(const std::string& layer_name) const;
+    void note_class_synced(const std::string& layer_name) { classes_written_since_sync_.erase(layer_name); }
+
     // Raises like raise_gdal; when the workspace's folder can no longer be
     // written, the error says that first.
     [[noreturn]] void raise_write_failure(HRESULT hr, const std::wstring& description) const;
@@ -123,6 +131,7 @@ private:
     GDALDataset* dataset_;
     IWorkspace* object_ = nullptr;
     std::map<std::string, TableCore*> tables_;
+    std::set<std::string> classes_written_since_sync_;
 
     bool editing_ = false;
     bool operation_open_ = false;

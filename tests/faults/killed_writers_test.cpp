@@ -102,6 +102,11 @@ TEST_F(KilledWriters, AToolRunKilledMidWayLeavesAGeoPackageAsItWas)
 
         Child run = start(VELKORGP_PATH, {"run", tool, at("in/parts.shp"), at(container + "/result")});
         ASSERT_TRUE(wait_until([&] { return contains(run.error_text(), "Running " + tool); })) << run.error_text();
+        // Killed while it writes: SQLite keeps a journal (or log) beside the
+        // file from the first page written until the commit.
+        ASSERT_TRUE(wait_until([&] {
+            return fs::exists(dir_ / (container + "-journal")) || fs::exists(dir_ / (container + "-wal"));
+        })) << "the run never wrote the GeoPackage: " << run.error_text();
         run.kill_now();
         EXPECT_EQ(run.wait().signal, SIGKILL);
 

@@ -79,6 +79,11 @@ std::set<std::string> labels_searched(Kind kind, const std::filesystem::path& wo
 {
     IFeatureClassPtr shapes =
         IFeatureWorkspacePtr(factory_for(kind)->OpenFromFile(workspace.wstring()))->OpenFeatureClass(L"shapes");
+    return labels_searched(shapes, where);
+}
+
+std::set<std::string> labels_searched(IFeatureClass* shapes, const std::string& where)
+{
     ISpatialFilterPtr filter = new_spatial_filter();
     filter->putref_Geometry(velkor::test::from_wkt(box_search_extent_wkt));
     filter->put_SpatialRel(esriSpatialRelEnvelopeIntersects);

@@ -28,5 +28,6 @@ std::set<std::string> labels_meeting_extent(const std::filesystem::path& dataset
 // The labels our search for the extent's envelope finds in class "shapes";
 // checks that the count of the same filter agrees.
 std::set<std::string> labels_searched(Kind kind, const std::filesystem::path& workspace, const std::string& where = "");
+std::set<std::string> labels_searched(IFeatureClass* shapes, const std::string& where = "");
 
 }  // namespace gdb::test

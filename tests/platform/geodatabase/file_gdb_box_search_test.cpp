@@ -4,7 +4,9 @@
 // every row.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,8 +14,12 @@
 #include <gdal.h>
 #include <ogrsf_frmts.h>
 
+#include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/file_gdb_shape_bound.h"
+#include "platform/geodatabase/query_filter.h"
+#include "platform/geometry/interfaces.h"
 #include "tests/platform/geodatabase/box_search_fixture.h"
+#include "tests/platform/geometry/geometry_wkt.h"
 
 namespace gdb::test {
 namespace {
@@ -36,6 +42,24 @@ fs::path write_shapes(const fs::path& gdb, bool lines, bool moved)
     EXPECT_TRUE(fs::exists(table));
     EXPECT_TRUE(fs::exists(gdb / "a00000009.spx"));
     return table;
+}
+
+// Little-endian numbers of a file, read and overwritten in place.
+std::uint32_t u32_at(const fs::path& file, std::streamoff at)
+{
+    std::ifstream in(file, std::ios::binary);
+    unsigned char bytes[4] = {};
+    in.seekg(at);
+    in.read(reinterpret_cast<char*>(bytes), 4);
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24;
+}
+
+void put_u32_at(const fs::path& file, std::streamoff at, std::uint32_t value)
+{
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(at);
+    const char bytes[4] = {char(value), char(value >> 8), char(value >> 16), char(value >> 24)};
+    out.write(bytes, 4);
 }
 
 TEST(FileGdbBoxSearch, FindsWhatAFullScanFinds)
@@ -79,6 +103,17 @@ TEST(FileGdbBoxSearch, GoesThroughTheIndexAndReadsEveryRowWithoutOne)
         EXPECT_EQ(through_moved.count("inside"), 0u);
         EXPECT_EQ(through_moved.count("L"), 1u);
 
+        // A header claiming every row number there is, and a page at the
+        // bottom listing one near the top: no span kept for each row.
+        fs::copy_file(dir / "spx", spx, fs::copy_options::overwrite_existing);
+        fs::copy_file(table, dir / "gdbtable");
+        ASSERT_EQ(u32_at(spx, fs::file_size(spx) - 22 + 6), 2u);  // two levels: page 2 is at the bottom
+        put_u32_at(table, 4, 0xffffffff);
+        put_u32_at(spx, 4096 + 12, 0xfffffff0);
+        EXPECT_FALSE(file_gdb_shape_size_bound(table));
+        fs::copy_file(dir / "gdbtable", table, fs::copy_options::overwrite_existing);
+        fs::remove(dir / "gdbtable");
+
         // Cut short, or gone: every row is read.
         fs::copy_file(dir / "spx", spx, fs::copy_options::overwrite_existing);
         fs::resize_file(spx, fs::file_size(spx) / 2);
@@ -88,6 +123,61 @@ TEST(FileGdbBoxSearch, GoesThroughTheIndexAndReadsEveryRowWithoutOne)
         EXPECT_FALSE(file_gdb_shape_size_bound(table));
         EXPECT_EQ(labels_searched(Kind::FileGdb, gdb), full);
         fs::remove(dir / "spx");
+    }
+}
+
+// The labels of the rows whose boxes meet the extent, by reading every row
+// through the class.
+std::set<std::string> labels_scanned(IFeatureClass* shapes)
+{
+    std::set<std::string> found;
+    const long label = shapes->FindField(L"label");
+    IFeatureCursorPtr cursor = shapes->Search(nullptr, true);
+    for (IFeaturePtr row = cursor->NextFeature(); row; row = cursor->NextFeature()) {
+        IEnvelopePtr box = row->Shape()->Envelope();
+        if (box->XMin() <= 30 && box->XMax() >= 20 && box->YMin() <= 30 && box->YMax() >= 20) {
+            const std::wstring text = row->Value(label).bstrVal();
+            found.insert(std::string(text.begin(), text.end()));
+        }
+    }
+    return found;
+}
+
+// The driver rewrites the .spx only when the geodatabase is synced: a shape
+// enlarged through one table object, searched through another while the
+// workspace stays open, is still listed at its old size.
+TEST(FileGdbBoxSearch, FindsAShapeEnlargedThroughAnotherTableObject)
+{
+    velkor::test::TempDir dir;
+    for (const bool in_session : {true, false}) {
+        SCOPED_TRACE(in_session ? "in an edit session" : "outside one");
+        const fs::path gdb = dir / (in_session ? "session.gdb" : "plain.gdb");
+        write_shapes(gdb, false, false);
+        IWorkspacePtr workspace = factory_for(Kind::FileGdb)->OpenFromFile(gdb.wstring());
+        IFeatureWorkspacePtr classes = workspace;
+        IWorkspaceEditPtr edit = workspace;
+        if (in_session)
+            edit->StartEditing(false);
+        {
+            IFeatureClassPtr shapes = classes->OpenFeatureClass(L"shapes");
+            IQueryFilterPtr far = new_query_filter();
+            far->put_WhereClause(L"label = 'far'");
+            IFeatureCursorPtr cursor = shapes->Update(far, false);
+            IFeaturePtr row = cursor->NextFeature();
+            ASSERT_TRUE(row);
+            row->putref_Shape(velkor::test::from_wkt("POLYGON ((25 25,25 110,110 110,110 25,25 25))"));
+            cursor->UpdateFeature(row);
+        }
+        IFeatureClassPtr shapes = classes->OpenFeatureClass(L"shapes");
+        const std::set<std::string> full = labels_scanned(shapes);
+        ASSERT_EQ(full.count("far"), 1u);
+        EXPECT_EQ(labels_searched(shapes), full);
+        if (in_session) {
+            edit->StopEditing(true);
+            shapes = nullptr;
+            shapes = classes->OpenFeatureClass(L"shapes");
+            EXPECT_EQ(labels_searched(shapes), full);
+        }
     }
 }
 

@@ -108,21 +108,14 @@ TEST(GeoPackageSharedReading, UnmappedReadsEndWithTheMapAsItWas)
     velkor::test::TempDir dir;
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir.path() / "data.gpkg").string().c_str(), &db), SQLITE_OK);
-    auto mapped = [db] {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v2(db, "PRAGMA mmap_size", -1, &statement, nullptr);
-        const long long size = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
-        sqlite3_finalize(statement);
-        return size;
-    };
     for (const long long before : {0LL, 1LL << 30}) {
         SCOPED_TRACE(before);
         sqlite3_exec(db, ("PRAGMA mmap_size = " + std::to_string(before)).c_str(), nullptr, nullptr, nullptr);
         {
             const UnmappedReads unmapped(db);
-            EXPECT_EQ(mapped(), 0);
+            EXPECT_EQ(mapped_size(db), 0);
         }
-        EXPECT_EQ(mapped(), before);
+        EXPECT_EQ(mapped_size(db), before);
     }
     sqlite3_close(db);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/polygon_rings_store.h"
+#include "platform/geodatabase/stored_polygons.h"
 #include "platform/geometry/geometry_base.h"
 #include "platform/geometry/polycurve_base.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
@@ -17,52 +18,86 @@
 namespace gdb::test {
 namespace {
 
-TEST(PolygonRingsStore, EachRowGivesItsShapeCopysRingsInAReusedList)
+// What a caller does with the rings between rows.
+void use_rings(std::vector<geometry::PathData>& rings)
 {
+    for (geometry::PathData& ring : rings) {
+        ring.reverse();
+        ring.vertices.front().z = 7.0;
+        ring.vertices.back().m = 3.0;
+    }
+}
+
+void expect_rings_of(const std::vector<geometry::PathData>& rings, IGeometry* copy)
+{
+    const auto* polygon = geometry::implementation_of(copy, L"shape").as_polycurve();
+    ASSERT_TRUE(polygon);
+    ASSERT_EQ(rings.size(), polygon->part_count());
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        const auto& expected = polygon->part(i).vertices;
+        ASSERT_EQ(rings[i].vertices.size(), expected.size()) << i;
+        EXPECT_TRUE(rings[i].shapes.empty());
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(rings[i].vertices[k].x, expected[k].x);
+            EXPECT_EQ(rings[i].vertices[k].y, expected[k].y);
+            EXPECT_TRUE(std::isnan(rings[i].vertices[k].z) && std::isnan(rings[i].vertices[k].m));
+        }
+    }
+}
+
+class PolygonRingsStore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        workspace_ = create_workspace(Kind::GeoPackage, folder_.path());
+        polygons_ = create_feature_class(workspace_, L"parcels", esriGeometryPolygon);
+        for (const std::string& wkt : rows_) {
+            IFeaturePtr feature = polygons_->CreateFeature();
+            feature->putref_Shape(velkor::test::from_wkt(wkt));
+            feature->Store();
+        }
+    }
+
     // More rings, then fewer, then a hole, then more again.
-    const std::vector<std::string> rows = {
+    const std::vector<std::string> rows_ = {
         "MULTIPOLYGON (((0 0,0 1,1 1,1 0,0 0)),((5 5,5 6,6 6,5 5)),((8 8,8 9.5,9 9,8 8)))",
         "POLYGON ((0 0,0 10,10 10,10 0,0 0))",
         "POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2))",
         "MULTIPOLYGON (((0 0,0 1,1 1,1 0,0 0)),((20 20,20 30,30 30,30 20,20 20),(22 22,24 22,24 24,22 24,22 22)))",
     };
-    velkor::test::TempDir folder;
-    IFeatureWorkspacePtr workspace = create_workspace(Kind::GeoPackage, folder.path());
-    IFeatureClassPtr polygons = create_feature_class(workspace, L"parcels", esriGeometryPolygon);
-    for (const std::string& wkt : rows) {
-        IFeaturePtr feature = polygons->CreateFeature();
-        feature->putref_Shape(velkor::test::from_wkt(wkt));
-        feature->Store();
-    }
+    velkor::test::TempDir folder_;
+    IFeatureWorkspacePtr workspace_;
+    IFeatureClassPtr polygons_;
+};
 
+TEST_F(PolygonRingsStore, EachRowGivesItsShapeCopysRingsInAReusedList)
+{
     std::vector<geometry::PathData> rings;
     std::size_t read = 0;
-    IFeatureCursorPtr cursor = polygons->Search(nullptr, false);
+    IFeatureCursorPtr cursor = polygons_->Search(nullptr, false);
     for (IFeaturePtr row = cursor->NextFeature(); row; row = cursor->NextFeature()) {
         SCOPED_TRACE(read);
         ASSERT_TRUE(stored_polygon_rings(row, rings));
-        IGeometryPtr copy = row->ShapeCopy();
-        const auto* polygon = geometry::implementation_of(copy, L"shape").as_polycurve();
-        ASSERT_TRUE(polygon);
-        ASSERT_EQ(rings.size(), polygon->part_count());
-        for (std::size_t i = 0; i < rings.size(); ++i) {
-            const auto& expected = polygon->part(i).vertices;
-            ASSERT_EQ(rings[i].vertices.size(), expected.size()) << i;
-            EXPECT_TRUE(rings[i].shapes.empty());
-            for (std::size_t k = 0; k < expected.size(); ++k) {
-                EXPECT_EQ(rings[i].vertices[k].x, expected[k].x);
-                EXPECT_EQ(rings[i].vertices[k].y, expected[k].y);
-                EXPECT_TRUE(std::isnan(rings[i].vertices[k].z) && std::isnan(rings[i].vertices[k].m));
-            }
-        }
-        // What a caller does with the rings between rows.
-        for (geometry::PathData& ring : rings) {
-            ring.reverse();
-            ring.vertices.front().z = 7.0;
-        }
+        expect_rings_of(rings, row->ShapeCopy());
+        use_rings(rings);
         ++read;
     }
-    EXPECT_EQ(read, rows.size());
+    EXPECT_EQ(read, rows_.size());
+}
+
+TEST_F(PolygonRingsStore, TheStoredBlobsOfEveryRowGiveItsShapeCopysRings)
+{
+    std::size_t read = 0;
+    ASSERT_TRUE(read_stored_polygons(
+        ITablePtr(polygons_), nullptr,
+        [&](GIntBig id, std::vector<geometry::PathData>& rings) {
+            SCOPED_TRACE(id);
+            expect_rings_of(rings, polygons_->GetFeature(static_cast<long long>(id))->ShapeCopy());
+            use_rings(rings);
+            ++read;
+        },
+        [] {}));
+    EXPECT_EQ(read, rows_.size());
 }
 
 }  // namespace
