@@ -89,6 +89,19 @@ Ring comb(int teeth)
     return ring;
 }
 
+// A row of `count` squares of 30, `gap` apart; the last one `last_gap` after
+// the one before it.
+std::vector<Ring> row_of_squares(int count, double gap, double last_gap)
+{
+    std::vector<Ring> rings;
+    double x = 0;
+    for (int k = 0; k < count; ++k) {
+        rings.push_back(square(x, 0, 30));
+        x += 30 + (k + 2 == count ? last_gap : gap);
+    }
+    return rings;
+}
+
 Ring with_swapped_vertices(Ring ring, std::size_t i, std::size_t j)
 {
     std::swap(ring[i], ring[j]);
@@ -117,6 +130,9 @@ TEST(QuickValidity, ProvesOnlySeparateSimpleRings)
         {"vertex_inside_an_edge", {{{0, 0}, {0, 30}, {30, 30}, {30, 0}, {15, 0}, {0, 0}}}, true},
         {"concave_ring", {{{0, 0}, {0, 10}, {5, 2}, {10, 10}, {10, 0}, {0, 0}}}, true},
         {"touching_corners", {square(0, 0, 30), square(30, 30, 30)}, false},
+        {"many_separate_squares", row_of_squares(12, 10, 10), true},
+        {"many_squares_two_sharing_an_edge", row_of_squares(12, 10, 0), false},
+        {"few_squares_two_sharing_an_edge", row_of_squares(5, 10, 0), false},
         {"shared_edge", {square(0, 0, 30), square(30, 0, 30)}, false},
         {"boxes_touching_at_an_edge_only",
          {{{0, 0}, {0, 10}, {10, 0}, {0, 0}}, {{10, 5}, {10, 10}, {20, 5}, {10, 5}}},
