@@ -569,11 +569,12 @@ void TableCore::check_finite(const OGRFeature& feature) const
               L"Cannot store a row in '" + name() + L"': its shape has a coordinate that is not a finite number.");
 }
 
-GIntBig TableCore::insert(OGRFeature& feature)
+GIntBig TableCore::insert(OGRFeature& feature, bool shape_known_finite)
 {
     check_writable();
     write_held_rows();
-    check_finite(feature);
+    if (!shape_known_finite)
+        check_finite(feature);
     if (skipping_for_)
         detach_stream();
     fill_maintained(feature);

@@ -117,7 +117,9 @@ public:
     std::unique_ptr<OGRFeature> new_feature() const;
 
     // Writing. Maintained length and area are computed from the shape.
-    GIntBig insert(OGRFeature& feature);
+    // shape_known_finite: the caller has seen every coordinate of the
+    // feature's shape to be finite, so the check is not made again.
+    GIntBig insert(OGRFeature& feature, bool shape_known_finite = false);
     void update(OGRFeature& feature);
     // A stored row whose shape did not change: writes only these OGR fields
     // (and the maintained ones) where the format allows it. GeoPackage rows
