@@ -216,11 +216,11 @@ bool RowData::stored_polygon_rings(std::vector<geometry::PathData>& rings) const
             geometry::PathData& path = rings[used++];
             path.shapes.clear();
             auto& vertices = path.vertices;
-            vertices.assign(static_cast<std::size_t>(ring.getNumPoints()), geometry::Vertex{});
-            if (!vertices.empty()) {
-                const int stride = sizeof(geometry::Vertex);
-                ring.getPoints(&vertices.front().x, stride, &vertices.front().y, stride);
-            }
+            const int n = ring.getNumPoints();
+            vertices.resize(static_cast<std::size_t>(n));
+            // Z and M stay unset, as in a 2-D shape copy.
+            for (int k = 0; k < n; ++k)
+                vertices[static_cast<std::size_t>(k)] = geometry::Vertex{ring.getX(k), ring.getY(k)};
         }
     };
     if (type == wkbPolygon) {
