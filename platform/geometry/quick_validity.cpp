@@ -164,13 +164,16 @@ bool apart_ring_segments_large(const std::vector<Vertex>& v, std::size_t segment
 }
 
 // Finite X and Y, no vertex repeated in a row, and the box of the vertices:
-// one pass, since most rings are short and this runs for every one.
-bool finite_without_repeats(const std::vector<Vertex>& v, Box& box)
+// one pass, since most rings are short and this runs for every one. With
+// an area to fill, also the sum PathData::signed_area makes of straight
+// segments, term by term in the same order.
+bool finite_without_repeats(const std::vector<Vertex>& v, Box& box, double* area = nullptr)
 {
     const double x0 = v.front().x, y0 = v.front().y;
     if (!std::isfinite(x0) || !std::isfinite(y0))
         return false;
     box = {x0, y0, x0, y0};
+    double sum = 0.0;
     for (std::size_t i = 1; i < v.size(); ++i) {
         const double x = v[i].x, y = v[i].y;
         if (!std::isfinite(x) || !std::isfinite(y) || (x == v[i - 1].x && y == v[i - 1].y))
@@ -179,7 +182,14 @@ bool finite_without_repeats(const std::vector<Vertex>& v, Box& box)
         box.ymin = std::min(box.ymin, y);
         box.xmax = std::max(box.xmax, x);
         box.ymax = std::max(box.ymax, y);
+        if (area) {
+            const double xa = v[i - 1].x - x0, ya = v[i - 1].y - y0;
+            const double xb = x - x0, yb = y - y0;
+            sum += 0.5 * (xa * yb - xb * ya);
+        }
     }
+    if (area)
+        *area = sum;
     return true;
 }
 
@@ -387,23 +397,6 @@ bool plain_simple_and_apart(std::size_t count, PathAt path_at, Plain plain, Simp
     return true;
 }
 
-// PathData::signed_area of a closed ring without segment shapes, the same
-// sum in the same order, so that its sign is the same.
-double straight_ring_area(const PathData& ring)
-{
-    if (!ring.shapes.empty())
-        return ring.signed_area();
-    const auto& v = ring.vertices;
-    const double ox = v.front().x, oy = v.front().y;
-    double area = 0.0;
-    for (std::size_t i = 0; i + 1 < v.size(); ++i) {
-        const double x0 = v[i].x - ox, y0 = v[i].y - oy;
-        const double x1 = v[i + 1].x - ox, y1 = v[i + 1].y - oy;
-        area += 0.5 * (x0 * y1 - x1 * y0);
-    }
-    return area;
-}
-
 }  // namespace
 
 bool provably_valid_shells(std::span<const PathData* const> rings)
@@ -421,13 +414,26 @@ bool provably_simple_lines(std::span<const PathData* const> paths)
 
 bool orient_provably_valid_shells(std::vector<PathData>& rings)
 {
+    // Each ring's area comes from the pass that checks its coordinates.
+    std::array<double, few_paths> few_areas;
+    std::vector<double> many_areas(rings.size() > few_paths ? rings.size() : 0);
+    double* areas = rings.size() > few_paths ? many_areas.data() : few_areas.data();
+    const auto plain_with_area = [&rings, areas](const PathData& ring, Box& box) {
+        const auto& v = ring.vertices;
+        const std::size_t i = static_cast<std::size_t>(&ring - rings.data());  // its place in rings
+        if (v.size() < 4 || !v.front().same_xy(v.back()) || !straight(ring))
+            return false;
+        if (!ring.shapes.empty())
+            return finite_without_repeats(v, box) && ((areas[i] = ring.signed_area()), true);
+        return finite_without_repeats(v, box, &areas[i]);
+    };
     if (!plain_simple_and_apart(
-            rings.size(), [&rings](std::size_t i) -> const PathData& { return rings[i]; }, plain_closed_ring,
+            rings.size(), [&rings](std::size_t i) -> const PathData& { return rings[i]; }, plain_with_area,
             simple_ring))
         return false;
-    for (PathData& ring : rings)
-        if (straight_ring_area(ring) > 0.0)
-            ring.reverse();
+    for (std::size_t i = 0; i < rings.size(); ++i)
+        if (areas[i] > 0.0)
+            rings[i].reverse();
     return true;
 }
 

@@ -171,6 +171,36 @@ TEST(QuickValidity, ProvesOnlySeparateSimpleRings)
     }
 }
 
+TEST(QuickValidity, OrientingTurnsCounterClockwiseShellsOnly)
+{
+    // A few rings and more than a few, every other one counter-clockwise.
+    for (const int count : {3, 12}) {
+        SCOPED_TRACE(count);
+        std::vector<PathData> rings, expected;
+        for (const Ring& ring : row_of_squares(count, 10, 10)) {
+            PathData path = path_of(ring);
+            expected.push_back(path);
+            if (rings.size() % 2 == 1)
+                path.reverse();
+            rings.push_back(std::move(path));
+        }
+        ASSERT_TRUE(geometry::orient_provably_valid_shells(rings));
+        ASSERT_EQ(rings.size(), expected.size());
+        for (std::size_t i = 0; i < rings.size(); ++i) {
+            EXPECT_LT(rings[i].signed_area(), 0.0) << i;
+            ASSERT_EQ(rings[i].vertices.size(), expected[i].vertices.size()) << i;
+            for (std::size_t k = 0; k < rings[i].vertices.size(); ++k)
+                EXPECT_TRUE(rings[i].vertices[k].same_xy(expected[i].vertices[k])) << i << ", " << k;
+        }
+    }
+    // What cannot be proven stays as it was.
+    std::vector<PathData> touching{path_of(square(0, 0, 30)), path_of(square(30, 30, 30))};
+    touching[1].reverse();
+    const std::vector<PathData> before = touching;
+    EXPECT_FALSE(geometry::orient_provably_valid_shells(touching));
+    EXPECT_TRUE(touching[1].vertices[1].same_xy(before[1].vertices[1]));
+}
+
 TEST(QuickValidity, RoundingHidesACrossingThatGeosFinds)
 {
     // The case above would pass a test trusting rounded signs: the plain
