@@ -237,7 +237,7 @@ bool RowData::refill_polygon(const geometry::RingList& rings)
 {
     // What fitted_to_class makes of one polygon in a multi-polygon class
     // without a grid: the multi-polygon of the part before, refilled.
-    if (core_.definition().GetGeomType() != wkbMultiPolygon || core_.coordinate_grid())
+    if (core_.layer_shape_type() != wkbMultiPolygon || core_.coordinate_grid())
         return false;
     OGRGeometry* current = feature_->GetGeometryRef();
     if (!current || current->getGeometryType() != wkbMultiPolygon || current->Is3D() || current->IsMeasured())
@@ -261,22 +261,24 @@ bool RowData::refill_polygon(const geometry::RingList& rings)
     // Shapefile rings are turned here, from our coordinates, rather than
     // summed again through OGR's accessors afterwards.
     const bool shapefile = core_.workspace().kind() == WorkspaceKind::ShapefileFolder;
-    bool finite = true;
+    // A sum of all coordinates is finite only if each one is (an overflow
+    // merely leaves the check to the insert).
+    double sum = 0.0;
     for (std::size_t i = 0; i < rings.size(); ++i) {
         OGRLinearRing& ring = i == 0 ? *polygon.getExteriorRing() : *polygon.getInteriorRing(static_cast<int>(i - 1));
         const auto& vertices = rings[i]->vertices;
         const std::size_t n = vertices.size();
-        const bool turned = shapefile && shapefile_turns_ring(vertices, i == 0);
         ring_points_.resize(n);
         for (std::size_t k = 0; k < n; ++k) {
-            const geometry::Vertex& v = vertices[turned ? n - 1 - k : k];
-            ring_points_[k].x = v.x;
-            ring_points_[k].y = v.y;
-            finite = finite && std::isfinite(v.x) && std::isfinite(v.y);
+            ring_points_[k].x = vertices[k].x;
+            ring_points_[k].y = vertices[k].y;
+            sum += vertices[k].x + vertices[k].y;
         }
+        if (shapefile && shapefile_turns_ring(vertices, i == 0))
+            std::reverse(ring_points_.begin(), ring_points_.end());
         ring.setPoints(static_cast<int>(n), ring_points_.data());
     }
-    shape_known_finite_ = finite;
+    shape_known_finite_ = std::isfinite(sum);
     return true;
 }
 

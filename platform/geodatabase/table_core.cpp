@@ -128,6 +128,7 @@ void TableCore::build_schema()
     std::vector<FieldBinding> bindings;
     oid_index_ = shape_index_ = length_index_ = area_index_ = -1;
     shape_type_ = esriGeometryNull;
+    layer_shape_type_ = wkbNone;
     has_z_ = has_m_ = false;
     ClassReference previous_reference = std::move(reference_);
     reference_ = ClassReference();
@@ -150,6 +151,7 @@ void TableCore::build_schema()
         if (shape_name.empty())
             shape_name = kind == WorkspaceKind::ShapefileFolder ? L"Shape" : L"SHAPE";
         shape_type_ = esri_shape_type(geometry.GetType());
+        layer_shape_type_ = geometry.GetType();
         has_z_ = OGR_GT_HasZ(geometry.GetType()) != 0;
         has_m_ = OGR_GT_HasM(geometry.GetType()) != 0;
         // A schema read again after a field change keeps the reference object
