@@ -3,6 +3,7 @@
 #include "core/resource_text.h"
 #include "operations/progress_functions.h"
 #include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/row_value_copy.h"
 #include "platform/geometry/geometry_cancel.h"
 #include "res/string_ids.h"
 
@@ -42,7 +43,11 @@ void DecomposeConverterOper::copy_attributes(const std::vector<std::int32_t>& fi
 {
     for (std::size_t i = 0; i < field_map.size(); ++i) {
         const std::int32_t from = field_map[i];
-        if (from >= 0)
-            put_value(static_cast<long>(i), source ? source->Value(from) : VARIANT::make_null());
+        if (from < 0)
+            continue;
+        // Numbers go straight from row to buffer; other values as VARIANTs.
+        if (source && gdb::copy_number_value(source, from, row_buffer, static_cast<long>(i)))
+            continue;
+        put_value(static_cast<long>(i), source ? source->Value(from) : VARIANT::make_null());
     }
 }

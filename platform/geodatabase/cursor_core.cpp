@@ -104,7 +104,7 @@ long long CursorCore::insert_row(IRowBuffer* buffer)
     data->sync_shape();
     // The buffer keeps its values for the next row; only the id is new.
     const GIntBig saved = data->feature().GetFID();
-    const GIntBig fid = core_.insert(data->feature());
+    const GIntBig fid = core_.insert(data->feature(), data->shape_known_finite());
     data->feature().SetFID(saved);
     return fid;
 }

@@ -3,6 +3,7 @@
 #include "platform/geodatabase/row_data.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <ogr_geometry.h>
 
@@ -28,6 +29,7 @@ void RowData::reset(std::unique_ptr<OGRFeature> feature)
     stored_reference_ = nullptr;
     changed_fields_.clear();
     shape_changed_ = false;
+    shape_known_finite_ = false;
 }
 
 VARIANT RowData::value(long index) const
@@ -170,6 +172,7 @@ void RowData::write_shape(IGeometry* shape, ISpatialReference* reference)
     if (shape)
         check_shape(shape);
     shape_changed_ = true;
+    shape_known_finite_ = false;
     // Points, the bulk of many copies, reuse the feature's point.
     if (shape && write_point(shape, reference))
         return;
@@ -183,8 +186,10 @@ bool RowData::put_polygon_rings(const geometry::RingList& rings)
     for (const geometry::PathData* ring : rings)
         if (ring->vertices.empty() || ring->has_curves() || !ring->is_closed())
             return false;
-    if (!refill_polygon(rings))
+    if (!refill_polygon(rings)) {
         feature_->SetGeometryDirectly(fitted_to_class(polygon_rings_to_ogr(rings)).release());
+        shape_known_finite_ = false;
+    }
     shape_changed_ = true;
     shape_ = nullptr;
     stored_reference_ = nullptr;
@@ -211,11 +216,11 @@ bool RowData::stored_polygon_rings(std::vector<geometry::PathData>& rings) const
             geometry::PathData& path = rings[used++];
             path.shapes.clear();
             auto& vertices = path.vertices;
-            vertices.assign(static_cast<std::size_t>(ring.getNumPoints()), geometry::Vertex{});
-            if (!vertices.empty()) {
-                const int stride = sizeof(geometry::Vertex);
-                ring.getPoints(&vertices.front().x, stride, &vertices.front().y, stride);
-            }
+            const int n = ring.getNumPoints();
+            vertices.resize(static_cast<std::size_t>(n));
+            // Z and M stay unset, as in a 2-D shape copy.
+            for (int k = 0; k < n; ++k)
+                vertices[static_cast<std::size_t>(k)] = geometry::Vertex{ring.getX(k), ring.getY(k)};
         }
     };
     if (type == wkbPolygon) {
@@ -232,7 +237,7 @@ bool RowData::refill_polygon(const geometry::RingList& rings)
 {
     // What fitted_to_class makes of one polygon in a multi-polygon class
     // without a grid: the multi-polygon of the part before, refilled.
-    if (core_.definition().GetGeomType() != wkbMultiPolygon || core_.coordinate_grid())
+    if (core_.layer_shape_type() != wkbMultiPolygon || core_.coordinate_grid())
         return false;
     OGRGeometry* current = feature_->GetGeometryRef();
     if (!current || current->getGeometryType() != wkbMultiPolygon || current->Is3D() || current->IsMeasured())
@@ -253,15 +258,27 @@ bool RowData::refill_polygon(const geometry::RingList& rings)
                 return false;
         }
     }
+    // Shapefile rings are turned here, from our coordinates, rather than
+    // summed again through OGR's accessors afterwards.
+    const bool shapefile = core_.workspace().kind() == WorkspaceKind::ShapefileFolder;
+    // A sum of all coordinates is finite only if each one is (an overflow
+    // merely leaves the check to the insert).
+    double sum = 0.0;
     for (std::size_t i = 0; i < rings.size(); ++i) {
         OGRLinearRing& ring = i == 0 ? *polygon.getExteriorRing() : *polygon.getInteriorRing(static_cast<int>(i - 1));
         const auto& vertices = rings[i]->vertices;
-        ring.setNumPoints(static_cast<int>(vertices.size()), FALSE);
-        for (std::size_t k = 0; k < vertices.size(); ++k)
-            ring.setPoint(static_cast<int>(k), vertices[k].x, vertices[k].y);
+        const std::size_t n = vertices.size();
+        ring_points_.resize(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            ring_points_[k].x = vertices[k].x;
+            ring_points_[k].y = vertices[k].y;
+            sum += vertices[k].x + vertices[k].y;
+        }
+        if (shapefile && shapefile_turns_ring(vertices, i == 0))
+            std::reverse(ring_points_.begin(), ring_points_.end());
+        ring.setPoints(static_cast<int>(n), ring_points_.data());
     }
-    if (core_.workspace().kind() == WorkspaceKind::ShapefileFolder)
-        orient_rings_for_shapefile(multi);
+    shape_known_finite_ = std::isfinite(sum);
     return true;
 }
 

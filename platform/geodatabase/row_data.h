@@ -49,6 +49,10 @@ public:
     // when no shape object was handed out; false otherwise.
     bool stored_polygon_rings(std::vector<geometry::PathData>& rings) const;
 
+    // The feature's shape was put from rings whose coordinates were all
+    // seen to be finite, and has not been replaced since.
+    bool shape_known_finite() const { return shape_known_finite_; }
+
     // Brings the shape object's current state into the feature, when it
     // changed since it was last put or read.
     void sync_shape();
@@ -86,6 +90,9 @@ private:
     // What changed since the row was read or last written back.
     std::vector<int> changed_fields_;  // OGR indexes
     bool shape_changed_ = false;
+    bool shape_known_finite_ = false;
+    // Scratch for one ring's coordinates on their way into the feature.
+    std::vector<OGRRawPoint> ring_points_;
 };
 
 }  // namespace gdb

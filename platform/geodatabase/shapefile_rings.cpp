@@ -16,18 +16,30 @@ double signed_area(const OGRLinearRing& ring)
     return sum;
 }
 
+bool turns(double area, bool exterior)
+{
+    return (exterior && area > 0) || (!exterior && area < 0);
+}
+
 void orient(OGRPolygon& polygon)
 {
     bool exterior = true;
     for (OGRLinearRing* ring : polygon) {
-        const double area = signed_area(*ring);
-        if ((exterior && area > 0) || (!exterior && area < 0))
+        if (turns(signed_area(*ring), exterior))
             ring->reversePoints();
         exterior = false;
     }
 }
 
 }  // namespace
+
+bool shapefile_turns_ring(const std::vector<geometry::Vertex>& ring, bool exterior)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i + 1 < ring.size(); ++i)
+        sum += ring[i].x * ring[i + 1].y - ring[i + 1].x * ring[i].y;
+    return turns(sum, exterior);
+}
 
 void orient_rings_for_shapefile(OGRGeometry& shape)
 {

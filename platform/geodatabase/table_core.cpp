@@ -128,6 +128,7 @@ void TableCore::build_schema()
     std::vector<FieldBinding> bindings;
     oid_index_ = shape_index_ = length_index_ = area_index_ = -1;
     shape_type_ = esriGeometryNull;
+    layer_shape_type_ = wkbNone;
     has_z_ = has_m_ = false;
     ClassReference previous_reference = std::move(reference_);
     reference_ = ClassReference();
@@ -150,6 +151,7 @@ void TableCore::build_schema()
         if (shape_name.empty())
             shape_name = kind == WorkspaceKind::ShapefileFolder ? L"Shape" : L"SHAPE";
         shape_type_ = esri_shape_type(geometry.GetType());
+        layer_shape_type_ = geometry.GetType();
         has_z_ = OGR_GT_HasZ(geometry.GetType()) != 0;
         has_m_ = OGR_GT_HasM(geometry.GetType()) != 0;
         // A schema read again after a field change keeps the reference object
@@ -571,11 +573,12 @@ void TableCore::check_finite(const OGRFeature& feature) const
               L"Cannot store a row in '" + name() + L"': its shape has a coordinate that is not a finite number.");
 }
 
-GIntBig TableCore::insert(OGRFeature& feature)
+GIntBig TableCore::insert(OGRFeature& feature, bool shape_known_finite)
 {
     check_writable();
     write_held_rows();
-    check_finite(feature);
+    if (!shape_known_finite)
+        check_finite(feature);
     if (skipping_for_)
         detach_stream();
     fill_maintained(feature);

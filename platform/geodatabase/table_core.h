@@ -76,6 +76,9 @@ public:
     esriGeometryType shape_type() const { return shape_type_; }
     bool has_z() const { return has_z_; }
     bool has_m() const { return has_m_; }
+    // The OGR type of the layer's shape field as the schema was read;
+    // wkbNone without one.
+    OGRwkbGeometryType layer_shape_type() const { return layer_shape_type_; }
     long length_field_index() const { return length_index_; }
     long area_field_index() const { return area_index_; }
     const ISpatialReferencePtr& spatial_reference() const { return reference_.get(); }
@@ -117,7 +120,9 @@ public:
     std::unique_ptr<OGRFeature> new_feature() const;
 
     // Writing. Maintained length and area are computed from the shape.
-    GIntBig insert(OGRFeature& feature);
+    // shape_known_finite: the caller has seen every coordinate of the
+    // feature's shape to be finite, so the check is not made again.
+    GIntBig insert(OGRFeature& feature, bool shape_known_finite = false);
     void update(OGRFeature& feature);
     // A stored row whose shape did not change: writes only these OGR fields
     // (and the maintained ones) where the format allows it. GeoPackage rows
@@ -169,6 +174,7 @@ private:
     long shape_index_ = -1;
     long length_index_ = -1;
     long area_index_ = -1;
+    OGRwkbGeometryType layer_shape_type_ = wkbNone;
     esriGeometryType shape_type_ = esriGeometryNull;
     bool has_z_ = false;
     bool has_m_ = false;

@@ -1,6 +1,7 @@
 #include "platform/geometry/quick_validity.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -17,6 +18,8 @@ constexpr std::size_t small_ring_segments = 32;
 // Pairs of segments the sweep may look at per segment before it gives up (a
 // ring winding back and forth over the same X range).
 constexpr std::size_t sweep_pairs_per_segment = 32;
+// Shapes of up to this many paths have their boxes compared pair by pair.
+constexpr std::size_t few_paths = 8;
 
 // GEOS takes the sign of its rounded determinant once that exceeds 1e-15 of
 // the sum of the two products. Asking four times as much makes sure GEOS's
@@ -35,18 +38,6 @@ struct Box {
 Box box_of(const Vertex& a, const Vertex& b)
 {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-}
-
-Box box_of(const std::vector<Vertex>& vertices)
-{
-    Box box = box_of(vertices.front(), vertices.front());
-    for (const Vertex& v : vertices) {
-        box.xmin = std::min(box.xmin, v.x);
-        box.ymin = std::min(box.ymin, v.y);
-        box.xmax = std::max(box.xmax, v.x);
-        box.ymax = std::max(box.ymax, v.y);
-    }
-    return box;
 }
 
 // Boxes sharing no point, not even on their edges.
@@ -92,9 +83,11 @@ int sure_side(const Vertex& a, const Vertex& b, const Vertex& c)
 // have no point in common: their boxes are apart, or one segment lies wholly
 // on one side of the other's line. GEOS's segment intersection stops at
 // either fact before anything else, whichever segment it takes first.
-bool segments_apart(const Vertex& p0, const Vertex& p1, const Vertex& q0, const Vertex& q1)
+// The boxes are those of the two segments.
+bool segments_apart(const Box& p_box, const Box& q_box, const Vertex& p0, const Vertex& p1, const Vertex& q0,
+                    const Vertex& q1)
 {
-    if (boxes_apart(box_of(p0, p1), box_of(q0, q1)))
+    if (boxes_apart(p_box, q_box))
         return true;
     const int q0_side = sure_side(p0, p1, q0);
     if (q0_side != 0 && q0_side == sure_side(p0, p1, q1))
@@ -103,15 +96,26 @@ bool segments_apart(const Vertex& p0, const Vertex& p1, const Vertex& q0, const 
     return p0_side != 0 && p0_side == sure_side(q0, q1, p1);
 }
 
+bool segments_apart(const Vertex& p0, const Vertex& p1, const Vertex& q0, const Vertex& q1)
+{
+    return segments_apart(box_of(p0, p1), box_of(q0, q1), p0, p1, q0, q1);
+}
+
 // Segments a->b and b->c meet at b only: they turn there, or each misses
 // the other's box but for b, so they cannot fold back over each other even
 // when the three points fall on one line (where GEOS judges the overlap of
 // collinear segments by the same box tests).
-bool clean_corner(const Vertex& a, const Vertex& b, const Vertex& c)
+// ab and bc are the boxes of the two segments.
+bool clean_corner(const Box& ab, const Box& bc, const Vertex& a, const Vertex& b, const Vertex& c)
 {
-    if (!box_holds(box_of(a, b), c) && !box_holds(box_of(b, c), a))
+    if (!box_holds(ab, c) && !box_holds(bc, a))
         return true;
     return sure_side(a, b, c) != 0 || sure_side(b, c, a) != 0;
+}
+
+bool clean_corner(const Vertex& a, const Vertex& b, const Vertex& c)
+{
+    return clean_corner(box_of(a, b), box_of(b, c), a, b, c);
 }
 
 // Segments i < j of a path of `segments` segments follow each other; in a
@@ -159,42 +163,86 @@ bool apart_ring_segments_large(const std::vector<Vertex>& v, std::size_t segment
     return true;
 }
 
-// Finite X and Y, no vertex repeated in a row.
-bool finite_without_repeats(const std::vector<Vertex>& v)
+// Finite X and Y, no vertex repeated in a row, and the box of the vertices:
+// one pass, since most rings are short and this runs for every one. With
+// an area to fill, also the sum PathData::signed_area makes of straight
+// segments, term by term in the same order.
+bool finite_without_repeats(const std::vector<Vertex>& v, Box& box, double* area = nullptr)
 {
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y))
+    const double x0 = v.front().x, y0 = v.front().y;
+    if (!std::isfinite(x0) || !std::isfinite(y0))
+        return false;
+    box = {x0, y0, x0, y0};
+    double sum = 0.0;
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        const double x = v[i].x, y = v[i].y;
+        if (!std::isfinite(x) || !std::isfinite(y) || (x == v[i - 1].x && y == v[i - 1].y))
             return false;
-        if (i > 0 && v[i].same_xy(v[i - 1]))
-            return false;
+        box.xmin = std::min(box.xmin, x);
+        box.ymin = std::min(box.ymin, y);
+        box.xmax = std::max(box.xmax, x);
+        box.ymax = std::max(box.ymax, y);
+        if (area) {
+            const double xa = v[i - 1].x - x0, ya = v[i - 1].y - y0;
+            const double xb = x - x0, yb = y - y0;
+            sum += 0.5 * (xa * yb - xb * ya);
+        }
     }
+    if (area)
+        *area = sum;
     return true;
 }
 
+bool straight(const PathData& path)
+{
+    return path.shapes.empty() || !path.has_curves();
+}
+
 // Closed, straight, at least four vertices, finite X and Y, no vertex
-// repeated in a row.
-bool plain_closed_ring(const PathData& ring)
+// repeated in a row; with its box.
+bool plain_closed_ring(const PathData& ring, Box& box)
 {
     const auto& v = ring.vertices;
-    return v.size() >= 4 && !ring.has_curves() && v.front().same_xy(v.back()) && finite_without_repeats(v);
+    return v.size() >= 4 && v.front().same_xy(v.back()) && straight(ring) && finite_without_repeats(v, box);
+}
+
+// The tests of simple_ring for a ring of a few segments, each segment's box
+// made once: most rings are of this kind.
+bool simple_small_ring(const std::vector<Vertex>& v, std::size_t segments)
+{
+    std::array<Box, small_ring_segments> boxes;
+    for (std::size_t i = 0; i < segments; ++i)
+        boxes[i] = box_of(v[i], v[i + 1]);
+    for (std::size_t i = 0; i < segments; ++i) {
+        const std::size_t before = i == 0 ? segments - 1 : i - 1;
+        if (!clean_corner(boxes[before], boxes[i], v[before], v[i], v[i + 1]))
+            return false;
+    }
+    for (std::size_t i = 0; i + 1 < segments; ++i)
+        for (std::size_t j = i + 2; j < segments; ++j)
+            if (!adjacent(i, j, segments, true) &&
+                !segments_apart(boxes[i], boxes[j], v[i], v[i + 1], v[j], v[j + 1]))
+                return false;
+    return true;
 }
 
 bool simple_ring(const std::vector<Vertex>& v)
 {
     const std::size_t segments = v.size() - 1;
+    if (segments <= small_ring_segments)
+        return simple_small_ring(v, segments);
     for (std::size_t i = 0; i < segments; ++i)
         if (!clean_corner(v[i == 0 ? segments - 1 : i - 1], v[i], v[i + 1]))
             return false;
-    return segments <= small_ring_segments ? apart_segments_small(v, segments, true)
-                                           : apart_ring_segments_large(v, segments);
+    return apart_ring_segments_large(v, segments);
 }
 
 // Straight, at least two vertices, finite X and Y, no vertex repeated in a
 // row, and its ends apart (a closed path is a ring to GEOS).
-bool plain_open_path(const PathData& path)
+bool plain_open_path(const PathData& path, Box& box)
 {
     const auto& v = path.vertices;
-    return v.size() >= 2 && !path.has_curves() && !v.front().same_xy(v.back()) && finite_without_repeats(v);
+    return v.size() >= 2 && !v.front().same_xy(v.back()) && straight(path) && finite_without_repeats(v, box);
 }
 
 // A run of segments of a path whose X only grows (dir 1), only shrinks
@@ -306,9 +354,17 @@ bool simple_open_path(const std::vector<Vertex>& v)
     return true;
 }
 
-// No two boxes share a point: a sweep in order of X.
-bool boxes_pairwise_apart(std::vector<Box>& boxes)
+// No two boxes share a point: pair by pair for a few, else a sweep in order
+// of X.
+bool boxes_pairwise_apart(std::span<Box> boxes)
 {
+    if (boxes.size() <= few_paths) {
+        for (std::size_t k = 0; k < boxes.size(); ++k)
+            for (std::size_t m = k + 1; m < boxes.size(); ++m)
+                if (!boxes_apart(boxes[k], boxes[m]))
+                    return false;
+        return true;
+    }
     std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.xmin < b.xmin; });
     for (std::size_t k = 0; k < boxes.size(); ++k)
         for (std::size_t m = k + 1; m < boxes.size() && boxes[m].xmin <= boxes[k].xmax; ++m)
@@ -317,25 +373,26 @@ bool boxes_pairwise_apart(std::vector<Box>& boxes)
     return true;
 }
 
-// Every path plain and simple, and their boxes pairwise apart.
-template <class Plain, class Simple>
-bool plain_simple_and_apart(std::span<const PathData* const> paths, Plain plain, Simple simple)
+// Every path plain and simple, and their boxes pairwise apart; path_at(i)
+// gives the i-th of count paths.
+template <class PathAt, class Plain, class Simple>
+bool plain_simple_and_apart(std::size_t count, PathAt path_at, Plain plain, Simple simple)
 {
-    if (paths.empty())
+    if (count == 0)
         return false;
-    for (const PathData* path : paths)
-        if (!plain(*path))
+    // The boxes of a few paths stay on the stack: no allocation a shape.
+    std::array<Box, few_paths> few;
+    std::vector<Box> many;
+    if (count > few_paths)
+        many.resize(count);
+    const std::span<Box> boxes = count > few_paths ? std::span<Box>(many) : std::span<Box>(few.data(), count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (!plain(path_at(i), boxes[i]))
             return false;
-    if (paths.size() > 1) {
-        std::vector<Box> boxes;
-        boxes.reserve(paths.size());
-        for (const PathData* path : paths)
-            boxes.push_back(box_of(path->vertices));
-        if (!boxes_pairwise_apart(boxes))
-            return false;
-    }
-    for (const PathData* path : paths)
-        if (!simple(path->vertices))
+    if (count > 1 && !boxes_pairwise_apart(boxes))
+        return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (!simple(path_at(i).vertices))
             return false;
     return true;
 }
@@ -344,25 +401,39 @@ bool plain_simple_and_apart(std::span<const PathData* const> paths, Plain plain,
 
 bool provably_valid_shells(std::span<const PathData* const> rings)
 {
-    return plain_simple_and_apart(rings, plain_closed_ring, simple_ring);
+    return plain_simple_and_apart(
+        rings.size(), [rings](std::size_t i) -> const PathData& { return *rings[i]; }, plain_closed_ring, simple_ring);
 }
 
 bool provably_simple_lines(std::span<const PathData* const> paths)
 {
-    return plain_simple_and_apart(paths, plain_open_path, simple_open_path);
+    return plain_simple_and_apart(
+        paths.size(), [paths](std::size_t i) -> const PathData& { return *paths[i]; }, plain_open_path,
+        simple_open_path);
 }
 
 bool orient_provably_valid_shells(std::vector<PathData>& rings)
 {
-    std::vector<const PathData*> parts;
-    parts.reserve(rings.size());
-    for (const PathData& ring : rings)
-        parts.push_back(&ring);
-    if (!provably_valid_shells(parts))
+    // Each ring's area comes from the pass that checks its coordinates.
+    std::array<double, few_paths> few_areas;
+    std::vector<double> many_areas(rings.size() > few_paths ? rings.size() : 0);
+    double* areas = rings.size() > few_paths ? many_areas.data() : few_areas.data();
+    const auto plain_with_area = [&rings, areas](const PathData& ring, Box& box) {
+        const auto& v = ring.vertices;
+        const std::size_t i = static_cast<std::size_t>(&ring - rings.data());  // its place in rings
+        if (v.size() < 4 || !v.front().same_xy(v.back()) || !straight(ring))
+            return false;
+        if (!ring.shapes.empty())
+            return finite_without_repeats(v, box) && ((areas[i] = ring.signed_area()), true);
+        return finite_without_repeats(v, box, &areas[i]);
+    };
+    if (!plain_simple_and_apart(
+            rings.size(), [&rings](std::size_t i) -> const PathData& { return rings[i]; }, plain_with_area,
+            simple_ring))
         return false;
-    for (PathData& ring : rings)
-        if (ring.signed_area() > 0.0)
-            ring.reverse();
+    for (std::size_t i = 0; i < rings.size(); ++i)
+        if (areas[i] > 0.0)
+            rings[i].reverse();
     return true;
 }
 

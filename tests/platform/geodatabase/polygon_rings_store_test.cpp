@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include "platform/com/com_error.h"
 
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/polygon_rings_store.h"
@@ -98,6 +105,63 @@ TEST_F(PolygonRingsStore, TheStoredBlobsOfEveryRowGiveItsShapeCopysRings)
         },
         [] {}));
     EXPECT_EQ(read, rows_.size());
+}
+
+geometry::PathData ring_of(const std::vector<std::pair<double, double>>& points)
+{
+    geometry::PathData ring;
+    for (const auto& [x, y] : points)
+        ring.append_vertex(geometry::Vertex{x, y});
+    return ring;
+}
+
+// The shapes of a shapefile as WKT, read by GDAL.
+std::vector<std::string> shapefile_wkt(const std::filesystem::path& file)
+{
+    std::vector<std::string> shapes;
+    GDALDatasetUniquePtr dataset(GDALDataset::Open(file.string().c_str(), GDAL_OF_VECTOR));
+    EXPECT_TRUE(dataset) << file;
+    if (!dataset)
+        return shapes;
+    for (auto& feature : *dataset->GetLayer(0)) {
+        const OGRGeometry* shape = feature->GetGeometryRef();
+        shapes.push_back(shape ? shape->exportToWkt() : "none");
+    }
+    return shapes;
+}
+
+TEST(PolygonRingsStore, RingsPutIntoAShapefileAreTurnedThereAndTheirCoordinatesChecked)
+{
+    // A counter-clockwise shell with a clockwise hole, which a shapefile
+    // keeps the other way round; a ring with a coordinate that is no
+    // number; the first shape again. The buffer's polygon from the row
+    // before is refilled from the second row on.
+    const geometry::PathData shell = ring_of({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
+    const geometry::PathData hole = ring_of({{2, 2}, {2, 4}, {4, 4}, {4, 2}, {2, 2}});
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const geometry::PathData broken = ring_of({{0, 0}, {0, 10}, {nan, 10}, {10, 0}, {0, 0}});
+    velkor::test::TempDir folder;
+    {
+        IFeatureWorkspacePtr workspace = create_workspace(Kind::Shapefile, folder.path());
+        IFeatureClassPtr polygons = create_feature_class(workspace, L"parcels", esriGeometryPolygon);
+        IFeatureCursorPtr cursor = polygons->Insert(true);
+        IFeatureBufferPtr buffer = polygons->CreateFeatureBuffer();
+        for (int row = 0; row < 2; ++row) {
+            ASSERT_TRUE(put_polygon_rings(buffer, {&shell, &hole}));
+            cursor->InsertFeature(buffer);
+        }
+        ASSERT_TRUE(put_polygon_rings(buffer, {&broken}));
+        EXPECT_THROW(cursor->InsertFeature(buffer), _com_error);
+        ASSERT_TRUE(put_polygon_rings(buffer, {&shell, &hole}));
+        cursor->InsertFeature(buffer);
+        cursor->Flush();
+    }
+    std::filesystem::path file;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+        if (entry.path().filename() == "parcels.shp")
+            file = entry.path();
+    const std::string turned = "POLYGON ((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2))";
+    EXPECT_EQ(shapefile_wkt(file), std::vector<std::string>(3, turned));
 }
 
 }  // namespace

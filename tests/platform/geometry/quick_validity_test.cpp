@@ -89,6 +89,19 @@ Ring comb(int teeth)
     return ring;
 }
 
+// A row of `count` squares of 30, `gap` apart; the last one `last_gap` after
+// the one before it.
+std::vector<Ring> row_of_squares(int count, double gap, double last_gap)
+{
+    std::vector<Ring> rings;
+    double x = 0;
+    for (int k = 0; k < count; ++k) {
+        rings.push_back(square(x, 0, 30));
+        x += 30 + (k + 2 == count ? last_gap : gap);
+    }
+    return rings;
+}
+
 Ring with_swapped_vertices(Ring ring, std::size_t i, std::size_t j)
 {
     std::swap(ring[i], ring[j]);
@@ -117,6 +130,9 @@ TEST(QuickValidity, ProvesOnlySeparateSimpleRings)
         {"vertex_inside_an_edge", {{{0, 0}, {0, 30}, {30, 30}, {30, 0}, {15, 0}, {0, 0}}}, true},
         {"concave_ring", {{{0, 0}, {0, 10}, {5, 2}, {10, 10}, {10, 0}, {0, 0}}}, true},
         {"touching_corners", {square(0, 0, 30), square(30, 30, 30)}, false},
+        {"many_separate_squares", row_of_squares(12, 10, 10), true},
+        {"many_squares_two_sharing_an_edge", row_of_squares(12, 10, 0), false},
+        {"few_squares_two_sharing_an_edge", row_of_squares(5, 10, 0), false},
         {"shared_edge", {square(0, 0, 30), square(30, 0, 30)}, false},
         {"boxes_touching_at_an_edge_only",
          {{{0, 0}, {0, 10}, {10, 0}, {0, 0}}, {{10, 5}, {10, 10}, {20, 5}, {10, 5}}},
@@ -153,6 +169,36 @@ TEST(QuickValidity, ProvesOnlySeparateSimpleRings)
             EXPECT_TRUE(geos_valid(paths)) << c.name;
         }
     }
+}
+
+TEST(QuickValidity, OrientingTurnsCounterClockwiseShellsOnly)
+{
+    // A few rings and more than a few, every other one counter-clockwise.
+    for (const int count : {3, 12}) {
+        SCOPED_TRACE(count);
+        std::vector<PathData> rings, expected;
+        for (const Ring& ring : row_of_squares(count, 10, 10)) {
+            PathData path = path_of(ring);
+            expected.push_back(path);
+            if (rings.size() % 2 == 1)
+                path.reverse();
+            rings.push_back(std::move(path));
+        }
+        ASSERT_TRUE(geometry::orient_provably_valid_shells(rings));
+        ASSERT_EQ(rings.size(), expected.size());
+        for (std::size_t i = 0; i < rings.size(); ++i) {
+            EXPECT_LT(rings[i].signed_area(), 0.0) << i;
+            ASSERT_EQ(rings[i].vertices.size(), expected[i].vertices.size()) << i;
+            for (std::size_t k = 0; k < rings[i].vertices.size(); ++k)
+                EXPECT_TRUE(rings[i].vertices[k].same_xy(expected[i].vertices[k])) << i << ", " << k;
+        }
+    }
+    // What cannot be proven stays as it was.
+    std::vector<PathData> touching{path_of(square(0, 0, 30)), path_of(square(30, 30, 30))};
+    touching[1].reverse();
+    const std::vector<PathData> before = touching;
+    EXPECT_FALSE(geometry::orient_provably_valid_shells(touching));
+    EXPECT_TRUE(touching[1].vertices[1].same_xy(before[1].vertices[1]));
 }
 
 TEST(QuickValidity, RoundingHidesACrossingThatGeosFinds)
