@@ -130,7 +130,7 @@ std::vector<std::string> shapefile_wkt(const std::filesystem::path& file)
     return shapes;
 }
 
-TEST(PolygonRingsStore, RingsPutIntoAShapefileAreTurnedThereAndTheirCoordinatesChecked)
+TEST(PolygonRingsPut, RingsPutIntoAShapefileAreTurnedThereAndTheirCoordinatesChecked)
 {
     // A counter-clockwise shell with a clockwise hole, which a shapefile
     // keeps the other way round; a ring with a coordinate that is no
