@@ -46,7 +46,8 @@ GpNewOutput::~GpNewOutput()
         try {
             end_run_transaction(false);
         } catch (...) {
-            // A destructor never throws; SQLite takes back an unfinished transaction when the file is next opened.
+            // A destructor cannot report it. A killed process's transaction is taken back when the file is
+            // next opened; a connection that stays open keeps it until that connection ends.
         }
         // Taken back with the transaction: there is nothing to delete.
         created_ = nullptr;
@@ -102,8 +103,13 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
     }
     name_->put_Name(asked);
     if (!created) {
-        if (run_session_)
-            end_run_transaction(false);
+        if (run_session_) {
+            try {
+                end_run_transaction(false);
+            } catch (...) {
+                // The creation's failure, already in `reason`, is what the caller reports.
+            }
+        }
         aside_.reset();
     }
     created_ = created;
