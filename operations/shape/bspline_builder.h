@@ -37,6 +37,8 @@ public:
     };
 
     void add_control_point(const Vector& point) { controls_.push_back(point); }
+    // Drops the control points and keeps their room for the next curve.
+    void clear_control_points() noexcept { controls_.clear(); }
     std::size_t control_count() const noexcept { return controls_.size(); }
 
     // The curve point at parameter t (clamped to [0, 1]). It stays on the

@@ -10,27 +10,31 @@
 #include "operations/shape_utils.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/interfaces.h"
+#include "platform/geometry/part_geometry_base.h"
+#include "platform/geometry/path_data.h"
 #include "platform/geometry/polycurve_base.h"
 #include "platform/geometry/spatial_reference.h"
 
 namespace {
 
 // The samples of a uniform quadratic B-spline through the vertices, with
-// Z when the vector has it.
+// Z when the vector has it, into `path`; the spline's room and the path's
+// serve again.
 template <class Vector>
-geometry::PathData smoothed_path(const geometry::PathData& part, double detail)
+void sample_part(BSplineBuilder::CBSpline<Vector>& spline, const geometry::PathData& part, double detail,
+                 geometry::PathData& path)
 {
     constexpr bool with_z = std::is_same_v<Vector, BSplineBuilder::vector_3d>;
-    BSplineBuilder::CBSpline<Vector> spline;
+    spline.clear_control_points();
     for (const geometry::Vertex& v : part.vertices) {
         if constexpr (with_z)
             spline.add_control_point({v.x, v.y, v.z});
         else
             spline.add_control_point({v.x, v.y});
     }
-    // Straight into the path: no copy of the samples in between, and room
-    // for all of them made once (within a bound for very long parts).
-    geometry::PathData path;
+    path.vertices.clear();
+    path.shapes.clear();
+    // Room for all samples made once (within a bound for very long parts).
     path.vertices.reserve(std::min<std::size_t>(spline.result_limit(detail), 1u << 20));
     spline.sample(detail, [&path](const Vector& p) {
         geometry::Vertex& vertex = path.vertices.emplace_back();
@@ -39,10 +43,24 @@ geometry::PathData smoothed_path(const geometry::PathData& part, double detail)
         if constexpr (with_z)
             vertex.z = p.z;
     });
-    return path;
 }
 
 }  // namespace
+
+std::vector<std::vector<geometry::Vertex>> PolylineBSplineSmoothConverterOper::reclaimed_runs()
+{
+    std::vector<std::vector<geometry::Vertex>> runs;
+    if (!last_output_)
+        return runs;
+    IGeometryCollectionPtr parts = last_output_;
+    for (long i = 0; i < parts->GeometryCount(); ++i) {
+        geometry::PartGeometryBase* part = geometry::implementation_of(parts->Geometry(i).get(), L"part").as_part();
+        if (part)
+            runs.push_back(std::move(part->mutable_data().vertices));
+    }
+    last_output_ = nullptr;
+    return runs;
+}
 
 IGeometryPtr PolylineBSplineSmoothConverterOper::smoothed(IGeometry* geometry)
 {
@@ -53,17 +71,30 @@ IGeometryPtr PolylineBSplineSmoothConverterOper::smoothed(IGeometry* geometry)
     const double detail = converter.level_of_detail * 0.01;
 
     // The samples go into coordinate runs, and the polyline is built from
-    // them in one step: no point object per sample.
-    std::vector<geometry::PathData> paths;
-    paths.reserve(source.part_count());
-    for (std::size_t i = 0; i < source.part_count(); ++i)
-        paths.push_back(z_aware ? smoothed_path<BSplineBuilder::vector_3d>(source.part(i), detail)
-                                : smoothed_path<BSplineBuilder::vector_2d>(source.part(i), detail));
+    // them in one step: no point object per sample. The runs are those of
+    // the last row's polyline, which is written by now, so that a run of
+    // long lines does not allocate and fault in their room at every row.
+    std::vector<std::vector<geometry::Vertex>> spare = reclaimed_runs();
+    std::vector<geometry::PathData> paths(source.part_count());
+    for (std::size_t i = 0; i < source.part_count(); ++i) {
+        if (!spare.empty()) {
+            auto roomiest = std::max_element(spare.begin(), spare.end(), [](const auto& a, const auto& b) {
+                return a.capacity() < b.capacity();
+            });
+            paths[i].vertices = std::move(*roomiest);
+            spare.erase(roomiest);
+        }
+        if (z_aware)
+            sample_part(spline_3d_, source.part(i), detail, paths[i]);
+        else
+            sample_part(spline_2d_, source.part(i), detail, paths[i]);
+    }
 
     IGeometryPtr polyline = create_geometry(esriGeometryPolyline);
     polyline->put_SpatialReference(geometry->SpatialReference().get());
     if (z_aware)
         IZAwarePtr(polyline)->put_ZAware(true);
     geometry::implementation_as<geometry::PolycurveBase>(polyline.get(), L"polyline").set_parts(std::move(paths));
+    last_output_ = polyline;
     return polyline;
 }

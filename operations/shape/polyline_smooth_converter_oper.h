@@ -3,7 +3,6 @@
 // smoothing, densified into straight segments for shapefile outputs, which
 // cannot hold curves.
 #include "operations/decompose_converter_oper.h"
-#include "operations/shape/heap_slack.h"
 
 class PolylineSmoothConverter;
 
@@ -17,9 +16,6 @@ protected:
     // The smoothed form of the current geometry.
     virtual IGeometryPtr smoothed(IGeometry* geometry);
 
-    // Each smoothed line is built and dropped whole: room for several at
-    // the heap's top keeps it from shrinking and growing at every row.
-    HeapSlack heap_slack{std::size_t{16} << 20};
     PolylineSmoothConverter& converter;
     IGeometryPtr current_geometry;
     bool output_is_shapefile;

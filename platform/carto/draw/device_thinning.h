@@ -47,8 +47,9 @@ inline constexpr double join_tolerance = 0.05;
 // is most of the cost of stroking a line. Cut there into pieces with round
 // caps, a line covers what it covered with round joins: two round caps at a
 // vertex cover the disc the round join was cut from. False when a sharp
-// turn has a segment shorter than the pen is wide beside it: such pieces
-// overlap so much that their antialiased edges, drawn twice, would show.
+// turn has a segment shorter than half the pen's width beside it: such
+// pieces overlap so much that their antialiased edges, drawn twice, would
+// show.
 bool sharp_turns(std::span<const QPointF> points, double pen_width, std::vector<std::size_t>& turns);
 
 }  // namespace carto

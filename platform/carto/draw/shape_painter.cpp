@@ -45,6 +45,14 @@ double pen_reach(const QPen& pen)
     return 1 + width * std::max(2.0, pen.miterLimit());
 }
 
+// A dash pattern starts again at every polyline Qt draws and runs on
+// along the whole path: only a solid pen (or none) lets a line be cut where
+// it leaves the view, or an off-view detour be drawn shorter.
+bool off_view_may_change(const QPen& pen)
+{
+    return pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen;
+}
+
 SymbolStyle point_style(const SymbolStyle& style)
 {
     if (style.kind == SymbolStyle::Kind::marker)
@@ -221,7 +229,8 @@ void ShapePainter::paint_polycurve(geometry::PolycurveBase& curve, bool area, co
         return;
     set_style(painter_, style);
     const double reach = pen_reach(style.pen);
-    const QRectF within = visible_.adjusted(-reach, -reach, reach, reach);
+    const QRectF within = off_view_may_change(style.pen) ? visible_.adjusted(-reach, -reach, reach, reach)
+                                                         : everywhere();
     // A fill without an outline keeps its vertices inside: neighbours
     // thinned apart would open seams between them.
     const double tolerance = !area || style.pen.style() != Qt::NoPen ? tolerance_ : 0;

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <list>
+#include <string>
+#include <vector>
 
 #include "operations/shape/polyline_smooth_converter.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geometry/interfaces.h"
 #include "tests/operations/shape/shape_test_support.h"
+#include "tests/platform/geometry/geometry_wkt.h"
 
 namespace velkor::test {
 namespace {
@@ -82,6 +85,33 @@ TEST_F(SmoothPolylines, BSplinesFollowEachPartFromItsFirstVertex)
 
     ITablePtr detailed = run(gdb::test::Kind::GeoPackage, PolylineSmoothConverter::BSplines, 200);
     EXPECT_GT(vertex_count(shapes(detailed)[0]), vertex_count(smoothed[0]));
+}
+
+TEST_F(SmoothPolylines, BSplinesOfARowDoNotDependOnTheRowsBefore)
+{
+    // Outputs of one, two and several parts (the loop crosses itself and
+    // is cut there) hand their room on to rows of other part counts.
+    const std::vector<std::string> lines{
+        "MULTILINESTRING Z ((0 0 1,5 0 1,5 5 1,9 2 1),(0 5 2,5 5 2,9 9 2))",
+        "LINESTRING Z (0 0 0,10 0 1,10 10 2,5 -5 3,0 10 4,0 0 5)",
+        "LINESTRING Z (0 0 0,10 10 10,20 0 20,30 10 30)",
+        "MULTILINESTRING Z ((0 0 1,5 0 1),(0 5 2,5 5 2),(1 1 1,2 3 1,4 1 1,6 6 1))",
+    };
+    const auto smoothed_wkt = [this](const std::vector<std::string>& rows, const std::wstring& name) {
+        input_ = create_table(files_.input, name, esriGeometryPolyline, {{L"NAME", esriFieldTypeString, 10}}, true);
+        std::vector<RowSpec> specs;
+        for (const std::string& wkt : rows)
+            specs.push_back({wkt, {VARIANT(L"x")}});
+        add_rows(input_, specs);
+        std::vector<std::string> result;
+        for (const IGeometryPtr& shape : shapes(run(gdb::test::Kind::GeoPackage, PolylineSmoothConverter::BSplines)))
+            result.push_back(to_wkt(shape));
+        return result;
+    };
+    const std::vector<std::string> together = smoothed_wkt(lines, L"together");
+    ASSERT_EQ(together.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(together[i], smoothed_wkt({lines[i]}, L"alone" + std::to_wstring(i)).at(0)) << lines[i];
 }
 
 TEST_F(SmoothPolylines, BezierCurvesAreDensifiedOnlyForShapefiles)

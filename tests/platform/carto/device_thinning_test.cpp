@@ -182,6 +182,16 @@ SymbolStyle fill_style()
     return style;
 }
 
+// A pen as dashed line symbols make it: the dashes run on along the whole path.
+SymbolStyle dashed(SymbolStyle style)
+{
+    style.pen.setStyle(Qt::DashLine);
+    style.pen.setWidthF(2);
+    style.pen.setCapStyle(Qt::RoundCap);
+    style.pen.setJoinStyle(Qt::RoundJoin);
+    return style;
+}
+
 std::vector<QPointF> traced(int count, const std::function<QPointF(int)>& at)
 {
     std::vector<QPointF> points;
@@ -219,6 +229,14 @@ TEST(DeviceThinningTest, ThinnedShapesDrawTheSamePixelsAsEveryVertex)
         return QPointF(100 + r * std::cos(a), 50 + r * std::sin(a) * 0.6);
     });
     ring.push_back(ring.front());
+    // A wave leaving the view through its top and bottom and coming back, and a
+    // ring two of whose bumps leave it.
+    const auto waving = traced(800, [](int i) { return QPointF(-50 + i * 0.4, 50 + 90 * std::sin(i * 0.02)); });
+    auto bumpy = traced(2000, [](int i) {
+        const double a = i * 2 * M_PI / 2000;
+        return QPointF(100 + 85 * std::cos(a), 50 + (40 + 35 * std::sin(a * 5)) * std::sin(a));
+    });
+    bumpy.push_back(bumpy.front());
     const std::vector<Case> cases{
         {"a dense line", {dense}, false, line_style()},
         {"a dense zigzag", {zigzag}, false, line_style()},
@@ -228,6 +246,8 @@ TEST(DeviceThinningTest, ThinnedShapesDrawTheSamePixelsAsEveryVertex)
          {ring, {{60, 30}, {140, 30}, {140, 70}, {60, 70}, {60, 30}}},
          true,
          fill_style()},
+        {"a dashed line leaving and entering the view", {waving}, false, dashed(line_style())},
+        {"a dashed ring leaving and entering the view", {bumpy}, true, dashed(fill_style())},
     };
     for (const auto& c : cases) {
         const Drawn drawn = draw_both(c.parts, c.area, c.style);
