@@ -33,7 +33,9 @@ std::unique_ptr<EraseArea> area_of_parts(EraseTableRestructurer& restructurer, E
 {
     auto area = std::make_unique<EraseArea>(nullptr);
     geometry::GeometryBase& traits = geometry::implementation_of(erase_parts.traits.get(), L"area");
-    for (geometry::GeosGeometryPtr& part : erase_parts.parts) {
+    if (!erase_parts.parts)
+        return area;
+    while (geometry::GeosGeometryPtr part = erase_parts.parts->next_part()) {
         std::vector<geometry::GeosGeometryPtr> one;
         one.push_back(std::move(part));
         IGeometryPtr polygon = geometry::polygon_from_geos_parts(std::move(one), traits);

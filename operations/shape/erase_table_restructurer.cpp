@@ -7,7 +7,6 @@
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
 #include "operations/shape/erase_converter.h"
-#include "operations/shape/meeting_groups_union.h"
 #include "operations/shape_utils.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/dataset.h"
@@ -73,11 +72,13 @@ IGeometryPtr EraseTableRestructurer::build_erase_geometry(const ConverterInput& 
                                                           IQueryFilter* query_filter)
 {
     EraseParts area = build_erase_parts(overlay_layer, use_selected, query_filter);
-    if (area.parts.empty())
+    if (!area.parts)
         return area.traits;
+    std::vector<geometry::GeosGeometryPtr> parts;
+    while (geometry::GeosGeometryPtr part = area.parts->next_part())
+        parts.push_back(std::move(part));
     // Part by part, so that the whole union is not held beside our polygon.
-    return geometry::polygon_from_geos_parts(std::move(area.parts),
-                                             geometry::implementation_of(area.traits.get(), L"area"));
+    return geometry::polygon_from_geos_parts(std::move(parts), geometry::implementation_of(area.traits.get(), L"area"));
 }
 
 EraseParts EraseTableRestructurer::build_erase_parts(const ConverterInput& overlay_layer, bool use_selected,
@@ -96,7 +97,9 @@ EraseParts EraseTableRestructurer::build_erase_parts(const ConverterInput& overl
     if (IGeoDatasetPtr dataset = overlay_layer.table())
         area.traits->put_SpatialReference(dataset->SpatialReference().get());
 
-    std::vector<geometry::GeosGeometryPtr> polygons;
+    // Each shape goes to the union's scratch file as it is read, instead
+    // of every shape being held until the union is made.
+    auto parts = std::make_unique<utils::SpooledMeetingGroupsUnion>();
     for (IRowPtr row = cursor->NextRow(); row; row = cursor->NextRow()) {
         IGeometryPtr shape = IFeaturePtr(row)->ShapeCopy();
         if (!shape || shape->IsEmpty())
@@ -104,11 +107,9 @@ EraseParts EraseTableRestructurer::build_erase_parts(const ConverterInput& overl
         utils::simplify_geometry(shape.get(), true);
         if (shape->GeometryType() != esriGeometryPolygon || shape->IsEmpty())
             continue;
-        polygons.push_back(geometry::checked(
-            GEOSGeom_clone_r(geometry::geos_context(), geometry::implementation_of(shape.get(), L"shape").geos()),
-            "Clone"));
+        parts->add(geometry::implementation_of(shape.get(), L"shape").geos());
     }
-    if (!polygons.empty())
-        area.parts = utils::union_parts_of_meeting_groups(std::move(polygons));
+    if (!parts->empty())
+        area.parts = std::move(parts);
     return area;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A table restructurer that takes an area away from every shape before the
 // row is written; rows whose shape lies inside the area are dropped.
-#include <vector>
+#include <memory>
 
+#include "operations/shape/meeting_groups_union.h"
 #include "operations/shape/null_shape_counter.h"
 #include "operations/table_restructurer.h"
 #include "platform/geometry/geos_handle.h"
@@ -12,7 +13,8 @@
 struct EraseParts {
     // An empty polygon with the area's spatial reference.
     IGeometryPtr traits;
-    std::vector<geometry::GeosGeometryPtr> parts;
+    // The parts, made as they are taken; null when there are none.
+    std::unique_ptr<utils::SpooledMeetingGroupsUnion> parts;
 };
 
 class EraseTableRestructurer : public TableRestructurer {

@@ -3,6 +3,7 @@
 // scattered circles): only the groups whose extents meet are overlaid, and
 // a polygon alone in its extent is taken as it is. One overlay of them all
 // holds every ring at once and needed several times the inputs' memory.
+#include <memory>
 #include <vector>
 
 #include "platform/geometry/geos_handle.h"
@@ -16,5 +17,28 @@ geometry::GeosGeometryPtr union_of_meeting_groups(std::vector<geometry::GeosGeom
 // the one overlay of them all when every polygon meets another), so that a
 // caller can let each go once it has taken it over.
 std::vector<geometry::GeosGeometryPtr> union_parts_of_meeting_groups(std::vector<geometry::GeosGeometryPtr> polygons);
+
+// The same parts, in the same order, of polygons handed over one at a time:
+// each goes to a scratch file as it comes, and the parts are made one group
+// at a time as they are taken, so that only one group's polygons are ever
+// held at once.
+class SpooledMeetingGroupsUnion {
+public:
+    SpooledMeetingGroupsUnion();
+    ~SpooledMeetingGroupsUnion();
+    SpooledMeetingGroupsUnion(const SpooledMeetingGroupsUnion&) = delete;
+    SpooledMeetingGroupsUnion& operator=(const SpooledMeetingGroupsUnion&) = delete;
+
+    // Copies the polygon (simple, GEOS form) into the scratch file; only
+    // before the first next_part. Raises E_FAIL when it cannot be written.
+    void add(const GEOSGeom_t* polygon);
+    bool empty() const noexcept;
+    // The next part; null after the last.
+    geometry::GeosGeometryPtr next_part();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace utils

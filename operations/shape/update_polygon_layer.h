@@ -9,10 +9,11 @@ class TableRestructurer;
 
 namespace utils {
 
-// Runs the erase pass, then the append pass, into the same output; each
-// is a run of its own. When the append pass fails (or is cancelled), the
-// output is deleted, so that no output holding only the first pass is left,
-// and the failure goes on to the caller.
+// Runs the erase pass, then the append pass, into the same output, in one
+// edit session when the output's workspace has none open. When the append
+// pass fails (or is cancelled), the output is deleted, so that no output
+// holding only the first pass is left, and the failure goes on to the
+// caller.
 void run_update_polygon_layer(EraseTableRestructurer& erase_pass, TableRestructurer& append_pass,
                               velkor::ProgressTracker& tracker);
 

@@ -62,8 +62,11 @@ TEST(MeetingGroupsUnion, GivesTheShapeOfOneOverlayOfEverything)
         for (const std::string& wkt : c.polygons)
             inputs.push_back(geos_of(wkt));
         std::vector<GeosGeometryPtr> same_inputs;
-        for (const GeosGeometryPtr& input : inputs)
+        utils::SpooledMeetingGroupsUnion spooled;
+        for (const GeosGeometryPtr& input : inputs) {
             same_inputs.push_back(geometry::checked(GEOSGeom_clone_r(context, input.get()), "Clone"));
+            spooled.add(input.get());
+        }
         const GeosGeometryPtr grouped = utils::union_of_meeting_groups(std::move(inputs));
         const GeosGeometryPtr plain = union_of_all(c.polygons);
         ASSERT_TRUE(grouped);
@@ -74,11 +77,23 @@ TEST(MeetingGroupsUnion, GivesTheShapeOfOneOverlayOfEverything)
         // Taken part by part, the same polygon of ours as of the whole.
         IGeometryPtr traits = from_wkt("POLYGON EMPTY");
         geometry::GeometryBase& base = geometry::implementation_of(traits.get(), L"traits");
-        const IGeometryPtr by_parts =
-            geometry::polygon_from_geos_parts(utils::union_parts_of_meeting_groups(std::move(same_inputs)), base);
+        std::vector<GeosGeometryPtr> parts = utils::union_parts_of_meeting_groups(std::move(same_inputs));
+
+        // Spooled through the scratch file: the same parts in the same order.
+        std::size_t taken = 0;
+        for (GeosGeometryPtr part = spooled.next_part(); part; part = spooled.next_part(), ++taken) {
+            ASSERT_LT(taken, parts.size());
+            EXPECT_EQ(GEOSEqualsExact_r(context, part.get(), parts[taken].get(), 0.0), 1) << taken;
+        }
+        EXPECT_EQ(taken, parts.size());
+
+        const IGeometryPtr by_parts = geometry::polygon_from_geos_parts(std::move(parts), base);
         EXPECT_EQ(to_wkt(by_parts), to_wkt(geometry::geometry_from_geos(grouped.get(), esriGeometryPolygon, base)));
     }
     EXPECT_TRUE(utils::union_parts_of_meeting_groups({}).empty());
+    utils::SpooledMeetingGroupsUnion none;
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(none.next_part(), nullptr);
     EXPECT_EQ(utils::union_of_meeting_groups({}), nullptr);
 }
 

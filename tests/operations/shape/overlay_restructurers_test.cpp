@@ -9,6 +9,7 @@
 #include "operations/shape/update_polygon_layer.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/row.h"
+#include "platform/geodatabase/workspace.h"
 #include "platform/geometry/interfaces.h"
 #include "platform/geometry/spatial_reference.h"
 #include "tests/operations/shape/shape_test_support.h"
@@ -245,6 +246,27 @@ TEST_F(OverlayRestructurers, AFailedUpdatePassLeavesNoHalfOutput)
     CancelAfterRowsTracker cancelling(2);
     EXPECT_THROW(utils::run_update_polygon_layer(erase, cancelled_append, cancelling), OperationCancelledException);
     EXPECT_ANY_THROW(IFeatureWorkspacePtr(files_.output)->OpenFeatureClass(name));
+}
+
+TEST_F(OverlayRestructurers, AnUpdateInsideTheCallersEditSessionLeavesTheSaveToTheCaller)
+{
+    ITablePtr in = layer(esriGeometryPolygon, {"POLYGON ((5 2,5 8,15 8,15 2,5 2))"});
+    ITablePtr update = layer(esriGeometryPolygon, {"POLYGON ((0 0,0 10,10 10,10 0,0 0))"});
+    ITablePtr out = output(esriGeometryPolygon);
+    IWorkspaceEditPtr edit = files_.output;
+    edit->StartEditing(false);
+    EraseTableRestructurer erase(in, EraseTableRestructurer::build_erase_geometry(update, false, nullptr), false,
+                                 nullptr);
+    erase.set_output(out);
+    erase.rules = copy_rules(in, out);
+    TableRestructurer append(update, false, nullptr);
+    append.set_output(out);
+    append.rules = copy_rules(update, out);
+    utils::run_update_polygon_layer(erase, append, tracker_);
+    ASSERT_TRUE(edit->IsBeingEdited());
+    EXPECT_EQ(out->RowCount(nullptr), 2);
+    edit->StopEditing(false);
+    EXPECT_EQ(out->RowCount(nullptr), 0);
 }
 
 }  // namespace
