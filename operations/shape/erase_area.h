@@ -25,7 +25,7 @@ public:
     // brought back into the shape's coordinates; a second failure raises.
     IGeometryPtr erase(IGeometry* shape);
 
-    // Adds a further area, which never meets the others, in the same way;
+    // Adds a further area, whose interior overlaps none of the others', in the same way;
     // only before the first erase.
     void add(IGeometryPtr area);
 

@@ -22,9 +22,10 @@ void bring_into_input(EraseTableRestructurer& restructurer, IGeometry* area)
     utils::simplify_geometry(area, true);
 }
 
-std::unique_ptr<EraseArea> area_for(EraseTableRestructurer& restructurer, IGeometryPtr erase_area, bool area_is_ours)
+// A copy: the restructurer keeps its area for later runs.
+std::unique_ptr<EraseArea> area_for(EraseTableRestructurer& restructurer, const IGeometryPtr& erase_area)
 {
-    IGeometryPtr area = area_is_ours ? std::move(erase_area) : IGeometryPtr(IClonePtr(erase_area)->Clone());
+    IGeometryPtr area = IClonePtr(erase_area)->Clone();
     bring_into_input(restructurer, area.get());
     return std::make_unique<EraseArea>(std::move(area));
 }
@@ -47,9 +48,9 @@ std::unique_ptr<EraseArea> area_of_parts(EraseTableRestructurer& restructurer, E
 
 }  // namespace
 
-erase_converter::erase_converter(EraseTableRestructurer& restructurer, IGeometryPtr erase_area, bool area_is_ours)
+erase_converter::erase_converter(EraseTableRestructurer& restructurer, const IGeometryPtr& erase_area)
     : overlay_converter(restructurer, restructurer.null_shapes), restructurer_(restructurer),
-      area_(area_for(restructurer, std::move(erase_area), area_is_ours))
+      area_(area_for(restructurer, erase_area))
 {
 }
 

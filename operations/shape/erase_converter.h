@@ -12,10 +12,8 @@ struct EraseParts;
 
 class erase_converter : public overlay_converter {
 public:
-    // An area that nothing else holds is brought into the input's
-    // coordinates in place and freed once its tiles are made; any other is
-    // copied first.
-    erase_converter(EraseTableRestructurer& restructurer, IGeometryPtr erase_area, bool area_is_ours);
+    // A copy of the area is brought into the input's coordinates and tiled.
+    erase_converter(EraseTableRestructurer& restructurer, const IGeometryPtr& erase_area);
     // The area's parts are made ours, brought into the input's coordinates
     // and tiled one at a time, each freed before the next.
     erase_converter(EraseTableRestructurer& restructurer, EraseParts erase_parts);

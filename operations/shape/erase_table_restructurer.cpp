@@ -45,9 +45,7 @@ std::unique_ptr<TableConverter::Operator> EraseTableRestructurer::create_operato
     // Without an area every row would be copied unchanged, which is no erase.
     if (!erase_area || erase_area->GeometryType() != esriGeometryPolygon)
         throw velkor::exception(velkor::load_string(res::str::no_erase_area));
-    if (keep_area)
-        return std::make_unique<erase_converter>(*this, erase_area, false);
-    return std::make_unique<erase_converter>(*this, std::move(erase_area), true);
+    return std::make_unique<erase_converter>(*this, erase_area);
 }
 
 void EraseTableRestructurer::report(velkor::ProgressTracker& tracker)

@@ -8,8 +8,8 @@
 #include "operations/table_restructurer.h"
 #include "platform/geometry/geos_handle.h"
 
-// An erase area as the GEOS parts that make it up, which never meet one
-// another, so that the whole area is never held as one geometry of ours.
+// An erase area as the GEOS parts that make it up, whose interiors never
+// overlap, so that the whole area is never held as one geometry of ours.
 struct EraseParts {
     // An empty polygon with the area's spatial reference.
     IGeometryPtr traits;
@@ -30,10 +30,6 @@ public:
     // A polygon, in any coordinate system; the run refuses to start without
     // one rather than copy every row unchanged.
     IGeometryPtr erase_area;
-    // A caller that runs once and holds the area nowhere else clears it:
-    // the run then takes the area over and frees it once it is indexed,
-    // instead of keeping it (and a copy) for later runs.
-    bool keep_area = true;
 
     NullShapeCounter null_shapes;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <vector>
 
 #include "operations/shape/geos_scratch_file.h"
 #include "platform/geometry/geos_context.h"
@@ -103,15 +104,6 @@ Groups meeting_groups(GEOSContextHandle_t context, const std::vector<Box>& boxes
     return groups;
 }
 
-Groups meeting_groups(GEOSContextHandle_t context, const std::vector<GeosGeometryPtr>& polygons)
-{
-    std::vector<Box> boxes;
-    boxes.reserve(polygons.size());
-    for (const GeosGeometryPtr& polygon : polygons)
-        boxes.push_back(box_of(context, polygon.get()));
-    return meeting_groups(context, boxes);
-}
-
 // The parts of one group's union as the union of every group gives them:
 // its polygons, none empty, in order.
 void add_parts_of(GEOSContextHandle_t context, GeosGeometryPtr united, std::vector<GeosGeometryPtr>& parts)
@@ -135,66 +127,6 @@ GeosGeometryPtr union_of_collected(GEOSContextHandle_t context, std::vector<Geos
 }
 
 }  // namespace
-
-namespace {
-
-// The united groups in order; `one_group` when every polygon met another
-// and the only part is their overlay as GEOS made it.
-struct UnitedParts {
-    std::vector<GeosGeometryPtr> parts;
-    bool one_group = false;
-};
-
-UnitedParts united_parts(std::vector<GeosGeometryPtr> polygons)
-{
-    UnitedParts united_groups;
-    const GEOSContextHandle_t context = geometry::geos_context();
-    Groups groups = meeting_groups(context, polygons);
-    std::vector<std::vector<std::size_t>> members(polygons.size());
-    std::size_t group_count = 0;
-    for (std::size_t i = 0; i < polygons.size(); ++i) {
-        std::vector<std::size_t>& group = members[groups.root(i)];
-        group_count += group.empty() ? 1 : 0;
-        group.push_back(i);
-    }
-    if (group_count == 1) {
-        united_groups.parts.push_back(union_of_collected(context, polygons));
-        united_groups.one_group = true;
-        return united_groups;
-    }
-    for (const std::vector<std::size_t>& group : members) {
-        if (group.empty())
-            continue;
-        if (group.size() == 1) {
-            add_parts_of(context, std::move(polygons[group.front()]), united_groups.parts);
-            continue;
-        }
-        std::vector<GeosGeometryPtr> meeting;
-        for (std::size_t i : group)
-            meeting.push_back(std::move(polygons[i]));
-        add_parts_of(context, union_of_collected(context, meeting), united_groups.parts);
-    }
-    return united_groups;
-}
-
-}  // namespace
-
-GeosGeometryPtr union_of_meeting_groups(std::vector<GeosGeometryPtr> polygons)
-{
-    if (polygons.empty())
-        return nullptr;
-    UnitedParts united = united_parts(std::move(polygons));
-    if (united.one_group)
-        return std::move(united.parts.front());
-    return collect(geometry::geos_context(), GEOS_MULTIPOLYGON, united.parts);
-}
-
-std::vector<GeosGeometryPtr> union_parts_of_meeting_groups(std::vector<GeosGeometryPtr> polygons)
-{
-    if (polygons.empty())
-        return {};
-    return united_parts(std::move(polygons)).parts;
-}
 
 struct SpooledMeetingGroupsUnion::Impl {
     void group();

@@ -4,24 +4,16 @@
 // a polygon alone in its extent is taken as it is. One overlay of them all
 // holds every ring at once and needed several times the inputs' memory.
 #include <memory>
-#include <vector>
 
 #include "platform/geometry/geos_handle.h"
 
 namespace utils {
 
-// Null for no polygons. Takes the polygons (simple, GEOS forms).
-geometry::GeosGeometryPtr union_of_meeting_groups(std::vector<geometry::GeosGeometryPtr> polygons);
-
-// The same union as the members of that multipolygon, in its order (or
-// the one overlay of them all when every polygon meets another), so that a
-// caller can let each go once it has taken it over.
-std::vector<geometry::GeosGeometryPtr> union_parts_of_meeting_groups(std::vector<geometry::GeosGeometryPtr> polygons);
-
-// The same parts, in the same order, of polygons handed over one at a time:
-// each goes to a scratch file as it comes, and the parts are made one group
-// at a time as they are taken, so that only one group's polygons are ever
-// held at once.
+// The union as parts whose interiors never overlap, of polygons handed over
+// one at a time: each goes to a scratch file as it comes, and the parts are
+// made one group at a time as they are taken, so that only one group's
+// polygons are ever held at once. When every polygon meets another, the one
+// part is their overlay as GEOS made it.
 class SpooledMeetingGroupsUnion {
 public:
     SpooledMeetingGroupsUnion();

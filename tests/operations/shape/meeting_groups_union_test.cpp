@@ -58,43 +58,32 @@ TEST(MeetingGroupsUnion, GivesTheShapeOfOneOverlayOfEverything)
     const GEOSContextHandle_t context = geometry::geos_context();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<GeosGeometryPtr> inputs;
-        for (const std::string& wkt : c.polygons)
-            inputs.push_back(geos_of(wkt));
-        std::vector<GeosGeometryPtr> same_inputs;
         utils::SpooledMeetingGroupsUnion spooled;
-        for (const GeosGeometryPtr& input : inputs) {
-            same_inputs.push_back(geometry::checked(GEOSGeom_clone_r(context, input.get()), "Clone"));
-            spooled.add(input.get());
+        for (const std::string& wkt : c.polygons)
+            spooled.add(geos_of(wkt).get());
+        std::vector<GeosGeometryPtr> parts;
+        int polygons = 0;
+        for (GeosGeometryPtr part = spooled.next_part(); part; part = spooled.next_part()) {
+            EXPECT_EQ(GEOSisValid_r(context, part.get()), 1);
+            polygons += GEOSGetNumGeometries_r(context, part.get());
+            parts.push_back(std::move(part));
         }
-        const GeosGeometryPtr grouped = utils::union_of_meeting_groups(std::move(inputs));
-        const GeosGeometryPtr plain = union_of_all(c.polygons);
-        ASSERT_TRUE(grouped);
-        EXPECT_EQ(GEOSisValid_r(context, grouped.get()), 1);
-        EXPECT_EQ(GEOSGetNumGeometries_r(context, grouped.get()), c.parts);
-        EXPECT_EQ(GEOSEquals_r(context, grouped.get(), plain.get()), 1);
+        EXPECT_EQ(polygons, c.parts);
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_NE(GEOSRelatePattern_r(context, parts[i].get(), parts[j].get(), "2********"), 1) << i << " " << j;
 
-        // Taken part by part, the same polygon of ours as of the whole.
+        // Taken part by part, the same polygon of ours as the plain union gives.
+        const GeosGeometryPtr plain = union_of_all(c.polygons);
         IGeometryPtr traits = from_wkt("POLYGON EMPTY");
         geometry::GeometryBase& base = geometry::implementation_of(traits.get(), L"traits");
-        std::vector<GeosGeometryPtr> parts = utils::union_parts_of_meeting_groups(std::move(same_inputs));
-
-        // Spooled through the scratch file: the same parts in the same order.
-        std::size_t taken = 0;
-        for (GeosGeometryPtr part = spooled.next_part(); part; part = spooled.next_part(), ++taken) {
-            ASSERT_LT(taken, parts.size());
-            EXPECT_EQ(GEOSEqualsExact_r(context, part.get(), parts[taken].get(), 0.0), 1) << taken;
-        }
-        EXPECT_EQ(taken, parts.size());
-
         const IGeometryPtr by_parts = geometry::polygon_from_geos_parts(std::move(parts), base);
-        EXPECT_EQ(to_wkt(by_parts), to_wkt(geometry::geometry_from_geos(grouped.get(), esriGeometryPolygon, base)));
+        const IGeometryPtr whole = geometry::geometry_from_geos(plain.get(), esriGeometryPolygon, base);
+        EXPECT_TRUE(IRelationalOperatorPtr(by_parts)->Equals(whole.get())) << to_wkt(by_parts) << " " << to_wkt(whole);
     }
-    EXPECT_TRUE(utils::union_parts_of_meeting_groups({}).empty());
     utils::SpooledMeetingGroupsUnion none;
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(none.next_part(), nullptr);
-    EXPECT_EQ(utils::union_of_meeting_groups({}), nullptr);
 }
 
 }  // namespace
