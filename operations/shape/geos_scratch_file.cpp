@@ -4,11 +4,13 @@
 #include <cstring>
 #include <limits>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/com/com_error.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geometry/geos_context.h"
+#include "platform/geometry/geos_conversion.h"
 #include "platform/win/scratch_file.h"
 
 using geometry::checked;
@@ -220,10 +222,7 @@ GeosGeometryPtr GeosScratchFile::read(Place place)
         std::vector<GeosGeometryPtr> polygons;
         for (std::uint32_t i = 0; i < count; ++i)
             polygons.push_back(take_polygon(s.context, in, s.coordinates));
-        std::vector<GEOSGeometry*> raw;
-        for (GeosGeometryPtr& polygon : polygons)
-            raw.push_back(polygon.release());
-        return checked(GEOSGeom_createCollection_r(s.context, GEOS_MULTIPOLYGON, raw.data(), count), "Collection");
+        return geometry::geos_collection(GEOS_MULTIPOLYGON, std::move(polygons));
     }
     case Layout::wkb:
         if (!s.reader)
