@@ -3,10 +3,15 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "platform/com/com_error.h"
+#include "platform/com/text_encoding.h"
 #include "platform/geometry/geos_context.h"
+#include "platform/geometry/geos_conversion.h"
+#include "platform/win/scratch_file.h"
 
 using geometry::checked;
 using geometry::GeosGeometryPtr;
@@ -14,10 +19,6 @@ using geometry::GeosGeometryPtr;
 namespace {
 
 enum class Layout : std::uint32_t { wkb, polygon, multipolygon };
-
-struct FileClose {
-    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
 
 [[noreturn]] void raise_unreadable()
 {
@@ -136,8 +137,7 @@ struct GeosScratchFile::Impl {
     GEOSContextHandle_t context;
     GEOSWKBWriter* writer = nullptr;
     GEOSWKBReader* reader = nullptr;
-    // Removed by the system once closed, whatever ends the run.
-    std::unique_ptr<std::FILE, FileClose> file;
+    win::scratch_file file;
     std::uint64_t end = 0;
     std::vector<unsigned char> bytes;
     std::vector<double> coordinates;
@@ -187,9 +187,14 @@ GeosScratchFile::Place GeosScratchFile::write(const GEOSGeom_t* form)
     Impl& s = *impl_;
     s.encode(form);
     if (!s.file) {
-        s.file.reset(std::tmpfile());
-        if (!s.file)
-            _com_issue_errorex(E_FAIL, L"No scratch file could be made for the overlay shapes.");
+        try {
+            s.file = win::open_scratch_file();
+        } catch (const std::system_error& error) {
+            _com_issue_errorex(E_FAIL, L"No scratch file could be made for the overlay shapes: " +
+                                           com::wide_from_utf8(error.what())
+                                               .value_or(L"the temporary folder cannot be used") +
+                                           L".");
+        }
     }
     const std::size_t size = s.bytes.size();
     const bool written = size <= std::numeric_limits<std::uint32_t>::max() &&
@@ -217,10 +222,7 @@ GeosGeometryPtr GeosScratchFile::read(Place place)
         std::vector<GeosGeometryPtr> polygons;
         for (std::uint32_t i = 0; i < count; ++i)
             polygons.push_back(take_polygon(s.context, in, s.coordinates));
-        std::vector<GEOSGeometry*> raw;
-        for (GeosGeometryPtr& polygon : polygons)
-            raw.push_back(polygon.release());
-        return checked(GEOSGeom_createCollection_r(s.context, GEOS_MULTIPOLYGON, raw.data(), count), "Collection");
+        return geometry::geos_collection(GEOS_MULTIPOLYGON, std::move(polygons));
     }
     case Layout::wkb:
         if (!s.reader)

@@ -1,7 +1,8 @@
 #pragma once
-// GEOS forms written to an anonymous scratch file and read back whole, with
-// the same coordinates (Z included): polygons as their rings' coordinate
-// buffers, other shapes as WKB.
+// GEOS forms written to an anonymous scratch file and read back whole:
+// polygons as their rings' coordinate buffers, other shapes as WKB. x, y
+// and z come back the same; M is not kept (the buffers and the WKB are
+// 3-D, and GEOS 3.11 forms hold no M anyway).
 #include <cstdint>
 #include <memory>
 

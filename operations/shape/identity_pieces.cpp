@@ -33,9 +33,16 @@ IGeometryPtr identity_piece(const OverlayShape& overlay, IGeometry* source, ISpa
     } catch (const _com_error&) {
         // The next way below takes over.
     }
+    // Both ways below work on the overlay as our geometry, made once.
     IGeometryPtr shape;
     try {
         shape = overlay.make();
+    } catch (const _com_error&) {
+        return nullptr;  // neither way can run without it: the piece is lost
+    }
+    if (!shape)
+        return nullptr;
+    try {
         IGeometryPtr simplified(IClonePtr(shape)->Clone());
         simplify_geometry(simplified.get(), true);
         return intersect_in_own_dimension(source, simplified.get());
@@ -43,8 +50,6 @@ IGeometryPtr identity_piece(const OverlayShape& overlay, IGeometry* source, ISpa
         // The next way below takes over.
     }
     try {
-        if (!shape)
-            return nullptr;
         return overlay_in_geographic(source, shape, fallback, intersect_in_own_dimension);
     } catch (const _com_error&) {
         return nullptr;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "operations/shape/geos_scratch_file.h"
 #include "platform/geometry/geometry_base.h"
@@ -44,11 +45,6 @@ std::size_t position_of(void* item)
 }  // namespace
 
 struct OverlayIndex::Impl {
-    struct TreeDeleter {
-        GEOSContextHandle_t context;
-        void operator()(GEOSSTRtree* tree) const noexcept { GEOSSTRtree_destroy_r(context, tree); }
-    };
-
     Impl(std::size_t form_budget, std::size_t max_prepared)
         : context(geometry::geos_context()), form_budget(form_budget), max_prepared(max_prepared)
     {
@@ -83,7 +79,7 @@ struct OverlayIndex::Impl {
     std::vector<std::uint64_t> last_used;
     std::uint64_t uses = 0;
     std::size_t prepared_count = 0;
-    std::unique_ptr<GEOSSTRtree, TreeDeleter> tree;
+    geometry::GeosTreePtr tree;
     bool queried = false;
 };
 
@@ -165,7 +161,6 @@ std::size_t OverlayIndex::add(IGeometryPtr shape)
         s.tree.reset(GEOSSTRtree_create_r(s.context, 10));
         if (!s.tree)
             geometry::raise_geos_failure("STRtree");
-        s.tree.get_deleter().context = s.context;
     }
     const std::size_t position = s.forms.size();
     GeosGeometryPtr kept;
@@ -259,20 +254,11 @@ GeosGeometryPtr OverlayIndex::united_form(const std::vector<Hit>& hits)
         throw std::logic_error("OverlayIndex::united_form without hits");
     if (hits.size() == 1)
         return checked(GEOSGeom_clone_r(impl_->context, form(hits.front().position)), "Clone");
-    std::vector<GeosGeometryPtr> owned;
-    std::vector<GEOSGeometry*> members;
-    for (const Hit& hit : hits) {
-        owned.push_back(checked(GEOSGeom_clone_r(impl_->context, form(hit.position)), "Clone"));
-        members.push_back(owned.back().get());
-    }
-    GEOSGeometry* made = GEOSGeom_createCollection_r(impl_->context, GEOS_GEOMETRYCOLLECTION, members.data(),
-                                                     static_cast<unsigned>(members.size()));
-    if (!made)
-        geometry::raise_geos_failure("Union");
-    // The collection owns its members now.
-    for (GeosGeometryPtr& member : owned)
-        member.release();
-    GeosGeometryPtr collection(made);
+    std::vector<GeosGeometryPtr> members;
+    members.reserve(hits.size());
+    for (const Hit& hit : hits)
+        members.push_back(checked(GEOSGeom_clone_r(impl_->context, form(hit.position)), "Clone"));
+    const GeosGeometryPtr collection = geometry::geos_collection(GEOS_GEOMETRYCOLLECTION, std::move(members));
     return checked(GEOSUnaryUnion_r(impl_->context, collection.get()), "Union");
 }
 

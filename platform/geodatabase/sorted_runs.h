@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
-#include <memory>
+#include <system_error>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "platform/com/text_encoding.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/win/scratch_file.h"
 
 namespace gdb {
 
@@ -73,18 +75,16 @@ private:
         std::size_t next = 0;
     };
 
-    struct FileClose {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-
     void spill()
     {
         std::sort(buffer_.begin(), buffer_.end(), less_);
         if (!file_) {
-            // Removed by the system once closed, whatever ends the run.
-            file_.reset(std::tmpfile());
-            if (!file_)
-                raise(E_FAIL, L"No scratch file could be made for sorting.");
+            try {
+                file_ = win::open_scratch_file();
+            } catch (const std::system_error& error) {
+                raise(E_FAIL, L"No scratch file could be made for sorting: " +
+                                  com::wide_from_utf8(error.what()).value_or(L"the temporary folder cannot be used") + L".");
+            }
         }
         if (std::fseek(file_.get(), 0, SEEK_END) != 0 ||
             std::fwrite(buffer_.data(), sizeof(Record), buffer_.size(), file_.get()) != buffer_.size())
@@ -150,7 +150,7 @@ private:
     Less less_;
     std::vector<Record> buffer_;
     std::size_t size_ = 0;
-    std::unique_ptr<std::FILE, FileClose> file_;
+    win::scratch_file file_;
     std::vector<Run> runs_;
     long written_ = 0;
     std::size_t block_records_ = 1;

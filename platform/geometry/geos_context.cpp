@@ -91,4 +91,10 @@ void GeosPreparedDeleter::operator()(const GEOSPrepGeom_t* prepared) const noexc
         GEOSPreparedGeom_destroy_r(geos_context(), prepared);
 }
 
+void GeosTreeDeleter::operator()(GEOSSTRtree_t* tree) const noexcept
+{
+    if (tree)
+        GEOSSTRtree_destroy_r(geos_context(), tree);
+}
+
 }  // namespace geometry

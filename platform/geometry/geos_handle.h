@@ -4,6 +4,7 @@
 
 struct GEOSGeom_t;
 struct GEOSPrepGeom_t;
+struct GEOSSTRtree_t;
 
 namespace geometry {
 
@@ -13,7 +14,11 @@ struct GeosGeometryDeleter {
 struct GeosPreparedDeleter {
     void operator()(const GEOSPrepGeom_t* prepared) const noexcept;
 };
+struct GeosTreeDeleter {
+    void operator()(GEOSSTRtree_t* tree) const noexcept;
+};
 using GeosGeometryPtr = std::unique_ptr<GEOSGeom_t, GeosGeometryDeleter>;
 using GeosPreparedPtr = std::unique_ptr<const GEOSPrepGeom_t, GeosPreparedDeleter>;
+using GeosTreePtr = std::unique_ptr<GEOSSTRtree_t, GeosTreeDeleter>;
 
 }  // namespace geometry

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "operations/shape/overlay_index.h"
+#include "platform/com/com_error.h"
+#include "platform/com/text_encoding.h"
 #include "platform/geometry/interfaces.h"
 #include "tests/platform/geometry/geometry_wkt.h"
+#include "tests/support/scoped_tmpdir.h"
+#include "tests/support/temp_dir.h"
 
 namespace velkor::test {
 namespace {
@@ -68,6 +73,42 @@ TEST(OverlayIndex, FormsPastTheBudgetComeBackFromTheScratchFileUnchanged)
     }
     EXPECT_EQ(spilled.shape(wkts.size()), nullptr);
     EXPECT_NE(to_wkt(spilled.shape(40)).find("2.25"), std::string::npos) << to_wkt(spilled.shape(40));
+}
+
+// Whether this process holds a file open in `folder`.
+bool holds_file_in(const std::filesystem::path& folder)
+{
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        if (std::filesystem::read_symlink(entry.path(), ignored).parent_path() == folder)
+            return true;
+    return false;
+}
+
+TEST(OverlayIndex, TheScratchFileIsMadeInTheUsersTempFolder)
+{
+    TempDir dir;
+    {
+        ScopedTmpdir tmpdir(dir.path());
+        OverlayIndex spilled(1, 4);
+        for (const std::string& wkt : squares(10))
+            spilled.add(from_wkt(wkt));
+        EXPECT_TRUE(holds_file_in(dir.path()));
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    }
+    EXPECT_FALSE(holds_file_in(dir.path()));
+
+    // A temporary folder that cannot be used is said, not passed over for /tmp.
+    ScopedTmpdir tmpdir(dir / "missing");
+    OverlayIndex spilled(1, 4);
+    try {
+        for (const std::string& wkt : squares(10))
+            spilled.add(from_wkt(wkt));
+        FAIL() << "the forms went to a scratch file outside $TMPDIR";
+    } catch (const _com_error& error) {
+        EXPECT_NE(com::utf8_from_wide(error.Description()).find((dir / "missing").string()), std::string::npos)
+            << com::utf8_from_wide(error.Description());
+    }
 }
 
 }  // namespace
