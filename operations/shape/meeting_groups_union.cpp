@@ -75,11 +75,7 @@ GeosGeometryPtr diagonal(GEOSContextHandle_t context, const Box& box)
 // Groups of polygons whose extents meet, touching included.
 Groups meeting_groups(GEOSContextHandle_t context, const std::vector<Box>& boxes)
 {
-    struct TreeDeleter {
-        GEOSContextHandle_t context;
-        void operator()(GEOSSTRtree* tree) const noexcept { GEOSSTRtree_destroy_r(context, tree); }
-    };
-    std::unique_ptr<GEOSSTRtree, TreeDeleter> tree(GEOSSTRtree_create_r(context, 10), TreeDeleter{context});
+    const geometry::GeosTreePtr tree(GEOSSTRtree_create_r(context, 10));
     if (!tree)
         geometry::raise_geos_failure("STRtree");
     std::vector<std::size_t> positions(boxes.size());
