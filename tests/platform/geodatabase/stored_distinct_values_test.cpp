@@ -28,6 +28,30 @@ std::wstring text_of(const VARIANT& value)
     return SUCCEEDED(VariantChangeType(text, value, 0, VT_BSTR)) ? std::wstring(text.bstrVal()) : L"?";
 }
 
+// The texts of the values a pass over every row of `table` gives in `field`.
+std::set<std::wstring> scanned_values(ITable* table, long field)
+{
+    std::set<std::wstring> scanned;
+    ICursorPtr cursor = table->Search(nullptr, true);
+    for (IRowPtr row = cursor->NextRow(); row; row = cursor->NextRow())
+        scanned.insert(text_of(row->Value(field)));
+    return scanned;
+}
+
+// The stored values are those of the pass, each once; one fewer allowed
+// than there are leaves the choice to a pass over the rows.
+void expect_stored_values_are(ITable* table, long field, const std::set<std::wstring>& scanned)
+{
+    const auto stored = read_stored_distinct_values(table, field, 10);
+    ASSERT_TRUE(stored);
+    std::set<std::wstring> read;
+    for (const VARIANT& value : *stored)
+        read.insert(text_of(value));
+    EXPECT_EQ(read, scanned);
+    EXPECT_EQ(stored->size(), scanned.size());
+    EXPECT_FALSE(read_stored_distinct_values(table, field, scanned.size() - 1));
+}
+
 // For each format: text in two cases and with a space, NULL, whole and
 // real numbers (one with no short decimal form); afterwards the layer gives
 // whole rows again.
@@ -63,19 +87,8 @@ TEST(StoredDistinctValues, AreTheValuesEveryRowGives)
         for (const wchar_t* name : {L"label", L"whole", L"real"}) {
             SCOPED_TRACE(std::wstring(name));
             const long field = points->FindField(name);
-            std::set<std::wstring> scanned;
-            IFeatureCursorPtr cursor = points->Search(nullptr, true);
-            for (IFeaturePtr row = cursor->NextFeature(); row; row = cursor->NextFeature())
-                scanned.insert(text_of(row->Value(field)));
-            const auto stored = read_stored_distinct_values(ITablePtr(points), field, 10);
-            ASSERT_TRUE(stored);
-            std::set<std::wstring> read;
-            for (const VARIANT& value : *stored)
-                read.insert(text_of(value));
-            EXPECT_EQ(read, scanned);
-            EXPECT_EQ(stored->size(), scanned.size());
-            // More values than asked for leave the choice to a pass over the rows.
-            EXPECT_FALSE(read_stored_distinct_values(ITablePtr(points), field, scanned.size() - 1));
+            const ITablePtr table(points);
+            expect_stored_values_are(table.get(), field, scanned_values(table.get(), field));
         }
         IFeatureCursorPtr cursor = points->Search(nullptr, true);
         IFeaturePtr first = cursor->NextFeature();
@@ -118,23 +131,12 @@ TEST(StoredDistinctValues, AreTheValuesEveryRowGivesFromGeoPackageColumnsAsSqlLe
     for (const wchar_t* name : {L"nocase", L"indexed", L"whole", L"real", L"mixed"}) {
         SCOPED_TRACE(std::wstring(name));
         const long field = notes->FindField(name);
-        std::set<std::wstring> scanned;
-        ICursorPtr cursor = notes->Search(nullptr, true);
-        for (IRowPtr row = cursor->NextRow(); row; row = cursor->NextRow())
-            scanned.insert(text_of(row->Value(field)));
-        const auto stored = read_stored_distinct_values(notes, field, 10);
         if (std::wstring(name) == L"mixed") {
             // 2.5 and "x" are not what the driver reads from an integer column.
-            EXPECT_FALSE(stored);
+            EXPECT_FALSE(read_stored_distinct_values(notes, field, 10));
             continue;
         }
-        ASSERT_TRUE(stored);
-        std::set<std::wstring> read;
-        for (const VARIANT& value : *stored)
-            read.insert(text_of(value));
-        EXPECT_EQ(read, scanned);
-        EXPECT_EQ(stored->size(), scanned.size());
-        EXPECT_FALSE(read_stored_distinct_values(notes, field, scanned.size() - 1));
+        expect_stored_values_are(notes.get(), field, scanned_values(notes.get(), field));
     }
 }
 
