@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/com/com_error.h"
-#include "platform/com/text_encoding.h"
 #include "platform/geometry/geos_context.h"
 #include "platform/geometry/geos_conversion.h"
 #include "platform/win/scratch_file.h"
@@ -191,9 +190,7 @@ GeosScratchFile::Place GeosScratchFile::write(const GEOSGeom_t* form)
             s.file = win::open_scratch_file();
         } catch (const std::system_error& error) {
             _com_issue_errorex(E_FAIL, L"No scratch file could be made for the overlay shapes: " +
-                                           com::wide_from_utf8(error.what())
-                                               .value_or(L"the temporary folder cannot be used") +
-                                           L".");
+                                           win::scratch_file_failure_text(error) + L".");
         }
     }
     const std::size_t size = s.bytes.size();

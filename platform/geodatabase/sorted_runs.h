@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/com/text_encoding.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/win/scratch_file.h"
 
@@ -82,8 +81,7 @@ private:
             try {
                 file_ = win::open_scratch_file();
             } catch (const std::system_error& error) {
-                raise(E_FAIL, L"No scratch file could be made for sorting: " +
-                                  com::wide_from_utf8(error.what()).value_or(L"the temporary folder cannot be used") + L".");
+                raise(E_FAIL, L"No scratch file could be made for sorting: " + win::scratch_file_failure_text(error) + L".");
             }
         }
         if (std::fseek(file_.get(), 0, SEEK_END) != 0 ||

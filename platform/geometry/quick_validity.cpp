@@ -125,12 +125,12 @@ bool adjacent(std::size_t i, std::size_t j, std::size_t segments, bool closed)
     return j == i + 1 || (closed && i == 0 && j + 1 == segments);
 }
 
-// Segments that do not follow each other keep apart.
-bool apart_segments_small(const std::vector<Vertex>& v, std::size_t segments, bool closed)
+// Segments of an open path that do not follow each other keep apart.
+bool apart_open_segments_small(const std::vector<Vertex>& v, std::size_t segments)
 {
     for (std::size_t i = 0; i + 1 < segments; ++i)
         for (std::size_t j = i + 2; j < segments; ++j)
-            if (!adjacent(i, j, segments, closed) && !segments_apart(v[i], v[i + 1], v[j], v[j + 1]))
+            if (!segments_apart(v[i], v[i + 1], v[j], v[j + 1]))
                 return false;
     return true;
 }
@@ -337,7 +337,7 @@ bool simple_open_path(const std::vector<Vertex>& v)
         if (!clean_corner(v[i - 1], v[i], v[i + 1]))
             return false;
     if (segments <= small_ring_segments)
-        return apart_segments_small(v, segments, false);
+        return apart_open_segments_small(v, segments);
     std::vector<Run> runs = monotone_runs(v);
     std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.box.xmin < b.box.xmin; });
     std::size_t budget = sweep_pairs_per_segment * segments;

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/com/text_encoding.h"
 #include "platform/win/file_descriptor.h"
 
 namespace win {
@@ -63,6 +64,11 @@ scratch_file open_scratch_file()
         raise_error(errno, folder);
     owner.release();
     return file;
+}
+
+std::wstring scratch_file_failure_text(const std::system_error& error)
+{
+    return com::wide_from_utf8(error.what()).value_or(L"the temporary folder cannot be used");
 }
 
 }  // namespace win

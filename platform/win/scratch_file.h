@@ -4,6 +4,8 @@
 // scratch data is meant to be, and gone once closed.
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <system_error>
 
 namespace win {
 
@@ -17,5 +19,8 @@ using scratch_file = std::unique_ptr<std::FILE, file_close>;
 // std::filesystem::temp_directory_path(), with no name left in the folder.
 // Throws std::system_error naming the folder and the reason.
 scratch_file open_scratch_file();
+
+// What open_scratch_file's error says, as text for a message to the user.
+std::wstring scratch_file_failure_text(const std::system_error& error);
 
 }  // namespace win

@@ -45,12 +45,17 @@ protected:
                             {{L"NAME", esriFieldTypeString, 10}});
     }
 
-    template <class Restructurer>
-    ITablePtr run(Restructurer& restructurer, const ITablePtr& in, esriGeometryType type)
+    // The restructurer writes into `out` with `in`'s fields copied.
+    static void write_into(TableRestructurer& restructurer, const ITablePtr& in, const ITablePtr& out)
     {
-        ITablePtr out = output(type);
         restructurer.set_output(out);
         restructurer.rules = copy_rules(in, out);
+    }
+
+    ITablePtr run(TableRestructurer& restructurer, const ITablePtr& in, esriGeometryType type)
+    {
+        ITablePtr out = output(type);
+        write_into(restructurer, in, out);
         restructurer.run(tracker_);
         return out;
     }
@@ -128,8 +133,7 @@ TEST_F(OverlayRestructurers, EraseWithoutAreaIsRefused)
         SCOPED_TRACE(area);
         EraseTableRestructurer erase(in, *area ? from_wkt(area) : nullptr, false, nullptr);
         ITablePtr out = output(esriGeometryPolygon);
-        erase.set_output(out);
-        erase.rules = copy_rules(in, out);
+        write_into(erase, in, out);
         EXPECT_THROW(erase.run(tracker_), velkor::exception);
         EXPECT_EQ(out->RowCount(nullptr), 0);
     }
@@ -170,8 +174,7 @@ TEST_F(OverlayRestructurers, EraseWorksInTheInputsCoordinates)
                                     false, nullptr);
         ITablePtr out = create_table_in(files_.output, in_parts ? L"utm_parts_out" : L"utm_out", esriGeometryPolygon,
                                         utm, {{L"NAME", esriFieldTypeString, 10}});
-        erase->set_output(out);
-        erase->rules = copy_rules(squares, out);
+        write_into(*erase, squares, out);
         erase->run(tracker_);
         const std::vector<double> areas = shape_areas(out);
         ASSERT_EQ(areas.size(), 2u);
@@ -226,11 +229,9 @@ TEST_F(OverlayRestructurers, AFailedUpdatePassLeavesNoHalfOutput)
     ITablePtr out = output(esriGeometryPolygon);
     EraseTableRestructurer erase(in, EraseTableRestructurer::build_erase_geometry(update, false, nullptr), false,
                                  nullptr);
-    erase.set_output(out);
-    erase.rules = copy_rules(in, out);
+    write_into(erase, in, out);
     TableRestructurer append(update, false, nullptr);
-    append.set_output(out);
-    append.rules = copy_rules(update, out);
+    write_into(append, update, out);
     utils::run_update_polygon_layer(erase, append, tracker_);
     EXPECT_TRUE(shapes_are(out, {"POLYGON ((10 2,10 8,15 8,15 2,10 2))", "POLYGON ((0 0,0 10,10 10,10 0,0 0))"}));
 
@@ -241,8 +242,7 @@ TEST_F(OverlayRestructurers, AFailedUpdatePassLeavesNoHalfOutput)
     const std::wstring name = IDatasetPtr(second)->Name();
     erase.set_output(second);
     TableRestructurer cancelled_append(two_updates, false, nullptr);
-    cancelled_append.set_output(second);
-    cancelled_append.rules = copy_rules(two_updates, second);
+    write_into(cancelled_append, two_updates, second);
     CancelAfterRowsTracker cancelling(2);
     EXPECT_THROW(utils::run_update_polygon_layer(erase, cancelled_append, cancelling), OperationCancelledException);
     EXPECT_ANY_THROW(IFeatureWorkspacePtr(files_.output)->OpenFeatureClass(name));
@@ -257,11 +257,9 @@ TEST_F(OverlayRestructurers, AnUpdateInsideTheCallersEditSessionLeavesTheSaveToT
     edit->StartEditing(false);
     EraseTableRestructurer erase(in, EraseTableRestructurer::build_erase_geometry(update, false, nullptr), false,
                                  nullptr);
-    erase.set_output(out);
-    erase.rules = copy_rules(in, out);
+    write_into(erase, in, out);
     TableRestructurer append(update, false, nullptr);
-    append.set_output(out);
-    append.rules = copy_rules(update, out);
+    write_into(append, update, out);
     utils::run_update_polygon_layer(erase, append, tracker_);
     ASSERT_TRUE(edit->IsBeingEdited());
     EXPECT_EQ(out->RowCount(nullptr), 2);
