@@ -95,11 +95,12 @@ void GpParameterDef::validate(GpFunctionValidationParameters& vp)
             throw no_change_message_exception();
         }
         if (!skip_type_check())
-            if (IGPDomainPtr domain = parameter->Domain()) {
+            if (parameter->Domain()) {
                 IGPDataTypePtr type = parameter->DataType();
                 if (!type)
                     throw velkor::exception(velkor::load_string(res::str::invalid_data_type));
-                merge_message(own, type->ValidateValue(value, domain));
+                merge_message(own, vp.utilities->InternalValidate(parameter, vp.updating, vp.final_validation,
+                                                                   vp.environment));
                 if (own->IsError())
                     throw no_change_message_exception();
             }

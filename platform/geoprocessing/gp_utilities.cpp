@@ -176,6 +176,12 @@ public:
         IGPDataTypePtr type = parameter ? parameter->DataType() : nullptr;
         if (!value || value->IsEmpty() || !type)
             return no_problem();
+        // The domain opens the value's dataset by its path, and a workspace
+        // already open at a path is the one handed out: kept on the shelf,
+        // it is opened once for the domain and the checks after it.
+        if (shelf_.held())
+            if (const auto location = locate_dataset(path_of(value)))
+                shelf_.open(*location);
         return type->ValidateValue(value, parameter->Domain());
     }
 

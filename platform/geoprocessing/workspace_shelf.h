@@ -18,6 +18,7 @@ public:
 
     // Holds what is opened until the matching release; holds nest.
     void hold() { ++holds_; }
+    bool held() const { return holds_ > 0; }
     // The last release closes the kept workspaces.
     void release();
 
