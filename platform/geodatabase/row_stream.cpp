@@ -148,8 +148,8 @@ std::unique_ptr<OGRFeature> RowStream::next()
         table_.write_held_rows();
     GdalErrorScope quiet;
     OGRLayer& layer = table_.layer();
-    for (;;) {
-        CPLErrorReset();
+    // The scope starts clean, and so does each look after the first.
+    for (;; CPLErrorReset()) {
         // Each look for the next row gets its own budget.
         const QueryBudget budget(spec_.where);
         std::unique_ptr<OGRFeature> feature(layer.GetNextFeature());
