@@ -1,6 +1,13 @@
 // The messages validation gives for wrong inputs: text, type and code.
 #include <gtest/gtest.h>
 
+#include <cpl_error.h>
+#include <cpl_conv.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
 #include "geoprocessing/gp_function.h"
 #include "geoprocessing/gp_input_table.h"
 #include "tests/geoprocessing/gp_fixture.h"
@@ -353,6 +360,46 @@ TEST_F(ValidationMessages, AnInputInAnEditSessionIsRefused)
     session->StopEditing(false);
     messages = validate(run, {{{}, path(L"data.gpkg/points")}, {L"x_field", L"x"}});
     EXPECT_FALSE(messages->GetMessage(0)->IsError());
+}
+
+// Counts GDAL's opens of one file on this thread while it lives, from the
+// debug line each successful open writes.
+class OpenCounter {
+public:
+    explicit OpenCounter(const std::filesystem::path& file) : prefix_("GDALOpen(" + file.string() + ",")
+    {
+        CPLSetThreadLocalConfigOption("CPL_DEBUG", "ON");
+        CPLPushErrorHandlerEx(count, this);
+    }
+    ~OpenCounter()
+    {
+        CPLPopErrorHandler();
+        CPLSetThreadLocalConfigOption("CPL_DEBUG", nullptr);
+    }
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+
+    int opens() const { return opens_; }
+
+private:
+    static void CPL_STDCALL count(CPLErr type, CPLErrorNum, const char* message)
+    {
+        auto* self = static_cast<OpenCounter*>(CPLGetErrorHandlerUserData());
+        if (type == CE_Debug && std::string_view(message).find(self->prefix_) != std::string_view::npos)
+            ++self->opens_;
+    }
+
+    std::string prefix_;
+    int opens_ = 0;
+};
+
+TEST_F(ValidationMessages, AValidationOpensItsInputOnceForTheDomainAndTheChecksAfterIt)
+{
+    ToolRun run(tool(L"VelkorPro_Multipart2Singlepart"));
+    OpenCounter counter(dir_.path() / "data.gpkg");
+    IGPMessagesPtr messages = validate(run, {{{}, path(L"data.gpkg/polygons")}, {{}, path(L"parts.shp")}});
+    EXPECT_LT(messages->MaxSeverity(), esriGPMessageSeverityError);
+    EXPECT_EQ(counter.opens(), 1);
 }
 
 }  // namespace
