@@ -9,6 +9,7 @@
 #include "platform/geodatabase/shapefile_members.h"
 #include "platform/geodatabase/workspace_open.h"
 #include "platform/geoprocessing/gp_catalog_path.h"
+#include "platform/geoprocessing/gp_domains.h"
 #include "platform/geoprocessing/gp_value_text.h"
 #include "platform/geoprocessing/workspace_shelf.h"
 
@@ -176,13 +177,16 @@ public:
         IGPDataTypePtr type = parameter ? parameter->DataType() : nullptr;
         if (!value || value->IsEmpty() || !type)
             return no_problem();
-        // The domain opens the value's dataset by its path, and a workspace
-        // already open at a path is the one handed out: kept on the shelf,
-        // it is opened once for the domain and the checks after it.
-        if (shelf_.held())
+        IGPDomainPtr domain = parameter->Domain();
+        // A feature class domain opens the value's dataset by its path, and a
+        // workspace already open at a path is the one handed out: kept on the
+        // shelf, it is opened once for the domain and the checks after it.
+        // Other domains open nothing, and their values (field names,
+        // keywords) are no paths.
+        if (shelf_.held() && com::query<IGPFeatureClassDomain>(domain.get()))
             if (const auto location = locate_dataset(path_of(value)))
                 shelf_.open(*location);
-        return type->ValidateValue(value, parameter->Domain());
+        return type->ValidateValue(value, domain);
     }
 
     WorkspaceShelf& shelf() { return shelf_; }

@@ -362,11 +362,11 @@ TEST_F(ValidationMessages, AnInputInAnEditSessionIsRefused)
     EXPECT_FALSE(messages->GetMessage(0)->IsError());
 }
 
-// Counts GDAL's opens of one file on this thread while it lives, from the
-// debug line each successful open writes.
+// Counts GDAL's opens of one file or folder on this thread while it lives,
+// from the debug line each successful open writes.
 class OpenCounter {
 public:
-    explicit OpenCounter(const std::filesystem::path& file) : prefix_("GDALOpen(" + file.string() + ",")
+    explicit OpenCounter(const std::filesystem::path& file) : file_(file.string())
     {
         CPLSetThreadLocalConfigOption("CPL_DEBUG", "ON");
         CPLPushErrorHandlerEx(count, this);
@@ -385,11 +385,21 @@ private:
     static void CPL_STDCALL count(CPLErr type, CPLErrorNum, const char* message)
     {
         auto* self = static_cast<OpenCounter*>(CPLGetErrorHandlerUserData());
-        if (type == CE_Debug && std::string_view(message).find(self->prefix_) != std::string_view::npos)
+        const std::string_view text(message);
+        const std::string_view open = "GDALOpen(";
+        const auto start = text.find(open);
+        const auto end = text.find(", this=");
+        if (type != CE_Debug || start == std::string_view::npos || end == std::string_view::npos || end < start)
+            return;
+        std::string_view opened = text.substr(start + open.size(), end - start - open.size());
+        // A folder is named with a trailing separator.
+        if (opened.size() > 1 && opened.back() == '/')
+            opened.remove_suffix(1);
+        if (opened == self->file_)
             ++self->opens_;
     }
 
-    std::string prefix_;
+    std::string file_;
     int opens_ = 0;
 };
 
@@ -400,6 +410,32 @@ TEST_F(ValidationMessages, AValidationOpensItsInputOnceForTheDomainAndTheChecksA
     IGPMessagesPtr messages = validate(run, {{{}, path(L"data.gpkg/polygons")}, {{}, path(L"parts.shp")}});
     EXPECT_LT(messages->MaxSeverity(), esriGPMessageSeverityError);
     EXPECT_EQ(counter.opens(), 1);
+}
+
+// The process works in the folder while it lives.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::filesystem::path& folder) : before_(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(before_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path before_;
+};
+
+TEST_F(ValidationMessages, FieldNamesAndKeywordsAreNotOpenedAsShapefilesOfTheWorkingFolder)
+{
+    const WorkingFolder shapes(dir_.path() / "shapes");
+    ToolRun run(tool(L"VelkorPro_AddXYZ"));
+    OpenCounter counter(std::filesystem::current_path());
+    IGPMessagesPtr messages = validate(
+        run, {{{}, path(L"data.gpkg/points")}, {L"x_field", L"x"}, {L"project_data", L"DO_NOT_PROJECT_DATA"}});
+    EXPECT_LT(messages->MaxSeverity(), esriGPMessageSeverityError);
+    EXPECT_EQ(counter.opens(), 0);
 }
 
 }  // namespace
