@@ -24,9 +24,11 @@ const char* const savepoint_name = "velkor_edit_operation";
 // Negative: KiB, not pages.
 const char* const cache_pragma = "PRAGMA cache_size = -65536";
 // While new tables fill: their pages are new to the file, so no journal
-// holds them and spilling them syncs nothing; a large cache would only
-// hold them until the commit.
-const char* const filling_cache_pragma = "PRAGMA cache_size = -4096";
+// holds them and a large cache would only hold them until the commit. The
+// first spill still syncs the journal, and the commit then syncs its new
+// part again: a cap of 8 MiB keeps a middling output (contours, hulls) to
+// the commit's own syncs and bounds the heap of a large one.
+const char* const filling_cache_pragma = "PRAGMA cache_size = -8192";
 
 }  // namespace
 

@@ -176,8 +176,8 @@ TEST_F(GeoPackageSpatialIndex, HoldsEveryRowOfADiscardedThenSavedSession)
 }
 
 // A new class fills with a smaller page cache: its pages are new to the
-// file and spill without syncing the journal. The larger cache, which
-// spares rewrites of stored pages those syncs, comes back at the commit.
+// file and need no journal. The larger cache, which spares rewrites of
+// stored pages the journal's syncs, comes back at the commit.
 TEST_F(GeoPackageSpatialIndex, FillsANewClassWithASmallerPageCache)
 {
     {
@@ -205,9 +205,49 @@ TEST_F(GeoPackageSpatialIndex, FillsANewClassWithASmallerPageCache)
         return value;
     };
     EXPECT_EQ(kib("cache_before"), 65536);
-    EXPECT_EQ(kib("cache_filling"), 4096);
+    EXPECT_EQ(kib("cache_filling"), 8192);
     EXPECT_EQ(kib("cache_after"), 65536);
     expect_whole_index(10);
+}
+
+// A new class of a few MiB, created and filled in one session, stays in
+// the page cache until the commit: a spill before it would write the file
+// early and sync the journal twice more. The other classes stay readable.
+TEST_F(GeoPackageSpatialIndex, ANewClassOfAFewMiBReachesTheFileOnlyAtItsCommit)
+{
+    const std::filesystem::path file = dir_ / "data.gpkg";
+    {
+        auto [workspace, points, edit] = start_session();
+        insert_points(points, 0, 5);
+        edit->StopEditing(true);
+        edit->StartEditing(false);
+        const auto size = std::filesystem::file_size(file);
+        const auto written = std::filesystem::last_write_time(file);
+
+        IFeatureClassPtr lines = create_feature_class(IFeatureWorkspacePtr(workspace), L"lines", esriGeometryPolyline);
+        // 80 lines of 4,000 vertices: about 5 MiB of shapes.
+        std::string wkt = "LINESTRING (0 0";
+        for (int i = 1; i < 4000; ++i)
+            wkt += ", " + std::to_string(i) + " " + std::to_string(i % 7);
+        wkt += ")";
+        IFeatureCursorPtr cursor = lines->Insert(true);
+        IFeatureBufferPtr buffer = lines->CreateFeatureBuffer();
+        for (int row = 0; row < 80; ++row) {
+            buffer->putref_Shape(from_wkt(wkt));
+            cursor->InsertFeature(buffer);
+        }
+        cursor->Flush();
+        EXPECT_EQ(std::filesystem::file_size(file), size);
+        EXPECT_EQ(std::filesystem::last_write_time(file), written);
+        edit->StopEditing(true);
+        EXPECT_GT(std::filesystem::file_size(file), size + 5'000'000);
+    }
+    std::unique_ptr<GDALDataset> dataset(
+        GDALDataset::Open(file.string().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+    ASSERT_TRUE(dataset);
+    ASSERT_TRUE(dataset->GetLayerByName("lines"));
+    EXPECT_EQ(dataset->GetLayerByName("lines")->GetFeatureCount(), 80);
+    expect_whole_index(5);
 }
 
 // Rows written outside a session go in one batch and the index is built once;
