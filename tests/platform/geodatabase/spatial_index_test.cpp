@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -212,19 +213,32 @@ TEST_F(GeoPackageSpatialIndex, FillsANewClassWithASmallerPageCache)
 
 // A new class of a few MiB, created and filled in one session, stays in
 // the page cache until the commit: a spill before it would write the file
-// early and sync the journal twice more. The other classes stay readable.
+// early and sync the journal twice more. The creation, the rows and the
+// index are one commit; the other classes stay readable.
 TEST_F(GeoPackageSpatialIndex, ANewClassOfAFewMiBReachesTheFileOnlyAtItsCommit)
 {
     const std::filesystem::path file = dir_ / "data.gpkg";
+    std::wstring path;
     {
         auto [workspace, points, edit] = start_session();
         insert_points(points, 0, 5);
         edit->StopEditing(true);
+        path = workspace->PathName();
+    }
+    // SQLite's count of the file's commits, read with no connection open.
+    auto change_counter = [&file] {
+        unsigned char header[28] = {};
+        std::ifstream(file, std::ios::binary).read(reinterpret_cast<char*>(header), sizeof header);
+        return (header[24] << 24) | (header[25] << 16) | (header[26] << 8) | header[27];
+    };
+    const auto commits_before = change_counter();
+    const auto size = std::filesystem::file_size(file);
+    const auto written = std::filesystem::last_write_time(file);
+    {
+        IFeatureWorkspacePtr workspace = factory_for(Kind::GeoPackage)->OpenFromFile(path);
+        IWorkspaceEditPtr edit{workspace};
         edit->StartEditing(false);
-        const auto size = std::filesystem::file_size(file);
-        const auto written = std::filesystem::last_write_time(file);
-
-        IFeatureClassPtr lines = create_feature_class(IFeatureWorkspacePtr(workspace), L"lines", esriGeometryPolyline);
+        IFeatureClassPtr lines = create_feature_class(workspace, L"lines", esriGeometryPolyline);
         // 80 lines of 4,000 vertices: about 5 MiB of shapes.
         std::string wkt = "LINESTRING (0 0";
         for (int i = 1; i < 4000; ++i)
@@ -240,8 +254,9 @@ TEST_F(GeoPackageSpatialIndex, ANewClassOfAFewMiBReachesTheFileOnlyAtItsCommit)
         EXPECT_EQ(std::filesystem::file_size(file), size);
         EXPECT_EQ(std::filesystem::last_write_time(file), written);
         edit->StopEditing(true);
-        EXPECT_GT(std::filesystem::file_size(file), size + 5'000'000);
     }
+    EXPECT_EQ(change_counter(), commits_before + 1);
+    EXPECT_GT(std::filesystem::file_size(file), size + 5'000'000);
     std::unique_ptr<GDALDataset> dataset(
         GDALDataset::Open(file.string().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
     ASSERT_TRUE(dataset);
