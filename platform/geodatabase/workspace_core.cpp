@@ -26,9 +26,11 @@ const char* const cache_pragma = "PRAGMA cache_size = -65536";
 // While new tables fill: their pages are new to the file, so no journal
 // holds them and a large cache would only hold them until the commit. The
 // first spill still syncs the journal, and the commit then syncs its new
-// part again: a cap of 8 MiB keeps a middling output (contours, hulls) to
-// the commit's own syncs and bounds the heap of a large one.
+// part again: up to 8 MiB are held so that a middling output (contours,
+// hulls) costs only the commit's syncs; past the first spill 4 MiB bound
+// the heap of a large one.
 const char* const filling_cache_pragma = "PRAGMA cache_size = -8192";
+const char* const spilled_filling_cache_pragma = "PRAGMA cache_size = -4096";
 
 }  // namespace
 
@@ -363,9 +365,36 @@ void WorkspaceCore::defer_spatial_index(TableCore& table)
 void WorkspaceCore::size_page_cache()
 {
     auto* db = static_cast<sqlite3*>(dataset().GetInternalHandle("SQLITE_HANDLE"));
+    if (!db)
+        return;
     // Only the cache's size: a refusal leaves the reads and writes as they are.
-    if (db)
-        sqlite3_exec(db, deferred_indexes_.empty() ? cache_pragma : filling_cache_pragma, nullptr, nullptr, nullptr);
+    if (deferred_indexes_.empty()) {
+        filling_cache_ = FillingCache::none;
+        sqlite3_exec(db, cache_pragma, nullptr, nullptr, nullptr);
+    } else if (filling_cache_ == FillingCache::none) {
+        int spilled = 0;
+        int unused = 0;
+        sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_SPILL, &spilled, &unused, 1);
+        filling_cache_ = FillingCache::held;
+        writes_since_spill_check_ = 0;
+        sqlite3_exec(db, filling_cache_pragma, nullptr, nullptr, nullptr);
+    }
+}
+
+void WorkspaceCore::check_first_spill()
+{
+    writes_since_spill_check_ = 0;
+    auto* db = static_cast<sqlite3*>(dataset().GetInternalHandle("SQLITE_HANDLE"));
+    int spilled = 0;
+    int unused = 0;
+    if (!db || sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_SPILL, &spilled, &unused, 0) != SQLITE_OK || spilled == 0)
+        return;
+    filling_cache_ = FillingCache::spilled;
+    sqlite3_exec(db, spilled_filling_cache_pragma, nullptr, nullptr, nullptr);
+    // Dirty pages stay in the cache whatever its size until they are
+    // written; written now, the cache shrinks at once. A failure here leaves
+    // them to the next spill or the commit, which report it.
+    sqlite3_db_cacheflush(db);
 }
 
 void WorkspaceCore::complete_spatial_indexes()

@@ -68,7 +68,12 @@ public:
 
     // Every write goes through here: inside a session it marks the session
     // dirty; outside one, a GeoPackage write joins the open batch.
-    void note_write() { dirty_ = true; }
+    void note_write()
+    {
+        dirty_ = true;
+        if (filling_cache_ == FillingCache::held && ++writes_since_spill_check_ == spill_check_interval)
+            check_first_spill();
+    }
 
     // File geodatabases: the driver rewrites a class's .spx only when the
     // dataset is synced or closed, so until then the .spx of a class
@@ -122,6 +127,9 @@ private:
     void forget_spatial_indexes();
     // A smaller page cache while new tables fill.
     void size_page_cache();
+    // Once the filling tables spilled their first pages, the next spills
+    // sync nothing: the cache goes down to bound the heap.
+    void check_first_spill();
     [[noreturn]] void discard_unsaveable_edits();
     void write_table_headers();
     void check_backup_removed() const;
@@ -142,6 +150,10 @@ private:
     bool batch_transaction_ = false;
     unsigned transaction_serial_ = 0;
     std::vector<std::unique_ptr<DeferredSpatialIndex>> deferred_indexes_;
+    enum class FillingCache { none, held, spilled };
+    FillingCache filling_cache_ = FillingCache::none;
+    static constexpr int spill_check_interval = 64;
+    int writes_since_spill_check_ = 0;
     std::unique_ptr<FileLock> lock_;
     std::unique_ptr<ShapefileEditCopy> shapefile_session_;
     // GeoPackages: held from the start of a transaction until what the

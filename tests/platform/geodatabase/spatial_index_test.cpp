@@ -36,6 +36,22 @@ protected:
         cursor->Flush();
     }
 
+    // Lines of 4,000 vertices: about 64 KiB a row.
+    void insert_long_lines(IFeatureClass* lines, int count)
+    {
+        std::string wkt = "LINESTRING (0 0";
+        for (int i = 1; i < 4000; ++i)
+            wkt += ", " + std::to_string(i) + " " + std::to_string(i % 7);
+        wkt += ")";
+        IFeatureCursorPtr cursor = lines->Insert(true);
+        IFeatureBufferPtr buffer = lines->CreateFeatureBuffer();
+        for (int row = 0; row < count; ++row) {
+            buffer->putref_Shape(from_wkt(wkt));
+            cursor->InsertFeature(buffer);
+        }
+        cursor->Flush();
+    }
+
     // A new GeoPackage with one point class, its edit session begun.
     struct Session {
         IWorkspacePtr workspace;
@@ -177,8 +193,9 @@ TEST_F(GeoPackageSpatialIndex, HoldsEveryRowOfADiscardedThenSavedSession)
 }
 
 // A new class fills with a smaller page cache: its pages are new to the
-// file and need no journal. The larger cache, which spares rewrites of
-// stored pages the journal's syncs, comes back at the commit.
+// file and need no journal. Past the first spill, after which spills sync
+// nothing, it gets smaller still. The larger cache, which spares rewrites
+// of stored pages the journal's syncs, comes back at the commit.
 TEST_F(GeoPackageSpatialIndex, FillsANewClassWithASmallerPageCache)
 {
     {
@@ -190,6 +207,9 @@ TEST_F(GeoPackageSpatialIndex, FillsANewClassWithASmallerPageCache)
         note(L"cache_before");
         insert_points(points, 0, 10);
         note(L"cache_filling");
+        // About 12 MiB: past the filling cache.
+        insert_long_lines(create_feature_class(IFeatureWorkspacePtr(workspace), L"lines", esriGeometryPolyline), 200);
+        note(L"cache_spilled");
         edit->StopEditing(true);
         note(L"cache_after");
     }
@@ -207,6 +227,7 @@ TEST_F(GeoPackageSpatialIndex, FillsANewClassWithASmallerPageCache)
     };
     EXPECT_EQ(kib("cache_before"), 65536);
     EXPECT_EQ(kib("cache_filling"), 8192);
+    EXPECT_EQ(kib("cache_spilled"), 4096);
     EXPECT_EQ(kib("cache_after"), 65536);
     expect_whole_index(10);
 }
@@ -238,19 +259,8 @@ TEST_F(GeoPackageSpatialIndex, ANewClassOfAFewMiBReachesTheFileOnlyAtItsCommit)
         IFeatureWorkspacePtr workspace = factory_for(Kind::GeoPackage)->OpenFromFile(path);
         IWorkspaceEditPtr edit{workspace};
         edit->StartEditing(false);
-        IFeatureClassPtr lines = create_feature_class(workspace, L"lines", esriGeometryPolyline);
-        // 80 lines of 4,000 vertices: about 5 MiB of shapes.
-        std::string wkt = "LINESTRING (0 0";
-        for (int i = 1; i < 4000; ++i)
-            wkt += ", " + std::to_string(i) + " " + std::to_string(i % 7);
-        wkt += ")";
-        IFeatureCursorPtr cursor = lines->Insert(true);
-        IFeatureBufferPtr buffer = lines->CreateFeatureBuffer();
-        for (int row = 0; row < 80; ++row) {
-            buffer->putref_Shape(from_wkt(wkt));
-            cursor->InsertFeature(buffer);
-        }
-        cursor->Flush();
+        // About 5 MiB of shapes.
+        insert_long_lines(create_feature_class(workspace, L"lines", esriGeometryPolyline), 80);
         EXPECT_EQ(std::filesystem::file_size(file), size);
         EXPECT_EQ(std::filesystem::last_write_time(file), written);
         edit->StopEditing(true);
