@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "platform/geodatabase/ogr_distinct_values.h"
+#include "platform/geodatabase/split_first_values.h"
 #include "platform/geodatabase/sql_name.h"
 #include "platform/geodatabase/stored_first_values.h"
 #include "platform/geodatabase/stored_key_reader.h"
@@ -30,7 +31,7 @@ std::optional<std::vector<VARIANT>> read_stored_distinct_values(ITable* table, l
     const std::string table_name = core->layer().GetName();
     const std::string column = key->column_name();
     if (!index_gives_distinct_values(db, table_name, column))
-        return read_first_values(db, table_name, column, *key, most);
+        return read_first_values_in_halves(db, table_name, column, *key, most);
     const std::string sql = "SELECT DISTINCT " + quoted_sql_name(column) + " FROM " + quoted_sql_name(table_name) +
         " LIMIT " + std::to_string(most + 1);
     sqlite3_stmt* prepared = nullptr;
