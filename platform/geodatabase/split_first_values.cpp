@@ -191,6 +191,11 @@ std::optional<RowidRange> rowid_bounds(sqlite3* db, const std::string& table, co
     return RowidRange{rowid, sqlite3_column_int64(bounds.get(), 0), sqlite3_column_int64(bounds.get(), 1)};
 }
 
+std::uint64_t span_of(const RowidRange& rows)
+{
+    return static_cast<std::uint64_t>(rows.last) - static_cast<std::uint64_t>(rows.first);
+}
+
 // A read-only connection to `file`, memory mapped as `db` is.
 Connection open_reader(sqlite3* db, const char* file)
 {
@@ -212,20 +217,21 @@ std::optional<std::vector<VARIANT>> read_first_values_in_halves(sqlite3* db, con
                                                                 const std::string& column, KeyReader& key,
                                                                 std::size_t most, std::uint64_t least_rows)
 {
-    const char* file = sqlite3_db_filename(db, "main");
-    if (!sqlite3_get_autocommit(db) || !second_reader_possible(db, file))
-        return read_first_values(db, table, column, key, most);
+    // The size first: most tables are too small to pay for a second reader.
     const std::optional<std::string> rowid = free_rowid_name(db, table);
-    if (!rowid)
+    const std::optional<RowidRange> estimate = rowid ? rowid_bounds(db, table, *rowid) : std::nullopt;
+    const char* file = sqlite3_db_filename(db, "main");
+    if (!estimate || span_of(*estimate) < least_rows || !sqlite3_get_autocommit(db) ||
+        !second_reader_possible(db, file))
         return read_first_values(db, table, column, key, most);
     // Held until the second half is read: both halves see the same rows.
     const ReadTransaction transaction(db);
     const std::optional<RowidRange> all = transaction.begun() ? rowid_bounds(db, table, *rowid) : std::nullopt;
-    const std::uint64_t span = all ? static_cast<std::uint64_t>(all->last) - static_cast<std::uint64_t>(all->first) : 0;
-    Connection reader = all && span >= least_rows ? open_reader(db, file) : Connection(nullptr, &sqlite3_close);
+    Connection reader = all && span_of(*all) > 0 ? open_reader(db, file) : Connection(nullptr, &sqlite3_close);
     if (!reader)
         return read_first_values(db, table, column, key, most);
 
+    const std::uint64_t span = span_of(*all);
     const auto middle = static_cast<sqlite3_int64>(static_cast<std::uint64_t>(all->first) + span / 2 + 1);
     const RowidRange first_half{*rowid, all->first, middle - 1};
     const RowidRange second_half{*rowid, middle, all->last};

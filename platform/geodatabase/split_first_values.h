@@ -16,9 +16,10 @@ namespace gdb {
 
 class KeyReader;
 
-// Below this span of rowids a second connection and thread cost more than
-// half a scan saves.
-constexpr std::uint64_t least_rows_to_split = 40000;
+// Below this span of rowids, starting a second connection and thread (a few
+// milliseconds before it reads, on an idle core) costs more than half a
+// scan saves.
+constexpr std::uint64_t least_rows_to_split = 200000;
 
 // What read_first_values gives, in the same order: the first half's values
 // in order, then those of the second half not seen before. Reads in one

@@ -9,7 +9,6 @@
 
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/cursor.h"
-#include "platform/geodatabase/split_first_values.h"
 #include "platform/geodatabase/stored_distinct_values.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/interfaces.h"
@@ -142,6 +141,9 @@ TEST(StoredDistinctValues, AreTheValuesEveryRowGivesFromGeoPackageColumnsAsSqlLe
     }
 }
 
+// Tables from this many rowids on are read in two halves here.
+constexpr std::uint64_t least_rows_for_halves = 1000;
+
 // A GeoPackage table large enough to be read in two halves, made by SQL in
 // one transaction. By quarters of the rows: values that come back in the
 // second half, values first given there (NULL among them) and a value of
@@ -155,7 +157,7 @@ std::filesystem::path write_halves_table(const std::filesystem::path& folder)
     GDALClose(created);
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    const std::string rows = std::to_string(2 * least_rows_to_split + 2);
+    const std::string rows = std::to_string(4 * least_rows_for_halves + 2);
     const std::string script = R"(
         CREATE TABLE halves ("fid" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "whole" INTEGER, "label" TEXT,
                              "real" REAL, "mixed" INTEGER);
@@ -198,13 +200,13 @@ std::vector<std::wstring> first_values_of_a_pass(ITable* table, long field)
 void expect_stored_in_order_of_a_pass(ITable* table, long field)
 {
     const std::vector<std::wstring> expected = first_values_of_a_pass(table, field);
-    const auto stored = read_stored_distinct_values(table, field, 10);
+    const auto stored = read_stored_distinct_values(table, field, 10, least_rows_for_halves);
     ASSERT_TRUE(stored);
     std::vector<std::wstring> read;
     for (const VARIANT& value : *stored)
         read.push_back(text_of(value));
     EXPECT_EQ(read, expected);
-    EXPECT_FALSE(read_stored_distinct_values(table, field, expected.size() - 1));
+    EXPECT_FALSE(read_stored_distinct_values(table, field, expected.size() - 1, least_rows_for_halves));
 }
 
 // Read in two halves at once, the values come as one pass gives them.
@@ -219,7 +221,7 @@ TEST(StoredDistinctValues, ComeInTheOrderOfOnePassWhenReadInHalves)
         expect_stored_in_order_of_a_pass(halves.get(), halves->FindField(name));
     }
     // "x" in the second half is not what the driver reads from an integer column.
-    EXPECT_FALSE(read_stored_distinct_values(halves, halves->FindField(L"mixed"), 10));
+    EXPECT_FALSE(read_stored_distinct_values(halves, halves->FindField(L"mixed"), 10, least_rows_for_halves));
 }
 
 // Rows of an unsaved edit are there only for the editing connection.
