@@ -193,7 +193,7 @@ std::optional<RowidRange> rowid_bounds(sqlite3* db, const std::string& table, co
 
 std::uint64_t span_of(const RowidRange& rows)
 {
-    return static_cast<std::uint64_t>(rows.last) - static_cast<std::uint64_t>(rows.first);
+    return static_cast<std::uint64_t>(*rows.last) - static_cast<std::uint64_t>(*rows.first);
 }
 
 // A read-only connection to `file`, memory mapped as `db` is.
@@ -232,9 +232,12 @@ std::optional<std::vector<VARIANT>> read_first_values_in_halves(sqlite3* db, con
         return read_first_values(db, table, column, key, most);
 
     const std::uint64_t span = span_of(*all);
-    const auto middle = static_cast<sqlite3_int64>(static_cast<std::uint64_t>(all->first) + span / 2 + 1);
-    const RowidRange first_half{*rowid, all->first, middle - 1};
-    const RowidRange second_half{*rowid, middle, all->last};
+    const auto middle = static_cast<sqlite3_int64>(static_cast<std::uint64_t>(*all->first) + span / 2 + 1);
+    // The outer ends open: in the snapshot no row lies before the first
+    // rowid or after the last, and the second half then reads to its end
+    // without comparing rowids.
+    const RowidRange first_half{*rowid, std::nullopt, middle - 1};
+    const RowidRange second_half{*rowid, middle, std::nullopt};
     std::optional<SecondHalf> second;
     try {
         second.emplace(std::move(reader), table, column, second_half, most);

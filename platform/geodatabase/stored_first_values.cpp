@@ -130,18 +130,20 @@ bool scan_first_values(sqlite3* db, const std::string& table, const std::string&
     // Not through an index holding the column: its order is not the rows'.
     std::string sql = std::string("SELECT ") + step_name + "(" + quoted_sql_name(column) + ") FROM " +
         quoted_sql_name(table) + " NOT INDEXED";
-    if (rows)
-        sql += " WHERE " + quoted_sql_name(rows->rowid) + " BETWEEN ?1 AND ?2";
+    if (rows && rows->first)
+        sql += " WHERE " + quoted_sql_name(rows->rowid) + " >= ?1";
+    if (rows && rows->last)
+        sql += std::string(rows->first ? " AND " : " WHERE ") + quoted_sql_name(rows->rowid) + " <= ?2";
     sqlite3_stmt* prepared = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
         sqlite3_finalize(prepared);
         return false;
     }
     const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(prepared, &sqlite3_finalize);
-    if (rows) {
-        sqlite3_bind_int64(statement.get(), 1, rows->first);
-        sqlite3_bind_int64(statement.get(), 2, rows->last);
-    }
+    if (rows && rows->first)
+        sqlite3_bind_int64(statement.get(), 1, *rows->first);
+    if (rows && rows->last)
+        sqlite3_bind_int64(statement.get(), 2, *rows->last);
     const bool read = sqlite3_step(statement.get()) == SQLITE_ROW;
     if (scan.raised)
         std::rethrow_exception(scan.raised);

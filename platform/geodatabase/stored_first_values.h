@@ -33,12 +33,13 @@ protected:
     ~FirstValueTaker() = default;
 };
 
-// The rows whose rowid, under the name `rowid`, lies from `first` to
-// `last`, both included.
+// The rows whose rowid, under the name `rowid`, lies from `first` up to
+// `last`, both included; a bound not given leaves that end open. A last
+// rowid costs a comparison a row, a first one a single seek.
 struct RowidRange {
     std::string rowid;
-    sqlite3_int64 first = 0;
-    sqlite3_int64 last = 0;
+    std::optional<sqlite3_int64> first;
+    std::optional<sqlite3_int64> last;
 };
 
 // Hands `taker` the column's values over the table's rows in rowid order,
