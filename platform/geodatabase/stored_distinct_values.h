@@ -3,10 +3,12 @@
 // objects: from a GeoPackage by SQLite (through an index on the column when
 // there is one), from other formats in one pass over that column alone.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "platform/com/variant.h"
+#include "platform/geodatabase/split_first_values.h"
 #include "platform/geodatabase/table.h"
 
 namespace gdb {
@@ -15,7 +17,10 @@ namespace gdb {
 // when the field is not a stored column of a type read here, a value is
 // not one this reads exactly as the driver would, a row cannot be read, or
 // there are more than `most` of them: the caller then reads through a
-// cursor, which also reports the errors.
-std::optional<std::vector<VARIANT>> read_stored_distinct_values(ITable* table, long field, std::size_t most);
+// cursor, which also reports the errors. A GeoPackage table spanning at
+// least `least_rows_to_read_in_halves` rowids is read in two halves at once.
+std::optional<std::vector<VARIANT>>
+read_stored_distinct_values(ITable* table, long field, std::size_t most,
+                            std::uint64_t least_rows_to_read_in_halves = least_rows_to_split);
 
 }  // namespace gdb

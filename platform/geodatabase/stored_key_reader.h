@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include "platform/com/variant.h"
+#include "platform/geodatabase/stored_value.h"
 #include "platform/geodatabase/table_core.h"
 
 namespace gdb {
@@ -52,6 +53,12 @@ public:
         return read_from(ValueSource{value}, key, keys);
     }
 
+    // The same for a value copied out of a statement.
+    bool read(const StoredValue& value, std::uint32_t& key, std::vector<VARIANT>& keys)
+    {
+        return read_from(CopiedSource{value}, key, keys);
+    }
+
 private:
     struct ColumnSource {
         sqlite3_stmt* statement;
@@ -70,6 +77,15 @@ private:
         double real() const { return sqlite3_value_double(value); }
         const unsigned char* text() const { return sqlite3_value_text(value); }
         int bytes() const { return sqlite3_value_bytes(value); }
+    };
+
+    struct CopiedSource {
+        const StoredValue& value;
+        int type() const { return value.type(); }
+        sqlite3_int64 whole() const { return value.whole(); }
+        double real() const { return value.real(); }
+        const unsigned char* text() const { return reinterpret_cast<const unsigned char*>(value.text().data()); }
+        int bytes() const { return static_cast<int>(value.text().size()); }
     };
 
     template <class Source>

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gdal.h>
 #include <sqlite3.h>
@@ -138,6 +139,113 @@ TEST(StoredDistinctValues, AreTheValuesEveryRowGivesFromGeoPackageColumnsAsSqlLe
         }
         expect_stored_values_are(notes.get(), field, scanned_values(notes.get(), field));
     }
+}
+
+// Tables from this many rowids on are read in two halves here.
+constexpr std::uint64_t least_rows_for_halves = 1000;
+
+// A GeoPackage table large enough to be read in two halves, made by SQL in
+// one transaction. By quarters of the rows: values that come back in the
+// second half, values first given there (NULL among them) and a value of
+// another type than the column's, in the second half only.
+std::filesystem::path write_halves_table(const std::filesystem::path& folder)
+{
+    const std::filesystem::path file = folder / "halves.gpkg";
+    GDALAllRegister();
+    GDALDatasetH created = GDALCreate(GDALGetDriverByName("GPKG"), file.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+    EXPECT_TRUE(created);
+    GDALClose(created);
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    const std::string rows = std::to_string(4 * least_rows_for_halves + 2);
+    const std::string script = R"(
+        CREATE TABLE halves ("fid" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "whole" INTEGER, "label" TEXT,
+                             "real" REAL, "mixed" INTEGER);
+        INSERT INTO gpkg_contents (table_name, data_type, identifier) VALUES ('halves', 'attributes', 'halves');
+        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < )" +
+        rows + R"()
+        INSERT INTO halves ("whole", "label", "real", "mixed")
+        SELECT CASE i * 4 / ()" +
+        rows + R"( + 1) WHEN 0 THEN 5 - 2 * (i % 2) WHEN 1 THEN 3
+                    WHEN 2 THEN CASE WHEN i % 3 = 0 THEN 7 ELSE 3 END ELSE CASE i % 5 WHEN 0 THEN 1 ELSE 5 END END,
+               CASE i * 4 / ()" +
+        rows + R"( + 1) WHEN 0 THEN CASE WHEN i % 2 THEN 'b' ELSE 'a' END WHEN 1 THEN 'a'
+                    WHEN 2 THEN CASE i % 4 WHEN 0 THEN 'c' WHEN 1 THEN NULL ELSE 'a' END
+                    ELSE CASE WHEN i % 7 = 0 THEN 'B' ELSE 'b' END END,
+               CASE i * 4 / ()" +
+        rows + R"( + 1) WHEN 0 THEN 2.5 WHEN 1 THEN CASE WHEN i % 9 = 0 THEN 0.1 ELSE 2.5 END
+                    WHEN 2 THEN -7.25 ELSE 1e-3 END,
+               CASE WHEN i = )" +
+        rows + R"( * 3 / 4 THEN 'x' ELSE i % 3 END
+        FROM n;
+    )";
+    EXPECT_EQ(sqlite3_exec(db, script.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return file;
+}
+
+// The texts of the values a pass over every row gives, each where it first
+// comes.
+std::vector<std::wstring> first_values_of_a_pass(ITable* table, long field)
+{
+    std::vector<std::wstring> first;
+    std::set<std::wstring> seen;
+    ICursorPtr cursor = table->Search(nullptr, true);
+    for (IRowPtr row = cursor->NextRow(); row; row = cursor->NextRow())
+        if (std::wstring text = text_of(row->Value(field)); seen.insert(text).second)
+            first.push_back(text);
+    return first;
+}
+
+void expect_stored_in_order_of_a_pass(ITable* table, long field)
+{
+    const std::vector<std::wstring> expected = first_values_of_a_pass(table, field);
+    const auto stored = read_stored_distinct_values(table, field, 10, least_rows_for_halves);
+    ASSERT_TRUE(stored);
+    std::vector<std::wstring> read;
+    for (const VARIANT& value : *stored)
+        read.push_back(text_of(value));
+    EXPECT_EQ(read, expected);
+    EXPECT_FALSE(read_stored_distinct_values(table, field, expected.size() - 1, least_rows_for_halves));
+}
+
+// Read in two halves at once, the values come as one pass gives them.
+TEST(StoredDistinctValues, ComeInTheOrderOfOnePassWhenReadInHalves)
+{
+    velkor::test::TempDir dir;
+    const std::filesystem::path file = write_halves_table(dir.path());
+    IFeatureWorkspacePtr workspace = factory_for(Kind::GeoPackage)->OpenFromFile(com::path_text(file));
+    ITablePtr halves = workspace->OpenTable(L"halves");
+    for (const wchar_t* name : {L"whole", L"label", L"real"}) {
+        SCOPED_TRACE(std::wstring(name));
+        expect_stored_in_order_of_a_pass(halves.get(), halves->FindField(name));
+    }
+    // "x" in the second half is not what the driver reads from an integer column.
+    EXPECT_FALSE(read_stored_distinct_values(halves, halves->FindField(L"mixed"), 10, least_rows_for_halves));
+}
+
+// Rows of an unsaved edit are there only for the editing connection.
+TEST(StoredDistinctValues, IncludeAnUnsavedEditOfATableLargeEnoughForHalves)
+{
+    velkor::test::TempDir dir;
+    const std::filesystem::path file = write_halves_table(dir.path());
+    IFeatureWorkspacePtr workspace = factory_for(Kind::GeoPackage)->OpenFromFile(com::path_text(file));
+    ITablePtr halves = workspace->OpenTable(L"halves");
+    IWorkspaceEditPtr edit(workspace);
+    edit->StartEditing(false);
+    edit->StartEditOperation();
+    const long whole = halves->FindField(L"whole");
+    {
+        ICursorPtr insert = halves->Insert(true);
+        IRowBufferPtr buffer = halves->CreateRowBuffer();
+        buffer->put_Value(whole, VARIANT(long(42)));
+        insert->InsertRow(buffer);
+        insert->Flush();
+    }
+    expect_stored_in_order_of_a_pass(halves.get(), whole);
+    EXPECT_EQ(first_values_of_a_pass(halves.get(), whole).back(), text_of(VARIANT(long(42))));
+    edit->StopEditOperation();
+    edit->StopEditing(false);
 }
 
 }  // namespace
