@@ -22,7 +22,7 @@ namespace {
 
 const char* const savepoint_name = "velkor_edit_operation";
 // Negative: KiB, not pages.
-const char* const cache_pragma = "PRAGMA cache_size = -65536";
+const char* const cache_pragma = "PRAGMA cache_size = -8192";
 // While new tables fill: their pages are new to the file, so no journal
 // holds them and a large cache would only hold them until the commit. The
 // first spill still syncs the journal, and the commit then syncs its new
@@ -45,8 +45,10 @@ WorkspaceCore::WorkspaceCore(WorkspaceKind kind, std::filesystem::path path, GDA
             map_reads_when_local(db, path_);
             watch_statements(db);
         }
-        // SQLite's default 2 MiB page cache spills a large transaction's
-        // pages to the file mid-way, syncing the journal each time.
+        // SQLite's default 2 MiB page cache spills a middling transaction's
+        // pages to the file mid-way, syncing the journal each time. A cache
+        // much larger than 8 MiB saves few of those syncs: a large update
+        // spills anyway, and the cache's fresh pages cost more than the syncs.
         GdalErrorScope quiet;
         if (OGRLayer* result = dataset_->ExecuteSQL(cache_pragma, nullptr, nullptr))
             dataset_->ReleaseResultSet(result);
