@@ -6,6 +6,7 @@
 # Usage: bench/peers.sh [--size small|medium|large|real] [--format gpkg|shp|gdb]
 #                       [--build DIR] [--work DIR] [--only ROW,ROW...]
 #                       [--reps N] [--max-run SECONDS] [--slow SECONDS]
+#                       [--skip TOOL,TOOL...] [--heap]
 #   --size     10^3, 10^5 or 10^6 features per input (default medium), or
 #              real: public boundaries (countries, US counties and states,
 #              fetched once from the npm registry) for the rows m2s p2l identity
@@ -18,13 +19,18 @@
 #   --reps     runs of each tool (default 3)
 #   --max-run  a run taking longer is stopped and shown as timed out (default 600)
 #   --slow     a tool whose first run took longer runs only once (default 20)
+#   --skip     leaves out these peers (e.g. qgis) on rows that have another
+#   --heap     one more run of each tool, after the timed ones, measures its
+#              peak heap (largest process; a preloaded counter of malloc)
 # Rows whose operation is not in this build show "n/a (not built)".
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-SIZE=medium FORMAT=gpkg BUILD=build WORK="" ONLY="" REPS=3 MAX_RUN=600 SLOW=20
+SIZE=medium FORMAT=gpkg BUILD=build WORK="" ONLY="" REPS=3 MAX_RUN=600 SLOW=20 SKIP="" HEAP=0
 while [ $# -gt 0 ]; do
     case $1 in
+        --heap) HEAP=1; shift; continue ;;
+        --skip) SKIP=${2//,/ } ;;
         --size) SIZE=$2 ;;
         --format) FORMAT=$2 ;;
         --build) BUILD=$2 ;;
@@ -33,7 +39,7 @@ while [ $# -gt 0 ]; do
         --reps) REPS=$2 ;;
         --max-run) MAX_RUN=$2 ;;
         --slow) SLOW=$2 ;;
-        -h | --help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h | --help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "unknown option $1 (see --help)" >&2; exit 2 ;;
     esac
     [ $# -ge 2 ] || { echo "missing value after $1" >&2; exit 2; }
@@ -97,7 +103,9 @@ make_data() {
         make_real_data
         return
     fi
-    [ -s "$DATA/truth.txt" ] && [ -s "$DATA/contours.ready" ] && return
+    # Only the grid row reads the contour input: without it a finished data
+    # folder (perhaps a read-only one) is used as it stands.
+    [ -s "$DATA/truth.txt" ] && { [ -s "$DATA/contours.ready" ] || [[ " $ROWS " != *" grid "* ]]; } && return
     log "generating $SIZE inputs in $DATA"
     "$BUILD/bin/bench_make_data" --size "$SIZE" --out "$DATA" || exit 1
     # The grid row's input: contours every 20 m, in every format.
@@ -110,6 +118,14 @@ make_data() {
     echo yes > "$DATA/contours.ready"
 }
 make_data
+
+# The heap counter preloaded into the measured runs.
+HEAP_SHIM=$WORK/heap_peak.so
+if [ "$HEAP" = 1 ]; then
+    cc -O2 -shared -fPIC -o "$HEAP_SHIM" "$here/peers/heap_peak.c" >> "$WORK/build.log" 2>&1 ||
+        { echo "could not build the heap counter, see $WORK/build.log" >&2; exit 1; }
+fi
+export HEAP_SHIM
 
 mkdir -p "$WORK/xdg" "$WORK/registry"
 chmod 700 "$WORK/xdg"
@@ -146,9 +162,57 @@ declare -A COPY_TIMES=() COPY_STATE=()
 NOTES_FILE=$WORK/notes-$SIZE-$FORMAT.txt
 : > "$NOTES_FILE"
 
+# skip_tools: ROW_TOOLS without the --skip peers (a name also covers its
+# variants, qgis covers qgis_equal), unless no other peer would be left.
+skip_tools() {
+    local tool skipped kept="" dropped="" others=0 name
+    for tool in $ROW_TOOLS; do
+        skipped=0
+        for name in $SKIP; do
+            [ "$tool" != ours ] && [[ $tool == "$name" || $tool == "${name}_"* ]] && skipped=1
+        done
+        if [ $skipped = 1 ]; then
+            dropped="$dropped, $(peer_label "$tool")"
+        else
+            kept="$kept $tool"
+            [ "$tool" = ours ] || others=$((others + 1))
+        fi
+    done
+    [ -n "$dropped" ] && [ $others -gt 0 ] || return 0
+    ROW_TOOLS=${kept# }
+    note "$ROW_NAME: ${dropped#, } left out (--skip)"
+}
+
+# heap_run LOG CMD...: CMD once more with the heap counter preloaded into
+# every process (Python's small objects routed through malloc); prints the
+# peak heap of the largest process in bytes, or "timeout".
+heap_run() {
+    local log=$1
+    shift
+    rm -f "$log.heap"
+    HEAP_PEAK_FILE=$log.heap LD_PRELOAD=$HEAP_SHIM${LD_PRELOAD:+:$LD_PRELOAD} PYTHONMALLOC=malloc \
+        timeout "$MAX_RUN" bash -c '"$@"' run "$@" > "$log" 2>&1
+    local status=$?
+    if [ $status -eq 124 ]; then
+        echo timeout
+    else
+        awk '$2 > m { m = $2 } END { printf "%d", m }' "$log.heap" 2> /dev/null
+    fi
+    return $status
+}
+
+# heap_mb BYTES: megabytes, one decimal below 10.
+heap_mb() {
+    case $1 in
+        *[!0-9]* | "") echo "$1" ;;
+        *) awk -v b="$1" 'BEGIN { m = b / 1048576; printf(m < 10 ? "%.1f" : "%.0f", m) }' ;;
+    esac
+}
+
 run_row() {
     local id=$1
     "row_$id"
+    [ -z "$SKIP" ] || skip_tools
     ROWDIR=$WORK/out/$id
     rm -rf "$ROWDIR"
     local tools=$ROW_TOOLS
@@ -208,6 +272,27 @@ run_row() {
         done
     done
 
+    # The heap, in one more run of each tool that succeeded: timings untouched.
+    declare -A heaps=()
+    if [ "$HEAP" = 1 ]; then
+        for tool in $ROW_TOOLS; do
+            [ -z "${state[$tool]:-}" ] || continue
+            dir=$ROWDIR/$tool
+            rm -rf "$dir"
+            mkdir -p "$dir"
+            if declare -F "prepare_${id}_$tool" > /dev/null; then
+                "prepare_${id}_$tool" "$dir" > /dev/null 2>&1
+            elif [ "$tool" = ours ]; then
+                prepare_our_workspace "$dir"
+            fi
+            log "$id: $tool heap run"
+            heaps[$tool]=$(heap_run "$dir.heaplog" "run_${id}_$tool" "$dir")
+            [ $? -eq 0 ] || [ "${heaps[$tool]}" = timeout ] || heaps[$tool]=failed
+            [ "${heaps[$tool]}" != failed ] ||
+                note "$ROW_NAME, $(peer_label "$tool") failed in the heap run: $(tail -n 3 "$dir.heaplog" | tr '\n' ' ' | cut -c1-300)"
+        done
+    fi
+
     if [ -n "$ROW_COPY" ]; then
         if [[ " $tools " == *" copy "* ]]; then
             COPY_TIMES[$ROW_COPY]=${times[copy]:-}
@@ -254,6 +339,11 @@ run_row() {
         [ -n "$fastest_tool" ] &&
             memory="$memory / $(median ${peaks[$fastest_tool]} | awk '{ printf "%.0f", $1 / 1024 }')"
     fi
+    local heap="-"
+    if [ "$HEAP" = 1 ] && [ -n "${heaps[ours]:-}" ]; then
+        heap=$(heap_mb "${heaps[ours]}")
+        [ -z "$fastest_tool" ] || heap="$heap / $(heap_mb "${heaps[$fastest_tool]:-}")"
+    fi
     if [ -n "$ROW_COPY" ]; then copy=${state[copy]:-$(median ${times[copy]})}; fi
     if [ -z "${state[ours]:-}" ]; then
         local ok=1
@@ -270,7 +360,9 @@ run_row() {
     local name=$ROW_NAME
     # Operations that are no geoprocessing tool run through a bench driver.
     declare -f "run_${id}_ours" | grep -q 'bench/\|bin/bench_' && name="$name (driver)"
-    TABLE+=("| $name | $SIZE_LABEL | $ours | $peers | $ratio | $memory | $copy | $copy_ratio | $agree | $target |")
+    local heap_cell=""
+    [ "$HEAP" = 1 ] && heap_cell=" $heap |"
+    TABLE+=("| $name | $SIZE_LABEL | $ours | $peers | $ratio | $memory |$heap_cell $copy | $copy_ratio | $agree | $target |")
     printf '%s\n' "${TABLE[-1]}" >&2
     rm -rf "$ROWDIR"
 }
@@ -290,8 +382,13 @@ ELAPSED=$(awk -v a="$START" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.0f", b - a 
     echo "Inputs: $inputs, $FORMAT; median of $REPS runs in turn (tools slower than ${SLOW} s ran once); times in seconds."
     echo "Machine: $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo); $(ogr2ogr --version | cut -d, -f1); QGIS $(dpkg-query -W -f '${Version}' qgis 2> /dev/null | cut -d+ -f1); run took ${ELAPSED} s."
     echo
-    echo "| operation | size | ours | peers | ours / fastest peer | peak MB, ours / fastest peer | ogr2ogr copy | ours / copy | outputs agree | target |"
-    echo "|---|---|---|---|---|---|---|---|---|---|"
+    if [ "$HEAP" = 1 ]; then
+        echo "| operation | size | ours | peers | ours / fastest peer | peak MB, ours / fastest peer | peak heap MB, ours / fastest peer | ogr2ogr copy | ours / copy | outputs agree | target |"
+        echo "|---|---|---|---|---|---|---|---|---|---|---|"
+    else
+        echo "| operation | size | ours | peers | ours / fastest peer | peak MB, ours / fastest peer | ogr2ogr copy | ours / copy | outputs agree | target |"
+        echo "|---|---|---|---|---|---|---|---|---|---|"
+    fi
     printf '%s\n' "${TABLE[@]}"
     if [ -s "$NOTES_FILE" ]; then
         echo
