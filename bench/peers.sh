@@ -229,13 +229,7 @@ run_row() {
                 continue
             fi
             dir=$ROWDIR/$tool
-            rm -rf "$dir"
-            mkdir -p "$dir"
-            if declare -F "prepare_${id}_$tool" > /dev/null; then
-                "prepare_${id}_$tool" "$dir" > /dev/null 2>&1
-            elif [ "$tool" = ours ]; then
-                prepare_our_workspace "$dir"
-            fi
+            ready_tool_folder "$id" "$tool" "$dir"
             log "$id: $tool run $rep"
             if [ "$tool" = copy ]; then
                 seconds=$(timed_run "$dir.log" run_copy "$dir" "$ROW_COPY")
@@ -278,13 +272,7 @@ run_row() {
         for tool in $ROW_TOOLS; do
             [ -z "${state[$tool]:-}" ] || continue
             dir=$ROWDIR/$tool
-            rm -rf "$dir"
-            mkdir -p "$dir"
-            if declare -F "prepare_${id}_$tool" > /dev/null; then
-                "prepare_${id}_$tool" "$dir" > /dev/null 2>&1
-            elif [ "$tool" = ours ]; then
-                prepare_our_workspace "$dir"
-            fi
+            ready_tool_folder "$id" "$tool" "$dir"
             log "$id: $tool heap run"
             heaps[$tool]=$(heap_run "$dir.heaplog" "run_${id}_$tool" "$dir")
             [ $? -eq 0 ] || [ "${heaps[$tool]}" = timeout ] || heaps[$tool]=failed

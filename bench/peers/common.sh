@@ -65,6 +65,17 @@ prepare_our_workspace() {
     esac
 }
 
+# An empty folder for one run of TOOL in row ID, readied outside the timing.
+ready_tool_folder() {
+    rm -rf "$3"
+    mkdir -p "$3"
+    if declare -F "prepare_$1_$2" > /dev/null; then
+        "prepare_$1_$2" "$3" > /dev/null 2>&1
+    elif [ "$2" = ours ]; then
+        prepare_our_workspace "$3"
+    fi
+}
+
 ogr_format() {
     case $FORMAT in
         shp) echo "ESRI Shapefile" ;;

@@ -100,6 +100,19 @@ TEST(StoredDistinctValues, AreTheValuesEveryRowGives)
     }
 }
 
+// A new GeoPackage with what `script` adds to it through SQLite alone.
+void write_geopackage_by_sql(const std::filesystem::path& file, const std::string& script)
+{
+    GDALAllRegister();
+    GDALDatasetH created = GDALCreate(GDALGetDriverByName("GPKG"), file.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+    ASSERT_TRUE(created);
+    GDALClose(created);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, script.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
 // A GeoPackage table as SQL can leave one: runs of a value and of NULL, text
 // compared without case (indexed, too), an indexed column, and a column with
 // values stored as another type than its own, which the driver reads
@@ -108,12 +121,6 @@ TEST(StoredDistinctValues, AreTheValuesEveryRowGivesFromGeoPackageColumnsAsSqlLe
 {
     velkor::test::TempDir dir;
     const std::filesystem::path file = dir.path() / "notes.gpkg";
-    GDALAllRegister();
-    GDALDatasetH created = GDALCreate(GDALGetDriverByName("GPKG"), file.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
-    ASSERT_TRUE(created);
-    GDALClose(created);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     const char* script = R"(
         CREATE TABLE notes ("fid" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "nocase" TEXT COLLATE NOCASE,
                             "indexed" TEXT, "whole" INTEGER, "real" REAL, "mixed" INTEGER);
@@ -124,8 +131,7 @@ TEST(StoredDistinctValues, AreTheValuesEveryRowGivesFromGeoPackageColumnsAsSqlLe
             ('b', 'b', 1, 2.5, 1), ('b', 'b', 1, 2.5, 1), ('a', 'a', NULL, 1, 2), ('A', 'A', NULL, NULL, 2.5),
             (NULL, NULL, -1, NULL, 'x'), (NULL, NULL, 0, 0.1, 2), ('B', 'B', 1, 2.5, 1), ('a b', 'c', 2, 1e-3, 1);
     )";
-    ASSERT_EQ(sqlite3_exec(db, script, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
+    ASSERT_NO_FATAL_FAILURE(write_geopackage_by_sql(file, script));
 
     IFeatureWorkspacePtr workspace = factory_for(Kind::GeoPackage)->OpenFromFile(com::path_text(file));
     ITablePtr notes = workspace->OpenTable(L"notes");
@@ -151,12 +157,6 @@ constexpr std::uint64_t least_rows_for_halves = 1000;
 std::filesystem::path write_halves_table(const std::filesystem::path& folder)
 {
     const std::filesystem::path file = folder / "halves.gpkg";
-    GDALAllRegister();
-    GDALDatasetH created = GDALCreate(GDALGetDriverByName("GPKG"), file.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
-    EXPECT_TRUE(created);
-    GDALClose(created);
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     const std::string rows = std::to_string(4 * least_rows_for_halves + 2);
     const std::string script = R"(
         CREATE TABLE halves ("fid" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "whole" INTEGER, "label" TEXT,
@@ -179,8 +179,7 @@ std::filesystem::path write_halves_table(const std::filesystem::path& folder)
         rows + R"( * 3 / 4 THEN 'x' ELSE i % 3 END
         FROM n;
     )";
-    EXPECT_EQ(sqlite3_exec(db, script.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
+    write_geopackage_by_sql(file, script);
     return file;
 }
 
