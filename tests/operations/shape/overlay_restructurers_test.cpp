@@ -52,6 +52,19 @@ protected:
         restructurer.rules = copy_rules(in, out);
     }
 
+    // The two passes of an update of `in` by `update`, both writing into `out`.
+    struct UpdatePasses {
+        UpdatePasses(const ITablePtr& in, const ITablePtr& update, const ITablePtr& out)
+            : erase(in, EraseTableRestructurer::build_erase_geometry(update, false, nullptr), false, nullptr),
+              append(update, false, nullptr)
+        {
+            write_into(erase, in, out);
+            write_into(append, update, out);
+        }
+        EraseTableRestructurer erase;
+        TableRestructurer append;
+    };
+
     ITablePtr run(TableRestructurer& restructurer, const ITablePtr& in, esriGeometryType type)
     {
         ITablePtr out = output(type);
@@ -227,12 +240,8 @@ TEST_F(OverlayRestructurers, AFailedUpdatePassLeavesNoHalfOutput)
     ITablePtr in = layer(esriGeometryPolygon, {"POLYGON ((5 2,5 8,15 8,15 2,5 2))"});
     ITablePtr update = layer(esriGeometryPolygon, {"POLYGON ((0 0,0 10,10 10,10 0,0 0))"});
     ITablePtr out = output(esriGeometryPolygon);
-    EraseTableRestructurer erase(in, EraseTableRestructurer::build_erase_geometry(update, false, nullptr), false,
-                                 nullptr);
-    write_into(erase, in, out);
-    TableRestructurer append(update, false, nullptr);
-    write_into(append, update, out);
-    utils::run_update_polygon_layer(erase, append, tracker_);
+    UpdatePasses passes(in, update, out);
+    utils::run_update_polygon_layer(passes.erase, passes.append, tracker_);
     EXPECT_TRUE(shapes_are(out, {"POLYGON ((10 2,10 8,15 8,15 2,10 2))", "POLYGON ((0 0,0 10,10 10,10 0,0 0))"}));
 
     // An append cancelled at its second row.
@@ -240,11 +249,11 @@ TEST_F(OverlayRestructurers, AFailedUpdatePassLeavesNoHalfOutput)
         layer(esriGeometryPolygon, {"POLYGON ((0 0,0 10,10 10,10 0,0 0))", "POLYGON ((30 0,30 1,31 1,31 0,30 0))"});
     ITablePtr second = output(esriGeometryPolygon);
     const std::wstring name = IDatasetPtr(second)->Name();
-    erase.set_output(second);
+    passes.erase.set_output(second);
     TableRestructurer cancelled_append(two_updates, false, nullptr);
     write_into(cancelled_append, two_updates, second);
     CancelAfterRowsTracker cancelling(2);
-    EXPECT_THROW(utils::run_update_polygon_layer(erase, cancelled_append, cancelling), OperationCancelledException);
+    EXPECT_THROW(utils::run_update_polygon_layer(passes.erase, cancelled_append, cancelling), OperationCancelledException);
     EXPECT_ANY_THROW(IFeatureWorkspacePtr(files_.output)->OpenFeatureClass(name));
 }
 
@@ -255,12 +264,8 @@ TEST_F(OverlayRestructurers, AnUpdateInsideTheCallersEditSessionLeavesTheSaveToT
     ITablePtr out = output(esriGeometryPolygon);
     IWorkspaceEditPtr edit = files_.output;
     edit->StartEditing(false);
-    EraseTableRestructurer erase(in, EraseTableRestructurer::build_erase_geometry(update, false, nullptr), false,
-                                 nullptr);
-    write_into(erase, in, out);
-    TableRestructurer append(update, false, nullptr);
-    write_into(append, update, out);
-    utils::run_update_polygon_layer(erase, append, tracker_);
+    UpdatePasses passes(in, update, out);
+    utils::run_update_polygon_layer(passes.erase, passes.append, tracker_);
     ASSERT_TRUE(edit->IsBeingEdited());
     EXPECT_EQ(out->RowCount(nullptr), 2);
     edit->StopEditing(false);
