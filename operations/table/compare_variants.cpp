@@ -1,6 +1,7 @@
 #include "operations/table/compare_variants.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "platform/geodatabase/field.h"
 
@@ -19,7 +20,7 @@ bool changed(const VARIANT& value, VARTYPE type, VARIANT& out)
 
 }  // namespace
 
-sort_key::sort_key(int field_type, const VARIANT& value)
+sort_key::sort_key(int field_type, const VARIANT& value, std::wstring& texts)
 {
     const VARIANT plain = value.deref();
     if (plain.vt() == VT_NULL) {
@@ -59,12 +60,12 @@ sort_key::sort_key(int field_type, const VARIANT& value)
         }
         break;
     case esriFieldTypeString:
-        if (plain.vt() == VT_BSTR) {
+        if (plain.vt() == VT_BSTR || changed(plain, VT_BSTR, converted)) {
+            const std::wstring& text = plain.vt() == VT_BSTR ? plain.bstrVal() : converted.bstrVal();
             kind_ = Kind::Text;
-            text_ = plain.bstrVal();
-        } else if (changed(plain, VT_BSTR, converted)) {
-            kind_ = Kind::Text;
-            text_ = converted.bstrVal();
+            text_start_ = texts.size();
+            text_length_ = static_cast<std::uint32_t>(text.size());
+            texts += text;
         }
         break;
     default: kind_ = Kind::Unordered; return;
@@ -83,7 +84,17 @@ int sort_key::number_rank() const noexcept
     }
 }
 
-int compare(const sort_key& left, const sort_key& right)
+double sort_key::number() const noexcept
+{
+    switch (kind_) {
+    case Kind::Integer: return static_cast<double>(integer_);
+    case Kind::Single:
+    case Kind::Double: return number_;
+    default: return 0;
+    }
+}
+
+int compare(const sort_key& left, const sort_key& right, const std::wstring& texts)
 {
     using Kind = sort_key::Kind;
     const bool left_value = left.kind_ != Kind::Null && left.kind_ != Kind::Empty;
@@ -99,12 +110,19 @@ int compare(const sort_key& left, const sort_key& right)
     case Kind::Integer: return three_way(left.integer_, right.integer_);
     case Kind::Single:
     case Kind::Double: return three_way(left.number_, right.number_);
-    case Kind::Text: return three_way(left.text_, right.text_);
+    case Kind::Text: {
+        const std::wstring_view all(texts);
+        return three_way(all.substr(left.text_start_, left.text_length_),
+                         all.substr(right.text_start_, right.text_length_));
+    }
     default: return 0;
     }
 }
 
 int compare_variants(int field_type, const VARIANT& left, const VARIANT& right)
 {
-    return compare(sort_key(field_type, left), sort_key(field_type, right));
+    std::wstring texts;
+    const sort_key left_key(field_type, left, texts);
+    const sort_key right_key(field_type, right, texts);
+    return compare(left_key, right_key, texts);
 }

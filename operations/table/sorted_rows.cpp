@@ -8,6 +8,7 @@
 #include "core/progressor.h"
 #include "operations/progress_functions.h"
 #include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/field.h"
 #include "platform/geometry/ienvelope.h"
 
 namespace {
@@ -20,6 +21,19 @@ template <class T>
 int three_way(const T& left, const T& right)
 {
     return left < right ? -1 : (right < left ? 1 : 0);
+}
+
+bool is_number_type(int field_type)
+{
+    switch (field_type) {
+    case esriFieldTypeSmallInteger:
+    case esriFieldTypeInteger:
+    case esriFieldTypeOID:
+    case esriFieldTypeSingle:
+    case esriFieldTypeDouble:
+    case esriFieldTypeDate: return true;
+    default: return false;
+    }
 }
 
 // XMin, YMin, XMax, YMax; an empty or missing shape sorts first.
@@ -37,12 +51,12 @@ std::array<double, envelope_size> envelope_of(IRow* row)
 
 sorted_rows::sorted_rows(ITablePtr table, std::vector<sort_field> fields, bool with_envelopes,
                          const velkor::CancelChecker* cancel)
-    : table_(std::move(table)), fields_(std::move(fields)), with_envelopes_(with_envelopes), cancel_(cancel),
-      by_id_(table_->HasOID()), held_(by_id_)
+    : table_(std::move(table)), fields_(std::move(fields)), with_envelopes_(with_envelopes), cancel_(cancel)
 {
     IFieldsPtr all = table_->Fields();
     for (const sort_field& field : fields_)
         field_types_.push_back(all->Field(field.index)->Type());
+    by_number_ = fields_.size() == 1 && !with_envelopes_ && is_number_type(field_types_.front());
 }
 
 sorted_rows::~sorted_rows() = default;
@@ -53,20 +67,38 @@ void sorted_rows::check_cancel() const
         velkor::throw_operation_cancelled();
 }
 
+void sorted_rows::reserve(std::size_t rows)
+{
+    held_.reserve(rows);
+    if (by_number_) {
+        numbers_.reserve(rows);
+        return;
+    }
+    keys_.reserve(rows * fields_.size());
+    order_.reserve(rows);
+    if (with_envelopes_)
+        envelopes_.reserve(rows * envelope_size);
+}
+
 void sorted_rows::read(ICursor* cursor)
 {
     if (!cursor)
         return;
     for (IRowPtr row = cursor->NextRow(); row; row = cursor->NextRow()) {
+        if (by_number_) {
+            numbers_.push_back(number_entry_of(sort_key(field_types_.front(), row->Value(fields_.front().index), texts_),
+                                               static_cast<std::uint32_t>(numbers_.size())));
+            held_.add(row);
+            check_cancel();
+            continue;
+        }
         for (std::size_t k = 0; k < fields_.size(); ++k)
-            keys_.emplace_back(field_types_[k], row->Value(fields_[k].index));
+            keys_.emplace_back(field_types_[k], row->Value(fields_[k].index), texts_);
         if (with_envelopes_) {
             const auto envelope = envelope_of(row);
             envelopes_.insert(envelopes_.end(), envelope.begin(), envelope.end());
         }
-        if (by_id_)
-            ids_.push_back(row->OID());
-        held_.add(std::move(row));
+        held_.add(row);
         order_.push_back(static_cast<std::uint32_t>(order_.size()));
         check_cancel();
     }
@@ -76,7 +108,7 @@ int sorted_rows::compare(std::uint32_t left, std::uint32_t right) const
 {
     const std::size_t count = fields_.size();
     for (std::size_t k = 0; k < count; ++k) {
-        const int c = ::compare(keys_[left * count + k], keys_[right * count + k]);
+        const int c = ::compare(keys_[left * count + k], keys_[right * count + k], texts_);
         if (c != 0)
             return fields_[k].ascending ? c : -c;
     }
@@ -90,48 +122,46 @@ int sorted_rows::compare(std::uint32_t left, std::uint32_t right) const
     return 0;
 }
 
-bool sorted_rows::sort_by_one_number()
+sorted_rows::number_entry sorted_rows::number_entry_of(const sort_key& key, std::uint32_t position)
 {
-    if (fields_.size() != 1 || with_envelopes_)
-        return false;
-    // One number key: the keys are copied next to their positions, so that
-    // the sort walks one compact array instead of reaching into the keys.
-    struct entry {
-        int rank;
-        bool integer;
-        std::int64_t whole;
-        double number;
-        std::uint32_t position;
-    };
-    std::vector<entry> entries;
-    entries.reserve(order_.size());
-    for (std::uint32_t position : order_) {
-        const sort_key& key = keys_[position];
-        if (key.number_rank() == 3)
-            return false;
-        entries.push_back({key.number_rank(), key.is_integer(), key.integer(), key.number(), position});
-    }
+    number_entry entry;
+    if (key.is_integer())
+        entry.whole = key.integer();
+    else
+        entry.real = key.number();
+    entry.position = position;
+    entry.rank = static_cast<std::uint8_t>(key.number_rank());
+    entry.integer = key.is_integer();
+    return entry;
+}
+
+int sorted_rows::compare_numbers(const number_entry& left, const number_entry& right)
+{
+    int c = three_way(left.rank, right.rank);
+    if (c == 0 && left.rank == 2)
+        c = left.integer && right.integer ? three_way(left.whole, right.whole)
+                                          : three_way(left.number(), right.number());
+    return c;
+}
+
+void sorted_rows::sort_numbers()
+{
     const bool ascending = fields_.front().ascending;
     unsigned comparisons = 0;
-    std::sort(entries.begin(), entries.end(), [&](const entry& left, const entry& right) {
+    std::sort(numbers_.begin(), numbers_.end(), [&](const number_entry& left, const number_entry& right) {
         if (++comparisons % comparisons_per_check == 0)
             check_cancel();
-        int c = three_way(left.rank, right.rank);
-        if (c == 0 && left.rank == 2)
-            c = left.integer && right.integer ? three_way(left.whole, right.whole)
-                                              : three_way(left.number, right.number);
-        if (!ascending)
-            c = -c;
-        return c != 0 ? c < 0 : left.position < right.position;
+        const int c = compare_numbers(left, right);
+        if (c != 0)
+            return ascending ? c < 0 : c > 0;
+        return left.position < right.position;
     });
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        order_[i] = entries[i].position;
-    return true;
 }
 
 void sorted_rows::sort()
 {
-    if (sort_by_one_number()) {
+    if (by_number_) {
+        sort_numbers();
         check_cancel();
         return;
     }
@@ -147,11 +177,12 @@ void sorted_rows::sort()
 
 IRowPtr sorted_rows::row(std::size_t i) const
 {
-    const std::uint32_t read_position = order_[i];
-    return held_.holding() ? held_[read_position] : table_->GetRow(ids_[read_position]);
+    return held_.row(by_number_ ? numbers_[i].position : order_[i]);
 }
 
 bool sorted_rows::same_keys(std::size_t i) const
 {
-    return i > 0 && compare(order_[i - 1], order_[i]) == 0;
+    if (i == 0)
+        return false;
+    return by_number_ ? compare_numbers(numbers_[i - 1], numbers_[i]) == 0 : compare(order_[i - 1], order_[i]) == 0;
 }

@@ -1,9 +1,9 @@
 #pragma once
-// The rows of a cursor in the order of key fields. The rows read are kept in
-// memory while they fit; past that only their ids are, and each row is read
-// again by its id when its turn comes. Rows of a table without object ids
-// are always kept.
+// The rows of a cursor in the order of key fields. The rows read are kept
+// (see gdb::HeldRows: in memory up to a budget, past it in a scratch file)
+// and handed out again when their turn comes.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "operations/table/compare_variants.h"
@@ -31,11 +31,13 @@ public:
     sorted_rows(const sorted_rows&) = delete;
     sorted_rows& operator=(const sorted_rows&) = delete;
 
+    // Room for this many rows, when their count is known before reading.
+    void reserve(std::size_t rows);
     void read(ICursor* cursor);
     // Rows with equal keys keep the order in which they were read.
     void sort();
 
-    std::size_t size() const noexcept { return order_.size(); }
+    std::size_t size() const noexcept { return by_number_ ? numbers_.size() : order_.size(); }
     // The row at sorted position i.
     IRowPtr row(std::size_t i) const;
     // Whether the rows at positions i - 1 and i have equal keys (and, with
@@ -43,9 +45,24 @@ public:
     bool same_keys(std::size_t i) const;
 
 private:
+    // A number key's value next to its read position, in 16 bytes. The
+    // field's values are all of one kind, so ranks order them as sort_key
+    // does: NULL 0, EMPTY 1, a number 2, a value without order 3.
+    struct number_entry {
+        union {
+            std::int64_t whole = 0;
+            double real;
+        };
+        std::uint32_t position = 0;
+        std::uint8_t rank = 0;
+        bool integer = false;
+        double number() const { return integer ? static_cast<double>(whole) : real; }
+    };
+    static number_entry number_entry_of(const sort_key& key, std::uint32_t position);
+    static int compare_numbers(const number_entry& left, const number_entry& right);
+
     int compare(std::uint32_t left, std::uint32_t right) const;
-    // The sort of a single number key; false (nothing done) for other keys.
-    bool sort_by_one_number();
+    void sort_numbers();
     void check_cancel() const;
 
     ITablePtr table_;
@@ -53,11 +70,14 @@ private:
     std::vector<int> field_types_;
     bool with_envelopes_;
     const velkor::CancelChecker* cancel_;
-    bool by_id_ = true;
-    // Per row read: its id, its row while held, its keys, its envelope.
-    std::vector<long long> ids_;
+    // One number key and no envelopes: the keys are numbers_, sorted in
+    // place, instead of keys_ and order_.
+    bool by_number_ = false;
+    std::vector<number_entry> numbers_;
+    // Per row read: the row, its keys, its envelope.
     gdb::HeldRows held_;
     std::vector<sort_key> keys_;
+    std::wstring texts_;  // of the text keys
     std::vector<double> envelopes_;
     std::vector<std::uint32_t> order_;
 };

@@ -55,6 +55,7 @@ void SortingConverter::run(velkor::ProgressTracker& tracker, velkor::Progressor*
         const bool by_shape = groups_by_shape();
         const bool numbered = numbers_groups();
         sorted_rows rows(input_table(), sort_order(), by_shape, progressor);
+        rows.reserve(static_cast<std::size_t>(std::max(row_count, 0L)));
         rows.read(cursor);
         cursor = nullptr;
         if (rows.size() > 0)

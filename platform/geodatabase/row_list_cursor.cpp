@@ -13,14 +13,13 @@ namespace {
 
 class RowList {
 public:
-    RowList(std::vector<IRowPtr> rows, IFieldsPtr fields) : rows_(std::move(rows)), fields_(std::move(fields)) {}
-    IRowPtr next() { return position_ < rows_.size() ? rows_[position_++] : nullptr; }
+    RowList(RowSource rows, IFieldsPtr fields) : rows_(std::move(rows)), fields_(std::move(fields)) {}
+    IRowPtr next() { return rows_ ? rows_() : nullptr; }
     const IFieldsPtr& fields() const { return fields_; }
 
 private:
-    std::vector<IRowPtr> rows_;
+    RowSource rows_;
     IFieldsPtr fields_;
-    std::size_t position_ = 0;
 };
 
 template <class Self>
@@ -40,7 +39,7 @@ private:
 
 class RowListCursor final : public com::Object<RowListMixin<RowListCursor>> {
 public:
-    RowListCursor(std::vector<IRowPtr> rows, IFieldsPtr fields) : list_(std::move(rows), std::move(fields)) {}
+    RowListCursor(RowSource rows, IFieldsPtr fields) : list_(std::move(rows), std::move(fields)) {}
     RowList& row_list() const { return list_; }
 
 private:
@@ -49,7 +48,7 @@ private:
 
 class FeatureListCursor final : public com::Object<RowListMixin<FeatureListCursor>, IFeatureCursor> {
 public:
-    FeatureListCursor(std::vector<IRowPtr> rows, IFieldsPtr fields) : list_(std::move(rows), std::move(fields)) {}
+    FeatureListCursor(RowSource rows, IFieldsPtr fields) : list_(std::move(rows), std::move(fields)) {}
     RowList& row_list() const { return list_; }
 
     IFeaturePtr NextFeature() override { return IFeaturePtr(list_.next()); }
@@ -66,7 +65,7 @@ private:
 
 }  // namespace
 
-ICursorPtr new_row_list_cursor(std::vector<IRowPtr> rows, IFieldsPtr fields, bool features)
+ICursorPtr new_row_source_cursor(RowSource rows, IFieldsPtr fields, bool features)
 {
     if (features)
         return com::make<FeatureListCursor>(std::move(rows), std::move(fields));

@@ -1,12 +1,15 @@
 #pragma once
-// A read-only cursor over rows already in memory, handed out in list order;
-// also an IFeatureCursor when the rows are features.
-#include <vector>
+// A read-only cursor over the rows a source hands out; also an
+// IFeatureCursor when the rows are features.
+#include <functional>
 
 #include "platform/geodatabase/cursor.h"
 
 namespace gdb {
 
-ICursorPtr new_row_list_cursor(std::vector<IRowPtr> rows, IFieldsPtr fields, bool features);
+// Hands out the next row, null at the end.
+using RowSource = std::function<IRowPtr()>;
+
+ICursorPtr new_row_source_cursor(RowSource rows, IFieldsPtr fields, bool features);
 
 }  // namespace gdb

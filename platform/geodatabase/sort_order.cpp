@@ -30,13 +30,17 @@ namespace {
 
 // A key value in a form that compares without VarCmp: NULL before numbers
 // before text, as compare_values orders them.
+// Kept to 16 bytes: a sort of millions of rows holds one per row and key.
 struct PlainKey {
     enum Rank : std::uint8_t { Null, Number, Text };
     Rank rank = Null;
-    bool integer = false;
-    std::int64_t whole = 0;
-    double real = 0;
-    const std::wstring* text = nullptr;
+    bool integer = false;  // a Number held in whole
+    union {
+        std::int64_t whole = 0;
+        double real;
+        const std::wstring* text;
+    };
+    double number() const { return integer ? static_cast<double>(whole) : real; }
 };
 
 template <class T>
@@ -45,19 +49,20 @@ int three_way(const T& a, const T& b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// The values of one sort field across all records: plain keys when every
-// value has a plain form, else the values themselves through compare_values.
+// The values of one sort field across all rows: plain keys when every value
+// has a plain form, else the values themselves through compare_values.
+// Values(row) gives the field's value of a row.
+template <class Values>
 class KeyColumn {
 public:
-    KeyColumn(const std::vector<SortRecord>& records, std::size_t field, const SortKey& key)
-        : records_(records), field_(field), key_(key)
+    KeyColumn(Values values, std::size_t size, const SortKey& key) : values_(std::move(values)), size_(size), key_(key)
     {
-        keys_.reserve(records.size());
+        keys_.reserve(size);
         if (!key.case_sensitive)
-            upper_.reserve(records.size());
-        for (const SortRecord& record : records) {
+            upper_.reserve(size);
+        for (std::uint32_t row = 0; row < size; ++row) {
             PlainKey plain;
-            if (!plain_form(record.values[field], plain)) {
+            if (!plain_form(values_(row), plain)) {
                 keys_.clear();
                 upper_.clear();
                 plain_ = false;
@@ -81,13 +86,13 @@ public:
     }
     const PlainKey& plain_key(std::uint32_t position) const { return keys_[position]; }
     bool ascending() const { return key_.ascending; }
-    std::size_t size() const { return records_.size(); }
+    std::size_t size() const { return size_; }
 
     int compare(std::uint32_t a, std::uint32_t b) const
     {
         int order = plain_
             ? compare_plain(keys_[a], keys_[b])
-            : compare_values(records_[a].values[field_], records_[b].values[field_], key_.case_sensitive);
+            : compare_values(values_(a), values_(b), key_.case_sensitive);
         return key_.ascending ? order : -order;
     }
 
@@ -131,7 +136,6 @@ private:
         }
         plain.rank = PlainKey::Number;
         plain.integer = true;
-        plain.real = static_cast<double>(plain.whole);
         return true;
     }
 
@@ -140,7 +144,8 @@ private:
         if (a.rank != b.rank)
             return a.rank < b.rank ? -1 : 1;
         switch (a.rank) {
-        case PlainKey::Number: return a.integer && b.integer ? three_way(a.whole, b.whole) : three_way(a.real, b.real);
+        case PlainKey::Number:
+            return a.integer && b.integer ? three_way(a.whole, b.whole) : three_way(a.number(), b.number());
         case PlainKey::Text: {
             const int order = a.text->compare(*b.text);
             return order < 0 ? -1 : (order > 0 ? 1 : 0);
@@ -149,8 +154,8 @@ private:
         }
     }
 
-    const std::vector<SortRecord>& records_;
-    std::size_t field_;
+    Values values_;
+    std::size_t size_;
     SortKey key_;
     bool plain_ = true;
     std::vector<PlainKey> keys_;
@@ -158,7 +163,8 @@ private:
 };
 
 // Equal keys fall back on the read position: the order is stable.
-std::vector<std::uint32_t> order_by_columns(std::size_t count, const std::vector<KeyColumn>& columns,
+template <class Column>
+std::vector<std::uint32_t> order_by_columns(std::size_t count, const std::vector<Column>& columns,
                                             const std::function<void()>& check)
 {
     std::vector<std::uint32_t> order(count);
@@ -168,7 +174,7 @@ std::vector<std::uint32_t> order_by_columns(std::size_t count, const std::vector
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         if (++comparisons % 65536 == 0)
             check();
-        for (const KeyColumn& column : columns)
+        for (const Column& column : columns)
             if (const int c = column.compare(a, b); c != 0)
                 return c < 0;
         return a < b;
@@ -178,17 +184,18 @@ std::vector<std::uint32_t> order_by_columns(std::size_t count, const std::vector
 
 // One key of whole numbers (the usual group or id field): the keys sit next
 // to their positions, so that the sort walks one compact array.
-std::vector<std::uint32_t> order_by_whole_numbers(const KeyColumn& column, const std::function<void()>& check)
+template <class Column>
+std::vector<std::uint32_t> order_by_whole_numbers(const Column& column, const std::function<void()>& check)
 {
     struct Entry {
-        std::uint8_t rank;
         std::int64_t whole;
         std::uint32_t position;
+        std::uint8_t rank;
     };
     std::vector<Entry> entries(column.size());
     for (std::uint32_t i = 0; i < entries.size(); ++i) {
         const PlainKey& key = column.plain_key(i);
-        entries[i] = {key.rank, key.whole, i};
+        entries[i] = {key.rank == PlainKey::Null ? 0 : key.whole, i, key.rank};
     }
     const bool ascending = column.ascending();
     std::size_t comparisons = 0;
@@ -206,25 +213,62 @@ std::vector<std::uint32_t> order_by_whole_numbers(const KeyColumn& column, const
     return order;
 }
 
+// The read positions of the rows in sorted order.
+// values_of(field) gives the Values of a sort field.
+template <class ValuesOf>
+std::vector<std::uint32_t> sorted_order(std::size_t count, const std::vector<SortKey>& keys, const ValuesOf& values_of,
+                                        const std::function<void()>& check)
+{
+    using Values = decltype(values_of(std::size_t{0}));
+    check();
+    std::vector<KeyColumn<Values>> columns;
+    columns.reserve(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        columns.emplace_back(values_of(k), count, keys[k]);
+    std::vector<std::uint32_t> order = columns.size() == 1 && columns.front().whole_numbers()
+        ? order_by_whole_numbers(columns.front(), check)
+        : order_by_columns(count, columns, check);
+    check();
+    return order;
+}
+
 }  // namespace
 
 void sort_records(std::vector<SortRecord>& records, const std::vector<SortKey>& keys,
                   const std::function<void()>& check)
 {
-    check();
-    std::vector<KeyColumn> columns;
-    columns.reserve(keys.size());
-    for (std::size_t k = 0; k < keys.size(); ++k)
-        columns.emplace_back(records, k, keys[k]);
-    const std::vector<std::uint32_t> order = columns.size() == 1 && columns.front().whole_numbers()
-        ? order_by_whole_numbers(columns.front(), check)
-        : order_by_columns(records.size(), columns, check);
-    check();
-    std::vector<SortRecord> sorted;
-    sorted.reserve(records.size());
-    for (std::uint32_t position : order)
-        sorted.push_back(std::move(records[position]));
-    records = std::move(sorted);
+    const auto field_of_records = [&records](std::size_t field) {
+        return [&records, field](std::uint32_t row) -> const VARIANT& { return records[row].values[field]; };
+    };
+    std::vector<std::uint32_t> order = sorted_order(records.size(), keys, field_of_records, check);
+    // Put in order in place, cycle by cycle: a sorted copy would hold every
+    // record twice.
+    for (std::uint32_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start)
+            continue;
+        SortRecord first = std::move(records[start]);
+        std::uint32_t at = start;
+        for (;;) {
+            const std::uint32_t from = order[at];
+            order[at] = at;
+            if (from == start) {
+                records[at] = std::move(first);
+                break;
+            }
+            records[at] = std::move(records[from]);
+            at = from;
+        }
+    }
+}
+
+std::vector<std::uint32_t> sorted_positions(const std::vector<VARIANT>& values, std::size_t row_count,
+                                            const std::vector<SortKey>& keys, const std::function<void()>& check)
+{
+    const std::size_t stride = keys.size();
+    const auto field_of_rows = [&values, stride](std::size_t field) {
+        return [&values, stride, field](std::uint32_t row) -> const VARIANT& { return values[row * stride + field]; };
+    };
+    return sorted_order(row_count, keys, field_of_rows, check);
 }
 
 std::vector<std::wstring> split_field_list(const std::wstring& list)

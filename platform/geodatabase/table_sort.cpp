@@ -1,18 +1,15 @@
-// Sorting rows by fields: one pass reads the keys and keeps the rows, a
-// stable sort orders the keys, and the kept rows are handed out in that
-// order. Rows too many to keep are read again by id instead.
+// Sorting rows by fields: one pass reads the keys and keeps the rows (see
+// HeldRows), a stable sort orders the keys, and the kept rows are handed out
+// in that order.
 #include "platform/geodatabase/table_sort.h"
 
 #include <algorithm>
-#include <optional>
+#include <memory>
 
 #include "platform/com/com_error.h"
-#include "platform/geodatabase/cursor_core.h"
 #include "platform/geodatabase/errors.h"
-#include "platform/geodatabase/held_rows.h"
+#include "platform/geodatabase/held_rows_cursor.h"
 #include "platform/geodatabase/sort_order.h"
-#include "platform/geodatabase/row_list_cursor.h"
-#include "platform/geodatabase/table_object.h"
 #include "platform/geodatabase/ascii_case.h"
 
 namespace gdb {
@@ -20,6 +17,8 @@ namespace {
 
 class TableSort final : public com::Object<ITableSort> {
 public:
+    explicit TableSort(std::size_t memory_budget_bytes) : memory_budget_(memory_budget_bytes) {}
+
     std::wstring Fields() const override { return fields_; }
     void put_Fields(const std::wstring& fields) override { fields_ = fields; }
     bool Ascending(const std::wstring& field) const override { return flag(ascending_, field); }
@@ -39,7 +38,7 @@ public:
 
     void Sort(ITrackCancel* tracker) override;
     ICursorPtr Rows() override;
-    std::vector<long long> IDs() const override { return ids_; }
+    std::vector<long long> IDs() const override;
 
 private:
     static bool flag(const std::vector<std::pair<std::wstring, bool>>& flags, const std::wstring& field)
@@ -60,6 +59,7 @@ private:
     }
     ICursorPtr source();
 
+    std::size_t memory_budget_;
     std::wstring fields_;
     std::vector<std::pair<std::wstring, bool>> ascending_;
     std::vector<std::pair<std::wstring, bool>> case_sensitive_;
@@ -71,10 +71,9 @@ private:
     bool sorted_ = false;
     ITablePtr sorted_table_;
     IFieldsPtr sorted_fields_;
-    std::vector<long long> ids_;
-    // The sorted rows when all were kept; else ids_ are read again.
-    bool rows_held_ = false;
-    std::vector<IRowPtr> rows_;
+    std::shared_ptr<const HeldRows> rows_;
+    // The positions of rows_ in sorted order.
+    std::shared_ptr<const std::vector<std::uint32_t>> order_;
 };
 
 ICursorPtr TableSort::source()
@@ -91,9 +90,8 @@ ICursorPtr TableSort::source()
 void TableSort::Sort(ITrackCancel* tracker)
 {
     sorted_ = false;
-    rows_held_ = false;
-    ids_.clear();
-    rows_.clear();
+    rows_ = nullptr;
+    order_ = nullptr;
     auto check = [tracker] {
         if (tracker && !tracker->Continue())
             raise(E_ABORT, L"The sort was cancelled.");
@@ -109,56 +107,52 @@ void TableSort::Sort(ITrackCancel* tracker)
         columns.push_back(index);
         keys.push_back({Ascending(name), CaseSensitive(name)});
     }
-    std::vector<SortRecord> records;
+    // Per row read, flat: its key values one after another.
+    std::size_t count = 0;
+    std::vector<VARIANT> values;
     ITablePtr table;
-    std::optional<HeldRows> held;
+    auto held = std::make_shared<HeldRows>(memory_budget_);
     for (IRowPtr row = rows->NextRow(); row; row = rows->NextRow()) {
-        if (records.size() % 1024 == 0)
+        if (count++ % 1024 == 0)
             check();
-        if (!held) {
+        if (!table)
             table = row->Table();
-            held.emplace(table_core_of(table) != nullptr);
-        }
-        SortRecord record{row->OID(), records.size(), {}};
-        record.values.reserve(columns.size());
         for (long column : columns)
-            record.values.push_back(row->Value(column));
-        records.push_back(std::move(record));
-        held->add(std::move(row));
+            values.push_back(row->Value(column));
+        held->add(row);
     }
     rows = nullptr;
-    sort_records(records, keys, check);
-    rows_held_ = !held || held->holding();
-    ids_.reserve(records.size());
-    if (rows_held_)
-        rows_.reserve(records.size());
-    for (const auto& record : records) {
-        ids_.push_back(record.oid);
-        if (rows_held_)
-            rows_.push_back((*held)[record.position]);
-    }
+    auto order = std::make_shared<std::vector<std::uint32_t>>(sorted_positions(values, count, keys, check));
+    rows_ = std::move(held);
+    order_ = std::move(order);
     sorted_table_ = table ? table : table_;
     sorted_fields_ = fields;
     sorted_ = true;
+}
+
+std::vector<long long> TableSort::IDs() const
+{
+    std::vector<long long> ids;
+    if (!sorted_)
+        return ids;
+    ids.reserve(order_->size());
+    for (std::uint32_t position : *order_)
+        ids.push_back(rows_->oid(position));
+    return ids;
 }
 
 ICursorPtr TableSort::Rows()
 {
     if (!sorted_)
         raise(E_FAIL, L"Sort must run before its rows are read.");
-    if (rows_held_ || !sorted_table_)
-        return new_row_list_cursor(rows_, sorted_fields_, IFeatureClassPtr(sorted_table_) != nullptr);
-    TableCore* core = table_core_of(sorted_table_);
-    std::vector<GIntBig> ids(ids_.begin(), ids_.end());
-    return new_cursor(sorted_table_, *core, CursorCore::Mode::Search, false,
-                      std::make_unique<RowStream>(*core, std::move(ids)));
+    return new_held_rows_cursor(rows_, order_, sorted_fields_, IFeatureClassPtr(sorted_table_) != nullptr);
 }
 
 }  // namespace
 
-ITableSortPtr new_table_sort()
+ITableSortPtr new_table_sort(std::size_t memory_budget_bytes)
 {
-    return com::make<TableSort>();
+    return com::make<TableSort>(memory_budget_bytes);
 }
 
 }  // namespace gdb

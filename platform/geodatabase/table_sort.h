@@ -1,8 +1,10 @@
 #pragma once
 // Sorting the rows of a table, a selection set or a cursor by fields.
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "platform/geodatabase/held_rows.h"
 #include "platform/geodatabase/selection_set.h"
 #include "platform/geodatabase/table.h"
 #include "platform/com/track_cancel.h"
@@ -35,6 +37,8 @@ public:
 
 namespace gdb {
 
-ITableSortPtr new_table_sort();
+// The rows read are kept in memory up to the budget, past it in a scratch
+// file.
+ITableSortPtr new_table_sort(std::size_t memory_budget_bytes = HeldRows::default_budget);
 
 }  // namespace gdb

@@ -147,6 +147,31 @@ TEST_F(SortingConverterTest, SortByDescendingAndAscendingKeys)
     EXPECT_EQ(column_values(by_text, L"K"), (std::vector<VARIANT>{text(L"10"), text(L"7"), text(L"8"), text(L"9")}));
 }
 
+TEST_F(SortingConverterTest, OneNumberKeyPutsNullsFirstAscendingAndKeepsTiesInReadOrder)
+{
+    ITablePtr from = input({{"POINT (0 0)", {text(L"k"), VARIANT(5), text(L"a")}},
+                            {"POINT (0 0)", {text(L"k"), VARIANT::make_null(), text(L"b")}},
+                            {"POINT (0 0)", {text(L"k"), VARIANT(7), text(L"c")}},
+                            {"POINT (0 0)", {text(L"k"), VARIANT(5), text(L"d")}},
+                            {"POINT (0 0)", {text(L"k"), VARIANT::make_null(), text(L"e")}}});
+    const struct {
+        bool ascending;
+        std::vector<VARIANT> names;
+    } cases[] = {
+        {true, {text(L"b"), text(L"e"), text(L"a"), text(L"d"), text(L"c")}},
+        {false, {text(L"c"), text(L"a"), text(L"d"), text(L"b"), text(L"e")}},
+    };
+    for (const auto& c : cases) {
+        ITablePtr to = output();
+        FeatureSortConverter converter(ConverterInput(from), false, nullptr);
+        converter.set_output_table(to);
+        converter.field_map = field_map(from, to);
+        converter.sort_keys = {{static_cast<std::int32_t>(from->FindField(L"N")), c.ascending}};
+        converter.run(tracker);
+        EXPECT_EQ(column_values(to, L"NAME"), c.names) << c.ascending;
+    }
+}
+
 TEST_F(SortingConverterTest, CancelWhileSortingWritesNothing)
 {
     ITablePtr from = input({{"POINT (0 0)", {text(L"b")}}, {"POINT (0 0)", {text(L"a")}}});

@@ -104,7 +104,7 @@ TEST_P(TableSortKinds, OrdersByFieldsKeepingTiesInInputOrder)
 
 TEST_P(TableSortKinds, RowsStayValidAndWholeWhateverTheCursor)
 {
-    // A recycling cursor hands out one object: its rows are read again by id.
+    // A recycling cursor hands out one object: each row is kept by its values.
     for (const bool recycling : {false, true}) {
         ITableSortPtr sort = new_table_sort();
         sort->put_Fields(L"name");
@@ -130,35 +130,41 @@ TEST_P(TableSortKinds, RowsStayValidAndWholeWhateverTheCursor)
 INSTANTIATE_TEST_SUITE_P(All, TableSortKinds, ::testing::Values(Kind::FileGdb, Kind::Shapefile, Kind::GeoPackage),
                          [](const auto& info) { return std::string(kind_name(info.param)); });
 
-TEST(HeldRows, LetsGoPastTheBudgetOrOnARecycledObjectUnlessRowsCannotBeReadAgain)
+TEST(HeldRows, KeepsRowsPastTheBudgetInTheScratchFileAndRowsOfOtherKindsAsTheyAre)
 {
     velkor::test::TempDir dir;
     IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, dir.path());
     IFeatureClassPtr points = create_feature_class(IFeatureWorkspacePtr(workspace), L"points", esriGeometryPoint);
-    IFeaturePtr first = points->CreateFeature();
-    first->Store();
-    IFeaturePtr second = points->CreateFeature();
-    second->Store();
-
-    HeldRows roomy(true);
-    EXPECT_TRUE(roomy.add(first));
-    EXPECT_TRUE(roomy.add(second));
-    EXPECT_EQ(roomy.size(), 2u);
-
-    HeldRows small(true, row_footprint(first) + row_footprint(second) / 2);
-    EXPECT_TRUE(small.add(first));
-    EXPECT_FALSE(small.add(second));
-    EXPECT_FALSE(small.holding());
-    EXPECT_EQ(small.size(), 0u);
-
-    HeldRows recycled(true);
-    EXPECT_TRUE(recycled.add(first));
-    EXPECT_FALSE(recycled.add(first));
-
-    HeldRows only_copy(false, 1);
-    EXPECT_TRUE(only_copy.add(first));
-    EXPECT_TRUE(only_copy.add(first));
-    EXPECT_EQ(only_copy.size(), 2u);
+    const long label = points->FindField(L"label");
+    constexpr int row_count = 40;
+    for (int i = 0; i < row_count; ++i) {
+        IFeaturePtr feature = points->CreateFeature();
+        feature->put_Value(label, VARIANT(L"row " + std::to_wstring(i)));
+        feature->Store();
+    }
+    // A buffer is not a row read: it is kept as it is, here at position 20.
+    IFeatureBufferPtr buffer = points->CreateFeatureBuffer();
+    for (const std::size_t budget : {HeldRows::default_budget, std::size_t{1}}) {
+        // A recycling cursor hands out one object with each row's values.
+        HeldRows held(budget);
+        IFeatureCursorPtr rows = points->Search(nullptr, true);
+        for (IFeaturePtr row = rows->NextFeature(); row; row = rows->NextFeature()) {
+            if (held.size() == 20)
+                held.add(IRowPtr(buffer));
+            held.add(row);
+        }
+        EXPECT_EQ(held.spilled(), budget == 1);
+        ASSERT_EQ(held.size(), row_count + 1u);
+        for (std::size_t position = held.size(); position-- > 0;) {
+            if (position == 20) {
+                EXPECT_TRUE(held.row(position) == IRowPtr(buffer)) << budget;
+                continue;
+            }
+            const int i = static_cast<int>(position < 20 ? position : position - 1);
+            EXPECT_EQ(held.row(position)->Value(label).bstrVal(), L"row " + std::to_wstring(i)) << budget;
+            EXPECT_EQ(held.oid(position), held.row(position)->OID()) << budget;
+        }
+    }
 }
 
 }  // namespace
