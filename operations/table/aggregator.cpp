@@ -70,19 +70,11 @@ bool same_key_value(const VARIANT& left, const VARIANT& right)
 
 }  // namespace
 
-// The groups of a run read from stored points, with what their rows share.
-struct stored_hull_input {
-    std::vector<stored_point_group> groups;
-    std::vector<VARIANT> keys;
-    ISpatialReferencePtr spatial_reference;
-    long rows = 0;
-};
-
 namespace {
 
 class aggregator final : public SelectConverterBase::Operator {
 public:
-    aggregator(Aggregator& converter, std::unique_ptr<stored_hull_input> stored)
+    aggregator(Aggregator& converter, std::unique_ptr<stored_point_groups> stored)
         : Operator(converter), group_fields_(converter.group_fields()), holder_(converter.make_holder()),
           points_(shape_type(converter.input_table()) == esriGeometryPoint), stored_(std::move(stored)),
           convex_(converter.geometry_mode == 2)
@@ -164,8 +156,7 @@ private:
         const auto progressor = velkor::make_progressor(tracker, progress_text(stored_->rows), int(stored_->rows), 0);
         ISpatialReference* reference = stored_->spatial_reference.get();
         for (stored_point_group& group : stored_->groups) {
-            std::vector<velkor::CHPoint>& points = group.points;
-            velkor::order_hull_points(points);
+            std::vector<velkor::CHPoint>& points = group.points.points();
             if (points.size() == 1)
                 store(point_at(points.front(), reference));
             else
@@ -196,7 +187,7 @@ private:
     unsigned long groups_ = 0;
     std::unique_ptr<CollectionHolder> holder_;
     bool points_;
-    std::unique_ptr<stored_hull_input> stored_;
+    std::unique_ptr<stored_point_groups> stored_;
     bool convex_;
     std::vector<std::unique_ptr<attribute_aggregator>> aggregators_;
     std::uint32_t rows_in_group_ = 0;
@@ -277,15 +268,13 @@ bool Aggregator::read_stored_points(velkor::ProgressTracker& tracker, long& row_
     }
     const std::function<void()> check = sorting_cancel_check(tracker, row_count);
     check();
-    std::optional<gdb::StoredPoints> points = gdb::read_stored_points(input_table(), search, check);
-    if (!points)
+    // Only a convex hull's points inside the hull so far can be let go.
+    const std::size_t bound = geometry_mode == 2 ? convex_hull_point_bound : 0;
+    std::optional<stored_point_groups> groups =
+        read_stored_point_groups(input_table(), search, same_key_value, bound, check);
+    if (!groups)
         return false;
-    auto input = std::make_unique<stored_hull_input>();
-    input->groups = group_stored_points(*points, same_key_value, check);
-    input->keys = std::move(points->keys);
-    input->spatial_reference = points->spatial_reference;
-    input->rows = static_cast<long>(points->rows.size());
-    stored_ = std::move(input);
+    stored_ = std::make_unique<stored_point_groups>(std::move(*groups));
     return true;
 }
 

@@ -2,6 +2,7 @@
 // Groups the input rows by the values of key fields (the rows read sorted by
 // them) and writes one output row per group: summaries of fields and the
 // group's merged shape.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -10,7 +11,7 @@
 #include "operations/table/make_attribute_aggregator.h"
 
 class CollectionHolder;
-struct stored_hull_input;
+struct stored_point_groups;
 
 class Aggregator : public SelectConverter<SortedInputCursorCreator<SelectionInputCursorCreator>> {
 public:
@@ -33,6 +34,9 @@ public:
     // stored points straight into coordinates (stored_points.h) when the
     // input allows; false reads every row through a cursor.
     bool stored_point_reads = true;
+    // Points a group of those stored reads holds for its convex hull before
+    // it lets go of the ones inside the hull so far; 0 holds every point.
+    std::size_t convex_hull_point_bound = 64;
 
     const std::vector<std::int32_t>& group_fields() const noexcept { return group_fields_; }
     // The holder of one run: null when input or output has no shapes.
@@ -57,5 +61,5 @@ private:
     bool read_stored_points(velkor::ProgressTracker& tracker, long& row_count);
 
     std::vector<std::int32_t> group_fields_;
-    std::unique_ptr<stored_hull_input> stored_;
+    std::unique_ptr<stored_point_groups> stored_;
 };

@@ -1,6 +1,9 @@
 #include "operations/table/stored_point_groups.h"
 
+#include "operations/table/bounded_hull_points.h"
+#include "operations/table/points_hull.h"
 #include "platform/geodatabase/sort_order.h"
+#include "platform/geometry/spatial_reference.h"
 
 namespace {
 
@@ -8,13 +11,14 @@ namespace {
 // rows (stable, so equal keys keep the order they were first read in), and
 // the keys that follow a group's first key and are the same as it joined to
 // that group.
-std::vector<std::uint32_t> groups_of_keys(const std::vector<VARIANT>& keys,
+// The keys are lent to the sort and come back in place.
+std::vector<std::uint32_t> groups_of_keys(std::vector<VARIANT>& keys,
                                           const std::function<bool(const VARIANT&, const VARIANT&)>& same_key,
                                           std::uint32_t& group_count, const std::function<void()>& check)
 {
     std::vector<gdb::SortRecord> records(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
-        records[i] = {static_cast<long long>(i), i, {keys[i]}};
+        records[i] = {static_cast<long long>(i), i, {std::move(keys[i])}};
     gdb::sort_records(records, {gdb::SortKey{}}, check);
     std::vector<std::uint32_t> group(keys.size());
     group_count = 0;
@@ -26,26 +30,97 @@ std::vector<std::uint32_t> groups_of_keys(const std::vector<VARIANT>& keys,
         }
         group[records[i].position] = group_count - 1;
     }
+    for (gdb::SortRecord& record : records)
+        keys[record.position] = std::move(record.values[0]);
     return group;
 }
 
 }  // namespace
 
-std::vector<stored_point_group> group_stored_points(const gdb::StoredPoints& stored,
-                                                    const std::function<bool(const VARIANT&, const VARIANT&)>& same_key,
-                                                    const std::function<void()>& check)
+std::optional<stored_point_groups>
+read_stored_point_groups(ITable* table, const gdb::StoredPointsSearch& search,
+                         const std::function<bool(const VARIANT&, const VARIANT&)>& same_key,
+                         std::size_t hull_point_bound, const std::function<void()>& check)
 {
+    // One entry per key, numbered in the order keys are first read; the
+    // entries become the groups in place.
+    std::deque<stored_point_group> groups;
+    long rows = 0;
+    std::optional<gdb::StoredPoints> stored =
+        gdb::visit_stored_points(table, search, check, [&](const gdb::StoredPoints::Row& row) {
+            // Keys are numbered from 0 as they are first read.
+            while (row.key >= groups.size()) {
+                const auto key = static_cast<std::uint32_t>(groups.size());
+                groups.emplace_back().key = key;
+            }
+            stored_point_group& key = groups[row.key];
+            ++key.rows;
+            ++rows;
+            if (row.has_point)
+                key.points.add({row.x, row.y}, hull_point_bound);
+        });
+    if (!stored)
+        return std::nullopt;
+
     std::uint32_t count = 0;
-    const std::vector<std::uint32_t> group_of_key = groups_of_keys(stored.keys, same_key, count, check);
-    std::vector<stored_point_group> groups(count);
-    for (const gdb::StoredPoints::Row& row : stored.rows) {
-        stored_point_group& group = groups[group_of_key[row.key]];
-        if (group.rows++ == 0)
-            group.key = row.key;
-        if (row.has_point)
-            group.points.push_back({row.x, row.y});
+    const std::vector<std::uint32_t> group_of_key = groups_of_keys(stored->keys, same_key, count, check);
+    // A group's first row has the first read of its keys: the other keys'
+    // rows and points join that one's entry.
+    {
+        std::vector<std::uint32_t> first_key(count, UINT32_MAX);
+        for (stored_point_group& key : groups) {
+            if (key.rows == 0)
+                continue;
+            std::uint32_t& first = first_key[group_of_key[key.key]];
+            if (first == UINT32_MAX) {
+                first = key.key;
+                continue;
+            }
+            groups[first].rows += key.rows;
+            groups[first].points.merge(std::move(key.points));
+            key.rows = 0;
+        }
     }
-    // Without a key field there is one key even when no row was read.
     std::erase_if(groups, [](const stored_point_group& group) { return group.rows == 0; });
-    return groups;
+    std::sort(groups.begin(), groups.end(), [&](const stored_point_group& a, const stored_point_group& b) {
+        return group_of_key[a.key] < group_of_key[b.key];
+    });
+
+    // Groups whose kept points may not give the hull of all get all of
+    // their points from a second reading.
+    std::vector<bool> read_again(groups.size(), false);
+    bool any_again = false;
+    for (std::size_t index = 0; index < groups.size(); ++index)
+        if (!groups[index].points.order()) {
+            groups[index].points = {};
+            read_again[index] = any_again = true;
+        }
+    if (any_again) {
+        std::vector<std::uint32_t> index_of_group(count, UINT32_MAX);
+        for (std::size_t index = 0; index < groups.size(); ++index)
+            index_of_group[group_of_key[groups[index].key]] = static_cast<std::uint32_t>(index);
+        const std::optional<gdb::StoredPoints> again =
+            gdb::visit_stored_points(table, search, check, [&](const gdb::StoredPoints::Row& row) {
+                if (!row.has_point || row.key >= group_of_key.size())
+                    return;
+                const std::uint32_t index = index_of_group[group_of_key[row.key]];
+                if (index != UINT32_MAX && read_again[index])
+                    groups[index].points.add({row.x, row.y}, 0);
+            });
+        // The same search reads the same rows; anything else goes through
+        // the cursor.
+        if (!again || again->keys != stored->keys)
+            return std::nullopt;
+        // Nothing is let go now: the points give the hull of all.
+        for (std::size_t index = 0; index < groups.size(); ++index)
+            if (read_again[index])
+                groups[index].points.order();
+    }
+
+    stored_point_groups result;
+    result.groups = std::move(groups);
+    result.keys = std::move(stored->keys);
+    result.spatial_reference = stored->spatial_reference;
+    result.rows = rows;
+    return result;
 }

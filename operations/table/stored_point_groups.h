@@ -1,24 +1,41 @@
 #pragma once
 // Stored points in the groups a sort of their rows by key gives: keys in
-// the table sort's order, rows of one group in the order they were read.
+// the table sort's order, each group with the points its hull is built from.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
-#include "operations/hull/ch_point.h"
+#include "operations/table/bounded_hull_points.h"
 #include "platform/geodatabase/stored_points.h"
 
 struct stored_point_group {
     // The group's key as its first row gives it.
     std::uint32_t key = 0;
     std::uint32_t rows = 0;
-    // The points of its rows that have one, in row order.
-    std::vector<velkor::CHPoint> points;
+    // Once read, ordered as order_hull_points orders them: every point of its
+    // rows, or (for a convex hull) the ones its hull can still need.
+    velkor::bounded_hull_points points;
 };
 
-// Keys next to each other in that order are one group while same_key holds
-// between the group's first key and the next. check is called now and then
-// and may throw to stop.
-std::vector<stored_point_group> group_stored_points(const gdb::StoredPoints& stored,
-                                                    const std::function<bool(const VARIANT&, const VARIANT&)>& same_key,
-                                                    const std::function<void()>& check);
+struct stored_point_groups {
+    // A deque: no copy of all entries while they grow.
+    std::deque<stored_point_group> groups;
+    std::vector<VARIANT> keys;
+    ISpatialReferencePtr spatial_reference;
+    long rows = 0;
+};
+
+// The rows of the search read as gdb::read_stored_points reads them, but
+// kept only as each group's points: with a hull_point_bound, a group lets
+// go of the points inside its convex hull so far whenever it holds that
+// many (bounded_hull_points); 0 keeps every point. Keys next to each other
+// in sort order are one group while same_key holds between the group's
+// first key and the next. Nullopt when the input cannot be read so. check
+// is called now and then and may throw to stop.
+std::optional<stored_point_groups>
+read_stored_point_groups(ITable* table, const gdb::StoredPointsSearch& search,
+                         const std::function<bool(const VARIANT&, const VARIANT&)>& same_key,
+                         std::size_t hull_point_bound, const std::function<void()>& check);

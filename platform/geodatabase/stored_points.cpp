@@ -29,8 +29,8 @@ using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 class PointReader {
 public:
     PointReader(const ReadFilter& spec, KeyReader* key, std::optional<std::unordered_set<GIntBig>> keep,
-                StoredPoints& result)
-        : spec_(spec), key_(key), keep_(std::move(keep)), result_(result)
+                StoredPoints& result, const std::function<void(const StoredPoints::Row&)>& visit)
+        : spec_(spec), key_(key), keep_(std::move(keep)), result_(result), visit_(visit)
     {
         if (!key_)
             result_.keys.push_back(VARIANT::make_null());
@@ -63,7 +63,7 @@ public:
         }
         if (key_ && !key_->read(statement, 2, row.key, result_.keys))
             return false;
-        result_.rows.push_back(row);
+        visit_(row);
         return true;
     }
 
@@ -72,6 +72,7 @@ private:
     KeyReader* key_;
     std::optional<std::unordered_set<GIntBig>> keep_;
     StoredPoints& result_;
+    const std::function<void(const StoredPoints::Row&)>& visit_;
 };
 
 enum class Step { Row, Done, Failed };
@@ -102,6 +103,18 @@ std::vector<GIntBig> selected_ids(ISelectionSet* selection)
 
 std::optional<StoredPoints> read_stored_points(ITable* table, const StoredPointsSearch& search,
                                                const std::function<void()>& check)
+{
+    std::vector<StoredPoints::Row> rows;
+    std::optional<StoredPoints> result =
+        visit_stored_points(table, search, check, [&rows](const StoredPoints::Row& row) { rows.push_back(row); });
+    if (result)
+        result->rows = std::move(rows);
+    return result;
+}
+
+std::optional<StoredPoints> visit_stored_points(ITable* table, const StoredPointsSearch& search,
+                                                const std::function<void()>& check,
+                                                const std::function<void(const StoredPoints::Row&)>& visit)
 {
     TableCore* core = table_core_of(table);
     if (!core || core->deleted() || core->workspace().kind() != WorkspaceKind::GeoPackage ||
@@ -149,7 +162,7 @@ std::optional<StoredPoints> read_stored_points(ITable* table, const StoredPoints
         if (!by_ids)
             keep.emplace(ids.begin(), ids.end());
     }
-    PointReader reader(spec, key.get(), std::move(keep), result);
+    PointReader reader(spec, key.get(), std::move(keep), result, visit);
     std::size_t read = 0;
     const auto next = [&]() -> Step {
         if (++read % 1024 == 0)

@@ -47,4 +47,11 @@ struct StoredPoints {
 std::optional<StoredPoints> read_stored_points(ITable* table, const StoredPointsSearch& search,
                                                const std::function<void()>& check);
 
+// As read_stored_points, but each row goes to visit as it is read and none
+// is kept: the result's rows stay empty. A nullopt may come after some rows
+// were visited.
+std::optional<StoredPoints> visit_stored_points(ITable* table, const StoredPointsSearch& search,
+                                                const std::function<void()>& check,
+                                                const std::function<void(const StoredPoints::Row&)>& visit);
+
 }  // namespace gdb

@@ -2,6 +2,8 @@
 // same runs read row by row through a cursor.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "core/exception.h"
 #include "core/progress_tracker_headless.h"
 #include "operations/simple_input_cursor_creator.h"
@@ -80,6 +82,7 @@ protected:
         aggregator.set_output_table(output);
         aggregator.geometry_mode = mode;
         aggregator.stored_point_reads = stored;
+        aggregator.convex_hull_point_bound = hull_point_bound_;
         aggregator.aggregates.assign(output->Fields()->FieldCount(), aggregate_spec{});
         if (!key.empty())
             aggregator.aggregates[output->FindField(key)] = {first_value, groups.front()};
@@ -93,6 +96,7 @@ protected:
     ITablePtr points_;
     ITablePtr last_output_;
     int outputs_ = 0;
+    std::size_t hull_point_bound_ = 256;
 };
 
 TEST_F(StoredPointHullsTest, GroupsAreThoseOfTheRowsACursorReads)
@@ -171,6 +175,47 @@ TEST_F(StoredPointHullsTest, GroupsWithoutAnAreaKeepTheirRowsInKeyOrder)
     EXPECT_EQ(got.shapes[2], "NULL");
     EXPECT_EQ(got.shapes[3], "NULL");
     EXPECT_EQ(got.shapes[4], "NULL");
+}
+
+TEST_F(StoredPointHullsTest, GroupsHeldWithinABoundGiveTheHullsOfAllTheirPoints)
+{
+    // Group 1: a corner of its hull and a repeat of it within the point
+    // tolerance, with points inside let go between them (their hull needs
+    // every point, read a second time). Group 2: its far points come last.
+    // Group 3: collinear points. Group 4: one point many times.
+    std::vector<std::vector<std::pair<double, double>>> groups(4);
+    groups[0] = {{0, 0}, {20, 0}, {20, 10}, {10, 20}, {10.000006, 19.999996}, {0, 10}, {5, 10}};
+    for (int i = 0; i < 40; ++i)
+        groups[0].push_back({6 + (i % 7) * 0.25, 8 + (i / 7) * 0.3});
+    for (int i = 0; i < 60; ++i)
+        groups[1].push_back({100 + (i * 37 % 60) * 0.1, 100 + (i * 11 % 60) * 0.1});
+    groups[1].insert(groups[1].end(), {{50, 40}, {160, 45}, {105.0, 170}});
+    for (int i = 0; i < 30; ++i)
+        groups[2].push_back({200.0 + (i * 7 % 30), 300.0 + 2 * (i * 7 % 30)});
+    groups[3].assign(30, {-5, -5});
+    std::vector<Row> rows;
+    for (std::size_t i = 0; i < 70; ++i)
+        for (std::size_t g = 0; g < groups.size(); ++g)
+            if (i < groups[g].size()) {
+                const auto& [x, y] = groups[g][i];
+                char wkt[80];
+                std::snprintf(wkt, sizeof wkt, "POINT (%.17g %.17g)", x, y);
+                rows.push_back({wkt, {VARIANT(static_cast<std::int32_t>(g + 1)), VARIANT(L"s"), VARIANT(0)}});
+            }
+    ITablePtr points =
+        make_table(data_.workspace, L"bounded", esriGeometryPoint,
+                   {{L"G", esriFieldTypeInteger}, {L"S", esriFieldTypeString, 10}, {L"V", esriFieldTypeInteger}}, rows);
+    std::swap(points, points_);
+    hull_point_bound_ = 8;
+    const Outcome expected = run(ConverterInput(points_), L"G", nullptr, 2, false);
+    const Outcome got = run(ConverterInput(points_), L"G", nullptr, 2, true);
+    std::swap(points, points_);
+    ASSERT_EQ(expected.shapes.size(), 4u);
+    EXPECT_EQ(got.keys, expected.keys);
+    EXPECT_EQ(got.shapes, expected.shapes);
+    // Both repeats are corners of the first hull.
+    EXPECT_NE(expected.shapes[0].find("10.000006"), std::string::npos) << expected.shapes[0];
+    EXPECT_NE(expected.shapes[0].find("10 20"), std::string::npos) << expected.shapes[0];
 }
 
 TEST_F(StoredPointHullsTest, RowsAnUpdateStillHoldsAreReadAsWritten)
