@@ -2,26 +2,47 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace {
 
 constexpr std::size_t node_size = 16;
 
-double centre_x(const Box& box)
+// The nearest floats at or below and at or above `value`.
+float float_below(double value)
 {
-    return box.min_x / 2 + box.max_x / 2;
+    if (value > std::numeric_limits<float>::max())
+        return std::numeric_limits<float>::max();
+    if (value < std::numeric_limits<float>::lowest())
+        return -std::numeric_limits<float>::infinity();
+    const auto rounded = static_cast<float>(value);
+    return static_cast<double>(rounded) > value ? std::nextafter(rounded, -std::numeric_limits<float>::infinity())
+                                                : rounded;
 }
 
-double centre_y(const Box& box)
+float float_above(double value)
 {
-    return box.min_y / 2 + box.max_y / 2;
+    return -float_below(-value);
 }
 
-Box cover(const Box* first, const Box* last)
+template <class Item>
+double centre_x(const Item& box)
 {
-    Box result = *first;
-    for (const Box* box = first + 1; box != last; ++box) {
+    return double{box.min_x} / 2 + double{box.max_x} / 2;
+}
+
+template <class Item>
+double centre_y(const Item& box)
+{
+    return double{box.min_y} / 2 + double{box.max_y} / 2;
+}
+
+template <class Item>
+Item cover(const Item* first, const Item* last)
+{
+    Item result = *first;
+    for (const Item* box = first + 1; box != last; ++box) {
         result.min_x = std::min(result.min_x, box->min_x);
         result.min_y = std::min(result.min_y, box->min_y);
         result.max_x = std::max(result.max_x, box->max_x);
@@ -30,9 +51,48 @@ Box cover(const Box* first, const Box* last)
     return result;
 }
 
+// The query in the items' own form, so that nodes are compared without
+// conversions; a compact query is rounded outward like the items.
+const Box& query_form(const Box& box, const Box*)
+{
+    return box;
+}
+
+CompactBox query_form(const Box& box, const CompactBox*)
+{
+    return CompactBox::around(box);
+}
+
+// Puts items[order[i]] at i, following each cycle of the permutation, so
+// that a layer's boxes are not held twice.
+template <class Item>
+void permute(std::vector<Item>& items, const std::vector<std::uint32_t>& order)
+{
+    std::vector<bool> placed(items.size(), false);
+    for (std::size_t start = 0; start < items.size(); ++start) {
+        if (placed[start])
+            continue;
+        const Item first = items[start];
+        std::size_t at = start;
+        for (std::size_t from = order[at]; from != start; from = order[at]) {
+            items[at] = items[from];
+            placed[at] = true;
+            at = from;
+        }
+        items[at] = first;
+        placed[at] = true;
+    }
+}
+
 }  // namespace
 
-BoxTree::BoxTree(const std::vector<Box>& boxes)
+CompactBox CompactBox::around(const Box& box)
+{
+    return {float_below(box.min_x), float_below(box.min_y), float_above(box.max_x), float_above(box.max_y)};
+}
+
+template <class Item>
+BasicBoxTree<Item>::BasicBoxTree(std::vector<Item> boxes)
 {
     items_.resize(boxes.size());
     std::iota(items_.begin(), items_.end(), 0u);
@@ -49,13 +109,11 @@ BoxTree::BoxTree(const std::vector<Box>& boxes)
                   [&](std::uint32_t a, std::uint32_t b) { return centre_y(boxes[a]) < centre_y(boxes[b]); });
     }
 
-    std::vector<Box> level(items_.size());
-    for (std::size_t i = 0; i < items_.size(); ++i)
-        level[i] = boxes[items_[i]];
-    levels_.push_back(std::move(level));
+    permute(boxes, items_);
+    levels_.push_back(std::move(boxes));
     while (levels_.back().size() > 1) {
-        const std::vector<Box>& below = levels_.back();
-        std::vector<Box> above;
+        const std::vector<Item>& below = levels_.back();
+        std::vector<Item> above;
         above.reserve((below.size() + node_size - 1) / node_size);
         for (std::size_t start = 0; start < below.size(); start += node_size)
             above.push_back(cover(below.data() + start, below.data() + std::min(below.size(), start + node_size)));
@@ -63,9 +121,11 @@ BoxTree::BoxTree(const std::vector<Box>& boxes)
     }
 }
 
-void BoxTree::query(const Box& box, std::vector<std::uint32_t>& items) const
+template <class Item>
+void BasicBoxTree<Item>::query(const Box& box, std::vector<std::uint32_t>& items) const
 {
-    if (items_.empty() || !levels_.back().front().intersects(box))
+    const auto& wanted = query_form(box, static_cast<const Item*>(nullptr));
+    if (items_.empty() || !levels_.back().front().intersects(wanted))
         return;
     struct Node {
         std::size_t level;
@@ -82,11 +142,14 @@ void BoxTree::query(const Box& box, std::vector<std::uint32_t>& items) const
             items.push_back(items_[node.index]);
             continue;
         }
-        const std::vector<Box>& below = levels_[node.level - 1];
+        const std::vector<Item>& below = levels_[node.level - 1];
         const std::size_t first = node.index * node_size;
         const std::size_t last = std::min(below.size(), first + node_size);
         for (std::size_t child = first; child < last; ++child)
-            if (below[child].intersects(box))
+            if (below[child].intersects(wanted))
                 pending.push_back({node.level - 1, child});
     }
 }
+
+template class BasicBoxTree<Box>;
+template class BasicBoxTree<CompactBox>;

@@ -1,6 +1,7 @@
 #include "operations/shape/neighbour_boundaries.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "operations/fake_progress_tracker.h"
 #include "operations/selection_input_cursor_creator.h"
@@ -10,7 +11,23 @@
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/interfaces.h"
 
-NeighbourBoundaries::NeighbourBoundaries(Multipart2SinglepartConverter& converter, bool simplify_boundaries)
+namespace {
+
+template <class Item>
+std::vector<Item> in_order(const std::vector<Item>& items, const std::vector<std::uint32_t>& order)
+{
+    std::vector<Item> result;
+    result.reserve(order.size());
+    for (std::uint32_t i : order)
+        result.push_back(items[i]);
+    return result;
+}
+
+}  // namespace
+
+NeighbourBoundaries::NeighbourBoundaries(Multipart2SinglepartConverter& converter, bool simplify_boundaries,
+                                         std::size_t memory_limit)
+    : store_(memory_limit)
 {
     const ITablePtr& input = converter.input_table();
     const std::wstring oid_field = input->OIDFieldName();
@@ -27,7 +44,14 @@ NeighbourBoundaries::NeighbourBoundaries(Multipart2SinglepartConverter& converte
     creator.create_cursor(cursor, silent, count);
 
     // The coordinates stay in the cursor's order; the polygons are put in
-    // id order.
+    // id order, their boxes with them.
+    std::vector<CompactBox> boxes;
+    if (count > 0) {
+        polygons_.reserve(static_cast<std::size_t>(count));
+        boxes.reserve(static_cast<std::size_t>(count));
+    }
+    std::vector<XY> points;
+    std::vector<std::uint32_t> path_ends;
     for (IRowPtr row = cursor ? cursor->NextRow() : nullptr; row; row = cursor->NextRow()) {
         IFeaturePtr feature = row;
         IGeometryPtr shape = feature ? feature->ShapeCopy() : nullptr;
@@ -37,43 +61,35 @@ NeighbourBoundaries::NeighbourBoundaries(Multipart2SinglepartConverter& converte
         IGeometryPtr boundary = polygon_boundary(shape.get(), simplify_boundaries, &simple);
         if (boundary->IsEmpty())
             continue;
-        Polygon polygon{row->OID(),
-                        {},
-                        static_cast<std::uint32_t>(points_.size()),
-                        0,
-                        static_cast<std::uint32_t>(path_ends_.size()),
-                        0,
-                        false,
-                        simple};
-        polygon.curved = !append_boundary_lines(boundary.get(), points_.size(), points_, path_ends_);
-        polygon.point_count = static_cast<std::uint32_t>(points_.size()) - polygon.first_point;
-        polygon.path_count = static_cast<std::uint32_t>(path_ends_.size()) - polygon.first_path;
-        if (polygon.curved) {
+        points.clear();
+        path_ends.clear();
+        const bool curved = !append_boundary_lines(boundary.get(), 0, points, path_ends);
+        Box box;
+        if (curved) {
+            // Only the box is kept: such a polygon takes the overlays.
             IEnvelopePtr envelope = boundary->Envelope();
-            polygon.box = {envelope->XMin(), envelope->YMin(), envelope->XMax(), envelope->YMax()};
+            box = {envelope->XMin(), envelope->YMin(), envelope->XMax(), envelope->YMax()};
         } else {
-            polygon.box = box_of(std::span<const XY>(points_.data() + polygon.first_point, polygon.point_count));
+            box = box_of(points);
         }
-        polygons_.push_back(polygon);
+        polygons_.push_back({row->OID(), store_.put(points, path_ends, box), curved, simple});
+        boxes.push_back(CompactBox::around(box));
     }
-    points_.shrink_to_fit();
-    path_ends_.shrink_to_fit();
+    store_.finish();
+    const auto by_id = [](const Polygon& a, const Polygon& b) { return a.id < b.id; };
+    if (!std::is_sorted(polygons_.begin(), polygons_.end(), by_id)) {
+        std::vector<std::uint32_t> order(polygons_.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::sort(order.begin(), order.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return polygons_[a].id < polygons_[b].id; });
+        polygons_ = in_order(polygons_, order);
+        boxes = in_order(boxes, order);
+    }
     polygons_.shrink_to_fit();
-    std::sort(polygons_.begin(), polygons_.end(), [](const Polygon& a, const Polygon& b) { return a.id < b.id; });
-    std::vector<Box> boxes(polygons_.size());
-    for (std::size_t i = 0; i < polygons_.size(); ++i)
-        boxes[i] = polygons_[i].box;
-    tree_ = std::make_unique<BoxTree>(boxes);
+    tree_ = std::make_unique<CompactBoxTree>(std::move(boxes));
 }
 
 NeighbourBoundaries::~NeighbourBoundaries() = default;
-
-BoundaryLines NeighbourBoundaries::lines(const Polygon& polygon) const
-{
-    return {std::span<const XY>(points_.data() + polygon.first_point, polygon.point_count),
-            std::span<const std::uint32_t>(path_ends_.data() + polygon.first_path, polygon.path_count), polygon.box,
-            polygon.simple};
-}
 
 std::optional<BoundaryLines> NeighbourBoundaries::find(long long polygon_id) const
 {
@@ -81,7 +97,7 @@ std::optional<BoundaryLines> NeighbourBoundaries::find(long long polygon_id) con
                                      [](const Polygon& polygon, long long id) { return polygon.id < id; });
     if (at == polygons_.end() || at->id != polygon_id || at->curved)
         return std::nullopt;
-    return lines(*at);
+    return store_.lines(at->place, at->simple);
 }
 
 bool NeighbourBoundaries::near(const Box& box, long long polygon_id, std::vector<Neighbour>& found)
@@ -94,9 +110,13 @@ bool NeighbourBoundaries::near(const Box& box, long long polygon_id, std::vector
         const Polygon& polygon = polygons_[i];
         if (polygon.id == polygon_id)
             continue;
+        BoundaryLines lines = store_.lines(polygon.place, polygon.simple);
+        // The tree's boxes are rounded outward.
+        if (!lines.box.intersects(box))
+            continue;
         if (polygon.curved)
             return false;
-        found.push_back({polygon.id, lines(polygon)});
+        found.push_back({polygon.id, lines});
     }
     return true;
 }

@@ -23,8 +23,9 @@ long required_field(const ITablePtr& output, const wchar_t* name)
 }  // namespace
 
 Polygons2OneAdjacentPolylinesConverterOper::Polygons2OneAdjacentPolylinesConverterOper(
-    Multipart2SinglepartConverter& converter)
-    : Multipart2SinglepartConverterOper(converter), neighbours_(converter), boundaries_(converter, true),
+    Multipart2SinglepartConverter& converter, std::size_t boundary_memory)
+    : Multipart2SinglepartConverterOper(converter), neighbours_(converter),
+      boundaries_(converter, true, boundary_memory),
       left_index_(required_field(converter.output_table(), L"LEFT_FID")),
       right_index_(required_field(converter.output_table(), L"RIGHT_FID"))
 {

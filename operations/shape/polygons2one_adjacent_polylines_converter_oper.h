@@ -16,7 +16,9 @@ class Polygons2OneAdjacentPolylinesConverterOper : public Multipart2SinglepartCo
 public:
     // The output must have the integer fields "LEFT_FID" and "RIGHT_FID";
     // otherwise the run fails with a COM error before any row is read.
-    explicit Polygons2OneAdjacentPolylinesConverterOper(Multipart2SinglepartConverter& converter);
+    // Up to `boundary_memory` bytes of the neighbours' coordinates stay in
+    // memory.
+    Polygons2OneAdjacentPolylinesConverterOper(Multipart2SinglepartConverter& converter, std::size_t boundary_memory);
 
 protected:
     void begin(IRow* row) override;

@@ -17,8 +17,8 @@ Polygons2PolylinesConverter::Polygons2PolylinesConverter(const ConverterInput& i
 std::unique_ptr<TableConverter::Operator> Polygons2PolylinesConverter::create_operator(const ICursorPtr&)
 {
     switch (adjacency_method) {
-    case 1: return std::make_unique<Polygons2OneAdjacentPolylinesConverterOper>(*this);
-    case 2: return std::make_unique<Polygons2TwoAdjacentPolylinesConverterOper>(*this);
+    case 1: return std::make_unique<Polygons2OneAdjacentPolylinesConverterOper>(*this, boundary_memory);
+    case 2: return std::make_unique<Polygons2TwoAdjacentPolylinesConverterOper>(*this, boundary_memory);
     default: return std::make_unique<Polygons2PolylinesConverterOper>(*this);
     }
 }

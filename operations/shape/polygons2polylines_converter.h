@@ -4,9 +4,11 @@
 // object ids on both sides in "LEFT_FID" and "RIGHT_FID" (method 1); or each
 // polygon's boundary cut where neighbours touch it, with that polygon's
 // attributes, so that a shared stretch comes out twice (method 2).
+#include <cstddef>
 #include <cstdint>
 
 #include "operations/shape/multipart_to_singlepart_converter.h"
+#include "operations/shape/neighbour_boundaries.h"
 
 class Polygons2PolylinesConverter : public Multipart2SinglepartConverter {
 public:
@@ -17,6 +19,9 @@ public:
     // 0 no splitting, 1 one shared polyline with left and right ids, 2 two
     // polylines per shared stretch; any other value is taken as 0.
     std::int32_t adjacency_method = 0;
+    // Bytes of the neighbours' coordinates that methods 1 and 2 keep in
+    // memory; the rest wait in a scratch file.
+    std::size_t boundary_memory = NeighbourBoundaries::default_memory_limit;
 
 protected:
     std::unique_ptr<TableConverter::Operator> create_operator(const ICursorPtr& cursor) override;

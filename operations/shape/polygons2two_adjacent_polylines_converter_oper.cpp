@@ -9,8 +9,9 @@
 #include "platform/geometry/spatial_reference.h"
 
 Polygons2TwoAdjacentPolylinesConverterOper::Polygons2TwoAdjacentPolylinesConverterOper(
-    Multipart2SinglepartConverter& converter)
-    : Multipart2SinglepartConverterOper(converter), neighbours_(converter), boundaries_(converter, false)
+    Multipart2SinglepartConverter& converter, std::size_t boundary_memory)
+    : Multipart2SinglepartConverterOper(converter), neighbours_(converter),
+      boundaries_(converter, false, boundary_memory)
 {
 }
 

@@ -13,7 +13,9 @@
 
 class Polygons2TwoAdjacentPolylinesConverterOper : public Multipart2SinglepartConverterOper {
 public:
-    explicit Polygons2TwoAdjacentPolylinesConverterOper(Multipart2SinglepartConverter& converter);
+    // Up to `boundary_memory` bytes of the neighbours' coordinates stay in
+    // memory.
+    Polygons2TwoAdjacentPolylinesConverterOper(Multipart2SinglepartConverter& converter, std::size_t boundary_memory);
 
 protected:
     void begin(IRow* row) override;

@@ -120,5 +120,57 @@ TEST(BoxTree, FindsWhatAFullScanFinds)
     EXPECT_TRUE(none.empty());
 }
 
+TEST(CompactBox, HoldsTheBoxItWasMadeFrom)
+{
+    const double values[] = {0.1, -0.1, 5000000.3, -5000000.3, 123456.789, 1e-30, 1e300, -1e300};
+    for (double low : values) {
+        for (double high : values) {
+            if (high < low)
+                continue;
+            const CompactBox compact = CompactBox::around({low, low, high, high});
+            EXPECT_LE(compact.min_x, low) << low;
+            EXPECT_LE(compact.min_y, low) << low;
+            EXPECT_GE(compact.max_x, high) << high;
+            EXPECT_GE(compact.max_y, high) << high;
+        }
+    }
+}
+
+TEST(CompactBoxTree, FindsAllAFullScanFindsAndOnlyBoxesWithinRounding)
+{
+    // Far from the origin floats are half a metre apart: boxes that miss
+    // the query by less than that are rounded into it.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> place(5000000.0, 5000300.0);
+    std::uniform_real_distribution<double> size(0.0, 3.0);
+    auto some_box = [&]() {
+        const double x = place(random);
+        const double y = place(random);
+        return Box{x, y, x + size(random), y + size(random)};
+    };
+    std::vector<Box> boxes;
+    std::vector<CompactBox> compact;
+    for (int i = 0; i < 5000; ++i) {
+        boxes.push_back(some_box());
+        compact.push_back(CompactBox::around(boxes.back()));
+    }
+    const CompactBoxTree tree(compact);
+    for (int q = 0; q < 200; ++q) {
+        const Box query = some_box();
+        std::vector<std::uint32_t> found;
+        tree.query(query, found);
+        std::sort(found.begin(), found.end());
+        std::vector<std::uint32_t> within_rounding;
+        for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+            if (boxes[i].intersects(query)) {
+                ASSERT_TRUE(std::binary_search(found.begin(), found.end(), i)) << i;
+            }
+            if (compact[i].intersects(CompactBox::around(query)))
+                within_rounding.push_back(i);
+        }
+        ASSERT_EQ(found, within_rounding);
+    }
+}
+
 }  // namespace
 }  // namespace velkor::test

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "operations/shape/neighbour_boundaries.h"
 #include "operations/shape/polygons2polylines_converter.h"
 #include "platform/com/com_error.h"
 #include "platform/com/unknown.h"
@@ -81,6 +82,7 @@ protected:
         converter.set_output(out);
         converter.source_id_field_name = L"SRC";
         converter.field_map = {-1, -1, 2, -1, -1, -1};
+        converter.boundary_memory = boundary_memory_;
         converter.run(tracker_);
         multipart_found_ = converter.multipart_found;
         return out;
@@ -123,6 +125,7 @@ protected:
     ITablePtr input_;
     bool multipart_found_ = false;
     int count_ = 0;
+    std::size_t boundary_memory_ = NeighbourBoundaries::default_memory_limit;
 };
 
 TEST_F(Polygons2Polylines, EveryRingOnItsOwnWithoutSplitting)
@@ -229,6 +232,87 @@ TEST_F(Polygons2PolylinesMixedContacts, SharedStretchesAreCutExactlyWhereverVert
               (std::vector<VARIANT>{VARIANT(1), VARIANT(1), VARIANT(1), VARIANT(2), VARIANT(2), VARIANT(2), VARIANT(3),
                                     VARIANT(3), VARIANT(3), VARIANT(3), VARIANT(4), VARIANT(4), VARIANT(5), VARIANT(5),
                                     VARIANT(6)}));
+}
+
+// The neighbours' boundaries read back from the scratch file, all of them or
+// all past the first few, cut the same as from memory: rings with holes, an
+// island, vertices inside segments, and a multipart polygon (7) on both
+// sides of a square (8) that has another neighbour (9) above.
+TEST_F(Polygons2PolylinesMixedContacts, TheScratchFileCutsAsMemoryDoes)
+{
+    add_rows(input_, {{"MULTIPOLYGON (((20 0,20 1,21 1,21 0,20 0)),((22 0,22 1,23 1,23 0,22 0)))", {VARIANT(L"parts")}},
+                      {"POLYGON ((21 0,21 1,22 1,22 0,21 0))", {VARIANT(L"between")}},
+                      {"POLYGON ((21 1,21 2,22 2,22 1,21 1))", {VARIANT(L"above")}}});
+    const std::vector<Stretch> one = {
+        {1, 2, "LINESTRING (0 1,1 1)"},
+        {1, 3, "LINESTRING (1 1,2 1)"},
+        {1, -1, "LINESTRING (2 1,2 0,0 0,0 1)"},
+        {2, 3, "LINESTRING (1 1,1 2)"},
+        {2, -1, "LINESTRING (1 2,0 2,0 1)"},
+        {3, 4, "LINESTRING (2 1,2 2)"},
+        {3, -1, "LINESTRING (1 2,2 2)"},
+        {4, -1, "LINESTRING (2 2,3 2,3 1,2 1)"},
+        {5, 6, "LINESTRING (11 1,12 1,12 2,11 2,11 1)"},
+        {5, -1, "LINESTRING (10 0,10 3,13 3,13 0,10 0)"},
+        {7, 8, "MULTILINESTRING ((21 1,21 0),(22 0,22 1))"},
+        {7, -1, "MULTILINESTRING ((21 0,20 0,20 1,21 1),(22 1,23 1,23 0,22 0))"},
+        {8, 9, "LINESTRING (21 1,22 1)"},
+        {8, -1, "LINESTRING (22 0,21 0)"},
+        {9, -1, "LINESTRING (21 1,21 2,22 2,22 1)"},
+    };
+    const std::vector<std::string> two = {
+        "LINESTRING (2 1,2 0,0 0,0 1)", "LINESTRING (1 1,2 1)", "LINESTRING (0 1,1 1)", "LINESTRING (1 2,0 2,0 1)",
+        "LINESTRING (1 1,1 2)", "LINESTRING (0 1,1 1)", "LINESTRING (1 2,2 2)", "LINESTRING (2 1,2 2)",
+        "LINESTRING (1 1,1 2)", "LINESTRING (1 1,2 1)", "LINESTRING (2 2,3 2,3 1,2 1)", "LINESTRING (2 1,2 2)",
+        "LINESTRING (10 0,10 3,13 3,13 0,10 0)", "LINESTRING (11 1,12 1,12 2,11 2,11 1)",
+        "LINESTRING (11 1,11 2,12 2,12 1,11 1)", "MULTILINESTRING ((20 0,20 1,21 1),(21 0,20 0),(22 1,23 1,23 0,22 0))",
+        "MULTILINESTRING ((21 1,21 0),(22 0,22 1))", "LINESTRING (22 0,21 0)", "LINESTRING (21 1,22 1)",
+        "MULTILINESTRING ((21 0,21 1),(22 1,22 0))", "LINESTRING (21 1,21 2,22 2,22 1)", "LINESTRING (22 1,21 1)"};
+    for (const std::size_t memory : {std::size_t{0}, std::size_t{300}, NeighbourBoundaries::default_memory_limit}) {
+        boundary_memory_ = memory;
+        EXPECT_TRUE(stretches_are(run(input_, 1), one)) << memory;
+        EXPECT_TRUE(shapes_are(run(input_, 2), two)) << memory;
+    }
+    // Through an index of names the polygons come in name order, not by id;
+    // each one's shared stretches still come by its neighbours' ids.
+    files_.input->ExecuteSQL(L"CREATE INDEX mixed_name ON mixed (NAME)");
+    const ConverterInput by_name(input_, nullptr, L"NAME > ''");
+    const std::vector<std::string> two_by_name = {
+        "LINESTRING (21 1,21 2,22 2,22 1)", "LINESTRING (22 1,21 1)", "LINESTRING (2 2,3 2,3 1,2 1)",
+        "LINESTRING (2 1,2 2)", "LINESTRING (22 0,21 0)", "LINESTRING (21 1,22 1)",
+        "MULTILINESTRING ((21 0,21 1),(22 1,22 0))", "LINESTRING (10 0,10 3,13 3,13 0,10 0)",
+        "LINESTRING (11 1,12 1,12 2,11 2,11 1)", "LINESTRING (11 1,11 2,12 2,12 1,11 1)", "LINESTRING (0 1,0 2,1 2)",
+        "LINESTRING (1 2,1 1)", "LINESTRING (1 1,0 1)", "MULTILINESTRING ((21 0,20 0,20 1,21 1),(22 1,23 1,23 0,22 0))",
+        "MULTILINESTRING ((21 1,21 0),(22 0,22 1))", "LINESTRING (1 2,2 2)", "LINESTRING (2 2,2 1)",
+        "LINESTRING (1 1,1 2)", "LINESTRING (2 1,1 1)", "MULTILINESTRING ((0 0,0 1),(2 1,2 0,0 0))",
+        "LINESTRING (1 1,2 1)", "LINESTRING (0 1,1 1)"};
+    for (const std::size_t memory : {std::size_t{0}, NeighbourBoundaries::default_memory_limit}) {
+        boundary_memory_ = memory;
+        EXPECT_TRUE(stretches_are(run(by_name, 1), one)) << memory;
+        EXPECT_TRUE(shapes_are(run(by_name, 2), two_by_name)) << memory;
+    }
+}
+
+// Five million metres out the neighbour search's boxes are rounded to half a
+// metre: a polygon 0.1 m past a square falls within that rounding but is no
+// neighbour of it.
+TEST_F(Polygons2Polylines, APolygonWithinRoundingIsNoNeighbour)
+{
+    ITablePtr far = create_table(files_.input, L"far", esriGeometryPolygon, {});
+    add_rows(far, {{"POLYGON ((5000000 0,5000000 1,5000001 1,5000001 0,5000000 0))", {}},
+                   {"POLYGON ((5000001.1 0,5000001.1 1,5000002 1,5000002 0,5000001.1 0))", {}}});
+    Polygons2PolylinesConverter converter(far, false, nullptr);
+    for (const std::size_t memory : {std::size_t{0}, NeighbourBoundaries::default_memory_limit}) {
+        NeighbourBoundaries boundaries(converter, false, memory);
+        const std::optional<BoundaryLines> square = boundaries.find(1);
+        ASSERT_TRUE(square) << memory;
+        std::vector<NeighbourBoundaries::Neighbour> found;
+        EXPECT_TRUE(boundaries.near(square->box, 1, found)) << memory;
+        EXPECT_TRUE(found.empty()) << memory;
+        EXPECT_TRUE(boundaries.near({5000001.0, 0.0, 5000001.1, 1.0}, 1, found)) << memory;
+        ASSERT_EQ(found.size(), 1u) << memory;
+        EXPECT_EQ(found[0].id, 2) << memory;
+    }
 }
 
 TEST_F(Polygons2Polylines, OneAdjacentPolylineNeedsTheIdFields)
