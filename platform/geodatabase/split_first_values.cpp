@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/geodatabase/scan_cost.h"
 #include "platform/geodatabase/sql_name.h"
 #include "platform/geodatabase/stored_first_values.h"
 #include "platform/geodatabase/stored_value.h"
@@ -215,13 +216,13 @@ Connection open_reader(sqlite3* db, const char* file)
 
 std::optional<std::vector<VARIANT>> read_first_values_in_halves(sqlite3* db, const std::string& table,
                                                                 const std::string& column, KeyReader& key,
-                                                                std::size_t most, std::uint64_t least_rows)
+                                                                std::size_t most, std::uint64_t least_bytes)
 {
     // The size first: most tables are too small to pay for a second reader.
     const std::optional<std::string> rowid = free_rowid_name(db, table);
     const std::optional<RowidRange> estimate = rowid ? rowid_bounds(db, table, *rowid) : std::nullopt;
     const char* file = sqlite3_db_filename(db, "main");
-    if (!estimate || span_of(*estimate) < least_rows || !sqlite3_get_autocommit(db) ||
+    if (!estimate || !sqlite3_get_autocommit(db) || !scan_reads_at_least(db, table, column, *estimate, least_bytes) ||
         !second_reader_possible(db, file))
         return read_first_values(db, table, column, key, most);
     // Held until the second half is read: both halves see the same rows.

@@ -16,7 +16,7 @@
 namespace gdb {
 
 std::optional<std::vector<VARIANT>> read_stored_distinct_values(ITable* table, long field, std::size_t most,
-                                                                std::uint64_t least_rows_to_read_in_halves)
+                                                                std::uint64_t least_bytes_to_read_in_halves)
 {
     TableCore* core = table_core_of(table);
     if (!core || core->deleted() || !core->workspace().has_dataset())
@@ -32,7 +32,7 @@ std::optional<std::vector<VARIANT>> read_stored_distinct_values(ITable* table, l
     const std::string table_name = core->layer().GetName();
     const std::string column = key->column_name();
     if (!index_gives_distinct_values(db, table_name, column))
-        return read_first_values_in_halves(db, table_name, column, *key, most, least_rows_to_read_in_halves);
+        return read_first_values_in_halves(db, table_name, column, *key, most, least_bytes_to_read_in_halves);
     const std::string sql = "SELECT DISTINCT " + quoted_sql_name(column) + " FROM " + quoted_sql_name(table_name) +
         " LIMIT " + std::to_string(most + 1);
     sqlite3_stmt* prepared = nullptr;

@@ -17,10 +17,11 @@ namespace gdb {
 // when the field is not a stored column of a type read here, a value is
 // not one this reads exactly as the driver would, a row cannot be read, or
 // there are more than `most` of them: the caller then reads through a
-// cursor, which also reports the errors. A GeoPackage table spanning at
-// least `least_rows_to_read_in_halves` rowids is read in two halves at once.
+// cursor, which also reports the errors. A GeoPackage table whose scan
+// reads at least `least_bytes_to_read_in_halves` (see scan_reads_at_least)
+// is read in two halves at once.
 std::optional<std::vector<VARIANT>>
 read_stored_distinct_values(ITable* table, long field, std::size_t most,
-                            std::uint64_t least_rows_to_read_in_halves = least_rows_to_split);
+                            std::uint64_t least_bytes_to_read_in_halves = least_bytes_to_split);
 
 }  // namespace gdb

@@ -11,6 +11,9 @@
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/stored_distinct_values.h"
 #include "platform/geodatabase/table.h"
+#include "platform/geodatabase/table_core.h"
+#include "platform/geodatabase/table_object.h"
+#include "platform/geodatabase/workspace_core.h"
 #include "platform/geometry/interfaces.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
 #include "tests/platform/geometry/geometry_wkt.h"
@@ -147,24 +150,30 @@ TEST(StoredDistinctValues, AreTheValuesEveryRowGivesFromGeoPackageColumnsAsSqlLe
     }
 }
 
-// Tables from this many rowids on are read in two halves here.
-constexpr std::uint64_t least_rows_for_halves = 1000;
+// Tables whose scan reads this much are read in two halves here.
+constexpr std::uint64_t least_bytes_for_halves = 128 << 10;
 
-// A GeoPackage table large enough to be read in two halves, made by SQL in
-// one transaction. By quarters of the rows: values that come back in the
-// second half, values first given there (NULL among them) and a value of
-// another type than the column's, in the second half only.
-std::filesystem::path write_halves_table(const std::filesystem::path& folder)
+// Where a table's blob lies among its columns: before the values, as a
+// layer's shapes do, or after them.
+enum class Blob { first, last };
+
+// A GeoPackage table of `rows` rows, each with a blob of `padding` bytes,
+// made by SQL in one transaction. By quarters of the rows: values that come
+// back in the second half, values first given there (NULL among them) and a
+// value of another type than the column's, in the second half only.
+std::filesystem::path write_halves_table(const std::filesystem::path& folder, int row_count = 4002, int padding = 0,
+                                         Blob blob = Blob::first)
 {
     const std::filesystem::path file = folder / "halves.gpkg";
-    const std::string rows = std::to_string(4 * least_rows_for_halves + 2);
+    const std::string rows = std::to_string(row_count);
+    const std::string values = R"("whole" INTEGER, "label" TEXT, "real" REAL, "mixed" INTEGER)";
     const std::string script = R"(
-        CREATE TABLE halves ("fid" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "whole" INTEGER, "label" TEXT,
-                             "real" REAL, "mixed" INTEGER);
+        CREATE TABLE halves ("fid" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, )" +
+        (blob == Blob::first ? R"("padding" BLOB, )" + values : values + R"(, "padding" BLOB)") + R"();
         INSERT INTO gpkg_contents (table_name, data_type, identifier) VALUES ('halves', 'attributes', 'halves');
         WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < )" +
         rows + R"()
-        INSERT INTO halves ("whole", "label", "real", "mixed")
+        INSERT INTO halves ("whole", "label", "real", "mixed", "padding")
         SELECT CASE i * 4 / ()" +
         rows + R"( + 1) WHEN 0 THEN 5 - 2 * (i % 2) WHEN 1 THEN 3
                     WHEN 2 THEN CASE WHEN i % 3 = 0 THEN 7 ELSE 3 END ELSE CASE i % 5 WHEN 0 THEN 1 ELSE 5 END END,
@@ -176,7 +185,9 @@ std::filesystem::path write_halves_table(const std::filesystem::path& folder)
         rows + R"( + 1) WHEN 0 THEN 2.5 WHEN 1 THEN CASE WHEN i % 9 = 0 THEN 0.1 ELSE 2.5 END
                     WHEN 2 THEN -7.25 ELSE 1e-3 END,
                CASE WHEN i = )" +
-        rows + R"( * 3 / 4 THEN 'x' ELSE i % 3 END
+        rows + R"( * 3 / 4 THEN 'x' ELSE i % 3 END,
+               zeroblob()" +
+        std::to_string(padding) + R"()
         FROM n;
     )";
     write_geopackage_by_sql(file, script);
@@ -196,16 +207,41 @@ std::vector<std::wstring> first_values_of_a_pass(ITable* table, long field)
     return first;
 }
 
+// Whether reading the stored values of `field` began a transaction on the
+// layer's connection, as only a read in two halves does.
+bool read_in_halves(ITable* table, long field)
+{
+    TableCore* core = table_core_of(table);
+    auto* db = core ? static_cast<sqlite3*>(core->workspace().dataset().GetInternalHandle("SQLITE_HANDLE")) : nullptr;
+    if (!db) {
+        ADD_FAILURE() << "no SQLite connection";
+        return false;
+    }
+    bool begun = false;
+    sqlite3_trace_v2(
+        db, SQLITE_TRACE_STMT,
+        [](unsigned, void* begun, void*, void* sql) {
+            if (sqlite3_stricmp(static_cast<const char*>(sql), "BEGIN") == 0)
+                *static_cast<bool*>(begun) = true;
+            return 0;
+        },
+        &begun);
+    const bool read = read_stored_distinct_values(table, field, 10, least_bytes_for_halves).has_value();
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    EXPECT_TRUE(read);
+    return begun;
+}
+
 void expect_stored_in_order_of_a_pass(ITable* table, long field)
 {
     const std::vector<std::wstring> expected = first_values_of_a_pass(table, field);
-    const auto stored = read_stored_distinct_values(table, field, 10, least_rows_for_halves);
+    const auto stored = read_stored_distinct_values(table, field, 10, least_bytes_for_halves);
     ASSERT_TRUE(stored);
     std::vector<std::wstring> read;
     for (const VARIANT& value : *stored)
         read.push_back(text_of(value));
     EXPECT_EQ(read, expected);
-    EXPECT_FALSE(read_stored_distinct_values(table, field, expected.size() - 1, least_rows_for_halves));
+    EXPECT_FALSE(read_stored_distinct_values(table, field, expected.size() - 1, least_bytes_for_halves));
 }
 
 // Read in two halves at once, the values come as one pass gives them.
@@ -217,10 +253,11 @@ TEST(StoredDistinctValues, ComeInTheOrderOfOnePassWhenReadInHalves)
     ITablePtr halves = workspace->OpenTable(L"halves");
     for (const wchar_t* name : {L"whole", L"label", L"real"}) {
         SCOPED_TRACE(std::wstring(name));
+        EXPECT_TRUE(read_in_halves(halves.get(), halves->FindField(name)));
         expect_stored_in_order_of_a_pass(halves.get(), halves->FindField(name));
     }
     // "x" in the second half is not what the driver reads from an integer column.
-    EXPECT_FALSE(read_stored_distinct_values(halves, halves->FindField(L"mixed"), 10, least_rows_for_halves));
+    EXPECT_FALSE(read_stored_distinct_values(halves, halves->FindField(L"mixed"), 10, least_bytes_for_halves));
 }
 
 // Rows of an unsaved edit are there only for the editing connection.
@@ -245,6 +282,40 @@ TEST(StoredDistinctValues, IncludeAnUnsavedEditOfATableLargeEnoughForHalves)
     EXPECT_EQ(first_values_of_a_pass(halves.get(), whole).back(), text_of(VARIANT(long(42))));
     edit->StopEditOperation();
     edit->StopEditing(false);
+}
+
+// What a scan reads decides: its rows' bytes as well as their number, so a
+// few large rows are read in halves and a few small ones in one pass,
+// without a transaction. Values before a blob larger than its page are
+// read without the blob's overflow pages. The values come in the order of
+// one pass either way.
+TEST(StoredDistinctValues, AreReadInHalvesWhenTheScanReadsEnough)
+{
+    const struct {
+        const char* table;
+        int rows;
+        int padding;
+        Blob blob;
+        bool halves;
+    } cases[] = {
+        {"few large rows", 26, 16 << 10, Blob::first, true},
+        {"few large rows, the values before the blob", 26, 16 << 10, Blob::last, false},
+        {"few small rows", 26, 0, Blob::first, false},
+        {"many small rows", 4002, 0, Blob::first, true},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.table);
+        velkor::test::TempDir dir;
+        const std::filesystem::path file = write_halves_table(dir.path(), each.rows, each.padding, each.blob);
+        IFeatureWorkspacePtr workspace = factory_for(Kind::GeoPackage)->OpenFromFile(com::path_text(file));
+        ITablePtr halves = workspace->OpenTable(L"halves");
+        for (const wchar_t* name : {L"whole", L"label", L"real"}) {
+            SCOPED_TRACE(std::wstring(name));
+            const long field = halves->FindField(name);
+            EXPECT_EQ(read_in_halves(halves.get(), field), each.halves);
+            expect_stored_in_order_of_a_pass(halves.get(), field);
+        }
+    }
 }
 
 }  // namespace
