@@ -5,28 +5,17 @@
 #include <optional>
 
 #include "platform/geodatabase/sql_name.h"
+#include "platform/geodatabase/sqlite_prepared.h"
 
 namespace gdb {
 namespace {
 
-using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
-
 // Rows looked at for their mean size: a seek each.
 constexpr int sampled_rows = 16;
 
-Statement prepare(sqlite3* db, const std::string& sql)
-{
-    sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(prepared);
-        prepared = nullptr;
-    }
-    return Statement(prepared, &sqlite3_finalize);
-}
-
 std::optional<sqlite3_int64> pragma_number(sqlite3* db, const char* sql)
 {
-    const Statement pragma = prepare(db, sql);
+    const PreparedStatement pragma = prepare_statement(db, sql);
     if (!pragma || sqlite3_step(pragma.get()) != SQLITE_ROW)
         return std::nullopt;
     return sqlite3_column_int64(pragma.get(), 0);
@@ -42,8 +31,8 @@ struct RowSizeSql {
 
 std::optional<RowSizeSql> row_size_sql(sqlite3* db, const std::string& table, const std::string& column)
 {
-    const Statement columns =
-        prepare(db, "SELECT name, name = ?2 COLLATE NOCASE FROM pragma_table_info(?1) ORDER BY cid");
+    const PreparedStatement columns =
+        prepare_statement(db, "SELECT name, name = ?2 COLLATE NOCASE FROM pragma_table_info(?1) ORDER BY cid");
     if (!columns)
         return std::nullopt;
     sqlite3_bind_text(columns.get(), 1, table.c_str(), -1, SQLITE_TRANSIENT);
@@ -74,10 +63,10 @@ std::optional<double> mean_bytes_read(sqlite3* db, const std::string& table, con
     if (!size)
         return std::nullopt;
     const std::string rowid = quoted_sql_name(rows.rowid);
-    const Statement sample =
-        prepare(db,
-                "SELECT " + size->stored + ", " + size->reached + " FROM " + quoted_sql_name(table) + " WHERE " +
-                    rowid + " >= ?1 ORDER BY " + rowid + " LIMIT 1");
+    const PreparedStatement sample =
+        prepare_statement(db,
+                          "SELECT " + size->stored + ", " + size->reached + " FROM " + quoted_sql_name(table) +
+                              " WHERE " + rowid + " >= ?1 ORDER BY " + rowid + " LIMIT 1");
     if (!sample)
         return std::nullopt;
     // SQLite's largest and smallest share of a table row on its leaf page.

@@ -10,6 +10,7 @@
 
 #include "platform/geodatabase/scan_cost.h"
 #include "platform/geodatabase/sql_name.h"
+#include "platform/geodatabase/sqlite_prepared.h"
 #include "platform/geodatabase/stored_first_values.h"
 #include "platform/geodatabase/stored_value.h"
 
@@ -17,17 +18,6 @@ namespace gdb {
 namespace {
 
 using Connection = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
-using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
-
-Statement prepare(sqlite3* db, const std::string& sql)
-{
-    sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(prepared);
-        prepared = nullptr;
-    }
-    return Statement(prepared, &sqlite3_finalize);
-}
 
 // The values of the second half as stored, each once, in the order met.
 // Compared as KeyReader compares them, so that more than `most` here means
@@ -156,7 +146,7 @@ bool second_reader_possible(sqlite3* db, const char* file)
     if (sqlite3_file_control(db, "main", SQLITE_FCNTL_VFS_POINTER, &vfs) != SQLITE_OK || !vfs ||
         vfs != sqlite3_vfs_find(nullptr))
         return false;
-    const Statement mode = prepare(db, "PRAGMA main.journal_mode");
+    const PreparedStatement mode = prepare_statement(db, "PRAGMA main.journal_mode");
     return mode && sqlite3_step(mode.get()) == SQLITE_ROW &&
         sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0)), "wal") != 0;
 }
@@ -164,7 +154,8 @@ bool second_reader_possible(sqlite3* db, const char* file)
 // A name for the rowid that no column of the table takes.
 std::optional<std::string> free_rowid_name(sqlite3* db, const std::string& table)
 {
-    const Statement taken = prepare(db, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE");
+    const PreparedStatement taken =
+        prepare_statement(db, "SELECT 1 FROM pragma_table_info(?1) WHERE name = ?2 COLLATE NOCASE");
     if (!taken)
         return std::nullopt;
     for (const char* name : {"rowid", "_rowid_", "oid"}) {
@@ -184,9 +175,9 @@ std::optional<std::string> free_rowid_name(sqlite3* db, const std::string& table
 std::optional<RowidRange> rowid_bounds(sqlite3* db, const std::string& table, const std::string& rowid)
 {
     const std::string from = " FROM " + quoted_sql_name(table) + ")";
-    const Statement bounds = prepare(db,
-                                     "SELECT (SELECT min(" + quoted_sql_name(rowid) + ")" + from + ", (SELECT max(" +
-                                         quoted_sql_name(rowid) + ")" + from);
+    const PreparedStatement bounds = prepare_statement(db,
+                                                       "SELECT (SELECT min(" + quoted_sql_name(rowid) + ")" + from +
+                                                           ", (SELECT max(" + quoted_sql_name(rowid) + ")" + from);
     if (!bounds || sqlite3_step(bounds.get()) != SQLITE_ROW || sqlite3_column_type(bounds.get(), 0) != SQLITE_INTEGER)
         return std::nullopt;
     return RowidRange{rowid, sqlite3_column_int64(bounds.get(), 0), sqlite3_column_int64(bounds.get(), 1)};
@@ -203,7 +194,7 @@ Connection open_reader(sqlite3* db, const char* file)
     sqlite3* opened = nullptr;
     const int status = sqlite3_open_v2(file, &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     Connection reader(opened, &sqlite3_close);
-    const Statement mapped = prepare(db, "PRAGMA main.mmap_size");
+    const PreparedStatement mapped = prepare_statement(db, "PRAGMA main.mmap_size");
     if (status != SQLITE_OK || !mapped || sqlite3_step(mapped.get()) != SQLITE_ROW)
         return Connection(nullptr, &sqlite3_close);
     const std::string map = "PRAGMA mmap_size=" + std::to_string(sqlite3_column_int64(mapped.get(), 0));

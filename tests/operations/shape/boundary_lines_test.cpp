@@ -90,16 +90,29 @@ TEST(SharedSegmentMatcher, KeepsNothingFromOneComparisonToTheNext)
     EXPECT_EQ(shared, std::vector<std::uint32_t>{0});
 }
 
+// Boxes placed at random between `low` and `high`, up to `largest` wide.
+class RandomBoxes {
+public:
+    RandomBoxes(unsigned seed, double low, double high, double largest)
+        : random_(seed), place_(low, high), size_(0.0, largest)
+    {
+    }
+    Box operator()()
+    {
+        const double x = place_(random_);
+        const double y = place_(random_);
+        return Box{x, y, x + size_(random_), y + size_(random_)};
+    }
+
+private:
+    std::mt19937 random_;
+    std::uniform_real_distribution<double> place_;
+    std::uniform_real_distribution<double> size_;
+};
+
 TEST(BoxTree, FindsWhatAFullScanFinds)
 {
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> place(0.0, 1000.0);
-    std::uniform_real_distribution<double> size(0.0, 30.0);
-    auto some_box = [&]() {
-        const double x = place(random);
-        const double y = place(random);
-        return Box{x, y, x + size(random), y + size(random)};
-    };
+    RandomBoxes some_box(7, 0.0, 1000.0, 30.0);
     std::vector<Box> boxes;
     for (int i = 0; i < 5000; ++i)
         boxes.push_back(some_box());
@@ -140,14 +153,7 @@ TEST(CompactBoxTree, FindsAllAFullScanFindsAndOnlyBoxesWithinRounding)
 {
     // Far from the origin floats are half a metre apart: boxes that miss
     // the query by less than that are rounded into it.
-    std::mt19937 random(11);
-    std::uniform_real_distribution<double> place(5000000.0, 5000300.0);
-    std::uniform_real_distribution<double> size(0.0, 3.0);
-    auto some_box = [&]() {
-        const double x = place(random);
-        const double y = place(random);
-        return Box{x, y, x + size(random), y + size(random)};
-    };
+    RandomBoxes some_box(11, 5000000.0, 5000300.0, 3.0);
     std::vector<Box> boxes;
     std::vector<CompactBox> compact;
     for (int i = 0; i < 5000; ++i) {

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "operations/shape/boundary_store.h"
 #include "platform/com/com_error.h"
 #include "platform/com/text_encoding.h"
+#include "tests/support/open_files.h"
 #include "tests/support/scoped_tmpdir.h"
 #include "tests/support/temp_dir.h"
 
@@ -15,27 +15,6 @@ namespace velkor::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Whether this process holds a file open in `folder`.
-bool holds_file_in(const fs::path& folder)
-{
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator("/proc/self/fd"))
-        if (fs::read_symlink(entry.path(), ignored).parent_path() == folder)
-            return true;
-    return false;
-}
-
-// Whether this process maps a file of `folder`.
-bool maps_file_in(const fs::path& folder)
-{
-    std::ifstream maps("/proc/self/maps");
-    const std::string prefix = folder.string() + "/";
-    for (std::string line; std::getline(maps, line);)
-        if (line.find(prefix) != std::string::npos)
-            return true;
-    return false;
-}
 
 struct Boundary {
     std::vector<XY> points;

@@ -9,6 +9,7 @@
 #include "platform/com/text_encoding.h"
 #include "platform/geometry/interfaces.h"
 #include "tests/platform/geometry/geometry_wkt.h"
+#include "tests/support/open_files.h"
 #include "tests/support/scoped_tmpdir.h"
 #include "tests/support/temp_dir.h"
 
@@ -73,16 +74,6 @@ TEST(OverlayIndex, FormsPastTheBudgetComeBackFromTheScratchFileUnchanged)
     }
     EXPECT_EQ(spilled.shape(wkts.size()), nullptr);
     EXPECT_NE(to_wkt(spilled.shape(40)).find("2.25"), std::string::npos) << to_wkt(spilled.shape(40));
-}
-
-// Whether this process holds a file open in `folder`.
-bool holds_file_in(const std::filesystem::path& folder)
-{
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        if (std::filesystem::read_symlink(entry.path(), ignored).parent_path() == folder)
-            return true;
-    return false;
 }
 
 TEST(OverlayIndex, TheScratchFileIsMadeInTheUsersTempFolder)

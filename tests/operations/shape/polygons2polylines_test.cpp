@@ -199,22 +199,28 @@ protected:
                   {"POLYGON ((10 0,10 3,13 3,13 0,10 0),(11 1,12 1,12 2,11 2,11 1))", {VARIANT(L"holed")}},
                   {"POLYGON ((11 1,11 2,12 2,12 1,11 1))", {VARIANT(L"island")}}});
     }
+
+    // The stretches of these six polygons converted one line a stretch.
+    static std::vector<Stretch> mixed_stretches()
+    {
+        return {
+            {1, 2, "LINESTRING (0 1,1 1)"},
+            {1, 3, "LINESTRING (1 1,2 1)"},
+            {1, -1, "LINESTRING (2 1,2 0,0 0,0 1)"},
+            {2, 3, "LINESTRING (1 1,1 2)"},
+            {2, -1, "LINESTRING (1 2,0 2,0 1)"},
+            {3, 4, "LINESTRING (2 1,2 2)"},
+            {3, -1, "LINESTRING (1 2,2 2)"},
+            {4, -1, "LINESTRING (2 2,3 2,3 1,2 1)"},
+            {5, 6, "LINESTRING (11 1,12 1,12 2,11 2,11 1)"},
+            {5, -1, "LINESTRING (10 0,10 3,13 3,13 0,10 0)"},
+        };
+    }
 };
 
 TEST_F(Polygons2PolylinesMixedContacts, SharedStretchesAreCutExactlyWhereverVerticesMeet)
 {
-    const std::vector<Stretch> expected = {
-        {1, 2, "LINESTRING (0 1,1 1)"},
-        {1, 3, "LINESTRING (1 1,2 1)"},
-        {1, -1, "LINESTRING (2 1,2 0,0 0,0 1)"},
-        {2, 3, "LINESTRING (1 1,1 2)"},
-        {2, -1, "LINESTRING (1 2,0 2,0 1)"},
-        {3, 4, "LINESTRING (2 1,2 2)"},
-        {3, -1, "LINESTRING (1 2,2 2)"},
-        {4, -1, "LINESTRING (2 2,3 2,3 1,2 1)"},
-        {5, 6, "LINESTRING (11 1,12 1,12 2,11 2,11 1)"},
-        {5, -1, "LINESTRING (10 0,10 3,13 3,13 0,10 0)"},
-    };
+    const std::vector<Stretch> expected = mixed_stretches();
     EXPECT_TRUE(stretches_are(run(input_, 1), expected));
     EXPECT_TRUE(stretches_are(run<DescendingPolygons2Polylines>(input_, 1), expected));
 
@@ -243,23 +249,15 @@ TEST_F(Polygons2PolylinesMixedContacts, TheScratchFileCutsAsMemoryDoes)
     add_rows(input_, {{"MULTIPOLYGON (((20 0,20 1,21 1,21 0,20 0)),((22 0,22 1,23 1,23 0,22 0)))", {VARIANT(L"parts")}},
                       {"POLYGON ((21 0,21 1,22 1,22 0,21 0))", {VARIANT(L"between")}},
                       {"POLYGON ((21 1,21 2,22 2,22 1,21 1))", {VARIANT(L"above")}}});
-    const std::vector<Stretch> one = {
-        {1, 2, "LINESTRING (0 1,1 1)"},
-        {1, 3, "LINESTRING (1 1,2 1)"},
-        {1, -1, "LINESTRING (2 1,2 0,0 0,0 1)"},
-        {2, 3, "LINESTRING (1 1,1 2)"},
-        {2, -1, "LINESTRING (1 2,0 2,0 1)"},
-        {3, 4, "LINESTRING (2 1,2 2)"},
-        {3, -1, "LINESTRING (1 2,2 2)"},
-        {4, -1, "LINESTRING (2 2,3 2,3 1,2 1)"},
-        {5, 6, "LINESTRING (11 1,12 1,12 2,11 2,11 1)"},
-        {5, -1, "LINESTRING (10 0,10 3,13 3,13 0,10 0)"},
+    const std::vector<Stretch> added = {
         {7, 8, "MULTILINESTRING ((21 1,21 0),(22 0,22 1))"},
         {7, -1, "MULTILINESTRING ((21 0,20 0,20 1,21 1),(22 1,23 1,23 0,22 0))"},
         {8, 9, "LINESTRING (21 1,22 1)"},
         {8, -1, "LINESTRING (22 0,21 0)"},
         {9, -1, "LINESTRING (21 1,21 2,22 2,22 1)"},
     };
+    std::vector<Stretch> one = mixed_stretches();
+    one.insert(one.end(), added.begin(), added.end());
     const std::vector<std::string> two = {
         "LINESTRING (2 1,2 0,0 0,0 1)", "LINESTRING (1 1,2 1)", "LINESTRING (0 1,1 1)", "LINESTRING (1 2,0 2,0 1)",
         "LINESTRING (1 1,1 2)", "LINESTRING (0 1,1 1)", "LINESTRING (1 2,2 2)", "LINESTRING (2 1,2 2)",

@@ -10,6 +10,7 @@
 
 #include "platform/com/com_error.h"
 #include "platform/com/text_encoding.h"
+#include "tests/support/open_files.h"
 #include "tests/support/scoped_tmpdir.h"
 #include "tests/support/temp_dir.h"
 
@@ -17,16 +18,7 @@ namespace gdb {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Whether this process holds a file open in `folder`.
-bool holds_file_in(const fs::path& folder)
-{
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator("/proc/self/fd"))
-        if (fs::read_symlink(entry.path(), ignored).parent_path() == folder)
-            return true;
-    return false;
-}
+using velkor::test::holds_file_in;
 
 TEST(SortedRuns, SpillsIntoTheUsersTempFolderAndLeavesNothingThere)
 {

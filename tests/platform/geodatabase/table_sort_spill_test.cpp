@@ -17,22 +17,14 @@
 #include "platform/geometry/interfaces.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
 #include "tests/platform/geometry/geometry_wkt.h"
+#include "tests/support/open_files.h"
 #include "tests/support/scoped_tmpdir.h"
 
 namespace gdb::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Whether this process holds a file open in `folder`.
-bool holds_file_in(const fs::path& folder)
-{
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator("/proc/self/fd"))
-        if (fs::read_symlink(entry.path(), ignored).parent_path() == folder)
-            return true;
-    return false;
-}
+using velkor::test::holds_file_in;
 
 std::string narrow(const std::wstring& text)
 {
