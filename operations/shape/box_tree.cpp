@@ -5,6 +5,8 @@
 #include <limits>
 #include <numeric>
 
+#include "operations/shape/permute.h"
+
 namespace {
 
 constexpr std::size_t node_size = 16;
@@ -61,27 +63,6 @@ const Box& query_form(const Box& box, const Box*)
 CompactBox query_form(const Box& box, const CompactBox*)
 {
     return CompactBox::around(box);
-}
-
-// Puts items[order[i]] at i, following each cycle of the permutation, so
-// that a layer's boxes are not held twice.
-template <class Item>
-void permute(std::vector<Item>& items, const std::vector<std::uint32_t>& order)
-{
-    std::vector<bool> placed(items.size(), false);
-    for (std::size_t start = 0; start < items.size(); ++start) {
-        if (placed[start])
-            continue;
-        const Item first = items[start];
-        std::size_t at = start;
-        for (std::size_t from = order[at]; from != start; from = order[at]) {
-            items[at] = items[from];
-            placed[at] = true;
-            at = from;
-        }
-        items[at] = first;
-        placed[at] = true;
-    }
 }
 
 }  // namespace

@@ -6,24 +6,11 @@
 #include "operations/fake_progress_tracker.h"
 #include "operations/selection_input_cursor_creator.h"
 #include "operations/shape/multipart_to_singlepart_converter.h"
+#include "operations/shape/permute.h"
 #include "operations/shape/polygon_boundary.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/interfaces.h"
-
-namespace {
-
-template <class Item>
-std::vector<Item> in_order(const std::vector<Item>& items, const std::vector<std::uint32_t>& order)
-{
-    std::vector<Item> result;
-    result.reserve(order.size());
-    for (std::uint32_t i : order)
-        result.push_back(items[i]);
-    return result;
-}
-
-}  // namespace
 
 NeighbourBoundaries::NeighbourBoundaries(Multipart2SinglepartConverter& converter, bool simplify_boundaries,
                                          std::size_t memory_limit)
@@ -82,8 +69,8 @@ NeighbourBoundaries::NeighbourBoundaries(Multipart2SinglepartConverter& converte
         std::iota(order.begin(), order.end(), 0u);
         std::sort(order.begin(), order.end(),
                   [&](std::uint32_t a, std::uint32_t b) { return polygons_[a].id < polygons_[b].id; });
-        polygons_ = in_order(polygons_, order);
-        boxes = in_order(boxes, order);
+        permute(polygons_, order);
+        permute(boxes, order);
     }
     polygons_.shrink_to_fit();
     tree_ = std::make_unique<CompactBoxTree>(std::move(boxes));

@@ -51,9 +51,9 @@ std::array<double, envelope_size> envelope_of(IRow* row)
 
 sorted_rows::sorted_rows(ITablePtr table, std::vector<sort_field> fields, bool with_envelopes,
                          const velkor::CancelChecker* cancel)
-    : table_(std::move(table)), fields_(std::move(fields)), with_envelopes_(with_envelopes), cancel_(cancel)
+    : fields_(std::move(fields)), with_envelopes_(with_envelopes), cancel_(cancel)
 {
-    IFieldsPtr all = table_->Fields();
+    IFieldsPtr all = table->Fields();
     for (const sort_field& field : fields_)
         field_types_.push_back(all->Field(field.index)->Type());
     by_number_ = fields_.size() == 1 && !with_envelopes_ && is_number_type(field_types_.front());

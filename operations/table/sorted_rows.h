@@ -65,7 +65,6 @@ private:
     void sort_numbers();
     void check_cancel() const;
 
-    ITablePtr table_;
     std::vector<sort_field> fields_;
     std::vector<int> field_types_;
     bool with_envelopes_;

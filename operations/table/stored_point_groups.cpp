@@ -1,7 +1,5 @@
 #include "operations/table/stored_point_groups.h"
 
-#include "operations/table/bounded_hull_points.h"
-#include "operations/table/points_hull.h"
 #include "platform/geodatabase/sort_order.h"
 #include "platform/geometry/spatial_reference.h"
 

@@ -8,6 +8,7 @@
 #include "platform/geodatabase/ogr_distinct_values.h"
 #include "platform/geodatabase/split_first_values.h"
 #include "platform/geodatabase/sql_name.h"
+#include "platform/geodatabase/sqlite_prepared.h"
 #include "platform/geodatabase/stored_first_values.h"
 #include "platform/geodatabase/stored_key_reader.h"
 #include "platform/geodatabase/table_core.h"
@@ -35,12 +36,9 @@ std::optional<std::vector<VARIANT>> read_stored_distinct_values(ITable* table, l
         return read_first_values_in_halves(db, table_name, column, *key, most, least_bytes_to_read_in_halves);
     const std::string sql = "SELECT DISTINCT " + quoted_sql_name(column) + " FROM " + quoted_sql_name(table_name) +
         " LIMIT " + std::to_string(most + 1);
-    sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(prepared);
+    const PreparedStatement statement = prepare_statement(db, sql);
+    if (!statement)
         return std::nullopt;
-    }
-    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(prepared, &sqlite3_finalize);
     std::vector<VARIANT> values;
     int status;
     while ((status = sqlite3_step(statement.get())) == SQLITE_ROW) {

@@ -1,9 +1,9 @@
 #include "platform/geodatabase/stored_first_values.h"
 
 #include <exception>
-#include <memory>
 
 #include "platform/geodatabase/sql_name.h"
+#include "platform/geodatabase/sqlite_prepared.h"
 #include "platform/geodatabase/stored_key_reader.h"
 #include "platform/geodatabase/stored_value.h"
 
@@ -109,12 +109,9 @@ bool index_gives_distinct_values(sqlite3* db, const std::string& table, const st
     const char* sql = "SELECT 1 FROM pragma_index_list(?1) AS list, pragma_index_xinfo(list.name) AS part "
                       "WHERE list.partial = 0 AND part.seqno = 0 AND part.name = ?2 COLLATE NOCASE "
                       "AND part.coll = 'BINARY' COLLATE NOCASE LIMIT 1";
-    sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &prepared, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(prepared);
+    const PreparedStatement statement = prepare_statement(db, sql);
+    if (!statement)
         return false;
-    }
-    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(prepared, &sqlite3_finalize);
     sqlite3_bind_text(statement.get(), 1, table.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(statement.get(), 2, column.c_str(), -1, SQLITE_TRANSIENT);
     return sqlite3_step(statement.get()) == SQLITE_ROW;
@@ -134,12 +131,9 @@ bool scan_first_values(sqlite3* db, const std::string& table, const std::string&
         sql += " WHERE " + quoted_sql_name(rows->rowid) + " >= ?1";
     if (rows && rows->last)
         sql += std::string(rows->first ? " AND " : " WHERE ") + quoted_sql_name(rows->rowid) + " <= ?2";
-    sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(prepared);
+    const PreparedStatement statement = prepare_statement(db, sql);
+    if (!statement)
         return false;
-    }
-    const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> statement(prepared, &sqlite3_finalize);
     if (rows && rows->first)
         sqlite3_bind_int64(statement.get(), 1, *rows->first);
     if (rows && rows->last)
