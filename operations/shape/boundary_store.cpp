@@ -3,12 +3,19 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 
 #include "platform/com/com_error.h"
 
 namespace {
+
+[[noreturn]] void raise_unwritten(int error)
+{
+    _com_issue_errorex(E_FAIL, L"The scratch file for the polygon boundaries could not be written: " +
+                                   win::scratch_write_failure_text(error) + L".");
+}
 
 // Each record: the point and path counts, the box, the points, the path
 // ends, padded to whole words.
@@ -58,7 +65,7 @@ BoundaryStore::Place BoundaryStore::put(std::span<const XY> points, std::span<co
     std::memset(at, 0, padded(ends_bytes) - ends_bytes);
     // One write a record: the file's buffer takes many small ones slowly.
     if (file_ && std::fwrite(record_.data(), 1, size, file_.get()) != size)
-        _com_issue_errorex(E_FAIL, L"The scratch file for the polygon boundaries could not be written.");
+        raise_unwritten(errno);
     const Place place = size_;
     size_ += size;
     return place;
@@ -89,7 +96,7 @@ void BoundaryStore::move_to_file()
     }
     const auto held = static_cast<std::size_t>(size_);
     if (held > 0 && std::fwrite(memory_.data(), 1, held, file_.get()) != held)
-        _com_issue_errorex(E_FAIL, L"The scratch file for the polygon boundaries could not be written.");
+        raise_unwritten(errno);
     std::vector<std::uint64_t>().swap(memory_);
 }
 
@@ -101,7 +108,7 @@ void BoundaryStore::finish()
         return;
     }
     if (std::fflush(file_.get()) != 0)
-        _com_issue_errorex(E_FAIL, L"The scratch file for the polygon boundaries could not be written.");
+        raise_unwritten(errno);
     if (size_ == 0)
         return;
     const auto size = static_cast<std::size_t>(size_);

@@ -1,5 +1,6 @@
 #include "operations/shape/geos_scratch_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -198,7 +199,8 @@ GeosScratchFile::Place GeosScratchFile::write(const GEOSGeom_t* form)
         std::fseek(s.file.get(), static_cast<long>(s.end), SEEK_SET) == 0 &&
         std::fwrite(s.bytes.data(), 1, size, s.file.get()) == size;
     if (!written)
-        _com_issue_errorex(E_FAIL, L"The scratch file for the overlay shapes could not be written.");
+        _com_issue_errorex(E_FAIL, L"The scratch file for the overlay shapes could not be written: " +
+                                       win::scratch_write_failure_text(errno) + L".");
     const Place place{s.end, static_cast<std::uint32_t>(size)};
     s.end += size;
     return place;

@@ -24,9 +24,10 @@ constexpr std::uint32_t kept_object = 0xFFFFFFFF;
 // between are found by their lengths.
 constexpr std::size_t checkpoint_stride = 16;
 
-[[noreturn]] void raise_unwritten()
+[[noreturn]] void raise_unwritten(int error)
 {
-    raise(E_FAIL, L"The scratch file for sorting could not be written.");
+    raise(E_FAIL, L"The scratch file for sorting could not be written: " + win::scratch_write_failure_text(error) +
+              L".");
 }
 
 [[noreturn]] void raise_unread()
@@ -113,7 +114,7 @@ void HeldRows::spill()
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
-            raise_unwritten();
+            raise_unwritten(put < 0 ? errno : ENOSPC);
         data += put;
         left -= static_cast<std::size_t>(put);
         written_ += static_cast<std::uint64_t>(put);

@@ -71,4 +71,14 @@ std::wstring scratch_file_failure_text(const std::system_error& error)
     return com::wide_from_utf8(error.what()).value_or(L"the temporary folder cannot be used");
 }
 
+std::wstring scratch_write_failure_text(int error)
+{
+    std::string text = std::generic_category().message(error);
+    std::error_code unknown;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path(unknown);
+    if (!unknown)
+        text += " (temporary folder '" + folder.string() + "')";
+    return com::wide_from_utf8(text).value_or(L"the temporary folder cannot take it");
+}
+
 }  // namespace win

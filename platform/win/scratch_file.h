@@ -23,4 +23,8 @@ scratch_file open_scratch_file();
 // What open_scratch_file's error says, as text for a message to the user.
 std::wstring scratch_file_failure_text(const std::system_error& error);
 
+// Why a write to a scratch file failed (its errno), with the folder the file
+// lies in, as text for a message to the user: a full disk is the usual case.
+std::wstring scratch_write_failure_text(int error);
+
 }  // namespace win

@@ -7,6 +7,7 @@
 #include "operations/shape/boundary_store.h"
 #include "platform/com/com_error.h"
 #include "platform/com/text_encoding.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/open_files.h"
 #include "tests/support/scoped_tmpdir.h"
 #include "tests/support/temp_dir.h"
@@ -82,6 +83,24 @@ TEST(BoundaryStore, TheScratchFileIsInTheUsersTempFolderWithNoNameAndGoneAfterwa
     EXPECT_FALSE(holds_file_in(dir.path()));
     EXPECT_FALSE(maps_file_in(dir.path()));
     EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(BoundaryStore, AScratchFileThatCannotGrowGivesTheReasonAndTheFolder)
+{
+    TempDir dir;
+    ScopedTmpdir tmpdir(dir.path());
+    const Boundary& square = boundaries.front();
+    const ScopedFileSizeLimit full(0);
+    try {
+        BoundaryStore store(0);
+        store.put(square.points, square.path_ends, square.box);
+        store.finish();
+        FAIL() << "the boundary was written past the file size limit";
+    } catch (const _com_error& error) {
+        const std::string text = com::utf8_from_wide(error.Description());
+        EXPECT_NE(text.find("could not be written: File too large"), std::string::npos) << text;
+        EXPECT_NE(text.find(dir.path().string()), std::string::npos) << text;
+    }
 }
 
 TEST(BoundaryStore, AnUnusableTempFolderIsNamedInTheError)

@@ -17,6 +17,7 @@
 #include "platform/geometry/interfaces.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
 #include "tests/platform/geometry/geometry_wkt.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/open_files.h"
 #include "tests/support/scoped_tmpdir.h"
 
@@ -218,7 +219,35 @@ TEST_P(TableSortSpill, ACancelledSortLeavesNoScratchFile)
     EXPECT_TRUE(fs::is_empty(scratch_.path()));
 }
 
+// On a GeoPackage only: its rows are in the file before the sort, so the
+// limit meets the scratch file alone, where other formats may still hold
+// rows to write.
+class TableSortFullScratch : public TableSortSpill {};
+
+TEST_P(TableSortFullScratch, AScratchFileThatCannotGrowFailsTheSortWithItsReason)
+{
+    velkor::test::ScopedTmpdir tmpdir(scratch_.path());
+    ITableSortPtr sort = new_table_sort(1);
+    sort->put_Fields(L"level");
+    sort->putref_Table(ITablePtr(parcels_));
+    {
+        const velkor::test::ScopedFileSizeLimit full(0);
+        try {
+            sort->Sort(nullptr);
+            ADD_FAILURE() << "sorted";
+        } catch (const _com_error& error) {
+            const std::wstring text = error.Description();
+            EXPECT_NE(text.find(L"could not be written: File too large"), std::wstring::npos) << narrow(text);
+            EXPECT_NE(text.find(scratch_.path().wstring()), std::wstring::npos) << narrow(text);
+        }
+    }
+    EXPECT_FALSE(holds_file_in(scratch_.path()));
+    EXPECT_TRUE(fs::is_empty(scratch_.path()));
+}
+
 INSTANTIATE_TEST_SUITE_P(All, TableSortSpill, ::testing::Values(Kind::FileGdb, Kind::Shapefile, Kind::GeoPackage),
+                         [](const auto& info) { return std::string(kind_name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(All, TableSortFullScratch, ::testing::Values(Kind::GeoPackage),
                          [](const auto& info) { return std::string(kind_name(info.param)); });
 
 }  // namespace
