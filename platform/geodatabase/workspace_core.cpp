@@ -241,6 +241,11 @@ void WorkspaceCore::start_transaction()
 void WorkspaceCore::commit_transaction()
 {
     detach_streams();
+    if (transaction_ended_by_database()) {
+        rollback_transaction();
+        raise(E_FAIL, L"Cannot save the edits of '" + com::path_text(path_) +
+                          L"': a write failed and the database discarded them (is the disk full?).");
+    }
     try {
         write_held_rows();
         complete_spatial_indexes();
@@ -332,10 +337,26 @@ void WorkspaceCore::check_backup_removed() const
     raise(E_FAIL, text);
 }
 
+// SQLite ends a transaction by itself after some failed writes (a full
+// disk), while GDAL still counts it open.
+bool WorkspaceCore::transaction_ended_by_database() const
+{
+    if (kind_ != WorkspaceKind::GeoPackage)
+        return false;
+    auto* db = static_cast<sqlite3*>(dataset().GetInternalHandle("SQLITE_HANDLE"));
+    return db && sqlite3_get_autocommit(db) != 0;
+}
+
 void WorkspaceCore::rollback_transaction()
 {
     detach_streams();
     GdalErrorScope quiet;
+    // The edits are gone already; GDAL's rollback still writes its feature
+    // counts first, which would then be kept on their own: a transaction
+    // opened for it takes them back.
+    if (transaction_ended_by_database())
+        sqlite3_exec(static_cast<sqlite3*>(dataset().GetInternalHandle("SQLITE_HANDLE")), "BEGIN", nullptr, nullptr,
+                     nullptr);
     const OGRErr err = dataset().RollbackTransaction();
     release_transaction_lock();
     forget_spatial_indexes();
@@ -508,6 +529,15 @@ void WorkspaceCore::abort_operation()
     if (!operation_open_)
         raise(E_FAIL, L"No edit operation is open on '" + com::path_text(path_) + L"'.");
     operation_open_ = false;
+    if (operation_uses_savepoint_ && transaction_ended_by_database()) {
+        // The database discarded the whole session with the operation.
+        operation_uses_savepoint_ = false;
+        rollback_transaction();
+        dirty_ = false;
+        start_transaction();
+        raise(E_FAIL, L"The unsaved edits of the edit session on '" + com::path_text(path_) +
+                          L"' were discarded with the operation: a write failed (is the disk full?).");
+    }
     if (operation_uses_savepoint_) {
         operation_uses_savepoint_ = false;
         detach_streams();

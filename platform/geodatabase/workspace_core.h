@@ -122,6 +122,7 @@ private:
     void start_transaction();
     void commit_transaction();
     void rollback_transaction();
+    bool transaction_ended_by_database() const;
     void run_sql(const std::string& statement);
     void after_rollback();
     void forget_spatial_indexes();
