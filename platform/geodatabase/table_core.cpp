@@ -16,6 +16,7 @@
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/feature_create.h"
 #include "platform/geodatabase/file_gdb_shape_bound.h"
+#include "platform/geodatabase/file_gdb_table_check.h"
 #include "platform/geodatabase/query_budget.h"
 #include "platform/geodatabase/geometry_bridge.h"
 #include "platform/geodatabase/ogr_field_value.h"
@@ -385,34 +386,6 @@ std::optional<std::vector<GIntBig>> TableCore::shapefile_ids_meeting(const OGREn
     return std::vector<GIntBig>(records->begin(), records->end());
 }
 
-namespace {
-
-// The .gdbtable holding a class: named by the class's row number in the
-// geodatabase's catalog of tables.
-std::filesystem::path file_gdb_table_file(WorkspaceCore& workspace, const std::string& layer_name)
-{
-    OGRLayer* catalog = workspace.dataset().GetLayerByName("GDB_SystemCatalog");
-    if (!catalog)
-        return {};
-    const int name_field = catalog->GetLayerDefn()->GetFieldIndex("Name");
-    if (name_field < 0)
-        return {};
-    catalog->SetAttributeFilter(nullptr);
-    catalog->SetSpatialFilter(nullptr);
-    catalog->ResetReading();
-    for (auto& row : *catalog) {
-        if (!EQUAL(row->GetFieldAsString(name_field), layer_name.c_str()))
-            continue;
-        char file_name[32];
-        std::snprintf(file_name, sizeof file_name, "a%08llx.gdbtable",
-                      static_cast<unsigned long long>(row->GetFID()));
-        return workspace.path() / file_name;
-    }
-    return {};
-}
-
-}  // namespace
-
 std::optional<double> TableCore::file_gdb_shape_size_bound()
 {
     // Rows written through any table of the class since the last sync.
@@ -734,6 +707,11 @@ void TableCore::write_file_gdb_header()
     GdalErrorScope quiet;
     if (layer_->SyncToDisk() != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
         workspace_.raise_write_failure(E_FAIL, L"What was written to '" + name() + L"' could not all be saved");
+    if (const std::wstring problem = file_gdb_table_problem(file_gdb_table_file(workspace_, layer_name_),
+                                                            layer_->GetFeatureCount(FALSE));
+        !problem.empty())
+        raise(E_FAIL, L"What was written to '" + name() + L"' did not all reach the disk (is it full?): " + problem +
+                  L".");
     workspace_.note_class_synced(layer_name_);
 }
 

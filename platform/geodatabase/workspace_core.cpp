@@ -8,11 +8,13 @@
 #include "platform/geodatabase/deferred_spatial_index.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/file_gdb_guard.h"
+#include "platform/geodatabase/file_gdb_table_check.h"
 #include "platform/geodatabase/folder_access.h"
 #include "platform/geodatabase/query_budget.h"
 #include "platform/geodatabase/shapefile_edit_copy.h"
 #include "platform/geodatabase/sqlite_mapped_reads.h"
 #include "platform/geodatabase/table_core.h"
+#include "platform/geodatabase/utf8.h"
 #include "platform/geodatabase/workspace_open.h"
 
 #include <sqlite3.h>
@@ -286,16 +288,20 @@ void WorkspaceCore::commit_transaction()
 void WorkspaceCore::write_table_headers()
 {
     detach_streams();
+    std::string reason;
     {
         GdalErrorScope quiet;
         dataset().FlushCache(false);
-        if (CPLGetLastErrorType() < CE_Failure) {
+        // The driver's message, before the rollback overwrites it.
+        if (CPLGetLastErrorType() >= CE_Failure)
+            reason = CPLGetLastErrorMsg();
+        else if (const std::wstring problem = unwritten_file_gdb_rows(); !problem.empty())
+            reason = to_utf8(problem);
+        else {
             classes_written_since_sync_.clear();
             return;
         }
     }
-    // The driver's message, before the rollback overwrites it.
-    const std::string reason = CPLGetLastErrorMsg();
     try {
         rollback_transaction();
     } catch (const _com_error&) {
@@ -305,6 +311,21 @@ void WorkspaceCore::write_table_headers()
     GdalErrorScope quiet;
     CPLError(CE_Failure, CPLE_AppDefined, "%s", reason.c_str());
     raise_write_failure(E_FAIL, L"The edits of '" + com::path_text(path_) + L"' could not be written");
+}
+
+std::wstring WorkspaceCore::unwritten_file_gdb_rows()
+{
+    for (const std::string& name : classes_written_since_sync_) {
+        OGRLayer* layer = dataset().GetLayerByName(name.c_str());
+        if (!layer)
+            continue;
+        if (const std::wstring problem =
+                file_gdb_table_problem(file_gdb_table_file(*this, name), layer->GetFeatureCount(FALSE));
+            !problem.empty())
+            return L"What was written to '" + from_utf8(name) +
+                L"' did not all reach the disk (is it full?): " + problem;
+    }
+    return {};
 }
 
 // The file geodatabase driver's commit removes the backup folder of the

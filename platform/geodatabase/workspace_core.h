@@ -123,6 +123,8 @@ private:
     void commit_transaction();
     void rollback_transaction();
     bool transaction_ended_by_database() const;
+    // What the last sync of the classes written since left out of their files.
+    std::wstring unwritten_file_gdb_rows();
     void run_sql(const std::string& statement);
     void after_rollback();
     void forget_spatial_indexes();

@@ -184,6 +184,27 @@ Finished Child::wait(std::chrono::seconds limit)
     return finished;
 }
 
+std::pair<std::string, Finished> report_of_child(const std::function<std::string()>& work, const ChildSetup& setup)
+{
+    int report[2];
+    if (::pipe(report) != 0)
+        throw std::runtime_error("no pipe for the child's report");
+    Child child = Child::function(
+        [&] {
+            ::close(report[0]);
+            const std::string text = work();
+            return ::write(report[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1;
+        },
+        setup);
+    ::close(report[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(report[0]);
+    return {text, child.wait()};
+}
+
 bool wait_until(const std::function<bool()>& condition, std::chrono::seconds limit)
 {
     const auto give_up = std::chrono::steady_clock::now() + limit;

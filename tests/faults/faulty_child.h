@@ -64,6 +64,10 @@ private:
     std::vector<std::thread> copiers_;
 };
 
+// Runs `work` in a child set up so and returns the text it reports, with
+// how the child ended.
+std::pair<std::string, Finished> report_of_child(const std::function<std::string()>& work, const ChildSetup& setup);
+
 // Polls `condition` until it holds or `limit` passes; false on timeout.
 bool wait_until(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(60));
 

@@ -5,7 +5,6 @@
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -37,36 +36,23 @@ void insert_rows(ITable* table, int count, const std::wstring& text)
 std::string in_a_full_child(const fs::path& geopackage, unsigned long limit,
                             const std::function<std::string(IWorkspaceEdit*, ITable*)>& work)
 {
-    int report[2];
-    if (::pipe(report) != 0)
-        return "no pipe";
     faults::test::ChildSetup full;
     full.file_size_limit = limit;
-    faults::test::Child child = faults::test::Child::function(
-        [&] {
-            ::close(report[0]);
-            std::string outcome;
+    const auto [outcome, finished] = faults::test::report_of_child(
+        [&]() -> std::string {
             try {
                 IWorkspacePtr workspace = factory_for(Kind::GeoPackage)->OpenFromFile(com::path_text(geopackage));
                 ITablePtr table = IFeatureWorkspacePtr(workspace)->OpenTable(L"items");
                 // GDAL now holds the count it keeps up while rows are added.
                 table->RowCount(nullptr);
-                outcome = work(IWorkspaceEditPtr(workspace), table);
+                return work(IWorkspaceEditPtr(workspace), table);
             } catch (const _com_error& error) {
-                outcome = "failed: " + com::utf8_from_wide(error.Description());
+                return "failed: " + com::utf8_from_wide(error.Description());
             }
-            return ::write(report[1], outcome.data(), outcome.size()) == static_cast<ssize_t>(outcome.size()) ? 0 : 1;
         },
         full);
-    ::close(report[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    ::close(report[0]);
-    const faults::test::Finished finished = child.wait();
     EXPECT_EQ(finished.exit_code, 0) << finished.err;
-    return text;
+    return outcome;
 }
 
 // Adds rows in an operation until the disk takes no more, then aborts it.

@@ -1,8 +1,6 @@
 // Creating a workspace on a disk that takes no more: the cause is told.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <string>
 
 #include "platform/com/com_error.h"
@@ -19,33 +17,19 @@ namespace fs = std::filesystem;
 // bytes a file, as on a full disk; "created" or the failure's text.
 std::string create_on_a_full_disk(Kind kind, const fs::path& folder, unsigned long limit)
 {
-    int report[2];
-    if (::pipe(report) != 0)
-        return "no pipe";
     faults::test::ChildSetup full;
     full.file_size_limit = limit;
-    faults::test::Child child = faults::test::Child::function(
-        [&] {
-            ::close(report[0]);
-            std::string outcome = "created";
+    const auto [outcome, finished] = faults::test::report_of_child(
+        [&]() -> std::string {
             try {
-                if (!create_workspace(kind, folder))
-                    outcome = "no workspace";
+                return create_workspace(kind, folder) ? "created" : "no workspace";
             } catch (const _com_error& error) {
-                outcome = com::utf8_from_wide(error.Description());
+                return com::utf8_from_wide(error.Description());
             }
-            return ::write(report[1], outcome.data(), outcome.size()) == static_cast<ssize_t>(outcome.size()) ? 0 : 1;
         },
         full);
-    ::close(report[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    ::close(report[0]);
-    const faults::test::Finished finished = child.wait();
     EXPECT_EQ(finished.exit_code, 0) << finished.err;
-    return text;
+    return outcome;
 }
 
 // Past the first bytes the driver reports the geodatabase made; what it

@@ -1,0 +1,121 @@
+// Rows that a file geodatabase's driver still held in its file buffers when
+// the disk filled: its sync says nothing of the failed write, and its header
+// then counts rows that the file does not hold.
+#include <gtest/gtest.h>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
+#include "platform/com/text_encoding.h"
+#include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/table.h"
+#include "tests/faults/faulty_child.h"
+#include "tests/platform/geodatabase/workspace_fixture.h"
+
+namespace gdb::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+void insert_rows(ITable* table, int count)
+{
+    ICursorPtr cursor = table->Insert(true);
+    IRowBufferPtr buffer = table->CreateRowBuffer();
+    buffer->put_Value(table->FindField(L"note"), VARIANT(std::wstring(200, L'x')));
+    for (int i = 0; i < count; ++i)
+        cursor->InsertRow(buffer);
+    cursor->Flush();
+}
+
+// The rows of "items" that GDAL reads, or -1 when it cannot read them all.
+long long rows_read(const fs::path& geodatabase)
+{
+    std::unique_ptr<GDALDataset> dataset(
+        GDALDataset::Open(geodatabase.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    OGRLayer* layer = dataset ? dataset->GetLayerByName("items") : nullptr;
+    if (!layer)
+        return -1;
+    CPLErrorReset();
+    long long rows = 0;
+    for (auto& row : *layer)
+        rows += row ? 1 : 0;
+    return CPLGetLastErrorType() >= CE_Failure || rows != layer->GetFeatureCount(TRUE) ? -1 : rows;
+}
+
+class FileGdbFullDisk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        IWorkspacePtr workspace = create_workspace(Kind::FileGdb, dir_.path());
+        IFieldsEditPtr fields = new_fields();
+        fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
+        fields->AddField(make_field(L"note", esriFieldTypeString, 250));
+        ITablePtr table = IFeatureWorkspacePtr(workspace)->CreateTable(L"items", fields, CLSID_Object, GUID_NULL, L"");
+        // The class's file becomes the geodatabase's largest.
+        insert_rows(table, 100);
+    }
+    fs::path geodatabase() const { return dir_ / "data.gdb"; }
+
+    // Room for every file as it is and a little more: a few rows fit in the
+    // driver's buffers, not in the class's file.
+    faults::test::ChildSetup full() const
+    {
+        std::uintmax_t largest = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(geodatabase()))
+            if (entry.is_regular_file())
+                largest = std::max(largest, entry.file_size());
+        faults::test::ChildSetup setup;
+        setup.file_size_limit = largest + 100;
+        return setup;
+    }
+
+    std::string in_a_full_child(const std::function<void(IWorkspaceEdit*, ITable*)>& work) const
+    {
+        const auto [outcome, finished] = faults::test::report_of_child(
+            [&]() -> std::string {
+                try {
+                    IWorkspacePtr workspace =
+                        factory_for(Kind::FileGdb)->OpenFromFile(com::path_text(geodatabase()));
+                    work(IWorkspaceEditPtr(workspace), IFeatureWorkspacePtr(workspace)->OpenTable(L"items"));
+                    return "written";
+                } catch (const _com_error& error) {
+                    return com::utf8_from_wide(error.Description());
+                }
+            },
+            full());
+        EXPECT_EQ(finished.exit_code, 0) << finished.err;
+        return outcome;
+    }
+
+    velkor::test::TempDir dir_;
+};
+
+TEST_F(FileGdbFullDisk, ASavedSessionWhoseRowsDidNotReachTheDiskFailsAndKeepsTheClass)
+{
+    const std::string outcome = in_a_full_child([](IWorkspaceEdit* edit, ITable* table) {
+        edit->StartEditing(false);
+        edit->StartEditOperation();
+        insert_rows(table, 3);
+        edit->StopEditOperation();
+        edit->StopEditing(true);
+    });
+    EXPECT_NE(outcome.find("did not all reach the disk (is it full?)"), std::string::npos) << outcome;
+    EXPECT_NE(outcome.find("the header of 'a"), std::string::npos) << outcome;
+    EXPECT_EQ(rows_read(geodatabase()), 100);
+}
+
+TEST_F(FileGdbFullDisk, RowsAddedOutsideASessionThatDidNotReachTheDiskFailTheFlush)
+{
+    const std::string outcome = in_a_full_child([](IWorkspaceEdit*, ITable* table) { insert_rows(table, 3); });
+    EXPECT_NE(outcome.find("What was written to 'items' did not all reach the disk (is it full?)"),
+              std::string::npos)
+        << outcome;
+}
+
+}  // namespace
+}  // namespace gdb::test
