@@ -55,16 +55,20 @@ fs::path file_gdb_table_file(WorkspaceCore& workspace, const std::string& layer_
     return {};
 }
 
-std::wstring file_gdb_table_problem(const fs::path& gdbtable, std::uint64_t rows)
+std::wstring file_gdb_table_problem(const fs::path& gdbtable, OGRLayer& layer)
 {
     std::error_code error;
     // The table's header: the rows it holds at byte 4, its own length at 24.
     std::array<unsigned char, 32> table_header{};
     if (!read_start(gdbtable, table_header))
         return {};
-    if (const std::uint32_t counted = read_u32(&table_header[4], true); counted != rows)
-        return L"the header of '" + com::path_text(gdbtable.filename()) + L"' counts " + std::to_wstring(counted) +
-            L" rows where " + std::to_wstring(rows) + L" were written";
+    // The driver's own count, where no filter would make it count by reading.
+    if (!layer.GetAttrQueryString() && !layer.GetSpatialFilter()) {
+        const GIntBig rows = layer.GetFeatureCount(FALSE);
+        if (const std::uint32_t counted = read_u32(&table_header[4], true); counted != rows)
+            return L"the header of '" + com::path_text(gdbtable.filename()) + L"' counts " +
+                std::to_wstring(counted) + L" rows where " + std::to_wstring(rows) + L" were written";
+    }
     const std::uint64_t table_expected = read_u64(&table_header[24], true);
     const std::uintmax_t table_actual = fs::file_size(gdbtable, error);
     if (!error && table_actual < table_expected)

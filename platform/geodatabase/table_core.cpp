@@ -707,8 +707,7 @@ void TableCore::write_file_gdb_header()
     GdalErrorScope quiet;
     if (layer_->SyncToDisk() != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
         workspace_.raise_write_failure(E_FAIL, L"What was written to '" + name() + L"' could not all be saved");
-    if (const std::wstring problem = file_gdb_table_problem(file_gdb_table_file(workspace_, layer_name_),
-                                                            layer_->GetFeatureCount(FALSE));
+    if (const std::wstring problem = file_gdb_table_problem(file_gdb_table_file(workspace_, layer_name_), *layer_);
         !problem.empty())
         raise(E_FAIL, L"What was written to '" + name() + L"' did not all reach the disk (is it full?): " + problem +
                   L".");

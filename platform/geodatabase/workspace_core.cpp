@@ -319,8 +319,7 @@ std::wstring WorkspaceCore::unwritten_file_gdb_rows()
         OGRLayer* layer = dataset().GetLayerByName(name.c_str());
         if (!layer)
             continue;
-        if (const std::wstring problem =
-                file_gdb_table_problem(file_gdb_table_file(*this, name), layer->GetFeatureCount(FALSE));
+        if (const std::wstring problem = file_gdb_table_problem(file_gdb_table_file(*this, name), *layer);
             !problem.empty())
             return L"What was written to '" + from_utf8(name) +
                 L"' did not all reach the disk (is it full?): " + problem;
