@@ -100,6 +100,44 @@ private:
     bool armed_ = true;
 };
 
+// A class made in a file geodatabase outside a session: the catalog change
+// is kept only when its tables read back whole; otherwise the driver
+// restores them from its backup.
+class CatalogChange {
+public:
+    explicit CatalogChange(WorkspaceCore& workspace)
+        : workspace_(workspace), own_(workspace.kind() == WorkspaceKind::FileGdb && !workspace.in_transaction())
+    {
+        if (own_)
+            workspace_.start_catalog_change();
+    }
+    ~CatalogChange()
+    {
+        if (own_)
+            workspace_.rollback_catalog_change();
+    }
+    CatalogChange(const CatalogChange&) = delete;
+    CatalogChange& operator=(const CatalogChange&) = delete;
+
+    // Before the class is let go: a failure leaves the rollback to undo it.
+    void check(const std::wstring& what)
+    {
+        if (own_)
+            workspace_.check_catalog(what);
+    }
+    void commit(const std::wstring& what)
+    {
+        if (!own_)
+            return;
+        own_ = false;
+        workspace_.commit_catalog_change(what);
+    }
+
+private:
+    WorkspaceCore& workspace_;
+    bool own_;
+};
+
 IFieldEditPtr double_field(const wchar_t* name)
 {
     IFieldEditPtr field = new_field();
@@ -164,11 +202,12 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
         options.SetNameValue("ENCODING", "UTF-8");
 
     workspace.detach_streams();
+    const std::wstring cannot_create = L"Cannot create '" + name + L"' in '" + com::path_text(workspace.path()) + L"'";
+    CatalogChange catalog(workspace);
     GdalErrorScope quiet;
     OGRLayer* created = dataset.CreateLayer(layer.c_str(), sr.get(), type, options.List());
     if (!created)
-        workspace.raise_write_failure(E_FAIL,
-                                      L"Cannot create '" + name + L"' in '" + com::path_text(workspace.path()) + L"'");
+        workspace.raise_write_failure(E_FAIL, cannot_create);
     LayerUndo undo(dataset, created->GetName());
     for (long i = 0; i < fields->FieldCount(); ++i) {
         IFieldPtr field = fields->Field(i);
@@ -195,14 +234,15 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
     // GeoPackages make the table on first use; make it now, so that a
     // transaction begun later does not take it along when rolled back.
     if (created->SyncToDisk() != OGRERR_NONE)
-        workspace.raise_write_failure(E_FAIL,
-                                      L"Cannot create '" + name + L"' in '" + com::path_text(workspace.path()) + L"'");
+        workspace.raise_write_failure(E_FAIL, cannot_create);
     if (workspace.kind() == WorkspaceKind::ShapefileFolder) {
         complete_new_shapefile(*created, workspace.path() / com::to_path(from_utf8(created->GetName()) + L".dbf"));
         workspace.made_in_place(created->GetName());
     }
+    catalog.check(cannot_create);
     ITablePtr table = table_object(workspace, *created);
     undo.release();
+    catalog.commit(cannot_create);
     workspace.note_write();
     return table;
 }

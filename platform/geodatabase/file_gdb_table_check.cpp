@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
 #include <cpl_string.h>
 #include <ogrsf_frmts.h>
@@ -85,6 +86,57 @@ std::wstring file_gdb_table_problem(const fs::path& gdbtable, OGRLayer& layer)
     const std::uintmax_t offsets_actual = fs::file_size(gdbtablx, error);
     if (!error && offsets_actual < offsets_expected)
         return short_file(gdbtablx, offsets_actual, offsets_expected);
+    return {};
+}
+
+std::wstring file_gdb_small_table_problem(const fs::path& gdbtable)
+{
+    std::ifstream table(gdbtable, std::ios::binary);
+    std::array<unsigned char, 32> table_header{};
+    if (!table.read(reinterpret_cast<char*>(table_header.data()), table_header.size()))
+        return L"'" + com::path_text(gdbtable.filename()) + L"' has no header";
+    std::error_code error;
+    const std::uintmax_t table_size = fs::file_size(gdbtable, error);
+    if (error)
+        return {};
+    if (const std::uint64_t expected = read_u64(&table_header[24], true); table_size < expected)
+        return short_file(gdbtable, table_size, expected);
+
+    fs::path gdbtablx = gdbtable;
+    gdbtablx.replace_extension(".gdbtablx");
+    std::ifstream offsets(gdbtablx, std::ios::binary);
+    std::array<unsigned char, 16> offsets_header{};
+    if (!offsets.read(reinterpret_cast<char*>(offsets_header.data()), offsets_header.size()))
+        return L"'" + com::path_text(gdbtablx.filename()) + L"' has no header";
+    const std::uint64_t blocks = read_u32(&offsets_header[4], true);
+    const std::uint64_t slots = read_u32(&offsets_header[8], true);
+    const std::uint64_t offset_size = read_u32(&offsets_header[12], true);
+    // Larger tables, and tables whose offsets skip empty blocks, are not
+    // looked at row by row.
+    if (blocks > 16 || slots > blocks * 1024 || offset_size < 4 || offset_size > 6)
+        return {};
+    std::vector<unsigned char> bytes(slots * offset_size);
+    if (!offsets.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return short_file(gdbtablx, fs::file_size(gdbtablx, error), 16 + bytes.size());
+    std::uint64_t rows = 0;
+    for (std::uint64_t slot = 0; slot < slots; ++slot) {
+        std::uint64_t offset = 0;
+        for (std::uint64_t i = offset_size; i-- > 0;)
+            offset = (offset << 8) | bytes[slot * offset_size + i];
+        if (offset == 0)
+            continue;
+        ++rows;
+        std::array<unsigned char, 4> size_bytes{};
+        table.seekg(static_cast<std::streamoff>(offset));
+        const bool whole = offset + 4 <= table_size && table.read(reinterpret_cast<char*>(size_bytes.data()), 4) &&
+            offset + 4 + read_u32(size_bytes.data(), true) <= table_size;
+        if (!whole)
+            return L"row " + std::to_wstring(slot + 1) + L" of '" + com::path_text(gdbtable.filename()) +
+                L"' does not lie whole in the file";
+    }
+    if (const std::uint32_t counted = read_u32(&table_header[4], true); counted != rows)
+        return L"the header of '" + com::path_text(gdbtable.filename()) + L"' counts " + std::to_wstring(counted) +
+            L" rows where its offsets hold " + std::to_wstring(rows);
     return {};
 }
 

@@ -19,4 +19,9 @@ std::filesystem::path file_gdb_table_file(WorkspaceCore& workspace, const std::s
 // each file is as long as its header says.
 std::wstring file_gdb_table_problem(const std::filesystem::path& gdbtable, OGRLayer& layer);
 
+// What is wrong with a small table read from its files alone (the tables
+// of the geodatabase's catalog): "" when every row its offsets point to
+// lies whole in the file and their number is the one its header counts.
+std::wstring file_gdb_small_table_problem(const std::filesystem::path& gdbtable);
+
 }  // namespace gdb

@@ -327,6 +327,46 @@ std::wstring WorkspaceCore::unwritten_file_gdb_rows()
     return {};
 }
 
+void WorkspaceCore::start_catalog_change()
+{
+    detach_streams();
+    remove_empty_transaction_backup(path_);
+    free_lists_before_catalog_change_.emplace(path_);
+    GdalErrorScope quiet;
+    if (dataset().StartTransaction(TRUE) != OGRERR_NONE)
+        raise_write_failure(E_FAIL, L"Cannot start a transaction in '" + com::path_text(path_) + L"'");
+}
+
+void WorkspaceCore::check_catalog(const std::wstring& what)
+{
+    for (const char* table : {"GDB_SystemCatalog", "GDB_Items"}) {
+        const std::filesystem::path file = file_gdb_table_file(*this, table);
+        if (const std::wstring problem = file.empty() ? std::wstring() : file_gdb_small_table_problem(file);
+            !problem.empty())
+            raise(E_FAIL, what + L": the geodatabase's catalog did not all reach the disk (is it full?): " + problem +
+                      L".");
+    }
+}
+
+void WorkspaceCore::commit_catalog_change(const std::wstring& what)
+{
+    detach_streams();
+    free_lists_before_catalog_change_.reset();
+    GdalErrorScope quiet;
+    if (dataset().CommitTransaction() != OGRERR_NONE)
+        raise_write_failure(E_FAIL, what);
+    check_backup_removed();
+}
+
+void WorkspaceCore::rollback_catalog_change() noexcept
+{
+    GdalErrorScope quiet;
+    dataset().RollbackTransaction();
+    if (free_lists_before_catalog_change_)
+        free_lists_before_catalog_change_->restore();
+    free_lists_before_catalog_change_.reset();
+}
+
 // The file geodatabase driver's commit removes the backup folder of the
 // edit last, and says nothing when it cannot: the next edit would then fail
 // on a "previous backup directory", and the next opening take the folder

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/geodatabase/file_gdb_free_lists.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/geodatabase/workspace_kind.h"
 
@@ -93,6 +95,16 @@ public:
     bool begin_batch();
     void end_batch();
 
+    // A class made in a file geodatabase outside a session is made in a
+    // transaction of its own: the driver then backs the catalog's tables up,
+    // and the rollback restores them where the commit finds them not whole
+    // (the driver does not report the failed writes of a full disk).
+    void start_catalog_change();
+    // Raises `what` and the reason when the catalog's tables are not whole.
+    void check_catalog(const std::wstring& what);
+    void commit_catalog_change(const std::wstring& what);
+    void rollback_catalog_change() noexcept;
+
     // Counts the transactions begun (GeoPackage, sessions and batches), so a
     // table can tell whether it has been written in the current one.
     unsigned transaction_serial() const { return transaction_serial_; }
@@ -143,6 +155,7 @@ private:
     IWorkspace* object_ = nullptr;
     std::map<std::string, TableCore*> tables_;
     std::set<std::string> classes_written_since_sync_;
+    std::optional<FreeListSnapshot> free_lists_before_catalog_change_;
 
     bool editing_ = false;
     bool operation_open_ = false;

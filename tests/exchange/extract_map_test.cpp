@@ -630,9 +630,8 @@ TEST(ExtractMapFailure, ALayerThatMeetsAFullDiskIsNamedWithItsCauseAndNothingDam
         // Two classes do not fit in the GeoPackage; the run goes on without them.
         {1, 100000, {IDOK, IDOK}, {"Parcels", "Wells"}, nullptr},
         // The file geodatabase's catalog cannot take the last class: the
-        // driver does not say so; the class reads back damaged, and so does
-        // the geodatabase, which takes no more.
-        {2, 10000, {}, {}, "Extraction of 'Wells' layer failed and left "},
+        // catalog is read back, the class undone, and the run goes on.
+        {2, 10000, {IDOK}, {"Wells"}, nullptr},
     };
     for (const auto& c : cases) {
         const OutputKind& kind = kinds[c.kind];

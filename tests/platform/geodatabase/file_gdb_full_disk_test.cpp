@@ -7,6 +7,7 @@
 #include <ogrsf_frmts.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "platform/com/com_error.h"
@@ -45,6 +46,16 @@ long long rows_read(const fs::path& geodatabase)
     for (auto& row : *layer)
         rows += row ? 1 : 0;
     return CPLGetLastErrorType() >= CE_Failure || rows != layer->GetFeatureCount(TRUE) ? -1 : rows;
+}
+
+// The free-space lists of the geodatabase's tables, with a hash of their bytes.
+std::vector<std::pair<std::string, std::size_t>> free_lists(const fs::path& geodatabase)
+{
+    std::vector<std::pair<std::string, std::size_t>> lists;
+    for (const auto& [name, bytes] : faults::test::folder_bytes(geodatabase))
+        if (fs::path(name).extension() == ".freelist")
+            lists.emplace_back(name, std::hash<std::string>{}(bytes));
+    return lists;
 }
 
 class FileGdbFullDisk : public ::testing::Test {
@@ -115,6 +126,58 @@ TEST_F(FileGdbFullDisk, RowsAddedOutsideASessionThatDidNotReachTheDiskFailTheFlu
     EXPECT_NE(outcome.find("What was written to 'items' did not all reach the disk (is it full?)"),
               std::string::npos)
         << outcome;
+}
+
+TEST_F(FileGdbFullDisk, AClassThatCannotBeMadeLeavesTheCatalogAsItWas)
+{
+    {
+        // The catalog's file of items grows past its offsets' files.
+        IWorkspacePtr workspace = factory_for(Kind::FileGdb)->OpenFromFile(com::path_text(geodatabase()));
+        for (const wchar_t* name : {L"spare1", L"spare2"}) {
+            IFieldsEditPtr fields = new_fields();
+            fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
+            IFeatureWorkspacePtr(workspace)->CreateTable(name, fields, CLSID_Object, GUID_NULL, L"");
+        }
+    }
+    // Room for the catalog of items as it is, not for another class's entry.
+    faults::test::ChildSetup full;
+    full.file_size_limit = fs::file_size(geodatabase() / "a00000004.gdbtable") + 100;
+    ASSERT_GT(*full.file_size_limit, fs::file_size(geodatabase() / "a00000004.gdbtablx") + 1000);
+    const auto free_lists_before = free_lists(geodatabase());
+    const auto [outcome, finished] = faults::test::report_of_child(
+        [&]() -> std::string {
+            try {
+                IWorkspacePtr workspace = factory_for(Kind::FileGdb)->OpenFromFile(com::path_text(geodatabase()));
+                IFieldsEditPtr fields = new_fields();
+                fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
+                fields->AddField(make_field(L"note", esriFieldTypeString, 250));
+                IFeatureWorkspacePtr(workspace)->CreateTable(L"more", fields, CLSID_Object, GUID_NULL, L"");
+                return "made";
+            } catch (const _com_error& error) {
+                return com::utf8_from_wide(error.Description());
+            }
+        },
+        full);
+    EXPECT_EQ(finished.exit_code, 0) << finished.err;
+    EXPECT_NE(outcome.find("Cannot create 'more' in "), std::string::npos) << outcome;
+    EXPECT_NE(outcome.find("the geodatabase's catalog did not all reach the disk (is it full?)"), std::string::npos)
+        << outcome;
+    // A list of free space left by the undone change would offer live rows.
+    EXPECT_EQ(free_lists(geodatabase()), free_lists_before);
+
+    std::unique_ptr<GDALDataset> dataset(
+        GDALDataset::Open(geodatabase().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(dataset);
+    OGRLayer* catalog = dataset->GetLayerByName("GDB_Items");
+    ASSERT_TRUE(catalog);
+    CPLErrorReset();
+    int entries = 0;
+    for (auto& item : *catalog)
+        entries += item ? 1 : 0;
+    EXPECT_LT(CPLGetLastErrorType(), CE_Failure) << CPLGetLastErrorMsg();
+    EXPECT_EQ(entries, catalog->GetFeatureCount(TRUE));
+    EXPECT_EQ(dataset->GetLayerByName("more"), nullptr);
+    EXPECT_EQ(rows_read(geodatabase()), 100);
 }
 
 }  // namespace
