@@ -301,18 +301,22 @@ IFeatureDatasetPtr create_feature_dataset(WorkspaceCore& workspace, const std::w
     CPLStringList options;
     options.SetNameValue("FEATURE_DATASET", fd_name.c_str());
     workspace.detach_streams();
+    const std::wstring cannot_create = L"Cannot create the feature dataset '" + name + L"'";
+    CatalogChange catalog(workspace);
     {
         GdalErrorScope quiet;
         OGRLayer* created = dataset.CreateLayer(placeholder.c_str(), ogr_sr.get(), wkbPoint, options.List());
         if (!created)
-            raise_gdal(E_FAIL, L"Cannot create the feature dataset '" + name + L"'");
+            raise_gdal(E_FAIL, cannot_create);
         const OGRErr synced = created->SyncToDisk();
         const int index = layer_index(dataset, placeholder);
         if (index >= 0)
             dataset.DeleteLayer(index);
         if (synced != OGRERR_NONE)
-            raise_gdal(E_FAIL, L"Cannot create the feature dataset '" + name + L"'");
+            raise_gdal(E_FAIL, cannot_create);
     }
+    catalog.check(cannot_create);
+    catalog.commit(cannot_create);
     workspace.note_write();
     return open_feature_dataset(workspace.object(), name);
 }

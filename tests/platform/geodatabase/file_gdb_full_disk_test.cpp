@@ -128,8 +128,12 @@ TEST_F(FileGdbFullDisk, RowsAddedOutsideASessionThatDidNotReachTheDiskFailTheFlu
         << outcome;
 }
 
-TEST_F(FileGdbFullDisk, AClassThatCannotBeMadeLeavesTheCatalogAsItWas)
+// A table, a feature dataset.
+class FileGdbFullCatalog : public FileGdbFullDisk, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FileGdbFullCatalog, WhatCannotBeMadeLeavesTheCatalogAsItWas)
 {
+    const bool feature_dataset = GetParam();
     {
         // The catalog's file of items grows past its offsets' files.
         IWorkspacePtr workspace = factory_for(Kind::FileGdb)->OpenFromFile(com::path_text(geodatabase()));
@@ -139,7 +143,7 @@ TEST_F(FileGdbFullDisk, AClassThatCannotBeMadeLeavesTheCatalogAsItWas)
             IFeatureWorkspacePtr(workspace)->CreateTable(name, fields, CLSID_Object, GUID_NULL, L"");
         }
     }
-    // Room for the catalog of items as it is, not for another class's entry.
+    // Room for the catalog of items as it is, not for another entry.
     faults::test::ChildSetup full;
     full.file_size_limit = fs::file_size(geodatabase() / "a00000004.gdbtable") + 100;
     ASSERT_GT(*full.file_size_limit, fs::file_size(geodatabase() / "a00000004.gdbtablx") + 1000);
@@ -148,10 +152,16 @@ TEST_F(FileGdbFullDisk, AClassThatCannotBeMadeLeavesTheCatalogAsItWas)
         [&]() -> std::string {
             try {
                 IWorkspacePtr workspace = factory_for(Kind::FileGdb)->OpenFromFile(com::path_text(geodatabase()));
-                IFieldsEditPtr fields = new_fields();
-                fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
-                fields->AddField(make_field(L"note", esriFieldTypeString, 250));
-                IFeatureWorkspacePtr(workspace)->CreateTable(L"more", fields, CLSID_Object, GUID_NULL, L"");
+                if (feature_dataset) {
+                    ISpatialReferenceFactoryPtr references = create_spatial_reference_environment();
+                    IFeatureWorkspacePtr(workspace)->CreateFeatureDataset(
+                        L"more", references->CreateProjectedCoordinateSystem(3857));
+                } else {
+                    IFieldsEditPtr fields = new_fields();
+                    fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
+                    fields->AddField(make_field(L"note", esriFieldTypeString, 250));
+                    IFeatureWorkspacePtr(workspace)->CreateTable(L"more", fields, CLSID_Object, GUID_NULL, L"");
+                }
                 return "made";
             } catch (const _com_error& error) {
                 return com::utf8_from_wide(error.Description());
@@ -159,9 +169,13 @@ TEST_F(FileGdbFullDisk, AClassThatCannotBeMadeLeavesTheCatalogAsItWas)
         },
         full);
     EXPECT_EQ(finished.exit_code, 0) << finished.err;
-    EXPECT_NE(outcome.find("Cannot create 'more' in "), std::string::npos) << outcome;
-    EXPECT_NE(outcome.find("the geodatabase's catalog did not all reach the disk (is it full?)"), std::string::npos)
-        << outcome;
+    EXPECT_EQ(outcome.rfind("Cannot create ", 0), 0u) << outcome;
+    // The driver says nothing of the table's catalog entry (a feature
+    // dataset's placeholder class fails in the driver itself).
+    if (!feature_dataset)
+        EXPECT_NE(outcome.find("the geodatabase's catalog did not all reach the disk (is it full?)"),
+                  std::string::npos)
+            << outcome;
     // A list of free space left by the undone change would offer live rows.
     EXPECT_EQ(free_lists(geodatabase()), free_lists_before);
 
@@ -172,13 +186,17 @@ TEST_F(FileGdbFullDisk, AClassThatCannotBeMadeLeavesTheCatalogAsItWas)
     ASSERT_TRUE(catalog);
     CPLErrorReset();
     int entries = 0;
-    for (auto& item : *catalog)
+    for (auto& item : *catalog) {
         entries += item ? 1 : 0;
+        EXPECT_STRNE(item->GetFieldAsString("Name"), "more");
+    }
     EXPECT_LT(CPLGetLastErrorType(), CE_Failure) << CPLGetLastErrorMsg();
     EXPECT_EQ(entries, catalog->GetFeatureCount(TRUE));
-    EXPECT_EQ(dataset->GetLayerByName("more"), nullptr);
     EXPECT_EQ(rows_read(geodatabase()), 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(All, FileGdbFullCatalog, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "FeatureDataset" : "Table"; });
 
 }  // namespace
 }  // namespace gdb::test
