@@ -40,6 +40,7 @@ void RowStream::start()
     table_.check_readable();
     started_ = true;
     table_.claim_layer(this);
+    table_.save_before_search();
     OGRLayer& layer = table_.layer();
     GdalErrorScope quiet;
     const QueryBudget budget(spec_.where);

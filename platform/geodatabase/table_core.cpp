@@ -54,6 +54,17 @@ void TableCore::check_readable() const
                   L".");
 }
 
+// The driver keeps the rows it wrote in its file buffers, and a search that
+// meets a failed write of them (a full disk) ends at once, as if the class
+// were empty, without an error. Inside a transaction the search is in the
+// same state, and the transaction's end checks what was written.
+void TableCore::save_before_search()
+{
+    if (workspace_.kind() == WorkspaceKind::FileGdb && !workspace_.in_transaction() &&
+        workspace_.class_written_since_sync(layer_name_))
+        write_file_gdb_header();
+}
+
 TableCore::~TableCore()
 {
     try {

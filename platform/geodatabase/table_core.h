@@ -107,6 +107,9 @@ public:
     // Raises when the files of a shapefile did not agree when it was
     // opened (a .dbf or .shp cut short): its rows cannot all be read.
     void check_readable() const;
+    // Rows of a file geodatabase class stored outside a transaction since
+    // its last sync are synced and checked before a search reads the class.
+    void save_before_search();
     long count(const ReadFilter& spec);
     // The ids of a shapefile's records whose boxes may meet the extent,
     // read from its files (sorted); none for other formats, or once this

@@ -128,6 +128,25 @@ TEST_F(FileGdbFullDisk, RowsAddedOutsideASessionThatDidNotReachTheDiskFailTheFlu
         << outcome;
 }
 
+// Rows stored one by one outside a session wait in the driver's buffers;
+// a search that met their failed write would find no rows at all.
+TEST_F(FileGdbFullDisk, RowsStoredOutsideASessionThatDidNotReachTheDiskFailTheSearch)
+{
+    const std::string outcome = in_a_full_child([](IWorkspaceEdit*, ITable* table) {
+        for (int i = 0; i < 3; ++i) {
+            IRowPtr row = table->CreateRow();
+            row->put_Value(table->FindField(L"note"), VARIANT(std::wstring(200, L'y')));
+            row->Store();
+        }
+        ICursorPtr rows = table->Search(nullptr, false);
+        while (rows->NextRow()) {
+        }
+    });
+    EXPECT_NE(outcome.find("What was written to 'items' did not all reach the disk (is it full?)"),
+              std::string::npos)
+        << outcome;
+}
+
 // A table, a feature dataset.
 class FileGdbFullCatalog : public FileGdbFullDisk, public ::testing::WithParamInterface<bool> {};
 
