@@ -554,14 +554,10 @@ std::vector<std::string> extract_on_a_full_disk(const fs::path& folder, ExtractM
     if (kind.storage_type == ExtractMap::shapefile_folder)
         fs::create_directories(folder / kind.path);
     // Through a pipe: the file size limit does not bind it.
-    int report[2];
-    if (::pipe(report) != 0)
-        return {"no pipe"};
     faults::test::ChildSetup full;
     full.file_size_limit = limit;
-    faults::test::Child child = faults::test::Child::function(
-        [&] {
-            ::close(report[0]);
+    const auto [text, finished] = faults::test::report_of_child(
+        [&]() -> std::string {
             ExtractMap job(data.tree, kind.storage_type);
             job.output_path = com::path_text(folder / kind.path);
             job.extraction_area = data.clip_area();
@@ -579,26 +575,12 @@ std::vector<std::string> extract_on_a_full_disk(const fs::path& folder, ExtractM
             } catch (const _com_error& error) {
                 failure = "COM Error " + com::utf8_from_wide(error.Description());
             }
-            std::string text;
+            std::string shown_text;
             for (const ui::modal_record& shown : answers.shown())
-                text += com::utf8_from_wide(shown.text) + "\n----\n";
-            text += failure + "\n----\n";
-            for (std::size_t at = 0; at < text.size();) {
-                const ssize_t n = ::write(report[1], text.data() + at, text.size() - at);
-                if (n <= 0)
-                    return 1;
-                at += static_cast<std::size_t>(n);
-            }
-            return 0;
+                shown_text += com::utf8_from_wide(shown.text) + "\n----\n";
+            return shown_text + failure + "\n----\n";
         },
         full);
-    ::close(report[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    ::close(report[0]);
-    const faults::test::Finished finished = child.wait();
     EXPECT_EQ(finished.exit_code, 0) << finished.err;
     std::vector<std::string> entries;
     for (std::size_t at = 0, next; (next = text.find("\n----\n", at)) != std::string::npos; at = next + 6)

@@ -193,7 +193,13 @@ std::pair<std::string, Finished> report_of_child(const std::function<std::string
         [&] {
             ::close(report[0]);
             const std::string text = work();
-            return ::write(report[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1;
+            for (std::size_t at = 0; at < text.size();) {
+                const ssize_t n = ::write(report[1], text.data() + at, text.size() - at);
+                if (n <= 0)
+                    return 1;
+                at += static_cast<std::size_t>(n);
+            }
+            return 0;
         },
         setup);
     ::close(report[1]);

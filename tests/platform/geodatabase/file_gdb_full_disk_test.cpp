@@ -191,10 +191,11 @@ TEST_P(FileGdbFullCatalog, WhatCannotBeMadeLeavesTheCatalogAsItWas)
     EXPECT_EQ(outcome.rfind("Cannot create ", 0), 0u) << outcome;
     // The driver says nothing of the table's catalog entry (a feature
     // dataset's placeholder class fails in the driver itself).
-    if (!feature_dataset)
+    if (!feature_dataset) {
         EXPECT_NE(outcome.find("the geodatabase's catalog did not all reach the disk (is it full?)"),
                   std::string::npos)
             << outcome;
+    }
     // A list of free space left by the undone change would offer live rows.
     EXPECT_EQ(free_lists(geodatabase()), free_lists_before);
 
