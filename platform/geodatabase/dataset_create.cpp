@@ -100,9 +100,9 @@ private:
     bool armed_ = true;
 };
 
-// A class made in a file geodatabase outside a session: the catalog change
-// is kept only when its tables read back whole; otherwise the driver
-// restores them from its backup.
+// A class or feature dataset made in a file geodatabase outside a session:
+// the catalog change is kept only when its tables read back whole;
+// otherwise the driver restores them from its backup.
 class CatalogChange {
 public:
     explicit CatalogChange(WorkspaceCore& workspace)

@@ -31,6 +31,13 @@ std::wstring short_file(const fs::path& file, std::uintmax_t actual, std::uintma
         std::to_wstring(expected) + L" bytes its header counts";
 }
 
+fs::path offsets_file(const fs::path& gdbtable)
+{
+    fs::path gdbtablx = gdbtable;
+    gdbtablx.replace_extension(".gdbtablx");
+    return gdbtablx;
+}
+
 }  // namespace
 
 // Named by the class's row number in the geodatabase's catalog of tables.
@@ -56,27 +63,18 @@ fs::path file_gdb_table_file(WorkspaceCore& workspace, const std::string& layer_
     return {};
 }
 
-std::wstring file_gdb_table_problem(const fs::path& gdbtable, OGRLayer& layer)
+namespace {
+
+// Each file as long as its header says: the table's own length at byte 24
+// of its header, the offsets' blocks of 1024 after their 16-byte header.
+std::wstring file_sizes_problem(const fs::path& gdbtable, const std::array<unsigned char, 32>& table_header)
 {
     std::error_code error;
-    // The table's header: the rows it holds at byte 4, its own length at 24.
-    std::array<unsigned char, 32> table_header{};
-    if (!read_start(gdbtable, table_header))
-        return {};
-    // The driver's own count, where no filter would make it count by reading.
-    if (!layer.GetAttrQueryString() && !layer.GetSpatialFilter()) {
-        const GIntBig rows = layer.GetFeatureCount(FALSE);
-        if (const std::uint32_t counted = read_u32(&table_header[4], true); counted != rows)
-            return L"the header of '" + com::path_text(gdbtable.filename()) + L"' counts " +
-                std::to_wstring(counted) + L" rows where " + std::to_wstring(rows) + L" were written";
-    }
     const std::uint64_t table_expected = read_u64(&table_header[24], true);
     const std::uintmax_t table_actual = fs::file_size(gdbtable, error);
     if (!error && table_actual < table_expected)
         return short_file(gdbtable, table_actual, table_expected);
-    // The offsets file: blocks of 1024 offsets after a 16-byte header.
-    fs::path gdbtablx = gdbtable;
-    gdbtablx.replace_extension(".gdbtablx");
+    const fs::path gdbtablx = offsets_file(gdbtable);
     std::array<unsigned char, 16> offsets_header{};
     if (!read_start(gdbtablx, offsets_header))
         return {};
@@ -89,21 +87,42 @@ std::wstring file_gdb_table_problem(const fs::path& gdbtable, OGRLayer& layer)
     return {};
 }
 
+std::wstring miscounted(const fs::path& gdbtable, std::uint32_t counted, std::uint64_t rows, const wchar_t* where)
+{
+    return L"the header of '" + com::path_text(gdbtable.filename()) + L"' counts " + std::to_wstring(counted) +
+        L" rows where " + std::to_wstring(rows) + where;
+}
+
+}  // namespace
+
+std::wstring file_gdb_table_problem(const fs::path& gdbtable, OGRLayer& layer)
+{
+    // The table's header: the rows it holds at byte 4.
+    std::array<unsigned char, 32> table_header{};
+    if (!read_start(gdbtable, table_header))
+        return {};
+    // The driver's own count, where no filter would make it count by reading.
+    if (!layer.GetAttrQueryString() && !layer.GetSpatialFilter()) {
+        const GIntBig rows = layer.GetFeatureCount(FALSE);
+        if (const std::uint32_t counted = read_u32(&table_header[4], true); counted != rows)
+            return miscounted(gdbtable, counted, static_cast<std::uint64_t>(rows), L" were written");
+    }
+    return file_sizes_problem(gdbtable, table_header);
+}
+
 std::wstring file_gdb_small_table_problem(const fs::path& gdbtable)
 {
-    std::ifstream table(gdbtable, std::ios::binary);
     std::array<unsigned char, 32> table_header{};
-    if (!table.read(reinterpret_cast<char*>(table_header.data()), table_header.size()))
+    if (!read_start(gdbtable, table_header))
         return L"'" + com::path_text(gdbtable.filename()) + L"' has no header";
+    if (std::wstring problem = file_sizes_problem(gdbtable, table_header); !problem.empty())
+        return problem;
     std::error_code error;
     const std::uintmax_t table_size = fs::file_size(gdbtable, error);
     if (error)
         return {};
-    if (const std::uint64_t expected = read_u64(&table_header[24], true); table_size < expected)
-        return short_file(gdbtable, table_size, expected);
 
-    fs::path gdbtablx = gdbtable;
-    gdbtablx.replace_extension(".gdbtablx");
+    const fs::path gdbtablx = offsets_file(gdbtable);
     std::ifstream offsets(gdbtablx, std::ios::binary);
     std::array<unsigned char, 16> offsets_header{};
     if (!offsets.read(reinterpret_cast<char*>(offsets_header.data()), offsets_header.size()))
@@ -118,6 +137,7 @@ std::wstring file_gdb_small_table_problem(const fs::path& gdbtable)
     std::vector<unsigned char> bytes(slots * offset_size);
     if (!offsets.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
         return short_file(gdbtablx, fs::file_size(gdbtablx, error), 16 + bytes.size());
+    std::ifstream table(gdbtable, std::ios::binary);
     std::uint64_t rows = 0;
     for (std::uint64_t slot = 0; slot < slots; ++slot) {
         std::uint64_t offset = 0;
@@ -126,6 +146,7 @@ std::wstring file_gdb_small_table_problem(const fs::path& gdbtable)
         if (offset == 0)
             continue;
         ++rows;
+        // Each row starts with its length.
         std::array<unsigned char, 4> size_bytes{};
         table.seekg(static_cast<std::streamoff>(offset));
         const bool whole = offset + 4 <= table_size && table.read(reinterpret_cast<char*>(size_bytes.data()), 4) &&
@@ -135,8 +156,7 @@ std::wstring file_gdb_small_table_problem(const fs::path& gdbtable)
                 L"' does not lie whole in the file";
     }
     if (const std::uint32_t counted = read_u32(&table_header[4], true); counted != rows)
-        return L"the header of '" + com::path_text(gdbtable.filename()) + L"' counts " + std::to_wstring(counted) +
-            L" rows where its offsets hold " + std::to_wstring(rows);
+        return miscounted(gdbtable, counted, rows, L" are in its offsets");
     return {};
 }
 

@@ -95,8 +95,9 @@ public:
     bool begin_batch();
     void end_batch();
 
-    // A class made in a file geodatabase outside a session is made in a
-    // transaction of its own: the driver then backs the catalog's tables up,
+    // A class or feature dataset made in a file geodatabase outside a
+    // session is made in a transaction of its own: the driver then backs the
+    // catalog's tables up,
     // and the rollback restores them where the commit finds them not whole
     // (the driver does not report the failed writes of a full disk).
     void start_catalog_change();
