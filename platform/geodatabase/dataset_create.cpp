@@ -9,6 +9,7 @@
 
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
+#include "platform/geodatabase/catalog_change.h"
 #include "platform/geodatabase/domain_bridge.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/file_gdb_catalog.h"
@@ -100,44 +101,6 @@ private:
     bool armed_ = true;
 };
 
-// A class or feature dataset made in a file geodatabase outside a session:
-// the catalog change is kept only when its tables read back whole;
-// otherwise the driver restores them from its backup.
-class CatalogChange {
-public:
-    explicit CatalogChange(WorkspaceCore& workspace)
-        : workspace_(workspace), own_(workspace.kind() == WorkspaceKind::FileGdb && !workspace.in_transaction())
-    {
-        if (own_)
-            workspace_.start_catalog_change();
-    }
-    ~CatalogChange()
-    {
-        if (own_)
-            workspace_.rollback_catalog_change();
-    }
-    CatalogChange(const CatalogChange&) = delete;
-    CatalogChange& operator=(const CatalogChange&) = delete;
-
-    // Before the class is let go: a failure leaves the rollback to undo it.
-    void check(const std::wstring& what)
-    {
-        if (own_)
-            workspace_.check_catalog(what);
-    }
-    void commit(const std::wstring& what)
-    {
-        if (!own_)
-            return;
-        own_ = false;
-        workspace_.commit_catalog_change(what);
-    }
-
-private:
-    WorkspaceCore& workspace_;
-    bool own_;
-};
-
 IFieldEditPtr double_field(const wchar_t* name)
 {
     IFieldEditPtr field = new_field();
@@ -203,7 +166,7 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
 
     workspace.detach_streams();
     const std::wstring cannot_create = L"Cannot create '" + name + L"' in '" + com::path_text(workspace.path()) + L"'";
-    CatalogChange catalog(workspace);
+    CatalogChange catalog(workspace, cannot_create);
     GdalErrorScope quiet;
     OGRLayer* created = dataset.CreateLayer(layer.c_str(), sr.get(), type, options.List());
     if (!created)
@@ -239,10 +202,10 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
         complete_new_shapefile(*created, workspace.path() / com::to_path(from_utf8(created->GetName()) + L".dbf"));
         workspace.made_in_place(created->GetName());
     }
-    catalog.check(cannot_create);
+    catalog.check();
     ITablePtr table = table_object(workspace, *created);
     undo.release();
-    catalog.commit(cannot_create);
+    catalog.commit();
     workspace.note_write();
     return table;
 }
@@ -302,7 +265,7 @@ IFeatureDatasetPtr create_feature_dataset(WorkspaceCore& workspace, const std::w
     options.SetNameValue("FEATURE_DATASET", fd_name.c_str());
     workspace.detach_streams();
     const std::wstring cannot_create = L"Cannot create the feature dataset '" + name + L"'";
-    CatalogChange catalog(workspace);
+    CatalogChange catalog(workspace, cannot_create);
     {
         GdalErrorScope quiet;
         OGRLayer* created = dataset.CreateLayer(placeholder.c_str(), ogr_sr.get(), wkbPoint, options.List());
@@ -315,8 +278,8 @@ IFeatureDatasetPtr create_feature_dataset(WorkspaceCore& workspace, const std::w
         if (synced != OGRERR_NONE)
             raise_gdal(E_FAIL, cannot_create);
     }
-    catalog.check(cannot_create);
-    catalog.commit(cannot_create);
+    catalog.check();
+    catalog.commit();
     workspace.note_write();
     return open_feature_dataset(workspace.object(), name);
 }

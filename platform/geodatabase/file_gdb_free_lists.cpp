@@ -3,19 +3,23 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 namespace gdb {
 namespace {
 
 namespace fs = std::filesystem;
 
+// The catalog's tables are the first eight of every geodatabase.
 std::vector<fs::path> free_lists_in(const fs::path& geodatabase)
 {
     std::vector<fs::path> lists;
-    std::error_code error;
-    for (fs::directory_iterator it(geodatabase, error), end; !error && it != end; it.increment(error))
-        if (it->path().extension() == ".freelist")
-            lists.push_back(it->path());
+    for (int table = 1; table <= 8; ++table) {
+        const fs::path list = geodatabase / ("a0000000" + std::to_string(table) + ".freelist");
+        std::error_code error;
+        if (fs::exists(list, error))
+            lists.push_back(list);
+    }
     return lists;
 }
 

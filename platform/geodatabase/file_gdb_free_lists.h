@@ -1,8 +1,8 @@
 #pragma once
-// The free-space lists (.freelist) of a file geodatabase's tables, kept to
-// be put back: the driver's rollback restores the tables it backed up but
-// not the lists its writes made or changed, which would then offer space
-// that live rows hold again.
+// The free-space lists (.freelist) of a file geodatabase's catalog tables,
+// kept to be put back: the driver's rollback restores those tables from its
+// backup but not the lists its writes made or changed, which would then
+// offer space that live catalog rows hold again.
 #include <filesystem>
 #include <string>
 #include <utility>

@@ -15,6 +15,7 @@
 #include "platform/geodatabase/domain_bridge.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/feature_create.h"
+#include "platform/geodatabase/file_gdb_backup_room.h"
 #include "platform/geodatabase/file_gdb_shape_bound.h"
 #include "platform/geodatabase/file_gdb_table_check.h"
 #include "platform/geodatabase/query_budget.h"
@@ -469,6 +470,16 @@ void TableCore::check_writable() const
         raise(E_ACCESSDENIED, L"The table '" + name() + L"' is read-only.");
 }
 
+void TableCore::check_room_for_edit()
+{
+    if (workspace_.kind() != WorkspaceKind::FileGdb || !workspace_.in_transaction() ||
+        room_checked_in_transaction_ == workspace_.transaction_serial())
+        return;
+    if (const std::filesystem::path file = file_gdb_table_file(workspace_, layer_name_); !file.empty())
+        check_room_for_backup(workspace_.path(), {file.stem().string()}, L"Cannot change '" + name() + L"'");
+    room_checked_in_transaction_ = workspace_.transaction_serial();
+}
+
 namespace {
 
 bool finite_point(double x, double y)
@@ -560,6 +571,7 @@ void TableCore::check_finite(const OGRFeature& feature) const
 GIntBig TableCore::insert(OGRFeature& feature, bool shape_known_finite)
 {
     check_writable();
+    check_room_for_edit();
     write_held_rows();
     if (!shape_known_finite)
         check_finite(feature);
@@ -585,6 +597,7 @@ GIntBig TableCore::insert(OGRFeature& feature, bool shape_known_finite)
 void TableCore::update(OGRFeature& feature)
 {
     check_writable();
+    check_room_for_edit();
     write_held_rows();
     check_finite(feature);
     if (skipping_for_)
@@ -660,6 +673,7 @@ void TableCore::note_rows_written()
 void TableCore::remove(GIntBig fid)
 {
     check_writable();
+    check_room_for_edit();
     write_held_rows();
     if (skipping_for_)
         detach_stream();
@@ -680,6 +694,7 @@ void TableCore::add_field(IField* field)
     ensure_domain(workspace_.dataset(), field->Domain());
     auto definition = ogr_field_definition(*field, workspace_.kind());
     claim_layer(nullptr);
+    check_room_for_edit();
     GdalErrorScope quiet;
     if (layer().CreateField(definition.get(), FALSE) != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
         raise_gdal(E_FAIL, L"Cannot add the field '" + field->Name() + L"' to '" + name() + L"'");
@@ -738,6 +753,7 @@ void TableCore::delete_field(IField* field)
     // The driver rebuilds the table with the triggers it finds.
     workspace_.complete_spatial_indexes();
     claim_layer(nullptr);
+    check_room_for_edit();
     GdalErrorScope quiet;
     if (layer().DeleteField(b.ogr_index) != OGRERR_NONE)
         raise_gdal(E_FAIL, L"Cannot delete the field '" + field->Name() + L"' of '" + name() + L"'");

@@ -157,6 +157,9 @@ private:
     void build_schema();
     void fill_maintained(OGRFeature& feature) const;
     void check_writable() const;
+    // File geodatabases in a transaction: room for the copy the driver
+    // makes of the class before the transaction first changes it.
+    void check_room_for_edit();
     // Rows of the class changed: the files may differ from what the driver reads.
     void note_rows_written();
     void check_finite(const OGRFeature& feature) const;
@@ -184,6 +187,7 @@ private:
     ClassReference reference_;
     std::string reference_wkt_;  // the stored system reference_ was made from
     mutable int writable_ = -1;  // unknown until first asked
+    unsigned room_checked_in_transaction_ = 0;
     std::wstring file_problem_;
     std::unique_ptr<AttributeUpdate> attribute_update_;
     bool attribute_update_opened_ = false;

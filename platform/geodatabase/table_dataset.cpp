@@ -4,6 +4,7 @@
 
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
+#include "platform/geodatabase/catalog_change.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/folder_access.h"
 #include "platform/geodatabase/table_core.h"
@@ -94,9 +95,15 @@ void delete_table(TableCore& core)
     if (core.workspace().kind() == WorkspaceKind::FileGdb && !folder_is_writable(folder))
         raise(E_FAIL, unwritable_folder_text(folder) + L". Cannot delete '" + core.name() + L"'.");
     core.workspace().detach_streams();
-    GdalErrorScope quiet;
-    if (dataset.DeleteLayer(index) != OGRERR_NONE)
-        raise_gdal(E_FAIL, L"Cannot delete '" + core.name() + L"'");
+    const std::wstring cannot_delete = L"Cannot delete '" + core.name() + L"'";
+    CatalogChange catalog(core.workspace(), cannot_delete);
+    {
+        GdalErrorScope quiet;
+        if (dataset.DeleteLayer(index) != OGRERR_NONE)
+            raise_gdal(E_FAIL, cannot_delete);
+    }
+    catalog.check();
+    catalog.commit();
     core.mark_deleted();
     core.workspace().unregister_table(core);
 }
@@ -111,9 +118,15 @@ void rename_table(TableCore& core, const std::wstring& name)
     // The driver renames the index triggers it finds.
     core.workspace().complete_spatial_indexes();
     core.claim_layer(nullptr);
-    GdalErrorScope quiet;
-    if (core.layer().Rename(new_name.c_str()) != OGRERR_NONE)
-        raise_gdal(E_FAIL, L"Cannot rename '" + core.name() + L"' to '" + name + L"'");
+    const std::wstring cannot_rename = L"Cannot rename '" + core.name() + L"' to '" + name + L"'";
+    CatalogChange catalog(core.workspace(), cannot_rename);
+    {
+        GdalErrorScope quiet;
+        if (core.layer().Rename(new_name.c_str()) != OGRERR_NONE)
+            raise_gdal(E_FAIL, cannot_rename);
+    }
+    catalog.check();
+    catalog.commit();
     core.workspace().unregister_table(core);
     core.rename(new_name);
     core.workspace().register_table(core);

@@ -67,6 +67,8 @@ WorkspaceCore::~WorkspaceCore()
             // The unsaved copies go with the session (shapefile_session_).
         } else if (editing_) {
             dataset_->RollbackTransaction();
+            if (catalog_free_lists_)
+                catalog_free_lists_->restore();
         } else if (kind_ == WorkspaceKind::GeoPackage) {
             // What GDAL writes at close (spatial indexes, extents, counts)
             // goes into one transaction instead of one per statement.
@@ -228,8 +230,10 @@ void WorkspaceCore::start_transaction()
     // Left empty by an earlier edit of this run in a folder that could not
     // be written then; no other run can be editing, the workspace holds the
     // geodatabase's lock.
-    if (kind_ == WorkspaceKind::FileGdb)
+    if (kind_ == WorkspaceKind::FileGdb) {
         remove_empty_transaction_backup(path_);
+        catalog_free_lists_.emplace(path_);
+    }
     GdalErrorScope quiet;
     if (dataset().StartTransaction(TRUE) != OGRERR_NONE) {
         transaction_lock_.reset();
@@ -263,8 +267,18 @@ void WorkspaceCore::commit_transaction()
     }
     if (kind_ == WorkspaceKind::FileGdb && !folder_is_writable(path_))
         discard_unsaveable_edits();
-    if (kind_ == WorkspaceKind::FileGdb)
+    if (kind_ == WorkspaceKind::FileGdb) {
+        // A class renamed, deleted or made in the session rewrote the catalog.
+        if (const std::wstring problem = catalog_problem(); !problem.empty()) {
+            try {
+                rollback_transaction();
+            } catch (const _com_error&) {
+                // The catalog's failure is the one to report.
+            }
+            raise(E_FAIL, L"Cannot save the edits of '" + com::path_text(path_) + L"': " + problem + L".");
+        }
         write_table_headers();
+    }
     GdalErrorScope quiet;
     // What the driver writes at the end of a write (feature counts,
     // extents) joins the transaction: after it, each would be a commit of
@@ -272,6 +286,7 @@ void WorkspaceCore::commit_transaction()
     if (kind_ == WorkspaceKind::GeoPackage)
         dataset().FlushCache(false);
     const OGRErr err = dataset().CommitTransaction();
+    catalog_free_lists_.reset();
     release_transaction_lock();
     if (err != OGRERR_NONE)
         raise_write_failure(E_FAIL, L"Cannot save the edits of '" + com::path_text(path_) + L"'");
@@ -331,27 +346,33 @@ void WorkspaceCore::start_catalog_change()
 {
     detach_streams();
     remove_empty_transaction_backup(path_);
-    free_lists_before_catalog_change_.emplace(path_);
+    catalog_free_lists_.emplace(path_);
     GdalErrorScope quiet;
     if (dataset().StartTransaction(TRUE) != OGRERR_NONE)
         raise_write_failure(E_FAIL, L"Cannot start a transaction in '" + com::path_text(path_) + L"'");
 }
 
-void WorkspaceCore::check_catalog(const std::wstring& what)
+std::wstring WorkspaceCore::catalog_problem()
 {
     for (const char* table : {"GDB_SystemCatalog", "GDB_Items"}) {
         const std::filesystem::path file = file_gdb_table_file(*this, table);
         if (const std::wstring problem = file.empty() ? std::wstring() : file_gdb_small_table_problem(file);
             !problem.empty())
-            raise(E_FAIL, what + L": the geodatabase's catalog did not all reach the disk (is it full?): " + problem +
-                      L".");
+            return L"the geodatabase's catalog did not all reach the disk (is it full?): " + problem;
     }
+    return {};
+}
+
+void WorkspaceCore::check_catalog(const std::wstring& what)
+{
+    if (const std::wstring problem = catalog_problem(); !problem.empty())
+        raise(E_FAIL, what + L": " + problem + L".");
 }
 
 void WorkspaceCore::commit_catalog_change(const std::wstring& what)
 {
     detach_streams();
-    free_lists_before_catalog_change_.reset();
+    catalog_free_lists_.reset();
     GdalErrorScope quiet;
     if (dataset().CommitTransaction() != OGRERR_NONE)
         raise_write_failure(E_FAIL, what);
@@ -362,9 +383,9 @@ void WorkspaceCore::rollback_catalog_change() noexcept
 {
     GdalErrorScope quiet;
     dataset().RollbackTransaction();
-    if (free_lists_before_catalog_change_)
-        free_lists_before_catalog_change_->restore();
-    free_lists_before_catalog_change_.reset();
+    if (catalog_free_lists_)
+        catalog_free_lists_->restore();
+    catalog_free_lists_.reset();
 }
 
 // The file geodatabase driver's commit removes the backup folder of the
@@ -418,6 +439,9 @@ void WorkspaceCore::rollback_transaction()
         sqlite3_exec(static_cast<sqlite3*>(dataset().GetInternalHandle("SQLITE_HANDLE")), "BEGIN", nullptr, nullptr,
                      nullptr);
     const OGRErr err = dataset().RollbackTransaction();
+    if (catalog_free_lists_)
+        catalog_free_lists_->restore();
+    catalog_free_lists_.reset();
     release_transaction_lock();
     forget_spatial_indexes();
     after_rollback();

@@ -136,6 +136,8 @@ private:
     void commit_transaction();
     void rollback_transaction();
     bool transaction_ended_by_database() const;
+    // File geodatabases: "" when the catalog's tables read back whole.
+    std::wstring catalog_problem();
     // What the last sync of the classes written since left out of their files.
     std::wstring unwritten_file_gdb_rows();
     void run_sql(const std::string& statement);
@@ -156,7 +158,7 @@ private:
     IWorkspace* object_ = nullptr;
     std::map<std::string, TableCore*> tables_;
     std::set<std::string> classes_written_since_sync_;
-    std::optional<FreeListSnapshot> free_lists_before_catalog_change_;
+    std::optional<FreeListSnapshot> catalog_free_lists_;
 
     bool editing_ = false;
     bool operation_open_ = false;

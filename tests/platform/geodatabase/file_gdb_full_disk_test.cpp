@@ -3,10 +3,17 @@
 // then counts rows that the file does not hold.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -17,6 +24,7 @@
 #include "platform/geodatabase/table.h"
 #include "tests/faults/faulty_child.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace gdb::test {
 namespace {
@@ -147,12 +155,52 @@ TEST_F(FileGdbFullDisk, RowsStoredOutsideASessionThatDidNotReachTheDiskFailTheSe
         << outcome;
 }
 
-// A table, a feature dataset.
-class FileGdbFullCatalog : public FileGdbFullDisk, public ::testing::WithParamInterface<bool> {};
+// Each change of the catalog that a full disk may cut short.
+enum class CatalogChangeKind { Table, FeatureDataset, Rename, RenameInSession };
 
-TEST_P(FileGdbFullCatalog, WhatCannotBeMadeLeavesTheCatalogAsItWas)
+struct CatalogCase {
+    CatalogChangeKind kind;
+    const char* name;
+    const char* failure;  // how the failure begins
+    bool reason_told;     // the catalog's reason, not the driver's own error
+};
+
+class FileGdbFullCatalog : public FileGdbFullDisk, public ::testing::WithParamInterface<CatalogCase> {};
+
+// The change, as the child makes it.
+void change_catalog(CatalogChangeKind kind, IWorkspace* workspace)
 {
-    const bool feature_dataset = GetParam();
+    IFeatureWorkspacePtr features(workspace);
+    // Long enough for the class's catalog entry to grow.
+    const std::wstring long_name = L"spare1_renamed_with_a_name_long_enough_to_move_its_entry";
+    switch (kind) {
+    case CatalogChangeKind::Table: {
+        IFieldsEditPtr fields = new_fields();
+        fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
+        fields->AddField(make_field(L"note", esriFieldTypeString, 250));
+        features->CreateTable(L"more", fields, CLSID_Object, GUID_NULL, L"");
+        break;
+    }
+    case CatalogChangeKind::FeatureDataset:
+        features->CreateFeatureDataset(L"more",
+                                       create_spatial_reference_environment()->CreateProjectedCoordinateSystem(3857));
+        break;
+    case CatalogChangeKind::Rename:
+        IDatasetPtr(features->OpenTable(L"spare1"))->Rename(long_name);
+        break;
+    case CatalogChangeKind::RenameInSession: {
+        IWorkspaceEditPtr edit(workspace);
+        edit->StartEditing(false);
+        IDatasetPtr(features->OpenTable(L"spare1"))->Rename(long_name);
+        edit->StopEditing(true);
+        break;
+    }
+    }
+}
+
+TEST_P(FileGdbFullCatalog, WhatCannotBeWrittenLeavesTheCatalogAsItWas)
+{
+    const CatalogCase& c = GetParam();
     {
         // The catalog's file of items grows past its offsets' files.
         IWorkspacePtr workspace = factory_for(Kind::FileGdb)->OpenFromFile(com::path_text(geodatabase()));
@@ -170,28 +218,16 @@ TEST_P(FileGdbFullCatalog, WhatCannotBeMadeLeavesTheCatalogAsItWas)
     const auto [outcome, finished] = faults::test::report_of_child(
         [&]() -> std::string {
             try {
-                IWorkspacePtr workspace = factory_for(Kind::FileGdb)->OpenFromFile(com::path_text(geodatabase()));
-                if (feature_dataset) {
-                    ISpatialReferenceFactoryPtr references = create_spatial_reference_environment();
-                    IFeatureWorkspacePtr(workspace)->CreateFeatureDataset(
-                        L"more", references->CreateProjectedCoordinateSystem(3857));
-                } else {
-                    IFieldsEditPtr fields = new_fields();
-                    fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
-                    fields->AddField(make_field(L"note", esriFieldTypeString, 250));
-                    IFeatureWorkspacePtr(workspace)->CreateTable(L"more", fields, CLSID_Object, GUID_NULL, L"");
-                }
-                return "made";
+                change_catalog(c.kind, factory_for(Kind::FileGdb)->OpenFromFile(com::path_text(geodatabase())));
+                return "changed";
             } catch (const _com_error& error) {
                 return com::utf8_from_wide(error.Description());
             }
         },
         full);
     EXPECT_EQ(finished.exit_code, 0) << finished.err;
-    EXPECT_EQ(outcome.rfind("Cannot create ", 0), 0u) << outcome;
-    // The driver says nothing of the table's catalog entry (a feature
-    // dataset's placeholder class fails in the driver itself).
-    if (!feature_dataset) {
+    EXPECT_EQ(outcome.rfind(c.failure, 0), 0u) << outcome;
+    if (c.reason_told) {
         EXPECT_NE(outcome.find("the geodatabase's catalog did not all reach the disk (is it full?)"),
                   std::string::npos)
             << outcome;
@@ -205,18 +241,103 @@ TEST_P(FileGdbFullCatalog, WhatCannotBeMadeLeavesTheCatalogAsItWas)
     OGRLayer* catalog = dataset->GetLayerByName("GDB_Items");
     ASSERT_TRUE(catalog);
     CPLErrorReset();
-    int entries = 0;
-    for (auto& item : *catalog) {
-        entries += item ? 1 : 0;
-        EXPECT_STRNE(item->GetFieldAsString("Name"), "more");
-    }
+    std::vector<std::string> names;
+    for (auto& item : *catalog)
+        names.emplace_back(item->GetFieldAsString("Name"));
     EXPECT_LT(CPLGetLastErrorType(), CE_Failure) << CPLGetLastErrorMsg();
-    EXPECT_EQ(entries, catalog->GetFeatureCount(TRUE));
+    EXPECT_EQ(static_cast<GIntBig>(names.size()), catalog->GetFeatureCount(TRUE));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"", "Workspace", "items", "spare1", "spare2"}));
     EXPECT_EQ(rows_read(geodatabase()), 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, FileGdbFullCatalog, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "FeatureDataset" : "Table"; });
+INSTANTIATE_TEST_SUITE_P(
+    All, FileGdbFullCatalog,
+    ::testing::Values(CatalogCase{CatalogChangeKind::Table, "Table", "Cannot create 'more'", true},
+                      // The placeholder class of a feature dataset fails in the driver itself.
+                      CatalogCase{CatalogChangeKind::FeatureDataset, "FeatureDataset",
+                                  "Cannot create the feature dataset 'more'", false},
+                      CatalogCase{CatalogChangeKind::Rename, "Rename", "Cannot rename 'spare1'", true},
+                      CatalogCase{CatalogChangeKind::RenameInSession, "RenameInSession", "Cannot save the edits",
+                                  true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Fills the disk of `folder`, leaving about `room` bytes free.
+bool fill_disk(const fs::path& folder, std::size_t room)
+{
+    const fs::path filler = folder / "filler";
+    const int descriptor = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (descriptor < 0)
+        return false;
+    const std::string block(64 << 10, 'x');
+    off_t written = 0;
+    for (ssize_t n; (n = ::write(descriptor, block.data(), block.size())) > 0;)
+        written += n;
+    const bool cut = ::ftruncate(descriptor, std::max<off_t>(0, written - static_cast<off_t>(room))) == 0;
+    ::close(descriptor);
+    return cut;
+}
+
+// On a real small disk, where the driver's copy of a table before an edit
+// is cut short: its rollback would put the cut copy in the table's place.
+TEST(FileGdbNoRoom, AnEditWithoutRoomForTheDriversCopyFailsAndKeepsEveryRow)
+{
+    velkor::test::TempDir dir;
+    const auto [outcome, finished] = faults::test::report_of_child(
+        [&]() -> std::string {
+            // A disk of its own, seen by this child alone.
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=4m") != 0)
+                return std::string("unavailable: ") + std::strerror(errno);
+            std::string report;
+            try {
+                IWorkspacePtr workspace = create_workspace(Kind::FileGdb, dir.path());
+                IFieldsEditPtr fields = new_fields();
+                fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
+                fields->AddField(make_field(L"note", esriFieldTypeString, 250));
+                ITablePtr table =
+                    IFeatureWorkspacePtr(workspace)->CreateTable(L"items", fields, CLSID_Object, GUID_NULL, L"");
+                insert_rows(table, 3000);
+                if (!fill_disk(dir.path(), 200 << 10))
+                    return std::string("the disk could not be filled");
+                IWorkspaceEditPtr edit(workspace);
+                edit->StartEditing(false);
+                edit->StartEditOperation();
+                try {
+                    IRowPtr row = table->GetRow(1);
+                    row->put_Value(table->FindField(L"note"), VARIANT(std::wstring(L"changed")));
+                    row->Store();
+                    report += "stored\n";
+                } catch (const _com_error& error) {
+                    report += "edit: " + com::utf8_from_wide(error.Description()) + "\n";
+                }
+                edit->AbortEditOperation();
+                edit->StopEditing(false);
+                try {
+                    IFieldsEditPtr more = new_fields();
+                    more->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
+                    IFeatureWorkspacePtr(workspace)->CreateTable(L"more", more, CLSID_Object, GUID_NULL, L"");
+                    report += "made\n";
+                } catch (const _com_error& error) {
+                    report += "make: " + com::utf8_from_wide(error.Description()) + "\n";
+                }
+            } catch (const _com_error& error) {
+                return "failed: " + com::utf8_from_wide(error.Description());
+            }
+            fs::remove(dir / "filler");
+            return report + "rows: " + std::to_string(rows_read(dir / "data.gdb")) + "\n";
+        },
+        {});
+    EXPECT_EQ(finished.exit_code, 0) << finished.err;
+    if (outcome.starts_with("unavailable: "))
+        GTEST_SKIP() << "no disk of its own can be mounted here: " << outcome;
+    const std::string no_room = "has no room for the copy that an edit of a file geodatabase keeps until it is saved";
+    EXPECT_NE(outcome.find("edit: Cannot change 'items': the disk of "), std::string::npos) << outcome;
+    EXPECT_NE(outcome.find("make: Cannot create 'more' in "), std::string::npos) << outcome;
+    EXPECT_EQ(outcome.find("stored"), std::string::npos) << outcome;
+    EXPECT_NE(outcome.find(no_room), std::string::npos) << outcome;
+    EXPECT_NE(outcome.find("rows: 3000\n"), std::string::npos) << outcome;
+}
 
 }  // namespace
 }  // namespace gdb::test
