@@ -23,6 +23,7 @@ std::wstring kilobytes(std::uintmax_t bytes)
 
 }  // namespace
 
+// The catalog's tables are the first eight of every geodatabase.
 std::vector<std::string> file_gdb_catalog_tables()
 {
     std::vector<std::string> tables;

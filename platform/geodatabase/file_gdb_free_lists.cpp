@@ -5,17 +5,18 @@
 #include <iterator>
 #include <string>
 
+#include "platform/geodatabase/file_gdb_backup_room.h"
+
 namespace gdb {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The catalog's tables are the first eight of every geodatabase.
 std::vector<fs::path> free_lists_in(const fs::path& geodatabase)
 {
     std::vector<fs::path> lists;
-    for (int table = 1; table <= 8; ++table) {
-        const fs::path list = geodatabase / ("a0000000" + std::to_string(table) + ".freelist");
+    for (const std::string& table : file_gdb_catalog_tables()) {
+        const fs::path list = geodatabase / (table + ".freelist");
         std::error_code error;
         if (fs::exists(list, error))
             lists.push_back(list);
