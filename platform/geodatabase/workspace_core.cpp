@@ -354,10 +354,9 @@ void WorkspaceCore::start_catalog_change()
 
 std::wstring WorkspaceCore::catalog_problem()
 {
-    for (const char* table : {"GDB_SystemCatalog", "GDB_Items"}) {
-        const std::filesystem::path file = file_gdb_table_file(*this, table);
-        if (const std::wstring problem = file.empty() ? std::wstring() : file_gdb_small_table_problem(file);
-            !problem.empty())
+    // GDB_SystemCatalog and GDB_Items: the same files in every geodatabase.
+    for (const char* table : {"a00000001.gdbtable", "a00000004.gdbtable"}) {
+        if (const std::wstring problem = file_gdb_small_table_problem(path_ / table); !problem.empty())
             return L"the geodatabase's catalog did not all reach the disk (is it full?): " + problem;
     }
     return {};

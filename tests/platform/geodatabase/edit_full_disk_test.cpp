@@ -98,11 +98,7 @@ protected:
     void SetUp() override
     {
         IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, dir_.path());
-        IFieldsEditPtr fields = new_fields();
-        fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
-        fields->AddField(make_field(L"note", esriFieldTypeString, 250));
-        ITablePtr table = IFeatureWorkspacePtr(workspace)->CreateTable(L"items", fields, CLSID_Object, GUID_NULL, L"");
-        insert_rows(table, 3, L"kept");
+        insert_rows(create_note_table(IFeatureWorkspacePtr(workspace), L"items"), 3, L"kept");
     }
     fs::path geopackage() const { return dir_ / "data.gpkg"; }
     unsigned long room() const { return fs::file_size(geopackage()) + (128ul << 10); }

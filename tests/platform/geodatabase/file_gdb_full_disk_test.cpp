@@ -71,12 +71,8 @@ protected:
     void SetUp() override
     {
         IWorkspacePtr workspace = create_workspace(Kind::FileGdb, dir_.path());
-        IFieldsEditPtr fields = new_fields();
-        fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
-        fields->AddField(make_field(L"note", esriFieldTypeString, 250));
-        ITablePtr table = IFeatureWorkspacePtr(workspace)->CreateTable(L"items", fields, CLSID_Object, GUID_NULL, L"");
         // The class's file becomes the geodatabase's largest.
-        insert_rows(table, 100);
+        insert_rows(create_note_table(IFeatureWorkspacePtr(workspace), L"items"), 100);
     }
     fs::path geodatabase() const { return dir_ / "data.gdb"; }
 
@@ -174,13 +170,9 @@ void change_catalog(CatalogChangeKind kind, IWorkspace* workspace)
     // Long enough for the class's catalog entry to grow.
     const std::wstring long_name = L"spare1_renamed_with_a_name_long_enough_to_move_its_entry";
     switch (kind) {
-    case CatalogChangeKind::Table: {
-        IFieldsEditPtr fields = new_fields();
-        fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
-        fields->AddField(make_field(L"note", esriFieldTypeString, 250));
-        features->CreateTable(L"more", fields, CLSID_Object, GUID_NULL, L"");
+    case CatalogChangeKind::Table:
+        create_note_table(features, L"more");
         break;
-    }
     case CatalogChangeKind::FeatureDataset:
         features->CreateFeatureDataset(L"more",
                                        create_spatial_reference_environment()->CreateProjectedCoordinateSystem(3857));
@@ -292,11 +284,7 @@ TEST(FileGdbNoRoom, AnEditWithoutRoomForTheDriversCopyFailsAndKeepsEveryRow)
             std::string report;
             try {
                 IWorkspacePtr workspace = create_workspace(Kind::FileGdb, dir.path());
-                IFieldsEditPtr fields = new_fields();
-                fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
-                fields->AddField(make_field(L"note", esriFieldTypeString, 250));
-                ITablePtr table =
-                    IFeatureWorkspacePtr(workspace)->CreateTable(L"items", fields, CLSID_Object, GUID_NULL, L"");
+                ITablePtr table = create_note_table(IFeatureWorkspacePtr(workspace), L"items");
                 insert_rows(table, 3000);
                 if (!fill_disk(dir.path(), 200 << 10))
                     return std::string("the disk could not be filled");

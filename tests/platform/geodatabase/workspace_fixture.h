@@ -67,6 +67,15 @@ inline IFieldEditPtr shape_field(esriGeometryType type, bool has_z = false, ISpa
 
 namespace gdb::test {
 
+// A table "name" with an OID and a text field "note" of 250 characters.
+inline ITablePtr create_note_table(IFeatureWorkspace* workspace, const std::wstring& name)
+{
+    IFieldsEditPtr fields = new_fields();
+    fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
+    fields->AddField(make_field(L"note", esriFieldTypeString, 250));
+    return workspace->CreateTable(name, fields, CLSID_Object, GUID_NULL, L"");
+}
+
 // A feature class "name" with an OID, the shape field and a text field
 // "label".
 inline IFeatureClassPtr create_feature_class(IFeatureWorkspace* workspace, const std::wstring& name,
