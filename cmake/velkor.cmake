@@ -30,6 +30,10 @@ function(velkor_subsystem name)
   add_library(${name} OBJECT ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} velkor_resource_ids)
+  # Some subsystems use Qt Core's value types (QRect, QSize) inline only; the
+  # version tag their headers reference would keep Qt Core a library the
+  # core library needs, and the command line would load it at start.
+  target_compile_definitions(${name} PRIVATE QT_NO_VERSION_TAGGING)
   set(VELKOR_SUBSYSTEMS ${VELKOR_SUBSYSTEMS} ${name} CACHE INTERNAL "")
 endfunction()
 

@@ -1,11 +1,8 @@
 #include "commands/export_to_excel.h"
 
-#include <QDir>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QUrl>
-
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include "core/exception.h"
@@ -17,6 +14,8 @@
 #include "platform/carto/ilayer.h"
 #include "platform/carto/standalone_table.h"
 #include "platform/com/path_text.h"
+#include "platform/com/text_encoding.h"
+#include "platform/desktop/desktop_entries.h"
 #include "platform/geodatabase/selection_set.h"
 #include "platform/geodatabase/table.h"
 #include "platform/ui/classes/shell_services.h"
@@ -50,16 +49,9 @@ constexpr const char* workbook_mime_type = "application/vnd.openxmlformats-offic
 // without the workbook's place.
 bool spreadsheet_program_known()
 {
-    QProcess query;
-    query.start(QStringLiteral("xdg-mime"),
-                {QStringLiteral("query"), QStringLiteral("default"), QString::fromLatin1(workbook_mime_type)});
-    if (!query.waitForFinished(3000)) {
-        query.kill();
-        query.waitForFinished(1000);
-        return false;
-    }
-    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
-        !query.readAllStandardOutput().trimmed().isEmpty();
+    const std::optional<std::string> handler =
+        desktop::services().program_output("xdg-mime", {"query", "default", workbook_mime_type}, 3000);
+    return handler && !handler->empty();
 }
 
 }  // namespace
@@ -68,10 +60,7 @@ std::wstring excel_workbook_folder()
 {
     // The workbook is the user's to keep and edit: never in a scratch folder
     // that goes away with the application.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        folder = QDir::homePath();
-    return folder.toStdWString();
+    return desktop::services().documents_folder();
 }
 
 std::wstring excel_workbook_path(const std::wstring& folder, const std::wstring& name)
@@ -133,8 +122,8 @@ std::wstring export_table_to_excel(IAttributeTable* source, bool use_selected,
     if (const std::wstring lost = excel_losses_text(losses); !lost.empty())
         message_box(lost, MB_ICONWARNING);
     // One file address for the desktop's handler, whatever the name holds.
-    const std::wstring address =
-        QUrl::fromLocalFile(QString::fromStdWString(path)).toString(QUrl::FullyEncoded).toStdWString();
+    const std::wstring address = com::wide_from_utf8_replacing(
+        desktop::services().file_url(com::utf8_from_wide(path), {}, true));
     if (!spreadsheet_program_known() || !ui::open_url(address))
         message_box(format_string_1(res::str::excel_workbook_not_opened, path), MB_ICONINFORMATION);
     return path;

@@ -2,14 +2,14 @@
 
 #include <fnmatch.h>
 
-#include <QString>
-
 #include <algorithm>
 #include <filesystem>
 
 #include "core/command_table.h"
 #include "core/path_utils.h"
 #include "platform/win/registry_key.h"
+#include "platform/com/path_text.h"
+#include "platform/com/text_encoding.h"
 #include "core/report_engine.h"
 
 namespace velkor {
@@ -30,7 +30,7 @@ std::vector<std::wstring> files_matching(const std::wstring& mask)
     const auto cut = mask.find_last_of(L"\\/");
     const std::wstring folder = cut == std::wstring::npos ? std::wstring(L".") : mask.substr(0, cut);
     const std::string pattern =
-        QString::fromStdWString(mask.substr(cut == std::wstring::npos ? 0 : cut + 1)).toStdString();
+        com::utf8_from_wide(mask.substr(cut == std::wstring::npos ? 0 : cut + 1));
     std::vector<std::wstring> names;
     std::error_code error;
     for (const auto& item : std::filesystem::directory_iterator(std::filesystem::path(folder), error)) {
@@ -39,7 +39,7 @@ std::vector<std::wstring> files_matching(const std::wstring& mask)
             continue;
         const std::string name = item.path().filename().string();
         if (fnmatch(pattern.c_str(), name.c_str(), 0) == 0)
-            names.push_back(folder + L"/" + QString::fromStdString(name).toStdWString());
+            names.push_back(folder + L"/" + com::path_text(item.path().filename()));
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -1,14 +1,13 @@
 #include "commands/go_to_actions.h"
 
-#include <QProcess>
-#include <QUrl>
-
 #include "core_ui/message_box.h"
 #include "core/resource_text.h"
 #include "platform/carto/imx_document.h"
 #include "platform/com/path_text.h"
+#include "platform/com/text_encoding.h"
 #include "platform/framework/iapplication.h"
 #include "platform/com/com_error.h"
+#include "platform/desktop/desktop_entries.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/ui/classes/shell_services.h"
@@ -39,13 +38,9 @@ IEnvelopePtr view_extent(IApplication* application)
 
 bool kml_viewer_installed()
 {
-    QProcess query;
-    query.start(
-        QStringLiteral("xdg-mime"),
-        {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("application/vnd.google-earth.kml+xml")});
-    if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
-        return false;
-    return !query.readAllStandardOutput().trimmed().isEmpty();
+    const std::optional<std::string> handler = desktop::services().program_output(
+        "xdg-mime", {"query", "default", "application/vnd.google-earth.kml+xml"}, 5000);
+    return handler && !handler->empty();
 }
 
 bool GoToGoogleMaps::is_enabled(IApplication* application)
@@ -117,8 +112,8 @@ void GoToGoogleEarth::execute(IApplication* application)
     const double range = view_range(extent, map_window_width(application));
     write_placemark_file((g.xmin + g.xmax) * 0.5, (g.ymin + g.ymax) * 0.5, range);
     // The desktop's program for KML files opens the placemark; no command line is run.
-    const QUrl file = QUrl::fromLocalFile(QString::fromStdWString(com::path_text(placemark_file_path())));
-    if (!ui::open_url(file.toString().toStdWString()))
+    const std::string file = desktop::services().file_url(placemark_file_path().string(), {}, false);
+    if (!ui::open_url(com::wide_from_utf8_replacing(file)))
         message_box(load_string(res::str::no_viewer_text), MB_ICONEXCLAMATION);
 }
 

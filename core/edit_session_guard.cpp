@@ -1,20 +1,19 @@
 #include "core/edit_session_guard.h"
 
 #include <exception>
+#include <iostream>
 #include <optional>
-
-#include <QString>
-#include <QtGlobal>
 
 #include "core/workspace_utils.h"
 #include "platform/com/com_error.h"
+#include "platform/com/text_encoding.h"
 
 namespace utils {
 namespace {
 
 void log(const std::wstring& text)
 {
-    qWarning("%s", QString::fromStdWString(text).toUtf8().constData());
+    std::cerr << com::utf8_from_wide(text) << std::endl;
 }
 
 std::optional<_com_error> run_step(void (IWorkspaceEdit::*step)(), IWorkspaceEdit* edit)

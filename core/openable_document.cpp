@@ -4,14 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QByteArray>
-#include <QMimeDatabase>
-#include <QMimeType>
-#include <QString>
-
 #include <array>
 #include <string_view>
 
+#include "platform/desktop/desktop_entries.h"
 #include "platform/win/file_descriptor.h"
 
 namespace velkor {
@@ -56,9 +52,8 @@ constexpr std::array<std::string_view, 30> document_types = {
 // behind blank lines or comments.
 constexpr std::size_t head_size = 64 * 1024;
 
-bool is_document_type(const QMimeType& type)
+bool is_document_type(const std::string& name)
 {
-    const std::string name = type.name().toStdString();
     for (const std::string_view allowed : document_types)
         if (name == allowed)
             return true;
@@ -138,15 +133,13 @@ std::optional<std::filesystem::path> openable_document(const std::wstring& path)
     if (!head || holds_program(*head))
         return std::nullopt;
 
-    const QMimeDatabase types;
-    const QMimeType by_name =
-        types.mimeTypeForFile(QString::fromStdString(file.string()), QMimeDatabase::MatchExtension);
+    const velkor_desktop_entries& types = desktop::services();
+    const std::string by_name = types.mime_type_by_name(file.string());
     if (!is_document_type(by_name))
         return std::nullopt;
     // The content must be of that type or of one it refines (a CSV file's
     // content reads as plain text); a file with nothing in it runs nothing.
-    const QMimeType by_content = types.mimeTypeForData(QByteArray(head->data(), static_cast<qsizetype>(head->size())));
-    if (head->empty() || by_content == by_name || by_name.inherits(by_content.name()))
+    if (head->empty() || types.mime_type_inherits(by_name, types.mime_type_of_data(*head)))
         return file;
     return std::nullopt;
 }

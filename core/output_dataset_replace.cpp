@@ -4,9 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <QString>
-#include <QtGlobal>
-
+#include <iostream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -38,7 +36,7 @@ IDatasetPtr existing_dataset(IFeatureWorkspace* workspace, const std::wstring& n
 
 void log(const std::wstring& text)
 {
-    qWarning("%s", QString::fromStdWString(text).toUtf8().constData());
+    std::cerr << com::utf8_from_wide(text) << std::endl;
 }
 
 // The folder of a shapefile workspace; empty for other workspaces.
@@ -72,7 +70,7 @@ int write_record(const fs::path& record, const std::wstring& aside_name)
         raise_record_failure(record, errno);
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
         raise_record_failure(record, errno);
-    const std::string text = QString::fromStdWString(aside_name).toUtf8().toStdString();
+    const std::string text = com::utf8_from_wide(aside_name);
     if (::write(fd.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size()) || ::fsync(fd.get()) != 0) {
         const int error = errno;
         ::unlink(record.c_str());
@@ -87,7 +85,7 @@ std::wstring read_record(int fd)
     char buffer[512];
     for (ssize_t n; (n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()))) > 0;)
         text.append(buffer, static_cast<std::size_t>(n));
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size())).toStdWString();
+    return com::wide_from_utf8_replacing(text);
 }
 
 void finish_record(IFeatureWorkspace* workspace, const fs::path& record, const std::wstring& name, bool restore)

@@ -1,7 +1,5 @@
 #include "core/product.h"
 
-#include <QString>
-
 #include <cwchar>
 #include <filesystem>
 #include <mutex>
@@ -9,6 +7,7 @@
 
 #include "core/registry.h"
 #include "core/resource_text.h"
+#include "platform/com/path_text.h"
 #include "platform/win/module.h"
 #include "platform/win/registry_api.h"
 #include "res/string_ids.h"
@@ -58,7 +57,7 @@ std::wstring module_directory()
     if (cached.empty()) {
         const std::string file = core_library_file();
         if (const auto slash = file.find_last_of('/'); slash != std::string::npos)
-            cached = QString::fromStdString(file.substr(0, slash)).toStdWString();
+            cached = com::path_text(std::filesystem::path(file.substr(0, slash)));
     }
     return cached;
 }

@@ -1,10 +1,9 @@
 #include "core/resource_source.h"
 
-#include <QString>
-
 #include <system_error>
 
 #include "core/product.h"
+#include "platform/com/text_encoding.h"
 #include "platform/win/module.h"
 #include "resources/built_in_tables.h"
 #include "resources/exported_tables.h"
@@ -60,7 +59,7 @@ const resource_source& resource_source::current()
         const std::wstring folder = module_directory();
         if (folder.empty())
             return built_in();
-        return in_folder(QString::fromStdWString(folder).toStdString());
+        return in_folder(com::utf8_from_wide(folder));
     }();
     return source;
 }

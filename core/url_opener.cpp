@@ -2,17 +2,15 @@
 
 #include "core/openable_document.h"
 
-#include <QProcess>
-#include <QString>
-#include <QStringList>
-#include <QUrl>
-
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <list>
 #include <mutex>
+
+#include "core/text_trim.h"
+#include "platform/desktop/desktop_entries.h"
 
 namespace velkor {
 namespace {
@@ -63,19 +61,24 @@ handover_workers workers;
 // stays with the browser holds up no one.
 void run_desktop_handler(const std::string& url, bool)
 {
-    QProcess::startDetached(QStringLiteral("xdg-open"), QStringList{QString::fromStdString(url)});
+    desktop::services().start_detached("xdg-open", {url});
+}
+
+velkor_desktop_url parsed_url(const std::wstring& url)
+{
+    return desktop::services().parse_url(utils::trim(url, utils::white_space_set));
+}
+
+bool is_web_address(const velkor_desktop_url& parsed)
+{
+    return parsed.valid && !parsed.host.empty() && (parsed.scheme == "http" || parsed.scheme == "https");
 }
 
 // The address in its encoded form, or "" when it must not be opened.
 std::string openable_form(const std::wstring& url)
 {
-    const QUrl parsed(QString::fromStdWString(url).trimmed());
-    if (!parsed.isValid() || parsed.isRelative() || parsed.host().isEmpty())
-        return {};
-    const QString scheme = parsed.scheme().toLower();
-    if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https"))
-        return {};
-    return parsed.toString(QUrl::FullyEncoded).toStdString();
+    const velkor_desktop_url parsed = parsed_url(url);
+    return is_web_address(parsed) ? parsed.encoded : std::string();
 }
 
 void hand_over(std::string address, bool new_window)
@@ -108,8 +111,7 @@ bool open_document(const std::wstring& path)
     const auto file = openable_document(path);
     if (!file)
         return false;
-    const QUrl address = QUrl::fromLocalFile(QString::fromStdString(file->string()));
-    hand_over(address.toString(QUrl::FullyEncoded).toStdString(), false);
+    hand_over(desktop::services().file_url(file->string(), {}, true), false);
     return true;
 }
 
@@ -120,18 +122,17 @@ bool is_openable_url(const std::wstring& url)
 
 bool is_secure_web_url(const std::wstring& url)
 {
-    return is_openable_url(url) &&
-        QUrl(QString::fromStdWString(url).trimmed()).scheme().toLower() == QStringLiteral("https");
+    const velkor_desktop_url parsed = parsed_url(url);
+    return is_web_address(parsed) && parsed.scheme == "https";
 }
 
 bool is_secure_or_loopback_url(const std::wstring& url)
 {
-    if (is_secure_web_url(url))
-        return true;
-    if (!is_openable_url(url))
+    const velkor_desktop_url parsed = parsed_url(url);
+    if (!is_web_address(parsed))
         return false;
-    const QString host = QUrl(QString::fromStdWString(url).trimmed()).host();
-    return host == QStringLiteral("127.0.0.1") || host == QStringLiteral("localhost") || host == QStringLiteral("::1");
+    return parsed.scheme == "https" || parsed.host == L"127.0.0.1" || parsed.host == L"localhost" ||
+        parsed.host == L"::1";
 }
 
 url_handler set_url_handler(url_handler handler)
@@ -155,10 +156,7 @@ bool open_help_page(const std::filesystem::path& page, const std::wstring& fragm
     const std::filesystem::path file = std::filesystem::canonical(page, error);
     if (error || !std::filesystem::is_regular_file(file, error) || file.extension() != ".html")
         return false;
-    QUrl address = QUrl::fromLocalFile(QString::fromStdString(file.string()));
-    if (!fragment.empty())
-        address.setFragment(QString::fromStdWString(fragment));
-    hand_over(address.toString(QUrl::FullyEncoded).toStdString(), false);
+    hand_over(desktop::services().file_url(file.string(), fragment, true), false);
     return true;
 }
 

@@ -10,8 +10,6 @@
 
 #include <sys/stat.h>
 
-#include <QTimer>
-
 #include "extension/auto_save_files.h"
 #include "extension/auto_save_leftovers.h"
 #include "config/auto_save_config.h"
@@ -22,6 +20,7 @@
 #include "platform/carto/imx_document.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/path_text.h"
+#include "platform/desktop/desktop_entries.h"
 #include "platform/framework/iapplication.h"
 #include "platform/win/file_operations.h"
 #include "res/dialog_ids.h"
@@ -56,18 +55,21 @@ std::wstring failure_text(const std::exception& error)
     return std::wstring(what.begin(), what.end());
 }
 
-class QtMinuteTimer final : public CAutoSaveWorker::MinuteTimer {
+// A timer of the application's event loop.
+class DesktopMinuteTimer final : public CAutoSaveWorker::MinuteTimer {
 public:
-    explicit QtMinuteTimer(std::function<void()> tick)
+    explicit DesktopMinuteTimer(std::function<void()> tick)
+        : services_(desktop::services()), timer_(services_.start_timer(60000, std::move(tick)))
     {
-        timer_.setInterval(60000);
-        QObject::connect(&timer_, &QTimer::timeout, std::move(tick));
-        timer_.start();
     }
-    void restart() override { timer_.start(); }
+    DesktopMinuteTimer(const DesktopMinuteTimer&) = delete;
+    DesktopMinuteTimer& operator=(const DesktopMinuteTimer&) = delete;
+    ~DesktopMinuteTimer() override { services_.stop_timer(timer_); }
+    void restart() override { services_.restart_timer(timer_); }
 
 private:
-    QTimer timer_;
+    const velkor_desktop_entries& services_;
+    velkor_desktop_timer* timer_;
 };
 
 // Raises the worker's busy counter for as long as it lives; copies count.
@@ -210,7 +212,7 @@ CAutoSaveWorker::CAutoSaveWorker(IApplication* application, const timer_factory&
     if (!application_)
         _com_issue_errorex(E_POINTER, L"The auto-save worker needs the application.");
     auto tick = [this] { on_timer(); };
-    timer_ = make_timer ? make_timer(tick) : std::make_unique<QtMinuteTimer>(tick);
+    timer_ = make_timer ? make_timer(tick) : std::make_unique<DesktopMinuteTimer>(tick);
     IConnectionPointContainerPtr container(application_->Document());
     if (!container)
         _com_issue_errorex(E_NOINTERFACE, L"The document fires no events.");

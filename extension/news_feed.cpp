@@ -1,13 +1,12 @@
 #include "extension/news_feed.h"
 
-#include <QString>
-
 #include <thread>
 
 #include "core/url_opener.h"
 #include "extension/capped_http_get.h"
 #include "extension/news_feed_document.h"
 #include "extension/update_poll.h"
+#include "platform/com/text_encoding.h"
 
 namespace velkor {
 
@@ -58,7 +57,7 @@ void NewsFeed::start_load()
         // come over https (or from this machine itself).
         const std::wstring address = news_feed_address();
         if (is_secure_or_loopback_url(address) && news_poll_due())
-            load_ = std::make_unique<load>(QString::fromStdWString(address).toStdString(), fetch_);
+            load_ = std::make_unique<load>(com::utf8_from_wide(address), fetch_);
     } catch (...) {
         // No poll this time; the next click tries again.
     }

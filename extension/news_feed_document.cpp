@@ -1,10 +1,10 @@
 #include "extension/news_feed_document.h"
 
-#include <QString>
-
 #include <tinyxml2.h>
 
+#include "core/text_trim.h"
 #include "extension/update_poll.h"
+#include "platform/com/text_encoding.h"
 
 namespace velkor {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 std::wstring element_text(const tinyxml2::XMLElement& element)
 {
     const char* text = element.GetText();
-    return text ? QString::fromUtf8(text).trimmed().toStdWString() : std::wstring();
+    return text ? utils::trim(com::wide_from_utf8_replacing(text), utils::white_space_set) : std::wstring();
 }
 
 }  // namespace

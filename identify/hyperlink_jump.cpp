@@ -1,12 +1,10 @@
 #include "core_ui/message_box.h"
 #include "identify/hyperlink_jump.h"
 
-#include <QString>
-#include <QUrl>
-
 #include "core/resource_text.h"
 #include "core/text_trim.h"
 #include "core/url_opener.h"
+#include "platform/desktop/desktop_entries.h"
 #include "platform/ui/message_box_style.h"
 #include "res/string_ids.h"
 
@@ -15,13 +13,12 @@ namespace velkor {
 bool jump_to_hyperlink(const std::wstring& link)
 {
     const std::wstring text = utils::trim(link, utils::blank_set);
-    const QUrl parsed(QString::fromStdWString(text));
-    const QString scheme = parsed.scheme().toLower();
+    const velkor_desktop_url parsed = desktop::services().parse_url(text);
     // A one-letter scheme is no scheme: it never names a web address.
-    const bool has_scheme = scheme.size() > 1;
+    const bool has_scheme = parsed.scheme.size() > 1;
     bool handed = false;
-    if (has_scheme && scheme == QStringLiteral("file") && parsed.isLocalFile()) {
-        handed = open_document(parsed.toLocalFile().toStdWString());
+    if (has_scheme && parsed.scheme == "file" && parsed.local_file) {
+        handed = open_document(parsed.local_path);
     } else if (has_scheme) {
         handed = is_openable_url(text);
         if (handed)

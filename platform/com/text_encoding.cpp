@@ -1,6 +1,7 @@
 #include "platform/com/text_encoding.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace com {
 namespace {
@@ -56,38 +57,63 @@ std::string utf8_from_wide(std::wstring_view text)
     return out;
 }
 
+namespace {
+
+// The code point of the well-formed UTF-8 sequence at `i` and its length in
+// bytes; a length of 0 when no well-formed sequence starts there.
+std::pair<char32_t, std::size_t> decode_at(std::string_view text, std::size_t i)
+{
+    const auto lead = static_cast<std::uint8_t>(text[i]);
+    std::size_t length = 0;
+    char32_t cp = 0;
+    char32_t minimum = 0;
+    if (lead < 0x80)
+        return {lead, 1};
+    if ((lead & 0xE0) == 0xC0)
+        length = 2, cp = lead & 0x1F, minimum = 0x80;
+    else if ((lead & 0xF0) == 0xE0)
+        length = 3, cp = lead & 0x0F, minimum = 0x800;
+    else if ((lead & 0xF8) == 0xF0)
+        length = 4, cp = lead & 0x07, minimum = 0x10000;
+    else
+        return {0, 0};
+    if (i + length > text.size())
+        return {0, 0};
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<std::uint8_t>(text[i + k]);
+        if ((next & 0xC0) != 0x80)
+            return {0, 0};
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF || is_high_surrogate(cp) || is_low_surrogate(cp))
+        return {0, 0};
+    return {cp, length};
+}
+
+}  // namespace
+
 std::optional<std::wstring> wide_from_utf8(std::string_view text)
 {
     std::wstring out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<std::uint8_t>(text[i]);
-        std::size_t length = 0;
-        char32_t cp = 0;
-        char32_t minimum = 0;
-        if (lead < 0x80) {
-            length = 1, cp = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            length = 2, cp = lead & 0x1F, minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, cp = lead & 0x0F, minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, cp = lead & 0x07, minimum = 0x10000;
-        } else {
-            return std::nullopt;
-        }
-        if (i + length > text.size())
-            return std::nullopt;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<std::uint8_t>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return std::nullopt;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (cp < minimum || cp > 0x10FFFF || is_high_surrogate(cp) || is_low_surrogate(cp))
+        const auto [cp, length] = decode_at(text, i);
+        if (length == 0)
             return std::nullopt;
         out.push_back(static_cast<wchar_t>(cp));
         i += length;
+    }
+    return out;
+}
+
+std::wstring wide_from_utf8_replacing(std::string_view text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto [cp, length] = decode_at(text, i);
+        out.push_back(static_cast<wchar_t>(length == 0 ? replacement_character : cp));
+        i += length == 0 ? 1 : length;
     }
     return out;
 }

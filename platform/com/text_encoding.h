@@ -15,6 +15,9 @@ std::string utf8_from_wide(std::wstring_view text);
 // Wide text of well-formed UTF-8; nullopt for anything else (overlong forms,
 // encoded surrogates, values beyond U+10FFFF, truncated sequences).
 std::optional<std::wstring> wide_from_utf8(std::string_view text);
+// Wide text of UTF-8 from elsewhere: each byte that starts no well-formed
+// sequence becomes U+FFFD.
+std::wstring wide_from_utf8_replacing(std::string_view text);
 
 // Appends the UTF-8 bytes of one code point (up to 0x1FFFFF, no checks), for
 // encoders with their own rules about what is valid.

@@ -1,7 +1,6 @@
 #include "platform/geodatabase/append_undo.h"
 
-#include <QString>
-#include <QtGlobal>
+#include <iostream>
 
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/errors.h"
@@ -58,7 +57,7 @@ AppendUndo::~AppendUndo()
             raise_gdal(E_FAIL, L"Cannot take the added records out of '" + core->name() + L"'");
         core->verify_written();
     } catch (const _com_error& error) {
-        qWarning("%s", QString::fromStdWString(error.Description()).toUtf8().constData());
+        std::cerr << to_utf8(error.Description()) << std::endl;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "platform/geodatabase/name_rules.h"
 
-#include <QChar>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 
@@ -22,12 +22,12 @@ bool name_char(wchar_t c)
 // Unicode's own classes, whatever the process locale.
 bool wide_letter(const NameRules& rules, wchar_t c)
 {
-    return letter(c) || (rules.wide_table_names && c > 0x7F && QChar::isLetter(static_cast<char32_t>(c)));
+    return letter(c) || (rules.wide_table_names && c > 0x7F && u_isalpha(static_cast<UChar32>(c)));
 }
 
 bool wide_name_char(const NameRules& rules, wchar_t c)
 {
-    return name_char(c) || (rules.wide_table_names && c > 0x7F && QChar::isLetterOrNumber(static_cast<char32_t>(c)));
+    return name_char(c) || (rules.wide_table_names && c > 0x7F && (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_N_MASK)) != 0);
 }
 
 bool replace_invalid(std::wstring& name)

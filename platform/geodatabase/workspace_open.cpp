@@ -1,6 +1,7 @@
 #include "platform/geodatabase/workspace_open.h"
 
 #include <chrono>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,11 +13,10 @@
 #include <unistd.h>
 
 #include <gdal_priv.h>
-#include <QString>
-#include <QtGlobal>
 
 #include "platform/com/path_text.h"
 #include "platform/com/com_error.h"
+#include "platform/com/text_encoding.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/file_gdb_guard.h"
 #include "platform/geodatabase/regular_files_view.h"
@@ -310,7 +310,7 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
     if (kind == WorkspaceKind::FileGdb && !(own && open)) {
         lock = std::make_unique<FileLock>(where, file_gdb_lock_timeout, L"The file geodatabase '" + text + L"'");
         if (const std::wstring recovered = recover_interrupted_transaction(where); !recovered.empty())
-            qWarning("%s", QString::fromStdWString(recovered).toUtf8().constData());
+            std::cerr << com::utf8_from_wide(recovered) << std::endl;
     }
     // The driver writes to a GeoPackage while it opens it for update; that
     // write waits for another run's transaction like any other.

@@ -1,8 +1,8 @@
 #include "platform/win/registry_api.h"
 
-#include <QtGlobal>
 
 #include <algorithm>
+#include <iostream>
 #include <new>
 #include <system_error>
 
@@ -35,7 +35,7 @@ LSTATUS guarded(io_kind kind, Call&& call)
         failure_detail = damage.what();
         if (failure_detail != last_reported_damage) {
             last_reported_damage = failure_detail;
-            qWarning("%s", failure_detail.c_str());
+            std::cerr << failure_detail << std::endl;
         }
         return ERROR_BADDB;
     } catch (const std::bad_alloc&) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <QChar>
+#include <unicode/uchar.h>
 
 namespace win {
 
@@ -147,7 +147,7 @@ wchar_t folded_char(wchar_t wc)
     const auto c = static_cast<char32_t>(wc);
     if (c < 0x80)
         return c >= 'A' && c <= 'Z' ? static_cast<wchar_t>(c + ('a' - 'A')) : wc;
-    return c <= 0x10FFFF ? static_cast<wchar_t>(QChar::toCaseFolded(c)) : wc;
+    return c <= 0x10FFFF ? static_cast<wchar_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT)) : wc;
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QString>
-#include <QtGlobal>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -255,26 +252,16 @@ private:
     ISchemaLockPtr real_;
 };
 
-std::vector<std::string> logged;
-
-void keep_message(QtMsgType, const QMessageLogContext&, const QString& text)
-{
-    logged.push_back(text.toStdString());
-}
-
 TEST_F(EditGuardFailure, ASchemaLockThatCannotGoBackToSharedIsLoggedNotRaised)
 {
-    logged.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(keep_message);
+    testing::internal::CaptureStderr();
     {
         ISchemaLockPtr held(com::make<HeldSchemaLock>(ISchemaLockPtr(table_)));
         held->ChangeSchemaLock(esriExclusiveSchemaLock);
         EXPECT_NO_THROW(utils::schema_lock_guard guard{held});
     }
-    qInstallMessageHandler(previous);
-    EXPECT_EQ(logged,
-              std::vector<std::string>{
-                  "The schema lock could not be changed back to shared: The table is locked by another process"});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "The schema lock could not be changed back to shared: The table is locked by another process\n");
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 #include "platform/ui/classes/gui_entry.h"
 
-#include <QCoreApplication>
-
 #include <stdexcept>
 #include <string>
 
+#include "platform/desktop/desktop_entries.h"
 #include "platform/win/module.h"
 
 namespace ui {
@@ -16,8 +15,13 @@ constexpr const char* windows_library = "libvelkor_platform_ui.so";
 // anyway, so the windows library is not loaded for it.
 bool has_window_application()
 {
-    const QCoreApplication* application = QCoreApplication::instance();
-    return application && application->inherits("QApplication");
+    if (!desktop::qt_in_process())
+        return false;
+    try {
+        return desktop::services().widgets_application_running();
+    } catch (const std::runtime_error&) {
+        return false;
+    }
 }
 
 }  // namespace
