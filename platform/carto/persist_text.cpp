@@ -4,13 +4,7 @@
 #include <cstdio>
 #include <cmath>
 
-#include <QByteArray>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
-#include <QJsonValue>
-
+#include "platform/carto/json_reader.h"
 #include "platform/com/text_encoding.h"
 
 namespace carto {
@@ -113,36 +107,6 @@ void write_node(std::string& out, const PersistNode& node, bool indented, int de
     out += is_record ? '}' : ']';
 }
 
-std::wstring wide(const QString& text)
-{
-    return text.toStdWString();
-}
-
-PersistNode from_json(const QJsonValue& value)
-{
-    switch (value.type()) {
-    case QJsonValue::Bool: return PersistNode(value.toBool());
-    case QJsonValue::Double: return PersistNode(value.toDouble());
-    case QJsonValue::String: return PersistNode(wide(value.toString()));
-    case QJsonValue::Array: {
-        auto list = PersistNode::list();
-        for (const auto& item : value.toArray())
-            list.append(from_json(item));
-        return list;
-    }
-    case QJsonValue::Object: {
-        auto record = PersistNode::record();
-        const auto object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it)
-            record.set(it.key().toStdString(), from_json(it.value()));
-        return record;
-    }
-    case QJsonValue::Null:
-    case QJsonValue::Undefined: break;
-    }
-    return {};
-}
-
 // Line and column (from 1) of a byte offset.
 std::pair<long, long> position_of(std::string_view text, long offset)
 {
@@ -174,16 +138,15 @@ PersistNode read_persist_text(std::string_view text)
 {
     if (!com::wide_from_utf8(text))
         throw PersistFormatError(L"The text is not valid UTF-8.");
-    QJsonParseError error{};
-    const auto document = QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())), &error);
-    if (error.error != QJsonParseError::NoError) {
-        const auto [line, column] = position_of(text, error.offset);
+    try {
+        return read_json(text);
+    } catch (const JsonSyntaxError& fault) {
+        const auto [line, column] = position_of(text, static_cast<long>(fault.offset()));
+        // The reasons are ASCII, so widening each byte is exact.
+        const std::string_view reason = fault.what();
         throw PersistFormatError(L"Line " + std::to_wstring(line) + L", column " + std::to_wstring(column) + L": " +
-                                 wide(error.errorString()) + L".");
+                                 std::wstring(reason.begin(), reason.end()) + L".");
     }
-    if (document.isObject())
-        return from_json(document.object());
-    return from_json(document.array());
 }
 
 }  // namespace carto

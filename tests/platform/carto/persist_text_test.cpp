@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "platform/carto/persist_reader.h"
 #include "tests/support/comma_locale.h"
@@ -84,6 +85,112 @@ TEST(PersistText, DamagedTextNamesWhereItIsDamaged)
             ADD_FAILURE() << c.text;
         } catch (const PersistFormatError& error) {
             EXPECT_NE(error.message().find(c.expected), std::wstring::npos) << c.text;
+        }
+    }
+}
+
+TEST(PersistText, ReadsTheValueAndWritesItBackTheSame)
+{
+    const struct {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        // Members in key byte order; of a key given twice the last wins.
+        {R"({"b": 1, "a": 2, "b": 3})", R"({"a":2,"b":3})"},
+        {R"({"a": [1, {"x": 2}], "a": null})", R"({"a":null})"},
+        {R"({"\u00e9": 1, "z": 2, "A": 3, "": 4, "a\u0000": 5, "a": 6})",
+         "{\"\":4,\"A\":3,\"a\":6,\"a\\u0000\":5,\"z\":2,\"\u00e9\":1}"},
+        {"{\"\\u00e9\": 1, \"\u00e9\": 2}", "{\"\u00e9\":2}"},
+        // Escapes, including characters beyond U+FFFF as surrogate pairs.
+        {R"(["\"\\\/\b\f\n\r\t"])", R"(["\"\\/\u0008\u000c\n\r\t"])"},
+        {"[\"\\u00E9\\u4e2d\\ud83d\\ude00 \u00e9\U0001F600\"]", "[\"\u00e9\u4e2d\U0001F600 \u00e9\U0001F600\"]"},
+        {R"(["\u0000"])", R"(["\u0000"])"},
+        // Numbers: exact doubles; -0 reads as 0, as it always has.
+        {"[0, -0, -0.0, 1E2, -2.5e-3, 0.1, 1e-310, 12345678901234567890123]",
+         "[0,0,0,100,-0.0025,0.1,1e-310,1.2345678901234568e+22]"},
+        {"[true, false, null, [], {}]", "[true,false,null,[],{}]"},
+        {" \r\n\t[ 1 ,\n2 ] \n", "[1,2]"},
+        {"\xEF\xBB\xBF{}", "{}"},
+    };
+    // Numbers are read whatever the process locale.
+    const velkor::test::CommaDecimalLocale comma;
+    ASSERT_TRUE(comma.active()) << "no locale with a decimal comma; scripts/setup generates one";
+    for (const auto& c : cases) {
+        const auto node = carto::read_persist_text(c.text);
+        EXPECT_EQ(carto::write_persist_text(node, false), c.written) << c.text;
+    }
+}
+
+TEST(PersistText, StrictGrammarFaultsNameTheirPlaceAndReason)
+{
+    const struct {
+        const char* text;
+        const wchar_t* message;
+    } cases[] = {
+        {"", L"Line 1, column 1: a '{' or '[' was expected."},
+        {"\"a\"", L"Line 1, column 1: a '{' or '[' was expected."},
+        {"\n  null", L"Line 2, column 3: a '{' or '[' was expected."},
+        {"[1]]", L"Line 1, column 4: text after the end of the document."},
+        {"{} // note", L"Line 1, column 4: text after the end of the document."},
+        {"[01]", L"Line 1, column 3: a ',' or ']' was expected."},
+        {"[+1]", L"Line 1, column 2: a value was expected."},
+        {"[.5]", L"Line 1, column 2: a value was expected."},
+        {"[1.]", L"Line 1, column 4: a digit was expected."},
+        {"[1e+]", L"Line 1, column 5: a digit was expected."},
+        {"[-Infinity]", L"Line 1, column 3: a digit was expected."},
+        {"[NaN]", L"Line 1, column 2: a value was expected."},
+        {"[1e400, -1e400]", L"Line 1, column 2: number out of range."},
+        {"[2e-324]", L"Line 1, column 2: number out of range."},
+        {"[tru]", L"Line 1, column 2: a value was expected."},
+        {"[1,]", L"Line 1, column 4: a value was expected."},
+        {"[true false]", L"Line 1, column 7: a ',' or ']' was expected."},
+        {"{\"a\": 1,}", L"Line 1, column 9: a key in quotes was expected."},
+        {"{'a': 1}", L"Line 1, column 2: a key in quotes was expected."},
+        {"{\"a\" 1}", L"Line 1, column 6: a ':' was expected."},
+        {"{\n  \"\u00e9\": 1\n  \"b\": 2\n}", L"Line 3, column 3: a ',' or '}' was expected."},
+        {"[\"abc", L"Line 1, column 2: unterminated string."},
+        {"[\"abc\\", L"Line 1, column 2: unterminated string."},
+        {"[\"\u00e9\ta\"]", L"Line 1, column 4: control character in a string."},
+        {"[\"\\x\"]", L"Line 1, column 3: invalid escape sequence."},
+        {"[\"\\u12\"]", L"Line 1, column 3: a \\u escape needs four hexadecimal digits."},
+        {"[\"\\u-123\"]", L"Line 1, column 3: a \\u escape needs four hexadecimal digits."},
+        {"[\"\\ud83d\"]", L"Line 1, column 3: unpaired surrogate escape."},
+        {"[\"\\ude00\\ud83d\"]", L"Line 1, column 3: unpaired surrogate escape."},
+        {"[\"a\\ud83d\\u0041\"]", L"Line 1, column 4: unpaired surrogate escape."},
+        {"[\"\\ud83d\\ud83d\"]", L"Line 1, column 3: unpaired surrogate escape."},
+    };
+    for (const auto& c : cases) {
+        try {
+            carto::read_persist_text(c.text);
+            ADD_FAILURE() << "read: " << c.text;
+        } catch (const PersistFormatError& error) {
+            EXPECT_EQ(error.message(), c.message) << c.text;
+        }
+    }
+}
+
+TEST(PersistText, NestingDeeperThanTheLimitIsAFaultNotACrash)
+{
+    const struct {
+        const char* open;
+        const char* close;
+    } shapes[] = {{"[", "]"}, {"{\"a\":", "}"}};
+    for (const auto& shape : shapes) {
+        const auto nested = [&](std::size_t depth) {
+            std::string text;
+            for (std::size_t i = 0; i < depth; ++i)
+                text += shape.open;
+            text += '1';
+            for (std::size_t i = 0; i < depth; ++i)
+                text += shape.close;
+            return text;
+        };
+        EXPECT_NO_THROW(carto::read_persist_text(nested(1024))) << shape.open;
+        try {
+            carto::read_persist_text(nested(1025));
+            ADD_FAILURE() << shape.open << " nested 1025 deep";
+        } catch (const PersistFormatError& error) {
+            EXPECT_NE(error.message().find(L": nesting too deep."), std::wstring::npos) << shape.open;
         }
     }
 }
