@@ -181,7 +181,7 @@ TEST_F(Velkorgp, RunsReportTheToolsMessages)
                   "Converting 0 features\n");
 }
 
-TEST_F(Velkorgp, RunsWithoutQtsGuiLibraries)
+TEST_F(Velkorgp, RunsWithoutQt)
 {
     gp::test::write_layer(dir_.path(), {"parcels.shp", wkbPolygon, {}, {{"POLYGON ((0 0,0 1,1 1,1 0,0 0))"}}});
     const std::vector<std::string> runs[] = {
@@ -195,8 +195,10 @@ TEST_F(Velkorgp, RunsWithoutQtsGuiLibraries)
         const Output output = run(arguments, dir_.path(), {}, VELKORGP_PATH, {"LD_DEBUG=files"});
         ASSERT_EQ(output.exit_code, 0) << arguments[0] << output.err;
         EXPECT_TRUE(contains(output.err, "libVelkorPro.so")) << arguments[0] << output.err;
-        // Nor the spreadsheet writer, loaded with the first Excel export.
-        for (const char* unneeded : {"libQt6Gui.so", "libQt6Widgets.so", "libvelkor_platform_ui.so", "libxlsxwriter.so"})
+        // Nor the spreadsheet writer, loaded with the first Excel export, nor
+        // the desktop's services.
+        for (const char* unneeded : {"libQt6Core.so", "libQt6Gui.so", "libQt6Widgets.so", "libvelkor_platform_ui.so",
+                                     "libvelkor_platform_desktop.so", "libxlsxwriter.so"})
             EXPECT_FALSE(contains(output.err, unneeded)) << arguments[0] << " loaded " << unneeded;
     }
     EXPECT_TRUE(gp::test::layer_exists(dir_.path(), "centroids.shp"));
