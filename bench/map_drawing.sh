@@ -5,9 +5,10 @@
 # a hundredth of it, by map_drawing_bench and by QGIS's
 # renderer job in one Python process (map_drawing_qgis.py) with the same
 # pen: lines 2 pixels wide with round joins and caps, outlines 1 pixel.
-# Each side's time runs from opening the layer to the finished picture.
-# Prints the median of three runs of each and the ratio (ours / QGIS; the
-# target is at most 1.0). QGIS is installed from Debian when missing, for
+# Each side's time runs from opening the layer to the finished picture;
+# the pan is the same view drawn again moved east by half its width, in the
+# same process, once the renderer has its classes. Prints the median of
+# three runs of each and the ratios (ours / QGIS). QGIS is installed from Debian when missing, for
 # this benchmark only.
 #
 # Usage: bench/map_drawing.sh [--size medium|large] [--build DIR] [--work DIR]
@@ -45,20 +46,28 @@ QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$WORK/xdg" qgis_process.bin list > /d
 
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
-printf "| layer | view | ours (s) | QGIS (s) | ratio |\n|---|---|---|---|---|\n"
+printf "| layer | view | ours (s) | QGIS (s) | ratio | pan, ours (s) | pan, QGIS (s) | pan ratio |\n"
+printf "|---|---|---|---|---|---|---|---|\n"
 for row in "coverage class" "polylines grp"; do
     set -- $row
     layer=$1 field=$2
     for zoom in 1 10 100; do
-        ours=$(for i in 1 2 3; do
-            "$BUILD/bin/map_drawing_bench" "$DATA/bench.gpkg/$layer" "$field" "$zoom" "$WORK/drawing/$layer-$zoom.png"
-        done | median)
-        theirs=$(for i in 1 2 3; do
+        ours_runs=$(for i in 1 2 3; do
+            XDG_RUNTIME_DIR="$WORK/xdg" "$BUILD/bin/map_drawing_bench" "$DATA/bench.gpkg/$layer" "$field" "$zoom" \
+                "$WORK/drawing/$layer-$zoom.png"
+        done)
+        their_runs=$(for i in 1 2 3; do
             XDG_RUNTIME_DIR="$WORK/xdg" /usr/bin/python3 "$here/map_drawing_qgis.py" "$DATA/bench.gpkg" "$layer" \
                 "$field" "$zoom" "$WORK/drawing/qgis-$layer-$zoom.png" 2> /dev/null
-        done | median)
+        done)
+        ours=$(awk '{ print $1 }' <<< "$ours_runs" | median)
+        theirs=$(awk '{ print $1 }' <<< "$their_runs" | median)
+        ours_pan=$(awk '{ print $2 }' <<< "$ours_runs" | median)
+        their_pan=$(awk '{ print $2 }' <<< "$their_runs" | median)
         ratio=$(echo "scale=2; $ours / $theirs" | bc)
+        pan_ratio=$(echo "scale=2; $ours_pan / $their_pan" | bc)
         view=$([ "$zoom" = 1 ] && echo "whole extent" || echo "1/$zoom zoom")
-        printf "| %s | %s | %s | %s | %s |\n" "$layer" "$view" "$ours" "$theirs" "$ratio"
+        printf "| %s | %s | %s | %s | %s | %s | %s | %s |\n" "$layer" "$view" "$ours" "$theirs" "$ratio" \
+            "$ours_pan" "$their_pan" "$pan_ratio"
     done
 done

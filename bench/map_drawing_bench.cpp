@@ -1,7 +1,9 @@
 // Draws one layer with a unique-value renderer into a 1600 x 1000 picture,
-// the whole extent or a tenth of it about the centre, as velkormap does;
-// prints the time from opening the data to the finished picture. Timed
-// beside QGIS's map-to-raster by map_drawing.sh.
+// the whole extent or a part of it about the centre, as velkormap does;
+// prints the time from opening the data to the finished picture, then the
+// time of drawing the view again panned east by half its width: what every
+// pan and zoom costs once the renderer has its classes. Timed beside QGIS's
+// map-to-raster by map_drawing.sh.
 //   map_drawing_bench LAYER FIELD ZOOM OUT.png
 #include <chrono>
 #include <cstdio>
@@ -44,18 +46,25 @@ int main(int argc, char** argv)
         carto::map_rect_of(ILayerPtr(layer)->AreaOfInterest(), full);
         const double cx = (full.xmin + full.xmax) / 2, cy = (full.ymin + full.ymax) / 2;
         const double hw = full.width() / 2 / zoom, hh = full.height() / 2 / zoom;
-        QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        carto::MapDrawRequest request;
-        request.map = IMapPtr(map);
-        request.extent = carto::envelope_of({cx - hw, cy - hh, cx + hw, cy + hh}, nullptr);
-        request.frame = {0, 0, 1600, 1000};
-        carto::draw_map(painter, request);
-        painter.end();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto draw = [&](double centre_x) {
+            QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            carto::MapDrawRequest request;
+            request.map = IMapPtr(map);
+            request.extent = carto::envelope_of({centre_x - hw, cy - hh, centre_x + hw, cy + hh}, nullptr);
+            request.frame = {0, 0, 1600, 1000};
+            carto::draw_map(painter, request);
+            painter.end();
+            return image;
+        };
+        const QImage image = draw(cx);
+        const auto drawn = std::chrono::steady_clock::now();
+        draw(cx + hw);
+        const auto panned = std::chrono::steady_clock::now();
         image.save(QString::fromUtf8(argv[4]));
-        std::printf("%.3f\n", seconds);
+        std::printf("%.3f %.3f\n", std::chrono::duration<double>(drawn - start).count(),
+                    std::chrono::duration<double>(panned - drawn).count());
     } catch (const _com_error& error) {
         std::fprintf(stderr, "%s\n", com::utf8_from_wide(error.Description()).c_str());
         return 1;

@@ -3,8 +3,9 @@
 Unique values of FIELD, each value its own colour, with the pen our unique
 values symbols get at 96 dpi: lines 2 pixels wide with round joins and caps,
 polygon outlines 1 pixel of grey (110, 110, 110); antialiased, 1600 x 1000,
-the layer's extent (or a tenth of it) about its centre. Prints the seconds
-from opening the layer to the finished picture, as map_drawing_bench does.
+the layer's extent (or a part of it) about its centre. Prints the seconds
+from opening the layer to the finished picture, then those of drawing the
+view again panned east by half its width, as map_drawing_bench does.
 
 Usage: python3 map_drawing_qgis.py GPKG LAYER FIELD ZOOM OUT.png
 """
@@ -54,9 +55,14 @@ def main(gpkg, name, field, zoom, out):
     job = QgsMapRendererSequentialJob(settings)
     job.start()
     job.waitForFinished()
-    seconds = time.perf_counter() - start
+    drawn = time.perf_counter()
+    settings.setExtent(QgsRectangle(cx, cy - hh, cx + 2 * hw, cy + hh))
+    pan = QgsMapRendererSequentialJob(settings)
+    pan.start()
+    pan.waitForFinished()
+    panned = time.perf_counter()
     job.renderedImage().save(out)
-    print(f"{seconds:.3f}", flush=True)
+    print(f"{drawn - start:.3f} {panned - drawn:.3f}", flush=True)
     # QGIS 3.22 can crash tearing down a Python session with live layers;
     # the measure is out, so leave at once.
     os._exit(0)
