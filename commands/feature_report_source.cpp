@@ -7,10 +7,10 @@
 
 #include "core/command_table.h"
 #include "core/path_utils.h"
-#include "platform/win/registry_key.h"
+#include "core/report_engine.h"
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
-#include "core/report_engine.h"
+#include "platform/win/registry_key.h"
 
 namespace velkor {
 namespace {

@@ -1,6 +1,5 @@
 #include "platform/win/registry_api.h"
 
-
 #include <algorithm>
 #include <iostream>
 #include <new>
