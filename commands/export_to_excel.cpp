@@ -1,8 +1,6 @@
 #include "commands/export_to_excel.h"
 
 #include <filesystem>
-#include <optional>
-#include <string>
 #include <system_error>
 
 #include "core/exception.h"
@@ -49,9 +47,7 @@ constexpr const char* workbook_mime_type = "application/vnd.openxmlformats-offic
 // without the workbook's place.
 bool spreadsheet_program_known()
 {
-    const std::optional<std::string> handler =
-        desktop::services().program_output("xdg-mime", {"query", "default", workbook_mime_type}, 3000);
-    return handler && !handler->empty();
+    return desktop::has_default_application(workbook_mime_type, 3000);
 }
 
 }  // namespace

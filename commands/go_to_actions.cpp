@@ -38,9 +38,7 @@ IEnvelopePtr view_extent(IApplication* application)
 
 bool kml_viewer_installed()
 {
-    const std::optional<std::string> handler = desktop::services().program_output(
-        "xdg-mime", {"query", "default", "application/vnd.google-earth.kml+xml"}, 5000);
-    return handler && !handler->empty();
+    return desktop::has_default_application("application/vnd.google-earth.kml+xml", 5000);
 }
 
 bool GoToGoogleMaps::is_enabled(IApplication* application)

@@ -70,6 +70,16 @@ inline const velkor_desktop_entries& services()
     return table;
 }
 
+// Whether the desktop names a program for files of `mime_type`: xdg-open
+// "succeeds" even when nothing can show a file, so a caller that must tell
+// the user asks first.
+inline bool has_default_application(const std::string& mime_type, int timeout_ms)
+{
+    const std::optional<std::string> handler =
+        services().program_output("xdg-mime", {"query", "default", mime_type}, timeout_ms);
+    return handler && !handler->empty();
+}
+
 // Whether Qt is in the process at all: without it there is no application
 // to ask, and nothing is loaded to find that out.
 inline bool qt_in_process()
