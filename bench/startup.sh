@@ -2,7 +2,8 @@
 # Start-up of `velkorgp list` beside `ogrinfo --version`: instructions of the
 # whole process (callgrind, which load on the machine does not move), the
 # dynamic loader's relocation counts (LD_DEBUG=statistics), the libraries
-# initialised, and wall clock (`perf stat -r N` on one pinned core, warm).
+# initialised, wall clock (`perf stat -r N` on one pinned core, warm), and
+# the median of N paired ratios with both run in turn (paired_runs).
 #   bench/startup.sh [BUILD_DIR] [CORE] [RUNS]
 set -eu
 build=${1:-build}
@@ -50,3 +51,5 @@ for command in "$ours" "$peer"; do
         "$command" "$(instructions "$command")" "$(relocations "$command")" "$(libraries "$command")" \
         "$(seconds "$command")" "$runs" "$core"
 done
+# shellcheck disable=SC2086
+printf 'in turn\n  %s\n' "$(taskset -c "$core" "$build/bin/paired_runs" "$runs" $ours -- $peer)"
