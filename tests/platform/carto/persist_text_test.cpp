@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "platform/carto/persist_reader.h"
@@ -14,6 +15,17 @@ using carto::PersistNode;
 using carto::PersistReader;
 
 namespace {
+
+// The message of the fault reading `text` raises; nullopt when it reads.
+std::optional<std::wstring> read_fault(const std::string& text)
+{
+    try {
+        carto::read_persist_text(text);
+        return std::nullopt;
+    } catch (const PersistFormatError& error) {
+        return error.message();
+    }
+}
 
 PersistNode sample()
 {
@@ -79,14 +91,8 @@ TEST(PersistText, DamagedTextNamesWhereItIsDamaged)
         {"", L"Line 1, column 1"},
         {"{\"a\": \"\xff\xfe\"}", L"not valid UTF-8"},
     };
-    for (const auto& c : cases) {
-        try {
-            carto::read_persist_text(c.text);
-            ADD_FAILURE() << c.text;
-        } catch (const PersistFormatError& error) {
-            EXPECT_NE(error.message().find(c.expected), std::wstring::npos) << c.text;
-        }
-    }
+    for (const auto& c : cases)
+        EXPECT_NE(read_fault(c.text).value_or(L"").find(c.expected), std::wstring::npos) << c.text;
 }
 
 TEST(PersistText, ReadsTheValueAndWritesItBackTheSame)
@@ -159,14 +165,8 @@ TEST(PersistText, StrictGrammarFaultsNameTheirPlaceAndReason)
         {"[\"a\\ud83d\\u0041\"]", L"Line 1, column 4: unpaired surrogate escape."},
         {"[\"\\ud83d\\ud83d\"]", L"Line 1, column 3: unpaired surrogate escape."},
     };
-    for (const auto& c : cases) {
-        try {
-            carto::read_persist_text(c.text);
-            ADD_FAILURE() << "read: " << c.text;
-        } catch (const PersistFormatError& error) {
-            EXPECT_EQ(error.message(), c.message) << c.text;
-        }
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(read_fault(c.text), c.message) << c.text;
 }
 
 TEST(PersistText, NestingDeeperThanTheLimitIsAFaultNotACrash)
@@ -185,13 +185,9 @@ TEST(PersistText, NestingDeeperThanTheLimitIsAFaultNotACrash)
                 text += shape.close;
             return text;
         };
-        EXPECT_NO_THROW(carto::read_persist_text(nested(1024))) << shape.open;
-        try {
-            carto::read_persist_text(nested(1025));
-            ADD_FAILURE() << shape.open << " nested 1025 deep";
-        } catch (const PersistFormatError& error) {
-            EXPECT_NE(error.message().find(L": nesting too deep."), std::wstring::npos) << shape.open;
-        }
+        EXPECT_EQ(read_fault(nested(1024)), std::nullopt) << shape.open;
+        EXPECT_NE(read_fault(nested(1025)).value_or(L"").find(L": nesting too deep."), std::wstring::npos)
+            << shape.open << " nested 1025 deep";
     }
 }
 
