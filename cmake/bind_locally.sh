@@ -4,8 +4,9 @@
 # process (function-local statics, their guards, inline and template static
 # members, globals an executable may copy). Vtables, VTTs and typeinfo are
 # left out of that list: they are constant, and typeinfo is compared by
-# name, so a library may use its own copy. Each of them otherwise costs a
-# symbol lookup through every loaded library at start-up.
+# name, so a library may use its own copy; so are other read-only objects.
+# Each of them otherwise costs a symbol lookup through every loaded library
+# at start-up.
 #   bind_locally.sh NM COMPILER ARGS...
 # Executables are linked unchanged.
 set -eu
@@ -32,12 +33,16 @@ inputs=$(
     done | grep -E '\.(o|a)$' || true
 )
 
-# Defined global data: B, D, G, R, S (sections), V (weak), u (unique).
+# Defined global data: B, D, G, R, S (sections), V (weak), u (unique), as
+# name|value|class|type|size|line|section. Data in read-only sections is
+# left out like the vtables: constants (class and interface ids) are compared
+# by value, so each library may bind its own copy.
 data=
 if [ -n "$inputs" ]; then
     # shellcheck disable=SC2086
-    data=$("$nm" --defined-only -g $inputs 2>/dev/null |
-        awk 'NF == 3 && $2 ~ /^[BDGRSVu]$/ && $3 !~ /^_ZT[VISTC]/ { print "  \"" $3 "\";" }' |
+    data=$("$nm" --defined-only -g --format=sysv $inputs 2>/dev/null |
+        awk -F '|' '{ for (i = 1; i <= NF; ++i) gsub(/^[ \t]+|[ \t]+$/, "", $i) }
+            NF == 7 && $3 ~ /^[BDGRSVu]$/ && $1 !~ /^_ZT[VISTC]/ && $7 !~ /^\.rodata/ { print "  \"" $1 "\";" }' |
         sort -u)
 fi
 list=$output.preemptible

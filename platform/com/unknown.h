@@ -61,12 +61,17 @@ struct interface_offset {
     bool present = false;
 };
 
+// The offsets found, per thread. Each library keeps its own copy (hidden): a
+// copy elsewhere only misses, since entries are keyed by the type's address,
+// and a hidden one costs no symbol lookup when the library is loaded.
+template <class I>
+[[gnu::visibility("hidden")]] thread_local interface_offset offset_cache[8];
+
 template <class I>
 I* implemented_interface(IUnknown* object) noexcept
 {
     const std::type_info& type = typeid(*object);
-    thread_local interface_offset cache[8];
-    interface_offset& entry = cache[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % 8];
+    interface_offset& entry = offset_cache<I>[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % 8];
     char* const top = static_cast<char*>(dynamic_cast<void*>(object));
     if (entry.type != &type) {
         I* const found = dynamic_cast<I*>(object);

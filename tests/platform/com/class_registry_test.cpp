@@ -34,6 +34,13 @@ const CLSID CLSID_Greeter = com::guid_literal("{11111111-2222-3333-4444-55555555
 const CLSID CLSID_Inner = com::guid_literal("{11111111-2222-3333-4444-555555555502}");
 const CLSID CLSID_Missing = com::guid_literal("{11111111-2222-3333-4444-555555555503}");
 
+// Ids are read by the compiler, so the many in headers cost nothing when a
+// library loads; the strict form still holds there.
+constexpr CLSID CLSID_Constant = com::guid_literal("{B56A7C42-83D4-11D2-A2E9-080009B6F22B}");
+static_assert(CLSID_Constant.Data1 == 0xB56A7C42 && CLSID_Constant.Data3 == 0x11D2 && CLSID_Constant.Data4[7] == 0x2B);
+static_assert(!com::parse_guid(std::string_view("B56A7C42-83D4-11D2-A2E9-080009B6F22B")));
+static_assert(!com::parse_guid(std::string_view("{B56A7C42-83D4-11D2-A2E9080009B6F22B}")));
+
 com::ClassInfo greeter_info()
 {
     return {CLSID_Greeter, L"VelkorPro.Greeter",   {}, L"Greeter Class", {CATID_Commands},
