@@ -13,6 +13,7 @@
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/file_gdb_catalog.h"
+#include "platform/geodatabase/gdal_drivers.h"
 #include "platform/geodatabase/geopackage_lock_probe.h"
 #include "platform/win/file_operations.h"
 
@@ -51,18 +52,9 @@ struct quiet_errors {
     ~quiet_errors() { CPLPopErrorHandler(); }
 };
 
-void register_drivers()
-{
-    static const bool registered = [] {
-        GDALAllRegister();
-        return true;
-    }();
-    (void)registered;
-}
-
 dataset_handle open_vector(const fs::path& path, const char* driver)
 {
-    register_drivers();
+    gdb::register_gdal_drivers();
     const quiet_errors quiet;
     const char* drivers[] = {driver, nullptr};
     return dataset_handle(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers));
@@ -70,7 +62,7 @@ dataset_handle open_vector(const fs::path& path, const char* driver)
 
 bool is_raster_file(const fs::path& path)
 {
-    register_drivers();
+    gdb::register_gdal_drivers();
     const quiet_errors quiet;
     dataset_handle dataset(GDALDataset::Open(path.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
     return dataset != nullptr;

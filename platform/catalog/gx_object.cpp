@@ -10,6 +10,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
+#include "platform/geodatabase/gdal_drivers.h"
 #include "platform/geodatabase/geopackage_lock_probe.h"
 #include "platform/geodatabase/name.h"
 #include "platform/geodatabase/workspace_factory.h"
@@ -68,7 +69,7 @@ struct dataset_closer {
 
 void delete_with_driver(const std::wstring& path)
 {
-    GDALAllRegister();
+    gdb::register_gdal_drivers();
     CPLPushErrorHandler(CPLQuietErrorHandler);
     const std::string utf8 = com::utf8_from_wide(path);
     GDALDriverH driver = GDALIdentifyDriver(utf8.c_str(), nullptr);

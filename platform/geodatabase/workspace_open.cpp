@@ -19,6 +19,7 @@
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/file_gdb_guard.h"
+#include "platform/geodatabase/gdal_drivers.h"
 #include "platform/geodatabase/regular_files_view.h"
 #include "platform/geodatabase/geopackage_lock_probe.h"
 #include "platform/geodatabase/ascii_case.h"
@@ -72,19 +73,6 @@ std::shared_ptr<std::mutex> opening_mutex(const fs::path& path)
         (*opening)[key] = mutex;
     }
     return mutex;
-}
-
-void register_drivers()
-{
-    static const bool registered = [] {
-        GDALAllRegister();
-        // Rings reach the shapefile writer already oriented; GDAL 3.6's own
-        // rewinding turns the holes of polygons with varying Z into outer
-        // rings (later GDAL versions no longer rewind either).
-        CPLSetConfigOption("SHAPE_REWIND_ON_WRITE", "NO");
-        return true;
-    }();
-    (void)registered;
 }
 
 bool has_extension(const fs::path& path, const char* extension)
@@ -159,7 +147,7 @@ thread_local bool own_opens = false;
 
 GDALDataset* open_dataset(WorkspaceKind kind, const fs::path& path, bool hide_special_files, bool read_only = false)
 {
-    register_drivers();
+    register_gdal_drivers();
     const char* drivers[] = {driver_name(kind), nullptr};
     const std::string name = hide_special_files ? regular_files_view(path) : path.string();
     GdalErrorScope quiet;
@@ -276,7 +264,7 @@ bool is_workspace_at(WorkspaceKind kind, const std::wstring& path)
     // the system catalog table is a file geodatabase.
     if (kind == WorkspaceKind::FileGdb && !fs::is_regular_file(where / "a00000001.gdbtable", ec))
         return false;
-    register_drivers();
+    register_gdal_drivers();
     const char* drivers[] = {driver_name(kind), nullptr};
     GdalErrorScope quiet;
     return GDALIdentifyDriverEx(where.string().c_str(), GDAL_OF_VECTOR, drivers, nullptr) != nullptr;
@@ -387,7 +375,7 @@ std::wstring create_workspace_at(WorkspaceKind kind, const std::wstring& parent,
             raise(E_FAIL, L"Cannot create the folder '" + com::path_text(target) + L"': " + from_utf8(ec.message()));
         return com::path_text(target);
     }
-    register_drivers();
+    register_gdal_drivers();
     GdalErrorScope quiet;
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driver_name(kind));
     if (!driver)
