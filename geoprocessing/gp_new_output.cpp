@@ -73,13 +73,10 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
     const IDatasetPtr old = workspace ? existing_dataset(workspace, asked) : nullptr;
     // Not in a folder: the shapefile driver cannot rename a shapefile it
     // made in the same session once it has a coordinate system.
-    if (workspace && IWorkspacePtr(workspace)->Type() != esriFileSystemWorkspace) {
-        if (old && !old->CanRename())
-            throw velkor::exception(velkor::format_string_2(res::str::cannot_delete_output, asked, asked));
-        replaced_ = old;
-        final_name_ = asked;
-        name_->put_Name(unfinished_name(workspace, final_name_));
-    } else if (old) {
+    const bool in_geodatabase = workspace && IWorkspacePtr(workspace)->Type() != esriFileSystemWorkspace;
+    if (in_geodatabase && old && !old->CanRename())
+        throw velkor::exception(velkor::format_string_2(res::str::cannot_delete_output, asked, asked));
+    if (!in_geodatabase && old) {
         try {
             aside_ = std::make_unique<utils::detail::dataset_set_aside>(workspace, old);
         } catch (...) {
@@ -92,6 +89,14 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
             edit->StartEditing(false);
             run_session_ = edit;
         }
+    }
+    // A new name in the run's own transaction is taken at once: a failed or
+    // killed run takes the class back with everything else, and renaming a
+    // GeoPackage table rewrites the whole schema.
+    if (in_geodatabase && (old || !run_session_)) {
+        replaced_ = old;
+        final_name_ = asked;
+        name_->put_Name(unfinished_name(workspace, final_name_));
     }
     IFeatureClassPtr created;
     try {

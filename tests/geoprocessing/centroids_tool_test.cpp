@@ -146,5 +146,21 @@ TEST_F(CentroidsTool, AnExistingOutputIsReplacedOnlyWhenAllowedAndOnlyByAComplet
     EXPECT_EQ(geopackage->GetLayerCount(), 1);
 }
 
+TEST_F(CentroidsTool, ACancelledRunIntoANewNameLeavesNoClassBehind)
+{
+    for (const char* container : {"out.gpkg", "out.gdb"}) {
+        SCOPED_TRACE(container);
+        ASSERT_TRUE(centroids("in.gpkg/roads", std::string(container) + "/first", L"FROM_POINT").succeeded);
+        const std::string output = std::string(container) + "/fresh";
+        const RunResult cancelled = centroids("parcels.shp", output, {}, false, com::make<CancelAfter>(2));
+        EXPECT_TRUE(cancelled.has_error(L"Execution was cancelled by user")) << cancelled;
+        GdalDatasetPtr opened(static_cast<GDALDataset*>(
+            GDALOpenEx((dir_.path() / container).c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr)));
+        ASSERT_TRUE(opened);
+        ASSERT_EQ(opened->GetLayerCount(), 1);
+        EXPECT_STREQ(opened->GetLayer(0)->GetName(), "first");
+    }
+}
+
 }  // namespace
 }  // namespace gp::test
