@@ -3,6 +3,8 @@
 #include <set>
 
 #include "platform/com/com_error.h"
+#include "platform/geoprocessing/gp_catalog_path.h"
+#include "platform/geoprocessing/gp_data_element.h"
 #include "platform/geoprocessing/gp_domains.h"
 #include "platform/geoprocessing/gp_utilities.h"
 #include "platform/geoprocessing/gp_value_text.h"
@@ -86,10 +88,28 @@ void ToolRun::set_values(const std::vector<ParameterText>& texts)
             throw usage_error(L"'" + target->Name() + L"' is given more than once.");
         set_value_text(target, item.text);
     }
+    keep_workspaces_open();
     match_fields();
     for (const auto& parameter : parameters)
         if (IGPParameterEditPtr edit = parameter)
             edit->put_HasBeenValidated(true);
+}
+
+void ToolRun::keep_workspaces_open()
+{
+    workspaces_.clear();
+    for (const auto& parameter : parameter_list()) {
+        IDataElementPtr element = com::query<IDataElement>(parameter->Value().get());
+        const auto location = element ? locate_dataset(element->CatalogPath()) : std::nullopt;
+        // Geodatabases only: a folder's listing of shapefiles is read when it
+        // opens, and an output that replaces one is set aside by its files.
+        if (!location || (location->kind != gdb::WorkspaceKind::GeoPackage &&
+                          location->kind != gdb::WorkspaceKind::FileGdb))
+            continue;
+        // One that cannot be opened is left to the validation to report.
+        if (IWorkspacePtr workspace = open_location_workspace(*location))
+            workspaces_.push_back(workspace);
+    }
 }
 
 void ToolRun::set_value_text(IGPParameter* parameter, const std::wstring& text)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/geoprocessing/gp_function.h"
+#include "platform/geodatabase/workspace.h"
 #include "platform/geoprocessing/gp_parameter.h"
 
 namespace gp {
@@ -55,9 +56,14 @@ public:
 private:
     void set_value_text(IGPParameter* parameter, const std::wstring& text);
     void match_fields();
+    void keep_workspaces_open();
 
     IGPFunctionPtr function_;
     IArrayPtr parameters_;
+    // The workspaces of the datasets the values name, open until the run
+    // ends: the validations and the run ask for them again and again, and
+    // every open of a geodatabase reads its catalog anew.
+    std::vector<IWorkspacePtr> workspaces_;
 };
 
 // Whether a run with this result and these messages succeeded.
