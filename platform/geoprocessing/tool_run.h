@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/geoprocessing/gp_function.h"
 #include "platform/geodatabase/workspace.h"
+#include "platform/geoprocessing/gp_function.h"
 #include "platform/geoprocessing/gp_parameter.h"
 
 namespace gp {
