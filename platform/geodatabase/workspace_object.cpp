@@ -35,6 +35,24 @@ std::string layer_name_for(WorkspaceKind kind, const std::wstring& name)
     return to_utf8(base);
 }
 
+// The layer name as the shapefile's own files spell it: the .shp's, else
+// the .dbf's; `layer_name` when it is one of them or there is none.
+std::string spelling_on_disk(const std::vector<std::filesystem::path>& members, const std::string& layer_name)
+{
+    std::string found;
+    for (const wchar_t* extension : {L".shp", L".dbf"})
+        for (const auto& file : members) {
+            if (!iequals(com::path_text(file.extension()), extension))
+                continue;
+            const std::string stem = file.stem().string();
+            if (stem == layer_name)
+                return layer_name;
+            if (found.empty())
+                found = stem;
+        }
+    return found.empty() ? layer_name : found;
+}
+
 template <class Self>
 class WorkspaceMixin : public virtual IWorkspace, public virtual ISQLSyntax {
 public:
@@ -135,15 +153,20 @@ public:
     }
     ITablePtr OpenTable(const std::wstring& name) override
     {
-        const std::string layer_name = layer_name_for(core().kind(), name);
-        // A shapefile folder is read without its FIFOs and devices: one that
-        // is a file of the named shapefile is named as the reason.
-        if (core().kind() == WorkspaceKind::ShapefileFolder)
-            for (const auto& file : shapefile_member_files(core().path(), shapefile_base_name(name)))
+        std::string layer_name = layer_name_for(core().kind(), name);
+        if (core().kind() == WorkspaceKind::ShapefileFolder) {
+            const auto members = shapefile_member_files(core().path(), shapefile_base_name(name));
+            // A shapefile folder is read without its FIFOs and devices: one
+            // that is a file of the named shapefile is named as the reason.
+            for (const auto& file : members)
                 if (win::is_special_file(file))
                     raise(E_INVALIDARG,
                           L"'" + com::path_text(file.filename()) + L"' in '" + com::path_text(core().path()) +
                               L"' is not a regular file.");
+            // Asked by a name in another letter case than its file's, the
+            // driver opens the shapefile as one more layer at every request.
+            layer_name = spelling_on_disk(members, layer_name);
+        }
         GdalErrorScope quiet;
         OGRLayer* layer = layer_name.empty() ? nullptr : core().dataset().GetLayerByName(layer_name.c_str());
         if (!layer)

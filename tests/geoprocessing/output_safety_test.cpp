@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/geodatabase/workspace_factory.h"
 #include "tests/geoprocessing/ogr_layers.h"
 #include "tests/geoprocessing/tool_fixture.h"
 
@@ -87,6 +88,21 @@ TEST_F(OutputSafety, AnOverwrittenShapefileIsReplacedWhateverTheCaseOfItsName)
 {
     write_points("in.shp");
     write_points("parcels.shp");
+    const RunResult run = run_tool(L"Multipart2Singlepart",
+                                   {{L"in_features", at("in.shp")}, {L"out_feature_class", at("Parcels.shp")}}, true);
+    ASSERT_TRUE(run.succeeded) << run;
+    EXPECT_EQ(read_layer(dir_.path(), "Parcels.shp").features.size(), 2u);
+    for (const auto& name : files())
+        EXPECT_EQ(name.find("_old"), std::string::npos) << name;
+}
+
+// The map keeps the folder of its shapefiles open while a tool runs.
+TEST_F(OutputSafety, AShapefileIsReplacedWhateverTheCaseOfItsNameWhileItsFolderIsOpen)
+{
+    write_points("in.shp");
+    write_points("parcels.shp");
+    IWorkspacePtr held = gdb::new_shapefile_workspace_factory()->OpenFromFile(dir_.path().wstring());
+    ASSERT_TRUE(held);
     const RunResult run = run_tool(L"Multipart2Singlepart",
                                    {{L"in_features", at("in.shp")}, {L"out_feature_class", at("Parcels.shp")}}, true);
     ASSERT_TRUE(run.succeeded) << run;
