@@ -101,13 +101,8 @@ void ToolRun::keep_workspaces_open()
     for (const auto& parameter : parameter_list()) {
         IDataElementPtr element = com::query<IDataElement>(parameter->Value().get());
         const auto location = element ? locate_dataset(element->CatalogPath()) : std::nullopt;
-        // Geodatabases only: a folder's listing of shapefiles is read when it
-        // opens, and an output that replaces one is set aside by its files.
-        if (!location || (location->kind != gdb::WorkspaceKind::GeoPackage &&
-                          location->kind != gdb::WorkspaceKind::FileGdb))
-            continue;
         // One that cannot be opened is left to the validation to report.
-        if (IWorkspacePtr workspace = open_location_workspace(*location))
+        if (IWorkspacePtr workspace = location ? open_location_workspace(*location) : nullptr)
             workspaces_.push_back(workspace);
     }
 }
