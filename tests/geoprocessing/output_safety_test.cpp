@@ -84,29 +84,23 @@ TEST_F(OutputSafety, AnyFileOfAShapefileOfTheOutputsNameInAnySpellingIsAnExistin
     }
 }
 
+// Also while the folder is open, as the map keeps the folder of its layers.
 TEST_F(OutputSafety, AnOverwrittenShapefileIsReplacedWhateverTheCaseOfItsName)
 {
     write_points("in.shp");
-    write_points("parcels.shp");
-    const RunResult run = run_tool(L"Multipart2Singlepart",
-                                   {{L"in_features", at("in.shp")}, {L"out_feature_class", at("Parcels.shp")}}, true);
-    ASSERT_TRUE(run.succeeded) << run;
-    EXPECT_EQ(read_layer(dir_.path(), "Parcels.shp").features.size(), 2u);
-    for (const auto& name : files())
-        EXPECT_EQ(name.find("_old"), std::string::npos) << name;
-}
-
-// The map keeps the folder of its shapefiles open while a tool runs.
-TEST_F(OutputSafety, AShapefileIsReplacedWhateverTheCaseOfItsNameWhileItsFolderIsOpen)
-{
-    write_points("in.shp");
-    write_points("parcels.shp");
-    IWorkspacePtr held = gdb::new_shapefile_workspace_factory()->OpenFromFile(dir_.path().wstring());
-    ASSERT_TRUE(held);
-    const RunResult run = run_tool(L"Multipart2Singlepart",
-                                   {{L"in_features", at("in.shp")}, {L"out_feature_class", at("Parcels.shp")}}, true);
-    ASSERT_TRUE(run.succeeded) << run;
-    EXPECT_EQ(read_layer(dir_.path(), "Parcels.shp").features.size(), 2u);
+    for (const bool folder_open : {false, true}) {
+        SCOPED_TRACE(folder_open);
+        const std::string old_name = folder_open ? "lots" : "parcels";
+        const std::string new_name = folder_open ? "Lots" : "Parcels";
+        write_points(old_name + ".shp");
+        IWorkspacePtr held =
+            folder_open ? gdb::new_shapefile_workspace_factory()->OpenFromFile(dir_.path().wstring()) : nullptr;
+        const RunResult run = run_tool(
+            L"Multipart2Singlepart", {{L"in_features", at("in.shp")}, {L"out_feature_class", at(new_name + ".shp")}},
+            true);
+        ASSERT_TRUE(run.succeeded) << run;
+        EXPECT_EQ(read_layer(dir_.path(), new_name + ".shp").features.size(), 2u);
+    }
     for (const auto& name : files())
         EXPECT_EQ(name.find("_old"), std::string::npos) << name;
 }
