@@ -4,10 +4,10 @@
 // succeeded, so that a killed run leaves nothing that looks like a result;
 // a dataset of the same name keeps its name until then and is deleted once
 // the new one has taken it. A new name written inside the run's own
-// transaction is taken at once: nothing of it outlasts a failed run. In a folder, where a new shapefile cannot be
-// renamed, the old one is set aside while the run writes the new one. A run
-// that fails or is cancelled deletes what it wrote and leaves the old
-// dataset under its name.
+// transaction is taken at once: nothing of it outlasts a failed run. In a
+// folder, where a new shapefile cannot be renamed, the old one is set aside
+// while the run writes the new one. A run that fails or is cancelled
+// deletes what it wrote and leaves the old dataset under its name.
 #include <memory>
 #include <string>
 
