@@ -1,9 +1,9 @@
-// Draws one layer with a unique-value renderer into a 1600 x 1000 picture,
-// the whole extent or a part of it about the centre, as velkormap does;
-// prints the time from opening the data to the finished picture, then the
-// time of drawing the view again panned east by half its width: what every
-// pan and zoom costs once the renderer has its classes. Timed beside QGIS's
-// map-to-raster by map_drawing.sh.
+// Draws one layer with a unique-value renderer into a new 1600 x 1000
+// picture, the whole extent or a part of it about the centre, as velkormap
+// does; prints the time from opening the data to the finished picture, then
+// the time of drawing the view again, into a new picture, panned east by
+// half its width: what every pan and zoom costs once the renderer has its
+// classes. Timed beside QGIS's map-to-raster by map_drawing.sh.
 //   map_drawing_bench LAYER FIELD ZOOM OUT.png
 #include <chrono>
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include "platform/carto/display_transformation.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/map.h"
+#include "platform/carto/draw/canvas_image.h"
 #include "platform/carto/draw/map_drawing.h"
 #include "platform/com/com_error.h"
 #include "platform/com/text_encoding.h"
@@ -47,8 +48,7 @@ int main(int argc, char** argv)
         const double cx = (full.xmin + full.xmax) / 2, cy = (full.ymin + full.ymax) / 2;
         const double hw = full.width() / 2 / zoom, hh = full.height() / 2 / zoom;
         const auto draw = [&](double centre_x) {
-            QImage image(1600, 1000, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::white);
+            QImage image = carto::new_canvas_image({1600, 1000});
             QPainter painter(&image);
             carto::MapDrawRequest request;
             request.map = IMapPtr(map);

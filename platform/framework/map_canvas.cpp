@@ -1,5 +1,7 @@
 #include "platform/framework/map_canvas.h"
 
+#include <utility>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,6 +9,7 @@
 #include <QTimer>
 
 #include "platform/carto/display_transformation.h"
+#include "platform/carto/draw/canvas_image.h"
 #include "platform/carto/draw/map_drawing.h"
 #include "platform/carto/draw/painter_display.h"
 #include "platform/carto/draw/shape_painter.h"
@@ -157,8 +160,7 @@ void MapCanvas::cancel_drawing()
     cancel_ = nullptr;
     if (stage_ == 1) {
         // Half-drawn layers cannot serve a later partial refresh.
-        picture_ = geography_.copy();
-        geography_ = QImage();
+        picture_ = std::exchange(geography_, QImage());
     }
     stage_ = 0;
 }
@@ -194,8 +196,7 @@ void MapCanvas::redraw(esriViewDrawPhase phase)
     const QSize size = this->size().expandedTo(QSize(1, 1));
     pan_offset_ = {};
     if (!map_) {
-        picture_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        picture_.fill(Qt::white);
+        carto::refill_canvas_image(picture_, size);
         geography_ = QImage();
         update();
         return;
@@ -207,15 +208,14 @@ void MapCanvas::redraw(esriViewDrawPhase phase)
     const bool same_view = !geography_.isNull() && geography_.size() == size && extent.xmin == geography_extent_.xmin &&
         extent.ymax == geography_extent_.ymax && extent.xmax == geography_extent_.xmax;
     if (upper_phase && same_view) {
-        picture_ = geography_.copy();
+        carto::copy_canvas_image(picture_, geography_);
         stage_ = 2;
         if (!start(picture_, carto::all_draw_phases & ~unsigned(esriViewGeography)))
             stage_ = 0;
         update();
         return;
     }
-    geography_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    geography_.fill(Qt::white);
+    carto::refill_canvas_image(geography_, size);
     geography_extent_ = extent;
     layer_errors_.clear();
     stage_ = 1;
@@ -259,15 +259,13 @@ void MapCanvas::step()
         cancel_ = nullptr;
         if (stage_ == 1 && !cancelled) {
             // The layers are done: the selection and graphics go over a copy.
-            picture_ = geography_.copy();
+            carto::copy_canvas_image(picture_, geography_);
             stage_ = 2;
             if (!start(picture_, carto::all_draw_phases & ~unsigned(esriViewGeography)))
                 stage_ = 0;
         } else {
-            if (stage_ == 1) {
-                picture_ = geography_.copy();
-                geography_ = QImage();
-            }
+            if (stage_ == 1)
+                picture_ = std::exchange(geography_, QImage());
             stage_ = 0;
         }
     }
