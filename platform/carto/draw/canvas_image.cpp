@@ -78,7 +78,7 @@ QImage new_canvas_image(QSize size, QColor background, QImage::Format format)
 
 void refill_canvas_image(QImage& target, QSize size, QColor background, QImage::Format format)
 {
-    // bits() of a shared image would copy it first only to be overwritten.
+    // Filling a shared image would copy it first, only to overwrite the copy.
     if (target.size() == size && target.format() == format && target.isDetached())
         target.fill(background);
     else
