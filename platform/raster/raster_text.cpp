@@ -16,29 +16,7 @@ std::string to_utf8(const std::wstring& text)
 // U+FFFD instead of losing the whole text.
 std::wstring from_utf8(const std::string& text)
 {
-    std::wstring result;
-    result.reserve(text.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        const unsigned char lead = *p++;
-        const int extra = lead < 0x80 ? 0
-            : (lead >> 5) == 0x6      ? 1
-            : (lead >> 4) == 0xE      ? 2
-            : (lead >> 3) == 0x1E     ? 3
-                                      : -1;
-        char32_t code = extra == 0 ? lead : extra == 1 ? lead & 0x1F : extra == 2 ? lead & 0x0F : lead & 0x07;
-        bool valid = extra >= 0;
-        for (int i = 0; valid && i < extra; ++i) {
-            if (p == end || (*p & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            code = (code << 6) | (*p++ & 0x3F);
-        }
-        result += valid && code <= 0x10FFFF ? static_cast<wchar_t>(code) : L'\uFFFD';
-    }
-    return result;
+    return com::wide_from_utf8_replacing(text);
 }
 
 QuietGdalErrors::QuietGdalErrors()
