@@ -6,13 +6,14 @@
 #include "core/text_conversions.h"
 #include "core/value_text.h"
 #include "identify/identify_search.h"
+#include "platform/geodatabase/gdal_drivers.h"
 
 namespace velkor {
 
 std::vector<std::pair<std::wstring, std::wstring>> raster_values_at(const std::wstring& path, double x, double y)
 {
     std::vector<std::pair<std::wstring, std::wstring>> values;
-    GDALAllRegister();
+    gdb::register_gdal_drivers();
     const std::unique_ptr<GDALDataset> dataset(
         GDALDataset::Open(utils::to_narrow(path).c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
     double transform[6] = {};

@@ -1,21 +1,15 @@
 #include "platform/raster/gdal_raster_file.h"
 
 #include <filesystem>
-#include <mutex>
 
 #include <gdal_priv.h>
 
 #include "platform/com/com_error.h"
+#include "platform/geodatabase/gdal_drivers.h"
 #include "platform/raster/raster_text.h"
 #include "platform/win/file_operations.h"
 
 namespace raster {
-
-void register_gdal_drivers()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { GDALAllRegister(); });
-}
 
 namespace {
 
@@ -29,7 +23,7 @@ GDALDataset* open_dataset(const std::string& path, unsigned int access)
 
 std::shared_ptr<GdalRasterFile> GdalRasterFile::open(const std::string& path)
 {
-    register_gdal_drivers();
+    gdb::register_gdal_drivers();
     std::error_code ignored;
     if (!std::filesystem::exists(std::filesystem::path(path), ignored))
         _com_issue_errorex(STG_E_FILENOTFOUND, L"The raster dataset " + quoted_path(path) + L" does not exist");

@@ -11,9 +11,6 @@ class GDALRasterBand;
 
 namespace raster {
 
-// GDAL's drivers registered once per process.
-void register_gdal_drivers();
-
 class GdalRasterFile {
 public:
     // Raises STG_E_FILENOTFOUND for a missing path, E_FAIL for a file that

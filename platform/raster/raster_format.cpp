@@ -8,6 +8,7 @@
 #include <gdal_priv.h>
 
 #include "platform/com/com_error.h"
+#include "platform/geodatabase/gdal_drivers.h"
 #include "platform/raster/gdal_raster_file.h"
 #include "platform/raster/raster_text.h"
 
@@ -60,7 +61,7 @@ bool is_writable_format(const std::wstring& format)
 
 GDALDriver& driver_named(const char* name)
 {
-    register_gdal_drivers();
+    gdb::register_gdal_drivers();
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(name);
     if (!driver)
         _com_issue_errorex(E_FAIL, L"The raster driver " + from_utf8(name) + L" is not available");

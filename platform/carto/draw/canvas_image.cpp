@@ -30,15 +30,18 @@ void release_mapping(void* info)
     delete mapping;
 }
 
+// Rows as Qt lays them out: a whole number of 32-bit words.
+qsizetype bytes_per_line(int width, QImage::Format format)
+{
+    const auto depth = qsizetype(QImage::toPixelFormat(format).bitsPerPixel());
+    return ((qsizetype(std::max(width, 0)) * depth + 31) / 32) * 4;
+}
+
 // Pixel memory mapped apart, aligned to a huge page and made present at
 // once; null when the system refuses the mapping. Either advice may be
 // unknown to the kernel (or huge pages turned off): the memory is still good.
-QImage mapped_image(QSize size, QImage::Format format)
+QImage mapped_image(QSize size, QImage::Format format, std::size_t bytes)
 {
-    const int depth = int(QImage::toPixelFormat(format).bitsPerPixel());
-    // Rows as Qt lays them out: a whole number of 32-bit words.
-    const qsizetype bytes_per_line = ((qsizetype(size.width()) * depth + 31) / 32) * 4;
-    const std::size_t bytes = std::size_t(bytes_per_line) * std::size_t(size.height());
     const std::size_t length = bytes + huge_page_bytes;
     void* start = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (start == MAP_FAILED)
@@ -48,7 +51,8 @@ QImage mapped_image(QSize size, QImage::Format format)
     ::madvise(pixels, bytes, MADV_HUGEPAGE);
     ::madvise(pixels, bytes, MADV_POPULATE_WRITE);
     auto* mapping = new Mapping{start, length};
-    QImage image(pixels, size.width(), size.height(), bytes_per_line, format, release_mapping, mapping);
+    QImage image(pixels, size.width(), size.height(), bytes_per_line(size.width(), format), format, release_mapping,
+                 mapping);
     if (image.isNull())
         release_mapping(mapping);
     return image;
@@ -58,10 +62,10 @@ QImage mapped_image(QSize size, QImage::Format format)
 QImage unfilled_image(QSize size, QImage::Format format)
 {
     QImage image;
-    const std::size_t bytes = std::size_t(std::max(size.width(), 0)) * std::size_t(std::max(size.height(), 0)) *
-        std::size_t(QImage::toPixelFormat(format).bitsPerPixel()) / 8;
+    const std::size_t bytes =
+        std::size_t(bytes_per_line(size.width(), format)) * std::size_t(std::max(size.height(), 0));
     if (bytes >= large_picture_bytes)
-        image = mapped_image(size, format);
+        image = mapped_image(size, format, bytes);
     if (image.isNull())
         image = QImage(size, format);
     return image;
@@ -95,14 +99,14 @@ void copy_canvas_image(QImage& target, const QImage& source)
         target.bytesPerLine() == source.bytesPerLine() && target.isDetached();
     if (!reusable)
         target = unfilled_image(source.size(), source.format());
-    target.setDevicePixelRatio(source.devicePixelRatio());
-    if (target.bytesPerLine() == source.bytesPerLine()) {
-        std::memcpy(target.bits(), source.constBits(), std::size_t(source.sizeInBytes()));
+    // A source over memory of someone else's, with rows laid out otherwise
+    // than Qt lays them, goes through Qt's own copy.
+    if (target.bytesPerLine() != source.bytesPerLine()) {
+        target = source.copy();
         return;
     }
-    const std::size_t row = std::size_t(std::min(target.bytesPerLine(), source.bytesPerLine()));
-    for (int y = 0; y < source.height(); ++y)
-        std::memcpy(target.scanLine(y), source.constScanLine(y), row);
+    target.setDevicePixelRatio(source.devicePixelRatio());
+    std::memcpy(target.bits(), source.constBits(), std::size_t(source.sizeInBytes()));
 }
 
 }  // namespace carto
