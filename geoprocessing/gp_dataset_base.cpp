@@ -2,6 +2,7 @@
 
 #include "core/resource_text.h"
 #include "platform/geodatabase/workspace.h"
+#include "platform/geoprocessing/gp_utilities.h"
 #include "platform/geoprocessing/gp_values.h"
 #include "res/string_ids.h"
 
@@ -12,6 +13,13 @@ bool is_dataset_being_edited(IUnknown* dataset)
     IDatasetPtr data = com::query<IDataset>(dataset);
     IWorkspaceEditPtr edit = data ? data->Workspace() : nullptr;
     return edit && edit->IsBeingEdited();
+}
+
+std::wstring missing_input_message(IGPValue* value, const std::wstring& text)
+{
+    if (const std::wstring problem = gp::unopenable_input_problem(value); !problem.empty())
+        return velkor::format_string_2(res::str::cds_cannot_open, text, problem);
+    return velkor::format_string_1(res::str::dataset_does_not_exist, text);
 }
 
 void GpDatasetBase::validate_value(GpFunctionValidationParameters& vp, IGPMessage* message)
@@ -54,7 +62,7 @@ void GpDatasetBase::check_dataset(GpFunctionValidationParameters& vp, IGPMessage
     if (!vp.final_validation && vp.utilities->IsDerivedValue(value))
         return;
     if (!vp.utilities->Exists(value, vp.final_validation)) {
-        set_error(message, velkor::format_string_1(res::str::dataset_does_not_exist, text), 1);
+        set_error(message, missing_input_message(value, text), 1);
         return;
     }
     if (check_being_edited_ && is_being_edited(vp)) {

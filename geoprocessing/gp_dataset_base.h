@@ -42,5 +42,8 @@ private:
 
 // Whether the workspace of a dataset is in an edit session.
 bool is_dataset_being_edited(IUnknown* dataset);
+// The error for an input that was not found: "does not exist", or why it
+// does not open when its files are there.
+std::wstring missing_input_message(IGPValue* value, const std::wstring& text);
 
 }  // namespace gputils

@@ -1,6 +1,6 @@
 #include "geoprocessing/gp_multi_value.h"
 
-#include "core/resource_text.h"
+#include "geoprocessing/gp_dataset_base.h"
 #include "platform/geoprocessing/gp_data_types.h"
 #include "platform/geoprocessing/gp_values.h"
 #include "res/string_ids.h"
@@ -20,7 +20,7 @@ void GpMultiValue::validate_value(GpFunctionValidationParameters& vp, IGPMessage
     for (long i = 0; i < list->Count(); ++i) {
         IGPValuePtr member = list->Value(i);
         if (!vp.utilities->Exists(member, vp.final_validation)) {
-            set_error(message, velkor::format_string_1(res::str::dataset_does_not_exist, member->GetAsText()), 1);
+            set_error(message, missing_input_message(member, member->GetAsText()), 1);
             return;
         }
     }

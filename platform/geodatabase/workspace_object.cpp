@@ -154,8 +154,13 @@ public:
     ITablePtr OpenTable(const std::wstring& name) override
     {
         std::string layer_name = layer_name_for(core().kind(), name);
+        bool has_table_file = false;
         if (core().kind() == WorkspaceKind::ShapefileFolder) {
             const auto members = shapefile_member_files(core().path(), shapefile_base_name(name));
+            for (const auto& file : members) {
+                const std::wstring extension = com::path_text(file.extension());
+                has_table_file = has_table_file || iequals(extension, L".shp") || iequals(extension, L".dbf");
+            }
             // A shapefile folder is read without its FIFOs and devices: one
             // that is a file of the named shapefile is named as the reason.
             for (const auto& file : members)
@@ -169,6 +174,9 @@ public:
         }
         GdalErrorScope quiet;
         OGRLayer* layer = layer_name.empty() ? nullptr : core().dataset().GetLayerByName(layer_name.c_str());
+        if (!layer && has_table_file)
+            raise_gdal(E_FAIL,
+                       L"The shapefile '" + name + L"' in '" + com::path_text(core().path()) + L"' cannot be read");
         if (!layer)
             raise(E_FAIL, L"The dataset '" + name + L"' does not exist in '" + com::path_text(core().path()) + L"'.");
         return table_object(core(), *layer);

@@ -91,17 +91,6 @@ const char* driver_name(WorkspaceKind kind)
     return nullptr;
 }
 
-std::wstring kind_text(WorkspaceKind kind)
-{
-    switch (kind) {
-    case WorkspaceKind::FileGdb: return L"a file geodatabase";
-    case WorkspaceKind::GeoPackage: return L"a personal geodatabase (GeoPackage)";
-    case WorkspaceKind::ShapefileFolder: return L"a shapefile folder";
-    case WorkspaceKind::RasterFolder: break;
-    }
-    return L"a raster folder";
-}
-
 bool shape_of_kind(WorkspaceKind kind, const fs::path& path)
 {
     switch (kind) {
@@ -252,6 +241,17 @@ void unregister_open_workspace(const fs::path& path, IWorkspace* workspace)
         open.erase(it);
 }
 
+std::wstring workspace_kind_text(WorkspaceKind kind)
+{
+    switch (kind) {
+    case WorkspaceKind::FileGdb: return L"a file geodatabase";
+    case WorkspaceKind::GeoPackage: return L"a personal geodatabase (GeoPackage)";
+    case WorkspaceKind::ShapefileFolder: return L"a shapefile folder";
+    case WorkspaceKind::RasterFolder: break;
+    }
+    return L"a raster folder";
+}
+
 bool is_workspace_at(WorkspaceKind kind, const std::wstring& path)
 {
     const fs::path where = com::to_path(normalized_path(path));
@@ -280,7 +280,7 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
     if (!fs::exists(where, ec))
         raise(STG_E_FILENOTFOUND, L"The workspace '" + text + L"' does not exist.");
     if (!shape_of_kind(kind, where))
-        raise(E_INVALIDARG, L"'" + text + L"' is not " + kind_text(kind) + L".");
+        raise(E_INVALIDARG, L"'" + text + L"' is not " + workspace_kind_text(kind) + L".");
     const std::shared_ptr<std::mutex> one_open = opening_mutex(where);
     const std::lock_guard one_open_lock(*one_open);
     const bool own = own_opens;
@@ -329,7 +329,8 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
             if (mentions_lock(reason))
                 raise(STG_E_LOCKVIOLATION, L"The workspace '" + text + L"' is locked by another program.");
             raise(E_INVALIDARG,
-                  L"'" + text + L"' is not " + kind_text(kind) + (reason.empty() ? L"." : L": " + from_utf8(reason)));
+                  L"'" + text + L"' is not " + workspace_kind_text(kind) +
+                      (reason.empty() ? L"." : L": " + from_utf8(reason)));
         }
     }
     auto core = std::make_unique<WorkspaceCore>(kind, where, dataset);
@@ -379,8 +380,8 @@ std::wstring create_workspace_at(WorkspaceKind kind, const std::wstring& parent,
     GdalErrorScope quiet;
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(driver_name(kind));
     if (!driver)
-        raise(E_FAIL, L"The GDAL driver for " + kind_text(kind) + L" is missing.");
-    const std::wstring what = L"Cannot create " + kind_text(kind) + L" '" + com::path_text(target) + L"'";
+        raise(E_FAIL, L"The GDAL driver for " + workspace_kind_text(kind) + L" is missing.");
+    const std::wstring what = L"Cannot create " + workspace_kind_text(kind) + L" '" + com::path_text(target) + L"'";
     GDALDataset* dataset = driver->Create(target.string().c_str(), 0, 0, 0, GDT_Unknown, nullptr);
     if (dataset)
         GDALClose(dataset);

@@ -30,6 +30,8 @@ public:
 private:
     bool outer_;
 };
+// "a file geodatabase", "a personal geodatabase (GeoPackage)", ...
+std::wstring workspace_kind_text(WorkspaceKind kind);
 // True when the path holds a workspace of this kind (nothing is opened).
 bool is_workspace_at(WorkspaceKind kind, const std::wstring& path);
 // Creates the workspace file or folder; raises when it exists or fails.

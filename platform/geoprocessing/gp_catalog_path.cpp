@@ -124,6 +124,37 @@ ITablePtr open_table_at(const std::wstring& path, const WorkspaceOpener& open_wo
     return nullptr;
 }
 
+std::wstring unopenable_dataset_problem(const std::wstring& path)
+{
+    const auto location = locate_dataset(path);
+    std::error_code error;
+    if (!location || !fs::exists(com::to_path(gdb::normalized_path(location->workspace)), error))
+        return {};
+    const bool folder = location->kind == gdb::WorkspaceKind::ShapefileFolder;
+    // In a folder: the .shp or .dbf that is there, which the folder opens.
+    std::wstring member;
+    if (folder) {
+        const bool bare = com::to_path(location->name).extension().empty();
+        for (const auto& name :
+             bare ? std::vector{location->name + L".shp", location->name + L".dbf"} : std::vector{location->name})
+            if (member.empty() && has_member_file(*location, name))
+                member = name;
+        if (member.empty())
+            return {};
+    }
+    if (!gdb::is_workspace_at(location->kind, location->workspace))
+        return L"'" + location->workspace + L"' is not " + gdb::workspace_kind_text(location->kind) + L".";
+    try {
+        IFeatureWorkspacePtr workspace = gdb::open_workspace_at(location->kind, location->workspace);
+        // A geodatabase that opens but lacks the table: the table is missing.
+        if (workspace && folder)
+            workspace->OpenTable(member);
+    } catch (const _com_error& failure) {
+        return failure.Description();
+    }
+    return {};
+}
+
 bool dataset_exists_at(const std::wstring& path)
 {
     return open_table_at(path) != nullptr;

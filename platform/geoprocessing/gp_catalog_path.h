@@ -35,6 +35,10 @@ ITablePtr open_table_at(const std::wstring& path);
 ITablePtr open_table_at(const std::wstring& path, const WorkspaceOpener& open_workspace);
 bool dataset_exists_at(const std::wstring& path);
 bool dataset_exists_at(const std::wstring& path, const WorkspaceOpener& open_workspace);
+// Why the dataset at a path does not open although its files are there (a
+// geodatabase that does not open, the .shp or .dbf of a shapefile that does
+// not read); "" when they are missing or it opens.
+std::wstring unopenable_dataset_problem(const std::wstring& path);
 // Whether an output at the path would meet an existing dataset: in a
 // folder, any file of a shapefile of that name in any spelling (a lone .dbf,
 // a stray .cpg) counts.

@@ -265,6 +265,13 @@ std::wstring output_name_problem(IGPUtilities* utilities, IGPValue* value)
     return name.empty() ? L"no name was given" : L"the name does not suit '" + location->workspace + L"'";
 }
 
+std::wstring unopenable_input_problem(IGPValue* value)
+{
+    if (!value || is_plain_file_value(value) || com::query<IDEWorkspace>(value))
+        return {};
+    return unopenable_dataset_problem(path_of(value));
+}
+
 std::wstring unreadable_coordinate_system(IGPValue* value)
 {
     if (!value || is_plain_file_value(value) || com::query<IDEWorkspace>(value))

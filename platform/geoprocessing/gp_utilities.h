@@ -88,6 +88,10 @@ bool output_name_taken(IGPUtilities* utilities, IGPValue* value);
 // Why the value cannot name a new output (a missing folder or geodatabase,
 // a reserved word, characters the workspace refuses); "" when it can.
 std::wstring output_name_problem(IGPUtilities* utilities, IGPValue* value);
+// Why an input that was not found may still be there: its geodatabase, or
+// the files of its shapefile, exist but cannot be opened (a damaged or
+// foreign file); "" when the input is simply missing.
+std::wstring unopenable_input_problem(IGPValue* value);
 // The .prj of an input shapefile that holds no readable coordinate system;
 // "" when there is none or it reads.
 std::wstring unreadable_coordinate_system(IGPValue* value);

@@ -5,6 +5,7 @@
 #include <cpl_conv.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,11 @@ private:
     gputils::GpInputTable with_z_;
     gputils::GpInputTable without_z_;
 };
+
+void write_text(const std::filesystem::path& file, const char* text)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
 
 struct Case {
     const char* what;
@@ -346,6 +352,41 @@ TEST_F(ValidationMessages, WrongInputsGiveTheirMessages)
         EXPECT_EQ(message->Type(), c.type);
         EXPECT_EQ(message->ErrorCode(), c.code);
         EXPECT_EQ(message->Description(), expand(c.text));
+    }
+}
+
+TEST_F(ValidationMessages, AnInputWhoseFilesDoNotOpenIsNotCalledMissing)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = dir_.path();
+    // A GeoPackage cut short, as by a full disk or an interrupted copy.
+    fs::copy_file(folder / "data.gpkg", folder / "cut.gpkg");
+    fs::resize_file(folder / "cut.gpkg", 4096);
+    write_text(folder / "foreign.gpkg", "not a database at all");
+    fs::create_directory(folder / "broken");
+    for (const char* extension : {".shp", ".shx", ".dbf"})
+        fs::copy_file(folder / "shapes" / (std::string("points") + extension),
+                      folder / "broken" / (std::string("points") + extension));
+    write_text(folder / "broken" / "points.shp", "not a shapefile header");
+
+    const struct {
+        const wchar_t* tool;
+        const wchar_t* input;
+        const wchar_t* reason;
+    } cases[] = {
+        {L"VelkorPro_Features2Centroids", L"cut.gpkg/points", L"is not a personal geodatabase (GeoPackage)"},
+        {L"VelkorPro_Features2Centroids", L"foreign.gpkg/points", L"is not a personal geodatabase (GeoPackage)"},
+        {L"VelkorPro_Features2Centroids", L"broken/points.shp", L"cannot be read"},
+        {L"VelkorPro_MultiLayerConvexHull", L"foreign.gpkg/points", L"is not a personal geodatabase (GeoPackage)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        ToolRun run(tool(c.tool));
+        IGPMessagesPtr messages = validate(run, {{{}, path(c.input)}, {{}, path(L"data.gpkg/out")}});
+        const std::wstring text = messages->GetMessage(0)->Description();
+        EXPECT_EQ(text.rfind(L"Input Features: \"" + path(c.input) + L"\" cannot be opened as a data source: ", 0), 0u)
+            << text;
+        EXPECT_NE(text.find(c.reason), std::wstring::npos) << text;
     }
 }
 

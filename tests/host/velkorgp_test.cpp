@@ -248,7 +248,10 @@ TEST_F(Velkorgp, AFifoBesideTheInputShapefileIsLeftAloneAndAFifoNamedAsTheInputI
 
     output = velkorgp({"run", "VelkorPro_Features2Centroids", path("x.shp"), path("other.shp")});
     EXPECT_EQ(output.exit_code, 1);
-    EXPECT_TRUE(contains(output.out, "ERROR: Input Features: Dataset '" + path("x.shp") + "' does not exist"))
+    EXPECT_TRUE(contains(output.out,
+                         "ERROR: Input Features: \"" + path("x.shp") +
+                             "\" cannot be opened as a data source: 'x.shp' in '" + dir_.path().string() +
+                             "' is not a regular file."))
         << output.out;
     EXPECT_FALSE(std::filesystem::exists(dir_ / "other.shp"));
 }
