@@ -1,5 +1,6 @@
 // Workspace objects: geodatabases (with edit sessions), shapefile folders
 // and raster folders.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -157,10 +158,10 @@ public:
         bool has_table_file = false;
         if (core().kind() == WorkspaceKind::ShapefileFolder) {
             const auto members = shapefile_member_files(core().path(), shapefile_base_name(name));
-            for (const auto& file : members) {
+            has_table_file = std::any_of(members.begin(), members.end(), [](const std::filesystem::path& file) {
                 const std::wstring extension = com::path_text(file.extension());
-                has_table_file = has_table_file || iequals(extension, L".shp") || iequals(extension, L".dbf");
-            }
+                return iequals(extension, L".shp") || iequals(extension, L".dbf");
+            });
             // A shapefile folder is read without its FIFOs and devices: one
             // that is a file of the named shapefile is named as the reason.
             for (const auto& file : members)

@@ -42,6 +42,37 @@ bool has_member_file(const CatalogLocation& location, const std::wstring& name)
     return false;
 }
 
+// The names the table at `location` opens by: in a folder, those of its
+// .shp and .dbf that are there (a bare name tries both, .shp first).
+std::vector<std::wstring> table_names(const CatalogLocation& location)
+{
+    if (location.kind != gdb::WorkspaceKind::ShapefileFolder)
+        return {location.name};
+    std::vector<std::wstring> names;
+    const bool bare = com::to_path(location.name).extension().empty();
+    for (const auto& name :
+         bare ? std::vector{location.name + L".shp", location.name + L".dbf"} : std::vector{location.name})
+        if (has_member_file(location, name))
+            names.push_back(name);
+    return names;
+}
+
+// The workspace of a location; null with the reason in `problem` when it
+// cannot be opened.
+IWorkspacePtr open_workspace_or_reason(const CatalogLocation& location, std::wstring& problem)
+{
+    if (!gdb::is_workspace_at(location.kind, location.workspace)) {
+        problem = L"'" + location.workspace + L"' is not " + gdb::workspace_kind_text(location.kind) + L".";
+        return nullptr;
+    }
+    try {
+        return gdb::open_workspace_at(location.kind, location.workspace);
+    } catch (const _com_error& failure) {
+        problem = failure.Description();
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 std::optional<CatalogLocation> locate_dataset(const std::wstring& path)
@@ -77,13 +108,8 @@ std::optional<CatalogLocation> locate_dataset(const std::wstring& path)
 
 IWorkspacePtr open_location_workspace(const CatalogLocation& location)
 {
-    if (!gdb::is_workspace_at(location.kind, location.workspace))
-        return nullptr;
-    try {
-        return gdb::open_workspace_at(location.kind, location.workspace);
-    } catch (const _com_error&) {
-        return nullptr;
-    }
+    std::wstring ignored;
+    return open_workspace_or_reason(location, ignored);
 }
 
 ITablePtr open_table_at(const std::wstring& path)
@@ -99,12 +125,7 @@ ITablePtr open_table_at(const std::wstring& path, const WorkspaceOpener& open_wo
     IFeatureWorkspacePtr workspace = open_workspace(*location);
     if (!workspace)
         return nullptr;
-    std::vector<std::wstring> names{location->name};
-    if (location->kind == gdb::WorkspaceKind::ShapefileFolder && com::to_path(location->name).extension().empty())
-        names = {location->name + L".shp", location->name + L".dbf"};
-    for (const auto& name : names) {
-        if (location->kind == gdb::WorkspaceKind::ShapefileFolder && !has_member_file(*location, name))
-            continue;
+    for (const auto& name : table_names(*location)) {
         ITablePtr table;
         try {
             table = workspace->OpenTable(name);
@@ -130,29 +151,21 @@ std::wstring unopenable_dataset_problem(const std::wstring& path)
     std::error_code error;
     if (!location || !fs::exists(com::to_path(gdb::normalized_path(location->workspace)), error))
         return {};
-    const bool folder = location->kind == gdb::WorkspaceKind::ShapefileFolder;
-    // In a folder: the .shp or .dbf that is there, which the folder opens.
-    std::wstring member;
-    if (folder) {
-        const bool bare = com::to_path(location->name).extension().empty();
-        for (const auto& name :
-             bare ? std::vector{location->name + L".shp", location->name + L".dbf"} : std::vector{location->name})
-            if (member.empty() && has_member_file(*location, name))
-                member = name;
-        if (member.empty())
-            return {};
+    const std::vector<std::wstring> names = table_names(*location);
+    if (names.empty())
+        return {};
+    std::wstring problem;
+    IFeatureWorkspacePtr workspace = open_workspace_or_reason(*location, problem);
+    // A geodatabase that opens but lacks the table: the table is missing. A
+    // folder's table whose files are there says why it does not open.
+    if (workspace && location->kind == gdb::WorkspaceKind::ShapefileFolder) {
+        try {
+            workspace->OpenTable(names.front());
+        } catch (const _com_error& failure) {
+            problem = failure.Description();
+        }
     }
-    if (!gdb::is_workspace_at(location->kind, location->workspace))
-        return L"'" + location->workspace + L"' is not " + gdb::workspace_kind_text(location->kind) + L".";
-    try {
-        IFeatureWorkspacePtr workspace = gdb::open_workspace_at(location->kind, location->workspace);
-        // A geodatabase that opens but lacks the table: the table is missing.
-        if (workspace && folder)
-            workspace->OpenTable(member);
-    } catch (const _com_error& failure) {
-        return failure.Description();
-    }
-    return {};
+    return problem;
 }
 
 bool dataset_exists_at(const std::wstring& path)
