@@ -10,6 +10,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
+#include "platform/geodatabase/edit_session_check.h"
 #include "platform/geodatabase/gdal_drivers.h"
 #include "platform/geodatabase/geopackage_lock_probe.h"
 #include "platform/geodatabase/name.h"
@@ -163,6 +164,12 @@ void delete_entry(const gx_entry& entry)
     case gx_kind::layer_file: fs::remove(com::to_path(entry.full_name), error); break;
     case gx_kind::gdb_feature_class:
     case gx_kind::gdb_table: delete_class(entry); return;
+    case gx_kind::shapefile:
+    case gx_kind::dbase_table:
+        gdb::check_outside_edit_session(com::to_path(parent_path(entry.full_name)), stem(entry.name),
+                                        L"Cannot delete '" + entry.name + L"'");
+        delete_with_driver(entry.full_name);
+        return;
     default: delete_with_driver(entry.full_name); return;
     }
     if (error)

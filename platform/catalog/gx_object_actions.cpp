@@ -14,6 +14,7 @@
 #include "platform/com/number_text.h"
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
+#include "platform/geodatabase/edit_session_check.h"
 #include "platform/geodatabase/geopackage_lock_probe.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/ienvelope.h"
@@ -151,6 +152,8 @@ gx_entry rename_object(const gx_entry& entry, const std::wstring& new_name)
     if (fs::exists(folder / (com::path_text(stem) + extension), error))
         _com_issue_errorex(E_FAIL, L"'" + com::path_text(stem) + extension + L"' exists already.");
     const std::wstring old_stem = com::path_text(path.stem());
+    if (entry.kind == gx_kind::shapefile || entry.kind == gx_kind::dbase_table)
+        gdb::check_outside_edit_session(folder, old_stem, L"Cannot rename '" + entry.name + L"'");
     std::vector<std::pair<fs::path, fs::path>> moves;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const fs::path file = it->path();

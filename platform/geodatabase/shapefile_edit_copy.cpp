@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <system_error>
@@ -147,6 +149,12 @@ bool ShapefileEditCopy::has_copy(const std::string& layer_name) const
     return copies_.count(layer_name) > 0;
 }
 
+bool ShapefileEditCopy::holds(const std::wstring& base_name) const
+{
+    return std::any_of(copies_.begin(), copies_.end(),
+                       [&](const auto& entry) { return iequals(entry.second.base_name, base_name); });
+}
+
 fs::path ShapefileEditCopy::files_folder(const std::string& layer_name) const
 {
     return has_copy(layer_name) ? scratch_ : folder_;
@@ -206,10 +214,6 @@ void ShapefileEditCopy::check_originals_unchanged(const Copy& copy) const
 
 void ShapefileEditCopy::save()
 {
-    struct Replacement {
-        fs::path written;  // beside the original, under a temporary name
-        fs::path target;
-    };
     std::vector<Replacement> replacements;
     std::set<fs::path> kept;
     const auto remove_written = [&] {
@@ -227,7 +231,15 @@ void ShapefileEditCopy::save()
         for (const auto& [name, copy] : copies_)
             check_originals_unchanged(copy);
         for (const auto& [name, copy] : copies_) {
-            for (const fs::path& file : shapefile_member_files(scratch_, copy.base_name)) {
+            std::vector<fs::path> files = shapefile_member_files(scratch_, copy.base_name);
+            // Saving a copy whose files are gone would remove the originals.
+            if (files.empty())
+                raise(E_FAIL,
+                      L"The edit session's copy of '" + copy.base_name + L"' in " + quoted(scratch_) +
+                          L" is gone; the edits were not saved.");
+            // One order every time: a failure always leaves the same files behind it.
+            std::sort(files.begin(), files.end());
+            for (const fs::path& file : files) {
                 const fs::path target = folder_ / file.filename();
                 fs::path written;
                 try {
@@ -235,7 +247,7 @@ void ShapefileEditCopy::save()
                 } catch (const std::exception& error) {
                     raise(E_FAIL, L"Cannot write into " + quoted(folder_) + L": " + from_utf8(error.what()) + L".");
                 }
-                replacements.push_back({written, target});
+                replacements.push_back({written, target, {}, false});
                 write_synced(file, written, mode_of(target, 0644));
                 kept.insert(target);
             }
@@ -244,18 +256,8 @@ void ShapefileEditCopy::save()
         remove_written();
         throw;
     }
-    // From here on the originals are replaced, one file at a time.
-    for (std::size_t i = 0; i < replacements.size(); ++i) {
-        std::error_code error;
-        fs::rename(replacements[i].written, replacements[i].target, error);
-        if (error) {
-            replacements.erase(replacements.begin(), replacements.begin() + static_cast<std::ptrdiff_t>(i));
-            remove_written();
-            raise(E_FAIL,
-                  L"Cannot replace " + quoted(replacements.front().target) + L": " + from_utf8(error.message()) +
-                      L"; the files before it were saved.");
-        }
-    }
+    replace_originals(replacements);
+    saved_ = true;
     // Files the copy no longer has (an index the driver dropped as stale):
     // left behind, they would describe the old rows.
     std::wstring not_removed;
@@ -266,8 +268,103 @@ void ShapefileEditCopy::save()
                 not_removed = quoted(original.path) + L": " + from_utf8(error.message());
         }
     sync_folder(folder_);
+    // The saved files are the originals of whatever the session saves next.
+    for (auto& [name, copy] : copies_) {
+        copy.originals.clear();
+        for (const fs::path& member : shapefile_member_files(folder_, copy.base_name))
+            copy.originals.push_back(stamp_of(member));
+    }
     if (!not_removed.empty())
         raise(E_FAIL, L"The edits were saved, but the outdated file " + not_removed + L" could not be removed.");
+}
+
+// Each original is swapped with its new file in one step where the file
+// system can (readers always find a file under the name), else moved aside
+// first. Either way it stays whole under a temporary name until every file
+// is in place, so that a failure can put all of them back.
+void ShapefileEditCopy::replace_originals(std::vector<Replacement>& replacements)
+{
+    std::size_t done = 0;
+    int failure = 0;
+    for (; done < replacements.size() && failure == 0; ++done)
+        failure = replace_one(replacements[done]);
+    const auto remove_temporaries = [&] {
+        for (const Replacement& r : replacements) {
+            std::error_code error;
+            if (!r.written.empty())
+                fs::remove(r.written, error);  // a new file not put in place
+            if (!r.original.empty() && !r.stranded)
+                fs::remove(r.original, error);  // the data before the save, no longer needed
+        }
+    };
+    if (failure == 0) {
+        remove_temporaries();
+        return;
+    }
+    const Replacement& failed = replacements[done - 1];
+    // Put back in reverse order; what cannot be put back is named below.
+    std::wstring not_put_back;
+    for (std::size_t i = done - 1; i-- > 0;) {
+        Replacement& r = replacements[i];
+        const bool back =
+            r.original.empty() ? ::unlink(r.target.c_str()) == 0 : ::rename(r.original.c_str(), r.target.c_str()) == 0;
+        if (back)
+            continue;
+        r.stranded = true;
+        not_put_back += L"\n" + quoted(r.target) + L" holds the saved edits" +
+            (r.original.empty() ? L"" : L"; the data before them is in " + quoted(r.original));
+    }
+    if (failed.stranded)
+        not_put_back +=
+            L"\n" + quoted(failed.target) + L" is missing; its data before the save is in " + quoted(failed.original);
+    remove_temporaries();
+    sync_folder(folder_);
+    const std::wstring text = L"Cannot replace " + quoted(failed.target) + L": " + system_text(failure) + L".";
+    if (not_put_back.empty())
+        raise(E_FAIL,
+              text +
+                  L" Every file was put back as it was before the save; the edits are still in the edit "
+                  L"session.");
+    raise(E_FAIL,
+          text + L" These files could not be put back as they were:" + not_put_back +
+              L"\nEvery other file holds the data before the save.");
+}
+
+// 0, or the error after which the target is as it was (unless `stranded`).
+int ShapefileEditCopy::replace_one(Replacement& r)
+{
+    const auto unsupported = [](int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP; };
+    struct stat info {};
+    if (::lstat(r.target.c_str(), &info) != 0) {
+        if (::renameat2(AT_FDCWD, r.written.c_str(), AT_FDCWD, r.target.c_str(), RENAME_NOREPLACE) != 0 &&
+            (!unsupported(errno) || ::rename(r.written.c_str(), r.target.c_str()) != 0))
+            return errno;
+        r.written.clear();
+        return 0;
+    }
+    if (::renameat2(AT_FDCWD, r.written.c_str(), AT_FDCWD, r.target.c_str(), RENAME_EXCHANGE) == 0) {
+        r.original = r.written;
+        r.written.clear();
+        return 0;
+    }
+    if (!unsupported(errno))
+        return errno;
+    // A file system without swaps (a network share): the original moves
+    // onto a temporary name of ours, then the new file into its place.
+    try {
+        r.original = win::create_unique_file(folder_, L"vko");
+    } catch (const std::system_error& error) {
+        return error.code().value();
+    }
+    if (::rename(r.target.c_str(), r.original.c_str()) != 0)
+        return errno;  // the empty temporary file goes with the others
+    if (::rename(r.written.c_str(), r.target.c_str()) != 0) {
+        const int error = errno;
+        r.stranded = ::rename(r.original.c_str(), r.target.c_str()) != 0;
+        return error;
+    }
+    r.written.clear();
+    return 0;
 }
 
 }  // namespace gdb

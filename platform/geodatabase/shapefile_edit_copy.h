@@ -30,6 +30,9 @@ public:
     // its files are copied the first time. Raises when they cannot be.
     OGRLayer& copy_of(OGRLayer& original);
     bool has_copy(const std::string& layer_name) const;
+    // Whether the session works on a copy of the dataset of that base name
+    // (the driver's rule: case is ignored).
+    bool holds(const std::wstring& base_name) const;
     // A shapefile made during the session is used in place: it holds
     // nothing older to keep, and tools write their outputs directly.
     void leave_out(const std::string& layer_name) { left_out_.insert(layer_name); }
@@ -43,8 +46,12 @@ public:
     // copied) fails before the first original is replaced, and then nothing
     // changes. The new files are written beside the originals under
     // temporary names and synced; only then is each renamed over its
-    // original.
+    // original. When a file cannot be replaced, those replaced before it
+    // are put back, and the error names any that could not be.
     void save();
+    // Whether a save replaced the originals: the folder's own dataset then
+    // reads files that are gone.
+    bool saved() const { return saved_; }
 
 private:
     struct FileStamp {
@@ -59,13 +66,22 @@ private:
         std::wstring base_name;
         std::vector<FileStamp> originals;
     };
+    struct Replacement {
+        std::filesystem::path written;  // the new file, beside the original under a temporary name
+        std::filesystem::path target;
+        std::filesystem::path original;  // once replaced: the original under a temporary name, if there was one
+        bool stranded = false;  // could not be put back
+    };
     static FileStamp stamp_of(const std::filesystem::path& file);
+    void replace_originals(std::vector<Replacement>& replacements);
+    int replace_one(Replacement& replacement);
     void check_originals_unchanged(const Copy& copy) const;
 
     std::filesystem::path folder_;
     std::filesystem::path scratch_;
     std::map<std::string, Copy> copies_;
     std::set<std::string> left_out_;
+    bool saved_ = false;
 };
 
 }  // namespace gdb

@@ -91,6 +91,7 @@ void delete_table(TableCore& core)
     // The file geodatabase driver drops the table from its catalog before it
     // removes the files, and does not say when it cannot: they would stay
     // behind, out of reach, while the table stays visible to be deleted later.
+    core.workspace().check_outside_session(core.name(), L"Cannot delete '" + core.name() + L"'");
     const std::filesystem::path folder = core.workspace().folder();
     if (core.workspace().kind() == WorkspaceKind::FileGdb && !folder_is_writable(folder))
         raise(E_FAIL, unwritable_folder_text(folder) + L". Cannot delete '" + core.name() + L"'.");
@@ -115,6 +116,7 @@ void rename_table(TableCore& core, const std::wstring& name)
         raise(E_INVALIDARG, L"A dataset needs a name.");
     if (layer_index(core.workspace().dataset(), new_name) >= 0)
         raise(E_INVALIDARG, L"The dataset '" + name + L"' already exists.");
+    core.workspace().check_outside_session(core.name(), L"Cannot rename '" + core.name() + L"'");
     // The driver renames the index triggers it finds.
     core.workspace().complete_spatial_indexes();
     core.claim_layer(nullptr);

@@ -687,6 +687,14 @@ void WorkspaceCore::start_shapefile_session()
     dirty_ = false;
 }
 
+void WorkspaceCore::check_outside_session(const std::wstring& dataset, const std::wstring& what) const
+{
+    if (shapefile_session_ && shapefile_session_->holds(dataset))
+        raise(E_FAIL,
+              what + L": it is being edited in the edit session on '" + com::path_text(path_) +
+                  L"'. Save or discard the edits first.");
+}
+
 void WorkspaceCore::stop_shapefile_session(bool save)
 {
     detach_streams();
@@ -695,19 +703,22 @@ void WorkspaceCore::stop_shapefile_session(bool save)
     // again or discard them.
     if (save)
         shapefile_session_->save();
-    editing_ = false;
-    operation_open_ = false;
-    dirty_ = false;
     // The folder's dataset still reads the replaced files: it is opened
     // anew, and every table reads the new files. What the tables of the
     // folder itself wrote reaches the files first.
-    if (save) {
-        GdalErrorScope quiet;
-        for (auto& [name, table] : tables_)
-            if (!table->deleted() && !shapefile_session_->has_copy(name))
-                table->layer().SyncToDisk();
+    GDALDataset* reopened = nullptr;
+    if (shapefile_session_->saved()) {
+        {
+            GdalErrorScope quiet;
+            for (auto& [name, table] : tables_)
+                if (!table->deleted() && !shapefile_session_->has_copy(name))
+                    table->layer().SyncToDisk();
+        }
+        reopened = reopen_after_save();
     }
-    GDALDataset* reopened = save ? open_workspace_dataset(kind_, path_) : nullptr;
+    editing_ = false;
+    operation_open_ = false;
+    dirty_ = false;
     GDALDataset& source = reopened ? *reopened : dataset();
     for (auto& [name, table] : tables_) {
         if (table->deleted() || (!reopened && !shapefile_session_->has_copy(name)))
@@ -722,9 +733,36 @@ void WorkspaceCore::stop_shapefile_session(bool save)
     if (reopened) {
         GDALClose(dataset_);
         dataset_ = reopened;
-    } else if (save) {
-        raise_gdal(E_FAIL, L"The edits were saved, but '" + com::path_text(path_) + L"' could not be opened again");
     }
+}
+
+GDALDataset* WorkspaceCore::reopen_after_save()
+{
+    GDALDataset* reopened = open_workspace_dataset(kind_, path_);
+    std::wstring problem;
+    if (!reopened) {
+        problem = from_utf8(CPLGetLastErrorMsg());
+        CPLErrorReset();
+        if (problem.empty())
+            problem = L"the driver gave no reason";
+    } else {
+        // A table left without its layer would lose what is written to it.
+        for (auto& [name, table] : tables_)
+            if (!table->deleted() && shapefile_session_->has_copy(name) && !reopened->GetLayerByName(name.c_str())) {
+                problem = L"'" + from_utf8(name) + L"' is not found in it";
+                break;
+            }
+        if (!problem.empty())
+            GDALClose(reopened);
+    }
+    if (problem.empty())
+        return reopened;
+    // The tables keep reading and writing the session's copies, which hold
+    // what was saved; the next save or discard opens the folder again.
+    raise(E_FAIL,
+          L"The edits were written to the files in '" + com::path_text(path_) +
+              L"', but the folder could not be opened again (" + problem +
+              L"). The edit session stays open; stop editing again once the folder opens.");
 }
 
 bool WorkspaceCore::begin_batch()

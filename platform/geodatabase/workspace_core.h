@@ -67,6 +67,10 @@ public:
     void made_in_place(const std::string& layer_name);
     // The folder holding the files of a shapefile now.
     std::filesystem::path files_folder(const std::string& layer_name) const;
+    // Raises `what` and why when a shapefile session works on a copy of the
+    // dataset: renamed or deleted beside the session, the files and the
+    // session's copy would no longer match.
+    void check_outside_session(const std::wstring& dataset, const std::wstring& what) const;
 
     // Every write goes through here: inside a session it marks the session
     // dirty; outside one, a GeoPackage write joins the open batch.
@@ -132,6 +136,9 @@ public:
 private:
     void start_shapefile_session();
     void stop_shapefile_session(bool save);
+    // The folder's dataset opened anew once a save replaced its files;
+    // raises, keeping the session, when it cannot be.
+    GDALDataset* reopen_after_save();
     void start_transaction();
     void commit_transaction();
     void rollback_transaction();

@@ -28,6 +28,8 @@
 #include "platform/com/class_registry.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/geodatabase/dataset.h"
+#include "platform/geodatabase/table.h"
+#include "platform/framework/editor.h"
 #include "platform/framework/icommand.h"
 #include "platform/ui/message_box_style.h"
 #include "res/dialog_ids.h"
@@ -254,6 +256,60 @@ TEST_F(CatalogTab, RenameChangesNothingOnEscOrForANameADatasetCannotHave)
             1);
         EXPECT_EQ(messages.size(), 1u) << "the refusal was not told";
         EXPECT_EQ(files(), before);
+    }
+}
+
+// A shapefile the Editor edits is neither renamed nor deleted from the
+// catalog meanwhile: the files would part from the session's copy of them.
+// The session's edits are then discarded, or saved, as usual.
+TEST_F(CatalogTab, RenameAndDeleteOfAShapefileBeingEditedAreRefused)
+{
+    ui::window_probe page(catalog_page());
+    {
+        ui::dialog_driver driver;
+        driver.on_next_window([](ui::window_probe& menu) { menu.choose_menu_item(add_to_map_item); });
+        page.right_click(tree, L"roads.shp");
+        ASSERT_EQ(driver.pending(), 0u) << "the context menu did not open";
+    }
+    const ILayerPtr roads = layer_named(L"roads");
+    ASSERT_TRUE(roads);
+    const ITablePtr table{IFeatureLayerPtr(roads)->FeatureClass()};
+    const std::wstring refusal = L"is being edited in the edit session on '" + data_.wstring() + L"'";
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "saved" : "discarded");
+        ASSERT_TRUE(window_->start_editing(roads.get()));
+        window_->editor().StartOperation();
+        table->GetRow(0)->Delete();
+        window_->editor().StopOperation(L"Delete");
+
+        const auto renamed = rename_in_place(
+            page, L"roads.shp",
+            [](QLineEdit& editor) {
+                QTest::keyClicks(&editor, QStringLiteral("streets"));
+                QTest::keyClick(&editor, Qt::Key_Return);
+            },
+            1);
+        ASSERT_EQ(renamed.size(), 1u) << "the refusal was not told";
+        EXPECT_NE(renamed[0].find(L"Cannot rename 'roads.shp': it " + refusal), std::wstring::npos)
+            << QString::fromStdWString(renamed[0]).toStdString();
+        {
+            ui::dialog_driver driver;
+            driver.on_next_window([](ui::window_probe& menu) { menu.choose_menu_item(delete_item); });
+            driver.answer_next_message_box(IDYES);
+            driver.answer_next_message_box(IDOK);
+            page.right_click(tree, L"roads.shp");
+            ASSERT_EQ(driver.messages().size(), 2u) << "the refusal was not told";
+            EXPECT_NE(driver.last_message().find(L"Cannot delete 'roads.shp': it " + refusal), std::wstring::npos)
+                << QString::fromStdWString(driver.last_message()).toStdString();
+        }
+        EXPECT_EQ(gdal_row_count(data_ / "roads.shp", "roads"), 2);
+        {
+            ui::dialog_driver driver;
+            driver.answer_next_message_box(answer);
+            EXPECT_TRUE(window_->stop_editing());
+        }
+        EXPECT_EQ(gdal_row_count(data_ / "roads.shp", "roads"), answer == IDYES ? 1 : 2);
+        EXPECT_FALSE(std::filesystem::exists(data_ / "streets.shp"));
     }
 }
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/imx_document.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/scripted_answers.h"
 #include "tests/platform/framework/desktop_data.h"
 #include "tests/platform/framework/desktop_window_fixture.h"
+#include "tests/support/immutable_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace framework::test {
@@ -267,6 +269,66 @@ TEST_F(DesktopEditingTest, ASaveOverAShapefileChangedMeanwhileIsRefused)
     EXPECT_TRUE(window_->stop_editing());
     EXPECT_EQ(shapefile_bytes(data_.parcels), changed);
     EXPECT_EQ(read_with_gdal(data_.parcels).rows, 99);
+}
+
+// A save that fails after its checks keeps the session and says why: a
+// file that cannot be replaced half way (every file is put back), or a
+// folder that does not open again (the files hold the edits, the layer
+// keeps reading them). Once the cause is gone, Stop Editing saves.
+TEST_F(DesktopEditingTest, ASaveThatFailsAfterItsChecksKeepsTheSession)
+{
+    struct Case {
+        const char* fault;
+        const wchar_t* told;
+        bool files_saved;
+    };
+    const Case cases[] = {
+        {"a file cannot be replaced", L"Every file was put back as it was before the save", false},
+        {"the folder does not open again", L"could not be opened again", true},
+    };
+    ITablePtr table{parcels_->FeatureClass()};
+    long rows = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        ASSERT_TRUE(window_->start_editing(ILayerPtr(parcels_)));
+        const auto before = shapefile_bytes(data_.parcels);
+        window_->editor().StartOperation();
+        row_of_value(table.get(), static_cast<int>(100 - rows))->Delete();
+        window_->editor().StopOperation(L"Delete");
+        {
+            // The files are replaced in the order of their names: .shx last.
+            std::optional<velkor::test::ImmutableFile> last;
+            GDALDriver* driver = nullptr;
+            if (!c.files_saved) {
+                last.emplace(data_.parcels.parent_path() / "parcels.shx");
+                if (!last->applied())
+                    GTEST_SKIP() << "the file system or this user cannot make a file immutable";
+            } else {
+                driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+                GetGDALDriverManager()->DeregisterDriver(driver);
+            }
+            ui::scripted_answers script;
+            script.push(id_yes);
+            script.push(id_ok);
+            EXPECT_FALSE(window_->stop_editing());
+            if (driver)
+                GetGDALDriverManager()->RegisterDriver(driver);
+            ASSERT_EQ(script.shown().size(), 2u);
+            EXPECT_NE(script.shown()[1].text.find(c.told), std::wstring::npos)
+                << QString::fromStdWString(script.shown()[1].text).toStdString();
+        }
+        EXPECT_EQ(window_->editor().EditState(), esriStateEditing);
+        if (!c.files_saved)
+            EXPECT_EQ(shapefile_bytes(data_.parcels), before);
+        EXPECT_EQ(read_with_gdal(data_.parcels).rows, c.files_saved ? rows - 1 : rows);
+        EXPECT_EQ(table->RowCount(nullptr), rows - 1);
+        ui::scripted_answers script;
+        script.push(id_yes);
+        EXPECT_TRUE(window_->stop_editing());
+        --rows;
+        EXPECT_EQ(read_with_gdal(data_.parcels).rows, rows);
+        EXPECT_EQ(table->RowCount(nullptr), rows);
+    }
 }
 
 TEST_F(DesktopEditingTest, MovedFeaturesAreKeptOnlyWhenTheEditsAreSaved)

@@ -6,14 +6,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <map>
+#include <gdal_priv.h>
 
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "platform/com/com_error.h"
 #include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/desktop_edit_session.h"
 #include "platform/geodatabase/table.h"
+#include "platform/com/text_encoding.h"
+#include "tests/platform/geometry/geometry_wkt.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
+#include "tests/support/immutable_file.h"
 #include "tests/support/lone_fork.h"
+#include "tests/support/ogrinfo.h"
+#include "tests/support/scoped_tmpdir.h"
 
 namespace gdb::test {
 namespace {
@@ -28,6 +39,40 @@ std::map<std::string, std::string> folder_bytes(const fs::path& folder)
         files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
     }
     return files;
+}
+
+// What ogrinfo reads in the folder: the feature count of each layer.
+std::map<std::string, long long> ogrinfo_rows(const fs::path& folder)
+{
+    std::map<std::string, long long> rows;
+    std::istringstream lines(velkor::test::ogrinfo(folder, "-so -al"));
+    std::string line;
+    std::string layer;
+    while (std::getline(lines, line)) {
+        if (line.rfind("Layer name: ", 0) == 0)
+            layer = line.substr(12);
+        else if (line.rfind("Feature Count: ", 0) == 0)
+            rows[layer] = std::stoll(line.substr(15));
+    }
+    return rows;
+}
+
+std::string listing(const fs::path& folder)
+{
+    std::string names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names += entry.path().filename().string() + " ";
+    return names;
+}
+
+std::wstring failure_text(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const _com_error& error) {
+        return error.Description();
+    }
+    return L"";
 }
 
 class ShapefileEditSession : public ::testing::Test {
@@ -57,6 +102,15 @@ protected:
     }
 
     fs::path folder() const { return fs::path(workspace_->PathName()); }
+
+    // A session that deleted the first row of items.
+    void delete_first_item()
+    {
+        session_->StartEditing(false);
+        session_->StartEditOperation();
+        items_->GetRow(0)->Delete();
+        session_->StopEditOperation();
+    }
 
     velkor::test::TempDir dir_;
     IWorkspacePtr workspace_;
@@ -104,6 +158,114 @@ TEST_F(ShapefileEditSession, AShapefileMadeDuringTheSessionIsWrittenInPlace)
     EXPECT_EQ(output->RowCount(nullptr), 4);
     output = nullptr;
     EXPECT_EQ(IFeatureWorkspacePtr(workspace_)->OpenTable(L"output")->RowCount(nullptr), 4);
+}
+
+// A dataset the session edits is neither renamed nor deleted beside it:
+// either would part the files from the session's copy. The session's
+// edits can still be discarded, then saved.
+TEST_F(ShapefileEditSession, RenameAndDeleteOfADatasetBeingEditedAreRefused)
+{
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "discard");
+        delete_first_item();
+        for (const auto& refused : std::vector<std::function<void()>>{[&] { IDatasetPtr(items_)->Rename(L"renamed"); },
+                                                                      [&] { IDatasetPtr(items_)->Delete(); }}) {
+            const std::wstring text = failure_text(refused);
+            EXPECT_NE(text.find(L"is being edited in the edit session on '" + folder().wstring() + L"'"),
+                      std::wstring::npos)
+                << com::utf8_from_wide(text);
+        }
+        EXPECT_EQ(items_->RowCount(nullptr), 4);
+        session_->StopEditing(save);
+        EXPECT_EQ(ogrinfo_rows(folder()), (std::map<std::string, long long>{{"items", save ? 4 : 5}}))
+            << listing(folder());
+    }
+}
+
+// A save that cannot replace a file half way puts back those it replaced:
+// the folder holds the data before the save, every file of it, and once
+// the cause is gone the same session saves.
+TEST_F(ShapefileEditSession, ASaveFailingHalfWayPutsBackEveryFile)
+{
+    IFeatureClassPtr roads = create_feature_class(IFeatureWorkspacePtr(workspace_), L"roads", esriGeometryPoint);
+    for (int i = 0; i < 3; ++i) {
+        IFeaturePtr feature = roads->CreateFeature();
+        feature->putref_Shape(
+            velkor::test::from_wkt("POINT (" + std::to_string(i) + " " + std::to_string(i) + ")").get());
+        feature->Store();
+    }
+    session_->StartEditing(false);
+    const auto before = folder_bytes(folder());
+    session_->StartEditOperation();
+    ITablePtr(roads)->GetRow(0)->Delete();
+    items_->GetRow(0)->Delete();
+    session_->StopEditOperation();
+    {
+        // Saved in the order of the names: the last one fails.
+        velkor::test::ImmutableFile last(folder() / "roads.shx");
+        if (!last.applied())
+            GTEST_SKIP() << "the file system or this user cannot make a file immutable";
+        const std::wstring text = failure_text([&] { session_->StopEditing(true); });
+        EXPECT_NE(text.find(L"Cannot replace '" + (folder() / "roads.shx").wstring() + L"'"), std::wstring::npos)
+            << com::utf8_from_wide(text);
+        EXPECT_NE(text.find(L"Every file was put back"), std::wstring::npos);
+        EXPECT_EQ(folder_bytes(folder()), before) << listing(folder());
+        EXPECT_TRUE(session_->IsBeingEdited());
+    }
+    session_->StopEditing(true);
+    EXPECT_EQ(ogrinfo_rows(folder()), (std::map<std::string, long long>{{"items", 4}, {"roads", 2}}))
+        << listing(folder());
+    for (const auto& entry : fs::directory_iterator(folder()))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+// A save whose copy was taken away (a cleaner of temporary files) writes
+// nothing and removes nothing.
+TEST_F(ShapefileEditSession, ASaveWithoutTheSessionsCopyChangesNothing)
+{
+    const auto before = folder_bytes(folder());
+    const fs::path scratch = dir_.path() / "scratch";
+    fs::create_directory(scratch);
+    {
+        velkor::test::ScopedTmpdir copies_there(scratch);
+        session_->StartEditing(false);
+    }
+    session_->StartEditOperation();
+    IRowPtr row = items_->GetRow(1);
+    row->put_Value(1, VARIANT(static_cast<std::int32_t>(10)));
+    row->Store();
+    session_->StopEditOperation();
+    for (const auto& session : fs::directory_iterator(scratch))
+        for (const auto& file : fs::directory_iterator(session.path()))
+            fs::remove(file.path());
+    const std::wstring text = failure_text([&] { session_->StopEditing(true); });
+    EXPECT_NE(text.find(L"is gone; the edits were not saved"), std::wstring::npos) << com::utf8_from_wide(text);
+    EXPECT_EQ(folder_bytes(folder()), before) << listing(folder());
+    session_->StopEditing(false);
+    EXPECT_EQ(ogrinfo_rows(folder()), (std::map<std::string, long long>{{"items", 5}}));
+}
+
+// When the folder cannot be opened again after a save, the save says so
+// and the session stays on its copies: what is read is what was saved,
+// and what is written next reaches the files at the next save.
+TEST_F(ShapefileEditSession, ASaveWhoseFolderDoesNotOpenAgainKeepsTheSession)
+{
+    delete_first_item();
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+    ASSERT_TRUE(driver);
+    GetGDALDriverManager()->DeregisterDriver(driver);
+    const std::wstring text = failure_text([&] { session_->StopEditing(true); });
+    GetGDALDriverManager()->RegisterDriver(driver);
+    EXPECT_NE(text.find(L"could not be opened again"), std::wstring::npos) << com::utf8_from_wide(text);
+    EXPECT_TRUE(session_->IsBeingEdited());
+    EXPECT_EQ(ogrinfo_rows(folder()), (std::map<std::string, long long>{{"items", 4}}));
+    EXPECT_EQ(items_->RowCount(nullptr), 4);
+    session_->StartEditOperation();
+    insert(items_, 2);
+    session_->StopEditOperation();
+    session_->StopEditing(true);
+    EXPECT_EQ(items_->RowCount(nullptr), 6);
+    EXPECT_EQ(ogrinfo_rows(folder()), (std::map<std::string, long long>{{"items", 6}}));
 }
 
 }  // namespace

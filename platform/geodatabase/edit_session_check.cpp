@@ -1,0 +1,16 @@
+#include "platform/geodatabase/edit_session_check.h"
+
+#include "platform/geodatabase/workspace_object.h"
+
+namespace gdb {
+
+void check_outside_edit_session(const std::filesystem::path& folder, const std::wstring& dataset,
+                                const std::wstring& what)
+{
+    const IWorkspacePtr open = find_open_workspace(folder);
+    if (const WorkspaceCore* core = workspace_core_of(open.get());
+        core && core->kind() == WorkspaceKind::ShapefileFolder)
+        core->check_outside_session(dataset, what);
+}
+
+}  // namespace gdb
