@@ -59,35 +59,41 @@ std::vector<PathData> straight_parts(const PolycurveBase& shape, double deviatio
     return parts;
 }
 
-PolycurveBase* polycurve_of(IGeometry* shape)
-{
-    GeometryBase* implementation = implementation_if_ours(shape);
-    return implementation ? implementation->as_polycurve() : nullptr;
-}
+// The straight parts of a polyline or polygon in longitudes and latitudes,
+// with the ellipsoid they lie on; nullopt for any other shape.
+struct on_ellipsoid {
+    std::vector<PathData> parts;
+    ellipsoid earth;
+};
 
-double deviation_for(PolycurveBase& shape)
+std::optional<on_ellipsoid> parts_on_ellipsoid(IGeometry* shape)
 {
-    return shape.has_curves() ? default_deviation(shape.bounds()) : 0.0;
+    GeometryBase* implementation = shape ? implementation_if_ours(shape) : nullptr;
+    PolycurveBase* polycurve = implementation ? implementation->as_polycurve() : nullptr;
+    if (!polycurve)
+        return std::nullopt;
+    std::optional<ellipsoid> earth = ellipsoid_of(shape);
+    if (!earth)
+        return std::nullopt;
+    const double deviation = polycurve->has_curves() ? default_deviation(polycurve->bounds()) : 0.0;
+    return on_ellipsoid{straight_parts(*polycurve, deviation), *earth};
 }
 
 }  // namespace
 
 std::optional<double> geodesic_length(IGeometry* shape)
 {
-    if (!shape)
+    const std::optional<on_ellipsoid> measured = parts_on_ellipsoid(shape);
+    if (!measured)
         return std::nullopt;
-    PolycurveBase* polycurve = polycurve_of(shape);
-    const std::optional<ellipsoid> earth = polycurve ? ellipsoid_of(shape) : std::nullopt;
-    if (!earth)
-        return std::nullopt;
-    const double k = earth->degrees_per_unit;
+    const double k = measured->earth.degrees_per_unit;
     double length = 0.0;
-    for (const PathData& part : straight_parts(*polycurve, deviation_for(*polycurve)))
+    for (const PathData& part : measured->parts)
         for (std::size_t i = 0; i + 1 < part.vertices.size(); ++i) {
             const Vertex& a = part.vertices[i];
             const Vertex& b = part.vertices[i + 1];
             double distance = 0.0;
-            geod_inverse(&earth->geodesic, a.y * k, a.x * k, b.y * k, b.x * k, &distance, nullptr, nullptr);
+            geod_inverse(&measured->earth.geodesic, a.y * k, a.x * k, b.y * k, b.x * k, &distance, nullptr, nullptr);
             length += distance;
         }
     return length;
@@ -97,12 +103,11 @@ std::optional<double> geodesic_area(IGeometry* shape)
 {
     if (!shape || shape->GeometryType() != esriGeometryPolygon)
         return std::nullopt;
-    PolycurveBase* polycurve = polycurve_of(shape);
-    const std::optional<ellipsoid> earth = polycurve ? ellipsoid_of(shape) : std::nullopt;
-    if (!earth)
+    const std::optional<on_ellipsoid> measured = parts_on_ellipsoid(shape);
+    if (!measured)
         return std::nullopt;
-    const double k = earth->degrees_per_unit;
-    const std::vector<PathData> rings = straight_parts(*polycurve, deviation_for(*polycurve));
+    const double k = measured->earth.degrees_per_unit;
+    const std::vector<PathData>& rings = measured->parts;
     RingList ring_list;
     for (const PathData& ring : rings)
         ring_list.push_back(&ring);
@@ -118,8 +123,8 @@ std::optional<double> geodesic_area(IGeometry* shape)
                 longitudes.push_back(v.x * k);
             }
             double ring_area = 0.0;
-            geod_polygonarea(&earth->geodesic, latitudes.data(), longitudes.data(), static_cast<int>(latitudes.size()),
-                             &ring_area, nullptr);
+            geod_polygonarea(&measured->earth.geodesic, latitudes.data(), longitudes.data(),
+                             static_cast<int>(latitudes.size()), &ring_area, nullptr);
             area += g == 0 ? std::fabs(ring_area) : -std::fabs(ring_area);
         }
     return area;

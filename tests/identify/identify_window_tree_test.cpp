@@ -103,8 +103,8 @@ TEST_F(IdentifyTreeTest, RowsThatCannotBeDeletedKeepTheirNodesAndAreToldOnce)
     driver_.answer_next_message_box(menu_delete);
     driver_.answer_next_message_box(IDYES);
     dlg_->node_menu(layer_node(L"zones"));
-    EXPECT_EQ(driver_.messages(), (std::vector<std::wstring>{L"Do you want to delete these features?",
-                                                             L"Unable to delete the feature"}));
+    EXPECT_EQ(driver_.messages(),
+              (std::vector<std::wstring>{L"Do you want to delete these features?", L"Unable to delete the feature"}));
     EXPECT_EQ(tree_lines(), (std::vector<std::wstring>{L"zones: Z1 Z2"}));
     EXPECT_EQ(velkor::test::ogr_count(data_->gpkg, "zones", 45, 10, 55, 20), 2);
 

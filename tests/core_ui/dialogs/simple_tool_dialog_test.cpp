@@ -113,7 +113,8 @@ TEST_F(SimpleToolDialog, AFailureInsideOkShowsItsOwnTextAndKeepsTheDialogOpen)
         dialog.child.set_output(output(L"single"), 1);
         w.press(IDOK);
         EXPECT_TRUE(w.is_open());
-        EXPECT_EQ(driver.messages(), std::vector<std::wstring>{L"unknown dialog type in vk_simple_tool_fc_id_dlg class!!!"});
+        EXPECT_EQ(driver.messages(),
+                  std::vector<std::wstring>{L"unknown dialog type in vk_simple_tool_fc_id_dlg class!!!"});
         EXPECT_EQ(w.state(res::simple_tool_dialog::output).text, output(L"single"));
         w.press(IDCANCEL);
     });

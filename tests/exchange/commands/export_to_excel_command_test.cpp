@@ -295,7 +295,8 @@ TEST_F(ExportToExcel, EarlyDatesAreWrittenAsTheirDateFromEveryWorkspace)
         Kind kind;
         const char* cells;
     } cases[] = {
-        {Kind::GeoPackage, "'1850-01-01'\n'1899-12-29'\n'1899-12-30'\n'1899-12-31'\ndatetime.datetime(1900, 3, 1, 0, 0)\n"},
+        {Kind::GeoPackage,
+         "'1850-01-01'\n'1899-12-29'\n'1899-12-30'\n'1899-12-31'\ndatetime.datetime(1900, 3, 1, 0, 0)\n"},
         {Kind::FileGdb,
          "'1850-01-01 00:00:01'\n'1899-12-29 00:00:01'\n'1899-12-30 00:00:01'\n'1899-12-31 00:00:01'\n"
          "datetime.datetime(1900, 3, 1, 0, 0, 1)\n"},
@@ -311,19 +312,21 @@ TEST_F(ExportToExcel, EarlyDatesAreWrittenAsTheirDateFromEveryWorkspace)
         fs::create_directories(folder);
         IWorkspacePtr workspace = gdb::test::create_workspace(c.kind, folder);
         ITablePtr table = create_table(workspace.get(), L"visits", esriGeometryPoint, {{L"SEEN", esriFieldTypeDate}});
-        add_rows(table.get(), {{"POINT (1 1)", {date(1850, 1, 1)}},
-                               {"POINT (2 2)", {date(1899, 12, 29)}},
-                               {"POINT (3 3)", {date(1899, 12, 30)}},
-                               {"POINT (4 4)", {date(1899, 12, 31)}},
-                               {"POINT (5 5)", {date(1900, 3, 1)}}});
+        add_rows(table.get(),
+                 {{"POINT (1 1)", {date(1850, 1, 1)}},
+                  {"POINT (2 2)", {date(1899, 12, 29)}},
+                  {"POINT (3 3)", {date(1899, 12, 30)}},
+                  {"POINT (4 4)", {date(1899, 12, 31)}},
+                  {"POINT (5 5)", {date(1900, 3, 1)}}});
         const std::wstring name = L"Visits" + std::to_wstring(static_cast<int>(c.kind));
         ILayerPtr layer(carto::make_feature_layer(IFeatureClassPtr(table).get()));
         layer->put_Name(name);
         window_->document()->FocusMap()->AddLayer(layer.get());
         const std::wstring url = opened_file(click(export_fields(name, {1})));
         ASSERT_FALSE(url.empty());
-        EXPECT_EQ(command_output("/usr/bin/python3 '" + script.string() + "' '" + fs::path(url.substr(7)).string() + "'"),
-                  c.cells);
+        EXPECT_EQ(
+            command_output("/usr/bin/python3 '" + script.string() + "' '" + fs::path(url.substr(7)).string() + "'"),
+            c.cells);
     }
 }
 

@@ -269,8 +269,8 @@ TEST_F(ReportViewer, EachSheetMeasuresInItsLayersOwnSystemWithItsUnits)
                               "400,000,000.00", "12,308,778,361.47", "Square Meters"})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
     fs::create_directories(VELKOR_SCREENSHOTS);
-    velkor::test::pdf_page_picture(pdf, 3, 96).save(
-        QString::fromStdString((fs::path(VELKOR_SCREENSHOTS) / "feature_sheet_lonlat.png").string()));
+    velkor::test::pdf_page_picture(pdf, 3, 96)
+        .save(QString::fromStdString((fs::path(VELKOR_SCREENSHOTS) / "feature_sheet_lonlat.png").string()));
 }
 
 TEST_F(ReportViewer, TheOptionsSheetOpensOnTheFirstFeatureAndStoresTheChoices)
