@@ -1,6 +1,7 @@
 #include "core_ui/fc_output_dialogs.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "core/dataset_utils.h"
 #include "core/exception.h"
@@ -49,6 +50,27 @@ bool ask_yes_no(const std::wstring& text)
 std::wstring com_error_text(const _com_error& error)
 {
     return utils::from_utf8(utils::com_error_description(error));
+}
+
+// Call inside a catch block. Said over the open dialog, which keeps the
+// user's entries: a COM error after `com_label` and a line break, the
+// system's and standard exceptions in their own words, anything else as
+// `unknown_id`; a cancellation says nothing.
+void show_failure(unsigned com_label, unsigned unknown_id)
+{
+    try {
+        throw;
+    } catch (const OperationCancelledException&) {
+        // The user declined: nothing to say.
+    } catch (const _com_error& error) {
+        show_error(load_string(com_label) + L"\n" + com_error_text(error));
+    } catch (const exception& error) {
+        show_error(error.message());
+    } catch (const std::exception& error) {
+        show_error(utils::from_utf8(error.what()));
+    } catch (...) {
+        show_error(load_string(unknown_id));
+    }
 }
 
 IFieldEditPtr new_oid_field(const std::wstring& name)
@@ -233,15 +255,10 @@ void vk_simple_tool_fc_dlg::create_output(unsigned failed_id)
 {
     try {
         confirm_replacing(child.output_path());
-    } catch (const OperationCancelledException&) {
-        return;
-    }
-    utils::remove_layers_with_path(child.output_path(), document.get());
-    try {
+        utils::remove_layers_with_path(child.output_path(), document.get());
         output_dataset = utils::create_feature_class_at_path(child.output_path(), output_fields.get(), true);
-    } catch (const _com_error& error) {
-        // Said over the open dialog, which keeps the user's entries.
-        show_error(load_string(failed_id) + L"\n" + com_error_text(error));
+    } catch (...) {
+        show_failure(failed_id, res::str::fc_output_dialogs_unknown_exception);
         return;
     }
     // Nothing created (a folder that does not exist, a location that holds no
@@ -266,11 +283,8 @@ void vk_simple_tool_fc_dlg::OnOK()
         build_output_fields();
         if (!confirm_output_fields())
             return;
-    } catch (const _com_error& error) {
-        show_error(load_string(res::str::fc_output_dialogs_com_error) + L"\n" + com_error_text(error));
-        return;
     } catch (...) {
-        show_error(load_string(res::str::fc_output_dialogs_unknown_exception));
+        show_failure(res::str::fc_output_dialogs_com_error, res::str::fc_output_dialogs_unknown_exception);
         return;
     }
     create_output(res::str::simple_tool_fc_cannot_create_feature_class);
@@ -372,11 +386,8 @@ void vk_simple_tool_fc_gf_dlg::OnOK()
         IFieldsPtr corrected;
         utils::check_output_fields(child.output_path(), output_fields.get(), corrected);
         output_fields = IFieldsEditPtr(corrected);
-    } catch (const _com_error& error) {
-        show_error(load_string(res::str::fc_output_dialogs_com_error) + L"\n" + com_error_text(error));
-        return;
     } catch (...) {
-        show_error(load_string(res::str::fc_output_dialogs_unknown_exception));
+        show_failure(res::str::fc_output_dialogs_com_error, res::str::fc_output_dialogs_unknown_exception);
         return;
     }
     create_output(res::str::simple_tool_fc_cannot_create_feature_class);
@@ -503,13 +514,8 @@ void vk_simple_tool_fc_id_dlg::OnOK()
         build_id_output_fields();
         if (!confirm_id_output_fields())
             return;
-    } catch (const OperationCancelledException&) {
-        return;
-    } catch (const _com_error& error) {
-        show_error(load_string(res::str::com_error_fc_output_dialogs) + L"\n" + com_error_text(error));
-        return;
     } catch (...) {
-        show_error(load_string(res::str::unknown_exception_fc_output_dialogs));
+        show_failure(res::str::com_error_fc_output_dialogs, res::str::unknown_exception_fc_output_dialogs);
         return;
     }
     create_output(res::str::simple_tool_fc_id_cannot_create_feature_class);

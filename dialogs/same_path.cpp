@@ -1,31 +1,20 @@
 #include "dialogs/same_path.h"
 
-#include <algorithm>
-#include <cwctype>
-
 #include "core/dataset_utils.h"
+#include "core/map_access_path.h"
+#include "core/text_conversions.h"
 
 namespace velkor {
-namespace {
-
-std::wstring folded(std::wstring text)
-{
-    std::replace(text.begin(), text.end(), L'\\', L'/');
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
-    return text;
-}
-
-}  // namespace
 
 bool same_dataset_path(const std::wstring& output_path, IUnknown* source)
 {
     if (!source || output_path.empty())
         return false;
-    const std::wstring wanted = folded(output_path);
+    const auto wanted = utils::detail::canonical_data_path(output_path);
     for (bool with_extension : {false, true}) {
         const std::wstring path = utils::get_dataset_path(source, with_extension);
-        if (!path.empty() && folded(path) == wanted)
+        if (!path.empty() &&
+            (utils::equal_ignoring_case(path, output_path) || utils::detail::canonical_data_path(path) == wanted))
             return true;
     }
     return false;

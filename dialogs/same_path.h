@@ -6,8 +6,9 @@
 
 namespace velkor {
 
-// Compared without regard to case, with and without the source's file
-// extension; false without a source.
+// The same place on disk, whatever link, "." or letter case leads there;
+// the source's path is taken with and without its file extension. False
+// without a source.
 bool same_dataset_path(const std::wstring& output_path, IUnknown* source);
 
 }  // namespace velkor

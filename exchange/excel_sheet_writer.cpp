@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,6 +43,19 @@ const velkor_xlsx_sheet_entries& xlsx()
 // Serial days of the sheet start on the same day as OLE dates from March
 // 1900 on; earlier dates are written as their text.
 constexpr DATE first_serial_date = 61;
+
+// The date always, and the time when it is not midnight: the platform's own
+// text leaves out the date of 1899-12-30, the day of date 0.
+std::optional<std::string> early_date_text(DATE date)
+{
+    SYSTEMTIME time;
+    if (!VariantTimeToSystemTime(date, time))
+        return std::nullopt;
+    std::string text = com::date_text(time);
+    if (time.wHour != 0 || time.wMinute != 0 || time.wSecond != 0)
+        text += ' ' + com::time_text(time);
+    return text;
+}
 
 void check(bool written)
 {
@@ -147,7 +161,7 @@ private:
             const bool whole_day = date == std::floor(date);
             check(entries_.write_number(sheet_, row, column, date,
                                         whole_day ? velkor_xlsx_format::date : velkor_xlsx_format::date_time));
-        } else if (std::optional<std::string> text = com::variant_date_text(date)) {
+        } else if (std::optional<std::string> text = early_date_text(date)) {
             check(entries_.write_text(sheet_, row, column, text->c_str(), velkor_xlsx_format::none));
         }
     }

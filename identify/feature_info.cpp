@@ -389,7 +389,7 @@ bool FeatureInfo::delete_row()
             throw std::runtime_error("not editing");
         result_.row->Delete();
     } catch (...) {
-        message_box(load_string(res::str::identify_unable_to_delete), MB_OK | MB_ICONINFORMATION);
+        // The window tells the user, once for all the rows it deletes.
         return false;
     }
     modified_ = false;

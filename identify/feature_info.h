@@ -44,6 +44,8 @@ public:
     // Writes the modified values as one edit operation; false (with the
     // message shown) when nothing could be stored.
     bool save_edits();
+    // Deletes the row inside the user's edit session; false, with nothing
+    // shown, when it could not be deleted.
     bool delete_row();
     void set_field_text(std::size_t index, const std::wstring& text);
     bool is_read_only();

@@ -1,10 +1,12 @@
 #include "report/arc_data_source_manager.h"
 
+#include <cmath>
 #include <set>
 #include <stdexcept>
 
 #include "platform/carto/imap.h"
 #include "platform/geodatabase/dataset.h"
+#include "platform/geometry/geodesic_measure.h"
 #include "platform/geometry/iarea.h"
 #include "platform/geometry/iclone.h"
 #include "platform/geometry/icurve.h"
@@ -51,6 +53,21 @@ namespace {
 bool is_known(ISpatialReference* reference)
 {
     return IGeographicCoordinateSystemPtr(reference) || IProjectedCoordinateSystemPtr(reference);
+}
+
+bool is_geographic(IGeometry* shape)
+{
+    return shape && IGeographicCoordinateSystemPtr(shape->SpatialReference());
+}
+
+// A copy of the geometry in the output spatial reference, when one is set.
+IGeometryPtr measured_copy(IGeometry* geometry, ISpatialReference* output_reference)
+{
+    IClonePtr clone = IClonePtr(geometry)->Clone();
+    IGeometryPtr copy(clone);
+    if (output_reference)
+        copy->Project(output_reference);
+    return copy;
 }
 
 }  // namespace
@@ -282,7 +299,9 @@ int CArcDataSourceManager::OutputUnit() const
     const int source = SourceUnit();
     if (source == 0)
         return 0;
-    if (source == decimal_degrees)
+    // Longitudes and latitudes of a known ellipsoid are measured on it, in a
+    // linear unit; degrees of anything else stay degrees.
+    if (source == decimal_degrees && !is_geographic(CurrentShape()))
         return decimal_degrees;
     return configured ? output_unit_setting_ : map_distance_units();
 }
@@ -306,10 +325,9 @@ VARIANT CArcDataSourceManager::LengthInOutputUnits(IGeometry* geometry) const
 {
     if (!geometry)
         return VARIANT();
-    IClonePtr clone = IClonePtr(geometry)->Clone();
-    IGeometryPtr copy(clone);
-    if (output_reference_)
-        copy->Project(output_reference_);
+    const IGeometryPtr copy = measured_copy(geometry, output_reference_);
+    if (is_geographic(copy))
+        return geodesic_in_output_units(geometry::geodesic_length(copy), 1);
     ISpatialReferencePtr reference = copy->SpatialReference();
     const int unit = reference && is_known(reference) ? unit_code_of(reference) : SourceUnit();
     const double factor = UnitFactor(unit);
@@ -323,10 +341,9 @@ VARIANT CArcDataSourceManager::AreaInOutputUnits(IGeometry* geometry) const
 {
     if (!geometry)
         return VARIANT();
-    IClonePtr clone = IClonePtr(geometry)->Clone();
-    IGeometryPtr copy(clone);
-    if (output_reference_)
-        copy->Project(output_reference_);
+    const IGeometryPtr copy = measured_copy(geometry, output_reference_);
+    if (is_geographic(copy))
+        return geodesic_in_output_units(geometry::geodesic_area(copy), 2);
     ISpatialReferencePtr reference = copy->SpatialReference();
     const int unit = reference && is_known(reference) ? unit_code_of(reference) : SourceUnit();
     const double factor = UnitFactor(unit);
@@ -334,6 +351,14 @@ VARIANT CArcDataSourceManager::AreaInOutputUnits(IGeometry* geometry) const
     if (factor == 0 || !area)
         return VARIANT();
     return VARIANT(area->Area() * factor * factor);
+}
+
+VARIANT CArcDataSourceManager::geodesic_in_output_units(std::optional<double> measure, int power) const
+{
+    const int output = OutputUnit();
+    if (!measure || output <= 0 || output > 12 || output == decimal_degrees)
+        return VARIANT();
+    return VARIANT(*measure / std::pow(meters_per_unit(output), power));
 }
 
 std::wstring CArcDataSourceManager::OutputUnitName() const
@@ -355,11 +380,15 @@ std::wstring CArcDataSourceManager::DisplayUnitName() const
 
 std::wstring CArcDataSourceManager::CoordinateSystemName() const
 {
-    IMapPtr map = focus_map();
-    ISpatialReferencePtr reference = map ? map->SpatialReference() : nullptr;
+    // The system the measures are taken in: the output one, else the
+    // current shape's own; the map's only where neither is known.
+    ISpatialReferencePtr reference = output_reference_;
     if (!reference)
         if (IGeometryPtr shape = CurrentShape(); shape)
             reference = shape->SpatialReference();
+    if (!reference || !is_known(reference))
+        if (IMapPtr map = focus_map(); map)
+            reference = map->SpatialReference();
     return reference && is_known(reference) ? reference->Name() : L"Unknown";
 }
 

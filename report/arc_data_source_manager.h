@@ -3,6 +3,7 @@
 // the current feature while a report is laid out, the map document, the map
 // options, units and measures, and the drawing of map frames and surrounds.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,7 @@ public:
     int OutputUnit() const;
     double UnitFactor(int from_unit) const;
     // Empty when the units do not convert or the geometry has no such measure.
+    // Shapes in longitudes and latitudes are measured on their ellipsoid.
     VARIANT LengthInOutputUnits(IGeometry* geometry) const;
     VARIANT AreaInOutputUnits(IGeometry* geometry) const;
     std::wstring OutputUnitName() const;
@@ -123,6 +125,8 @@ public:
 
 private:
     IMapPtr focus_map() const;
+    // Metres (power 1) or square metres (power 2) in the output unit.
+    VARIANT geodesic_in_output_units(std::optional<double> measure, int power) const;
 
     IMxDocumentPtr document_;
     CArcDatasetManager datasets_;

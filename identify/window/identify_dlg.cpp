@@ -773,6 +773,11 @@ bool CIdentifyDlg::delete_feature_node(QTreeWidgetItem* node, bool select_next)
     return true;
 }
 
+void CIdentifyDlg::tell_rows_not_deleted()
+{
+    message_box(load_string(res::str::identify_unable_to_delete), MB_OK | MB_ICONINFORMATION);
+}
+
 void CIdentifyDlg::toggle_selection(QTreeWidgetItem* node)
 {
     FeatureInfo* record = record_of(node);
@@ -895,13 +900,18 @@ void CIdentifyDlg::node_menu(QTreeWidgetItem* node)
         if (is_row) {
             if (message_box(format_string(res::str::identify_delete_question, {record->name().c_str()}),
                             MB_YESNO | MB_ICONQUESTION) == IDYES)
-                delete_feature_node(node, true);
+                if (!delete_feature_node(node, true))
+                    tell_rows_not_deleted();
         } else if (message_box(load_string(res::str::identify_delete_features_question), MB_YESNO | MB_ICONQUESTION) ==
                    IDYES) {
+            bool all_deleted = true;
             for (QTreeWidgetItem* row : rows)
-                delete_feature_node(row, false);
-            // The group goes even when some of its rows could not be deleted.
-            remove_node(node, false);
+                all_deleted = delete_feature_node(row, false) && all_deleted;
+            // The rows still in the data keep their nodes, and their group.
+            if (all_deleted)
+                remove_node(node, false);
+            else
+                tell_rows_not_deleted();
         }
         break;
     case menu_sort: sort_tree(); break;

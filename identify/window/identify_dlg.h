@@ -90,6 +90,7 @@ public:
     // with its rows.
     void remove_node(QTreeWidgetItem* node, bool select_next);
     bool delete_feature_node(QTreeWidgetItem* node, bool select_next);
+    void tell_rows_not_deleted();
     void toggle_selection(QTreeWidgetItem* node);
     void sort_tree();
     void show_nothing_found();

@@ -7,7 +7,8 @@ VK_SMARTPTR(IArea);
 
 class IArea : public virtual IUnknown {
 public:
-    // Positive for clockwise exterior rings, less the interior rings.
+    // The exterior rings less the holes, whichever way the rings run; a
+    // ring's own area keeps its sign (negative when counter-clockwise).
     virtual double Area() = 0;
     // The centre of mass; it may lie outside the area.
     virtual IPointPtr Centroid() = 0;

@@ -1,5 +1,7 @@
 #include "platform/geometry/polygon.h"
 
+#include <cmath>
+
 #include "platform/geometry/even_odd_rebuild.h"
 #include "platform/geometry/geometry_error.h"
 #include "platform/geometry/geos_conversion.h"
@@ -112,9 +114,24 @@ std::vector<IRingPtr> Polygon::QueryInteriorRings(IRing* exteriorRing)
 
 double Polygon::Area()
 {
-    double area = 0.0;
+    // Exterior rings add and holes take away, whichever way each ring runs:
+    // rings as stored elsewhere (exterior rings counter-clockwise) measure
+    // as they will once simplified.
+    if (part_count() == 1)
+        return std::fabs(part(0).signed_area());
+    std::vector<PathData> straightened;
+    const geometry::RingList rings = straight_rings(straightened);
+    std::vector<std::size_t> part_of_ring;
+    part_of_ring.reserve(rings.size());
     for (std::size_t i = 0; i < part_count(); ++i)
-        area -= part(i).signed_area();
+        if (!part(i).vertices.empty())
+            part_of_ring.push_back(i);
+    double area = 0.0;
+    for (const auto& group : geometry::group_rings(rings))
+        for (std::size_t k = 0; k < group.size(); ++k) {
+            const double ring_area = std::fabs(part(part_of_ring[group[k]]).signed_area());
+            area += k == 0 ? ring_area : -ring_area;
+        }
     return area;
 }
 

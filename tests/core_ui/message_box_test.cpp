@@ -2,33 +2,54 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QMessageBox>
+
 #include <string>
 
 #include "core_ui/gui_message_box.h"
 #include "platform/ui/scripted_answers.h"
+#include "tests/platform/ui/application_fixture.h"
 
 namespace {
 
-TEST(MessageBox, IsCaptionedWithTheProductNameAndReturnsTheAnswer)
+// The box the user meets, offscreen: the answer is the button clicked on it.
+using MessageBoxShown = velkor::test::ApplicationFixture;
+
+TEST_F(MessageBoxShown, IsCaptionedWithTheProductNameAndAnswersTheButtonClicked)
 {
-    ui::scripted_answers script;
-    script.push(IDYES);
-    script.push(IDOK);
-    script.push(IDOK);
-
-    EXPECT_EQ(velkor::message_box(L"Enable?", MB_YESNO | MB_ICONINFORMATION), IDYES);
-    EXPECT_EQ(velkor::message_box(L"Operation was cancelled by the user", MB_ICONEXCLAMATION), IDOK);
-    EXPECT_EQ(velkor::message_box(L"", MB_ICONHAND), IDOK);
-
-    const auto shown = script.shown();
-    ASSERT_EQ(shown.size(), 3u);
-    for (const auto& box : shown)
-        EXPECT_EQ(box.caption, L"Velkor Pro");
-    EXPECT_EQ(shown[0].text, L"Enable?");
-    EXPECT_EQ(shown[0].style, 0x44u);
-    EXPECT_EQ(shown[1].style, 0x30u);
-    EXPECT_EQ(shown[2].text, L"");
-    EXPECT_EQ(shown[2].style, 0x10u);
+    const struct {
+        const wchar_t* text;
+        unsigned style;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButton clicked;
+        int answer;
+    } cases[] = {
+        {L"Enable?", MB_YESNO | MB_ICONINFORMATION, QMessageBox::Information, QMessageBox::Yes, IDYES},
+        {L"Enable?", MB_YESNO | MB_ICONINFORMATION, QMessageBox::Information, QMessageBox::No, IDNO},
+        {L"Operation was cancelled by the user", MB_ICONEXCLAMATION, QMessageBox::Warning, QMessageBox::Ok, IDOK},
+        {L"", MB_ICONHAND, QMessageBox::Critical, QMessageBox::Ok, IDOK},
+        {L"Replace it?", MB_OKCANCEL | MB_ICONQUESTION, QMessageBox::Question, QMessageBox::Ok, IDOK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ui::scripted_answers script;
+        bool shown = false;
+        script.push_live([&](QWidget& window) {
+            auto* box = qobject_cast<QMessageBox*>(&window);
+            ASSERT_NE(box, nullptr);
+            shown = true;
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Velkor Pro"));
+            EXPECT_EQ(box->text().toStdWString(), c.text);
+            EXPECT_EQ(box->icon(), c.icon);
+            box->button(c.clicked)->click();
+        });
+        EXPECT_EQ(velkor::message_box(c.text, c.style), c.answer);
+        EXPECT_TRUE(shown) << "the box was never shown";
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].caption, L"Velkor Pro");
+        EXPECT_EQ(script.shown()[0].style, c.style);
+    }
 }
 
 TEST(MessageBox, WithoutTheGuiLibraryWritesToStandardErrorAndChangesNothing)

@@ -187,7 +187,7 @@ TEST_F(FeatureInfoTest, AFeatureIsDeletedInsideAnEditSessionOnly)
 {
     FeatureInfo outside = record_of(2);
     EXPECT_FALSE(outside.delete_row());
-    EXPECT_EQ(driver_.last_message(), L"Unable to delete the feature");
+    EXPECT_TRUE(driver_.messages().empty()) << "the window says it, once for all its rows";
     EXPECT_EQ(stored(2).first, "C");
 
     const IWorkspaceEditPtr edit(data_->workspace);

@@ -94,6 +94,27 @@ TEST_F(IdentifyTreeTest, DeletingALayersFeaturesRemovesItsNodeAndTheRowsFromTheF
     EXPECT_EQ(velkor::test::ogr_count(data_->gpkg, "zones", 45, 10, 55, 20), 0);
 }
 
+TEST_F(IdentifyTreeTest, RowsThatCannotBeDeletedKeepTheirNodesAndAreToldOnce)
+{
+    probe_->choose(ids::layer_choice, L"    zones");
+    dlg_->identify_rect(55, 90, 45, 80, 0);
+    ASSERT_EQ(tree_lines(), (std::vector<std::wstring>{L"zones: Z1 Z2"}));
+    // No edit session: nothing may be deleted.
+    driver_.answer_next_message_box(menu_delete);
+    driver_.answer_next_message_box(IDYES);
+    dlg_->node_menu(layer_node(L"zones"));
+    EXPECT_EQ(driver_.messages(),
+              (std::vector<std::wstring>{L"Do you want to delete these features?", L"Unable to delete the feature"}));
+    EXPECT_EQ(tree_lines(), (std::vector<std::wstring>{L"zones: Z1 Z2"}));
+    EXPECT_EQ(velkor::test::ogr_count(data_->gpkg, "zones", 45, 10, 55, 20), 2);
+
+    driver_.answer_next_message_box(menu_delete);
+    driver_.answer_next_message_box(IDYES);
+    dlg_->node_menu(node(L"zones", L"Z1"));
+    EXPECT_EQ(driver_.last_message(), L"Unable to delete the feature");
+    EXPECT_EQ(tree_lines(), (std::vector<std::wstring>{L"zones: Z1 Z2"}));
+}
+
 TEST_F(IdentifyTreeTest, CopyRecordCopiesTheGridsCells)
 {
     probe_->choose(ids::layer_choice, L"    parcels");

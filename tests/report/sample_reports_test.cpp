@@ -13,6 +13,7 @@
 #include "report/lx_script_host.h"
 #include "report/report_output.h"
 #include "tests/report/report_fixture.h"
+#include "tests/support/pdf_pages.h"
 
 namespace {
 
@@ -199,15 +200,7 @@ TEST_F(SampleReportsTest, PdfTextIsReadBackWordForWord)
     EXPECT_TRUE(text.contains(QStringLiteral("Parcel North"))) << text.toStdString();
 }
 
-// The text pdftotext reads from a PDF file; "" when it cannot run.
-std::string pdf_text(const std::filesystem::path& pdf)
-{
-    QProcess reader;
-    reader.start(QStringLiteral("pdftotext"), {QString::fromStdString(pdf.string()), QStringLiteral("-")});
-    if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
-        return {};
-    return reader.readAllStandardOutput().toStdString();
-}
+using velkor::test::pdf_text;
 
 TEST_F(SampleReportsTest, EmptyAndNullValuesShowBlankInEveryOutput)
 {

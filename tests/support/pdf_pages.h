@@ -1,11 +1,12 @@
 #pragma once
 // The page count of a PDF file as pdfinfo (poppler-utils) reads it; -1 when
-// it cannot be read. A page as pdftoppm draws it.
+// it cannot be read. A page as pdftoppm draws it, its text as pdftotext reads it.
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 
 #include <filesystem>
+#include <string>
 
 namespace velkor::test {
 
@@ -32,6 +33,16 @@ inline QImage pdf_page_picture(const std::filesystem::path& pdf, int page, int d
     if (!draw.waitForFinished(60000) || draw.exitCode() != 0)
         return {};
     return QImage(QString::fromStdString(stem.string() + ".png"));
+}
+
+// The text pdftotext reads from a PDF file; "" when it cannot run.
+inline std::string pdf_text(const std::filesystem::path& pdf)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    if (!reader.waitForFinished(60000) || reader.exitCode() != 0)
+        return {};
+    return reader.readAllStandardOutput().toStdString();
 }
 
 }  // namespace velkor::test

@@ -30,10 +30,10 @@ class multipart_dialog
     : public velkor::dialog_impl<velkor::dialog<velkor::vk_simple_tool_fc_id_dlg, HtmlHelp_tag, HtmlHelp_tag>,
                                  res::multipart_to_singlepart_dlg::IDD> {
 public:
-    multipart_dialog(IMxDocument* document, const utils::filter_pred<ILayerPtr>* filter)
+    multipart_dialog(IMxDocument* document, const utils::filter_pred<ILayerPtr>* filter, int dialog_type = 0)
         : dialog_impl(nullptr, document, filter)
     {
-        setup(0, L"Convert Multipart Shapes to Single Part", true);
+        setup(dialog_type, L"Convert Multipart Shapes to Single Part", true);
         help_id = 13800;
     }
 };
@@ -99,6 +99,29 @@ TEST_F(SimpleToolDialog, BadOutputsGetTheirMessageAndLeaveTheDialogOpen)
     }
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / "missing"));
     EXPECT_EQ(ITablePtr(parcels_)->Fields()->FieldCount(), parcel_fields);
+}
+
+// A failure of the system's own inside OK is said in its own words over the
+// open dialog, which keeps the user's entries.
+TEST_F(SimpleToolDialog, AFailureInsideOkShowsItsOwnTextAndKeepsTheDialogOpen)
+{
+    ui::dialog_driver driver;
+    multipart_dialog dialog(document_.get(), &feature_layers_, 7);
+    bool opened = false;
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        dialog.child.set_output(output(L"single"), 1);
+        w.press(IDOK);
+        EXPECT_TRUE(w.is_open());
+        EXPECT_EQ(driver.messages(),
+                  std::vector<std::wstring>{L"unknown dialog type in vk_simple_tool_fc_id_dlg class!!!"});
+        EXPECT_EQ(w.state(res::simple_tool_dialog::output).text, output(L"single"));
+        w.press(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(dialog.output_dataset);
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "single.shp"));
 }
 
 // The length and area the GeoPackage keeps of each input shape are not

@@ -7,6 +7,7 @@
 #include "core/progress_tracker_headless.h"
 #include "core/resource_text.h"
 #include "core/temp_folder.h"
+#include "core/text_conversions.h"
 #include "dialogs/aggregate_dlg.h"
 #include "dialogs/aggregate_pages.h"
 #include "dialogs/aggregate_run.h"
@@ -191,6 +192,13 @@ TEST_F(AggregateWizard, WrongInputGetsItsMessageOnItsPageAndCreatesNothing)
         wizard.output_page().set_output_path(gpkg_path(L"WELLS"));
         w.press(res::aggregate_dlg::next_button);
         EXPECT_EQ(driver.last_message(), L"Source and output storages must be different.");
+        for (const std::wstring& source : other_paths_of_the_wells()) {
+            const std::size_t shown = driver.messages().size();
+            wizard.output_page().set_output_path(source);
+            w.press(res::aggregate_dlg::next_button);
+            EXPECT_EQ(driver.messages().size(), shown + 1) << utils::to_utf8(source);
+            EXPECT_EQ(driver.last_message(), L"Source and output storages must be different.");
+        }
         EXPECT_TRUE(w.is_open());
         w.press(IDCANCEL);
     });

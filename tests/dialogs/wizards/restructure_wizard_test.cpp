@@ -6,6 +6,7 @@
 
 #include "core/exception.h"
 #include "core/progress_tracker_headless.h"
+#include "core/text_conversions.h"
 #include "dialogs/restructure_run.h"
 #include "dialogs/restructure_table_dlg.h"
 #include "dialogs/table_structure_page.h"
@@ -132,6 +133,13 @@ TEST_F(RestructureWizard, RestructureCopiesTheChosenFieldsOfTheWellsAndBackKeeps
         wizard.choose_output(gpkg_path(L"Wells"), 2);
         w.press(res::aggregate_dlg::next_button);
         EXPECT_EQ(driver.last_message(), L"Source and output storages must be different.");
+        for (const std::wstring& source : other_paths_of_the_wells()) {
+            const std::size_t shown = driver.messages().size();
+            wizard.choose_output(source, 2);
+            w.press(res::aggregate_dlg::next_button);
+            EXPECT_EQ(driver.messages().size(), shown + 1) << utils::to_utf8(source);
+            EXPECT_EQ(driver.last_message(), L"Source and output storages must be different.");
+        }
         wizard.choose_output(gpkg_path(L"wells_copy"), 2);
         EXPECT_EQ(w.state(res::restructure_source_pages::storage_label).text, L"Personal Geodatabase ");
         w.save_png(screenshot("dialog_11000_restructure_source"));

@@ -60,7 +60,12 @@ protected:
     // The table's name as the save dialog of "Select File" answers it.
     void choose_output(ui::window_probe& w, CTableStatisticsDlg& wizard, const std::wstring& name)
     {
-        const std::wstring location = (dir_.path() / "data.gpkg").wstring();
+        choose_output_at(w, wizard, (dir_.path() / "data.gpkg").wstring(), name);
+    }
+
+    static void choose_output_at(ui::window_probe& w, CTableStatisticsDlg& wizard, const std::wstring& location,
+                                 const std::wstring& name)
+    {
         wizard.browse_output = [location, name](const output_request&) {
             return std::optional<chosen_output>(chosen_output{location, name, 2});
         };
@@ -132,6 +137,14 @@ TEST_F(TableStatisticsWizard, WrongChoicesGetTheirMessageOnTheirPage)
         choose_output(w, wizard, L"WELLS");
         w.press(res::table_statistics_dlg::next);
         EXPECT_EQ(driver.last_message(), L"Source and output storages must be different.");
+        for (const std::wstring& source : other_paths_of_the_wells()) {
+            const std::size_t shown = driver.messages().size();
+            const auto slash = source.rfind(L'/');
+            choose_output_at(w, wizard, source.substr(0, slash), source.substr(slash + 1));
+            w.press(res::table_statistics_dlg::next);
+            EXPECT_EQ(driver.messages().size(), shown + 1) << utils::to_utf8(source);
+            EXPECT_EQ(driver.last_message(), L"Source and output storages must be different.");
+        }
         choose_output(w, wizard, L"stats");
         w.press(res::table_statistics_dlg::next);
         for (const wchar_t* name : {L"OBJECTID", L"SHAPE", L"ZONE", L"DEPTH"})

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/core_ui/dialogs/dialog_fixture.h"
 #include "tests/operations/converter_fixture.h"
@@ -60,6 +61,16 @@ protected:
     {
         GDALDatasetUniquePtr file(GDALDataset::Open((dir_.path() / "data.gpkg").c_str(), GDAL_OF_VECTOR));
         return file && file->GetLayerByName(name.c_str()) != nullptr;
+    }
+
+    // The wells' table reached another way than by its own path: through
+    // "/./" and through a link to the folder that holds the GeoPackage.
+    std::vector<std::wstring> other_paths_of_the_wells() const
+    {
+        const std::filesystem::path link = dir_.path() / "here";
+        if (!std::filesystem::is_symlink(link))
+            std::filesystem::create_directory_symlink(".", link);
+        return {(dir_.path() / "." / "data.gpkg").wstring() + L"/wells", (link / "data.gpkg").wstring() + L"/wells"};
     }
 
     ITablePtr wells_;

@@ -5,6 +5,7 @@
 
 #include <QAction>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "dialogs/export_to_excel_dlg.h"
 #include "platform/carto/feature_layer.h"
 #include "platform/carto/imap.h"
+#include "platform/com/ole_date.h"
 #include "res/dialog_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/operations/converter_fixture.h"
@@ -276,10 +278,82 @@ TEST_F(ExportToExcel, WithoutASpreadsheetProgramTheUserIsToldWhereTheWorkbookIs)
                                         L"\n\nNo program for spreadsheets is set up to open it."});
 }
 
+// Dates before March 1900 have no serial day in the sheet and are written as
+// text, 1899-12-30 (date 0) included, whatever workspace they come from.
+TEST_F(ExportToExcel, EarlyDatesAreWrittenAsTheirDateFromEveryWorkspace)
+{
+    const auto date = [](int year, int month, int day) {
+        SYSTEMTIME time;
+        time.wYear = static_cast<std::uint16_t>(year);
+        time.wMonth = static_cast<std::uint16_t>(month);
+        time.wDay = static_cast<std::uint16_t>(day);
+        DATE value = 0;
+        EXPECT_TRUE(SystemTimeToVariantTime(time, value));
+        return VARIANT::make_date(value);
+    };
+    const struct {
+        Kind kind;
+        const char* cells;
+    } cases[] = {
+        {Kind::GeoPackage,
+         "'1850-01-01'\n'1899-12-29'\n'1899-12-30'\n'1899-12-31'\ndatetime.datetime(1900, 3, 1, 0, 0)\n"},
+        {Kind::FileGdb,
+         "'1850-01-01 00:00:01'\n'1899-12-29 00:00:01'\n'1899-12-30 00:00:01'\n'1899-12-31 00:00:01'\n"
+         "datetime.datetime(1900, 3, 1, 0, 0, 1)\n"},
+    };
+    const fs::path script = dir_.path() / "dates.py";
+    std::ofstream(script) << "import sys, openpyxl\n"
+                             "sheet = openpyxl.load_workbook(sys.argv[1]).active\n"
+                             "for row in sheet.iter_rows(min_row=2):\n"
+                             "    print(repr(row[0].value))\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        const fs::path folder = dir_.path() / ("dates" + std::to_string(static_cast<int>(c.kind)));
+        fs::create_directories(folder);
+        IWorkspacePtr workspace = gdb::test::create_workspace(c.kind, folder);
+        ITablePtr table = create_table(workspace.get(), L"visits", esriGeometryPoint, {{L"SEEN", esriFieldTypeDate}});
+        add_rows(table.get(),
+                 {{"POINT (1 1)", {date(1850, 1, 1)}},
+                  {"POINT (2 2)", {date(1899, 12, 29)}},
+                  {"POINT (3 3)", {date(1899, 12, 30)}},
+                  {"POINT (4 4)", {date(1899, 12, 31)}},
+                  {"POINT (5 5)", {date(1900, 3, 1)}}});
+        const std::wstring name = L"Visits" + std::to_wstring(static_cast<int>(c.kind));
+        ILayerPtr layer(carto::make_feature_layer(IFeatureClassPtr(table).get()));
+        layer->put_Name(name);
+        window_->document()->FocusMap()->AddLayer(layer.get());
+        const std::wstring url = opened_file(click(export_fields(name, {1})));
+        ASSERT_FALSE(url.empty());
+        EXPECT_EQ(
+            command_output("/usr/bin/python3 '" + script.string() + "' '" + fs::path(url.substr(7)).string() + "'"),
+            c.cells);
+    }
+}
+
+// Every file under the test's folder, with its size and time of change.
+std::vector<std::string> files_under(const fs::path& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files.push_back(entry.path().string() + " " + std::to_string(entry.file_size()) + " " +
+                            std::to_string(entry.last_write_time().time_since_epoch().count()));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 TEST_F(ExportToExcel, CancelWritesNothing)
 {
-    const auto shown = click([](ui::window_probe& w) { w.press(IDCANCEL); });
+    const std::vector<std::string> before = files_under(dir_.path());
+    const auto shown = click([](ui::window_probe& w) {
+        w.choose(excel::layer_list, L"Wells");
+        w.select(excel::field_list, {1, 2});
+        w.press(IDCANCEL);
+        EXPECT_FALSE(w.is_open());
+    });
     EXPECT_TRUE(opened_file(shown).empty());
+    EXPECT_TRUE(message_boxes(shown).empty());
+    EXPECT_EQ(files_under(dir_.path()), before) << "no file written, made or changed";
 }
 
 }  // namespace

@@ -61,8 +61,11 @@ TEST(OgrGeometry, ArcsStayArcsAndAreDensifiedOnTheWayOut)
     EXPECT_GT(out->toLineString()->getNumPoints(), 10);
 
     IGeometryPtr circle = from_wkt("CURVEPOLYGON (CIRCULARSTRING (0 0,2 0,0 0))");
-    EXPECT_NEAR(IAreaPtr(circle)->Area(), -3.14159, 1e-4) << "counter-clockwise until simplified";
+    IAreaPtr ring(IGeometryCollectionPtr(circle)->Geometry(0));
+    EXPECT_NEAR(ring->Area(), -3.14159, 1e-4) << "counter-clockwise until simplified";
     ITopologicalOperatorPtr(circle)->Simplify();
+    ring = IGeometryCollectionPtr(circle)->Geometry(0);
+    EXPECT_NEAR(ring->Area(), 3.14159, 1e-4);
     EXPECT_NEAR(IAreaPtr(circle)->Area(), 3.14159, 1e-4);
     EXPECT_EQ(ISegmentCollectionPtr(circle)->Segment(0)->GeometryType(), esriGeometryCircularArc);
 }

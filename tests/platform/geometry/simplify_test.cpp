@@ -131,10 +131,11 @@ TEST(SimplifyFlag, SimplifyDoesNothingWhileKnownSimpleAndWorksOnceCleared)
     ITopologicalOperator2Ptr topology(shape);
     topology->put_IsKnownSimple_2(true);
     topology->Simplify();
-    EXPECT_GT(-IAreaPtr(shape)->Area(), 0.0) << "left counter-clockwise while marked simple";
+    auto ring_area = [&] { return IAreaPtr(IGeometryCollectionPtr(shape)->Geometry(0))->Area(); };
+    EXPECT_LT(ring_area(), 0.0) << "left counter-clockwise while marked simple";
     topology->put_IsKnownSimple_2(false);
     topology->Simplify();
-    EXPECT_GT(IAreaPtr(shape)->Area(), 0.0);
+    EXPECT_GT(ring_area(), 0.0);
 
     // Any change clears the flag again, also through a part.
     IPointPtr point = IPointCollectionPtr(shape)->Point(0);

@@ -8,11 +8,15 @@
 #include <QKeyEvent>
 #include <QToolBar>
 #include <dlfcn.h>
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/catalog/gx_dialog_model.h"
 #include "platform/catalog/gx_dialog_window.h"
@@ -172,6 +176,101 @@ TEST_F(ReportViewer, PrintToPdfWritesEveryPageIntoTheChosenFile)
     command(cmd::print_pdf);
     EXPECT_EQ(driver.last_message(), L"The PDF file could not be written.");
     EXPECT_FALSE(fs::exists(nowhere));
+}
+
+// Polygons as GDAL writes them: "ccw" with its exterior ring counter-clockwise,
+// "cw" the same square the other way round, in NAD83 / Conus Albers; and one
+// degree square at the equator in longitudes and latitudes.
+fs::path write_squares(const fs::path& folder)
+{
+    const fs::path path = folder / "squares.gpkg";
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
+    GDALDatasetUniquePtr file(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    const struct {
+        const char* layer;
+        int epsg;
+        std::vector<std::pair<const char*, const char*>> shapes;
+    } layers[] = {
+        {"albers",
+         5070,
+         {{"ccw", "POLYGON ((0 0,20000 0,20000 20000,0 20000,0 0))"},
+          {"cw", "POLYGON ((0 0,0 20000,20000 20000,20000 0,0 0))"}}},
+        {"lonlat", 4326, {{"degree", "POLYGON ((10 0,11 0,11 1,10 1,10 0))"}}},
+    };
+    for (const auto& l : layers) {
+        OGRSpatialReference srs;
+        srs.importFromEPSG(l.epsg);
+        srs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+        OGRLayer* layer = file->CreateLayer(l.layer, &srs, wkbPolygon, nullptr);
+        OGRFieldDefn name("NAME", OFTString);
+        layer->CreateField(&name);
+        for (const auto& [text, wkt] : l.shapes) {
+            OGRFeature feature(layer->GetLayerDefn());
+            feature.SetField("NAME", text);
+            OGRGeometry* shape = nullptr;
+            OGRGeometryFactory::createFromWkt(wkt, nullptr, &shape);
+            feature.SetGeometryDirectly(shape);
+            layer->CreateFeature(&feature);
+        }
+    }
+    return path;
+}
+
+// Each sheet names its own layer's coordinate system and measures in its
+// units: the same area for either ring order, and metres on the ellipsoid
+// for longitudes and latitudes, each value with its unit.
+TEST_F(ReportViewer, EachSheetMeasuresInItsLayersOwnSystemWithItsUnits)
+{
+    IFeatureWorkspacePtr squares(
+        gdb::new_access_workspace_factory()->OpenFromFile(com::path_text(write_squares(dir_.path()))));
+    ASSERT_EQ(tsl_ReportManager_ClearFeatureList(), S_OK);
+    for (const wchar_t* name : {L"albers", L"lonlat"}) {
+        IFeatureClassPtr fc = squares->OpenFeatureClass(name);
+        auto layer = carto::make_feature_layer(fc);
+        ICursorPtr cursor = ITablePtr(fc)->Search(nullptr, false);
+        for (IRowPtr row = cursor->NextRow(); row; row = cursor->NextRow()) {
+            const std::wstring shown = row->Value(fc->FindField(L"NAME")).bstrVal();
+            ASSERT_EQ(tsl_ReportManager_AddFeature(IFeaturePtr(row), shown.c_str(), layer), S_OK);
+        }
+    }
+    CLxReportSection& report = open(data_folder() / "feature_sheet.xml");
+    const auto pages = rendered_pages(*report.Layout().WriteRenderedReport(report));
+    ASSERT_EQ(pages.size(), 3u);
+    const struct {
+        const wchar_t* name;
+        const wchar_t* system;
+        const wchar_t* area;
+        const wchar_t* perimeter;
+    } sheets[] = {
+        {L"ccw", L"NAD83 / Conus Albers", L"400,000,000.00", L"80,000.00"},
+        {L"cw", L"NAD83 / Conus Albers", L"400,000,000.00", L"80,000.00"},
+        // One degree of longitude at the equator by one of latitude.
+        {L"degree", L"WGS 84", L"12,308,778,361.47", L"443,770.92"},
+    };
+    for (std::size_t n = 0; n < pages.size(); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(texts_named(pages[n], L"fname"), std::vector<std::wstring>{sheets[n].name});
+        EXPECT_EQ(texts_named(pages[n], L"shapetext"),
+                  std::vector<std::wstring>{std::wstring(L"Polygon of dimension 2 in ") + sheets[n].system});
+        EXPECT_EQ(texts_named(pages[n], L"area"), std::vector<std::wstring>{sheets[n].area});
+        EXPECT_EQ(texts_named(pages[n], L"areaunit"), std::vector<std::wstring>{L"Square Meters"});
+        EXPECT_EQ(texts_named(pages[n], L"length"), std::vector<std::wstring>{sheets[n].perimeter});
+        EXPECT_EQ(texts_named(pages[n], L"lengthunit"), std::vector<std::wstring>{L"Meters"});
+    }
+
+    // The printed file says the same, as another program reads it.
+    const fs::path pdf = dir_ / "squares.pdf";
+    ui::dialog_driver driver;
+    driver.answer_next_open_file(pdf);
+    command(cmd::print_pdf);
+    const std::string text = velkor::test::pdf_text(pdf);
+    EXPECT_EQ(text.find("-400"), std::string::npos) << text;
+    for (const char* shown : {"Polygon of dimension 2 in NAD83 / Conus Albers", "Polygon of dimension 2 in WGS 84",
+                              "400,000,000.00", "12,308,778,361.47", "Square Meters"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+    fs::create_directories(VELKOR_SCREENSHOTS);
+    velkor::test::pdf_page_picture(pdf, 3, 96)
+        .save(QString::fromStdString((fs::path(VELKOR_SCREENSHOTS) / "feature_sheet_lonlat.png").string()));
 }
 
 TEST_F(ReportViewer, TheOptionsSheetOpensOnTheFirstFeatureAndStoresTheChoices)
