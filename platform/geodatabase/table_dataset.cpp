@@ -117,6 +117,10 @@ void rename_table(TableCore& core, const std::wstring& name)
         raise(E_INVALIDARG, L"The dataset '" + name + L"' already exists.");
     // The driver renames the index triggers it finds.
     core.workspace().complete_spatial_indexes();
+    // It renames a shapefile's .prj only when it read the shapefile from
+    // disk: one it made is read anew first.
+    if (core.workspace().made_here(core.layer_name()))
+        core.workspace().reopen_folder();
     core.claim_layer(nullptr);
     const std::wstring cannot_rename = L"Cannot rename '" + core.name() + L"' to '" + name + L"'";
     CatalogChange catalog(core.workspace(), cannot_rename);
