@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -45,8 +46,9 @@ std::string system_text(int error)
 
 [[noreturn]] void raise_journal_failure(const fs::path& path, int error)
 {
-    raise(E_FAIL, L"Cannot record the replacement in '" + com::path_text(path) +
-                      L"': " + com::wide_from_utf8_replacing(system_text(error)));
+    raise(E_FAIL,
+          L"Cannot record the replacement in '" + com::path_text(path) + L"': " +
+              com::wide_from_utf8_replacing(system_text(error)));
 }
 
 // Values on one line each: backslashes and line ends escaped.
@@ -96,11 +98,37 @@ std::string record_text(const Pending& pending)
     std::string files;
     for (const auto& extension : pending.unfinished_files)
         files += (files.empty() ? "" : " ") + escaped(com::utf8_from_wide(extension));
-    return "kind=" + std::to_string(static_cast<int>(pending.kind)) + "\nworkspace=" +
-        escaped(pending.workspace.native()) + "\nname=" + escaped(com::utf8_from_wide(pending.name)) +
+    return "kind=" + std::to_string(static_cast<int>(pending.kind)) +
+        "\nworkspace=" + escaped(pending.workspace.native()) + "\nname=" + escaped(com::utf8_from_wide(pending.name)) +
         "\nunfinished=" + escaped(com::utf8_from_wide(pending.unfinished)) +
         "\naside=" + escaped(com::utf8_from_wide(pending.aside)) + "\nunfinished-files=" + files +
         "\nstage=" + stage_names[pending.stage] + "\nend\n";
+}
+
+// Whether `derived` is `name`, `mark` and a counter, or empty.
+bool derived_name(const std::wstring& derived, const std::wstring& name, std::wstring_view mark)
+{
+    if (derived.empty())
+        return true;
+    const std::wstring stem = name + std::wstring(mark);
+    if (!derived.starts_with(stem))
+        return false;
+    return std::all_of(derived.begin() + static_cast<std::ptrdiff_t>(stem.size()), derived.end(),
+                       [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+}
+
+// A record names no dataset but the one replaced and the ones its run
+// makes by that name: whatever else its text says, a start deletes nothing
+// of the user's.
+bool names_own_datasets(const Pending& pending)
+{
+    if (pending.name.find(L'/') != std::wstring::npos || pending.name == L"." || pending.name == L"..")
+        return false;
+    for (const auto& extension : pending.unfinished_files)
+        if (!extension.starts_with(L'.') || extension.find(L'/') != std::wstring::npos)
+            return false;
+    return derived_name(pending.unfinished, pending.name, L"_unfinished") &&
+        derived_name(pending.aside, pending.name, L"_old") && pending.workspace.is_absolute();
 }
 
 std::optional<Pending> parse_record(std::string_view text)
@@ -153,7 +181,7 @@ std::optional<Pending> parse_record(std::string_view text)
                 }
         }
     }
-    if (!ended || !has_kind || !has_workspace || !has_name || !has_stage)
+    if (!ended || !has_kind || !has_workspace || !has_name || !has_stage || !names_own_datasets(pending))
         return std::nullopt;
     return pending;
 }
@@ -289,8 +317,9 @@ bool finish_in_folder(const Pending& pending, std::vector<std::wstring>& notes)
         return false;
     rename_files(pending, pending.aside, pending.name);
     if (!files_of(pending, pending.aside).empty()) {
-        notes.push_back(L"'" + pending.name + L"' and '" + pending.aside + L"' in '" + where +
-                        L"' were left as they are: a run that did not finish was replacing the first, and both are there.");
+        notes.push_back(
+            L"'" + pending.name + L"' and '" + pending.aside + L"' in '" + where +
+            L"' were left as they are: a run that did not finish was replacing the first, and both are there.");
         return false;
     }
     if (!remove_files(files_of(pending, pending.unfinished), notes))
@@ -389,8 +418,7 @@ bool finish(const Pending& pending, std::vector<std::wstring>& notes)
 // are left to them; `left` hears of each record that stays, and whether
 // its run lives.
 std::vector<std::wstring> finish_records(const std::function<bool(const Pending&)>& wanted,
-                                         const std::function<void(const Pending&, bool alive)>& left,
-                                         bool drafts_too)
+                                         const std::function<void(const Pending&, bool alive)>& left, bool drafts_too)
 {
     std::vector<std::wstring> notes;
     std::error_code error;
@@ -552,9 +580,9 @@ std::vector<std::wstring> finish_interrupted_replacements(IWorkspace* workspace,
             return pending.kind == core->kind() && pending.name == name && same_place(pending.workspace, core->path());
         },
         [&](const Pending& pending, bool alive) {
-            refusal = alive ? L"'" + name + L"' in '" + com::path_text(pending.workspace) +
-                    L"' is being replaced by another run."
-                            : L"'" + name + L"' in '" + com::path_text(pending.workspace) +
+            refusal = alive
+                ? L"'" + name + L"' in '" + com::path_text(pending.workspace) + L"' is being replaced by another run."
+                : L"'" + name + L"' in '" + com::path_text(pending.workspace) +
                     L"' cannot be replaced until what a run that did not finish left of it is put right.";
         },
         false);

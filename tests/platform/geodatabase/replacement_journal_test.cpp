@@ -153,18 +153,17 @@ TEST_P(ReplacementJournal, TheNextStartPutsRightWhatAKilledRunLeft)
 
 INSTANTIATE_TEST_SUITE_P(
     All, ReplacementJournal,
-    ::testing::Values(
-        JournalCase{"ShapefileWriting", Kind::Shapefile, Step::Writing, {"old", "old"}},
-        JournalCase{"ShapefileOldHalfSetAside", Kind::Shapefile, Step::OldHalfSetAside, {"old", "old"}},
-        JournalCase{"ShapefileNewHalfMoved", Kind::Shapefile, Step::NewHalfMoved, {"old", "old"}},
-        JournalCase{"ShapefileBothMoved", Kind::Shapefile, Step::BothMoved, {"old", "old"}},
-        JournalCase{"ShapefileStood", Kind::Shapefile, Step::Stood, {"new", "new", "new"}},
-        JournalCase{"GeoPackageWriting", Kind::GeoPackage, Step::Writing, {"old", "old"}},
-        JournalCase{"GeoPackageBothMoved", Kind::GeoPackage, Step::BothMoved, {"old", "old"}},
-        JournalCase{"GeoPackageStood", Kind::GeoPackage, Step::Stood, {"new", "new", "new"}},
-        JournalCase{"FileGdbWriting", Kind::FileGdb, Step::Writing, {"old", "old"}},
-        JournalCase{"FileGdbBothMoved", Kind::FileGdb, Step::BothMoved, {"old", "old"}},
-        JournalCase{"FileGdbStood", Kind::FileGdb, Step::Stood, {"new", "new", "new"}}),
+    ::testing::Values(JournalCase{"ShapefileWriting", Kind::Shapefile, Step::Writing, {"old", "old"}},
+                      JournalCase{"ShapefileOldHalfSetAside", Kind::Shapefile, Step::OldHalfSetAside, {"old", "old"}},
+                      JournalCase{"ShapefileNewHalfMoved", Kind::Shapefile, Step::NewHalfMoved, {"old", "old"}},
+                      JournalCase{"ShapefileBothMoved", Kind::Shapefile, Step::BothMoved, {"old", "old"}},
+                      JournalCase{"ShapefileStood", Kind::Shapefile, Step::Stood, {"new", "new", "new"}},
+                      JournalCase{"GeoPackageWriting", Kind::GeoPackage, Step::Writing, {"old", "old"}},
+                      JournalCase{"GeoPackageBothMoved", Kind::GeoPackage, Step::BothMoved, {"old", "old"}},
+                      JournalCase{"GeoPackageStood", Kind::GeoPackage, Step::Stood, {"new", "new", "new"}},
+                      JournalCase{"FileGdbWriting", Kind::FileGdb, Step::Writing, {"old", "old"}},
+                      JournalCase{"FileGdbBothMoved", Kind::FileGdb, Step::BothMoved, {"old", "old"}},
+                      JournalCase{"FileGdbStood", Kind::FileGdb, Step::Stood, {"new", "new", "new"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A run that still lives keeps its record and its datasets.
@@ -181,6 +180,37 @@ TEST(ReplacementJournalOfALiveRun, IsLeftAlone)
     EXPECT_TRUE(finish_interrupted_replacements().empty());
     EXPECT_TRUE(fs::exists(dir / "data" / "roads_unfinished.shp"));
     EXPECT_THROW(finish_interrupted_replacements(workspace, L"roads"), _com_error);
+}
+
+// A record whose text names a dataset that its run would not have made is
+// not acted on: the user's datasets stay whatever it says.
+TEST(ReplacementJournalRecord, NamingAnotherDatasetIsRefused)
+{
+    velkor::test::TempDir dir;
+    const OwnRegistry registry(dir / "registry");
+    IWorkspacePtr workspace = create_workspace(Kind::Shapefile, dir.path());
+    for (const wchar_t* name : {L"roads", L"rivers"})
+        add_rows(create_feature_class(IFeatureWorkspacePtr(workspace), name, esriGeometryPoint), L"mine", 1);
+    fs::create_directories(dir / "registry" / "replacements");
+    const std::string folder = (dir / "data").string();
+    const std::string records[] = {
+        "kind=1\nworkspace=" + folder +
+            "\nname=roads\nunfinished=rivers\naside=\nunfinished-files=\nstage=writing\nend\n",
+        "kind=1\nworkspace=" + folder +
+            "\nname=roads\nunfinished=roads_unfinished\naside=rivers\nunfinished-files=\nstage=standing\nend\n",
+        "kind=1\nworkspace=" + folder +
+            "/..\nname=data/rivers\nunfinished=\naside=\nunfinished-files=\nstage=swapping\nend\n"};
+    int counter = 0;
+    for (const auto& text : records) {
+        std::FILE* file =
+            std::fopen((dir / "registry" / "replacements" / (std::to_string(++counter) + ".replacement")).c_str(), "w");
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+    }
+    const auto notes = finish_interrupted_replacements();
+    EXPECT_EQ(notes.size(), 3u);
+    using Contents = decltype(contents(dir / "data"));
+    EXPECT_EQ(contents(dir / "data"), (Contents{{"rivers", {"mine"}}, {"roads", {"mine"}}}));
 }
 
 }  // namespace
