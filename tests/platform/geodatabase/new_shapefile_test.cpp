@@ -9,7 +9,9 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include "platform/com/com_error.h"
 #include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/desktop_edit_session.h"
 #include "platform/geodatabase/row.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
 
@@ -120,9 +122,29 @@ TEST(NewShapefileRenamed, TakesItsNameWithEveryFile)
     for (const auto& entry : fs::directory_iterator(dir / "data"))
         files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"parcels.cpg", "parcels.dbf", "parcels.prj", "parcels.shp", "parcels.shx"}));
+    EXPECT_EQ(files,
+              (std::vector<std::string>{"parcels.cpg", "parcels.dbf", "parcels.prj", "parcels.shp", "parcels.shx"}));
     EXPECT_EQ(made->FeatureCount(nullptr), 1);
     EXPECT_EQ(IFeatureWorkspacePtr(workspace)->OpenFeatureClass(L"parcels")->FeatureCount(nullptr), 1);
+}
+
+// While the folder is being edited it cannot be read anew: the rename is
+// refused before any file moves.
+TEST(NewShapefileRenamed, WhileTheFolderIsEditedIsRefusedWithEveryFileInPlace)
+{
+    velkor::test::TempDir dir;
+    IWorkspacePtr workspace = create_workspace(Kind::Shapefile, dir.path());
+    IWorkspaceEditPtr session = desktop_edit_session(workspace);
+    session->StartEditing(false);
+    ISpatialReferencePtr wgs84 = create_spatial_reference_environment()->CreateGeographicCoordinateSystem(4326);
+    IFeatureClassPtr made =
+        create_feature_class(IFeatureWorkspacePtr(workspace), L"parcels_new", esriGeometryPoint, false, wgs84);
+
+    EXPECT_THROW(IDatasetPtr(made)->Rename(L"parcels"), _com_error);
+    for (const auto& entry : fs::directory_iterator(dir / "data"))
+        EXPECT_EQ(entry.path().stem(), "parcels_new") << entry.path();
+    EXPECT_EQ(made->FeatureCount(nullptr), 0);
+    session->StopEditing(false);
 }
 
 }  // namespace
