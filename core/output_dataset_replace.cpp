@@ -19,8 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The record while the old dataset waits to be restored, and once the
-// replacement succeeded and the old one is being deleted.
+// Records an earlier version of this program kept beside the datasets of a
+// folder: while the old dataset waited to be restored, and once the
+// replacement had succeeded and the old one was being deleted.
 const wchar_t* const restoring_suffix = L".replacing";
 const wchar_t* const discarding_suffix = L".replaced";
 
@@ -53,32 +54,6 @@ fs::path record_path(const fs::path& folder, const std::wstring& name, const wch
     return folder / com::to_path(L"." + name + suffix);
 }
 
-using descriptor = win::file_descriptor;
-
-[[noreturn]] void raise_record_failure(const fs::path& record, int error)
-{
-    _com_issue_errorex(E_FAIL,
-                       L"Cannot write '" + com::path_text(record) + L"': " +
-                           com::wide_from_utf8(std::generic_category().message(error)).value_or(L""));
-}
-
-// Writes the set-aside name into a new record, synced, and keeps it locked.
-int write_record(const fs::path& record, const std::wstring& aside_name)
-{
-    descriptor fd(::open(record.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (fd.get() < 0)
-        raise_record_failure(record, errno);
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
-        raise_record_failure(record, errno);
-    const std::string text = com::utf8_from_wide(aside_name);
-    if (::write(fd.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size()) || ::fsync(fd.get()) != 0) {
-        const int error = errno;
-        ::unlink(record.c_str());
-        raise_record_failure(record, error);
-    }
-    return fd.release();
-}
-
 std::wstring read_record(int fd)
 {
     std::string text;
@@ -90,7 +65,7 @@ std::wstring read_record(int fd)
 
 void finish_record(IFeatureWorkspace* workspace, const fs::path& record, const std::wstring& name, bool restore)
 {
-    descriptor fd(::open(record.c_str(), O_RDWR | O_CLOEXEC));
+    win::file_descriptor fd(::open(record.c_str(), O_RDWR | O_CLOEXEC));
     if (fd.get() < 0)
         return;
     // Held by a run that still lives: its own ending deals with it.
@@ -115,6 +90,8 @@ void finish_record(IFeatureWorkspace* workspace, const fs::path& record, const s
 
 void finish_interrupted_replacement(IFeatureWorkspace* workspace, const std::wstring& name)
 {
+    for (const auto& note : gdb::finish_interrupted_replacements(IWorkspacePtr(workspace), name))
+        log(note);
     const fs::path folder = folder_of(workspace);
     if (folder.empty())
         return;
@@ -122,8 +99,8 @@ void finish_interrupted_replacement(IFeatureWorkspace* workspace, const std::wst
     finish_record(workspace, record_path(folder, name, discarding_suffix), name, false);
 }
 
-dataset_set_aside::dataset_set_aside(IFeatureWorkspace* workspace, IDataset* dataset)
-    : dataset_(dataset), original_name_(dataset->Name())
+dataset_set_aside::dataset_set_aside(IFeatureWorkspace* workspace, IDataset* dataset, gdb::ReplacementRecord* record)
+    : dataset_(dataset), original_name_(dataset->Name()), record_(record)
 {
     if (!dataset_->CanRename())
         _com_issue_errorex(E_FAIL, L"'" + original_name_ + L"' cannot be replaced: it cannot be renamed.");
@@ -132,81 +109,50 @@ dataset_set_aside::dataset_set_aside(IFeatureWorkspace* workspace, IDataset* dat
         if (!existing_dataset(workspace, aside_name_))
             break;
     }
-    if (const fs::path folder = folder_of(workspace); !folder.empty()) {
-        record_ = record_path(folder, original_name_, restoring_suffix);
-        record_descriptor_ = write_record(record_, aside_name_);
+    if (!record_) {
+        own_record_ = std::make_unique<gdb::ReplacementRecord>(IWorkspacePtr(workspace), original_name_);
+        record_ = own_record_.get();
     }
-    try {
-        dataset_->Rename(aside_name_);
-    } catch (...) {
-        forget_record();
-        throw;
-    }
+    record_->set_aside(aside_name_);
+    dataset_->Rename(aside_name_);
 }
 
 dataset_set_aside::~dataset_set_aside()
 {
-    if (!dataset_) {
-        forget_record();
+    if (!dataset_)
         return;
-    }
     try {
         dataset_->Rename(original_name_);
-        forget_record();
+        return;
     } catch (const _com_error& error) {
         log(L"'" + original_name_ + L"' stays under the name '" + aside_name_ + L"': " + error.Description());
     } catch (...) {
         log(L"'" + original_name_ + L"' stays under the name '" + aside_name_ + L"'.");
     }
-    // A record left behind lets the next replacement put the dataset back.
-    keep_record();
+    // The record left behind lets the next start put the dataset back.
+    record_->keep();
 }
 
 void dataset_set_aside::release()
 {
     dataset_ = nullptr;
-    forget_record();
 }
 
 void dataset_set_aside::discard()
 {
     IDatasetPtr old = std::move(dataset_);
-    if (!record_.empty()) {
+    try {
         // From here on the replacement stands, also when this run is killed.
-        const fs::path discarding = record_path(record_.parent_path(), original_name_, discarding_suffix);
-        std::error_code error;
-        fs::rename(record_, discarding, error);
-        if (error)
-            log(L"Cannot rename '" + com::path_text(record_) + L"': " +
-                com::wide_from_utf8(error.message()).value_or(L""));
-        else
-            record_ = discarding;
+        record_->stand();
+    } catch (const _com_error& error) {
+        log(error.Description());
     }
     try {
         old->Delete();
-        forget_record();
     } catch (const _com_error& error) {
         log(L"The replaced '" + original_name_ + L"' stays as '" + aside_name_ + L"': " + error.Description());
-        keep_record();
+        record_->keep();
     }
-}
-
-void dataset_set_aside::keep_record()
-{
-    if (record_descriptor_ >= 0)
-        ::close(record_descriptor_);
-    record_descriptor_ = -1;
-    record_.clear();
-}
-
-void dataset_set_aside::forget_record()
-{
-    if (record_.empty())
-        return;
-    ::unlink(record_.c_str());
-    ::close(record_descriptor_);
-    record_descriptor_ = -1;
-    record_.clear();
 }
 
 }  // namespace utils::detail

@@ -7,6 +7,8 @@
 #include "core/workspace_utils.h"
 #include "geoprocessing/gp_messages.h"
 #include "platform/com/com_error.h"
+#include "platform/geodatabase/replacement_journal.h"
+#include "platform/geodatabase/shapefile_members.h"
 #include "platform/geodatabase/workspace.h"
 #include "res/string_ids.h"
 
@@ -57,10 +59,13 @@ GpNewOutput::~GpNewOutput()
         try {
             created_->Delete();
         } catch (...) {
-            // A destructor never throws; an output left behind is replaced by the next run.
+            // A destructor never throws; the record kept names the output for the next start to delete.
+            if (record_)
+                record_->keep();
         }
     }
     aside_.reset();
+    record_.reset();
 }
 
 IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstring& reason)
@@ -71,18 +76,9 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
     if (workspace)
         utils::detail::finish_interrupted_replacement(workspace, asked);
     const IDatasetPtr old = workspace ? existing_dataset(workspace, asked) : nullptr;
-    // Not in a folder: the shapefile driver cannot rename a shapefile it
-    // made in the same session once it has a coordinate system.
-    const bool in_geodatabase = workspace && IWorkspacePtr(workspace)->Type() != esriFileSystemWorkspace;
-    if (in_geodatabase && old && !old->CanRename())
+    const bool in_folder = workspace && IWorkspacePtr(workspace)->Type() == esriFileSystemWorkspace;
+    if (old && !old->CanRename())
         throw velkor::exception(velkor::format_string_2(res::str::cannot_delete_output, asked, asked));
-    if (!in_geodatabase && old) {
-        try {
-            aside_ = std::make_unique<utils::detail::dataset_set_aside>(workspace, old);
-        } catch (...) {
-            throw velkor::exception(velkor::format_string_2(res::str::cannot_delete_output, asked, asked));
-        }
-    }
     if (transaction_ == Transaction::WholeRun && workspace && utils::is_access_workspace(name_)) {
         IWorkspaceEditPtr edit{workspace};
         if (edit && !edit->IsBeingEdited()) {
@@ -93,10 +89,16 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
     // A new name in the run's own transaction is taken at once: a failed or
     // killed run takes the class back with everything else, and renaming a
     // GeoPackage table rewrites the whole schema.
-    if (in_geodatabase && (old || !run_session_)) {
+    if (workspace && (old || !run_session_)) {
         replaced_ = old;
-        final_name_ = asked;
-        name_->put_Name(unfinished_name(workspace, final_name_));
+        // A shapefile's name without its ".shp".
+        final_name_ = in_folder ? gdb::shapefile_base_name(asked) : asked;
+        const std::wstring unfinished = unfinished_name(workspace, final_name_);
+        // Recorded before it exists, so that what a killed run leaves goes
+        // at the next start.
+        record_ = std::make_unique<gdb::ReplacementRecord>(IWorkspacePtr(workspace), final_name_);
+        record_->write_under(unfinished);
+        name_->put_Name(unfinished);
     }
     IFeatureClassPtr created;
     try {
@@ -143,7 +145,7 @@ void GpNewOutput::keep()
         try {
             if (replaced_) {
                 try {
-                    aside_ = std::make_unique<utils::detail::dataset_set_aside>(workspace_, replaced_);
+                    aside_ = std::make_unique<utils::detail::dataset_set_aside>(workspace_, replaced_, record_.get());
                 } catch (...) {
                     throw velkor::exception(
                         velkor::format_string_2(res::str::cannot_delete_output, final_name_, final_name_));
@@ -189,6 +191,7 @@ void GpNewOutput::keep()
     if (aside_)
         aside_->discard();
     aside_.reset();
+    record_.reset();
 }
 
 }  // namespace gputils

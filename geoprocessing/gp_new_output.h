@@ -1,13 +1,13 @@
 #pragma once
-// The new feature class a tool writes. In a geodatabase it is written under
-// a name that shows it is unfinished and takes its own name when the run
-// succeeded, so that a killed run leaves nothing that looks like a result;
-// a dataset of the same name keeps its name until then and is deleted once
-// the new one has taken it. A new name written inside the run's own
-// transaction is taken at once: nothing of it outlasts a failed run. In a
-// folder, where a new shapefile cannot be renamed, the old one is set aside
-// while the run writes the new one. A run that fails or is cancelled
-// deletes what it wrote and leaves the old dataset under its name.
+// The new feature class a tool writes. It is written under a name that
+// shows it is unfinished and takes its own name when the run succeeded, so
+// that a reader never finds a partial result under that name; a dataset of
+// the same name keeps its name until then and is deleted once the new one
+// has taken it. A new name written inside the run's own transaction is
+// taken at once: nothing of it outlasts a failed run. A run that fails or
+// is cancelled deletes what it wrote and leaves the old dataset under its
+// name; what a killed run leaves is put right at the next start of a
+// program, from the replacement's record.
 #include <memory>
 #include <string>
 
@@ -17,6 +17,9 @@
 
 namespace utils::detail {
 class dataset_set_aside;
+}
+namespace gdb {
+class ReplacementRecord;
 }
 
 namespace gputils {
@@ -59,6 +62,9 @@ private:
     IWorkspaceEditPtr run_session_;
     // The dataset of the output's name, set aside when the new one is kept.
     IDatasetPtr replaced_;
+    // The record of the replacement, from before the creation until the
+    // run's end.
+    std::unique_ptr<gdb::ReplacementRecord> record_;
     std::unique_ptr<utils::detail::dataset_set_aside> aside_;
     IDatasetPtr created_;
     std::wstring final_name_;

@@ -11,6 +11,7 @@
 #include "host/velkorgp_setup.h"
 #include "platform/com/com_error.h"
 #include "platform/com/text_encoding.h"
+#include "platform/geodatabase/replacement_journal.h"
 
 namespace {
 
@@ -48,6 +49,9 @@ int main(int argc, char** argv)
         return velkorgp::exit_failure;
     }
     try {
+        // What runs killed mid-way left is put right before anything reads it.
+        for (const auto& note : gdb::finish_interrupted_replacements())
+            velkorgp::print_error(note);
         gp::Geoprocessor geoprocessor;
         if (command == L"list")
             return velkorgp::list_tools(geoprocessor);

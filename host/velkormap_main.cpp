@@ -22,6 +22,7 @@
 #include "platform/framework/main_window.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/framework/renderer_builder.h"
+#include "platform/geodatabase/replacement_journal.h"
 #include "platform/geodatabase/table.h"
 
 namespace {
@@ -112,6 +113,9 @@ int main(int argc, char** argv)
 
     if (const std::wstring note = velkorgp::ensure_tools_registered(); !note.empty())
         print_error(L"WARNING: " + note);
+    // What runs killed mid-way left is put right before anything reads it.
+    for (const auto& note : gdb::finish_interrupted_replacements())
+        print_error(note);
 
     framework::ApplicationOptions application_options;
     application_options.load_extensions = false;

@@ -119,6 +119,16 @@ void rename_table(TableCore& core, const std::wstring& name)
     core.workspace().check_outside_session(core.name(), L"Cannot rename '" + core.name() + L"'");
     // The driver renames the index triggers it finds.
     core.workspace().complete_spatial_indexes();
+    // It renames a shapefile's .prj only when it read the shapefile from
+    // disk: one it made is read anew first, which an edit session's copies
+    // do not allow.
+    if (core.workspace().made_here(core.layer_name())) {
+        if (core.workspace().is_being_edited())
+            raise(E_FAIL, L"Cannot rename '" + core.name() + L"' to '" + name + L"' while '" +
+                              com::path_text(core.workspace().path()) +
+                              L"' is being edited: save or discard the edits first.");
+        core.workspace().reopen_folder();
+    }
     core.claim_layer(nullptr);
     const std::wstring cannot_rename = L"Cannot rename '" + core.name() + L"' to '" + name + L"'";
     CatalogChange catalog(core.workspace(), cannot_rename);

@@ -649,8 +649,38 @@ OGRLayer& WorkspaceCore::layer_for_table(OGRLayer& layer)
 
 void WorkspaceCore::made_in_place(const std::string& layer_name)
 {
+    made_here_.insert(layer_name);
     if (shapefile_session_)
         shapefile_session_->leave_out(layer_name);
+}
+
+void WorkspaceCore::reopen_folder()
+{
+    if (kind_ != WorkspaceKind::ShapefileFolder || editing_)
+        return;
+    detach_streams();
+    write_held_rows();
+    {
+        GdalErrorScope quiet;
+        for (auto& [name, table] : tables_)
+            if (!table->deleted())
+                table->layer().SyncToDisk();
+    }
+    GDALDataset* reopened = open_workspace_dataset(kind_, path_);
+    if (!reopened)
+        raise_gdal(E_FAIL, L"'" + com::path_text(path_) + L"' could not be opened again");
+    for (auto& [name, table] : tables_) {
+        if (table->deleted())
+            continue;
+        GdalErrorScope quiet;
+        if (OGRLayer* layer = reopened->GetLayerByName(name.c_str()))
+            table->switch_layer(*layer);
+        else
+            table->mark_deleted();
+    }
+    GDALClose(dataset_);
+    dataset_ = reopened;
+    made_here_.clear();
 }
 
 std::filesystem::path WorkspaceCore::files_folder(const std::string& layer_name) const

@@ -65,6 +65,14 @@ public:
     OGRLayer& layer_for_table(OGRLayer& layer);
     // A shapefile made now is used in place, also inside a session.
     void made_in_place(const std::string& layer_name);
+    // Whether this folder's dataset made the shapefile: the driver then
+    // does not know its .prj, and would rename the shapefile without it.
+    bool made_here(const std::string& layer_name) const { return made_here_.count(layer_name) > 0; }
+    // Shapefile folders outside a session: the folder's dataset is opened
+    // anew, reading every shapefile from disk, and each open table reads its
+    // layer there. Raises when the folder cannot be opened again; the
+    // tables then keep the earlier dataset.
+    void reopen_folder();
     // The folder holding the files of a shapefile now.
     std::filesystem::path files_folder(const std::string& layer_name) const;
     // Raises `what` and why when a shapefile session works on a copy of the
@@ -165,6 +173,7 @@ private:
     IWorkspace* object_ = nullptr;
     std::map<std::string, TableCore*> tables_;
     std::set<std::string> classes_written_since_sync_;
+    std::set<std::string> made_here_;
     std::optional<FreeListSnapshot> catalog_free_lists_;
 
     bool editing_ = false;

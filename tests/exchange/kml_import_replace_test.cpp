@@ -17,9 +17,12 @@
 #include "platform/geodatabase/workspace_factory.h"
 #include "tests/exchange/kml_file.h"
 #include "tests/faults/faulty_child.h"
+#include "tests/support/ogrinfo.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using velkor::test::kml_document;
 using velkor::test::write_text_file;
@@ -117,6 +120,8 @@ protected:
     KMLImportReplacing()
     {
         ::setenv("TMPDIR", scratch_.path().c_str(), 1);
+        // A journal of replacements of its own.
+        ::setenv("VELKOR_REGISTRY_DIR", registry_.path().c_str(), 1);
         GetParam().factory()->Create(com::path_text(dir_.path()), L"data");
         settings_.points_name = com::path_text(container() / "imp_points");
         settings_.keep_name = true;
@@ -126,7 +131,11 @@ protected:
         import.run(settings_, nullptr, tracker);
         settings_.input_path = com::path_text(write_text_file(dir_ / "new.kml", points_document(40, "new")));
     }
-    ~KMLImportReplacing() override { ::unsetenv("TMPDIR"); }
+    ~KMLImportReplacing() override
+    {
+        ::unsetenv("TMPDIR");
+        ::setenv("VELKOR_REGISTRY_DIR", previous_registry_.c_str(), 1);
+    }
 
     std::filesystem::path container() const { return dir_ / GetParam().file; }
 
@@ -140,6 +149,8 @@ protected:
 
     velkor::test::TempDir dir_;
     velkor::test::TempDir scratch_;
+    velkor::test::TempDir registry_;
+    std::string previous_registry_ = std::getenv("VELKOR_REGISTRY_DIR");
     KMLImportSettings settings_;
 };
 
@@ -236,6 +247,47 @@ TEST_P(KMLImportAfterAKill, ASuccessfulNextRunLeavesItsClassAndNoSetAsideCopy)
         EXPECT_FALSE(entry.path().filename().string().starts_with(".imp_points")) << entry.path();
 }
 
+// The names of the files in `folder` and below it.
+std::vector<std::string> file_names(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.push_back(fs::relative(entry.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_P(KMLImportAfterAKill, TheNextStartOfEitherProgramPutsTheEarlierClassBack)
+{
+    const fs::path folder = fs::is_directory(container()) ? container() : container().parent_path();
+    const fs::path journal = fs::path(std::getenv("VELKOR_REGISTRY_DIR")) / "replacements";
+    const std::string input = GetParam().file == std::string("data") ? "imp_points.shp" : "imp_points";
+    const std::vector<std::vector<std::string>> starts = {
+        {VELKORGP_PATH, "list"},
+        {VELKORMAP_PATH, "--new-document", (dir_ / "after.mxd").string(), (container() / input).string()}};
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.front());
+        kill_a_run();
+        const auto started =
+            faults::test::Child::program(start.front(), {start.begin() + 1, start.end()}, dir_.path(), {}, "start")
+                .wait();
+        EXPECT_EQ(started.exit_code, 0) << started.err;
+
+        // Read apart from the programs, by GDAL's own tool.
+        const std::string info = velkor::test::ogrinfo(container(), "-so -al");
+        EXPECT_NE(info.find("Layer name: imp_points\n"), std::string::npos) << info;
+        EXPECT_NE(info.find("Feature Count: 2\n"), std::string::npos) << info;
+        EXPECT_EQ(info.find("ERROR"), std::string::npos) << info;
+        EXPECT_EQ(contents(container()), (decltype(contents(container())){{"imp_points", {"old0", "old1"}}}));
+        for (const auto& name : file_names(folder)) {
+            EXPECT_EQ(name.find("_unfinished"), std::string::npos) << name;
+            EXPECT_EQ(name.find("_old1"), std::string::npos) << name;
+            EXPECT_FALSE(fs::path(name).filename().string().starts_with(".imp_points")) << name;
+        }
+        EXPECT_TRUE(!fs::exists(journal) || fs::is_empty(journal)) << testing::PrintToString(file_names(journal));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Containers, KMLImportAfterAKill,
     ::testing::Values(Container{"ShapefileFolder", [] { return gdb::new_shapefile_workspace_factory(); }, "data"},
@@ -245,7 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Containers, KMLImportReplacing,
-    ::testing::Values(Container{"GeoPackage", [] { return gdb::new_access_workspace_factory(); }, "data.gpkg"},
+    ::testing::Values(Container{"ShapefileFolder", [] { return gdb::new_shapefile_workspace_factory(); }, "data"},
+                      Container{"GeoPackage", [] { return gdb::new_access_workspace_factory(); }, "data.gpkg"},
                       Container{"FileGeodatabase", [] { return gdb::new_file_gdb_workspace_factory(); }, "data.gdb"}),
     [](const auto& info) { return std::string(info.param.name); });
 

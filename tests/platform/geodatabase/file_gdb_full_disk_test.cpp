@@ -15,7 +15,9 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
@@ -41,19 +43,53 @@ void insert_rows(ITable* table, int count)
     cursor->Flush();
 }
 
-// The rows of "items" that GDAL reads, or -1 when it cannot read them all.
-long long rows_read(const fs::path& geodatabase)
+// The notes of the rows of "items" as GDAL reads them; nothing when it
+// cannot read every row that the class's header counts.
+std::optional<std::vector<std::string>> notes_read(const fs::path& geodatabase)
 {
     std::unique_ptr<GDALDataset> dataset(
         GDALDataset::Open(geodatabase.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
     OGRLayer* layer = dataset ? dataset->GetLayerByName("items") : nullptr;
     if (!layer)
-        return -1;
+        return std::nullopt;
     CPLErrorReset();
-    long long rows = 0;
+    std::vector<std::string> notes;
     for (auto& row : *layer)
-        rows += row ? 1 : 0;
-    return CPLGetLastErrorType() >= CE_Failure || rows != layer->GetFeatureCount(TRUE) ? -1 : rows;
+        if (row)
+            notes.emplace_back(row->GetFieldAsString("note"));
+    if (CPLGetLastErrorType() >= CE_Failure || static_cast<GIntBig>(notes.size()) != layer->GetFeatureCount(TRUE))
+        return std::nullopt;
+    return notes;
+}
+
+// The rows of "items" that GDAL reads, or -1 when it cannot read them all.
+long long rows_read(const fs::path& geodatabase)
+{
+    const auto notes = notes_read(geodatabase);
+    return notes ? static_cast<long long>(notes->size()) : -1;
+}
+
+// The rows the class holds before a test's fault: each of them whole, and
+// nothing of the failed write beside them.
+std::optional<std::vector<std::string>> earlier_notes()
+{
+    return std::vector<std::string>(100, std::string(200, 'x'));
+}
+
+// The notes of the rows of "items" that GDAL reads, with the count of rows
+// that the class's header gives.
+std::pair<std::vector<std::string>, GIntBig> rows_on_disk(const fs::path& geodatabase)
+{
+    std::unique_ptr<GDALDataset> dataset(
+        GDALDataset::Open(geodatabase.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    OGRLayer* layer = dataset ? dataset->GetLayerByName("items") : nullptr;
+    if (!layer)
+        return {};
+    std::vector<std::string> notes;
+    for (auto& row : *layer)
+        if (row)
+            notes.emplace_back(row->GetFieldAsString("note"));
+    return {notes, layer->GetFeatureCount(FALSE)};
 }
 
 // The free-space lists of the geodatabase's tables, with a hash of their bytes.
@@ -121,7 +157,7 @@ TEST_F(FileGdbFullDisk, ASavedSessionWhoseRowsDidNotReachTheDiskFailsAndKeepsThe
     });
     EXPECT_NE(outcome.find("did not all reach the disk (is it full?)"), std::string::npos) << outcome;
     EXPECT_NE(outcome.find("the header of 'a"), std::string::npos) << outcome;
-    EXPECT_EQ(rows_read(geodatabase()), 100);
+    EXPECT_EQ(notes_read(geodatabase()), earlier_notes());
 }
 
 TEST_F(FileGdbFullDisk, RowsAddedOutsideASessionThatDidNotReachTheDiskFailTheFlush)
@@ -130,6 +166,7 @@ TEST_F(FileGdbFullDisk, RowsAddedOutsideASessionThatDidNotReachTheDiskFailTheFlu
     EXPECT_NE(outcome.find("What was written to 'items' did not all reach the disk (is it full?)"),
               std::string::npos)
         << outcome;
+    EXPECT_EQ(rows_on_disk(geodatabase()), std::make_pair(*earlier_notes(), GIntBig{100}));
 }
 
 // Rows stored one by one outside a session wait in the driver's buffers;
@@ -149,6 +186,7 @@ TEST_F(FileGdbFullDisk, RowsStoredOutsideASessionThatDidNotReachTheDiskFailTheSe
     EXPECT_NE(outcome.find("What was written to 'items' did not all reach the disk (is it full?)"),
               std::string::npos)
         << outcome;
+    EXPECT_EQ(rows_on_disk(geodatabase()), std::make_pair(*earlier_notes(), GIntBig{100}));
 }
 
 // Each change of the catalog that a full disk may cut short.

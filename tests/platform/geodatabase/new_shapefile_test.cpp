@@ -2,12 +2,17 @@
 // day it was written, with rows or without.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <ctime>
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include "platform/com/com_error.h"
+#include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/desktop_edit_session.h"
+#include "platform/geodatabase/row.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
 
 namespace gdb::test {
@@ -96,6 +101,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, NewShapefile,
                                            NewShapefileCase{"WithRowsWhileOpen", 2, false},
                                            NewShapefileCase{"WithRowsAfterClose", 2, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A shapefile made in the folder, with a coordinate system, takes a new name
+// whole: its .prj goes with it and the workspace opens it by that name.
+TEST(NewShapefileRenamed, TakesItsNameWithEveryFile)
+{
+    velkor::test::TempDir dir;
+    IWorkspacePtr workspace = create_workspace(Kind::Shapefile, dir.path());
+    ISpatialReferencePtr wgs84 = create_spatial_reference_environment()->CreateGeographicCoordinateSystem(4326);
+    IFeatureClassPtr made =
+        create_feature_class(IFeatureWorkspacePtr(workspace), L"parcels_new", esriGeometryPoint, false, wgs84);
+    IFeatureBufferPtr buffer = made->CreateFeatureBuffer();
+    IFeatureCursorPtr insert = made->Insert(true);
+    insert->InsertFeature(buffer);
+    insert->Flush();
+    insert = nullptr;
+
+    ASSERT_NO_THROW(IDatasetPtr(made)->Rename(L"parcels"));
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir / "data"))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files,
+              (std::vector<std::string>{"parcels.cpg", "parcels.dbf", "parcels.prj", "parcels.shp", "parcels.shx"}));
+    EXPECT_EQ(made->FeatureCount(nullptr), 1);
+    EXPECT_EQ(IFeatureWorkspacePtr(workspace)->OpenFeatureClass(L"parcels")->FeatureCount(nullptr), 1);
+}
+
+// While the folder is being edited it cannot be read anew: the rename is
+// refused before any file moves.
+TEST(NewShapefileRenamed, WhileTheFolderIsEditedIsRefusedWithEveryFileInPlace)
+{
+    velkor::test::TempDir dir;
+    IWorkspacePtr workspace = create_workspace(Kind::Shapefile, dir.path());
+    IWorkspaceEditPtr session = desktop_edit_session(workspace);
+    session->StartEditing(false);
+    ISpatialReferencePtr wgs84 = create_spatial_reference_environment()->CreateGeographicCoordinateSystem(4326);
+    IFeatureClassPtr made =
+        create_feature_class(IFeatureWorkspacePtr(workspace), L"parcels_new", esriGeometryPoint, false, wgs84);
+
+    EXPECT_THROW(IDatasetPtr(made)->Rename(L"parcels"), _com_error);
+    for (const auto& entry : fs::directory_iterator(dir / "data"))
+        EXPECT_EQ(entry.path().stem(), "parcels_new") << entry.path();
+    EXPECT_EQ(made->FeatureCount(nullptr), 0);
+    session->StopEditing(false);
+}
 
 }  // namespace
 }  // namespace gdb::test

@@ -1,0 +1,217 @@
+// A replacement killed at each of its steps is put right by the next
+// start: the old dataset is back under its name, or, once the replacement
+// stood, the new one stays; nothing of the run is left.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
+#include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/replacement_journal.h"
+#include "platform/geodatabase/row.h"
+#include "tests/faults/faulty_child.h"
+#include "tests/platform/geodatabase/workspace_fixture.h"
+
+namespace gdb::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+void add_rows(IFeatureClass* feature_class, const std::wstring& label, int count)
+{
+    IFeatureCursorPtr cursor = feature_class->Insert(true);
+    IFeatureBufferPtr buffer = feature_class->CreateFeatureBuffer();
+    buffer->put_Value(feature_class->FindField(L"label"), VARIANT(label));
+    for (int i = 0; i < count; ++i)
+        cursor->InsertFeature(buffer);
+    cursor->Flush();
+}
+
+// Classes and the labels of their rows, as GDAL reads the container.
+std::vector<std::pair<std::string, std::vector<std::string>>> contents(const fs::path& container)
+{
+    std::unique_ptr<GDALDataset> dataset(
+        GDALDataset::Open(container.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr, nullptr));
+    std::vector<std::pair<std::string, std::vector<std::string>>> found;
+    if (!dataset)
+        return found;
+    for (auto* layer : dataset->GetLayers()) {
+        std::vector<std::string> labels;
+        for (auto& feature : *layer)
+            labels.push_back(feature->GetFieldAsString("label"));
+        found.emplace_back(layer->GetName(), labels);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Moves the shapefile's files to the other name; only its .shp when `all`
+// is false, as a rename cut short leaves them.
+void move_files(const fs::path& folder, const std::string& from, const std::string& to, bool all)
+{
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        const std::string extension = entry.path().extension().string();
+        if (name == from + extension && (all || extension == ".shp"))
+            fs::rename(entry.path(), folder / (to + extension));
+    }
+}
+
+// A registry of its own for the scope, and so a journal of its own.
+class OwnRegistry {
+public:
+    explicit OwnRegistry(const fs::path& folder) : previous_(std::getenv("VELKOR_REGISTRY_DIR"))
+    {
+        ::setenv("VELKOR_REGISTRY_DIR", folder.c_str(), 1);
+    }
+    ~OwnRegistry() { ::setenv("VELKOR_REGISTRY_DIR", previous_.c_str(), 1); }
+
+private:
+    std::string previous_;
+};
+
+// How far the killed run got.
+enum class Step { Writing, OldHalfSetAside, NewHalfMoved, BothMoved, Stood };
+
+struct JournalCase {
+    const char* name;
+    Kind kind;
+    Step step;
+    std::vector<std::string> labels;  // of "roads" afterwards
+};
+
+class ReplacementJournal : public ::testing::TestWithParam<JournalCase> {
+protected:
+    ReplacementJournal()
+    {
+        IWorkspacePtr workspace = create_workspace(GetParam().kind, dir_.path());
+        container_ = com::to_path(workspace->PathName());
+        add_rows(create_feature_class(IFeatureWorkspacePtr(workspace), L"roads", esriGeometryPoint), L"old", 2);
+        // A dataset of the user's whose name looks like the run's own.
+        add_rows(create_feature_class(IFeatureWorkspacePtr(workspace), L"roads_old2", esriGeometryPoint), L"mine", 1);
+    }
+
+    // The run, in a child killed after `step`.
+    void run_killed_after(Step step)
+    {
+        auto child = faults::test::Child::function(
+            [&] {
+                const Kind kind = GetParam().kind;
+                IWorkspacePtr workspace = factory_for(kind)->OpenFromFile(com::path_text(container_));
+                IFeatureWorkspacePtr features(workspace);
+                ReplacementRecord record(workspace, L"roads");
+                record.write_under(L"roads_unfinished");
+                add_rows(create_feature_class(features, L"roads_unfinished", esriGeometryPoint), L"new", 3);
+                if (step != Step::Writing) {
+                    record.set_aside(L"roads_old1");
+                    if (kind == Kind::Shapefile) {
+                        // File by file, as the driver renames them.
+                        move_files(container_, "roads", "roads_old1", step != Step::OldHalfSetAside);
+                        if (step != Step::OldHalfSetAside)
+                            move_files(container_, "roads_unfinished", "roads", step != Step::NewHalfMoved);
+                    } else {
+                        IDatasetPtr(features->OpenTable(L"roads"))->Rename(L"roads_old1");
+                        IDatasetPtr(features->OpenTable(L"roads_unfinished"))->Rename(L"roads");
+                    }
+                }
+                if (step == Step::Stood)
+                    record.stand();
+                ::raise(SIGKILL);
+                return 0;
+            },
+            {});
+        ASSERT_EQ(child.wait().signal, SIGKILL);
+    }
+
+    fs::path journal() const { return dir_ / "registry" / "replacements"; }
+
+    velkor::test::TempDir dir_;
+    OwnRegistry registry_{dir_ / "registry"};
+    fs::path container_;
+};
+
+TEST_P(ReplacementJournal, TheNextStartPutsRightWhatAKilledRunLeft)
+{
+    run_killed_after(GetParam().step);
+    ASSERT_FALSE(fs::is_empty(journal()));
+
+    const auto notes = finish_interrupted_replacements();
+    EXPECT_FALSE(notes.empty());
+    using Contents = decltype(contents(container_));
+    EXPECT_EQ(contents(container_), (Contents{{"roads", GetParam().labels}, {"roads_old2", {"mine"}}}));
+    EXPECT_TRUE(fs::is_empty(journal()));
+    if (GetParam().kind == Kind::Shapefile)
+        for (const auto& entry : fs::directory_iterator(container_))
+            EXPECT_TRUE(entry.path().stem() == "roads" || entry.path().stem() == "roads_old2") << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, ReplacementJournal,
+    ::testing::Values(JournalCase{"ShapefileWriting", Kind::Shapefile, Step::Writing, {"old", "old"}},
+                      JournalCase{"ShapefileOldHalfSetAside", Kind::Shapefile, Step::OldHalfSetAside, {"old", "old"}},
+                      JournalCase{"ShapefileNewHalfMoved", Kind::Shapefile, Step::NewHalfMoved, {"old", "old"}},
+                      JournalCase{"ShapefileBothMoved", Kind::Shapefile, Step::BothMoved, {"old", "old"}},
+                      JournalCase{"ShapefileStood", Kind::Shapefile, Step::Stood, {"new", "new", "new"}},
+                      JournalCase{"GeoPackageWriting", Kind::GeoPackage, Step::Writing, {"old", "old"}},
+                      JournalCase{"GeoPackageBothMoved", Kind::GeoPackage, Step::BothMoved, {"old", "old"}},
+                      JournalCase{"GeoPackageStood", Kind::GeoPackage, Step::Stood, {"new", "new", "new"}},
+                      JournalCase{"FileGdbWriting", Kind::FileGdb, Step::Writing, {"old", "old"}},
+                      JournalCase{"FileGdbBothMoved", Kind::FileGdb, Step::BothMoved, {"old", "old"}},
+                      JournalCase{"FileGdbStood", Kind::FileGdb, Step::Stood, {"new", "new", "new"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A run that still lives keeps its record and its datasets.
+TEST(ReplacementJournalOfALiveRun, IsLeftAlone)
+{
+    velkor::test::TempDir dir;
+    const OwnRegistry registry(dir / "registry");
+    IWorkspacePtr workspace = create_workspace(Kind::Shapefile, dir.path());
+    add_rows(create_feature_class(IFeatureWorkspacePtr(workspace), L"roads", esriGeometryPoint), L"old", 2);
+    ReplacementRecord record(workspace, L"roads");
+    record.write_under(L"roads_unfinished");
+    add_rows(create_feature_class(IFeatureWorkspacePtr(workspace), L"roads_unfinished", esriGeometryPoint), L"new", 1);
+
+    EXPECT_TRUE(finish_interrupted_replacements().empty());
+    EXPECT_TRUE(fs::exists(dir / "data" / "roads_unfinished.shp"));
+    EXPECT_THROW(finish_interrupted_replacements(workspace, L"roads"), _com_error);
+}
+
+// A record whose text names a dataset that its run would not have made is
+// not acted on: the user's datasets stay whatever it says.
+TEST(ReplacementJournalRecord, NamingAnotherDatasetIsRefused)
+{
+    velkor::test::TempDir dir;
+    const OwnRegistry registry(dir / "registry");
+    IWorkspacePtr workspace = create_workspace(Kind::Shapefile, dir.path());
+    for (const wchar_t* name : {L"roads", L"rivers"})
+        add_rows(create_feature_class(IFeatureWorkspacePtr(workspace), name, esriGeometryPoint), L"mine", 1);
+    fs::create_directories(dir / "registry" / "replacements");
+    const std::string folder = (dir / "data").string();
+    const std::string records[] = {
+        "kind=1\nworkspace=" + folder +
+            "\nname=roads\nunfinished=rivers\naside=\nunfinished-files=\nstage=writing\nend\n",
+        "kind=1\nworkspace=" + folder +
+            "\nname=roads\nunfinished=roads_unfinished\naside=rivers\nunfinished-files=\nstage=standing\nend\n",
+        "kind=1\nworkspace=" + folder +
+            "/..\nname=data/rivers\nunfinished=\naside=\nunfinished-files=\nstage=swapping\nend\n"};
+    int counter = 0;
+    for (const auto& text : records) {
+        std::FILE* file =
+            std::fopen((dir / "registry" / "replacements" / (std::to_string(++counter) + ".replacement")).c_str(), "w");
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+    }
+    const auto notes = finish_interrupted_replacements();
+    EXPECT_EQ(notes.size(), 3u);
+    using Contents = decltype(contents(dir / "data"));
+    EXPECT_EQ(contents(dir / "data"), (Contents{{"rivers", {"mine"}}, {"roads", {"mine"}}}));
+}
+
+}  // namespace
+}  // namespace gdb::test
