@@ -26,6 +26,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/path_text.h"
+#include "platform/desktop/desktop_entries.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/framework/attribute_window.h"
@@ -872,8 +873,13 @@ void MainWindow::show_help()
         show_error(L"The help page " + com::path_text(help_page) + L" is not installed.");
         return;
     }
-    if (velkor_ui_show_help(com::path_text(help_page), 0, false))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdWString(com::path_text(help_page))));
+    if (!velkor_ui_show_help(com::path_text(help_page), 0, false))
+        return;
+    // The desktop's handler "succeeds" even when nothing can show the page.
+    if (!desktop::has_default_application("text/html", 3000) ||
+        !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdWString(com::path_text(help_page)))))
+        show_error(L"The help page could not be opened:\n" + com::path_text(help_page) +
+                   L"\n\nNo program for web pages is set up to show it.");
 }
 
 void MainWindow::settle()

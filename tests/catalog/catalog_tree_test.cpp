@@ -5,8 +5,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 
@@ -136,6 +140,38 @@ TEST_F(CatalogTree, RefreshShowsAShapefileCopiedInWhileRunning)
     settle();
     EXPECT_EQ(page.state(catalog::table_control_id).items.size(), 2u)
         << "the table preview of the new shapefile is empty";
+}
+
+// Without Refresh: a shapefile another program makes in a listed folder
+// shows, and one it removes goes, while the current item stays current.
+TEST_F(CatalogTree, AShapefileMadeOrRemovedWhileRunningShowsWithoutRefresh)
+{
+    ui::window_probe page(catalog_page());
+    page.choose(tree, L"roads.shp");
+    catalog::GxTreeWidget& widget = tree_of(page);
+    auto listed = [&](const std::wstring& name) {
+        const std::vector<std::wstring> names = child_names(widget);
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    // The watcher is told by the system shortly after the files change.
+    auto wait_until = [&](const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 10000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            settle();
+        }
+        return done();
+    };
+    ASSERT_FALSE(listed(L"made.shp"));
+    for (const char* extension : {".shp", ".shx", ".dbf"})
+        fs::copy_file(data_ / (std::string("roads") + extension), data_ / (std::string("made") + extension));
+    EXPECT_TRUE(wait_until([&] { return listed(L"made.shp"); })) << "the new shapefile did not show";
+    for (const char* extension : {".shp", ".shx", ".dbf"})
+        fs::remove(data_ / (std::string("made") + extension));
+    EXPECT_TRUE(wait_until([&] { return !listed(L"made.shp"); })) << "the removed shapefile still shows";
+    ASSERT_TRUE(widget.currentItem());
+    EXPECT_EQ(widget.currentItem()->text(0), QStringLiteral("roads.shp"));
 }
 
 TEST_F(CatalogTree, TheDividerIsDraggedAndItsPlaceRemembered)
