@@ -615,18 +615,19 @@ std::vector<std::wstring> MainWindow::add_data(const std::vector<std::wstring>& 
 {
     std::vector<std::wstring> errors;
     IMxDocumentPtr doc = document();
+    const bool was_empty = focus_map()->LayerCount() == 0;
     for (const auto& path : paths) {
         try {
             ILayerPtr layer = open_data_layer(path, &errors);
             doc->AddLayer(layer);
-            // The first data of an empty map shows all of it.
-            if (focus_map()->LayerCount() == 1)
-                if (auto* navigation = canvas_->navigation())
-                    navigation->full_extent();
         } catch (const _com_error& error) {
             errors.push_back(described(error));
         }
     }
+    // The first data of an empty map, all that was added at once, shows whole.
+    if (was_empty && focus_map()->LayerCount() > 0)
+        if (auto* navigation = canvas_->navigation())
+            navigation->full_extent();
     if (!paths.empty())
         layers_changed();
     return errors;
