@@ -9,6 +9,9 @@
 #include <functional>
 
 #include <QApplication>
+
+#include <gdal_priv.h>
+#include <gdal_utils.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -19,7 +22,10 @@
 #include "catalog/gx_map_application.h"
 #include "platform/catalog/gx_tree_widget.h"
 #include "platform/catalog/gx_view.h"
+#include "platform/carto/imap.h"
 #include "platform/framework/map_canvas.h"
+#include "platform/geometry/ienvelope.h"
+#include "tests/support/temp_dir.h"
 #include "res/dialog_ids.h"
 #include "tests/catalog/catalog_data.h"
 #include "tests/catalog/catalog_window_fixture.h"
@@ -172,6 +178,47 @@ TEST_F(CatalogTree, AShapefileMadeOrRemovedWhileRunningShowsWithoutRefresh)
     EXPECT_TRUE(wait_until([&] { return !listed(L"made.shp"); })) << "the removed shapefile still shows";
     ASSERT_TRUE(widget.currentItem());
     EXPECT_EQ(widget.currentItem()->text(0), QStringLiteral("roads.shp"));
+}
+
+// The geography preview shows each dataset whole in its own coordinate
+// system, whatever it showed before: counties in degrees after roads in UTM.
+TEST_F(CatalogTree, TheGeographyPreviewShowsEachDatasetWholeInItsOwnSystem)
+{
+    {
+        GDALDatasetUniquePtr source(
+            GDALDataset::Open((data_dir() / "us_counties_md_va_dc.geojson").c_str(), GDAL_OF_VECTOR));
+        ASSERT_TRUE(source);
+        char* options[] = {const_cast<char*>("-f"), const_cast<char*>("ESRI Shapefile"),
+                           const_cast<char*>("-t_srs"), const_cast<char*>("EPSG:4269"), nullptr};
+        GDALVectorTranslateOptions* translate = GDALVectorTranslateOptionsNew(options, nullptr);
+        GDALDatasetH handle = source.get();
+        GDALDatasetH written =
+            GDALVectorTranslate((data_ / "counties.shp").c_str(), nullptr, 1, &handle, translate, nullptr);
+        GDALVectorTranslateOptionsFree(translate);
+        ASSERT_TRUE(written);
+        GDALClose(written);
+    }
+    ui::window_probe page(catalog_page());
+    page.choose(tree, data_.filename().wstring());
+    settle();
+    page.choose(tree, L"roads.shp");
+    page.choose(ids::view_list, L"Geography");
+    ASSERT_GT(drawn_pixels(geography_picture(page)), 0);
+    page.choose(tree, L"counties.shp");
+    const QImage picture = geography_picture(page);
+    ASSERT_GT(drawn_pixels(picture), 0);
+    auto* canvas = dynamic_cast<framework::MapCanvas*>(page.control(catalog::geography_control_id));
+    ASSERT_TRUE(canvas && canvas->map());
+    // Degrees, as the counties are stored.
+    IEnvelopePtr full = IActiveViewPtr(canvas->map())->FullExtent();
+    EXPECT_NEAR(full->XMin(), -83.68, 0.01);
+    EXPECT_NEAR(full->YMax(), 39.72, 0.01);
+    const carto::MapRect shown = canvas->navigation()->view().visible();
+    EXPECT_LE(shown.xmin, full->XMin() + 1e-9);
+    EXPECT_GE(shown.xmax, full->XMax() - 1e-9);
+    EXPECT_LE(shown.ymin, full->YMin() + 1e-9);
+    EXPECT_GE(shown.ymax, full->YMax() - 1e-9);
+    picture.save(QString::fromStdString((screenshot_dir() / "catalog_geography_own_system.png").string()));
 }
 
 TEST_F(CatalogTree, TheDividerIsDraggedAndItsPlaceRemembered)
