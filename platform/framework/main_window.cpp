@@ -852,6 +852,27 @@ void MainWindow::restore_dockable_windows()
     }
 }
 
+namespace {
+
+// The map window's own navigation tool as the application's current tool.
+class NavigationToolItem final : public com::Object<ICommandItem> {
+public:
+    NavigationToolItem(std::wstring name, std::wstring caption) : name_(std::move(name)), caption_(std::move(caption))
+    {
+    }
+    IUIDPtr ID() override { return nullptr; }
+    std::wstring Name() override { return name_; }
+    std::wstring Caption() override { return caption_; }
+    IUnknownPtr Command() override { return nullptr; }
+    void Execute() override {}
+
+private:
+    std::wstring name_;
+    std::wstring caption_;
+};
+
+}  // namespace
+
 void MainWindow::show_current_tool()
 {
     // One tool shows as pressed: the window's own or an extension's.
@@ -860,9 +881,17 @@ void MainWindow::show_current_tool()
                                            {ids::pan, MapTool::pan},
                                            {ids::select_features, MapTool::select},
                                            {ids::move_features, MapTool::move_features}};
-    for (const auto& [id, kind] : own)
-        if (QAction* action = this->action(id))
+    ICommandItemPtr current;
+    for (const auto& [id, kind] : own) {
+        QAction* action = this->action(id);
+        if (action)
             action->setChecked(canvas_->tool() == kind);
+        if (canvas_->tool() == kind && !navigation_tool_name(kind).empty())
+            current = com::make<NavigationToolItem>(navigation_tool_name(kind),
+                                                    action ? action->text().toStdWString() : std::wstring());
+    }
+    // Other map windows (the catalog's preview) work with the tool chosen here.
+    application_->putref_CurrentTool(current.get());
     if (command_bars_)
         command_bars_->show_current_tool(canvas_->custom_tool());
 }

@@ -23,6 +23,8 @@
 #include "platform/catalog/gx_tree_widget.h"
 #include "platform/catalog/gx_view.h"
 #include "platform/carto/imap.h"
+#include "platform/framework/desktop_ids.h"
+#include "platform/framework/iapplication.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/geometry/ienvelope.h"
 #include "tests/support/temp_dir.h"
@@ -264,6 +266,48 @@ TEST_F(CatalogTree, TheGeographyPreviewZoomsPansAndGoesBackToTheFullExtent)
     page.choose_menu_item(catalog::geography_pan_id);
     EXPECT_EQ(canvas->tool(), framework::MapTool::pan);
     page.save_png(screenshot_dir() / "catalog_geography_tools.png");
+}
+
+// The map window's Zoom In and Pan, chosen on its own bar, work inside the
+// geography preview; the preview's own bar chooses again until the map
+// window's tool changes.
+TEST_F(CatalogTree, TheMapWindowsZoomInAndPanWorkInsideTheGeographyPreview)
+{
+    ui::window_probe page(catalog_page());
+    page.choose(tree, L"city.gdb");
+    page.choose(tree, L"parcels");
+    page.choose(ids::view_list, L"Geography");
+    const QImage full = geography_picture(page);
+    ASSERT_GT(drawn_pixels(full), 0);
+    auto* canvas = dynamic_cast<framework::MapCanvas*>(page.control(catalog::geography_control_id));
+    ASSERT_TRUE(canvas);
+    ASSERT_EQ(canvas->tool(), framework::MapTool::none);
+
+    window_->action(framework::ids::zoom_in)->trigger();
+    ICommandItemPtr current = window_->application().CurrentTool();
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->Name(), L"ZoomInTool");
+    const QPoint middle = canvas->rect().center();
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_EQ(canvas->tool(), framework::MapTool::zoom_in);
+    const carto::MapRect zoomed = canvas->navigation()->view().visible();
+    const QImage zoomed_picture = geography_picture(page);
+    EXPECT_NE(zoomed_picture, full) << "the map window's Zoom In did not zoom the preview";
+
+    window_->action(framework::ids::pan)->trigger();
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_EQ(canvas->tool(), framework::MapTool::pan);
+    QTest::mouseMove(canvas, middle + QPoint(30, 0));
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, middle + QPoint(30, 0));
+    const carto::MapRect panned = canvas->navigation()->view().visible();
+    EXPECT_LT(panned.xmin, zoomed.xmin) << "the map window's Pan did not move the preview";
+    EXPECT_NEAR(panned.width(), zoomed.width(), zoomed.width() * 1e-9);
+
+    // The preview's own bar still chooses while the map window's tool stays.
+    page.choose_menu_item(catalog::geography_zoom_out_id);
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_EQ(canvas->tool(), framework::MapTool::zoom_out);
+    page.save_png(screenshot_dir() / "catalog_geography_host_tools.png");
 }
 
 }  // namespace
