@@ -9,9 +9,6 @@
 #include <functional>
 
 #include <QApplication>
-
-#include <gdal_priv.h>
-#include <gdal_utils.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -27,7 +24,7 @@
 #include "platform/framework/iapplication.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/geometry/ienvelope.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/translated_fixture.h"
 #include "res/dialog_ids.h"
 #include "tests/catalog/catalog_data.h"
 #include "tests/catalog/catalog_window_fixture.h"
@@ -186,20 +183,8 @@ TEST_F(CatalogTree, AShapefileMadeOrRemovedWhileRunningShowsWithoutRefresh)
 // system, whatever it showed before: counties in degrees after roads in UTM.
 TEST_F(CatalogTree, TheGeographyPreviewShowsEachDatasetWholeInItsOwnSystem)
 {
-    {
-        GDALDatasetUniquePtr source(
-            GDALDataset::Open((data_dir() / "us_counties_md_va_dc.geojson").c_str(), GDAL_OF_VECTOR));
-        ASSERT_TRUE(source);
-        char* options[] = {const_cast<char*>("-f"), const_cast<char*>("ESRI Shapefile"),
-                           const_cast<char*>("-t_srs"), const_cast<char*>("EPSG:4269"), nullptr};
-        GDALVectorTranslateOptions* translate = GDALVectorTranslateOptionsNew(options, nullptr);
-        GDALDatasetH handle = source.get();
-        GDALDatasetH written =
-            GDALVectorTranslate((data_ / "counties.shp").c_str(), nullptr, 1, &handle, translate, nullptr);
-        GDALVectorTranslateOptionsFree(translate);
-        ASSERT_TRUE(written);
-        GDALClose(written);
-    }
+    write_translated_fixture("us_counties_md_va_dc.geojson", data_ / "counties.shp",
+                             {"-f", "ESRI Shapefile", "-t_srs", "EPSG:4269"});
     ui::window_probe page(catalog_page());
     page.choose(tree, data_.filename().wstring());
     settle();
@@ -245,16 +230,22 @@ TEST_F(CatalogTree, TheDividerIsDraggedAndItsPlaceRemembered)
     page.save_png(screenshot_dir() / "catalog_divider_moved.png");
 }
 
-TEST_F(CatalogTree, TheGeographyPreviewZoomsPansAndGoesBackToTheFullExtent)
+// The parcels of city.gdb in the geography preview: its map window.
+framework::MapCanvas* parcels_in_geography(ui::window_probe& page)
 {
-    ui::window_probe page(catalog_page());
     page.choose(tree, L"city.gdb");
     page.choose(tree, L"parcels");
     page.choose(ids::view_list, L"Geography");
+    return dynamic_cast<framework::MapCanvas*>(page.control(catalog::geography_control_id));
+}
+
+TEST_F(CatalogTree, TheGeographyPreviewZoomsPansAndGoesBackToTheFullExtent)
+{
+    ui::window_probe page(catalog_page());
+    auto* canvas = parcels_in_geography(page);
+    ASSERT_TRUE(canvas);
     const QImage full = geography_picture(page);
     ASSERT_GT(drawn_pixels(full), 0);
-    auto* canvas = dynamic_cast<framework::MapCanvas*>(page.control(catalog::geography_control_id));
-    ASSERT_TRUE(canvas);
     page.choose_menu_item(catalog::geography_zoom_in_id);
     EXPECT_EQ(canvas->tool(), framework::MapTool::zoom_in);
     const QPoint middle = canvas->rect().center();
@@ -274,13 +265,10 @@ TEST_F(CatalogTree, TheGeographyPreviewZoomsPansAndGoesBackToTheFullExtent)
 TEST_F(CatalogTree, TheMapWindowsZoomInAndPanWorkInsideTheGeographyPreview)
 {
     ui::window_probe page(catalog_page());
-    page.choose(tree, L"city.gdb");
-    page.choose(tree, L"parcels");
-    page.choose(ids::view_list, L"Geography");
+    auto* canvas = parcels_in_geography(page);
+    ASSERT_TRUE(canvas);
     const QImage full = geography_picture(page);
     ASSERT_GT(drawn_pixels(full), 0);
-    auto* canvas = dynamic_cast<framework::MapCanvas*>(page.control(catalog::geography_control_id));
-    ASSERT_TRUE(canvas);
     ASSERT_EQ(canvas->tool(), framework::MapTool::none);
 
     window_->action(framework::ids::zoom_in)->trigger();

@@ -5,9 +5,6 @@
 #include <QAction>
 #include <QApplication>
 
-#include <gdal_priv.h>
-#include <gdal_utils.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -26,7 +23,7 @@
 #include "platform/geodatabase/workspace.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "tests/support/dialog_driver.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/translated_fixture.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/ui/message_box_style.h"
 #include "tests/commands/desktop_fixture.h"
@@ -133,28 +130,14 @@ TEST_F(DesktopAddData, ALayerFileIsListedAndAddedWithItsStoredRenderer)
     ui::save_window_png(*window_, fs::path(VELKOR_SCREENSHOT_DIR) / "velkormap_add_data_layer_file.png");
 }
 
-// The counties of the fixture as a shapefile, those `where` picks.
-void write_counties(const fs::path& shapefile, const char* where)
-{
-    GDALDatasetUniquePtr source(
-        GDALDataset::Open((data_dir() / "us_counties_md_va_dc.geojson").c_str(), GDAL_OF_VECTOR));
-    ASSERT_TRUE(source);
-    char* options[] = {const_cast<char*>("-f"), const_cast<char*>("ESRI Shapefile"), const_cast<char*>("-where"),
-                       const_cast<char*>(where), nullptr};
-    GDALVectorTranslateOptions* translate = GDALVectorTranslateOptionsNew(options, nullptr);
-    GDALDatasetH handle = source.get();
-    GDALDatasetH written = GDALVectorTranslate(shapefile.c_str(), nullptr, 1, &handle, translate, nullptr);
-    GDALVectorTranslateOptionsFree(translate);
-    ASSERT_TRUE(written);
-    GDALClose(written);
-}
-
 // The first data added to a new document's empty map, several datasets at
 // once, the smallest first, is shown whole.
 TEST_F(DesktopAddData, TheFirstDataOfANewDocumentIsShownWhole)
 {
-    write_counties(dir_.path() / "a_district.shp", "name = 'District of Columbia'");
-    write_counties(dir_.path() / "b_counties.shp", "1 = 1");
+    write_translated_fixture("us_counties_md_va_dc.geojson", dir_.path() / "a_district.shp",
+                             {"-f", "ESRI Shapefile", "-where", "name = 'District of Columbia'"});
+    write_translated_fixture("us_counties_md_va_dc.geojson", dir_.path() / "b_counties.shp",
+                             {"-f", "ESRI Shapefile"});
     {
         // Nothing to save: the new document comes without a question.
         ui::dialog_driver driver;
