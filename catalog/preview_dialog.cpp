@@ -76,6 +76,9 @@ ui::pixel_rect CPreviewDialog::view_rect() const
 void CPreviewDialog::host(PreviewEntry& entry, const ui::pixel_rect& rect)
 {
     entry.view->Host(static_cast<QWidget*>(window()->native_widget()), rect);
+    // A view that works with map tools follows the application's current tool.
+    if (entry.view->SupportsTools())
+        velkor::catalog_library::route_map_tools(entry.view->hWnd(), application_->map_application().get());
     application_->begin_activation();
     try {
         entry.view->Activate(application_->map_application().get(), application_->catalog().get());
@@ -88,6 +91,8 @@ void CPreviewDialog::host(PreviewEntry& entry, const ui::pixel_rect& rect)
 void CPreviewDialog::detach(PreviewEntry& entry)
 {
     entry.view->Deactivate();
+    if (entry.view->SupportsTools())
+        velkor::catalog_library::route_map_tools(entry.view->hWnd(), nullptr);
     entry.view->Unhost();
 }
 

@@ -48,6 +48,11 @@ void host_window(QWidget* window, QWidget* parent, const ui::pixel_rect* rect)
     loaded().host_window(window, parent, rect);
 }
 
+void route_map_tools(QWidget* view_window, IApplication* application)
+{
+    loaded().route_map_tools(view_window, application);
+}
+
 ui::pixel_rect client_rect_of(QWidget* window)
 {
     return loaded().client_rect_of(window);

@@ -28,6 +28,7 @@ std::vector<catalog::gx_command> context_commands(IGxCatalog* catalog, IApplicat
                                                   const std::vector<std::wstring>& captions);
 void host_window(QWidget* window, QWidget* parent, const ui::pixel_rect* rect);
 ui::pixel_rect client_rect_of(QWidget* window);
+void route_map_tools(QWidget* view_window, IApplication* application);
 IGxObjectFilterPtr new_gx_object_filter(const CLSID& clsid);
 ISpatialReferenceDialogPtr new_spatial_reference_dialog();
 QWidget* new_tab_divider(QWidget* parent, int id, int band, velkor_divider_moved moved, void* context);

@@ -19,6 +19,13 @@ bool open_help_page(const std::filesystem::path& page, const std::wstring& fragm
 
 // Whether open_url would hand the address on.
 bool is_openable_url(const std::wstring& url);
+
+// Whether the desktop names a program for a local file's type, or for the
+// scheme of a web address: its handler "succeeds" even when nothing can
+// show the address, so a caller that must tell the user asks first. Always
+// true while a handler of a test's takes the addresses.
+bool desktop_can_open_file(const std::filesystem::path& file);
+bool desktop_can_open_url(const std::wstring& url);
 // An absolute https address: what addresses from outside (a feed) must be.
 bool is_secure_web_url(const std::wstring& url);
 // An https address, or plain http to this machine itself (nothing on the

@@ -27,7 +27,11 @@ void show_page(const std::filesystem::path& page, unsigned topic, bool popup)
         say_missing(page);
         return;
     }
-    if (ui::gui_show_help(com::path_text(page), topic, popup))
+    if (!ui::gui_show_help(com::path_text(page), topic, popup))
+        return;
+    if (!desktop_can_open_file(page))
+        message_box(format_string_1(res::str::help_page_not_opened, com::path_text(page)), MB_OK | MB_ICONINFORMATION);
+    else
         open_help_page(page, std::to_wstring(topic));
 }
 

@@ -52,7 +52,8 @@ CContourToGridDlg::CContourToGridDlg(unsigned resource_id, CDialog* parent, IMxD
 
 void CContourToGridDlg::set_grid_size(long count)
 {
-    grid_size = std::clamp(static_cast<std::uint32_t>(count), std::uint32_t{2}, std::uint32_t{8192});
+    // A negative stored count is below the least, not a huge one.
+    grid_size = static_cast<std::uint32_t>(std::clamp(count, 2L, 8192L));
 }
 
 bool CContourToGridDlg::OnInitDialog()

@@ -37,7 +37,7 @@ public:
     // The save dialog behind "Select File": the catalog's unless replaced.
     velkor::surface_dialogs::raster_browser browse_raster;
 
-    // The count clamped to 2 .. 8192, compared as unsigned (a negative count gives 8192).
+    // The count clamped to 2 .. 8192.
     void set_grid_size(long count);
     ILayerPtr contour_layer() const { return contour_combo.selected_layer(); }
     const std::wstring& output_path() const { return output_path_; }

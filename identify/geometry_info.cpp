@@ -77,7 +77,7 @@ GeometryFacts geometry_facts(IRow* row, std::wstring& units_label)
         }
         if (const IAreaPtr area(shape); area)
             facts.emplace_back(load_string(res::str::geometry_info_area),
-                               printed("%f", area->Area(), unit + L"\u00B2"));
+                               printed("%f ", area->Area(), load_string(res::str::geometry_info_square) + unit));
         if (const ICurvePtr curve(shape); curve)
             facts.emplace_back(load_string(res::str::geometry_info_length), printed("%f", curve->Length(), unit));
         if (const IPointCollectionPtr points(shape); points)

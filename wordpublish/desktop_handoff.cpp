@@ -1,5 +1,7 @@
 #include "wordpublish/desktop_handoff.h"
 
+#include "platform/desktop/desktop_entries.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,6 +92,10 @@ bool run_helper(std::vector<std::string> arguments)
 
 bool open_with_default_application(const std::filesystem::path& document)
 {
+    // xdg-open "succeeds" even when no program can show the document.
+    const std::string type = desktop::services().mime_type_by_name(document.string());
+    if (type.empty() || !desktop::has_default_application(type, 3000))
+        return false;
     return run_helper({"xdg-open", document.string()});
 }
 

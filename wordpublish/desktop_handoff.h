@@ -7,7 +7,8 @@
 namespace quillfen {
 
 // True when the helper took the document: it ended with status 0, or was
-// still busy (a mail program in front of the user) after a short while.
+// still busy (a mail program in front of the user) after a short while. A
+// document is opened only when the desktop names a program for its type.
 bool open_with_default_application(const std::filesystem::path& document);
 bool attach_to_new_mail(const std::filesystem::path& document);
 

@@ -32,6 +32,7 @@
 #include "platform/com/com_error.h"
 #include "identify/window/feature_info_grid.h"
 #include "platform/carto/ifeature_layer.h"
+#include "platform/framework/iapplication.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/framework/map_navigation.h"
 #include "platform/geometry/envelope.h"
@@ -1006,5 +1007,12 @@ extern "C" velkor::IdentifyWindow* velkor_create_identify_window(IApplication* a
 {
     auto* window = new velkor::CIdentifyDlg(application);
     window->Create(nullptr);
+    // A tool window of the map's window: it stays above the map that the
+    // clicks go to, and goes with it.
+    QWidget* main = application ? application->hWnd() : nullptr;
+    if (main && window->window()) {
+        auto* widget = static_cast<QWidget*>(window->window()->native_widget());
+        widget->setParent(main, (widget->windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool);
+    }
     return window;
 }

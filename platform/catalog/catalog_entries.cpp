@@ -9,6 +9,7 @@ extern "C" const velkor_catalog_entries* velkor_catalog_entries_table()
         .context_commands = &catalog::context_commands,
         .host_window = &catalog::host_window,
         .client_rect_of = &catalog::client_rect_of,
+        .route_map_tools = &catalog::route_map_tools,
         .new_gx_object_filter = &catalog::new_gx_object_filter,
         .new_spatial_reference_dialog = &catalog::new_spatial_reference_dialog,
         .create_geodatabase_interactively = &catalog::create_geodatabase_interactively,

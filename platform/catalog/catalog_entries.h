@@ -24,6 +24,7 @@ struct velkor_catalog_entries {
                                                          const std::vector<std::wstring>& captions);
     void (*host_window)(QWidget* window, QWidget* parent, const ui::pixel_rect* rect);
     ui::pixel_rect (*client_rect_of)(QWidget* window);
+    void (*route_map_tools)(QWidget* view_window, IApplication* application);
     IGxObjectFilterPtr (*new_gx_object_filter)(const CLSID& clsid);
     ISpatialReferenceDialogPtr (*new_spatial_reference_dialog)();
     std::wstring (*create_geodatabase_interactively)(catalog::gx_kind kind, const std::wstring& title,

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
@@ -106,7 +107,7 @@ private:
 
 GxTreeWidget::GxTreeWidget(QWidget* parent)
     : QTreeWidget(parent), alive_(std::make_shared<bool>(true)), pending_(std::make_unique<Pending>()),
-      label_delegate_(new LabelDelegate(this)), step_timer_(new QTimer(this))
+      label_delegate_(new LabelDelegate(this)), step_timer_(new QTimer(this)), folders_(new QFileSystemWatcher(this))
 {
     setProperty("ctrlId", tree_control_id);
     setHeaderHidden(true);
@@ -119,6 +120,9 @@ GxTreeWidget::GxTreeWidget(QWidget* parent)
     header()->setStretchLastSection(false);
     step_timer_->setInterval(0);
     connect(step_timer_, &QTimer::timeout, this, [this] { show_step(); });
+    connect(folders_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& folder) {
+        folder_changed(folder);
+    });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { expand_item(item); });
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { current_changed(item); });
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { current_changed(item); });
@@ -153,6 +157,9 @@ void GxTreeWidget::set_catalog(IGxCatalog* catalog)
         [this](const std::wstring& full_name, std::function<void(const std::wstring&)> commit) {
             return edit_label(full_name, std::move(commit));
         });
+    // A tree that joins shows where the catalog already is.
+    if (const IGxObjectPtr location = catalog_->Location())
+        select_full_name(location->FullName());
 }
 
 void GxTreeWidget::set_location_listener(std::function<void(const std::wstring&)> listener)
@@ -202,6 +209,11 @@ void GxTreeWidget::list_on_worker(QTreeWidgetItem* item)
     add_placeholder(item, tr("Listing ..."));
     ++awaiting_;
     const gx_entry container = entry_of(item);
+    if (container.kind == gx_kind::folder) {
+        const QString folder = QString::fromStdWString(container.full_name);
+        if (!folders_->directories().contains(folder))
+            folders_->addPath(folder);
+    }
     const std::uint64_t generation = generation_;
     auto handover = std::make_shared<listing_handover>();
     // Checked on the window's thread only, where the tree goes.
@@ -411,6 +423,26 @@ void GxTreeWidget::reread(const std::wstring& full_name)
         item->setData(0, listed_role, false);
         expand_item(item);
     }
+}
+
+void GxTreeWidget::folder_changed(const QString& folder)
+{
+    const std::wstring name = folder.toStdWString();
+    QTreeWidgetItem* item = item_of(name);
+    if (!item || !item->data(0, listed_role).toBool()) {
+        // A folder no longer shown (or gone) is watched no more.
+        if (!item)
+            folders_->removePath(folder);
+        return;
+    }
+    // An item being renamed keeps its editor: the rename rereads it anyway.
+    if (state() == QAbstractItemView::EditingState)
+        return;
+    const QTreeWidgetItem* current = currentItem();
+    const std::wstring keep = current ? entry_of(current).full_name : std::wstring();
+    reread(name);
+    if (keep.size() > name.size() && keep.starts_with(name + L"/"))
+        select_full_name(keep);
 }
 
 bool GxTreeWidget::edit_label(const std::wstring& full_name, std::function<void(const std::wstring&)> commit)

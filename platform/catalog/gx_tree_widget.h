@@ -15,6 +15,7 @@
 #include "platform/catalog/gx_catalog.h"
 #include "platform/catalog/listing_workers.h"
 
+class QFileSystemWatcher;
 class QTimer;
 
 namespace catalog {
@@ -68,6 +69,9 @@ private:
     void current_changed(QTreeWidgetItem* item);
     void reread(const std::wstring& full_name);
     QTreeWidgetItem* item_of(const std::wstring& full_name) const;
+    // A listed folder changed on disk: it is listed again, keeping the
+    // current item below it.
+    void folder_changed(const QString& folder);
 
     IGxCatalogPtr catalog_;
     std::uint32_t selection_cookie_ = 0;
@@ -86,6 +90,8 @@ private:
     std::function<void(const std::wstring&)> location_listener_;
     LabelDelegate* label_delegate_;
     QTimer* step_timer_;
+    // The listed folders, so that files made or removed by others show.
+    QFileSystemWatcher* folders_;
     // Last: its threads are stopped and joined before the rest goes.
     listing_workers workers_;
 };

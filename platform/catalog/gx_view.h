@@ -58,6 +58,12 @@ void host_window(QWidget* window, QWidget* parent, const ui::pixel_rect* rect);
 // The window's client rectangle.
 ui::pixel_rect client_rect_of(QWidget* window);
 
+// Routes the mouse over the map windows of a hosted view that works with map
+// tools to the application's current tool: the map window's navigation tool
+// chosen there works on the view's map too (the view's own bar still chooses
+// until the application's tool changes). A null application ends the routing.
+void route_map_tools(QWidget* view_window, IApplication* application);
+
 // The control ids the views' windows carry.
 inline constexpr int tree_control_id = 1210;
 inline constexpr int geography_control_id = 1211;

@@ -248,6 +248,8 @@ private:
     void show(IGxObject* object) override
     {
         map_->ClearLayers();
+        // Each dataset is shown in its own system, not in the one before it.
+        map_->putref_SpatialReference(nullptr);
         if (message_)
             message_->hide();
         if (opener_)

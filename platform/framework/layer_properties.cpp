@@ -251,6 +251,8 @@ RendererChoice LayerPropertiesDialog::renderer_choice() const
     choice.field = field_->currentText().toStdWString();
     choice.rgb = rgb_;
     choice.size = size_->value();
+    if (definition_)
+        choice.where_clause = definition_->text().trimmed().toStdWString();
     return choice;
 }
 
@@ -278,8 +280,9 @@ bool LayerPropertiesDialog::apply()
     IGeoFeatureLayerPtr feature{layer_};
     IFeatureRendererPtr renderer;
     const RendererChoice chosen = renderer_choice();
+    // Classes of values follow the rows the query leaves.
     const bool changed = chosen.kind != initial_.kind || chosen.field != initial_.field || chosen.rgb != initial_.rgb ||
-        chosen.size != initial_.size;
+        chosen.size != initial_.size || (chosen.kind != RendererKind::simple && chosen.where_clause != initial_.where_clause);
     // The layer keeps its own symbols unless the choice changed.
     if (feature && feature->FeatureClass() && changed) {
         try {

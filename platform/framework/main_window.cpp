@@ -26,6 +26,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/path_text.h"
+#include "platform/desktop/desktop_entries.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/framework/attribute_window.h"
@@ -614,18 +615,19 @@ std::vector<std::wstring> MainWindow::add_data(const std::vector<std::wstring>& 
 {
     std::vector<std::wstring> errors;
     IMxDocumentPtr doc = document();
+    const bool was_empty = focus_map()->LayerCount() == 0;
     for (const auto& path : paths) {
         try {
             ILayerPtr layer = open_data_layer(path, &errors);
             doc->AddLayer(layer);
-            // The first data of an empty map shows all of it.
-            if (focus_map()->LayerCount() == 1)
-                if (auto* navigation = canvas_->navigation())
-                    navigation->full_extent();
         } catch (const _com_error& error) {
             errors.push_back(described(error));
         }
     }
+    // The first data of an empty map, all that was added at once, shows whole.
+    if (was_empty && focus_map()->LayerCount() > 0)
+        if (auto* navigation = canvas_->navigation())
+            navigation->full_extent();
     if (!paths.empty())
         layers_changed();
     return errors;
@@ -850,6 +852,27 @@ void MainWindow::restore_dockable_windows()
     }
 }
 
+namespace {
+
+// The map window's own navigation tool as the application's current tool.
+class NavigationToolItem final : public com::Object<ICommandItem> {
+public:
+    NavigationToolItem(std::wstring name, std::wstring caption) : name_(std::move(name)), caption_(std::move(caption))
+    {
+    }
+    IUIDPtr ID() override { return nullptr; }
+    std::wstring Name() override { return name_; }
+    std::wstring Caption() override { return caption_; }
+    IUnknownPtr Command() override { return nullptr; }
+    void Execute() override {}
+
+private:
+    std::wstring name_;
+    std::wstring caption_;
+};
+
+}  // namespace
+
 void MainWindow::show_current_tool()
 {
     // One tool shows as pressed: the window's own or an extension's.
@@ -858,9 +881,17 @@ void MainWindow::show_current_tool()
                                            {ids::pan, MapTool::pan},
                                            {ids::select_features, MapTool::select},
                                            {ids::move_features, MapTool::move_features}};
-    for (const auto& [id, kind] : own)
-        if (QAction* action = this->action(id))
+    ICommandItemPtr current;
+    for (const auto& [id, kind] : own) {
+        QAction* action = this->action(id);
+        if (action)
             action->setChecked(canvas_->tool() == kind);
+        if (canvas_->tool() == kind && !navigation_tool_name(kind).empty())
+            current = com::make<NavigationToolItem>(navigation_tool_name(kind),
+                                                    action ? action->text().toStdWString() : std::wstring());
+    }
+    // Other map windows (the catalog's preview) work with the tool chosen here.
+    application_->putref_CurrentTool(current.get());
     if (command_bars_)
         command_bars_->show_current_tool(canvas_->custom_tool());
 }
@@ -872,8 +903,13 @@ void MainWindow::show_help()
         show_error(L"The help page " + com::path_text(help_page) + L" is not installed.");
         return;
     }
-    if (velkor_ui_show_help(com::path_text(help_page), 0, false))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdWString(com::path_text(help_page))));
+    if (!velkor_ui_show_help(com::path_text(help_page), 0, false))
+        return;
+    // The desktop's handler "succeeds" even when nothing can show the page.
+    if (!desktop::has_default_application("text/html", 3000) ||
+        !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdWString(com::path_text(help_page)))))
+        show_error(L"The help page could not be opened:\n" + com::path_text(help_page) +
+                   L"\n\nNo program for web pages is set up to show it.");
 }
 
 void MainWindow::settle()

@@ -128,6 +128,29 @@ IScreenDisplayPtr MapCanvas::screen_display()
     return IScreenDisplayPtr(com::make<carto::PainterDisplay>(transformation, this).get());
 }
 
+namespace {
+
+constexpr std::pair<MapTool, const wchar_t*> navigation_tools[] = {
+    {MapTool::zoom_in, L"ZoomInTool"}, {MapTool::zoom_out, L"ZoomOutTool"}, {MapTool::pan, L"PanTool"}};
+
+}  // namespace
+
+std::wstring navigation_tool_name(MapTool tool)
+{
+    for (const auto& [kind, name] : navigation_tools)
+        if (kind == tool)
+            return name;
+    return {};
+}
+
+std::optional<MapTool> navigation_tool_named(const std::wstring& name)
+{
+    for (const auto& [kind, known] : navigation_tools)
+        if (name == known)
+            return kind;
+    return std::nullopt;
+}
+
 void MapCanvas::set_tool(MapTool tool, MapToolEvents* custom)
 {
     tool_ = tool;

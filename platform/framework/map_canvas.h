@@ -5,6 +5,8 @@
 // events to the current tool.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <QCursor>
@@ -27,6 +29,12 @@ struct LayerFailure;
 namespace framework {
 
 enum class MapTool { none, zoom_in, zoom_out, pan, select, move_features, custom };
+
+// The map window's navigation tools by the names they have as the
+// application's current tool (ICommandItem::Name), so that other map
+// windows can work with the tool the user chose: "" and none for the others.
+std::wstring navigation_tool_name(MapTool tool);
+std::optional<MapTool> navigation_tool_named(const std::wstring& name);
 
 // A tool of an extension: receives the window's mouse and key events in
 // device pixels (button 1 left, 2 right, 4 middle; shift 1, ctrl 2, alt 4).

@@ -79,10 +79,11 @@ long field_index(IFeatureClass* feature_class, const std::wstring& field)
     return index;
 }
 
-ICursorPtr values_of(IFeatureClass* feature_class, const std::wstring& field)
+ICursorPtr values_of(IFeatureClass* feature_class, const std::wstring& field, const std::wstring& where_clause)
 {
     IQueryFilterPtr filter = gdb::new_query_filter();
     filter->put_SubFields(field);
+    filter->put_WhereClause(where_clause);
     return ITablePtr(feature_class)->Search(filter, true);
 }
 
@@ -138,13 +139,17 @@ IFeatureRendererPtr build_renderer(IFeatureClass* feature_class, const RendererC
     const long index = field_index(feature_class, choice.field);
     if (choice.kind == RendererKind::unique_values) {
         std::set<std::wstring> values;
-        // The stored distinct values when the class gives them; which values
-        // a longer list keeps depends on the order of the rows.
-        if (auto stored = gdb::read_stored_distinct_values(ITablePtr(feature_class), index, most_values)) {
+        // The stored distinct values when the class gives them and every row
+        // is drawn; which values a longer list keeps depends on the order of
+        // the rows.
+        auto stored = choice.where_clause.empty()
+            ? gdb::read_stored_distinct_values(ITablePtr(feature_class), index, most_values)
+            : std::nullopt;
+        if (stored) {
             for (const VARIANT& value : *stored)
                 values.insert(text_of(value));
         } else {
-            ICursorPtr cursor = values_of(feature_class, choice.field);
+            ICursorPtr cursor = values_of(feature_class, choice.field, choice.where_clause);
             while (IRowPtr row = cursor->NextRow()) {
                 values.insert(text_of(row->Value(cursor->FindField(choice.field))));
                 if (values.size() > most_values)
@@ -166,7 +171,7 @@ IFeatureRendererPtr build_renderer(IFeatureClass* feature_class, const RendererC
         renderer->put_UseDefaultSymbol(values.size() > most_values);
         return IFeatureRendererPtr(renderer);
     }
-    ICursorPtr cursor = values_of(feature_class, choice.field);
+    ICursorPtr cursor = values_of(feature_class, choice.field, choice.where_clause);
     IFieldPtr field = ITablePtr(feature_class)->Fields()->Field(index);
     switch (field->Type()) {
     case esriFieldTypeSmallInteger:

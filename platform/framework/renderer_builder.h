@@ -17,6 +17,8 @@ struct RendererChoice {
     std::wstring field;
     long rgb = 0x00A7794E;  // 0x00BBGGRR
     double size = 0;  // points; 0 keeps the default
+    // The rows the layer draws (its definition query); empty: all of them.
+    std::wstring where_clause;
 };
 
 // Raises E_INVALIDARG for a field the class does not have (or a text field

@@ -602,14 +602,18 @@ void TableCore::update(OGRFeature& feature)
     check_finite(feature);
     if (skipping_for_)
         detach_stream();
-    if (is_partial(feature)) {
-        const std::unique_ptr<OGRFeature> stored = read(feature.GetFID());
-        if (!stored)
-            raise(E_FAIL,
-                  L"Cannot store row " + std::to_wstring(feature.GetFID()) + L" of '" + name() +
-                      L"': it is no longer stored.");
+    // The shapefile driver reads and rewrites a deleted record by its id,
+    // which would bring back a row deleted since this one was read.
+    const bool gone = deleted_ids_.contains(feature.GetFID());
+    std::unique_ptr<OGRFeature> stored;
+    if (!gone && is_partial(feature))
+        stored = read(feature.GetFID());
+    if (gone || (is_partial(feature) && !stored))
+        raise(E_FAIL,
+              L"Cannot store row " + std::to_wstring(feature.GetFID()) + L" of '" + name() +
+                  L"': it is no longer stored.");
+    if (stored)
         complete_partial(feature, *stored);
-    }
     fill_maintained(feature);
     GdalErrorScope quiet;
     if (layer().SetFeature(&feature) != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
@@ -681,6 +685,8 @@ void TableCore::remove(GIntBig fid)
     if (layer().DeleteFeature(fid) != OGRERR_NONE)
         raise_gdal(E_FAIL, L"Cannot delete row " + std::to_wstring(fid) + L" of '" + name() + L"'");
     deleted_records_ = workspace_.kind() == WorkspaceKind::ShapefileFolder;
+    if (deleted_records_)
+        deleted_ids_.insert(fid);
     note_rows_written();
     workspace_.note_write();
 }
@@ -779,6 +785,8 @@ void TableCore::switch_layer(OGRLayer& layer)
     attribute_update_opened_ = false;
     writable_ = -1;
     layer_ = &layer;
+    // Other files: their records are as they are there.
+    deleted_ids_.clear();
     GdalErrorScope quiet;
     layer_->ResetReading();
 }

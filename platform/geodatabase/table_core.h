@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,8 @@ private:
     std::unique_ptr<AttributeUpdate> attribute_update_;
     bool attribute_update_opened_ = false;
     bool deleted_records_ = false;  // shapefile records deleted through this table
+    // Their ids, since the table's layer was last set: such a record is not stored again.
+    std::set<GIntBig> deleted_ids_;
     bool wrote_rows_ = false;  // the files may differ from what the driver reads
     // The last shape size bound read, and the size and time of the .spx it
     // was read from.

@@ -1,7 +1,5 @@
 #include "platform/ui/help_viewer.h"
 
-#include <QGuiApplication>
-
 #include "platform/ui/gui_available.h"
 #include "platform/ui/scripted_answers.h"
 
@@ -11,5 +9,5 @@ extern "C" bool velkor_ui_show_help(const std::wstring& help_page, unsigned topi
         ui::record_modal({popup ? "help popup" : "help", L"", help_page, 0, static_cast<int>(topic)});
         return false;
     }
-    return ui::gui_available() && QGuiApplication::platformName() != QStringLiteral("offscreen");
+    return ui::gui_available();
 }

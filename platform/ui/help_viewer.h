@@ -7,7 +7,7 @@
 // `help_page`: the page's path; `topic`: the topic id; `popup`: a context
 // popup rather than a topic. Returns whether the page is to be opened in the
 // desktop's browser: false when a script recorded the request, and where
-// there is no display (the offscreen platform among them).
+// there are no windows.
 extern "C" bool velkor_ui_show_help(const std::wstring& help_page, unsigned topic, bool popup);
 
 namespace ui {

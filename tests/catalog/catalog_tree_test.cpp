@@ -5,8 +5,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 
@@ -15,7 +19,12 @@
 #include "catalog/gx_map_application.h"
 #include "platform/catalog/gx_tree_widget.h"
 #include "platform/catalog/gx_view.h"
+#include "platform/carto/imap.h"
+#include "platform/framework/desktop_ids.h"
+#include "platform/framework/iapplication.h"
 #include "platform/framework/map_canvas.h"
+#include "platform/geometry/ienvelope.h"
+#include "tests/support/translated_fixture.h"
 #include "res/dialog_ids.h"
 #include "tests/catalog/catalog_data.h"
 #include "tests/catalog/catalog_window_fixture.h"
@@ -138,6 +147,67 @@ TEST_F(CatalogTree, RefreshShowsAShapefileCopiedInWhileRunning)
         << "the table preview of the new shapefile is empty";
 }
 
+// Without Refresh: a shapefile another program makes in a listed folder
+// shows, and one it removes goes, while the current item stays current.
+TEST_F(CatalogTree, AShapefileMadeOrRemovedWhileRunningShowsWithoutRefresh)
+{
+    ui::window_probe page(catalog_page());
+    page.choose(tree, L"roads.shp");
+    catalog::GxTreeWidget& widget = tree_of(page);
+    auto listed = [&](const std::wstring& name) {
+        const std::vector<std::wstring> names = child_names(widget);
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    // The watcher is told by the system shortly after the files change.
+    auto wait_until = [&](const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 10000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            settle();
+        }
+        return done();
+    };
+    ASSERT_FALSE(listed(L"made.shp"));
+    for (const char* extension : {".shp", ".shx", ".dbf"})
+        fs::copy_file(data_ / (std::string("roads") + extension), data_ / (std::string("made") + extension));
+    EXPECT_TRUE(wait_until([&] { return listed(L"made.shp"); })) << "the new shapefile did not show";
+    for (const char* extension : {".shp", ".shx", ".dbf"})
+        fs::remove(data_ / (std::string("made") + extension));
+    EXPECT_TRUE(wait_until([&] { return !listed(L"made.shp"); })) << "the removed shapefile still shows";
+    ASSERT_TRUE(widget.currentItem());
+    EXPECT_EQ(widget.currentItem()->text(0), QStringLiteral("roads.shp"));
+}
+
+// The geography preview shows each dataset whole in its own coordinate
+// system, whatever it showed before: counties in degrees after roads in UTM.
+TEST_F(CatalogTree, TheGeographyPreviewShowsEachDatasetWholeInItsOwnSystem)
+{
+    write_translated_fixture("us_counties_md_va_dc.geojson", data_ / "counties.shp",
+                             {"-f", "ESRI Shapefile", "-t_srs", "EPSG:4269"});
+    ui::window_probe page(catalog_page());
+    page.choose(tree, data_.filename().wstring());
+    settle();
+    page.choose(tree, L"roads.shp");
+    page.choose(ids::view_list, L"Geography");
+    ASSERT_GT(drawn_pixels(geography_picture(page)), 0);
+    page.choose(tree, L"counties.shp");
+    const QImage picture = geography_picture(page);
+    ASSERT_GT(drawn_pixels(picture), 0);
+    auto* canvas = dynamic_cast<framework::MapCanvas*>(page.control(catalog::geography_control_id));
+    ASSERT_TRUE(canvas && canvas->map());
+    // Degrees, as the counties are stored.
+    IEnvelopePtr full = IActiveViewPtr(canvas->map())->FullExtent();
+    EXPECT_NEAR(full->XMin(), -83.68, 0.01);
+    EXPECT_NEAR(full->YMax(), 39.72, 0.01);
+    const carto::MapRect shown = canvas->navigation()->view().visible();
+    EXPECT_LE(shown.xmin, full->XMin() + 1e-9);
+    EXPECT_GE(shown.xmax, full->XMax() - 1e-9);
+    EXPECT_LE(shown.ymin, full->YMin() + 1e-9);
+    EXPECT_GE(shown.ymax, full->YMax() - 1e-9);
+    picture.save(QString::fromStdString((screenshot_dir() / "catalog_geography_own_system.png").string()));
+}
+
 TEST_F(CatalogTree, TheDividerIsDraggedAndItsPlaceRemembered)
 {
     ui::window_probe page(catalog_page());
@@ -160,16 +230,22 @@ TEST_F(CatalogTree, TheDividerIsDraggedAndItsPlaceRemembered)
     page.save_png(screenshot_dir() / "catalog_divider_moved.png");
 }
 
-TEST_F(CatalogTree, TheGeographyPreviewZoomsPansAndGoesBackToTheFullExtent)
+// The parcels of city.gdb in the geography preview: its map window.
+framework::MapCanvas* parcels_in_geography(ui::window_probe& page)
 {
-    ui::window_probe page(catalog_page());
     page.choose(tree, L"city.gdb");
     page.choose(tree, L"parcels");
     page.choose(ids::view_list, L"Geography");
+    return dynamic_cast<framework::MapCanvas*>(page.control(catalog::geography_control_id));
+}
+
+TEST_F(CatalogTree, TheGeographyPreviewZoomsPansAndGoesBackToTheFullExtent)
+{
+    ui::window_probe page(catalog_page());
+    auto* canvas = parcels_in_geography(page);
+    ASSERT_TRUE(canvas);
     const QImage full = geography_picture(page);
     ASSERT_GT(drawn_pixels(full), 0);
-    auto* canvas = dynamic_cast<framework::MapCanvas*>(page.control(catalog::geography_control_id));
-    ASSERT_TRUE(canvas);
     page.choose_menu_item(catalog::geography_zoom_in_id);
     EXPECT_EQ(canvas->tool(), framework::MapTool::zoom_in);
     const QPoint middle = canvas->rect().center();
@@ -181,6 +257,45 @@ TEST_F(CatalogTree, TheGeographyPreviewZoomsPansAndGoesBackToTheFullExtent)
     page.choose_menu_item(catalog::geography_pan_id);
     EXPECT_EQ(canvas->tool(), framework::MapTool::pan);
     page.save_png(screenshot_dir() / "catalog_geography_tools.png");
+}
+
+// The map window's Zoom In and Pan, chosen on its own bar, work inside the
+// geography preview; the preview's own bar chooses again until the map
+// window's tool changes.
+TEST_F(CatalogTree, TheMapWindowsZoomInAndPanWorkInsideTheGeographyPreview)
+{
+    ui::window_probe page(catalog_page());
+    auto* canvas = parcels_in_geography(page);
+    ASSERT_TRUE(canvas);
+    const QImage full = geography_picture(page);
+    ASSERT_GT(drawn_pixels(full), 0);
+    ASSERT_EQ(canvas->tool(), framework::MapTool::none);
+
+    window_->action(framework::ids::zoom_in)->trigger();
+    ICommandItemPtr current = window_->application().CurrentTool();
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->Name(), L"ZoomInTool");
+    const QPoint middle = canvas->rect().center();
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_EQ(canvas->tool(), framework::MapTool::zoom_in);
+    const carto::MapRect zoomed = canvas->navigation()->view().visible();
+    const QImage zoomed_picture = geography_picture(page);
+    EXPECT_NE(zoomed_picture, full) << "the map window's Zoom In did not zoom the preview";
+
+    window_->action(framework::ids::pan)->trigger();
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_EQ(canvas->tool(), framework::MapTool::pan);
+    QTest::mouseMove(canvas, middle + QPoint(30, 0));
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, middle + QPoint(30, 0));
+    const carto::MapRect panned = canvas->navigation()->view().visible();
+    EXPECT_LT(panned.xmin, zoomed.xmin) << "the map window's Pan did not move the preview";
+    EXPECT_NEAR(panned.width(), zoomed.width(), zoomed.width() * 1e-9);
+
+    // The preview's own bar still chooses while the map window's tool stays.
+    page.choose_menu_item(catalog::geography_zoom_out_id);
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_EQ(canvas->tool(), framework::MapTool::zoom_out);
+    page.save_png(screenshot_dir() / "catalog_geography_host_tools.png");
 }
 
 }  // namespace

@@ -2,15 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDockWidget>
+#include <QTreeWidget>
 #include <QThread>
 
 #include <fstream>
 
 #include "catalog/catalog_settings.h"
+#include "catalog/catalog_windows.h"
 #include "catalog/gx_map_application.h"
 #include "platform/catalog/catalog_listing.h"
 #include "platform/catalog/gx_tree_widget.h"
 #include "platform/catalog/gx_view.h"
+#include "platform/com/class_registry.h"
+#include "platform/com/guid.h"
+#include "platform/framework/icommand.h"
 #include "platform/win/registry_key.h"
 #include "tests/catalog/catalog_data.h"
 #include "tests/catalog/catalog_window_fixture.h"
@@ -58,6 +64,32 @@ TEST_F(CatalogLocation, TheTreeOpensAtTheRememberedLocationAndRemembersTheNewOne
     window_.reset();
     CGxMapApplication::release_application(true);
     EXPECT_EQ(catalog_settings::load_location(), (data_ / "city.gdb").wstring());
+}
+
+// The Catalog window opened beside the tab selects the place the catalog is
+// at, with its path in the box, as the tab does.
+TEST_F(CatalogLocation, TheCatalogWindowOpensWhereTheTabIs)
+{
+    ui::window_probe page(catalog_page());
+    settle();
+    const std::wstring place = data_.wstring();
+    ASSERT_EQ(page.state(catalog::path_control_id).text, place);
+
+    ICommandPtr command{com::create_instance(CLSID_CatalogWindowCommand)};
+    ASSERT_TRUE(command);
+    command->OnCreate(IUnknownPtr(static_cast<IApplication*>(&window_->application())).get());
+    command->OnClick();
+    QDockWidget* dock =
+        window_->find_dockable_window(QString::fromStdWString(com::to_wstring(CLSID_CatalogDockableWindow)));
+    ASSERT_TRUE(dock);
+    ASSERT_TRUE(dock->isVisible());
+    settle();
+    ui::window_probe window(*dock);
+    EXPECT_EQ(window.state(catalog::path_control_id).text, place);
+    auto* tree = qobject_cast<QTreeWidget*>(window.control(catalog::tree_control_id));
+    ASSERT_TRUE(tree && tree->currentItem());
+    EXPECT_EQ(tree->currentItem()->text(0), QString::fromStdString(data_.filename().string()));
+    window.save_png(screenshot_dir() / "catalog_window_at_location.png");
 }
 
 constexpr int many_shapefiles = 10000;

@@ -82,11 +82,14 @@ TEST_F(IdentifyLayoutTest, TheSplittersMoveThePanesAndTheBarFoldsThePanelAway)
 
     // A click folds the panel away and gives the grid the room; another opens it where it was.
     const QRect open_grid = rect_of(ids::grid_placeholder);
+    const int gap_above_bar = bar->geometry().top() - open_grid.bottom();
     click(bar);
     EXPECT_FALSE(bar->IsOpen());
     EXPECT_FALSE(probe_->state(ids::geometry_panel).visible);
     EXPECT_EQ(bar->geometry().bottom(), rect_of(ids::results_tree).bottom());
-    EXPECT_EQ(rect_of(ids::grid_placeholder).bottom(), bar->geometry().top() - 4);
+    // The grid reaches down to the bar, as far from it as when the panel was open.
+    EXPECT_EQ(bar->geometry().top() - rect_of(ids::grid_placeholder).bottom(), gap_above_bar);
+    EXPECT_GT(rect_of(ids::grid_placeholder).height(), open_grid.height());
     QApplication::processEvents();
     probe_->save_png(std::filesystem::path(VELKOR_SCREENSHOT_DIR) / "identify_geometry_folded.png");
     click(bar);

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "identify/window/feature_info_grid.h"
@@ -25,6 +26,7 @@
 #include "tests/identify/opener_log.h"
 #include "tests/identify/identify_data.h"
 #include "tests/identify/identify_window_fixture.h"
+#include "tests/support/desktop_without_programs.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -226,6 +228,36 @@ TEST_F(IdentifyWindowTest, TheGridsHyperlinkMenuOpensTheValueThroughTheChecks)
     dlg_->grid()->feature_info()->load_fields();
 }
 
+// On a desktop with no program for them, a web address and a document are
+// not handed on: the user hears what could not be opened and where it is.
+TEST_F(IdentifyWindowTest, AHyperlinkNoProgramCanOpenSaysWhatAndWhere)
+{
+    probe_->choose(ids::layer_choice, L"    parcels");
+    dlg_->identify_point(25, 75, 0);
+    const int name = grid_row(L"NAME");
+    constexpr int view_hyperlink = 1007;
+    const std::filesystem::path document = dir_ / "survey.pdf";
+    std::ofstream(document) << "%PDF-1.4\n%%EOF\n";
+    const struct {
+        std::wstring link;
+        std::wstring message;
+    } cases[] = {
+        {L"https://example.org/parcels",
+         L"The address could not be opened:\nhttps://example.org/parcels\n\nNo web browser is set up to show it."},
+        {document.wstring(), L"The document could not be opened:\n" + std::filesystem::canonical(document).wstring() +
+                                 L"\n\nNo program for files of its type is set up to open it."},
+    };
+    velkor::test::DesktopWithoutPrograms desktop;
+    for (const auto& c : cases) {
+        dlg_->grid()->edit_finish(name, c.link);
+        driver_.answer_next_message_box(view_hyperlink);
+        dlg_->grid()->context_menu(name, 1);
+        EXPECT_EQ(driver_.last_message(), c.message);
+    }
+    EXPECT_FALSE(desktop.opener_ran());
+    dlg_->grid()->feature_info()->load_fields();
+}
+
 TEST_F(IdentifyWindowTest, HyperlinksAddedToAFeatureOpenOnceAndHostileOnesAreRefused)
 {
     probe_->choose(ids::layer_choice, L"    parcels");
@@ -265,6 +297,38 @@ TEST_F(IdentifyWindowTest, TheNodeMenuSelectsAndRemoves)
     driver_.answer_next_message_box(velkor::identify_menu::menu_remove);
     dlg_->node_menu(east);
     EXPECT_EQ(tree_lines()[1], L"parcels: Parcel West");
+}
+
+}  // namespace
+
+namespace {
+
+// The geometry panel's value for a property, "" when it has no such row.
+std::wstring panel_value(QWidget* panel, const std::wstring& property)
+{
+    auto* list = qobject_cast<QTreeWidget*>(panel);
+    if (!list)
+        return L"";
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(0).toStdWString() == property)
+            return list->topLevelItem(i)->text(1).toStdWString();
+    return L"";
+}
+
+TEST_F(IdentifyWindowTest, TheGeometryPanelGivesAnAreaInSquareUnits)
+{
+    probe_->choose(ids::layer_choice, L"    parcels");
+    dlg_->identify_point(25, 75, 0);
+    ASSERT_TRUE(probe_->state(ids::geometry_panel).visible);
+    QWidget* panel = probe_->control(ids::geometry_panel);
+    const std::wstring area = panel_value(panel, L"Area");
+    // "Top" reads "<number> <units>": the area is in square units of the same name.
+    const std::wstring top = panel_value(panel, L"Top");
+    ASSERT_NE(top.find(L' '), std::wstring::npos);
+    const std::wstring units = top.substr(top.find(L' '));
+    EXPECT_TRUE(area.ends_with(L" Square" + units)) << QString::fromStdWString(area).toStdString();
+    EXPECT_EQ(area.find(L"\u00B2"), std::wstring::npos);
+    EXPECT_EQ(panel_value(panel, L"Length").find(L"Square"), std::wstring::npos);
 }
 
 }  // namespace

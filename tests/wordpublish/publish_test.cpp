@@ -201,6 +201,28 @@ TEST_F(PublishTest, ADocumentTheDesktopCannotOpenStaysWhereItWasWritten)
         << com::utf8_from_wide(box.text);
 }
 
+// Without a program for documents the desktop's handler is not asked (it
+// would "succeed" and show nothing); the user hears where the document is.
+TEST_F(PublishTest, ADocumentNoProgramCanOpenIsNotHandedOnAndItsPlaceIsTold)
+{
+    helper("xdg-open", 0);
+    helper("xdg-mime", 0);
+    ILxExportPtr publisher = make_publisher();
+    ASSERT_TRUE(publisher);
+    const HRESULT result = publisher->Publish(dom(one_page), VARIANT_FALSE);
+    EXPECT_TRUE(FAILED(result));
+    EXPECT_TRUE(helper_arguments("xdg-open").empty());
+    const std::vector<std::string> left = names_in(temp_);
+    ASSERT_EQ(left.size(), 1u);
+    const std::filesystem::path document = temp_ / left[0];
+    EXPECT_EQ(document.extension(), ".docx");
+    const ui::modal_record box = box_for(result);
+    EXPECT_NE(box.text.find(L"Error Description = Can't open the document " + com::path_text(document) +
+                            L" with the desktop's default application."),
+              std::wstring::npos)
+        << com::utf8_from_wide(box.text);
+}
+
 // Root writes anywhere: there the test runs again as an unprivileged user,
 // before its folders and $TMPDIR are set.
 TEST(UnwritableFolderTest, IsReportedAndLeavesNothing)

@@ -54,6 +54,10 @@ public:
     {
         std::filesystem::create_directories(temp_);
         std::filesystem::create_directories(bin_);
+        // The desktop names a program for every type unless a test says otherwise.
+        const auto mime = bin_ / "xdg-mime";
+        std::ofstream(mime) << "#!/bin/sh\necho office.desktop\n";
+        std::filesystem::permissions(mime, std::filesystem::perms::owner_all);
     }
 
     // The library as the report engine loads it: dlopen and DllGetClassObject.

@@ -3,6 +3,8 @@
 // dialog, the run, and the result in the map.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <ogr_core.h>
 
 #include <cmath>
@@ -103,6 +105,30 @@ TEST_F(SurfaceCommandClick, CreateGridFromContoursAddsARasterLayer)
     EXPECT_EQ(layer->FilePath(), path_of("dem.tif"));
     EXPECT_EQ(layer->ColumnCount(), 21);
     EXPECT_EQ(layer->RowCount(), 11);
+}
+
+// A stored size below the least, negative ones too, reaches the dialog as the least.
+TEST_F(SurfaceCommandClick, CreateGridTakesAStoredSizeBelowTheLeastAsTheLeast)
+{
+    add_feature_layer(write_features("contours", wkbLineString, {{"HEIGHT", OFTReal}},
+                                     {{"LINESTRING (500000 6000000, 501000 6000000)", {"10"}},
+                                      {"LINESTRING (500000 6000500, 501000 6000500)", {"20"}}})
+                          .get(),
+                      L"Contours");
+    std::map<long, std::wstring> cell_size;
+    for (const long stored : {2L, 1L, 0L, -5L}) {
+        config::Config<config::CreateGridConfig, res::str::create_grid_caption, 10015> settings;
+        settings.minGridSize->set_value(stored);
+        ui::dialog_driver driver;
+        driver.on_next_window([&](ui::window_probe& w) {
+            cell_size[stored] = w.state(11708).text;
+            w.press(IDCANCEL);
+        });
+        execute_create_grid(app_.get(), settings, tracker_);
+    }
+    ASSERT_EQ(cell_size.size(), 4u);
+    for (const long stored : {1L, 0L, -5L})
+        EXPECT_EQ(cell_size[stored], cell_size[2]) << stored;
 }
 
 TEST_F(SurfaceCommandClick, ConvexHullWrapsTheLayerAndAlwaysShowsTheResult)

@@ -23,6 +23,8 @@
 #include "platform/geodatabase/workspace.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/translated_fixture.h"
+#include "platform/geometry/ienvelope.h"
 #include "platform/ui/message_box_style.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/platform/framework/desktop_data.h"
@@ -126,6 +128,46 @@ TEST_F(DesktopAddData, ALayerFileIsListedAndAddedWithItsStoredRenderer)
         EXPECT_EQ(line_symbol(map->Layer(0).get())->Color()->RGB(), stored_blue) << c.how;
     }
     ui::save_window_png(*window_, fs::path(VELKOR_SCREENSHOT_DIR) / "velkormap_add_data_layer_file.png");
+}
+
+// The first data added to a new document's empty map, several datasets at
+// once, the smallest first, is shown whole.
+TEST_F(DesktopAddData, TheFirstDataOfANewDocumentIsShownWhole)
+{
+    write_translated_fixture("us_counties_md_va_dc.geojson", dir_.path() / "a_district.shp",
+                             {"-f", "ESRI Shapefile", "-where", "name = 'District of Columbia'"});
+    write_translated_fixture("us_counties_md_va_dc.geojson", dir_.path() / "b_counties.shp",
+                             {"-f", "ESRI Shapefile"});
+    {
+        // Nothing to save: the new document comes without a question.
+        ui::dialog_driver driver;
+        ASSERT_TRUE(window_->new_document());
+        EXPECT_TRUE(driver.messages().empty());
+    }
+    ASSERT_EQ(window_->focus_map()->LayerCount(), 0);
+    ASSERT_TRUE(add_data([](ui::window_probe& w) {
+        const auto items = w.state(gx_dialog_window::contents_id).items;
+        std::vector<int> chosen;
+        for (const wchar_t* name : {L"a_district.shp", L"b_counties.shp"}) {
+            const auto found = std::find(items.begin(), items.end(), name);
+            ASSERT_NE(found, items.end());
+            chosen.push_back(static_cast<int>(found - items.begin()));
+        }
+        w.select(gx_dialog_window::contents_id, chosen);
+        w.press(IDOK);
+    }));
+    ASSERT_EQ(window_->focus_map()->LayerCount(), 2);
+    IActiveViewPtr view(window_->focus_map());
+    IEnvelopePtr full = view->FullExtent();
+    IEnvelopePtr shown = view->Extent();
+    const double slack = full->Width() * 1e-6;
+    EXPECT_LE(shown->XMin(), full->XMin() + slack);
+    EXPECT_LE(shown->YMin(), full->YMin() + slack);
+    EXPECT_GE(shown->XMax(), full->XMax() - slack);
+    EXPECT_GE(shown->YMax(), full->YMax() - slack);
+    // Shown whole, not from far away.
+    EXPECT_LT(shown->Width() * shown->Height(), 4 * full->Width() * full->Height());
+    ui::save_window_png(*window_, fs::path(VELKOR_SCREENSHOT_DIR) / "velkormap_first_add_data.png");
 }
 
 // A typed folder is opened in the dialog; a name that is nowhere keeps the

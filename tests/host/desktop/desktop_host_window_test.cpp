@@ -4,17 +4,23 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 
+#include "core_ui/help_pages.h"
 #include "platform/com/path_text.h"
+#include "platform/com/text_encoding.h"
 #include "platform/framework/contents_tree.h"
 #include "platform/framework/desktop_ids.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/ui/message_box_style.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/platform/framework/desktop_data.h"
+#include "tests/support/desktop_without_programs.h"
 #include "tests/support/dialog_driver.h"
 
 namespace velkor::test {
@@ -54,6 +60,49 @@ TEST_F(DesktopHostWindow, FOneOpensTheMapWindowsPage)
         EXPECT_TRUE(fs::is_regular_file(page)) << page;
         EXPECT_TRUE(driver.messages().empty());
     }
+}
+
+// On a desktop with no program for web pages, F1 in the map window and in a
+// tool dialog says which page could not be shown and where it is.
+TEST_F(DesktopHostWindow, FOneWithNoProgramForWebPagesSaysWhereThePageIs)
+{
+    DesktopWithoutPrograms desktop;
+    const std::wstring no_program = L"\n\nNo program for web pages is set up to show it.";
+    window_->canvas()->setFocus();
+    const std::wstring main_text = message_box_text([&] { QTest::keyClick(window_->canvas(), Qt::Key_F1); },
+                                                    fs::path(VELKOR_SCREENSHOT_DIR) / "velkormap_help_not_opened.png");
+    EXPECT_TRUE(main_text.starts_with(L"The help page could not be opened:\n")) << com::utf8_from_wide(main_text);
+    EXPECT_TRUE(main_text.ends_with(L"map_window.html" + no_program)) << com::utf8_from_wide(main_text);
+
+    QAction* centroids = window_->command_bars().find(L"Shapes2Centroids");
+    ASSERT_TRUE(centroids);
+    window_->command_bars().update();
+    std::wstring dialog_text;
+    bool dialog_opened = false;
+    answer_modal_windows([&] { centroids->trigger(); },
+                         [&](QWidget& window) {
+                             auto* box = qobject_cast<QMessageBox*>(&window);
+                             if (!box) {
+                                 // The tool dialog: F1 once this turn is over.
+                                 dialog_opened = true;
+                                 QPointer<QWidget> dialog(&window);
+                                 QTimer::singleShot(0, &window, [dialog] {
+                                     if (dialog && dialog->focusWidget())
+                                         QTest::keyClick(dialog->focusWidget(), Qt::Key_F1);
+                                     else if (dialog)
+                                         QTest::keyClick(dialog, Qt::Key_F1);
+                                     if (dialog)
+                                         dialog->close();
+                                 });
+                                 return;
+                             }
+                             dialog_text = box->text().toStdWString();
+                             box->accept();
+                         });
+    EXPECT_TRUE(dialog_opened);
+    const fs::path page = help_folder() / "shapes2centroids.html";
+    EXPECT_EQ(dialog_text, L"The help page could not be opened:\n" + com::path_text(page) + no_program);
+    EXPECT_FALSE(desktop.opener_ran());
 }
 
 std::vector<QWidget*> visible_windows()

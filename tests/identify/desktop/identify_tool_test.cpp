@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <ogr_spatialref.h>
 
@@ -104,6 +105,11 @@ TEST_F(IdentifyToolTest, TheToolOnTheBarListsWhatAClickAndADragHit)
     tool->trigger();
     QWidget* results = results_window();
     ASSERT_TRUE(results);
+    // A tool window of the map's window, so that a click on the map leaves it in front.
+    EXPECT_EQ(results->parentWidget(), window_.get());
+    EXPECT_EQ(results->windowType(), Qt::Tool);
+    ASSERT_TRUE(results->windowHandle());
+    EXPECT_EQ(results->windowHandle()->transientParent(), window_->windowHandle());
 
     // A click on the first well: wells on top, then the zone and the parcel below.
     const QPoint well = device(25, 25);

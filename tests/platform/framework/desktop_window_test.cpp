@@ -275,6 +275,55 @@ TEST_F(DesktopWindowTest, LayerPropertiesChangeNameQueryAndRenderer)
     window->close();
 }
 
+// The classes of a unique-values legend are those of the rows the layer's
+// query leaves, when both are chosen together and when the query alone changes.
+TEST_F(DesktopWindowTest, UniqueValuesClassifyTheRowsTheQueryLeaves)
+{
+    auto window = make_window();
+    ASSERT_TRUE(window->add_data({com::path_text(data_.parcels)}).empty());
+    ILayerPtr layer = window->focus_map()->Layer(0);
+    window->contents()->select_layer(layer);
+    const struct {
+        const char* query;
+        bool choose_unique;
+        std::vector<std::wstring> classes;
+    } steps[] = {
+        {"VALUE < 2", true, {L"A", L"B"}},
+        {"VALUE = 0", false, {L"A"}},
+        {"", false, {L"A", L"B", L"C"}},
+    };
+    for (const auto& step : steps) {
+        bool opened = false;
+        ui::scripted_answers script;
+        script.push_live([&](QWidget& dialog) {
+            opened = true;
+            auto set = [&](int id, auto apply) {
+                for (QObject* child : dialog.findChildren<QObject*>())
+                    if (child->property("ctrlId").toInt() == id)
+                        apply(child);
+            };
+            namespace p = layer_properties_ids;
+            set(p::definition, [&](QObject* o) { qobject_cast<QLineEdit*>(o)->setText(step.query); });
+            if (step.choose_unique) {
+                set(p::renderer, [](QObject* o) { qobject_cast<QComboBox*>(o)->setCurrentIndex(1); });
+                set(p::field, [](QObject* o) { qobject_cast<QComboBox*>(o)->setCurrentText("ZONE"); });
+            }
+            set(1, [](QObject* o) { qobject_cast<QPushButton*>(o)->click(); });
+        });
+        window->action(ids::layer_properties)->trigger();
+        ASSERT_TRUE(opened) << step.query;
+        IUniqueValueRendererPtr unique(IGeoFeatureLayerPtr(layer)->Renderer());
+        ASSERT_TRUE(unique) << step.query;
+        std::vector<std::wstring> classes;
+        for (long i = 0; i < unique->ValueCount(); ++i)
+            classes.push_back(unique->Value(i));
+        EXPECT_EQ(classes, step.classes) << step.query;
+    }
+    ui::scripted_answers closing;
+    closing.push(id_no);
+    window->close();
+}
+
 TEST_F(DesktopWindowTest, LayerPropertiesAppliedThenCancelledKeepTheChangeAndDirtyTheDocument)
 {
     auto window = make_window();

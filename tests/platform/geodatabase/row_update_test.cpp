@@ -114,17 +114,23 @@ TEST_P(RowUpdateKinds, ChangedShapesMoveInTheIndex)
     EXPECT_EQ(points->FeatureCount(filter), 1);
 }
 
-TEST_P(RowUpdateKinds, StoringARowDeletedMeanwhileFails)
+TEST_P(RowUpdateKinds, StoringARowDeletedMeanwhileFailsAndLeavesItDeleted)
 {
-    IFeaturePtr stale = areas_->GetFeature(ids_[1]);
-    areas_->GetFeature(ids_[1])->Delete();
-    EXPECT_EQ(areas_->FeatureCount(nullptr), 2);
-    // The shapefile driver reads and rewrites a deleted record by its id.
-    if (GetParam() == Kind::Shapefile)
-        return;
-    stale->put_Value(label_, VARIANT(std::wstring(L"late")));
-    EXPECT_THROW(stale->Store(), _com_error);
-    EXPECT_EQ(areas_->FeatureCount(nullptr), 2);
+    // Each row read twice before anything is deleted: one object deletes the
+    // record, the other is stored late, with new attributes or a new shape.
+    struct {
+        IFeaturePtr stale, deleting;
+        bool new_shape;
+    } cases[] = {{areas_->GetFeature(ids_[1]), areas_->GetFeature(ids_[1]), false},
+                 {areas_->GetFeature(ids_[2]), areas_->GetFeature(ids_[2]), true}};
+    for (auto& c : cases) {
+        c.deleting->Delete();
+        c.stale->put_Value(label_, VARIANT(std::wstring(L"late")));
+        if (c.new_shape)
+            c.stale->putref_Shape(from_wkt("POLYGON ((30 30,30 31,31 31,31 30,30 30))"));
+        EXPECT_THROW(c.stale->Store(), _com_error) << c.new_shape;
+    }
+    EXPECT_EQ(areas_->FeatureCount(nullptr), 1);
 }
 
 TEST_P(RowUpdateKinds, AnAbortedOperationUndoesOnlyItsAttributeUpdates)
