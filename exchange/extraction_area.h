@@ -7,9 +7,14 @@
 
 namespace velkor {
 
-// A valid copy of the area; velkor::exception when it is missing, empty or
-// of no size.
+// A valid copy of the area as a polygon whose edges are cut short enough to
+// keep their course when projected (a rectangle becomes its four sides);
+// velkor::exception when it is missing, empty or of no size.
 IGeometryPtr checked_extraction_area(IGeometry* area);
+
+// A copy of the area projected into the reference; the area itself stays
+// as it is, so that every layer starts from the same one.
+IGeometryPtr extraction_area_in(IGeometry* area, ISpatialReference* reference);
 
 // Whether the area's rectangle meets the extent of the data a feature or
 // raster layer shows; true for other layers and when it cannot be told.

@@ -15,6 +15,10 @@
 
 #include "dialogs/export_data_dlg.h"
 #include "platform/carto/document_file.h"
+#include "platform/carto/raster_layer.h"
+#include "platform/raster/iraster_dataset.h"
+#include "platform/geometry/ienvelope.h"
+#include "platform/geometry/spatial_reference.h"
 #include "platform/carto/feature_layer.h"
 #include "platform/carto/group_layer.h"
 #include "platform/carto/ifeature_layer.h"
@@ -340,6 +344,65 @@ TEST_F(ExtractMapCommand, FOneInTheWizardOpensThePageOfTheWizard)
     EXPECT_EQ(helps[1].answer, topic_of_help_button);
     EXPECT_EQ(com::to_path(helps[1].text).filename(), "extract_map.html");
     EXPECT_TRUE(driver.messages().empty());
+}
+
+// A map in UTM 17N over layers in three systems, extracted by its current
+// extent from the window: each layer holds what GDAL's own clip of that
+// extent gives, and what the output could not take is named once the run
+// is over.
+class ExtractMapCommandArea : public DesktopFixture {
+protected:
+    void SetUp() override { start(); }
+};
+
+TEST_F(ExtractMapCommandArea, TheCurrentExtentCutsEveryLayerAsGdalDoesAndWarningsAreShownAfterTheRun)
+{
+    ThreeSystemsData data(dir_.path());
+    ILayerPtr png = make_picture_layer(dir_ / "picture.png", -80.0, 40.0);
+    IMapPtr map = window_->document()->FocusMap();
+    map->AddLayer(png.get());
+    for (const ILayerPtr& layer : data.layers)
+        map->AddLayer(layer.get());
+    map->putref_SpatialReference(create_spatial_reference_environment()->CreateSpatialReference(32617).get());
+    IActiveViewPtr view = window_->document()->ActiveView();
+    view->put_Extent(IEnvelopePtr(ThreeSystemsData::envelope_of()).get());
+    IEnvelopePtr shown = view->Extent();
+    const ThreeSystemsData::Rectangle extent{shown->XMin(), shown->YMin(), shown->XMax(), shown->YMax()};
+
+    const fs::path out = dir_ / "out";
+    fs::create_directories(out);
+    QAction* action = window_->command_bars().find(L"ExtractMap");
+    ASSERT_TRUE(action);
+    window_->command_bars().update();
+    ui::dialog_driver driver;
+    bool opened = false;
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        EXPECT_EQ(w.state(area::current_extent).checked, BST_CHECKED);
+        w.press(frame::next_button);
+        w.press(frame::next_button);
+        w.press(storage::folder_browse);
+        w.press(frame::next_button);
+        w.press(frame::next_button);
+    });
+    driver.answer_next_folder(out);
+    driver.answer_next_message_box(IDOK);
+    action->trigger();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(driver.pending(), 0u) << testing::PrintToString(driver.messages());
+    const auto boxes = driver.messages();
+    ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0].rfind(L"The map was extracted, with warnings:\n\n", 0), 0u) << com::utf8_from_wide(boxes[0]);
+    EXPECT_NE(boxes[0].find(L"'Picture'"), std::wstring::npos) << com::utf8_from_wide(boxes[0]);
+
+    for (std::size_t i = 0; i < data.sources().size(); ++i) {
+        const auto& source = data.sources()[i];
+        SCOPED_TRACE(source.name);
+        const std::size_t expected = ThreeSystemsData::gdal_count(data.paths[i], source.srs, 0.0, extent);
+        ASSERT_EQ(ThreeSystemsData::gdal_count(data.paths[i], source.srs, 25.0, extent), expected);
+        ASSERT_EQ(ThreeSystemsData::gdal_count(data.paths[i], source.srs, -25.0, extent), expected);
+        EXPECT_EQ(feature_counts(out / (source.name + ".shp"))[source.name], static_cast<long>(expected));
+    }
 }
 
 }  // namespace
