@@ -74,7 +74,6 @@ TEST(ExtractMapArea, EveryLayerIsCutByTheViewAsGdalCutsItWhateverItsSystemAndAga
         EXPECT_TRUE(answers.shown().empty());
         for (std::size_t i = 0; i < data.sources().size(); ++i) {
             const long count = feature_count(dir / run, data.sources()[i].name);
-            std::cout << run << " " << data.sources()[i].name << ": " << count << " (GDAL " << expected[i] << ")\n";
             EXPECT_EQ(count, expected[i]) << data.sources()[i].name;
         }
     }
@@ -182,9 +181,6 @@ TEST(ExtractMapRaster, ARasterComesOutAsItsPartInsideTheAreaWithItsOwnNoDataOrOn
         job.run(tracker);
         const RasterResult result = extracted_raster(dir / "out");
         ASSERT_GT(result.width, 0) << "no raster written";
-        std::cout << c.label << ": " << result.width << " x " << result.height << " over " << result.west << ".."
-                  << result.east << ", " << result.south << ".." << result.north << ", no data "
-                  << (result.has_no_data ? std::to_string(result.no_data) : "none") << "\n";
         if (c.width) {
             EXPECT_EQ(result.width, c.width);
             EXPECT_EQ(result.height, c.height);

@@ -245,6 +245,7 @@ void write_squares(const fs::path& path, const std::string& name, const std::str
     OGRLayer* layer = dataset->CreateLayer(name.c_str(), target.get(), wkbPolygon, nullptr);
     OGRFieldDefn field("CELL", OFTInteger);
     layer->CreateField(&field);
+    const std::unique_ptr<OGRCoordinateTransformation> to_target(OGRCreateCoordinateTransformation(&wgs84, target.get()));
     dataset->StartTransaction();
     int cell = 0;
     for (int column = 0; column < 25; ++column) {
@@ -259,9 +260,8 @@ void write_squares(const fs::path& path, const std::string& name, const std::str
             ring.closeRings();
             OGRPolygon square;
             square.addRing(&ring);
-            square.assignSpatialReference(&wgs84);
             square.segmentize(0.01);
-            square.transformTo(target.get());
+            square.transform(to_target.get());
             OGRFeature feature(layer->GetLayerDefn());
             feature.SetGeometry(&square);
             feature.SetField(0, cell++);
