@@ -187,6 +187,59 @@ TEST_F(ExtractMapCommand, AFileGeodatabaseIsOfferedNamedInTheSummaryAndWritten)
     EXPECT_FALSE(fs::exists(dir_ / "x.gdb.gpkg"));
 }
 
+// A layer file of the same name is already beside the chosen output (one
+// extraction went into x.gpkg, this one goes into x.gdb): the wizard asks
+// before the run replaces it, and No keeps it and the wizard open.
+TEST_F(ExtractMapCommand, ALayerFileAlreadyBesideTheOutputIsReplacedOnlyWhenTheUserSaysSo)
+{
+    const fs::path layer_file = dir_ / "x.lyr";
+    {
+        std::ofstream earlier(layer_file);
+        earlier << "the layer file of an earlier extraction";
+    }
+    QAction* action = window_->command_bars().find(L"ExtractMap");
+    ASSERT_TRUE(action);
+    window_->command_bars().update();
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        ui::dialog_driver driver;
+        bool still_on_storage_page = false;
+        driver.on_next_window([&](ui::window_probe& w) {
+            w.press(frame::next_button);
+            w.press(frame::next_button);
+            w.press(storage::geodatabase_browse);
+            w.press(frame::next_button);
+            still_on_storage_page =
+                w.is_open() && w.control(storage::geodatabase_edit) && w.control(storage::geodatabase_edit)->isVisible();
+            if (still_on_storage_page) {
+                w.press(IDCANCEL);
+                return;
+            }
+            w.press(frame::next_button);
+        });
+        driver.on_next_window([&](ui::window_probe& w) {
+            w.type(catalog::gx_dialog_window::location_id, com::path_text(dir_.path()));
+            w.choose(catalog::gx_dialog_window::filter_id, 1);
+            w.type(catalog::gx_dialog_window::name_id, L"x");
+            w.press(IDOK);
+        });
+        driver.answer_next_message_box(answer);
+        action->trigger();
+        EXPECT_EQ(driver.pending(), 0u) << testing::PrintToString(driver.messages());
+        ASSERT_EQ(driver.messages().size(), 1u) << testing::PrintToString(driver.messages());
+        EXPECT_EQ(driver.messages()[0],
+                  L"The output " + com::path_text(layer_file) + L" already exists.\nReplace it?");
+        EXPECT_EQ(still_on_storage_page, answer == IDNO);
+        if (answer == IDNO) {
+            EXPECT_EQ(faults::test::file_bytes(layer_file), "the layer file of an earlier extraction");
+            EXPECT_FALSE(fs::exists(dir_ / "x.gdb"));
+        } else {
+            EXPECT_TRUE(carto::read_layer_file(layer_file)) << "replaced by this extraction's";
+            EXPECT_TRUE(fs::exists(dir_ / "x.gdb"));
+        }
+    }
+}
+
 // The feature count ogrinfo gives for each class of a dataset.
 std::map<std::string, long> feature_counts(const fs::path& dataset)
 {
