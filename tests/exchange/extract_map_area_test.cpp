@@ -80,24 +80,10 @@ TEST(ExtractMapArea, EveryLayerIsCutByTheViewAsGdalCutsItWhateverItsSystemAndAga
 }
 
 // A raster of 100 x 80 cells of 0.4 degrees over 0 to 40 east, 8 to 40
-// north; cell value row + column + 1, so that no cell holds 0.
+// north; no cell holds 0.
 void write_grid(const fs::path& path, bool with_no_data)
 {
-    GDALAllRegister();
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
-    std::unique_ptr<GDALDataset> dataset(driver->Create(path.c_str(), 100, 80, 1, GDT_Int16, nullptr));
-    double transform[6] = {0.0, 0.4, 0, 40.0, 0, -0.4};
-    dataset->SetGeoTransform(transform);
-    OGRSpatialReference wgs84;
-    wgs84.importFromEPSG(4326);
-    dataset->SetSpatialRef(&wgs84);
-    std::vector<std::int16_t> cells(100 * 80);
-    for (int i = 0; i < 100 * 80; ++i)
-        cells[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(1 + i % 100 + i / 100);
-    GDALRasterBand* band = dataset->GetRasterBand(1);
-    band->RasterIO(GF_Write, 0, 0, 100, 80, cells.data(), 100, 80, GDT_Int16, 0, 0);
-    if (with_no_data)
-        band->SetNoDataValue(-9999);
+    write_int16_grid(path, 100, 80, 0.0, 40.0, 0.4, 1, with_no_data ? std::optional<double>(-9999) : std::nullopt);
 }
 
 IGeometryPtr degrees_rectangle(double xmin, double ymin, double xmax, double ymax)

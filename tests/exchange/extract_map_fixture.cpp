@@ -53,22 +53,6 @@ void write_layer(const char* driver, const fs::path& path, const char* name, OGR
     }
 }
 
-void write_dem(const fs::path& path)
-{
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
-    std::unique_ptr<GDALDataset> dataset(driver->Create(path.c_str(), 100, 100, 1, GDT_Int16, nullptr));
-    // 10.0 to 11.0 east, 51.0 down to 50.0 north, 0.01 degree cells.
-    double transform[6] = {10.0, 0.01, 0, 51.0, 0, -0.01};
-    dataset->SetGeoTransform(transform);
-    OGRSpatialReference wgs84;
-    wgs84.importFromEPSG(4326);
-    dataset->SetSpatialRef(&wgs84);
-    std::vector<std::int16_t> cells(100 * 100);
-    for (int i = 0; i < 100 * 100; ++i)
-        cells[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(100 + i % 100 + i / 100);
-    dataset->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, 100, 100, cells.data(), 100, 100, GDT_Int16, 0, 0);
-}
-
 IFeatureClassPtr open_class(const fs::path& workspace, const std::wstring& name)
 {
     return utils::open_workspace(com::path_text(workspace))->OpenFeatureClass(name);
@@ -150,7 +134,8 @@ ExtractMapData::ExtractMapData(const fs::path& folder)
                 uses);
     write_layer("OpenFileGDB", src / "utility.gdb", "wells", wkbPoint, {"DEPTH", OFTReal}, well_shapes(),
                 {"12.5", "30", "7.25"});
-    write_dem(src / "dem.tif");
+    // 10.0 to 11.0 east, 51.0 down to 50.0 north, 0.01 degree cells.
+    write_int16_grid(src / "dem.tif", 100, 100, 10.0, 51.0, 0.01, 100);
 
     ILayerPtr roads = named(ILayerPtr(carto::make_feature_layer(open_class(src, L"roads").get())), L"Roads");
 
@@ -188,6 +173,26 @@ ILayerPtr make_area_layer(const fs::path& folder)
     ILayerPtr layer = named(ILayerPtr(area), L"Area");
     IFeatureSelectionPtr(area)->SelectFeatures(nullptr, esriSelectionResultNew, false);
     return layer;
+}
+
+void write_int16_grid(const fs::path& path, int columns, int rows, double west, double north, double cell,
+                      int first_value, std::optional<double> no_data)
+{
+    GDALAllRegister();
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
+    std::unique_ptr<GDALDataset> dataset(driver->Create(path.c_str(), columns, rows, 1, GDT_Int16, nullptr));
+    double transform[6] = {west, cell, 0, north, 0, -cell};
+    dataset->SetGeoTransform(transform);
+    OGRSpatialReference wgs84;
+    wgs84.importFromEPSG(4326);
+    dataset->SetSpatialRef(&wgs84);
+    std::vector<std::int16_t> cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        cells[i] = static_cast<std::int16_t>(first_value + static_cast<int>(i % columns + i / columns));
+    GDALRasterBand* band = dataset->GetRasterBand(1);
+    band->RasterIO(GF_Write, 0, 0, columns, rows, cells.data(), columns, rows, GDT_Int16, 0, 0);
+    if (no_data)
+        band->SetNoDataValue(*no_data);
 }
 
 ILayerPtr make_picture_layer(const fs::path& path, double west, double north)

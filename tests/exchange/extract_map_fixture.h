@@ -4,6 +4,7 @@
 // geodatabase inside a group layer, and a GeoTIFF elevation grid, all in
 // longitude and latitude; and the clip polygon over part of them.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ struct ExtractMapData {
 // A polygon layer "Area" (in its own GeoPackage in the folder) holding the
 // clip polygon, selected.
 ILayerPtr make_area_layer(const std::filesystem::path& folder);
+
+// A GeoTIFF of 16-bit cells in longitude and latitude from its north-west
+// corner; a cell's value is first_value + its column + its row.
+void write_int16_grid(const std::filesystem::path& path, int columns, int rows, double west, double north, double cell,
+                      int first_value, std::optional<double> no_data = std::nullopt);
 
 // A layer "Picture" over a PNG of 10 x 10 cells of 0.4 degrees from the
 // north-west corner, placed by its world file: a format an extraction

@@ -50,6 +50,16 @@ fs::path picture(const char* name)
     return fs::path(VELKOR_SCREENSHOT_DIR) / name;
 }
 
+// Saves a new file geodatabase of the name in the folder through the
+// catalog's save dialog.
+void save_file_geodatabase(ui::window_probe& w, const fs::path& folder, const wchar_t* name)
+{
+    w.type(catalog::gx_dialog_window::location_id, com::path_text(folder));
+    w.choose(catalog::gx_dialog_window::filter_id, 1);
+    w.type(catalog::gx_dialog_window::name_id, name);
+    w.press(IDOK);
+}
+
 class ExtractMapCommand : public DesktopFixture {
 protected:
     void SetUp() override
@@ -169,10 +179,7 @@ TEST_F(ExtractMapCommand, AFileGeodatabaseIsOfferedNamedInTheSummaryAndWritten)
         const std::vector<std::wstring> filters = w.state(catalog::gx_dialog_window::filter_id).items;
         ASSERT_EQ(filters.size(), 2u) << testing::PrintToString(filters);
         EXPECT_EQ(filters[1], L"File geodatabases");
-        w.type(catalog::gx_dialog_window::location_id, com::path_text(dir_.path()));
-        w.choose(catalog::gx_dialog_window::filter_id, 1);
-        w.type(catalog::gx_dialog_window::name_id, L"x");
-        w.press(IDOK);
+        save_file_geodatabase(w, dir_.path(), L"x");
         EXPECT_FALSE(w.is_open());
     });
     action->trigger();
@@ -217,12 +224,7 @@ TEST_F(ExtractMapCommand, ALayerFileAlreadyBesideTheOutputIsReplacedOnlyWhenTheU
             }
             w.press(frame::next_button);
         });
-        driver.on_next_window([&](ui::window_probe& w) {
-            w.type(catalog::gx_dialog_window::location_id, com::path_text(dir_.path()));
-            w.choose(catalog::gx_dialog_window::filter_id, 1);
-            w.type(catalog::gx_dialog_window::name_id, L"x");
-            w.press(IDOK);
-        });
+        driver.on_next_window([&](ui::window_probe& w) { save_file_geodatabase(w, dir_.path(), L"x"); });
         driver.answer_next_message_box(answer);
         action->trigger();
         EXPECT_EQ(driver.pending(), 0u) << testing::PrintToString(driver.messages());
@@ -281,12 +283,7 @@ TEST_F(ExtractMapCommand, AFileGeodatabaseAddedToTheMapIsWholeForOthersWhileHeld
                 w.press(frame::next_button);
                 w.press(frame::next_button);
             });
-            driver.on_next_window([&](ui::window_probe& w) {
-                w.type(catalog::gx_dialog_window::location_id, com::path_text(dir_.path()));
-                w.choose(catalog::gx_dialog_window::filter_id, 1);
-                w.type(catalog::gx_dialog_window::name_id, L"x");
-                w.press(IDOK);
-            });
+            driver.on_next_window([&](ui::window_probe& w) { save_file_geodatabase(w, dir_.path(), L"x"); });
             action->trigger();
             std::ofstream out(dir_ / "ready.part");
             out << "opened " << opened << "\npending " << driver.pending() << "\nlayers "
