@@ -45,8 +45,9 @@ public:
     ExtractionQuestion ask = message_box;
 
     // The output path is taken as absolute (relative to the current folder)
-    // before anything else. Raises on failure; OperationCancelledException on cancel. A layer whose
-    // copy fails is reported and the user chooses to go on or stop. An output
+    // before anything else. Raises on failure; OperationCancelledException
+    // on cancel. A layer whose copy fails is named in a question (`ask`)
+    // whose answer goes on or stops. An output
     // that holds a chosen layer's data is refused before anything is written;
     // a run that fails or is cancelled removes everything it made. A failure
     // is named in plain words (velkor::exception), never as a COM error.

@@ -51,6 +51,15 @@ void densify(IGeometry* polygon)
         IPolycurvePtr(polygon)->Densify(side / pieces_per_side, 0.0);
 }
 
+IGeometryPtr dense_rectangle(IEnvelope* box)
+{
+    IGeometryPtr polygon = create_geometry(esriGeometryPolygon);
+    polygon->put_SpatialReference(box->SpatialReference().get());
+    ISegmentCollectionPtr(polygon)->SetRectangle(box);
+    densify(polygon.get());
+    return polygon;
+}
+
 }  // namespace
 
 IGeometryPtr checked_extraction_area(IGeometry* area)
@@ -61,11 +70,7 @@ IGeometryPtr checked_extraction_area(IGeometry* area)
     if (IEnvelopePtr box{copy}) {
         if (!(box->Width() > 0.0) || !(box->Height() > 0.0))
             refuse_empty_area();
-        IGeometryPtr polygon = create_geometry(esriGeometryPolygon);
-        polygon->put_SpatialReference(box->SpatialReference().get());
-        ISegmentCollectionPtr(polygon)->SetRectangle(box.get());
-        densify(polygon.get());
-        return polygon;
+        return dense_rectangle(box.get());
     }
     if (copy->GeometryType() != esriGeometryPolygon)
         refuse_empty_area();
@@ -78,11 +83,26 @@ IGeometryPtr checked_extraction_area(IGeometry* area)
     return copy;
 }
 
-IGeometryPtr extraction_area_in(IGeometry* area, ISpatialReference* reference)
+IGeometryPtr extraction_area_in(IGeometry* area, ISpatialReference* reference, IEnvelope* data_extent)
 {
     IGeometryPtr copy(IClonePtr(area)->Clone());
-    copy->Project(reference);
-    return copy;
+    try {
+        copy->Project(reference);
+        return copy;
+    } catch (const _com_error&) {
+        if (!data_extent || data_extent->IsEmpty())
+            throw;
+    }
+    // The data's rectangle seen from the area's system is bounded however
+    // far the area reaches; the part of the area inside it is all that can
+    // meet the data.
+    IEnvelopePtr around(IClonePtr(data_extent)->Clone());
+    around->put_SpatialReference(reference);
+    IGeometryPtr(around)->Project(area->SpatialReference().get());
+    IGeometryPtr box = dense_rectangle(around.get());
+    IGeometryPtr part = ITopologicalOperatorPtr(copy)->Intersect(box.get(), esriGeometry2Dimension);
+    part->Project(reference);
+    return part;
 }
 
 bool area_meets_layer_data(IGeometry* area, ILayer* layer)

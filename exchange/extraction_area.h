@@ -13,8 +13,11 @@ namespace velkor {
 IGeometryPtr checked_extraction_area(IGeometry* area);
 
 // A copy of the area projected into the reference; the area itself stays
-// as it is, so that every layer starts from the same one.
-IGeometryPtr extraction_area_in(IGeometry* area, ISpatialReference* reference);
+// as it is, so that every layer starts from the same one. Where the
+// reference cannot hold the whole area (a view of the world over a layer in
+// one UTM zone), the part of it around the layer's data (`data_extent`, in
+// the reference) is projected instead.
+IGeometryPtr extraction_area_in(IGeometry* area, ISpatialReference* reference, IEnvelope* data_extent);
 
 // Whether the area's rectangle meets the extent of the data a feature or
 // raster layer shows; true for other layers and when it cannot be told.

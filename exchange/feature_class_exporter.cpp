@@ -250,8 +250,9 @@ ILayerPtr FeatureClassExporter::export_layer(IFeatureLayer* layer)
 
     if (!extraction_area_)
         _com_issue_error(E_POINTER);
+    IGeoDatasetPtr source_data{source_class};
     const IGeometryPtr area =
-        extraction_area_in(extraction_area_.get(), IGeoDatasetPtr(source_class)->SpatialReference().get());
+        extraction_area_in(extraction_area_.get(), source_data->SpatialReference().get(), source_data->Extent().get());
     ISpatialFilterPtr filter = gdb::new_spatial_filter();
     filter->putref_Geometry(area.get());
     filter->put_GeometryField(source_class->ShapeFieldName());

@@ -76,8 +76,9 @@ IRasterLayerPtr SurfaceExporter::export_raster(IRasterLayer* source)
     if (folder_is_new)
         new_folder_ = com::path_text(com::to_path(parent) / com::to_path(folder_name));
 
+    IGeoDatasetPtr source_data{dataset};
     const IGeometryPtr area =
-        extraction_area_in(extraction_area_.get(), IGeoDatasetPtr(dataset)->SpatialReference().get());
+        extraction_area_in(extraction_area_.get(), source_data->SpatialReference().get(), source_data->Extent().get());
     IRasterPtr result = raster::clip_raster(dataset.get(), area->Envelope().get());
     if (project_output_data_)
         result = raster::project_raster(result.get(), output_spatial_reference_.get());

@@ -49,6 +49,14 @@ long feature_count(const fs::path& output, const std::string& layer)
     return found ? static_cast<long>(found->GetFeatureCount()) : -1;
 }
 
+IGeometryPtr degrees_rectangle(double xmin, double ymin, double xmax, double ymax)
+{
+    IEnvelopePtr box = create_geometry(esriGeometryEnvelope);
+    box->PutCoords(xmin, ymin, xmax, ymax);
+    box->put_SpatialReference(create_spatial_reference_environment()->CreateSpatialReference(4326).get());
+    return IGeometryPtr(box);
+}
+
 TEST(ExtractMapArea, EveryLayerIsCutByTheViewAsGdalCutsItWhateverItsSystemAndAgainTheSame)
 {
     TempDir dir;
@@ -79,6 +87,25 @@ TEST(ExtractMapArea, EveryLayerIsCutByTheViewAsGdalCutsItWhateverItsSystemAndAga
     }
 }
 
+// A view of the whole world in longitude and latitude reaches far beyond
+// what a UTM zone can hold: each layer still gets all of its data.
+TEST(ExtractMapArea, AViewOfTheWholeWorldTakesEveryLayerWholeWhateverItsSystem)
+{
+    TempDir dir;
+    ThreeSystemsData data(dir.path());
+    ExtractMap job(data.tree, ExtractMap::personal_geodatabase);
+    job.output_path = com::path_text(dir / "world.gpkg");
+    job.extraction_area = degrees_rectangle(-180, -90, 180, 90);
+    job.ask = [](const std::wstring& text, unsigned) -> int {
+        ADD_FAILURE() << com::utf8_from_wide(text);
+        return IDCANCEL;
+    };
+    HeadlessProgressTracker tracker;
+    job.run(tracker);
+    for (const auto& source : data.sources())
+        EXPECT_EQ(feature_count(dir / "world.gpkg", source.name), 375) << source.name;
+}
+
 // A raster of 100 x 80 cells of 0.4 degrees over 0 to 40 east, 8 to 40
 // north; no cell holds 0.
 void write_grid(const fs::path& path, bool with_no_data)
@@ -86,13 +113,6 @@ void write_grid(const fs::path& path, bool with_no_data)
     write_int16_grid(path, 100, 80, 0.0, 40.0, 0.4, 1, with_no_data ? std::optional<double>(-9999) : std::nullopt);
 }
 
-IGeometryPtr degrees_rectangle(double xmin, double ymin, double xmax, double ymax)
-{
-    IEnvelopePtr box = create_geometry(esriGeometryEnvelope);
-    box->PutCoords(xmin, ymin, xmax, ymax);
-    box->put_SpatialReference(create_spatial_reference_environment()->CreateSpatialReference(4326).get());
-    return IGeometryPtr(box);
-}
 
 struct RasterResult {
     int width = 0, height = 0;
