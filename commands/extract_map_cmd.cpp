@@ -1,11 +1,14 @@
 // Extract Map: the wizard's choices turned into an extraction, run with
-// progress, and its group layer added to the map when asked.
+// progress, its warnings shown once it is over, and its group layer added
+// to the map when asked.
 #include "commands/command.h"
 #include "commands/command_class.h"
 #include "core/command_table.h"
 #include "commands/layer_search.h"
 #include "config/export_data_config.h"
+#include "core/resource_text.h"
 #include "core_ui/dialog_framework.h"
+#include "core_ui/message_box.h"
 #include "dialogs/export_data_dlg.h"
 #include "exchange/extract_map.h"
 #include "platform/carto/icontents_view.h"
@@ -13,6 +16,7 @@
 #include "platform/geometry/iclone.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/spatial_reference.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -51,6 +55,12 @@ public:
         job.project_output_data = dlg.project_data;
         job.output_spatial_reference = dlg.output_spatial_reference;
         job.run(tracker);
+        if (!job.warnings().empty()) {
+            std::wstring text = load_string(res::str::extract_finished_with_warnings);
+            for (const std::wstring& warning : job.warnings())
+                text += L"\n\n" + warning;
+            message_box(text, MB_OK | MB_ICONWARNING);
+        }
         if (dlg.add_to_map && job.output_group_layer()) {
             document->FocusMap()->AddLayer(ILayerPtr(job.output_group_layer()).get());
             if (IContentsViewPtr view = document->CurrentContentsView())

@@ -1,6 +1,7 @@
 #include "dialogs/export_data_pages.h"
 
 #include <cwctype>
+#include <filesystem>
 
 #include "core/browse_location.h"
 #include "core/catalog_library.h"
@@ -10,6 +11,7 @@
 #include "core/path_utils.h"
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
+#include "core_ui/message_box.h"
 #include "dialogs/export_data_dlg.h"
 #include "dialogs/handler_failure.h"
 #include "dialogs/spatial_reference_choice.h"
@@ -29,6 +31,7 @@
 #include "platform/geometry/polygon.h"
 #include "platform/ui/classes/common_dialogs.h"
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
 #include "res/dialog_ids.h"
 #include "res/picture_ids.h"
 #include "res/string_ids.h"
@@ -443,5 +446,17 @@ bool CEDW_DataStoragePage::on_next()
         velkor::show_error_box(load_string(res::str::export_data_pages_source_and_output_storages_must_be));
         return false;
     }
+    // Outputs of one name in one folder (out.gdb, then out.gpkg) share the
+    // layer file beside them: replacing it is the user's choice.
+    std::error_code ignored;
+    const std::filesystem::path layer_file =
+        std::filesystem::absolute(com::to_path(velkor::ExtractMap::layer_file_path(
+                                      velkor::extract_storage_of(wizard_.storage_type, path).path)),
+                                  ignored);
+    if (std::filesystem::exists(layer_file, ignored) &&
+        velkor::message_box(velkor::format_string_1(res::str::the_output_already_exists_replace_it,
+                                                    com::path_text(layer_file)),
+                            MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
     return true;
 }

@@ -1,4 +1,3 @@
-#include "core_ui/message_box.h"
 #include "exchange/extract_map.h"
 
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include "core/layer_utils.h"
 #include "core/object_clone.h"
 #include "core/path_utils.h"
+#include "core/progress_tracker_warnings.h"
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
 #include "exchange/feature_class_exporter.h"
@@ -27,7 +27,7 @@
 #include "platform/com/path_text.h"
 #include "platform/com/persist_stream.h"
 #include "platform/geometry/spatial_reference.h"
-#include "platform/ui/message_box.h"
+#include "platform/ui/message_box_style.h"
 #include "res/string_ids.h"
 
 namespace velkor {
@@ -55,10 +55,10 @@ std::wstring lower_ascii(std::wstring text)
 
 // A layer that gives no output is named with the reason; the user goes on
 // with the next one or stops the extraction.
-void ask_to_go_on(const std::wstring& layer_name, const std::wstring& reason)
+void ask_to_go_on(const ExtractionQuestion& ask, const std::wstring& layer_name, const std::wstring& reason)
 {
-    if (message_box(format_string(res::str::layer_extraction_failed, {layer_name.c_str(), reason.c_str()}),
-                    ok_cancel_error) != IDOK)
+    if (ask(format_string(res::str::layer_extraction_failed, {layer_name.c_str(), reason.c_str()}), ok_cancel_error) !=
+        IDOK)
         throw OperationCancelledException(load_string(res::str::cancelled_by_user));
 }
 
@@ -85,7 +85,7 @@ extract_storage extract_storage_of(int wizard_storage_type, const std::wstring& 
     if (wizard_storage_type == ExtractMap::shapefile_folder)
         return {ExtractMap::shapefile_folder, path};
     const std::wstring lower = lower_ascii(path);
-    if (lower.size() >= 3 && lower.compare(lower.size() - 3, 3, L"gdb") == 0)
+    if (lower.size() >= 4 && lower.compare(lower.size() - 4, 4, L".gdb") == 0)
         return {ExtractMap::file_geodatabase, path};
     if (lower.size() >= 5 && lower.compare(lower.size() - 5, 5, L".gpkg") == 0)
         return {ExtractMap::personal_geodatabase, path};
@@ -120,15 +120,22 @@ std::wstring ExtractMap::layer_file_path(const std::wstring& output_path)
 
 void ExtractMap::run(ProgressTracker& tracker)
 {
+    warnings_.clear();
+    WarningKeepingTracker keeping(tracker);
     try {
-        extract(tracker);
+        extract(keeping);
     } catch (const _com_error& error) {
         throw velkor::exception(plain_failure_cause(error));
     }
+    warnings_ = keeping.warnings();
 }
 
 void ExtractMap::extract(ProgressTracker& tracker)
 {
+    // The layer file goes beside the output, and the copies' layers point
+    // at it: neither may follow the current folder when it changes.
+    if (!output_path.empty())
+        output_path = com::path_text(std::filesystem::absolute(com::to_path(output_path)));
     if (ILayerPtr held = first_layer_held_by(layers, output_path)) {
         const std::wstring name = held->Name();
         throw velkor::exception(
@@ -203,9 +210,9 @@ ILayerPtr ExtractMap::export_layer(int id, IWorkspace* workspace, ProgressTracke
     const std::wstring name = layer->Name();
     if (IRasterLayerPtr raster{layer}) {
         if (!raster->Dataset()) {
-            ask_to_go_on(name, load_string(res::str::extract_source_missing));
+            ask_to_go_on(ask, name, load_string(res::str::extract_source_missing));
         } else if (!area_meets_layer_data(extraction_area.get(), layer)) {
-            ask_to_go_on(name, load_string(res::str::extract_area_misses_layer));
+            ask_to_go_on(ask, name, load_string(res::str::extract_area_misses_layer));
         } else {
             const std::wstring failure = layer_failure_text([&] {
                 SurfaceExporter exporter(extraction_area, workspace, output_path, project_output_data,
@@ -223,16 +230,21 @@ ILayerPtr ExtractMap::export_layer(int id, IWorkspace* workspace, ProgressTracke
                     }
                 } record{exporter, *outputs_};
                 result = ILayerPtr(exporter.export_raster(raster.get()));
+                if (!result) {
+                    const std::wstring format = raster->Dataset()->Format();
+                    tracker.report_warning(
+                        format_string(res::str::extract_raster_not_written, {name.c_str(), format.c_str()}));
+                }
             });
             if (!failure.empty()) {
                 result = nullptr;
-                ask_to_go_on(name, failure);
+                ask_to_go_on(ask, name, failure);
             }
         }
     } else if (IFeatureLayerPtr feature_layer{layer}; feature_layer && feature_layer->FeatureClass()) {
         const std::wstring failure = layer_failure_text([&] {
             FeatureClassExporter exporter(extraction_area, workspace, tracker, progressor, create_spatial_index,
-                                          clip_features, project_output_data, output_spatial_reference.get());
+                                          clip_features, project_output_data, output_spatial_reference.get(), ask);
             struct record_class {
                 FeatureClassExporter& exporter;
                 ExtractionOutputs& outputs;
@@ -253,10 +265,10 @@ ILayerPtr ExtractMap::export_layer(int id, IWorkspace* workspace, ProgressTracke
                     throw velkor::exception(format_string(res::str::extract_output_damaged,
                                                           {name.c_str(), output_path.c_str(), failure.c_str()}));
             }
-            ask_to_go_on(name, failure);
+            ask_to_go_on(ask, name, failure);
         }
     } else if (feature_layer) {
-        ask_to_go_on(name, load_string(res::str::extract_source_missing));
+        ask_to_go_on(ask, name, load_string(res::str::extract_source_missing));
     }
     advance_total_progress(progressor, 1);
     return result;

@@ -5,9 +5,12 @@
 // when asked, and the chosen layer tree rebuilt as one group layer over the
 // copies, saved as a layer file beside the output.
 #include <string>
+#include <vector>
 
 #include "core/layer_tree.h"
 #include "core/progress_tracker.h"
+#include "core_ui/message_box.h"
+#include "exchange/extraction_questions.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/geometry/fwd.h"
 #include "platform/geometry/igeometry.h"
@@ -35,15 +38,26 @@ public:
     LayerTree layers;
     bool project_output_data = false;
     ISpatialReferencePtr output_spatial_reference;
+    // Where the run's questions go: whether to go on after a layer that
+    // failed, to accept corrected names, what to do with a layer whose look
+    // cannot be carried over. The product's message box unless the caller
+    // answers.
+    ExtractionQuestion ask = message_box;
 
-    // Raises on failure; OperationCancelledException on cancel. A layer whose
-    // copy fails is reported and the user chooses to go on or stop. An output
+    // The output path is taken as absolute (relative to the current folder)
+    // before anything else. Raises on failure; OperationCancelledException
+    // on cancel. A layer whose copy fails is named in a question (`ask`)
+    // whose answer goes on or stops. An output
     // that holds a chosen layer's data is refused before anything is written;
     // a run that fails or is cancelled removes everything it made. A failure
     // is named in plain words (velkor::exception), never as a COM error.
     void run(ProgressTracker& tracker);
     // Null before a successful run.
     const IGroupLayerPtr& output_group_layer() const { return output_group_layer_; }
+    // The warnings the last run gave its tracker (fields or rasters left
+    // out, rows that could not be copied), for a caller whose tracker shows
+    // them nowhere.
+    const std::vector<std::wstring>& warnings() const { return warnings_; }
 
     static IWorkspacePtr open_output_workspace(int storage_type, const std::wstring& path);
     // The output's name without extension, and the layer file beside it.
@@ -55,12 +69,13 @@ private:
     ILayerPtr export_layer(int id, IWorkspace* workspace, ProgressTracker& tracker, MultiProgressor& progressor);
 
     IGroupLayerPtr output_group_layer_;
+    std::vector<std::wstring> warnings_;
     ExtractionOutputs* outputs_ = nullptr;  // during run only
 };
 
-// The wizard's storage choice as the extraction's: a geodatabase path whose
-// last three letters are "gdb" (any case) is a file geodatabase; any other
-// gets ".gpkg" appended unless it ends so.
+// The wizard's storage choice as the extraction's: a geodatabase path that
+// ends in ".gdb" (any case) is a file geodatabase; any other gets ".gpkg"
+// appended unless it ends so.
 struct extract_storage {
     int type;
     std::wstring path;

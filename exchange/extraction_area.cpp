@@ -1,5 +1,7 @@
 #include "exchange/extraction_area.h"
 
+#include <algorithm>
+
 #include "core/exception.h"
 #include "core/resource_text.h"
 #include "platform/carto/ifeature_layer.h"
@@ -8,9 +10,12 @@
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/iarea.h"
+#include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/iclone.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/geometry/igeometry.h"
+#include "platform/geometry/ipolycurve.h"
+#include "platform/geometry/isegment_collection.h"
 #include "platform/geometry/itopological_operator.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/raster/iraster_dataset.h"
@@ -33,6 +38,28 @@ IGeoDatasetPtr data_of(ILayer* layer)
     return nullptr;
 }
 
+// Edges of a straight line in one system are curves in another: cut into
+// this many pieces of the area's larger side, a projected edge strays from
+// its true course by a small fraction of a piece.
+constexpr double pieces_per_side = 256.0;
+
+void densify(IGeometry* polygon)
+{
+    IEnvelopePtr box = polygon->Envelope();
+    const double side = std::max(box->Width(), box->Height());
+    if (side > 0.0)
+        IPolycurvePtr(polygon)->Densify(side / pieces_per_side, 0.0);
+}
+
+IGeometryPtr dense_rectangle(IEnvelope* box)
+{
+    IGeometryPtr polygon = create_geometry(esriGeometryPolygon);
+    polygon->put_SpatialReference(box->SpatialReference().get());
+    ISegmentCollectionPtr(polygon)->SetRectangle(box);
+    densify(polygon.get());
+    return polygon;
+}
+
 }  // namespace
 
 IGeometryPtr checked_extraction_area(IGeometry* area)
@@ -43,7 +70,7 @@ IGeometryPtr checked_extraction_area(IGeometry* area)
     if (IEnvelopePtr box{copy}) {
         if (!(box->Width() > 0.0) || !(box->Height() > 0.0))
             refuse_empty_area();
-        return copy;
+        return dense_rectangle(box.get());
     }
     if (copy->GeometryType() != esriGeometryPolygon)
         refuse_empty_area();
@@ -52,7 +79,30 @@ IGeometryPtr checked_extraction_area(IGeometry* area)
     ITopologicalOperatorPtr(copy)->Simplify();
     if (copy->IsEmpty() || !(IAreaPtr(copy)->Area() != 0.0))
         refuse_empty_area();
+    densify(copy.get());
     return copy;
+}
+
+IGeometryPtr extraction_area_in(IGeometry* area, ISpatialReference* reference, IEnvelope* data_extent)
+{
+    IGeometryPtr copy(IClonePtr(area)->Clone());
+    try {
+        copy->Project(reference);
+        return copy;
+    } catch (const _com_error&) {
+        if (!data_extent || data_extent->IsEmpty())
+            throw;
+    }
+    // The data's rectangle seen from the area's system is bounded however
+    // far the area reaches; the part of the area inside it is all that can
+    // meet the data.
+    IEnvelopePtr around(IClonePtr(data_extent)->Clone());
+    around->put_SpatialReference(reference);
+    IGeometryPtr(around)->Project(area->SpatialReference().get());
+    IGeometryPtr box = dense_rectangle(around.get());
+    IGeometryPtr part = ITopologicalOperatorPtr(copy)->Intersect(box.get(), esriGeometry2Dimension);
+    part->Project(reference);
+    return part;
 }
 
 bool area_meets_layer_data(IGeometry* area, ILayer* layer)

@@ -7,9 +7,17 @@
 
 namespace velkor {
 
-// A valid copy of the area; velkor::exception when it is missing, empty or
-// of no size.
+// A valid copy of the area as a polygon whose edges are cut short enough to
+// keep their course when projected (a rectangle becomes its four sides);
+// velkor::exception when it is missing, empty or of no size.
 IGeometryPtr checked_extraction_area(IGeometry* area);
+
+// A copy of the area projected into the reference; the area itself stays
+// as it is, so that every layer starts from the same one. Where the
+// reference cannot hold the whole area (a view of the world over a layer in
+// one UTM zone), the part of it around the layer's data (`data_extent`, in
+// the reference) is projected instead.
+IGeometryPtr extraction_area_in(IGeometry* area, ISpatialReference* reference, IEnvelope* data_extent);
 
 // Whether the area's rectangle meets the extent of the data a feature or
 // raster layer shows; true for other layers and when it cannot be told.

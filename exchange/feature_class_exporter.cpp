@@ -1,4 +1,3 @@
-#include "core_ui/message_box.h"
 #include "exchange/feature_class_exporter.h"
 
 #include "core/created_output.h"
@@ -12,6 +11,7 @@
 #include "core/resource_text.h"
 #include "core/text_conversions.h"
 #include "core/workspace_utils.h"
+#include "exchange/extraction_area.h"
 #include "exchange/layer_failure.h"
 #include "exchange/output_read_back.h"
 #include "exchange/table_transformation_info.h"
@@ -28,7 +28,7 @@
 #include "platform/geodatabase/workspace_factory.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/spatial_reference.h"
-#include "platform/ui/message_box.h"
+#include "platform/ui/message_box_style.h"
 #include "res/string_ids.h"
 
 namespace velkor {
@@ -75,11 +75,12 @@ std::wstring trim_trailing_backslashes(const std::wstring& path)
 FeatureClassExporter::FeatureClassExporter(IGeometryPtr extraction_area, IWorkspace* workspace,
                                            ProgressTracker& tracker, MultiProgressor& progressor,
                                            int create_spatial_index, bool clip_features, bool project_output_data,
-                                           ISpatialReference* output_spatial_reference)
+                                           ISpatialReference* output_spatial_reference, ExtractionQuestion ask)
     : extraction_area_(std::move(extraction_area)), workspace_(workspace),
       workspace_kind_(is_personal_geodatabase(workspace) ? personal_geodatabase : other_workspace), tracker_(tracker),
       progressor_(progressor), create_spatial_index_(create_spatial_index), clip_features_(clip_features),
-      project_output_data_(project_output_data), output_spatial_reference_(output_spatial_reference)
+      project_output_data_(project_output_data), output_spatial_reference_(output_spatial_reference),
+      ask_(std::move(ask))
 {
 }
 
@@ -136,7 +137,7 @@ std::wstring FeatureClassExporter::unique_dataset_path(const std::wstring& name)
                 format_string(res::str::invalid_output_table_name,
                               {candidate.c_str(), utils::table_name_error_text(error).c_str(), corrected.c_str()}) +
                 L"\n\n" + load_string(res::str::feature_class_exporter_accept_changes);
-            if (message_box(text, yes_no_question) != IDYES)
+            if (ask_(text, yes_no_question) != IDYES)
                 throw OperationCancelledException(load_string(res::str::cancelled_by_user));
             candidate = corrected;
         }
@@ -154,7 +155,7 @@ IFieldsPtr FeatureClassExporter::validate_output_fields(IFields* fields)
     if (!report.empty()) {
         const std::wstring text = load_string(res::str::following_errors_found) + L"\n\n" + report + L"\n\n" +
             load_string(res::str::feature_class_exporter_accept_changes);
-        if (message_box(text, yes_no_question) != IDYES)
+        if (ask_(text, yes_no_question) != IDYES)
             throw OperationCancelledException(load_string(res::str::cancelled_by_user));
     }
     return validated ? validated : IFieldsPtr(fields);
@@ -202,17 +203,29 @@ IFieldsPtr FeatureClassExporter::build_output_fields(IFeatureLayer* layer)
     long limit = 1024;
     if (personal)
         limit = geometry_type == esriGeometryPolyline ? 251 : geometry_type == esriGeometryPolygon ? 250 : 252;
+    std::vector<std::wstring> left_out;
     for (long i = 0; i < source->FieldCount(); ++i) {
         IFieldPtr field = source->Field(i);
         if (field->Type() == esriFieldTypeOID || field->Type() == esriFieldTypeGeometry)
             continue;
-        if (output->FieldCount() >= limit)
-            break;
         if (personal && is_shape_measure_name(field->Name()))
             continue;
+        if (output->FieldCount() >= limit) {
+            left_out.push_back(field->Name());
+            continue;
+        }
         output->AddField(utils::convert_field(field.get()).get());
         field_map.push_back(static_cast<int>(i));
         field_rules.emplace_back(static_cast<std::int32_t>(i));
+    }
+    if (!left_out.empty()) {
+        std::wstring names;
+        for (const std::wstring& name : left_out)
+            names += (names.empty() ? L"" : L", ") + name;
+        tracker_.report_warning(format_string(
+            res::str::extract_fields_left_out,
+            {ILayerPtr(layer)->Name().c_str(), std::to_wstring(left_out.size()).c_str(),
+             std::to_wstring(limit).c_str(), names.c_str()}));
     }
     IFeatureLayerDefinitionPtr definition_layer{layer};
     if (!personal && definition_layer && definition_layer->RelationshipClass())
@@ -237,9 +250,11 @@ ILayerPtr FeatureClassExporter::export_layer(IFeatureLayer* layer)
 
     if (!extraction_area_)
         _com_issue_error(E_POINTER);
-    extraction_area_->Project(IGeoDatasetPtr(source_class)->SpatialReference().get());
+    IGeoDatasetPtr source_data{source_class};
+    const IGeometryPtr area =
+        extraction_area_in(extraction_area_.get(), source_data->SpatialReference().get(), source_data->Extent().get());
     ISpatialFilterPtr filter = gdb::new_spatial_filter();
-    filter->putref_Geometry(extraction_area_.get());
+    filter->putref_Geometry(area.get());
     filter->put_GeometryField(source_class->ShapeFieldName());
     if (!clip_features_ && output->ShapeType() == esriGeometryPolygon) {
         filter->put_SpatialRel(esriSpatialRelRelation);
@@ -248,7 +263,7 @@ ILayerPtr FeatureClassExporter::export_layer(IFeatureLayer* layer)
         filter->put_SpatialRel(esriSpatialRelIntersects);
     }
     {
-        IntersectTableRestructurer copy(ConverterInput::from_layer(layer), clip_features_ ? extraction_area_ : nullptr,
+        IntersectTableRestructurer copy(ConverterInput::from_layer(layer), clip_features_ ? area : nullptr,
                                         false, IQueryFilterPtr(filter));
         copy.set_output_table(ITablePtr(output).get());
         copy.rules = field_rules;
@@ -301,7 +316,7 @@ ILayerPtr FeatureClassExporter::build_layer(IFeatureLayer* source, ITable* sourc
         return result;
     const std::wstring name = ILayerPtr(source)->Name();
     const std::wstring text = format_string(res::str::renderer_extraction_failed, {name.c_str(), failure.c_str()});
-    switch (message_box(text, yes_no_cancel_error)) {
+    switch (ask_(text, yes_no_cancel_error)) {
     case IDYES: {
         IFeatureLayerPtr plain = carto::make_feature_layer(output);
         ILayerPtr(plain)->put_Name(ILayerPtr(source)->Name());

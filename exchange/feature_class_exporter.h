@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/progress_tracker.h"
+#include "exchange/extraction_questions.h"
 #include "operations/table_restructurer.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/workspace.h"
@@ -16,17 +17,19 @@ namespace velkor {
 
 class FeatureClassExporter {
 public:
-    // `extraction_area` is shared with the engine: projecting it into a
-    // layer's reference here changes it for later layers too.
+    // `extraction_area` is shared with the engine and left as it is: each
+    // layer is cut by its own copy projected into the layer's reference.
     FeatureClassExporter(IGeometryPtr extraction_area, IWorkspace* workspace, ProgressTracker& tracker,
                          MultiProgressor& progressor, int create_spatial_index, bool clip_features,
-                         bool project_output_data, ISpatialReference* output_spatial_reference);
+                         bool project_output_data, ISpatialReference* output_spatial_reference,
+                         ExtractionQuestion ask);
 
     // The new layer; null when the user chose to skip it after its renderer
     // failed. A failed or cancelled copy leaves no class behind.
     ILayerPtr export_layer(IFeatureLayer* layer);
 
-    // The output fields; fills field_rules and field_map.
+    // The output fields; fills field_rules and field_map. Fields beyond the
+    // output's limit are left out and named in a warning to the tracker.
     IFieldsPtr build_output_fields(IFeatureLayer* layer);
     // The full path of a new dataset of that name in the workspace.
     std::wstring unique_dataset_path(const std::wstring& name) const;
@@ -55,6 +58,7 @@ private:
     bool clip_features_;
     bool project_output_data_;
     ISpatialReferencePtr output_spatial_reference_;
+    ExtractionQuestion ask_;
     IFeatureClassPtr output_class_;
 };
 

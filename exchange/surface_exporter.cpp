@@ -7,6 +7,7 @@
 #include "core/object_clone.h"
 #include "platform/com/com_error.h"
 #include "core/path_utils.h"
+#include "exchange/extraction_area.h"
 #include "exchange/feature_class_exporter.h"
 #include "platform/carto/ilayer.h"
 #include "platform/com/persist_stream.h"
@@ -75,10 +76,9 @@ IRasterLayerPtr SurfaceExporter::export_raster(IRasterLayer* source)
     if (folder_is_new)
         new_folder_ = com::path_text(com::to_path(parent) / com::to_path(folder_name));
 
-    // The rectangle in the raster's own coordinates, whatever reference the
-    // area has at this moment.
-    IGeometryPtr area(IClonePtr(extraction_area_)->Clone());
-    area->Project(IGeoDatasetPtr(dataset)->SpatialReference().get());
+    IGeoDatasetPtr source_data{dataset};
+    const IGeometryPtr area =
+        extraction_area_in(extraction_area_.get(), source_data->SpatialReference().get(), source_data->Extent().get());
     IRasterPtr result = raster::clip_raster(dataset.get(), area->Envelope().get());
     if (project_output_data_)
         result = raster::project_raster(result.get(), output_spatial_reference_.get());

@@ -1,7 +1,8 @@
 #pragma once
-// Raster layers of Extract Map: the raster cut to the rectangle around the
-// area, projected when asked, and saved in its own format into a raster
-// folder of the output. TIN surfaces are not available here.
+// Raster layers of Extract Map: the raster's cells within the rectangle
+// around the area (never cells made up beyond the raster), projected when
+// asked, and saved in its own format into a raster folder of the output.
+// TIN surfaces are not available here.
 #include <string>
 
 #include "platform/carto/iraster_layer.h"

@@ -19,34 +19,24 @@ bool name_char(wchar_t c)
     return letter(c) || (c >= L'0' && c <= L'9') || c == L'_';
 }
 
-// Unicode's own classes, whatever the process locale.
-bool wide_letter(const NameRules& rules, wchar_t c)
+// Unicode's own classes, whatever the process locale; beyond ASCII only
+// where the names may be wide.
+bool wide_letter(bool wide, wchar_t c)
 {
-    return letter(c) || (rules.wide_table_names && c > 0x7F && u_isalpha(static_cast<UChar32>(c)));
+    return letter(c) || (wide && c > 0x7F && u_isalpha(static_cast<UChar32>(c)));
 }
 
-bool wide_name_char(const NameRules& rules, wchar_t c)
+bool wide_name_char(bool wide, wchar_t c)
 {
-    return name_char(c) || (rules.wide_table_names && c > 0x7F && (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_N_MASK)) != 0);
+    return name_char(c) ||
+        (wide && c > 0x7F && (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_N_MASK)) != 0);
 }
 
-bool replace_invalid(std::wstring& name)
+bool replace_invalid(bool wide, std::wstring& name)
 {
     bool changed = false;
     for (auto& c : name) {
-        if (!name_char(c)) {
-            c = L'_';
-            changed = true;
-        }
-    }
-    return changed;
-}
-
-bool replace_invalid_in_table_name(const NameRules& rules, std::wstring& name)
-{
-    bool changed = false;
-    for (auto& c : name) {
-        if (!wide_name_char(rules, c)) {
+        if (!wide_name_char(wide, c)) {
             c = L'_';
             changed = true;
         }
@@ -62,8 +52,8 @@ NameRules name_rules(std::optional<WorkspaceKind> kind)
         return {64, 128};
     switch (*kind) {
     case WorkspaceKind::ShapefileFolder: return {10, 128, true};
-    case WorkspaceKind::FileGdb: return {64, 160, true};
-    case WorkspaceKind::GeoPackage: return {64, 64, true};
+    case WorkspaceKind::FileGdb: return {64, 160, true, true};
+    case WorkspaceKind::GeoPackage: return {64, 64, true, true};
     case WorkspaceKind::RasterFolder: break;
     }
     return {64, 128};
@@ -95,9 +85,9 @@ esriFieldNameErrorType fix_field_name(const NameRules& rules, std::wstring& name
         name = L"F";
         error = esriInvalidCharacter;
     }
-    if (replace_invalid(name) && error == esriNoFieldError)
+    if (replace_invalid(rules.wide_field_names, name) && error == esriNoFieldError)
         error = esriInvalidCharacter;
-    if (!letter(name.front())) {
+    if (!wide_letter(rules.wide_field_names, name.front())) {
         name = L"F" + name;
         if (error == esriNoFieldError)
             error = esriInvalidCharacter;
@@ -138,9 +128,9 @@ esriTableNameErrorType fix_table_name(const NameRules& rules, std::wstring& name
         name = L"T";
         return esriTableNameInvalidCharacter;
     }
-    if (replace_invalid_in_table_name(rules, name))
+    if (replace_invalid(rules.wide_table_names, name))
         error = esriTableNameInvalidCharacter;
-    if (!wide_letter(rules, name.front())) {
+    if (!wide_letter(rules.wide_table_names, name.front())) {
         name = L"T" + name;
         if (error == esriNoTableNameError)
             error = esriTableNameInvalidStartingCharacter;
@@ -157,7 +147,7 @@ esriTableNameErrorType fix_table_name(const NameRules& rules, std::wstring& name
 
 std::optional<wchar_t> refused_table_character(const NameRules& rules, const std::wstring& name)
 {
-    const auto refused = std::find_if(name.begin(), name.end(), [&](wchar_t c) { return !wide_name_char(rules, c); });
+    const auto refused = std::find_if(name.begin(), name.end(), [&](wchar_t c) { return !wide_name_char(rules.wide_table_names, c); });
     if (refused == name.end())
         return std::nullopt;
     return *refused;

@@ -16,6 +16,9 @@ struct NameRules {
     // Table names may hold letters and digits beyond ASCII (the format
     // stores names in UTF-8 or UTF-16).
     bool wide_table_names = false;
+    // The same for field names: dBASE tables keep theirs in a few bytes of
+    // the file's own code page, so shapefiles take ASCII only.
+    bool wide_field_names = false;
 };
 
 // No kind: the general rules of a check without a workspace.

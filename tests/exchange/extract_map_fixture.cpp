@@ -14,6 +14,8 @@
 #include "platform/carto/unique_value_renderer.h"
 #include "platform/com/path_text.h"
 #include "core/workspace_utils.h"
+#include "platform/geometry/geometry_factory.h"
+#include "platform/geometry/ienvelope.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/spatial_reference.h"
 #include "tests/platform/geometry/geometry_wkt.h"
@@ -49,22 +51,6 @@ void write_layer(const char* driver, const fs::path& path, const char* name, OGR
         feature.SetField(0, values[i].c_str());
         layer->CreateFeature(&feature);
     }
-}
-
-void write_dem(const fs::path& path)
-{
-    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
-    std::unique_ptr<GDALDataset> dataset(driver->Create(path.c_str(), 100, 100, 1, GDT_Int16, nullptr));
-    // 10.0 to 11.0 east, 51.0 down to 50.0 north, 0.01 degree cells.
-    double transform[6] = {10.0, 0.01, 0, 51.0, 0, -0.01};
-    dataset->SetGeoTransform(transform);
-    OGRSpatialReference wgs84;
-    wgs84.importFromEPSG(4326);
-    dataset->SetSpatialRef(&wgs84);
-    std::vector<std::int16_t> cells(100 * 100);
-    for (int i = 0; i < 100 * 100; ++i)
-        cells[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(100 + i % 100 + i / 100);
-    dataset->GetRasterBand(1)->RasterIO(GF_Write, 0, 0, 100, 100, cells.data(), 100, 100, GDT_Int16, 0, 0);
 }
 
 IFeatureClassPtr open_class(const fs::path& workspace, const std::wstring& name)
@@ -148,7 +134,8 @@ ExtractMapData::ExtractMapData(const fs::path& folder)
                 uses);
     write_layer("OpenFileGDB", src / "utility.gdb", "wells", wkbPoint, {"DEPTH", OFTReal}, well_shapes(),
                 {"12.5", "30", "7.25"});
-    write_dem(src / "dem.tif");
+    // 10.0 to 11.0 east, 51.0 down to 50.0 north, 0.01 degree cells.
+    write_int16_grid(src / "dem.tif", 100, 100, 10.0, 51.0, 0.01, 100);
 
     ILayerPtr roads = named(ILayerPtr(carto::make_feature_layer(open_class(src, L"roads").get())), L"Roads");
 
@@ -188,11 +175,159 @@ ILayerPtr make_area_layer(const fs::path& folder)
     return layer;
 }
 
+void write_int16_grid(const fs::path& path, int columns, int rows, double west, double north, double cell,
+                      int first_value, std::optional<double> no_data)
+{
+    GDALAllRegister();
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GTiff");
+    std::unique_ptr<GDALDataset> dataset(driver->Create(path.c_str(), columns, rows, 1, GDT_Int16, nullptr));
+    double transform[6] = {west, cell, 0, north, 0, -cell};
+    dataset->SetGeoTransform(transform);
+    OGRSpatialReference wgs84;
+    wgs84.importFromEPSG(4326);
+    dataset->SetSpatialRef(&wgs84);
+    std::vector<std::int16_t> cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        cells[i] = static_cast<std::int16_t>(first_value + static_cast<int>(i % columns + i / columns));
+    GDALRasterBand* band = dataset->GetRasterBand(1);
+    band->RasterIO(GF_Write, 0, 0, columns, rows, cells.data(), columns, rows, GDT_Int16, 0, 0);
+    if (no_data)
+        band->SetNoDataValue(*no_data);
+}
+
+ILayerPtr make_picture_layer(const fs::path& path, double west, double north)
+{
+    GDALAllRegister();
+    std::unique_ptr<GDALDataset> cells(
+        GetGDALDriverManager()->GetDriverByName("MEM")->Create("", 10, 10, 1, GDT_Byte, nullptr));
+    double transform[6] = {west, 0.4, 0, north, 0, -0.4};
+    cells->SetGeoTransform(transform);
+    OGRSpatialReference wgs84;
+    wgs84.importFromEPSG(4326);
+    cells->SetSpatialRef(&wgs84);
+    GDALDriver* png = GetGDALDriverManager()->GetDriverByName("PNG");
+    const char* options[] = {"WORLDFILE=YES", nullptr};
+    std::unique_ptr<GDALDataset>(
+        png->CreateCopy(path.c_str(), cells.get(), false, const_cast<char**>(options), nullptr, nullptr));
+    return named(ILayerPtr(carto::make_raster_layer(carto::open_raster_file(com::path_text(path)).get())),
+                 L"Picture");
+}
+
 IGeometryPtr ExtractMapData::clip_area() const
 {
     IGeometryPtr area = from_wkt(clip_wkt());
     area->put_SpatialReference(create_spatial_reference_environment()->CreateSpatialReference(4326).get());
     return area;
+}
+
+const std::vector<ThreeSystemsData::Source>& ThreeSystemsData::sources()
+{
+    static const std::vector<Source> list{
+        {"squares_utm", "EPSG:32617"}, {"squares_albers", "EPSG:5070"}, {"squares_mollweide", "ESRI:54009"}};
+    return list;
+}
+
+namespace {
+
+std::unique_ptr<OGRSpatialReference> srs_of(const std::string& text)
+{
+    auto srs = std::make_unique<OGRSpatialReference>();
+    srs->SetFromUserInput(text.c_str());
+    srs->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    return srs;
+}
+
+// Squares of 0.3 degrees with gaps between them, 84 to 74 west and 34 to 40
+// north, written in the system.
+void write_squares(const fs::path& path, const std::string& name, const std::string& srs_text)
+{
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
+    std::unique_ptr<GDALDataset> dataset(driver->Create(path.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+    const std::unique_ptr<OGRSpatialReference> target = srs_of(srs_text);
+    OGRSpatialReference wgs84;
+    wgs84.importFromEPSG(4326);
+    wgs84.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    OGRLayer* layer = dataset->CreateLayer(name.c_str(), target.get(), wkbPolygon, nullptr);
+    OGRFieldDefn field("CELL", OFTInteger);
+    layer->CreateField(&field);
+    const std::unique_ptr<OGRCoordinateTransformation> to_target(OGRCreateCoordinateTransformation(&wgs84, target.get()));
+    dataset->StartTransaction();
+    int cell = 0;
+    for (int column = 0; column < 25; ++column) {
+        for (int row = 0; row < 15; ++row) {
+            const double west = -84.0 + column * 0.4 + 0.013;
+            const double south = 34.0 + row * 0.4 + 0.011;
+            OGRLinearRing ring;
+            ring.addPoint(west, south);
+            ring.addPoint(west + 0.3, south);
+            ring.addPoint(west + 0.3, south + 0.3);
+            ring.addPoint(west, south + 0.3);
+            ring.closeRings();
+            OGRPolygon square;
+            square.addRing(&ring);
+            square.segmentize(0.01);
+            square.transform(to_target.get());
+            OGRFeature feature(layer->GetLayerDefn());
+            feature.SetGeometry(&square);
+            feature.SetField(0, cell++);
+            layer->CreateFeature(&feature);
+        }
+    }
+    dataset->CommitTransaction();
+}
+
+}  // namespace
+
+ThreeSystemsData::ThreeSystemsData(const fs::path& folder)
+{
+    GDALAllRegister();
+    fs::create_directories(folder / "src");
+    for (const Source& source : sources()) {
+        const fs::path path = folder / "src" / (source.name + ".gpkg");
+        write_squares(path, source.name, source.srs);
+        paths.push_back(path);
+        ILayerPtr layer = named(ILayerPtr(carto::make_feature_layer(
+                                    open_class(path, std::wstring(source.name.begin(), source.name.end())).get())),
+                                std::wstring(source.name.begin(), source.name.end()));
+        layers.push_back(layer);
+        tree.add(layer.get(), LayerTree::root_id, true);
+    }
+}
+
+IGeometryPtr ThreeSystemsData::envelope_of(const Rectangle& r)
+{
+    IEnvelopePtr box = create_geometry(esriGeometryEnvelope);
+    box->PutCoords(r.xmin, r.ymin, r.xmax, r.ymax);
+    box->put_SpatialReference(create_spatial_reference_environment()->CreateSpatialReference(32617).get());
+    return IGeometryPtr(box);
+}
+
+std::size_t ThreeSystemsData::gdal_count(const fs::path& source, const std::string& srs, double margin,
+                                         const Rectangle& r)
+{
+    OGRLinearRing ring;
+    ring.addPoint(r.xmin, r.ymin);
+    ring.addPoint(r.xmax, r.ymin);
+    ring.addPoint(r.xmax, r.ymax);
+    ring.addPoint(r.xmin, r.ymax);
+    ring.closeRings();
+    OGRPolygon outline;
+    outline.addRing(&ring);
+    const std::unique_ptr<OGRSpatialReference> utm = srs_of("EPSG:32617");
+    outline.assignSpatialReference(utm.get());
+    outline.segmentize(100.0);
+    const std::unique_ptr<OGRSpatialReference> target = srs_of(srs);
+    outline.transformTo(target.get());
+    std::unique_ptr<OGRGeometry> area(margin == 0.0 ? outline.clone() : outline.Buffer(margin));
+    const char* drivers[] = {"GPKG", nullptr};
+    std::unique_ptr<GDALDataset> dataset(
+        GDALDataset::Open(source.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers, nullptr, nullptr));
+    OGRLayer* layer = dataset->GetLayer(0);
+    std::size_t count = 0;
+    layer->ResetReading();
+    while (std::unique_ptr<OGRFeature> feature{layer->GetNextFeature()})
+        count += feature->GetGeometryRef() && feature->GetGeometryRef()->Intersects(area.get()) ? 1 : 0;
+    return count;
 }
 
 }  // namespace velkor::test

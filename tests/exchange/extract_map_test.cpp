@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "core/exception.h"
@@ -593,11 +594,128 @@ bool has(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
+// What an unlimited run writes beside a fresh copy of the map's data into
+// `kind`: the size of every file, by its path under the folder. With
+// `first_layers` the run takes only that many of the map's first layers.
+std::map<fs::path, std::uintmax_t> sizes_written(const OutputKind& kind, std::size_t first_layers = 0)
+{
+    TempDir scratch;
+    ExtractMapData data(scratch.path());
+    LayerTree tree = data.tree;
+    if (first_layers) {
+        tree = LayerTree();
+        for (std::size_t i = 0; i < first_layers; ++i)
+            tree.add(data.layers[i].get(), LayerTree::root_id, true);
+    }
+    if (kind.storage_type == ExtractMap::shapefile_folder)
+        fs::create_directories(scratch / kind.path);
+    ExtractMap job(tree, kind.storage_type);
+    job.output_path = com::path_text(scratch / kind.path);
+    job.extraction_area = data.clip_area();
+    job.ask = [](const std::wstring&, unsigned style) { return (style & MB_TYPEMASK) == MB_OKCANCEL ? IDOK : IDYES; };
+    HeadlessProgressTracker tracker;
+    job.run(tracker);
+    std::map<fs::path, std::uintmax_t> sizes;
+    for (const auto& entry : fs::recursive_directory_iterator(scratch.path())) {
+        const fs::path relative = fs::relative(entry.path(), scratch.path());
+        if (entry.is_regular_file() && *relative.begin() != "src")
+            sizes[relative] = entry.file_size();
+    }
+    return sizes;
+}
+
+std::uintmax_t largest_under(const std::map<fs::path, std::uintmax_t>& sizes, const fs::path& folder)
+{
+    std::uintmax_t largest = 0;
+    for (const auto& [path, size] : sizes)
+        if (path.string().starts_with(folder.string() + "/"))
+            largest = std::max(largest, size);
+    return largest;
+}
+
+// The file size limits that stop a run at given points, measured from the
+// files this GDAL and SQLite write, not assumed.
+struct DiskLimits {
+    // Below every file the shapefile layers and the layer file need.
+    unsigned long no_layer_fits;
+    // Below the first page of an empty GeoPackage.
+    unsigned long no_geopackage;
+    // The GeoPackage holding the roads: no other class fits after them.
+    unsigned long roads_only_geopackage;
+    // Room for the roads, the parcels and the raster, not for the wells.
+    unsigned long only_wells_fit_not;
+};
+
+DiskLimits derive_disk_limits()
+{
+    DiskLimits limits{};
+    const auto shapes = sizes_written(kinds[0]);
+    // The largest file of each layer (named by its stem: roads.dbf, and the
+    // raster's folder dem.tif), and the smallest of those.
+    std::map<std::string, std::uintmax_t> per_layer;
+    for (const auto& [path, size] : shapes) {
+        if (*path.begin() != "out")
+            continue;
+        const std::string top = std::next(path.begin())->string();
+        std::uintmax_t& largest = per_layer[top.substr(0, top.find('.'))];
+        largest = std::max(largest, size);
+    }
+    EXPECT_EQ(per_layer.size(), 4u) << "roads, parcels, wells, dem";
+    std::uintmax_t smallest = shapes.at("out.lyr");
+    for (const auto& [layer, size] : per_layer)
+        smallest = std::min(smallest, size);
+    limits.no_layer_fits = static_cast<unsigned long>(smallest - 1);
+
+    const auto package = sizes_written(kinds[1]);
+    {
+        // SQLite writes whole pages, the first one before anything else; its
+        // header names their size.
+        TempDir scratch;
+        ExtractMap::open_output_workspace(ExtractMap::personal_geodatabase, com::path_text(scratch / "empty.gpkg"));
+        std::ifstream header(scratch / "empty.gpkg", std::ios::binary);
+        unsigned char bytes[18] = {};
+        header.read(reinterpret_cast<char*>(bytes), sizeof bytes);
+        const unsigned page = bytes[16] * 256u + bytes[17];
+        EXPECT_GT(page, 1u);
+        limits.no_geopackage = page - 1;
+    }
+    const auto roads_package = sizes_written(kinds[1], 1);
+    limits.roads_only_geopackage = static_cast<unsigned long>(roads_package.at("out.gpkg"));
+    EXPECT_LT(limits.roads_only_geopackage, package.at("out.gpkg"));
+
+    // A file geodatabase rewrites rows of its catalog where they fit, so the
+    // size at which a class no longer fits is found by trying: from the
+    // empty catalog's size up, a step of its own size at a time, the first
+    // limit at which the last class alone fails.
+    const auto gdb = sizes_written(kinds[2]);
+    const std::uintmax_t full_size = largest_under(gdb, "out.gdb");
+    std::uintmax_t empty_size = 0;
+    {
+        TempDir scratch;
+        ExtractMap::open_output_workspace(ExtractMap::file_geodatabase, com::path_text(scratch / "empty.gdb"));
+        for (const auto& entry : fs::directory_iterator(scratch / "empty.gdb"))
+            empty_size = std::max(empty_size, entry.file_size());
+    }
+    const std::uintmax_t step = std::max<std::uintmax_t>(empty_size / 8, 256);
+    for (std::uintmax_t limit = empty_size; limit < full_size && !limits.only_wells_fit_not; limit += step) {
+        TempDir scratch;
+        ExtractMapData data(scratch.path());
+        const auto entries =
+            extract_on_a_full_disk(scratch.path(), data, kinds[2], static_cast<unsigned long>(limit), {IDOK, IDOK, IDOK});
+        if (entries.size() == 2 && entries[0].starts_with("Extraction of 'Wells' layer failed") &&
+            entries[1] == "finished")
+            limits.only_wells_fit_not = static_cast<unsigned long>(limit);
+    }
+    EXPECT_NE(limits.only_wells_fit_not, 0u) << "no size between " << empty_size << " and " << full_size;
+    return limits;
+}
+
 // A full disk met at different points of the run: each layer that does not
 // fit is named with its cause in plain words; what a failed layer or a
 // failed run began is removed; what is left reads whole in GDAL.
 TEST(ExtractMapFailure, ALayerThatMeetsAFullDiskIsNamedWithItsCauseAndNothingDamagedIsLeft)
 {
+    const DiskLimits limits = derive_disk_limits();
     const struct {
         int kind;  // into `kinds`
         unsigned long limit;
@@ -605,15 +723,16 @@ TEST(ExtractMapFailure, ALayerThatMeetsAFullDiskIsNamedWithItsCauseAndNothingDam
         std::vector<std::string> failed_layers;  // named in the questions, in order
         const char* run_failure;  // how the run's failure begins; null when it finishes
     } cases[] = {
-        // The first class's table does not fit; nor, at last, the layer file.
-        {0, 100, {IDOK, IDYES, IDOK, IDOK, IDOK}, {"Roads", "Parcels", "Wells", "Elevation"}, "The layer file "},
+        // No layer's files fit; nor, at last, the layer file.
+        {0, limits.no_layer_fits, {IDOK, IDYES, IDOK, IDOK, IDOK}, {"Roads", "Parcels", "Wells", "Elevation"},
+         "The layer file "},
         // The GeoPackage itself cannot be made.
-        {1, 400, {}, {}, "Cannot create a personal geodatabase"},
+        {1, limits.no_geopackage, {}, {}, "Cannot create a personal geodatabase"},
         // Two classes do not fit in the GeoPackage; the run goes on without them.
-        {1, 100000, {IDOK, IDOK}, {"Parcels", "Wells"}, nullptr},
-        // The file geodatabase's catalog cannot take the last class: the
-        // catalog is read back, the class undone, and the run goes on.
-        {2, 10000, {IDOK}, {"Wells"}, nullptr},
+        {1, limits.roads_only_geopackage, {IDOK, IDOK}, {"Parcels", "Wells"}, nullptr},
+        // The file geodatabase cannot take the last class: what it holds is
+        // read back, the class undone, and the run goes on.
+        {2, limits.only_wells_fit_not, {IDOK}, {"Wells"}, nullptr},
     };
     for (const auto& c : cases) {
         const OutputKind& kind = kinds[c.kind];
@@ -694,7 +813,9 @@ TEST(ExtractMapNames, OutputPathsGiveTheGroupNameTheLayerFileAndTheStorageKind)
                     {2, L"/d/x", 2, L"/d/x.gpkg"},
                     {2, L"/d/X.GPKG", 2, L"/d/X.GPKG"},
                     {2, L"/d/x.GDB", 3, L"/d/x.GDB"},
-                    {2, L"/d/xgdb", 3, L"/d/xgdb"}};
+                    {2, L"/d/x.gDb", 3, L"/d/x.gDb"},
+                    {2, L"/d/xgdb", 2, L"/d/xgdb.gpkg"},
+                    {2, L"/d/XGDB", 2, L"/d/XGDB.gpkg"}};
     for (const auto& s : storages) {
         SCOPED_TRACE(testing::PrintToString(s.path));
         const extract_storage storage = extract_storage_of(s.wizard_type, s.path);

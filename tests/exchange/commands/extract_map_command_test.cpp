@@ -15,6 +15,10 @@
 
 #include "dialogs/export_data_dlg.h"
 #include "platform/carto/document_file.h"
+#include "platform/carto/raster_layer.h"
+#include "platform/raster/iraster_dataset.h"
+#include "platform/geometry/ienvelope.h"
+#include "platform/geometry/spatial_reference.h"
 #include "platform/carto/feature_layer.h"
 #include "platform/carto/group_layer.h"
 #include "platform/carto/ifeature_layer.h"
@@ -44,6 +48,16 @@ namespace summary = res::extract_summary_page;
 fs::path picture(const char* name)
 {
     return fs::path(VELKOR_SCREENSHOT_DIR) / name;
+}
+
+// Saves a new file geodatabase of the name in the folder through the
+// catalog's save dialog.
+void save_file_geodatabase(ui::window_probe& w, const fs::path& folder, const wchar_t* name)
+{
+    w.type(catalog::gx_dialog_window::location_id, com::path_text(folder));
+    w.choose(catalog::gx_dialog_window::filter_id, 1);
+    w.type(catalog::gx_dialog_window::name_id, name);
+    w.press(IDOK);
 }
 
 class ExtractMapCommand : public DesktopFixture {
@@ -165,10 +179,7 @@ TEST_F(ExtractMapCommand, AFileGeodatabaseIsOfferedNamedInTheSummaryAndWritten)
         const std::vector<std::wstring> filters = w.state(catalog::gx_dialog_window::filter_id).items;
         ASSERT_EQ(filters.size(), 2u) << testing::PrintToString(filters);
         EXPECT_EQ(filters[1], L"File geodatabases");
-        w.type(catalog::gx_dialog_window::location_id, com::path_text(dir_.path()));
-        w.choose(catalog::gx_dialog_window::filter_id, 1);
-        w.type(catalog::gx_dialog_window::name_id, L"x");
-        w.press(IDOK);
+        save_file_geodatabase(w, dir_.path(), L"x");
         EXPECT_FALSE(w.is_open());
     });
     action->trigger();
@@ -181,6 +192,54 @@ TEST_F(ExtractMapCommand, AFileGeodatabaseIsOfferedNamedInTheSummaryAndWritten)
     EXPECT_NE(info.find("using driver `OpenFileGDB'"), std::string::npos) << info;
     EXPECT_NE(info.find("parcels"), std::string::npos) << info;
     EXPECT_FALSE(fs::exists(dir_ / "x.gdb.gpkg"));
+}
+
+// A layer file of the same name is already beside the chosen output (one
+// extraction went into x.gpkg, this one goes into x.gdb): the wizard asks
+// before the run replaces it, and No keeps it and the wizard open.
+TEST_F(ExtractMapCommand, ALayerFileAlreadyBesideTheOutputIsReplacedOnlyWhenTheUserSaysSo)
+{
+    const fs::path layer_file = dir_ / "x.lyr";
+    {
+        std::ofstream earlier(layer_file);
+        earlier << "the layer file of an earlier extraction";
+    }
+    QAction* action = window_->command_bars().find(L"ExtractMap");
+    ASSERT_TRUE(action);
+    window_->command_bars().update();
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        ui::dialog_driver driver;
+        bool still_on_storage_page = false;
+        driver.on_next_window([&](ui::window_probe& w) {
+            w.press(frame::next_button);
+            w.press(frame::next_button);
+            w.press(storage::geodatabase_browse);
+            w.press(frame::next_button);
+            still_on_storage_page =
+                w.is_open() && w.control(storage::geodatabase_edit) && w.control(storage::geodatabase_edit)->isVisible();
+            if (still_on_storage_page) {
+                w.press(IDCANCEL);
+                return;
+            }
+            w.press(frame::next_button);
+        });
+        driver.on_next_window([&](ui::window_probe& w) { save_file_geodatabase(w, dir_.path(), L"x"); });
+        driver.answer_next_message_box(answer);
+        action->trigger();
+        EXPECT_EQ(driver.pending(), 0u) << testing::PrintToString(driver.messages());
+        ASSERT_EQ(driver.messages().size(), 1u) << testing::PrintToString(driver.messages());
+        EXPECT_EQ(driver.messages()[0],
+                  L"The output " + com::path_text(layer_file) + L" already exists.\nReplace it?");
+        EXPECT_EQ(still_on_storage_page, answer == IDNO);
+        if (answer == IDNO) {
+            EXPECT_EQ(faults::test::file_bytes(layer_file), "the layer file of an earlier extraction");
+            EXPECT_FALSE(fs::exists(dir_ / "x.gdb"));
+        } else {
+            EXPECT_TRUE(carto::read_layer_file(layer_file)) << "replaced by this extraction's";
+            EXPECT_TRUE(fs::exists(dir_ / "x.gdb"));
+        }
+    }
 }
 
 // The feature count ogrinfo gives for each class of a dataset.
@@ -224,12 +283,7 @@ TEST_F(ExtractMapCommand, AFileGeodatabaseAddedToTheMapIsWholeForOthersWhileHeld
                 w.press(frame::next_button);
                 w.press(frame::next_button);
             });
-            driver.on_next_window([&](ui::window_probe& w) {
-                w.type(catalog::gx_dialog_window::location_id, com::path_text(dir_.path()));
-                w.choose(catalog::gx_dialog_window::filter_id, 1);
-                w.type(catalog::gx_dialog_window::name_id, L"x");
-                w.press(IDOK);
-            });
+            driver.on_next_window([&](ui::window_probe& w) { save_file_geodatabase(w, dir_.path(), L"x"); });
             action->trigger();
             std::ofstream out(dir_ / "ready.part");
             out << "opened " << opened << "\npending " << driver.pending() << "\nlayers "
@@ -340,6 +394,65 @@ TEST_F(ExtractMapCommand, FOneInTheWizardOpensThePageOfTheWizard)
     EXPECT_EQ(helps[1].answer, topic_of_help_button);
     EXPECT_EQ(com::to_path(helps[1].text).filename(), "extract_map.html");
     EXPECT_TRUE(driver.messages().empty());
+}
+
+// A map in UTM 17N over layers in three systems, extracted by its current
+// extent from the window: each layer holds what GDAL's own clip of that
+// extent gives, and what the output could not take is named once the run
+// is over.
+class ExtractMapCommandArea : public DesktopFixture {
+protected:
+    void SetUp() override { start(); }
+};
+
+TEST_F(ExtractMapCommandArea, TheCurrentExtentCutsEveryLayerAsGdalDoesAndWarningsAreShownAfterTheRun)
+{
+    ThreeSystemsData data(dir_.path());
+    ILayerPtr png = make_picture_layer(dir_ / "picture.png", -80.0, 40.0);
+    IMapPtr map = window_->document()->FocusMap();
+    map->AddLayer(png.get());
+    for (const ILayerPtr& layer : data.layers)
+        map->AddLayer(layer.get());
+    map->putref_SpatialReference(create_spatial_reference_environment()->CreateSpatialReference(32617).get());
+    IActiveViewPtr view = window_->document()->ActiveView();
+    view->put_Extent(IEnvelopePtr(ThreeSystemsData::envelope_of()).get());
+    IEnvelopePtr shown = view->Extent();
+    const ThreeSystemsData::Rectangle extent{shown->XMin(), shown->YMin(), shown->XMax(), shown->YMax()};
+
+    const fs::path out = dir_ / "out";
+    fs::create_directories(out);
+    QAction* action = window_->command_bars().find(L"ExtractMap");
+    ASSERT_TRUE(action);
+    window_->command_bars().update();
+    ui::dialog_driver driver;
+    bool opened = false;
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        EXPECT_EQ(w.state(area::current_extent).checked, BST_CHECKED);
+        w.press(frame::next_button);
+        w.press(frame::next_button);
+        w.press(storage::folder_browse);
+        w.press(frame::next_button);
+        w.press(frame::next_button);
+    });
+    driver.answer_next_folder(out);
+    driver.answer_next_message_box(IDOK);
+    action->trigger();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(driver.pending(), 0u) << testing::PrintToString(driver.messages());
+    const auto boxes = driver.messages();
+    ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0].rfind(L"The map was extracted, with warnings:\n\n", 0), 0u) << com::utf8_from_wide(boxes[0]);
+    EXPECT_NE(boxes[0].find(L"'Picture'"), std::wstring::npos) << com::utf8_from_wide(boxes[0]);
+
+    for (std::size_t i = 0; i < data.sources().size(); ++i) {
+        const auto& source = data.sources()[i];
+        SCOPED_TRACE(source.name);
+        const std::size_t expected = ThreeSystemsData::gdal_count(data.paths[i], source.srs, 0.0, extent);
+        ASSERT_EQ(ThreeSystemsData::gdal_count(data.paths[i], source.srs, 25.0, extent), expected);
+        ASSERT_EQ(ThreeSystemsData::gdal_count(data.paths[i], source.srs, -25.0, extent), expected);
+        EXPECT_EQ(feature_counts(out / (source.name + ".shp"))[source.name], static_cast<long>(expected));
+    }
 }
 
 }  // namespace

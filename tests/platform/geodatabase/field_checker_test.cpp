@@ -70,6 +70,31 @@ TEST(FieldChecker, GeodatabaseNamesMayBeLonger)
     check_fields(nullptr, {{L"a-b", esriInvalidCharacter, L"a_b"}});
 }
 
+// Letters beyond ASCII are renamed only where the format cannot store them:
+// in the few bytes a dBASE table keeps for a name.
+TEST(FieldChecker, NamesBeyondAsciiStayWhereTheFormatHoldsThem)
+{
+    for (const Kind kind : {Kind::Shapefile, Kind::FileGdb, Kind::GeoPackage}) {
+        SCOPED_TRACE(kind_name(kind));
+        velkor::test::TempDir dir;
+        IWorkspacePtr workspace = create_workspace(kind, dir.path());
+        if (kind == Kind::Shapefile) {
+            check_fields(workspace, {
+                                        {L"\u038C\u03BD\u03BF\u03BC\u03B1", esriInvalidCharacter, L"F_____"},
+                                        {L"\u540D\u524D", esriInvalidCharacter, L"F__"},
+                                        {L"caf\u00E9", esriInvalidCharacter, L"caf_"},
+                                    });
+        } else {
+            check_fields(workspace, {
+                                        {L"\u038C\u03BD\u03BF\u03BC\u03B1", esriNoFieldError, L"\u038C\u03BD\u03BF\u03BC\u03B1"},
+                                        {L"\u540D\u524D", esriNoFieldError, L"\u540D\u524D"},
+                                        {L"caf\u00E9 2", esriInvalidCharacter, L"caf\u00E9_2"},
+                                        {L"\u00B2nd", esriInvalidCharacter, L"F\u00B2nd"},
+                                    });
+        }
+    }
+}
+
 TEST(FieldChecker, TableNames)
 {
     velkor::test::TempDir dir;

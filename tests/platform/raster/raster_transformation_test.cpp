@@ -76,6 +76,28 @@ TEST_F(RasterTransformation, AClipOutlivesWritesToItsSource)
     EXPECT_TRUE(value == 0.0 || value == 7.0) << value;
 }
 
+// Cells beyond the raster are never made up: a rectangle that overhangs it
+// gives the cells it covers of the raster, a larger one the raster itself.
+TEST_F(RasterTransformation, ARectangleOverhangingTheRasterGivesOnlyTheRastersCells)
+{
+    const struct {
+        double xmin, ymin, xmax, ymax;
+        long width, height;
+        double left, top;
+    } cases[] = {
+        {499000.0, 3999000.0, 500050.0, 4000050.0, 5, 5, 500000.0, 4000050.0},
+        {400000.0, 3900000.0, 600000.0, 4100000.0, 10, 10, 500000.0, 4000100.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xmin);
+        IRasterPropsPtr props(raster::clip_raster(reopen(L"dem.tif"), envelope(c.xmin, c.ymin, c.xmax, c.ymax)));
+        EXPECT_EQ(props->Width(), c.width);
+        EXPECT_EQ(props->Height(), c.height);
+        EXPECT_DOUBLE_EQ(props->Extent()->XMin(), c.left);
+        EXPECT_DOUBLE_EQ(props->Extent()->YMax(), c.top);
+    }
+}
+
 TEST_F(RasterTransformation, ARectangleOffTheRasterOrEmptyCannotClip)
 {
     IRasterDatasetPtr source = reopen(L"dem.tif");
