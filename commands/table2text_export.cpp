@@ -2,11 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <system_error>
 
 #include "core/exception.h"
 #include "core/resource_text.h"
-#include "core/scratch_file.h"
+#include "core/staged_file.h"
 #include "operations/table/table2text_converter.h"
+#include "platform/carto/kept_files.h"
 #include "platform/com/path_text.h"
 #include "res/string_ids.h"
 
@@ -19,12 +22,19 @@ void export_table_to_text(IAttributeTable* source, const std::wstring& output_pa
         return;
     // UTF-8 on disk, whatever the process locale.
     const std::filesystem::path output = com::to_path(output_path);
+    if (const std::wstring refusal = carto::kept_file_refusal(output); !refusal.empty())
+        throw velkor::exception(refusal);
     // A file the user may not write stays as it is, although its folder
     // would let the rename replace it.
     if (std::filesystem::is_regular_file(output) && !std::ofstream(output, std::ios::binary | std::ios::app))
         throw velkor::exception(load_string(res::str::cannot_create_output_file));
-    scratch_file scratch(output);
-    std::ofstream stream(scratch.path(), std::ios::binary | std::ios::trunc);
+    std::optional<staged_file> scratch;
+    try {
+        scratch.emplace(output);
+    } catch (const std::system_error&) {
+        throw velkor::exception(load_string(res::str::cannot_create_output_file));
+    }
+    std::ofstream stream(scratch->path(), std::ios::binary | std::ios::trunc);
     if (!stream.good())
         throw velkor::exception(load_string(res::str::cannot_create_output_file));
     {
@@ -39,7 +49,7 @@ void export_table_to_text(IAttributeTable* source, const std::wstring& output_pa
     stream.close();
     if (!stream)
         throw velkor::exception(load_string(res::str::file_write_error));
-    if (!scratch.commit())
+    if (!scratch->commit())
         throw velkor::exception(load_string(res::str::cannot_create_output_file));
 }
 

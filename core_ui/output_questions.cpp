@@ -1,5 +1,8 @@
 #include "core_ui/output_questions.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "core/exception.h"
 #include "core/field_utils.h"
 #include "core/field_utils_check.h"
@@ -7,6 +10,8 @@
 #include "core/output_place.h"
 #include "core/resource_text.h"
 #include "core/workspace_utils_path.h"
+#include "platform/carto/kept_files.h"
+#include "platform/com/path_text.h"
 #include "res/string_ids.h"
 
 namespace utils {
@@ -36,6 +41,19 @@ void confirm_replacing(const std::wstring& path)
         message_box(format_string_1(res::str::the_output_already_exists_replace_it, path),
                     MB_YESNO | MB_ICONQUESTION) != IDYES)
         throw OperationCancelledException();
+}
+
+bool may_write_export_file(const std::wstring& path, bool agreed)
+{
+    const std::filesystem::path file = com::to_path(path);
+    if (const std::wstring refusal = carto::kept_file_refusal(file); !refusal.empty()) {
+        message_box(refusal + L" Choose another file.", MB_ICONEXCLAMATION);
+        return false;
+    }
+    std::error_code error;
+    return agreed || !std::filesystem::exists(std::filesystem::symlink_status(file, error)) ||
+        message_box(format_string_1(res::str::the_output_already_exists_replace_it, path),
+                    MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 }  // namespace velkor

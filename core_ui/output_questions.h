@@ -19,4 +19,11 @@ namespace velkor {
 // choosers do not ask, so each dialog asks exactly once, here.
 void confirm_replacing(const std::wstring& path);
 
+// Before an export writes the file `path`: refuses a file that no export
+// replaces (a dataset's file, a map document) with the reason, and asks
+// before any other existing file is replaced, unless the user `agreed` to
+// that in the save dialog that chose it. True when the export may go on;
+// false leaves the dialog open for another name.
+bool may_write_export_file(const std::wstring& path, bool agreed = false);
+
 }  // namespace velkor

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core_ui/catalog_file_dialog.h"
+#include "core_ui/output_questions.h"
 #include "core/output_replaces_source.h"
 #include "core/resource_text.h"
 #include "dialogs/handler_failure.h"
@@ -65,5 +66,9 @@ void CExport2TextDlg::OnOK()
         velkor::show_error_box(velkor::load_string(res::str::source_and_output_storages_must_be));
         return;
     }
+    // Only "Select File" chooses the file, and its save dialog asked
+    // before an existing one is replaced.
+    if (!velkor::may_write_export_file(output_path, true))
+        return;
     EndDialog(IDOK);
 }

@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "core_ui/catalog_file_dialog.h"
+#include "core_ui/output_questions.h"
 #include "core/from_string.h"
 #include "core/map_access.h"
 #include "core/resource_text.h"
@@ -240,6 +241,7 @@ void CExport2KMLDlg::on_browse()
 {
     if (std::optional<std::wstring> chosen = browse_output(GetDlgItemText(res::export2kml_dlg::output_edit))) {
         output_path = *chosen;
+        browsed_path_ = *chosen;
         SetDlgItemText(res::export2kml_dlg::output_edit, output_path);
     }
 }
@@ -290,6 +292,8 @@ void CExport2KMLDlg::OnOK()
         velkor::message_box(load_string(res::str::file_name_is_required_for_export), MB_ICONEXCLAMATION);
         return;
     }
+    if (!velkor::may_write_export_file(output_path, output_path == browsed_path_))
+        return;
     EndDialog(IDOK);
 }
 

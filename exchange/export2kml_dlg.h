@@ -69,4 +69,7 @@ private:
     IGeometryPtr selected_graphics_union() const;
     IGeometryPtr selected_features_union() const;
     void save_data();
+
+    // The path the save dialog answered: the user agreed there to replace it.
+    std::wstring browsed_path_;
 };

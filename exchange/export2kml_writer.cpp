@@ -15,6 +15,7 @@
 #include "operations/progress_functions.h"
 #include "platform/carto/feature_layer.h"
 #include "platform/carto/ifeature_renderer.h"
+#include "platform/carto/kept_files.h"
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/com/persist_stream.h"
@@ -160,6 +161,8 @@ void Export2KMLWriter::write(const std::wstring& path, velkor::ProgressTracker& 
         throw velkor::exception(velkor::format_string_1(velkor::kml_strings::OutputIsDatabaseSideFile, path));
     if (layer && replaces_a_source(layer, path))
         throw velkor::exception(velkor::load_string(velkor::kml_strings::SameStorage));
+    if (const std::wstring refusal = carto::kept_file_refusal(com::to_path(path)); !refusal.empty())
+        throw velkor::exception(refusal);
     tracker_ = &tracker;
     options_ = options;
     replaced_characters_ = 0;

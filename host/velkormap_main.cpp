@@ -4,6 +4,7 @@
 //   velkormap --new-document OUT.mxd [--unique-values LAYER:FIELD] [--overwrite] DATA...
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "platform/framework/renderer_builder.h"
 #include "platform/geodatabase/replacement_journal.h"
 #include "platform/geodatabase/table.h"
+#include "platform/geodatabase/workspace_open.h"
 
 namespace {
 
@@ -70,9 +72,10 @@ bool load_files(framework::MainWindow& window, const std::vector<std::wstring>& 
 }
 
 // Prints why the output may not be written; true when it may.
-bool output_allowed(const std::wstring& output, const std::vector<velkormap::InputSource>& inputs, bool overwrite)
+bool output_allowed(const std::wstring& output, const std::vector<velkormap::InputSource>& inputs, bool overwrite,
+                    bool document_output)
 {
-    const std::wstring problem = velkormap::output_problem(com::to_path(output), inputs, overwrite);
+    const std::wstring problem = velkormap::output_problem(com::to_path(output), inputs, overwrite, document_output);
     if (!problem.empty())
         print_error(L"ERROR: " + problem);
     return problem.empty();
@@ -117,6 +120,11 @@ int main(int argc, char** argv)
     for (const auto& note : gdb::finish_interrupted_replacements())
         print_error(note);
 
+    // A batch run only reads its data: opened for update, the driver would
+    // write what it learns (a GeoPackage's extent) back into the inputs.
+    std::optional<gdb::OwnWorkspaceOpens> read_only;
+    if (batch)
+        read_only.emplace();
     framework::ApplicationOptions application_options;
     application_options.load_extensions = false;
     framework::MainWindow window(application_options);
@@ -132,8 +140,13 @@ int main(int argc, char** argv)
         print_error(L"WARNING: " + note);
 
     if (!options->new_document.empty()) {
-        if (!output_allowed(options->new_document, velkormap::file_sources(options->files), options->overwrite))
-            return 1;
+        // The file the document is saved as is checked too.
+        const std::wstring document_file =
+            is_document(options->new_document) ? options->new_document : options->new_document + L".mxd";
+        const auto inputs = velkormap::file_sources(options->files);
+        for (const std::wstring& output : {options->new_document, document_file})
+            if (!output_allowed(output, inputs, options->overwrite, true))
+                return 1;
         if (!load_files(window, options->files))
             return 1;
         if (!options->unique_layer.empty()) {
@@ -154,7 +167,7 @@ int main(int argc, char** argv)
         }
         if (auto* navigation = window.canvas()->navigation())
             navigation->full_extent();
-        return window.save_document_as(options->new_document) ? 0 : 1;
+        return window.save_document_as(document_file) ? 0 : 1;
     }
 
     if (!options->screenshot.empty()) {
@@ -166,7 +179,7 @@ int main(int argc, char** argv)
         auto inputs = velkormap::file_sources(options->files);
         for (auto& source : velkormap::layer_sources(window.document()))
             inputs.push_back(std::move(source));
-        if (!output_allowed(options->screenshot, inputs, options->overwrite))
+        if (!output_allowed(options->screenshot, inputs, options->overwrite, false))
             return 1;
         const auto broken = velkormap::broken_layers(window.focus_map());
         for (const auto& note : broken.notes)
@@ -175,8 +188,8 @@ int main(int argc, char** argv)
             print_error(L"ERROR: nothing could be drawn.");
             return 1;
         }
-        if (!window.save_picture(QString::fromStdWString(options->screenshot))) {
-            print_error(L"ERROR: the picture cannot be written to " + options->screenshot + L".");
+        if (std::wstring reason; !window.save_picture(QString::fromStdWString(options->screenshot), &reason)) {
+            print_error(L"ERROR: " + reason);
             return 1;
         }
         // The picture shows the other layers; a layer missing from it fails the run.

@@ -4,6 +4,7 @@
 
 #include "platform/carto/data_source.h"
 #include "platform/carto/ilayer.h"
+#include "platform/carto/kept_files.h"
 #include "platform/carto/iraster_layer.h"
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/ascii_case.h"
@@ -132,13 +133,20 @@ BrokenLayers broken_layers(IMap* map)
     return result;
 }
 
-std::wstring output_problem(const fs::path& output, const std::vector<InputSource>& inputs, bool overwrite)
+std::wstring output_problem(const fs::path& output, const std::vector<InputSource>& inputs, bool overwrite,
+                            bool document_output)
 {
     const fs::path absolute = fs::absolute(output).lexically_normal();
-    for (const auto& input : inputs)
-        if (writes_into(absolute, input))
-            return L"the output " + com::path_text(output) + L" is one of the files the run reads; choose another.";
+    // A link is replaced, not written through; what it points to counts too,
+    // so that a link to an input is refused like the input itself.
     std::error_code error;
+    const fs::path resolved = fs::weakly_canonical(absolute, error);
+    for (const auto& input : inputs)
+        if (writes_into(absolute, input) || (!error && writes_into(resolved, input)))
+            return L"the output " + com::path_text(output) + L" is one of the files the run reads; choose another.";
+    if (const std::wstring kind = carto::kept_file_kind(output, document_output); !kind.empty())
+        return L"the output " + com::path_text(output) + L" is " + kind + L", which the run does not replace; " +
+            L"choose another.";
     if (fs::exists(fs::symlink_status(output, error)) && !overwrite)
         return L"the output " + com::path_text(output) + L" exists; give --overwrite to replace it.";
     if (fs::is_directory(output, error))

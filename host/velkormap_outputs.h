@@ -27,9 +27,10 @@ std::vector<InputSource> file_sources(const std::vector<std::wstring>& files);
 // included.
 std::vector<InputSource> layer_sources(IMxDocument* document);
 
-// Why `output` may not be written; empty when it may.
+// Why `output` may not be written; empty when it may. A map document may
+// replace another when `document_output`.
 std::wstring output_problem(const std::filesystem::path& output, const std::vector<InputSource>& inputs,
-                            bool overwrite);
+                            bool overwrite, bool document_output);
 
 struct BrokenLayers {
     // One line a layer whose data could not be opened.

@@ -5,12 +5,19 @@
 #include <QPrinterInfo>
 #include <QWidget>
 
+#include <sys/stat.h>
+
+#include <system_error>
+
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/ilayer.h"
 #include "platform/carto/imap.h"
+#include "platform/carto/kept_files.h"
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
+#include "platform/win/file_mode.h"
 #include "platform/win/registry_key.h"
+#include "platform/win/temp_files.h"
 #include "platform/ui/classes/shell_services.h"
 #include "platform/ui/message_box_style.h"
 #include "platform/xml/dom_document.h"
@@ -291,12 +298,24 @@ void CReportManager::PrintToPdf()
     const auto file = lx::choose_pdf_file(lx::load_string(res::str::report_pdf_filter));
     if (!file)
         return;
-    // Written beside the chosen name first, so a failure keeps an older file.
-    std::filesystem::path scratch = *file;
-    scratch += ".part";
+    if (const std::wstring refusal = carto::kept_file_refusal(*file); !refusal.empty()) {
+        lx::show_message(refusal, L"", MB_OK | MB_ICONERROR);
+        return;
+    }
+    // Written beside the chosen name first, under a name taken exclusively,
+    // so a failure keeps an older file and no other file is written through.
+    std::filesystem::path scratch;
+    try {
+        scratch = win::create_unique_file(file->parent_path(), L".pd");
+    } catch (const std::system_error&) {
+        // Told below, as a failed write.
+    }
     std::error_code error;
-    if (!write_report_pdf(*report_, scratch) || (std::filesystem::rename(scratch, *file, error), error)) {
-        std::filesystem::remove(scratch, error);
+    if (scratch.empty() || !write_report_pdf(*report_, scratch) ||
+        ::chmod(scratch.c_str(), win::saved_file_mode(*file)) != 0 ||
+        (std::filesystem::rename(scratch, *file, error), error)) {
+        if (!scratch.empty())
+            std::filesystem::remove(scratch, error);
         lx::show_message(lx::load_string(res::str::report_pdf_not_written), L"", MB_OK | MB_ICONERROR);
     }
 }

@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include <QAction>
+#include <QBuffer>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -23,6 +24,7 @@
 
 #include "platform/carto/display_transformation.h"
 #include "platform/carto/imx_document.h"
+#include "platform/carto/text_file.h"
 #include "platform/com/com_error.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/path_text.h"
@@ -921,10 +923,25 @@ void MainWindow::settle()
     QApplication::processEvents();
 }
 
-bool MainWindow::save_picture(const QString& png_path)
+bool MainWindow::save_picture(const QString& png_path, std::wstring* problem)
 {
     settle();
-    return grab().save(png_path, "PNG");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!grab().save(&buffer, "PNG")) {
+        if (problem)
+            *problem = L"The picture of the window could not be made.";
+        return false;
+    }
+    try {
+        carto::write_text_file(com::to_path(png_path.toStdWString()), bytes.toStdString(), L"picture");
+    } catch (const _com_error& error) {
+        if (problem)
+            *problem = error.Description();
+        return false;
+    }
+    return true;
 }
 
 void MainWindow::run_changed(bool started, const std::wstring& caption)

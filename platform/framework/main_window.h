@@ -113,8 +113,10 @@ public:
     // platform libraries.
     std::filesystem::path help_page;
 
-    // Draws the map to the end and writes the window's picture.
-    bool save_picture(const QString& png_path);
+    // Draws the map to the end and writes the window's picture as a new
+    // file renamed over `png_path`: a link or FIFO there is replaced, never
+    // written through. False with the reason in `problem` when it cannot.
+    bool save_picture(const QString& png_path, std::wstring* problem = nullptr);
     // Runs the rest of a drawing and pending window updates.
     void settle();
 

@@ -3,6 +3,10 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cstring>
+#include <mutex>
+
+#include <cpl_error.h>
 
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/utf8.h"
@@ -11,7 +15,7 @@ namespace gdb {
 namespace {
 
 // Steps between two calls of the handler.
-constexpr int steps_per_call = 1000;
+constexpr int steps_per_call = 100;
 
 thread_local QueryBudget* current_budget = nullptr;
 thread_local QueryCancel* current_cancel = nullptr;
@@ -44,6 +48,9 @@ int on_sqlite_progress(void*)
 void watch_statements(sqlite3* db)
 {
     sqlite3_progress_handler(db, steps_per_call, on_sqlite_progress, nullptr);
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, largest_value_bytes);
+    static std::once_flag heap_bounded;
+    std::call_once(heap_bounded, [] { sqlite3_hard_heap_limit64(sqlite_heap_bytes); });
 }
 
 bool has_sub_query(const std::string& where)
@@ -96,6 +103,17 @@ void QueryBudget::raise_if_stopped(const std::string& where) const
     if (exhausted_)
         raise(E_ABORT,
               L"The query \"" + from_utf8(where) + L"\" needs more work than a where clause may do, and was stopped.");
+    // SQLite fails such a statement at once, without asking the handler;
+    // the driver passes its words on.
+    const char* reason = CPLGetLastErrorMsg();
+    if (where.empty() || !reason)
+        return;
+    if (std::strstr(reason, sqlite3_errstr(SQLITE_TOOBIG)))
+        raise(E_ABORT, L"The query \"" + from_utf8(where) + L"\" makes a value larger than the " +
+                  std::to_wstring(largest_value_bytes >> 20) + L" MiB a where clause may make, and was stopped.");
+    if (std::strstr(reason, sqlite3_errstr(SQLITE_NOMEM)))
+        raise(E_ABORT, L"The query \"" + from_utf8(where) + L"\" needs more memory than the " +
+                  std::to_wstring(sqlite_heap_bytes >> 30) + L" GiB that SQLite may use in this program, and was stopped.");
 }
 
 QueryCancel::QueryCancel(ITrackCancel* cancel) : outer_(current_cancel), cancel_(cancel)

@@ -18,7 +18,16 @@ namespace gdb {
 // True when the clause holds a SELECT outside its literals and quoted names.
 bool has_sub_query(const std::string& where);
 
-// Lets the scopes below stop the SQL this process runs on the connection.
+// The most a value (a string, a blob, a row) may hold on a watched
+// connection: far above a stored shape's size, and a bound on what one
+// function of a where clause can make.
+inline constexpr int largest_value_bytes = 256 << 20;
+// The most heap SQLite may take in this process, all connections together:
+// a query whose values stay below the bound above can still pile them up.
+inline constexpr long long sqlite_heap_bytes = 1LL << 30;
+
+// Lets the scopes below stop the SQL this process runs on the connection,
+// and bounds the size of its values and SQLite's heap.
 void watch_statements(sqlite3* db);
 
 // While alive, SQL that this thread runs on a watched connection is stopped
@@ -43,7 +52,8 @@ public:
     QueryBudget& operator=(const QueryBudget&) = delete;
 
     // Raises E_ABORT when the budget stopped the SQL, naming `where`, or when
-    // the tracker did.
+    // the tracker did, or when the SQL failed on the bounds of a value's size
+    // or of SQLite's heap.
     void raise_if_stopped(const std::string& where) const;
 
 private:

@@ -59,10 +59,21 @@ IEnvelopePtr table_extent(TableCore& core)
     core.claim_layer(nullptr);
     GdalErrorScope quiet;
     OGREnvelope envelope;
+    OGRLayer& layer = core.layer();
     // Shapefile headers give zeros for no shapes at all.
-    if (core.layer().GetFeatureCount(FALSE) == 0 || core.layer().GetExtent(&envelope, TRUE) != OGRERR_NONE)
+    if (layer.GetFeatureCount(FALSE) == 0)
         return envelope_from_ogr(OGREnvelope(), core.spatial_reference());
-    return envelope_from_ogr(envelope, core.spatial_reference());
+    OGRErr found = OGRERR_NONE;
+    if (core.workspace().kind() == WorkspaceKind::GeoPackage) {
+        // Without an extent in its contents table, the driver would work one
+        // out and write it into the file: reading the data changes nothing.
+        found = layer.GetExtent(&envelope, FALSE);
+        if (found != OGRERR_NONE)
+            found = layer.OGRLayer::GetExtent(&envelope, TRUE);
+    } else {
+        found = layer.GetExtent(&envelope, TRUE);
+    }
+    return envelope_from_ogr(found == OGRERR_NONE ? envelope : OGREnvelope(), core.spatial_reference());
 }
 
 }  // namespace gdb

@@ -277,6 +277,8 @@ void TableCore::claim_layer(RowStream* reader)
 
 void TableCore::release_layer(RowStream* reader)
 {
+    // Why the search ended stays for its reader to report.
+    const CPLErrorStateBackuper failure;
     if (reader_ == reader) {
         reader_ = nullptr;
         // The next user of the layer (its extent, its count) must not meet

@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include <sys/stat.h>
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
@@ -210,9 +213,117 @@ TEST_F(VelkormapTest, AnOutputThatIsAnInputOrExistsIsRefused)
     EXPECT_EQ(refused.exit_code, 1);
     EXPECT_TRUE(contains(refused.err, "give --overwrite")) << refused.err;
     EXPECT_EQ(file_bytes(other), "keep me");
+    // Named without its extension, it is still the file that is saved.
+    const Output unnamed = velkormap({"--new-document", (dir_ / "other").string(), zones.string()});
+    EXPECT_EQ(unnamed.exit_code, 1);
+    EXPECT_TRUE(contains(unnamed.err, "give --overwrite")) << unnamed.err;
+    EXPECT_EQ(file_bytes(other), "keep me");
     const Output replaced = velkormap({"--overwrite", "--new-document", other.string(), zones.string()});
     EXPECT_EQ(replaced.exit_code, 0) << replaced.err;
     EXPECT_NE(file_bytes(other), "keep me");
+}
+
+// What the folder's files hold, by name; links by their target.
+std::map<std::string, std::string> folder_contents(const fs::path& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_symlink())
+            contents[entry.path().string()] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+            contents[entry.path().string()] = file_bytes(entry.path());
+    }
+    return contents;
+}
+
+bool is_png(const fs::path& path)
+{
+    return fs::is_regular_file(fs::symlink_status(path)) && file_bytes(path).starts_with("\x89PNG");
+}
+
+// An output that is a link is judged by what it points to and then replaced,
+// never written through; a FIFO is replaced too; a file of a dataset or a
+// document is never replaced by a run's output, even with --overwrite.
+TEST_F(VelkormapTest, AnOutputIsNeverWrittenThroughALinkNorOverADatasetsFile)
+{
+    fs::create_directories(dir_ / "data");
+    const fs::path zones = write_zones(dir_ / "data");
+    write_zones(dir_ / "data", "roads.shp");
+    const fs::path package = write_zones(dir_ / "data", "other.gpkg", "GPKG");
+    std::ofstream(dir_ / "data" / "notes.txt") << "keep me";
+    const fs::path document = dir_ / "data" / "kept.mxd";
+    ASSERT_EQ(velkormap({"--new-document", document.string(), zones.string()}).exit_code, 0);
+    fs::create_symlink(dir_ / "data" / "zones.shx", dir_ / "into_input.png");
+    fs::create_symlink(dir_ / "data" / "zones.shx", dir_ / "into_input.mxd");
+    fs::create_symlink(dir_ / "data" / "notes.txt", dir_ / "elsewhere.png");
+    ASSERT_EQ(::mkfifo((dir_ / "fifo.png").c_str(), 0600), 0);
+    const auto data_before = folder_contents(dir_ / "data");
+
+    struct output_case {
+        const char* option;
+        fs::path output;
+        const char* refusal;  // null: written
+    };
+    const output_case cases[] = {
+        {"--screenshot", dir_ / "into_input.png", "is one of the files the run reads"},
+        {"--new-document", dir_ / "into_input.mxd", "is one of the files the run reads"},
+        {"--screenshot", package, "is a GeoPackage"},
+        {"--screenshot", dir_ / "data" / "roads.dbf", "is a file of the shapefile \"roads\""},
+        {"--screenshot", dir_ / "data" / "ROADS.cpg", "is a file of the shapefile \"roads\""},
+        {"--screenshot", document, "is a map document"},
+        {"--screenshot", dir_ / "elsewhere.png", nullptr},
+        {"--screenshot", dir_ / "fifo.png", nullptr},
+    };
+    for (const output_case& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.output.string());
+        velkorgp::test::Process program({"--overwrite", c.option, c.output.string(), zones.string()}, dir_.path(), {},
+                                        "velkormap", VELKORMAP_PATH);
+        const std::optional<Output> ended = program.wait_for(std::chrono::seconds(60));
+        ASSERT_TRUE(ended) << "velkormap still runs: " << program.error_text();
+        if (c.refusal) {
+            EXPECT_EQ(ended->exit_code, 1) << ended->err;
+            EXPECT_TRUE(contains(ended->err, c.refusal)) << ended->err;
+        } else {
+            EXPECT_EQ(ended->exit_code, 0) << ended->err;
+            EXPECT_TRUE(is_png(c.output));
+        }
+    }
+    const auto data_after = folder_contents(dir_ / "data");
+    EXPECT_EQ(data_after.size(), data_before.size());
+    for (const auto& [file, bytes] : data_before)
+        EXPECT_TRUE(data_after.contains(file) && data_after.at(file) == bytes) << file;
+    EXPECT_TRUE(fs::is_symlink(dir_ / "into_input.png"));
+}
+
+// A run that only reads leaves every input as it was, byte for byte: a
+// GeoPackage whose contents table holds no extent gets none written.
+TEST_F(VelkormapTest, ARunLeavesItsInputsByteForByte)
+{
+    fs::create_directories(dir_ / "data");
+    const fs::path zones = write_zones(dir_ / "data");
+    const fs::path package = write_zones(dir_ / "data", "points.gpkg", "GPKG");
+    {
+        std::unique_ptr<GDALDataset> dataset(GDALDataset::Open(package.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
+        ASSERT_TRUE(dataset);
+        dataset->ExecuteSQL("UPDATE gpkg_contents SET min_x = NULL, min_y = NULL, max_x = NULL, max_y = NULL", nullptr,
+                            nullptr);
+    }
+    const auto before = folder_contents(dir_ / "data");
+    const std::vector<std::vector<std::string>> runs = {
+        {"--screenshot", (dir_ / "n.png").string(), (package / "zones").string(), zones.string()},
+        {"--new-document", (dir_ / "n.mxd").string(), (package / "zones").string(), zones.string()},
+        {"--screenshot", (dir_ / "m.png").string(), (dir_ / "n.mxd").string()},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run[0]);
+        const Output output = velkormap(run);
+        EXPECT_EQ(output.exit_code, 0) << output.err;
+        EXPECT_TRUE(fs::exists(run[1]));
+        const auto after = folder_contents(dir_ / "data");
+        EXPECT_EQ(after.size(), before.size());
+        for (const auto& [file, bytes] : before)
+            EXPECT_TRUE(after.contains(file) && after.at(file) == bytes) << file;
+    }
 }
 
 TEST_F(VelkormapTest, AScreenshotNamesItsBrokenLayersAndFailsWhenNothingDraws)
@@ -250,7 +361,8 @@ double darkest(const fs::path& png)
     return range[0];
 }
 
-// A layer whose definition query never ends is named on stderr and fails the
+// A layer whose definition query never ends, or makes a value beyond the
+// bound of its size, is named on stderr with the bound it met and fails the
 // run; the layers beside it are still drawn.
 TEST_F(VelkormapTest, AScreenshotDrawsTheOtherLayersAndFailsWhenALayersQueryFails)
 {
@@ -268,18 +380,30 @@ TEST_F(VelkormapTest, AScreenshotDrawsTheOtherLayersAndFailsWhenALayersQueryFail
     const std::string name = "\"name\": \"zones\"";
     const auto at = text.find(name);
     ASSERT_NE(at, std::string::npos) << text;
-    text.insert(at + name.size(),
-                ", \"definition_expression\": \"fid IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
-                "SELECT x + 1 FROM c) SELECT x FROM c WHERE x < 0)\"");
-    std::ofstream(document, std::ios::trunc) << text;
+    const struct {
+        const char* query;
+        const char* bound;
+    } cases[] = {
+        {"fid IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c WHERE x < 0)",
+         "needs more work than a where clause may do"},
+        {"fid IN (SELECT length(randomblob(300000000)))", "makes a value larger than the 256 MiB a where clause may make"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        std::string with_query = text;
+        with_query.insert(at + name.size(), std::string(", \"definition_expression\": \"") + c.query + "\"");
+        std::ofstream(document, std::ios::trunc) << with_query;
 
-    const fs::path picture = dir_ / "query.png";
-    const Output drawn = velkormap({"--screenshot", picture.string(), document.string()});
-    EXPECT_EQ(drawn.exit_code, 1) << drawn.err;
-    EXPECT_TRUE(contains(drawn.err, "the layer \"zones\" could not be drawn")) << drawn.err;
-    EXPECT_FALSE(contains(drawn.err, "\"parcels\"")) << drawn.err;
-    ASSERT_TRUE(fs::exists(picture));
-    EXPECT_LT(darkest(picture), 200) << "the parcels are not in the picture";
+        const fs::path picture = dir_ / "query.png";
+        fs::remove(picture);
+        const Output drawn = velkormap({"--screenshot", picture.string(), document.string()});
+        EXPECT_EQ(drawn.exit_code, 1) << drawn.err;
+        EXPECT_TRUE(contains(drawn.err, "the layer \"zones\" could not be drawn")) << drawn.err;
+        EXPECT_TRUE(contains(drawn.err, c.bound)) << drawn.err;
+        EXPECT_FALSE(contains(drawn.err, "\"parcels\"")) << drawn.err;
+        ASSERT_TRUE(fs::exists(picture));
+        EXPECT_LT(darkest(picture), 200) << "the parcels are not in the picture";
+    }
 }
 
 // File > Exit while a window of an extension is open (it has no owner, as

@@ -8,6 +8,8 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <gdal_priv.h>
+
 #include <filesystem>
 #include <fstream>
 #include <concepts>
@@ -274,10 +276,22 @@ TEST_F(ExportToText, AFileTheSourceIsReadFromIsRefusedAndKeepsItsData)
     roads_layer->put_Name(L"Roads");
     map()->AddLayer(roads_layer.get());
 
+    // A GeoPackage that is no source is never replaced either.
+    GDALDatasetUniquePtr(GetGDALDriverManager()->GetDriverByName("GPKG")->Create(
+                             (dir_ / "other.gpkg").c_str(), 0, 0, 0, GDT_Unknown, nullptr))
+        ->CreateLayer("kept", nullptr, wkbPoint);
+    const std::wstring same_storage = L"Source and output storages must be different.";
     const struct {
         const wchar_t* layer;
         fs::path file;
-    } cases[] = {{L"Wells", dir_ / "data.gpkg"}, {L"Roads", dir_ / "data" / "roads.dbf"}};
+        std::wstring message;
+    } cases[] = {
+        {L"Wells", dir_ / "data.gpkg", same_storage},
+        {L"Roads", dir_ / "data" / "roads.dbf", same_storage},
+        {L"Wells", dir_ / "other.gpkg",
+         L"The output " + com::path_text(dir_ / "other.gpkg") +
+             L" is a GeoPackage, which an export never replaces. Choose another file."},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.string());
         const std::string before = file_bytes(c.file);
@@ -292,7 +306,7 @@ TEST_F(ExportToText, AFileTheSourceIsReadFromIsRefusedAndKeepsItsData)
                                   },
                                   save_as(c.file), IDYES, IDOK});
         ASSERT_EQ(boxes.size(), 2u) << testing::PrintToString(boxes);
-        EXPECT_EQ(boxes[1], L"Source and output storages must be different.");
+        EXPECT_EQ(boxes[1], c.message);
         EXPECT_EQ(file_bytes(c.file), before);
     }
 }

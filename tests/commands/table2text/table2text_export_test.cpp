@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "commands/table2text_export.h"
 #include "core/exception.h"
@@ -80,6 +81,9 @@ TEST_F(TableToText, ACancelledRunLeavesTheOlderFileAsItWas)
         std::ofstream old(out(), std::ios::binary);
         old << "kept";
     }
+    std::set<std::filesystem::path> before;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+        before.insert(entry.path());
     HeadlessProgressTracker tracker;
     tracker.request_cancel();
     EXPECT_THROW(export_table_to_text(owners_table_.get(), out().wstring(), false, {1}, tracker),
@@ -87,7 +91,7 @@ TEST_F(TableToText, ACancelledRunLeavesTheOlderFileAsItWas)
     EXPECT_EQ(file_bytes(out()), "kept");
     // No scratch file is left beside it.
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
-        EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+        EXPECT_TRUE(before.contains(entry.path())) << entry.path();
 }
 
 }  // namespace

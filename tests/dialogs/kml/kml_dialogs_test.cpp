@@ -184,6 +184,50 @@ TEST_F(KmlExportDialog, TheClickTakesItsSettingsAndWritesEveryFeatureWithoutBoun
     EXPECT_EQ(features, 3);
 }
 
+// An output file that exists is replaced only when the user says so; a
+// GeoPackage or a shapefile's file typed as the output never is.
+TEST_F(KmlExportDialog, AnExistingFileIsReplacedOnlyWhenTheUserSaysSoAndADatasetsFileNever)
+{
+    write_features("other", wkbPoint, {}, {{"POINT (1 2)", {}}});
+    const std::string package = file_bytes(dir_ / "other.gpkg");
+    std::unique_ptr<GDALDataset>(GetGDALDriverManager()->GetDriverByName("ESRI Shapefile")
+                                     ->Create((dir_ / "roads.shp").c_str(), 0, 0, 0, GDT_Unknown, nullptr))
+        ->CreateLayer("roads", nullptr, wkbPoint);
+    std::ofstream(dir_ / "old.kml") << "old";
+    config::Config<config::Export2KMLConfig, res::str::export_data_to_kml, 10053> settings;
+    settings.useBound->set_value(false);
+    ui::dialog_driver driver;
+    bool opened = false;
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        for (const auto& [file, kind] : {std::pair{"other.gpkg", L"a GeoPackage"},
+                                         std::pair{"roads.dbf", L"a file of the shapefile \"roads\""}}) {
+            w.type(res::export2kml_dlg::output_edit, path_of(file));
+            w.press(IDOK);
+            EXPECT_EQ(driver.last_message(), L"The output " + path_of(file) + L" is " + kind +
+                                                 L", which an export never replaces. Choose another file.");
+            EXPECT_TRUE(w.is_open());
+        }
+        w.type(res::export2kml_dlg::output_edit, path_of("old.kml"));
+        driver.answer_next_message_box(IDNO);
+        w.press(IDOK);
+        EXPECT_EQ(driver.last_message(), L"The output " + path_of("old.kml") + L" already exists.\nReplace it?");
+        EXPECT_TRUE(w.is_open());
+        driver.answer_next_message_box(IDYES);
+        w.press(IDOK);
+    });
+    HeadlessProgressTracker tracker;
+    execute_export_to_kml(app_.get(), settings, tracker);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(file_bytes(dir_ / "other.gpkg"), package);
+    std::unique_ptr<GDALDataset> kml(GDALDataset::Open((dir_ / "old.kml").c_str(), GDAL_OF_VECTOR));
+    ASSERT_TRUE(kml);
+    GIntBig features = 0;
+    for (OGRLayer* layer : kml->GetLayers())
+        features += layer->GetFeatureCount();
+    EXPECT_EQ(features, 3);
+}
+
 // Two wells and a field with a hole, in a folder.
 const std::string sample_kml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <kml xmlns="http://www.opengis.net/kml/2.2"><Document><name>Survey</name><Folder><name>Wells</name>

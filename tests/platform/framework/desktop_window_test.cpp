@@ -16,7 +16,10 @@
 #include <QTableView>
 #include <QTreeWidgetItem>
 
+#include <gdal_priv.h>
+
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <set>
 
@@ -349,6 +352,29 @@ TEST_F(DesktopWindowTest, LayerPropertiesAppliedThenCancelledKeepTheChangeAndDir
     EXPECT_EQ(layer->Name(), L"Applied");
     EXPECT_TRUE(IDocumentDirty2Ptr(window->document())->IsDirty());
     window->close();
+}
+
+// Drawn, a GeoPackage whose contents table holds no extent gets none
+// written into it: the file stays byte for byte as it was.
+TEST_F(DesktopWindowTest, AGeoPackageShownInTheMapStaysAsItWas)
+{
+    const fs::path package = data_.roads.parent_path();
+    {
+        std::unique_ptr<GDALDataset> dataset(GDALDataset::Open(package.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE));
+        ASSERT_TRUE(dataset);
+        dataset->ExecuteSQL("UPDATE gpkg_contents SET min_x = NULL, min_y = NULL, max_x = NULL, max_y = NULL", nullptr,
+                            nullptr);
+    }
+    const std::string before = velkor::test::file_bytes(package);
+    {
+        auto window = make_window();
+        ASSERT_TRUE(window->add_data({com::path_text(data_.roads)}).empty());
+        window->canvas()->navigation()->full_extent();
+        velkor::test::TempDir pictures;
+        ASSERT_TRUE(window->save_picture(QString::fromStdString((pictures / "roads.png").string())));
+        close_without_saving(*window);
+    }
+    EXPECT_EQ(velkor::test::file_bytes(package), before);
 }
 
 TEST_F(DesktopWindowTest, PictureOfTheSampleDocument)

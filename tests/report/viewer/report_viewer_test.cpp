@@ -11,6 +11,8 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include <gdal_priv.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -165,7 +167,23 @@ TEST_F(ReportViewer, PrintToPdfWritesEveryPageIntoTheChosenFile)
     command(cmd::print_pdf);
     EXPECT_EQ(velkor::test::pdf_page_count(pdf), report.PageCount());
     EXPECT_TRUE(driver.messages().empty());
-    EXPECT_FALSE(fs::exists(dir_ / "sheets.pdf.part"));
+    // No scratch file is left beside it.
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+
+    // A name among a shapefile's files is never written: the shapefile
+    // would read the PDF as its own.
+    GDALAllRegister();
+    GDALDatasetUniquePtr(GetGDALDriverManager()->GetDriverByName("ESRI Shapefile")
+                             ->Create((dir_ / "roads.shp").c_str(), 0, 0, 0, GDT_Unknown, nullptr))
+        ->CreateLayer("roads", nullptr, wkbPoint);
+    const fs::path member = dir_ / "roads.cpg";
+    driver.answer_next_open_file(member);
+    command(cmd::print_pdf);
+    EXPECT_EQ(driver.last_message(),
+              L"The output " + member.wstring() + L" is a file of the shapefile \"roads\", which an export never "
+              L"replaces.");
+    EXPECT_FALSE(fs::exists(member));
 
     // A file that cannot be written is told, and nothing is left behind.
     const fs::path nowhere = dir_ / "missing" / "sheets.pdf";
