@@ -216,7 +216,9 @@ TEST_F(GxDialogWindow, CreatesANewGeodatabaseThatTheCatalogThenLists)
 TEST_F(GxDialogWindow, AFolderThatListsSlowlyLeavesTheDialogAnsweringAndSaysSo)
 {
     namespace fs = std::filesystem;
-    constexpr int shapefiles = 5000;
+    // Enough that the listing outlasts the quick hand-over by a wide margin,
+    // even on a fast disk.
+    constexpr int shapefiles = 20000;
     const fs::path many = fs::path(path("many"));
     fs::create_directories(many);
     for (int i = 0; i < shapefiles; ++i)
