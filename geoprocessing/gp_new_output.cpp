@@ -7,6 +7,7 @@
 #include "core/workspace_utils.h"
 #include "geoprocessing/gp_messages.h"
 #include "platform/com/com_error.h"
+#include "platform/geodatabase/desktop_edit_session.h"
 #include "platform/geodatabase/replacement_journal.h"
 #include "platform/geodatabase/shapefile_members.h"
 #include "platform/geodatabase/workspace.h"
@@ -86,10 +87,24 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
             run_session_ = edit;
         }
     }
+    // A shapefile made in a folder the Editor is editing cannot take another
+    // name (the folder is not read anew meanwhile): it is written under its
+    // own, the old one set aside first.
+    const bool folder_being_edited = in_folder && [&] {
+        const IWorkspaceEditPtr editor = gdb::desktop_edit_session(workspace);
+        return editor && editor->IsBeingEdited();
+    }();
+    if (folder_being_edited && old) {
+        try {
+            aside_ = std::make_unique<utils::detail::dataset_set_aside>(workspace, old);
+        } catch (...) {
+            throw velkor::exception(velkor::format_string_2(res::str::cannot_delete_output, asked, asked));
+        }
+    }
     // A new name in the run's own transaction is taken at once: a failed or
     // killed run takes the class back with everything else, and renaming a
     // GeoPackage table rewrites the whole schema.
-    if (workspace && (old || !run_session_)) {
+    if (workspace && (old || !run_session_) && !folder_being_edited) {
         replaced_ = old;
         // A shapefile's name without its ".shp".
         final_name_ = in_folder ? gdb::shapefile_base_name(asked) : asked;

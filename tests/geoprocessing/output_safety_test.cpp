@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/geodatabase/desktop_edit_session.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "tests/geoprocessing/ogr_layers.h"
 #include "tests/geoprocessing/tool_fixture.h"
@@ -103,6 +104,33 @@ TEST_F(OutputSafety, AnOverwrittenShapefileIsReplacedWhateverTheCaseOfItsName)
     }
     for (const auto& name : files())
         EXPECT_EQ(name.find("_old"), std::string::npos) << name;
+}
+
+// The Editor keeps a session on the folder of the layers it edits: a tool
+// still writes a new shapefile there, and a shapefile the session edits is
+// not replaced under it.
+TEST_F(OutputSafety, AToolWritesANewShapefileIntoAFolderTheEditorIsEditing)
+{
+    write_points("in.shp");
+    write_points("edited.shp");
+    const IWorkspacePtr held = gdb::new_shapefile_workspace_factory()->OpenFromFile(dir_.path().wstring());
+    const IWorkspaceEditPtr session = gdb::desktop_edit_session(held);
+    session->StartEditing(false);
+
+    const RunResult made = run_tool(
+        L"Multipart2Singlepart", {{L"in_features", at("in.shp")}, {L"out_feature_class", at("new.shp")}}, true);
+    ASSERT_TRUE(made.succeeded) << made;
+    EXPECT_EQ(read_layer(dir_.path(), "new.shp").features.size(), 2u);
+
+    const RunResult replaced = run_tool(
+        L"Multipart2Singlepart", {{L"in_features", at("in.shp")}, {L"out_feature_class", at("edited.shp")}}, true);
+    EXPECT_FALSE(replaced.succeeded);
+    session->StopEditing(false);
+    EXPECT_EQ(read_layer(dir_.path(), "edited.shp").features.size(), 1u);
+    for (const auto& name : files()) {
+        EXPECT_EQ(name.find("_old"), std::string::npos) << name;
+        EXPECT_EQ(name.find("_unfinished"), std::string::npos) << name;
+    }
 }
 
 TEST_F(OutputSafety, AnOutputThatIsAnInputInAnySpellingIsRefused)
