@@ -412,6 +412,34 @@ TEST_F(ChangeDatasources, OkTakesTheRedMarkOffTheRepairedLayersAtOnce)
     EXPECT_FALSE(any_marked_broken(texts)) << texts.front().toStdString();
 }
 
+// A source that goes away between the choice and OK: the apply stops at
+// its record and names it, the dialog stays open, and what was applied
+// before it stays applied and makes the document changed.
+TEST_F(ChangeDatasources, AFailureHalfWayThroughOkNamesTheRecordAndKeepsWhatWasApplied)
+{
+    // The raster below the shapefile, so that its record comes after one that applies.
+    window_->focus_map()->MoveLayer(layer_named(L"dem.tif").get(), static_cast<long>(layers.size()) - 1);
+    IDocumentDirty2Ptr(window_->document())->SetClean();
+    ui::dialog_driver driver;
+    driver.on_next_window([&](ui::window_probe& dialog) {
+        dialog.press(ids::fix_invalid);
+        fs::remove(moved_ / "dem.tif");
+        dialog.press(IDOK);
+        EXPECT_TRUE(dialog.is_open());
+        dialog.press(IDCANCEL);
+    });
+    dialog_of<CChangeDatasourcesDlg> dialog(nullptr, window_->document().get());
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ASSERT_EQ(driver.pending(), 0u) << "the dialog did not open";
+    const std::vector<std::wstring> messages = driver.messages();
+    ASSERT_EQ(messages.size(), 1u) << testing::PrintToString(messages);
+    EXPECT_EQ(messages[0].rfind(L"The data source of \"dem.tif\" could not be changed: ", 0), 0u)
+        << testing::PrintToString(messages);
+    EXPECT_TRUE(framework::layer_is_broken(layer_named(L"dem.tif").get()));
+    EXPECT_FALSE(framework::layer_is_broken(layer_named(L"roads").get())) << "applied before the failure";
+    EXPECT_TRUE(IDocumentDirty2Ptr(window_->document())->IsDirty());
+}
+
 TEST_F(ChangeDatasources, CancelChangesNothing)
 {
     const int result = run_dialog([](ui::window_probe& dialog) {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -231,6 +232,35 @@ TEST_F(AutoSaveTest, ReplacingPutsTheBackupInTheDocumentsPlace)
     EXPECT_EQ(file_bytes(document_), backup_bytes);
     EXPECT_EQ(folder_names(maps_), (std::vector<std::string>{"city.mxd"}));
     EXPECT_TRUE(driver.messages().empty());
+}
+
+// A backup that does not open as a document: the document goes back to its
+// place and the backup under its own name, and the user is told.
+TEST_F(AutoSaveTest, ReplacingWithABackupThatDoesNotOpenKeepsBothFiles)
+{
+    set_auto_save(true, 1);
+    tick();
+    ASSERT_TRUE(fs::exists(backup_));
+    const std::string document_bytes = file_bytes(document_);
+    const std::string damaged = "not a map document";
+    std::ofstream(backup_, std::ios::binary | std::ios::trunc) << damaged;
+    fs::last_write_time(backup_, fs::last_write_time(document_) + std::chrono::hours(1));
+
+    ui::dialog_driver driver;
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.tick(586);
+        w.press(IDOK);
+    });
+    app_->OpenDocument(document_.wstring());
+    run_pending();
+    EXPECT_FALSE(worker_->busy());
+    EXPECT_EQ(file_bytes(document_), document_bytes);
+    EXPECT_EQ(file_bytes(backup_), damaged);
+    EXPECT_EQ(folder_names(maps_), (std::vector<std::string>{"city.mxd", "~city.mxdbk"}));
+    const std::vector<std::wstring> messages = driver.messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), L"Can not create file to restore last saved state"),
+              messages.end())
+        << testing::PrintToString(messages);
 }
 
 TEST_F(AutoSaveTest, KeepingCancellingOrAnOlderBackupChangeNothing)

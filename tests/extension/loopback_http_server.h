@@ -1,7 +1,7 @@
 #pragma once
-// A one-answer-fits-all HTTP server on 127.0.0.1 for the tests of the news
-// poll: every request gets the same status and body, then the connection
-// closes.
+// HTTP servers on 127.0.0.1 for the tests of the news poll: one gives every
+// request the same status and body, then closes the connection; the other
+// never answers.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace velkor::test {
 
@@ -107,6 +108,59 @@ private:
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<int> requests_{0};
+    std::thread worker_;
+};
+
+// A server on 127.0.0.1 that takes every connection and its request and
+// then says nothing, until it is destroyed.
+class silent_http_server {
+public:
+    silent_http_server()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 8) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("no loopback socket");
+        port_ = ntohs(address.sin_port);
+        worker_ = std::thread([this] { serve(); });
+    }
+    ~silent_http_server()
+    {
+        stop_ = true;
+        worker_.join();
+        for (const int client : clients_)
+            ::close(client);
+        ::close(listener_);
+    }
+
+    std::wstring url() const { return L"http://127.0.0.1:" + std::to_wstring(port_) + L"/news.xml"; }
+    int requests() const { return requests_; }
+
+private:
+    void serve()
+    {
+        while (!stop_) {
+            pollfd waiting{listener_, POLLIN, 0};
+            if (::poll(&waiting, 1, 50) <= 0)
+                continue;
+            const int client = ::accept(listener_, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            clients_.push_back(client);
+            ++requests_;
+        }
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> requests_{0};
+    std::vector<int> clients_;
     std::thread worker_;
 };
 

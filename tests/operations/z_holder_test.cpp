@@ -51,6 +51,30 @@ TEST_F(ZHolders, CachedHolderSweepsATallBandInWindows)
     }
 }
 
+TEST_F(ZHolders, CachedHolderReadsEveryRowOfABandTooWideForTwelveRows)
+{
+    // Ten million values hold fewer than 13 rows of this band: the window
+    // still reaches the requested row and ten rows above it.
+    constexpr long columns = 800000;
+    constexpr long rows = 16;
+    IRasterBandPtr band = raster_test::first_band(create(L"wide.tif", columns, rows, PT_UCHAR));
+    IRawPixelsPtr pixels(band);
+    IPixelBlockPtr block = pixels->CreatePixelBlock(columns, rows);
+    auto values = block->PixelData(0).values<std::uint8_t>();
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<std::uint8_t>(1 + (i / columns) * 10 + i % columns % 7);
+    pixels->Write(0, 0, block);
+
+    CachedRasterBandZHolder heights(band);
+    for (int y = rows - 1; y >= 0; --y) {
+        const long row = rows - 1 - y;
+        for (const int x : {0, 399999, static_cast<int>(columns) - 1})
+            ASSERT_EQ(heights.get(x, y), static_cast<double>(1 + row * 10 + x % 7)) << x << "," << y;
+    }
+    // A look back up the band after the sweep.
+    EXPECT_EQ(heights.get(5, rows - 1), 6.0);
+}
+
 TEST_F(ZHolders, SavedGridConvertsToThePixelType)
 {
     IRasterBandPtr band = raster_test::first_band(create(L"bytes.tif", 2, 2, PT_UCHAR));

@@ -63,6 +63,8 @@ TEST_F(ExpressionDialog, ExpressionsTypedAndAcceptedGiveTheLanguagesResults)
         {L"Year([day]) + [OBJECTID]", L"R8 2025"},
         {L"Len(\"ab\")", L"UINT 2"},
         {L"Mid([label], 2, 2)", L"BSTR lt"},
+        // Text outside any single code page reaches the parser as typed.
+        {L"\"Όνομα 名前 \" & [label]", L"BSTR Όνομα 名前 Bolt"},
     };
     for (const typed& c : cases) {
         ui::dialog_driver driver;
