@@ -2,8 +2,6 @@
 // of exception with its own text, whatever it derives from.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -19,10 +17,6 @@ namespace {
 
 TEST(HandlerFailure, EachFailureShowsItsOwnText)
 {
-    int argc = 1;
-    char name[] = "test_dialogs";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
     const struct {
         const char* what;
         std::function<void()> body;

@@ -94,6 +94,17 @@ protected:
         return names;
     }
 
+    // Opens the document and answers the restore offer with "replace".
+    void open_and_replace(ui::dialog_driver& driver)
+    {
+        driver.on_next_window([&](ui::window_probe& w) {
+            w.tick(586);
+            w.press(IDOK);
+        });
+        app_->OpenDocument(document_.wstring());
+        run_pending();
+    }
+
     void tick(int minutes = 1)
     {
         for (int i = 0; i < minutes; ++i)
@@ -221,12 +232,7 @@ TEST_F(AutoSaveTest, ReplacingPutsTheBackupInTheDocumentsPlace)
     fs::last_write_time(backup_, fs::last_write_time(document_) + std::chrono::hours(1));
 
     ui::dialog_driver driver;
-    driver.on_next_window([&](ui::window_probe& w) {
-        w.tick(586);
-        w.press(IDOK);
-    });
-    app_->OpenDocument(document_.wstring());
-    run_pending();
+    open_and_replace(driver);
     EXPECT_EQ(layer_names(), backup_layers);
     EXPECT_EQ(app_->Templates()->Item(1), document_.wstring());
     EXPECT_EQ(file_bytes(document_), backup_bytes);
@@ -247,12 +253,7 @@ TEST_F(AutoSaveTest, ReplacingWithABackupThatDoesNotOpenKeepsBothFiles)
     fs::last_write_time(backup_, fs::last_write_time(document_) + std::chrono::hours(1));
 
     ui::dialog_driver driver;
-    driver.on_next_window([&](ui::window_probe& w) {
-        w.tick(586);
-        w.press(IDOK);
-    });
-    app_->OpenDocument(document_.wstring());
-    run_pending();
+    open_and_replace(driver);
     EXPECT_FALSE(worker_->busy());
     EXPECT_EQ(file_bytes(document_), document_bytes);
     EXPECT_EQ(file_bytes(backup_), damaged);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -16,20 +17,42 @@
 
 namespace velkor::test {
 
+// A listening socket on a free port of 127.0.0.1; `port` gets its number.
+inline int listen_on_loopback(int& port)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener, 8) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (listener >= 0)
+            ::close(listener);
+        throw std::runtime_error("no loopback socket");
+    }
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
+// Hands each connection to `take` until `stop` turns true.
+inline void accept_until(int listener, const std::atomic<bool>& stop, const std::function<void(int)>& take)
+{
+    while (!stop) {
+        pollfd waiting{listener, POLLIN, 0};
+        if (::poll(&waiting, 1, 50) <= 0)
+            continue;
+        const int client = ::accept(listener, nullptr, nullptr);
+        if (client >= 0)
+            take(client);
+    }
+}
+
 class loopback_http_server {
 public:
     explicit loopback_http_server(std::string body, int status = 200) : body_(std::move(body)), status_(status)
     {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener_, 8) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("no loopback socket");
-        port_ = ntohs(address.sin_port);
+        listener_ = listen_on_loopback(port_);
         worker_ = std::thread([this] { serve(); });
     }
     ~loopback_http_server()
@@ -59,13 +82,7 @@ public:
 private:
     void serve()
     {
-        while (!stop_) {
-            pollfd waiting{listener_, POLLIN, 0};
-            if (::poll(&waiting, 1, 50) <= 0)
-                continue;
-            const int client = ::accept(listener_, nullptr, nullptr);
-            if (client < 0)
-                continue;
+        accept_until(listener_, stop_, [this](int client) {
             ++requests_;
             read_request(client);
             const std::string head = "HTTP/1.1 " + std::to_string(status_) +
@@ -75,7 +92,7 @@ private:
             send_all(client, head);
             send_all(client, body_);
             ::close(client);
-        }
+        });
     }
     static void read_request(int client)
     {
@@ -111,22 +128,13 @@ private:
     std::thread worker_;
 };
 
-// A server on 127.0.0.1 that takes every connection and its request and
-// then says nothing, until it is destroyed.
+// A server on 127.0.0.1 that takes every connection and then says
+// nothing, until it is destroyed.
 class silent_http_server {
 public:
     silent_http_server()
     {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener_, 8) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("no loopback socket");
-        port_ = ntohs(address.sin_port);
+        listener_ = listen_on_loopback(port_);
         worker_ = std::thread([this] { serve(); });
     }
     ~silent_http_server()
@@ -144,16 +152,10 @@ public:
 private:
     void serve()
     {
-        while (!stop_) {
-            pollfd waiting{listener_, POLLIN, 0};
-            if (::poll(&waiting, 1, 50) <= 0)
-                continue;
-            const int client = ::accept(listener_, nullptr, nullptr);
-            if (client < 0)
-                continue;
+        accept_until(listener_, stop_, [this](int client) {
             clients_.push_back(client);
             ++requests_;
-        }
+        });
     }
 
     int listener_ = -1;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/exception.h"
 #include "operations/cached_raster_band_z_holder.h"
 #include "operations/raster_band_z_holder.h"
@@ -9,6 +11,18 @@ namespace velkor::test {
 namespace {
 
 using ZHolders = raster_test::RasterFolder;
+
+// Writes value(i) to the i-th cell of the whole band, row by row from the top.
+template <class T>
+void write_cells(IRasterBand* band, long columns, long rows, const std::function<T(std::size_t)>& value)
+{
+    IRawPixelsPtr pixels(band);
+    IPixelBlockPtr block = pixels->CreatePixelBlock(columns, rows);
+    auto values = block->PixelData(0).values<T>();
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = value(i);
+    pixels->Write(0, 0, block);
+}
 
 TEST_F(ZHolders, CachedHolderCountsRowsFromTheBottom)
 {
@@ -37,12 +51,7 @@ TEST_F(ZHolders, CachedHolderSweepsATallBandInWindows)
     constexpr long columns = 2000;
     constexpr long rows = 6000;
     IRasterBandPtr band = raster_test::first_band(create(L"tall.tif", columns, rows, PT_LONG));
-    IRawPixelsPtr pixels(band);
-    IPixelBlockPtr block = pixels->CreatePixelBlock(columns, rows);
-    auto values = block->PixelData(0).values<std::int32_t>();
-    for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = static_cast<std::int32_t>(i);
-    pixels->Write(0, 0, block);
+    write_cells<std::int32_t>(band, columns, rows, [](std::size_t i) { return static_cast<std::int32_t>(i); });
 
     CachedRasterBandZHolder heights(band);
     for (int y = rows - 1; y >= 0; y -= 7) {
@@ -58,12 +67,9 @@ TEST_F(ZHolders, CachedHolderReadsEveryRowOfABandTooWideForTwelveRows)
     constexpr long columns = 800000;
     constexpr long rows = 16;
     IRasterBandPtr band = raster_test::first_band(create(L"wide.tif", columns, rows, PT_UCHAR));
-    IRawPixelsPtr pixels(band);
-    IPixelBlockPtr block = pixels->CreatePixelBlock(columns, rows);
-    auto values = block->PixelData(0).values<std::uint8_t>();
-    for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = static_cast<std::uint8_t>(1 + (i / columns) * 10 + i % columns % 7);
-    pixels->Write(0, 0, block);
+    write_cells<std::uint8_t>(band, columns, rows, [](std::size_t i) {
+        return static_cast<std::uint8_t>(1 + (i / columns) * 10 + i % columns % 7);
+    });
 
     CachedRasterBandZHolder heights(band);
     for (int y = rows - 1; y >= 0; --y) {

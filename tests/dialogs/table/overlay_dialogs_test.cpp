@@ -134,6 +134,23 @@ TEST_F(OverlayDialogs, BadOutputsAreRefusedBeforeAnythingIsCreated)
     EXPECT_EQ(names_of(ITablePtr(zones_)->Fields().get()).size(), 6u);
 }
 
+// OK on a dialog whose overlay list is empty; the dialog's result.
+template <class Dialog>
+int ok_without_overlay(Dialog& dialog, ui::dialog_driver& driver, const std::wstring& input, const std::wstring& output)
+{
+    driver.on_next_window([&](ui::window_probe& w) {
+        EXPECT_TRUE(w.state(res::overlay_operation_dlg::overlay_combo).items.empty());
+        w.choose(res::simple_tool_dialog::input, input);
+        dialog.child.set_output(output, 2);
+        w.press(IDOK);
+        EXPECT_TRUE(w.is_open());
+        w.press(IDCANCEL);
+    });
+    const int result = dialog.DoModal();
+    EXPECT_FALSE(dialog.output_feature_class);
+    return result;
+}
+
 // A map without a layer the overlay list takes: OK refuses, nothing is made.
 TEST_F(OverlayDialogs, OkWithoutAnOverlayLayerIsRefused)
 {
@@ -145,32 +162,12 @@ TEST_F(OverlayDialogs, OkWithoutAnOverlayLayerIsRefused)
         {"erase",
          [&](ui::dialog_driver& driver) {
              erase_dialog dialog(nullptr, document_.get(), &features_, &none);
-             driver.on_next_window([&](ui::window_probe& w) {
-                 EXPECT_TRUE(w.state(res::overlay_operation_dlg::overlay_combo).items.empty());
-                 w.choose(res::simple_tool_dialog::input, L"Wells");
-                 dialog.child.set_output(gpkg_path(L"wells_erased"), 2);
-                 w.press(IDOK);
-                 EXPECT_TRUE(w.is_open());
-                 w.press(IDCANCEL);
-             });
-             const int result = dialog.DoModal();
-             EXPECT_FALSE(dialog.output_feature_class);
-             return result;
+             return ok_without_overlay(dialog, driver, L"Wells", gpkg_path(L"wells_erased"));
          }},
         {"update",
          [&](ui::dialog_driver& driver) {
              update_dialog dialog(nullptr, document_.get(), &polygons_, &none);
-             driver.on_next_window([&](ui::window_probe& w) {
-                 EXPECT_TRUE(w.state(res::overlay_operation_dlg::overlay_combo).items.empty());
-                 w.choose(res::simple_tool_dialog::input, L"Zones");
-                 dialog.child.set_output(gpkg_path(L"zones_updated"), 2);
-                 w.press(IDOK);
-                 EXPECT_TRUE(w.is_open());
-                 w.press(IDCANCEL);
-             });
-             const int result = dialog.DoModal();
-             EXPECT_FALSE(dialog.output_feature_class);
-             return result;
+             return ok_without_overlay(dialog, driver, L"Zones", gpkg_path(L"zones_updated"));
          }},
     };
     for (const auto& c : cases) {
