@@ -442,6 +442,10 @@ std::size_t DataSourceRecords::apply_to_map(std::size_t* applied)
         if (!target)
             continue;
         try {
+            // A layer takes a source that does not open without a word: the
+            // source may have gone since it was chosen, so it is opened first.
+            if (!row->new_name->Open())
+                _com_issue_errorex(E_FAIL, L"The new data source does not open.");
             target->put_DataSourceName(row->new_name.get());
         } catch (const _com_error& error) {
             const std::wstring name = row->layer ? row->layer->Name() : row->table->Name();

@@ -84,8 +84,9 @@ public:
                                                const std::vector<INamePtr>& extra = {});
 
     // Re-points the layers and tables of leaf rows that have a new source.
-    // Returns how many were changed. A failure names the layer or table and
-    // raises after the ones before it were applied (`applied` tells how many).
+    // Returns how many were changed. A new source that does not open, or any
+    // other failure, names the layer or table and raises after the ones
+    // before it were applied (`applied` tells how many).
     std::size_t apply_to_map(std::size_t* applied = nullptr);
 
 private:

@@ -1,10 +1,13 @@
 // The callout element's stored form and balloon layout, and the style list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "callout/callout_element.h"
 #include "callout/callout_service.h"
 #include "platform/carto/polygon_element.h"
 #include "platform/com/memory_stream.h"
+#include "platform/com/property_set.h"
 #include "platform/com/stream_io.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/ipoint_collection.h"
@@ -69,6 +72,48 @@ TEST(CalloutElement, StoredFormOpensAsAPolygonAndComesBackWhole)
     // Any other element is left as it is.
     IElementPropertiesPtr(stored)->put_Name(L"Lake");
     EXPECT_FALSE(ElementFromStoredElement(stored));
+}
+
+// A stored callout whose property set lacks entries opens with what is
+// there; a missing entry keeps its default.
+TEST(CalloutElement, AStoredFormWithMissingEntriesOpensWithWhatIsThere)
+{
+    using resource_map = std::map<std::wstring, std::vector<std::uint8_t>>;
+    const resource_map resources{{L"int:Empty", {}}, {L"int:Photo", {1, 2, 3}}};
+    const struct {
+        const char* what;
+        std::vector<std::wstring> missing;
+        std::wstring text;
+        resource_map resources;
+    } cases[] = {
+        {"nothing missing", {}, L"<b>Body</b>", resources},
+        {"no text", {L"text_"}, L"", resources},
+        {"no sizes", {L"wInch_", L"hInch_", L"dxInch_"}, L"<b>Body</b>", resources},
+        {"no bytes for the second entry", {L"resVal_1"}, L"<b>Body</b>", {{L"int:Empty", {}}}},
+        {"no count", {L"numRes"}, L"<b>Body</b>", {}},
+    };
+    for (const auto& c : cases) {
+        auto saved = com::make<com::MemoryStream>();
+        loaded_callout(resources)->Save(saved, true);
+        saved->Seek(0, STREAM_SEEK_SET);
+        IElementPtr stored(com::create_instance(CLSID_PolygonElement));
+        IPersistStreamPtr(stored)->Load(saved);
+        IElementPropertiesPtr properties(stored);
+        IPropertySetPtr all(properties->CustomProperty().punkVal());
+        ASSERT_TRUE(all) << c.what;
+        auto kept = com::make<com::PropertySet>();
+        for (const auto& [key, value] : all->GetAllProperties())
+            if (std::find(c.missing.begin(), c.missing.end(), key) == c.missing.end())
+                kept->SetProperty(key, value);
+        properties->put_CustomProperty(VARIANT(IPropertySetPtr(kept.get())));
+
+        IElementPtr restored = ElementFromStoredElement(stored);
+        auto* back = dynamic_cast<CCalloutElement*>(restored.get());
+        ASSERT_TRUE(back) << c.what;
+        EXPECT_EQ(back->text(), c.text) << c.what;
+        EXPECT_EQ(back->body().resources(), c.resources) << c.what;
+        EXPECT_EQ(back->style(), callout_style_presets().at(4)) << c.what;
+    }
 }
 
 TEST(CalloutElement, BalloonLayoutByAnchorPlace)

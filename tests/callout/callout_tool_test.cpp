@@ -363,6 +363,25 @@ TEST_F(CalloutToolTest, TwoCalloutsOnTheMapInAPicture)
     EXPECT_GT(print, 5 * screen);
 }
 
+// A placed callout outlives the tool: once the tool goes, its links call
+// nobody.
+TEST_F(CalloutToolTest, PlacedCalloutsForgetTheToolWhenItGoes)
+{
+    choose_tool();
+    com::ptr<CCalloutElement> placed = place_callout_at(7, 6);
+    ASSERT_TRUE(placed);
+    // A press on its body hands the callout's links to the tool.
+    auto transformation =
+        com::make<carto::DisplayTransformation>(window_->canvas()->navigation()->view(), 96.0, esriMeters, nullptr);
+    click(placed->MapBodyRect(transformation, QRect(20, 20, 1, 1)).topLeft());
+    ASSERT_TRUE(placed->body().link_handler()) << "the press did not reach the callout";
+
+    window_->action(framework::ids::pan)->trigger();
+    tool_ = nullptr;
+    EXPECT_FALSE(placed->body().link_handler());
+    ASSERT_EQ(placed_callouts().size(), 1u);
+}
+
 TEST_F(CalloutToolTest, CloseLinkDiscardsThePreviewAndAClickBesideFeaturesKeepsIt)
 {
     choose_tool();

@@ -171,6 +171,10 @@ protected:
         return result;
     }
 
+    // OK after the files of one chosen source went away.
+    void expect_apply_stops_at(const std::vector<std::string>& vanished, const std::wstring& failed,
+                               const std::wstring& applied);
+
     fs::path old_, moved_, document_;
 };
 
@@ -410,6 +414,46 @@ TEST_F(ChangeDatasources, OkTakesTheRedMarkOffTheRepairedLayersAtOnce)
     const auto texts = contents_texts(*window_);
     ASSERT_FALSE(texts.empty());
     EXPECT_FALSE(any_marked_broken(texts)) << texts.front().toStdString();
+}
+
+// A source that goes away between the choice and OK: the apply stops at
+// its record and names it, the dialog stays open, and what was applied
+// before it stays applied and makes the document changed.
+void ChangeDatasources::expect_apply_stops_at(const std::vector<std::string>& vanished, const std::wstring& failed,
+                                              const std::wstring& applied)
+{
+    IDocumentDirty2Ptr(window_->document())->SetClean();
+    ui::dialog_driver driver;
+    driver.on_next_window([&](ui::window_probe& dialog) {
+        dialog.press(ids::fix_invalid);
+        for (const std::string& file : vanished)
+            fs::remove(moved_ / file);
+        dialog.press(IDOK);
+        EXPECT_TRUE(dialog.is_open());
+        dialog.press(IDCANCEL);
+    });
+    dialog_of<CChangeDatasourcesDlg> dialog(nullptr, window_->document().get());
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ASSERT_EQ(driver.pending(), 0u) << "the dialog did not open";
+    const std::vector<std::wstring> messages = driver.messages();
+    ASSERT_EQ(messages.size(), 1u) << testing::PrintToString(messages);
+    EXPECT_EQ(messages[0].rfind(L"The data source of \"" + failed + L"\" could not be changed: ", 0), 0u)
+        << testing::PrintToString(messages);
+    EXPECT_TRUE(framework::layer_is_broken(layer_named(failed).get()));
+    EXPECT_FALSE(framework::layer_is_broken(layer_named(applied).get())) << "applied before the failure";
+    EXPECT_TRUE(IDocumentDirty2Ptr(window_->document())->IsDirty());
+}
+
+TEST_F(ChangeDatasources, ARasterGoneBeforeOkStopsTheApplyAtItsRecord)
+{
+    // The raster below the shapefile, so that its record comes after one that applies.
+    window_->focus_map()->MoveLayer(layer_named(L"dem.tif").get(), static_cast<long>(layers.size()) - 1);
+    expect_apply_stops_at({"dem.tif"}, L"dem.tif", L"roads");
+}
+
+TEST_F(ChangeDatasources, AShapefileGoneBeforeOkStopsTheApplyAtItsRecord)
+{
+    expect_apply_stops_at({"roads.shp", "roads.shx", "roads.dbf", "roads.prj", "roads.cpg"}, L"roads", L"dem.tif");
 }
 
 TEST_F(ChangeDatasources, CancelChangesNothing)

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -91,6 +92,17 @@ protected:
         for (long i = 0; i < map->LayerCount(); ++i)
             names.push_back(map->Layer(i)->Name());
         return names;
+    }
+
+    // Opens the document and answers the restore offer with "replace".
+    void open_and_replace(ui::dialog_driver& driver)
+    {
+        driver.on_next_window([&](ui::window_probe& w) {
+            w.tick(586);
+            w.press(IDOK);
+        });
+        app_->OpenDocument(document_.wstring());
+        run_pending();
     }
 
     void tick(int minutes = 1)
@@ -220,17 +232,36 @@ TEST_F(AutoSaveTest, ReplacingPutsTheBackupInTheDocumentsPlace)
     fs::last_write_time(backup_, fs::last_write_time(document_) + std::chrono::hours(1));
 
     ui::dialog_driver driver;
-    driver.on_next_window([&](ui::window_probe& w) {
-        w.tick(586);
-        w.press(IDOK);
-    });
-    app_->OpenDocument(document_.wstring());
-    run_pending();
+    open_and_replace(driver);
     EXPECT_EQ(layer_names(), backup_layers);
     EXPECT_EQ(app_->Templates()->Item(1), document_.wstring());
     EXPECT_EQ(file_bytes(document_), backup_bytes);
     EXPECT_EQ(folder_names(maps_), (std::vector<std::string>{"city.mxd"}));
     EXPECT_TRUE(driver.messages().empty());
+}
+
+// A backup that does not open as a document: the document goes back to its
+// place and the backup under its own name, and the user is told.
+TEST_F(AutoSaveTest, ReplacingWithABackupThatDoesNotOpenKeepsBothFiles)
+{
+    set_auto_save(true, 1);
+    tick();
+    ASSERT_TRUE(fs::exists(backup_));
+    const std::string document_bytes = file_bytes(document_);
+    const std::string damaged = "not a map document";
+    std::ofstream(backup_, std::ios::binary | std::ios::trunc) << damaged;
+    fs::last_write_time(backup_, fs::last_write_time(document_) + std::chrono::hours(1));
+
+    ui::dialog_driver driver;
+    open_and_replace(driver);
+    EXPECT_FALSE(worker_->busy());
+    EXPECT_EQ(file_bytes(document_), document_bytes);
+    EXPECT_EQ(file_bytes(backup_), damaged);
+    EXPECT_EQ(folder_names(maps_), (std::vector<std::string>{"city.mxd", "~city.mxdbk"}));
+    const std::vector<std::wstring> messages = driver.messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), L"Can not create file to restore last saved state"),
+              messages.end())
+        << testing::PrintToString(messages);
 }
 
 TEST_F(AutoSaveTest, KeepingCancellingOrAnOlderBackupChangeNothing)

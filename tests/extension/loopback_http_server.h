@@ -1,7 +1,7 @@
 #pragma once
-// A one-answer-fits-all HTTP server on 127.0.0.1 for the tests of the news
-// poll: every request gets the same status and body, then the connection
-// closes.
+// HTTP servers on 127.0.0.1 for the tests of the news poll: one gives every
+// request the same status and body, then closes the connection; the other
+// never answers.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -9,26 +9,50 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace velkor::test {
+
+// A listening socket on a free port of 127.0.0.1; `port` gets its number.
+inline int listen_on_loopback(int& port)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener, 8) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (listener >= 0)
+            ::close(listener);
+        throw std::runtime_error("no loopback socket");
+    }
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
+// Hands each connection to `take` until `stop` turns true.
+inline void accept_until(int listener, const std::atomic<bool>& stop, const std::function<void(int)>& take)
+{
+    while (!stop) {
+        pollfd waiting{listener, POLLIN, 0};
+        if (::poll(&waiting, 1, 50) <= 0)
+            continue;
+        const int client = ::accept(listener, nullptr, nullptr);
+        if (client >= 0)
+            take(client);
+    }
+}
 
 class loopback_http_server {
 public:
     explicit loopback_http_server(std::string body, int status = 200) : body_(std::move(body)), status_(status)
     {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(listener_, 8) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("no loopback socket");
-        port_ = ntohs(address.sin_port);
+        listener_ = listen_on_loopback(port_);
         worker_ = std::thread([this] { serve(); });
     }
     ~loopback_http_server()
@@ -58,13 +82,7 @@ public:
 private:
     void serve()
     {
-        while (!stop_) {
-            pollfd waiting{listener_, POLLIN, 0};
-            if (::poll(&waiting, 1, 50) <= 0)
-                continue;
-            const int client = ::accept(listener_, nullptr, nullptr);
-            if (client < 0)
-                continue;
+        accept_until(listener_, stop_, [this](int client) {
             ++requests_;
             read_request(client);
             const std::string head = "HTTP/1.1 " + std::to_string(status_) +
@@ -74,7 +92,7 @@ private:
             send_all(client, head);
             send_all(client, body_);
             ::close(client);
-        }
+        });
     }
     static void read_request(int client)
     {
@@ -107,6 +125,44 @@ private:
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<int> requests_{0};
+    std::thread worker_;
+};
+
+// A server on 127.0.0.1 that takes every connection and then says
+// nothing, until it is destroyed.
+class silent_http_server {
+public:
+    silent_http_server()
+    {
+        listener_ = listen_on_loopback(port_);
+        worker_ = std::thread([this] { serve(); });
+    }
+    ~silent_http_server()
+    {
+        stop_ = true;
+        worker_.join();
+        for (const int client : clients_)
+            ::close(client);
+        ::close(listener_);
+    }
+
+    std::wstring url() const { return L"http://127.0.0.1:" + std::to_wstring(port_) + L"/news.xml"; }
+    int requests() const { return requests_; }
+
+private:
+    void serve()
+    {
+        accept_until(listener_, stop_, [this](int client) {
+            clients_.push_back(client);
+            ++requests_;
+        });
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> requests_{0};
+    std::vector<int> clients_;
     std::thread worker_;
 };
 

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
 
 #include "config/config.h"
 #include "config/update_info_config_base.h"
+#include "core/text_conversions.h"
+#include "extension/capped_http_get.h"
 #include "extension/news_feed.h"
 #include "extension/news_feed_document.h"
 #include "extension/update_notifier.h"
@@ -25,6 +28,7 @@ namespace velkor {
 namespace {
 
 using test::loopback_http_server;
+using test::silent_http_server;
 
 std::string feed(const std::string& items)
 {
@@ -141,6 +145,43 @@ TEST_F(UpdateNotice, AnExceptionOnTheLoadThreadIsAFailedPoll)
     EXPECT_EQ(feed.best_version(), 0u);
     EXPECT_EQ(poll_value(L"LastCheckSucceeded"), 0u);
     EXPECT_FALSE(news_poll_due());
+}
+
+// A server that takes the request and never answers: the download gives up
+// at its time limit, and a feed dropped while it waits is let go at once.
+TEST_F(UpdateNotice, AServerThatNeverAnswersHoldsNothing)
+{
+    using clock = std::chrono::steady_clock;
+    silent_http_server server;
+    {
+        std::atomic<bool> abort{false};
+        http_get_limits limits;
+        limits.connect_timeout_seconds = 1;
+        limits.total_timeout_seconds = 1;
+        const auto started = clock::now();
+        auto download = std::async(std::launch::async, [&] {
+            return capped_http_get(utils::to_utf8(server.url()), limits, abort);
+        });
+        // Bounded either way: past 15 s the test lets the download go itself.
+        if (download.wait_for(std::chrono::seconds(15)) != std::future_status::ready)
+            abort = true;
+        EXPECT_FALSE(download.get().has_value());
+        EXPECT_LT(clock::now() - started, std::chrono::seconds(10)) << "the time limit did not end the download";
+    }
+    {
+        point_feed_at(server.url());
+        const auto waiting = clock::now() + std::chrono::seconds(20);
+        auto feed = std::make_unique<NewsFeed>();
+        ASSERT_TRUE(feed->holds_load());
+        while (server.requests() < 2 && clock::now() < waiting)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(server.requests(), 2) << "the feed never asked";
+        feed->process();
+        EXPECT_TRUE(feed->holds_load()) << "no answer yet";
+        const auto started = clock::now();
+        feed.reset();
+        EXPECT_LT(clock::now() - started, std::chrono::seconds(10)) << "closing waited for the silent server";
+    }
 }
 
 TEST_F(UpdateNotice, OnlyHttpsOrThisMachineServesTheFeed)

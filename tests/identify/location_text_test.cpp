@@ -52,6 +52,21 @@ TEST(LocationTextTest, DegreeFormatsCarryKeepTheSignAndShowProjectedMapsInDegree
         EXPECT_EQ(format_location(c.x, c.y, c.map, c.units, c.format), c.expected) << c.x << " " << c.format;
 }
 
+// Map units outside the table have no format of their own: the coordinates
+// are shown as they are, and no index past the table names a unit.
+TEST(LocationTextTest, MapUnitsWithoutAFormatShowTheCoordinatesAsTheyAre)
+{
+    const ISpatialReferencePtr albers = create_spatial_reference_environment()->CreateProjectedCoordinateSystem(5070);
+    for (const esriUnits units : {esriUnknownUnits, esriPoints}) {
+        SCOPED_TRACE(static_cast<int>(units));
+        const int format = location_format_of(units);
+        EXPECT_EQ(format, no_location_format);
+        EXPECT_EQ(format_location(1234.5678, -5, albers, units, format), L"1234.568  -5.000");
+    }
+    for (const int past : {no_location_format, no_location_format + 1, 99, -1})
+        EXPECT_EQ(location_format_name(past), L"") << past;
+}
+
 TEST(LocationTextTest, APointWithoutTextInTheFormatSaysWhy)
 {
     const ISpatialReferencePtr geographic =

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/exception.h"
 #include "operations/cached_raster_band_z_holder.h"
 #include "operations/raster_band_z_holder.h"
@@ -9,6 +11,18 @@ namespace velkor::test {
 namespace {
 
 using ZHolders = raster_test::RasterFolder;
+
+// Writes value(i) to the i-th cell of the whole band, row by row from the top.
+template <class T>
+void write_cells(IRasterBand* band, long columns, long rows, const std::function<T(std::size_t)>& value)
+{
+    IRawPixelsPtr pixels(band);
+    IPixelBlockPtr block = pixels->CreatePixelBlock(columns, rows);
+    auto values = block->PixelData(0).values<T>();
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = value(i);
+    pixels->Write(0, 0, block);
+}
 
 TEST_F(ZHolders, CachedHolderCountsRowsFromTheBottom)
 {
@@ -37,18 +51,34 @@ TEST_F(ZHolders, CachedHolderSweepsATallBandInWindows)
     constexpr long columns = 2000;
     constexpr long rows = 6000;
     IRasterBandPtr band = raster_test::first_band(create(L"tall.tif", columns, rows, PT_LONG));
-    IRawPixelsPtr pixels(band);
-    IPixelBlockPtr block = pixels->CreatePixelBlock(columns, rows);
-    auto values = block->PixelData(0).values<std::int32_t>();
-    for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = static_cast<std::int32_t>(i);
-    pixels->Write(0, 0, block);
+    write_cells<std::int32_t>(band, columns, rows, [](std::size_t i) { return static_cast<std::int32_t>(i); });
 
     CachedRasterBandZHolder heights(band);
     for (int y = rows - 1; y >= 0; y -= 7) {
         const int x = (rows - 1 - y) % columns;
         ASSERT_EQ(heights.get(x, y), static_cast<double>((rows - 1 - y) * columns + x)) << y;
     }
+}
+
+TEST_F(ZHolders, CachedHolderReadsEveryRowOfABandTooWideForTwelveRows)
+{
+    // Ten million values hold fewer than 13 rows of this band: the window
+    // still reaches the requested row and ten rows above it.
+    constexpr long columns = 800000;
+    constexpr long rows = 16;
+    IRasterBandPtr band = raster_test::first_band(create(L"wide.tif", columns, rows, PT_UCHAR));
+    write_cells<std::uint8_t>(band, columns, rows, [](std::size_t i) {
+        return static_cast<std::uint8_t>(1 + (i / columns) * 10 + i % columns % 7);
+    });
+
+    CachedRasterBandZHolder heights(band);
+    for (int y = rows - 1; y >= 0; --y) {
+        const long row = rows - 1 - y;
+        for (const int x : {0, 399999, static_cast<int>(columns) - 1})
+            ASSERT_EQ(heights.get(x, y), static_cast<double>(1 + row * 10 + x % 7)) << x << "," << y;
+    }
+    // A look back up the band after the sweep.
+    EXPECT_EQ(heights.get(5, rows - 1), 6.0);
 }
 
 TEST_F(ZHolders, SavedGridConvertsToThePixelType)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "platform/ui/scripted_answers.h"
 #include "report/lx_script_host.h"
@@ -188,6 +189,92 @@ TEST_F(LayoutTest, AnItemTallerThanThePageGoesAloneOnItsPage)
     for (const auto& page : pages)
         EXPECT_EQ(texts_named(page, L"r").size(), 1u);
     EXPECT_TRUE(report.Layout().Pages()[0][0].clipped);
+}
+
+// A short item beside a tall one: the page after the cut starts at the top
+// of the tall one, so nothing is drawn above the body.
+TEST_F(LayoutTest, AShortItemBesideATallOneAcrossTheCutKeepsBothInTheBody)
+{
+    hand_in({0});  // three parcels, rows of 300 in a body of 721
+    auto& report = open(write_template(
+        "beside.xml",
+        rows_template(300, 0, R"(<lx_label name="short" text="s" left="100" top="110" width="50" height="20"/>)")));
+    const auto& pages = report.Layout().Pages();
+    ASSERT_EQ(pages.size(), 2u);
+    const double body_top = 60;  // margin 40 and the page header 20
+    std::map<std::wstring, double> tops;
+    for (const auto& placed : pages[1]) {
+        const std::wstring name = placed.item->Name();
+        if (name != L"row" && name != L"short")
+            continue;  // the page header and footer
+        EXPECT_GE(placed.rect.top, body_top) << placed.item->Name();
+        tops[name] = placed.rect.top;
+    }
+    EXPECT_EQ(tops[L"row"], body_top);
+    EXPECT_EQ(tops[L"short"], body_top + 110);
+}
+
+// Calculated fields run their expression as written, one character or many
+// hundreds, and an empty one shows a blank.
+TEST_F(LayoutTest, ExpressionsRunAsWrittenWhateverTheirLength)
+{
+    hand_in({1});  // two wells
+    std::string long_expression = "&quot;x&quot;";
+    for (int i = 0; i < 70; ++i)
+        long_expression += " &amp; &quot;y&quot;";
+    const struct {
+        const char* what;
+        std::string script;
+        std::wstring text;
+    } cases[] = {
+        {"one character", "7", L"7"},
+        {"empty", "", L" "},
+        {"over 260 characters", long_expression, L"x" + std::wstring(70, L'y')},
+    };
+    for (const auto& c : cases) {
+        ui::scripted_answers answers;
+        auto& report = open(write_template("calc.xml", R"(<lx_report><lx_page><lx_detail type="features">
+            <lx_script name="calc" left="0" top="0" width="100" height="20" script=")" +
+                                                              c.script + R"("/></lx_detail></lx_page></lx_report>)"));
+        const auto pages = pages_of(report);
+        ASSERT_EQ(pages.size(), 1u) << c.what;
+        EXPECT_EQ(texts_named(pages[0], L"calc"), std::vector<std::wstring>(2, c.text)) << c.what;
+        EXPECT_TRUE(answers.shown().empty()) << c.what;
+    }
+}
+
+// The filter of a data set stays inside its brackets: a query that tries to
+// reach out of them reports its fault and lists nothing.
+TEST_F(LayoutTest, ADataSetQueryIsAFilterOfItsOwn)
+{
+    hand_in({0});
+    const struct {
+        const char* what;
+        std::string query;
+        std::vector<std::wstring> rows;
+        bool fails;
+    } cases[] = {
+        {"a filter", "VALUE &gt; 1000", {L"Parcel North", L"Parcel South"}, false},
+        {"a filter in its own brackets", "(VALUE &gt; 1000) AND (VALUE &lt; 2000)", {L"Parcel North"}, false},
+        {"breaking out of the brackets", "VALUE &gt; 1000) OR (1 = 1", {}, true},
+        {"a second statement", "VALUE &gt; 1000; DELETE FROM parcels", {}, true},
+        {"a comment swallowing the rest", "VALUE &gt; 1000 -- ", {}, true},
+    };
+    for (const auto& c : cases) {
+        ui::scripted_answers answers;
+        auto& report = open(write_template("filtered.xml", R"(<lx_report><lx_page>
+            <lx_detail type="dataset"><lxp_datasource dataset="parcels" query=")" +
+                                                                  c.query + R"("/>
+            <lx_field name="r" field="NAME" left="0" top="0" width="90" height="10"/></lx_detail>
+          </lx_page></lx_report>)"));
+        std::vector<std::wstring> rows;
+        for (const auto& page : pages_of(report))
+            for (const auto& text : texts_named(page, L"r"))
+                rows.push_back(text);
+        EXPECT_EQ(rows, c.rows) << c.what;
+        EXPECT_EQ(!answers.shown().empty(), c.fails) << c.what;
+    }
+    EXPECT_EQ(ITablePtr(parcel_class_)->RowCount(nullptr), 3);
 }
 
 TEST_F(LayoutTest, BadTemplatesShowTheirMessageAndOpenNothing)

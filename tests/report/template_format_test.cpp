@@ -117,6 +117,32 @@ TEST_F(TemplateFormatTest, AttributesReadByNumberOrTableName)
         EXPECT_NE(text.find(written), std::string::npos) << written;
 }
 
+// Names, expressions, paths and texts of any length load whole and are
+// written back whole.
+TEST_F(TemplateFormatTest, LongNamesExpressionsPathsAndTextsLoadWhole)
+{
+    const std::wstring name = L"n" + std::wstring(300, L'a');
+    std::wstring visible = L"Page = 1";
+    while (visible.size() < 400)
+        visible += L" And Page = Page";
+    const std::wstring file = L"/maps/" + std::wstring(300, L'p') + L".png";
+    const std::wstring text = std::wstring(1500, L't');
+    const std::wstring field = L"F" + std::wstring(300, L'f');
+    const auto narrow = [](const std::wstring& wide) { return std::string(wide.begin(), wide.end()); };
+    auto& report = load(R"(<lx_report><lx_page><lx_detail type="features"><lx_grpheader name="g" field=")" +
+                        narrow(field) + R"("/><lx_label name=")" + narrow(name) + R"(" visible=")" +
+                        narrow(visible) + R"(" text=")" + narrow(text) + R"("/><lx_image name="pic" file=")" +
+                        narrow(file) + R"("/></lx_detail></lx_page></lx_report>)");
+    CLxRect* label = report.FindByName(name);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->VisibleExpression(), visible);
+    EXPECT_EQ(dynamic_cast<CLxLabel&>(*label).Text(), text);
+    EXPECT_EQ(dynamic_cast<CLxGroupBase&>(item(L"g")).GroupField(), field);
+    const std::string written = saved();
+    for (const std::wstring& whole : {name, visible, file, text, field})
+        EXPECT_NE(written.find('"' + narrow(whole) + '"'), std::string::npos) << narrow(whole).substr(0, 20);
+}
+
 TEST_F(TemplateFormatTest, AnUnknownUnitNameKeepsPoints)
 {
     EXPECT_EQ(load(R"(<lx_report unit="furlong"/>)").Unit(), 1);

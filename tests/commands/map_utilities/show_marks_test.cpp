@@ -220,6 +220,64 @@ TEST_F(ShowMarksTest, DirectionArrowsFollowPolylinesAndPolygonOutlines)
     EXPECT_FALSE(colour_near(draw(), 15, 10, arrow_colour));
 }
 
+// Sizes and intervals of 0 or less in the settings draw with the defaults.
+TEST_F(ShowMarksTest, SizesAndIntervalsOfZeroOrLessFallBackToTheDefaults)
+{
+    const struct {
+        double arrow_size, interval, node_size;
+    } cases[] = {{0, 0, 0}, {-4, -20, -5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interval);
+        directions_.settings.arrowSymbolSize->set_value(c.arrow_size);
+        directions_.settings.arrowScreenInterval->set_value(c.interval);
+        directions_.settings.save();
+        nodes_.settings.simpleSymbolSize->set_value(c.node_size);
+        nodes_.settings.specialSymbolSize->set_value(c.node_size);
+        nodes_.settings.save();
+        select_in_contents({roads_layer_});
+        directions_.run();
+        ASSERT_TRUE(directions_.is_on());
+        QImage image = draw();
+        // The default 20 pixels: arrows at 5, 15, 25 ... units along the road.
+        for (auto [x, y] : {std::pair{15.0, 10.0}, {25.0, 10.0}, {50.0, 45.0}, {85.0, 80.0}})
+            EXPECT_TRUE(colour_near(image, x, y, arrow_colour, 4)) << x << "," << y;
+        EXPECT_EQ(status(), L"Drawing Nodes. Done");
+        directions_.run();
+
+        nodes_.run();
+        ASSERT_TRUE(nodes_.is_on());
+        image = draw();
+        EXPECT_EQ(at(image, 10, 10), special_colour) << "first vertex";
+        EXPECT_EQ(at(image, 50, 10), simple_colour) << "a middle vertex";
+        nodes_.run();
+    }
+}
+
+// The marks follow the map they were switched on for: switched off while
+// another map is shown, that map no longer draws them nor starts passes.
+TEST_F(ShowMarksTest, SwitchingOffWhileAnotherMapIsShownLeavesTheFirstMapAlone)
+{
+    const IMapPtr first = focus_map();
+    select_in_contents({roads_layer_});
+    nodes_.run();
+    ASSERT_TRUE(nodes_.is_on());
+    EXPECT_EQ(at(draw(), 10, 10), special_colour);
+
+    IMapsPtr maps = document_->Maps();
+    const IMapPtr second = maps->Create();
+    maps->Add(second);
+    document_->putref_FocusMap(second);
+    ASSERT_EQ(IMapPtr(document_->ActiveView()).get(), second.get());
+    nodes_.run();
+    EXPECT_FALSE(nodes_.is_on());
+
+    document_->putref_FocusMap(first);
+    app_->StatusBar()->put_Message(0, L"");
+    const QImage image = draw();
+    EXPECT_FALSE(colour_near(image, 10, 10, special_colour));
+    EXPECT_EQ(status(), L"") << "a switched-off command still watched the map";
+}
+
 // Without a selection the marks cover the whole feature class: features the
 // layer's definition query leaves out of its drawing are marked too.
 TEST_F(ShowMarksTest, WithoutASelectionTheWholeClassIsMarked)

@@ -13,6 +13,7 @@
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/ienvelope.h"
 #include "res/dialog_ids.h"
+#include "tests/core_ui/dialogs/replace_question.h"
 #include "tests/dialogs/surface/surface_dialog_fixture.h"
 #include "tests/support/dialog_driver.h"
 
@@ -171,6 +172,23 @@ TEST_F(FishnetDialog, CountsAndSizesOutsideTheLimitsTurnRedAndOkRefusesThem)
         EXPECT_FALSE(dialog.get_output()) << c.name;
         EXPECT_FALSE(std::filesystem::exists(dir_ / "net.shp")) << c.name;
     }
+}
+
+// An output that exists already is replaced only after one question, and
+// No keeps it as it was.
+TEST_F(FishnetDialog, AnExistingOutputIsReplacedOnlyAfterOneQuestion)
+{
+    write_features("older_net", wkbPolygon, {{"OLD", OFTInteger}},
+                   {{"POLYGON ((500000 6000000,500000 6000010,500010 6000010,500000 6000000))", {"1"}}});
+    expect_one_replace_question(path_of("older_net.gpkg") + L"/older_net", L"older_net",
+                                [&](const std::wstring& path, ui::dialog_driver& driver, int answer) {
+                                    fishnet_dialog dialog(nullptr, document_.get());
+                                    dialog.set_rows_count(2);
+                                    dialog.set_columns_count(2);
+                                    dialog.rows_by_count = true;
+                                    return run_to_ok(dialog, driver, answer,
+                                                     [&](ui::window_probe&) { dialog.set_output(path, 2); });
+                                });
 }
 
 TEST_F(FishnetDialog, SizeModeDerivesTheCountFromTheFullCellSize)

@@ -35,8 +35,12 @@ protected:
         IWorkspacePtr workspace{gpkg_};
         items_ = create_table(
             workspace.get(), L"items", esriGeometryNull,
-            {{L"amount", esriFieldTypeDouble}, {L"label", esriFieldTypeString, 40}, {L"day", esriFieldTypeDate}});
-        add_rows(items_.get(), {{"", {VARIANT(2.5), VARIANT(L"Bolt"), VARIANT::make_date(45366.0)}}});
+            {{L"amount", esriFieldTypeDouble},
+             {L"label", esriFieldTypeString, 40},
+             {L"day", esriFieldTypeDate},
+             {L"名前", esriFieldTypeString, 40}});
+        add_rows(items_.get(),
+                 {{"", {VARIANT(2.5), VARIANT(L"Bolt"), VARIANT::make_date(45366.0), VARIANT(L"ボルト")}}});
     }
 
     // The text OK accepted, evaluated on the table's row.
@@ -63,6 +67,8 @@ TEST_F(ExpressionDialog, ExpressionsTypedAndAcceptedGiveTheLanguagesResults)
         {L"Year([day]) + [OBJECTID]", L"R8 2025"},
         {L"Len(\"ab\")", L"UINT 2"},
         {L"Mid([label], 2, 2)", L"BSTR lt"},
+        // Names and text outside any single code page reach the parser as typed.
+        {L"[名前] & \" Όνομα\"", L"BSTR ボルト Όνομα"},
     };
     for (const typed& c : cases) {
         ui::dialog_driver driver;
@@ -123,7 +129,7 @@ TEST_F(ExpressionDialog, FunctionsAndFieldsAreInsertedAtTheCaret)
     driver.on_next_window([&](ui::window_probe& w) {
         EXPECT_EQ(w.state(15505).text, L"SHORT =");
         EXPECT_EQ(w.state(res::edit_expression_dlg::fields).items,
-                  (std::vector<std::wstring>{L"OBJECTID", L"amount", L"label", L"day"}));
+                  (std::vector<std::wstring>{L"OBJECTID", L"amount", L"label", L"day", L"名前"}));
         w.tick(15514);
         const std::vector<std::wstring> functions = w.state(res::edit_expression_dlg::functions).items;
         EXPECT_EQ(functions.front(), L"Len");

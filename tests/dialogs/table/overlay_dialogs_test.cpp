@@ -36,6 +36,11 @@ public:
     }
 };
 
+class NoLayers final : public utils::clonable_filter_pred<ILayerPtr, NoLayers> {
+public:
+    bool operator()(const ILayerPtr&) const override { return false; }
+};
+
 using erase_dialog =
     velkor::dialog_impl<velkor::dialog<CEraseFeaturesDlg, HtmlHelp_tag, HtmlHelp_tag>, COverlayOperationDlg::IDD>;
 using update_dialog =
@@ -127,6 +132,58 @@ TEST_F(OverlayDialogs, BadOutputsAreRefusedBeforeAnythingIsCreated)
         EXPECT_FALSE(dialog.output_feature_class) << c.name;
     }
     EXPECT_EQ(names_of(ITablePtr(zones_)->Fields().get()).size(), 6u);
+}
+
+// OK on a dialog whose overlay list is empty; the dialog's result.
+template <class Dialog>
+int ok_without_overlay(Dialog& dialog, ui::dialog_driver& driver, const std::wstring& input, const std::wstring& output)
+{
+    driver.on_next_window([&](ui::window_probe& w) {
+        EXPECT_TRUE(w.state(res::overlay_operation_dlg::overlay_combo).items.empty());
+        w.choose(res::simple_tool_dialog::input, input);
+        dialog.child.set_output(output, 2);
+        w.press(IDOK);
+        EXPECT_TRUE(w.is_open());
+        w.press(IDCANCEL);
+    });
+    const int result = dialog.DoModal();
+    EXPECT_FALSE(dialog.output_feature_class);
+    return result;
+}
+
+// A map without a layer the overlay list takes: OK refuses, nothing is made.
+TEST_F(OverlayDialogs, OkWithoutAnOverlayLayerIsRefused)
+{
+    NoLayers none;
+    const struct {
+        const char* name;
+        std::function<int(ui::dialog_driver&)> run;
+    } cases[] = {
+        {"erase",
+         [&](ui::dialog_driver& driver) {
+             erase_dialog dialog(nullptr, document_.get(), &features_, &none);
+             return ok_without_overlay(dialog, driver, L"Wells", gpkg_path(L"wells_erased"));
+         }},
+        {"update",
+         [&](ui::dialog_driver& driver) {
+             update_dialog dialog(nullptr, document_.get(), &polygons_, &none);
+             return ok_without_overlay(dialog, driver, L"Zones", gpkg_path(L"zones_updated"));
+         }},
+    };
+    for (const auto& c : cases) {
+        ui::dialog_driver driver;
+        EXPECT_EQ(c.run(driver), IDCANCEL) << c.name;
+        EXPECT_EQ(driver.messages(), std::vector<std::wstring>{L"Please select an overlay layer."}) << c.name;
+        EXPECT_EQ(driver.pending(), 0u) << c.name << ": the dialog did not open";
+    }
+    for (const wchar_t* output : {L"wells_erased", L"zones_updated"}) {
+        bool made = false;
+        try {
+            made = utils::open_table(gpkg_path(output)) != nullptr;
+        } catch (const _com_error&) {
+        }
+        EXPECT_FALSE(made) << utils::to_utf8(output);
+    }
 }
 
 TEST_F(OverlayDialogs, UpdateCopiesTheUpdateLayerIntoTheFieldsOfTheSameName)

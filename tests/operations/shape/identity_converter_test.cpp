@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
 
 #include "operations/shape/geographic_retry.h"
 #include "operations/shape/identity_converter.h"
+#include "platform/com/path_text.h"
 #include "platform/geodatabase/row.h"
+#include "platform/geodatabase/workspace.h"
+#include "platform/geodatabase/workspace_factory.h"
 #include "platform/geometry/interfaces.h"
 #include "platform/geometry/spatial_reference.h"
 #include "tests/operations/shape/shape_test_support.h"
@@ -118,6 +126,44 @@ TEST_F(Identity, PiecesCarryBothAttributeSetsAndTheRemainderOnlyTheInputs)
         EXPECT_EQ(column_values(out, L"S_ID"), std::vector<VARIANT>(c.pieces.size(), VARIANT(1)));
     }
     EXPECT_EQ(lost_, 0);
+}
+
+// An overlay polygon the geometry engine cannot cut with (a vertex without
+// a number): its piece is left out, counted, and the run says so.
+TEST_F(Identity, PiecesThatCannotBeComputedAreCountedAndReported)
+{
+    // Written by GDAL: our own tables refuse such a shape.
+    const std::filesystem::path file = files_.dir / "broken.gpkg";
+    {
+        GDALAllRegister();
+        std::unique_ptr<GDALDataset> dataset(
+            GetGDALDriverManager()->GetDriverByName("GPKG")->Create(file.c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+        ASSERT_TRUE(dataset);
+        OGRLayer* layer = dataset->CreateLayer("broken", nullptr, wkbPolygon, nullptr);
+        OGRFieldDefn zone("ZONE", OFTString);
+        layer->CreateField(&zone);
+        OGRLinearRing ring;
+        for (auto [x, y] : {std::pair{0.0, 0.0}, {0.0, 10.0}, {10.0, 10.0}, {std::nan(""), 5.0}, {10.0, 0.0}, {0.0, 0.0}})
+            ring.addPoint(x, y);
+        OGRPolygon polygon;
+        polygon.addRing(&ring);
+        OGRFeature feature(layer->GetLayerDefn());
+        feature.SetField("ZONE", "west");
+        feature.SetGeometry(&polygon);
+        ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
+    }
+    ITablePtr broken =
+        IFeatureWorkspacePtr(gdb::new_access_workspace_factory()->OpenFromFile(com::path_text(file)))->OpenTable(
+            L"broken");
+    ASSERT_TRUE(broken);
+    ITablePtr out = run(input(esriGeometryPolygon, {"POLYGON ((5 2,5 8,15 8,15 2,5 2))"}), broken, esriGeometryPolygon);
+    EXPECT_EQ(lost_, 1);
+    std::vector<std::wstring> warnings;
+    for (const auto& text : tracker_.texts())
+        if (text.kind == HeadlessProgressTracker::TextKind::warning)
+            warnings.push_back(text.text);
+    EXPECT_EQ(warnings, std::vector<std::wstring>{L"1 overlay piece(s) could not be computed and were left out"});
+    EXPECT_EQ(column_values(out, L"ZONE"), std::vector<VARIANT>{null}) << "the input is kept whole as its remainder";
 }
 
 TEST_F(Identity, PieceAreasAddUpToTheInputArea)
