@@ -187,9 +187,11 @@ OGRLayer& ShapefileEditCopy::copy_of(OGRLayer& original)
     if (opened.empty())
         raise(E_FAIL, L"The files of '" + copy.base_name + L"' were not found in " + quoted(folder_) + L".");
     const char* drivers[] = {"ESRI Shapefile", nullptr};
+    // Row ids stay put for the session; deleted records are packed out at save.
+    const char* options[] = {"AUTO_REPACK=NO", nullptr};
     GdalErrorScope quiet;
     copy.dataset = static_cast<GDALDataset*>(
-        GDALOpenEx(opened.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, drivers, nullptr, nullptr));
+        GDALOpenEx(opened.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, drivers, options, nullptr));
     if (!copy.dataset || copy.dataset->GetLayerCount() != 1) {
         if (copy.dataset)
             GDALClose(copy.dataset);
@@ -225,7 +227,11 @@ void ShapefileEditCopy::save()
     try {
         for (auto& [name, copy] : copies_) {
             GdalErrorScope quiet;
-            if (copy.dataset->GetLayer(0)->SyncToDisk() != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
+            OGRLayer& layer = *copy.dataset->GetLayer(0);
+            copy.dataset->ReleaseResultSet(
+                copy.dataset->ExecuteSQL((std::string("REPACK ") + layer.GetName()).c_str(), nullptr, nullptr));
+            if (CPLGetLastErrorType() >= CE_Failure || layer.SyncToDisk() != OGRERR_NONE ||
+                CPLGetLastErrorType() >= CE_Failure)
                 raise_gdal(E_FAIL, L"The edits of '" + copy.base_name + L"' could not be written");
         }
         for (const auto& [name, copy] : copies_)

@@ -687,8 +687,10 @@ void TableCore::remove(GIntBig fid)
     if (layer().DeleteFeature(fid) != OGRERR_NONE)
         raise_gdal(E_FAIL, L"Cannot delete row " + std::to_wstring(fid) + L" of '" + name() + L"'");
     deleted_records_ = workspace_.kind() == WorkspaceKind::ShapefileFolder;
-    if (deleted_records_)
+    if (deleted_records_) {
         deleted_ids_.insert(fid);
+        workspace_.note_records_deleted(layer_name_);
+    }
     note_rows_written();
     workspace_.note_write();
 }

@@ -96,6 +96,10 @@ WorkspaceCore::~WorkspaceCore()
         } else if (batch_transaction_) {
             dataset_->CommitTransaction();
         }
+        // Row ids may move now that nothing here holds them.
+        if (kind_ == WorkspaceKind::ShapefileFolder && !editing_)
+            for (const std::string& name : layers_with_deleted_records_)
+                dataset_->ReleaseResultSet(dataset_->ExecuteSQL(("REPACK " + name).c_str(), nullptr, nullptr));
         GDALClose(dataset_);
     }
 }

@@ -93,6 +93,8 @@ public:
     // dataset is synced or closed, so until then the .spx of a class
     // written since may miss rows or list them at their old place.
     void note_class_written(const std::string& layer_name);
+    // Shapefile records deleted in the class: packed out when the workspace closes.
+    void note_records_deleted(const std::string& layer_name) { layers_with_deleted_records_.insert(layer_name); }
     bool class_written_since_sync(const std::string& layer_name) const;
     void note_class_synced(const std::string& layer_name) { classes_written_since_sync_.erase(layer_name); }
 
@@ -173,6 +175,7 @@ private:
     IWorkspace* object_ = nullptr;
     std::map<std::string, TableCore*> tables_;
     std::set<std::string> classes_written_since_sync_;
+    std::set<std::string> layers_with_deleted_records_;
     std::set<std::string> made_here_;
     std::optional<FreeListSnapshot> catalog_free_lists_;
 

@@ -131,6 +131,17 @@ bool mentions_lock(const std::string& text)
     return text.find("locked") != std::string::npos || text.find("busy") != std::string::npos;
 }
 
+// A shapefile's row ids are its record numbers: packed out of the files
+// while the class is open (the driver does so at every sync by default),
+// deleting one row would move the ids of the rows after it, and a later
+// delete by id would take another row. Deleted records are packed when the
+// workspace closes.
+const char* const* update_open_options(WorkspaceKind kind)
+{
+    static const char* const shapefile_options[] = {"AUTO_REPACK=NO", nullptr};
+    return kind == WorkspaceKind::ShapefileFolder ? shapefile_options : nullptr;
+}
+
 // Whether this thread's opens are its own (OwnWorkspaceOpens).
 thread_local bool own_opens = false;
 
@@ -149,8 +160,8 @@ GDALDataset* open_dataset(WorkspaceKind kind, const fs::path& path, bool hide_sp
     if (kind == WorkspaceKind::ShapefileFolder && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
         if (auto* read_only = GDALOpenEx(name.c_str(), GDAL_OF_VECTOR, drivers, nullptr, nullptr))
             return static_cast<GDALDataset*>(read_only);
-    auto* dataset =
-        static_cast<GDALDataset*>(GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, drivers, nullptr, nullptr));
+    auto* dataset = static_cast<GDALDataset*>(
+        GDALOpenEx(name.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, drivers, update_open_options(kind), nullptr));
     // Opened for update, the shapefile driver leaves out, with an error,
     // every shapefile it cannot write (a read-only mount): such a folder is
     // read read-only, so that its shapefiles can still be read.

@@ -9,6 +9,7 @@
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/interfaces.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
+#include "tests/support/ogrinfo.h"
 #include "tests/platform/geometry/geometry_wkt.h"
 
 namespace gdb::test {
@@ -112,6 +113,37 @@ TEST_P(RowUpdateKinds, ChangedShapesMoveInTheIndex)
     ISpatialFilterPtr filter = new_spatial_filter();
     filter->putref_Geometry(from_wkt("POLYGON ((29 29,29 31,31 31,31 29,29 29))"));
     EXPECT_EQ(points->FeatureCount(filter), 1);
+}
+
+// A row keeps its id for as long as the class is open: deleting one row,
+// counting and searching in between, never moves another row's id.
+TEST_P(RowUpdateKinds, DeletingARowLeavesTheOtherRowsUnderTheirIds)
+{
+    // Read from disk, as the map and the Editor meet a class.
+    const std::wstring path = workspace_->PathName();
+    areas_ = nullptr;
+    workspace_ = nullptr;
+    workspace_ = factory_for(GetParam())->OpenFromFile(path);
+    areas_ = IFeatureWorkspacePtr(workspace_)->OpenFeatureClass(L"areas");
+
+    areas_->GetFeature(ids_[0])->Delete();
+    EXPECT_EQ(areas_->FeatureCount(nullptr), 2);
+    EXPECT_EQ(found_in("POLYGON ((-1 -1,-1 30,30 30,30 -1,-1 -1))"), (std::vector<long long>{ids_[1], ids_[2]}));
+    IFeaturePtr second = areas_->GetFeature(ids_[1]);
+    EXPECT_TRUE(same_shape(second->Shape(), squares[1]));
+    second->Delete();
+    EXPECT_EQ(areas_->FeatureCount(nullptr), 1);
+    EXPECT_TRUE(same_shape(areas_->GetFeature(ids_[2])->Shape(), squares[2]));
+
+    // Once the class is let go, another program reads the one row left,
+    // the deleted records packed out of a shapefile's files.
+    second = nullptr;
+    areas_ = nullptr;
+    workspace_ = nullptr;
+    if (GetParam() == Kind::Shapefile) {
+        const std::string info = velkor::test::ogrinfo(dir_.path() / "data" / "areas.shp", "-al -so");
+        EXPECT_NE(info.find("Feature Count: 1\n"), std::string::npos) << info;
+    }
 }
 
 TEST_P(RowUpdateKinds, StoringARowDeletedMeanwhileFailsAndLeavesItDeleted)

@@ -139,6 +139,29 @@ TEST_F(ShapefileEditSession, AKilledSessionLeavesTheFilesIntact)
     EXPECT_EQ(folder_bytes(folder()), before);
 }
 
+// Rows keep their ids for the whole session, however often it counts and
+// deletes; the saved files hold exactly the rows left.
+TEST_F(ShapefileEditSession, RowsKeepTheirIdsWhileTheSessionDeletesAndCounts)
+{
+    session_->StartEditing(false);
+    for (const long long id : {0, 2, 3}) {
+        session_->StartEditOperation();
+        IRowPtr row = items_->GetRow(id);
+        EXPECT_EQ(row->Value(1).lVal(), id);
+        row->Delete();
+        session_->StopEditOperation();
+        EXPECT_EQ(items_->RowCount(nullptr), id == 0 ? 4 : id == 2 ? 3 : 2);
+    }
+    session_->StopEditing(true);
+    std::vector<std::int32_t> values;
+    ICursorPtr cursor = items_->Search(nullptr, false);
+    for (IRowPtr row = cursor->NextRow(); row; row = cursor->NextRow())
+        values.push_back(row->Value(1).lVal());
+    EXPECT_EQ(values, (std::vector<std::int32_t>{1, 4}));
+    cursor = nullptr;
+    EXPECT_EQ(ogrinfo_rows(folder()), (std::map<std::string, long long>{{"items", 2}}));
+}
+
 // A shapefile a tool makes while a session is open is written in place:
 // discarding the session's edits does not take the tool's rows along.
 TEST_F(ShapefileEditSession, AShapefileMadeDuringTheSessionIsWrittenInPlace)
