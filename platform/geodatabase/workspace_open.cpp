@@ -221,7 +221,9 @@ IWorkspacePtr find_open_workspace(const fs::path& path)
     const std::lock_guard lock(open_workspaces_mutex());
     auto& open = open_workspaces();
     auto it = open.find(key);
-    return it == open.end() ? nullptr : IWorkspacePtr(it->second);
+    // The entry outlives the last reference until the destructor takes it
+    // out, which waits for this lock meanwhile.
+    return it == open.end() ? nullptr : reference_unless_gone(it->second);
 }
 
 void register_open_workspace(const fs::path& path, IWorkspace* workspace)
