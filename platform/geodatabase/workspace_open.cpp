@@ -226,6 +226,11 @@ IWorkspacePtr find_open_workspace(const fs::path& path)
     return it == open.end() ? nullptr : reference_unless_gone(it->second);
 }
 
+bool is_shared_open(const std::wstring& path)
+{
+    return find_open_workspace(fs::absolute(com::to_path(normalized_path(path))).lexically_normal()) != nullptr;
+}
+
 void register_open_workspace(const fs::path& path, IWorkspace* workspace)
 {
     const fs::path key = identity_key(path);

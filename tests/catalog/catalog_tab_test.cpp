@@ -290,10 +290,10 @@ IWorkspacePtr workspace_of(const ILayerPtr& layer)
     return dataset ? dataset->Workspace() : nullptr;
 }
 
-// The preview opens on a worker while the map, on the window's thread,
-// draws a class of the same geodatabase: each reads through its own
-// workspace, as a GDAL dataset is not thread-safe.
-TEST_F(CatalogTab, ThePreviewReadsAGeodatabaseTheMapDrawsThroughAWorkspaceOfItsOwn)
+// The map has the geodatabase open and writes to it on the window's thread:
+// the preview reads it there, through the same workspace, never beside it
+// while it is being written.
+TEST_F(CatalogTab, ThePreviewReadsAGeodatabaseTheMapHasOpenThroughTheMapsWorkspace)
 {
     ui::window_probe page(catalog_page());
     page.choose(tree, L"city.gdb");
@@ -314,7 +314,7 @@ TEST_F(CatalogTab, ThePreviewReadsAGeodatabaseTheMapDrawsThroughAWorkspaceOfItsO
     const IWorkspacePtr previewed = workspace_of(canvas->map()->Layer(0));
     ASSERT_TRUE(previewed);
     EXPECT_EQ(previewed->PathName(), drawn->PathName());
-    EXPECT_FALSE(previewed == drawn) << "the preview's worker read through the map's workspace";
+    EXPECT_TRUE(previewed == drawn) << "the preview read the geodatabase beside the map's workspace";
     EXPECT_GT(drawn_pixels(map_picture()), 0);
 }
 
