@@ -3,7 +3,9 @@
 // slow or hanging open (a network path, a FIFO swapped in after the
 // listing, another run's lock) never holds the window's thread. A quick
 // open is shown at once; a slow one arrives later, and one still running
-// after the time limit is reported late and left behind.
+// after the time limit is reported late and left behind. A file
+// geodatabase this process has open is read on the window's thread,
+// through the workspace that writes it.
 #include <chrono>
 #include <cstdint>
 #include <functional>
