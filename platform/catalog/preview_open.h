@@ -48,6 +48,8 @@ public:
     void cancel();
     // An open was started and neither ended nor ran past the time limit.
     bool opening() const;
+    // An open was started whose result has not been handed over yet.
+    bool awaiting_result() const { return job_ != nullptr; }
 
     // The openings of the previews: map content, description. A failure
     // becomes the result's error.

@@ -81,6 +81,7 @@ TEST_F(CatalogTab, BrowsesIntoGeodatabasesPreviewsAClassAndAddsItToTheMap)
         page.choose(ids::view_list, L"Geography");
         EXPECT_GT(drawn_pixels(geography_picture(page)), 0) << "the geography preview is blank";
         page.choose(ids::view_list, L"Table");
+        wait_for_previews();
         EXPECT_EQ(static_cast<long long>(page.state(catalog::table_control_id).items.size()), c.rows);
 
         ui::dialog_driver driver;
