@@ -15,6 +15,7 @@
 
 #include "platform/carto/imap.h"
 #include "platform/carto/map.h"
+#include "platform/catalog/catalog_listing.h"
 #include "platform/catalog/gx_object_actions.h"
 #include "platform/catalog/gx_tree_widget.h"
 #include "platform/catalog/gx_view.h"
@@ -213,9 +214,12 @@ public:
             if (!tree || !box)
                 return;
             const std::wstring typed = box->text().trimmed().toStdWString();
-            if (!tree->open_path(typed))
-                ui::message_box(tree->window(), L"'" + typed + L"' is no folder or dataset the catalog can show.",
-                                L"Catalog", MB_ICONEXCLAMATION);
+            if (tree->open_path(typed))
+                return;
+            const std::wstring locked = locked_container_problem(typed);
+            ui::message_box(tree->window(),
+                            !locked.empty() ? locked : L"'" + typed + L"' is no folder or dataset the catalog can show.",
+                            L"Catalog", MB_ICONEXCLAMATION);
         });
     }
     std::wstring Name() override { return L"Tree"; }

@@ -312,10 +312,7 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
     std::unique_ptr<FileLock> opening;
     if (kind == WorkspaceKind::GeoPackage &&
         geopackage_lock_reason(where, geopackage_access::read, geopackage_open_wait))
-        raise(STG_E_LOCKVIOLATION,
-              L"The GeoPackage '" + text +
-                  L"' is locked by another program, which holds it in a transaction of its "
-                  L"own; try again when that program has finished with it.");
+        raise(STG_E_LOCKVIOLATION, geopackage_locked_text(text));
     if (kind == WorkspaceKind::GeoPackage && !own)
         opening = std::make_unique<FileLock>(where, geopackage_write_timeout, L"The GeoPackage '" + text + L"'");
     GDALDataset* dataset = nullptr;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -159,6 +160,43 @@ TEST_F(CatalogTab, DeletingAClassOfAGeoPackageAnotherProgramLocksSaysItIsLocked)
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
     EXPECT_EQ(gdal_row_count(gpkg, "wells"), 5);
+}
+
+// Another program holds the GeoPackage in a transaction: the tree says so
+// under it rather than showing it empty, and so does the path box for a
+// class typed in it.
+TEST_F(CatalogTab, AGeoPackageAnotherProgramLocksIsSaidToBeLockedWhenBrowsedOrTyped)
+{
+    const std::filesystem::path gpkg = data_ / "survey.gpkg";
+    const std::wstring locked = L"The GeoPackage '" + gpkg.wstring() +
+        L"' is locked by another program, which holds it in a transaction of its own; try again when that program "
+        L"has finished with it.";
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(gpkg.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    ui::window_probe page(catalog_page());
+    page.choose(tree, L"survey.gpkg");
+    settle();
+    auto* widget = dynamic_cast<QTreeWidget*>(page.control(tree));
+    ASSERT_TRUE(widget);
+    const QList<QTreeWidgetItem*> found =
+        widget->findItems(QStringLiteral("survey.gpkg"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    std::vector<std::wstring> under;
+    for (int i = 0; i < found.front()->childCount(); ++i)
+        under.push_back(found.front()->child(i)->text(0).toStdWString());
+    EXPECT_EQ(under, std::vector<std::wstring>{L"(" + locked + L")"});
+
+    ui::dialog_driver driver;
+    auto* box = qobject_cast<QLineEdit*>(page.control(catalog::path_control_id));
+    ASSERT_TRUE(box);
+    page.type(catalog::path_control_id, (gpkg / "wells").wstring());
+    QTest::keyClick(box, Qt::Key_Return);
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    ASSERT_EQ(driver.messages().size(), 1u) << "the path box said nothing";
+    EXPECT_EQ(driver.last_message(), locked);
 }
 
 // The in-place editor of a rename, once the menu's Rename opened it.
