@@ -113,7 +113,8 @@ std::wstring wide(const char* text)
 
 // Classes of a geodatabase; with `dataset` empty, those outside every
 // feature dataset (and the feature datasets themselves for a file gdb).
-std::vector<gx_entry> geodatabase_children(const gx_entry& gdb, gx_kind kind, const std::string& dataset)
+std::vector<gx_entry> geodatabase_children(const gx_entry& gdb, gx_kind kind, const std::string& dataset,
+                                           std::wstring& problem)
 {
     const fs::path path = com::to_path(gdb.full_name);
     std::vector<gx_entry> entries;
@@ -122,8 +123,10 @@ std::vector<gx_entry> geodatabase_children(const gx_entry& gdb, gx_kind kind, co
     if (kind == gx_kind::file_gdb && !special_names_in(path).empty())
         return entries;
     // The driver would wait long on another program's lock.
-    if (kind == gx_kind::personal_gdb && gdb::geopackage_lock_reason(path, gdb::geopackage_access::read))
+    if (kind == gx_kind::personal_gdb && gdb::geopackage_lock_reason(path, gdb::geopackage_access::read)) {
+        problem = gdb::geopackage_locked_text(gdb.full_name);
         return entries;
+    }
     if (kind == gx_kind::file_gdb) {
         const gdb::FileGdbCatalog catalog(path);
         for (const auto& feature_dataset : catalog.feature_datasets()) {
@@ -276,21 +279,41 @@ std::vector<gx_entry> list_children(const gx_entry& container)
 
 std::vector<gx_entry> list_children(const gx_entry& container, const listing_stop& stop)
 {
+    std::wstring problem;
+    return list_children(container, stop, problem);
+}
+
+std::vector<gx_entry> list_children(const gx_entry& container, const listing_stop& stop, std::wstring& problem)
+{
+    problem.clear();
     std::vector<gx_entry> entries;
     switch (container.kind) {
     case gx_kind::folder: entries = folder_children(container, stop); break;
     case gx_kind::file_gdb:
-    case gx_kind::personal_gdb: entries = geodatabase_children(container, container.kind, {}); break;
+    case gx_kind::personal_gdb: entries = geodatabase_children(container, container.kind, {}, problem); break;
     case gx_kind::feature_dataset: {
         const auto gdb = parent_of(container);
         if (gdb)
-            entries = geodatabase_children(*gdb, gdb->kind, com::utf8_from_wide(container.name));
+            entries = geodatabase_children(*gdb, gdb->kind, com::utf8_from_wide(container.name), problem);
         break;
     }
     default: break;
     }
     sort_entries(entries);
     return entries;
+}
+
+std::wstring locked_container_problem(const std::wstring& path)
+{
+    for (fs::path at = com::to_path(normalized(path)); at.has_relative_path(); at = at.parent_path()) {
+        std::error_code error;
+        if (extension_of(at) != L".gpkg" || !fs::is_regular_file(at, error))
+            continue;
+        if (gdb::geopackage_lock_reason(at, gdb::geopackage_access::read))
+            return gdb::geopackage_locked_text(com::path_text(at));
+        return {};
+    }
+    return {};
 }
 
 std::optional<gx_entry> parent_of(const gx_entry& entry)

@@ -26,16 +26,18 @@ void dialog_listing::list(const gx_entry& container, gx_dialog_model::listing_ar
             [shared, arrived] {
                 std::vector<gx_entry> found;
                 bool stopped = false;
-                if (shared->take(found, stopped))
-                    arrived(std::move(found), stopped);
+                std::wstring problem;
+                if (shared->take(found, stopped, problem))
+                    arrived(std::move(found), stopped, std::move(problem));
             },
             Qt::QueuedConnection);
     });
     shared->wait(quick_listing);
     std::vector<gx_entry> found;
     bool stopped = false;
-    if (shared->take(found, stopped))
-        arrived(std::move(found), stopped);
+    std::wstring problem;
+    if (shared->take(found, stopped, problem))
+        arrived(std::move(found), stopped, std::move(problem));
     workers_.reap();
 }
 

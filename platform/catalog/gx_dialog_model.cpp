@@ -194,19 +194,21 @@ void gx_dialog_model::refresh()
     selection_.clear();
     listing_ = false;
     listing_cut_ = false;
+    listing_problem_.clear();
     const std::uint64_t generation = ++listing_generation_;
     if (location_.full_name.empty())
         return;
     if (!lister_) {
-        take_listing(list_children(location_));
+        take_listing(list_children(location_, [] { return false; }, listing_problem_));
         return;
     }
     listing_ = true;
-    lister_(location_, [this, generation](std::vector<gx_entry> entries, bool cut) {
+    lister_(location_, [this, generation](std::vector<gx_entry> entries, bool cut, std::wstring problem) {
         if (generation != listing_generation_)
             return;
         listing_ = false;
         listing_cut_ = cut;
+        listing_problem_ = std::move(problem);
         take_listing(std::move(entries));
         if (contents_listener_)
             contents_listener_();
@@ -277,8 +279,11 @@ std::wstring gx_dialog_model::open_typed_name(const std::wstring& typed)
             entry = candidate;
         }
     }
-    if (!entry)
+    if (!entry) {
+        if (std::wstring locked = locked_container_problem(joined(location_.full_name, text)); !locked.empty())
+            return locked;
         return L"There is no object " + in_quotes(text) + L" in " + in_quotes(location_.full_name) + L".";
+    }
     if (is_container(entry->kind) && !(filter() && filter()->CanChooseObject(*entry))) {
         const std::wstring message = go_to(entry->full_name);
         moved_ = message.empty();

@@ -45,9 +45,10 @@ public:
     void refresh();
 
     // Lists a container away from the caller and hands over what it found,
-    // and whether the listing was cut short, on the caller's thread: at
-    // once or later. Without one, listings run in the caller.
-    using listing_arrived = std::function<void(std::vector<gx_entry> entries, bool cut)>;
+    // whether the listing was cut short and why the container could not be
+    // read ("" when it could), on the caller's thread: at once or later.
+    // Without one, listings run in the caller.
+    using listing_arrived = std::function<void(std::vector<gx_entry> entries, bool cut, std::wstring problem)>;
     using lister = std::function<void(const gx_entry& container, listing_arrived arrived)>;
     // The lister must not call back after the model is gone.
     void set_lister(lister list) { lister_ = std::move(list); }
@@ -57,6 +58,8 @@ public:
     bool listing() const { return listing_; }
     // The location's listing stopped before its end.
     bool listing_cut() const { return listing_cut_; }
+    // Why the location could not be read ("" when it could).
+    const std::wstring& listing_problem() const { return listing_problem_; }
 
     // Open mode: the picked rows of contents().
     void select(const std::vector<std::size_t>& rows);
@@ -108,6 +111,7 @@ private:
     std::function<void()> contents_listener_;
     bool listing_ = false;
     bool listing_cut_ = false;
+    std::wstring listing_problem_;
     // Listings asked for before the last one are dropped.
     std::uint64_t listing_generation_ = 0;
     std::vector<std::size_t> selection_;

@@ -150,10 +150,12 @@ void gx_dialog_window::show_location()
     }
     if (model_.listing())
         listing_state_->setText(tr("Listing ..."));
+    else if (!model_.listing_problem().empty())
+        listing_state_->setText(qs(model_.listing_problem()));
     else if (model_.listing_cut())
         listing_state_->setText(tr("(Listing stopped after %1 s: what was found by then is shown)")
                                     .arg(dialog_listing::time_limit.count()));
-    listing_state_->setVisible(model_.listing() || model_.listing_cut());
+    listing_state_->setVisible(model_.listing() || model_.listing_cut() || !model_.listing_problem().empty());
     const QSignalBlocker block(contents_);
     contents_->clear();
     for (const gx_entry& entry : model_.contents()) {

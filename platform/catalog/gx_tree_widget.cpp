@@ -50,6 +50,7 @@ struct GxTreeWidget::Pending {
         std::wstring container;
         std::vector<gx_entry> entries;
         bool cut = false;
+        std::wstring problem;
         std::size_t next = 0;
     };
     std::deque<Listing> listings;
@@ -227,8 +228,9 @@ void GxTreeWidget::list_on_worker(QTreeWidgetItem* item)
             [tree, alive, generation, name = container.full_name, handover] {
                 std::vector<gx_entry> found;
                 bool stopped = false;
-                if (*alive && handover->take(found, stopped))
-                    tree->listing_arrived(generation, name, std::move(found), stopped);
+                std::wstring problem;
+                if (*alive && handover->take(found, stopped, problem))
+                    tree->listing_arrived(generation, name, std::move(found), stopped, std::move(problem));
             },
             Qt::QueuedConnection);
     });
@@ -237,21 +239,22 @@ void GxTreeWidget::list_on_worker(QTreeWidgetItem* item)
     handover->wait(quick_listing);
     std::vector<gx_entry> found;
     bool stopped = false;
-    if (!handover->take(found, stopped))
+    std::wstring problem;
+    if (!handover->take(found, stopped, problem))
         return;
-    listing_arrived(generation, container.full_name, std::move(found), stopped);
+    listing_arrived(generation, container.full_name, std::move(found), stopped, std::move(problem));
     while (!pending_->listings.empty() && pending_->listings.front().container == container.full_name)
         show_step();
 }
 
 void GxTreeWidget::listing_arrived(std::uint64_t generation, std::wstring container, std::vector<gx_entry> entries,
-                                   bool cut)
+                                   bool cut, std::wstring problem)
 {
     workers_.reap();
     if (generation != generation_)
         return;
     --awaiting_;
-    pending_->listings.push_back({std::move(container), std::move(entries), cut, 0});
+    pending_->listings.push_back({std::move(container), std::move(entries), cut, std::move(problem), 0});
     step_timer_->start();
 }
 
@@ -277,6 +280,8 @@ void GxTreeWidget::show_step()
         if (item && listing.cut)
             add_placeholder(item,
                             tr("(Listing stopped after %1 s: Refresh lists it again)").arg(listing_time_limit.count()));
+        if (item && !listing.problem.empty())
+            add_placeholder(item, QLatin1Char('(') + QString::fromStdWString(listing.problem) + QLatin1Char(')'));
         pending_->listings.pop_front();
         if (!pending_selection_.empty() && !this->listing())
             select_full_name(std::exchange(pending_selection_, std::wstring()));

@@ -64,7 +64,8 @@ private:
     QTreeWidgetItem* add_entry(QTreeWidgetItem* parent, const gx_entry& entry);
     void expand_item(QTreeWidgetItem* item);
     void list_on_worker(QTreeWidgetItem* item);
-    void listing_arrived(std::uint64_t generation, std::wstring container, std::vector<gx_entry> entries, bool cut);
+    void listing_arrived(std::uint64_t generation, std::wstring container, std::vector<gx_entry> entries, bool cut,
+                         std::wstring problem);
     void show_step();
     void current_changed(QTreeWidgetItem* item);
     void reread(const std::wstring& full_name);

@@ -15,6 +15,7 @@
 
 #include "platform/carto/imap.h"
 #include "platform/carto/map.h"
+#include "platform/catalog/catalog_listing.h"
 #include "platform/catalog/gx_object_actions.h"
 #include "platform/catalog/gx_tree_widget.h"
 #include "platform/catalog/gx_view.h"
@@ -132,6 +133,63 @@ void say_not_opened_in_time(QLabel* line, const gx_view_texts& texts, const gx_e
     line->show();
 }
 
+// What the previews share: a pane with the line that says an item did not
+// open in time, and the open that runs away from the window's thread.
+class PreviewView : public ViewBase {
+public:
+    ~PreviewView() override
+    {
+        if (opener_)
+            opener_->cancel();
+    }
+
+protected:
+    explicit PreviewView(gx_view_texts texts) : texts_(std::move(texts)) {}
+
+    // Makes the view's window with the message line and the opener; the
+    // view fills the layout it returns.
+    QVBoxLayout* make_pane()
+    {
+        auto* pane = new QWidget();
+        auto* layout = new QVBoxLayout(pane);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        message_ = new_message_line(pane);
+        opener_ = new PreviewOpen(pane);
+        window_ = pane;
+        return layout;
+    }
+    // Drops the open under way, if any, and hides the message line.
+    void stop_opening()
+    {
+        if (opener_)
+            opener_->cancel();
+        if (message_)
+            message_->hide();
+    }
+    // Opens the entry; `shown` takes the result on the window's thread.
+    void open(const gx_entry& entry, PreviewOpen::opener opener, std::function<void(const preview_result&)> shown)
+    {
+        if (!opener_)
+            return;
+        opener_->start(
+            entry, std::move(opener),
+            [this, shown = std::move(shown)](const preview_result& result) {
+                if (message_)
+                    message_->hide();
+                shown(result);
+            },
+            [this, entry] { say_not_opened_in_time(message_, texts_, entry); });
+    }
+    bool opening() const { return opener_ && opener_->opening(); }
+
+    QPointer<QLabel> message_;
+
+private:
+    gx_view_texts texts_;
+    QPointer<PreviewOpen> opener_;
+};
+
 class TreeView final : public ViewBase {
 public:
     // A path box above the tree: a typed folder or dataset opens the tree there.
@@ -156,9 +214,12 @@ public:
             if (!tree || !box)
                 return;
             const std::wstring typed = box->text().trimmed().toStdWString();
-            if (!tree->open_path(typed))
-                ui::message_box(tree->window(), L"'" + typed + L"' is no folder or dataset the catalog can show.",
-                                L"Catalog", MB_ICONEXCLAMATION);
+            if (tree->open_path(typed))
+                return;
+            const std::wstring locked = locked_container_problem(typed);
+            ui::message_box(tree->window(),
+                            !locked.empty() ? locked : L"'" + typed + L"' is no folder or dataset the catalog can show.",
+                            L"Catalog", MB_ICONEXCLAMATION);
         });
     }
     std::wstring Name() override { return L"Tree"; }
@@ -182,26 +243,21 @@ private:
     QPointer<GxTreeWidget> tree_;
 };
 
-class GeographyView final : public ViewBase {
+class GeographyView final : public PreviewView {
 public:
     // The map's navigation tools above the picture, working on it alone.
-    explicit GeographyView(gx_view_texts texts) : texts_(std::move(texts))
+    explicit GeographyView(gx_view_texts texts) : PreviewView(std::move(texts))
     {
-        auto* pane = new QWidget();
-        auto* layout = new QVBoxLayout(pane);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
+        QVBoxLayout* layout = make_pane();
+        QWidget* pane = window_;
         auto* tools = new QToolBar(pane);
         tools->setProperty("ctrlId", geography_tools_id);
         tools->setIconSize(QSize(16, 16));
         canvas_ = new framework::MapCanvas(pane);
         canvas_->setProperty("ctrlId", geography_control_id);
-        message_ = new_message_line(pane);
-        opener_ = new PreviewOpen(pane);
         layout->addWidget(tools);
         layout->addWidget(message_);
         layout->addWidget(canvas_, 1);
-        window_ = pane;
         map_ = com::make<carto::Map>();
         canvas_->set_map(IMapPtr(map_.get()));
 
@@ -234,8 +290,7 @@ public:
     }
     ~GeographyView() override
     {
-        if (opener_)
-            opener_->cancel();
+        stop_opening();
         if (canvas_)
             canvas_->set_map(nullptr);
     }
@@ -250,25 +305,16 @@ private:
         map_->ClearLayers();
         // Each dataset is shown in its own system, not in the one before it.
         map_->putref_SpatialReference(nullptr);
-        if (message_)
-            message_->hide();
-        if (opener_)
-            opener_->cancel();
-        if (object && opener_ && can_add_to_map(object->Entry())) {
-            const gx_entry entry = object->Entry();
-            opener_->start(
-                entry, &PreviewOpen::open_content,
-                [this](const preview_result& result) {
-                    // A dataset that does not open shows an empty picture.
-                    if (message_)
-                        message_->hide();
-                    if (result.content)
-                        for (const ILayerPtr& layer : result.content->layers)
-                            map_->AddLayer(layer.get());
-                    show_full_extent();
-                },
-                [this, entry] { say_not_opened_in_time(message_, texts_, entry); });
-            if (opener_->opening())
+        stop_opening();
+        if (object && can_add_to_map(object->Entry())) {
+            open(object->Entry(), &PreviewOpen::open_content, [this](const preview_result& result) {
+                // A dataset that does not open shows an empty picture.
+                if (result.content)
+                    for (const ILayerPtr& layer : result.content->layers)
+                        map_->AddLayer(layer.get());
+                show_full_extent();
+            });
+            if (opening())
                 show_full_extent();
             return;
         }
@@ -283,34 +329,24 @@ private:
             canvas_->redraw();
     }
 
-    gx_view_texts texts_;
     QPointer<framework::MapCanvas> canvas_;
-    QPointer<QLabel> message_;
-    QPointer<PreviewOpen> opener_;
     com::ptr<carto::Map> map_;
 };
 
-class TableView final : public ViewBase {
+class TableView final : public PreviewView {
 public:
-    explicit TableView(gx_view_texts texts) : texts_(std::move(texts))
+    explicit TableView(gx_view_texts texts) : PreviewView(std::move(texts))
     {
-        auto* pane = new QWidget();
-        auto* layout = new QVBoxLayout(pane);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        view_ = new QTableView(pane);
+        QVBoxLayout* layout = make_pane();
+        view_ = new QTableView(window_);
         view_->setProperty("ctrlId", table_control_id);
         view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 4);
-        message_ = new_message_line(pane);
-        opener_ = new PreviewOpen(pane);
         layout->addWidget(message_);
         layout->addWidget(view_, 1);
-        window_ = pane;
     }
     ~TableView() override
     {
-        if (opener_)
-            opener_->cancel();
+        stop_opening();
         if (view_)
             view_->setModel(nullptr);
     }
@@ -320,34 +356,26 @@ public:
 private:
     void show(IGxObject* object) override
     {
-        if (!view_ || !opener_)
+        if (!view_)
             return;
-        opener_->cancel();
-        if (message_)
-            message_->hide();
+        stop_opening();
         show_model(nullptr);
         if (!object || !can_add_to_map(object->Entry()))
             return;
-        const gx_entry entry = object->Entry();
-        opener_->start(
-            entry, &PreviewOpen::open_content,
-            [this](const preview_result& result) {
-                if (message_)
-                    message_->hide();
-                // A dataset that does not open shows an empty table.
-                const std::optional<map_content>& content = result.content;
-                if (!content || !view_)
-                    return;
-                IUnknownPtr source = !content->layers.empty() ? IUnknownPtr(content->layers.front()) : IUnknownPtr();
-                if (!source && !content->tables.empty())
-                    source = IUnknownPtr(content->tables.front());
-                try {
-                    show_model(source ? new framework::AttributeTableModel(source.get(), view_) : nullptr);
-                } catch (const _com_error&) {
-                    show_model(nullptr);
-                }
-            },
-            [this, entry] { say_not_opened_in_time(message_, texts_, entry); });
+        open(object->Entry(), &PreviewOpen::open_content, [this](const preview_result& result) {
+            // A dataset that does not open shows an empty table.
+            const std::optional<map_content>& content = result.content;
+            if (!content || !view_)
+                return;
+            IUnknownPtr source = !content->layers.empty() ? IUnknownPtr(content->layers.front()) : IUnknownPtr();
+            if (!source && !content->tables.empty())
+                source = IUnknownPtr(content->tables.front());
+            try {
+                show_model(source ? new framework::AttributeTableModel(source.get(), view_) : nullptr);
+            } catch (const _com_error&) {
+                show_model(nullptr);
+            }
+        });
     }
 
     void show_model(framework::AttributeTableModel* model)
@@ -358,34 +386,20 @@ private:
         delete old;
     }
 
-    gx_view_texts texts_;
     QPointer<QTableView> view_;
-    QPointer<QLabel> message_;
-    QPointer<PreviewOpen> opener_;
     framework::AttributeTableModel* model_ = nullptr;
 };
 
-class DescriptionView final : public ViewBase {
+class DescriptionView final : public PreviewView {
 public:
-    explicit DescriptionView(gx_view_texts texts) : texts_(std::move(texts))
+    explicit DescriptionView(gx_view_texts texts) : PreviewView(std::move(texts))
     {
-        auto* pane = new QWidget();
-        auto* layout = new QVBoxLayout(pane);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        text_ = new QPlainTextEdit(pane);
+        QVBoxLayout* layout = make_pane();
+        text_ = new QPlainTextEdit(window_);
         text_->setReadOnly(true);
         text_->setProperty("ctrlId", description_control_id);
-        message_ = new_message_line(pane);
-        opener_ = new PreviewOpen(pane);
         layout->addWidget(message_);
         layout->addWidget(text_, 1);
-        window_ = pane;
-    }
-    ~DescriptionView() override
-    {
-        if (opener_)
-            opener_->cancel();
     }
     std::wstring Name() override { return L"Description"; }
     CLSID ClassID() override { return CLSID_GxPreviewDescription; }
@@ -393,30 +407,19 @@ public:
 private:
     void show(IGxObject* object) override
     {
-        if (!text_ || !opener_)
+        if (!text_)
             return;
-        opener_->cancel();
-        if (message_)
-            message_->hide();
+        stop_opening();
         text_->clear();
         if (!object)
             return;
-        const gx_entry entry = object->Entry();
-        opener_->start(
-            entry, &PreviewOpen::open_description,
-            [this](const preview_result& result) {
-                if (message_)
-                    message_->hide();
-                if (text_)
-                    text_->setPlainText(QString::fromStdWString(result.description.value_or(result.error)));
-            },
-            [this, entry] { say_not_opened_in_time(message_, texts_, entry); });
+        open(object->Entry(), &PreviewOpen::open_description, [this](const preview_result& result) {
+            if (text_)
+                text_->setPlainText(QString::fromStdWString(result.description.value_or(result.error)));
+        });
     }
 
-    gx_view_texts texts_;
     QPointer<QPlainTextEdit> text_;
-    QPointer<QLabel> message_;
-    QPointer<PreviewOpen> opener_;
 };
 
 }  // namespace

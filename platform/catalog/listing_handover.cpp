@@ -8,16 +8,21 @@ bool listing_handover::fill(const gx_entry& container, std::chrono::milliseconds
 {
     const auto give_up = std::chrono::steady_clock::now() + limit;
     bool cut = false;
-    std::vector<gx_entry> entries = list_children(container, [&] {
-        cut = cut || std::chrono::steady_clock::now() > give_up;
-        return cut || stop.stop_requested();
-    });
+    std::wstring problem;
+    std::vector<gx_entry> entries = list_children(
+        container,
+        [&] {
+            cut = cut || std::chrono::steady_clock::now() > give_up;
+            return cut || stop.stop_requested();
+        },
+        problem);
     if (stop.stop_requested())
         return false;
     {
         const std::lock_guard lock(mutex_);
         entries_ = std::move(entries);
         cut_ = cut;
+        problem_ = std::move(problem);
         done_ = true;
     }
     ready_.notify_all();
@@ -30,7 +35,7 @@ void listing_handover::wait(std::chrono::milliseconds wait)
     ready_.wait_for(lock, wait, [this] { return done_; });
 }
 
-bool listing_handover::take(std::vector<gx_entry>& entries, bool& cut)
+bool listing_handover::take(std::vector<gx_entry>& entries, bool& cut, std::wstring& problem)
 {
     const std::lock_guard lock(mutex_);
     if (!done_ || taken_)
@@ -38,6 +43,7 @@ bool listing_handover::take(std::vector<gx_entry>& entries, bool& cut)
     taken_ = true;
     entries = std::move(entries_);
     cut = cut_;
+    problem = std::move(problem_);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <stop_token>
 #include <vector>
 
@@ -20,9 +21,10 @@ public:
     bool fill(const gx_entry& container, std::chrono::milliseconds limit, const std::stop_token& stop);
     // Waits up to `wait` for the listing to end.
     void wait(std::chrono::milliseconds wait);
-    // The listing and whether the time limit cut it, the first time it is
-    // asked after the listing ended; false otherwise.
-    bool take(std::vector<gx_entry>& entries, bool& cut);
+    // The listing, whether the time limit cut it and why the container
+    // could not be read ("" when it could), the first time it is asked
+    // after the listing ended; false otherwise.
+    bool take(std::vector<gx_entry>& entries, bool& cut, std::wstring& problem);
 
 private:
     std::mutex mutex_;
@@ -31,6 +33,7 @@ private:
     bool taken_ = false;
     std::vector<gx_entry> entries_;
     bool cut_ = false;
+    std::wstring problem_;
 };
 
 }  // namespace catalog

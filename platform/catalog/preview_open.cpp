@@ -6,6 +6,7 @@
 
 #include <QTimer>
 
+#include "platform/catalog/catalog_listing.h"
 #include "platform/catalog/preview_workers.h"
 #include "platform/com/com_error.h"
 #include "platform/com/text_encoding.h"
@@ -43,6 +44,21 @@ preview_result guarded(const PreviewOpen::opener& open, const gx_entry& entry)
     return result;
 }
 
+// Whether the entry lies in a file geodatabase this process has open. Such
+// a geodatabase is read on the window's thread through that workspace:
+// every write to it is made there, and a dataset of the worker's own would
+// read the files while they are being written. The workspace holds the
+// geodatabase's lock already, so the open cannot wait on another run.
+bool in_file_gdb_open_here(const gx_entry& entry)
+{
+    std::optional<gx_entry> place = entry;
+    while (place &&
+           (place->kind == gx_kind::gdb_feature_class || place->kind == gx_kind::gdb_table ||
+            place->kind == gx_kind::feature_dataset))
+        place = parent_of(*place);
+    return place && place->kind == gx_kind::file_gdb && gdb::is_shared_open(place->full_name);
+}
+
 }  // namespace
 
 PreviewOpen::PreviewOpen(QObject* parent) : QObject(parent), poll_timer_(new QTimer(this))
@@ -65,6 +81,12 @@ void PreviewOpen::start(const gx_entry& entry, opener open, receiver done, std::
     late_ = std::move(late);
     told_late_ = false;
     deadline_ = std::chrono::steady_clock::now() + time_limit;
+    if (in_file_gdb_open_here(entry)) {
+        job->result = guarded(open, entry);
+        job->done = true;
+        poll();
+        return;
+    }
     const bool started = preview_workers::of_library().start([entry, open = std::move(open), job] {
         // The window's thread may use the workspace's shared dataset meanwhile.
         const gdb::OwnWorkspaceOpens own_workspaces;

@@ -3,7 +3,9 @@
 // slow or hanging open (a network path, a FIFO swapped in after the
 // listing, another run's lock) never holds the window's thread. A quick
 // open is shown at once; a slow one arrives later, and one still running
-// after the time limit is reported late and left behind.
+// after the time limit is reported late and left behind. A file
+// geodatabase this process has open is read on the window's thread,
+// through the workspace that writes it.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -46,6 +48,8 @@ public:
     void cancel();
     // An open was started and neither ended nor ran past the time limit.
     bool opening() const;
+    // An open was started whose result has not been handed over yet.
+    bool awaiting_result() const { return job_ != nullptr; }
 
     // The openings of the previews: map content, description. A failure
     // becomes the result's error.

@@ -1,7 +1,10 @@
 #include "platform/catalog/preview_workers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 
 namespace catalog {
 
@@ -18,14 +21,35 @@ struct preview_workers::ended_flag {
     }
 };
 
+namespace {
+
+// The status the process is ending with, once exit() has begun.
+std::atomic<int> exit_status{0};
+std::atomic<bool> exiting{false};
+
+void note_exit(int status, void*)
+{
+    exit_status = status;
+    exiting = true;
+}
+
+}  // namespace
+
 preview_workers::~preview_workers()
 {
-    shut_down(shutdown_wait);
+    if (shut_down(shutdown_wait) > 0 && exiting) {
+        std::fflush(nullptr);
+        std::_Exit(exit_status);
+    }
 }
 
 preview_workers& preview_workers::of_library()
 {
     static preview_workers workers;
+    // Registered after the set, so run before its end: exit handlers run
+    // in the reverse order of their registration.
+    static const bool exit_noted = on_exit(note_exit, nullptr) == 0;
+    (void)exit_noted;
     return workers;
 }
 
@@ -47,8 +71,9 @@ bool preview_workers::start(job work)
     return true;
 }
 
-void preview_workers::shut_down(std::chrono::milliseconds wait)
+std::size_t preview_workers::shut_down(std::chrono::milliseconds wait)
 {
+    std::size_t left = 0;
     std::list<worker> workers;
     {
         const std::lock_guard lock(mutex_);
@@ -62,11 +87,14 @@ void preview_workers::shut_down(std::chrono::milliseconds wait)
         flag_lock.unlock();
         if (ended)
             w.thread.join();
-        else
-            // The process is ending; an open that does not return cannot
-            // be stopped, and must not hold the exit.
+        else {
+            // An open that does not return cannot be stopped, and must not
+            // hold the end.
             w.thread.detach();
+            ++left;
+        }
     }
+    return left;
 }
 
 std::size_t preview_workers::running() const

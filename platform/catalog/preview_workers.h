@@ -7,8 +7,11 @@
 // its job and a shared flag, never the set itself. When the set goes (the
 // library's end), no job starts any more; ended threads are joined, running
 // ones are waited for up to a bound, and one still hung after it (a FIFO,
-// another run's lock: a GDAL open cannot be stopped) is left to end with
-// the process, touching nothing but what its job shares.
+// another run's lock: a GDAL open cannot be stopped) is left behind,
+// touching nothing but what its job shares. When the set goes because the
+// process is ending, a thread left behind could still be inside GDAL while
+// the libraries' statics are torn down: the process ends there instead,
+// with the exit status it was given.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -35,8 +38,8 @@ public:
     // the set was shut down.
     bool start(job work);
     // Starts no job from now on; joins every thread whose job ends within
-    // `wait`, and leaves the others to the process's end.
-    void shut_down(std::chrono::milliseconds wait);
+    // `wait`, and leaves the others behind. Returns how many it left.
+    std::size_t shut_down(std::chrono::milliseconds wait);
     // Jobs started and not yet ended.
     std::size_t running() const;
 

@@ -8,6 +8,13 @@
 
 namespace gdb {
 
+std::wstring geopackage_locked_text(const std::wstring& gpkg)
+{
+    return L"The GeoPackage '" + gpkg +
+        L"' is locked by another program, which holds it in a transaction of its own; try again when that "
+        L"program has finished with it.";
+}
+
 std::optional<std::wstring> geopackage_lock_reason(const std::filesystem::path& gpkg, geopackage_access access,
                                                    std::chrono::milliseconds wait)
 {

@@ -22,4 +22,7 @@ std::optional<std::wstring> geopackage_lock_reason(const std::filesystem::path& 
                                                    geopackage_access access = geopackage_access::write,
                                                    std::chrono::milliseconds wait = geopackage_probe_wait);
 
+// What a run says of a GeoPackage that another program holds.
+std::wstring geopackage_locked_text(const std::wstring& gpkg);
+
 }  // namespace gdb

@@ -1,6 +1,7 @@
 // Workspace objects: geodatabases (with edit sessions), shapefile folders
 // and raster folders.
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 
@@ -230,6 +231,7 @@ private:
 class IWorkspaceCoreAccess : public virtual IUnknown {
 public:
     virtual WorkspaceCore& workspace_core() const = 0;
+    virtual bool add_ref_unless_gone() noexcept = 0;
 };
 
 template <template <class> class... Mixins>
@@ -245,8 +247,28 @@ public:
     ~WorkspaceObject() override { unregister_open_workspace(core_->path(), static_cast<IWorkspace*>(this)); }
     WorkspaceCore& workspace_core() const override { return *core_; }
 
+    // The count is kept here rather than in the base, so that the registry
+    // can take a reference only while one is left.
+    unsigned long AddRef() noexcept override { return ++refs_; }
+    unsigned long Release() noexcept override
+    {
+        const unsigned long left = --refs_;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    bool add_ref_unless_gone() noexcept override
+    {
+        unsigned long count = refs_.load();
+        while (count != 0)
+            if (refs_.compare_exchange_weak(count, count + 1))
+                return true;
+        return false;
+    }
+
 private:
     std::unique_ptr<WorkspaceCore> core_;
+    std::atomic<unsigned long> refs_{0};
 };
 
 using GeodatabaseWorkspace =
@@ -260,6 +282,14 @@ WorkspaceCore* workspace_core_of(IUnknown* workspace)
 {
     auto* access = com::query<IWorkspaceCoreAccess>(workspace);
     return access ? &access->workspace_core() : nullptr;
+}
+
+IWorkspacePtr reference_unless_gone(IWorkspace* workspace)
+{
+    auto* access = com::query<IWorkspaceCoreAccess>(workspace);
+    if (!access || !access->add_ref_unless_gone())
+        return nullptr;
+    return IWorkspacePtr::attach(workspace);
 }
 
 IWorkspacePtr new_workspace_object(std::unique_ptr<WorkspaceCore> core, workspace_sharing sharing)

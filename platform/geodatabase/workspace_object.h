@@ -21,6 +21,12 @@ WorkspaceCore* workspace_core_of(IUnknown* workspace);
 // Names of the feature datasets of a file geodatabase (feature_dataset.cpp).
 std::vector<std::wstring> workspace_feature_datasets(WorkspaceCore& core);
 
+// A counted reference to one of our workspace objects, or null when its
+// last reference has gone and it is being destroyed.
+IWorkspacePtr reference_unless_gone(IWorkspace* workspace);
+
+// The shared workspace open at the path; null when there is none, or when
+// the one there is being destroyed (its entry goes in its destructor).
 IWorkspacePtr find_open_workspace(const std::filesystem::path& path);
 void register_open_workspace(const std::filesystem::path& path, IWorkspace* workspace);
 void unregister_open_workspace(const std::filesystem::path& path, IWorkspace* workspace);

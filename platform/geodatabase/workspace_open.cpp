@@ -232,7 +232,14 @@ IWorkspacePtr find_open_workspace(const fs::path& path)
     const std::lock_guard lock(open_workspaces_mutex());
     auto& open = open_workspaces();
     auto it = open.find(key);
-    return it == open.end() ? nullptr : IWorkspacePtr(it->second);
+    // The entry outlives the last reference until the destructor takes it
+    // out, which waits for this lock meanwhile.
+    return it == open.end() ? nullptr : reference_unless_gone(it->second);
+}
+
+bool is_shared_open(const std::wstring& path)
+{
+    return find_open_workspace(fs::absolute(com::to_path(normalized_path(path))).lexically_normal()) != nullptr;
 }
 
 void register_open_workspace(const fs::path& path, IWorkspace* workspace)
@@ -316,10 +323,7 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
     std::unique_ptr<FileLock> opening;
     if (kind == WorkspaceKind::GeoPackage &&
         geopackage_lock_reason(where, geopackage_access::read, geopackage_open_wait))
-        raise(STG_E_LOCKVIOLATION,
-              L"The GeoPackage '" + text +
-                  L"' is locked by another program, which holds it in a transaction of its "
-                  L"own; try again when that program has finished with it.");
+        raise(STG_E_LOCKVIOLATION, geopackage_locked_text(text));
     if (kind == WorkspaceKind::GeoPackage && !own)
         opening = std::make_unique<FileLock>(where, geopackage_write_timeout, L"The GeoPackage '" + text + L"'");
     GDALDataset* dataset = nullptr;

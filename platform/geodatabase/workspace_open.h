@@ -30,6 +30,10 @@ public:
 private:
     bool outer_;
 };
+// Whether the workspace at the path is open in this process, shared by
+// every open of it (not a reader's own).
+bool is_shared_open(const std::wstring& path);
+
 // "a file geodatabase", "a personal geodatabase (GeoPackage)", ...
 std::wstring workspace_kind_text(WorkspaceKind kind);
 // True when the path holds a workspace of this kind (nothing is opened).

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -83,6 +84,7 @@ TEST_F(CatalogTab, BrowsesIntoGeodatabasesPreviewsAClassAndAddsItToTheMap)
         page.choose(ids::view_list, L"Geography");
         EXPECT_GT(drawn_pixels(geography_picture(page)), 0) << "the geography preview is blank";
         page.choose(ids::view_list, L"Table");
+        wait_for_previews();
         EXPECT_EQ(static_cast<long long>(page.state(catalog::table_control_id).items.size()), c.rows);
 
         ui::dialog_driver driver;
@@ -160,6 +162,43 @@ TEST_F(CatalogTab, DeletingAClassOfAGeoPackageAnotherProgramLocksSaysItIsLocked)
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
     EXPECT_EQ(gdal_row_count(gpkg, "wells"), 5);
+}
+
+// Another program holds the GeoPackage in a transaction: the tree says so
+// under it rather than showing it empty, and so does the path box for a
+// class typed in it.
+TEST_F(CatalogTab, AGeoPackageAnotherProgramLocksIsSaidToBeLockedWhenBrowsedOrTyped)
+{
+    const std::filesystem::path gpkg = data_ / "survey.gpkg";
+    const std::wstring locked = L"The GeoPackage '" + gpkg.wstring() +
+        L"' is locked by another program, which holds it in a transaction of its own; try again when that program "
+        L"has finished with it.";
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(gpkg.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    ui::window_probe page(catalog_page());
+    page.choose(tree, L"survey.gpkg");
+    settle();
+    auto* widget = dynamic_cast<QTreeWidget*>(page.control(tree));
+    ASSERT_TRUE(widget);
+    const QList<QTreeWidgetItem*> found =
+        widget->findItems(QStringLiteral("survey.gpkg"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    std::vector<std::wstring> under;
+    for (int i = 0; i < found.front()->childCount(); ++i)
+        under.push_back(found.front()->child(i)->text(0).toStdWString());
+    EXPECT_EQ(under, std::vector<std::wstring>{L"(" + locked + L")"});
+
+    ui::dialog_driver driver;
+    auto* box = qobject_cast<QLineEdit*>(page.control(catalog::path_control_id));
+    ASSERT_TRUE(box);
+    page.type(catalog::path_control_id, (gpkg / "wells").wstring());
+    QTest::keyClick(box, Qt::Key_Return);
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    ASSERT_EQ(driver.messages().size(), 1u) << "the path box said nothing";
+    EXPECT_EQ(driver.last_message(), locked);
 }
 
 // The in-place editor of a rename, once the menu's Rename opened it.
@@ -346,10 +385,10 @@ IWorkspacePtr workspace_of(const ILayerPtr& layer)
     return dataset ? dataset->Workspace() : nullptr;
 }
 
-// The preview opens on a worker while the map, on the window's thread,
-// draws a class of the same geodatabase: each reads through its own
-// workspace, as a GDAL dataset is not thread-safe.
-TEST_F(CatalogTab, ThePreviewReadsAGeodatabaseTheMapDrawsThroughAWorkspaceOfItsOwn)
+// The map has the geodatabase open and writes to it on the window's thread:
+// the preview reads it there, through the same workspace, never beside it
+// while it is being written.
+TEST_F(CatalogTab, ThePreviewReadsAGeodatabaseTheMapHasOpenThroughTheMapsWorkspace)
 {
     ui::window_probe page(catalog_page());
     page.choose(tree, L"city.gdb");
@@ -370,7 +409,7 @@ TEST_F(CatalogTab, ThePreviewReadsAGeodatabaseTheMapDrawsThroughAWorkspaceOfItsO
     const IWorkspacePtr previewed = workspace_of(canvas->map()->Layer(0));
     ASSERT_TRUE(previewed);
     EXPECT_EQ(previewed->PathName(), drawn->PathName());
-    EXPECT_FALSE(previewed == drawn) << "the preview's worker read through the map's workspace";
+    EXPECT_TRUE(previewed == drawn) << "the preview read the geodatabase beside the map's workspace";
     EXPECT_GT(drawn_pixels(map_picture()), 0);
 }
 

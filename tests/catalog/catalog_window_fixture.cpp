@@ -4,6 +4,8 @@
 #include <QDockWidget>
 #include <QThread>
 
+#include <chrono>
+
 #include "catalog/catalog_settings.h"
 #include "catalog/gx_map_application.h"
 #include "host/velkormap_extensions.h"
@@ -71,6 +73,23 @@ void CatalogWindowFixture::settle() const
     }
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
+}
+
+void CatalogWindowFixture::wait_for_previews() const
+{
+    const auto awaiting = [&] {
+        for (QObject* child : catalog_page().findChildren<QObject*>())
+            if (auto* open = dynamic_cast<catalog::PreviewOpen*>(child); open && open->awaiting_result())
+                return true;
+        return false;
+    };
+    // The bound only keeps a broken open from hanging the suite.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (awaiting() && std::chrono::steady_clock::now() < give_up) {
+        QThread::msleep(1);
+        QApplication::processEvents();
+    }
+    QApplication::processEvents();
 }
 
 QImage CatalogWindowFixture::geography_picture(ui::window_probe& page) const

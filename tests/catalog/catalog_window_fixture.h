@@ -27,6 +27,8 @@ protected:
     QImage map_picture() const;
     // Runs pending listings and drawings.
     void settle() const;
+    // Runs events until every preview's open has handed over its result.
+    void wait_for_previews() const;
 
     std::filesystem::path data_;
 };

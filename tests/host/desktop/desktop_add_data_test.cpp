@@ -4,6 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QThread>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -194,6 +197,66 @@ TEST_F(DesktopAddData, ATypedFolderOpensAndAnUnknownNameIsRefused)
     window_->action(framework::ids::add_data)->trigger();
     QApplication::processEvents();
     ASSERT_TRUE(opened);
+    ASSERT_EQ(window_->document()->FocusMap()->LayerCount(), 1);
+    EXPECT_EQ(window_->document()->FocusMap()->Layer(0)->Name(), L"roads");
+}
+
+// Another program holds the GeoPackage in a transaction: the dialog says
+// so where it would list the GeoPackage's classes, and when one of them is
+// typed, instead of showing it empty and calling the class missing. Once
+// the program lets go, the class is added.
+TEST_F(DesktopAddData, AGeoPackageAnotherProgramLocksIsSaidToBeLocked)
+{
+    const fs::path gpkg = data_.roads.parent_path();
+    const std::wstring locked = L"The GeoPackage '" + com::path_text(gpkg) +
+        L"' is locked by another program, which holds it in a transaction of its own; try again when that program "
+        L"has finished with it.";
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(gpkg.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto let_go = [&] {
+        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+        holder = nullptr;
+    };
+
+    ui::dialog_driver driver;
+    bool opened = false;
+    std::vector<std::wstring> said;
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        w.type(gx_dialog_window::location_id, com::path_text(dir_.path()));
+        w.type(gx_dialog_window::name_id, com::path_text(gpkg.filename() / "roads"));
+        w.press(IDOK);
+        said.push_back(driver.last_message());
+        w.type(gx_dialog_window::location_id, com::path_text(gpkg));
+        const auto listing_runs = [&] {
+            const ui::control_state state = w.state(gx_dialog_window::listing_state_id);
+            return state.visible && state.text == L"Listing ...";
+        };
+        for (int i = 0; listing_runs() && i < 6000; ++i) {
+            QThread::msleep(10);
+            QApplication::processEvents();
+        }
+        const ui::control_state listing = w.state(gx_dialog_window::listing_state_id);
+        EXPECT_TRUE(listing.visible) << "the dialog showed the GeoPackage as empty";
+        EXPECT_EQ(listing.text, locked);
+        EXPECT_TRUE(w.state(gx_dialog_window::contents_id).items.empty());
+        w.save_png(fs::path(VELKOR_SCREENSHOT_DIR) / "velkormap_add_data_locked_geopackage.png");
+        w.type(gx_dialog_window::name_id, L"roads");
+        w.press(IDOK);
+        said.push_back(driver.last_message());
+        let_go();
+        w.type(gx_dialog_window::name_id, L"roads");
+        w.press(IDOK);
+        EXPECT_FALSE(w.is_open()) << "messages: " << driver.messages().size();
+    });
+    window_->action(framework::ids::add_data)->trigger();
+    QApplication::processEvents();
+    if (holder)
+        let_go();
+    ASSERT_TRUE(opened) << "the dialog never opened";
+    EXPECT_EQ(said, (std::vector<std::wstring>{locked, locked}));
     ASSERT_EQ(window_->document()->FocusMap()->LayerCount(), 1);
     EXPECT_EQ(window_->document()->FocusMap()->Layer(0)->Name(), L"roads");
 }

@@ -3,6 +3,8 @@
 // process's shared workspace as it was.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -82,6 +84,38 @@ TEST_P(OwnWorkspaceOpensOf, AWorkerReadsThroughADatasetOfItsOwnBesideTheSharedOn
 
 INSTANTIATE_TEST_SUITE_P(All, OwnWorkspaceOpensOf, ::testing::Values(Kind::FileGdb, Kind::Shapefile, Kind::GeoPackage),
                          [](const auto& info) { return std::string(kind_name(info.param)); });
+
+// The window's thread opens a folder and lets it go again and again while a
+// worker opens the same folder: the worker must never take a reference to
+// the workspace whose last reference has just gone.
+TEST(OwnWorkspaceOpens, AWorkerOpeningAFolderTheWindowKeepsLettingGoNeverGetsAGoneWorkspace)
+{
+    velkor::test::TempDir dir;
+    const std::wstring path = create_workspace(Kind::Shapefile, dir.path())->PathName();
+    IWorkspaceFactoryPtr factory = factory_for(Kind::Shapefile);
+    std::atomic<bool> stop = false;
+    std::atomic<long> worker_opens = 0;
+    std::thread worker([&] {
+        OwnWorkspaceOpens own;
+        while (!stop) {
+            IWorkspacePtr opened = factory->OpenFromFile(path);
+            if (opened && opened->Exists())
+                ++worker_opens;
+        }
+    });
+    long window_opens = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto give_up = end + std::chrono::seconds(60);
+    for (auto now = end - std::chrono::seconds(2); now < end || (worker_opens == 0 && now < give_up);
+         now = std::chrono::steady_clock::now()) {
+        IWorkspacePtr opened = factory->OpenFromFile(path);
+        window_opens += opened && opened->Exists();
+    }
+    stop = true;
+    worker.join();
+    EXPECT_GT(window_opens, 0);
+    EXPECT_GT(worker_opens.load(), 0);
+}
 
 }  // namespace
 }  // namespace gdb::test
