@@ -104,7 +104,7 @@ CCreateFishnetDlg::CCreateFishnetDlg(unsigned resource_id, CDialog* parent, IMxD
     : esri_dialog_base(resource_id, parent, document_), browse_output(velkor::catalog_save_output),
       choose_spatial_reference(edit_spatial_reference)
 {
-    help_id = 15400;
+    help_id = IDD;
     {
         const GeoDatasetsWithNotEmptyEnvelope extent_layers;
         extent_layer_combo.set_filter(&extent_layers);
