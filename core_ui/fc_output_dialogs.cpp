@@ -272,13 +272,18 @@ void vk_simple_tool_fc_dlg::build_and_create_output(const std::function<bool()>&
     create_output(failed_id);
 }
 
-void vk_simple_tool_fc_dlg::OnOK()
+bool vk_simple_tool_fc_dlg::read_order_and_check_output()
 {
     use_input_order = IsDlgButtonChecked(res::shared_controls::use_input_order) == BST_CHECKED;
-    if (!check_output(res::str::simple_tool_fc_please_specify_output_storage,
-                      res::str::simple_tool_fc_source_and_output_storages,
-                      res::str::simple_tool_fc_cannot_create_output_storage,
-                      res::str::simple_tool_fc_cannot_create_feature_class))
+    return check_output(res::str::simple_tool_fc_please_specify_output_storage,
+                        res::str::simple_tool_fc_source_and_output_storages,
+                        res::str::simple_tool_fc_cannot_create_output_storage,
+                        res::str::simple_tool_fc_cannot_create_feature_class);
+}
+
+void vk_simple_tool_fc_dlg::OnOK()
+{
+    if (!read_order_and_check_output())
         return;
     build_and_create_output(
         [this] {
@@ -345,11 +350,7 @@ void vk_simple_tool_fc_gf_dlg::OnOK()
     group_field = static_cast<int>(group_combo.GetItemData(group_combo.GetCurSel()));
     order_field = static_cast<int>(order_combo.GetItemData(order_combo.GetCurSel()));
     field_sources.clear();
-    use_input_order = IsDlgButtonChecked(res::shared_controls::use_input_order) == BST_CHECKED;
-    if (!check_output(res::str::simple_tool_fc_please_specify_output_storage,
-                      res::str::simple_tool_fc_source_and_output_storages,
-                      res::str::simple_tool_fc_cannot_create_output_storage,
-                      res::str::simple_tool_fc_cannot_create_feature_class))
+    if (!read_order_and_check_output())
         return;
     build_and_create_output(
         [this] {

@@ -42,6 +42,9 @@ protected:
     // Preliminary checks with their messages (ids of the first class, or
     // of the third); false when one failed and showed its box.
     bool check_output(unsigned empty_id, unsigned same_id, unsigned edited_id, unsigned failed_id);
+    // The input order option read, then check_output with the messages of
+    // the first class.
+    bool read_order_and_check_output();
     // Removes the output path's layers, creates the output (overwriting) and
     // closes; when nothing was created, shows `failed_id` and stays open.
     void create_output(unsigned failed_id);
