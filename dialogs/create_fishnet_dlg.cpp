@@ -372,8 +372,10 @@ void CCreateFishnetDlg::size_changed(bool rows)
                 size = value;
                 size_ok = true;
             }
-        } catch (...) {
+        } catch (const utils::bad_from_string_cast&) {
             // Edits that do not read as numbers: the size edit is coloured invalid below.
+        } catch (const _com_error&) {
+            // Likewise.
         }
     }
     colour(size_edit, size_ok);
@@ -529,8 +531,10 @@ void CCreateFishnetDlg::ok()
             const double top = extent_top();
             extent->PutCoords(left, bottom, right, top);
             extent->SnapToSpatialReference();
-        } catch (...) {
+        } catch (const utils::bad_from_string_cast&) {
             // Unreadable extent edits keep the last extent; the page refuses them before a run.
+        } catch (const _com_error&) {
+            // Likewise.
         }
     }
     if (const int item = w.current_index(res::create_fishnet_dlg::geometry_list); item >= 0) {

@@ -367,7 +367,7 @@ bool FeatureInfo::save_edits()
         return true;
     } catch (const _com_error& error) {
         reason = load_string(res::str::identify_com_error) + L"\n" + utils::com_error_text(error);
-    } catch (const std::exception&) {
+    } catch (const std::runtime_error&) {
         // Thrown above once the reason is set; a row without an object id
         // has no reason to give beyond the message itself.
     }
