@@ -354,10 +354,12 @@ private:
             fail("a hex value without :");
         std::string list(rest.substr(1));
         for (;;) {
-            std::string_view trimmed = trim(list);
-            if (trimmed.empty() || trimmed.back() != '\\')
+            // Cut in place: a large value spans many thousand lines.
+            while (!list.empty() && is_blank(list.back()))
+                list.pop_back();
+            if (list.empty() || list.back() != '\\')
                 break;
-            list = std::string(trimmed.substr(0, trimmed.size() - 1));
+            list.pop_back();
             auto continuation = next_line();
             if (!continuation)
                 fail("a hex list that ends with \\ at the end of the file");
