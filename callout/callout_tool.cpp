@@ -1,6 +1,7 @@
 #include "callout/callout_tool.h"
 
 #include <functional>
+#include <stdexcept>
 
 #include "callout/callout_element.h"
 #include "callout/callout_feature.h"
@@ -14,6 +15,7 @@
 #include "core/text_conversions.h"
 #include "core/url_opener.h"
 #include "platform/carto/igraphics_container.h"
+#include "platform/com/com_error.h"
 #include "platform/com/subscription.h"
 #include "platform/geometry/iclone.h"
 #include "platform/geometry/ienvelope.h"
@@ -53,8 +55,10 @@ private:
     {
         try {
             f();
-        } catch (...) {
+        } catch (const _com_error&) {
             // View events never fail the view.
+        } catch (const std::runtime_error&) {
+            // Likewise.
         }
     }
     CalloutTool* tool_;
@@ -79,8 +83,10 @@ private:
         try {
             if (tool_)
                 tool_->document_changed(closed);
-        } catch (...) {
+        } catch (const _com_error&) {
             // Document events never fail the document.
+        } catch (const std::runtime_error&) {
+            // Likewise.
         }
     }
     CalloutTool* tool_;
@@ -389,7 +395,7 @@ void CalloutTool::request_preview(long x, long y)
     double scale = 0;
     try {
         scale = map->MapScale();
-    } catch (...) {
+    } catch (const _com_error&) {
         // Without a scale no layer is left out for its scale range.
     }
     const double tolerance = document->SearchTolerance();

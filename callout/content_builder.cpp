@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>
+#include <stdexcept>
 
 #include "callout/callout_drawing.h"
 #include "callout/callout_service.h"
+#include "platform/com/com_error.h"
 #include "platform/geodatabase/field.h"
 
 namespace velkor {
@@ -199,8 +201,10 @@ void SubstitutePlaceholders(std::wstring& text, const CalloutFeature& feature, d
             const std::wstring shown = value.type == esriFieldTypeRaster ? value.name : value.display_text;
             ReplaceAll(text, L"%%FIELD(" + value.name + L")%%", html_escaped(shown));
         }
-    } catch (...) {
+    } catch (const _com_error&) {
         // What was not replaced stays as it is.
+    } catch (const std::runtime_error&) {
+        // Likewise.
     }
 }
 

@@ -1,5 +1,7 @@
 #include "catalog/catalog_settings.h"
 
+#include <stdexcept>
+
 #include "platform/win/registry_key.h"
 
 namespace velkor::catalog_settings {
@@ -30,7 +32,7 @@ void save_location(const std::wstring& location)
     try {
         auto key = win::registry_key::create(HKEY_CURRENT_USER, key_path);
         key.set_string(L"Location", std::wstring_view(location).substr(0, location_limit));
-    } catch (...) {
+    } catch (const std::runtime_error&) {
         // The location is remembered for this run only.
     }
 }
@@ -41,7 +43,7 @@ std::optional<int> load_preview_height()
         const auto key = win::registry_key::open_existing(HKEY_CURRENT_USER, key_path);
         if (const auto value = key ? key->dword_value(L"PreviewHeight") : std::nullopt)
             return static_cast<int>(*value);
-    } catch (...) {
+    } catch (const std::runtime_error&) {
         // A settings key we cannot read falls back to the default height.
     }
     return std::nullopt;
@@ -52,7 +54,7 @@ void save_preview_height(int pixels)
     try {
         auto key = win::registry_key::create(HKEY_CURRENT_USER, key_path);
         key.set_dword(L"PreviewHeight", static_cast<DWORD>(pixels));
-    } catch (...) {
+    } catch (const std::runtime_error&) {
         // The height is a convenience; a key we cannot write keeps the old one.
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QWidget>
+#include <stdexcept>
 
 #include "catalog/catalog_settings.h"
 #include "core/catalog_library.h"
@@ -60,8 +61,10 @@ bool CCatalogTabDialog::OnInitDialog()
         application->begin_activation();
         try {
             tree_->Activate(application->map_application().get(), application->catalog().get());
-        } catch (...) {
+        } catch (const _com_error&) {
             // A tree that cannot activate stays empty; end_activation below must still run.
+        } catch (const std::runtime_error&) {
+            // Likewise.
         }
         application->end_activation();
         application->add_view(tree_.get());

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cwchar>
 #include <filesystem>
+#include <stdexcept>
 
 #include "catalog/repair_candidates_dlg.h"
 #include "core/catalog_library.h"
@@ -81,7 +82,7 @@ CChangeDatasourcesDlg::CChangeDatasourcesDlg(unsigned resource_id, CDialog* pare
     try {
         // The report control's class comes with the catalog library.
         velkor::catalog_library::load();
-    } catch (...) {
+    } catch (const std::runtime_error&) {
         // Each later use of the library loads it again and raises the reason there.
     }
     on_command(ids::fix_selected, BN_CLICKED, [this] { fix_selected(); });

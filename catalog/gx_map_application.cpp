@@ -1,5 +1,7 @@
 #include "catalog/gx_map_application.h"
 
+#include <stdexcept>
+
 #include "catalog/gx_selection_listener.h"
 #include "core/catalog_library.h"
 #include "core_ui/message_box.h"
@@ -83,8 +85,10 @@ void CGxMapApplication::release_application(bool shutdown)
     if (shutdown) {
         try {
             global->Shutdown();
-        } catch (...) {
+        } catch (const _com_error&) {
             // The last holder is going: nobody is left to report to.
+        } catch (const std::runtime_error&) {
+            // Likewise.
         }
     }
 }
@@ -161,8 +165,10 @@ void CGxMapApplication::show_context_menu(int x, int y)
                         MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;
         command.run();
-    } catch (...) {
+    } catch (const _com_error&) {
         // The menu's failures end it quietly.
+    } catch (const std::runtime_error&) {
+        // Likewise.
     }
 }
 

@@ -1,7 +1,10 @@
 #include "catalog/preview_dialog.h"
 
+#include <stdexcept>
+
 #include "core/catalog_library.h"
 #include "core/resource_text.h"
+#include "platform/com/com_error.h"
 #include "res/string_ids.h"
 #include "platform/ui/window_messages.h"
 
@@ -21,8 +24,10 @@ CPreviewDialog::CPreviewDialog(CDialog* parent) : dialog_base(IDD, parent)
             const int item = window()->current_index(ids::view_list);
             if (item >= 0)
                 SelectView(entries_.at(static_cast<std::size_t>(window()->item_data(ids::view_list, item))).clsid);
-        } catch (...) {
+        } catch (const _com_error&) {
             // A view that cannot be shown leaves the pane as it was.
+        } catch (const std::runtime_error&) {
+            // Likewise.
         }
     });
 }
@@ -82,8 +87,10 @@ void CPreviewDialog::host(PreviewEntry& entry, const ui::pixel_rect& rect)
     application_->begin_activation();
     try {
         entry.view->Activate(application_->map_application().get(), application_->catalog().get());
-    } catch (...) {
+    } catch (const _com_error&) {
         // A view that fails to activate stays shown.
+    } catch (const std::runtime_error&) {
+        // Likewise.
     }
     application_->end_activation();
 }

@@ -3,35 +3,86 @@
 # definition at link time, except the data that must stay one object per
 # process (function-local statics, their guards, inline and template static
 # members, globals an executable may copy). Vtables, VTTs and typeinfo are
-# left out of that list: they are constant, and typeinfo is compared by
-# name, so a library may use its own copy; so are other read-only objects.
-# Each of them otherwise costs a symbol lookup through every loaded library
-# at start-up.
+# left out of that list: they are constant, and libstdc++ compares typeinfo
+# by name, so a library may use its own copy; so are other read-only
+# objects. Each of them otherwise costs a symbol lookup through every loaded
+# library at start-up. The build uses this launcher only where a configure
+# check showed it sound (cmake/link_checks.cmake).
 #   bind_locally.sh NM COMPILER ARGS...
-# Executables are linked unchanged.
+# Executables are linked unchanged. When the list of data cannot be made,
+# the link fails: linking without it would split those objects in two.
 set -eu
 nm=$1
 shift
 
+# One argument a line, response files (@file, quoted as the compiler driver
+# reads them) expanded, nested ones too.
+expand() {
+    local argument lines
+    for argument in "$@"; do
+        case $argument in
+        @*)
+            lines=$(mktemp)
+            if ! xargs -r printf '%s\n' <"${argument#@}" >"$lines"; then
+                rm -f "$lines"
+                echo "bind_locally.sh: cannot read response file ${argument#@}" >&2
+                exit 1
+            fi
+            while IFS= read -r argument; do
+                expand "$argument"
+            done <"$lines"
+            rm -f "$lines"
+            ;;
+        *) printf '%s\n' "$argument" ;;
+        esac
+    done
+}
+arguments=$(mktemp)
+symbols=$(mktemp)
+trap 'rm -f "$arguments" "$symbols"' EXIT
+expand "$@" >"$arguments"
+
 shared=no
 output=
 previous=
-for argument in "$@"; do
+while IFS= read -r argument; do
     [ "$argument" = -shared ] && shared=yes
     [ "$previous" = -o ] && output=$argument
     previous=$argument
-done
-[ "$shared" = yes ] && [ -n "$output" ] || exec "$@"
+done <"$arguments"
+if [ "$shared" != yes ] || [ -z "$output" ]; then
+    rm -f "$arguments" "$symbols"
+    trap - EXIT
+    exec "$@"
+fi
+list=$output.preemptible
 
-# The objects and archives given, also through response files.
-inputs=$(
-    for argument in "$@"; do
-        case $argument in
-        @*) tr -s ' \t' '\n\n' <"${argument#@}" ;;
-        *) printf '%s\n' "$argument" ;;
+# The inputs whose symbols end up in the library: relocatable objects and
+# archives, whatever their names end with. Shared libraries and linker
+# scripts given as inputs define nothing of ours; the output is skipped, an
+# old copy of it may be there.
+kind() {
+    magic=$(od -An -c -N8 "$1" | tr -d ' ')
+    case $magic in
+    '!<arch>\n' | '!<thin>\n') echo archive ;;
+    '177ELF'*)
+        # e_type: 1 relocatable, 3 shared; little-endian low byte first
+        [ "$(od -An -tu1 -j16 -N1 "$1" | tr -d ' ')" = 1 ] && echo object || echo other
+        ;;
+    *) echo other ;;
+    esac
+}
+inputs=
+previous=
+while IFS= read -r argument; do
+    if [ "$previous" != -o ] && [ "$argument" = "${argument#-}" ] && [ -f "$argument" ]; then
+        case $(kind "$argument") in
+        archive | object) inputs="$inputs$argument
+" ;;
         esac
-    done | grep -E '\.(o|a)$' || true
-)
+    fi
+    previous=$argument
+done <"$arguments"
 
 # Defined global data: B, D, G, R, S (sections), V (weak), u (unique), as
 # name|value|class|type|size|line|section. Data in read-only sections is
@@ -39,13 +90,19 @@ inputs=$(
 # by value, so each library may bind its own copy.
 data=
 if [ -n "$inputs" ]; then
+    old_ifs=$IFS
+    IFS='
+'
     # shellcheck disable=SC2086
-    data=$("$nm" --defined-only -g --format=sysv $inputs 2>/dev/null |
-        awk -F '|' '{ for (i = 1; i <= NF; ++i) gsub(/^[ \t]+|[ \t]+$/, "", $i) }
-            NF == 7 && $3 ~ /^[BDGRSVu]$/ && $1 !~ /^_ZT[VISTC]/ && $7 !~ /^\.rodata/ { print "  \"" $1 "\";" }' |
+    if ! "$nm" --defined-only -g --format=sysv $inputs >"$symbols"; then
+        echo "bind_locally.sh: $nm failed on the inputs of $output; not linking it" >&2
+        exit 1
+    fi
+    IFS=$old_ifs
+    data=$(awk -F '|' '{ for (i = 1; i <= NF; ++i) gsub(/^[ \t]+|[ \t]+$/, "", $i) }
+            NF == 7 && $3 ~ /^[BDGRSVu]$/ && $1 !~ /^_ZT[VISTC]/ && $7 !~ /^\.rodata/ { print "  \"" $1 "\";" }' "$symbols" |
         sort -u)
 fi
-list=$output.preemptible
 printf '{\n%s\n};\n' "$data" >"$list"
 
 # -Bsymbolic-functions would make every data symbol preemptible again; a
@@ -55,6 +112,8 @@ for argument in "$@"; do
     shift
     [ "$argument" = -Wl,-Bsymbolic-functions ] || set -- "$@" "$argument"
 done
+rm -f "$arguments" "$symbols"
+trap - EXIT
 if [ -n "$data" ]; then
     exec "$@" "-Wl,--dynamic-list=$list"
 fi

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 #include "core/command_table.h"
 #include "core/path_utils.h"
@@ -99,7 +100,7 @@ int FeatureReportSource::select_path(const std::wstring& path)
             try {
                 win::registry_key::create(HKEY_CURRENT_USER, key_path_)
                     .set_string(selected_value_name_, templates_[i].path);
-            } catch (...) {
+            } catch (const std::runtime_error&) {
                 // an unsaved choice still holds for this session
             }
             return selected_;

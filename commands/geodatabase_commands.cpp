@@ -77,7 +77,7 @@ void delete_datasets(IApplication* application)
             try {
                 if (document)
                     remove_from_maps(object, document);
-            } catch (...) {
+            } catch (const _com_error&) {
                 // The deletion itself says whether it worked.
             }
             IGxObjectEditPtr edit{object};

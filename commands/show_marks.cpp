@@ -8,6 +8,7 @@
 #include "platform/carto/icontents_view.h"
 #include "platform/carto/idisplay.h"
 #include "platform/carto/imx_document.h"
+#include "platform/com/com_error.h"
 #include "platform/com/connection_point.h"
 #include "platform/framework/iapplication.h"
 #include "platform/geodatabase/cursor.h"
@@ -168,7 +169,7 @@ void ShowMarks::switch_on()
         subscribed_view_ = view;
         on_ = true;
         view->PartialRefresh(esriViewGeography, nullptr, nullptr);
-    } catch (...) {
+    } catch (const _com_error&) {
         // A map that cannot be listened to shows no marks; the command stays off.
     }
 }
@@ -184,7 +185,7 @@ void ShowMarks::switch_off()
         // The view subscribed to, even when the document shows another now.
         if (IConnectionPointContainerPtr container{subscribed_view_})
             container->FindConnectionPoint(IID_IActiveViewEvents)->Unadvise(cookie_);
-    } catch (...) {
+    } catch (const _com_error&) {
         // A view already gone has nothing to unsubscribe.
     }
     IActiveViewPtr view = std::move(subscribed_view_);
@@ -192,7 +193,7 @@ void ShowMarks::switch_off()
     try {
         if (view)
             view->PartialRefresh(esriViewGeography, nullptr, nullptr);
-    } catch (...) {
+    } catch (const _com_error&) {
         // The marks go with the view's next redraw anyway.
     }
 }
@@ -202,7 +203,7 @@ void ShowMarks::show_status(unsigned status_id)
     try {
         if (IStatusBarPtr bar = application_ ? application_->StatusBar() : nullptr)
             bar->put_Message(0, load_string(res::str::drawing_nodes_text) + L" " + load_string(status_id));
-    } catch (...) {
+    } catch (const _com_error&) {
         // The status line is a hint; a window without one shows none.
     }
 }

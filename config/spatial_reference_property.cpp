@@ -1,6 +1,7 @@
 #include "config/spatial_reference_property.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "config/property_visitor.h"
 #include "platform/com/com_error.h"
@@ -31,7 +32,7 @@ ISpatialReferencePtr reference_from_text(const std::wstring& text)
                 return reference;
         } catch (const _com_error&) {
             // A stored text that names no known system reads as unknown, like an empty one.
-        } catch (const std::exception&) {
+        } catch (const std::runtime_error&) {
             // Likewise.
         }
     }

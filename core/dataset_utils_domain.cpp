@@ -1,7 +1,9 @@
 // Fitting a spatial reference's domains to the data it will hold.
 #include <cmath>
+#include <stdexcept>
 
 #include "core/dataset_utils.h"
+#include "platform/com/com_error.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/geometry/spatial_reference.h"
 
@@ -14,8 +16,10 @@ void guarded(Step step)
 {
     try {
         step();
-    } catch (...) {
+    } catch (const _com_error&) {
         // Best effort: see above.
+    } catch (const std::runtime_error&) {
+        // Likewise.
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/extension_access.h"
 
 #include "platform/com/class_registry.h"
+#include "platform/com/com_error.h"
 #include "platform/com/uid.h"
 #include "platform/framework/iapplication.h"
 #include "platform/framework/running_application.h"
@@ -38,7 +39,7 @@ void enable_extension(IApplication* application)
     try {
         if (IExtensionConfigPtr config{find_extension(*application)})
             config->put_State(esriESEnabled);
-    } catch (...) {
+    } catch (const _com_error&) {
         // Enabling is an offer; a failure leaves the extension as it was.
     }
 }

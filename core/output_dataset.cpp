@@ -54,7 +54,7 @@ IFeatureClassPtr create_feature_class_at_path(const std::wstring& path, IFields*
     IDatasetPtr existing;
     try {
         existing = workspace->OpenFeatureClass(name);
-    } catch (...) {
+    } catch (const _com_error&) {
         // Usually: there is none. One that cannot be opened is left alone,
         // and the creation below fails with the workspace's own error.
     }
@@ -86,7 +86,7 @@ ITablePtr create_table_at_path(const std::wstring& path, IFields* fields, bool o
     IDatasetPtr existing;
     try {
         existing = workspace->OpenTable(name);
-    } catch (...) {
+    } catch (const _com_error&) {
         // No such table: a new one is made (and reports its own failure).
     }
     if (existing && !overwrite)

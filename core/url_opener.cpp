@@ -8,8 +8,10 @@
 #include <future>
 #include <list>
 #include <mutex>
+#include <stdexcept>
 
 #include "core/text_trim.h"
+#include "platform/com/com_error.h"
 #include "platform/desktop/desktop_entries.h"
 
 namespace velkor {
@@ -92,8 +94,10 @@ void hand_over(std::string address, bool new_window)
     workers.start([handler = std::move(handler), address = std::move(address), new_window] {
         try {
             handler(address, new_window);
-        } catch (...) {
+        } catch (const std::runtime_error&) {
             // Nothing is reported: the browser simply does not open.
+        } catch (const _com_error&) {
+            // Likewise.
         }
     });
 }

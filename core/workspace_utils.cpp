@@ -1,6 +1,7 @@
 #include "core/workspace_utils.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "core/path_utils.h"
 #include "platform/com/com_error.h"
@@ -21,7 +22,7 @@ IWorkspacePtr open_or_create(IWorkspaceFactory* factory, const std::wstring& pat
 {
     try {
         return factory->OpenFromFile(path, parent_window);
-    } catch (...) {
+    } catch (const _com_error&) {
         // Not there yet: it is created below, and Create reports its own failure.
     }
     IWorkspaceNamePtr created = factory->Create(dir_name(path), file_name(path, false), parent_window);
@@ -44,14 +45,14 @@ IFeatureWorkspacePtr open_workspace(const std::wstring& path, bool* last_resort,
         return open_with(gdb::new_file_gdb_workspace_factory(), path, parent_window);
     } catch (const _com_error& error) {
         keep_lock_errors(error);
-    } catch (const std::exception&) {
+    } catch (const std::runtime_error&) {
         // Not a workspace of this kind: the next kind is tried.
     }
     try {
         return open_with(gdb::new_shapefile_workspace_factory(), path, parent_window);
     } catch (const _com_error& error) {
         keep_lock_errors(error);
-    } catch (const std::exception&) {
+    } catch (const std::runtime_error&) {
         // Not a workspace of this kind: the next kind is tried.
     }
     IWorkspaceFactoryPtr personal = gdb::new_access_workspace_factory();
@@ -59,7 +60,7 @@ IFeatureWorkspacePtr open_workspace(const std::wstring& path, bool* last_resort,
         return open_with(personal, path, parent_window);
     } catch (const _com_error& error) {
         keep_lock_errors(error);
-    } catch (const std::exception&) {
+    } catch (const std::runtime_error&) {
         // Not a workspace of this kind: the next kind is tried.
     }
     // A feature dataset inside a personal geodatabase: the geodatabase is

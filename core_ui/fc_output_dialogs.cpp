@@ -270,24 +270,40 @@ void vk_simple_tool_fc_dlg::create_output(unsigned failed_id)
     EndDialog(IDOK);
 }
 
-void vk_simple_tool_fc_dlg::OnOK()
+void vk_simple_tool_fc_dlg::build_and_create_output(const std::function<bool()>& build_fields, unsigned com_error_id,
+                                                    unsigned unknown_id, unsigned failed_id)
 {
-    use_input_order = IsDlgButtonChecked(res::shared_controls::use_input_order) == BST_CHECKED;
-    if (!check_output(res::str::simple_tool_fc_please_specify_output_storage,
-                      res::str::simple_tool_fc_source_and_output_storages,
-                      res::str::simple_tool_fc_cannot_create_output_storage,
-                      res::str::simple_tool_fc_cannot_create_feature_class))
-        return;
     reset_output();
     try {
-        build_output_fields();
-        if (!confirm_output_fields())
+        if (!build_fields())
             return;
     } catch (...) {
-        show_failure(res::str::fc_output_dialogs_com_error, res::str::fc_output_dialogs_unknown_exception);
+        show_failure(com_error_id, unknown_id);
         return;
     }
-    create_output(res::str::simple_tool_fc_cannot_create_feature_class);
+    create_output(failed_id);
+}
+
+bool vk_simple_tool_fc_dlg::read_order_and_check_output()
+{
+    use_input_order = IsDlgButtonChecked(res::shared_controls::use_input_order) == BST_CHECKED;
+    return check_output(res::str::simple_tool_fc_please_specify_output_storage,
+                        res::str::simple_tool_fc_source_and_output_storages,
+                        res::str::simple_tool_fc_cannot_create_output_storage,
+                        res::str::simple_tool_fc_cannot_create_feature_class);
+}
+
+void vk_simple_tool_fc_dlg::OnOK()
+{
+    if (!read_order_and_check_output())
+        return;
+    build_and_create_output(
+        [this] {
+            build_output_fields();
+            return confirm_output_fields();
+        },
+        res::str::fc_output_dialogs_com_error, res::str::fc_output_dialogs_unknown_exception,
+        res::str::simple_tool_fc_cannot_create_feature_class);
 }
 
 vk_simple_tool_fc_gf_dlg::vk_simple_tool_fc_gf_dlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
@@ -346,51 +362,45 @@ void vk_simple_tool_fc_gf_dlg::OnOK()
     group_field = static_cast<int>(group_combo.GetItemData(group_combo.GetCurSel()));
     order_field = static_cast<int>(order_combo.GetItemData(order_combo.GetCurSel()));
     field_sources.clear();
-    use_input_order = IsDlgButtonChecked(res::shared_controls::use_input_order) == BST_CHECKED;
-    if (!check_output(res::str::simple_tool_fc_please_specify_output_storage,
-                      res::str::simple_tool_fc_source_and_output_storages,
-                      res::str::simple_tool_fc_cannot_create_output_storage,
-                      res::str::simple_tool_fc_cannot_create_feature_class))
+    if (!read_order_and_check_output())
         return;
-    output_dataset = nullptr;
-    field_map.clear();
-    try {
-        ITablePtr table = input_layer_table();
-        if (!table)
-            throw _com_error(E_POINTER);
-        IFieldsPtr input = table->Fields();
-        if (!input)
-            throw velkor::exception(load_string(res::str::cannot_get_source_fields_of_the));
-        output_fields = gdb::new_fields();
-        const long oid = utils::find_field_by_type(input.get(), esriFieldTypeOID);
-        IFieldPtr oid_field = oid >= 0 ? input->Field(oid)->Clone() : IFieldPtr(new_oid_field(L"FID"));
-        output_fields->AddField(oid_field.get());
-        field_sources.push_back({0, -1});
-        if (const long shape = utils::find_field_by_type(input.get(), esriFieldTypeGeometry); shape >= 0) {
-            output_fields->AddField(geometry_field_as(input->Field(shape).get(), output_geometry_type).get());
+    build_and_create_output(
+        [this] {
+            ITablePtr table = input_layer_table();
+            if (!table)
+                throw _com_error(E_POINTER);
+            IFieldsPtr input = table->Fields();
+            if (!input)
+                throw velkor::exception(load_string(res::str::cannot_get_source_fields_of_the));
+            output_fields = gdb::new_fields();
+            const long oid = utils::find_field_by_type(input.get(), esriFieldTypeOID);
+            IFieldPtr oid_field = oid >= 0 ? input->Field(oid)->Clone() : IFieldPtr(new_oid_field(L"FID"));
+            output_fields->AddField(oid_field.get());
             field_sources.push_back({0, -1});
-        }
-        if (group_field >= 0 && group_field < input->FieldCount()) {
-            IFieldPtr group = input->Field(group_field);
-            if (group->Type() == esriFieldTypeOID) {
-                IFieldEditPtr id = gdb::new_field();
-                id->put_Name(L"Id");
-                id->put_AliasName(L"Id");
-                id->put_Type(esriFieldTypeInteger);
-                output_fields->AddField(id.get());
-            } else {
-                output_fields->AddField(group->Clone().get());
+            if (const long shape = utils::find_field_by_type(input.get(), esriFieldTypeGeometry); shape >= 0) {
+                output_fields->AddField(geometry_field_as(input->Field(shape).get(), output_geometry_type).get());
+                field_sources.push_back({0, -1});
             }
-            field_sources.push_back({1, group_field});
-        }
-        IFieldsPtr corrected;
-        utils::check_output_fields(child.output_path(), output_fields.get(), corrected);
-        output_fields = IFieldsEditPtr(corrected);
-    } catch (...) {
-        show_failure(res::str::fc_output_dialogs_com_error, res::str::fc_output_dialogs_unknown_exception);
-        return;
-    }
-    create_output(res::str::simple_tool_fc_cannot_create_feature_class);
+            if (group_field >= 0 && group_field < input->FieldCount()) {
+                IFieldPtr group = input->Field(group_field);
+                if (group->Type() == esriFieldTypeOID) {
+                    IFieldEditPtr id = gdb::new_field();
+                    id->put_Name(L"Id");
+                    id->put_AliasName(L"Id");
+                    id->put_Type(esriFieldTypeInteger);
+                    output_fields->AddField(id.get());
+                } else {
+                    output_fields->AddField(group->Clone().get());
+                }
+                field_sources.push_back({1, group_field});
+            }
+            IFieldsPtr corrected;
+            utils::check_output_fields(child.output_path(), output_fields.get(), corrected);
+            output_fields = IFieldsEditPtr(corrected);
+            return true;
+        },
+        res::str::fc_output_dialogs_com_error, res::str::fc_output_dialogs_unknown_exception,
+        res::str::simple_tool_fc_cannot_create_feature_class);
 }
 
 vk_simple_tool_fc_id_dlg::vk_simple_tool_fc_id_dlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
@@ -509,16 +519,13 @@ void vk_simple_tool_fc_id_dlg::OnOK()
         show_error(load_string(res::str::fc_output_dialogs_id_field_name_is_not_specified));
         return;
     }
-    reset_output();
-    try {
-        build_id_output_fields();
-        if (!confirm_id_output_fields())
-            return;
-    } catch (...) {
-        show_failure(res::str::com_error_fc_output_dialogs, res::str::unknown_exception_fc_output_dialogs);
-        return;
-    }
-    create_output(res::str::simple_tool_fc_id_cannot_create_feature_class);
+    build_and_create_output(
+        [this] {
+            build_id_output_fields();
+            return confirm_id_output_fields();
+        },
+        res::str::com_error_fc_output_dialogs, res::str::unknown_exception_fc_output_dialogs,
+        res::str::simple_tool_fc_id_cannot_create_feature_class);
 }
 
 }  // namespace velkor

@@ -4,6 +4,7 @@
 // checks the names against the output workspace, creates the empty output
 // and only then closes. The command finds the output, the schema and the
 // map from output to input fields in the members.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,19 @@ protected:
     // Preliminary checks with their messages (ids of the first class, or
     // of the third); false when one failed and showed its box.
     bool check_output(unsigned empty_id, unsigned same_id, unsigned edited_id, unsigned failed_id);
+    // The input order option read, then check_output with the messages of
+    // the first class.
+    bool read_order_and_check_output();
     // Removes the output path's layers, creates the output (overwriting) and
     // closes; when nothing was created, shows `failed_id` and stays open.
     void create_output(unsigned failed_id);
+    // What every OK of these dialogs does once the output was checked: the
+    // output fields made anew by `build_fields` (false: the user kept the
+    // dialog), then the output created. A failure is shown over the open
+    // dialog with `com_error_id` or `unknown_id`; a cancelled question
+    // keeps the dialog as it is.
+    void build_and_create_output(const std::function<bool()>& build_fields, unsigned com_error_id, unsigned unknown_id,
+                                 unsigned failed_id);
 
     bool is_field_name_free(const std::wstring& name) const;
     void make_unique_field_name(IFieldEdit* field) const;

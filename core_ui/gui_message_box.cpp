@@ -4,6 +4,7 @@
 #include <iostream>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 
 #include "core/text_conversions.h"
 #include "platform/ui/gui_entries.h"
@@ -37,7 +38,7 @@ int show(ui::message_box_entry entry, const std::wstring& text, const std::wstri
     if (entry) {
         try {
             return entry(text, caption, style);
-        } catch (...) {
+        } catch (const std::runtime_error&) {
             // A box the window library cannot show goes to stderr below.
         }
     }
@@ -57,7 +58,7 @@ int gui_message_box(const std::wstring& text, const std::wstring& caption, unsig
             std::filesystem::path library;
             try {
                 library = win::module_folder(reinterpret_cast<const void*>(&gui_message_box)) / VELKOR_UI_LIBRARY;
-            } catch (...) {
+            } catch (const std::runtime_error&) {
                 // Without our own folder there is no window library; boxes go to stderr.
             }
             entry = library.empty() ? nullptr : load_message_box_entry(library);

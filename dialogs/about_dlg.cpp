@@ -6,6 +6,7 @@
 #include "core/url_opener.h"
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
+#include "res/help_ids.h"
 
 namespace velkor {
 namespace {
@@ -33,7 +34,7 @@ std::wstring about_version_line()
 
 CAboutDlg::CAboutDlg(unsigned resource_id, CDialog* parent) : dialog_base(resource_id, parent)
 {
-    help_id = 10024;
+    help_id = res::help::about;
     on_command(res::about_dlg::feedback_button, BN_CLICKED, [] { open_feedback_page(); });
 }
 

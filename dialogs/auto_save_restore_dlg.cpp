@@ -34,7 +34,7 @@ std::wstring local_time_text(std::int64_t seconds)
 CAutoSaveRestoreDlg::CAutoSaveRestoreDlg(unsigned resource_id, CDialog* parent)
     : velkor::dialog_base(resource_id, parent)
 {
-    help_id = 343;
+    help_id = res::auto_save_restore_dlg::IDD;
 }
 
 void CAutoSaveRestoreDlg::set_files(const std::wstring& document_file_name, const std::wstring& new_name,

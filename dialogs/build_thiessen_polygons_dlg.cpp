@@ -25,7 +25,7 @@ CBuildThiessenPolygonsDlg::CBuildThiessenPolygonsDlg(unsigned resource_id, CDial
                                                      const utils::filter_pred<ILayerPtr>* layer_filter)
     : simple_tool_output_dlg(resource_id, parent, document_, layer_filter)
 {
-    help_id = 16002;
+    help_id = IDD;
 }
 
 bool CBuildThiessenPolygonsDlg::OnInitDialog()

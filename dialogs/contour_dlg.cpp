@@ -56,7 +56,7 @@ CContourDlg::CContourDlg(unsigned resource_id, CDialog* parent, IMxDocument* doc
     : esri_dialog_base(resource_id, parent, document_), z_field_name(load_string(res::str::contour)),
       grid_combo(grid_filter), browse_output(velkor::catalog_save_output)
 {
-    help_id = 11600;
+    help_id = IDD;
     on_command(res::contour_dlg::grid_combo, CBN_SELCHANGE, [this] { on_grid_changed(); });
     on_command(res::contour_dlg::band_combo, CBN_SELCHANGE, [this] { on_band_changed(); });
     for (int edit : {res::contour_dlg::z_factor_edit, res::contour_dlg::base_edit, res::contour_dlg::interval_edit})

@@ -44,7 +44,7 @@ CContourToGridDlg::CContourToGridDlg(unsigned resource_id, CDialog* parent, IMxD
     : esri_dialog_base(resource_id, parent, document_), contour_combo(contour_filter),
       browse_raster(catalog_save_raster)
 {
-    help_id = 11700;
+    help_id = IDD;
     on_command(res::contour_to_grid_dlg::contour_combo, CBN_SELCHANGE, [this] { on_contour_layer_changed(); });
     on_command(res::contour_to_grid_dlg::cell_size_edit, EN_CHANGE, [this] { on_cell_size_changed(); });
     on_command(res::contour_to_grid_dlg::select_file_button, BN_CLICKED, [this] { on_select_file(); });

@@ -42,7 +42,7 @@ CConvexHull::CConvexHull(unsigned resource_id, CDialog* parent, IMxDocument* doc
     : esri_dialog_base(resource_id, parent, document_), focus_map(document_ ? document_->FocusMap() : nullptr),
       save_dialog(velkor::catalog_save_output), layer_combo(layer_filter)
 {
-    help_id = 12400;
+    help_id = IDD;
     on_command(res::convex_hull_dlg::layer_combo, CBN_SELCHANGE, [this] { on_input_changed(); });
     on_command(res::convex_hull_dlg::select_file_button, BN_CLICKED, [this] { on_select_file(); });
     on_command(res::convex_hull_dlg::group_by_list, CBN_SELCHANGE, [this] { on_group_by_changed(); });

@@ -104,7 +104,7 @@ CCreateFishnetDlg::CCreateFishnetDlg(unsigned resource_id, CDialog* parent, IMxD
     : esri_dialog_base(resource_id, parent, document_), browse_output(velkor::catalog_save_output),
       choose_spatial_reference(edit_spatial_reference)
 {
-    help_id = 15400;
+    help_id = IDD;
     {
         const GeoDatasetsWithNotEmptyEnvelope extent_layers;
         extent_layer_combo.set_filter(&extent_layers);
@@ -372,8 +372,10 @@ void CCreateFishnetDlg::size_changed(bool rows)
                 size = value;
                 size_ok = true;
             }
-        } catch (...) {
+        } catch (const utils::bad_from_string_cast&) {
             // Edits that do not read as numbers: the size edit is coloured invalid below.
+        } catch (const _com_error&) {
+            // Likewise.
         }
     }
     colour(size_edit, size_ok);
@@ -529,8 +531,10 @@ void CCreateFishnetDlg::ok()
             const double top = extent_top();
             extent->PutCoords(left, bottom, right, top);
             extent->SnapToSpatialReference();
-        } catch (...) {
+        } catch (const utils::bad_from_string_cast&) {
             // Unreadable extent edits keep the last extent; the page refuses them before a run.
+        } catch (const _com_error&) {
+            // Likewise.
         }
     }
     if (const int item = w.current_index(res::create_fishnet_dlg::geometry_list); item >= 0) {

@@ -28,7 +28,7 @@ CFeatures2PointsDlg::CFeatures2PointsDlg(unsigned resource_id, CDialog* parent, 
                                          const utils::filter_pred<ILayerPtr>* layer_filter)
     : simple_tool_output_dlg(resource_id, parent, document_, layer_filter)
 {
-    help_id = 15600;
+    help_id = IDD;
     on_command(res::features2points_dlg::all, BN_CLICKED, [this] { on_category_clicked(All); });
     on_command(res::features2points_dlg::end_points, BN_CLICKED, [this] { on_category_clicked(EndPoints); });
     on_command(res::features2points_dlg::fixed_number, BN_CLICKED, [this] { on_category_clicked(FixedNumber); });

@@ -14,7 +14,9 @@
 #include "dialogs/table_structure_page.h"
 #include "operations/expression/expression_type.h"
 #include "operations/expression/parse_expression.h"
+#include "operations/expression/tr_expression_exceptions.h"
 #include "operations/expression/variant_cast.h"
+#include "platform/com/com_error.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/ui/scoped_value.h"
@@ -614,8 +616,10 @@ void CRTW_TableStructurePage::edit_expression_clicked()
             entry.rule.value_source = parse_expression(text, fields.get());
             entry.expression_text = text;
         }
-    } catch (...) {
+    } catch (const velkor::TrExpression::Exception&) {
         // The editor reports what does not parse before it closes.
+    } catch (const _com_error&) {
+        // Likewise.
     }
     const std::wstring expression = trim_blanks(entry.expression_text, L" \t\r\n");
     SetDlgItemText(res::field_parameter_panel::expression_edit, expression);

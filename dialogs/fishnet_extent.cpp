@@ -14,6 +14,7 @@
 #include "platform/carto/ilayer.h"
 #include "platform/carto/imap.h"
 #include "platform/carto/itable_layer.h"
+#include "platform/com/com_error.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/row.h"
@@ -373,13 +374,15 @@ void CCreateFishnetDlg::change_spatial_reference()
         const double top = extent_top();
         extent->PutCoords(left, bottom, right, top);
         extent->Project(spatial_reference.get());
-    } catch (...) {
+    } catch (const utils::bad_from_string_cast&) {
         // Unreadable edits or an extent that cannot be projected keep their values; refresh shows them.
+    } catch (const _com_error&) {
+        // Likewise.
     }
     try {
         extent->put_SpatialReference(spatial_reference.get());
         extent->SnapToSpatialReference();
-    } catch (...) {
+    } catch (const _com_error&) {
         // An extent that cannot take the system keeps its own.
     }
     refresh();

@@ -51,7 +51,7 @@ CGraphics2ShapesDlg::CGraphics2ShapesDlg(unsigned resource_id, CDialog* parent, 
                                          const utils::filter_pred<ILayerPtr>* layer_filter)
     : esri_dialog_base(resource_id, parent, document_), browse_output(catalog_save_output)
 {
-    help_id = 14600;
+    help_id = IDD;
     if (document)
         layers = graphics_layers(document->FocusMap().get(), layer_filter);
     on_command(res::graphics2shapes_dlg::layer, CBN_SELCHANGE, [this] { on_layer_changed(); });

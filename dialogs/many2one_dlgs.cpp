@@ -2,6 +2,7 @@
 
 #include "core/resource_text.h"
 #include "res/string_ids.h"
+#include "res/help_ids.h"
 
 namespace velkor {
 
@@ -9,7 +10,7 @@ CPoints2PolygonDlg::CPoints2PolygonDlg(unsigned resource_id, CDialog* parent, IM
                                        const utils::filter_pred<ILayerPtr>* layer_filter)
     : vk_simple_tool_fc_gf_dlg(resource_id, parent, document_, layer_filter)
 {
-    help_id = 14100;
+    help_id = res::help::points2polygon;
     setup(load_string(res::str::make_one_polygon_from_points), esriGeometryPolygon, false);
 }
 
@@ -17,7 +18,7 @@ CPoints2PolylineDlg::CPoints2PolylineDlg(unsigned resource_id, CDialog* parent, 
                                          const utils::filter_pred<ILayerPtr>* layer_filter)
     : vk_simple_tool_fc_gf_dlg(resource_id, parent, document_, layer_filter)
 {
-    help_id = 14200;
+    help_id = res::help::points2polyline;
     setup(load_string(res::str::make_one_polyline_from_points), esriGeometryPolyline, false);
 }
 
@@ -25,7 +26,7 @@ CPolylines2PolygonDlg::CPolylines2PolygonDlg(unsigned resource_id, CDialog* pare
                                              const utils::filter_pred<ILayerPtr>* layer_filter)
     : vk_simple_tool_fc_gf_dlg(resource_id, parent, document_, layer_filter)
 {
-    help_id = 13900;
+    help_id = res::help::polylines2polygon;
     setup(load_string(res::str::make_one_polygon_from_polylines), esriGeometryPolygon, false);
 }
 

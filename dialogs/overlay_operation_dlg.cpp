@@ -24,6 +24,7 @@
 #include "platform/com/com_error.h"
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
+#include "res/help_ids.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ CEraseFeaturesDlg::CEraseFeaturesDlg(unsigned resource_id, CDialog* parent, IMxD
                                      const utils::filter_pred<ILayerPtr>* overlay_filter)
     : COverlayOperationDlg(resource_id, parent, document_, input_filter, overlay_filter)
 {
-    help_id = 9700;
+    help_id = res::help::erase_features;
     caption_id = res::str::erase_features_dialog_caption;
 }
 
@@ -181,7 +182,7 @@ CUpdatePolygonLayerDlg::CUpdatePolygonLayerDlg(unsigned resource_id, CDialog* pa
                                                const utils::filter_pred<ILayerPtr>* overlay_filter)
     : COverlayOperationDlg(resource_id, parent, document_, input_filter, overlay_filter)
 {
-    help_id = 9701;
+    help_id = res::help::update_polygon_layer;
     caption_id = res::str::update_polygon_layer_dialog_caption;
 }
 

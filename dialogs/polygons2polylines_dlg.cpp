@@ -14,7 +14,7 @@ CPolygons2PolylinesDlg::CPolygons2PolylinesDlg(unsigned resource_id, CDialog* pa
                                                const utils::filter_pred<ILayerPtr>* layer_filter)
     : simple_tool_output_dlg(resource_id, parent, document_, layer_filter)
 {
-    help_id = 14000;
+    help_id = IDD;
     on_command(res::polygons2polylines_dlg::split, BN_CLICKED, [this] { on_split_adjacent_clicked(); });
 }
 

@@ -7,6 +7,7 @@
 #include "operations/table/polylines_have_intersections.h"
 #include "platform/carto/imap.h"
 #include "platform/carto/imx_document.h"
+#include "platform/com/com_error.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/spatial_reference.h"
 
@@ -21,7 +22,7 @@ void report_polyline_intersections(const PolylinesHaveIntersections& failure, IM
             utils::add_marker_graphics(failure.points(), failure.polylines()->SpatialReference().get());
             if (IActiveViewPtr view = document ? document->ActiveView() : nullptr)
                 view->Refresh();
-        } catch (...) {
+        } catch (const _com_error&) {
             // The warning has been given; markers are a help only.
         }
     }

@@ -10,6 +10,8 @@
 #include "core/resource_text.h"
 #include "core/value_text.h"
 #include "dialogs/field_definition_rules.h"
+#include "res/dialog_ids.h"
+#include "res/help_ids.h"
 #include "dialogs/handler_failure.h"
 #include "dialogs/restructure_source_pages.h"
 #include "dialogs/table_structure_page.h"
@@ -39,7 +41,7 @@ public:
           create_mode_(create_mode)
     {
     }
-    unsigned help_topic() const override { return create_mode_ ? 12900 : 11300; }
+    unsigned help_topic() const override { return create_mode_ ? res::help::create_table : res::restructure_wizard::IDD; }
 
 private:
     bool create_mode_;

@@ -1,8 +1,11 @@
 #include "dialogs/select_features_dlg.h"
 
+#include <stdexcept>
+
 #include "core/desktop_window.h"
 #include "platform/carto/imap.h"
 #include "platform/carto/imx_document.h"
+#include "platform/com/com_error.h"
 #include "platform/framework/iapplication.h"
 #include "platform/geometry/iclone.h"
 #include "platform/geometry/igeometry.h"
@@ -81,8 +84,10 @@ void DlgSelectFeatures::flash()
         if (ISpatialReferencePtr reference = map->SpatialReference())
             shape->Project(reference);
         desktop::flash_shapes(application_->hWnd(), {IUnknownPtr(shape)});
-    } catch (...) {
+    } catch (const _com_error&) {
         // a shape that cannot be shown is simply not flashed
+    } catch (const std::runtime_error&) {
+        // Likewise.
     }
 }
 

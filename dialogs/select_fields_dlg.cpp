@@ -31,7 +31,7 @@ SelectFieldsDlg::SelectFieldsDlg(unsigned resource_id, CDialog* parent, IFields*
                                  const utils::filter_pred<IFieldPtr>* filter)
     : dialog_base(resource_id, parent)
 {
-    help_id = 15800;
+    help_id = res::select_fields_dlg::IDD;
     for (long i = 0; fields && i < fields->FieldCount(); ++i) {
         IFieldPtr field = fields->Field(i);
         if (utils::filter_accepts(filter, field))

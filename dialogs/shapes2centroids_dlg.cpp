@@ -38,7 +38,7 @@ CShapes2CentroidsDlg::CShapes2CentroidsDlg(unsigned resource_id, CDialog* parent
                                            const utils::filter_pred<ILayerPtr>* layer_filter)
     : simple_tool_output_dlg(resource_id, parent, document_, layer_filter)
 {
-    help_id = 14300;
+    help_id = IDD;
     has_id_controls = false;
     add_id_field = false;
     texts.no_output = res::str::shapes2_centroids_please_specify_output_storage;

@@ -37,7 +37,7 @@ CSmoothPolylinesDlg::CSmoothPolylinesDlg(unsigned resource_id, CDialog* parent, 
                                          const utils::filter_pred<ILayerPtr>* layer_filter)
     : simple_tool_output_dlg(resource_id, parent, document_, layer_filter)
 {
-    help_id = 16003;
+    help_id = IDD;
     on_command(res::smooth_polylines_dlg::algorithm, CBN_SELCHANGE, [this] { on_algorithm_changed(); });
 }
 

@@ -33,7 +33,7 @@ CSplitPolylinesDlg::CSplitPolylinesDlg(unsigned resource_id, CDialog* parent, IM
                                        const utils::filter_pred<ILayerPtr>* layer_filter)
     : simple_tool_output_dlg(resource_id, parent, document_, layer_filter), splitter_combo(&splitter_filter)
 {
-    help_id = 16001;
+    help_id = IDD;
     for (int method = 1; method <= 5; ++method)
         on_command(method_ids[method - 1], BN_CLICKED, [this, method] { on_method_clicked(method); });
     on_command(res::split_polylines_dlg::use_selected, BN_CLICKED, [this] {

@@ -22,7 +22,7 @@ std::optional<std::wstring> choose_text_file(const std::wstring& current)
 {
     velkor::file_request request;
     request.save = true;
-    request.title = L"Save As";
+    request.title = velkor::load_string(res::str::table2text_save_as_title);
     request.filter = L"Text Files (*.txt);;All Files (*)";
     request.default_suffix = L"txt";
     request.start = current;

@@ -154,7 +154,7 @@ void CTSW_DataSourcePage::set_output_path(const std::wstring& path)
 void CTSW_DataSourcePage::select_file()
 {
     velkor::output_request request;
-    request.title = L"Name new table";
+    request.title = velkor::load_string(res::str::table_statistics_name_new_table);
     request.button_caption = velkor::load_string(res::str::save_caption);
     request.tables = true;
     request.default_kind = wizard_.default_storage_type;

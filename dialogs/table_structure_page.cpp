@@ -20,6 +20,7 @@
 #include "platform/geometry/spatial_reference.h"
 #include "platform/ui/scoped_value.h"
 #include "res/dialog_ids.h"
+#include "res/help_ids.h"
 #include "res/picture_ids.h"
 #include "res/string_ids.h"
 
@@ -73,7 +74,7 @@ CRTW_TableStructurePage::CRTW_TableStructurePage(CRestructureTableDlg& wizard)
 
 unsigned CRTW_TableStructurePage::help_topic() const
 {
-    return wizard_.create_mode ? 12700 : 11100;
+    return wizard_.create_mode ? res::help::create_table_structure : res::help::restructure_table_structure;
 }
 
 bool CRTW_TableStructurePage::OnInitDialog()

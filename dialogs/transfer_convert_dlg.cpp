@@ -43,7 +43,7 @@ CTransferConvertDlg::CTransferConvertDlg(unsigned resource_id, CDialog* parent, 
                                          const utils::filter_pred<ILayerPtr>* source_filter)
     : esri_dialog_base(resource_id, parent, document_), source_combo(source_filter)
 {
-    help_id = 14500;
+    help_id = IDD;
     on_command(res::transfer_convert_dlg::source, CBN_SELCHANGE, [this] { on_source_changed(); });
     on_command(res::transfer_convert_dlg::output, CBN_SELCHANGE, [this] { on_output_changed(); });
 }

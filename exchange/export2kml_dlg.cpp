@@ -72,7 +72,7 @@ bool SelectKMLExportableLayers::operator()(const ILayerPtr& layer) const
 CExport2KMLDlg::CExport2KMLDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_)
     : esri_dialog_base(resource_id, parent, document_)
 {
-    help_id = 337;
+    help_id = IDD;
     const SelectKMLExportableLayers exportable;
     input_combo.set_filter(&exportable);
     const SelectPolygonLayersWithSelectedFeatures polygons_with_selection;

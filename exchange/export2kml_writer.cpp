@@ -302,7 +302,7 @@ void Export2KMLWriter::write_feature_layer(IFeatureLayer* layer, xml::StreamWrit
     }
     try {
         renderer->PrepareFilter(feature_class.get(), filter.get());
-    } catch (...) {
+    } catch (const _com_error&) {
         // The export goes on without the renderer's fields.
     }
 
@@ -450,7 +450,7 @@ xml::Element Export2KMLWriter::write_geometry(IGeometry* shape, xml::Element par
     if (clip_boundary_) {
         try {
             copy = ITopologicalOperatorPtr(copy)->Intersect(clip_boundary_.get(), copy->Dimension());
-        } catch (...) {
+        } catch (const _com_error&) {
             // That feature goes on unclipped.
         }
     }

@@ -23,7 +23,7 @@ using velkor::load_string;
 ImportFromKMLDlg::ImportFromKMLDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_)
     : esri_dialog_base(resource_id, parent, document_), browse_output(velkor::catalog_save_output)
 {
-    help_id = 345;
+    help_id = IDD;
     browse_input = [](const std::wstring& current) {
         velkor::file_request request;
         request.title = load_string(res::str::import_data_from_kml);

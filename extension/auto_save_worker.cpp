@@ -18,6 +18,7 @@
 #include "core/resource_text.h"
 #include "dialogs/auto_save_restore_dlg.h"
 #include "platform/carto/imx_document.h"
+#include "platform/com/com_error.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/path_text.h"
 #include "platform/desktop/desktop_entries.h"
@@ -128,8 +129,10 @@ public:
             try {
                 m_.application->OpenDocument(com::path_text(m_.target));
                 return;
-            } catch (...) {
+            } catch (const _com_error&) {
                 // Reported by warn_restore_failed below.
+            } catch (const std::runtime_error&) {
+                // Likewise.
             }
         }
         warn_restore_failed();
@@ -170,8 +173,10 @@ void CAutoSaveWorker::ReplaceDoc::operator()() const
             velkor::pending_exec(Step2(m_));
             return;
         }
-    } catch (...) {
+    } catch (const _com_error&) {
         // Reported by warn_restore_failed below.
+    } catch (const std::runtime_error&) {
+        // Likewise.
     }
     warn_restore_failed();
 }
@@ -197,8 +202,10 @@ void CAutoSaveWorker::ReplaceDoc::Step2::operator()() const
                 fs::remove(parked, error);
                 return;
             }
-        } catch (...) {
+        } catch (const _com_error&) {
             // The backup is put back below and the failure reported.
+        } catch (const std::runtime_error&) {
+            // Likewise.
         }
         // The backup goes back under its own name: nothing is deleted.
         win::rename_no_replace(m_.target, m_.backup, error);
@@ -289,7 +296,7 @@ void CAutoSaveWorker::save()
     try {
         if (IDocumentDirtyPtr dirty{application_->Document()})
             dirty->SetDirty();
-    } catch (...) {
+    } catch (const _com_error&) {
         // Only marks the document for the next save; one already gone has nothing to mark.
     }
     restart_timer();
@@ -329,7 +336,7 @@ void CAutoSaveWorker::offer_restore()
     fs::path copy;
     try {
         copy = copy_file_path(document);
-    } catch (const std::exception&) {
+    } catch (const std::runtime_error&) {
         // An empty copy path is reported below.
     }
     if (copy.empty()) {

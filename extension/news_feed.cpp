@@ -1,5 +1,6 @@
 #include "extension/news_feed.h"
 
+#include <stdexcept>
 #include <thread>
 
 #include "core/url_opener.h"
@@ -58,7 +59,7 @@ void NewsFeed::start_load()
         const std::wstring address = news_feed_address();
         if (is_secure_or_loopback_url(address) && news_poll_due())
             load_ = std::make_unique<load>(com::utf8_from_wide(address), fetch_);
-    } catch (...) {
+    } catch (const std::runtime_error&) {
         // No poll this time; the next click tries again.
     }
 }
@@ -74,7 +75,7 @@ void NewsFeed::process()
             best_version_ = offer->best_version;
             best_url_ = offer->best_url;
         }
-    } catch (...) {
+    } catch (const std::runtime_error&) {
         // A feed that cannot be read offers no update; it is polled again next time.
     }
     load_.reset();

@@ -27,7 +27,7 @@ std::wstring fill_first_argument(std::wstring text, const std::wstring& argument
 CUpdateNotificationDlg::CUpdateNotificationDlg(unsigned resource_id, CDialog* parent, UpdateNotifier* notifier)
     : dialog_base(resource_id, parent), notifier_(notifier)
 {
-    help_id = 344;
+    help_id = res::update_notification_dlg::IDD;
 }
 
 bool CUpdateNotificationDlg::OnInitDialog()

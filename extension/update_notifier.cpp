@@ -1,5 +1,7 @@
 #include "extension/update_notifier.h"
 
+#include <stdexcept>
+
 #include "core/registry.h"
 #include "platform/win/registry_api.h"
 #include "extension/news_feed.h"
@@ -14,7 +16,7 @@ UpdateNotifier::UpdateNotifier() : feed_(std::make_unique<NewsFeed>()), version_
         const std::uint64_t blocked = parse_version(key.read_string(L"BlockUpTo"));
         if (blocked > version_)
             version_ = blocked;
-    } catch (...) {
+    } catch (const std::runtime_error&) {
         // Nothing skipped yet.
     }
 }

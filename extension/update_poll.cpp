@@ -1,6 +1,7 @@
 #include "extension/update_poll.h"
 
 #include <chrono>
+#include <stdexcept>
 
 #include "config/config.h"
 #include "config/update_info_config_base.h"
@@ -36,7 +37,7 @@ std::wstring news_feed_address()
             if (auto url = key->string_value(L"FeedURL"); url && !url->empty())
                 return *url;
         }
-    } catch (...) {
+    } catch (const std::runtime_error&) {
         // An unreadable value is no address.
     }
     return {};
@@ -66,7 +67,7 @@ void save_poll_result(bool succeeded)
         RegistryWrite key(HKEY_CURRENT_USER, update_poll_key());
         key.write_dword(L"LastCheckTime", static_cast<DWORD>((now_seconds() + poll_time_unit / 2) / poll_time_unit));
         key.write_dword(L"LastCheckSucceeded", succeeded ? 1 : 0);
-    } catch (...) {
+    } catch (const std::runtime_error&) {
         // The poll time is a convenience; a key we cannot write only means an earlier next poll.
     }
 }
@@ -76,7 +77,7 @@ void save_block_up_to(std::uint64_t version)
     try {
         RegistryWrite key(HKEY_CURRENT_USER, update_poll_key());
         key.write_string(L"BlockUpTo", version_to_string(version, 4));
-    } catch (...) {
+    } catch (const std::runtime_error&) {
         // A key we cannot write only means the offer comes again.
     }
 }

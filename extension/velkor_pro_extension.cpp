@@ -1,4 +1,6 @@
 #include "core_ui/message_box.h"
+
+#include <stdexcept>
 #include "extension/velkor_pro_extension.h"
 
 #include "core/extension_access.h"
@@ -83,8 +85,10 @@ void CVelkorProExtension::Shutdown()
     application_ = nullptr;
     try {
         callouts_.stop();
-    } catch (...) {
+    } catch (const _com_error&) {
         // Shutting down goes on whatever the callouts say.
+    } catch (const std::runtime_error&) {
+        // Likewise.
     }
     report_engine::Destroy();
 }
@@ -135,8 +139,10 @@ void CVelkorProExtension::put_State(esriExtensionState state)
         if (!auto_save_) {
             try {
                 auto_save_ = create_auto_save_worker(application_);
-            } catch (...) {
+            } catch (const _com_error&) {
                 // Auto-save stays off; the extension itself is still enabled.
+            } catch (const std::runtime_error&) {
+                // Likewise.
             }
         }
         if (!notifier_)

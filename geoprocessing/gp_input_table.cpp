@@ -1,6 +1,7 @@
 #include "geoprocessing/gp_input_table.h"
 
 #include "core/resource_text.h"
+#include "platform/com/com_error.h"
 #include "platform/geodatabase/field.h"
 #include "platform/geoprocessing/gp_data_element.h"
 #include "platform/geoprocessing/gp_data_types.h"
@@ -44,7 +45,7 @@ void GpInputTable::validate_value(GpFunctionValidationParameters& vp, IGPMessage
         IDETablePtr schema = element;
         if (schema && !schema->Fields())
             gp::describe_data_element(element, vp.utilities->DecodeTableView(value));
-    } catch (...) {
+    } catch (const _com_error&) {
         // A table whose schema cannot be described is judged by check_dataset below.
     }
     check_dataset(vp, message);

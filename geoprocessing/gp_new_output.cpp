@@ -128,7 +128,7 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
         if (run_session_) {
             try {
                 end_run_transaction(false);
-            } catch (...) {
+            } catch (const _com_error&) {
                 // The creation's failure, already in `reason`, is what the caller reports.
             }
         }
@@ -185,7 +185,7 @@ void GpNewOutput::keep()
                         end_run_transaction(false);
                     else if (edit->IsBeingEdited())
                         edit->StopEditing(false);
-                } catch (...) {
+                } catch (const _com_error&) {
                     // The first failure is what the caller gets.
                 }
                 // The creation went with the transaction, and the object may

@@ -1,5 +1,7 @@
 #include "host/velkormap_extensions.h"
 
+#include <stdexcept>
+
 #include "platform/com/com_error.h"
 #include "platform/com/guid.h"
 #include "platform/com/text_encoding.h"
@@ -131,7 +133,7 @@ void use_registered_property_pages(framework::MainWindow& window)
                     pages.push_back(page);
             } catch (const _com_error&) {
                 // A page that cannot be made is left out; the dialog still opens.
-            } catch (const std::exception&) {
+            } catch (const std::runtime_error&) {
                 // Likewise.
             }
         }

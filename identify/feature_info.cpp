@@ -11,6 +11,7 @@
 #include "core/text_conversions.h"
 #include "core/value_text.h"
 #include "core/workspace_utils.h"
+#include "res/help_ids.h"
 #include "platform/carto/feature_layer.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/standalone_table.h"
@@ -28,7 +29,7 @@ namespace velkor {
 namespace {
 
 // The help topic of Identify Pro, which its settings share.
-constexpr int identify_help_topic = 10043;
+constexpr int identify_help_topic = res::help::identify;
 
 bool is_number_type(esriFieldType type)
 {
@@ -366,7 +367,7 @@ bool FeatureInfo::save_edits()
         return true;
     } catch (const _com_error& error) {
         reason = load_string(res::str::identify_com_error) + L"\n" + utils::com_error_text(error);
-    } catch (const std::exception&) {
+    } catch (const std::runtime_error&) {
         // Thrown above once the reason is set; a row without an object id
         // has no reason to give beyond the message itself.
     }

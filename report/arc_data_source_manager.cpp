@@ -13,11 +13,15 @@
 #include "platform/geometry/spatial_reference.h"
 #include "platform/geometry/units.h"
 #include "platform/geometry/units_unit_object.h"
+#include "platform/ui/message_box_style.h"
 #include "platform/win/registry_key.h"
 #include "report/feature_data_sources.h"
+#include "report/lx_error_box.h"
+#include "report/lx_resources.h"
 #include "report/lx_section.h"
 #include "report/map_frame_drawing.h"
 #include "report/map_frame_geometry.h"
+#include "res/string_ids.h"
 
 namespace {
 
@@ -437,7 +441,7 @@ void CArcDataSourceManager::ReadOptions()
             output_unit_setting_ = *v <= 12 ? static_cast<int>(*v) : 0;  // a unit outside the table reads as none
         if (auto v = key->dword_value(L"ShowJoins"))
             show_joins_ = *v != 0;
-    } catch (...) {
+    } catch (const std::runtime_error&) {
         // registry failures keep the defaults
     }
 }
@@ -452,7 +456,9 @@ void CArcDataSourceManager::WriteOptions() const
         key.set_dword(L"Mark", mark_ ? 1 : 0);
         key.set_dword(L"DistUnit", static_cast<DWORD>(output_unit_setting_));
         key.set_dword(L"ShowJoins", show_joins_ ? 1 : 0);
-    } catch (...) {
-        // a lost write is not reported
+    } catch (const std::runtime_error&) {
+        // The options hold for this run; the user is told they were not kept.
+        lx::show_message(lx::load_string(res::str::report_options_not_saved) + L"\n" + lx::current_exception_reason(),
+                         lx::load_string(res::str::report_options_caption), MB_ICONWARNING);
     }
 }

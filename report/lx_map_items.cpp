@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <stdexcept>
 
 #include "platform/com/path_text.h"
 #include "platform/win/temp_files.h"
@@ -135,7 +136,7 @@ void save_rendered_picture(CLxRect& item, xml::Element& element)
             utils::xml_set_attribute_string(element, L"href", com::path_text(path));
         else
             std::filesystem::remove(path);
-    } catch (...) {
+    } catch (const std::runtime_error&) {
         // no picture: the element simply has no href
     }
 }

@@ -1,6 +1,9 @@
 #include "report/lx_option_pages.h"
 
+#include <stdexcept>
+
 #include "platform/catalog/spatial_reference_dialog.h"
+#include "platform/com/com_error.h"
 #include "platform/geometry/igeometry.h"
 #include "report/arc_data_source_manager.h"
 #include "report/lx_resources.h"
@@ -141,8 +144,10 @@ void PPage_Measering::specify()
         auto* owner = window() ? static_cast<QWidget*>(window()->native_widget()) : nullptr;
         if (ISpatialReferencePtr chosen = dialog->DoModalEdit(start, true, false, false, false, false, owner))
             output_reference = IProjectedCoordinateSystemPtr(chosen) ? chosen : nullptr;
-    } catch (...) {
+    } catch (const _com_error&) {
         // the page keeps its projection whatever went wrong
+    } catch (const std::runtime_error&) {
+        // Likewise.
     }
     update();
 }

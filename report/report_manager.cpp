@@ -4,6 +4,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
+#include <stdexcept>
 
 #include <sys/stat.h>
 
@@ -148,9 +149,11 @@ int CReportManager::OnMxDocumentChanged(int flag)
     if (flag == 0) {
         try {
             CloseView();
-        } catch (...) {
+        } catch (const _com_error&) {
             // The document is closing: the viewer goes either way, and there is
             // nothing left for the user to act on.
+        } catch (const std::runtime_error&) {
+            // Likewise.
         }
     }
     return 0;
@@ -259,7 +262,7 @@ void CReportManager::WriteLastReportPath(const std::wstring& path) const
 {
     try {
         win::registry_key::create(HKEY_CURRENT_USER, key_path_).set_string(value_name_, path);
-    } catch (...) {
+    } catch (const std::runtime_error&) {
         // Only a convenience is lost: the next open without a path asks again.
     }
 }
@@ -334,8 +337,10 @@ bool CReportManager::Publish(bool send_email)
     std::unique_ptr<xml::Document> rendered;
     try {
         rendered = report_->Layout().WriteRenderedReport(*report_);
-    } catch (...) {
+    } catch (const _com_error&) {
         // The writer has shown its own box; the missing document is told below.
+    } catch (const std::runtime_error&) {
+        // Likewise.
     }
     if (!rendered) {
         lx::show_message(lx::load_string(res::str::report_not_saved_to_xml), L"", MB_OK);

@@ -15,11 +15,8 @@ using get_class_object_function = HRESULT (*)(const CLSID&, const IID&, void**);
 // stays loaded once it was found.
 const win::shared_library& publisher_module()
 {
-    static win::shared_library library;
-    if (!library.is_loaded())
-        library = win::shared_library(win::module_folder(reinterpret_cast<const void*>(&create_word_publisher)) /
-                                      quillfen::library_file_name);
-    return library;
+    return win::kept_library(
+        win::module_folder(reinterpret_cast<const void*>(&create_word_publisher)) / quillfen::library_file_name, {});
 }
 
 }  // namespace

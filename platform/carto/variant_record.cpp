@@ -1,6 +1,7 @@
 #include "platform/carto/variant_record.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "platform/carto/base64.h"
 #include "platform/carto/persist_object.h"
@@ -83,8 +84,10 @@ VARIANT load_variant(const PersistReader& record, PersistContext& context)
                 if (used == text.size() && text.find(L'-') == std::wstring::npos)
                     return VARIANT(static_cast<std::uint64_t>(v));
             }
-        } catch (const std::exception&) {
-            // Out of range or not a number: refused below.
+        } catch (const std::invalid_argument&) {
+            // Not a number: refused below.
+        } catch (const std::out_of_range&) {
+            // Out of range: refused below.
         }
         record.fail(L"\"value\" must be a whole number");
     }

@@ -78,10 +78,10 @@ gx_dialog_window::gx_dialog_window(gx_dialog_model& model, const QString& title,
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok =
         buttons->addButton(button_caption.isEmpty() ? tr("OK") : button_caption, QDialogButtonBox::AcceptRole);
-    ok->setProperty("ctrlId", 1);
+    ok->setProperty("ctrlId", IDOK);
     ok->setDefault(true);
     QPushButton* cancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setProperty("ctrlId", 2);
+    cancel->setProperty("ctrlId", IDCANCEL);
     grid->addWidget(buttons, 5, 0, 1, 3);
     grid->setColumnStretch(1, 1);
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include <dlfcn.h>
-
 #include "platform/win/module.h"
 
 inline constexpr const char* velkor_desktop_library = "libvelkor_platform_desktop.so";
 inline constexpr const char* velkor_desktop_entries_name = "velkor_desktop_entries_table";
+// The Qt Core library the desktop library links (its soname).
+inline constexpr const char* velkor_qt_core_library = "libQt6Core.so.6";
 
 // An address as the desktop reads it (tolerantly, as typed by a user).
 struct velkor_desktop_url {
@@ -84,10 +84,7 @@ inline bool has_default_application(const std::string& mime_type, int timeout_ms
 // to ask, and nothing is loaded to find that out.
 inline bool qt_in_process()
 {
-    void* qt = ::dlopen("libQt6Core.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (qt)
-        ::dlclose(qt);
-    return qt != nullptr;
+    return win::library_in_process(velkor_qt_core_library);
 }
 
 }  // namespace desktop

@@ -1,6 +1,7 @@
 #include "platform/framework/command_bars.h"
 
 #include <map>
+#include <stdexcept>
 
 #include <QAction>
 #include <QMainWindow>
@@ -159,7 +160,7 @@ void show_picture(ICommand* command, QAction* action)
         action->setIcon(ui::picture_icon(picture->Picture()));
     } catch (const _com_error&) {
         // A command without a usable picture keeps its caption alone.
-    } catch (const std::exception&) {
+    } catch (const std::runtime_error&) {
         // Likewise.
     }
 }

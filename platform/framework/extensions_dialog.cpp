@@ -11,6 +11,7 @@
 
 #include "platform/com/com_error.h"
 #include "platform/ui/gui_available.h"
+#include "platform/ui/message_box_style.h"
 #include "platform/ui/scripted_answers.h"
 
 namespace framework {
@@ -43,7 +44,7 @@ ExtensionsDialog::ExtensionsDialog(std::vector<IExtensionConfigPtr> extensions, 
     description_->setMaximumHeight(fontMetrics().lineSpacing() * 7);
     layout->addWidget(description_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setProperty("ctrlId", 2);
+    buttons->button(QDialogButtonBox::Close)->setProperty("ctrlId", IDCANCEL);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     resize(440, 320);

@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include <unistd.h>
+#include <stdexcept>
 
+#include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/carto/document_file.h"
 #include "platform/com/class_registry.h"
@@ -303,8 +305,10 @@ void HeadlessApplication::Shutdown()
     for (const auto& entry : extensions_) {
         try {
             entry.extension->Shutdown();
-        } catch (...) {
+        } catch (const _com_error&) {
             // One extension's failure must not keep the others from shutting down.
+        } catch (const std::runtime_error&) {
+            // Likewise.
         }
     }
     extensions_.clear();

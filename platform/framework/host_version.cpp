@@ -19,7 +19,7 @@ void register_host_version()
         auto key = win::registry_key::create(HKEY_LOCAL_MACHINE, host_key);
         if (!key.string_value(L"RealVersion"))
             key.set_string(L"RealVersion", host_release);
-    } catch (const std::exception&) {
+    } catch (const std::runtime_error&) {
         // The key is for other programs; without the rights to write it nothing here changes.
     }
 }

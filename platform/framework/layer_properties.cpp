@@ -68,8 +68,8 @@ LayerPropertiesDialog::LayerPropertiesDialog(ILayer* layer, const std::vector<IU
     tabs_->addTab(general_page(), tr("General"));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply);
-    buttons->button(QDialogButtonBox::Ok)->setProperty("ctrlId", 1);
-    buttons->button(QDialogButtonBox::Cancel)->setProperty("ctrlId", 2);
+    buttons->button(QDialogButtonBox::Ok)->setProperty("ctrlId", IDOK);
+    buttons->button(QDialogButtonBox::Cancel)->setProperty("ctrlId", IDCANCEL);
     apply_ = buttons->button(QDialogButtonBox::Apply);
     apply_->setProperty("ctrlId", ids::apply);
     connect(buttons, &QDialogButtonBox::accepted, this, &LayerPropertiesDialog::ok);
@@ -262,7 +262,7 @@ bool LayerPropertiesDialog::exec_scripted()
     switch (turn.what) {
     case ui::scripted_turn::kind::answer:
         ui::record_modal({"LayerProperties", windowTitle().toStdWString(), L"", 0, turn.answer});
-        if (turn.answer != 1) {
+        if (turn.answer != IDOK) {
             cancel();
             return false;
         }

@@ -5,12 +5,15 @@
 #include <optional>
 #include <string_view>
 
+#ifdef VELKOR_HAVE_GDAL_FILESYSTEM_HANDLER
 #include <cpl_string.h>
 #include <cpl_vsi_virtual.h>
+#endif
 
 #include "platform/win/file_operations.h"
 
 namespace gdb {
+#ifdef VELKOR_HAVE_GDAL_FILESYSTEM_HANDLER
 namespace {
 
 constexpr char view_prefix[] = "/vsivelkor_regular/";
@@ -132,5 +135,12 @@ std::string regular_files_view(const std::filesystem::path& folder)
     const std::size_t start = text.find_first_not_of('/');
     return view_prefix + (start == std::string::npos ? std::string() : text.substr(start));
 }
+#else
+// GDAL's handler interface is not the one above: the folder as it is.
+std::string regular_files_view(const std::filesystem::path& folder)
+{
+    return folder.lexically_normal().string();
+}
+#endif
 
 }  // namespace gdb

@@ -9,6 +9,8 @@ namespace gdb {
 
 // The name under which GDAL sees `folder` (absolute) without its special
 // files. Files reached through it are the folder's own files.
+// Where GDAL's file system handlers differ from the ones this was built
+// for (a configure check), the folder's own name.
 std::string regular_files_view(const std::filesystem::path& folder);
 
 }  // namespace gdb

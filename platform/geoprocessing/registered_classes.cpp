@@ -1,8 +1,6 @@
 #include "platform/geoprocessing/registered_classes.h"
 
 #include <filesystem>
-#include <list>
-#include <mutex>
 
 #include "platform/com/path_text.h"
 #include "platform/com/com_error.h"
@@ -15,15 +13,9 @@ namespace gp {
 
 win::shared_library& load_server_library(const std::filesystem::path& path)
 {
-    static std::mutex mutex;
-    static std::list<win::shared_library> libraries;
-    std::lock_guard lock(mutex);
-    for (auto& library : libraries)
-        if (library.path() == path)
-            return library;
-    // Never unmapped, not even at exit: the class registry, destroyed later,
-    // still holds the library's creators.
-    return libraries.emplace_back(path, win::load_options{.keep_mapped = true});
+    // Kept: the class registry, destroyed at exit, still holds the
+    // library's creators.
+    return win::kept_library(path, {});
 }
 
 std::vector<CLSID> registered_classes_in_category(const CATID& category)

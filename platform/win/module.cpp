@@ -24,17 +24,36 @@ std::string loader_error()
 
 }  // namespace
 
-std::filesystem::path module_path(const void* address_in_module)
+namespace {
+
+// The loader's name of the module that holds `address`; null when none does.
+const char* loaded_module_name(const void* address)
 {
+#ifdef VELKOR_HAVE_DL_FIND_OBJECT
     // The loader's table of mapped ranges answers directly; dladdr would also
     // walk the module's whole symbol table for the nearest symbol.
     dl_find_object found{};
-    if (!address_in_module || ::_dl_find_object(const_cast<void*>(address_in_module), &found) != 0 ||
-        !found.dlfo_link_map || !found.dlfo_link_map->l_name)
+    if (::_dl_find_object(const_cast<void*>(address), &found) != 0 || !found.dlfo_link_map)
+        return nullptr;
+    return found.dlfo_link_map->l_name;
+#else
+    Dl_info found{};
+    if (!::dladdr(address, &found))
+        return nullptr;
+    return found.dli_fname;
+#endif
+}
+
+}  // namespace
+
+std::filesystem::path module_path(const void* address_in_module)
+{
+    const char* loaded_name = address_in_module ? loaded_module_name(address_in_module) : nullptr;
+    if (!loaded_name)
         throw std::runtime_error("no loaded module holds the given address");
     // The main program is reported by the name it was started with, or by
     // none, which means nothing once the current folder has changed.
-    const std::string_view name = found.dlfo_link_map->l_name;
+    const std::string_view name = loaded_name;
     if (name.empty() || name == program_invocation_name) {
         std::error_code ec;
         std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -120,21 +139,36 @@ void* process_symbol(const char* name)
     return name ? ::dlsym(RTLD_DEFAULT, name) : nullptr;
 }
 
-void* our_library_entry(const char* library, const char* entry)
+shared_library& kept_library(const std::filesystem::path& path, load_options options)
 {
     // Recursive: a library's statics, made while it loads, may load another.
     static std::recursive_mutex mutex;
     // Closed only at exit, and even then left mapped.
     static std::list<shared_library> loaded;
     const std::lock_guard lock(mutex);
+    auto opened = std::find_if(loaded.begin(), loaded.end(), [&](const shared_library& l) { return l.path() == path; });
+    if (opened != loaded.end())
+        return *opened;
+    options.keep_mapped = true;
+    return *loaded.insert(loaded.end(), shared_library(path, options));
+}
+
+bool library_in_process(const char* file_name)
+{
+    if (!file_name)
+        return false;
+    void* handle = ::dlopen(file_name, RTLD_LAZY | RTLD_NOLOAD);
+    if (handle)
+        ::dlclose(handle);
+    return handle != nullptr;
+}
+
+void* our_library_entry(const char* library, const char* entry)
+{
     if (void* found = process_symbol(entry))
         return found;
     const auto path = module_folder(reinterpret_cast<const void*>(&our_library_entry)) / library;
-    auto opened = std::find_if(loaded.begin(), loaded.end(), [&](const shared_library& l) { return l.path() == path; });
-    if (opened == loaded.end())
-        opened = loaded.insert(loaded.end(),
-                               shared_library(path, {.bind_now = true, .share_symbols = true, .keep_mapped = true}));
-    void* found = opened->find_symbol(entry);
+    void* found = kept_library(path, {.bind_now = true, .share_symbols = true}).find_symbol(entry);
     if (!found)
         throw std::runtime_error(std::string(library) + " has no entry " + entry);
     return found;

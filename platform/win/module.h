@@ -71,6 +71,17 @@ void* handle_symbol(void* handle, const char* name);
 // (those shared with the process); null when none has it.
 void* process_symbol(const char* name);
 
+// The library at `path`, opened with `options` on its first use and kept
+// for the rest of the process: objects it made (class creators, Qt state,
+// texts) may outlive every user. Later calls get the same library, whatever
+// options they give. Throws std::runtime_error naming the library and the
+// loader's reason.
+shared_library& kept_library(const std::filesystem::path& path, load_options options);
+
+// Whether a library of that file name (its soname) is loaded in the
+// process; loads nothing.
+bool library_in_process(const char* file_name);
+
 // Our libraries that only some programs need (windows, drawing) load on
 // first use from the folder of our own libraries, so that programs that
 // never use them start without them and their Qt libraries. Such a library

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -204,12 +203,13 @@ TEST_F(TempDirFolder, NeverMadeMeansNothingDeleted)
 // only it: not a running process's folder, nor anything else of that name.
 TEST_F(TempDirFolder, FoldersOfProcessesThatNoLongerRunAreRemoved)
 {
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ASSERT_GT(child, 0);
-    ::waitpid(child, nullptr, 0);
-    const std::string gone = std::to_string(child);
+    // A process id the kernel never hands out (ids stay below pid_max): a
+    // child that ran and ended could have its id taken by another process
+    // by the time the folders are looked at.
+    long pid_max = 0;
+    std::ifstream("/proc/sys/kernel/pid_max") >> pid_max;
+    ASSERT_GT(pid_max, 1);
+    const std::string gone = std::to_string(pid_max);
     const fs::path abandoned = temp_.path() / ("VKP_ExcelCmd_1700000000_" + gone + "_a1B2c3");
     fs::create_directories(abandoned / "sub");
     write_file(abandoned / "sub" / "book.xlsx");

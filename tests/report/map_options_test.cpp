@@ -1,10 +1,15 @@
 // The map options of the data-source manager kept in the registry.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <string>
 
+#include "platform/ui/scripted_answers.h"
 #include "platform/win/registry_key.h"
 #include "report/arc_data_source_manager.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -66,6 +71,25 @@ TEST_F(MapOptionsTest, StoredValuesThatDoNotFitKeepTheirDefaults)
         c.store();
         EXPECT_EQ(read_back(), c.expected) << c.what;
     }
+}
+
+TEST_F(MapOptionsTest, OptionsThatCannotBeWrittenAreReported)
+{
+    // A registry folder below a regular file cannot be made.
+    velkor::test::TempDir temp;
+    const auto blocker = temp.path() / "blocker";
+    std::ofstream(blocker) << "x";
+    const std::string kept = std::getenv("VELKOR_REGISTRY_DIR") ? std::getenv("VELKOR_REGISTRY_DIR") : "";
+    ::setenv("VELKOR_REGISTRY_DIR", (blocker / "registry").c_str(), 1);
+    ui::scripted_answers answers;
+    CArcDataSourceManager manager;
+    manager.SetMapOptions(3, 3, 0, true);
+    manager.WriteOptions();
+    ::setenv("VELKOR_REGISTRY_DIR", kept.c_str(), 1);
+    const auto shown = answers.shown();
+    ASSERT_EQ(shown.size(), 1u) << "a lost write went unreported";
+    EXPECT_EQ(shown[0].text.rfind(L"The options could not be saved", 0), 0u);
+    EXPECT_EQ(read_back(), defaults);
 }
 
 }  // namespace

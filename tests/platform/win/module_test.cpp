@@ -62,4 +62,21 @@ TEST(SharedLibrary, MissingLibraryNamesItself)
     }
 }
 
+TEST(KeptLibrary, OneOpeningPerPathForTheWholeProcess)
+{
+    win::shared_library& first = win::kept_library("libm.so.6", {});
+    win::shared_library& again = win::kept_library("libm.so.6", {.bind_now = true});
+    EXPECT_EQ(&first, &again);
+    EXPECT_TRUE(first.is_loaded());
+    EXPECT_NE(first.find_symbol("cos"), nullptr);
+    EXPECT_THROW(win::kept_library("/nonexistent/libnothing.so", {}), std::runtime_error);
+}
+
+TEST(KeptLibrary, InProcessLoadsNothing)
+{
+    EXPECT_TRUE(win::library_in_process("libc.so.6"));
+    EXPECT_FALSE(win::library_in_process("libvelkor_no_such_library.so"));
+    EXPECT_FALSE(win::library_in_process(nullptr));
+}
+
 }  // namespace
