@@ -1,6 +1,13 @@
 #include "platform/geodatabase/file_gdb_shape_bound.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -158,6 +165,85 @@ constexpr std::size_t kTrailerSize = 22;
 constexpr std::uint32_t kEntriesPerPage = (kPageSize - 12) / (4 + 8);
 constexpr std::size_t kFirstValue = 12 + 4 * kEntriesPerPage;
 
+// Little-endian numbers of a page; pages are read in place.
+std::uint32_t le32(const unsigned char* at)
+{
+    std::uint32_t value;
+    std::memcpy(&value, at, sizeof value);
+    if constexpr (std::endian::native == std::endian::big)
+        value = __builtin_bswap32(value);
+    return value;
+}
+
+std::uint64_t le64(const unsigned char* at)
+{
+    std::uint64_t value;
+    std::memcpy(&value, at, sizeof value);
+    if constexpr (std::endian::native == std::endian::big)
+        value = __builtin_bswap64(value);
+    return value;
+}
+
+// The .spx mapped into memory, its pages reached by number: the walk over
+// all of it and a search reading a few pages both touch only what they use.
+class SpxFile {
+public:
+    explicit SpxFile(const std::filesystem::path& gdbtable)
+    {
+        std::filesystem::path spx = gdbtable;
+        spx.replace_extension(".spx");
+        const int fd = ::open(spx.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && status.st_size >= static_cast<off_t>(kPageSize + kTrailerSize) &&
+            (static_cast<std::uint64_t>(status.st_size) - kTrailerSize) % kPageSize == 0) {
+            void* mapped = ::mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (mapped != MAP_FAILED) {
+                bytes_ = static_cast<const unsigned char*>(mapped);
+                size_ = static_cast<std::size_t>(status.st_size);
+            }
+        }
+        ::close(fd);
+        if (!bytes_)
+            return;
+        const unsigned char* trailer = bytes_ + size_ - kTrailerSize;
+        depth_ = le32(trailer + 6);
+        value_count_ = le32(trailer + 10);
+        page_count_ = static_cast<std::uint32_t>((size_ - kTrailerSize) / kPageSize);
+        if (trailer[0] != 8 || le32(trailer + 2) != 1 || depth_ < 1 || depth_ > 4)
+            depth_ = 0;
+    }
+    ~SpxFile()
+    {
+        if (bytes_)
+            ::munmap(const_cast<unsigned char*>(bytes_), size_);
+    }
+    SpxFile(const SpxFile&) = delete;
+    SpxFile& operator=(const SpxFile&) = delete;
+
+    // Mapped, with a trailer of the layout read here.
+    bool readable() const { return bytes_ && depth_ > 0; }
+    std::uint32_t depth() const { return depth_; }
+    std::uint32_t value_count() const { return value_count_; }
+    std::uint32_t page_count() const { return page_count_; }
+    // Page `number` (from 1) with its entry count; none when out of range
+    // or holding more entries than a page can.
+    const unsigned char* page(std::uint32_t number, std::uint32_t& count) const
+    {
+        if (number < 1 || number > page_count_)
+            return nullptr;
+        const unsigned char* bytes = bytes_ + std::size_t{number - 1} * kPageSize;
+        count = le32(bytes + 4);
+        return count <= kEntriesPerPage ? bytes : nullptr;
+    }
+
+private:
+    const unsigned char* bytes_ = nullptr;
+    std::size_t size_ = 0;
+    std::uint32_t depth_ = 0, value_count_ = 0, page_count_ = 0;
+};
+
 // The cells listed for each row: the grid level and the cells' span.
 struct CellSpan {
     std::uint32_t min_x = 0, max_x = 0, min_y = 0, max_y = 0;
@@ -176,16 +262,16 @@ public:
         const auto x = static_cast<std::uint32_t>((cell >> 31) & 0x7fffffff);
         const auto y = static_cast<std::uint32_t>(cell & 0x7fffffff);
         CellSpan& span = rows_[row];
-        if (span.level == 0xff) {
-            span = CellSpan{x, x, y, y, grid};
+        if (span.level == grid) {
+            span.min_x = std::min(span.min_x, x);
+            span.max_x = std::max(span.max_x, x);
+            span.min_y = std::min(span.min_y, y);
+            span.max_y = std::max(span.max_y, y);
             return true;
         }
-        if (span.level != grid)
+        if (span.level != 0xff)
             return false;
-        span.min_x = std::min(span.min_x, x);
-        span.max_x = std::max(span.max_x, x);
-        span.min_y = std::min(span.min_y, y);
-        span.max_y = std::max(span.max_y, y);
+        span = CellSpan{x, x, y, y, grid};
         return true;
     }
 
@@ -213,28 +299,26 @@ private:
 // hold row numbers and cells.
 class SpxWalk {
 public:
-    SpxWalk(std::FILE* file, std::uint32_t page_count, std::uint32_t depth, RowCells& rows)
-        : file_(file), page_count_(page_count), depth_(depth), rows_(rows), seen_(page_count + 1u, false)
+    SpxWalk(const SpxFile& file, RowCells& rows)
+        : file_(file), rows_(rows), seen_(file.page_count() + 1u, false)
     {
     }
 
     bool page(std::uint32_t number, std::uint32_t level)
     {
-        if (number < 1 || number > page_count_)
+        if (number < 1 || number > file_.page_count())
             return false;
         if (seen_[number])
             return true;
         seen_[number] = true;
-        unsigned char bytes[kPageSize];
-        if (!read_at(file_, std::uint64_t{number - 1} * kPageSize, bytes, kPageSize))
+        std::uint32_t count = 0;
+        const unsigned char* bytes = file_.page(number, count);
+        if (!bytes)
             return false;
-        const std::uint32_t count = read_u32(bytes + 4, true);
-        if (count > kEntriesPerPage)
-            return false;
-        if (level + 1 == depth_) {
+        if (level + 1 == file_.depth()) {
             for (std::uint32_t i = 0; i < count; ++i) {
-                const std::uint32_t row = read_u32(bytes + 12 + 4 * i, true);
-                if (row < 1 || !rows_.add(row, read_u64(bytes + kFirstValue + 8 * i, true)))
+                const std::uint32_t row = le32(bytes + 12 + 4 * i);
+                if (row < 1 || !rows_.add(row, le64(bytes + kFirstValue + 8 * i)))
                     return false;
             }
             entries_ += count;
@@ -243,7 +327,7 @@ public:
         if (count == 0)
             return false;
         for (std::uint32_t i = 0; i <= count; ++i) {
-            const std::uint32_t below = read_u32(bytes + 8 + 4 * i, true);
+            const std::uint32_t below = le32(bytes + 8 + 4 * i);
             // A root over a single page names none beside it.
             if (below == 0 && i == count && count == 1)
                 continue;
@@ -256,11 +340,63 @@ public:
     std::uint64_t entries() const { return entries_; }
 
 private:
-    std::FILE* file_;
-    std::uint32_t page_count_, depth_;
+    const SpxFile& file_;
     RowCells& rows_;
     std::vector<bool> seen_;
     std::uint64_t entries_ = 0;
+};
+
+// The rows listed with a cell between two keys. Keys are ordered as signed
+// numbers; an inner page's i-th key is the largest below its i-th page, and
+// equal keys may run on into the next page.
+class SpxRange {
+public:
+    SpxRange(const SpxFile& file, std::vector<std::uint32_t>& rows) : file_(file), rows_(rows) {}
+
+    bool rows_between(std::int64_t lo, std::int64_t hi)
+    {
+        pages_read_ = 0;
+        return collect(1, 0, lo, hi);
+    }
+
+private:
+    bool collect(std::uint32_t number, std::uint32_t level, std::int64_t lo, std::int64_t hi)
+    {
+        std::uint32_t count = 0;
+        const unsigned char* bytes = file_.page(number, count);
+        if (!bytes || ++pages_read_ > file_.page_count())
+            return false;
+        if (level + 1 == file_.depth()) {
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const auto key = static_cast<std::int64_t>(le64(bytes + kFirstValue + 8 * i));
+                if (key >= lo && key <= hi) {
+                    const std::uint32_t row = le32(bytes + 12 + 4 * i);
+                    if (row < 1)
+                        return false;
+                    rows_.push_back(row);
+                }
+            }
+            return true;
+        }
+        if (count == 0)
+            return false;
+        for (std::uint32_t i = 0; i <= count; ++i) {
+            const std::uint32_t below = le32(bytes + 8 + 4 * i);
+            if (below == 0 && i == count && count == 1)
+                continue;
+            const bool below_reaches_lo = i == count || static_cast<std::int64_t>(le64(bytes + kFirstValue + 8 * i)) >= lo;
+            const bool below_starts_by_hi = i == 0 || static_cast<std::int64_t>(le64(bytes + kFirstValue + 8 * (i - 1))) <= hi;
+            if (!below_reaches_lo || !below_starts_by_hi)
+                continue;
+            if (below < 2 || !collect(below, level + 1, lo, hi))
+                return false;
+        }
+        return true;
+    }
+
+    const SpxFile& file_;
+    std::vector<std::uint32_t>& rows_;
+    std::uint32_t pages_read_ = 0;  // damaged pages naming each other end it
 };
 
 // Whether every coordinate of the extent has a cell on each level: rows
@@ -324,34 +460,20 @@ std::optional<double> file_gdb_shape_size_bound(const std::filesystem::path& gdb
     const std::optional<FileGdbShapeField> shape = read_file_gdb_shape_field(gdbtable);
     if (!shape || !extent_fits_grid(*shape))
         return std::nullopt;
-    std::filesystem::path spx = gdbtable;
-    spx.replace_extension(".spx");
-    std::error_code error;
-    const std::uint64_t size = std::filesystem::file_size(spx, error);
-    if (error || size < kPageSize + kTrailerSize || (size - kTrailerSize) % kPageSize != 0)
-        return std::nullopt;
-    File file(std::fopen(spx.c_str(), "rb"));
-    // Whole pages are read straight into place.
-    if (file)
-        std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    unsigned char trailer[kTrailerSize];
-    if (!file || !read_at(file.get(), size - kTrailerSize, trailer, sizeof trailer))
-        return std::nullopt;
-    const std::uint32_t depth = read_u32(trailer + 6, true);
-    const std::uint32_t value_count = read_u32(trailer + 10, true);
-    if (trailer[0] != 8 || read_u32(trailer + 2, true) != 1 || depth < 1 || depth > 4)
+    const SpxFile file(gdbtable);
+    if (!file.readable())
         return std::nullopt;
     // Rows deleted leave gaps in the numbering; far beyond that, the file
     // is not what it claims. A damaged header may claim any count: the
     // .spx lists each row at least once, which its pages bound.
-    const auto page_count = static_cast<std::uint32_t>((size - kTrailerSize) / kPageSize);
-    const std::size_t listed_rows = std::min<std::size_t>(shape->valid_rows, std::size_t{page_count} * kEntriesPerPage);
+    const std::size_t listed_rows =
+        std::min<std::size_t>(shape->valid_rows, std::size_t{file.page_count()} * kEntriesPerPage);
     RowCells rows(listed_rows * 2 + 4097);
-    SpxWalk walk(file.get(), page_count, depth, rows);
+    SpxWalk walk(file, rows);
     if (!walk.page(1, 0))
         return std::nullopt;
     // A single page may leave the trailer's count at zero.
-    if (walk.entries() != value_count && !(depth == 1 && value_count == 0))
+    if (walk.entries() != file.value_count() && !(file.depth() == 1 && file.value_count() == 0))
         return std::nullopt;
     double bound = 0;
     for (const CellSpan& cells : rows.rows()) {
@@ -366,6 +488,47 @@ std::optional<double> file_gdb_shape_size_bound(const std::filesystem::path& gdb
         bound = std::max(bound, (span + 2.0) * shape->grid_sizes[level]);
     }
     return bound;
+}
+
+std::optional<std::vector<std::uint32_t>> file_gdb_rows_near(const std::filesystem::path& gdbtable, const SearchBox& box,
+                                                            double bound)
+{
+    const std::optional<FileGdbShapeField> shape = read_file_gdb_shape_field(gdbtable);
+    // Keys of the third level and beyond are negative numbers, whose order
+    // is not taken on trust here.
+    if (!shape || !extent_fits_grid(*shape) || shape->grid_sizes.size() > 2 || !(bound >= 0))
+        return std::nullopt;
+    const SpxFile file(gdbtable);
+    if (!file.readable())
+        return std::nullopt;
+    std::vector<std::uint32_t> rows;
+    SpxRange range(file, rows);
+    const double first = shape->grid_sizes.front();
+    const double top = double(0x7fffffff);
+    for (std::size_t level = 0; level < shape->grid_sizes.size(); ++level) {
+        const double ratio = shape->grid_sizes[level] / first;
+        // The cell of a coordinate on this level, one more each way for
+        // rounding, kept within the key's bits.
+        const auto cell = [&](double value, double step) {
+            const double scaled = std::floor((value / first + (1 << 29)) / ratio) + step;
+            return static_cast<std::uint64_t>(std::clamp(scaled, 0.0, top));
+        };
+        const std::uint64_t x0 = cell(box.min_x - bound, -1), x1 = cell(box.max_x + bound, 1);
+        const std::uint64_t y0 = cell(box.min_y - bound, -1), y1 = cell(box.max_y + bound, 1);
+        // A search that wide reads every row instead.
+        if (x1 - x0 > (1u << 16))
+            return std::nullopt;
+        const std::uint64_t grid = std::uint64_t{level} << 62;
+        for (std::uint64_t x = x0; x <= x1; ++x) {
+            const auto lo = static_cast<std::int64_t>(grid | x << 31 | y0);
+            const auto hi = static_cast<std::int64_t>(grid | x << 31 | y1);
+            if (!range.rows_between(lo, hi))
+                return std::nullopt;
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
 }
 
 }  // namespace gdb
