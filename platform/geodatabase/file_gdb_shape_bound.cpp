@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -294,17 +295,31 @@ private:
     std::size_t most_rows_;
 };
 
-// Walks the B-tree from its root: inner pages hold the numbers of the pages
-// below (neighbours share the page between them), the pages at the bottom
-// hold row numbers and cells.
-class SpxWalk {
+// The B-tree from its root: inner pages hold the numbers of the pages below
+// (neighbours share the page between them) and, as signed numbers, the
+// largest key below each but the last; equal keys may run on into the next
+// page. The pages at the bottom hold row numbers and cells.
+class SpxTree {
 public:
-    SpxWalk(const SpxFile& file, RowCells& rows)
-        : file_(file), rows_(rows), seen_(file.page_count() + 1u, false)
+    explicit SpxTree(const SpxFile& file) : file_(file), seen_(file.page_count() + 1u, false) {}
+
+    // Hands leaf(bytes, count) each page at the bottom that may hold keys
+    // from lo to hi, once; false when a page is damaged or leaf says so.
+    template <class Leaf>
+    bool visit(std::int64_t lo, std::int64_t hi, Leaf&& leaf)
     {
+        std::fill(seen_.begin(), seen_.end(), false);
+        return page(1, 0, lo, hi, leaf);
     }
 
-    bool page(std::uint32_t number, std::uint32_t level)
+private:
+    std::int64_t key(const unsigned char* bytes, std::uint32_t i) const
+    {
+        return static_cast<std::int64_t>(le64(bytes + kFirstValue + 8 * i));
+    }
+
+    template <class Leaf>
+    bool page(std::uint32_t number, std::uint32_t level, std::int64_t lo, std::int64_t hi, Leaf& leaf)
     {
         if (number < 1 || number > file_.page_count())
             return false;
@@ -315,15 +330,8 @@ public:
         const unsigned char* bytes = file_.page(number, count);
         if (!bytes)
             return false;
-        if (level + 1 == file_.depth()) {
-            for (std::uint32_t i = 0; i < count; ++i) {
-                const std::uint32_t row = le32(bytes + 12 + 4 * i);
-                if (row < 1 || !rows_.add(row, le64(bytes + kFirstValue + 8 * i)))
-                    return false;
-            }
-            entries_ += count;
-            return true;
-        }
+        if (level + 1 == file_.depth())
+            return leaf(bytes, count);
         if (count == 0)
             return false;
         for (std::uint32_t i = 0; i <= count; ++i) {
@@ -331,72 +339,16 @@ public:
             // A root over a single page names none beside it.
             if (below == 0 && i == count && count == 1)
                 continue;
-            if (below < 2 || !page(below, level + 1))
+            if ((i < count && key(bytes, i) < lo) || (i > 0 && key(bytes, i - 1) > hi))
+                continue;
+            if (below < 2 || !page(below, level + 1, lo, hi, leaf))
                 return false;
         }
         return true;
     }
 
-    std::uint64_t entries() const { return entries_; }
-
-private:
     const SpxFile& file_;
-    RowCells& rows_;
     std::vector<bool> seen_;
-    std::uint64_t entries_ = 0;
-};
-
-// The rows listed with a cell between two keys. Keys are ordered as signed
-// numbers; an inner page's i-th key is the largest below its i-th page, and
-// equal keys may run on into the next page.
-class SpxRange {
-public:
-    SpxRange(const SpxFile& file, std::vector<std::uint32_t>& rows) : file_(file), rows_(rows) {}
-
-    bool rows_between(std::int64_t lo, std::int64_t hi)
-    {
-        pages_read_ = 0;
-        return collect(1, 0, lo, hi);
-    }
-
-private:
-    bool collect(std::uint32_t number, std::uint32_t level, std::int64_t lo, std::int64_t hi)
-    {
-        std::uint32_t count = 0;
-        const unsigned char* bytes = file_.page(number, count);
-        if (!bytes || ++pages_read_ > file_.page_count())
-            return false;
-        if (level + 1 == file_.depth()) {
-            for (std::uint32_t i = 0; i < count; ++i) {
-                const auto key = static_cast<std::int64_t>(le64(bytes + kFirstValue + 8 * i));
-                if (key >= lo && key <= hi) {
-                    const std::uint32_t row = le32(bytes + 12 + 4 * i);
-                    if (row < 1)
-                        return false;
-                    rows_.push_back(row);
-                }
-            }
-            return true;
-        }
-        if (count == 0)
-            return false;
-        for (std::uint32_t i = 0; i <= count; ++i) {
-            const std::uint32_t below = le32(bytes + 8 + 4 * i);
-            if (below == 0 && i == count && count == 1)
-                continue;
-            const bool below_reaches_lo = i == count || static_cast<std::int64_t>(le64(bytes + kFirstValue + 8 * i)) >= lo;
-            const bool below_starts_by_hi = i == 0 || static_cast<std::int64_t>(le64(bytes + kFirstValue + 8 * (i - 1))) <= hi;
-            if (!below_reaches_lo || !below_starts_by_hi)
-                continue;
-            if (below < 2 || !collect(below, level + 1, lo, hi))
-                return false;
-        }
-        return true;
-    }
-
-    const SpxFile& file_;
-    std::vector<std::uint32_t>& rows_;
-    std::uint32_t pages_read_ = 0;  // damaged pages naming each other end it
 };
 
 // Whether every coordinate of the extent has a cell on each level: rows
@@ -469,11 +421,20 @@ std::optional<double> file_gdb_shape_size_bound(const std::filesystem::path& gdb
     const std::size_t listed_rows =
         std::min<std::size_t>(shape->valid_rows, std::size_t{file.page_count()} * kEntriesPerPage);
     RowCells rows(listed_rows * 2 + 4097);
-    SpxWalk walk(file, rows);
-    if (!walk.page(1, 0))
-        return std::nullopt;
+    std::uint64_t entries = 0;
+    const bool walked = SpxTree(file).visit(std::numeric_limits<std::int64_t>::min(),
+                                            std::numeric_limits<std::int64_t>::max(),
+                                            [&rows, &entries](const unsigned char* bytes, std::uint32_t count) {
+                                                for (std::uint32_t i = 0; i < count; ++i) {
+                                                    const std::uint32_t row = le32(bytes + 12 + 4 * i);
+                                                    if (row < 1 || !rows.add(row, le64(bytes + kFirstValue + 8 * i)))
+                                                        return false;
+                                                }
+                                                entries += count;
+                                                return true;
+                                            });
     // A single page may leave the trailer's count at zero.
-    if (walk.entries() != file.value_count() && !(file.depth() == 1 && file.value_count() == 0))
+    if (!walked || (entries != file.value_count() && !(file.depth() == 1 && file.value_count() == 0)))
         return std::nullopt;
     double bound = 0;
     for (const CellSpan& cells : rows.rows()) {
@@ -502,7 +463,7 @@ std::optional<std::vector<std::uint32_t>> file_gdb_rows_near(const std::filesyst
     if (!file.readable())
         return std::nullopt;
     std::vector<std::uint32_t> rows;
-    SpxRange range(file, rows);
+    SpxTree tree(file);
     const double first = shape->grid_sizes.front();
     const double top = double(0x7fffffff);
     for (std::size_t level = 0; level < shape->grid_sizes.size(); ++level) {
@@ -522,7 +483,19 @@ std::optional<std::vector<std::uint32_t>> file_gdb_rows_near(const std::filesyst
         for (std::uint64_t x = x0; x <= x1; ++x) {
             const auto lo = static_cast<std::int64_t>(grid | x << 31 | y0);
             const auto hi = static_cast<std::int64_t>(grid | x << 31 | y1);
-            if (!range.rows_between(lo, hi))
+            const bool read = tree.visit(lo, hi, [&rows, lo, hi](const unsigned char* bytes, std::uint32_t count) {
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    const auto key = static_cast<std::int64_t>(le64(bytes + kFirstValue + 8 * i));
+                    if (key < lo || key > hi)
+                        continue;
+                    const std::uint32_t row = le32(bytes + 12 + 4 * i);
+                    if (row < 1)
+                        return false;
+                    rows.push_back(row);
+                }
+                return true;
+            });
+            if (!read)
                 return std::nullopt;
         }
     }
