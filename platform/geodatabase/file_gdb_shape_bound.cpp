@@ -462,11 +462,22 @@ std::optional<std::vector<std::uint32_t>> file_gdb_rows_near(const std::filesyst
     const SpxFile file(gdbtable);
     if (!file.readable())
         return std::nullopt;
-    std::vector<std::uint32_t> rows;
+    // The cells listed in the window searched, each with its row: a row
+    // whose box meets the box has all its cells within the window, and
+    // those cells' span holds its shape.
+    struct Listed {
+        std::uint32_t row;
+        std::uint32_t level, x, y;
+    };
+    std::vector<Listed> listed;
+    struct Cells {
+        std::uint64_t x0, x1, y0, y1;  // the box's own cells, one more each way
+    };
+    std::vector<Cells> box_cells;
     SpxTree tree(file);
     const double first = shape->grid_sizes.front();
     const double top = double(0x7fffffff);
-    for (std::size_t level = 0; level < shape->grid_sizes.size(); ++level) {
+    for (std::uint32_t level = 0; level < shape->grid_sizes.size(); ++level) {
         const double ratio = shape->grid_sizes[level] / first;
         // The cell of a coordinate on this level, one more each way for
         // rounding, kept within the key's bits.
@@ -474,6 +485,7 @@ std::optional<std::vector<std::uint32_t>> file_gdb_rows_near(const std::filesyst
             const double scaled = std::floor((value / first + (1 << 29)) / ratio) + step;
             return static_cast<std::uint64_t>(std::clamp(scaled, 0.0, top));
         };
+        box_cells.push_back({cell(box.min_x, -1), cell(box.max_x, 1), cell(box.min_y, -1), cell(box.max_y, 1)});
         const std::uint64_t x0 = cell(box.min_x - bound, -1), x1 = cell(box.max_x + bound, 1);
         const std::uint64_t y0 = cell(box.min_y - bound, -1), y1 = cell(box.max_y + bound, 1);
         // A search that wide reads every row instead.
@@ -483,24 +495,43 @@ std::optional<std::vector<std::uint32_t>> file_gdb_rows_near(const std::filesyst
         for (std::uint64_t x = x0; x <= x1; ++x) {
             const auto lo = static_cast<std::int64_t>(grid | x << 31 | y0);
             const auto hi = static_cast<std::int64_t>(grid | x << 31 | y1);
-            const bool read = tree.visit(lo, hi, [&rows, lo, hi](const unsigned char* bytes, std::uint32_t count) {
-                for (std::uint32_t i = 0; i < count; ++i) {
-                    const auto key = static_cast<std::int64_t>(le64(bytes + kFirstValue + 8 * i));
-                    if (key < lo || key > hi)
-                        continue;
-                    const std::uint32_t row = le32(bytes + 12 + 4 * i);
-                    if (row < 1)
-                        return false;
-                    rows.push_back(row);
-                }
-                return true;
-            });
+            const bool read =
+                tree.visit(lo, hi, [&listed, lo, hi, level](const unsigned char* bytes, std::uint32_t count) {
+                    for (std::uint32_t i = 0; i < count; ++i) {
+                        const std::uint64_t key = le64(bytes + kFirstValue + 8 * i);
+                        if (static_cast<std::int64_t>(key) < lo || static_cast<std::int64_t>(key) > hi)
+                            continue;
+                        const std::uint32_t row = le32(bytes + 12 + 4 * i);
+                        if (row < 1)
+                            return false;
+                        listed.push_back({row, level, static_cast<std::uint32_t>((key >> 31) & 0x7fffffff),
+                                          static_cast<std::uint32_t>(key & 0x7fffffff)});
+                    }
+                    return true;
+                });
             if (!read)
                 return std::nullopt;
         }
     }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+        return a.row != b.row ? a.row < b.row : a.level < b.level;
+    });
+    // Each row's cells on a level, spanned, against the box's cells there.
+    std::vector<std::uint32_t> rows;
+    for (std::size_t i = 0; i < listed.size();) {
+        const Listed& start = listed[i];
+        std::uint32_t min_x = start.x, max_x = start.x, min_y = start.y, max_y = start.y;
+        for (++i; i < listed.size() && listed[i].row == start.row && listed[i].level == start.level; ++i) {
+            min_x = std::min(min_x, listed[i].x);
+            max_x = std::max(max_x, listed[i].x);
+            min_y = std::min(min_y, listed[i].y);
+            max_y = std::max(max_y, listed[i].y);
+        }
+        const Cells& cells = box_cells[start.level];
+        const bool meets = min_x <= cells.x1 && max_x >= cells.x0 && min_y <= cells.y1 && max_y >= cells.y0;
+        if (meets && (rows.empty() || rows.back() != start.row))
+            rows.push_back(start.row);
+    }
     return rows;
 }
 
