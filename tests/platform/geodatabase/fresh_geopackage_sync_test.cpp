@@ -101,5 +101,19 @@ TEST(FreshGeoPackageSync, AGeoPackageHoldingAClassSyncsEveryCommit)
     EXPECT_EQ(synchronous_of(workspace), 2);
 }
 
+TEST(FreshGeoPackageSync, AGeoPackageHoldingATableOfItsOwnSyncsEveryCommit)
+{
+    velkor::test::TempDir dir;
+    create_workspace(Kind::GeoPackage, dir.path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.path() / "data.gpkg").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('kept')", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    IWorkspacePtr workspace = factory_for(Kind::GeoPackage)->OpenFromFile(com::path_text(dir.path() / "data.gpkg"));
+    EXPECT_EQ(synchronous_of(workspace), 2);
+}
+
 }  // namespace
 }  // namespace gdb::test
