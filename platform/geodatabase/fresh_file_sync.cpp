@@ -53,12 +53,18 @@ bool FreshFileSync::sync()
 {
     if (!db_)
         return true;
-    // A new file's entry in its folder is part of what must last.
-    const bool synced = sync_path(file_, O_RDONLY, true) && sync_path(file_.parent_path(), O_RDONLY | O_DIRECTORY, false);
     const std::string restore = "PRAGMA main.synchronous = " + std::to_string(synchronous_);
     sqlite3_exec(db_, restore.c_str(), nullptr, nullptr, nullptr);
+    return sync_closed();
+}
+
+bool FreshFileSync::sync_closed()
+{
+    if (!db_)
+        return true;
     db_ = nullptr;
-    return synced;
+    // A new file's entry in its folder is part of what must last.
+    return sync_path(file_, O_RDONLY, true) && sync_path(file_.parent_path(), O_RDONLY | O_DIRECTORY, false);
 }
 
 }  // namespace gdb

@@ -21,6 +21,8 @@ public:
     // Syncs the file and its folder's entry once, then has the connection
     // sync its commits again. False when the system refused the sync.
     bool sync();
+    // The same once the connection is closed: the files only.
+    bool sync_closed();
 
 private:
     sqlite3* db_ = nullptr;  // while commits go unsynced

@@ -101,7 +101,7 @@ WorkspaceCore::~WorkspaceCore()
         GDALClose(dataset_);
         // Closing may write too; nothing is left to report a failure to.
         if (fresh_file_)
-            fresh_file_->sync();
+            fresh_file_->sync_closed();
     }
 }
 
