@@ -3,7 +3,8 @@
 // does; prints the time from opening the data to the finished picture, then
 // the time of drawing the view again, into a new picture, panned east by
 // half its width: what every pan and zoom costs once the renderer has its
-// classes. Timed beside QGIS's map-to-raster by map_drawing.sh.
+// classes (saved beside OUT.png as OUT-pan.png). Timed beside QGIS's
+// map-to-raster by map_drawing.sh.
 //   map_drawing_bench LAYER FIELD ZOOM OUT.png
 #include <chrono>
 #include <cstdio>
@@ -60,9 +61,13 @@ int main(int argc, char** argv)
         };
         const QImage image = draw(cx);
         const auto drawn = std::chrono::steady_clock::now();
-        draw(cx + hw);
+        const QImage pan = draw(cx + hw);
         const auto panned = std::chrono::steady_clock::now();
         image.save(QString::fromUtf8(argv[4]));
+        QString pan_file = QString::fromUtf8(argv[4]);
+        if (pan_file.endsWith(".png"))
+            pan_file.chop(4);
+        pan.save(pan_file + "-pan.png");
         std::printf("%.3f %.3f\n", std::chrono::duration<double>(drawn - start).count(),
                     std::chrono::duration<double>(panned - drawn).count());
     } catch (const _com_error& error) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs our tools and their peers (GDAL's utilities, QGIS's processing
-# algorithms) on the same generated inputs, three times each in turn, checks
-# that the outputs agree and prints one table of median times.
+# algorithms) on the same generated inputs, in turn, checks that the outputs
+# agree and prints one table of median times beside the fastest runs' ratio.
 #
 # Usage: bench/peers.sh [--size small|medium|large|real] [--format gpkg|shp|gdb]
 #                       [--build DIR] [--work DIR] [--only ROW,ROW...]
@@ -16,7 +16,7 @@
 #   --only     a subset of the rows: m2s centroids hull erase identity update
 #              p2l split smooth area text sort dups aggregate thiessen contours
 #              grid fishnet
-#   --reps     runs of each tool (default 3)
+#   --reps     runs of each tool (default 7), ours first in odd runs and last in even ones
 #   --max-run  a run taking longer is stopped and shown as timed out (default 600)
 #   --slow     a tool whose first run took longer runs only once (default 20)
 #   --skip     leaves out these peers (e.g. qgis) on rows that have another
@@ -26,7 +26,7 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-SIZE=medium FORMAT=gpkg BUILD=build WORK="" ONLY="" REPS=3 MAX_RUN=600 SLOW=20 SKIP="" HEAP=0
+SIZE=medium FORMAT=gpkg BUILD=build WORK="" ONLY="" REPS=7 MAX_RUN=600 SLOW=20 SKIP="" HEAP=0
 while [ $# -gt 0 ]; do
     case $1 in
         --heap) HEAP=1; shift; continue ;;
@@ -140,7 +140,7 @@ peer_label() {
         qgis) echo "QGIS" ;;
         algebra) echo "layer algebra" ;;
         makevalid) echo "ogr2ogr -makevalid" ;;
-        qgis_equal) echo "QGIS (7 iterations)" ;;
+        qgis_equal) echo "QGIS (5 iterations)" ;;
         inplace) echo "SQLite in place" ;;
         gdal_contour) echo "gdal_contour" ;;
         gdal_grid) echo "gdal_grid" ;;
@@ -201,6 +201,8 @@ heap_run() {
     return $status
 }
 
+counts_for_ratio() { [ -z "$ROW_RATIO_TOOLS" ] || [[ " $ROW_RATIO_TOOLS " == *" $1 "* ]]; }
+
 # heap_mb BYTES: megabytes, one decimal below 10.
 heap_mb() {
     case $1 in
@@ -211,6 +213,8 @@ heap_mb() {
 
 run_row() {
     local id=$1
+    # The peers the ratio is taken against: all, unless the row names some.
+    ROW_RATIO_TOOLS=""
     "row_$id"
     [ -z "$SKIP" ] || skip_tools
     ROWDIR=$WORK/out/$id
@@ -223,7 +227,11 @@ run_row() {
         state[ours]="n/a (not built)"
     fi
     for rep in $(seq 1 "$REPS"); do
-        for tool in $tools; do
+        # Ours first in odd runs, last in even ones: both sides see the same
+        # moments of a machine whose speed drifts.
+        local order=$tools
+        [ $((rep % 2)) -eq 1 ] || order=$(printf '%s\n' $tools | tac | tr '\n' ' ')
+        for tool in $order; do
             [ -z "${state[$tool]:-}" ] || continue
             if [ "$rep" -gt 1 ] && awk -v t="${times[$tool]:-}" -v s="$SLOW" 'BEGIN { split(t, v, " "); exit !(v[1] > s) }'; then
                 continue
@@ -310,6 +318,7 @@ run_row() {
             m=$(median ${times[$tool]})
             peers="$peers, $label $m"
         fi
+        counts_for_ratio "$tool" || continue
         if [ -z "$fastest" ] || awk -v a="$m" -v b="$fastest" 'BEGIN { exit !(a < b) }'; then fastest=$m; fi
     done
     peers=${peers#, }
@@ -317,6 +326,7 @@ run_row() {
     local memory="-" fastest_tool="" fastest_time="" peer_time
     for tool in $ROW_TOOLS; do
         [ "$tool" = ours ] || [ -n "${state[$tool]:-}" ] && continue
+        counts_for_ratio "$tool" || continue
         peer_time=$(median ${times[$tool]})
         if [ -z "$fastest_time" ] || awk -v a="$peer_time" -v b="$fastest_time" 'BEGIN { exit !(a < b) }'; then
             fastest_time=$peer_time fastest_tool=$tool
@@ -333,6 +343,17 @@ run_row() {
         [ -z "$fastest_tool" ] || heap="$heap / $(heap_mb "${heaps[$fastest_tool]:-}")"
     fi
     if [ -n "$ROW_COPY" ]; then copy=${state[copy]:-$(median ${times[copy]})}; fi
+    # The fastest run of ours against the fastest run of any peer.
+    local best_ratio="-" best_peer=""
+    for tool in $ROW_TOOLS; do
+        [ "$tool" = ours ] || [ -n "${state[$tool]:-}" ] && continue
+        counts_for_ratio "$tool" || continue
+        m=$(least ${times[$tool]})
+        if [ -z "$best_peer" ] || awk -v a="$m" -v b="$best_peer" 'BEGIN { exit !(a < b) }'; then best_peer=$m; fi
+    done
+    if [ -z "${state[ours]:-}" ] && [ -n "$best_peer" ]; then
+        best_ratio=$(awk -v a="$(least ${times[ours]})" -v b="$best_peer" 'BEGIN { printf "%.2f", a / b }')
+    fi
     if [ -z "${state[ours]:-}" ]; then
         local ok=1
         if [ -n "$fastest" ]; then
@@ -350,7 +371,7 @@ run_row() {
     declare -f "run_${id}_ours" | grep -q 'bench/\|bin/bench_' && name="$name (driver)"
     local heap_cell=""
     [ "$HEAP" = 1 ] && heap_cell=" $heap |"
-    TABLE+=("| $name | $SIZE_LABEL | $ours | $peers | $ratio | $memory |$heap_cell $copy | $copy_ratio | $agree | $target |")
+    TABLE+=("| $name | $SIZE_LABEL | $ours | $peers | $ratio | $best_ratio | $memory |$heap_cell $copy | $copy_ratio | $agree | $target |")
     printf '%s\n' "${TABLE[-1]}" >&2
     rm -rf "$ROWDIR"
 }
@@ -367,15 +388,15 @@ ELAPSED=$(awk -v a="$START" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.0f", b - a 
 
 {
     if [ "$SIZE" = real ]; then inputs="real-world boundaries"; else inputs="$SIZE ($SIZE_LABEL features per layer)"; fi
-    echo "Inputs: $inputs, $FORMAT; median of $REPS runs in turn (tools slower than ${SLOW} s ran once); times in seconds."
+    echo "Inputs: $inputs, $FORMAT; median of $REPS runs in turn, the order reversed every other run (tools slower than ${SLOW} s ran once); times in seconds."
     echo "Machine: $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo); $(ogr2ogr --version | cut -d, -f1); QGIS $(dpkg-query -W -f '${Version}' qgis 2> /dev/null | cut -d+ -f1); run took ${ELAPSED} s."
     echo
     if [ "$HEAP" = 1 ]; then
-        echo "| operation | size | ours | peers | ours / fastest peer | peak MB, ours / fastest peer | peak heap MB, ours / fastest peer | ogr2ogr copy | ours / copy | outputs agree | target |"
-        echo "|---|---|---|---|---|---|---|---|---|---|---|"
+        echo "| operation | size | ours | peers | ours / fastest peer | fastest runs, ours / peer | peak MB, ours / fastest peer | peak heap MB, ours / fastest peer | ogr2ogr copy | ours / copy | outputs agree | target |"
+        echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
     else
-        echo "| operation | size | ours | peers | ours / fastest peer | peak MB, ours / fastest peer | ogr2ogr copy | ours / copy | outputs agree | target |"
-        echo "|---|---|---|---|---|---|---|---|---|---|"
+        echo "| operation | size | ours | peers | ours / fastest peer | fastest runs, ours / peer | peak MB, ours / fastest peer | ogr2ogr copy | ours / copy | outputs agree | target |"
+        echo "|---|---|---|---|---|---|---|---|---|---|---|"
     fi
     printf '%s\n' "${TABLE[@]}"
     if [ -s "$NOTES_FILE" ]; then

@@ -121,6 +121,11 @@ median() {
     printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) exit; if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
+# the least of the numbers given
+least() {
+    printf '%s\n' "$@" | sort -g | head -n 1
+}
+
 # --- measures and checks -----------------------------------------------------
 
 # measure PATH [bench_measure options]: key=value pairs of the output.

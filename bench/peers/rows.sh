@@ -144,16 +144,19 @@ check_split_qgis() { check_split "$@"; }
 # --- smooth polylines ---------------------------------------------------------------
 # Different curves by design (a B-spline against corner cutting): the counts
 # agree and the lengths stay within 2 % of the input's.
-# The tool samples 100 points per input vertex; QGIS's corner cutting doubles
-# the vertices with each iteration, so seven iterations (128 times) give
-# about the same output. The vertices each tool wrote go under the table.
+# The tool samples the curve more densely where it turns (43 vertices per
+# input vertex here); QGIS's corner cutting doubles the vertices with each
+# iteration, so five iterations (32 times) give fewer than ours and the
+# ratio is taken against them: the same work, the peer's a little less. The
+# vertices each tool wrote go under the table.
 row_smooth() {
     ROW_NAME="smooth polylines"; ROW_TOOLS="ours qgis qgis_equal"; ROW_COPY=polylines; ROW_MOVER=0
+    ROW_RATIO_TOOLS="qgis_equal"
 }
 run_smooth_ours() { velkorgp VelkorPro_SmoothPolylines "$(our_src polylines)" "$(our_out "$1")" smooth_alg=B-Splines; }
 run_smooth_qgis() { qgis native:smoothgeometry "--INPUT=$(qgis_src polylines)" "--OUTPUT=$(out_file "$1")"; }
 run_smooth_qgis_equal() {
-    qgis native:smoothgeometry "--INPUT=$(qgis_src polylines)" --ITERATIONS=7 "--OUTPUT=$(out_file "$1")"
+    qgis native:smoothgeometry "--INPUT=$(qgis_src polylines)" --ITERATIONS=5 "--OUTPUT=$(out_file "$1")"
 }
 check_smooth() {
     expect "$(measure "$(out_file "$1")")" count="$(truth polylines.count)" length="$(truth polylines.length)/0.02"
@@ -164,7 +167,7 @@ note_smooth_vertices() {
 }
 check_smooth_ours() { check_smooth "$@" && note_smooth_vertices ours "$@"; }
 check_smooth_qgis() { check_smooth "$@" && note_smooth_vertices QGIS "$@"; }
-check_smooth_qgis_equal() { check_smooth "$@" && note_smooth_vertices "QGIS, 7 iterations" "$@"; }
+check_smooth_qgis_equal() { check_smooth "$@" && note_smooth_vertices "QGIS, 5 iterations" "$@"; }
 
 # --- calculate area: ours writes into its input, so it gets a fresh copy --------------
 row_area() {

@@ -113,7 +113,7 @@ void CursorCore::flush()
 {
     if (in_batch_) {
         in_batch_ = false;
-        core_.workspace().end_batch();
+        core_.workspace().end_batch(mode_ != Mode::Search);
     }
     if (mode_ != Mode::Search) {
         unflushed_writes_ = false;

@@ -1,6 +1,14 @@
 #include "platform/geodatabase/file_gdb_shape_bound.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -158,6 +166,85 @@ constexpr std::size_t kTrailerSize = 22;
 constexpr std::uint32_t kEntriesPerPage = (kPageSize - 12) / (4 + 8);
 constexpr std::size_t kFirstValue = 12 + 4 * kEntriesPerPage;
 
+// Little-endian numbers of a page; pages are read in place.
+std::uint32_t le32(const unsigned char* at)
+{
+    std::uint32_t value;
+    std::memcpy(&value, at, sizeof value);
+    if constexpr (std::endian::native == std::endian::big)
+        value = __builtin_bswap32(value);
+    return value;
+}
+
+std::uint64_t le64(const unsigned char* at)
+{
+    std::uint64_t value;
+    std::memcpy(&value, at, sizeof value);
+    if constexpr (std::endian::native == std::endian::big)
+        value = __builtin_bswap64(value);
+    return value;
+}
+
+// The .spx mapped into memory, its pages reached by number: the walk over
+// all of it and a search reading a few pages both touch only what they use.
+class SpxFile {
+public:
+    explicit SpxFile(const std::filesystem::path& gdbtable)
+    {
+        std::filesystem::path spx = gdbtable;
+        spx.replace_extension(".spx");
+        const int fd = ::open(spx.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && status.st_size >= static_cast<off_t>(kPageSize + kTrailerSize) &&
+            (static_cast<std::uint64_t>(status.st_size) - kTrailerSize) % kPageSize == 0) {
+            void* mapped = ::mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (mapped != MAP_FAILED) {
+                bytes_ = static_cast<const unsigned char*>(mapped);
+                size_ = static_cast<std::size_t>(status.st_size);
+            }
+        }
+        ::close(fd);
+        if (!bytes_)
+            return;
+        const unsigned char* trailer = bytes_ + size_ - kTrailerSize;
+        depth_ = le32(trailer + 6);
+        value_count_ = le32(trailer + 10);
+        page_count_ = static_cast<std::uint32_t>((size_ - kTrailerSize) / kPageSize);
+        if (trailer[0] != 8 || le32(trailer + 2) != 1 || depth_ < 1 || depth_ > 4)
+            depth_ = 0;
+    }
+    ~SpxFile()
+    {
+        if (bytes_)
+            ::munmap(const_cast<unsigned char*>(bytes_), size_);
+    }
+    SpxFile(const SpxFile&) = delete;
+    SpxFile& operator=(const SpxFile&) = delete;
+
+    // Mapped, with a trailer of the layout read here.
+    bool readable() const { return bytes_ && depth_ > 0; }
+    std::uint32_t depth() const { return depth_; }
+    std::uint32_t value_count() const { return value_count_; }
+    std::uint32_t page_count() const { return page_count_; }
+    // Page `number` (from 1) with its entry count; none when out of range
+    // or holding more entries than a page can.
+    const unsigned char* page(std::uint32_t number, std::uint32_t& count) const
+    {
+        if (number < 1 || number > page_count_)
+            return nullptr;
+        const unsigned char* bytes = bytes_ + std::size_t{number - 1} * kPageSize;
+        count = le32(bytes + 4);
+        return count <= kEntriesPerPage ? bytes : nullptr;
+    }
+
+private:
+    const unsigned char* bytes_ = nullptr;
+    std::size_t size_ = 0;
+    std::uint32_t depth_ = 0, value_count_ = 0, page_count_ = 0;
+};
+
 // The cells listed for each row: the grid level and the cells' span.
 struct CellSpan {
     std::uint32_t min_x = 0, max_x = 0, min_y = 0, max_y = 0;
@@ -176,16 +263,16 @@ public:
         const auto x = static_cast<std::uint32_t>((cell >> 31) & 0x7fffffff);
         const auto y = static_cast<std::uint32_t>(cell & 0x7fffffff);
         CellSpan& span = rows_[row];
-        if (span.level == 0xff) {
-            span = CellSpan{x, x, y, y, grid};
+        if (span.level == grid) {
+            span.min_x = std::min(span.min_x, x);
+            span.max_x = std::max(span.max_x, x);
+            span.min_y = std::min(span.min_y, y);
+            span.max_y = std::max(span.max_y, y);
             return true;
         }
-        if (span.level != grid)
+        if (span.level != 0xff)
             return false;
-        span.min_x = std::min(span.min_x, x);
-        span.max_x = std::max(span.max_x, x);
-        span.min_y = std::min(span.min_y, y);
-        span.max_y = std::max(span.max_y, y);
+        span = CellSpan{x, x, y, y, grid};
         return true;
     }
 
@@ -208,59 +295,60 @@ private:
     std::size_t most_rows_;
 };
 
-// Walks the B-tree from its root: inner pages hold the numbers of the pages
-// below (neighbours share the page between them), the pages at the bottom
-// hold row numbers and cells.
-class SpxWalk {
+// The B-tree from its root: inner pages hold the numbers of the pages below
+// (neighbours share the page between them) and, as signed numbers, the
+// largest key below each but the last; equal keys may run on into the next
+// page. The pages at the bottom hold row numbers and cells.
+class SpxTree {
 public:
-    SpxWalk(std::FILE* file, std::uint32_t page_count, std::uint32_t depth, RowCells& rows)
-        : file_(file), page_count_(page_count), depth_(depth), rows_(rows), seen_(page_count + 1u, false)
+    explicit SpxTree(const SpxFile& file) : file_(file), seen_(file.page_count() + 1u, false) {}
+
+    // Hands leaf(bytes, count) each page at the bottom that may hold keys
+    // from lo to hi, once; false when a page is damaged or leaf says so.
+    template <class Leaf>
+    bool visit(std::int64_t lo, std::int64_t hi, Leaf&& leaf)
     {
+        std::fill(seen_.begin(), seen_.end(), false);
+        return page(1, 0, lo, hi, leaf);
     }
 
-    bool page(std::uint32_t number, std::uint32_t level)
+private:
+    std::int64_t key(const unsigned char* bytes, std::uint32_t i) const
     {
-        if (number < 1 || number > page_count_)
+        return static_cast<std::int64_t>(le64(bytes + kFirstValue + 8 * i));
+    }
+
+    template <class Leaf>
+    bool page(std::uint32_t number, std::uint32_t level, std::int64_t lo, std::int64_t hi, Leaf& leaf)
+    {
+        if (number < 1 || number > file_.page_count())
             return false;
         if (seen_[number])
             return true;
         seen_[number] = true;
-        unsigned char bytes[kPageSize];
-        if (!read_at(file_, std::uint64_t{number - 1} * kPageSize, bytes, kPageSize))
+        std::uint32_t count = 0;
+        const unsigned char* bytes = file_.page(number, count);
+        if (!bytes)
             return false;
-        const std::uint32_t count = read_u32(bytes + 4, true);
-        if (count > kEntriesPerPage)
-            return false;
-        if (level + 1 == depth_) {
-            for (std::uint32_t i = 0; i < count; ++i) {
-                const std::uint32_t row = read_u32(bytes + 12 + 4 * i, true);
-                if (row < 1 || !rows_.add(row, read_u64(bytes + kFirstValue + 8 * i, true)))
-                    return false;
-            }
-            entries_ += count;
-            return true;
-        }
+        if (level + 1 == file_.depth())
+            return leaf(bytes, count);
         if (count == 0)
             return false;
         for (std::uint32_t i = 0; i <= count; ++i) {
-            const std::uint32_t below = read_u32(bytes + 8 + 4 * i, true);
+            const std::uint32_t below = le32(bytes + 8 + 4 * i);
             // A root over a single page names none beside it.
             if (below == 0 && i == count && count == 1)
                 continue;
-            if (below < 2 || !page(below, level + 1))
+            if ((i < count && key(bytes, i) < lo) || (i > 0 && key(bytes, i - 1) > hi))
+                continue;
+            if (below < 2 || !page(below, level + 1, lo, hi, leaf))
                 return false;
         }
         return true;
     }
 
-    std::uint64_t entries() const { return entries_; }
-
-private:
-    std::FILE* file_;
-    std::uint32_t page_count_, depth_;
-    RowCells& rows_;
+    const SpxFile& file_;
     std::vector<bool> seen_;
-    std::uint64_t entries_ = 0;
 };
 
 // Whether every coordinate of the extent has a cell on each level: rows
@@ -324,34 +412,29 @@ std::optional<double> file_gdb_shape_size_bound(const std::filesystem::path& gdb
     const std::optional<FileGdbShapeField> shape = read_file_gdb_shape_field(gdbtable);
     if (!shape || !extent_fits_grid(*shape))
         return std::nullopt;
-    std::filesystem::path spx = gdbtable;
-    spx.replace_extension(".spx");
-    std::error_code error;
-    const std::uint64_t size = std::filesystem::file_size(spx, error);
-    if (error || size < kPageSize + kTrailerSize || (size - kTrailerSize) % kPageSize != 0)
-        return std::nullopt;
-    File file(std::fopen(spx.c_str(), "rb"));
-    // Whole pages are read straight into place.
-    if (file)
-        std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    unsigned char trailer[kTrailerSize];
-    if (!file || !read_at(file.get(), size - kTrailerSize, trailer, sizeof trailer))
-        return std::nullopt;
-    const std::uint32_t depth = read_u32(trailer + 6, true);
-    const std::uint32_t value_count = read_u32(trailer + 10, true);
-    if (trailer[0] != 8 || read_u32(trailer + 2, true) != 1 || depth < 1 || depth > 4)
+    const SpxFile file(gdbtable);
+    if (!file.readable())
         return std::nullopt;
     // Rows deleted leave gaps in the numbering; far beyond that, the file
     // is not what it claims. A damaged header may claim any count: the
     // .spx lists each row at least once, which its pages bound.
-    const auto page_count = static_cast<std::uint32_t>((size - kTrailerSize) / kPageSize);
-    const std::size_t listed_rows = std::min<std::size_t>(shape->valid_rows, std::size_t{page_count} * kEntriesPerPage);
+    const std::size_t listed_rows =
+        std::min<std::size_t>(shape->valid_rows, std::size_t{file.page_count()} * kEntriesPerPage);
     RowCells rows(listed_rows * 2 + 4097);
-    SpxWalk walk(file.get(), page_count, depth, rows);
-    if (!walk.page(1, 0))
-        return std::nullopt;
+    std::uint64_t entries = 0;
+    const bool walked = SpxTree(file).visit(std::numeric_limits<std::int64_t>::min(),
+                                            std::numeric_limits<std::int64_t>::max(),
+                                            [&rows, &entries](const unsigned char* bytes, std::uint32_t count) {
+                                                for (std::uint32_t i = 0; i < count; ++i) {
+                                                    const std::uint32_t row = le32(bytes + 12 + 4 * i);
+                                                    if (row < 1 || !rows.add(row, le64(bytes + kFirstValue + 8 * i)))
+                                                        return false;
+                                                }
+                                                entries += count;
+                                                return true;
+                                            });
     // A single page may leave the trailer's count at zero.
-    if (walk.entries() != value_count && !(depth == 1 && value_count == 0))
+    if (!walked || (entries != file.value_count() && !(file.depth() == 1 && file.value_count() == 0)))
         return std::nullopt;
     double bound = 0;
     for (const CellSpan& cells : rows.rows()) {
@@ -366,6 +449,90 @@ std::optional<double> file_gdb_shape_size_bound(const std::filesystem::path& gdb
         bound = std::max(bound, (span + 2.0) * shape->grid_sizes[level]);
     }
     return bound;
+}
+
+std::optional<std::vector<std::uint32_t>> file_gdb_rows_near(const std::filesystem::path& gdbtable, const SearchBox& box,
+                                                            double bound)
+{
+    const std::optional<FileGdbShapeField> shape = read_file_gdb_shape_field(gdbtable);
+    // Keys of the third level and beyond are negative numbers, whose order
+    // is not taken on trust here.
+    if (!shape || !extent_fits_grid(*shape) || shape->grid_sizes.size() > 2 || !(bound >= 0))
+        return std::nullopt;
+    const SpxFile file(gdbtable);
+    if (!file.readable())
+        return std::nullopt;
+    // The cells listed in the window searched, each with its row: a row
+    // whose box meets the box has all its cells within the window, and
+    // those cells' span holds its shape.
+    struct Listed {
+        std::uint32_t row;
+        std::uint32_t level, x, y;
+    };
+    std::vector<Listed> listed;
+    struct Cells {
+        std::uint64_t x0, x1, y0, y1;  // the box's own cells, one more each way
+    };
+    std::vector<Cells> box_cells;
+    SpxTree tree(file);
+    const double first = shape->grid_sizes.front();
+    const double top = double(0x7fffffff);
+    for (std::uint32_t level = 0; level < shape->grid_sizes.size(); ++level) {
+        const double ratio = shape->grid_sizes[level] / first;
+        // The cell of a coordinate on this level, one more each way for
+        // rounding, kept within the key's bits.
+        const auto cell = [&](double value, double step) {
+            const double scaled = std::floor((value / first + (1 << 29)) / ratio) + step;
+            return static_cast<std::uint64_t>(std::clamp(scaled, 0.0, top));
+        };
+        box_cells.push_back({cell(box.min_x, -1), cell(box.max_x, 1), cell(box.min_y, -1), cell(box.max_y, 1)});
+        const std::uint64_t x0 = cell(box.min_x - bound, -1), x1 = cell(box.max_x + bound, 1);
+        const std::uint64_t y0 = cell(box.min_y - bound, -1), y1 = cell(box.max_y + bound, 1);
+        // A search that wide reads every row instead.
+        if (x1 - x0 > (1u << 16))
+            return std::nullopt;
+        const std::uint64_t grid = std::uint64_t{level} << 62;
+        for (std::uint64_t x = x0; x <= x1; ++x) {
+            const auto lo = static_cast<std::int64_t>(grid | x << 31 | y0);
+            const auto hi = static_cast<std::int64_t>(grid | x << 31 | y1);
+            const bool read =
+                tree.visit(lo, hi, [&listed, lo, hi, level](const unsigned char* bytes, std::uint32_t count) {
+                    for (std::uint32_t i = 0; i < count; ++i) {
+                        const std::uint64_t key = le64(bytes + kFirstValue + 8 * i);
+                        if (static_cast<std::int64_t>(key) < lo || static_cast<std::int64_t>(key) > hi)
+                            continue;
+                        const std::uint32_t row = le32(bytes + 12 + 4 * i);
+                        if (row < 1)
+                            return false;
+                        listed.push_back({row, level, static_cast<std::uint32_t>((key >> 31) & 0x7fffffff),
+                                          static_cast<std::uint32_t>(key & 0x7fffffff)});
+                    }
+                    return true;
+                });
+            if (!read)
+                return std::nullopt;
+        }
+    }
+    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+        return a.row != b.row ? a.row < b.row : a.level < b.level;
+    });
+    // Each row's cells on a level, spanned, against the box's cells there.
+    std::vector<std::uint32_t> rows;
+    for (std::size_t i = 0; i < listed.size();) {
+        const Listed& start = listed[i];
+        std::uint32_t min_x = start.x, max_x = start.x, min_y = start.y, max_y = start.y;
+        for (++i; i < listed.size() && listed[i].row == start.row && listed[i].level == start.level; ++i) {
+            min_x = std::min(min_x, listed[i].x);
+            max_x = std::max(max_x, listed[i].x);
+            min_y = std::min(min_y, listed[i].y);
+            max_y = std::max(max_y, listed[i].y);
+        }
+        const Cells& cells = box_cells[start.level];
+        const bool meets = min_x <= cells.x1 && max_x >= cells.x0 && min_y <= cells.y1 && max_y >= cells.y0;
+        if (meets && (rows.empty() || rows.back() != start.row))
+            rows.push_back(start.row);
+    }
+    return rows;
 }
 
 }  // namespace gdb

@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/geodatabase/shapefile_box_search.h"
+
 namespace gdb {
 
 struct FileGdbShapeField {
@@ -33,5 +35,12 @@ std::optional<FileGdbShapeField> read_file_gdb_shape_field(const std::filesystem
 // levels, or an extent too large for the grid, where rows may be left out
 // of the index.
 std::optional<double> file_gdb_shape_size_bound(const std::filesystem::path& gdbtable);
+
+// The rows, in order, that the .spx lists in a cell within `bound` of the
+// box on some level: with the size bound above, every row whose shape's box
+// meets the box, read from the index's pages for those cells only. None when
+// the files cannot tell (as above, or a grid of more than two levels).
+std::optional<std::vector<std::uint32_t>> file_gdb_rows_near(const std::filesystem::path& gdbtable, const SearchBox& box,
+                                                            double bound);
 
 }  // namespace gdb

@@ -106,12 +106,15 @@ bool RowStream::narrow_to_boxes()
     // A search whose passing rows need only meet the extent by their boxes
     // (lines and polygons; points and exact relations take the layer's own
     // filter in start()). The driver's index search would drop rows whose
-    // box alone meets the extent, so the records are found in the files.
+    // box alone meets the extent, so the records are found in the files:
+    // a shapefile's boxes or quadtree, a file geodatabase's .spx.
     if (!spec_.has_spatial() || spec_.spatial->needs_intersection() || !spec_.spatial->needs_envelope_overlap() ||
         !spec_.where.empty() || table_.shape_type() == esriGeometryPoint)
         return false;
     table_.check_readable();
     std::optional<std::vector<GIntBig>> ids = table_.shapefile_ids_meeting(spec_.spatial->envelope());
+    if (!ids)
+        ids = table_.file_gdb_ids_meeting(spec_.spatial->envelope());
     if (!ids)
         return false;
     by_ids_ = true;

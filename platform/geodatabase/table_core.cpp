@@ -430,6 +430,32 @@ std::optional<double> TableCore::file_gdb_shape_size_bound()
     return shape_size_bound_->bound;
 }
 
+std::optional<std::vector<GIntBig>> TableCore::file_gdb_ids_meeting(const OGREnvelope& extent)
+{
+    if (workspace_.kind() != WorkspaceKind::FileGdb ||
+        (shape_type() != esriGeometryPolyline && shape_type() != esriGeometryPolygon))
+        return std::nullopt;
+    const std::optional<double> size = file_gdb_shape_size_bound();
+    if (!size)
+        return std::nullopt;
+    OGREnvelope widened = extent;
+    widened.MinX -= *size;
+    widened.MinY -= *size;
+    widened.MaxX += *size;
+    widened.MaxY += *size;
+    // Where it holds the whole class, reading every row costs less.
+    OGREnvelope all;
+    if (layer().GetExtent(&all, FALSE) != OGRERR_NONE || widened.Contains(all))
+        return std::nullopt;
+    GdalErrorScope quiet;
+    const std::optional<std::vector<std::uint32_t>> rows = gdb::file_gdb_rows_near(
+        file_gdb_table_file(workspace_, layer_name_), SearchBox{extent.MinX, extent.MinY, extent.MaxX, extent.MaxY},
+        *size);
+    if (!rows)
+        return std::nullopt;
+    return std::vector<GIntBig>(rows->begin(), rows->end());
+}
+
 const std::optional<CoordinateGrid>& TableCore::coordinate_grid() const
 {
     if (!grid_)

@@ -121,6 +121,10 @@ public:
     // has written rows, or when the files cannot tell. Clears the layer's
     // filters (the caller sets its own).
     std::optional<double> file_gdb_shape_size_bound();
+    // The ids of the rows of a file geodatabase class of lines or polygons
+    // whose boxes may meet the extent, from the pages of its .spx for that
+    // extent; none when the files cannot tell or when nearly every row may.
+    std::optional<std::vector<GIntBig>> file_gdb_ids_meeting(const OGREnvelope& extent);
     std::unique_ptr<OGRFeature> new_feature() const;
 
     // Writing. Maintained length and area are computed from the shape.

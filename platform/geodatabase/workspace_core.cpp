@@ -10,6 +10,7 @@
 #include "platform/geodatabase/file_gdb_guard.h"
 #include "platform/geodatabase/file_gdb_table_check.h"
 #include "platform/geodatabase/folder_access.h"
+#include "platform/geodatabase/fresh_file_sync.h"
 #include "platform/geodatabase/query_budget.h"
 #include "platform/geodatabase/shapefile_edit_copy.h"
 #include "platform/geodatabase/sqlite_mapped_reads.h"
@@ -46,6 +47,7 @@ WorkspaceCore::WorkspaceCore(WorkspaceKind kind, std::filesystem::path path, GDA
             sqlite3_busy_timeout(db, geopackage_busy_timeout_ms);
             map_reads_when_local(db, path_);
             watch_statements(db);
+            fresh_file_ = std::make_unique<FreshFileSync>(db, path_);
         }
         // SQLite's default 2 MiB page cache spills a middling transaction's
         // pages to the file mid-way, syncing the journal each time. A cache
@@ -101,7 +103,17 @@ WorkspaceCore::~WorkspaceCore()
             for (const std::string& name : layers_with_deleted_records_)
                 dataset_->ReleaseResultSet(dataset_->ExecuteSQL(("REPACK " + name).c_str(), nullptr, nullptr));
         GDALClose(dataset_);
+        // Closing may write too; nothing is left to report a failure to.
+        if (fresh_file_)
+            fresh_file_->sync_closed();
     }
+}
+
+void WorkspaceCore::sync_fresh_file()
+{
+    if (fresh_file_ && fresh_file_->unsynced() && !fresh_file_->sync())
+        raise_write_failure(E_FAIL, L"Cannot save the edits of '" + com::path_text(path_) +
+                                        L"': the system could not write them to the disk");
 }
 
 void WorkspaceCore::note_class_written(const std::string& layer_name)
@@ -563,10 +575,12 @@ void WorkspaceCore::stop_editing(bool save)
         operation_uses_savepoint_ = false;
     }
     dirty_ = false;
-    if (save)
+    if (save) {
         commit_transaction();
-    else
+        sync_fresh_file();
+    } else {
         rollback_transaction();
+    }
 }
 
 void WorkspaceCore::start_operation()
@@ -811,13 +825,15 @@ bool WorkspaceCore::begin_batch()
     return true;
 }
 
-void WorkspaceCore::end_batch()
+void WorkspaceCore::end_batch(bool output_complete)
 {
     if (kind_ != WorkspaceKind::GeoPackage || batch_users_ == 0)
         return;
     if (--batch_users_ == 0 && batch_transaction_) {
         batch_transaction_ = false;
         commit_transaction();
+        if (output_complete)
+            sync_fresh_file();
     }
 }
 

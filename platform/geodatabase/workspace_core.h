@@ -21,6 +21,7 @@ namespace gdb {
 
 class DeferredSpatialIndex;
 class FileLock;
+class FreshFileSync;
 class ShapefileEditCopy;
 class TableCore;
 
@@ -107,7 +108,9 @@ public:
     // when the last batching cursor ends.
     // Returns true when the caller joined a batch and must end it.
     bool begin_batch();
-    void end_batch();
+    // `output_complete`: the batch's commit ends an output, which must then
+    // be on the disk.
+    void end_batch(bool output_complete = false);
 
     // A class or feature dataset made in a file geodatabase outside a
     // session is made in a transaction of its own: the driver then backs the
@@ -199,6 +202,9 @@ private:
     // writers of one file wait for each other instead of SQLite refusing one
     // at once to avoid a deadlock.
     std::unique_ptr<FileLock> transaction_lock_;
+    // GeoPackages that hold no class yet: synced once, at the first save.
+    std::unique_ptr<FreshFileSync> fresh_file_;
+    void sync_fresh_file();
     void lock_for_transaction();
     void release_transaction_lock();
     void claim_write_lock();

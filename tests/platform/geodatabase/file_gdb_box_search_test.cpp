@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 
@@ -177,6 +178,80 @@ TEST(FileGdbBoxSearch, FindsAShapeEnlargedThroughAnotherTableObject)
             shapes = nullptr;
             shapes = classes->OpenFeatureClass(L"shapes");
             EXPECT_EQ(labels_searched(shapes), full);
+        }
+    }
+}
+
+// Walks of every length over a field of squares, enough rows for an index
+// of three levels of pages and many columns of cells: every extent, small or
+// large, anywhere, finds through the index's pages the rows a full scan does.
+TEST(FileGdbBoxSearch, EveryExtentFindsWhatAFullScanFinds)
+{
+    velkor::test::TempDir dir;
+    for (const bool lines : {true, false}) {
+        SCOPED_TRACE(lines ? "lines" : "polygons");
+        const fs::path gdb = dir / (lines ? "walks.gdb" : "squares.gdb");
+        std::mt19937 random(lines ? 7 : 11);
+        std::uniform_real_distribution<double> place(0, 10000), step(-40, 40);
+        std::vector<OGREnvelope> boxes;
+        {
+            GDALAllRegister();
+            GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("OpenFileGDB");
+            std::unique_ptr<GDALDataset> dataset(driver->Create(gdb.string().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
+            ASSERT_TRUE(dataset);
+            OGRLayer* layer = dataset->CreateLayer("shapes", nullptr, lines ? wkbLineString : wkbPolygon, nullptr);
+            ASSERT_TRUE(layer);
+            for (int i = 0; i < 60000; ++i) {
+                OGRFeature row(layer->GetLayerDefn());
+                const double x = place(random), y = place(random);
+                // A few long ones among many short ones.
+                const double size = i % 500 == 0 ? 3000 : 10 + 40 * (i % 7);
+                if (lines) {
+                    OGRLineString walk;
+                    walk.addPoint(x, y);
+                    walk.addPoint(x + size, y + step(random));
+                    walk.addPoint(x + size + step(random), y + size);
+                    row.SetGeometry(&walk);
+                } else {
+                    OGRLinearRing ring;
+                    ring.addPoint(x, y);
+                    ring.addPoint(x + size, y);
+                    ring.addPoint(x + size, y + size);
+                    ring.addPoint(x, y + size);
+                    ring.addPoint(x, y);
+                    OGRPolygon square;
+                    square.addRing(&ring);
+                    row.SetGeometry(&square);
+                }
+                ASSERT_EQ(layer->CreateFeature(&row), OGRERR_NONE);
+                OGREnvelope box;
+                row.GetGeometryRef()->getEnvelope(&box);
+                boxes.push_back(box);
+            }
+        }
+        ASSERT_TRUE(file_gdb_shape_size_bound(gdb / "a00000009.gdbtable"));
+        IFeatureClassPtr shapes =
+            IFeatureWorkspacePtr(factory_for(Kind::FileGdb)->OpenFromFile(gdb.wstring()))->OpenFeatureClass(L"shapes");
+        std::uniform_real_distribution<double> width(1, 2500);
+        for (int search = 0; search < 25; ++search) {
+            const double x = place(random), y = place(random), w = width(random), h = width(random);
+            std::set<long> scanned;
+            for (std::size_t i = 0; i < boxes.size(); ++i)
+                if (boxes[i].MinX <= x + w && boxes[i].MaxX >= x && boxes[i].MinY <= y + h && boxes[i].MaxY >= y)
+                    scanned.insert(static_cast<long>(i + 1));
+            ISpatialFilterPtr filter = new_spatial_filter();
+            filter->putref_Geometry(velkor::test::from_wkt(
+                ("POLYGON ((" + std::to_string(x) + " " + std::to_string(y) + "," + std::to_string(x + w) + " " +
+                 std::to_string(y) + "," + std::to_string(x + w) + " " + std::to_string(y + h) + "," +
+                 std::to_string(x) + " " + std::to_string(y + h) + "," + std::to_string(x) + " " +
+                 std::to_string(y) + "))")
+                    .c_str()));
+            filter->put_SpatialRel(esriSpatialRelEnvelopeIntersects);
+            std::set<long> searched;
+            IFeatureCursorPtr cursor = shapes->Search(filter, true);
+            for (IFeaturePtr row = cursor->NextFeature(); row; row = cursor->NextFeature())
+                searched.insert(row->OID());
+            EXPECT_EQ(searched, scanned) << "extent " << x << " " << y << " " << w << " x " << h;
         }
     }
 }
