@@ -41,6 +41,17 @@ public:
     }
 
 protected:
+    // A reference taken only while one is still held: for a registry that
+    // lists objects without holding them, and may meet one on its way out.
+    bool add_ref_unless_released() noexcept
+    {
+        unsigned long count = refs_.load();
+        while (count != 0)
+            if (refs_.compare_exchange_weak(count, count + 1))
+                return true;
+        return false;
+    }
+
     Object() = default;
     Object(const Object&) : Interfaces()..., refs_(0) {}
     Object& operator=(const Object&) { return *this; }

@@ -247,28 +247,10 @@ public:
     ~WorkspaceObject() override { unregister_open_workspace(core_->path(), static_cast<IWorkspace*>(this)); }
     WorkspaceCore& workspace_core() const override { return *core_; }
 
-    // The count is kept here rather than in the base, so that the registry
-    // can take a reference only while one is left.
-    unsigned long AddRef() noexcept override { return ++refs_; }
-    unsigned long Release() noexcept override
-    {
-        const unsigned long left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    bool add_ref_unless_gone() noexcept override
-    {
-        unsigned long count = refs_.load();
-        while (count != 0)
-            if (refs_.compare_exchange_weak(count, count + 1))
-                return true;
-        return false;
-    }
+    bool add_ref_unless_gone() noexcept override { return this->add_ref_unless_released(); }
 
 private:
     std::unique_ptr<WorkspaceCore> core_;
-    std::atomic<unsigned long> refs_{0};
 };
 
 using GeodatabaseWorkspace =
