@@ -384,11 +384,7 @@ void vk_simple_tool_fc_gf_dlg::OnOK()
             if (group_field >= 0 && group_field < input->FieldCount()) {
                 IFieldPtr group = input->Field(group_field);
                 if (group->Type() == esriFieldTypeOID) {
-                    IFieldEditPtr id = gdb::new_field();
-                    id->put_Name(L"Id");
-                    id->put_AliasName(L"Id");
-                    id->put_Type(esriFieldTypeInteger);
-                    output_fields->AddField(id.get());
+                    output_fields->AddField(utils::new_field(L"Id", esriFieldTypeInteger).get());
                 } else {
                     output_fields->AddField(group->Clone().get());
                 }

@@ -127,11 +127,7 @@ void CAggregateDlg::build_output_schema()
     for (int index : group_by_fields) {
         IFieldPtr field = source->Field(index);
         if (field->Type() == esriFieldTypeOID) {
-            IFieldEditPtr id = gdb::new_field();
-            id->put_Name(L"Id");
-            id->put_AliasName(L"Id");
-            id->put_Type(esriFieldTypeInteger);
-            output_fields->AddField(id.get());
+            output_fields->AddField(utils::new_field(L"Id", esriFieldTypeInteger).get());
         } else {
             output_fields->AddField(utils::convert_field(field.get()).get());
         }
