@@ -1,6 +1,7 @@
 #pragma once
 // Numbers stored in files of either byte order (geometry blobs, shapefiles
 // and their indexes), read from bytes already in memory.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -21,19 +22,23 @@ inline std::uint16_t read_u16(const unsigned char* at, bool little_endian)
     return static_cast<std::uint16_t>(little_endian ? at[0] | at[1] << 8 : at[1] | at[0] << 8);
 }
 
+// One load each, swapped only when the file's order is not the machine's:
+// index walks read millions of them.
 inline std::uint32_t read_u32(const unsigned char* at, bool little_endian)
 {
-    std::uint32_t value = 0;
-    for (int i = 0; i < 4; ++i)
-        value |= std::uint32_t(at[little_endian ? i : 3 - i]) << (8 * i);
+    std::uint32_t value;
+    std::memcpy(&value, at, sizeof value);
+    if (little_endian != (std::endian::native == std::endian::little))
+        value = __builtin_bswap32(value);
     return value;
 }
 
 inline std::uint64_t read_u64(const unsigned char* at, bool little_endian)
 {
-    std::uint64_t value = 0;
-    for (int i = 0; i < 8; ++i)
-        value |= std::uint64_t(at[little_endian ? i : 7 - i]) << (8 * i);
+    std::uint64_t value;
+    std::memcpy(&value, at, sizeof value);
+    if (little_endian != (std::endian::native == std::endian::little))
+        value = __builtin_bswap64(value);
     return value;
 }
 

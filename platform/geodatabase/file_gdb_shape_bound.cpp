@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <limits>
 #include <cmath>
 #include <cstdio>
@@ -166,25 +164,6 @@ constexpr std::size_t kTrailerSize = 22;
 constexpr std::uint32_t kEntriesPerPage = (kPageSize - 12) / (4 + 8);
 constexpr std::size_t kFirstValue = 12 + 4 * kEntriesPerPage;
 
-// Little-endian numbers of a page; pages are read in place.
-std::uint32_t le32(const unsigned char* at)
-{
-    std::uint32_t value;
-    std::memcpy(&value, at, sizeof value);
-    if constexpr (std::endian::native == std::endian::big)
-        value = __builtin_bswap32(value);
-    return value;
-}
-
-std::uint64_t le64(const unsigned char* at)
-{
-    std::uint64_t value;
-    std::memcpy(&value, at, sizeof value);
-    if constexpr (std::endian::native == std::endian::big)
-        value = __builtin_bswap64(value);
-    return value;
-}
-
 // The .spx mapped into memory, its pages reached by number: the walk over
 // all of it and a search reading a few pages both touch only what they use.
 class SpxFile {
@@ -209,10 +188,10 @@ public:
         if (!bytes_)
             return;
         const unsigned char* trailer = bytes_ + size_ - kTrailerSize;
-        depth_ = le32(trailer + 6);
-        value_count_ = le32(trailer + 10);
+        depth_ = read_u32(trailer + 6, true);
+        value_count_ = read_u32(trailer + 10, true);
         page_count_ = static_cast<std::uint32_t>((size_ - kTrailerSize) / kPageSize);
-        if (trailer[0] != 8 || le32(trailer + 2) != 1 || depth_ < 1 || depth_ > 4)
+        if (trailer[0] != 8 || read_u32(trailer + 2, true) != 1 || depth_ < 1 || depth_ > 4)
             depth_ = 0;
     }
     ~SpxFile()
@@ -235,7 +214,7 @@ public:
         if (number < 1 || number > page_count_)
             return nullptr;
         const unsigned char* bytes = bytes_ + std::size_t{number - 1} * kPageSize;
-        count = le32(bytes + 4);
+        count = read_u32(bytes + 4, true);
         return count <= kEntriesPerPage ? bytes : nullptr;
     }
 
@@ -315,7 +294,7 @@ public:
 private:
     std::int64_t key(const unsigned char* bytes, std::uint32_t i) const
     {
-        return static_cast<std::int64_t>(le64(bytes + kFirstValue + 8 * i));
+        return static_cast<std::int64_t>(read_u64(bytes + kFirstValue + 8 * i, true));
     }
 
     template <class Leaf>
@@ -335,7 +314,7 @@ private:
         if (count == 0)
             return false;
         for (std::uint32_t i = 0; i <= count; ++i) {
-            const std::uint32_t below = le32(bytes + 8 + 4 * i);
+            const std::uint32_t below = read_u32(bytes + 8 + 4 * i, true);
             // A root over a single page names none beside it.
             if (below == 0 && i == count && count == 1)
                 continue;
@@ -426,8 +405,8 @@ std::optional<double> file_gdb_shape_size_bound(const std::filesystem::path& gdb
                                             std::numeric_limits<std::int64_t>::max(),
                                             [&rows, &entries](const unsigned char* bytes, std::uint32_t count) {
                                                 for (std::uint32_t i = 0; i < count; ++i) {
-                                                    const std::uint32_t row = le32(bytes + 12 + 4 * i);
-                                                    if (row < 1 || !rows.add(row, le64(bytes + kFirstValue + 8 * i)))
+                                                    const std::uint32_t row = read_u32(bytes + 12 + 4 * i, true);
+                                                    if (row < 1 || !rows.add(row, read_u64(bytes + kFirstValue + 8 * i, true)))
                                                         return false;
                                                 }
                                                 entries += count;
@@ -498,10 +477,10 @@ std::optional<std::vector<std::uint32_t>> file_gdb_rows_near(const std::filesyst
             const bool read =
                 tree.visit(lo, hi, [&listed, lo, hi, level](const unsigned char* bytes, std::uint32_t count) {
                     for (std::uint32_t i = 0; i < count; ++i) {
-                        const std::uint64_t key = le64(bytes + kFirstValue + 8 * i);
+                        const std::uint64_t key = read_u64(bytes + kFirstValue + 8 * i, true);
                         if (static_cast<std::int64_t>(key) < lo || static_cast<std::int64_t>(key) > hi)
                             continue;
-                        const std::uint32_t row = le32(bytes + 12 + 4 * i);
+                        const std::uint32_t row = read_u32(bytes + 12 + 4 * i, true);
                         if (row < 1)
                             return false;
                         listed.push_back({row, level, static_cast<std::uint32_t>((key >> 31) & 0x7fffffff),

@@ -34,6 +34,9 @@ bool sync_path(const std::filesystem::path& path, int flags, bool data_only)
 
 FreshFileSync::FreshFileSync(sqlite3* db, std::filesystem::path file) : file_(std::move(file))
 {
+    // A file read only is never written: nothing to sync.
+    if (sqlite3_db_readonly(db, "main") != 0)
+        return;
     // Any table the file lists (features, attributes, tiles), and any other
     // table beside the container's own, is kept safe.
     const std::optional<sqlite3_int64> classes = single_number(db, "SELECT count(*) FROM gpkg_contents");
@@ -41,7 +44,7 @@ FreshFileSync::FreshFileSync(sqlite3* db, std::filesystem::path file) : file_(st
         db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'gpkg\\_%' ESCAPE '\\' AND "
             "name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
     const std::optional<sqlite3_int64> synchronous = single_number(db, "PRAGMA main.synchronous");
-    if (!classes || *classes != 0 || !others || *others != 0 || !synchronous || *synchronous == 0 || sqlite3_db_readonly(db, "main") != 0)
+    if (!classes || *classes != 0 || !others || *others != 0 || !synchronous || *synchronous == 0)
         return;
     if (sqlite3_exec(db, "PRAGMA main.synchronous = OFF", nullptr, nullptr, nullptr) != SQLITE_OK)
         return;
