@@ -1,6 +1,8 @@
 // The Identify Pro tool: clicks and drags on the map identify what lies
 // there and list it in the tool's modeless results window, which follows
-// the document and its active view through their events.
+// the document and its active view through their events. Clicks in another
+// map window that hands the tool its events (a catalog preview) identify
+// that window's map.
 #include <cstdlib>
 #include <memory>
 
@@ -60,7 +62,8 @@ private:
 };
 
 class CIdentifyTool final : public Command<CommandBase, command_rows::IdentifyTool, config::IdentifyProConfig>,
-                            public ITool {
+                            public ITool,
+                            public IToolMapWindow {
 public:
     CIdentifyTool() : view_events_(com::make<ViewEvents>(*this)), document_events_(com::make<DocumentEvents>(*this)) {}
 
@@ -96,14 +99,20 @@ public:
         pressed_ = true;
         down_x_ = x;
         down_y_ = y;
-        guarded([&] { window_->set_location(x, y); });
+        guarded([&] {
+            window_->use_map_window(map_window_);
+            window_->set_location(x, y);
+        });
     }
 
     void OnMouseMove(long button, long, long x, long y) override
     {
         if (!window_ || button != 1 || !pressed_)
             return;
-        guarded([&] { window_->set_location(x, y); });
+        guarded([&] {
+            window_->use_map_window(map_window_);
+            window_->set_location(x, y);
+        });
     }
 
     void OnMouseUp(long button, long shift, long x, long y) override
@@ -113,6 +122,7 @@ public:
         pressed_ = false;
         guarded([&] {
             const CWaitCursor wait;
+            window_->use_map_window(map_window_);
             if (document_) {
                 window_->refresh_layers(document_);
                 if (std::labs(x - down_x_) < 2 && std::labs(y - down_y_) < 2)
@@ -129,6 +139,9 @@ public:
     void OnKeyUp(long, long) override {}
     bool OnContextMenu(long, long) override { return false; }
     bool Deactivate() override { return true; }
+
+    // IToolMapWindow
+    void putref_MapWindow(QWidget* map_window) override { map_window_ = map_window; }
 
     // The events the window follows.
     void contents_changed()
@@ -209,6 +222,9 @@ private:
     com::ptr<DocumentEvents> document_events_;
     com::subscription view_subscription_;
     com::subscription document_subscription_;
+    // The other map window whose event is being handled; null for the
+    // document's.
+    QWidget* map_window_ = nullptr;
     bool pressed_ = false;
     long down_x_ = 0;
     long down_y_ = 0;

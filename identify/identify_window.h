@@ -8,6 +8,8 @@
 #include "platform/carto/imx_document.h"
 #include "platform/framework/iapplication.h"
 
+class QWidget;
+
 namespace velkor {
 
 class IdentifyWindow {
@@ -22,6 +24,10 @@ public:
     // (x1, y1) where the button was released, (x2, y2) where it was pressed.
     virtual void identify_rect(long x1, long y1, long x2, long y2, long shift) = 0;
     virtual void set_location(long x, long y) = 0;
+    // The map window the following clicks and drags come from: another
+    // window's map (a catalog preview) is identified in place of the
+    // document's focus map until null names the document's window again.
+    virtual void use_map_window(QWidget* map_window) = 0;
     // Back to the start text, without results.
     virtual void reset() = 0;
     virtual void refresh_selection_marks() = 0;

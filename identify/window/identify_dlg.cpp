@@ -115,9 +115,8 @@ CIdentifyDlg::CIdentifyDlg(IApplication* application, CDialog* parent)
     for (auto& choice : choices_)
         choice.text = L"<" + choice.text + L">";
     view_of = [this] {
-        if (QWidget* main = application_ ? application_->hWnd() : nullptr)
-            if (auto* canvas = main->findChild<framework::MapCanvas*>(); canvas && canvas->navigation())
-                return canvas->navigation()->view();
+        if (framework::MapCanvas* canvas = map_canvas(); canvas && canvas->navigation())
+            return canvas->navigation()->view();
         // No map window: one map unit to the pixel over the visible extent.
         double xmin = 0, ymin = 0, xmax = 1, ymax = 1;
         if (const IActiveViewPtr view(focus_map_); view && view->Extent())
@@ -332,10 +331,25 @@ bool CIdentifyDlg::is_visible() const
     return static_cast<QWidget*>(window()->native_widget())->isVisible();
 }
 
+void CIdentifyDlg::use_map_window(QWidget* map_window)
+{
+    auto* canvas = dynamic_cast<framework::MapCanvas*>(map_window);
+    if (canvas == other_window_.data() && (canvas || !other_window_named_))
+        return;
+    other_window_ = canvas;
+    other_window_named_ = canvas != nullptr;
+    refresh_layers(document_);
+}
+
 void CIdentifyDlg::refresh_layers(IMxDocument* document)
 {
     document_ = document;
-    const IMapPtr map = document_ ? document_->FocusMap() : nullptr;
+    if (other_window_named_ && !other_window_) {
+        // The other window went: its map goes with it.
+        other_window_named_ = false;
+    }
+    auto* other = dynamic_cast<framework::MapCanvas*>(other_window_.data());
+    const IMapPtr map = other ? other->map() : document_ ? document_->FocusMap() : nullptr;
     if (map && IUnknownPtr(map) != IUnknownPtr(focus_map_))
         format_index_ = location_format_of(map->MapUnits());
     if (!map)
@@ -964,6 +978,8 @@ IEnvelopePtr CIdentifyDlg::rows_extent(const std::vector<QTreeWidgetItem*>& rows
 
 framework::MapCanvas* CIdentifyDlg::map_canvas() const
 {
+    if (auto* other = dynamic_cast<framework::MapCanvas*>(other_window_.data()))
+        return other;
     QWidget* main = application_ ? application_->hWnd() : nullptr;
     return main ? main->findChild<framework::MapCanvas*>() : nullptr;
 }

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
+#include <QWidget>
+
 #include "core_ui/dialog_framework.h"
 #include "core/layer_tree.h"
 #include "identify/geometry_info.h"
@@ -60,7 +63,7 @@ public:
     ~CIdentifyDlg() override;
 
     // The device-to-map arithmetic of the map view the clicks come from;
-    // by default that of the application's map window.
+    // by default that of the map window in use.
     std::function<carto::ViewTransform()> view_of;
     // The coordinate system chooser behind the location menu's "More...",
     // starting from the map's; null when cancelled.
@@ -73,6 +76,7 @@ public:
     void identify_point(long x, long y, long shift) override;
     void identify_rect(long x1, long y1, long x2, long y2, long shift) override;
     void set_location(long x, long y) override;
+    void use_map_window(QWidget* map_window) override;
     void reset() override;
     void refresh_selection_marks() override;
     void show() override;
@@ -141,6 +145,11 @@ private:
 
     IApplicationPtr application_;
     IMxDocumentPtr document_;
+    // Another map window the clicks come from (a catalog preview), whose map
+    // stands in for the document's focus map; other_window_named_ says one was
+    // named, so that a window gone since goes back to the document's.
+    QPointer<QWidget> other_window_;
+    bool other_window_named_ = false;
     IMapPtr focus_map_;
     std::vector<LayerChoice> choices_;
     LayerTree layer_tree_;

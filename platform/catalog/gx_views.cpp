@@ -262,12 +262,15 @@ public:
         canvas_->set_map(IMapPtr(map_.get()));
 
         auto* group = new QActionGroup(tools);
+        // None is pressed while the canvas has no tool or another window's.
+        group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
         QPointer<framework::MapCanvas> canvas(canvas_);
         const auto add_tool = [&](int id, const QString& text, QStyle::StandardPixmap icon, framework::MapTool tool) {
             QAction* action = tools->addAction(pane->style()->standardIcon(icon), text);
             action->setProperty("ctrlId", id);
             action->setToolTip(text);
             action->setCheckable(true);
+            action->setData(static_cast<int>(tool));
             group->addAction(action);
             QObject::connect(action, &QAction::triggered, pane, [canvas, tool] {
                 if (canvas)
@@ -279,6 +282,14 @@ public:
         add_tool(geography_pan_id, QObject::tr("Pan"), QStyle::SP_ArrowRight, framework::MapTool::pan);
         QAction* full =
             tools->addAction(pane->style()->standardIcon(QStyle::SP_BrowserReload), QObject::tr("Full Extent"));
+        // The bar shows the canvas's tool, also when the application chose it.
+        QPointer<QActionGroup> shown(group);
+        canvas_->on_tool = [canvas, shown] {
+            if (!canvas || !shown)
+                return;
+            for (QAction* action : shown->actions())
+                action->setChecked(action->data().toInt() == static_cast<int>(canvas->tool()));
+        };
         full->setProperty("ctrlId", geography_full_extent_id);
         full->setToolTip(QObject::tr("Full Extent"));
         QObject::connect(full, &QAction::triggered, pane, [canvas] {

@@ -1,6 +1,5 @@
 #include "platform/framework/command_bars.h"
 
-#include <map>
 #include <stdexcept>
 
 #include <QAction>
@@ -17,7 +16,8 @@
 #include "platform/com/text_encoding.h"
 #include "platform/com/unknown.h"
 #include "platform/framework/map_canvas.h"
-#include "platform/ui/picture_cursor.h"
+#include "platform/framework/command_item.h"
+#include "platform/framework/tool_events.h"
 #include "platform/ui/picture_icon.h"
 
 namespace framework {
@@ -32,91 +32,6 @@ public:
     std::wstring id;
     bool group = false;
     long subtype = 0;
-};
-
-std::wstring failure_text(const _com_error& error)
-{
-    return com::reason_of(error);
-}
-
-std::wstring failure_text(const std::exception& error)
-{
-    return com::wide_from_utf8(error.what()).value_or(L"The action failed.");
-}
-
-// A command's tool behind the map window's tool events; refused while a run
-// is in progress.
-class ToolEvents final : public MapToolEvents {
-public:
-    ToolEvents(ITool* tool, const bool& running, std::function<void(const std::wstring&)> report)
-        : tool_(tool), running_(running), report_(std::move(report))
-    {
-    }
-    void mouse_down(long b, long s, long x, long y) override
-    {
-        guard([&] { tool_->OnMouseDown(b, s, x, y); });
-    }
-    void mouse_move(long b, long s, long x, long y) override
-    {
-        guard([&] { tool_->OnMouseMove(b, s, x, y); });
-    }
-    void mouse_up(long b, long s, long x, long y) override
-    {
-        guard([&] { tool_->OnMouseUp(b, s, x, y); });
-    }
-    void key_down(long key, long s) override
-    {
-        guard([&] { tool_->OnKeyDown(key, s); });
-    }
-
-    QCursor cursor() override
-    {
-        long id = 0;
-        try {
-            id = tool_->Cursor();
-        } catch (const _com_error&) {
-            // Asked at every mouse move: a tool that cannot say gets the
-            // arrow rather than a message per move.
-            return QCursor(Qt::ArrowCursor);
-        } catch (const std::exception&) {
-            return QCursor(Qt::ArrowCursor);
-        }
-        if (id == 0)
-            return QCursor(Qt::ArrowCursor);
-        if (const auto shape = ui::system_cursor_shape(id))
-            return QCursor(*shape);
-        auto loaded = cursors_.find(id);
-        if (loaded == cursors_.end()) {
-            IToolCursorPicture* pictures = com::query<IToolCursorPicture>(tool_.get());
-            const ToolCursorPicture picture = pictures ? pictures->CursorPicture(id) : ToolCursorPicture{};
-            const QCursor made = picture.svg.empty() ? QCursor(Qt::ArrowCursor)
-                                                     : ui::picture_cursor(picture.svg, picture.hot_x, picture.hot_y);
-            loaded = cursors_.emplace(id, made).first;
-        }
-        return loaded->second;
-    }
-
-private:
-    template <class F>
-    void guard(F call)
-    {
-        if (running_)
-            return;
-        // A failing tool must not take the window down with it; the user
-        // hears why the click did nothing.
-        try {
-            call();
-        } catch (const _com_error& error) {
-            report_(failure_text(error));
-        } catch (const std::exception& error) {
-            report_(failure_text(error));
-        }
-    }
-    IToolPtr tool_;
-    // The tool's own cursors by id, drawn once.
-    std::map<long, QCursor> cursors_;
-    const bool& running_;
-    std::function<void(const std::wstring&)> report_;
 };
 
 // A tool that stands on the bar as its own window (a split button) becomes
@@ -273,10 +188,12 @@ void CommandBars::fill(IUnknown* definition, QToolBar* tool_bar, QMenu* menu_wid
             item->action->setStatusTip(QString::fromStdWString(command->Message()));
             show_picture(item->command.get(), item->action);
             if (ITool* tool = com::query<ITool>(command.get())) {
-                item->tool = std::make_unique<ToolEvents>(tool, running_, [this](const std::wstring& text) {
-                    if (on_error)
-                        on_error(text);
-                });
+                item->tool = std::make_unique<ToolEvents>(
+                    tool, [this] { return running_; },
+                    [this](const std::wstring& text) {
+                        if (on_error)
+                            on_error(text);
+                    });
                 item->action->setCheckable(true);
             }
             Item* raw = item.get();
@@ -343,10 +260,10 @@ void CommandBars::click(Item& item)
             item.command->OnClick();
         } catch (const _com_error& error) {
             if (on_error)
-                on_error(failure_text(error));
+                on_error(tool_failure_text(error));
         } catch (const std::exception& error) {
             if (on_error)
-                on_error(failure_text(error));
+                on_error(tool_failure_text(error));
         }
     }
     update();
@@ -409,6 +326,15 @@ QAction* CommandBars::find(const std::wstring& name) const
     for (const auto& item : items_)
         if (item->command->Name() == name)
             return item->action;
+    return nullptr;
+}
+
+ICommandItemPtr CommandBars::current_item(const MapToolEvents* current) const
+{
+    for (const auto& item : items_)
+        if (current && item->tool.get() == current)
+            return make_command_item(item->command->Name(), item->action->text().toStdWString(),
+                                     IUnknownPtr(item->command));
     return nullptr;
 }
 

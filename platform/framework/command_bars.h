@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/framework/iapplication.h"
 #include "platform/framework/icommand.h"
 
 class QAction;
@@ -44,6 +45,9 @@ public:
     QAction* find(const std::wstring& name) const;
     // Shows the tool that is `current` as pressed and every other one not.
     void show_current_tool(const MapToolEvents* current);
+    // The application's current tool for the item whose tool is `current`;
+    // null when no item's is.
+    ICommandItemPtr current_item(const MapToolEvents* current) const;
     // The command behind it; null when there is none.
     ICommandPtr find_command(const std::wstring& name) const;
     // True while a command's click is running.

@@ -13,6 +13,7 @@ VK_INTERFACE(ICommand);
 VK_INTERFACE(ICommandPicture);
 VK_INTERFACE(ITool);
 VK_INTERFACE(IToolCursorPicture);
+VK_INTERFACE(IToolMapWindow);
 VK_INTERFACE(IToolControl);
 VK_INTERFACE(IItemDef);
 VK_INTERFACE(IToolBarDef);
@@ -68,6 +69,16 @@ public:
     virtual bool OnContextMenu(long x, long y) = 0;
     // False keeps the tool current.
     virtual bool Deactivate() = 0;
+};
+
+// A tool that also works in the map windows of hosted views (a catalog
+// preview), not only in the document's: before the host hands it such a
+// window's mouse event it names that window (a framework::MapCanvas), and
+// after the event null again. Optional: a tool without it gets the events of
+// the document's map window alone.
+class IToolMapWindow : public virtual IUnknown {
+public:
+    virtual void putref_MapWindow(QWidget* map_window) = 0;
 };
 
 // A tool's own cursor as a 32 x 32 SVG picture with the pixel that points:

@@ -32,6 +32,7 @@
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/framework/attribute_window.h"
+#include "platform/framework/command_item.h"
 #include "platform/framework/contents_tree.h"
 #include "platform/framework/data_opener.h"
 #include "platform/framework/desktop_ids.h"
@@ -854,27 +855,6 @@ void MainWindow::restore_dockable_windows()
     }
 }
 
-namespace {
-
-// The map window's own navigation tool as the application's current tool.
-class NavigationToolItem final : public com::Object<ICommandItem> {
-public:
-    NavigationToolItem(std::wstring name, std::wstring caption) : name_(std::move(name)), caption_(std::move(caption))
-    {
-    }
-    IUIDPtr ID() override { return nullptr; }
-    std::wstring Name() override { return name_; }
-    std::wstring Caption() override { return caption_; }
-    IUnknownPtr Command() override { return nullptr; }
-    void Execute() override {}
-
-private:
-    std::wstring name_;
-    std::wstring caption_;
-};
-
-}  // namespace
-
 void MainWindow::show_current_tool()
 {
     // One tool shows as pressed: the window's own or an extension's.
@@ -889,9 +869,11 @@ void MainWindow::show_current_tool()
         if (action)
             action->setChecked(canvas_->tool() == kind);
         if (canvas_->tool() == kind && !navigation_tool_name(kind).empty())
-            current = com::make<NavigationToolItem>(navigation_tool_name(kind),
-                                                    action ? action->text().toStdWString() : std::wstring());
+            current = make_command_item(navigation_tool_name(kind),
+                                        action ? action->text().toStdWString() : std::wstring(), nullptr);
     }
+    if (canvas_->tool() == MapTool::custom && command_bars_)
+        current = command_bars_->current_item(canvas_->custom_tool());
     // Other map windows (the catalog's preview) work with the tool chosen here.
     application_->putref_CurrentTool(current.get());
     if (command_bars_)

@@ -1,6 +1,7 @@
 // The catalog page as a user meets it: where the tree starts, the path box,
 // folders holding FIFOs, Refresh after a copy, the divider between the tree
-// and the preview, and the geography preview's navigation tools.
+// and the preview, and the geography preview's tools: its own and the map
+// window's.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -8,11 +9,13 @@
 #include <algorithm>
 #include <functional>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "catalog/catalog_settings.h"
 #include "catalog/catalog_tab.h"
@@ -20,6 +23,7 @@
 #include "platform/catalog/gx_tree_widget.h"
 #include "platform/catalog/gx_view.h"
 #include "platform/carto/imap.h"
+#include "platform/framework/command_bars.h"
 #include "platform/framework/desktop_ids.h"
 #include "platform/framework/iapplication.h"
 #include "platform/framework/map_canvas.h"
@@ -239,6 +243,36 @@ framework::MapCanvas* parcels_in_geography(ui::window_probe& page)
     return dynamic_cast<framework::MapCanvas*>(page.control(catalog::geography_control_id));
 }
 
+// The Identify Pro results window when it is shown.
+QWidget* identify_results_window()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowTitle() == QStringLiteral("Identify Pro Results") && top->isVisible())
+            return top;
+    return nullptr;
+}
+
+// The results window's layers as "name:rows".
+std::vector<std::wstring> identified_layers(QWidget& results)
+{
+    std::vector<std::wstring> lines;
+    for (auto* found : results.findChildren<QTreeWidget*>())
+        if (found->property("ctrlId").toInt() == res::identify_dlg::results_tree)
+            for (int i = 0; i < found->topLevelItemCount(); ++i)
+                lines.push_back(found->topLevelItem(i)->text(0).toStdWString() + L":" +
+                                std::to_wstring(found->topLevelItem(i)->childCount()));
+    return lines;
+}
+
+// Whether the preview bar's tool of that id shows as pressed.
+bool tool_pressed(ui::window_probe& page, int id)
+{
+    for (QAction* action : page.widget().findChildren<QAction*>())
+        if (action->property("ctrlId").toInt() == id)
+            return action->isChecked();
+    throw std::logic_error("the preview has no tool " + std::to_string(id));
+}
+
 TEST_F(CatalogTree, TheGeographyPreviewZoomsPansAndGoesBackToTheFullExtent)
 {
     ui::window_probe page(catalog_page());
@@ -278,6 +312,7 @@ TEST_F(CatalogTree, TheMapWindowsZoomInAndPanWorkInsideTheGeographyPreview)
     const QPoint middle = canvas->rect().center();
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, middle);
     EXPECT_EQ(canvas->tool(), framework::MapTool::zoom_in);
+    EXPECT_TRUE(tool_pressed(page, catalog::geography_zoom_in_id)) << "the preview's bar does not show its tool";
     const carto::MapRect zoomed = canvas->navigation()->view().visible();
     const QImage zoomed_picture = geography_picture(page);
     EXPECT_NE(zoomed_picture, full) << "the map window's Zoom In did not zoom the preview";
@@ -296,6 +331,68 @@ TEST_F(CatalogTree, TheMapWindowsZoomInAndPanWorkInsideTheGeographyPreview)
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, middle);
     EXPECT_EQ(canvas->tool(), framework::MapTool::zoom_out);
     page.save_png(screenshot_dir() / "catalog_geography_host_tools.png");
+}
+
+// The Identify Pro tool, chosen on the map window's bar, identifies the
+// preview's data where the preview is clicked, with its cursor over the
+// preview; a click on the map window identifies the document's map again.
+TEST_F(CatalogTree, TheMapWindowsIdentifyToolIdentifiesThePreviewsDataInsideTheGeographyPreview)
+{
+    ui::window_probe page(catalog_page());
+    auto* canvas = parcels_in_geography(page);
+    ASSERT_TRUE(canvas);
+    ASSERT_GT(drawn_pixels(geography_picture(page)), 0);
+    QAction* identify = window_->command_bars().find(L"Identify");
+    ASSERT_TRUE(identify);
+    identify->trigger();
+    QWidget* results = identify_results_window();
+    ASSERT_TRUE(results) << "the Identify window did not open";
+    ASSERT_TRUE(window_->application().CurrentTool());
+
+    // The first thing over the preview: the north-east parcel (50 50, 90 90).
+    const carto::ViewTransform view = canvas->navigation()->view();
+    const QPoint parcel(static_cast<int>(view.device_x(70)), static_cast<int>(view.device_y(70)));
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, parcel);
+    EXPECT_EQ(canvas->tool(), framework::MapTool::custom);
+    EXPECT_NE(canvas->cursor().shape(), Qt::ArrowCursor) << "the preview does not show the tool's cursor";
+    EXPECT_EQ(identified_layers(*results), (std::vector<std::wstring>{L"parcels:1"}));
+    // The preview's own bar shows none of its tools pressed.
+    for (int id : {catalog::geography_zoom_in_id, catalog::geography_zoom_out_id, catalog::geography_pan_id})
+        EXPECT_FALSE(tool_pressed(page, id)) << id;
+    page.save_png(screenshot_dir() / "catalog_geography_identify.png");
+    ui::window_probe(*results).save_png(screenshot_dir() / "catalog_geography_identify_results.png");
+
+    // A click on a road in the map window identifies the document's map.
+    ASSERT_TRUE(window_->add_data({(data_ / "roads.shp").wstring()}).empty());
+    window_->settle();
+    const carto::ViewTransform map_view = window_->canvas()->navigation()->view();
+    const QPoint road(static_cast<int>(map_view.device_x(25)), static_cast<int>(map_view.device_y(25)));
+    QTest::mouseClick(window_->canvas(), Qt::LeftButton, Qt::NoModifier, road);
+    EXPECT_EQ(identified_layers(*results), (std::vector<std::wstring>{L"roads:1"}));
+    // And the preview again.
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, parcel);
+    EXPECT_EQ(identified_layers(*results), (std::vector<std::wstring>{L"parcels:1"}));
+}
+
+// A tool that works on the document's map alone (the callout tool pins its
+// callouts there) is not handed the preview's clicks: the preview keeps
+// its own tool.
+TEST_F(CatalogTree, AToolOfTheDocumentsMapAloneLeavesTheGeographyPreviewItsOwnTool)
+{
+    ui::window_probe page(catalog_page());
+    auto* canvas = parcels_in_geography(page);
+    ASSERT_TRUE(canvas);
+    page.choose_menu_item(catalog::geography_pan_id);
+    // The tool is there for a map with a feature layer.
+    ASSERT_TRUE(window_->add_data({(data_ / "roads.shp").wstring()}).empty());
+    window_->command_bars().update();
+    QAction* callouts = window_->command_bars().find(L"CalloutIdentify");
+    ASSERT_TRUE(callouts && callouts->isEnabled());
+    callouts->trigger();
+    ASSERT_TRUE(window_->application().CurrentTool());
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, canvas->rect().center());
+    EXPECT_EQ(canvas->tool(), framework::MapTool::pan);
+    EXPECT_EQ(window_->canvas()->tool(), framework::MapTool::custom);
 }
 
 }  // namespace
