@@ -82,27 +82,21 @@ std::string unescaped(std::string_view text)
 
 const char* const stage_names[] = {"writing", "swapping", "standing"};
 
-// What a record says.
-struct Pending {
-    WorkspaceKind kind = WorkspaceKind::ShapefileFolder;
-    fs::path workspace;
-    std::wstring name;
-    std::wstring unfinished;
-    std::wstring aside;
-    std::vector<std::wstring> unfinished_files;
-    int stage = 0;
-};
+using Stage = ReplacementState::Stage;
 
-std::string record_text(const Pending& pending)
+std::string record_text(const ReplacementState& pending)
 {
     std::string files;
-    for (const auto& extension : pending.unfinished_files)
-        files += (files.empty() ? "" : " ") + escaped(com::utf8_from_wide(extension));
+    for (const auto& extension : pending.unfinished_files) {
+        if (!files.empty())
+            files += ' ';
+        files += escaped(com::utf8_from_wide(extension));
+    }
     return "kind=" + std::to_string(static_cast<int>(pending.kind)) +
         "\nworkspace=" + escaped(pending.workspace.native()) + "\nname=" + escaped(com::utf8_from_wide(pending.name)) +
         "\nunfinished=" + escaped(com::utf8_from_wide(pending.unfinished)) +
         "\naside=" + escaped(com::utf8_from_wide(pending.aside)) + "\nunfinished-files=" + files +
-        "\nstage=" + stage_names[pending.stage] + "\nend\n";
+        "\nstage=" + stage_names[static_cast<int>(pending.stage)] + "\nend\n";
 }
 
 // Whether `derived` is `name`, `mark` and a counter, or empty.
@@ -120,7 +114,7 @@ bool derived_name(const std::wstring& derived, const std::wstring& name, std::ws
 // A record names no dataset but the one replaced and the ones its run
 // makes by that name: whatever else its text says, a start deletes nothing
 // of the user's.
-bool names_own_datasets(const Pending& pending)
+bool names_own_datasets(const ReplacementState& pending)
 {
     if (pending.name.find(L'/') != std::wstring::npos || pending.name == L"." || pending.name == L"..")
         return false;
@@ -131,9 +125,9 @@ bool names_own_datasets(const Pending& pending)
         derived_name(pending.aside, pending.name, L"_old") && pending.workspace.is_absolute();
 }
 
-std::optional<Pending> parse_record(std::string_view text)
+std::optional<ReplacementState> parse_record(std::string_view text)
 {
-    Pending pending;
+    ReplacementState pending;
     bool ended = false, has_kind = false, has_workspace = false, has_name = false, has_stage = false;
     while (!text.empty() && !ended) {
         const std::size_t end = text.find('\n');
@@ -176,7 +170,7 @@ std::optional<Pending> parse_record(std::string_view text)
         } else if (key == "stage") {
             for (int stage = 0; stage < 3; ++stage)
                 if (value == stage_names[stage]) {
-                    pending.stage = stage;
+                    pending.stage = static_cast<Stage>(stage);
                     has_stage = true;
                 }
         }
@@ -224,32 +218,32 @@ bool present(const fs::path& path)
 }
 
 // What the next start tells of what it did.
-std::wstring unfinished_deleted_text(const Pending& pending)
+std::wstring unfinished_deleted_text(const ReplacementState& pending)
 {
     return L"The unfinished '" + pending.unfinished + L"' of a run that did not finish in '" +
         com::path_text(pending.workspace) + L"' was deleted; '" + pending.name + L"' is as it was.";
 }
 
-std::wstring aside_deleted_text(const Pending& pending)
+std::wstring aside_deleted_text(const ReplacementState& pending)
 {
     return L"The replaced '" + pending.aside + L"' in '" + com::path_text(pending.workspace) +
         L"', which a run that did not finish had left, was deleted.";
 }
 
-std::wstring put_back_text(const Pending& pending)
+std::wstring put_back_text(const ReplacementState& pending)
 {
     return L"'" + pending.name + L"' in '" + com::path_text(pending.workspace) + L"' was put back from '" +
         pending.aside + L"', where a run that did not finish had left it.";
 }
 
-std::wstring as_it_was_text(const Pending& pending)
+std::wstring as_it_was_text(const ReplacementState& pending)
 {
     return L"'" + pending.name + L"' in '" + com::path_text(pending.workspace) +
         L"' is as it was before a run that did not finish.";
 }
 
 // The files of the shapefile `name`.
-std::vector<fs::path> files_of(const Pending& pending, const std::wstring& name)
+std::vector<fs::path> files_of(const ReplacementState& pending, const std::wstring& name)
 {
     return name.empty() ? std::vector<fs::path>() : shapefile_member_files(pending.workspace, name);
 }
@@ -269,7 +263,7 @@ bool remove_files(const std::vector<fs::path>& files, std::vector<std::wstring>&
 }
 
 // Renames the files of shapefile `from` to `to` where that name is free.
-void rename_files(const Pending& pending, const std::wstring& from, const std::wstring& to)
+void rename_files(const ReplacementState& pending, const std::wstring& from, const std::wstring& to)
 {
     std::error_code ignored;
     for (const auto& file : files_of(pending, from)) {
@@ -283,7 +277,7 @@ void rename_files(const Pending& pending, const std::wstring& from, const std::w
 // A shapefile is its files: they are deleted and renamed one by one, as the
 // driver does, so that one cut short mid-write (which no longer opens) goes
 // too.
-bool finish_in_folder(const Pending& pending, std::vector<std::wstring>& notes)
+bool finish_in_folder(const ReplacementState& pending, std::vector<std::wstring>& notes)
 {
     const std::wstring where = com::path_text(pending.workspace);
     // What the run made or set aside goes, when anything of it is there.
@@ -296,9 +290,9 @@ bool finish_in_folder(const Pending& pending, std::vector<std::wstring>& notes)
         notes.push_back(done);
         return true;
     };
-    if (pending.stage == 0)
+    if (pending.stage == Stage::writing)
         return remove(pending.unfinished, unfinished_deleted_text(pending));
-    if (pending.stage == 2)
+    if (pending.stage == Stage::standing)
         return remove(pending.aside, aside_deleted_text(pending));
     // The files of the new shapefile that already took the name go back to
     // the unfinished name: the old files were all set aside before the
@@ -358,7 +352,7 @@ bool remove_dataset(IFeatureWorkspace* workspace, const std::wstring& name, cons
 
 // Opening a geodatabase takes back the transaction a killed run left open,
 // so the names are as they were before it or after its last commit.
-bool finish_in_geodatabase(const Pending& pending, std::vector<std::wstring>& notes)
+bool finish_in_geodatabase(const ReplacementState& pending, std::vector<std::wstring>& notes)
 {
     const std::wstring where = com::path_text(pending.workspace);
     IFeatureWorkspacePtr workspace;
@@ -371,15 +365,15 @@ bool finish_in_geodatabase(const Pending& pending, std::vector<std::wstring>& no
     }
     if (!workspace)
         return false;
-    const std::wstring removed_name = pending.stage == 2 ? pending.aside : pending.unfinished;
+    const std::wstring removed_name = pending.stage == Stage::standing ? pending.aside : pending.unfinished;
     const bool had_removed = dataset_named(workspace, removed_name) != nullptr;
     if (!remove_dataset(workspace, removed_name, where, notes))
         return false;
-    if (pending.stage == 0 && had_removed)
+    if (pending.stage == Stage::writing && had_removed)
         notes.push_back(unfinished_deleted_text(pending));
-    if (pending.stage == 2 && had_removed)
+    if (pending.stage == Stage::standing && had_removed)
         notes.push_back(aside_deleted_text(pending));
-    if (pending.stage != 1)
+    if (pending.stage != Stage::swapping)
         return true;
     IDatasetPtr aside = dataset_named(workspace, pending.aside);
     if (!aside) {
@@ -404,7 +398,7 @@ bool finish_in_geodatabase(const Pending& pending, std::vector<std::wstring>& no
 
 // Undoes or finishes what the record describes. True when nothing of it is
 // left to do.
-bool finish(const Pending& pending, std::vector<std::wstring>& notes)
+bool finish(const ReplacementState& pending, std::vector<std::wstring>& notes)
 {
     // A workspace that is not there (a drive not mounted) is looked at
     // again at a later start.
@@ -417,8 +411,8 @@ bool finish(const Pending& pending, std::vector<std::wstring>& notes)
 // Goes through the records that `wanted` picks. Records of runs that live
 // are left to them; `left` hears of each record that stays, and whether
 // its run lives.
-std::vector<std::wstring> finish_records(const std::function<bool(const Pending&)>& wanted,
-                                         const std::function<void(const Pending&, bool alive)>& left, bool drafts_too)
+std::vector<std::wstring> finish_records(const std::function<bool(const ReplacementState&)>& wanted,
+                                         const std::function<void(const ReplacementState&, bool alive)>& left, bool drafts_too)
 {
     std::vector<std::wstring> notes;
     std::error_code error;
@@ -473,13 +467,14 @@ std::vector<std::wstring> finish_records(const std::function<bool(const Pending&
 
 }  // namespace
 
-ReplacementRecord::ReplacementRecord(IWorkspace* workspace, std::wstring name) : name_(std::move(name))
+ReplacementRecord::ReplacementRecord(IWorkspace* workspace, std::wstring name)
 {
+    state_.name = std::move(name);
     WorkspaceCore* core = workspace_core_of(workspace);
     if (!core)
         return;
-    kind_ = core->kind();
-    workspace_path_ = core->path();
+    state_.kind = core->kind();
+    state_.workspace = core->path();
     const fs::path folder = journal_folder();
     std::error_code error;
     fs::create_directories(folder, error);
@@ -521,24 +516,24 @@ ReplacementRecord::~ReplacementRecord()
 
 void ReplacementRecord::write_under(std::wstring unfinished)
 {
-    unfinished_ = std::move(unfinished);
+    state_.unfinished = std::move(unfinished);
     write();
 }
 
 void ReplacementRecord::set_aside(std::wstring aside)
 {
-    aside_ = std::move(aside);
-    stage_ = Stage::swapping;
-    unfinished_files_.clear();
-    if (kind_ == WorkspaceKind::ShapefileFolder && !unfinished_.empty())
-        for (const auto& file : shapefile_member_files(workspace_path_, unfinished_))
-            unfinished_files_.push_back(com::path_text(file.filename()).substr(unfinished_.size()));
+    state_.aside = std::move(aside);
+    state_.stage = Stage::swapping;
+    state_.unfinished_files.clear();
+    if (state_.kind == WorkspaceKind::ShapefileFolder && !state_.unfinished.empty())
+        for (const auto& file : shapefile_member_files(state_.workspace, state_.unfinished))
+            state_.unfinished_files.push_back(com::path_text(file.filename()).substr(state_.unfinished.size()));
     write();
 }
 
 void ReplacementRecord::stand()
 {
-    stage_ = Stage::standing;
+    state_.stage = Stage::standing;
     write();
 }
 
@@ -553,20 +548,12 @@ void ReplacementRecord::write()
 {
     if (descriptor_ < 0)
         return;
-    Pending pending;
-    pending.kind = kind_;
-    pending.workspace = workspace_path_;
-    pending.name = name_;
-    pending.unfinished = unfinished_;
-    pending.aside = aside_;
-    pending.unfinished_files = unfinished_files_;
-    pending.stage = static_cast<int>(stage_);
-    write_text(descriptor_, path_, record_text(pending));
+    write_text(descriptor_, path_, record_text(state_));
 }
 
 std::vector<std::wstring> finish_interrupted_replacements()
 {
-    return finish_records([](const Pending&) { return true; }, [](const Pending&, bool) {}, true);
+    return finish_records([](const ReplacementState&) { return true; }, [](const ReplacementState&, bool) {}, true);
 }
 
 std::vector<std::wstring> finish_interrupted_replacements(IWorkspace* workspace, const std::wstring& name)
@@ -576,10 +563,10 @@ std::vector<std::wstring> finish_interrupted_replacements(IWorkspace* workspace,
         return {};
     std::wstring refusal;
     auto notes = finish_records(
-        [&](const Pending& pending) {
+        [&](const ReplacementState& pending) {
             return pending.kind == core->kind() && pending.name == name && same_place(pending.workspace, core->path());
         },
-        [&](const Pending& pending, bool alive) {
+        [&](const ReplacementState& pending, bool alive) {
             refusal = alive
                 ? L"'" + name + L"' in '" + com::path_text(pending.workspace) + L"' is being replaced by another run."
                 : L"'" + name + L"' in '" + com::path_text(pending.workspace) +

@@ -16,6 +16,20 @@
 
 namespace gdb {
 
+// What a record says: where the replacement runs, its names and how far it got.
+struct ReplacementState {
+    enum class Stage { writing, swapping, standing };
+    WorkspaceKind kind = WorkspaceKind::ShapefileFolder;
+    std::filesystem::path workspace;
+    std::wstring name;
+    std::wstring unfinished;
+    std::wstring aside;
+    // Shapefile folders: the extensions of the unfinished shapefile's
+    // files, which the next start moves back when a rename was cut short.
+    std::vector<std::wstring> unfinished_files;
+    Stage stage = Stage::writing;
+};
+
 class ReplacementRecord {
 public:
     // Records that `name` in the workspace is being replaced; raises when
@@ -40,15 +54,7 @@ public:
 private:
     void write();
 
-    WorkspaceKind kind_ = WorkspaceKind::ShapefileFolder;
-    std::filesystem::path workspace_path_;
-    std::wstring name_;
-    std::wstring unfinished_;
-    std::wstring aside_;
-    // Shapefile folders: the extensions of the unfinished shapefile's
-    // files, which the next start moves back when a rename was cut short.
-    std::vector<std::wstring> unfinished_files_;
-    enum class Stage { writing, swapping, standing } stage_ = Stage::writing;
+    ReplacementState state_;
     std::filesystem::path path_;
     int descriptor_ = -1;
 };
