@@ -50,6 +50,7 @@
 #include "platform/ui/resource_images.h"
 #include "platform/ui/splitter_control.h"
 #include "platform/ui/window_messages.h"
+#include "res/help_ids.h"
 #include "res/picture_ids.h"
 #include "res/string_ids.h"
 
@@ -1021,7 +1022,9 @@ void CIdentifyDlg::create_bookmark(QTreeWidgetItem* node, const std::vector<QTre
 // The windows library's entry: the window for the tool, created hidden.
 extern "C" velkor::IdentifyWindow* velkor_create_identify_window(IApplication* application)
 {
-    auto* window = new velkor::CIdentifyDlg(application);
+    // F1 opens the tool's page, where no control has a popup of its own.
+    auto* window = new velkor::dialog<velkor::CIdentifyDlg, velkor::HtmlHelp_tag, velkor::HtmlHelp_tag>(application);
+    window->help_id = res::help::identify;
     window->Create(nullptr);
     // A tool window of the map's window: it stays above the map that the
     // clicks go to, and goes with it.

@@ -14,11 +14,14 @@
 
 #include <ogr_spatialref.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "core_ui/help_pages.h"
 #include "identify/window/identify_dlg.h"
+#include "platform/com/path_text.h"
 #include "core/resource_source.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/framework/map_canvas.h"
@@ -28,6 +31,7 @@
 #include "platform/ui/picture_cursor.h"
 #include "platform/ui/resource_images.h"
 #include "res/dialog_ids.h"
+#include "res/help_ids.h"
 #include "res/picture_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/identify/identify_data.h"
@@ -287,6 +291,30 @@ TEST_F(IdentifyToolTest, TheFirstClickAfterChoosingTheToolIdentifies)
     EXPECT_FALSE(probe.state(res::identify_dlg::location_line).text.empty());
     // The row shown in the grid flashed on the map.
     EXPECT_EQ(window_->canvas()->flashed().size(), 1u);
+}
+
+// F1 in the results window, with the focus on its results: the tool's page.
+TEST_F(IdentifyToolTest, FOneInTheResultsWindowOpensTheToolsPage)
+{
+    start();
+    window_->resize(900, 700);
+    window_->setAttribute(Qt::WA_DontShowOnScreen);
+    window_->show();
+    window_->settle();
+    ui::dialog_driver driver;
+    window_->command_bars().find(L"Identify")->trigger();
+    QWidget* results = results_window();
+    ASSERT_TRUE(results) << "the Identify window did not open";
+    ui::window_probe probe(*results);
+    results->activateWindow();
+    probe.focus(res::identify_dlg::results_tree);
+    probe.key(Qt::Key_F1);
+    const auto shown = driver.shown();
+    const auto help = std::find_if(shown.begin(), shown.end(), [](const auto& r) { return r.window == "help"; });
+    ASSERT_NE(help, shown.end()) << "F1 opened nothing";
+    EXPECT_EQ(help->answer, static_cast<int>(res::help::identify));
+    EXPECT_EQ(com::to_path(help->text), help_folder() / "identify.html");
+    EXPECT_TRUE(driver.messages().empty());
 }
 
 }  // namespace
