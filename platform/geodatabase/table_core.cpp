@@ -766,14 +766,30 @@ void TableCore::verify_written()
 // until then other programs read the class as it was.
 void TableCore::write_file_gdb_header()
 {
-    GdalErrorScope quiet;
-    if (layer_->SyncToDisk() != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure)
-        workspace_.raise_write_failure(E_FAIL, L"What was written to '" + name() + L"' could not all be saved");
-    if (const std::wstring problem = file_gdb_table_problem(file_gdb_table_file(workspace_, layer_name_), *layer_);
-        !problem.empty())
-        raise(E_FAIL, L"What was written to '" + name() + L"' did not all reach the disk (is it full?): " + problem +
-                  L".");
-    workspace_.note_class_synced(layer_name_);
+    std::wstring failure;
+    {
+        GdalErrorScope quiet;
+        if (layer_->SyncToDisk() != OGRERR_NONE || CPLGetLastErrorType() >= CE_Failure) {
+            failure = L"What was written to '" + name() + L"' could not all be saved";
+            if (const char* reason = CPLGetLastErrorMsg(); reason && *reason)
+                failure += L": " + from_utf8(reason);
+        } else if (const std::wstring problem =
+                     file_gdb_table_problem(file_gdb_table_file(workspace_, layer_name_), *layer_);
+                 !problem.empty())
+            failure = L"What was written to '" + name() + L"' did not all reach the disk (is it full?): " + problem;
+    }
+    if (failure.empty()) {
+        workspace_.note_class_synced(layer_name_);
+        return;
+    }
+    // The driver would keep listing the rows it could not write, and every
+    // reader would then fail on them: the class goes back to what it was.
+    const std::wstring kept = workspace_.take_back_unwritten_rows(layer_name_);
+    failure += kept.empty() ? L". The rows that did not reach the disk were taken back; '" + name() +
+            L"' is as it was before them."
+                            : L". The rows that did not reach the disk could not be taken back: " + kept + L".";
+    CPLErrorReset();
+    workspace_.raise_write_failure(E_FAIL, failure);
 }
 
 void TableCore::delete_field(IField* field)

@@ -9,6 +9,7 @@
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/file_gdb_guard.h"
 #include "platform/geodatabase/file_gdb_table_check.h"
+#include "platform/geodatabase/file_gdb_take_back.h"
 #include "platform/geodatabase/folder_access.h"
 #include "platform/geodatabase/fresh_file_sync.h"
 #include "platform/geodatabase/query_budget.h"
@@ -699,6 +700,51 @@ void WorkspaceCore::reopen_folder()
     GDALClose(dataset_);
     dataset_ = reopened;
     made_here_.clear();
+}
+
+std::wstring WorkspaceCore::take_back_unwritten_rows(const std::string& layer_name)
+{
+    if (kind_ != WorkspaceKind::FileGdb || !dataset_)
+        return L"it is not a file geodatabase open here";
+    // A session's own end keeps or drops its edits as a whole.
+    if (in_transaction())
+        return L"an edit session is open";
+    const std::filesystem::path gdbtable = file_gdb_table_file(*this, layer_name);
+    if (gdbtable.empty())
+        return L"its table file was not found";
+    // Nothing may still be waiting to be written through the layers that go.
+    try {
+        detach_streams();
+        write_held_rows();
+    } catch (const _com_error& error) {
+        return std::wstring(error.Description());
+    }
+    {
+        GdalErrorScope quiet;
+        GDALClose(dataset_);
+        dataset_ = nullptr;
+    }
+    const std::wstring left = take_back_unrecorded_rows(gdbtable);
+    GDALDataset* reopened = nullptr;
+    {
+        GdalErrorScope quiet;
+        reopened = open_workspace_dataset(kind_, path_);
+    }
+    dataset_ = reopened;
+    for (auto& [name, table] : tables_) {
+        if (table->deleted())
+            continue;
+        GdalErrorScope quiet;
+        if (OGRLayer* layer = reopened ? reopened->GetLayerByName(name.c_str()) : nullptr)
+            table->switch_layer(*layer);
+        else
+            table->mark_deleted();
+    }
+    // The others were synced at the close; their next search checks them.
+    classes_written_since_sync_.erase(layer_name);
+    if (!reopened)
+        return L"'" + com::path_text(path_) + L"' could not be opened again";
+    return left;
 }
 
 std::filesystem::path WorkspaceCore::files_folder(const std::string& layer_name) const

@@ -98,6 +98,12 @@ public:
     void note_records_deleted(const std::string& layer_name) { layers_with_deleted_records_.insert(layer_name); }
     bool class_written_since_sync(const std::string& layer_name) const;
     void note_class_synced(const std::string& layer_name) { classes_written_since_sync_.erase(layer_name); }
+    // File geodatabases outside a transaction, after a sync of the class
+    // found rows that did not reach the disk: the dataset is closed, the
+    // class's files left as they were before those rows, and the dataset
+    // opened again, each open table reading its layer there. "" when taken
+    // back; else why not (the dataset then stays as it is).
+    std::wstring take_back_unwritten_rows(const std::string& layer_name);
 
     // Raises like raise_gdal; when the workspace's folder can no longer be
     // written, the error says that first.

@@ -1,6 +1,7 @@
 // Rows that a file geodatabase's driver still held in its file buffers when
-// the disk filled: its sync says nothing of the failed write, and its header
-// then counts rows that the file does not hold.
+// the disk filled: its sync says nothing of the failed write, its header
+// then counts rows that the file does not hold, and outside a session its
+// offsets list rows that never reached the file.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -160,13 +161,30 @@ TEST_F(FileGdbFullDisk, ASavedSessionWhoseRowsDidNotReachTheDiskFailsAndKeepsThe
     EXPECT_EQ(notes_read(geodatabase()), earlier_notes());
 }
 
-TEST_F(FileGdbFullDisk, RowsAddedOutsideASessionThatDidNotReachTheDiskFailTheFlush)
+// The class that a failed write outside a session left: every reader reads
+// the earlier rows without an error, and rows added once there is room
+// again are read beside them.
+void expect_taken_back(const std::string& outcome, const fs::path& geodatabase)
 {
-    const std::string outcome = in_a_full_child([](IWorkspaceEdit*, ITable* table) { insert_rows(table, 3); });
     EXPECT_NE(outcome.find("What was written to 'items' did not all reach the disk (is it full?)"),
               std::string::npos)
         << outcome;
-    EXPECT_EQ(rows_on_disk(geodatabase()), std::make_pair(*earlier_notes(), GIntBig{100}));
+    EXPECT_NE(outcome.find("were taken back; 'items' is as it was before them"), std::string::npos) << outcome;
+    EXPECT_EQ(rows_on_disk(geodatabase), std::make_pair(*earlier_notes(), GIntBig{100}));
+    EXPECT_EQ(notes_read(geodatabase), earlier_notes()) << "a reader fails on the rows that never reached the disk";
+
+    constexpr int added = 2;
+    {
+        IWorkspacePtr workspace = factory_for(Kind::FileGdb)->OpenFromFile(com::path_text(geodatabase));
+        insert_rows(IFeatureWorkspacePtr(workspace)->OpenTable(L"items"), added);
+    }
+    EXPECT_EQ(rows_read(geodatabase), static_cast<long long>(earlier_notes()->size()) + added);
+}
+
+TEST_F(FileGdbFullDisk, RowsAddedOutsideASessionThatDidNotReachTheDiskFailTheFlush)
+{
+    const std::string outcome = in_a_full_child([](IWorkspaceEdit*, ITable* table) { insert_rows(table, 3); });
+    expect_taken_back(outcome, geodatabase());
 }
 
 // Rows stored one by one outside a session wait in the driver's buffers;
@@ -183,10 +201,38 @@ TEST_F(FileGdbFullDisk, RowsStoredOutsideASessionThatDidNotReachTheDiskFailTheSe
         while (rows->NextRow()) {
         }
     });
-    EXPECT_NE(outcome.find("What was written to 'items' did not all reach the disk (is it full?)"),
-              std::string::npos)
-        << outcome;
-    EXPECT_EQ(rows_on_disk(geodatabase()), std::make_pair(*earlier_notes(), GIntBig{100}));
+    expect_taken_back(outcome, geodatabase());
+}
+
+// The geodatabase is opened again to take the rows back: every table open
+// then reads it there, the one written to and the others.
+TEST_F(FileGdbFullDisk, TheTablesOpenWhenRowsAreTakenBackReadTheGeodatabaseAfter)
+{
+    {
+        IWorkspacePtr workspace = factory_for(Kind::FileGdb)->OpenFromFile(com::path_text(geodatabase()));
+        insert_rows(create_note_table(IFeatureWorkspacePtr(workspace), L"others"), 5);
+    }
+    const auto [outcome, finished] = faults::test::report_of_child(
+        [&]() -> std::string {
+            try {
+                IFeatureWorkspacePtr workspace =
+                    factory_for(Kind::FileGdb)->OpenFromFile(com::path_text(geodatabase()));
+                ITablePtr items = workspace->OpenTable(L"items");
+                ITablePtr others = workspace->OpenTable(L"others");
+                try {
+                    insert_rows(items, 3);
+                    return "written";
+                } catch (const _com_error&) {
+                    // Refused, and taken back: what the tables read now.
+                }
+                return std::to_string(items->RowCount(nullptr)) + " " + std::to_string(others->RowCount(nullptr));
+            } catch (const _com_error& error) {
+                return com::utf8_from_wide(error.Description());
+            }
+        },
+        full());
+    EXPECT_EQ(finished.exit_code, 0) << finished.err;
+    EXPECT_EQ(outcome, "100 5");
 }
 
 // Each change of the catalog that a full disk may cut short.
