@@ -2,6 +2,7 @@
 // Numbers stored in files of either byte order (geometry blobs, shapefiles
 // and their indexes), read from bytes already in memory.
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -39,6 +40,16 @@ inline std::uint64_t read_u64(const unsigned char* at, bool little_endian)
     std::memcpy(&value, at, sizeof value);
     if (little_endian != (std::endian::native == std::endian::little))
         value = __builtin_bswap64(value);
+    return value;
+}
+
+// A little-endian number of `size` bytes (up to 8), such as the 4- to
+// 6-byte row offsets of a file geodatabase table.
+inline std::uint64_t read_uint_le(const unsigned char* at, std::size_t size)
+{
+    std::uint64_t value = 0;
+    for (std::size_t i = size; i-- > 0;)
+        value = (value << 8) | at[i];
     return value;
 }
 

@@ -140,9 +140,7 @@ std::wstring file_gdb_small_table_problem(const fs::path& gdbtable)
     std::ifstream table(gdbtable, std::ios::binary);
     std::uint64_t rows = 0;
     for (std::uint64_t slot = 0; slot < slots; ++slot) {
-        std::uint64_t offset = 0;
-        for (std::uint64_t i = offset_size; i-- > 0;)
-            offset = (offset << 8) | bytes[slot * offset_size + i];
+        const std::uint64_t offset = read_uint_le(&bytes[slot * offset_size], offset_size);
         if (offset == 0)
             continue;
         ++rows;

@@ -97,9 +97,7 @@ std::wstring take_back_unrecorded_rows(const fs::path& gdbtable)
     std::vector<std::uint64_t> past_the_end;
     std::uint64_t kept = 0;
     for (std::uint64_t slot = 0; slot < slots; ++slot) {
-        std::uint64_t offset = 0;
-        for (std::uint64_t i = offset_size; i-- > 0;)
-            offset = (offset << 8) | bytes[slot * offset_size + i];
+        const std::uint64_t offset = read_uint_le(&bytes[slot * offset_size], offset_size);
         if (offset == 0)
             continue;
         if (offset >= recorded_end) {

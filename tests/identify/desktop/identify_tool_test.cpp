@@ -41,6 +41,16 @@ namespace {
 
 class IdentifyToolTest : public DesktopFixture {
 protected:
+    // As velkormap opens: shown offscreen and drawn once.
+    void show_and_settle()
+    {
+        window_->resize(900, 700);
+        window_->setAttribute(Qt::WA_DontShowOnScreen);
+        window_->show();
+        window_->settle();
+    }
+
+
     void mouse(QEvent::Type type, QPoint at, Qt::KeyboardModifiers keys = Qt::NoModifier)
     {
         auto* canvas = window_->canvas();
@@ -246,10 +256,7 @@ TEST_F(IdentifyToolTest, ChosenItShowsItsCursorAndThePressedOneWhileTheButtonIsD
     IdentifyData data(dir_.path());
     const IMxDocumentPtr document(window_->application().Document());
     document->FocusMap()->AddLayer(data.wells);
-    window_->resize(900, 700);
-    window_->setAttribute(Qt::WA_DontShowOnScreen);
-    window_->show();
-    window_->settle();
+    show_and_settle();
     ui::dialog_driver driver;
     framework::MapCanvas& canvas = *window_->canvas();
     const auto picture_of = [](unsigned id) {
@@ -274,10 +281,7 @@ TEST_F(IdentifyToolTest, TheFirstClickAfterChoosingTheToolIdentifies)
     const IMxDocumentPtr document(window_->application().Document());
     document->FocusMap()->AddLayer(data.wells);
     // As velkormap opens with data: shown and drawn once.
-    window_->resize(900, 700);
-    window_->setAttribute(Qt::WA_DontShowOnScreen);
-    window_->show();
-    window_->settle();
+    show_and_settle();
     ui::dialog_driver driver;
     // Chosen, then clicked at once: no redraw, no event in between.
     window_->command_bars().find(L"Identify")->trigger();
@@ -297,10 +301,7 @@ TEST_F(IdentifyToolTest, TheFirstClickAfterChoosingTheToolIdentifies)
 TEST_F(IdentifyToolTest, FOneInTheResultsWindowOpensTheToolsPage)
 {
     start();
-    window_->resize(900, 700);
-    window_->setAttribute(Qt::WA_DontShowOnScreen);
-    window_->show();
-    window_->settle();
+    show_and_settle();
     ui::dialog_driver driver;
     window_->command_bars().find(L"Identify")->trigger();
     QWidget* results = results_window();
