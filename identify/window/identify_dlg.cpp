@@ -104,6 +104,25 @@ QString qt(const std::wstring& text)
     return QString::fromStdWString(text);
 }
 
+// What another map window's map tells the window.
+class OtherMapEvents final : public com::Object<carto::ActiveViewEventsBase> {
+public:
+    OtherMapEvents(std::function<void()> contents, std::function<void()> selection)
+        : contents_(std::move(contents)), selection_(std::move(selection))
+    {
+    }
+    void ContentsChanged() override { contents_(); }
+    void ContentsCleared() override { contents_(); }
+    void ItemAdded(const VARIANT&) override { contents_(); }
+    void ItemDeleted(const VARIANT&) override { contents_(); }
+    void ItemReordered(const VARIANT&, long) override { contents_(); }
+    void SelectionChanged() override { selection_(); }
+
+private:
+    std::function<void()> contents_;
+    std::function<void()> selection_;
+};
+
 }  // namespace
 
 CIdentifyDlg::CIdentifyDlg(IApplication* application, CDialog* parent)
@@ -339,6 +358,14 @@ void CIdentifyDlg::use_map_window(QWidget* map_window)
         return;
     other_window_ = canvas;
     other_window_named_ = canvas != nullptr;
+    // The other window's datasets change while the window shows its results.
+    other_map_events_ = com::subscription();
+    if (canvas && canvas->map()) {
+        if (!other_map_listener_)
+            other_map_listener_ = com::make<OtherMapEvents>([this] { refresh_layers(document_); },
+                                                             [this] { refresh_selection_marks(); });
+        other_map_events_ = com::subscription(canvas->map(), IID_IActiveViewEvents, other_map_listener_.get());
+    }
     refresh_layers(document_);
 }
 
@@ -348,6 +375,7 @@ void CIdentifyDlg::refresh_layers(IMxDocument* document)
     if (other_window_named_ && !other_window_) {
         // The other window went: its map goes with it.
         other_window_named_ = false;
+        other_map_events_ = com::subscription();
     }
     auto* other = dynamic_cast<framework::MapCanvas*>(other_window_.data());
     const IMapPtr map = other ? other->map() : document_ ? document_->FocusMap() : nullptr;

@@ -19,6 +19,7 @@
 #include "identify/location_text.h"
 #include "identify/window/identify_layout.h"
 #include "platform/carto/view_transform.h"
+#include "platform/com/subscription.h"
 #include "platform/geometry/spatial_reference.h"
 #include "res/dialog_ids.h"
 
@@ -150,6 +151,9 @@ private:
     // named, so that a window gone since goes back to the document's.
     QPointer<QWidget> other_window_;
     bool other_window_named_ = false;
+    // The other window's map tells when its layers or selection change.
+    IUnknownPtr other_map_listener_;
+    com::subscription other_map_events_;
     IMapPtr focus_map_;
     std::vector<LayerChoice> choices_;
     LayerTree layer_tree_;

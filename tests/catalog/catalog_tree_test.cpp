@@ -372,6 +372,14 @@ TEST_F(CatalogTree, TheMapWindowsIdentifyToolIdentifiesThePreviewsDataInsideTheG
     // And the preview again.
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, parcel);
     EXPECT_EQ(identified_layers(*results), (std::vector<std::wstring>{L"parcels:1"}));
+
+    // Another dataset previewed: the parcels' results go with their layer,
+    // and the window's layer list is the preview's again.
+    page.choose(tree, L"roads.shp");
+    settle();
+    EXPECT_TRUE(identified_layers(*results).empty());
+    const std::vector<std::wstring> layers = ui::window_probe(*results).state(res::identify_dlg::layer_choice).items;
+    EXPECT_NE(std::find(layers.begin(), layers.end(), L"    roads"), layers.end()) << testing::PrintToString(layers);
 }
 
 // A tool that works on the document's map alone (the callout tool pins its
