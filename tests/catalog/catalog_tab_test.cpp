@@ -2,6 +2,7 @@
 // menu's commands, the Catalog and Preview windows.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QTest>
@@ -27,6 +28,7 @@
 #include "platform/catalog/preview_open.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/com/class_registry.h"
+#include "platform/framework/command_bars.h"
 #include "platform/framework/map_canvas.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/table.h"
@@ -376,6 +378,17 @@ TEST_F(CatalogTab, WindowCommandsShowAndHideTheCatalogAndPreviewWindows)
     ui::window_probe window(*preview);
     EXPECT_GT(drawn_pixels(geography_picture(window)), 0);
     window.save_png(screenshot_dir() / "catalog_preview_window.png");
+
+    // The map window's Identify Pro works in this preview too.
+    auto* canvas = dynamic_cast<framework::MapCanvas*>(window.control(catalog::geography_control_id));
+    ASSERT_TRUE(canvas);
+    window_->command_bars().find(L"Identify")->trigger();
+    QWidget* results = identify_results_window();
+    ASSERT_TRUE(results) << "the Identify window did not open";
+    const carto::ViewTransform view = canvas->navigation()->view();
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(static_cast<int>(view.device_x(20)), static_cast<int>(view.device_y(20))));
+    EXPECT_EQ(identified_layers(*results), (std::vector<std::wstring>{L"parcels:1"}));
 }
 
 IWorkspacePtr workspace_of(const ILayerPtr& layer)

@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
-#include <QTreeWidget>
 
 #include "catalog/catalog_settings.h"
 #include "catalog/catalog_tab.h"
@@ -241,27 +240,6 @@ framework::MapCanvas* parcels_in_geography(ui::window_probe& page)
     page.choose(tree, L"parcels");
     page.choose(ids::view_list, L"Geography");
     return dynamic_cast<framework::MapCanvas*>(page.control(catalog::geography_control_id));
-}
-
-// The Identify Pro results window when it is shown.
-QWidget* identify_results_window()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->windowTitle() == QStringLiteral("Identify Pro Results") && top->isVisible())
-            return top;
-    return nullptr;
-}
-
-// The results window's layers as "name:rows".
-std::vector<std::wstring> identified_layers(QWidget& results)
-{
-    std::vector<std::wstring> lines;
-    for (auto* found : results.findChildren<QTreeWidget*>())
-        if (found->property("ctrlId").toInt() == res::identify_dlg::results_tree)
-            for (int i = 0; i < found->topLevelItemCount(); ++i)
-                lines.push_back(found->topLevelItem(i)->text(0).toStdWString() + L":" +
-                                std::to_wstring(found->topLevelItem(i)->childCount()));
-    return lines;
 }
 
 // Whether the preview bar's tool of that id shows as pressed.

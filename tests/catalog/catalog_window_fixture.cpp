@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QThread>
+#include <QTreeWidget>
 
 #include <chrono>
 
@@ -12,6 +13,7 @@
 #include "platform/catalog/gx_tree_widget.h"
 #include "platform/catalog/gx_view.h"
 #include "platform/catalog/preview_open.h"
+#include "res/dialog_ids.h"
 #include "tests/catalog/catalog_data.h"
 
 namespace velkor::test {
@@ -118,6 +120,25 @@ long drawn_pixels(const QImage& picture)
         for (int x = 0; x < picture.width(); ++x)
             count += picture.pixel(x, y) != background;
     return count;
+}
+
+QWidget* identify_results_window()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowTitle() == QStringLiteral("Identify Pro Results") && top->isVisible())
+            return top;
+    return nullptr;
+}
+
+std::vector<std::wstring> identified_layers(QWidget& results)
+{
+    std::vector<std::wstring> lines;
+    for (auto* found : results.findChildren<QTreeWidget*>())
+        if (found->property("ctrlId").toInt() == res::identify_dlg::results_tree)
+            for (int i = 0; i < found->topLevelItemCount(); ++i)
+                lines.push_back(found->topLevelItem(i)->text(0).toStdWString() + L":" +
+                                std::to_wstring(found->topLevelItem(i)->childCount()));
+    return lines;
 }
 
 }  // namespace velkor::test

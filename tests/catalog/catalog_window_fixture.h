@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/framework/map_canvas.h"
 #include "tests/commands/desktop_fixture.h"
@@ -35,5 +36,10 @@ protected:
 
 // Pixels that differ from the picture's top-left one.
 long drawn_pixels(const QImage& picture);
+
+// The Identify Pro results window when it is shown, and its layers as
+// "name:rows".
+QWidget* identify_results_window();
+std::vector<std::wstring> identified_layers(QWidget& results);
 
 }  // namespace velkor::test
