@@ -385,9 +385,7 @@ TEST_F(CatalogTab, WindowCommandsShowAndHideTheCatalogAndPreviewWindows)
     window_->command_bars().find(L"Identify")->trigger();
     QWidget* results = identify_results_window();
     ASSERT_TRUE(results) << "the Identify window did not open";
-    const carto::ViewTransform view = canvas->navigation()->view();
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier,
-                      QPoint(static_cast<int>(view.device_x(20)), static_cast<int>(view.device_y(20))));
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, pixel_at(*canvas, 20, 20));
     EXPECT_EQ(identified_layers(*results), (std::vector<std::wstring>{L"parcels:1"}));
 }
 

@@ -328,8 +328,7 @@ TEST_F(CatalogTree, TheMapWindowsIdentifyToolIdentifiesThePreviewsDataInsideTheG
     ASSERT_TRUE(window_->application().CurrentTool());
 
     // The first thing over the preview: the north-east parcel (50 50, 90 90).
-    const carto::ViewTransform view = canvas->navigation()->view();
-    const QPoint parcel(static_cast<int>(view.device_x(70)), static_cast<int>(view.device_y(70)));
+    const QPoint parcel = pixel_at(*canvas, 70, 70);
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, parcel);
     EXPECT_EQ(canvas->tool(), framework::MapTool::custom);
     EXPECT_NE(canvas->cursor().shape(), Qt::ArrowCursor) << "the preview does not show the tool's cursor";
@@ -343,8 +342,7 @@ TEST_F(CatalogTree, TheMapWindowsIdentifyToolIdentifiesThePreviewsDataInsideTheG
     // A click on a road in the map window identifies the document's map.
     ASSERT_TRUE(window_->add_data({(data_ / "roads.shp").wstring()}).empty());
     window_->settle();
-    const carto::ViewTransform map_view = window_->canvas()->navigation()->view();
-    const QPoint road(static_cast<int>(map_view.device_x(25)), static_cast<int>(map_view.device_y(25)));
+    const QPoint road = pixel_at(*window_->canvas(), 25, 25);
     QTest::mouseClick(window_->canvas(), Qt::LeftButton, Qt::NoModifier, road);
     EXPECT_EQ(identified_layers(*results), (std::vector<std::wstring>{L"roads:1"}));
     // And the preview again.

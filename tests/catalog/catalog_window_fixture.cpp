@@ -122,6 +122,12 @@ long drawn_pixels(const QImage& picture)
     return count;
 }
 
+QPoint pixel_at(framework::MapCanvas& canvas, double x, double y)
+{
+    const carto::ViewTransform view = canvas.navigation()->view();
+    return {static_cast<int>(view.device_x(x)), static_cast<int>(view.device_y(y))};
+}
+
 QWidget* identify_results_window()
 {
     for (QWidget* top : QApplication::topLevelWidgets())

@@ -37,6 +37,9 @@ protected:
 // Pixels that differ from the picture's top-left one.
 long drawn_pixels(const QImage& picture);
 
+// The pixel of a map window at a map point, as the window shows it now.
+QPoint pixel_at(framework::MapCanvas& canvas, double x, double y);
+
 // The Identify Pro results window when it is shown, and its layers as
 // "name:rows".
 QWidget* identify_results_window();
