@@ -142,11 +142,13 @@ int main(int argc, char** argv)
     if (!options->new_document.empty()) {
         // The file the document is saved as is checked too.
         const std::wstring document_file =
-            is_document(options->new_document) ? options->new_document : options->new_document + L".mxd";
+            com::path_text(framework::with_document_extension(com::to_path(options->new_document)));
         const auto inputs = velkormap::file_sources(options->files);
-        for (const std::wstring& output : {options->new_document, document_file})
-            if (!output_allowed(output, inputs, options->overwrite, true))
-                return 1;
+        if (!output_allowed(options->new_document, inputs, options->overwrite, true))
+            return 1;
+        if (document_file != options->new_document &&
+            !output_allowed(document_file, inputs, options->overwrite, true))
+            return 1;
         if (!load_files(window, options->files))
             return 1;
         if (!options->unique_layer.empty()) {

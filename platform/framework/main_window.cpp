@@ -66,6 +66,16 @@ constexpr unsigned mb_yes_no_question = 0x24;
 // right-click menu when the extension's bars hold them.
 const wchar_t* const extension_layer_commands[] = {L"StartEditingLayer", L"ShowNodes", L"ShowDirections"};
 
+const char* const id_property = "ctrlId";
+
+std::wstring described(const _com_error& error)
+{
+    const std::wstring text = error.Description();
+    return text.empty() ? L"The operation failed." : text;
+}
+
+}  // namespace
+
 std::filesystem::path with_document_extension(const std::filesystem::path& path)
 {
     std::wstring extension = path.extension().wstring();
@@ -77,16 +87,6 @@ std::filesystem::path with_document_extension(const std::filesystem::path& path)
     named += ".mxd";
     return named;
 }
-
-const char* const id_property = "ctrlId";
-
-std::wstring described(const _com_error& error)
-{
-    const std::wstring text = error.Description();
-    return text.empty() ? L"The operation failed." : text;
-}
-
-}  // namespace
 
 // Rebinds the window when the document is replaced, and reports its close.
 class MainWindow::DocumentSink final : public com::Object<IDocumentEvents> {

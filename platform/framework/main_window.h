@@ -31,6 +31,9 @@ class ContentsTree;
 class AttributeWindow;
 class Editor;
 
+// The path with ".mxd" added, unless it ends so already in whatever case.
+std::filesystem::path with_document_extension(const std::filesystem::path& path);
+
 class MainWindow final : public QMainWindow {
 public:
     explicit MainWindow(ApplicationOptions options = {});

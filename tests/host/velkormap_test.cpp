@@ -221,6 +221,11 @@ TEST_F(VelkormapTest, AnOutputThatIsAnInputOrExistsIsRefused)
     const Output replaced = velkormap({"--overwrite", "--new-document", other.string(), zones.string()});
     EXPECT_EQ(replaced.exit_code, 0) << replaced.err;
     EXPECT_NE(file_bytes(other), "keep me");
+    // Its extension in another case is still the document's: nothing is added.
+    const fs::path mixed = dir_ / "mixed.Mxd";
+    EXPECT_EQ(velkormap({"--new-document", mixed.string(), zones.string()}).exit_code, 0);
+    EXPECT_TRUE(fs::exists(mixed));
+    EXPECT_FALSE(fs::exists(dir_ / "mixed.Mxd.mxd"));
 }
 
 // What the folder's files hold, by name; links by their target.
