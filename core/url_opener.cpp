@@ -130,11 +130,6 @@ bool desktop_can_open_url(const std::wstring& url)
         desktop::has_default_application("x-scheme-handler/" + parsed.scheme, program_query_ms);
 }
 
-bool is_openable_document(const std::wstring& path)
-{
-    return openable_document(path).has_value();
-}
-
 bool open_document(const std::wstring& path)
 {
     // The file judged is the file handed on, whatever links led to it.

@@ -44,6 +44,5 @@ url_handler set_url_handler(url_handler handler);
 // Refused (false, nothing opened): anything but a document of a known type
 // (core/openable_document.h), so nothing the desktop would run.
 bool open_document(const std::wstring& path);
-bool is_openable_document(const std::wstring& path);
 
 }  // namespace velkor

@@ -14,15 +14,35 @@ namespace velkor {
 
 namespace {
 
+// What became of a link: handed on, or not, said why with its own message,
+// or refused (the caller says so).
+enum class Opening { handed, told, refused };
+
 // Hands a local document on, or says where it is when the desktop has no
 // program for it (then nothing is handed on).
-bool open_local_document(const std::wstring& path)
+Opening open_local_document(const std::wstring& path)
 {
-    if (const auto file = openable_document(path); file && !desktop_can_open_file(*file)) {
+    const auto file = openable_document(path);
+    if (!file)
+        return Opening::refused;
+    if (!desktop_can_open_file(*file)) {
         message_box(format_string_1(res::str::document_not_opened, com::path_text(*file)), MB_OK | MB_ICONINFORMATION);
-        return false;
+        return Opening::told;
     }
-    return open_document(path);
+    return open_document(path) ? Opening::handed : Opening::refused;
+}
+
+// Hands a web address to the browser, or says it when the desktop has none.
+Opening open_web_address(const std::wstring& url)
+{
+    if (!is_openable_url(url))
+        return Opening::refused;
+    if (!desktop_can_open_url(url)) {
+        message_box(format_string_1(res::str::address_not_opened, url), MB_OK | MB_ICONINFORMATION);
+        return Opening::told;
+    }
+    open_url(url, false);
+    return Opening::handed;
 }
 
 }  // namespace
@@ -33,27 +53,16 @@ bool jump_to_hyperlink(const std::wstring& link)
     const velkor_desktop_url parsed = desktop::services().parse_url(text);
     // A one-letter scheme is no scheme: it never names a web address.
     const bool has_scheme = parsed.scheme.size() > 1;
-    bool handed = false;
-    bool told = false;
-    if (has_scheme && parsed.scheme == "file" && parsed.local_file) {
-        handed = open_local_document(parsed.local_path);
-        told = !handed && is_openable_document(parsed.local_path);
-    } else if (has_scheme) {
-        handed = is_openable_url(text);
-        if (handed && !desktop_can_open_url(text)) {
-            message_box(format_string_1(res::str::address_not_opened, text), MB_OK | MB_ICONINFORMATION);
-            handed = false;
-            told = true;
-        } else if (handed) {
-            open_url(text, false);
-        }
-    } else {
-        handed = open_local_document(text);
-        told = !handed && is_openable_document(text);
-    }
-    if (!handed && !told)
+    Opening opening = Opening::refused;
+    if (has_scheme && parsed.scheme == "file" && parsed.local_file)
+        opening = open_local_document(parsed.local_path);
+    else if (has_scheme)
+        opening = open_web_address(text);
+    else
+        opening = open_local_document(text);
+    if (opening == Opening::refused)
         message_box(format_string(res::str::hyperlink_refused, {text.c_str()}), MB_OK | MB_ICONWARNING);
-    return handed;
+    return opening == Opening::handed;
 }
 
 }  // namespace velkor
