@@ -52,7 +52,7 @@ std::wstring tool_failure_text(const std::exception& error)
 ToolEvents::ToolEvents(ITool* tool, std::function<bool()> refused, std::function<void(const std::wstring&)> report,
                        QWidget* map_window)
     : tool_(tool), refused_(std::move(refused)), report_(std::move(report)), map_window_(map_window),
-      named_window_(map_window != nullptr)
+      window_tool_(map_window ? com::query<IToolMapWindow>(tool) : nullptr), named_window_(map_window != nullptr)
 {
 }
 
@@ -114,7 +114,7 @@ void ToolEvents::guard(F call)
     // A failing tool must not take the window down with it; the user hears
     // why the click did nothing.
     try {
-        const MapWindowNamed named(com::query<IToolMapWindow>(tool_.get()), map_window_.data());
+        const MapWindowNamed named(window_tool_, map_window_.data());
         call();
     } catch (const _com_error& error) {
         report_(tool_failure_text(error));

@@ -28,8 +28,6 @@ public:
     void key_down(long key, long shift) override;
     QCursor cursor() override;
 
-    ITool* tool() const { return tool_.get(); }
-
 private:
     template <class F>
     void guard(F call);
@@ -40,6 +38,9 @@ private:
     std::function<bool()> refused_;
     std::function<void(const std::wstring&)> report_;
     QPointer<QWidget> map_window_;
+    // Where the tool is told the map window, asked for once (tool_ keeps
+    // it); null for the document's own window.
+    IToolMapWindow* window_tool_ = nullptr;
     bool named_window_ = false;
 };
 
