@@ -274,13 +274,8 @@ std::optional<gx_entry> describe_path(const std::wstring& text)
 
 std::vector<gx_entry> list_children(const gx_entry& container)
 {
-    return list_children(container, [] { return false; });
-}
-
-std::vector<gx_entry> list_children(const gx_entry& container, const listing_stop& stop)
-{
     std::wstring problem;
-    return list_children(container, stop, problem);
+    return list_children(container, [] { return false; }, problem);
 }
 
 std::vector<gx_entry> list_children(const gx_entry& container, const listing_stop& stop, std::wstring& problem)
@@ -332,6 +327,21 @@ std::optional<gx_entry> parent_of(const gx_entry& entry)
             return gx_entry{com::path_text(parent_path.filename()), parent, gx_kind::feature_dataset};
     }
     return describe_path(parent);
+}
+
+std::optional<gx_entry> geodatabase_holding(const gx_entry& entry)
+{
+    const auto inside = [](gx_kind kind) {
+        return kind == gx_kind::feature_dataset || kind == gx_kind::gdb_feature_class || kind == gx_kind::gdb_table;
+    };
+    if (!inside(entry.kind))
+        return std::nullopt;
+    auto place = parent_of(entry);
+    while (place && inside(place->kind))
+        place = parent_of(*place);
+    if (place && is_geodatabase(place->kind))
+        return place;
+    return std::nullopt;
 }
 
 }  // namespace catalog

@@ -22,11 +22,10 @@ std::optional<gx_entry> describe_path(const std::wstring& path);
 // that is no regular file (a FIFO, a device) are left out: opening them
 // would never end.
 std::vector<gx_entry> list_children(const gx_entry& container);
-// The same, giving up with what was found so far once `stop` says so.
+// The same, giving up with what was found so far once `stop` says so, and
+// with `problem` saying why the container could not be read now (a
+// GeoPackage another program holds), "" when it could.
 using listing_stop = std::function<bool()>;
-std::vector<gx_entry> list_children(const gx_entry& container, const listing_stop& stop);
-// The same, with `problem` saying why the container could not be read now
-// (a GeoPackage another program holds), "" when it could.
 std::vector<gx_entry> list_children(const gx_entry& container, const listing_stop& stop, std::wstring& problem);
 // Why nothing can be found at the path now because a GeoPackage on its way
 // is held by another program; "" otherwise.
@@ -34,5 +33,8 @@ std::wstring locked_container_problem(const std::wstring& path);
 
 // The container holding an object; nullopt at the file-system root.
 std::optional<gx_entry> parent_of(const gx_entry& entry);
+// The geodatabase holding a feature dataset, class or table; nullopt for
+// anything else, or when no geodatabase holds it now.
+std::optional<gx_entry> geodatabase_holding(const gx_entry& entry);
 
 }  // namespace catalog

@@ -56,12 +56,10 @@ IWorkspaceNamePtr workspace_name(gx_kind kind, const std::wstring& path)
 // The geodatabase holding a class or feature dataset.
 gx_entry geodatabase_of(const gx_entry& entry)
 {
-    auto parent = parent_of(entry);
-    while (parent && !is_geodatabase(parent->kind))
-        parent = parent_of(*parent);
-    if (!parent)
+    const auto gdb = geodatabase_holding(entry);
+    if (!gdb)
         raise(E_FAIL, L"No geodatabase holds '" + entry.full_name + L"'.");
-    return *parent;
+    return *gdb;
 }
 
 struct dataset_closer {

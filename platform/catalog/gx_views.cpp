@@ -301,7 +301,6 @@ public:
     }
     ~GeographyView() override
     {
-        stop_opening();
         if (canvas_)
             canvas_->set_map(nullptr);
     }
@@ -357,7 +356,6 @@ public:
     }
     ~TableView() override
     {
-        stop_opening();
         if (view_)
             view_->setModel(nullptr);
     }

@@ -51,12 +51,8 @@ preview_result guarded(const PreviewOpen::opener& open, const gx_entry& entry)
 // geodatabase's lock already, so the open cannot wait on another run.
 bool in_file_gdb_open_here(const gx_entry& entry)
 {
-    std::optional<gx_entry> place = entry;
-    while (place &&
-           (place->kind == gx_kind::gdb_feature_class || place->kind == gx_kind::gdb_table ||
-            place->kind == gx_kind::feature_dataset))
-        place = parent_of(*place);
-    return place && place->kind == gx_kind::file_gdb && gdb::is_shared_open(place->full_name);
+    const auto gdb = entry.kind == gx_kind::file_gdb ? std::optional(entry) : geodatabase_holding(entry);
+    return gdb && gdb->kind == gx_kind::file_gdb && gdb::is_shared_open(gdb->full_name);
 }
 
 }  // namespace
