@@ -377,8 +377,7 @@ void CIdentifyDlg::refresh_layers(IMxDocument* document)
         other_window_named_ = false;
         other_map_events_ = com::subscription();
     }
-    auto* other = dynamic_cast<framework::MapCanvas*>(other_window_.data());
-    const IMapPtr map = other ? other->map() : document_ ? document_->FocusMap() : nullptr;
+    const IMapPtr map = other_window_ ? other_window_->map() : document_ ? document_->FocusMap() : nullptr;
     if (map && IUnknownPtr(map) != IUnknownPtr(focus_map_))
         format_index_ = location_format_of(map->MapUnits());
     if (!map)
@@ -1007,8 +1006,8 @@ IEnvelopePtr CIdentifyDlg::rows_extent(const std::vector<QTreeWidgetItem*>& rows
 
 framework::MapCanvas* CIdentifyDlg::map_canvas() const
 {
-    if (auto* other = dynamic_cast<framework::MapCanvas*>(other_window_.data()))
-        return other;
+    if (other_window_)
+        return other_window_;
     QWidget* main = application_ ? application_->hWnd() : nullptr;
     return main ? main->findChild<framework::MapCanvas*>() : nullptr;
 }

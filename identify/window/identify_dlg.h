@@ -149,7 +149,7 @@ private:
     // Another map window the clicks come from (a catalog preview), whose map
     // stands in for the document's focus map; other_window_named_ says one was
     // named, so that a window gone since goes back to the document's.
-    QPointer<QWidget> other_window_;
+    QPointer<framework::MapCanvas> other_window_;
     bool other_window_named_ = false;
     // The other window's map tells when its layers or selection change.
     IUnknownPtr other_map_listener_;
