@@ -58,10 +58,14 @@ fi
 list=$output.preemptible
 
 # The inputs whose symbols end up in the library: relocatable objects and
-# archives, whatever their names end with. Shared libraries and linker
-# scripts given as inputs define nothing of ours; the output is skipped, an
-# old copy of it may be there.
+# archives, known by their names (.o, .a) or else by their headers. Shared
+# libraries and linker scripts given as inputs define nothing of ours; the
+# output is skipped, an old copy of it may be there.
 kind() {
+    case $1 in
+    *.o) echo object; return ;;
+    *.a) echo archive; return ;;
+    esac
     magic=$(od -An -c -N8 "$1" | tr -d ' ')
     case $magic in
     '!<arch>\n' | '!<thin>\n') echo archive ;;

@@ -32,6 +32,7 @@ int main() { dl_find_object found{}; return _dl_find_object(reinterpret_cast<voi
 option(VELKOR_BIND_LOCALLY "Bind symbols inside each shared library at link time (cmake/bind_locally.sh)" ON)
 set(VELKOR_LINKER_LAUNCHER "")
 if(VELKOR_BIND_LOCALLY)
+  set(launcher sh ${PROJECT_SOURCE_DIR}/cmake/bind_locally.sh ${CMAKE_NM})
   check_cxx_source_compiles([[
 #include <cstddef>
 #ifndef __GLIBCXX__
@@ -54,7 +55,6 @@ int main() { return 0; }
   if(NOT VELKOR_USES_LIBSTDCXX OR NOT uses_gnu_ld)
     message(STATUS "Linker launcher: off (it needs libstdc++ and GNU ld)")
   elseif(NOT VELKOR_LINKER_LAUNCHER_CHECKED_WITH STREQUAL "${launcher_check_inputs}")
-    set(launcher sh ${PROJECT_SOURCE_DIR}/cmake/bind_locally.sh ${CMAKE_NM})
     set(check_dir ${CMAKE_BINARY_DIR}/CMakeFiles/link_check)
     file(REMOVE_RECURSE ${check_dir})
     try_compile(built ${check_dir} ${PROJECT_SOURCE_DIR}/cmake/link_check VelkorLinkCheck
@@ -82,7 +82,7 @@ int main() { return 0; }
     set(VELKOR_LINKER_LAUNCHER_CHECKED_WITH "${launcher_check_inputs}" CACHE INTERNAL "What the launcher was checked with")
   endif()
   if(VELKOR_USES_LIBSTDCXX AND uses_gnu_ld AND VELKOR_LINKER_LAUNCHER_SOUND)
-    set(VELKOR_LINKER_LAUNCHER sh ${PROJECT_SOURCE_DIR}/cmake/bind_locally.sh ${CMAKE_NM})
+    set(VELKOR_LINKER_LAUNCHER ${launcher})
     message(STATUS "Linker launcher: on")
   elseif(VELKOR_USES_LIBSTDCXX AND uses_gnu_ld)
     message(STATUS "Linker launcher: off (its check failed; see CMakeFiles/CMakeError.log)")

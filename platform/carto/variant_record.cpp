@@ -84,10 +84,8 @@ VARIANT load_variant(const PersistReader& record, PersistContext& context)
                 if (used == text.size() && text.find(L'-') == std::wstring::npos)
                     return VARIANT(static_cast<std::uint64_t>(v));
             }
-        } catch (const std::invalid_argument&) {
-            // Not a number: refused below.
-        } catch (const std::out_of_range&) {
-            // Out of range: refused below.
+        } catch (const std::logic_error&) {
+            // Not a number, or out of range: refused below.
         }
         record.fail(L"\"value\" must be a whole number");
     }

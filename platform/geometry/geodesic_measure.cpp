@@ -8,11 +8,11 @@
 
 #include "platform/geometry/geometry_base.h"
 #include "platform/geometry/igeometry.h"
-#include "platform/geometry/ogr_spatial_reference.h"
 #include "platform/geometry/path_data.h"
 #include "platform/geometry/polycurve_base.h"
 #include "platform/geometry/ring_grouping.h"
 #include "platform/geometry/spatial_reference.h"
+#include "platform/geometry/spatial_reference_core.h"
 
 #include <ogr_spatialref.h>
 
@@ -31,7 +31,8 @@ std::optional<ellipsoid> ellipsoid_of(IGeometry* shape)
     const IGeographicCoordinateSystemPtr geographic(shape->SpatialReference());
     if (!geographic)
         return std::nullopt;
-    const std::unique_ptr<OGRSpatialReference> srs = spatial_reference_to_ogr(geographic.get());
+    const SpatialReferenceCore* core = core_of(geographic.get());
+    const OGRSpatialReference* srs = core ? core->srs() : nullptr;
     if (!srs)
         return std::nullopt;
     OGRErr error = OGRERR_NONE;
@@ -48,22 +49,17 @@ std::optional<ellipsoid> ellipsoid_of(IGeometry* shape)
     return result;
 }
 
-// The parts with straight segments only.
-std::vector<PathData> straight_parts(const PolycurveBase& shape, double deviation)
-{
-    std::vector<PathData> parts;
-    parts.reserve(shape.part_count());
-    for (std::size_t i = 0; i < shape.part_count(); ++i)
-        if (!shape.part(i).vertices.empty())
-            parts.push_back(shape.part(i).has_curves() ? shape.part(i).straightened(deviation) : shape.part(i));
-    return parts;
-}
-
 // The straight parts of a polyline or polygon in longitudes and latitudes,
 // with the ellipsoid they lie on; nullopt for any other shape.
 struct on_ellipsoid {
-    std::vector<PathData> parts;
-    ellipsoid earth;
+    on_ellipsoid() = default;
+    // A move keeps the straightened copies where parts points; a copy would not.
+    on_ellipsoid(on_ellipsoid&&) = default;
+    on_ellipsoid(const on_ellipsoid&) = delete;
+
+    std::vector<PathData> straightened;
+    RingList parts;
+    ellipsoid earth{};
 };
 
 std::optional<on_ellipsoid> parts_on_ellipsoid(IGeometry* shape)
@@ -75,8 +71,10 @@ std::optional<on_ellipsoid> parts_on_ellipsoid(IGeometry* shape)
     std::optional<ellipsoid> earth = ellipsoid_of(shape);
     if (!earth)
         return std::nullopt;
-    const double deviation = polycurve->has_curves() ? default_deviation(polycurve->bounds()) : 0.0;
-    return on_ellipsoid{straight_parts(*polycurve, deviation), *earth};
+    std::optional<on_ellipsoid> result(std::in_place);
+    result->parts = polycurve->straight_parts(result->straightened);
+    result->earth = *earth;
+    return result;
 }
 
 }  // namespace
@@ -88,10 +86,10 @@ std::optional<double> geodesic_length(IGeometry* shape)
         return std::nullopt;
     const double k = measured->earth.degrees_per_unit;
     double length = 0.0;
-    for (const PathData& part : measured->parts)
-        for (std::size_t i = 0; i + 1 < part.vertices.size(); ++i) {
-            const Vertex& a = part.vertices[i];
-            const Vertex& b = part.vertices[i + 1];
+    for (const PathData* part : measured->parts)
+        for (std::size_t i = 0; i + 1 < part->vertices.size(); ++i) {
+            const Vertex& a = part->vertices[i];
+            const Vertex& b = part->vertices[i + 1];
             double distance = 0.0;
             geod_inverse(&measured->earth.geodesic, a.y * k, a.x * k, b.y * k, b.x * k, &distance, nullptr, nullptr);
             length += distance;
@@ -107,15 +105,12 @@ std::optional<double> geodesic_area(IGeometry* shape)
     if (!measured)
         return std::nullopt;
     const double k = measured->earth.degrees_per_unit;
-    const std::vector<PathData>& rings = measured->parts;
-    RingList ring_list;
-    for (const PathData& ring : rings)
-        ring_list.push_back(&ring);
+    const RingList& rings = measured->parts;
     double area = 0.0;
     std::vector<double> latitudes, longitudes;
-    for (const auto& group : group_rings(ring_list))
+    for (const auto& group : group_rings(rings))
         for (std::size_t g = 0; g < group.size(); ++g) {
-            const PathData& ring = rings[group[g]];
+            const PathData& ring = *rings[group[g]];
             latitudes.clear();
             longitudes.clear();
             for (const Vertex& v : ring.vertices) {

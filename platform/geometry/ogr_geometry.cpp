@@ -236,14 +236,20 @@ std::unique_ptr<OGRGeometry> ogr_straight_polycurve(geometry::PolycurveBase& pol
     return rings ? ogr_closed_polygons(parts, d) : ogr_lines(parts, d);
 }
 
-std::vector<PathData> straight_parts(geometry::PolycurveBase& polycurve)
+// The rings straightened where any is curved, and closed where open.
+std::unique_ptr<OGRGeometry> ogr_straightened_polygons(geometry::PolycurveBase& polygon, Dimensions d)
 {
-    const double deviation = geometry::default_deviation(polycurve.bounds());
-    std::vector<PathData> parts;
-    for (std::size_t i = 0; i < polycurve.part_count(); ++i)
-        if (!polycurve.part(i).vertices.empty())
-            parts.push_back(polycurve.part(i).straightened(deviation));
-    return parts;
+    std::vector<PathData> straightened;
+    geometry::RingList rings = polygon.straight_parts(straightened);
+    std::vector<PathData> closed;
+    closed.reserve(rings.size());
+    for (const PathData*& ring : rings)
+        if (!ring->is_closed()) {
+            closed.push_back(*ring);
+            closed.back().append_vertex(closed.back().vertices.front());
+            ring = &closed.back();
+        }
+    return ogr_closed_polygons(rings, d);
 }
 
 }  // namespace
@@ -328,14 +334,15 @@ std::unique_ptr<OGRGeometry> geometry_to_ogr(IGeometry* source)
         if (auto* polygon = g.as_polycurve()) {
             if (auto straight = ogr_straight_polycurve(*polygon, true, d))
                 return straight;
-            return ogr_polygons(straight_parts(*polygon), d);
+            return ogr_straightened_polygons(*polygon, d);
         }
         break;
     case esriGeometryPolyline:
         if (auto* polyline = g.as_polycurve()) {
             if (auto straight = ogr_straight_polycurve(*polyline, false, d))
                 return straight;
-            return ogr_lines(straight_parts(*polyline), d);
+            std::vector<PathData> straightened;
+            return ogr_lines(polyline->straight_parts(straightened), d);
         }
         break;
     case esriGeometryPoint:

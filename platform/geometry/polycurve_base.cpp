@@ -56,6 +56,31 @@ std::vector<const PathData*> PolycurveBase::part_list() const
     return list;
 }
 
+std::vector<const PathData*> PolycurveBase::straight_parts(std::vector<PathData>& storage,
+                                                           std::vector<std::size_t>* part_index)
+{
+    std::vector<const PathData*> parts;
+    parts.reserve(parts_.size());
+    const bool curved = has_curves();
+    const double deviation = curved ? default_deviation(bounds()) : 0.0;
+    // Reserved up front so that the pointers into storage stay valid.
+    storage.reserve(storage.size() + parts_.size());
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        const PathData& data = part(i);
+        if (data.vertices.empty())
+            continue;
+        if (curved) {
+            storage.push_back(data.straightened(deviation));
+            parts.push_back(&storage.back());
+        } else {
+            parts.push_back(&data);
+        }
+        if (part_index)
+            part_index->push_back(i);
+    }
+    return parts;
+}
+
 double PolycurveBase::Length()
 {
     return total_length(part_list());

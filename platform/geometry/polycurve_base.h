@@ -69,6 +69,11 @@ public:
     std::size_t part_count() const { return parts_.size(); }
     const PathData& part(std::size_t index) const { return parts_[index]->data(); }
     std::vector<const PathData*> part_list() const;
+    // The non-empty parts with straight segments only: the parts themselves
+    // when none has curves, otherwise straightened copies kept in `storage`.
+    // `part_index`, when given, receives the part index of each.
+    std::vector<const PathData*> straight_parts(std::vector<PathData>& storage,
+                                                std::vector<std::size_t>* part_index = nullptr);
     void set_parts(std::vector<PathData> parts);
     void add_part(PathData part);
 

@@ -39,28 +39,8 @@ geometry::GeosGeometryPtr Polygon::make_geos()
     if (part_count() == 1 && !has_curves())
         return geometry::geos_polygon(part(0));
     std::vector<PathData> straightened;
-    const geometry::RingList rings = straight_rings(straightened);
+    const geometry::RingList rings = straight_parts(straightened);
     return geometry::geos_polygons(rings, geometry::group_rings(rings));
-}
-
-geometry::RingList Polygon::straight_rings(std::vector<PathData>& storage)
-{
-    geometry::RingList rings;
-    rings.reserve(part_count());
-    const bool curved = has_curves();
-    const double deviation = curved ? geometry::default_deviation(bounds()) : 0.0;
-    storage.reserve(part_count());
-    for (std::size_t i = 0; i < part_count(); ++i) {
-        if (part(i).vertices.empty())
-            continue;
-        if (curved) {
-            storage.push_back(part(i).straightened(deviation));
-            rings.push_back(&storage.back());
-        } else {
-            rings.push_back(&part(i));
-        }
-    }
-    return rings;
 }
 
 IGeometryPtr Polygon::Boundary()
@@ -120,12 +100,8 @@ double Polygon::Area()
     if (part_count() == 1)
         return std::fabs(part(0).signed_area());
     std::vector<PathData> straightened;
-    const geometry::RingList rings = straight_rings(straightened);
     std::vector<std::size_t> part_of_ring;
-    part_of_ring.reserve(rings.size());
-    for (std::size_t i = 0; i < part_count(); ++i)
-        if (!part(i).vertices.empty())
-            part_of_ring.push_back(i);
+    const geometry::RingList rings = straight_parts(straightened, &part_of_ring);
     double area = 0.0;
     for (const auto& group : geometry::group_rings(rings))
         for (std::size_t k = 0; k < group.size(); ++k) {
@@ -206,14 +182,11 @@ void Polygon::simplify_in_place()
         return;
     }
     std::vector<PathData> straightened;
-    const geometry::RingList rings = straight_rings(straightened);
+    std::vector<std::size_t> part_of_ring;
+    const geometry::RingList rings = straight_parts(straightened, &part_of_ring);
     if (valid) {
         // Valid already: only the order and the orientation of the rings
         // change, and curves stay curves.
-        std::vector<std::size_t> part_of_ring;
-        for (std::size_t i = 0; i < part_count(); ++i)
-            if (!part(i).vertices.empty())
-                part_of_ring.push_back(i);
         std::vector<com::ptr<geometry::PartGeometryBase>> ordered;
         ordered.reserve(rings.size());
         bool changed = part_of_ring.size() != part_count();

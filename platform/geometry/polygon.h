@@ -36,7 +36,4 @@ private:
     geometry::GeosGeometryPtr make_geos() override;
     void simplify_in_place() override;
     std::size_t exterior_index(IRing* exteriorRing);
-    // The rings with straight segments only: the parts themselves, or
-    // straightened copies kept in `storage`.
-    std::vector<const geometry::PathData*> straight_rings(std::vector<geometry::PathData>& storage);
 };

@@ -19,6 +19,7 @@
 #include "platform/geometry/spatial_reference.h"
 #include "platform/raster/derived_raster.h"
 #include "platform/raster/gdal_raster_file.h"
+#include "platform/raster/gdal_raster_props.h"
 #include "platform/raster/iraster_dataset.h"
 #include "platform/raster/raster_over_file.h"
 #include "platform/raster/raster_text.h"
@@ -64,12 +65,9 @@ std::optional<CellWindow> cells_within(GDALDataset& dataset, double xmin, double
 
 bool has_no_data(GDALDataset& dataset)
 {
-    for (int band = 1; band <= dataset.GetRasterCount(); ++band) {
-        int has = 0;
-        dataset.GetRasterBand(band)->GetNoDataValue(&has);
-        if (has)
+    for (int band = 1; band <= dataset.GetRasterCount(); ++band)
+        if (no_data_of(*dataset.GetRasterBand(band)))
             return true;
-    }
     return false;
 }
 

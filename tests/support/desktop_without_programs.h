@@ -13,29 +13,19 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <string>
 
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace velkor::test {
 
 class DesktopWithoutPrograms {
 public:
-    DesktopWithoutPrograms()
+    DesktopWithoutPrograms() : path_("PATH", path_first(bin_.path()))
     {
         stand_in("xdg-mime", 0);
         stand_in("xdg-open", 3);
-        if (const char* old = std::getenv("PATH"))
-            old_path_ = old;
-        ::setenv("PATH", (bin_.path().string() + ":" + old_path_.value_or("/usr/bin:/bin")).c_str(), 1);
-    }
-    ~DesktopWithoutPrograms()
-    {
-        if (old_path_)
-            ::setenv("PATH", old_path_->c_str(), 1);
-        else
-            ::unsetenv("PATH");
     }
     DesktopWithoutPrograms(const DesktopWithoutPrograms&) = delete;
     DesktopWithoutPrograms& operator=(const DesktopWithoutPrograms&) = delete;
@@ -44,6 +34,11 @@ public:
     bool opener_ran() const { return std::filesystem::exists(bin_ / "xdg-open.ran"); }
 
 private:
+    static std::string path_first(const std::filesystem::path& folder)
+    {
+        const char* old = std::getenv("PATH");
+        return folder.string() + ":" + (old ? old : "/usr/bin:/bin");
+    }
     void stand_in(const std::string& name, int status)
     {
         const std::filesystem::path script = bin_ / name;
@@ -53,7 +48,7 @@ private:
     }
 
     TempDir bin_;
-    std::optional<std::string> old_path_;
+    ScopedEnv path_;
 };
 
 // Runs `action` while the modal windows it opens are handed to `answer` as
