@@ -51,10 +51,7 @@ std::optional<std::string> early_date_text(DATE date)
     SYSTEMTIME time;
     if (!VariantTimeToSystemTime(date, time))
         return std::nullopt;
-    std::string text = com::date_text(time);
-    if (time.wHour != 0 || time.wMinute != 0 || time.wSecond != 0)
-        text += ' ' + com::time_text(time);
-    return text;
+    return com::date_and_time_text(time);
 }
 
 void check(bool written)
