@@ -2,12 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
-#include <system_error>
 
 #include "core/exception.h"
 #include "core/resource_text.h"
-#include "core/staged_file.h"
+#include "core/staged_output.h"
 #include "operations/table/table2text_converter.h"
 #include "platform/carto/kept_files.h"
 #include "platform/com/path_text.h"
@@ -28,13 +26,8 @@ void export_table_to_text(IAttributeTable* source, const std::wstring& output_pa
     // would let the rename replace it.
     if (std::filesystem::is_regular_file(output) && !std::ofstream(output, std::ios::binary | std::ios::app))
         throw velkor::exception(load_string(res::str::cannot_create_output_file));
-    std::optional<staged_file> scratch;
-    try {
-        scratch.emplace(output);
-    } catch (const std::system_error&) {
-        throw velkor::exception(load_string(res::str::cannot_create_output_file));
-    }
-    std::ofstream stream(scratch->path(), std::ios::binary | std::ios::trunc);
+    win::staged_file scratch = staged_output(output);
+    std::ofstream stream(scratch.path(), std::ios::binary | std::ios::trunc);
     if (!stream.good())
         throw velkor::exception(load_string(res::str::cannot_create_output_file));
     {
@@ -49,7 +42,7 @@ void export_table_to_text(IAttributeTable* source, const std::wstring& output_pa
     stream.close();
     if (!stream)
         throw velkor::exception(load_string(res::str::file_write_error));
-    if (!scratch->commit())
+    if (!scratch.commit())
         throw velkor::exception(load_string(res::str::cannot_create_output_file));
 }
 

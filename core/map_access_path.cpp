@@ -4,6 +4,7 @@
 
 #include "platform/com/path_text.h"
 #include "core/dataset_utils.h"
+#include "core/text_conversions.h"
 #include "platform/com/com_error.h"
 
 namespace utils::detail {
@@ -38,3 +39,15 @@ bool data_source_at::operator()(IUnknown* layer_or_table) const
 }
 
 }  // namespace utils::detail
+
+namespace utils {
+
+bool same_data_path(const std::wstring& first, const std::wstring& second)
+{
+    if (first.empty() || second.empty())
+        return false;
+    return equal_ignoring_case(first, second) ||
+        detail::canonical_data_path(first) == detail::canonical_data_path(second);
+}
+
+}  // namespace utils

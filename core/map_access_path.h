@@ -1,6 +1,6 @@
 #pragma once
 // Matching layers and tables to a data-source path by the place on disk the
-// paths name. Internal to the map access functions.
+// paths name. The detail namespace is internal to the map access functions.
 #include <filesystem>
 #include <string>
 
@@ -23,3 +23,12 @@ private:
 };
 
 }  // namespace utils::detail
+
+namespace utils {
+
+// The same dataset: the same place on disk, whatever letter case, link or
+// "." leads there (a case-insensitive file system is not assumed). False
+// when either path is empty.
+bool same_data_path(const std::wstring& first, const std::wstring& second);
+
+}  // namespace utils

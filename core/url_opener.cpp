@@ -102,9 +102,6 @@ void hand_over(std::string address, bool new_window)
     });
 }
 
-// How long the desktop may take to name its program for a type.
-constexpr int program_query_ms = 3000;
-
 bool test_handler_in_use()
 {
     const std::lock_guard lock(handler_mutex);
@@ -117,8 +114,7 @@ bool desktop_can_open_file(const std::filesystem::path& file)
 {
     if (test_handler_in_use())
         return true;
-    const std::string type = desktop::services().mime_type_by_name(file.string());
-    return !type.empty() && desktop::has_default_application(type, program_query_ms);
+    return desktop::has_program_for_file(file, desktop::program_query_ms);
 }
 
 bool desktop_can_open_url(const std::wstring& url)
@@ -127,7 +123,7 @@ bool desktop_can_open_url(const std::wstring& url)
         return true;
     const velkor_desktop_url parsed = parsed_url(url);
     return is_web_address(parsed) &&
-        desktop::has_default_application("x-scheme-handler/" + parsed.scheme, program_query_ms);
+        desktop::has_default_application("x-scheme-handler/" + parsed.scheme, desktop::program_query_ms);
 }
 
 bool open_document(const std::wstring& path)

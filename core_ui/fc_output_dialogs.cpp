@@ -27,16 +27,6 @@
 namespace velkor {
 namespace {
 
-// The same dataset: the same place on disk, whatever the letter case the
-// user typed (a case-insensitive file system is not assumed).
-bool same_dataset(const std::wstring& first, const std::wstring& second)
-{
-    if (first.empty() || second.empty())
-        return false;
-    return utils::equal_ignoring_case(first, second) ||
-        utils::detail::canonical_data_path(first) == utils::detail::canonical_data_path(second);
-}
-
 void show_error(const std::wstring& text)
 {
     message_box(text, MB_ICONHAND);
@@ -134,7 +124,7 @@ bool vk_simple_tool_fc_dlg::check_output(unsigned empty_id, unsigned same_id, un
         show_error(load_string(empty_id));
         return false;
     }
-    if (same_dataset(path, utils::get_dataset_path(IUnknownPtr(input_layer_table()).get(), false))) {
+    if (utils::same_data_path(path, utils::get_dataset_path(IUnknownPtr(input_layer_table()).get(), false))) {
         show_error(load_string(same_id));
         return false;
     }

@@ -2,7 +2,6 @@
 
 #include "core/dataset_utils.h"
 #include "core/map_access_path.h"
-#include "core/text_conversions.h"
 
 namespace velkor {
 
@@ -10,11 +9,8 @@ bool same_dataset_path(const std::wstring& output_path, IUnknown* source)
 {
     if (!source || output_path.empty())
         return false;
-    const auto wanted = utils::detail::canonical_data_path(output_path);
     for (bool with_extension : {false, true}) {
-        const std::wstring path = utils::get_dataset_path(source, with_extension);
-        if (!path.empty() &&
-            (utils::equal_ignoring_case(path, output_path) || utils::detail::canonical_data_path(path) == wanted))
+        if (utils::same_data_path(utils::get_dataset_path(source, with_extension), output_path))
             return true;
     }
     return false;

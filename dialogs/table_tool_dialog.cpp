@@ -2,9 +2,6 @@
 #include "core_ui/output_questions.h"
 #include "dialogs/table_tool_dialog.h"
 
-#include <algorithm>
-#include <cwctype>
-
 #include "core/dataset_utils.h"
 #include "core/exception.h"
 #include "core/field_utils.h"
@@ -32,22 +29,6 @@ std::wstring trimmed(const std::wstring& text)
     if (first == std::wstring::npos)
         return {};
     return text.substr(first, text.find_last_not_of(L" \t\r\n") - first + 1);
-}
-
-bool equal_no_case(const std::wstring& a, const std::wstring& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-               return std::towlower(x) == std::towlower(y);
-           });
-}
-
-// The same dataset, whatever letter case or link names it.
-bool same_dataset(const std::wstring& first, const std::wstring& second)
-{
-    if (first.empty() || second.empty())
-        return false;
-    return equal_no_case(first, second) ||
-        utils::detail::canonical_data_path(first) == utils::detail::canonical_data_path(second);
 }
 
 }  // namespace
@@ -109,8 +90,8 @@ void table_tool_dlg_base::check_output_path()
         throw exception(load_string(res::str::simple_tool_output_please_specify_output_storage));
     // The chosen layer's data, or the stand-alone table itself.
     ITablePtr input = input_layer_or_table();
-    if (same_dataset(path, utils::get_dataset_path(IUnknownPtr(input).get(), true)) ||
-        same_dataset(path, utils::get_dataset_path(IUnknownPtr(input).get(), false)))
+    if (utils::same_data_path(path, utils::get_dataset_path(IUnknownPtr(input).get(), true)) ||
+        utils::same_data_path(path, utils::get_dataset_path(IUnknownPtr(input).get(), false)))
         throw exception(load_string(res::str::simple_tool_output_source_and_output_storages_must_be));
     IFeatureWorkspacePtr workspace = utils::open_workspace(utils::dir_name(path));
     if (workspace && utils::is_being_edited(IWorkspacePtr(workspace).get()))

@@ -6,13 +6,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "core/exception.h"
 #include "core/progressor.h"
 #include "core/resource_text.h"
-#include "core/staged_file.h"
+#include "core/staged_output.h"
 #include "exchange/xlsx/xlsx_sheet_entries.h"
 #include "operations/progress_functions.h"
 #include "platform/com/ole_date.h"
@@ -52,10 +51,7 @@ std::optional<std::string> early_date_text(DATE date)
     SYSTEMTIME time;
     if (!VariantTimeToSystemTime(date, time))
         return std::nullopt;
-    std::string text = com::date_text(time);
-    if (time.wHour != 0 || time.wMinute != 0 || time.wSecond != 0)
-        text += ' ' + com::time_text(time);
-    return text;
+    return com::date_and_time_text(time);
 }
 
 void check(bool written)
@@ -186,13 +182,8 @@ IQueryFilterPtr sheet_filter(IFields* fields, const std::vector<std::int32_t>& f
 excel_sheet_losses write_excel_sheet(ICursor* cursor, IFields* fields, const std::vector<std::int32_t>& field_indexes,
                                      const std::filesystem::path& path, Progressor* progressor)
 {
-    std::optional<staged_file> scratch;
-    try {
-        scratch.emplace(path);
-    } catch (const std::system_error&) {
-        throw velkor::exception(load_string(res::str::cannot_create_output_file));
-    }
-    sheet out(scratch->path());
+    win::staged_file scratch = staged_output(path);
+    sheet out(scratch.path());
     std::vector<IFieldPtr> chosen;
     for (std::int32_t index : field_indexes)
         chosen.push_back(fields->Field(index));
@@ -216,7 +207,7 @@ excel_sheet_losses write_excel_sheet(ICursor* cursor, IFields* fields, const std
             out.cell(row, static_cast<column_index>(k), record->Value(field_indexes[k]), text_field[k], losses);
     }
     out.close();
-    if (!scratch->commit())
+    if (!scratch.commit())
         throw velkor::exception(load_string(res::str::cannot_create_output_file));
     std::erase_if(losses.cut_texts, [](const excel_sheet_losses::cut_field& field) { return field.cells == 0; });
     return losses;

@@ -6,8 +6,7 @@
 #include <QWidget>
 #include <stdexcept>
 
-#include <sys/stat.h>
-
+#include <optional>
 #include <system_error>
 
 #include "platform/carto/ifeature_layer.h"
@@ -16,9 +15,8 @@
 #include "platform/carto/kept_files.h"
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
-#include "platform/win/file_mode.h"
 #include "platform/win/registry_key.h"
-#include "platform/win/temp_files.h"
+#include "platform/win/staged_file.h"
 #include "platform/ui/classes/shell_services.h"
 #include "platform/ui/message_box_style.h"
 #include "platform/xml/dom_document.h"
@@ -40,6 +38,19 @@ std::unique_ptr<CReportManager>& singleton()
 {
     static std::unique_ptr<CReportManager> manager;
     return manager;
+}
+
+// Written beside the target first, under a name taken exclusively, so a
+// failure keeps an older file and no other file is written through.
+bool write_pdf_over(CLxReportSection& report, const std::filesystem::path& target)
+{
+    std::optional<win::staged_file> scratch;
+    try {
+        scratch.emplace(target);
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return write_report_pdf(report, scratch->path()) && scratch->commit();
 }
 
 }  // namespace
@@ -305,22 +316,8 @@ void CReportManager::PrintToPdf()
         lx::show_message(refusal, L"", MB_OK | MB_ICONERROR);
         return;
     }
-    // Written beside the chosen name first, under a name taken exclusively,
-    // so a failure keeps an older file and no other file is written through.
-    std::filesystem::path scratch;
-    try {
-        scratch = win::create_unique_file(file->parent_path(), L".pd");
-    } catch (const std::system_error&) {
-        // Told below, as a failed write.
-    }
-    std::error_code error;
-    if (scratch.empty() || !write_report_pdf(*report_, scratch) ||
-        ::chmod(scratch.c_str(), win::saved_file_mode(*file)) != 0 ||
-        (std::filesystem::rename(scratch, *file, error), error)) {
-        if (!scratch.empty())
-            std::filesystem::remove(scratch, error);
+    if (!write_pdf_over(*report_, *file))
         lx::show_message(lx::load_string(res::str::report_pdf_not_written), L"", MB_OK | MB_ICONERROR);
-    }
 }
 
 bool CReportManager::Publish(bool send_email)

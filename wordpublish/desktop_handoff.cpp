@@ -93,8 +93,7 @@ bool run_helper(std::vector<std::string> arguments)
 bool open_with_default_application(const std::filesystem::path& document)
 {
     // xdg-open "succeeds" even when no program can show the document.
-    const std::string type = desktop::services().mime_type_by_name(document.string());
-    if (type.empty() || !desktop::has_default_application(type, 3000))
+    if (!desktop::has_program_for_file(document, desktop::program_query_ms))
         return false;
     return run_helper({"xdg-open", document.string()});
 }

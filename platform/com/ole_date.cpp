@@ -119,18 +119,21 @@ std::string time_text(const SYSTEMTIME& time)
     return buffer;
 }
 
+std::string date_and_time_text(const SYSTEMTIME& time)
+{
+    const bool has_time = time.wHour != 0 || time.wMinute != 0 || time.wSecond != 0;
+    return has_time ? date_text(time) + ' ' + time_text(time) : date_text(time);
+}
+
 std::optional<std::string> variant_date_text(DATE date)
 {
     SYSTEMTIME time;
     if (!VariantTimeToSystemTime(date, time))
         return std::nullopt;
-    const bool has_time = time.wHour != 0 || time.wMinute != 0 || time.wSecond != 0;
     const bool is_epoch_day = time.wYear == 1899 && time.wMonth == 12 && time.wDay == 30;
     if (is_epoch_day)
         return time_text(time);
-    if (!has_time)
-        return date_text(time);
-    return date_text(time) + ' ' + time_text(time);
+    return date_and_time_text(time);
 }
 
 std::optional<DATE> parse_variant_date(std::string_view text)

@@ -31,6 +31,8 @@ namespace com {
 // "YYYY-MM-DD" and "HH:MM:SS", the fixed forms of dates and times.
 std::string date_text(const SYSTEMTIME& time);
 std::string time_text(const SYSTEMTIME& time);
+// The date, and the time after a blank unless it is midnight.
+std::string date_and_time_text(const SYSTEMTIME& time);
 
 // The platform's text of a date value: the date, the time, or both
 // separated by a blank, leaving out a part that is zero ("1899-12-30" thus

@@ -2,6 +2,7 @@
 // What the desktop library (libvelkor_platform_desktop.so) offers: the few
 // services that need Qt Core. It is loaded with the first call, so that a
 // program that never uses them, the command line, starts without Qt.
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -78,6 +79,17 @@ inline bool has_default_application(const std::string& mime_type, int timeout_ms
     const std::optional<std::string> handler =
         services().program_output("xdg-mime", {"query", "default", mime_type}, timeout_ms);
     return handler && !handler->empty();
+}
+
+// How long the desktop may take to name its program for a type.
+inline constexpr int program_query_ms = 3000;
+
+// Whether the desktop names a program for the file's type, known from its
+// name; false for a name of no known type.
+inline bool has_program_for_file(const std::filesystem::path& file, int timeout_ms)
+{
+    const std::string type = services().mime_type_by_name(file.string());
+    return !type.empty() && has_default_application(type, timeout_ms);
 }
 
 // Whether Qt is in the process at all: without it there is no application

@@ -1,16 +1,15 @@
-#include "core/staged_file.h"
+#include "platform/win/staged_file.h"
 
 #include <sys/stat.h>
 
 #include "platform/win/file_mode.h"
 #include "platform/win/temp_files.h"
 
-namespace velkor {
+namespace win {
 
 staged_file::staged_file(const std::filesystem::path& target)
     : target_(target),
-      path_(win::create_unique_file(target.has_parent_path() ? target.parent_path() : std::filesystem::path("."),
-                                    L".vk"))
+      path_(create_unique_file(target.has_parent_path() ? target.parent_path() : std::filesystem::path("."), L".vk"))
 {
 }
 
@@ -25,7 +24,7 @@ staged_file::~staged_file()
 bool staged_file::commit()
 {
     // Made 0600; the file takes the mode of the one it replaces.
-    if (::chmod(path_.c_str(), win::saved_file_mode(target_)) != 0)
+    if (::chmod(path_.c_str(), saved_file_mode(target_)) != 0)
         return false;
     std::error_code error;
     std::filesystem::rename(path_, target_, error);
@@ -35,4 +34,4 @@ bool staged_file::commit()
     return true;
 }
 
-}  // namespace velkor
+}  // namespace win

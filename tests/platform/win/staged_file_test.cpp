@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/staged_file.h"
+#include "platform/win/staged_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -28,8 +28,8 @@ TEST(StagedFile, TakesItsNameAtOnceAndReplacesTheTargetKeepingItsMode)
     std::ofstream(target) << "old";
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
     {
-        velkor::staged_file first(target);
-        velkor::staged_file second(target);
+        win::staged_file first(target);
+        win::staged_file second(target);
         // Made at once, exclusively: no other file can take the name, nor a
         // link planted there send the writes elsewhere.
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(first.path())));

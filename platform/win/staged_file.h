@@ -4,7 +4,7 @@
 // file and an older target as it was.
 #include <filesystem>
 
-namespace velkor {
+namespace win {
 
 class staged_file {
 public:
@@ -28,4 +28,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace velkor
+}  // namespace win
