@@ -4,6 +4,7 @@
 
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/shapefile_packing.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/table_object.h"
 #include "platform/geodatabase/utf8.h"
@@ -50,9 +51,7 @@ AppendUndo::~AppendUndo()
                 raise_gdal(E_FAIL, L"Cannot take the added records out of '" + core->name() + L"'");
         GDALDataset& dataset = core->workspace().dataset();
         core->workspace().detach_streams();
-        const std::string pack = "REPACK " + core->layer_name();
-        if (OGRLayer* result = dataset.ExecuteSQL(pack.c_str(), nullptr, nullptr))
-            dataset.ReleaseResultSet(result);
+        pack_deleted_records(dataset, core->layer_name());
         if (CPLGetLastErrorType() >= CE_Failure)
             raise_gdal(E_FAIL, L"Cannot take the added records out of '" + core->name() + L"'");
         core->verify_written();

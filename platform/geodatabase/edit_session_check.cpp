@@ -8,8 +8,7 @@ void check_outside_edit_session(const std::filesystem::path& folder, const std::
                                 const std::wstring& what)
 {
     const IWorkspacePtr open = find_open_workspace(folder);
-    if (const WorkspaceCore* core = workspace_core_of(open.get());
-        core && core->kind() == WorkspaceKind::ShapefileFolder)
+    if (const WorkspaceCore* core = workspace_core_of(open.get()))
         core->check_outside_session(dataset, what);
 }
 

@@ -389,7 +389,14 @@ std::optional<FileGdbShapeField> read_file_gdb_shape_field(const std::filesystem
 std::optional<double> file_gdb_shape_size_bound(const std::filesystem::path& gdbtable)
 {
     const std::optional<FileGdbShapeField> shape = read_file_gdb_shape_field(gdbtable);
-    if (!shape || !extent_fits_grid(*shape))
+    if (!shape)
+        return std::nullopt;
+    return file_gdb_shape_size_bound(gdbtable, *shape);
+}
+
+std::optional<double> file_gdb_shape_size_bound(const std::filesystem::path& gdbtable, const FileGdbShapeField& shape)
+{
+    if (!extent_fits_grid(shape))
         return std::nullopt;
     const SpxFile file(gdbtable);
     if (!file.readable())
@@ -398,7 +405,7 @@ std::optional<double> file_gdb_shape_size_bound(const std::filesystem::path& gdb
     // is not what it claims. A damaged header may claim any count: the
     // .spx lists each row at least once, which its pages bound.
     const std::size_t listed_rows =
-        std::min<std::size_t>(shape->valid_rows, std::size_t{file.page_count()} * kEntriesPerPage);
+        std::min<std::size_t>(shape.valid_rows, std::size_t{file.page_count()} * kEntriesPerPage);
     RowCells rows(listed_rows * 2 + 4097);
     std::uint64_t entries = 0;
     const bool walked = SpxTree(file).visit(std::numeric_limits<std::int64_t>::min(),
@@ -420,23 +427,23 @@ std::optional<double> file_gdb_shape_size_bound(const std::filesystem::path& gdb
         const unsigned char level = cells.level;
         if (level == 0xff)
             continue;
-        if (level >= shape->grid_sizes.size())
+        if (level >= shape.grid_sizes.size())
             return std::nullopt;
         const std::uint32_t span = std::max(cells.max_x - cells.min_x, cells.max_y - cells.min_y);
         // A vertex may lie on the far edge of the last cell listed; one cell
         // more covers that and any rounding in placing it.
-        bound = std::max(bound, (span + 2.0) * shape->grid_sizes[level]);
+        bound = std::max(bound, (span + 2.0) * shape.grid_sizes[level]);
     }
     return bound;
 }
 
-std::optional<std::vector<std::uint32_t>> file_gdb_rows_near(const std::filesystem::path& gdbtable, const SearchBox& box,
-                                                            double bound)
+std::optional<std::vector<std::uint32_t>> file_gdb_rows_near(const std::filesystem::path& gdbtable,
+                                                             const FileGdbShapeField& shape, const SearchBox& box,
+                                                             double bound)
 {
-    const std::optional<FileGdbShapeField> shape = read_file_gdb_shape_field(gdbtable);
     // Keys of the third level and beyond are negative numbers, whose order
     // is not taken on trust here.
-    if (!shape || !extent_fits_grid(*shape) || shape->grid_sizes.size() > 2 || !(bound >= 0))
+    if (!extent_fits_grid(shape) || shape.grid_sizes.size() > 2 || !(bound >= 0))
         return std::nullopt;
     const SpxFile file(gdbtable);
     if (!file.readable())
@@ -454,10 +461,10 @@ std::optional<std::vector<std::uint32_t>> file_gdb_rows_near(const std::filesyst
     };
     std::vector<Cells> box_cells;
     SpxTree tree(file);
-    const double first = shape->grid_sizes.front();
+    const double first = shape.grid_sizes.front();
     const double top = double(0x7fffffff);
-    for (std::uint32_t level = 0; level < shape->grid_sizes.size(); ++level) {
-        const double ratio = shape->grid_sizes[level] / first;
+    for (std::uint32_t level = 0; level < shape.grid_sizes.size(); ++level) {
+        const double ratio = shape.grid_sizes[level] / first;
         // The cell of a coordinate on this level, one more each way for
         // rounding, kept within the key's bits.
         const auto cell = [&](double value, double step) {

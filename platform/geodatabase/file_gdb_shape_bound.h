@@ -35,12 +35,16 @@ std::optional<FileGdbShapeField> read_file_gdb_shape_field(const std::filesystem
 // levels, or an extent too large for the grid, where rows may be left out
 // of the index.
 std::optional<double> file_gdb_shape_size_bound(const std::filesystem::path& gdbtable);
+// The same with the shape field already read from the .gdbtable.
+std::optional<double> file_gdb_shape_size_bound(const std::filesystem::path& gdbtable, const FileGdbShapeField& shape);
 
 // The rows, in order, that the .spx lists in a cell within `bound` of the
 // box on some level: with the size bound above, every row whose shape's box
 // meets the box, read from the index's pages for those cells only. None when
 // the files cannot tell (as above, or a grid of more than two levels).
-std::optional<std::vector<std::uint32_t>> file_gdb_rows_near(const std::filesystem::path& gdbtable, const SearchBox& box,
-                                                            double bound);
+// `shape` is the table's shape field as read_file_gdb_shape_field read it.
+std::optional<std::vector<std::uint32_t>> file_gdb_rows_near(const std::filesystem::path& gdbtable,
+                                                             const FileGdbShapeField& shape, const SearchBox& box,
+                                                             double bound);
 
 }  // namespace gdb

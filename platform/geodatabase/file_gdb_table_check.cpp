@@ -1,9 +1,10 @@
 #include "platform/geodatabase/file_gdb_table_check.h"
 
+#include <fcntl.h>
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
 #include <cpl_string.h>
@@ -12,30 +13,23 @@
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/byte_order.h"
 #include "platform/geodatabase/workspace_core.h"
+#include "platform/win/file_descriptor.h"
+#include "platform/win/file_operations.h"
 
 namespace gdb {
 namespace {
 
 namespace fs = std::filesystem;
 
-template <std::size_t N>
-bool read_start(const fs::path& file, std::array<unsigned char, N>& bytes)
+win::file_descriptor open_to_read(const fs::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), bytes.size()));
+    return win::file_descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
 std::wstring short_file(const fs::path& file, std::uintmax_t actual, std::uintmax_t expected)
 {
     return L"'" + com::path_text(file.filename()) + L"' holds " + std::to_wstring(actual) + L" of the " +
         std::to_wstring(expected) + L" bytes its header counts";
-}
-
-fs::path offsets_file(const fs::path& gdbtable)
-{
-    fs::path gdbtablx = gdbtable;
-    gdbtablx.replace_extension(".gdbtablx");
-    return gdbtablx;
 }
 
 }  // namespace
@@ -63,24 +57,63 @@ fs::path file_gdb_table_file(WorkspaceCore& workspace, const std::string& layer_
     return {};
 }
 
+fs::path file_gdb_offsets_file(const fs::path& gdbtable)
+{
+    fs::path gdbtablx = gdbtable;
+    gdbtablx.replace_extension(".gdbtablx");
+    return gdbtablx;
+}
+
+std::optional<FileGdbTableHeader> read_file_gdb_table_header(int gdbtable)
+{
+    std::array<unsigned char, 32> bytes{};
+    if (!win::read_exactly_at(gdbtable, bytes.data(), bytes.size(), 0))
+        return std::nullopt;
+    return FileGdbTableHeader{read_u32(&bytes[4], true), read_u64(&bytes[24], true)};
+}
+
+std::optional<FileGdbOffsetsHeader> read_file_gdb_offsets_header(int gdbtablx)
+{
+    std::array<unsigned char, 16> bytes{};
+    if (!win::read_exactly_at(gdbtablx, bytes.data(), bytes.size(), 0))
+        return std::nullopt;
+    return FileGdbOffsetsHeader{read_u32(&bytes[4], true), read_u32(&bytes[8], true), read_u32(&bytes[12], true)};
+}
+
+std::optional<FileGdbRowOffsets> read_file_gdb_row_offsets(int gdbtablx, const FileGdbOffsetsHeader& header)
+{
+    FileGdbRowOffsets offsets{header.slots, header.offset_size, {}};
+    offsets.bytes.resize(header.slots * header.offset_size);
+    if (!win::read_exactly_at(gdbtablx, offsets.bytes.data(), offsets.bytes.size(), 16))
+        return std::nullopt;
+    return offsets;
+}
+
+bool file_gdb_row_lies_whole(int gdbtable, std::uint64_t offset, std::uint64_t end)
+{
+    // Each row starts with its length.
+    std::array<unsigned char, 4> length{};
+    return offset + 4 <= end && win::read_exactly_at(gdbtable, length.data(), length.size(), offset) &&
+        offset + 4 + read_u32(length.data(), true) <= end;
+}
+
 namespace {
 
 // Each file as long as its header says: the table's own length at byte 24
 // of its header, the offsets' blocks of 1024 after their 16-byte header.
-std::wstring file_sizes_problem(const fs::path& gdbtable, const std::array<unsigned char, 32>& table_header)
+std::wstring file_sizes_problem(const fs::path& gdbtable, const FileGdbTableHeader& table_header)
 {
     std::error_code error;
-    const std::uint64_t table_expected = read_u64(&table_header[24], true);
+    const std::uint64_t table_expected = table_header.length;
     const std::uintmax_t table_actual = fs::file_size(gdbtable, error);
     if (!error && table_actual < table_expected)
         return short_file(gdbtable, table_actual, table_expected);
-    const fs::path gdbtablx = offsets_file(gdbtable);
-    std::array<unsigned char, 16> offsets_header{};
-    if (!read_start(gdbtablx, offsets_header))
+    const fs::path gdbtablx = file_gdb_offsets_file(gdbtable);
+    const std::optional<FileGdbOffsetsHeader> offsets_header =
+        read_file_gdb_offsets_header(open_to_read(gdbtablx).get());
+    if (!offsets_header)
         return {};
-    const std::uint64_t blocks = read_u32(&offsets_header[4], true);
-    const std::uint64_t offset_size = read_u32(&offsets_header[12], true);
-    const std::uint64_t offsets_expected = 16 + blocks * 1024 * offset_size;
+    const std::uint64_t offsets_expected = offsets_header->blocks_end();
     const std::uintmax_t offsets_actual = fs::file_size(gdbtablx, error);
     if (!error && offsets_actual < offsets_expected)
         return short_file(gdbtablx, offsets_actual, offsets_expected);
@@ -97,63 +130,55 @@ std::wstring miscounted(const fs::path& gdbtable, std::uint32_t counted, std::ui
 
 std::wstring file_gdb_table_problem(const fs::path& gdbtable, OGRLayer& layer)
 {
-    // The table's header: the rows it holds at byte 4.
-    std::array<unsigned char, 32> table_header{};
-    if (!read_start(gdbtable, table_header))
+    const std::optional<FileGdbTableHeader> table_header = read_file_gdb_table_header(open_to_read(gdbtable).get());
+    if (!table_header)
         return {};
     // The driver's own count, where no filter would make it count by reading.
     if (!layer.GetAttrQueryString() && !layer.GetSpatialFilter()) {
         const GIntBig rows = layer.GetFeatureCount(FALSE);
-        if (const std::uint32_t counted = read_u32(&table_header[4], true); counted != rows)
+        if (const std::uint32_t counted = table_header->rows; counted != rows)
             return miscounted(gdbtable, counted, static_cast<std::uint64_t>(rows), L" were written");
     }
-    return file_sizes_problem(gdbtable, table_header);
+    return file_sizes_problem(gdbtable, *table_header);
 }
 
 std::wstring file_gdb_small_table_problem(const fs::path& gdbtable)
 {
-    std::array<unsigned char, 32> table_header{};
-    if (!read_start(gdbtable, table_header))
+    const win::file_descriptor table = open_to_read(gdbtable);
+    const std::optional<FileGdbTableHeader> table_header = read_file_gdb_table_header(table.get());
+    if (!table_header)
         return L"'" + com::path_text(gdbtable.filename()) + L"' has no header";
-    if (std::wstring problem = file_sizes_problem(gdbtable, table_header); !problem.empty())
+    if (std::wstring problem = file_sizes_problem(gdbtable, *table_header); !problem.empty())
         return problem;
     std::error_code error;
     const std::uintmax_t table_size = fs::file_size(gdbtable, error);
     if (error)
         return {};
 
-    const fs::path gdbtablx = offsets_file(gdbtable);
-    std::ifstream offsets(gdbtablx, std::ios::binary);
-    std::array<unsigned char, 16> offsets_header{};
-    if (!offsets.read(reinterpret_cast<char*>(offsets_header.data()), offsets_header.size()))
+    const fs::path gdbtablx = file_gdb_offsets_file(gdbtable);
+    const win::file_descriptor offsets = open_to_read(gdbtablx);
+    const std::optional<FileGdbOffsetsHeader> offsets_header = read_file_gdb_offsets_header(offsets.get());
+    if (!offsets_header)
         return L"'" + com::path_text(gdbtablx.filename()) + L"' has no header";
-    const std::uint64_t blocks = read_u32(&offsets_header[4], true);
-    const std::uint64_t slots = read_u32(&offsets_header[8], true);
-    const std::uint64_t offset_size = read_u32(&offsets_header[12], true);
     // Larger tables, and tables whose offsets skip empty blocks, are not
     // looked at row by row.
-    if (blocks > 16 || slots > blocks * 1024 || offset_size < 4 || offset_size > 6)
+    if (offsets_header->blocks > 16 || !offsets_header->known_layout())
         return {};
-    std::vector<unsigned char> bytes(slots * offset_size);
-    if (!offsets.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-        return short_file(gdbtablx, fs::file_size(gdbtablx, error), 16 + bytes.size());
-    std::ifstream table(gdbtable, std::ios::binary);
+    const std::optional<FileGdbRowOffsets> row_offsets = read_file_gdb_row_offsets(offsets.get(), *offsets_header);
+    if (!row_offsets)
+        return short_file(gdbtablx, fs::file_size(gdbtablx, error),
+                          16 + offsets_header->slots * offsets_header->offset_size);
     std::uint64_t rows = 0;
-    for (std::uint64_t slot = 0; slot < slots; ++slot) {
-        const std::uint64_t offset = read_uint_le(&bytes[slot * offset_size], offset_size);
+    for (std::uint64_t slot = 0; slot < row_offsets->slots; ++slot) {
+        const std::uint64_t offset = row_offsets->at(slot);
         if (offset == 0)
             continue;
         ++rows;
-        // Each row starts with its length.
-        std::array<unsigned char, 4> size_bytes{};
-        table.seekg(static_cast<std::streamoff>(offset));
-        const bool whole = offset + 4 <= table_size && table.read(reinterpret_cast<char*>(size_bytes.data()), 4) &&
-            offset + 4 + read_u32(size_bytes.data(), true) <= table_size;
-        if (!whole)
+        if (!file_gdb_row_lies_whole(table.get(), offset, table_size))
             return L"row " + std::to_wstring(slot + 1) + L" of '" + com::path_text(gdbtable.filename()) +
                 L"' does not lie whole in the file";
     }
-    if (const std::uint32_t counted = read_u32(&table_header[4], true); counted != rows)
+    if (const std::uint32_t counted = table_header->rows; counted != rows)
         return miscounted(gdbtable, counted, rows, L" are in its offsets");
     return {};
 }

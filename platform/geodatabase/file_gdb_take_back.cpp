@@ -7,32 +7,19 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/byte_order.h"
+#include "platform/geodatabase/file_gdb_table_check.h"
 #include "platform/win/file_descriptor.h"
+#include "platform/win/file_operations.h"
 
 namespace gdb {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool read_at(int fd, void* into, std::size_t size, std::uint64_t at)
-{
-    auto* bytes = static_cast<unsigned char*>(into);
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, bytes, size, static_cast<off_t>(at));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        bytes += got;
-        size -= static_cast<std::size_t>(got);
-        at += static_cast<std::uint64_t>(got);
-    }
-    return true;
-}
 
 bool write_at(int fd, const void* from, std::size_t size, std::uint64_t at)
 {
@@ -59,55 +46,47 @@ std::wstring left_as_is(const fs::path& file, const std::wstring& why)
 
 std::wstring take_back_unrecorded_rows(const fs::path& gdbtable)
 {
-    fs::path gdbtablx = gdbtable;
-    gdbtablx.replace_extension(".gdbtablx");
+    const fs::path gdbtablx = file_gdb_offsets_file(gdbtable);
     const win::file_descriptor table(::open(gdbtable.c_str(), O_RDWR | O_CLOEXEC));
     const win::file_descriptor offsets(::open(gdbtablx.c_str(), O_RDWR | O_CLOEXEC));
     if (table.get() < 0 || offsets.get() < 0)
         return left_as_is(gdbtable, L"its files could not be opened");
 
-    // The table's header: its rows at byte 4, its length at byte 24.
-    std::array<unsigned char, 32> table_header{};
-    if (!read_at(table.get(), table_header.data(), table_header.size(), 0))
+    const std::optional<FileGdbTableHeader> table_header = read_file_gdb_table_header(table.get());
+    if (!table_header)
         return left_as_is(gdbtable, L"its header could not be read");
-    const std::uint32_t rows = read_u32(&table_header[4], true);
-    const std::uint64_t recorded_end = read_u64(&table_header[24], true);
+    const std::uint32_t rows = table_header->rows;
+    const std::uint64_t recorded_end = table_header->length;
     struct stat table_stat {};
     if (::fstat(table.get(), &table_stat) != 0 || static_cast<std::uint64_t>(table_stat.st_size) < recorded_end)
         return left_as_is(gdbtable, L"it is shorter than its header says");
 
-    // The offsets: blocks of 1024 after a 16-byte header, then the map of
-    // the blocks present, which must say that every block is.
-    std::array<unsigned char, 16> offsets_header{};
-    if (!read_at(offsets.get(), offsets_header.data(), offsets_header.size(), 0))
+    // The offsets' blocks are followed by the map of the blocks present,
+    // which must say that every block is.
+    const std::optional<FileGdbOffsetsHeader> offsets_header = read_file_gdb_offsets_header(offsets.get());
+    if (!offsets_header)
         return left_as_is(gdbtablx, L"its header could not be read");
-    const std::uint64_t blocks = read_u32(&offsets_header[4], true);
-    const std::uint64_t slots = read_u32(&offsets_header[8], true);
-    const std::uint64_t offset_size = read_u32(&offsets_header[12], true);
-    if (offset_size < 4 || offset_size > 6 || slots > blocks * 1024)
+    if (!offsets_header->known_layout())
         return left_as_is(gdbtablx, L"its layout is not one this repair knows");
     std::array<unsigned char, 4> block_map{};
-    if (!read_at(offsets.get(), block_map.data(), block_map.size(), 16 + blocks * 1024 * offset_size) ||
+    if (!win::read_exactly_at(offsets.get(), block_map.data(), block_map.size(), offsets_header->blocks_end()) ||
         read_u32(block_map.data(), true) != 0)
         return left_as_is(gdbtablx, L"it leaves out empty blocks");
-    std::vector<unsigned char> bytes(slots * offset_size);
-    if (!read_at(offsets.get(), bytes.data(), bytes.size(), 16))
+    const std::optional<FileGdbRowOffsets> row_offsets = read_file_gdb_row_offsets(offsets.get(), *offsets_header);
+    if (!row_offsets)
         return left_as_is(gdbtablx, L"its offsets could not be read");
 
     std::vector<std::uint64_t> past_the_end;
     std::uint64_t kept = 0;
-    for (std::uint64_t slot = 0; slot < slots; ++slot) {
-        const std::uint64_t offset = read_uint_le(&bytes[slot * offset_size], offset_size);
+    for (std::uint64_t slot = 0; slot < row_offsets->slots; ++slot) {
+        const std::uint64_t offset = row_offsets->at(slot);
         if (offset == 0)
             continue;
         if (offset >= recorded_end) {
             past_the_end.push_back(slot);
             continue;
         }
-        // Each row kept starts with its length and ends before the end.
-        std::array<unsigned char, 4> length{};
-        if (!read_at(table.get(), length.data(), length.size(), offset) ||
-            offset + 4 + read_u32(length.data(), true) > recorded_end)
+        if (!file_gdb_row_lies_whole(table.get(), offset, recorded_end))
             return left_as_is(gdbtable, L"row " + std::to_wstring(slot + 1) + L" does not lie whole before its end");
         ++kept;
     }
@@ -117,9 +96,9 @@ std::wstring take_back_unrecorded_rows(const fs::path& gdbtable)
         return left_as_is(gdbtable, L"its header counts " + std::to_wstring(rows) + L" rows where " +
                                         std::to_wstring(kept) + L" lie before its end");
 
-    const std::vector<unsigned char> cleared(offset_size, 0);
+    const std::vector<unsigned char> cleared(row_offsets->offset_size, 0);
     for (const std::uint64_t slot : past_the_end)
-        if (!write_at(offsets.get(), cleared.data(), cleared.size(), 16 + slot * offset_size))
+        if (!write_at(offsets.get(), cleared.data(), cleared.size(), 16 + slot * row_offsets->offset_size))
             return left_as_is(gdbtablx, L"its offsets could not be written");
     if (::fsync(offsets.get()) != 0)
         return left_as_is(gdbtablx, L"its offsets could not be synced");

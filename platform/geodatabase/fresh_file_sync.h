@@ -16,8 +16,6 @@ public:
     // Commits of `db` go unsynced when the file holds no class.
     FreshFileSync(sqlite3* db, std::filesystem::path file);
 
-    bool unsynced() const { return db_ != nullptr; }
-
     // Syncs the file and its folder's entry once, then has the connection
     // sync its commits again. False when the system refused the sync.
     bool sync();

@@ -198,13 +198,6 @@ std::string read_text(int fd)
     return text;
 }
 
-void sync_folder(const fs::path& folder)
-{
-    win::file_descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() >= 0)
-        ::fsync(fd.get());
-}
-
 bool same_place(const fs::path& a, const fs::path& b)
 {
     std::error_code error;
@@ -498,7 +491,7 @@ ReplacementRecord::ReplacementRecord(IWorkspace* workspace, std::wstring name)
         if (::rename(path_.c_str(), record.c_str()) != 0)
             raise_journal_failure(record, errno);
         path_ = record;
-        sync_folder(folder);
+        win::sync_folder(folder);
     } catch (...) {
         ::unlink(path_.c_str());
         ::close(descriptor_);

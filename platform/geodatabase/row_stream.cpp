@@ -82,23 +82,9 @@ std::optional<OGREnvelope> RowStream::widened_extent()
     // extent: the driver's search through the .spx tests the shapes, so it
     // searches the extent widened by the largest shape's size, which holds
     // every shape whose box meets the extent; the box test is ours.
-    if (!spec_.has_spatial() || spec_.spatial->needs_intersection() || !spec_.spatial->needs_envelope_overlap() ||
-        table_.workspace().kind() != WorkspaceKind::FileGdb ||
-        (table_.shape_type() != esriGeometryPolyline && table_.shape_type() != esriGeometryPolygon))
+    if (!spec_.has_spatial() || spec_.spatial->needs_intersection() || !spec_.spatial->needs_envelope_overlap())
         return std::nullopt;
-    const std::optional<double> size = table_.file_gdb_shape_size_bound();
-    if (!size)
-        return std::nullopt;
-    OGREnvelope widened = spec_.spatial->envelope();
-    widened.MinX -= *size;
-    widened.MinY -= *size;
-    widened.MaxX += *size;
-    widened.MaxY += *size;
-    // Where it holds the whole class, reading every row costs less.
-    OGREnvelope all;
-    if (table_.layer().GetExtent(&all, FALSE) != OGRERR_NONE || widened.Contains(all))
-        return std::nullopt;
-    return widened;
+    return table_.file_gdb_widened_extent(spec_.spatial->envelope());
 }
 
 bool RowStream::narrow_to_boxes()

@@ -13,14 +13,6 @@ namespace {
 // Rows looked at for their mean size: a seek each.
 constexpr int sampled_rows = 16;
 
-std::optional<sqlite3_int64> pragma_number(sqlite3* db, const char* sql)
-{
-    const PreparedStatement pragma = prepare_statement(db, sql);
-    if (!pragma || sqlite3_step(pragma.get()) != SQLITE_ROW)
-        return std::nullopt;
-    return sqlite3_column_int64(pragma.get(), 0);
-}
-
 // The stored bytes of a row and of its columns up to `column`, near
 // enough: the length of each value, numbers as text. A blob's length comes
 // from the record's header without reading the blob.
@@ -108,8 +100,8 @@ bool scan_reads_at_least(sqlite3* db, const std::string& table, const std::strin
     if (row_work >= least)
         return true;
     // No table holds more bytes than the file: a small file needs no sample.
-    const std::optional<sqlite3_int64> pages = pragma_number(db, "PRAGMA main.page_count");
-    const std::optional<sqlite3_int64> page_size = pragma_number(db, "PRAGMA main.page_size");
+    const std::optional<sqlite3_int64> pages = query_int64(db, "PRAGMA main.page_count");
+    const std::optional<sqlite3_int64> page_size = query_int64(db, "PRAGMA main.page_size");
     if (!pages || !page_size || *page_size <= 0)
         return false;
     const double file_bytes = static_cast<double>(*pages) * static_cast<double>(*page_size);

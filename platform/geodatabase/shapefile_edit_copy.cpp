@@ -18,7 +18,9 @@
 #include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/shapefile_members.h"
+#include "platform/geodatabase/shapefile_packing.h"
 #include "platform/geodatabase/utf8.h"
+#include "platform/win/file_operations.h"
 #include "platform/win/temp_files.h"
 
 namespace gdb {
@@ -93,13 +95,6 @@ void write_synced(const fs::path& source, const fs::path& target, mode_t mode)
     }
     if (::fchmod(out.get(), mode) != 0 || ::fsync(out.get()) != 0 || !out.close())
         fail(errno);
-}
-
-void sync_folder(const fs::path& folder)
-{
-    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() >= 0)
-        ::fsync(fd.get());
 }
 
 mode_t mode_of(const fs::path& file, mode_t fallback)
@@ -187,11 +182,10 @@ OGRLayer& ShapefileEditCopy::copy_of(OGRLayer& original)
     if (opened.empty())
         raise(E_FAIL, L"The files of '" + copy.base_name + L"' were not found in " + quoted(folder_) + L".");
     const char* drivers[] = {"ESRI Shapefile", nullptr};
-    // Row ids stay put for the session; deleted records are packed out at save.
-    const char* options[] = {"AUTO_REPACK=NO", nullptr};
     GdalErrorScope quiet;
+    // Row ids stay put for the session; deleted records are packed out at save.
     copy.dataset = static_cast<GDALDataset*>(
-        GDALOpenEx(opened.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, drivers, options, nullptr));
+        GDALOpenEx(opened.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, drivers, keep_deleted_records_options(), nullptr));
     if (!copy.dataset || copy.dataset->GetLayerCount() != 1) {
         if (copy.dataset)
             GDALClose(copy.dataset);
@@ -228,8 +222,7 @@ void ShapefileEditCopy::save()
         for (auto& [name, copy] : copies_) {
             GdalErrorScope quiet;
             OGRLayer& layer = *copy.dataset->GetLayer(0);
-            copy.dataset->ReleaseResultSet(
-                copy.dataset->ExecuteSQL((std::string("REPACK ") + layer.GetName()).c_str(), nullptr, nullptr));
+            pack_deleted_records(*copy.dataset, layer.GetName());
             if (CPLGetLastErrorType() >= CE_Failure || layer.SyncToDisk() != OGRERR_NONE ||
                 CPLGetLastErrorType() >= CE_Failure)
                 raise_gdal(E_FAIL, L"The edits of '" + copy.base_name + L"' could not be written");
@@ -273,7 +266,7 @@ void ShapefileEditCopy::save()
             if (!kept.count(original.path) && !fs::remove(original.path, error) && error)
                 not_removed = quoted(original.path) + L": " + from_utf8(error.message());
         }
-    sync_folder(folder_);
+    win::sync_folder(folder_);
     // The saved files are the originals of whatever the session saves next.
     for (auto& [name, copy] : copies_) {
         copy.originals.clear();
@@ -324,7 +317,7 @@ void ShapefileEditCopy::replace_originals(std::vector<Replacement>& replacements
         not_put_back +=
             L"\n" + quoted(failed.target) + L" is missing; its data before the save is in " + quoted(failed.original);
     remove_temporaries();
-    sync_folder(folder_);
+    win::sync_folder(folder_);
     const std::wstring text = L"Cannot replace " + quoted(failed.target) + L": " + system_text(failure) + L".";
     if (not_put_back.empty())
         raise(E_FAIL,

@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include "platform/geodatabase/sqlite_prepared.h"
+
 namespace gdb {
 namespace {
 
@@ -29,17 +31,6 @@ constexpr std::array<long, 9> local_file_systems{
 // from fresh memory; a scan of a class past the first GiB took three times
 // as long as one through the map.
 constexpr sqlite3_int64 mapped_bytes = sqlite3_int64{1} << 40;
-
-long long mapped_size(sqlite3* db)
-{
-    long long size = 0;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA mmap_size", -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW)
-        size = sqlite3_column_int64(statement, 0);
-    sqlite3_finalize(statement);
-    return size;
-}
 
 void set_mapped_size(sqlite3* db, long long size)
 {
@@ -66,7 +57,8 @@ void map_reads_when_local(sqlite3* db, const std::filesystem::path& file)
     set_mapped_size(db, mapped_bytes);
 }
 
-UnmappedReads::UnmappedReads(sqlite3* db) : db_(db), mapped_bytes_(db ? mapped_size(db) : 0)
+UnmappedReads::UnmappedReads(sqlite3* db)
+    : db_(db), mapped_bytes_(db ? query_int64(db, "PRAGMA mmap_size").value_or(0) : 0)
 {
     if (mapped_bytes_ > 0)
         set_mapped_size(db_, 0);

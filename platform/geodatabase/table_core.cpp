@@ -425,12 +425,15 @@ std::optional<double> TableCore::file_gdb_shape_size_bound()
     const std::optional<FileGdbShapeField> field = read_file_gdb_shape_field(table_file);
     if (!field || static_cast<GIntBig>(field->valid_rows) != ogr.GetFeatureCount(FALSE))
         return std::nullopt;
-    if (!shape_size_bound_ || shape_size_bound_->spx_size != spx_size || shape_size_bound_->spx_time != spx_time)
-        shape_size_bound_ = ShapeSizeBound{spx_size, spx_time, gdb::file_gdb_shape_size_bound(table_file)};
-    return shape_size_bound_->bound;
+    const bool same_spx =
+        shape_size_bound_ && shape_size_bound_->spx_size == spx_size && shape_size_bound_->spx_time == spx_time;
+    const std::optional<double> bound =
+        same_spx ? shape_size_bound_->bound : gdb::file_gdb_shape_size_bound(table_file, *field);
+    shape_size_bound_ = ShapeSizeBound{spx_size, spx_time, bound, table_file, *field};
+    return bound;
 }
 
-std::optional<std::vector<GIntBig>> TableCore::file_gdb_ids_meeting(const OGREnvelope& extent)
+std::optional<OGREnvelope> TableCore::file_gdb_widened_extent(const OGREnvelope& extent)
 {
     if (workspace_.kind() != WorkspaceKind::FileGdb ||
         (shape_type() != esriGeometryPolyline && shape_type() != esriGeometryPolygon))
@@ -447,10 +450,19 @@ std::optional<std::vector<GIntBig>> TableCore::file_gdb_ids_meeting(const OGREnv
     OGREnvelope all;
     if (layer().GetExtent(&all, FALSE) != OGRERR_NONE || widened.Contains(all))
         return std::nullopt;
+    return widened;
+}
+
+std::optional<std::vector<GIntBig>> TableCore::file_gdb_ids_meeting(const OGREnvelope& extent)
+{
+    if (!file_gdb_widened_extent(extent))
+        return std::nullopt;
+    // The bound just found, and the files it was read from.
+    const ShapeSizeBound& found = *shape_size_bound_;
     GdalErrorScope quiet;
-    const std::optional<std::vector<std::uint32_t>> rows = gdb::file_gdb_rows_near(
-        file_gdb_table_file(workspace_, layer_name_), SearchBox{extent.MinX, extent.MinY, extent.MaxX, extent.MaxY},
-        *size);
+    const std::optional<std::vector<std::uint32_t>> rows =
+        gdb::file_gdb_rows_near(found.table_file, found.shape_field,
+                                SearchBox{extent.MinX, extent.MinY, extent.MaxX, extent.MaxY}, *found.bound);
     if (!rows)
         return std::nullopt;
     return std::vector<GIntBig>(rows->begin(), rows->end());

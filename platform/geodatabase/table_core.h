@@ -16,6 +16,7 @@
 #include "platform/geodatabase/class_reference.h"
 #include "platform/geodatabase/coordinate_grid.h"
 #include "platform/geodatabase/field.h"
+#include "platform/geodatabase/file_gdb_shape_bound.h"
 #include "platform/geodatabase/read_filter.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geodatabase/workspace_core.h"
@@ -116,11 +117,13 @@ public:
     // read from its files (sorted); none for other formats, or once this
     // table has written to its files, or when the files cannot tell.
     std::optional<std::vector<GIntBig>> shapefile_ids_meeting(const OGREnvelope& extent) const;
-    // The width and height no shape of a file geodatabase feature class
-    // exceeds, read from its .spx; none for other formats, once this table
-    // has written rows, or when the files cannot tell. Clears the layer's
-    // filters (the caller sets its own).
-    std::optional<double> file_gdb_shape_size_bound();
+    // File geodatabase classes of lines or polygons: the extent widened by
+    // the largest shape's size (file_gdb_shape_size_bound), which holds
+    // every shape whose box meets the extent. None for other classes and
+    // formats, when the files cannot tell, or where the widened extent
+    // holds the whole class (reading every row costs less). Clears the
+    // layer's filters (the caller sets its own).
+    std::optional<OGREnvelope> file_gdb_widened_extent(const OGREnvelope& extent);
     // The ids of the rows of a file geodatabase class of lines or polygons
     // whose boxes may meet the extent, from the pages of its .spx for that
     // extent; none when the files cannot tell or when nearly every row may.
@@ -156,6 +159,11 @@ public:
     void rename(const std::string& layer_name);
 
 private:
+    // The width and height no shape of a file geodatabase feature class
+    // exceeds, read from its .spx; none for other formats, once this table
+    // has written rows, or when the files cannot tell. Clears the layer's
+    // filters.
+    std::optional<double> file_gdb_shape_size_bound();
     void write_file_gdb_header();
     [[noreturn]] void raise_deleted() const;
     [[noreturn]] void raise_no_field(long index) const;
@@ -201,11 +209,15 @@ private:
     std::set<GIntBig> deleted_ids_;
     bool wrote_rows_ = false;  // the files may differ from what the driver reads
     // The last shape size bound read, and the size and time of the .spx it
-    // was read from.
+    // was read from; with the .gdbtable and its shape field as the last
+    // look at the bound found them, for the search through the .spx that
+    // follows it.
     struct ShapeSizeBound {
         std::uintmax_t spx_size = 0;
         std::filesystem::file_time_type spx_time;
         std::optional<double> bound;
+        std::filesystem::path table_file;
+        FileGdbShapeField shape_field;
     };
     std::optional<ShapeSizeBound> shape_size_bound_;
     std::vector<int> update_fields_;  // reused by each attribute update

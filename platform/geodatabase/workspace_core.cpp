@@ -14,6 +14,7 @@
 #include "platform/geodatabase/fresh_file_sync.h"
 #include "platform/geodatabase/query_budget.h"
 #include "platform/geodatabase/shapefile_edit_copy.h"
+#include "platform/geodatabase/shapefile_packing.h"
 #include "platform/geodatabase/sqlite_mapped_reads.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/utf8.h"
@@ -102,7 +103,7 @@ WorkspaceCore::~WorkspaceCore()
         // Row ids may move now that nothing here holds them.
         if (kind_ == WorkspaceKind::ShapefileFolder && !editing_)
             for (const std::string& name : layers_with_deleted_records_)
-                dataset_->ReleaseResultSet(dataset_->ExecuteSQL(("REPACK " + name).c_str(), nullptr, nullptr));
+                pack_deleted_records(*dataset_, name);
         GDALClose(dataset_);
         // Closing may write too; nothing is left to report a failure to.
         if (fresh_file_)
@@ -112,7 +113,7 @@ WorkspaceCore::~WorkspaceCore()
 
 void WorkspaceCore::sync_fresh_file()
 {
-    if (fresh_file_ && fresh_file_->unsynced() && !fresh_file_->sync())
+    if (fresh_file_ && !fresh_file_->sync())
         raise_write_failure(E_FAIL, L"Cannot save the edits of '" + com::path_text(path_) +
                                         L"': the system could not write them to the disk");
 }
@@ -679,27 +680,35 @@ void WorkspaceCore::reopen_folder()
         return;
     detach_streams();
     write_held_rows();
-    {
-        GdalErrorScope quiet;
-        for (auto& [name, table] : tables_)
-            if (!table->deleted())
-                table->layer().SyncToDisk();
-    }
+    sync_folder_tables();
     GDALDataset* reopened = open_workspace_dataset(kind_, path_);
     if (!reopened)
         raise_gdal(E_FAIL, L"'" + com::path_text(path_) + L"' could not be opened again");
+    rebind_tables(reopened);
+    GDALClose(dataset_);
+    dataset_ = reopened;
+    made_here_.clear();
+}
+
+void WorkspaceCore::sync_folder_tables()
+{
+    GdalErrorScope quiet;
+    for (auto& [name, table] : tables_)
+        if (!table->deleted() && !(shapefile_session_ && shapefile_session_->has_copy(name)))
+            table->layer().SyncToDisk();
+}
+
+void WorkspaceCore::rebind_tables(GDALDataset* source, bool session_copies_only)
+{
     for (auto& [name, table] : tables_) {
-        if (table->deleted())
+        if (table->deleted() || (session_copies_only && !shapefile_session_->has_copy(name)))
             continue;
         GdalErrorScope quiet;
-        if (OGRLayer* layer = reopened->GetLayerByName(name.c_str()))
+        if (OGRLayer* layer = source ? source->GetLayerByName(name.c_str()) : nullptr)
             table->switch_layer(*layer);
         else
             table->mark_deleted();
     }
-    GDALClose(dataset_);
-    dataset_ = reopened;
-    made_here_.clear();
 }
 
 std::wstring WorkspaceCore::take_back_unwritten_rows(const std::string& layer_name)
@@ -731,15 +740,7 @@ std::wstring WorkspaceCore::take_back_unwritten_rows(const std::string& layer_na
         reopened = open_workspace_dataset(kind_, path_);
     }
     dataset_ = reopened;
-    for (auto& [name, table] : tables_) {
-        if (table->deleted())
-            continue;
-        GdalErrorScope quiet;
-        if (OGRLayer* layer = reopened ? reopened->GetLayerByName(name.c_str()) : nullptr)
-            table->switch_layer(*layer);
-        else
-            table->mark_deleted();
-    }
+    rebind_tables(reopened);
     // The others were synced at the close; their next search checks them.
     classes_written_since_sync_.erase(layer_name);
     if (!reopened)
@@ -802,27 +803,15 @@ void WorkspaceCore::stop_shapefile_session(bool save)
     // folder itself wrote reaches the files first.
     GDALDataset* reopened = nullptr;
     if (shapefile_session_->saved()) {
-        {
-            GdalErrorScope quiet;
-            for (auto& [name, table] : tables_)
-                if (!table->deleted() && !shapefile_session_->has_copy(name))
-                    table->layer().SyncToDisk();
-        }
+        sync_folder_tables();
         reopened = reopen_after_save();
     }
     editing_ = false;
     operation_open_ = false;
     dirty_ = false;
+    // Not reopened, only the tables of the session's copies change layers.
     GDALDataset& source = reopened ? *reopened : dataset();
-    for (auto& [name, table] : tables_) {
-        if (table->deleted() || (!reopened && !shapefile_session_->has_copy(name)))
-            continue;
-        GdalErrorScope quiet;
-        if (OGRLayer* layer = source.GetLayerByName(name.c_str()))
-            table->switch_layer(*layer);
-        else
-            table->mark_deleted();
-    }
+    rebind_tables(&source, !reopened);
     shapefile_session_.reset();
     if (reopened) {
         GDALClose(dataset_);

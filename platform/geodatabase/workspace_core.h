@@ -158,6 +158,13 @@ private:
     // The folder's dataset opened anew once a save replaced its files;
     // raises, keeping the session, when it cannot be.
     GDALDataset* reopen_after_save();
+    // What the tables of the folder's own files (not a session's copies)
+    // hold back reaches the files, before the folder is opened anew.
+    void sync_folder_tables();
+    // Each open table (or, with session_copies_only, each of a session's
+    // copies) reads its layer of `source` from now on; one whose layer is
+    // not there, or without a source, is deleted.
+    void rebind_tables(GDALDataset* source, bool session_copies_only = false);
     void start_transaction();
     void commit_transaction();
     void rollback_transaction();

@@ -24,6 +24,7 @@
 #include "platform/geodatabase/geopackage_lock_probe.h"
 #include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/shapefile_members.h"
+#include "platform/geodatabase/shapefile_packing.h"
 #include "platform/geodatabase/utf8.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "platform/geodatabase/workspace_object.h"
@@ -131,15 +132,10 @@ bool mentions_lock(const std::string& text)
     return text.find("locked") != std::string::npos || text.find("busy") != std::string::npos;
 }
 
-// A shapefile's row ids are its record numbers: packed out of the files
-// while the class is open (the driver does so at every sync by default),
-// deleting one row would move the ids of the rows after it, and a later
-// delete by id would take another row. Deleted records are packed when the
-// workspace closes.
+// Deleted records are packed when the workspace closes.
 const char* const* update_open_options(WorkspaceKind kind)
 {
-    static const char* const shapefile_options[] = {"AUTO_REPACK=NO", nullptr};
-    return kind == WorkspaceKind::ShapefileFolder ? shapefile_options : nullptr;
+    return kind == WorkspaceKind::ShapefileFolder ? keep_deleted_records_options() : nullptr;
 }
 
 // Whether this thread's opens are its own (OwnWorkspaceOpens).

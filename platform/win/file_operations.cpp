@@ -138,4 +138,29 @@ bool is_special_file(const std::filesystem::path& path) noexcept
     return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
+bool sync_folder(const std::filesystem::path& folder) noexcept
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+bool read_exactly_at(int fd, void* into, std::size_t size, std::uint64_t at) noexcept
+{
+    auto* bytes = static_cast<unsigned char*>(into);
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, bytes, size, static_cast<off_t>(at));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        bytes += got;
+        size -= static_cast<std::size_t>(got);
+        at += static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
+
 }  // namespace win

@@ -1,7 +1,11 @@
 #pragma once
 // File operations that must not be turned against the user: removal that
 // never follows symbolic links, a rename that never replaces a file, and
-// the test that keeps pipes and devices from being opened as data.
+// the test that keeps pipes and devices from being opened as data. Also the
+// sync of a folder, which makes the files made in it last, and a read of an
+// exact length at an offset.
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -25,5 +29,14 @@ void rename_no_replace(const std::filesystem::path& from, const std::filesystem:
 // end. Paths taken from documents, layer files and the registry are checked
 // with this before anything opens them.
 bool is_special_file(const std::filesystem::path& path) noexcept;
+
+// Syncs the folder's entries (files made, renamed or removed in it), so that
+// they last like the files' data. False when the folder cannot be opened or
+// the system refused the sync.
+bool sync_folder(const std::filesystem::path& folder) noexcept;
+
+// Reads exactly `size` bytes at `at` of the open file `fd`; false when the
+// file ends first or a read fails.
+bool read_exactly_at(int fd, void* into, std::size_t size, std::uint64_t at) noexcept;
 
 }  // namespace win
