@@ -142,7 +142,8 @@ RasterResult extracted_raster(const fs::path& folder)
         int has = 0;
         result.no_data = dataset->GetRasterBand(1)->GetNoDataValue(&has);
         result.has_no_data = has != 0;
-        dataset->GetRasterBand(1)->RasterIO(GF_Read, 0, 0, 1, 1, &result.corner, 1, 1, GDT_Float64, 0, 0);
+        EXPECT_EQ(dataset->GetRasterBand(1)->RasterIO(GF_Read, 0, 0, 1, 1, &result.corner, 1, 1, GDT_Float64, 0, 0),
+                  CE_None);
     }
     return result;
 }
@@ -231,7 +232,7 @@ ILayerPtr write_places(const fs::path& path, const std::vector<std::string>& fie
         feature.SetGeometryDirectly(shape);
         for (int i = 0; i < static_cast<int>(fields.size()); ++i)
             feature.SetField(i, i + 1);
-        layer->CreateFeature(&feature);
+        EXPECT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
     }
     ILayerPtr layer(carto::make_feature_layer(
         utils::open_workspace(com::path_text(path))->OpenFeatureClass(L"places").get()));
@@ -303,7 +304,7 @@ TEST(ExtractMapWarnings, FieldsBeyondTheLimitAndARasterItsFormatCannotWriteAreNa
     TempDir dir;
     std::vector<std::string> many;
     for (int i = 1; i <= 300; ++i)
-        many.push_back("F" + std::to_string(i));
+        many.push_back(std::string("F").append(std::to_string(i)));
     ILayerPtr places = write_places(dir / "wide.gpkg", many, wkbPolygon);
     ILayerPtr picture = make_picture_layer(dir / "picture.png", 8.0, 40.0);
     LayerTree tree;

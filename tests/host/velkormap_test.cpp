@@ -49,7 +49,7 @@ fs::path write_zones(const fs::path& folder, const std::string& file = "zones.sh
         OGRGeometryFactory::createFromWkt(squares[i], nullptr, &shape);
         feature.SetGeometryDirectly(shape);
         feature.SetField("ZONE", i % 2 ? "north" : "south");
-        layer->CreateFeature(&feature);
+        EXPECT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
     }
     return path;
 }
@@ -391,7 +391,8 @@ TEST_F(VelkormapTest, AScreenshotDrawsTheOtherLayersAndFailsWhenALayersQueryFail
     } cases[] = {
         {"fid IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c WHERE x < 0)",
          "needs more work than a where clause may do"},
-        {"fid IN (SELECT length(randomblob(300000000)))", "makes a value larger than the 256 MiB a where clause may make"},
+        {"fid IN (SELECT length(randomblob(300000000)))",
+         "makes a value larger than the 256 MiB a where clause may make"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
