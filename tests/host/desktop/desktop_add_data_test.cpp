@@ -23,6 +23,7 @@
 #include "platform/catalog/gx_dialog_window.h"
 #include "platform/com/path_text.h"
 #include "platform/framework/desktop_ids.h"
+#include "platform/framework/map_canvas.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "tests/support/dialog_driver.h"
@@ -195,6 +196,8 @@ TEST_F(DesktopAddData, PointsBeyondAnyMapLeaveTheOthersShownWhole)
     EXPECT_GE(shown->YMax(), 8.0);
     EXPECT_LT(shown->Width(), 100.0);
     EXPECT_LT(shown->Height(), 100.0);
+    window_->canvas()->finish_drawing();
+    EXPECT_TRUE(window_->canvas()->layer_errors().empty());
     ui::save_window_png(*window_, fs::path(VELKOR_SCREENSHOT_DIR) / "velkormap_add_data_far_points.png");
 }
 
