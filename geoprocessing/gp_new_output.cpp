@@ -7,9 +7,11 @@
 #include "core/workspace_utils.h"
 #include "geoprocessing/gp_messages.h"
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
 #include "platform/geodatabase/desktop_edit_session.h"
 #include "platform/geodatabase/replacement_journal.h"
 #include "platform/geodatabase/shapefile_members.h"
+#include "platform/geodatabase/shapefile_output_obstacle.h"
 #include "platform/geodatabase/workspace.h"
 #include "res/string_ids.h"
 
@@ -78,6 +80,12 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
         utils::detail::finish_interrupted_replacement(workspace, asked);
     const IDatasetPtr old = workspace ? existing_dataset(workspace, asked) : nullptr;
     const bool in_folder = workspace && IWorkspacePtr(workspace)->Type() == esriFileSystemWorkspace;
+    if (in_folder) {
+        const std::wstring obstacle = gdb::shapefile_output_obstacle(
+            com::to_path(IWorkspacePtr(workspace)->PathName()), gdb::shapefile_base_name(asked));
+        if (!obstacle.empty())
+            throw velkor::exception(obstacle);
+    }
     if (old && !old->CanRename())
         throw velkor::exception(velkor::format_string_2(res::str::cannot_delete_output, asked, asked));
     if (transaction_ == Transaction::WholeRun && workspace && utils::is_access_workspace(name_)) {

@@ -1,6 +1,7 @@
 #include "platform/framework/map_navigation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/carto/display_transformation.h"
@@ -67,8 +68,13 @@ void MapNavigation::show(const carto::MapRect& extent, bool remember)
 {
     if (!(extent.width() > 0) || !(extent.height() > 0))
         return;
+    const carto::ViewTransform shown(extent, {0, 0, width_, height_});
+    // An extent so large that its scale is no number cannot be shown.
+    const double shown_scale = shown.scale(96, carto::meters_per_map_unit(map_->MapUnits()));
+    if (!std::isfinite(shown_scale))
+        return;
     // The extent as shown, so that previous/next return exactly there.
-    const carto::MapRect fitted = carto::ViewTransform(extent, {0, 0, width_, height_}).visible();
+    const carto::MapRect fitted = shown.visible();
     view_->put_Extent(carto::envelope_of(fitted, map_->SpatialReference()));
     map_->put_MapScale(scale());
     if (remember) {
