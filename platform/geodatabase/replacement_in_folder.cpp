@@ -98,6 +98,20 @@ public:
 
     void leave(const Found& file) { left_.push_back(file.path); }
 
+    // Deletes the files of the owner and leaves the others; true when any
+    // was deleted.
+    bool remove_all(const std::vector<Found>& files, Owner owner)
+    {
+        bool removed = false;
+        for (const auto& file : files) {
+            if (file.owner == owner)
+                removed |= remove(file);
+            else
+                leave(file);
+        }
+        return removed;
+    }
+
     // True when every delete and rename went through.
     bool end()
     {
@@ -141,12 +155,7 @@ bool finish_in_folder(const ReplacementState& pending, std::vector<std::wstring>
     bool new_deleted = false, old_deleted = false, put_back = false;
     switch (pending.stage) {
     case Stage::writing:
-        for (const auto& file : unfinished) {
-            if (file.owner == Owner::made)
-                new_deleted |= repair.remove(file);
-            else
-                repair.leave(file);
-        }
+        new_deleted = repair.remove_all(unfinished, Owner::made);
         break;
     case Stage::swapping:
         // The new files go wherever the rename left them; the old ones
@@ -166,12 +175,7 @@ bool finish_in_folder(const ReplacementState& pending, std::vector<std::wstring>
         }
         break;
     case Stage::standing:
-        for (const auto& file : aside) {
-            if (file.owner == Owner::old)
-                old_deleted |= repair.remove(file);
-            else
-                repair.leave(file);
-        }
+        old_deleted = repair.remove_all(aside, Owner::old);
         break;
     }
     const bool done = repair.end();
