@@ -206,14 +206,21 @@ TEST_F(TemplateFormatTest, ItemsThatCannotLoadShowTheEngineErrorBox)
     (void)total;
 }
 
-TEST_F(TemplateFormatTest, PictureBytesTravelAsUpperCaseHexadecimal)
+// The bytes of a red bitmap file.
+std::vector<std::uint8_t> bitmap_file(int width, int height)
 {
-    QImage picture(20, 10, QImage::Format_RGB888);
+    QImage picture(width, height, QImage::Format_RGB888);
     picture.fill(Qt::red);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "BMP");
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST_F(TemplateFormatTest, PictureBytesTravelAsUpperCaseHexadecimal)
+{
+    const std::vector<std::uint8_t> bytes = bitmap_file(20, 10);
     std::vector<std::uint8_t> stored(4 + static_cast<std::size_t>(bytes.size()));
     const auto n = static_cast<std::uint32_t>(bytes.size());
     for (int i = 0; i < 4; ++i)
@@ -241,13 +248,7 @@ TEST_F(TemplateFormatTest, PictureBytesTravelAsUpperCaseHexadecimal)
 // outside its file, gives no picture; nothing is read past the data.
 TEST_F(TemplateFormatTest, DamagedPicturesLoadAsNoPicture)
 {
-    QImage red(20, 10, QImage::Format_RGB888);
-    red.fill(Qt::red);
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "BMP");
-    const std::vector<std::uint8_t> bitmap(encoded.begin(), encoded.end());
+    const std::vector<std::uint8_t> bitmap = bitmap_file(20, 10);
     auto padded = [&bitmap](std::size_t size) {
         std::vector<std::uint8_t> bytes = bitmap;
         bytes.resize(size, 0);
