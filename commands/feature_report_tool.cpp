@@ -156,30 +156,24 @@ private:
         search_box box{};
         std::vector<identify_result> results;
         const bool placed = click_search_box(hook(), map_window_, x, y, box);
-        // The other window's map: its own layers stand for the layer chosen
-        // in the table of contents.
         const IMapPtr other_map = map_window_ ? IMapPtr(desktop::window_map(map_window_)) : nullptr;
-        if (!chosen->all_layers && other_map) {
-            if (placed)
-                for (long i = 0; i < other_map->LayerCount(); ++i)
-                    identify_layer(other_map->Layer(i), box, results);
-            if (results.empty()) {
-                message_box(load_string(res::str::no_features_under_cursor), MB_ICONWARNING);
-                return;
-            }
-            if (results.size() > 1) {
-                DlgSelectFeatures dialog(hook(), results);
-                if (dialog.DoModal() != IDOK)
+        if (!chosen->all_layers) {
+            // The other window's map: its own layers stand for the layer
+            // chosen in the table of contents.
+            std::vector<ILayerPtr> layers;
+            for (long i = 0; other_map && i < other_map->LayerCount(); ++i)
+                layers.push_back(other_map->Layer(i));
+            if (!other_map) {
+                ILayerPtr layer = document->SelectedLayer();
+                if (!layer) {
+                    message_box(load_string(res::str::no_layers_selected), MB_ICONWARNING);
                     return;
+                }
+                layers.push_back(layer);
             }
-        } else if (!chosen->all_layers) {
-            ILayerPtr layer = document->SelectedLayer();
-            if (!layer) {
-                message_box(load_string(res::str::no_layers_selected), MB_ICONWARNING);
-                return;
-            }
-            if (placed)
-                identify_layer(layer, box, results);
+            for (const ILayerPtr& layer : layers)
+                if (placed)
+                    identify_layer(layer, box, results);
             if (results.empty()) {
                 message_box(load_string(res::str::no_features_under_cursor), MB_ICONWARNING);
                 return;

@@ -71,8 +71,9 @@ TEST_F(CalloutDialogs, StyleDialogSetsTheEffectAndColoursOnlyOnOk)
         const auto pop_up = [&](ui::window_probe& window, int button, int current, int pressed) {
             driver.on_next_window([&, current, pressed](ui::window_probe& popup) {
                 popups_seen.push_back(popup.widget().objectName().toStdString());
-                if (current != 0)
+                if (current != 0) {
                     EXPECT_TRUE(pressed_in(popup, current)) << "the pop-up does not show the button's colour";
+                }
                 EXPECT_EQ(popup.state(ui::colour_popup_default_id).text, L"Automatic");
                 EXPECT_EQ(popup.state(ui::colour_popup_more_id).text, L"More Colors...");
                 if (popups_seen.size() == 1)
