@@ -131,7 +131,11 @@ IScreenDisplayPtr MapCanvas::screen_display()
 namespace {
 
 constexpr std::pair<MapTool, const wchar_t*> navigation_tools[] = {
-    {MapTool::zoom_in, L"ZoomInTool"}, {MapTool::zoom_out, L"ZoomOutTool"}, {MapTool::pan, L"PanTool"}};
+    {MapTool::zoom_in, L"ZoomInTool"},
+    {MapTool::zoom_out, L"ZoomOutTool"},
+    {MapTool::pan, L"PanTool"},
+    {MapTool::select, L"SelectFeaturesTool"},
+    {MapTool::move_features, L"MoveFeaturesTool"}};
 
 }  // namespace
 

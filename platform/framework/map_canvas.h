@@ -30,9 +30,10 @@ namespace framework {
 
 enum class MapTool { none, zoom_in, zoom_out, pan, select, move_features, custom };
 
-// The map window's navigation tools by the names they have as the
-// application's current tool (ICommandItem::Name), so that other map
-// windows can work with the tool the user chose: "" and none for the others.
+// The map window's own tools (navigation, Select Features and Move) by the
+// names they have as the application's current tool (ICommandItem::Name),
+// so that other map windows can work with the tool the user chose: "" and
+// none for the others.
 std::wstring navigation_tool_name(MapTool tool);
 std::optional<MapTool> navigation_tool_named(const std::wstring& name);
 
