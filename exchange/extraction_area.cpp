@@ -10,13 +10,12 @@
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/iarea.h"
-#include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/iclone.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/ipolycurve.h"
-#include "platform/geometry/isegment_collection.h"
 #include "platform/geometry/itopological_operator.h"
+#include "platform/geometry/rectangle_projection.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/raster/iraster_dataset.h"
 #include "res/string_ids.h"
@@ -51,15 +50,6 @@ void densify(IGeometry* polygon)
         IPolycurvePtr(polygon)->Densify(side / pieces_per_side, 0.0);
 }
 
-IGeometryPtr dense_rectangle(IEnvelope* box)
-{
-    IGeometryPtr polygon = create_geometry(esriGeometryPolygon);
-    polygon->put_SpatialReference(box->SpatialReference().get());
-    ISegmentCollectionPtr(polygon)->SetRectangle(box);
-    densify(polygon.get());
-    return polygon;
-}
-
 }  // namespace
 
 IGeometryPtr checked_extraction_area(IGeometry* area)
@@ -70,7 +60,7 @@ IGeometryPtr checked_extraction_area(IGeometry* area)
     if (IEnvelopePtr box{copy}) {
         if (!(box->Width() > 0.0) || !(box->Height() > 0.0))
             refuse_empty_area();
-        return dense_rectangle(box.get());
+        return densified_rectangle(box.get(), pieces_per_side);
     }
     if (copy->GeometryType() != esriGeometryPolygon)
         refuse_empty_area();
@@ -99,7 +89,7 @@ IGeometryPtr extraction_area_in(IGeometry* area, ISpatialReference* reference, I
     IEnvelopePtr around(IClonePtr(data_extent)->Clone());
     around->put_SpatialReference(reference);
     IGeometryPtr(around)->Project(area->SpatialReference().get());
-    IGeometryPtr box = dense_rectangle(around.get());
+    IGeometryPtr box = densified_rectangle(around.get(), pieces_per_side);
     IGeometryPtr part = ITopologicalOperatorPtr(copy)->Intersect(box.get(), esriGeometry2Dimension);
     part->Project(reference);
     return part;
