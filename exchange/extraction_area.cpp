@@ -1,7 +1,5 @@
 #include "exchange/extraction_area.h"
 
-#include <algorithm>
-
 #include "core/exception.h"
 #include "core/resource_text.h"
 #include "platform/carto/ifeature_layer.h"
@@ -13,7 +11,6 @@
 #include "platform/geometry/iclone.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/geometry/igeometry.h"
-#include "platform/geometry/ipolycurve.h"
 #include "platform/geometry/itopological_operator.h"
 #include "platform/geometry/rectangle_projection.h"
 #include "platform/geometry/spatial_reference.h"
@@ -42,14 +39,6 @@ IGeoDatasetPtr data_of(ILayer* layer)
 // its true course by a small fraction of a piece.
 constexpr double pieces_per_side = 256.0;
 
-void densify(IGeometry* polygon)
-{
-    IEnvelopePtr box = polygon->Envelope();
-    const double side = std::max(box->Width(), box->Height());
-    if (side > 0.0)
-        IPolycurvePtr(polygon)->Densify(side / pieces_per_side, 0.0);
-}
-
 }  // namespace
 
 IGeometryPtr checked_extraction_area(IGeometry* area)
@@ -69,7 +58,7 @@ IGeometryPtr checked_extraction_area(IGeometry* area)
     ITopologicalOperatorPtr(copy)->Simplify();
     if (copy->IsEmpty() || !(IAreaPtr(copy)->Area() != 0.0))
         refuse_empty_area();
-    densify(copy.get());
+    densify_for_projection(copy.get(), pieces_per_side);
     return copy;
 }
 

@@ -126,6 +126,8 @@ MainWindow::MainWindow(ApplicationOptions options)
     });
 
     setCentralWidget(canvas_);
+    // A table docking below the map leaves its scale as it was.
+    canvas_->set_keep_scale_on_resize(true);
     canvas_->setProperty(id_property, ids::map_view);
     contents_->setProperty(id_property, ids::contents);
     auto* toc = new QDockWidget(tr("Table Of Contents"), this);

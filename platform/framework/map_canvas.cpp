@@ -329,10 +329,9 @@ void MapCanvas::flash(std::vector<IGeometryPtr> shapes, int milliseconds)
 void MapCanvas::resizeEvent(QResizeEvent* event)
 {
     if (navigation_) {
-        // On screen the map keeps its scale as the window around it changes
-        // (a table docks below it); before that its extent fits the window.
+        // Before it is on screen the map's extent fits the window.
         const QSize before = event->oldSize();
-        if (isVisible() && before.width() > 1 && before.height() > 1)
+        if (keep_scale_on_resize_ && isVisible() && before.width() > 1 && before.height() > 1)
             navigation_->resize_keeping_scale(width(), height());
         else
             navigation_->set_device_size(width(), height());

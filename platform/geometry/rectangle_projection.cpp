@@ -63,6 +63,17 @@ bool pole_inside(ISpatialReference* target, ISpatialReference* source, IEnvelope
 
 }  // namespace
 
+void densify_for_projection(IGeometry* shape, double pieces)
+{
+    IPolycurvePtr curve{shape};
+    if (!curve || shape->IsEmpty())
+        return;
+    IEnvelopePtr box = shape->Envelope();
+    const double side = std::max(box->Width(), box->Height());
+    if (side > 0.0 && pieces > 0.0)
+        curve->Densify(side / pieces, 0.0);
+}
+
 IGeometryPtr densified_rectangle(IEnvelope* box, double pieces)
 {
     if (!box)
@@ -70,9 +81,7 @@ IGeometryPtr densified_rectangle(IEnvelope* box, double pieces)
     IGeometryPtr polygon = create_geometry(esriGeometryPolygon);
     polygon->put_SpatialReference(box->SpatialReference().get());
     ISegmentCollectionPtr(polygon)->SetRectangle(box);
-    const double side = std::max(box->Width(), box->Height());
-    if (side > 0.0 && pieces > 0.0)
-        IPolycurvePtr(polygon)->Densify(side / pieces, 0.0);
+    densify_for_projection(polygon.get(), pieces);
     return polygon;
 }
 

@@ -4,8 +4,12 @@
 // pieces before their points are projected.
 #include "platform/geometry/fwd.h"
 
-// A polygon of the rectangle, in its spatial reference, with every side cut
-// into pieces no longer than the longer side / `pieces`.
+// Cuts the segments of a polygon or polyline into pieces no longer than the
+// longer side of its envelope / `pieces`, so that projected they keep their
+// course.
+void densify_for_projection(IGeometry* shape, double pieces = 256.0);
+
+// A polygon of the rectangle, in its spatial reference, densified so.
 IGeometryPtr densified_rectangle(IEnvelope* box, double pieces = 256.0);
 
 // What the rectangle covers, as a rectangle of `target`: the envelope of its
