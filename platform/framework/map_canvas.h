@@ -61,6 +61,11 @@ public:
     IMapPtr map() const { return map_; }
     MapNavigation* navigation() { return navigation_.get(); }
 
+    // Whether a resize on screen keeps the map's scale and centre (a main
+    // map, beside which tables dock) instead of fitting its extent into the
+    // new size (a preview); fitting by default.
+    void set_keep_scale_on_resize(bool keep) { keep_scale_on_resize_ = keep; }
+
     void set_tool(MapTool tool, MapToolEvents* custom = nullptr);
     MapTool tool() const { return tool_; }
     // The extension's tool when tool() is custom, else null.
@@ -130,6 +135,7 @@ private:
     QPoint press_;
     QPoint pan_offset_;
     bool pressed_ = false;
+    bool keep_scale_on_resize_ = false;
     IUnknownPtr sink_;
     std::uint32_t cookie_ = 0;
     std::vector<IGeometryPtr> flashed_;

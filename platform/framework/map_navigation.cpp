@@ -51,6 +51,18 @@ void MapNavigation::set_device_size(long width, long height)
     height_ = std::max(height, 1L);
 }
 
+void MapNavigation::resize_keeping_scale(long width, long height)
+{
+    const carto::ViewTransform before = view();
+    set_device_size(width, height);
+    const carto::MapRect& shown = before.visible();
+    const double x = (shown.xmin + shown.xmax) / 2, y = (shown.ymin + shown.ymax) / 2;
+    const double half_w = width_ * before.resolution() / 2, half_h = height_ * before.resolution() / 2;
+    if (!(half_w > 0) || !(half_h > 0))
+        return;
+    view_->put_Extent(carto::envelope_of({x - half_w, y - half_h, x + half_w, y + half_h}, map_->SpatialReference()));
+}
+
 carto::ViewTransform MapNavigation::view() const
 {
     carto::MapRect extent{0, 0, 1, 1};
