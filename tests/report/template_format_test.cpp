@@ -281,10 +281,10 @@ TEST_F(TemplateFormatTest, DamagedPicturesLoadAsNoPicture)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::uint8_t> stored(4);
+        std::vector<std::uint8_t> stored(4 + c.bytes.size());
         for (int i = 0; i < 4; ++i)
             stored[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(c.count >> (8 * i));
-        stored.insert(stored.end(), c.bytes.begin(), c.bytes.end());
+        std::copy(c.bytes.begin(), c.bytes.end(), stored.begin() + 4);
         const std::wstring hex = hex_of(stored);
         load("<lx_report><lx_page><lx_image name=\"p\"><lx_data>" + std::string(hex.begin(), hex.end()) +
              "</lx_data></lx_image></lx_page></lx_report>");
