@@ -77,6 +77,38 @@ std::shared_ptr<std::mutex> opening_mutex(const fs::path& path)
     return mutex;
 }
 
+// GeoPackages whose lock another program held for a whole wait, and when:
+// a run's checks open the file one after the other, and each of them would
+// wait again.
+struct OutlastedLocks {
+    std::mutex mutex;
+    std::map<fs::path, std::chrono::steady_clock::time_point> given_up;
+};
+
+OutlastedLocks& outlasted_locks()
+{
+    static auto* locks = new OutlastedLocks();
+    return *locks;
+}
+
+// How long an open waits for another program's lock on the GeoPackage: as
+// long as writers wait for each other, unless a wait for it gave up lately.
+std::chrono::milliseconds geopackage_lock_wait(const fs::path& path)
+{
+    OutlastedLocks& locks = outlasted_locks();
+    const std::lock_guard lock(locks.mutex);
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(locks.given_up, [&](const auto& entry) { return now - entry.second > geopackage_write_timeout; });
+    return locks.given_up.contains(identity_key(path)) ? std::chrono::milliseconds(0) : geopackage_write_timeout;
+}
+
+void note_lock_outlasted(const fs::path& path)
+{
+    OutlastedLocks& locks = outlasted_locks();
+    const std::lock_guard lock(locks.mutex);
+    locks.given_up[identity_key(path)] = std::chrono::steady_clock::now();
+}
+
 bool has_extension(const fs::path& path, const char* extension)
 {
     return iequals(com::path_text(path.extension()), from_utf8(extension));
@@ -320,8 +352,10 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
             std::cerr << com::utf8_from_wide(recovered) << std::endl;
     }
     if (kind == WorkspaceKind::GeoPackage &&
-        geopackage_lock_reason(where, geopackage_access::read, geopackage_write_timeout))
+        geopackage_lock_reason(where, geopackage_access::read, geopackage_lock_wait(where))) {
+        note_lock_outlasted(where);
         raise(STG_E_LOCKVIOLATION, geopackage_locked_text(text));
+    }
     // A GeoPackage is read read-only until something writes into it
     // (WorkspaceCore::open_for_update).
     GDALDataset* dataset = nullptr;

@@ -335,13 +335,15 @@ TEST_F(IdentifyToolTest, DrawingAndIdentifyingLeaveAnotherWritersWalAsItWas)
     IActiveViewPtr(document->FocusMap())->put_Extent(IActiveViewPtr(document->FocusMap())->FullExtent());
     document->put_SearchTolerancePixels(2);
     window_->settle();
-    ui::dialog_driver driver;
-    window_->command_bars().find(L"Identify")->trigger();
-    QWidget* results = results_window();
-    ASSERT_TRUE(results) << "the Identify window did not open";
-    mouse(QEvent::MouseButtonPress, device(25, 25));
-    mouse(QEvent::MouseButtonRelease, device(25, 25));
-    EXPECT_EQ(features_listed(results), (std::vector<std::wstring>{L"W1"}));
+    {
+        ui::dialog_driver driver;
+        window_->command_bars().find(L"Identify")->trigger();
+        QWidget* results = results_window();
+        ASSERT_TRUE(results) << "the Identify window did not open";
+        mouse(QEvent::MouseButtonPress, device(25, 25));
+        mouse(QEvent::MouseButtonRelease, device(25, 25));
+        EXPECT_EQ(features_listed(results), (std::vector<std::wstring>{L"W1"}));
+    }
     EXPECT_EQ(geopackage_files(gpkg), left);
 
     close_shown();
