@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <system_error>
 
 #include "platform/com/path_text.h"
@@ -15,6 +16,7 @@
 #include "platform/geodatabase/file_gdb_catalog.h"
 #include "platform/geodatabase/gdal_drivers.h"
 #include "platform/geodatabase/geopackage_lock_probe.h"
+#include "platform/geodatabase/geopackage_read_guard.h"
 #include "platform/win/file_operations.h"
 
 namespace catalog {
@@ -41,7 +43,9 @@ std::wstring normalized(std::wstring path)
     return path;
 }
 
+// A GeoPackage's guard goes after its dataset is closed.
 struct dataset_closer {
+    std::shared_ptr<gdb::GeoPackageReadGuard> guard;
     void operator()(GDALDataset* dataset) const { GDALClose(dataset); }
 };
 using dataset_handle = std::unique_ptr<GDALDataset, dataset_closer>;
@@ -57,7 +61,12 @@ dataset_handle open_vector(const fs::path& path, const char* driver)
     gdb::register_gdal_drivers();
     const quiet_errors quiet;
     const char* drivers[] = {driver, nullptr};
-    return dataset_handle(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers));
+    // Listed, a GeoPackage stays as it is, another writer's -wal included.
+    std::shared_ptr<gdb::GeoPackageReadGuard> guard;
+    if (std::string_view(driver) == "GPKG")
+        guard = gdb::GeoPackageReadGuard::open(path);
+    return dataset_handle(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, drivers),
+                          dataset_closer{std::move(guard)});
 }
 
 bool is_raster_file(const fs::path& path)

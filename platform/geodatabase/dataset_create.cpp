@@ -110,6 +110,7 @@ ITablePtr create_layer(WorkspaceCore& workspace, const std::wstring& name, IFiel
               L"Tables cannot be created in the raster folder '" + com::path_text(workspace.path()) + L"'.");
     if (!fields)
         raise(E_POINTER, L"No fields were given for '" + name + L"'.");
+    workspace.open_for_update();
     GDALDataset& dataset = workspace.dataset();
     const std::string layer = layer_name(workspace.kind(), name);
     if (layer_index(dataset, layer) >= 0)

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/geodatabase/geopackage_read_guard.h"
 #include "platform/geodatabase/utf8.h"
 
 namespace gdb {
@@ -19,7 +20,11 @@ std::optional<std::wstring> geopackage_lock_reason(const std::filesystem::path& 
                                                    std::chrono::milliseconds wait)
 {
     sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(gpkg.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    // A read probe writes nothing: a connection that may write would, as the
+    // last to close, fold another writer's -wal into the file.
+    const int opened = access == geopackage_access::read
+        ? sqlite3_open_v2(read_only_sqlite_uri(gpkg).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+        : sqlite3_open_v2(gpkg.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
     if (opened != SQLITE_OK)
         return std::nullopt;

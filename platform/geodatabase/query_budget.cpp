@@ -3,7 +3,10 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <mutex>
 
 #include <cpl_error.h>
@@ -14,8 +17,9 @@
 namespace gdb {
 namespace {
 
-// Steps between two calls of the handler.
-constexpr int steps_per_call = 100;
+// Steps between two calls of the handler: few, as one step may call a
+// function that runs for seconds.
+constexpr int steps_per_call = 10;
 
 thread_local QueryBudget* current_budget = nullptr;
 thread_local QueryCancel* current_cancel = nullptr;
@@ -35,7 +39,7 @@ int on_sqlite_progress(void*)
     }
     budget->remaining_ -= steps_per_call;
     if (budget->deadline_ && std::chrono::steady_clock::now() > *budget->deadline_) {
-        budget->exhausted_ = true;
+        (budget->deadline_is_query_time_ ? budget->timed_out_ : budget->exhausted_) = true;
         return 1;
     }
     if (current_cancel && current_cancel->cancel_ && !current_cancel->cancel_->Continue()) {
@@ -48,7 +52,6 @@ int on_sqlite_progress(void*)
 void watch_statements(sqlite3* db)
 {
     sqlite3_progress_handler(db, steps_per_call, on_sqlite_progress, nullptr);
-    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, largest_value_bytes);
     static std::once_flag heap_bounded;
     std::call_once(heap_bounded, [] { sqlite3_hard_heap_limit64(sqlite_heap_bytes); });
 }
@@ -78,9 +81,47 @@ bool has_sub_query(const std::string& where)
     return false;
 }
 
-QueryBudget::QueryBudget(const std::string& where)
+std::chrono::milliseconds query_time_limit()
+{
+    constexpr std::chrono::milliseconds standard{30000};
+    const char* text = std::getenv("VELKOR_QUERY_SECONDS");
+    if (!text || !*text)
+        return standard;
+    char* end = nullptr;
+    const double seconds = std::strtod(text, &end);
+    if (*end || !std::isfinite(seconds) || seconds <= 0 || seconds > 1e6)
+        return standard;
+    return std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * 1000)));
+}
+
+namespace {
+
+std::wstring seconds_text(std::chrono::milliseconds time)
+{
+    wchar_t text[32];
+    std::swprintf(text, sizeof text / sizeof *text, L"%g s", static_cast<double>(time.count()) / 1000);
+    return text;
+}
+
+}  // namespace
+
+QueryBudget::QueryBudget(const std::string& where, sqlite3* db, QueryTime* time)
     : QueryBudget(where_clause_steps, has_sub_query(where) ? std::optional(sub_query_time) : std::nullopt)
 {
+    if (where.empty())
+        return;
+    time_ = time;
+    started_ = std::chrono::steady_clock::now();
+    const auto spent = time ? time->spent : std::chrono::steady_clock::duration{};
+    const auto query_deadline = started_ + (query_time_limit() - spent);
+    if (!deadline_ || query_deadline < *deadline_) {
+        deadline_ = query_deadline;
+        deadline_is_query_time_ = true;
+    }
+    if (db) {
+        limited_db_ = db;
+        earlier_length_limit_ = sqlite3_limit(db, SQLITE_LIMIT_LENGTH, largest_value_bytes);
+    }
 }
 
 QueryBudget::QueryBudget(std::uint64_t steps, std::optional<std::chrono::milliseconds> time)
@@ -93,6 +134,10 @@ QueryBudget::QueryBudget(std::uint64_t steps, std::optional<std::chrono::millise
 
 QueryBudget::~QueryBudget()
 {
+    if (limited_db_)
+        sqlite3_limit(limited_db_, SQLITE_LIMIT_LENGTH, earlier_length_limit_);
+    if (time_)
+        time_->spent += std::chrono::steady_clock::now() - started_;
     current_budget = outer_;
 }
 
@@ -100,6 +145,13 @@ void QueryBudget::raise_if_stopped(const std::string& where) const
 {
     if (cancelled_)
         raise(E_ABORT, L"The query \"" + from_utf8(where) + L"\" was cancelled.");
+    // A clause of constant parts runs them once, before the handler is first
+    // asked: its time counts all the same.
+    const bool past_deadline =
+        deadline_is_query_time_ && deadline_ && std::chrono::steady_clock::now() > *deadline_;
+    if (timed_out_ || past_deadline)
+        raise(E_ABORT, L"The query \"" + from_utf8(where) + L"\" ran longer than the " +
+                  seconds_text(query_time_limit()) + L" a where clause may run, and was stopped.");
     if (exhausted_)
         raise(E_ABORT,
               L"The query \"" + from_utf8(where) + L"\" needs more work than a where clause may do, and was stopped.");
@@ -109,8 +161,10 @@ void QueryBudget::raise_if_stopped(const std::string& where) const
     if (where.empty() || !reason)
         return;
     if (std::strstr(reason, sqlite3_errstr(SQLITE_TOOBIG)))
-        raise(E_ABORT, L"The query \"" + from_utf8(where) + L"\" makes a value larger than the " +
-                  std::to_wstring(largest_value_bytes >> 20) + L" MiB a where clause may make, and was stopped.");
+        raise(E_ABORT, L"The query \"" + from_utf8(where) + L"\" makes or reads a value larger than the " +
+                  std::to_wstring(largest_value_bytes >> 20) +
+                  L" MiB a where clause may handle (a row this large is read without a where clause), and was "
+                  L"stopped.");
     if (std::strstr(reason, sqlite3_errstr(SQLITE_NOMEM)))
         raise(E_ABORT, L"The query \"" + from_utf8(where) + L"\" needs more memory than the " +
                   std::to_wstring(sqlite_heap_bytes >> 30) + L" GiB that SQLite may use in this program, and was stopped.");

@@ -2,8 +2,9 @@
 // Where clauses come from users and documents; in a GeoPackage they run as
 // SQL, where a recursive sub-query can run for ever on the window's thread.
 // SQL that a where clause starts is bounded by a budget of virtual machine
-// steps, by time when the clause holds a sub-query, and stops when the
-// caller's cancel tracker says so.
+// steps, by time, by the size of the values it makes, and stops when the
+// caller's cancel tracker says so. SQL without a where clause (the reading
+// and writing of rows) has no size bound: a stored row may be large.
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -18,21 +19,30 @@ namespace gdb {
 // True when the clause holds a SELECT outside its literals and quoted names.
 bool has_sub_query(const std::string& where);
 
-// The most a value (a string, a blob, a row) may hold on a watched
-// connection: far above a stored shape's size, and a bound on what one
-// function of a where clause can make.
+// The most a value (a string, a blob, a row) may hold while a where clause
+// runs: a bound on what one of its functions can make.
 inline constexpr int largest_value_bytes = 256 << 20;
 // The most heap SQLite may take in this process, all connections together:
 // a query whose values stay below the bound above can still pile them up.
 inline constexpr long long sqlite_heap_bytes = 1LL << 30;
 
 // Lets the scopes below stop the SQL this process runs on the connection,
-// and bounds the size of its values and SQLite's heap.
+// and bounds SQLite's heap.
 void watch_statements(sqlite3* db);
+
+// How long the SQL of one where clause may run, all its rows together:
+// 30 s, or the seconds that VELKOR_QUERY_SECONDS gives.
+std::chrono::milliseconds query_time_limit();
+
+// The time a query's SQL has run so far, over the budgets of its rows.
+struct QueryTime {
+    std::chrono::steady_clock::duration spent{};
+};
 
 // While alive, SQL that this thread runs on a watched connection is stopped
 // (the statement fails as interrupted) once it used up `steps` virtual
-// machine steps, or once the innermost QueryCancel's tracker says stop.
+// machine steps, once its time is up, or once the innermost QueryCancel's
+// tracker says stop.
 class QueryBudget {
 public:
     // Far above what a where clause over millions of rows needs for one row.
@@ -42,9 +52,11 @@ public:
     // join), and a slow build may need minutes for the steps alone.
     static constexpr std::chrono::milliseconds sub_query_time{1500};
 
-    // The budget of the SQL that `where` starts: the steps, and the time
-    // when the clause holds a sub-query.
-    explicit QueryBudget(const std::string& where);
+    // The budget of the SQL that `where` starts on `db`: the steps, what is
+    // left of query_time_limit() after `time` (the query's earlier rows),
+    // the sub-query's time when the clause holds one, and values up to
+    // largest_value_bytes. An empty clause gets the steps alone.
+    QueryBudget(const std::string& where, sqlite3* db, QueryTime* time = nullptr);
     explicit QueryBudget(std::uint64_t steps = where_clause_steps,
                          std::optional<std::chrono::milliseconds> time = std::nullopt);
     ~QueryBudget();
@@ -61,7 +73,14 @@ private:
     QueryBudget* outer_;
     std::uint64_t remaining_;
     std::optional<std::chrono::steady_clock::time_point> deadline_;
+    // Set when the query's whole time, not a sub-query's, ends first.
+    bool deadline_is_query_time_ = false;
+    QueryTime* time_ = nullptr;
+    std::chrono::steady_clock::time_point started_;
+    sqlite3* limited_db_ = nullptr;
+    int earlier_length_limit_ = 0;
     bool exhausted_ = false;
+    bool timed_out_ = false;
     bool cancelled_ = false;
 };
 

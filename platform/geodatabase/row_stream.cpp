@@ -43,7 +43,7 @@ void RowStream::start()
     table_.save_before_search();
     OGRLayer& layer = table_.layer();
     GdalErrorScope quiet;
-    const QueryBudget budget(spec_.where);
+    const QueryBudget budget(spec_.where, table_.workspace().sqlite_connection(), &query_time_);
     // A GeoPackage reads a spatial search's rows through its R-tree alone;
     // the test of the relation asked for is ours.
     std::string narrowing;
@@ -127,6 +127,8 @@ std::unique_ptr<OGRFeature> RowStream::next()
                 return feature;
         }
         finished_ = true;
+        if (detached_failure_)
+            raise(E_FAIL, *detached_failure_);
         return nullptr;
     }
     if (!started_ && narrow_to_boxes())
@@ -140,19 +142,14 @@ std::unique_ptr<OGRFeature> RowStream::next()
     OGRLayer& layer = table_.layer();
     // The scope starts clean, and so does each look after the first.
     for (;; CPLErrorReset()) {
-        // Each look for the next row gets its own budget.
-        const QueryBudget budget(spec_.where);
+        // Each look for the next row gets its own budget of steps.
+        const QueryBudget budget(spec_.where, table_.workspace().sqlite_connection(), &query_time_);
         std::unique_ptr<OGRFeature> feature(layer.GetNextFeature());
         // A row the driver could only read in part (a shape it could not
         // decode comes back as none) is a damaged input, not a null shape.
         if (!feature || CPLGetLastErrorType() >= CE_Failure) {
-            const bool failed = CPLGetLastErrorType() >= CE_Failure;
             finish();
-            budget.raise_if_stopped(spec_.where);
-            if (failed)
-                raise_gdal(E_FAIL,
-                           L"Cannot read the rows of '" + table_.name() + L"' in '" +
-                               com::path_text(table_.workspace().path()) + L"'");
+            raise_if_failed(budget, spec_.where);
             return nullptr;
         }
         // A row written through another cursor and still held by the table.
@@ -167,6 +164,14 @@ std::unique_ptr<OGRFeature> RowStream::next()
     }
 }
 
+void RowStream::raise_if_failed(const QueryBudget& budget, const std::string& where)
+{
+    budget.raise_if_stopped(where);
+    if (CPLGetLastErrorType() >= CE_Failure)
+        raise_gdal(E_FAIL, L"Cannot read the rows of '" + table_.name() + L"' in '" +
+                               com::path_text(table_.workspace().path()) + L"'");
+}
+
 void RowStream::detach()
 {
     if (by_ids_ || !started_ || finished_)
@@ -174,9 +179,22 @@ void RowStream::detach()
     GdalErrorScope quiet;
     OGRLayer& layer = table_.layer();
     std::vector<GIntBig> rest;
-    while (std::unique_ptr<OGRFeature> feature{layer.GetNextFeature()})
+    for (;; CPLErrorReset()) {
+        const QueryBudget budget(spec_.where, table_.workspace().sqlite_connection(), &query_time_);
+        std::unique_ptr<OGRFeature> feature{layer.GetNextFeature()};
+        if (!feature || CPLGetLastErrorType() >= CE_Failure) {
+            // The caller is another reader: this stream's failure waits
+            // for this stream's own next look.
+            try {
+                raise_if_failed(budget, spec_.where);
+            } catch (const _com_error& error) {
+                detached_failure_ = std::wstring(error.Description());
+            }
+            break;
+        }
         if (wanted(*feature))
             rest.push_back(feature->GetFID());
+    }
     // The rows are already filtered; fetching by id needs no test again.
     keep_.reset();
     spec_ = ReadFilter{};

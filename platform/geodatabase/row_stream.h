@@ -4,11 +4,13 @@
 // layer to another reader collects its remaining ids and goes on from them.
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
 #include <ogr_feature.h>
 
+#include "platform/geodatabase/query_budget.h"
 #include "platform/geodatabase/read_filter.h"
 
 namespace gdb {
@@ -28,7 +30,8 @@ public:
 
     // Null at the end.
     std::unique_ptr<OGRFeature> next();
-    // Called by the table when another reader takes the layer.
+    // Called by the table when another reader takes the layer. A row that
+    // cannot be read then fails next() once the rows before it were given.
     void detach();
 
 private:
@@ -40,6 +43,9 @@ private:
     // whose box meets the query's; none where it cannot be used.
     std::optional<OGREnvelope> widened_extent();
     void finish();
+    // Raises when a look for the next row failed; `budget` says first when
+    // it stopped the look.
+    void raise_if_failed(const QueryBudget& budget, const std::string& where);
 
     TableCore& table_;
     ReadFilter spec_;
@@ -50,6 +56,9 @@ private:
     bool started_ = false;
     bool finished_ = false;
     bool narrowed_in_clause_ = false;
+    QueryTime query_time_;
+    // Why detach() could not collect every row; raised after the rows it did.
+    std::optional<std::wstring> detached_failure_;
 };
 
 }  // namespace gdb

@@ -77,10 +77,11 @@ private:
 
 enum class Step { Row, Done, Failed };
 
-// Each step gets its own budget, as each look for a cursor's next row does.
-Step step(sqlite3_stmt* statement, const std::string& where)
+// Each step gets its own budget of steps, as each look for a cursor's next
+// row does; the query's time runs on over all of them.
+Step step(sqlite3_stmt* statement, const std::string& where, QueryTime& time)
 {
-    const QueryBudget budget(where);
+    const QueryBudget budget(where, sqlite3_db_handle(statement), &time);
     const int status = sqlite3_step(statement);
     if (status == SQLITE_ROW)
         return Step::Row;
@@ -164,10 +165,11 @@ std::optional<StoredPoints> visit_stored_points(ITable* table, const StoredPoint
     }
     PointReader reader(spec, key.get(), std::move(keep), result, visit);
     std::size_t read = 0;
+    QueryTime query_time;
     const auto next = [&]() -> Step {
         if (++read % 1024 == 0)
             check();
-        return step(statement.get(), spec.where);
+        return step(statement.get(), spec.where, query_time);
     };
     if (by_ids) {
         for (GIntBig id : ids) {

@@ -316,6 +316,8 @@ bool update_stored_polygons(ITable* table, const std::vector<long>& fields, std:
         fields.size() != factors.size())
         return false;
     const std::vector<std::string> columns = writable_double_columns(*core, fields);
+    if (!columns.empty())
+        core->workspace().open_for_update();
     OGRLayer& layer = core->layer();
     const std::string fid = layer.GetFIDColumn();
     const std::string geometry_column = layer.GetGeometryColumn();

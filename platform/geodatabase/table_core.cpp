@@ -43,6 +43,14 @@ TableCore::TableCore(WorkspaceCore& workspace, OGRLayer& layer)
         GdalErrorScope quiet;
         layer.SyncToDisk();
         file_problem_ = shapefile_file_problem(workspace_.files_folder(layer_name_), name());
+    } else if (workspace_.kind() == WorkspaceKind::FileGdb) {
+        // The driver fails every search of such a table without a reason.
+        if (const std::filesystem::path table = file_gdb_table_file(workspace_, layer_name_); !table.empty()) {
+            const std::filesystem::path offsets = file_gdb_offsets_file(table);
+            std::error_code error;
+            if (!std::filesystem::exists(offsets, error) && !error)
+                file_problem_ = L"its row index '" + com::path_text(offsets.filename()) + L"' is missing";
+        }
     }
     workspace_.register_table(*this);
 }
@@ -347,6 +355,7 @@ std::unique_ptr<OGRFeature> TableCore::read(GIntBig fid)
 
 long TableCore::count(const ReadFilter& spec)
 {
+    check_readable();
     write_held_rows();
     // Drivers count spatial filters by envelope (GeoPackage's R-tree), so
     // those rows are counted through the exact test; the shapefile driver
@@ -363,7 +372,7 @@ long TableCore::count(const ReadFilter& spec)
     OGRLayer& ogr = layer();
     // A finished spatial search leaves its filter on the layer.
     ogr.SetSpatialFilter(nullptr);
-    const QueryBudget budget(spec.where);
+    const QueryBudget budget(spec.where, workspace_.sqlite_connection());
     if (ogr.SetAttributeFilter(spec.where.empty() ? nullptr : spec.where.c_str()) != OGRERR_NONE) {
         budget.raise_if_stopped(spec.where);
         raise_gdal(E_INVALIDARG, L"Invalid where clause \"" + from_utf8(spec.where) + L"\"");
@@ -610,6 +619,7 @@ void TableCore::check_finite(const OGRFeature& feature) const
 
 GIntBig TableCore::insert(OGRFeature& feature, bool shape_known_finite)
 {
+    workspace_.open_for_update();
     check_writable();
     check_room_for_edit();
     write_held_rows();
@@ -636,6 +646,7 @@ GIntBig TableCore::insert(OGRFeature& feature, bool shape_known_finite)
 
 void TableCore::update(OGRFeature& feature)
 {
+    workspace_.open_for_update();
     check_writable();
     check_room_for_edit();
     write_held_rows();
@@ -672,6 +683,7 @@ void TableCore::update_attributes(OGRFeature& feature, const std::vector<int>& o
         update(feature);
         return;
     }
+    workspace_.open_for_update();
     check_writable();
     if (!attribute_update_opened_) {
         attribute_update_opened_ = true;
@@ -716,6 +728,7 @@ void TableCore::note_rows_written()
 
 void TableCore::remove(GIntBig fid)
 {
+    workspace_.open_for_update();
     check_writable();
     check_room_for_edit();
     write_held_rows();
@@ -739,6 +752,7 @@ void TableCore::add_field(IField* field)
         raise(E_POINTER, L"A null field cannot be added to '" + name() + L"'.");
     if (fields_->FindField(field->Name()) >= 0)
         raise(E_INVALIDARG, L"The table '" + name() + L"' already has a field '" + field->Name() + L"'.");
+    workspace_.open_for_update();
     ensure_domain(workspace_.dataset(), field->Domain());
     auto definition = ogr_field_definition(*field, workspace_.kind());
     claim_layer(nullptr);
@@ -814,6 +828,7 @@ void TableCore::delete_field(IField* field)
     const FieldBinding& b = binding(index);
     if (b.kind != FieldBinding::Kind::Attribute || b.maintained_area || b.maintained_length)
         raise(E_INVALIDARG, L"The field '" + field->Name() + L"' of '" + name() + L"' cannot be deleted.");
+    workspace_.open_for_update();
     // The driver rebuilds the table with the triggers it finds.
     workspace_.complete_spatial_indexes();
     claim_layer(nullptr);

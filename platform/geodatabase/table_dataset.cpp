@@ -46,6 +46,7 @@ INamePtr copy_table(TableCore& core, const std::wstring& copy_name, IWorkspace* 
     WorkspaceCore* destination = workspace_core_of(target);
     if (!destination)
         raise(E_INVALIDARG, L"No target workspace was given for the copy of '" + core.name() + L"'.");
+    destination->open_for_update();
     GDALDataset& dataset = destination->dataset();
     const std::string name = to_utf8(copy_name);
     if (name.empty())
@@ -74,6 +75,7 @@ INamePtr copy_table(TableCore& core, const std::wstring& copy_name, IWorkspace* 
 
 void delete_table(TableCore& core)
 {
+    core.workspace().open_for_update();
     GDALDataset& dataset = core.workspace().dataset();
     const int index = layer_index(dataset, core.layer_name());
     if (index < 0)
@@ -104,6 +106,7 @@ void rename_table(TableCore& core, const std::wstring& name)
     const std::string new_name = to_utf8(name);
     if (new_name.empty())
         raise(E_INVALIDARG, L"A dataset needs a name.");
+    core.workspace().open_for_update();
     if (layer_index(core.workspace().dataset(), new_name) >= 0)
         raise(E_INVALIDARG, L"The dataset '" + name + L"' already exists.");
     core.workspace().check_outside_session(core.name(), L"Cannot rename '" + core.name() + L"'");

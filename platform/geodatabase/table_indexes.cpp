@@ -87,6 +87,7 @@ bool has_spatial_index(TableCore& core)
 
 void run(TableCore& core, const std::string& sql)
 {
+    core.workspace().open_for_update();
     core.claim_layer(nullptr);
     core.workspace().detach_streams();
     GDALDataset& dataset = core.workspace().dataset();

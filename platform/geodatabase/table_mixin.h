@@ -93,7 +93,11 @@ public:
     }
     bool CanDelete() const override { return !core().deleted(); }
     void Delete() override { delete_table(core()); }
-    bool CanRename() const override { return !core().deleted() && core().layer().TestCapability(OLCRename); }
+    bool CanRename() const override
+    {
+        return !core().deleted() &&
+            (core().layer().TestCapability(OLCRename) || core().workspace().may_open_for_update());
+    }
     void Rename(const std::wstring& name) override { rename_table(core(), name); }
 
     // ISchemaLock: GDAL keeps no schema locks; a change always succeeds.

@@ -12,6 +12,7 @@
 #include "platform/geodatabase/file_gdb_take_back.h"
 #include "platform/geodatabase/folder_access.h"
 #include "platform/geodatabase/fresh_file_sync.h"
+#include "platform/geodatabase/geopackage_read_guard.h"
 #include "platform/geodatabase/query_budget.h"
 #include "platform/geodatabase/shapefile_edit_copy.h"
 #include "platform/geodatabase/shapefile_packing.h"
@@ -20,7 +21,9 @@
 #include "platform/geodatabase/utf8.h"
 #include "platform/geodatabase/workspace_open.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace gdb {
 namespace {
@@ -42,23 +45,59 @@ const char* const spilled_filling_cache_pragma = "PRAGMA cache_size = -4096";
 WorkspaceCore::WorkspaceCore(WorkspaceKind kind, std::filesystem::path path, GDALDataset* dataset)
     : kind_(kind), path_(std::move(path)), dataset_(dataset)
 {
-    if (dataset_ && kind_ == WorkspaceKind::GeoPackage) {
-        // Another writer holds the file only for its commit: wait for it
-        // instead of failing at once with "database is locked".
-        if (auto* db = static_cast<sqlite3*>(dataset_->GetInternalHandle("SQLITE_HANDLE"))) {
-            sqlite3_busy_timeout(db, geopackage_busy_timeout_ms);
-            read_without_map(db);
-            watch_statements(db);
+    if (dataset_ && kind_ == WorkspaceKind::GeoPackage)
+        watch_connection();
+}
+
+void WorkspaceCore::watch_connection()
+{
+    // Another writer holds the file only for its commit: wait for it
+    // instead of failing at once with "database is locked".
+    if (auto* db = sqlite_connection()) {
+        sqlite3_busy_timeout(db, geopackage_busy_timeout_ms);
+        read_without_map(db);
+        watch_statements(db);
+        if (dataset_->GetAccess() == GA_Update)
             fresh_file_ = std::make_unique<FreshFileSync>(db, path_);
-        }
-        // SQLite's default 2 MiB page cache spills a middling transaction's
-        // pages to the file mid-way, syncing the journal each time. A cache
-        // much larger than 8 MiB saves few of those syncs: a large update
-        // spills anyway, and the cache's fresh pages cost more than the syncs.
-        GdalErrorScope quiet;
-        if (OGRLayer* result = dataset_->ExecuteSQL(cache_pragma, nullptr, nullptr))
-            dataset_->ReleaseResultSet(result);
     }
+    // SQLite's default 2 MiB page cache spills a middling transaction's
+    // pages to the file mid-way, syncing the journal each time. A cache
+    // much larger than 8 MiB saves few of those syncs: a large update
+    // spills anyway, and the cache's fresh pages cost more than the syncs.
+    GdalErrorScope quiet;
+    if (OGRLayer* result = dataset_->ExecuteSQL(cache_pragma, nullptr, nullptr))
+        dataset_->ReleaseResultSet(result);
+}
+
+void WorkspaceCore::open_for_update()
+{
+    if (kind_ != WorkspaceKind::GeoPackage || !dataset_ || dataset_->GetAccess() == GA_Update || update_refused_)
+        return;
+    detach_streams();
+    // The driver writes to the file while it opens it for update, and waits
+    // for another run's transaction like any other write.
+    const FileLock opening(path_, geopackage_write_timeout, L"The GeoPackage '" + com::path_text(path_) + L"'");
+    // The read-only connections share a view of the -shm that cannot be
+    // written: they all go before the file is opened for update.
+    {
+        GdalErrorScope quiet;
+        GDALClose(dataset_);
+        dataset_ = nullptr;
+    }
+    read_guard_.reset();
+    GDALDataset* reopened = open_workspace_dataset(kind_, path_);
+    const std::wstring reason = reopened ? std::wstring() : from_utf8(CPLGetLastErrorMsg());
+    if (!reopened)
+        reopened = open_read_only_dataset(kind_, path_);
+    dataset_ = reopened;
+    rebind_tables(reopened);
+    if (!dataset_)
+        raise(E_FAIL, L"'" + com::path_text(path_) + L"' could not be opened again" +
+                          (reason.empty() ? L"." : L": " + reason));
+    watch_connection();
+    // A file this process may not write stays read-only: its tables and
+    // transactions refuse the writes as they would have.
+    update_refused_ = dataset_->GetAccess() != GA_Update;
 }
 
 WorkspaceCore::~WorkspaceCore()
@@ -73,7 +112,7 @@ WorkspaceCore::~WorkspaceCore()
             dataset_->RollbackTransaction();
             if (catalog_free_lists_)
                 catalog_free_lists_->restore();
-        } else if (kind_ == WorkspaceKind::GeoPackage) {
+        } else if (kind_ == WorkspaceKind::GeoPackage && dataset_->GetAccess() == GA_Update) {
             // What GDAL writes at close (spatial indexes, extents, counts)
             // goes into one transaction instead of one per statement.
             if (!batch_transaction_) {
@@ -134,11 +173,29 @@ void WorkspaceCore::hold_lock(std::unique_ptr<FileLock> lock)
     lock_ = std::move(lock);
 }
 
+bool WorkspaceCore::may_open_for_update() const
+{
+    return kind_ == WorkspaceKind::GeoPackage && dataset_ && dataset_->GetAccess() != GA_Update && !update_refused_ &&
+        faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+void WorkspaceCore::hold_read_guard(std::unique_ptr<GeoPackageReadGuard> guard)
+{
+    read_guard_ = std::move(guard);
+}
+
 GDALDataset& WorkspaceCore::dataset() const
 {
     if (!dataset_)
         raise(E_UNEXPECTED, L"The workspace '" + com::path_text(path_) + L"' holds no vector data.");
     return *dataset_;
+}
+
+sqlite3* WorkspaceCore::sqlite_connection() const
+{
+    if (kind_ != WorkspaceKind::GeoPackage || !dataset_)
+        return nullptr;
+    return static_cast<sqlite3*>(dataset_->GetInternalHandle("SQLITE_HANDLE"));
 }
 
 std::filesystem::path WorkspaceCore::folder() const
@@ -243,6 +300,7 @@ void WorkspaceCore::claim_write_lock()
 
 void WorkspaceCore::start_transaction()
 {
+    open_for_update();
     detach_streams();
     lock_for_transaction();
     // Left empty by an earlier edit of this run in a folder that could not

@@ -16,12 +16,14 @@
 
 class GDALDataset;
 class OGRLayer;
+struct sqlite3;
 
 namespace gdb {
 
 class DeferredSpatialIndex;
 class FileLock;
 class FreshFileSync;
+class GeoPackageReadGuard;
 class ShapefileEditCopy;
 class TableCore;
 
@@ -38,8 +40,20 @@ public:
     std::filesystem::path folder() const;
     GDALDataset& dataset() const;
     bool has_dataset() const { return dataset_ != nullptr; }
+    // A GeoPackage's SQLite connection; null for other kinds.
+    sqlite3* sqlite_connection() const;
     // Held until the dataset is closed.
     void hold_lock(std::unique_ptr<FileLock> lock);
+    // Held until the read-only dataset is closed, or opened for update.
+    void hold_read_guard(std::unique_ptr<GeoPackageReadGuard> guard);
+
+    // A GeoPackage is opened read-only until something writes into it: an
+    // edit session, a write batch, a new or changed class. Then it is opened
+    // again for update, each open table reading its layer there. Raises when
+    // it cannot be, keeping the read-only dataset.
+    void open_for_update();
+    // Whether a GeoPackage read read-only now may be opened for update.
+    bool may_open_for_update() const;
     // Whether this workspace holds a GeoPackage's write lock now (a session or batch).
     bool holds_write_lock() const { return transaction_lock_ != nullptr; }
 
@@ -165,6 +179,8 @@ private:
     // copies) reads its layer of `source` from now on; one whose layer is
     // not there, or without a source, is deleted.
     void rebind_tables(GDALDataset* source, bool session_copies_only = false);
+    // What the workspace does with a GeoPackage connection it reads and writes.
+    void watch_connection();
     void start_transaction();
     void commit_transaction();
     void rollback_transaction();
@@ -209,6 +225,8 @@ private:
     static constexpr int spill_check_interval = 64;
     int writes_since_spill_check_ = 0;
     std::unique_ptr<FileLock> lock_;
+    std::unique_ptr<GeoPackageReadGuard> read_guard_;
+    bool update_refused_ = false;
     std::unique_ptr<ShapefileEditCopy> shapefile_session_;
     // GeoPackages: held from the start of a transaction until what the
     // driver writes after its end (counts, extents) is written, so that

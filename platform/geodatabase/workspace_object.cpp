@@ -75,6 +75,7 @@ public:
     bool IsDirectory() const override { return std::filesystem::is_directory(core().path()); }
     void ExecuteSQL(const std::wstring& statement) override
     {
+        core().open_for_update();
         core().write_held_rows();
         GdalErrorScope quiet;
         core().detach_streams();

@@ -22,6 +22,7 @@
 #include "platform/geodatabase/gdal_drivers.h"
 #include "platform/geodatabase/regular_files_view.h"
 #include "platform/geodatabase/geopackage_lock_probe.h"
+#include "platform/geodatabase/geopackage_read_guard.h"
 #include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/shapefile_members.h"
 #include "platform/geodatabase/shapefile_packing.h"
@@ -76,6 +77,38 @@ std::shared_ptr<std::mutex> opening_mutex(const fs::path& path)
     return mutex;
 }
 
+// GeoPackages whose lock another program held for a whole wait, and when:
+// a run's checks open the file one after the other, and each of them would
+// wait again.
+struct OutlastedLocks {
+    std::mutex mutex;
+    std::map<fs::path, std::chrono::steady_clock::time_point> given_up;
+};
+
+OutlastedLocks& outlasted_locks()
+{
+    static auto* locks = new OutlastedLocks();
+    return *locks;
+}
+
+// How long an open waits for another program's lock on the GeoPackage: as
+// long as writers wait for each other, unless a wait for it gave up lately.
+std::chrono::milliseconds geopackage_lock_wait(const fs::path& path)
+{
+    OutlastedLocks& locks = outlasted_locks();
+    const std::lock_guard lock(locks.mutex);
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(locks.given_up, [&](const auto& entry) { return now - entry.second > geopackage_write_timeout; });
+    return locks.given_up.contains(identity_key(path)) ? std::chrono::milliseconds(0) : geopackage_write_timeout;
+}
+
+void note_lock_outlasted(const fs::path& path)
+{
+    OutlastedLocks& locks = outlasted_locks();
+    const std::lock_guard lock(locks.mutex);
+    locks.given_up[identity_key(path)] = std::chrono::steady_clock::now();
+}
+
 bool has_extension(const fs::path& path, const char* extension)
 {
     return iequals(com::path_text(path.extension()), from_utf8(extension));
@@ -121,11 +154,6 @@ std::optional<fs::path> special_data_file(WorkspaceKind kind, const fs::path& fo
     }
     return std::nullopt;
 }
-
-// A writer that only commits is done well within this; a program that holds
-// the file for longer is told at once rather than after every statement of
-// the driver's open has waited for it.
-constexpr std::chrono::milliseconds geopackage_open_wait{1000};
 
 bool mentions_lock(const std::string& text)
 {
@@ -209,6 +237,15 @@ std::wstring write_failure_cause(const std::string& message)
 GDALDataset* open_workspace_dataset(WorkspaceKind kind, const fs::path& path)
 {
     return open_dataset(kind, path, special_data_file(kind, path).has_value());
+}
+
+GDALDataset* open_read_only_dataset(WorkspaceKind kind, const fs::path& path)
+{
+    register_gdal_drivers();
+    const char* drivers[] = {driver_name(kind), nullptr};
+    const std::string name = special_data_file(kind, path) ? regular_files_view(path) : path.string();
+    GdalErrorScope quiet;
+    return static_cast<GDALDataset*>(GDALOpenEx(name.c_str(), GDAL_OF_VECTOR, drivers, nullptr, nullptr));
 }
 
 std::wstring normalized_path(const std::wstring& path)
@@ -314,16 +351,28 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
         if (const std::wstring recovered = recover_interrupted_transaction(where); !recovered.empty())
             std::cerr << com::utf8_from_wide(recovered) << std::endl;
     }
-    // The driver writes to a GeoPackage while it opens it for update; that
-    // write waits for another run's transaction like any other.
-    std::unique_ptr<FileLock> opening;
     if (kind == WorkspaceKind::GeoPackage &&
-        geopackage_lock_reason(where, geopackage_access::read, geopackage_open_wait))
+        geopackage_lock_reason(where, geopackage_access::read, geopackage_lock_wait(where))) {
+        note_lock_outlasted(where);
         raise(STG_E_LOCKVIOLATION, geopackage_locked_text(text));
-    if (kind == WorkspaceKind::GeoPackage && !own)
-        opening = std::make_unique<FileLock>(where, geopackage_write_timeout, L"The GeoPackage '" + text + L"'");
+    }
+    // A GeoPackage is read read-only until something writes into it
+    // (WorkspaceCore::open_for_update).
     GDALDataset* dataset = nullptr;
-    if (kind != WorkspaceKind::RasterFolder) {
+    std::unique_ptr<GeoPackageReadGuard> read_guard;
+    if (kind == WorkspaceKind::GeoPackage) {
+        read_guard = GeoPackageReadGuard::open(where);
+        dataset = open_read_only_dataset(kind, where);
+        if (!dataset)
+            read_guard.reset();
+    }
+    // The driver writes to a GeoPackage while it opens it for update (one
+    // without classes opens no other way); that write waits for another
+    // run's transaction like any other.
+    std::unique_ptr<FileLock> opening;
+    if (!dataset && kind == WorkspaceKind::GeoPackage && !own)
+        opening = std::make_unique<FileLock>(where, geopackage_write_timeout, L"The GeoPackage '" + text + L"'");
+    if (!dataset && kind != WorkspaceKind::RasterFolder) {
         const bool hide_special_files = special.has_value();
         dataset = open_dataset(kind, where, hide_special_files, own);
         // A GeoPackage is locked only while another writer commits. The wait
@@ -345,6 +394,7 @@ IWorkspacePtr open_workspace_at(WorkspaceKind kind, const std::wstring& path)
         }
     }
     auto core = std::make_unique<WorkspaceCore>(kind, where, dataset);
+    core->hold_read_guard(std::move(read_guard));
     if (own)
         // A reader writes back no catalog: it waited for another run's
         // lock only to read what that run had finished.

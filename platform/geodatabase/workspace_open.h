@@ -49,5 +49,7 @@ IWorkspaceFactoryPtr factory_of(WorkspaceKind kind);
 // The GDAL dataset of the workspace at the path, opened as a workspace
 // object opens it; null when it cannot be.
 GDALDataset* open_workspace_dataset(WorkspaceKind kind, const std::filesystem::path& path);
+// The same, opened read-only; null when it cannot be.
+GDALDataset* open_read_only_dataset(WorkspaceKind kind, const std::filesystem::path& path);
 
 }  // namespace gdb

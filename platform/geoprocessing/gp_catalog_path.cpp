@@ -57,22 +57,6 @@ std::vector<std::wstring> table_names(const CatalogLocation& location)
     return names;
 }
 
-// The workspace of a location; null with the reason in `problem` when it
-// cannot be opened.
-IWorkspacePtr open_workspace_or_reason(const CatalogLocation& location, std::wstring& problem)
-{
-    if (!gdb::is_workspace_at(location.kind, location.workspace)) {
-        problem = L"'" + location.workspace + L"' is not " + gdb::workspace_kind_text(location.kind) + L".";
-        return nullptr;
-    }
-    try {
-        return gdb::open_workspace_at(location.kind, location.workspace);
-    } catch (const _com_error& failure) {
-        problem = failure.Description();
-        return nullptr;
-    }
-}
-
 }  // namespace
 
 std::optional<CatalogLocation> locate_dataset(const std::wstring& path)
@@ -104,6 +88,20 @@ std::optional<CatalogLocation> locate_dataset(const std::wstring& path)
         return std::nullopt;
     const std::wstring folder = parts.size() == 1 ? L"." : joined(parts, parts.size() - 1);
     return CatalogLocation{gdb::WorkspaceKind::ShapefileFolder, folder.empty() ? L"/" : folder, {}, parts.back()};
+}
+
+IWorkspacePtr open_workspace_or_reason(const CatalogLocation& location, std::wstring& problem)
+{
+    if (!gdb::is_workspace_at(location.kind, location.workspace)) {
+        problem = L"'" + location.workspace + L"' is not " + gdb::workspace_kind_text(location.kind) + L".";
+        return nullptr;
+    }
+    try {
+        return gdb::open_workspace_at(location.kind, location.workspace);
+    } catch (const _com_error& failure) {
+        problem = failure.Description();
+        return nullptr;
+    }
 }
 
 IWorkspacePtr open_location_workspace(const CatalogLocation& location)

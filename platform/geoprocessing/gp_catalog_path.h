@@ -26,6 +26,8 @@ std::optional<CatalogLocation> locate_dataset(const std::wstring& path);
 
 // The workspace of a location; null when it cannot be opened.
 IWorkspacePtr open_location_workspace(const CatalogLocation& location);
+// The same, with why it cannot be opened in `problem` (a lock among them).
+IWorkspacePtr open_workspace_or_reason(const CatalogLocation& location, std::wstring& problem);
 // How a workspace is opened: open_location_workspace, or one that hands out
 // a workspace it opened before.
 using WorkspaceOpener = std::function<IWorkspacePtr(const CatalogLocation&)>;

@@ -246,10 +246,12 @@ std::wstring output_name_problem(IGPUtilities* utilities, IGPValue* value)
     const bool folder = location->kind == gdb::WorkspaceKind::ShapefileFolder;
     if (!fs::exists(com::to_path(location->workspace), error))
         return (folder ? L"the folder '" : L"the geodatabase '") + location->workspace + L"' does not exist";
-    IWorkspacePtr workspace = open_location_workspace(*location);
+    std::wstring problem;
+    IWorkspacePtr workspace = open_workspace_or_reason(*location, problem);
     if (!workspace)
         return L"'" + location->workspace +
-            (folder ? L"' cannot be opened as a folder" : L"' cannot be opened as a geodatabase");
+            (folder ? L"' cannot be opened as a folder" : L"' cannot be opened as a geodatabase") +
+            (problem.empty() ? L"" : L": " + problem);
     IFieldCheckerPtr checker = gdb::new_field_checker();
     checker->putref_ValidateWorkspace(workspace);
     const std::wstring name = folder ? gdb::shapefile_base_name(location->name) : location->name;

@@ -18,7 +18,9 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
+#include <string>
 
 #include "catalog/catalog_windows.h"
 #include "core/resource_text.h"
@@ -40,6 +42,7 @@
 #include "res/string_ids.h"
 #include "tests/catalog/catalog_data.h"
 #include "tests/catalog/catalog_window_fixture.h"
+#include "tests/support/left_wal.h"
 
 namespace velkor::test {
 namespace {
@@ -167,6 +170,36 @@ TEST_F(CatalogTab, DeleteRemovesOnlyTheChosenClassAfterYes)
     EXPECT_EQ(gdal_row_count(data_ / "city.gdb", "pipes"), 3);
     EXPECT_EQ(gdal_row_count(data_ / "city.gdb", "permits"), 3);
     EXPECT_THROW(page.choose(tree, L"parcels"), std::logic_error) << "the tree still lists it";
+}
+
+class CatalogTabOnAnotherWritersWal : public CatalogTab {
+protected:
+    void before_start() override
+    {
+        leave_wal_frames(data_ / "survey.gpkg");
+        left_ = geopackage_files(data_ / "survey.gpkg");
+    }
+    std::map<std::string, std::string> left_;
+};
+
+// Another program's writer was killed with its last writes in the -wal of
+// the GeoPackage: the catalog lists and previews it, and the file, its -wal
+// and its -shm stay as they were, also once the window closed.
+TEST_F(CatalogTabOnAnotherWritersWal, BrowsingAndPreviewingLeaveTheFilesAsTheyWere)
+{
+    const std::filesystem::path gpkg = data_ / "survey.gpkg";
+    ASSERT_EQ(left_.size(), 3u);
+    ui::window_probe page(catalog_page());
+    page.choose(tree, L"survey.gpkg");
+    page.choose(tree, L"wells");
+    page.choose(ids::view_list, L"Geography");
+    EXPECT_GT(drawn_pixels(geography_picture(page)), 0) << "the geography preview is blank";
+    page.choose(ids::view_list, L"Table");
+    wait_for_previews();
+    EXPECT_EQ(page.state(catalog::table_control_id).items.size(), 5u);
+    EXPECT_EQ(geopackage_files(gpkg), left_);
+    window_.reset();
+    EXPECT_EQ(geopackage_files(gpkg), left_);
 }
 
 // The preview reads the class through a connection of its own; the delete

@@ -1,6 +1,7 @@
 // The command line, run as a program on real files.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -152,6 +153,44 @@ TEST_F(Velkorgp, UsageErrorsEndWithCodeTwo)
         const Output output = velkorgp(c.arguments);
         EXPECT_EQ(output.exit_code, 2) << c.error;
         EXPECT_TRUE(contains(output.err, c.error)) << output.err;
+    }
+}
+
+// Another program holds the GeoPackage in an exclusive transaction: a run
+// waits for it as writers wait for each other, and goes on once it is let
+// go; held for longer, the run says that the GeoPackage is locked.
+TEST_F(Velkorgp, AGeoPackageAnotherProgramHoldsIsWaitedForThenSaidToBeLocked)
+{
+    {
+        IFeatureWorkspacePtr data = gp::test::create_geopackage(dir_.path());
+        gp::test::create_feature_class(data, L"lines", esriGeometryPolyline);
+    }
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path("data.gpkg").c_str(), &raw), SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> other(raw, sqlite3_close);
+    const struct {
+        const char* name;
+        bool let_go;
+        const char* output;
+    } cases[] = {{"let go after a while", true, "data.gpkg/first"}, {"held", false, "data.gpkg/second"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(sqlite3_exec(other.get(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        Process run({"run", "VelkorPro_Features2Points", path("data.gpkg/lines"), path(c.output)}, dir_.path());
+        if (c.let_go) {
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+            sqlite3_exec(other.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        const Output output = run.wait();
+        if (!c.let_go)
+            sqlite3_exec(other.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        if (c.let_go) {
+            EXPECT_EQ(output.exit_code, 0) << output.out << output.err;
+        } else {
+            EXPECT_EQ(output.exit_code, 1) << output.out << output.err;
+            EXPECT_TRUE(contains(output.out + output.err, "data.gpkg' is locked by another program"))
+                << output.out << output.err;
+        }
     }
 }
 

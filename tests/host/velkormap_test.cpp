@@ -18,6 +18,7 @@
 
 #include "platform/win/registry_key.h"
 #include "tests/host/process.h"
+#include "tests/support/left_wal.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unmappable_points.h"
 
@@ -367,9 +368,10 @@ double darkest(const fs::path& png)
     return range[0];
 }
 
-// A layer whose definition query never ends, or makes a value beyond the
-// bound of its size, is named on stderr with the bound it met and fails the
-// run; the layers beside it are still drawn.
+// A layer whose definition query never ends, makes a value beyond the bound
+// of its size or runs longer than a query may (here lowered, its rows
+// together), is named on stderr with the bound it met and fails the run;
+// the layers beside it are still drawn.
 TEST_F(VelkormapTest, AScreenshotDrawsTheOtherLayersAndFailsWhenALayersQueryFails)
 {
     fs::create_directories(dir_ / "a");
@@ -389,14 +391,16 @@ TEST_F(VelkormapTest, AScreenshotDrawsTheOtherLayersAndFailsWhenALayersQueryFail
     const struct {
         const char* query;
         const char* bound;
+        const char* seconds;  // the time a query may run; null for the standard
     } cases[] = {
         {"fid IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c WHERE x < 0)",
-         "needs more work than a where clause may do"},
-        {"fid IN (SELECT length(randomblob(300000000)))",
-         "makes a value larger than the 256 MiB a where clause may make"},
+         "needs more work than a where clause may do", nullptr},
+        {"fid IN (SELECT length(randomblob(300000000)))", "larger than the 256 MiB a where clause may handle", nullptr},
+        {"length(printf('%.*c', 1000000000, 'x')) > 0", "ran longer than the 0.05 s a where clause may run", "0.05"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
+        const ScopedEnvironment query_time("VELKOR_QUERY_SECONDS", c.seconds);
         std::string with_query = text;
         with_query.insert(at + name.size(), std::string(", \"definition_expression\": \"") + c.query + "\"");
         std::ofstream(document, std::ios::trunc) << with_query;
@@ -425,6 +429,22 @@ TEST_F(VelkormapTest, AScreenshotOfPointsBeyondAnyMapShowsTheOthers)
     EXPECT_FALSE(contains(drawn.err, "terminate")) << drawn.err;
     ASSERT_TRUE(fs::exists(picture)) << drawn.err;
     EXPECT_LT(darkest(picture), 200) << "the points are not in the picture";
+}
+
+// Another program's writer was killed with its last writes in the -wal: a
+// screenshot reads the GeoPackage and leaves the file, its -wal and its -shm
+// as they were.
+TEST_F(VelkormapTest, AScreenshotLeavesAnotherWritersWalAsItWas)
+{
+    const fs::path gpkg = write_zones(dir_.path(), "data.gpkg", "GPKG");
+    velkor::test::leave_wal_frames(gpkg);
+    const auto left = velkor::test::geopackage_files(gpkg);
+    ASSERT_EQ(left.size(), 3u);
+    const fs::path picture = dir_ / "wal.png";
+    const Output drawn = velkormap({"--screenshot", picture.string(), (gpkg / "zones").string()});
+    EXPECT_EQ(drawn.exit_code, 0) << drawn.err;
+    EXPECT_LT(darkest(picture), 200) << "the zones are not in the picture";
+    EXPECT_EQ(velkor::test::geopackage_files(gpkg), left);
 }
 
 // The test extension that acts as a user of the window, registered as an

@@ -35,6 +35,7 @@
 #include "res/picture_ids.h"
 #include "tests/commands/desktop_fixture.h"
 #include "tests/identify/identify_data.h"
+#include "tests/support/left_wal.h"
 
 namespace velkor::test {
 namespace {
@@ -316,6 +317,38 @@ TEST_F(IdentifyToolTest, FOneInTheResultsWindowOpensTheToolsPage)
     EXPECT_EQ(help->answer, static_cast<int>(res::help::identify));
     EXPECT_EQ(com::to_path(help->text), help_folder() / "identify.html");
     EXPECT_TRUE(driver.messages().empty());
+}
+
+// Another program's writer was killed with its last writes in the -wal of
+// the GeoPackage: the map draws it and Identify lists its features, and the
+// file, its -wal and its -shm stay as they were, also once the window closed.
+TEST_F(IdentifyToolTest, DrawingAndIdentifyingLeaveAnotherWritersWalAsItWas)
+{
+    write_identify_data(dir_.path());
+    const std::filesystem::path gpkg = dir_.path() / "identify.gpkg";
+    leave_wal_frames(gpkg);
+    const auto left = geopackage_files(gpkg);
+    ASSERT_EQ(left.size(), 3u);
+
+    start_shown({com::path_text(gpkg / "wells")});
+    const IMxDocumentPtr document(window_->application().Document());
+    IActiveViewPtr(document->FocusMap())->put_Extent(IActiveViewPtr(document->FocusMap())->FullExtent());
+    document->put_SearchTolerancePixels(2);
+    window_->settle();
+    {
+        ui::dialog_driver driver;
+        window_->command_bars().find(L"Identify")->trigger();
+        QWidget* results = results_window();
+        ASSERT_TRUE(results) << "the Identify window did not open";
+        mouse(QEvent::MouseButtonPress, device(25, 25));
+        mouse(QEvent::MouseButtonRelease, device(25, 25));
+        EXPECT_EQ(features_listed(results), (std::vector<std::wstring>{L"W1"}));
+    }
+    EXPECT_EQ(geopackage_files(gpkg), left);
+
+    close_shown();
+    window_.reset();
+    EXPECT_EQ(geopackage_files(gpkg), left);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/geodatabase/query_budget.h"
 #include "platform/geodatabase/query_filter.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
+#include "tests/support/scoped_env.h"
 
 namespace gdb::test {
 namespace {
@@ -74,6 +75,30 @@ TEST_F(QueryBudgetTest, ACancelledTrackerStopsTheQuery)
     const QueryCancel scope(ITrackCancelPtr(tracker).get());
     const std::wstring error = error_of([&] { table_->Search(filter(endless), true)->NextRow(); });
     EXPECT_NE(error.find(L"was cancelled"), std::wstring::npos) << error;
+}
+
+// Each row of the clause makes a value as large as a where clause may: the
+// search and the count stop once the rows together ran longer than a query
+// may (here lowered), and say so.
+TEST_F(QueryBudgetTest, AQueryIsStoppedOnceItsRowsTogetherRanLongerThanAQueryMay)
+{
+    ICursorPtr insert = table_->Insert(false);
+    IRowBufferPtr buffer = table_->CreateRowBuffer();
+    for (int i = 0; i < 20; ++i)
+        insert->InsertRow(buffer);
+    insert->Flush();
+    const velkor::test::ScopedEnv limit("VELKOR_QUERY_SECONDS", "0.2");
+    const std::wstring slow = L"length(printf('%.*c', 1000000000, 'x')) > 0";
+    const std::wstring searched = error_of([&] {
+        ICursorPtr cursor = table_->Search(filter(slow), false);
+        while (cursor->NextRow()) {
+        }
+    });
+    EXPECT_NE(searched.find(L"ran longer than the 0.2 s a where clause may run"), std::wstring::npos) << searched;
+    const std::wstring counted = error_of([&] { table_->RowCount(filter(slow)); });
+    EXPECT_NE(counted.find(L"ran longer than the 0.2 s a where clause may run"), std::wstring::npos) << counted;
+    // A clause as cheap as it is usual has the time it needs.
+    EXPECT_EQ(table_->RowCount(filter(L"OBJECTID > 1")), 22);
 }
 
 TEST(QueryBudgetTime, ASubQueryIsStoppedByTimeWhateverStepsAreLeft)

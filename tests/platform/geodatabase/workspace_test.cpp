@@ -133,6 +133,45 @@ TEST(Workspace, LockedGeoPackageGivesALockError)
     EXPECT_EQ(entries(dir.path()), before);
 }
 
+// A class whose row index another program removed: its searches and counts
+// name the missing file.
+TEST(Workspace, AFileGeodatabaseClassWithoutItsRowIndexSaysWhichFileIsMissing)
+{
+    velkor::test::TempDir dir;
+    fs::path gdb;
+    {
+        IFeatureWorkspacePtr workspace = create_workspace(Kind::FileGdb, dir.path());
+        gdb = IWorkspacePtr(workspace)->PathName();
+        ITablePtr notes = create_note_table(workspace, L"notes");
+        ICursorPtr insert = notes->Insert(false);
+        insert->InsertRow(notes->CreateRowBuffer());
+        insert->Flush();
+    }
+    // The class made last has the highest number.
+    fs::path offsets;
+    for (const auto& entry : fs::directory_iterator(gdb))
+        if (entry.path().extension() == ".gdbtablx" && entry.path().filename() > offsets.filename())
+            offsets = entry.path();
+    ASSERT_FALSE(offsets.empty());
+    fs::remove(offsets);
+
+    ITablePtr notes = IFeatureWorkspacePtr(factory_for(Kind::FileGdb)->OpenFromFile(gdb.wstring()))->OpenTable(L"notes");
+    for (const bool count : {false, true}) {
+        SCOPED_TRACE(count ? "count" : "search");
+        try {
+            if (count)
+                notes->RowCount(nullptr);
+            else
+                notes->Search(nullptr, false)->NextRow();
+            ADD_FAILURE() << "read a class without its row index";
+        } catch (const _com_error& e) {
+            const std::wstring text(e.Description());
+            EXPECT_NE(text.find(offsets.filename().wstring() + L"' is missing"), std::wstring::npos)
+                << std::string(text.begin(), text.end());
+        }
+    }
+}
+
 TEST(Workspace, CreateRefusesAnExistingWorkspace)
 {
     velkor::test::TempDir dir;
