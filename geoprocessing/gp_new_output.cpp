@@ -7,7 +7,9 @@
 #include "core/workspace_utils.h"
 #include "geoprocessing/gp_messages.h"
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
 #include "platform/geodatabase/desktop_edit_session.h"
+#include "platform/geodatabase/edit_session_check.h"
 #include "platform/geodatabase/replacement_journal.h"
 #include "platform/geodatabase/shapefile_members.h"
 #include "platform/geodatabase/workspace.h"
@@ -95,6 +97,8 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
         return editor && editor->IsBeingEdited();
     }();
     if (folder_being_edited && old) {
+        if (gdb::edited_in_session(com::to_path(IWorkspacePtr(workspace)->PathName()), gdb::shapefile_base_name(asked)))
+            throw velkor::exception(velkor::format_string_1(res::str::dataset_being_edited, asked));
         try {
             aside_ = std::make_unique<utils::detail::dataset_set_aside>(workspace, old);
         } catch (...) {

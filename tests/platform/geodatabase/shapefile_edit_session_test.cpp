@@ -7,13 +7,16 @@
 #include <unistd.h>
 
 #include <gdal_priv.h>
+#include <ogrsf_frmts.h>
 
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 
 #include "platform/com/com_error.h"
+#include "platform/geodatabase/append_undo.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/desktop_edit_session.h"
@@ -21,9 +24,9 @@
 #include "platform/com/text_encoding.h"
 #include "tests/platform/geometry/geometry_wkt.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
-#include "tests/support/immutable_file.h"
 #include "tests/support/lone_fork.h"
 #include "tests/support/ogrinfo.h"
+#include "tests/support/rename_shim.h"
 #include "tests/support/scoped_tmpdir.h"
 
 namespace gdb::test {
@@ -224,11 +227,11 @@ TEST_F(ShapefileEditSession, ASaveFailingHalfWayPutsBackEveryFile)
     items_->GetRow(0)->Delete();
     session_->StopEditOperation();
     {
-        // Saved in the order of the names: the last one fails.
-        velkor::test::ImmutableFile last(folder() / "roads.shx");
-        if (!last.applied())
-            GTEST_SKIP() << "the file system or this user cannot make a file immutable";
+        // Saved in the order of the names: the last one fails, as a file
+        // held by another machine does.
+        velkor::test::RenameShim::fail_renames_onto(folder() / "roads.shx", EPERM);
         const std::wstring text = failure_text([&] { session_->StopEditing(true); });
+        velkor::test::RenameShim::reset();
         EXPECT_NE(text.find(L"Cannot replace '" + (folder() / "roads.shx").wstring() + L"'"), std::wstring::npos)
             << com::utf8_from_wide(text);
         EXPECT_NE(text.find(L"Every file was put back"), std::wstring::npos);
@@ -289,6 +292,77 @@ TEST_F(ShapefileEditSession, ASaveWhoseFolderDoesNotOpenAgainKeepsTheSession)
     session_->StopEditing(true);
     EXPECT_EQ(items_->RowCount(nullptr), 6);
     EXPECT_EQ(ogrinfo_rows(folder()), (std::map<std::string, long long>{{"items", 6}}));
+}
+
+// A session copies and saves only the tables it writes: one it only read
+// is read in place, and a change another program makes to it meanwhile
+// neither blocks the save nor is overwritten by it.
+TEST_F(ShapefileEditSession, ASaveLeavesTheTablesTheSessionOnlyReadToOtherPrograms)
+{
+    IFieldsEditPtr fields = new_fields();
+    fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
+    fields->AddField(make_field(L"value", esriFieldTypeInteger));
+    ITablePtr other = IFeatureWorkspacePtr(workspace_)->CreateTable(L"other", fields, CLSID_Object, GUID_NULL, L"");
+    insert(other, 5);
+    const fs::path scratch = dir_.path() / "scratch";
+    fs::create_directory(scratch);
+    {
+        velkor::test::ScopedTmpdir copies_there(scratch);
+        session_->StartEditing(false);
+    }
+    EXPECT_EQ(other->RowCount(nullptr), 5);
+    session_->StartEditOperation();
+    items_->GetRow(0)->Delete();
+    session_->StopEditOperation();
+    EXPECT_EQ(other->RowCount(nullptr), 5);
+    std::string copied;
+    for (const auto& session : fs::directory_iterator(scratch))
+        copied += listing(session.path());
+    EXPECT_EQ(copied.find("other"), std::string::npos) << copied;
+    EXPECT_NE(copied.find("items.dbf"), std::string::npos) << copied;
+    {
+        std::unique_ptr<GDALDataset> another(static_cast<GDALDataset*>(GDALOpenEx(
+            (folder() / "other.dbf").c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr)));
+        ASSERT_TRUE(another);
+        ASSERT_EQ(another->GetLayer(0)->DeleteFeature(1), OGRERR_NONE);
+    }
+    const std::string changed = folder_bytes(folder()).at("other.dbf");
+    session_->StopEditing(true);
+    EXPECT_EQ(folder_bytes(folder()).at("other.dbf"), changed);
+    EXPECT_EQ(ogrinfo_rows(folder()), (std::map<std::string, long long>{{"items", 4}, {"other", 4}}))
+        << listing(folder());
+}
+
+// An append taken back inside a session deletes what it added through the
+// table: the ids of the other rows stay (a row deleted earlier keeps its
+// place), a row of the append is no longer stored, the folder's own files
+// stay as they were until the save, and the save is not refused.
+TEST_F(ShapefileEditSession, AnAppendTakenBackLeavesTheOtherRowsAndTheSaveAsTheyWere)
+{
+    delete_first_item();
+    const auto originals = folder_bytes(folder());
+    IRowPtr appended;
+    {
+        AppendUndo undo(items_);
+        insert(items_, 3);
+        appended = items_->GetRow(6);
+    }
+    EXPECT_EQ(items_->RowCount(nullptr), 4);
+    EXPECT_EQ(folder_bytes(folder()), originals);
+    for (const long long id : {1, 2, 3, 4})
+        EXPECT_EQ(items_->GetRow(id)->Value(1).lVal(), id);
+    appended->put_Value(1, VARIANT(static_cast<std::int32_t>(60)));
+    EXPECT_NE(failure_text([&] { appended->Store(); }).find(L"no longer stored"), std::wstring::npos);
+    IRowPtr kept = items_->GetRow(2);
+    kept->put_Value(1, VARIANT(static_cast<std::int32_t>(20)));
+    kept->Store();
+    session_->StopEditing(true);
+    std::vector<std::int32_t> values;
+    ICursorPtr cursor = items_->Search(nullptr, false);
+    for (IRowPtr row = cursor->NextRow(); row; row = cursor->NextRow())
+        values.push_back(row->Value(1).lVal());
+    EXPECT_EQ(values, (std::vector<std::int32_t>{1, 20, 3, 4}));
+    EXPECT_EQ(ogrinfo_rows(folder()), (std::map<std::string, long long>{{"items", 4}}));
 }
 
 }  // namespace
