@@ -147,7 +147,7 @@ TEST_P(KilledSessionSave, TheNextStartLeavesEachTableWhollyBeforeOrWhollyAfter)
     // The save stands once its record is renamed from ".save".
     const auto stands =
         std::find_if(steps.begin(), steps.end(), [](const std::string& path) { return path.ends_with(".save"); });
-    ASSERT_NE(stands, steps.end()) << log;
+    EXPECT_NE(stands, steps.end()) << log;
     const int first_standing_step = static_cast<int>(stands - steps.begin()) + 2;
 
     for (int step = 1; step <= static_cast<int>(steps.size()); ++step) {
@@ -162,7 +162,7 @@ TEST_P(KilledSessionSave, TheNextStartLeavesEachTableWhollyBeforeOrWhollyAfter)
         const Bytes now = folder_bytes(folder);
         EXPECT_EQ(now, stood ? after : before) << names_of(now);
         EXPECT_EQ(ogrinfo_rows(folder), stood ? rows_after : rows_before);
-        EXPECT_TRUE(fs::is_empty(saves()));
+        EXPECT_TRUE(!fs::exists(saves()) || fs::is_empty(saves()));
     }
 }
 

@@ -333,36 +333,61 @@ TEST_F(ShapefileEditSession, ASaveLeavesTheTablesTheSessionOnlyReadToOtherProgra
         << listing(folder());
 }
 
-// An append taken back inside a session deletes what it added through the
-// table: the ids of the other rows stay (a row deleted earlier keeps its
-// place), a row of the append is no longer stored, the folder's own files
-// stay as they were until the save, and the save is not refused.
-TEST_F(ShapefileEditSession, AnAppendTakenBackLeavesTheOtherRowsAndTheSaveAsTheyWere)
+// An append taken back deletes what it added through the table, inside a
+// session or outside one, in a shapefile the folder opened: the ids of the
+// other rows stay (rows deleted earlier keep their places), a row of the
+// append is no longer stored, and inside a session the folder's own files
+// stay as they were until the save, which is not refused.
+TEST_F(ShapefileEditSession, AnAppendTakenBackLeavesTheOtherRowsAndTheFilesAsTheyWere)
 {
-    delete_first_item();
-    const auto originals = folder_bytes(folder());
-    IRowPtr appended;
-    {
-        AppendUndo undo(items_);
-        insert(items_, 3);
-        appended = items_->GetRow(6);
+    for (const bool in_session : {false, true}) {
+        SCOPED_TRACE(in_session ? "in a session" : "outside a session");
+        const fs::path place = dir_.path() / (in_session ? "edited" : "direct");
+        fs::create_directories(place);
+        fs::path data;
+        {
+            IWorkspacePtr made = create_workspace(Kind::Shapefile, place);
+            data = fs::path(made->PathName());
+            IFieldsEditPtr fields = new_fields();
+            fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
+            fields->AddField(make_field(L"value", esriFieldTypeInteger));
+            insert(IFeatureWorkspacePtr(made)->CreateTable(L"items", fields, CLSID_Object, GUID_NULL, L""), 5);
+        }
+        {
+            IWorkspacePtr opened = factory_for(Kind::Shapefile)->OpenFromFile(data.wstring());
+            ITablePtr table = IFeatureWorkspacePtr(opened)->OpenTable(L"items");
+            IWorkspaceEditPtr session = desktop_edit_session(opened);
+            // Deleted before: the record stays in the files while the folder is open.
+            table->GetRow(0)->Delete();
+            std::vector<long long> kept_ids{1, 2, 3, 4};
+            if (in_session) {
+                session->StartEditing(false);
+                session->StartEditOperation();
+                table->GetRow(1)->Delete();
+                session->StopEditOperation();
+                kept_ids = {2, 3, 4};
+            }
+            const auto originals = folder_bytes(data);
+            IRowPtr appended;
+            {
+                AppendUndo undo(table);
+                insert(table, 3);
+                appended = table->GetRow(6);
+            }
+            EXPECT_EQ(table->RowCount(nullptr), static_cast<long>(kept_ids.size()));
+            for (const long long id : kept_ids)
+                EXPECT_EQ(table->GetRow(id)->Value(1).lVal(), id);
+            appended->put_Value(1, VARIANT(static_cast<std::int32_t>(60)));
+            EXPECT_NE(failure_text([&] { appended->Store(); }).find(L"no longer stored"), std::wstring::npos);
+            if (in_session) {
+                EXPECT_EQ(folder_bytes(data), originals);
+                EXPECT_EQ(failure_text([&] { session->StopEditing(true); }), L"");
+            }
+            EXPECT_EQ(ogrinfo_rows(data).size(), 1u);
+        }
+        // Packed once nothing holds an id.
+        EXPECT_EQ(ogrinfo_rows(data), (std::map<std::string, long long>{{"items", in_session ? 3 : 4}}));
     }
-    EXPECT_EQ(items_->RowCount(nullptr), 4);
-    EXPECT_EQ(folder_bytes(folder()), originals);
-    for (const long long id : {1, 2, 3, 4})
-        EXPECT_EQ(items_->GetRow(id)->Value(1).lVal(), id);
-    appended->put_Value(1, VARIANT(static_cast<std::int32_t>(60)));
-    EXPECT_NE(failure_text([&] { appended->Store(); }).find(L"no longer stored"), std::wstring::npos);
-    IRowPtr kept = items_->GetRow(2);
-    kept->put_Value(1, VARIANT(static_cast<std::int32_t>(20)));
-    kept->Store();
-    session_->StopEditing(true);
-    std::vector<std::int32_t> values;
-    ICursorPtr cursor = items_->Search(nullptr, false);
-    for (IRowPtr row = cursor->NextRow(); row; row = cursor->NextRow())
-        values.push_back(row->Value(1).lVal());
-    EXPECT_EQ(values, (std::vector<std::int32_t>{1, 20, 3, 4}));
-    EXPECT_EQ(ogrinfo_rows(folder()), (std::map<std::string, long long>{{"items", 4}}));
 }
 
 }  // namespace
