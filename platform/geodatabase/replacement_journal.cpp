@@ -17,6 +17,7 @@
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/record_lines.h"
 #include "platform/geodatabase/shapefile_members.h"
 #include "platform/geodatabase/workspace_core.h"
 #include "platform/geodatabase/workspace_object.h"
@@ -49,35 +50,6 @@ std::string system_text(int error)
     raise(E_FAIL,
           L"Cannot record the replacement in '" + com::path_text(path) + L"': " +
               com::wide_from_utf8_replacing(system_text(error)));
-}
-
-// Values on one line each: backslashes and line ends escaped.
-std::string escaped(std::string_view text)
-{
-    std::string result;
-    for (const char c : text) {
-        if (c == '\\')
-            result += "\\\\";
-        else if (c == '\n')
-            result += "\\n";
-        else
-            result += c;
-    }
-    return result;
-}
-
-std::string unescaped(std::string_view text)
-{
-    std::string result;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size()) {
-            ++i;
-            result += text[i] == 'n' ? '\n' : text[i];
-        } else {
-            result += text[i];
-        }
-    }
-    return result;
 }
 
 const char* const stage_names[] = {"writing", "swapping", "standing"};
@@ -184,8 +156,7 @@ std::optional<ReplacementState> parse_record(std::string_view text)
 // earlier text or this one; the line "end" closes it, whatever follows.
 void write_text(int fd, const fs::path& path, const std::string& text)
 {
-    if (::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()) ||
-        ::ftruncate(fd, static_cast<off_t>(text.size())) != 0 || ::fsync(fd) != 0)
+    if (!rewrite_synced(fd, text))
         raise_journal_failure(path, errno);
 }
 

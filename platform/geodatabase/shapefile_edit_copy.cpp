@@ -279,7 +279,8 @@ void ShapefileEditCopy::replace_originals(ShapefileSaveRecord& record)
     std::wstring failure;
     for (std::size_t i = 0; i < save.files.size() && failure.empty(); ++i)
         if (const int error = replace_one(save, i); error != 0)
-            failure = L"Cannot replace " + quoted(folder_ / save.files[i].name) + L": " + system_error_text(error) + L".";
+            failure =
+                L"Cannot replace " + quoted(folder_ / save.files[i].name) + L": " + system_error_text(error) + L".";
     if (failure.empty()) {
         try {
             win::sync_folder(folder_);

@@ -13,6 +13,7 @@
 
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/errors.h"
+#include "platform/geodatabase/record_lines.h"
 #include "platform/win/file_descriptor.h"
 #include "platform/win/file_operations.h"
 #include "platform/win/registry_location.h"
@@ -44,35 +45,6 @@ std::string host_name()
 std::wstring quoted(const fs::path& path)
 {
     return L"'" + com::path_text(path) + L"'";
-}
-
-// Values on one line each: backslashes and line ends escaped.
-std::string escaped(std::string_view text)
-{
-    std::string result;
-    for (const char c : text) {
-        if (c == '\\')
-            result += "\\\\";
-        else if (c == '\n')
-            result += "\\n";
-        else
-            result += c;
-    }
-    return result;
-}
-
-std::string unescaped(std::string_view text)
-{
-    std::string result;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size()) {
-            ++i;
-            result += text[i] == 'n' ? '\n' : text[i];
-        } else {
-            result += text[i];
-        }
-    }
-    return result;
 }
 
 std::string id_text(const std::optional<FileId>& id)
@@ -184,12 +156,10 @@ std::optional<ShapefileSave> parse_record(std::string_view text)
     return save;
 }
 
-// The whole text in one write, so that a killed writer leaves the earlier
-// text or this one; the line "end" closes it, whatever follows.
+// The line "end" closes a record, whatever follows it.
 void write_text(int fd, const fs::path& path, const std::string& text)
 {
-    if (::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()) ||
-        ::ftruncate(fd, static_cast<off_t>(text.size())) != 0 || ::fsync(fd) != 0)
+    if (!rewrite_synced(fd, text))
         raise(E_FAIL, L"Cannot record the save in " + quoted(path) + L": " + system_error_text(errno) + L".");
 }
 
@@ -226,8 +196,9 @@ bool settle_file(const ShapefileSave& save, std::size_t index, std::vector<std::
     if (kept && !holds(target, kept)) {
         const fs::path* from = holds(written, kept) ? &written : holds(aside, kept) ? &aside : nullptr;
         if (!from) {
-            notes.push_back(quoted(target) + L" was not found under any name a save of edits that did not finish "
-                                             L"gave it; it was left as it is.");
+            notes.push_back(quoted(target) +
+                            L" was not found under any name a save of edits that did not finish "
+                            L"gave it; it was left as it is.");
             return false;
         }
         // The name is free, or holds the file that goes.
@@ -408,7 +379,8 @@ void ShapefileSaveRecord::stand()
     // taken back as not standing.
     if (!win::sync_folder(record.parent_path())) {
         ::rename(record.c_str(), path_.c_str());
-        raise(E_FAIL, L"Cannot record the save in " + quoted(record.parent_path()) + L": the system could not sync it.");
+        raise(E_FAIL,
+              L"Cannot record the save in " + quoted(record.parent_path()) + L": the system could not sync it.");
     }
     path_ = record;
     save_.standing = true;

@@ -28,9 +28,9 @@ struct FileId {
 std::optional<FileId> file_id(const std::filesystem::path& path);
 
 struct SavedFile {
-    std::string name;             // in the folder
+    std::string name;  // in the folder
     std::optional<FileId> before;  // the file of that name the save replaces, if any
-    std::optional<FileId> after;   // the new file, once made
+    std::optional<FileId> after;  // the new file, once made
 };
 
 // An outdated file of a saved shapefile (an index the copy no longer has):

@@ -25,24 +25,9 @@ namespace faults::test {
 namespace {
 
 namespace fs = std::filesystem;
+using velkor::test::ogrinfo_feature_counts;
 
 using Bytes = std::vector<std::pair<std::string, std::string>>;
-
-// What ogrinfo reads in the folder: the feature count of each layer.
-std::map<std::string, long long> ogrinfo_rows(const fs::path& folder)
-{
-    std::map<std::string, long long> rows;
-    std::istringstream lines(velkor::test::ogrinfo(folder, "-so -al"));
-    std::string line;
-    std::string layer;
-    while (std::getline(lines, line)) {
-        if (line.rfind("Layer name: ", 0) == 0)
-            layer = line.substr(12);
-        else if (line.rfind("Feature Count: ", 0) == 0)
-            rows[layer] = std::stoll(line.substr(15));
-    }
-    return rows;
-}
 
 std::string names_of(const Bytes& files)
 {
@@ -61,13 +46,14 @@ protected:
     fs::path make_folder(const std::string& name)
     {
         fs::create_directories(dir_ / name);
-        gp::test::write_layer(dir_ / name, {"roads.shp",
-                                            wkbPoint,
-                                            {{"label", OFTString}},
-                                            {{"POINT (1 1)", "a"}, {"POINT (2 2)", "b"}, {"POINT (3 3)", "c"}},
-                                            4326});
-        gp::test::write_layer(dir_ / name, {"items.shp", wkbNone, {{"value", OFTInteger}},
-                                            {{"", "1"}, {"", "2"}, {"", "3"}, {"", "4"}}});
+        gp::test::write_layer(dir_ / name,
+                              {"roads.shp",
+                               wkbPoint,
+                               {{"label", OFTString}},
+                               {{"POINT (1 1)", "a"}, {"POINT (2 2)", "b"}, {"POINT (3 3)", "c"}},
+                               4326});
+        gp::test::write_layer(
+            dir_ / name, {"items.shp", wkbNone, {{"value", OFTInteger}}, {{"", "1"}, {"", "2"}, {"", "3"}, {"", "4"}}});
         return dir_ / name;
     }
 
@@ -118,8 +104,8 @@ protected:
     {
         const std::string picture = (logs() / (folder.filename().string() + ".png")).string();
         for (const bool map : {map_first, !map_first}) {
-            const Finished started = map ? velkormap({"--screenshot", picture, (folder / "roads.shp").string()})
-                                         : velkorgp({"list"});
+            const Finished started =
+                map ? velkormap({"--screenshot", picture, (folder / "roads.shp").string()}) : velkorgp({"list"});
             EXPECT_EQ(started.exit_code, 0) << (map ? "velkormap " : "velkorgp ") << started.err;
         }
     }
@@ -139,7 +125,7 @@ TEST_P(KilledSessionSave, TheNextStartLeavesEachTableWhollyBeforeOrWhollyAfter)
     ASSERT_NE(after, before);
     const std::map<std::string, long long> rows_before{{"items", 4}, {"roads", 3}};
     const std::map<std::string, long long> rows_after{{"items", 6}, {"roads", 2}};
-    EXPECT_EQ(ogrinfo_rows(reference), rows_after);
+    EXPECT_EQ(ogrinfo_feature_counts(reference), rows_after);
     std::vector<std::string> steps;
     for (std::istringstream lines(log); std::getline(lines, steps.emplace_back());)
         ;
@@ -161,7 +147,7 @@ TEST_P(KilledSessionSave, TheNextStartLeavesEachTableWhollyBeforeOrWhollyAfter)
         const bool stood = step >= first_standing_step;
         const Bytes now = folder_bytes(folder);
         EXPECT_EQ(now, stood ? after : before) << names_of(now);
-        EXPECT_EQ(ogrinfo_rows(folder), stood ? rows_after : rows_before);
+        EXPECT_EQ(ogrinfo_feature_counts(folder), stood ? rows_after : rows_before);
         EXPECT_TRUE(!fs::exists(saves()) || fs::is_empty(saves()));
     }
 }

@@ -130,8 +130,7 @@ extern "C" int rename(const char* from, const char* to) noexcept
 
 extern "C" int renameat2(int from_folder, const char* from, int to_folder, const char* to, unsigned int flags) noexcept
 {
-    static const auto next =
-        velkor::test::real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+    static const auto next = velkor::test::real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
     count(from);
     if (const int error = failure_onto(to)) {
         errno = error;

@@ -13,7 +13,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/append_undo.h"
@@ -33,6 +32,7 @@ namespace gdb::test {
 namespace {
 
 namespace fs = std::filesystem;
+using velkor::test::ogrinfo_feature_counts;
 
 std::map<std::string, std::string> folder_bytes(const fs::path& folder)
 {
@@ -42,22 +42,6 @@ std::map<std::string, std::string> folder_bytes(const fs::path& folder)
         files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
     }
     return files;
-}
-
-// What ogrinfo reads in the folder: the feature count of each layer.
-std::map<std::string, long long> ogrinfo_rows(const fs::path& folder)
-{
-    std::map<std::string, long long> rows;
-    std::istringstream lines(velkor::test::ogrinfo(folder, "-so -al"));
-    std::string line;
-    std::string layer;
-    while (std::getline(lines, line)) {
-        if (line.rfind("Layer name: ", 0) == 0)
-            layer = line.substr(12);
-        else if (line.rfind("Feature Count: ", 0) == 0)
-            rows[layer] = std::stoll(line.substr(15));
-    }
-    return rows;
 }
 
 std::string listing(const fs::path& folder)
@@ -162,7 +146,7 @@ TEST_F(ShapefileEditSession, RowsKeepTheirIdsWhileTheSessionDeletesAndCounts)
         values.push_back(row->Value(1).lVal());
     EXPECT_EQ(values, (std::vector<std::int32_t>{1, 4}));
     cursor = nullptr;
-    EXPECT_EQ(ogrinfo_rows(folder()), (std::map<std::string, long long>{{"items", 2}}));
+    EXPECT_EQ(ogrinfo_feature_counts(folder()), (std::map<std::string, long long>{{"items", 2}}));
 }
 
 // A shapefile a tool makes while a session is open is written in place:
@@ -203,7 +187,7 @@ TEST_F(ShapefileEditSession, RenameAndDeleteOfADatasetBeingEditedAreRefused)
         }
         EXPECT_EQ(items_->RowCount(nullptr), 4);
         session_->StopEditing(save);
-        EXPECT_EQ(ogrinfo_rows(folder()), (std::map<std::string, long long>{{"items", save ? 4 : 5}}))
+        EXPECT_EQ(ogrinfo_feature_counts(folder()), (std::map<std::string, long long>{{"items", save ? 4 : 5}}))
             << listing(folder());
     }
 }
@@ -239,7 +223,7 @@ TEST_F(ShapefileEditSession, ASaveFailingHalfWayPutsBackEveryFile)
         EXPECT_TRUE(session_->IsBeingEdited());
     }
     session_->StopEditing(true);
-    EXPECT_EQ(ogrinfo_rows(folder()), (std::map<std::string, long long>{{"items", 4}, {"roads", 2}}))
+    EXPECT_EQ(ogrinfo_feature_counts(folder()), (std::map<std::string, long long>{{"items", 4}, {"roads", 2}}))
         << listing(folder());
     for (const auto& entry : fs::directory_iterator(folder()))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
@@ -268,7 +252,7 @@ TEST_F(ShapefileEditSession, ASaveWithoutTheSessionsCopyChangesNothing)
     EXPECT_NE(text.find(L"is gone; the edits were not saved"), std::wstring::npos) << com::utf8_from_wide(text);
     EXPECT_EQ(folder_bytes(folder()), before) << listing(folder());
     session_->StopEditing(false);
-    EXPECT_EQ(ogrinfo_rows(folder()), (std::map<std::string, long long>{{"items", 5}}));
+    EXPECT_EQ(ogrinfo_feature_counts(folder()), (std::map<std::string, long long>{{"items", 5}}));
 }
 
 // When the folder cannot be opened again after a save, the save says so
@@ -284,14 +268,14 @@ TEST_F(ShapefileEditSession, ASaveWhoseFolderDoesNotOpenAgainKeepsTheSession)
     GetGDALDriverManager()->RegisterDriver(driver);
     EXPECT_NE(text.find(L"could not be opened again"), std::wstring::npos) << com::utf8_from_wide(text);
     EXPECT_TRUE(session_->IsBeingEdited());
-    EXPECT_EQ(ogrinfo_rows(folder()), (std::map<std::string, long long>{{"items", 4}}));
+    EXPECT_EQ(ogrinfo_feature_counts(folder()), (std::map<std::string, long long>{{"items", 4}}));
     EXPECT_EQ(items_->RowCount(nullptr), 4);
     session_->StartEditOperation();
     insert(items_, 2);
     session_->StopEditOperation();
     session_->StopEditing(true);
     EXPECT_EQ(items_->RowCount(nullptr), 6);
-    EXPECT_EQ(ogrinfo_rows(folder()), (std::map<std::string, long long>{{"items", 6}}));
+    EXPECT_EQ(ogrinfo_feature_counts(folder()), (std::map<std::string, long long>{{"items", 6}}));
 }
 
 // A session copies and saves only the tables it writes: one it only read
@@ -329,7 +313,7 @@ TEST_F(ShapefileEditSession, ASaveLeavesTheTablesTheSessionOnlyReadToOtherProgra
     const std::string changed = folder_bytes(folder()).at("other.dbf");
     session_->StopEditing(true);
     EXPECT_EQ(folder_bytes(folder()).at("other.dbf"), changed);
-    EXPECT_EQ(ogrinfo_rows(folder()), (std::map<std::string, long long>{{"items", 4}, {"other", 4}}))
+    EXPECT_EQ(ogrinfo_feature_counts(folder()), (std::map<std::string, long long>{{"items", 4}, {"other", 4}}))
         << listing(folder());
 }
 
@@ -383,10 +367,10 @@ TEST_F(ShapefileEditSession, AnAppendTakenBackLeavesTheOtherRowsAndTheFilesAsThe
                 EXPECT_EQ(folder_bytes(data), originals);
                 EXPECT_EQ(failure_text([&] { session->StopEditing(true); }), L"");
             }
-            EXPECT_EQ(ogrinfo_rows(data).size(), 1u);
+            EXPECT_EQ(ogrinfo_feature_counts(data).size(), 1u);
         }
         // Packed once nothing holds an id.
-        EXPECT_EQ(ogrinfo_rows(data), (std::map<std::string, long long>{{"items", in_session ? 3 : 4}}));
+        EXPECT_EQ(ogrinfo_feature_counts(data), (std::map<std::string, long long>{{"items", in_session ? 3 : 4}}));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <map>
 
 #include "platform/geodatabase/shapefile_save_record.h"
+#include "tests/faults/faulty_child.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -24,16 +25,6 @@ namespace fs = std::filesystem;
 void write_file(const fs::path& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-std::map<std::string, std::string> folder_bytes(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    return files;
 }
 
 std::string this_host()
@@ -74,8 +65,7 @@ TEST(ShapefileSaveRecords, OddOrPlantedOnesLeaveEveryFileOfTheUsersAsItWas)
          },
          L"cannot be read"},
         {"nonsense.save", [](const fs::path& p) { write_file(p, "hello\n"); }, L"cannot be read"},
-        {"escaping.save",
-         [&](const fs::path& p) { write_file(p, folder_line + "file=../data/roads.dbf/-/-\nend\n"); },
+        {"escaping.save", [&](const fs::path& p) { write_file(p, folder_line + "file=../data/roads.dbf/-/-\nend\n"); },
          L"cannot be read"},
         {"AAAAAA.save",
          [&](const fs::path& p) {
@@ -84,19 +74,20 @@ TEST(ShapefileSaveRecords, OddOrPlantedOnesLeaveEveryFileOfTheUsersAsItWas)
          },
          L"it was left as it is"},
         {"BBBBBB.saved",
-         [&](const fs::path& p) { write_file(p, folder_line + "file=roads.shp/7:8/-\noutdated=roads.dbf/9:10\nend\n"); },
+         [&](const fs::path& p) {
+             write_file(p, folder_line + "file=roads.shp/7:8/-\noutdated=roads.dbf/9:10\nend\n");
+         },
          L"was completed"},
-        {"CCCCCC.save",
-         [&](const fs::path& p) { write_file(p, "host=another\nfolder=" + data.string() + "\nend\n"); },
+        {"CCCCCC.save", [&](const fs::path& p) { write_file(p, "host=another\nfolder=" + data.string() + "\nend\n"); },
          L"left to the computer that made it"},
     };
     for (const Entry& entry : entries)
         entry.make(records / entry.name);
-    const auto before = folder_bytes(data);
+    const auto before = faults::test::folder_bytes(data);
 
     const std::vector<std::wstring> notes = finish_interrupted_shapefile_saves();
 
-    EXPECT_EQ(folder_bytes(data), before);
+    EXPECT_EQ(faults::test::folder_bytes(data), before);
     // Each told once, in its words.
     std::map<std::wstring, int> expected;
     std::map<std::wstring, int> told;
