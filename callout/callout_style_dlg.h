@@ -1,6 +1,8 @@
 #pragma once
 // The advanced callout style: the fill effect and its three colours. The
-// colour buttons show their colour as text and open the colour chooser.
+// colour buttons show their colour as a swatch with a drop-down triangle and
+// open the option tree's colour pop-up ("Automatic" white, "More Colors..."
+// the colour dialog) under themselves.
 #include <cstdint>
 
 #include "core_ui/dialog_framework.h"
@@ -27,7 +29,7 @@ protected:
     bool OnCommand(int id, int code) override;
 
 private:
-    void choose_colour(std::uint32_t& colour);
+    void choose_colour(int button, std::uint32_t& colour);
     void show_colours();
 
     CComboBox effects_;

@@ -124,15 +124,27 @@ void reporting(F&& step, const std::function<void(const std::wstring&)>& report)
     }
 }
 
-// Shows the feature on the map view for a moment, in the map's coordinates.
-void flash_feature(IApplication* application, IMap* map, const CalloutFeature& feature)
+// Shows the feature on the map window for a moment, in the map's coordinates.
+void flash_feature(QWidget* window, IMap* map, const CalloutFeature& feature)
 {
-    if (!application || !feature.shape || feature.shape->IsEmpty())
+    if (!window || !feature.shape || feature.shape->IsEmpty())
         return;
     IGeometryPtr shape(IClonePtr(feature.shape)->Clone());
     if (ISpatialReferencePtr reference = map ? map->SpatialReference() : nullptr)
         shape->Project(reference);
-    desktop::flash_shapes(application->hWnd(), {IUnknownPtr(shape)});
+    desktop::flash_shapes(window, {IUnknownPtr(shape)});
+}
+
+// Placed callouts outlive the tool: they must not call it back.
+void forget_tool(IMap* map)
+{
+    IGraphicsContainerPtr container(map ? map->BasicGraphicsLayer() : nullptr);
+    if (!container)
+        return;
+    container->Reset();
+    while (IElementPtr element = container->Next())
+        if (Private::IInternalCalloutElementPtr callout{element})
+            callout->SetLinkHandler(nullptr);
 }
 
 }  // namespace
@@ -147,16 +159,10 @@ CalloutTool::~CalloutTool()
     unsubscribe();
     listener_->detach();
     document_listener_->detach();
-    // Placed callouts outlive the tool: they must not call it back.
     try {
         IMxDocumentPtr document = utils::document_of(application_);
-        IGraphicsContainerPtr container(document ? document->FocusMap()->BasicGraphicsLayer() : nullptr);
-        if (container) {
-            container->Reset();
-            while (IElementPtr element = container->Next())
-                if (Private::IInternalCalloutElementPtr callout{element})
-                    callout->SetLinkHandler(nullptr);
-        }
+        forget_tool(document ? document->FocusMap().get() : nullptr);
+        forget_tool(other_map_.get());
     } catch (...) {
         // A document being torn down: its callouts go with it and call nobody.
     }
@@ -172,6 +178,7 @@ void CalloutTool::activate()
     IMxDocumentPtr document = utils::document_of(application_);
     if (!document)
         _com_issue_errorex(E_POINTER, L"There is no map document.");
+    other_map_ = nullptr;
     if (!same(document, document_)) {
         unsubscribe();
         document_subscription_ =
@@ -220,7 +227,42 @@ void CalloutTool::document_changed(bool closed)
         return;
     }
     // Follow the document's view now shown.
+    other_map_ = nullptr;
     subscribe_view(document_ ? document_->ActiveView() : nullptr);
+}
+
+void CalloutTool::follow_map_window()
+{
+    IMapPtr shown = map_window_ ? IMapPtr(desktop::window_map(map_window_)) : nullptr;
+    if (same(shown, other_map_) || (!shown && !other_map_))
+        return;
+    drop_preview();
+    hot_ = nullptr;
+    dragged_ = nullptr;
+    other_map_ = shown;
+    subscribe_view(target_view());
+}
+
+IMapPtr CalloutTool::target_map() const
+{
+    if (other_map_)
+        return other_map_;
+    IMxDocumentPtr document = utils::document_of(application_);
+    return document ? document->FocusMap() : nullptr;
+}
+
+IActiveViewPtr CalloutTool::target_view() const
+{
+    if (other_map_)
+        return IActiveViewPtr(other_map_);
+    return document_ ? document_->ActiveView() : nullptr;
+}
+
+QWidget* CalloutTool::display_window() const
+{
+    if (map_window_)
+        return map_window_;
+    return application_ ? application_->hWnd() : nullptr;
 }
 
 long CalloutTool::cursor() const
@@ -262,9 +304,8 @@ IDisplayPtr CalloutTool::view_display()
 {
     // The map window's display as it is now: a click works before the view
     // has drawn once, and after a resize or zoom without a redraw.
-    if (application_)
-        if (IDisplayPtr shown{desktop::map_display(application_->hWnd())})
-            screen_display_ = shown;
+    if (IDisplayPtr shown{desktop::map_display(display_window())})
+        screen_display_ = shown;
     return screen_display_;
 }
 
@@ -276,8 +317,8 @@ IElementPtr CalloutTool::callout_under(long x, long y)
     if (Private::IInternalCalloutElementPtr callout{preview_};
         callout && callout->HitBody(screen_display_, last_point_))
         return preview_;
-    IMxDocumentPtr document = utils::document_of(application_);
-    IGraphicsContainerPtr container(document ? document->FocusMap()->BasicGraphicsLayer() : nullptr);
+    IMapPtr map = target_map();
+    IGraphicsContainerPtr container(map ? map->BasicGraphicsLayer() : nullptr);
     if (!container)
         return nullptr;
     container->Reset();
@@ -307,6 +348,7 @@ void CalloutTool::mouse_down(long button, long x, long y)
     button_down_ = true;
     reporting(
         [&] {
+            follow_map_window();
             IElementPtr found = callout_under(x, y);
             if (!found)
                 return;
@@ -326,6 +368,7 @@ void CalloutTool::mouse_move(long button, long x, long y)
 {
     reporting(
         [&] {
+            follow_map_window();
             if (dragged_ && last_point_ && screen_display_) {
                 const double old_x = last_point_->X(), old_y = last_point_->Y();
                 last_point_ = screen_display_->DisplayTransformation()->ToMapPoint(x, y);
@@ -352,6 +395,7 @@ void CalloutTool::mouse_up(long button, long x, long y)
     button_down_ = false;
     reporting(
         [&] {
+            follow_map_window();
             if (dragged_) {
                 Private::IInternalCalloutElementPtr(dragged_)->SetHighlight(false);
                 refresh(same(dragged_, preview_));
@@ -368,8 +412,7 @@ void CalloutTool::mouse_up(long button, long x, long y)
                         refresh(true);
                         on_hover(0);
                     } else if (!hot_) {
-                        IMxDocumentPtr document = utils::document_of(application_);
-                        IGraphicsContainerPtr(document->FocusMap()->BasicGraphicsLayer())->DeleteElement(found);
+                        IGraphicsContainerPtr(target_map()->BasicGraphicsLayer())->DeleteElement(found);
                         refresh(false);
                         on_hover(0);
                     } else {
@@ -391,14 +434,18 @@ void CalloutTool::request_preview(long x, long y)
     IMxDocumentPtr document = utils::document_of(application_);
     IDisplayTransformationPtr transformation = screen_display_->DisplayTransformation();
     IPointPtr anchor = transformation->ToMapPoint(x, y);
-    IMapPtr map = document->FocusMap();
+    IMapPtr map = target_map();
+    if (!map)
+        return;
     double scale = 0;
     try {
         scale = map->MapScale();
     } catch (const _com_error&) {
         // Without a scale no layer is left out for its scale range.
     }
-    const double tolerance = document->SearchTolerance();
+    // The document's tolerance in pixels holds in the other window too.
+    const double tolerance = other_map_ ? transformation->ToMapDistance(document->SearchTolerancePixels())
+                                        : document->SearchTolerance();
     IEnvelopePtr area = IGeometryPtr(anchor)->Envelope();
     area->Expand(tolerance, tolerance, false);
     CalloutFeature feature;
@@ -411,7 +458,7 @@ void CalloutTool::request_preview(long x, long y)
     if (!callouts)
         return;
     const std::wstring html = BuildCalloutHtml(*callouts, feature, anchor->X(), anchor->Y(), true);
-    flash_feature(application_, map, feature);
+    flash_feature(display_window(), map, feature);
     const CalloutStyle style = callouts->settings_for_layer(feature.layer).style;
     IElementPtr element = CreateCalloutElement(screen_display_, anchor, html, style);
     Private::IInternalCalloutElementPtr(element)->SetLinkHandler(this);
@@ -424,12 +471,12 @@ void CalloutTool::request_preview(long x, long y)
 
 void CalloutTool::convert_preview()
 {
-    IMxDocumentPtr document = utils::document_of(application_);
-    IGraphicsContainerPtr container(document->FocusMap()->BasicGraphicsLayer());
+    IGraphicsContainerPtr container(target_map()->BasicGraphicsLayer());
     Private::IInternalCalloutElementPtr(preview_)->PrepareBody(true);
     container->AddElement(preview_, 0);
     refresh(false);
-    if (IDocumentDirtyPtr dirty{document})
+    // A callout on another window's map is no part of the document.
+    if (IDocumentDirtyPtr dirty{utils::document_of(application_)}; dirty && !other_map_)
         dirty->SetDirty();
 }
 

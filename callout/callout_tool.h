@@ -3,7 +3,9 @@
 // feature shows a floating preview callout built from its values; the
 // preview's pin places it in the map's graphics, its cross discards it;
 // callouts are dragged by their body; other links go to the URL opener's
-// checks. The preview is drawn after the map, in the foreground.
+// checks. The preview is drawn after the map, in the foreground. Clicks in
+// another map window that hands the tool its events (a catalog preview) act
+// on that window's map: its features, its graphics, its drawing.
 #include "callout/ilink_handler.h"
 #include "platform/carto/idisplay.h"
 #include "platform/carto/ielement.h"
@@ -11,6 +13,8 @@
 #include "platform/carto/imx_document.h"
 #include "platform/com/subscription.h"
 #include "platform/framework/iapplication.h"
+
+class QWidget;
 
 namespace velkor {
 
@@ -27,6 +31,10 @@ public:
     // Follows the document's active view (its drawing and layer removal).
     void activate();
     void deactivate();
+
+    // The other map window whose event comes next (null after it, and for
+    // the document's own map window).
+    void put_map_window(QWidget* window) { map_window_ = window; }
 
     void mouse_down(long button, long x, long y);
     void mouse_move(long button, long x, long y);
@@ -54,6 +62,12 @@ public:
 private:
     class ViewListener;
     class DocumentListener;
+    // Turns to the map of the window the event came from; a callout being
+    // shown or dragged on the other map goes.
+    void follow_map_window();
+    IMapPtr target_map() const;
+    IActiveViewPtr target_view() const;
+    QWidget* display_window() const;
     IDisplayPtr view_display();
     void report_failure(const std::wstring& reason);
     IElementPtr callout_under(long x, long y);
@@ -66,6 +80,10 @@ private:
     void unsubscribe_view();
 
     IApplicationPtr application_;
+    // Named by the host for the length of one event; never kept.
+    QWidget* map_window_ = nullptr;
+    // The other window's map the tool works on; null for the document's.
+    IMapPtr other_map_;
     com::ptr<ViewListener> listener_;
     com::ptr<DocumentListener> document_listener_;
     IMxDocumentPtr document_;

@@ -70,7 +70,7 @@ void CLayerPatternDlg::insert_from_menu(bool values)
     std::vector<ui::menu_item> items;
     if (values) {
         for (int i = 0; i < 4; ++i)
-            items.push_back({first_placeholder_command + i, load_string(placeholders[i].label)});
+            items.push_back(ui::command_item(first_placeholder_command + i, load_string(placeholders[i].label)));
         items.push_back({});
     }
     ILayerFieldsPtr layer_fields{layer};
@@ -80,7 +80,8 @@ void CLayerPatternDlg::insert_from_menu(bool values)
             continue;
         IFieldInfoPtr info = layer_fields && i < layer_fields->FieldCount() ? layer_fields->FieldInfo(i) : nullptr;
         const std::wstring alias = info ? info->Alias() : std::wstring();
-        ui::menu_item item{first_field_command + static_cast<int>(i), alias.empty() ? field->Name() : alias};
+        ui::menu_item item =
+            ui::command_item(first_field_command + static_cast<int>(i), alias.empty() ? field->Name() : alias);
         item.column_break = i > 0 && i % 50 == 0;
         items.push_back(std::move(item));
     }

@@ -46,7 +46,8 @@ bool CPreviewDialog::OnInitDialog()
     dialog_base::OnInitDialog();
     try {
         application_ = velkor::CGxMapApplication::get();
-        const catalog::gx_view_texts texts{velkor::load_string(res::str::preview_not_opened_in_time)};
+        const catalog::gx_view_texts texts{velkor::load_string(res::str::preview_not_opened_in_time),
+                                           velkor::load_string(res::str::preview_moves_refused)};
         for (const CLSID* clsid : preview_views) {
             // A view class that cannot be made is left out of the list.
             IGxViewPtr view = velkor::catalog_library::new_gx_view(*clsid, texts);

@@ -76,10 +76,62 @@ kind() {
     *) echo other ;;
     esac
 }
-inputs=
+# The folders the linker searches for -lNAME: those given with -L, then the
+# compiler's own.
+search_dirs=$(mktemp)
+trap 'rm -f "$arguments" "$symbols" "$search_dirs"' EXIT
 previous=
 while IFS= read -r argument; do
-    if [ "$previous" != -o ] && [ "$argument" = "${argument#-}" ] && [ -f "$argument" ]; then
+    case $argument in
+    -L) ;;
+    -L*) printf '%s\n' "${argument#-L}" ;;
+    *) [ "$previous" = -L ] && printf '%s\n' "$argument" ;;
+    esac
+    previous=$argument
+done <"$arguments" >"$search_dirs"
+"$1" -print-search-dirs | sed -n 's/^libraries: =//p' | tr ':' '\n' >>"$search_dirs"
+
+# The archive that -lNAME (or -l:FILE) brings in, as the linker picks it:
+# in the first folder holding either, a shared library wins unless only
+# archives are taken. Nothing when a shared library or nothing is found.
+archive_of() {
+    local name=$1 only_static=$2 dir
+    while IFS= read -r dir; do
+        [ -n "$dir" ] || continue
+        case $name in
+        :*)
+            [ -f "$dir/${name#:}" ] || continue
+            [ "$(kind "$dir/${name#:}")" = archive ] && printf '%s\n' "$dir/${name#:}"
+            return
+            ;;
+        esac
+        if [ "$only_static" = no ] && [ -e "$dir/lib$name.so" ]; then
+            return
+        fi
+        if [ -f "$dir/lib$name.a" ]; then
+            printf '%s\n' "$dir/lib$name.a"
+            return
+        fi
+    done <"$search_dirs"
+}
+
+inputs=
+previous=
+only_static=no
+while IFS= read -r argument; do
+    library=
+    case $argument in
+    -static | -Wl,-Bstatic | -Wl,-static | -Wl,-dn | -Wl,-non_shared) only_static=yes ;;
+    -Wl,-Bdynamic | -Wl,-dy | -Wl,-call_shared) only_static=no ;;
+    -l) ;;
+    -l*) library=${argument#-l} ;;
+    *) [ "$previous" = -l ] && library=$argument ;;
+    esac
+    if [ -n "$library" ]; then
+        archive=$(archive_of "$library" "$only_static")
+        [ -z "$archive" ] || inputs="$inputs$archive
+"
+    elif [ "$previous" != -o ] && [ "$previous" != -L ] && [ "$argument" = "${argument#-}" ] && [ -f "$argument" ]; then
         case $(kind "$argument") in
         archive | object) inputs="$inputs$argument
 " ;;
@@ -116,7 +168,7 @@ for argument in "$@"; do
     shift
     [ "$argument" = -Wl,-Bsymbolic-functions ] || set -- "$@" "$argument"
 done
-rm -f "$arguments" "$symbols"
+rm -f "$arguments" "$symbols" "$search_dirs"
 trap - EXIT
 if [ -n "$data" ]; then
     exec "$@" "-Wl,--dynamic-list=$list"

@@ -73,9 +73,14 @@ bool CommandMenuItem::drop_down()
     // The command runs on the choice just made.
     source->select(values[static_cast<std::size_t>(chosen)]);
     click();
-    if (button_) {
-        button_->set_tooltip(tooltip());
-        button_->repaint();
-    }
+    show_choice();
     return true;
+}
+
+void CommandMenuItem::show_choice()
+{
+    if (!button_)
+        return;
+    button_->set_tooltip(tooltip());
+    button_->repaint();
 }

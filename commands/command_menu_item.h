@@ -65,6 +65,8 @@ protected:
 
     // Not owned; null until the derived command sets it.
     CommandMenuSource* source = nullptr;
+    // The button's tip shows the selected choice again.
+    void show_choice();
 
 private:
     std::unique_ptr<ui::split_button> button_;

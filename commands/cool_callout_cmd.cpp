@@ -21,7 +21,10 @@ public:
     }
 };
 
-class CalloutToolBase : public CommandBase, public virtual ITool, public virtual Private::ICalloutTool {
+class CalloutToolBase : public CommandBase,
+                        public virtual ITool,
+                        public virtual IToolMapWindow,
+                        public virtual Private::ICalloutTool {
 public:
     bool is_enabled() override { return focus_map_has_layer(hook(), SelectFeatureLayersFilter()); }
     HRESULT run() override
@@ -44,6 +47,9 @@ public:
         tool_.deactivate();
         return true;
     }
+
+    // Another map window (a catalog preview) names itself around its events.
+    void putref_MapWindow(QWidget* map_window) override { tool_.put_map_window(map_window); }
 
     IElementPtr preview() override { return tool_.preview(); }
 

@@ -144,6 +144,9 @@ bool FeatureReportSource::reload()
         return true;
     templates_.clear();
     selected_ = -1;
+    // No key yet: the tool's creation gives it after the button's.
+    if (key_path_.empty())
+        return false;
     std::optional<std::wstring> stored, mask;
     try {
         auto key = win::registry_key::open_existing(HKEY_CURRENT_USER, key_path_);

@@ -1,5 +1,7 @@
 // The feature report tool: a split button listing the report templates; a
-// click on the map reports on the features under the cursor.
+// click on the map reports on the features under the cursor. A click in
+// another map window that hands the tool its events (a catalog preview)
+// reports on that window's features.
 #include <vector>
 
 #include "commands/command.h"
@@ -15,9 +17,11 @@
 #include "dialogs/select_features_dlg.h"
 #include "platform/carto/imap.h"
 #include "platform/carto/imx_document.h"
+#include "platform/com/com_error.h"
 #include "platform/com/connection_point.h"
 #include "platform/framework/iapplication.h"
 #include "platform/win/registry_key.h"
+#include "core/desktop_window.h"
 #include "core/report_engine.h"
 #include "res/picture_ids.h"
 #include "res/string_ids.h"
@@ -45,7 +49,7 @@ private:
     std::function<void()> closed_;
 };
 
-class FeatureReportToolBase : public CommandMenuItem, public ITool {
+class FeatureReportToolBase : public CommandMenuItem, public ITool, public IToolMapWindow {
 protected:
     using CommandMenuItem::CommandMenuItem;
 };
@@ -65,9 +69,11 @@ public:
 
     HRESULT on_create(IUnknown* hook) override
     {
-        // The list behind the button needs the key before the button asks for it.
-        if (FAILED(report_engine::OnCreate(this->hook())))
-            return E_FAIL;
+        const HRESULT created = CommandMenuItem::on_create(hook);
+        if (FAILED(created))
+            return created;
+        if (const HRESULT engine = report_engine::OnCreate(this->hook()); FAILED(engine))
+            return engine;
         const std::wstring key_path = registry_root() + L"\\Components\\FeatureReportTool";
         try {
             if (!win::registry_key::open_existing(HKEY_CURRENT_USER, key_path, KEY_READ | KEY_WRITE)) {
@@ -80,19 +86,10 @@ public:
             return E_FAIL;
         }
         templates_.set_key(key_path, L"templateName", L"templatesMask");
-        const HRESULT created = CommandMenuItem::on_create(hook);
-        if (FAILED(created))
-            return created;
+        // The button was made before the list had its key.
+        show_choice();
         return report_engine::SetRegistryKey(key_path.c_str(), L"templateName");
     }
-
-    // The caption is the product's name for the tool; the tip and the status
-    // line say what it does.
-    std::wstring tooltip() override
-    {
-        return CommandMenuItem::tooltip() + L" - " + load_string(res::str::feature_report_purpose);
-    }
-    std::wstring message() override { return load_string(res::str::feature_report_purpose); }
 
     bool is_enabled() override
     {
@@ -138,6 +135,9 @@ public:
         }
     }
 
+    // IToolMapWindow
+    void putref_MapWindow(QWidget* map_window) override { map_window_ = map_window; }
+
 private:
     void report_at(long x, long y)
     {
@@ -146,7 +146,7 @@ private:
             return;
         IMxDocumentPtr document = hook() ? IMxDocumentPtr(hook()->Document()) : nullptr;
         if (!document)
-            return;
+            _com_issue_errorex(E_POINTER, L"There is no map document to report on.");
         connect(document);
         const std::wstring path = chosen ? chosen->path : std::wstring();
         if (path.empty()) {
@@ -155,15 +155,25 @@ private:
         }
         search_box box{};
         std::vector<identify_result> results;
-        const bool placed = click_search_box(hook(), x, y, box);
+        const bool placed = click_search_box(hook(), map_window_, x, y, box);
+        const IMapPtr other_map = map_window_ ? IMapPtr(desktop::window_map(map_window_)) : nullptr;
         if (!chosen->all_layers) {
-            ILayerPtr layer = document->SelectedLayer();
-            if (!layer) {
-                message_box(load_string(res::str::no_layers_selected), MB_ICONWARNING);
-                return;
+            // The other window's map: its own layers stand for the layer
+            // chosen in the table of contents.
+            std::vector<ILayerPtr> layers;
+            for (long i = 0; other_map && i < other_map->LayerCount(); ++i)
+                layers.push_back(other_map->Layer(i));
+            if (!other_map) {
+                ILayerPtr layer = document->SelectedLayer();
+                if (!layer) {
+                    message_box(load_string(res::str::no_layers_selected), MB_ICONWARNING);
+                    return;
+                }
+                layers.push_back(layer);
             }
-            if (placed)
-                identify_layer(layer, box, results);
+            for (const ILayerPtr& layer : layers)
+                if (placed)
+                    identify_layer(layer, box, results);
             if (results.empty()) {
                 message_box(load_string(res::str::no_features_under_cursor), MB_ICONWARNING);
                 return;
@@ -173,7 +183,7 @@ private:
                 if (dialog.DoModal() != IDOK)
                     return;
             }
-        } else if (IMapPtr map = document->FocusMap(); map && placed) {
+        } else if (IMapPtr map = other_map ? other_map : document->FocusMap(); map && placed) {
             for (long i = 0; i < map->LayerCount(); ++i)
                 identify_layer(map->Layer(i), box, results);
         }
@@ -226,6 +236,8 @@ private:
     }
 
     bool active_ = false;
+    // Named by the host for the length of one event; null for the document's map window.
+    QWidget* map_window_ = nullptr;
     FeatureReportSource templates_;
     com::ptr<DocumentCloseSink> sink_;
     IConnectionPointPtr connection_;

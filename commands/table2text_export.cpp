@@ -6,8 +6,8 @@
 #include "core/exception.h"
 #include "core/resource_text.h"
 #include "core/staged_output.h"
+#include "core/text_export_refusal.h"
 #include "operations/table/table2text_converter.h"
-#include "platform/carto/kept_files.h"
 #include "platform/com/path_text.h"
 #include "res/string_ids.h"
 
@@ -20,7 +20,7 @@ void export_table_to_text(IAttributeTable* source, const std::wstring& output_pa
         return;
     // UTF-8 on disk, whatever the process locale.
     const std::filesystem::path output = com::to_path(output_path);
-    if (const std::wstring refusal = carto::kept_file_refusal(output); !refusal.empty())
+    if (const std::wstring refusal = text_export_refusal(source, output_path); !refusal.empty())
         throw velkor::exception(refusal);
     // A file the user may not write stays as it is, although its folder
     // would let the rename replace it.

@@ -51,6 +51,15 @@ IUnknownPtr map_display(QWidget* main_window)
     return nullptr;
 }
 
+IUnknownPtr window_map(QWidget* window)
+{
+    auto* shown = entry<decltype(velkor_desktop_window_map)>(nullptr, "velkor_desktop_window_map");
+    IUnknownPtr map;
+    if (window && shown && shown(window, &map))
+        return map;
+    return nullptr;
+}
+
 void show_editing_tools(QWidget* main_window)
 {
     auto* show = entry<decltype(velkor_desktop_show_editing_tools)>(nullptr, "velkor_desktop_show_editing_tools");

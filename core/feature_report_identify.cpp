@@ -5,6 +5,7 @@
 #include "core/desktop_window.h"
 
 #include "platform/carto/display_transformation.h"
+#include "platform/carto/idisplay.h"
 #include "platform/carto/imap.h"
 #include "platform/carto/imx_document.h"
 #include "platform/framework/iapplication.h"
@@ -44,14 +45,21 @@ IGeometryPtr search_shape(const search_box& box, ISpatialReference* layer_refere
 
 }  // namespace
 
-bool click_search_box(IApplication* application, long x, long y, search_box& box)
+bool click_search_box(IApplication* application, QWidget* map_window, long x, long y, search_box& box)
 {
     IMxDocumentPtr document = application ? IMxDocumentPtr(application->Document()) : nullptr;
     double mx = 0, my = 0;
-    if (!document || !desktop::map_point(application->hWnd(), x, y, mx, my))
+    if (!document || !desktop::map_point(map_window ? map_window : application->hWnd(), x, y, mx, my))
         return false;
-    const double tolerance = std::abs(document->SearchTolerance());
+    double tolerance = std::abs(document->SearchTolerance());
     IMapPtr map = document->FocusMap();
+    if (map_window) {
+        map = IMapPtr(desktop::window_map(map_window));
+        IScreenDisplayPtr display{desktop::map_display(map_window)};
+        if (!map || !display)
+            return false;
+        tolerance = std::abs(display->DisplayTransformation()->ToMapDistance(document->SearchTolerancePixels()));
+    }
     box = {mx - tolerance, my - tolerance, mx + tolerance, my + tolerance, map ? map->SpatialReference() : nullptr};
     return true;
 }

@@ -60,7 +60,7 @@ bool validate_table_path(const std::wstring& dataset_path, std::wstring& correct
     return valid;
 }
 
-std::wstring validate_fields(IWorkspace* workspace, IFields* fields, IFieldsPtr& corrected_fields)
+std::wstring validate_fields(IWorkspace* workspace, IFields* fields, IFieldsPtr& corrected_fields, long unreported)
 {
     IEnumFieldErrorPtr errors;
     if (run_field_checker(workspace, fields, errors, corrected_fields))
@@ -69,6 +69,8 @@ std::wstring validate_fields(IWorkspace* workspace, IFields* fields, IFieldsPtr&
     errors->Reset();
     while (IFieldErrorPtr error = errors->Next()) {
         const long index = error->FieldIndex();
+        if (index == unreported)
+            continue;
         report += velkor::load_string(res::str::field_utils_check_bad_field) + L" '" + fields->Field(index)->Name() +
             L"' (" + field_name_error_text(error->FieldError()) + L")";
         report += L"\n" + velkor::load_string(res::str::field_utils_check_corrected_field) + L" '" +

@@ -24,8 +24,11 @@ bool validate_table_name(const std::wstring& table_name, IWorkspace* workspace, 
 bool validate_table_path(const std::wstring& dataset_path, std::wstring& corrected_path, esriTableNameErrorType& error);
 
 // "" when the checker found nothing, else one block per changed field:
-// "Bad field: '<name>' (<reason>)\nCorrected field: '<new name>'\n".
-std::wstring validate_fields(IWorkspace* workspace, IFields* fields, IFieldsPtr& corrected_fields);
+// "Bad field: '<name>' (<reason>)\nCorrected field: '<new name>'\n". The
+// field at `unreported` is corrected but left out of the text (its caller
+// names it in words of its own).
+std::wstring validate_fields(IWorkspace* workspace, IFields* fields, IFieldsPtr& corrected_fields,
+                             long unreported = -1);
 // validate_fields with the workspace of the output path's folder; without
 // one the general rules apply.
 std::wstring check_output_fields(const std::wstring& output_path, IFields* fields, IFieldsPtr& corrected_fields);

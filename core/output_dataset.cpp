@@ -60,20 +60,18 @@ IFeatureClassPtr create_feature_class_at_path(const std::wstring& path, IFields*
     }
     if (existing && !overwrite)
         return nullptr;
-    auto create = [&]() -> IFeatureClassPtr {
+    auto create = [&](const std::wstring& under) -> IFeatureClassPtr {
         if (in_feature_dataset) {
             IFeatureDatasetPtr feature_dataset = workspace->OpenFeatureDataset(file_name(folder, false));
-            return feature_dataset->CreateFeatureClass(name, fields, GUID_NULL, GUID_NULL, esriFTSimple,
+            return feature_dataset->CreateFeatureClass(under, fields, GUID_NULL, GUID_NULL, esriFTSimple,
                                                        shape_field_name, L"");
         }
-        return workspace->CreateFeatureClass(name, fields, GUID_NULL, GUID_NULL, esriFTSimple, shape_field_name, L"");
+        return workspace->CreateFeatureClass(under, fields, GUID_NULL, GUID_NULL, esriFTSimple, shape_field_name, L"");
     };
     if (!existing)
-        return create();
-    detail::dataset_set_aside aside(workspace, existing);
-    IFeatureClassPtr created = create();
-    aside.discard();
-    return created;
+        return create(name);
+    return IFeatureClassPtr(
+        detail::create_replacing(workspace, existing, [&](const std::wstring& under) { return IDatasetPtr(create(under)); }));
 }
 
 ITablePtr create_table_at_path(const std::wstring& path, IFields* fields, bool overwrite)
@@ -91,13 +89,13 @@ ITablePtr create_table_at_path(const std::wstring& path, IFields* fields, bool o
     }
     if (existing && !overwrite)
         return nullptr;
-    auto create = [&] { return workspace->CreateTable(name, fields, gdb::CLSID_Object, GUID_NULL, L""); };
+    auto create = [&](const std::wstring& under) {
+        return workspace->CreateTable(under, fields, gdb::CLSID_Object, GUID_NULL, L"");
+    };
     if (!existing)
-        return create();
-    detail::dataset_set_aside aside(workspace, existing);
-    ITablePtr created = create();
-    aside.discard();
-    return created;
+        return create(name);
+    return ITablePtr(
+        detail::create_replacing(workspace, existing, [&](const std::wstring& under) { return IDatasetPtr(create(under)); }));
 }
 
 void refuse_geopackage_being_edited(const std::wstring& path)

@@ -2,17 +2,20 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <iostream>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
+#include "platform/geodatabase/existing_dataset.h"
+#include "platform/geodatabase/shapefile_members.h"
 #include "platform/win/file_descriptor.h"
+#include "platform/win/file_operations.h"
 
 namespace utils::detail {
 namespace {
@@ -21,19 +24,11 @@ namespace fs = std::filesystem;
 
 // Records an earlier version of this program kept beside the datasets of a
 // folder: while the old dataset waited to be restored, and once the
-// replacement had succeeded and the old one was being deleted.
+// replacement had succeeded and the old one was being deleted. They hold a
+// name, nothing more.
 const wchar_t* const restoring_suffix = L".replacing";
 const wchar_t* const discarding_suffix = L".replaced";
-
-IDatasetPtr existing_dataset(IFeatureWorkspace* workspace, const std::wstring& name)
-{
-    try {
-        return IDatasetPtr(workspace->OpenTable(name));
-    } catch (const _com_error&) {
-        // No dataset of that name.
-        return nullptr;
-    }
-}
+constexpr std::size_t old_record_size_limit = 4096;
 
 void log(const std::wstring& text)
 {
@@ -54,28 +49,23 @@ fs::path record_path(const fs::path& folder, const std::wstring& name, const wch
     return folder / com::to_path(L"." + name + suffix);
 }
 
-std::wstring read_record(int fd)
-{
-    std::string text;
-    char buffer[512];
-    for (ssize_t n; (n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()))) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    return com::wide_from_utf8_replacing(text);
-}
-
 void finish_record(IFeatureWorkspace* workspace, const fs::path& record, const std::wstring& name, bool restore)
 {
-    win::file_descriptor fd(::open(record.c_str(), O_RDWR | O_CLOEXEC));
-    if (fd.get() < 0)
+    win::file_descriptor fd(::open(record.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat status {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return;
     // Held by a run that still lives: its own ending deals with it.
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
         return;
-    const std::wstring aside_name = read_record(fd.get());
-    if (IDatasetPtr aside = aside_name.empty() ? nullptr : existing_dataset(workspace, aside_name)) {
+    const auto text = win::read_at_most(fd.get(), old_record_size_limit);
+    if (!text)
+        return;
+    const std::wstring aside_name = com::wide_from_utf8_replacing(*text);
+    if (IDatasetPtr aside = gdb::existing_dataset(workspace, aside_name)) {
         if (restore) {
             // The killed run's own dataset was never finished.
-            if (IDatasetPtr unfinished = existing_dataset(workspace, name))
+            if (IDatasetPtr unfinished = gdb::existing_dataset(workspace, name))
                 unfinished->Delete();
             aside->Rename(name);
             log(L"'" + name + L"' was put back from '" + aside_name + L"', where an interrupted run had left it.");
@@ -86,17 +76,84 @@ void finish_record(IFeatureWorkspace* workspace, const fs::path& record, const s
     ::unlink(record.c_str());
 }
 
+void log_all(const std::vector<std::wstring>& notes)
+{
+    for (const auto& note : notes)
+        log(note);
+}
+
 }  // namespace
 
 void finish_interrupted_replacement(IFeatureWorkspace* workspace, const std::wstring& name)
 {
-    for (const auto& note : gdb::finish_interrupted_replacements(IWorkspacePtr(workspace), name))
-        log(note);
+    log_all(gdb::finish_interrupted_replacements(IWorkspacePtr(workspace), replaced_name(workspace, name)));
     const fs::path folder = folder_of(workspace);
     if (folder.empty())
         return;
     finish_record(workspace, record_path(folder, name, restoring_suffix), name, true);
     finish_record(workspace, record_path(folder, name, discarding_suffix), name, false);
+}
+
+std::wstring unfinished_name(IFeatureWorkspace* workspace, const std::wstring& name)
+{
+    for (int counter = 1;; ++counter) {
+        std::wstring candidate = name + L"_unfinished" + (counter > 1 ? std::to_wstring(counter) : std::wstring());
+        if (!gdb::existing_dataset(workspace, candidate))
+            return candidate;
+    }
+}
+
+std::wstring replaced_name(IFeatureWorkspace* workspace, const std::wstring& name)
+{
+    return folder_of(workspace).empty() ? name : gdb::shapefile_base_name(name);
+}
+
+void take_name(IDataset* created, const std::wstring& name, gdb::ReplacementRecord& record)
+{
+    record.take_name();
+    try {
+        created->Rename(name);
+    } catch (const _com_error&) {
+        std::vector<std::wstring> notes;
+        if (!record.undo_take_name(notes))
+            log_all(notes);
+        throw;
+    }
+}
+
+IDatasetPtr create_replacing(IFeatureWorkspace* workspace, IDataset* existing,
+                             const std::function<IDatasetPtr(const std::wstring&)>& create)
+{
+    const std::wstring name = replaced_name(workspace, existing->Name());
+    gdb::ReplacementRecord record(IWorkspacePtr(workspace), name);
+    const std::wstring unfinished = unfinished_name(workspace, name);
+    record.write_under(unfinished);
+    IDatasetPtr created;
+    try {
+        created = create(unfinished);
+    } catch (...) {
+        // What the failed creation left under the unfinished name is the
+        // run's own: the next start, or the next replacement, deletes it.
+        record.created();
+        record.keep();
+        throw;
+    }
+    record.created();
+    try {
+        dataset_set_aside aside(workspace, existing, &record);
+        take_name(created, name, record);
+        aside.discard();
+    } catch (...) {
+        // The old dataset has its name again; the new one goes.
+        try {
+            created->Delete();
+        } catch (const _com_error& error) {
+            log(error.Description());
+            record.keep();
+        }
+        throw;
+    }
+    return created;
 }
 
 dataset_set_aside::dataset_set_aside(IFeatureWorkspace* workspace, IDataset* dataset, gdb::ReplacementRecord* record)
@@ -106,7 +163,7 @@ dataset_set_aside::dataset_set_aside(IFeatureWorkspace* workspace, IDataset* dat
         _com_issue_errorex(E_FAIL, L"'" + original_name_ + L"' cannot be replaced: it cannot be renamed.");
     for (int counter = 1;; ++counter) {
         aside_name_ = original_name_ + L"_old" + std::to_wstring(counter);
-        if (!existing_dataset(workspace, aside_name_))
+        if (!gdb::existing_dataset(workspace, aside_name_))
             break;
     }
     if (!record_) {
@@ -114,7 +171,15 @@ dataset_set_aside::dataset_set_aside(IFeatureWorkspace* workspace, IDataset* dat
         record_ = own_record_.get();
     }
     record_->set_aside(aside_name_);
-    dataset_->Rename(aside_name_);
+    try {
+        dataset_->Rename(aside_name_);
+    } catch (const _com_error&) {
+        // The files a rename cut short moved take their name back.
+        std::vector<std::wstring> notes;
+        if (!record_->undo_set_aside(notes))
+            log_all(notes);
+        throw;
+    }
 }
 
 dataset_set_aside::~dataset_set_aside()

@@ -68,23 +68,21 @@ IFeatureClassPtr create_output_feature_class(const std::wstring& path, IFields* 
     const output_place place = locate_output(path);
     if (place.feature_dataset.empty())
         return utils::create_feature_class_at_path(path, fields, true);
+    utils::detail::finish_interrupted_replacement(place.workspace, place.name);
     IDatasetPtr existing;
     try {
         existing = place.workspace->OpenFeatureClass(place.name);
     } catch (const _com_error&) {
         // No class of that name yet: a new one is made.
     }
-    auto create = [&] {
+    auto create = [&](const std::wstring& under) {
         return place.workspace->OpenFeatureDataset(place.feature_dataset)
-            ->CreateFeatureClass(place.name, fields, GUID_NULL, GUID_NULL, esriFTSimple, last_shape_field_name(fields),
-                                 L"");
+            ->CreateFeatureClass(under, fields, GUID_NULL, GUID_NULL, esriFTSimple, last_shape_field_name(fields), L"");
     };
     if (!existing)
-        return create();
-    utils::detail::dataset_set_aside aside(place.workspace, existing);
-    IFeatureClassPtr created = create();
-    aside.discard();
-    return created;
+        return create(place.name);
+    return IFeatureClassPtr(utils::detail::create_replacing(
+        place.workspace, existing, [&](const std::wstring& under) { return IDatasetPtr(create(under)); }));
 }
 
 }  // namespace velkor

@@ -8,10 +8,8 @@
 #include <future>
 #include <list>
 #include <mutex>
-#include <stdexcept>
 
 #include "core/text_trim.h"
-#include "platform/com/com_error.h"
 #include "platform/desktop/desktop_entries.h"
 
 namespace velkor {
@@ -92,12 +90,11 @@ void hand_over(std::string address, bool new_window)
     }
     // The worker owns copies of everything it uses, so it may outlive the caller.
     workers.start([handler = std::move(handler), address = std::move(address), new_window] {
+        // Nothing is reported, whatever the handler raised: the browser
+        // simply does not open.
         try {
             handler(address, new_window);
-        } catch (const std::runtime_error&) {
-            // Nothing is reported: the browser simply does not open.
-        } catch (const _com_error&) {
-            // Likewise.
+        } catch (...) {
         }
     });
 }

@@ -114,7 +114,7 @@ void MultiDelFieldsDlg::update_count()
         return;
     const auto selected = window()->selected_indexes(res::multi_del_fields_dlg::field_list).size();
     std::wstring text = velkor::load_string(res::str::d_d_fields_selected);
-    for (const std::wstring number :
+    for (const std::wstring& number :
          {std::to_wstring(selected), std::to_wstring(window()->item_count(res::multi_del_fields_dlg::field_list))}) {
         if (const auto at = text.find(L"%d"); at != std::wstring::npos)
             text.replace(at, 2, number);

@@ -184,8 +184,11 @@ void CSortFeaturesDlg::show_direction_menu()
     const int row = *std::min_element(chosen.begin(), chosen.end());
     entry& e = entries_.at(static_cast<std::size_t>(w.item_data(res::sort_features_dlg::selected_list, row)));
     // At the pointer: the menu belongs to the click or key that asked for it.
-    const int choice =
-        ui::track_popup_menu({{1, L"Sort Ascending", e.ascending}, {2, L"Sort Descending", !e.ascending}}, -1, -1);
+    ui::menu_item ascending = ui::command_item(1, L"Sort Ascending");
+    ascending.checked = e.ascending;
+    ui::menu_item descending = ui::command_item(2, L"Sort Descending");
+    descending.checked = !e.ascending;
+    const int choice = ui::track_popup_menu({ascending, descending}, -1, -1);
     if (choice != 1 && choice != 2)
         return;
     e.ascending = choice == 1;

@@ -4,8 +4,8 @@
 
 #include "core_ui/catalog_file_dialog.h"
 #include "core_ui/output_questions.h"
-#include "core/output_replaces_source.h"
 #include "core/resource_text.h"
+#include "core/text_export_refusal.h"
 #include "dialogs/handler_failure.h"
 #include "res/dialog_ids.h"
 #include "res/picture_ids.h"
@@ -62,8 +62,8 @@ void CExport2TextDlg::OnOK()
         velkor::show_error_box(velkor::load_string(res::str::no_output_file));
         return;
     }
-    if (utils::output_replaces_source(get_source().get(), output_path)) {
-        velkor::show_error_box(velkor::load_string(res::str::source_and_output_storages_must_be));
+    if (const std::wstring refusal = velkor::text_export_refusal(get_source().get(), output_path); !refusal.empty()) {
+        velkor::show_error_box(refusal);
         return;
     }
     // Only "Select File" chooses the file, and its save dialog asked

@@ -5,6 +5,7 @@
 #include "dialogs/handler_failure.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/field.h"
+#include "platform/geodatabase/query_filter.h"
 #include "platform/geodatabase/selection_set.h"
 #include "platform/geodatabase/table.h"
 #include "res/string_ids.h"
@@ -18,14 +19,20 @@ bool exportable(esriFieldType type)
     return type >= esriFieldTypeSmallInteger && type <= esriFieldTypeOID;
 }
 
+// The records the layer's or table's definition query leaves: those exported.
 long total_records(const IAttributeTablePtr& source)
 {
+    IQueryFilterPtr filter;
+    if (ITableDefinitionPtr definition{source}; definition && !definition->DefinitionExpression().empty()) {
+        filter = gdb::new_query_filter();
+        filter->put_WhereClause(definition->DefinitionExpression());
+    }
     if (IFeatureLayerPtr layer{source}) {
         IFeatureClassPtr feature_class = layer->FeatureClass();
-        return feature_class ? feature_class->FeatureCount(nullptr) : 0;
+        return feature_class ? feature_class->FeatureCount(filter) : 0;
     }
     ITablePtr table = source->AttributeTable();
-    return table ? table->RowCount(nullptr) : 0;
+    return table ? table->RowCount(filter) : 0;
 }
 
 long selected_records(const IAttributeTablePtr& source)

@@ -166,6 +166,9 @@ void Export2KMLWriter::write(const std::wstring& path, velkor::ProgressTracker& 
     tracker_ = &tracker;
     options_ = options;
     replaced_characters_ = 0;
+    dropped_rings_ = 0;
+    features_with_dropped_rings_ = 0;
+    features_without_shape_ = 0;
     document_ = std::make_unique<xml::Document>();
     style_elements_.clear();
     if (layer)
@@ -206,6 +209,11 @@ void Export2KMLWriter::write(const std::wstring& path, velkor::ProgressTracker& 
                                L" characters that an XML file cannot hold were replaced by \uFFFD in the names "
                                L"written to \"" +
                                path + L"\".");
+    if (dropped_rings_ > 0)
+        tracker.report_warning(velkor::format_string(
+            res::str::kml_rings_without_area_left_out,
+            {std::to_wstring(dropped_rings_).c_str(), std::to_wstring(features_with_dropped_rings_).c_str(),
+             std::to_wstring(features_without_shape_).c_str(), path.c_str()}));
 }
 
 xml::Element Export2KMLWriter::element(const wchar_t* tag)
@@ -515,19 +523,33 @@ xml::Element Export2KMLWriter::write_polygon(IGeometry* geometry, xml::Element p
             .set_utf8_text(coordinates_text(IPointCollectionPtr(ring).get(), altitude));
         return wrapper;
     };
-    // Rings without an area as written are left out, with their holes.
-    std::erase_if(exteriors,
-                  [](const IRingPtr& ring) { return !encloses_area_as_written(IPointCollectionPtr(ring).get()); });
+    // Rings without an area as written are left out, with their holes:
+    // readers refuse them. They are counted for the closing warning.
+    const std::size_t dropped_before = dropped_rings_;
+    std::erase_if(exteriors, [&](const IRingPtr& ring) {
+        if (encloses_area_as_written(IPointCollectionPtr(ring).get()))
+            return false;
+        dropped_rings_ += 1 + polygon->QueryInteriorRings(ring.get()).size();
+        return true;
+    });
     if (exteriors.size() > 1)
         container = parent.append_child(element(L"MultiGeometry"));
     for (const auto& exterior : exteriors) {
         auto polygon_element = element(L"Polygon");
         add_altitude_elements(polygon_element);
         polygon_element.append_child(boundary(L"outerBoundaryIs", exterior.get()));
-        for (const auto& interior : polygon->QueryInteriorRings(exterior.get()))
+        for (const auto& interior : polygon->QueryInteriorRings(exterior.get())) {
             if (encloses_area_as_written(IPointCollectionPtr(interior).get()))
                 polygon_element.append_child(boundary(L"innerBoundaryIs", interior.get()));
+            else
+                ++dropped_rings_;
+        }
         container.append_child(polygon_element);
+    }
+    if (dropped_rings_ > dropped_before) {
+        ++features_with_dropped_rings_;
+        if (exteriors.empty())
+            ++features_without_shape_;
     }
     return parent;
 }

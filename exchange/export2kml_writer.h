@@ -105,6 +105,11 @@ private:
     std::wstring feature_text_;
     // Characters of names that XML cannot hold, replaced in this export.
     std::size_t replaced_characters_ = 0;
+    // Rings left out because they enclose no area at the precision written,
+    // the features that lost any, and those left with no shape at all.
+    std::size_t dropped_rings_ = 0;
+    std::size_t features_with_dropped_rings_ = 0;
+    std::size_t features_without_shape_ = 0;
 };
 
 namespace velkor::kml {

@@ -1,7 +1,5 @@
 #include "exchange/extraction_area.h"
 
-#include <algorithm>
-
 #include "core/exception.h"
 #include "core/resource_text.h"
 #include "platform/carto/ifeature_layer.h"
@@ -10,13 +8,11 @@
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geometry/iarea.h"
-#include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/iclone.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/geometry/igeometry.h"
-#include "platform/geometry/ipolycurve.h"
-#include "platform/geometry/isegment_collection.h"
 #include "platform/geometry/itopological_operator.h"
+#include "platform/geometry/rectangle_projection.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/raster/iraster_dataset.h"
 #include "res/string_ids.h"
@@ -43,23 +39,6 @@ IGeoDatasetPtr data_of(ILayer* layer)
 // its true course by a small fraction of a piece.
 constexpr double pieces_per_side = 256.0;
 
-void densify(IGeometry* polygon)
-{
-    IEnvelopePtr box = polygon->Envelope();
-    const double side = std::max(box->Width(), box->Height());
-    if (side > 0.0)
-        IPolycurvePtr(polygon)->Densify(side / pieces_per_side, 0.0);
-}
-
-IGeometryPtr dense_rectangle(IEnvelope* box)
-{
-    IGeometryPtr polygon = create_geometry(esriGeometryPolygon);
-    polygon->put_SpatialReference(box->SpatialReference().get());
-    ISegmentCollectionPtr(polygon)->SetRectangle(box);
-    densify(polygon.get());
-    return polygon;
-}
-
 }  // namespace
 
 IGeometryPtr checked_extraction_area(IGeometry* area)
@@ -70,7 +49,7 @@ IGeometryPtr checked_extraction_area(IGeometry* area)
     if (IEnvelopePtr box{copy}) {
         if (!(box->Width() > 0.0) || !(box->Height() > 0.0))
             refuse_empty_area();
-        return dense_rectangle(box.get());
+        return densified_rectangle(box.get(), pieces_per_side);
     }
     if (copy->GeometryType() != esriGeometryPolygon)
         refuse_empty_area();
@@ -79,7 +58,7 @@ IGeometryPtr checked_extraction_area(IGeometry* area)
     ITopologicalOperatorPtr(copy)->Simplify();
     if (copy->IsEmpty() || !(IAreaPtr(copy)->Area() != 0.0))
         refuse_empty_area();
-    densify(copy.get());
+    densify_for_projection(copy.get(), pieces_per_side);
     return copy;
 }
 
@@ -99,7 +78,7 @@ IGeometryPtr extraction_area_in(IGeometry* area, ISpatialReference* reference, I
     IEnvelopePtr around(IClonePtr(data_extent)->Clone());
     around->put_SpatialReference(reference);
     IGeometryPtr(around)->Project(area->SpatialReference().get());
-    IGeometryPtr box = dense_rectangle(around.get());
+    IGeometryPtr box = densified_rectangle(around.get(), pieces_per_side);
     IGeometryPtr part = ITopologicalOperatorPtr(copy)->Intersect(box.get(), esriGeometry2Dimension);
     part->Project(reference);
     return part;

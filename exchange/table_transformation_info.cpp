@@ -103,11 +103,6 @@ predicate through(F f)
     };
 }
 
-bool accept(IFeatureRenderer*, const TableTransformationInfo&)
-{
-    return true;
-}
-
 // A single field reference: mapped, and the renderer follows only when the
 // field survived.
 template <class I, std::wstring (I::*get)(), void (I::*put)(const std::wstring&)>

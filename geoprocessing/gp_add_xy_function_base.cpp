@@ -9,6 +9,7 @@
 #include "geoprocessing/gp_new_field_names.h"
 #include "geoprocessing/gp_text.h"
 #include "operations/table/xy_calculator.h"
+#include "platform/com/com_error.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/geoprocessing/gp_data_element.h"
 #include "platform/geoprocessing/gp_data_types.h"
@@ -139,10 +140,7 @@ void GpAddXYFunctionBase::update_values(vp_type& vp)
 
 void GpAddXYFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& tracker)
 {
-    IFeatureClassPtr feature_class = in_features_.has_value(vp) ? in_features_.get_feature_class(vp) : nullptr;
-    if (!feature_class)
-        throw velkor::exception(
-            velkor::format_string_1(res::str::add_xy_invalid_parameter_value, in_features_.display_name()));
+    IFeatureClassPtr feature_class = input_feature_class(vp);
     const esriFieldType xy_type = has_z_field() ? esriFieldTypeDouble : esriFieldTypeString;
     auto name_of = [&vp](gputils::GpOutFieldName& parameter) {
         return parameter.index() >= 0 && parameter.has_value(vp) ? gputils::trim(parameter.get_name(vp))
@@ -150,6 +148,7 @@ void GpAddXYFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& tracker)
     };
     const std::vector<gputils::NewField> requested{
         {name_of(x_field_), xy_type}, {name_of(y_field_), xy_type}, {name_of(z_field_), esriFieldTypeDouble}};
+    // A run that would write nothing fails rather than report success.
     if (requested[0].name.empty() && requested[1].name.empty() && requested[2].name.empty())
         throw velkor::exception(velkor::load_string(res::str::no_fields_to_calculate));
     const std::vector<std::wstring> names = gputils::new_field_names(feature_class, requested);
@@ -173,6 +172,26 @@ void GpAddXYFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& tracker)
     if (calculator.invalid_count > 0)
         tracker.report_warning(
             velkor::format_string_1(res::str::invalid_features, std::to_wstring(calculator.invalid_count)));
+}
+
+// Nothing opened from the value is an invalid value; a dataset that is
+// no feature class (a table) is an invalid source.
+IFeatureClassPtr GpAddXYFunctionBase::input_feature_class(vp_type& vp)
+{
+    if (in_features_.has_value(vp)) {
+        if (IFeatureClassPtr feature_class = in_features_.get_feature_class(vp))
+            return feature_class;
+        ITablePtr table;
+        try {
+            table = in_features_.get_table(vp);
+        } catch (const _com_error&) {
+            // Nothing opens: the value itself is wrong.
+        }
+        if (table)
+            throw velkor::exception(velkor::load_string(res::str::add_xy_invalid_source_feature_class));
+    }
+    throw velkor::exception(
+        velkor::format_string_1(res::str::add_xy_invalid_parameter_value, in_features_.display_name()));
 }
 
 // While projecting the chosen system, else none (the data's own); angles

@@ -39,6 +39,8 @@ protected:
 
 private:
     void offer_source_points(vp_type& vp);
+    // The input's feature class; throws when there is none.
+    IFeatureClassPtr input_feature_class(vp_type& vp);
     // The coordinate system the coordinates are written in; null for the
     // data's own.
     ISpatialReferencePtr coordinate_system(vp_type& vp, IFeatureClass* feature_class);

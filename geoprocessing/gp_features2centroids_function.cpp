@@ -78,6 +78,7 @@ void GpFeatures2CentroidsFunction::run_conversion(vp_type& vp, velkor::ProgressT
     TableRestructurer restructurer(source, gputils::has_selection(source), nullptr);
     restructurer.set_output_table(ITablePtr(com::query<ITable>(output)));
     restructurer.rules = std::move(rules);
+    restructurer.refuse_non_finite_shapes = true;
     restructurer.run(tracker);
 }
 

@@ -143,6 +143,7 @@ void GpMany2OneFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& track
     IFieldsPtr fields = make_output_fields(input_fields, group_index, name, requested);
     gputils::GpNewOutput output(name, gputils::GpNewOutput::Transaction::WholeRun);
     std::wstring reason;
+    gputils::check_output_field_names(name, fields, tracker);
     IFeatureClassPtr created = output.create_feature_class(fields, reason);
     if (!created)
         gputils::fail(tracker, velkor::format_string_1(res::str::output_not_created, element->CatalogPath()), reason);

@@ -10,35 +10,14 @@
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/desktop_edit_session.h"
 #include "platform/geodatabase/edit_session_check.h"
+#include "platform/geodatabase/existing_dataset.h"
 #include "platform/geodatabase/replacement_journal.h"
 #include "platform/geodatabase/shapefile_members.h"
+#include "platform/geodatabase/shapefile_output_obstacle.h"
 #include "platform/geodatabase/workspace.h"
 #include "res/string_ids.h"
 
 namespace gputils {
-namespace {
-
-IDatasetPtr existing_dataset(IFeatureWorkspace* workspace, const std::wstring& name)
-{
-    try {
-        return IDatasetPtr(workspace->OpenTable(name));
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-// A free name that shows the dataset is not finished: what a killed run
-// leaves never looks like its result.
-std::wstring unfinished_name(IFeatureWorkspace* workspace, const std::wstring& name)
-{
-    for (int counter = 1;; ++counter) {
-        std::wstring candidate = name + L"_unfinished" + (counter > 1 ? std::to_wstring(counter) : std::wstring());
-        if (!existing_dataset(workspace, candidate))
-            return candidate;
-    }
-}
-
-}  // namespace
 
 GpNewOutput::GpNewOutput(IDatasetNamePtr name, Transaction transaction)
     : name_(std::move(name)), transaction_(transaction)
@@ -78,8 +57,14 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
     const std::wstring asked = name_->Name();
     if (workspace)
         utils::detail::finish_interrupted_replacement(workspace, asked);
-    const IDatasetPtr old = workspace ? existing_dataset(workspace, asked) : nullptr;
+    const IDatasetPtr old = workspace ? gdb::existing_dataset(workspace, asked) : nullptr;
     const bool in_folder = workspace && IWorkspacePtr(workspace)->Type() == esriFileSystemWorkspace;
+    if (in_folder) {
+        const std::wstring obstacle = gdb::shapefile_output_obstacle(
+            com::to_path(IWorkspacePtr(workspace)->PathName()), gdb::shapefile_base_name(asked));
+        if (!obstacle.empty())
+            throw velkor::exception(obstacle);
+    }
     if (old && !old->CanRename())
         throw velkor::exception(velkor::format_string_2(res::str::cannot_delete_output, asked, asked));
     if (transaction_ == Transaction::WholeRun && workspace && utils::is_access_workspace(name_)) {
@@ -99,9 +84,13 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
     if (folder_being_edited && old) {
         if (gdb::edited_in_session(com::to_path(IWorkspacePtr(workspace)->PathName()), gdb::shapefile_base_name(asked)))
             throw velkor::exception(velkor::format_string_1(res::str::dataset_being_edited, asked));
+        // Recorded here, so that the new files made under the name are known
+        // as the run's own.
+        record_ = std::make_unique<gdb::ReplacementRecord>(IWorkspacePtr(workspace), gdb::shapefile_base_name(asked));
         try {
-            aside_ = std::make_unique<utils::detail::dataset_set_aside>(workspace, old);
-        } catch (...) {
+            aside_ = std::make_unique<utils::detail::dataset_set_aside>(workspace, old, record_.get());
+        } catch (const _com_error&) {
+            record_.reset();
             throw velkor::exception(velkor::format_string_2(res::str::cannot_delete_output, asked, asked));
         }
     }
@@ -112,7 +101,7 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
         replaced_ = old;
         // A shapefile's name without its ".shp".
         final_name_ = in_folder ? gdb::shapefile_base_name(asked) : asked;
-        const std::wstring unfinished = unfinished_name(workspace, final_name_);
+        const std::wstring unfinished = utils::detail::unfinished_name(workspace, final_name_);
         // Recorded before it exists, so that what a killed run leaves goes
         // at the next start.
         record_ = std::make_unique<gdb::ReplacementRecord>(IWorkspacePtr(workspace), final_name_);
@@ -128,6 +117,13 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
         reason = error.message();
     }
     name_->put_Name(asked);
+    if (record_) {
+        record_->created();
+        // What a failed creation left under the unfinished name goes at the
+        // next start, or with the next replacement of the name.
+        if (!created)
+            record_->keep();
+    }
     if (!created) {
         if (run_session_) {
             try {
@@ -161,18 +157,19 @@ void GpNewOutput::keep()
         // The run's own transaction is the edit, and the session to end.
         const bool whole_run = run_session_ != nullptr;
         const bool own = session || whole_run;
+        const bool in_folder = IWorkspacePtr(workspace_)->Type() == esriFileSystemWorkspace;
         try {
             if (replaced_) {
                 try {
                     aside_ = std::make_unique<utils::detail::dataset_set_aside>(workspace_, replaced_, record_.get());
-                } catch (...) {
+                } catch (const _com_error&) {
                     throw velkor::exception(
                         velkor::format_string_2(res::str::cannot_delete_output, final_name_, final_name_));
                 }
                 replaced_ = nullptr;
             }
             try {
-                created_->Rename(final_name_);
+                utils::detail::take_name(created_, final_name_, *record_);
             } catch (const _com_error& error) {
                 throw velkor::exception(L"The new '" + final_name_ + L"' could not take its name: " +
                                         com_error_text(error));
@@ -183,7 +180,6 @@ void GpNewOutput::keep()
                 end_run_transaction(true);
         } catch (...) {
             if (own) {
-                // The names are back as they were before the edit.
                 try {
                     if (run_session_)
                         end_run_transaction(false);
@@ -192,6 +188,11 @@ void GpNewOutput::keep()
                 } catch (const _com_error&) {
                     // The first failure is what the caller gets.
                 }
+            }
+            // A geodatabase's names are back as they were before the edit. A
+            // folder's files were renamed one by one: the set-aside puts the
+            // old ones back once the new one is gone.
+            if (own && !in_folder) {
                 // The creation went with the transaction, and the object may
                 // still carry the name the old dataset has again: never
                 // delete through it.

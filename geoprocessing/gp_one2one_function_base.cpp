@@ -113,6 +113,8 @@ void GpOne2OneFunctionBase::execute(vp_type& vp, velkor::ProgressTracker& tracke
 
     gputils::GpNewOutput output(name, gputils::GpNewOutput::Transaction::WholeRun);
     std::wstring reason;
+    // A renamed ID field has a warning of its own below.
+    gputils::check_output_field_names(name, fields, tracker, id_index);
     IFeatureClassPtr created = output.create_feature_class(fields, reason);
     if (!created)
         gputils::fail(tracker,

@@ -3,9 +3,13 @@
 #include "core/field_utils.h"
 #include "core/field_utils_check.h"
 #include "core/field_utils_output.h"
+#include "core/progress_tracker.h"
+#include "core/resource_text.h"
 #include "core/workspace_utils.h"
 #include "geoprocessing/gp_dataset_access.h"
 #include "geoprocessing/gp_text.h"
+#include "platform/com/com_error.h"
+#include "res/string_ids.h"
 
 namespace gputils {
 
@@ -33,6 +37,27 @@ std::vector<long> match_created_fields(IFields* created, IFields* fixed)
         positions.push_back(position);
     }
     return positions;
+}
+
+void check_output_field_names(IDatasetName* output, IFieldsPtr& fields, velkor::ProgressTracker& tracker,
+                              long reported_elsewhere)
+{
+    if (!output || !fields)
+        return;
+    IWorkspacePtr workspace;
+    try {
+        workspace = INamePtr(output->WorkspaceName())->Open();
+    } catch (const _com_error&) {
+        // The creation that follows names what is wrong with the workspace.
+        return;
+    }
+    IFieldsPtr corrected;
+    const std::wstring report = utils::validate_fields(workspace, fields, corrected, reported_elsewhere);
+    fields = corrected;
+    if (report.empty())
+        return;
+    tracker.report_warning(
+        velkor::load_string(res::str::simple_tool_output_the_following_source_field_names_are) + L"\n\n" + report);
 }
 
 void publish_output_schema(GpFunctionValidationParameters& vp, GpOutputDETable& output, IDatasetName* name,

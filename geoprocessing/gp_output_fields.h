@@ -10,6 +10,10 @@
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/name.h"
 
+namespace velkor {
+class ProgressTracker;
+}
+
 namespace gputils {
 
 // "Shape_Area", "Shape_Length", "SHAPE.area" and "SHAPE.len", ignoring case.
@@ -24,6 +28,12 @@ bool takes_measure_fields(IDatasetName* output);
 // object id and the shape the first fixed field of that type; -1 for a
 // field the workspace added on its own.
 std::vector<long> match_created_fields(IFields* created, IFields* fixed);
+
+// Runs the output workspace's field checker over the fields, which become
+// its corrected set, and names every field it renamed in one warning; the
+// field at `reported_elsewhere` is left to its caller's own warning.
+void check_output_field_names(IDatasetName* output, IFieldsPtr& fields, velkor::ProgressTracker& tracker,
+                              long reported_elsewhere = -1);
 
 // Describes the output element with the fields as the output's workspace
 // would store them (names fixed by its field checker, its own measure

@@ -101,6 +101,7 @@ void GpOverlayOperationFunctionBase::execute(vp_type& vp, velkor::ProgressTracke
     IFieldsPtr fields = make_output_fields(vp, sources, name, requested);
     gputils::GpNewOutput output(name);
     std::wstring reason;
+    gputils::check_output_field_names(name, fields, tracker);
     IFeatureClassPtr created = output.create_feature_class(fields, reason);
     if (!created)
         gputils::fail(tracker,

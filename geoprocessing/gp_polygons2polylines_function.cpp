@@ -130,6 +130,7 @@ void GpPolygons2PolylinesFunction::execute(vp_type& vp, velkor::ProgressTracker&
     gputils::GpNewOutput output(name);
     std::wstring reason;
     IFieldsPtr fixed = fields;
+    gputils::check_output_field_names(name, fixed, tracker);
     IFeatureClassPtr created = output.create_feature_class(fixed, reason);
     if (!created)
         gputils::fail(tracker,

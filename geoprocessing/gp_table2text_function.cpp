@@ -1,6 +1,7 @@
 #include "geoprocessing/gp_table2text_function.h"
 
 #include "core/exception.h"
+#include "core/text_export_refusal.h"
 #include "geoprocessing/gp_converter_input.h"
 #include "geoprocessing/gp_output_text_file.h"
 #include "operations/table/table2text_converter.h"
@@ -51,7 +52,10 @@ void GpTable2TextFunction::execute(vp_type& vp, velkor::ProgressTracker& tracker
     ITablePtr table = in_table_.get_table(vp);
     if (!table)
         throw velkor::exception(L"Invalid input table");
-    gputils::GpOutputTextFile file(out_file_.get_path(vp));
+    const std::wstring output = out_file_.get_path(vp);
+    if (const std::wstring refusal = velkor::text_export_refusal(table, output); !refusal.empty())
+        throw velkor::exception(refusal);
+    gputils::GpOutputTextFile file(output);
     if (!file.stream().is_open() || !file.stream().good())
         throw velkor::exception(velkor::load_string(res::str::cannot_create_output_file));
     IFieldsPtr fields = table->Fields();

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "host/failure_text.h"
 #include "host/velkorgp_help.h"
 #include "host/velkorgp_output.h"
 #include "host/velkorgp_run.h"
 #include "host/velkorgp_setup.h"
-#include "platform/com/com_error.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/replacement_journal.h"
 #include "platform/geodatabase/shapefile_save_record.h"
@@ -24,9 +24,7 @@ int usage()
     return velkorgp::exit_usage;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     std::vector<std::wstring> arguments;
     for (int i = 1; i < argc; ++i) {
@@ -49,22 +47,28 @@ int main(int argc, char** argv)
         velkorgp::print_error(L"ERROR: " + problem);
         return velkorgp::exit_failure;
     }
+    // What runs killed mid-way left is put right before anything reads it.
+    for (const auto& note : gdb::finish_interrupted_replacements())
+        velkorgp::print_error(note);
+    for (const auto& note : gdb::finish_interrupted_shapefile_saves())
+        velkorgp::print_error(note);
+    gp::Geoprocessor geoprocessor;
+    if (command == L"list")
+        return velkorgp::list_tools(geoprocessor);
+    if (command == L"help")
+        return velkorgp::describe_tool(geoprocessor, arguments[1]);
+    return velkorgp::run_tool(geoprocessor, arguments[1], {arguments.begin() + 2, arguments.end()});
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Whatever fails ends the run with its words, not with an abort.
     try {
-        // What runs killed mid-way left is put right before anything reads it.
-        for (const auto& note : gdb::finish_interrupted_replacements())
-            velkorgp::print_error(note);
-        for (const auto& note : gdb::finish_interrupted_shapefile_saves())
-            velkorgp::print_error(note);
-        gp::Geoprocessor geoprocessor;
-        if (command == L"list")
-            return velkorgp::list_tools(geoprocessor);
-        if (command == L"help")
-            return velkorgp::describe_tool(geoprocessor, arguments[1]);
-        return velkorgp::run_tool(geoprocessor, arguments[1], {arguments.begin() + 2, arguments.end()});
-    } catch (const _com_error& error) {
-        velkorgp::print_error(L"ERROR: " + error.Description());
-    } catch (const std::exception& error) {
-        velkorgp::print_error(L"ERROR: " + com::wide_from_utf8(error.what()).value_or(L"failure"));
+        return run(argc, argv);
+    } catch (...) {
+        velkorgp::print_error(L"ERROR: " + velkorhost::failure_text(std::current_exception()));
     }
     return velkorgp::exit_failure;
 }

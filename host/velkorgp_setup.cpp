@@ -5,6 +5,7 @@
 
 #include "platform/com/path_text.h"
 #include "platform/com/com_error.h"
+#include "platform/com/error_info.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geoprocessing/registered_classes.h"
 #include "platform/win/module.h"
@@ -67,8 +68,13 @@ std::wstring ensure_tools_registered()
         if (!fs::is_regular_file(library))
             return L"The core library " + com::path_text(library) + L" is missing.";
         auto register_server = gp::load_server_library(library).function<HRESULT (*)()>("DllRegisterServer");
-        if (const HRESULT result = register_server(); FAILED(result))
-            return L"Registering " + com::path_text(library) + L" failed (" + hex(result) + L").";
+        if (const HRESULT result = register_server(); FAILED(result)) {
+            // The library's own words name what failed, such as the registry
+            // file a full disk refused.
+            const auto info = GetErrorInfo();
+            const std::wstring reason = info && !info->description.empty() ? info->description : hex(result);
+            return L"Registering " + com::path_text(library) + L" failed (" + reason + L").";
+        }
         return same_file(registered_library(), library)
             ? std::wstring()
             : L"Registering " + com::path_text(library) + L" wrote no tools.";

@@ -10,7 +10,9 @@
 
 #include <QApplication>
 
+#include "host/failure_text.h"
 #include "host/velkorgp_setup.h"
+#include "host/velkormap_application.h"
 #include "host/velkormap_data_chooser.h"
 #include "host/velkormap_extensions.h"
 #include "host/velkormap_options.h"
@@ -27,6 +29,7 @@
 #include "platform/geodatabase/shapefile_save_record.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geodatabase/workspace_open.h"
+#include "platform/ui/message_box.h"
 
 namespace {
 
@@ -82,9 +85,7 @@ bool output_allowed(const std::wstring& output, const std::vector<velkormap::Inp
     return problem.empty();
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     std::vector<std::wstring> arguments;
     for (int i = 1; i < argc; ++i) {
@@ -112,7 +113,7 @@ int main(int argc, char** argv)
                     L"--screenshot draws a document without one.");
         return 2;
     }
-    QApplication app(argc, argv);
+    velkormap::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velkor Map"));
 
     if (const std::wstring note = velkorgp::ensure_tools_registered(); !note.empty())
@@ -134,6 +135,8 @@ int main(int argc, char** argv)
     window.choose_data = [&window] { return velkormap::choose_data(&window); };
     if (batch)
         window.report_error = [](const std::wstring& text) { print_error(L"ERROR: " + text); };
+    else
+        app.report = [](const std::wstring& text) { ui::message_box(nullptr, text, L"Velkor Map", MB_OK | MB_ICONERROR); };
     for (const auto& note : velkormap::load_registered_extensions(window.application()))
         print_error(L"WARNING: " + note);
     for (const auto& note : velkormap::load_registered_command_bars(window))
@@ -208,4 +211,18 @@ int main(int argc, char** argv)
     if (!options->files.empty())
         load_files(window, options->files);
     return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Whatever fails outside the event loop ends the run with its words,
+    // not with an abort.
+    try {
+        return run(argc, argv);
+    } catch (...) {
+        print_error(L"ERROR: velkormap failed: " + velkorhost::failure_text(std::current_exception()));
+    }
+    return 1;
 }

@@ -37,6 +37,10 @@ public:
 
     // One rule per output field, in the output's field order.
     std::vector<FieldRule> rules;
+    // A row whose shape has a coordinate that is not a finite number ends
+    // the run, for outputs whose shape is calculated from it (it would come
+    // out empty).
+    bool refuse_non_finite_shapes = false;
     // Plain copy rules from a source-index map (-1: the field is not written).
     static std::vector<FieldRule> copy_rules(const std::vector<int>& sources);
 

@@ -1,6 +1,7 @@
 #include "operations/table_restructurer_converter.h"
 
 #include "core/resource_text.h"
+#include "operations/finite_shape.h"
 #include "operations/text_case.h"
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/cursor.h"
@@ -32,7 +33,7 @@ ISpatialReferencePtr spatial_reference_of(ITable* table)
 TableRestructurer::converter::converter(TableRestructurer& restructurer)
     : Operator(restructurer), rules(restructurer.rules), shape_index(first_geometry_field(row_buffer->Fields())),
       output_spatial_reference(spatial_reference_of(restructurer.output_table())), projector_(output_spatial_reference),
-      on_error_counts_(restructurer.on_error_counts_)
+      on_error_counts_(restructurer.on_error_counts_), refuse_non_finite_shapes_(restructurer.refuse_non_finite_shapes)
 {
     on_error_counts_.resize(rules.size(), 0);
 }
@@ -51,6 +52,9 @@ void TableRestructurer::converter::process(IRow* row)
 {
     current_row = row;
     expression_row_.put_Row(current_row);
+    if (refuse_non_finite_shapes_)
+        if (IFeaturePtr feature = current_row)
+            velkor::require_finite_coordinates(feature->Shape().get(), row->OID());
 
     if (shape_index < rules.size() && !rules[shape_index].value_source) {
         IGeometryPtr shape;

@@ -37,5 +37,6 @@ private:
     void write_rule(std::size_t index, const FieldRule& rule);
 
     std::vector<long>& on_error_counts_;
+    const bool refuse_non_finite_shapes_;
     velkor::RowBufferExpressionRow expression_row_;
 };

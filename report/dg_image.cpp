@@ -3,13 +3,39 @@
 #include <QImage>
 #include <fstream>
 
+namespace {
+
+std::uint32_t little_endian_32(const std::uint8_t* data)
+{
+    std::uint32_t n = 0;
+    for (int i = 0; i < 4; ++i)
+        n |= static_cast<std::uint32_t>(data[i]) << (8 * i);
+    return n;
+}
+
+// A bitmap file names where its pixels start; that place must lie after
+// its headers and inside the bytes at hand.
+bool bitmap_offset_fits(const std::vector<std::uint8_t>& bytes)
+{
+    constexpr std::size_t file_header = 14;
+    constexpr std::size_t smallest_info_header = 12;
+    if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M')
+        return true;
+    if (bytes.size() < file_header + smallest_info_header)
+        return false;
+    const std::uint32_t offset = little_endian_32(bytes.data() + 10);
+    return offset >= file_header + smallest_info_header && offset < bytes.size();
+}
+
+}  // namespace
+
 CDGImage::CDGImage() = default;
 CDGImage::~CDGImage() = default;
 
 bool CDGImage::take(std::vector<std::uint8_t> bytes)
 {
     auto picture = std::make_unique<QImage>();
-    if (bytes.empty() || bytes.size() > max_bytes ||
+    if (bytes.empty() || bytes.size() > max_bytes || !bitmap_offset_fits(bytes) ||
         !picture->loadFromData(bytes.data(), static_cast<int>(bytes.size())) || picture->isNull()) {
         Clear();
         return false;
@@ -58,9 +84,7 @@ bool CDGImage::Restore(const std::uint8_t* data, std::size_t size)
     Clear();
     if (!data || size < 4)
         return false;
-    std::uint32_t n = 0;
-    for (int i = 0; i < 4; ++i)
-        n |= static_cast<std::uint32_t>(data[i]) << (8 * i);
+    const std::uint32_t n = little_endian_32(data);
     // the count must fit both the data at hand and the size limit
     if (n == 0 || n > size - 4 || n > max_bytes)
         return false;

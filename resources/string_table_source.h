@@ -1,8 +1,8 @@
 #pragma once
 // The source text of the string table (resources/strings.txt): one entry a
 // line, the numeric id, optionally a space and the id's name (a C++
-// identifier, unique in the table), a tab and the text with \n \r \t \\
-// escapes, in UTF-8; "#" lines and empty lines are ignored.
+// identifier, unique in the table), a tab and the text with \n \r \t and
+// backslash escapes, in UTF-8; "#" lines and empty lines are ignored.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "callout/draw/balloon_painter.h"
 
 #include <QPainter>
+#include <QImage>
 #include <QPainterPath>
 
 #include "callout/draw/draw_manager.h"
@@ -13,19 +14,48 @@ QColor qcolor(std::uint32_t rgb)
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
-// The preview floats: a soft shadow 10 pixels right and down.
-void paint_shadow(QPainter& painter, const BalloonLayout& layout)
+// The balloon's shape for its shadow: the rounded body and the arrow grown
+// by a pixel away from the body.
+QPainterPath balloon_region(const BalloonPicture& picture)
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    for (int i = 4; i >= 1; --i) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 18));
-        painter.drawRoundedRect(QRectF(layout.left + 10 - i, layout.top + 10 - i,
-                                       layout.right - layout.left + 2 * i - 4, layout.bottom - layout.top + 2 * i - 4),
-                                8, 8);
+    const BalloonLayout& b = picture.layout;
+    QPainterPath region;
+    region.addRoundedRect(QRectF(b.left, b.top, b.right + 1 - b.left, b.bottom + 1 - b.top), picture.corner / 2.0,
+                          picture.corner / 2.0);
+    if (!b.arrow)
+        return region;
+    QPoint first(b.base1_x, b.base1_y), apex = picture.apex, second(b.base2_x, b.base2_y);
+    switch (b.side) {
+    case 0: first.ry() -= 1; apex.rx() -= 1; second.ry() += 1; break;
+    case 1: first.rx() -= 1; apex.ry() -= 1; second.rx() += 1; break;
+    case 2: first.ry() -= 1; apex.rx() += 1; second.ry() += 1; break;
+    default: first.rx() -= 1; apex.ry() += 1; second.rx() += 1; break;
     }
-    painter.restore();
+    QPainterPath arrow;
+    arrow.addPolygon(QPolygonF(QPolygon{first, apex, second}));
+    arrow.closeSubpath();
+    return region.united(arrow);
+}
+
+// The preview floats: the balloon's shape in mid grey, blurred by 7 pixels,
+// darkens the map 10 pixels right and down.
+void paint_shadow(QPainter& painter, const BalloonPicture& picture)
+{
+    constexpr int offset = 10;
+    constexpr int blur = 7;
+    const BalloonLayout& b = picture.layout;
+    QRect box(QPoint(b.left, b.top), QPoint(b.right - 1, b.bottom - 1));
+    if (b.arrow)
+        box = box.united(QRect(picture.apex, QSize(1, 1)));
+    QImage mask(box.size(), QImage::Format_ARGB32);
+    mask.fill(Qt::white);
+    {
+        QPainter shape(&mask);
+        shape.translate(-box.left(), -box.top());
+        shape.fillPath(balloon_region(picture), QColor(128, 128, 128));
+    }
+    draw_manager().DrawShadow(painter, box.left() + offset, box.top() + offset, box.width(), box.height(), mask, true,
+                              blur, blur);
 }
 
 }  // namespace
@@ -34,7 +64,7 @@ void paint_balloon(QPainter& painter, const BalloonPicture& picture)
 {
     const BalloonLayout& b = picture.layout;
     if (picture.shadow)
-        paint_shadow(painter, b);
+        paint_shadow(painter, picture);
     const long c = picture.corner;
     const QRect body(QPoint(b.left, b.top), QPoint(b.right - 1, b.bottom - 1));
     QPainterPath rounded;

@@ -1,5 +1,10 @@
 #include "callout/draw/draw_manager.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include <QImage>
 #include <QPainter>
 #include <QRect>
 
@@ -24,6 +29,56 @@ std::uint32_t band_color(std::uint32_t c1, std::uint32_t c2, int k)
         result |= static_cast<std::uint32_t>(value) << shift;
     }
     return result;
+}
+
+bool is_32_bit(QImage::Format format)
+{
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
+}
+
+// The destination rectangle of an image device as its own 32-bit pixels (the
+// one read of the destination); none when the device is not such an image
+// or the painter scales or turns what it draws.
+std::optional<QImage> read_destination(QPainter& painter, const QRect& logical)
+{
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image || painter.deviceTransform().type() > QTransform::TxTranslate)
+        return std::nullopt;
+    const auto* image = static_cast<const QImage*>(device);
+    if (!is_32_bit(image->format()))
+        return std::nullopt;
+    return image->copy(painter.deviceTransform().mapRect(logical));
+}
+
+// The one write of the destination: the pixels replace what is there,
+// within the painter's clip.
+void write_destination(QPainter& painter, int x, int y, const QImage& pixels)
+{
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(x, y), pixels);
+    painter.restore();
+}
+
+std::uint32_t* row_of(QImage& image, int y)
+{
+    return reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+}
+
+// Step 2 of the shadow: the mask at the rectangle's size, white where it
+// does not reach.
+QImage prepared_mask(const QImage& mask, int width, int height, bool blurred, int blur_width, int blur_height)
+{
+    QImage prepared(width, height, QImage::Format_ARGB32);
+    prepared.fill(Qt::white);
+    QPainter painter(&prepared);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (!blurred)
+        painter.drawImage(QPoint(0, 0), mask);
+    else if (width > blur_width && height > blur_height)
+        painter.drawImage(QRect(blur_width / 2, blur_height / 2, width - blur_width, height - blur_height), mask);
+    return prepared;
 }
 
 }  // namespace
@@ -83,6 +138,134 @@ std::uint32_t CPPDrawManager::ScaleColor(std::uint32_t color, double factor)
     for (const int shift : {0, 8, 16})
         result |= static_cast<std::uint32_t>(static_cast<int>(channel(color, shift) * factor)) << shift;
     return result;
+}
+
+std::uint32_t CPPDrawManager::MixColors(std::uint32_t c1, double w1, std::uint32_t c2, double w2)
+{
+    std::uint32_t result = 0;
+    for (const int shift : {0, 8, 16})
+        result |= static_cast<std::uint32_t>(static_cast<int>(w1 * channel(c1, shift) + w2 * channel(c2, shift)))
+                  << shift;
+    return result;
+}
+
+std::vector<double> CPPDrawManager::BlurMask(const std::vector<std::uint8_t>& mask, int width, int height,
+                                             int blur_width, int blur_height)
+{
+    if (width <= 0 || height <= 0 || mask.size() < static_cast<std::size_t>(width) * height)
+        return {};
+    const int bw = std::max(blur_width, 1);
+    const int bh = std::max(blur_height, 1);
+    const int padded_width = width + bw - 1;
+    const int padded_height = height + bh - 1;
+    // The mask inside a white margin of half the blur on each side.
+    std::vector<long> padded(static_cast<std::size_t>(padded_width) * padded_height, 255);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            padded[static_cast<std::size_t>(y + bh / 2) * padded_width + x + bw / 2] =
+                mask[static_cast<std::size_t>(y) * width + x];
+    // Runs of bw along each padded row.
+    std::vector<long> row_sums(static_cast<std::size_t>(padded_height) * width);
+    for (int y = 0; y < padded_height; ++y) {
+        const long* row = &padded[static_cast<std::size_t>(y) * padded_width];
+        long sum = 0;
+        for (int x = 0; x < bw; ++x)
+            sum += row[x];
+        for (int x = 0; x < width; ++x) {
+            row_sums[static_cast<std::size_t>(y) * width + x] = sum;
+            if (x + bw < padded_width)
+                sum += row[x + bw] - row[x];
+        }
+    }
+    // Runs of bh of those down each column.
+    std::vector<double> factors(static_cast<std::size_t>(width) * height);
+    const double divisor = static_cast<double>(bw) * bh * 255;
+    for (int x = 0; x < width; ++x) {
+        long sum = 0;
+        for (int y = 0; y < bh; ++y)
+            sum += row_sums[static_cast<std::size_t>(y) * width + x];
+        for (int y = 0; y < height; ++y) {
+            factors[static_cast<std::size_t>(y) * width + x] = sum / divisor;
+            if (y + bh < padded_height)
+                sum += row_sums[static_cast<std::size_t>(y + bh) * width + x] -
+                       row_sums[static_cast<std::size_t>(y) * width + x];
+        }
+    }
+    return factors;
+}
+
+void CPPDrawManager::DrawShadow(QPainter& painter, int x, int y, int width, int height, const QImage& mask,
+                                bool blurred, int blur_width, int blur_height) const
+{
+    if (width <= 0 || height <= 0 || mask.isNull())
+        return;
+    if (blurred) {
+        blur_width += blur_width % 2 == 0 ? 1 : 0;
+        blur_height += blur_height % 2 == 0 ? 1 : 0;
+    }
+    const QImage prepared = prepared_mask(mask, width, height, blurred, blur_width, blur_height);
+    std::vector<std::uint8_t> values(static_cast<std::size_t>(width) * height);
+    for (int row = 0; row < height; ++row) {
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(prepared.constScanLine(row));
+        for (int column = 0; column < width; ++column)
+            values[static_cast<std::size_t>(row) * width + column] = static_cast<std::uint8_t>(pixels[column] & 0xFF);
+    }
+    std::vector<double> factors;
+    if (blurred) {
+        factors = BlurMask(values, width, height, blur_width, blur_height);
+    } else {
+        factors.reserve(values.size());
+        for (const std::uint8_t value : values)
+            factors.push_back(value / 255.0);
+    }
+    if (std::optional<QImage> destination = read_destination(painter, QRect(x, y, width, height))) {
+        for (int row = 0; row < destination->height() && row < height; ++row) {
+            std::uint32_t* pixels = row_of(*destination, row);
+            for (int column = 0; column < destination->width() && column < width; ++column)
+                pixels[column] = ScaleColor(pixels[column], factors[static_cast<std::size_t>(row) * width + column]);
+        }
+        write_destination(painter, x, y, *destination);
+        return;
+    }
+    // A device that cannot be read (a printer, a PDF): black laid over it
+    // with the light taken as its opacity darkens it alike.
+    QImage shade(width, height, QImage::Format_ARGB32);
+    for (int row = 0; row < height; ++row) {
+        std::uint32_t* pixels = row_of(shade, row);
+        for (int column = 0; column < width; ++column) {
+            const double taken = 1 - factors[static_cast<std::size_t>(row) * width + column];
+            pixels[column] = static_cast<std::uint32_t>(std::lround(255 * std::clamp(taken, 0.0, 1.0))) << 24;
+        }
+    }
+    painter.drawImage(QPoint(x, y), shade);
+}
+
+void CPPDrawManager::AlphaBitBlt(QPainter& painter, int x, int y, int width, int height, const QImage& source, int sx,
+                                 int sy, int percent) const
+{
+    if (width <= 0 || height <= 0 || source.isNull())
+        return;
+    const QImage part = source.copy(sx, sy, width, height).convertToFormat(QImage::Format_ARGB32);
+    if (percent >= 100) {
+        write_destination(painter, x, y, part);
+        return;
+    }
+    const double weight = std::max(percent, 0) / 100.0;
+    if (std::optional<QImage> destination = read_destination(painter, QRect(x, y, width, height))) {
+        for (int row = 0; row < destination->height() && row < height; ++row) {
+            std::uint32_t* pixels = row_of(*destination, row);
+            const auto* from = reinterpret_cast<const std::uint32_t*>(part.constScanLine(row));
+            for (int column = 0; column < destination->width() && column < width; ++column)
+                pixels[column] =
+                    MixColors(from[column], weight, pixels[column], 1 - weight) | (pixels[column] & 0xFF000000u);
+        }
+        write_destination(painter, x, y, *destination);
+        return;
+    }
+    painter.save();
+    painter.setOpacity(std::max(weight, 0.0));
+    painter.drawImage(QPoint(x, y), part);
+    painter.restore();
 }
 
 const CPPDrawManager& draw_manager()

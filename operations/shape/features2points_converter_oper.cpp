@@ -1,6 +1,7 @@
 #include "operations/shape/features2points_converter_oper.h"
 
 #include "operations/shape/features2points_converter.h"
+#include "operations/finite_shape.h"
 #include "operations/shape/walk_limits.h"
 #include "platform/geodatabase/row.h"
 #include "platform/geometry/geometry_factory.h"
@@ -30,6 +31,8 @@ void Features2PointsConverterOper::begin(IRow* row)
     if (converter_.null_shapes.skips(shape))
         return;
     if (converter_.point_category_code == 0) {
+        // A vertex that is not finite would be stored as a point without a shape.
+        velkor::require_finite_coordinates(shape, row->OID());
         if (IPointCollectionPtr vertices = shape) {
             for (long i = 0, count = vertices->PointCount(); i < count; ++i)
                 points_.push_back(vertices->Point(i));
@@ -50,6 +53,8 @@ void Features2PointsConverterOper::take_points_along(IGeometry* shape, long feat
     if (IZAwarePtr aware = shape)
         IZAwarePtr(point)->put_ZAware(aware->ZAware());
     if (code == 4) {
+        // Points along a shape that cannot be measured would have no place.
+        velkor::walk_limits::require_measurable(shape, feature_id);
         const std::int32_t n = converter_.point_number;
         for (std::int32_t i = 0; i < n; ++i) {
             velkor::walk_limits::check_cancel();
@@ -71,6 +76,7 @@ void Features2PointsConverterOper::take_points_along(IGeometry* shape, long feat
             ratio += step;
         } while (ratio <= 1.0);
     } else {
+        velkor::require_finite_coordinates(shape, feature_id);
         if (code & 1)
             points_.push_back(curve->FromPoint());
         if (code & 2)

@@ -4,6 +4,7 @@
 #include "platform/com/com_error.h"
 #include "core/resource_text.h"
 #include "operations/shape/arealess_piece.h"
+#include "operations/finite_shape.h"
 #include "operations/shape/multipart_to_singlepart_converter.h"
 #include "operations/shape/simple_shape_store.h"
 #include "operations/shape_utils.h"
@@ -62,6 +63,8 @@ IGeometryPtr Multipart2SinglepartConverterOper::source_shape(IRow* row)
     IGeometryPtr shape = feature ? feature->ShapeCopy() : nullptr;
     if (converter.null_shapes.skips(shape))
         return nullptr;
+    // Its parts would be taken apart into nothing, dropping the feature.
+    velkor::require_finite_coordinates(shape, row->OID());
     return utils::simplify_geometry(shape.get(), false);
 }
 

@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "core/resource_text.h"
 #include "operations/progress_functions.h"
+#include "operations/finite_shape.h"
 #include "platform/geometry/geometry_cancel.h"
 #include "platform/geometry/interfaces.h"
 #include "res/string_ids.h"
@@ -35,9 +36,9 @@ void require_measurable(IGeometry* shape, long feature_id)
         return;
     IEnvelopePtr box = shape->Envelope();
     ICurvePtr curve = com::query<ICurve>(shape);
-    // NaN coordinates leave the box alone but not the length.
-    if (!usable(box->XMin()) || !usable(box->YMin()) || !usable(box->XMax()) || !usable(box->YMax()) ||
-        (curve && !std::isfinite(curve->Length())))
+    // NaN coordinates leave the box alone: the vertices tell.
+    if (has_non_finite_coordinate(shape) || !usable(box->XMin()) || !usable(box->YMin()) || !usable(box->XMax()) ||
+        !usable(box->YMax()) || (curve && !std::isfinite(curve->Length())))
         throw velkor::exception(
             velkor::format_string_1(res::str::coordinates_not_measurable, std::to_wstring(feature_id)));
 }

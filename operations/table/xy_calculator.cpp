@@ -1,5 +1,7 @@
 #include "operations/table/xy_calculator.h"
 
+#include <cmath>
+
 #include "core/exception.h"
 #include "core/point_location.h"
 #include "core/point_sequence.h"
@@ -47,6 +49,11 @@ public:
                 y = point->Y();
                 z = point->Z();
             } catch (const _com_error&) {
+                x = y = z = 0;
+                ++owner_.invalid_count;
+            }
+            // A point that is not finite has no coordinates to write either.
+            if (!std::isfinite(x) || !std::isfinite(y)) {
                 x = y = z = 0;
                 ++owner_.invalid_count;
             }

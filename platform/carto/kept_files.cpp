@@ -84,4 +84,14 @@ std::wstring kept_file_refusal(const fs::path& path)
                         : L"The output " + com::path_text(path) + L" is " + kind + L", which an export never replaces.";
 }
 
+std::wstring not_a_file_refusal(const fs::path& path)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::exists(status) || fs::is_regular_file(status))
+        return {};
+    return L"The output " + com::path_text(path) +
+        L" is not a file (a folder, a device, a pipe or a socket), which an export never replaces.";
+}
+
 }  // namespace carto

@@ -19,4 +19,9 @@ std::wstring kept_file_kind(const std::filesystem::path& path, bool document_out
 // file; empty when the export may replace what is there.
 std::wstring kept_file_refusal(const std::filesystem::path& path);
 
+// "The output PATH is not a file (a folder, a device, a pipe or a socket),
+// which an export never replaces." when something other than a regular file
+// is at `path`, or behind a link there; empty otherwise.
+std::wstring not_a_file_refusal(const std::filesystem::path& path);
+
 }  // namespace carto

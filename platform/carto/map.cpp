@@ -6,6 +6,7 @@
 #include "platform/carto/geometry_record.h"
 #include "platform/carto/group_layer.h"
 #include "platform/carto/ifeature_layer.h"
+#include "platform/carto/layer_extent.h"
 #include "platform/carto/layer_filter.h"
 #include "platform/carto/layer_walk.h"
 #include "platform/carto/new_geometry.h"
@@ -243,19 +244,8 @@ IEnvelopePtr Map::FullExtent()
     if (full_extent_)
         return copy_envelope(full_extent_);
     std::vector<IEnvelopePtr> envelopes;
-    for (const auto& layer : layers_) {
-        IEnvelopePtr area = layer->AreaOfInterest();
-        if (area && spatial_reference_) {
-            // Layers in other systems draw projected, so their areas count projected.
-            try {
-                area = IEnvelopePtr(IClonePtr(area)->Clone());
-                area->Project(spatial_reference_);
-            } catch (const _com_error&) {
-                // A layer that cannot be projected counts with its own area.
-            }
-        }
-        envelopes.push_back(area);
-    }
+    for (const auto& layer : layers_)
+        envelopes.push_back(layer_area_in(layer, spatial_reference_));
     auto extent = union_of(envelopes);
     if (!extent)
         extent = IEnvelopePtr(new_geometry(esriGeometryEnvelope));

@@ -5,6 +5,7 @@
 #include "platform/geometry/iclone.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/spatial_reference.h"
+#include "platform/geometry/world_seam.h"
 
 namespace carto {
 
@@ -16,6 +17,8 @@ ShapeProjection::ShapeProjection(ISpatialReference* layer_reference, ISpatialRef
     } catch (const _com_error&) {
         active_ = false;
     }
+    if (active_)
+        seam_ = projection_seam(layer_reference, map_reference);
 }
 
 IGeometryPtr ShapeProjection::to_map(IGeometry* shape) const
@@ -26,8 +29,10 @@ IGeometryPtr ShapeProjection::to_map(IGeometry* shape) const
         IGeometryPtr copy = IClonePtr(shape)->Clone();
         if (!copy->SpatialReference())
             copy->put_SpatialReference(layer_);
+        if (seam_)
+            copy = cut_at_meridian(copy.get(), *seam_);
         copy->Project(map_);
-        return copy;
+        return cut_at_date_line(copy.get());
     } catch (const _com_error&) {
         return nullptr;
     }

@@ -1,6 +1,8 @@
 #pragma once
 // Shapes of a layer stored in another coordinate system than its map's are
 // projected to the map's system while drawing; queries go the other way.
+#include <optional>
+
 #include "platform/geometry/fwd.h"
 
 namespace carto {
@@ -14,13 +16,17 @@ public:
 
     bool active() const { return active_; }
     // The shape in the map's system: the shape itself when inactive, a
-    // projected copy otherwise; null when it cannot be projected.
+    // projected copy otherwise; null when it cannot be projected. A shape
+    // crossing the seam of a world map (the 180th meridian of a geographic
+    // map, the meridian opposite a projection's centre) is cut there, so
+    // that it draws at both edges instead of across the map.
     IGeometryPtr to_map(IGeometry* shape) const;
 
 private:
     ISpatialReferencePtr layer_;
     ISpatialReferencePtr map_;
     bool active_ = false;
+    std::optional<double> seam_;
 };
 
 }  // namespace carto

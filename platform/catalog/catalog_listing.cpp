@@ -275,7 +275,15 @@ std::optional<gx_entry> describe_path(const std::wstring& text)
 std::vector<gx_entry> list_children(const gx_entry& container)
 {
     std::wstring problem;
-    return list_children(container, [] { return false; }, problem);
+    return list_children(
+        container, [] { return false; }, problem);
+}
+
+children_source disk_children()
+{
+    return [](const gx_entry& container, const listing_stop& stop, std::wstring& problem) {
+        return list_children(container, stop, problem);
+    };
 }
 
 std::vector<gx_entry> list_children(const gx_entry& container, const listing_stop& stop, std::wstring& problem)

@@ -27,6 +27,12 @@ std::vector<gx_entry> list_children(const gx_entry& container);
 // GeoPackage another program holds), "" when it could.
 using listing_stop = std::function<bool()>;
 std::vector<gx_entry> list_children(const gx_entry& container, const listing_stop& stop, std::wstring& problem);
+// What lists a container for a view: list_children, unless the view was
+// given another source.
+using children_source =
+    std::function<std::vector<gx_entry>(const gx_entry& container, const listing_stop& stop, std::wstring& problem)>;
+// list_children as a source.
+children_source disk_children();
 // Why nothing can be found at the path now because a GeoPackage on its way
 // is held by another program; "" otherwise.
 std::wstring locked_container_problem(const std::wstring& path);

@@ -6,7 +6,10 @@
 
 namespace catalog {
 
-dialog_listing::dialog_listing() : receiver_(std::make_unique<QObject>()) {}
+dialog_listing::dialog_listing(children_source source)
+    : source_(std::move(source)), receiver_(std::make_unique<QObject>())
+{
+}
 
 dialog_listing::~dialog_listing()
 {
@@ -17,8 +20,8 @@ void dialog_listing::list(const gx_entry& container, gx_dialog_model::listing_ar
 {
     auto shared = std::make_shared<listing_handover>();
     QObject* receiver = receiver_.get();
-    workers_.start([container, shared, receiver, arrived](std::stop_token stop) {
-        if (!shared->fill(container, time_limit, stop))
+    workers_.start([container, shared, receiver, arrived, source = source_](std::stop_token stop) {
+        if (!shared->fill(container, time_limit, stop, source))
             return;
         // The receiver outlives this thread: its owner joins it first.
         QMetaObject::invokeMethod(

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 
+#include "platform/catalog/catalog_listing.h"
 #include "platform/catalog/gx_dialog_model.h"
 #include "platform/catalog/listing_workers.h"
 
@@ -15,7 +16,7 @@ namespace catalog {
 
 class dialog_listing {
 public:
-    dialog_listing();
+    explicit dialog_listing(children_source source);
     dialog_listing(const dialog_listing&) = delete;
     dialog_listing& operator=(const dialog_listing&) = delete;
     ~dialog_listing();
@@ -30,6 +31,7 @@ public:
     static constexpr std::chrono::milliseconds quick_listing{250};
 
 private:
+    children_source source_;
     // Receives the queued hand-overs; a call queued for it is dropped when it goes.
     std::unique_ptr<QObject> receiver_;
     // Last: its threads are stopped and joined before the receiver goes.

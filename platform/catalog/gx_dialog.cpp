@@ -21,6 +21,8 @@ struct filter_choice {
 
 class GxDialog final : public com::Object<IGxDialog, IGxObjectFilterCollection> {
 public:
+    explicit GxDialog(children_source source) : source_(std::move(source)) {}
+
     std::wstring Title() const override { return title_; }
     void put_Title(const std::wstring& title) override { title_ = title; }
     std::wstring ButtonCaption() const override { return button_caption_; }
@@ -41,7 +43,7 @@ public:
     bool DoModalSave(QWidget* owner) override
     {
         // The model goes before the listing that calls back into it.
-        dialog_listing listing;
+        dialog_listing listing(source_);
         gx_dialog_model model(gx_dialog_mode::save);
         prepare(model, listing);
         model.set_name(name_);
@@ -57,7 +59,7 @@ public:
 
     bool DoModalOpen(QWidget* owner, IEnumGxObjectPtr* selection) override
     {
-        dialog_listing listing;
+        dialog_listing listing(source_);
         gx_dialog_model model(gx_dialog_mode::open);
         prepare(model, listing);
         if (!run(model, owner))
@@ -98,6 +100,7 @@ private:
         return run_modal("GxDialog", title_, make, accept_unshown) == IDOK && model.accepted();
     }
 
+    children_source source_;
     std::wstring title_;
     std::wstring button_caption_;
     bool allow_multi_select_ = false;
@@ -113,7 +116,12 @@ private:
 
 IGxDialogPtr new_gx_dialog()
 {
-    return com::make<GxDialog>();
+    return new_gx_dialog(disk_children());
+}
+
+IGxDialogPtr new_gx_dialog(children_source source)
+{
+    return com::make<GxDialog>(std::move(source));
 }
 
 }  // namespace catalog

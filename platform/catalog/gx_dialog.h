@@ -3,6 +3,7 @@
 // then name a new object (save) or pick existing ones (open).
 #include <string>
 
+#include "platform/catalog/catalog_listing.h"
 #include "platform/catalog/gx_object.h"
 #include "platform/catalog/gx_object_filter.h"
 
@@ -49,7 +50,9 @@ namespace catalog {
 
 extern const CLSID CLSID_GxDialog;
 
-// The dialog also answers IGxObjectFilterCollection.
+// The dialog also answers IGxObjectFilterCollection. It lists what it shows
+// from disk, or from `source` where one is given.
 IGxDialogPtr new_gx_dialog();
+IGxDialogPtr new_gx_dialog(children_source source);
 
 }  // namespace catalog

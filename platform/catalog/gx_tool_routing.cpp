@@ -42,8 +42,9 @@ protected:
 
 private:
     // The tool the application's user chose last works here too: the map
-    // window's navigation tools, and the tools that can work in other map
-    // windows than the document's. Any other tool leaves the view its own.
+    // window's own tools (navigation, Select Features, Move), and the tools
+    // that can work in other map windows than the document's. Any other tool
+    // leaves the view its own.
     void follow_current_tool(framework::MapCanvas& canvas)
     {
         ICommandItemPtr item;

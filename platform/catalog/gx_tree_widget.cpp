@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
@@ -29,6 +28,8 @@ constexpr int full_name_role = Qt::UserRole;
 constexpr int kind_role = Qt::UserRole + 1;
 constexpr int listed_role = Qt::UserRole + 2;
 constexpr int placeholder_role = Qt::UserRole + 3;
+// A folder the system could not watch: its listing says so.
+constexpr int unwatched_role = Qt::UserRole + 4;
 
 gx_entry entry_of(const QTreeWidgetItem* item)
 {
@@ -108,7 +109,8 @@ private:
 
 GxTreeWidget::GxTreeWidget(QWidget* parent)
     : QTreeWidget(parent), alive_(std::make_shared<bool>(true)), pending_(std::make_unique<Pending>()),
-      label_delegate_(new LabelDelegate(this)), step_timer_(new QTimer(this)), folders_(new QFileSystemWatcher(this))
+      label_delegate_(new LabelDelegate(this)), step_timer_(new QTimer(this)),
+      folders_(this, [this](const QString& folder) { folder_changed(folder); })
 {
     setProperty("ctrlId", tree_control_id);
     setHeaderHidden(true);
@@ -121,10 +123,14 @@ GxTreeWidget::GxTreeWidget(QWidget* parent)
     header()->setStretchLastSection(false);
     step_timer_->setInterval(0);
     connect(step_timer_, &QTimer::timeout, this, [this] { show_step(); });
-    connect(folders_, &QFileSystemWatcher::directoryChanged, this, [this](const QString& folder) {
-        folder_changed(folder);
-    });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { expand_item(item); });
+    // A closed folder is not watched; opening it lists it again.
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+        if (entry_of(item).kind != gx_kind::folder || !item->data(0, listed_role).toBool())
+            return;
+        stop_watching(item, true);
+        item->setData(0, listed_role, false);
+    });
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { current_changed(item); });
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { current_changed(item); });
 
@@ -180,6 +186,7 @@ void GxTreeWidget::set_root(const gx_entry& folder)
     awaiting_ = 0;
     pending_->listings.clear();
     step_timer_->stop();
+    folders_.clear();
     clear();
     add_entry(nullptr, folder);
 }
@@ -206,22 +213,21 @@ void GxTreeWidget::expand_item(QTreeWidgetItem* item)
 
 void GxTreeWidget::list_on_worker(QTreeWidgetItem* item)
 {
+    stop_watching(item, false);
     qDeleteAll(item->takeChildren());
     add_placeholder(item, tr("Listing ..."));
     ++awaiting_;
+    ++listings_started_;
     const gx_entry container = entry_of(item);
-    if (container.kind == gx_kind::folder) {
-        const QString folder = QString::fromStdWString(container.full_name);
-        if (!folders_->directories().contains(folder))
-            folders_->addPath(folder);
-    }
+    if (container.kind == gx_kind::folder)
+        item->setData(0, unwatched_role, !folders_.watch(QString::fromStdWString(container.full_name)));
     const std::uint64_t generation = generation_;
     auto handover = std::make_shared<listing_handover>();
     // Checked on the window's thread only, where the tree goes.
     GxTreeWidget* tree = this;
     std::shared_ptr<bool> alive = alive_;
     workers_.start([tree, alive, container, generation, handover](std::stop_token stop) {
-        if (!handover->fill(container, listing_time_limit, stop))
+        if (!handover->fill(container, listing_time_limit, stop, disk_children()))
             return;
         QMetaObject::invokeMethod(
             qApp,
@@ -266,8 +272,10 @@ void GxTreeWidget::show_step()
     }
     Pending::Listing& listing = pending_->listings.front();
     QTreeWidgetItem* item = item_of(listing.container);
-    if (item && listing.next == 0)
+    if (item && listing.next == 0) {
+        stop_watching(item, false);
         qDeleteAll(item->takeChildren());
+    }
     const std::size_t end = std::min(listing.entries.size(), listing.next + items_per_step);
     if (item) {
         setUpdatesEnabled(false);
@@ -282,6 +290,10 @@ void GxTreeWidget::show_step()
                             tr("(Listing stopped after %1 s: Refresh lists it again)").arg(listing_time_limit.count()));
         if (item && !listing.problem.empty())
             add_placeholder(item, QLatin1Char('(') + QString::fromStdWString(listing.problem) + QLatin1Char(')'));
+        if (item && item->data(0, unwatched_role).toBool())
+            add_placeholder(item,
+                            tr("(The system watches no more folders: Refresh shows what other programs change "
+                               "here)"));
         pending_->listings.pop_front();
         if (!pending_selection_.empty() && !this->listing())
             select_full_name(std::exchange(pending_selection_, std::wstring()));
@@ -420,8 +432,10 @@ void GxTreeWidget::reread(const std::wstring& full_name)
     if (!item)
         return;
     if (!describe_path(full_name)) {
-        if (item->parent())
+        if (item->parent()) {
+            stop_watching(item, true);
             delete item;
+        }
         return;
     }
     if (item->data(0, listed_role).toBool()) {
@@ -437,7 +451,7 @@ void GxTreeWidget::folder_changed(const QString& folder)
     if (!item || !item->data(0, listed_role).toBool()) {
         // A folder no longer shown (or gone) is watched no more.
         if (!item)
-            folders_->removePath(folder);
+            folders_.unwatch_tree(folder);
         return;
     }
     // An item being renamed keeps its editor: the rename rereads it anyway.
@@ -448,6 +462,22 @@ void GxTreeWidget::folder_changed(const QString& folder)
     reread(name);
     if (keep.size() > name.size() && keep.starts_with(name + L"/"))
         select_full_name(keep);
+}
+
+void GxTreeWidget::stop_watching(QTreeWidgetItem* item, bool itself)
+{
+    if (entry_of(item).kind != gx_kind::folder)
+        return;
+    const QString folder = item->data(0, full_name_role).toString();
+    if (itself)
+        folders_.unwatch_tree(folder);
+    else
+        folders_.unwatch_below(folder);
+}
+
+QStringList GxTreeWidget::watched_folders() const
+{
+    return folders_.watched();
 }
 
 bool GxTreeWidget::edit_label(const std::wstring& full_name, std::function<void(const std::wstring&)> commit)

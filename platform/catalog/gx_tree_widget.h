@@ -12,10 +12,10 @@
 
 #include <QTreeWidget>
 
+#include "platform/catalog/folder_watch.h"
 #include "platform/catalog/gx_catalog.h"
 #include "platform/catalog/listing_workers.h"
 
-class QFileSystemWatcher;
 class QTimer;
 
 namespace catalog {
@@ -46,6 +46,11 @@ public:
     bool edit_label(const std::wstring& full_name, std::function<void(const std::wstring&)> commit);
     // Told the full name of every object that becomes current.
     void set_location_listener(std::function<void(const std::wstring&)> listener);
+    // The folders whose changes show without Refresh: those listed and open.
+    QStringList watched_folders() const;
+    // How many listings the tree has started, Refresh and changes on disk
+    // included.
+    std::uint64_t listings_started() const { return listings_started_; }
 
     // Items added to the tree per step of a long listing.
     static constexpr int items_per_step = 500;
@@ -73,6 +78,9 @@ private:
     // A listed folder changed on disk: it is listed again, keeping the
     // current item below it.
     void folder_changed(const QString& folder);
+    // A folder item closed or about to lose its children: the folders below
+    // it (and, with `itself`, it too) are watched no more.
+    void stop_watching(QTreeWidgetItem* item, bool itself);
 
     IGxCatalogPtr catalog_;
     std::uint32_t selection_cookie_ = 0;
@@ -91,8 +99,9 @@ private:
     std::function<void(const std::wstring&)> location_listener_;
     LabelDelegate* label_delegate_;
     QTimer* step_timer_;
+    std::uint64_t listings_started_ = 0;
     // The listed folders, so that files made or removed by others show.
-    QFileSystemWatcher* folders_;
+    folder_watch folders_;
     // Last: its threads are stopped and joined before the rest goes.
     listing_workers workers_;
 };

@@ -47,6 +47,9 @@ struct gx_view_texts {
     // A preview's item did not open within the time limit: "%1" its name,
     // "%2" the limit in seconds.
     std::wstring not_opened_in_time;
+    // The application's Move tool was used on the geography preview, whose
+    // data is read-only.
+    std::wstring moves_refused;
 };
 
 // The view of a class id above; null for any other.
@@ -59,9 +62,11 @@ void host_window(QWidget* window, QWidget* parent, const ui::pixel_rect* rect);
 ui::pixel_rect client_rect_of(QWidget* window);
 
 // Routes the mouse over the map windows of a hosted view that works with map
-// tools to the application's current tool: the map window's navigation tool
-// chosen there works on the view's map too (the view's own bar still chooses
-// until the application's tool changes). A null application ends the routing.
+// tools to the application's current tool: the map window's own tools
+// (navigation, Select Features, Move) chosen there work on the view's map
+// too, and so do the tools that take other map windows (IToolMapWindow); the
+// view's own bar still chooses until the application's tool changes. A null
+// application ends the routing.
 void route_map_tools(QWidget* view_window, IApplication* application);
 
 // The control ids the views' windows carry.

@@ -182,6 +182,15 @@ protected:
             [this, entry] { say_not_opened_in_time(message_, texts_, entry); });
     }
     bool opening() const { return opener_ && opener_->opening(); }
+    // Shows the text on the message line until the next item is shown.
+    void say(const std::wstring& text)
+    {
+        if (!message_)
+            return;
+        message_->setText(QString::fromStdWString(text));
+        message_->show();
+    }
+    const gx_view_texts& texts() const { return texts_; }
 
     QPointer<QLabel> message_;
 
@@ -290,6 +299,8 @@ public:
             for (QAction* action : shown->actions())
                 action->setChecked(action->data().toInt() == static_cast<int>(canvas->tool()));
         };
+        // The application's Move reaches the preview's data, which moves nowhere.
+        canvas_->on_move_features = [this](double, double) { say(this->texts().moves_refused); };
         full->setProperty("ctrlId", geography_full_extent_id);
         full->setToolTip(QObject::tr("Full Extent"));
         QObject::connect(full, &QAction::triggered, pane, [canvas] {

@@ -1,15 +1,14 @@
 #include "platform/catalog/listing_handover.h"
 
-#include "platform/catalog/catalog_listing.h"
-
 namespace catalog {
 
-bool listing_handover::fill(const gx_entry& container, std::chrono::milliseconds limit, const std::stop_token& stop)
+bool listing_handover::fill(const gx_entry& container, std::chrono::milliseconds limit, const std::stop_token& stop,
+                            const children_source& source)
 {
     const auto give_up = std::chrono::steady_clock::now() + limit;
     bool cut = false;
     std::wstring problem;
-    std::vector<gx_entry> entries = list_children(
+    std::vector<gx_entry> entries = source(
         container,
         [&] {
             cut = cut || std::chrono::steady_clock::now() > give_up;

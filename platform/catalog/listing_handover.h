@@ -9,16 +9,17 @@
 #include <stop_token>
 #include <vector>
 
-#include "platform/catalog/gx_entry.h"
+#include "platform/catalog/catalog_listing.h"
 
 namespace catalog {
 
 class listing_handover {
 public:
-    // On the worker: lists the container's children, ending with what was
-    // found after `limit`. False when the worker was asked to stop, and
-    // nothing is handed over.
-    bool fill(const gx_entry& container, std::chrono::milliseconds limit, const std::stop_token& stop);
+    // On the worker: lists the container's children through `source`,
+    // ending with what was found after `limit`. False when the worker was
+    // asked to stop, and nothing is handed over.
+    bool fill(const gx_entry& container, std::chrono::milliseconds limit, const std::stop_token& stop,
+              const children_source& source);
     // Waits up to `wait` for the listing to end.
     void wait(std::chrono::milliseconds wait);
     // The listing, whether the time limit cut it and why the container

@@ -11,7 +11,9 @@
 #include "platform/geodatabase/selection_set.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geodatabase/workspace.h"
+#include "platform/geometry/coordinate_transform.h"
 #include "platform/geometry/igeometry.h"
+#include "platform/geometry/spatial_reference.h"
 
 namespace framework {
 
@@ -29,6 +31,25 @@ bool same_workspace(IFeatureClass* feature_class, IWorkspace* workspace)
 {
     IDatasetPtr dataset{feature_class};
     return dataset && workspace && dataset->Workspace().get() == workspace;
+}
+
+// The feature's shape moved by (dx, dy) of the map's system. The offset is
+// one in the map: in a layer of another system every vertex goes to the
+// map, moves there and comes back, since no one offset of the layer's
+// system moves all of them alike.
+IGeometryPtr moved_in_map(IFeature* feature, ISpatialReference* map_system, double dx, double dy)
+{
+    IGeometryPtr shape = feature->ShapeCopy();
+    IGeoDatasetPtr dataset{feature->Table()};
+    ISpatialReferencePtr own = dataset ? dataset->SpatialReference() : nullptr;
+    if (!shape || !map_system || !own || !CoordinateTransform::create(own, map_system))
+        return carto::moved_geometry(shape, dx, dy);
+    if (!shape->SpatialReference())
+        shape->put_SpatialReference(own);
+    shape->Project(map_system);
+    IGeometryPtr moved = carto::moved_geometry(shape, dx, dy);
+    moved->Project(own);
+    return moved;
 }
 
 }  // namespace
@@ -150,8 +171,9 @@ long Editor::edit_selected(IMap* map, const std::wstring& name, Edit edit)
 
 long Editor::move_selected(IMap* map, double dx, double dy)
 {
+    ISpatialReferencePtr map_system = map ? map->SpatialReference() : nullptr;
     return edit_selected(map, L"Move", [&](IFeature* feature) {
-        feature->putref_Shape(carto::moved_geometry(feature->ShapeCopy(), dx, dy));
+        feature->putref_Shape(moved_in_map(feature, map_system, dx, dy));
         feature->Store();
     });
 }

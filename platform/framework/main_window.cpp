@@ -24,6 +24,7 @@
 
 #include "platform/carto/display_transformation.h"
 #include "platform/carto/imx_document.h"
+#include "platform/carto/layer_extent.h"
 #include "platform/carto/text_file.h"
 #include "platform/com/com_error.h"
 #include "platform/com/connection_point.h"
@@ -43,7 +44,6 @@
 #include "platform/framework/layer_colours.h"
 #include "platform/framework/layer_properties.h"
 #include "platform/framework/map_canvas.h"
-#include "platform/geometry/iclone.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/win/module.h"
 #include "platform/ui/help_viewer.h"
@@ -126,6 +126,8 @@ MainWindow::MainWindow(ApplicationOptions options)
     });
 
     setCentralWidget(canvas_);
+    // A table docking below the map leaves its scale as it was.
+    canvas_->set_keep_scale_on_resize(true);
     canvas_->setProperty(id_property, ids::map_view);
     contents_->setProperty(id_property, ids::contents);
     auto* toc = new QDockWidget(tr("Table Of Contents"), this);
@@ -150,9 +152,7 @@ MainWindow::MainWindow(ApplicationOptions options)
     canvas_->on_pointer = [this](double x, double y) { coordinates_->setText(QString::asprintf("%.3f  %.3f", x, y)); };
     canvas_->on_selection = [this](long count) {
         selection_->setText(tr("Selected features: %1").arg(count));
-        for (auto& [uid, dock] : docks_)
-            if (auto* table = dynamic_cast<AttributeWindow*>(dock))
-                table->refresh();
+        refresh_attribute_tables();
         update_actions();
     };
     canvas_->on_extent = [this] {
@@ -362,9 +362,7 @@ void MainWindow::build_actions()
                     } catch (const _com_error& error) {
                         show_error(described(error));
                     }
-                    for (auto& [uid, dock] : docks_)
-                        if (auto* table = dynamic_cast<AttributeWindow*>(dock))
-                            table->refresh();
+                    refresh_attribute_tables();
                     update_actions();
                 });
     make_action(
@@ -457,8 +455,10 @@ void MainWindow::bind_document()
             table->hide();
     }
     selection_->setText(tr("Selected features: %1").arg(map ? map->SelectionCount() : 0));
-    // What was said of the previous document does not hold for this one.
+    // What was said of the previous document does not hold for this one,
+    // nor where the pointer was in its map.
     message_->clear();
+    coordinates_->clear();
     for (const auto& note : application_->open_notes())
         message_->setText(QString::fromStdWString(note));
     update_title();
@@ -516,9 +516,18 @@ void MainWindow::show_error(const std::wstring& text)
     ui::message_box(this, text, L"Velkor Map", mb_ok_error);
 }
 
+void MainWindow::refresh_attribute_tables()
+{
+    for (auto& [uid, dock] : docks_)
+        if (auto* table = dynamic_cast<AttributeWindow*>(dock))
+            table->refresh();
+}
+
 void MainWindow::layers_changed()
 {
     contents_->refresh();
+    // A new definition query changes the rows a table shows.
+    refresh_attribute_tables();
     // The commands that need layers follow at once, not at the next poll.
     if (command_bars_)
         command_bars_->update();
@@ -730,9 +739,7 @@ bool MainWindow::stop_editing()
     }
     if (IActiveViewPtr view{focus_map()})
         view->Refresh();
-    for (auto& [uid, dock] : docks_)
-        if (auto* table = dynamic_cast<AttributeWindow*>(dock))
-            table->refresh();
+    refresh_attribute_tables();
     update_actions();
     return true;
 }
@@ -947,16 +954,9 @@ void MainWindow::zoom_to_layer(ILayer* layer)
 {
     IMapPtr map = focus_map();
     auto* navigation = canvas_->navigation();
-    IEnvelopePtr area = layer ? layer->AreaOfInterest() : nullptr;
-    if (!map || !navigation || !area || area->IsEmpty())
+    if (!map || !navigation)
         return;
-    try {
-        area = IEnvelopePtr(IClonePtr(area)->Clone());
-        if (ISpatialReferencePtr system = map->SpatialReference())
-            area->Project(system);
-    } catch (const _com_error&) {
-        // Shown as stored: better than not moving at all.
-    }
+    IEnvelopePtr area = carto::layer_area_in(layer, map->SpatialReference());
     carto::MapRect extent;
     if (carto::map_rect_of(area, extent))
         navigation->zoom_to(extent);

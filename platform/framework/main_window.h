@@ -150,6 +150,7 @@ private:
     void update_title();
     void show_error(const std::wstring& text);
     void layers_changed();
+    void refresh_attribute_tables();
     void run_changed(bool started, const std::wstring& caption);
     void show_layer_menu(const QPoint& at);
     void show_current_tool();

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QRubberBand>
 #include <QTimer>
 
@@ -131,7 +132,11 @@ IScreenDisplayPtr MapCanvas::screen_display()
 namespace {
 
 constexpr std::pair<MapTool, const wchar_t*> navigation_tools[] = {
-    {MapTool::zoom_in, L"ZoomInTool"}, {MapTool::zoom_out, L"ZoomOutTool"}, {MapTool::pan, L"PanTool"}};
+    {MapTool::zoom_in, L"ZoomInTool"},
+    {MapTool::zoom_out, L"ZoomOutTool"},
+    {MapTool::pan, L"PanTool"},
+    {MapTool::select, L"SelectFeaturesTool"},
+    {MapTool::move_features, L"MoveFeaturesTool"}};
 
 }  // namespace
 
@@ -325,10 +330,16 @@ void MapCanvas::flash(std::vector<IGeometryPtr> shapes, int milliseconds)
     flash_timer_->start(milliseconds);
 }
 
-void MapCanvas::resizeEvent(QResizeEvent*)
+void MapCanvas::resizeEvent(QResizeEvent* event)
 {
-    if (navigation_)
-        navigation_->set_device_size(width(), height());
+    if (navigation_) {
+        // Before it is on screen the map's extent fits the window.
+        const QSize before = event->oldSize();
+        if (keep_scale_on_resize_ && isVisible() && before.width() > 1 && before.height() > 1)
+            navigation_->resize_keeping_scale(width(), height());
+        else
+            navigation_->set_device_size(width(), height());
+    }
     redraw();
 }
 

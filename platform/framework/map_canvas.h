@@ -30,9 +30,10 @@ namespace framework {
 
 enum class MapTool { none, zoom_in, zoom_out, pan, select, move_features, custom };
 
-// The map window's navigation tools by the names they have as the
-// application's current tool (ICommandItem::Name), so that other map
-// windows can work with the tool the user chose: "" and none for the others.
+// The map window's own tools (navigation, Select Features and Move) by the
+// names they have as the application's current tool (ICommandItem::Name),
+// so that other map windows can work with the tool the user chose: "" and
+// none for the others.
 std::wstring navigation_tool_name(MapTool tool);
 std::optional<MapTool> navigation_tool_named(const std::wstring& name);
 
@@ -59,6 +60,11 @@ public:
     void set_map(IMap* map);
     IMapPtr map() const { return map_; }
     MapNavigation* navigation() { return navigation_.get(); }
+
+    // Whether a resize on screen keeps the map's scale and centre (a main
+    // map, beside which tables dock) instead of fitting its extent into the
+    // new size (a preview); fitting by default.
+    void set_keep_scale_on_resize(bool keep) { keep_scale_on_resize_ = keep; }
 
     void set_tool(MapTool tool, MapToolEvents* custom = nullptr);
     MapTool tool() const { return tool_; }
@@ -129,6 +135,7 @@ private:
     QPoint press_;
     QPoint pan_offset_;
     bool pressed_ = false;
+    bool keep_scale_on_resize_ = false;
     IUnknownPtr sink_;
     std::uint32_t cookie_ = 0;
     std::vector<IGeometryPtr> flashed_;

@@ -1,6 +1,7 @@
 #include "platform/framework/map_navigation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/carto/display_transformation.h"
@@ -50,6 +51,18 @@ void MapNavigation::set_device_size(long width, long height)
     height_ = std::max(height, 1L);
 }
 
+void MapNavigation::resize_keeping_scale(long width, long height)
+{
+    const carto::ViewTransform before = view();
+    set_device_size(width, height);
+    const carto::MapRect& shown = before.visible();
+    const double x = (shown.xmin + shown.xmax) / 2, y = (shown.ymin + shown.ymax) / 2;
+    const double half_w = width_ * before.resolution() / 2, half_h = height_ * before.resolution() / 2;
+    if (!(half_w > 0) || !(half_h > 0))
+        return;
+    view_->put_Extent(carto::envelope_of({x - half_w, y - half_h, x + half_w, y + half_h}, map_->SpatialReference()));
+}
+
 carto::ViewTransform MapNavigation::view() const
 {
     carto::MapRect extent{0, 0, 1, 1};
@@ -67,8 +80,13 @@ void MapNavigation::show(const carto::MapRect& extent, bool remember)
 {
     if (!(extent.width() > 0) || !(extent.height() > 0))
         return;
+    const carto::ViewTransform shown(extent, {0, 0, width_, height_});
+    // An extent so large that its scale is no number cannot be shown.
+    const double shown_scale = shown.scale(96, carto::meters_per_map_unit(map_->MapUnits()));
+    if (!std::isfinite(shown_scale))
+        return;
     // The extent as shown, so that previous/next return exactly there.
-    const carto::MapRect fitted = carto::ViewTransform(extent, {0, 0, width_, height_}).visible();
+    const carto::MapRect fitted = shown.visible();
     view_->put_Extent(carto::envelope_of(fitted, map_->SpatialReference()));
     map_->put_MapScale(scale());
     if (remember) {

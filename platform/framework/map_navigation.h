@@ -14,7 +14,11 @@ class MapNavigation {
 public:
     explicit MapNavigation(IMap* map);
 
+    // The map's extent is then fitted into the new size.
     void set_device_size(long width, long height);
+    // A new size that keeps the scale and the centre of the view, as when a
+    // window docks beside the map: more or less of the map shows.
+    void resize_keeping_scale(long width, long height);
     // The map's extent fitted to the device.
     carto::ViewTransform view() const;
     // The scale denominator at 96 dpi.

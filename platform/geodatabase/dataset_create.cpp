@@ -14,6 +14,7 @@
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/file_gdb_catalog.h"
 #include "platform/geodatabase/geometry_bridge.h"
+#include "platform/geodatabase/layer_index.h"
 #include "platform/geodatabase/ogr_schema.h"
 #include "platform/geodatabase/stored_spatial_reference.h"
 #include "platform/geodatabase/table_object.h"
@@ -70,14 +71,6 @@ std::string layer_name(WorkspaceKind kind, const std::wstring& name)
     if (base.empty())
         raise(E_INVALIDARG, L"A dataset needs a name.");
     return to_utf8(base);
-}
-
-int layer_index(GDALDataset& dataset, const std::string& name)
-{
-    for (int i = 0; i < dataset.GetLayerCount(); ++i)
-        if (EQUAL(dataset.GetLayer(i)->GetName(), name.c_str()))
-            return i;
-    return -1;
 }
 
 // Removes a half-made layer, so that a failed creation leaves nothing.

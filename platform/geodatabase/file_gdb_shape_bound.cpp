@@ -1,11 +1,11 @@
 #include "platform/geodatabase/file_gdb_shape_bound.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +14,8 @@
 #include <system_error>
 
 #include "platform/geodatabase/byte_order.h"
+#include "platform/win/file_descriptor.h"
+#include "platform/win/file_operations.h"
 
 namespace gdb {
 namespace {
@@ -164,63 +166,57 @@ constexpr std::size_t kTrailerSize = 22;
 constexpr std::uint32_t kEntriesPerPage = (kPageSize - 12) / (4 + 8);
 constexpr std::size_t kFirstValue = 12 + 4 * kEntriesPerPage;
 
-// The .spx mapped into memory, its pages reached by number: the walk over
-// all of it and a search reading a few pages both touch only what they use.
+using SpxPage = std::array<unsigned char, kPageSize>;
+
+// The .spx, its pages read by number as they are needed: the walk over all
+// of it and a search reading a few pages both read only what they use. Read,
+// not mapped: another program may shorten or rewrite the file meanwhile, and
+// a mapped page past its new end would end this process.
 class SpxFile {
 public:
-    explicit SpxFile(const std::filesystem::path& gdbtable)
+    explicit SpxFile(const std::filesystem::path& gdbtable) : fd_(open_spx(gdbtable))
     {
-        std::filesystem::path spx = gdbtable;
-        spx.replace_extension(".spx");
-        const int fd = ::open(spx.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return;
         struct stat status {};
-        if (::fstat(fd, &status) == 0 && status.st_size >= static_cast<off_t>(kPageSize + kTrailerSize) &&
-            (static_cast<std::uint64_t>(status.st_size) - kTrailerSize) % kPageSize == 0) {
-            void* mapped = ::mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (mapped != MAP_FAILED) {
-                bytes_ = static_cast<const unsigned char*>(mapped);
-                size_ = static_cast<std::size_t>(status.st_size);
-            }
-        }
-        ::close(fd);
-        if (!bytes_)
+        if (fd_.get() < 0 || ::fstat(fd_.get(), &status) != 0 ||
+            status.st_size < static_cast<off_t>(kPageSize + kTrailerSize) ||
+            (static_cast<std::uint64_t>(status.st_size) - kTrailerSize) % kPageSize != 0)
             return;
-        const unsigned char* trailer = bytes_ + size_ - kTrailerSize;
-        depth_ = read_u32(trailer + 6, true);
+        const auto size = static_cast<std::uint64_t>(status.st_size);
+        unsigned char trailer[kTrailerSize];
+        if (!win::read_exactly_at(fd_.get(), trailer, sizeof trailer, size - kTrailerSize))
+            return;
+        page_count_ = static_cast<std::uint32_t>((size - kTrailerSize) / kPageSize);
         value_count_ = read_u32(trailer + 10, true);
-        page_count_ = static_cast<std::uint32_t>((size_ - kTrailerSize) / kPageSize);
-        if (trailer[0] != 8 || read_u32(trailer + 2, true) != 1 || depth_ < 1 || depth_ > 4)
-            depth_ = 0;
+        const std::uint32_t depth = read_u32(trailer + 6, true);
+        if (trailer[0] == 8 && read_u32(trailer + 2, true) == 1 && depth >= 1 && depth <= 4)
+            depth_ = depth;
     }
-    ~SpxFile()
-    {
-        if (bytes_)
-            ::munmap(const_cast<unsigned char*>(bytes_), size_);
-    }
-    SpxFile(const SpxFile&) = delete;
-    SpxFile& operator=(const SpxFile&) = delete;
 
-    // Mapped, with a trailer of the layout read here.
-    bool readable() const { return bytes_ && depth_ > 0; }
+    // Open, with a trailer of the layout read here.
+    bool readable() const { return depth_ > 0; }
     std::uint32_t depth() const { return depth_; }
     std::uint32_t value_count() const { return value_count_; }
     std::uint32_t page_count() const { return page_count_; }
-    // Page `number` (from 1) with its entry count; none when out of range
-    // or holding more entries than a page can.
-    const unsigned char* page(std::uint32_t number, std::uint32_t& count) const
+    // Reads page `number` (from 1) with its entry count; false when out of
+    // range, no longer in the file or holding more entries than a page can.
+    bool page(std::uint32_t number, SpxPage& bytes, std::uint32_t& count) const
     {
-        if (number < 1 || number > page_count_)
-            return nullptr;
-        const unsigned char* bytes = bytes_ + std::size_t{number - 1} * kPageSize;
-        count = read_u32(bytes + 4, true);
-        return count <= kEntriesPerPage ? bytes : nullptr;
+        if (number < 1 || number > page_count_ ||
+            !win::read_exactly_at(fd_.get(), bytes.data(), kPageSize, std::uint64_t{number - 1} * kPageSize))
+            return false;
+        count = read_u32(bytes.data() + 4, true);
+        return count <= kEntriesPerPage;
     }
 
 private:
-    const unsigned char* bytes_ = nullptr;
-    std::size_t size_ = 0;
+    static int open_spx(const std::filesystem::path& gdbtable)
+    {
+        std::filesystem::path spx = gdbtable;
+        spx.replace_extension(".spx");
+        return ::open(spx.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+
+    win::file_descriptor fd_;
     std::uint32_t depth_ = 0, value_count_ = 0, page_count_ = 0;
 };
 
@@ -306,9 +302,10 @@ private:
             return true;
         seen_[number] = true;
         std::uint32_t count = 0;
-        const unsigned char* bytes = file_.page(number, count);
-        if (!bytes)
+        SpxPage page_bytes;
+        if (!file_.page(number, page_bytes, count))
             return false;
+        const unsigned char* bytes = page_bytes.data();
         if (level + 1 == file_.depth())
             return leaf(bytes, count);
         if (count == 0)

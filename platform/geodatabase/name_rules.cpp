@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/geodatabase/ascii_case.h"
 
@@ -44,6 +45,28 @@ bool replace_invalid(bool wide, std::wstring& name)
     return changed;
 }
 
+std::size_t utf8_length(wchar_t c)
+{
+    const auto code = static_cast<std::uint32_t>(c);
+    return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+}
+
+// How many characters of the name fit the length; a cut never splits a
+// character.
+std::size_t fitting_characters(const NameRules& rules, const std::wstring& name, std::size_t length)
+{
+    if (!rules.field_length_in_utf8_bytes)
+        return std::min(name.size(), length);
+    std::size_t bytes = 0;
+    std::size_t count = 0;
+    for (; count < name.size(); ++count) {
+        bytes += utf8_length(name[count]);
+        if (bytes > length)
+            break;
+    }
+    return count;
+}
+
 }  // namespace
 
 NameRules name_rules(std::optional<WorkspaceKind> kind)
@@ -51,7 +74,7 @@ NameRules name_rules(std::optional<WorkspaceKind> kind)
     if (!kind)
         return {64, 128};
     switch (*kind) {
-    case WorkspaceKind::ShapefileFolder: return {10, 128, true};
+    case WorkspaceKind::ShapefileFolder: return {10, 128, true, true, true};
     case WorkspaceKind::FileGdb: return {64, 160, true, true};
     case WorkspaceKind::GeoPackage: return {64, 64, true, true};
     case WorkspaceKind::RasterFolder: break;
@@ -97,8 +120,8 @@ esriFieldNameErrorType fix_field_name(const NameRules& rules, std::wstring& name
         if (error == esriNoFieldError)
             error = esriSQLReservedWord;
     }
-    if (name.size() > rules.max_field_length) {
-        name.resize(rules.max_field_length);
+    if (const std::size_t fit = fitting_characters(rules, name, rules.max_field_length); fit < name.size()) {
+        name.resize(fit);
         if (error == esriNoFieldError)
             error = esriInvalidFieldNameLength;
     }
@@ -107,7 +130,8 @@ esriFieldNameErrorType fix_field_name(const NameRules& rules, std::wstring& name
         const std::wstring base = name;
         for (int counter = 1;; ++counter) {
             const std::wstring suffix = std::to_wstring(counter);
-            std::wstring candidate = base.substr(0, std::min(base.size(), rules.max_field_length - suffix.size()));
+            std::wstring candidate =
+                base.substr(0, fitting_characters(rules, base, rules.max_field_length - suffix.size()));
             candidate += suffix;
             if (!taken.count(to_upper_ascii(candidate))) {
                 name = candidate;

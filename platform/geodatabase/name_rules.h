@@ -16,9 +16,12 @@ struct NameRules {
     // Table names may hold letters and digits beyond ASCII (the format
     // stores names in UTF-8 or UTF-16).
     bool wide_table_names = false;
-    // The same for field names: dBASE tables keep theirs in a few bytes of
-    // the file's own code page, so shapefiles take ASCII only.
+    // The same for field names.
     bool wide_field_names = false;
+    // max_field_length counts UTF-8 bytes, not characters: dBASE tables
+    // keep a name in 10 bytes of the file's encoding, which is UTF-8 in the
+    // shapefiles written here.
+    bool field_length_in_utf8_bytes = false;
 };
 
 // No kind: the general rules of a check without a workspace.

@@ -2,33 +2,22 @@
 // The replacements of datasets under way, one record each in the folder
 // "replacements" beside the user's registry. A record names the workspace,
 // the dataset's name, the name its new dataset is written under and the
-// name the old one is set aside as; the run that writes it holds it locked
-// while it lives. A program finds what a killed run left by reading this
-// one folder, without looking through the user's data: the unfinished new
-// dataset goes and the old one takes its name back, or, once the
-// replacement stood, the set-aside old one goes.
+// name the old one is set aside as, the host and process of its run, and,
+// in a folder of shapefiles, what identifies each file the run made or set
+// aside; the run holds it locked while it lives. A program finds what a
+// killed run left by reading this one folder, without looking through the
+// user's data: the unfinished new dataset goes and the old one takes its
+// name back, or, once the replacement stood, the set-aside old one goes.
+// Files that no longer match the record are never deleted or renamed.
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/geodatabase/replacement_in_folder.h"
+#include "platform/geodatabase/replacement_record_text.h"
 #include "platform/geodatabase/workspace.h"
-#include "platform/geodatabase/workspace_kind.h"
 
 namespace gdb {
-
-// What a record says: where the replacement runs, its names and how far it got.
-struct ReplacementState {
-    enum class Stage { writing, swapping, standing };
-    WorkspaceKind kind = WorkspaceKind::ShapefileFolder;
-    std::filesystem::path workspace;
-    std::wstring name;
-    std::wstring unfinished;
-    std::wstring aside;
-    // Shapefile folders: the extensions of the unfinished shapefile's
-    // files, which the next start moves back when a rename was cut short.
-    std::vector<std::wstring> unfinished_files;
-    Stage stage = Stage::writing;
-};
 
 class ReplacementRecord {
 public:
@@ -43,16 +32,31 @@ public:
 
     // The new dataset is written under `unfinished` until it takes the name.
     void write_under(std::wstring unfinished);
+    // The new dataset was created (under the unfinished name, or under the
+    // name itself once the old one was set aside): its files are recorded,
+    // so that the next start deletes them and nothing else.
+    void created();
     // The old dataset is about to be renamed to `aside`. Until stand(), the
     // next start takes back whatever the run did.
     void set_aside(std::wstring aside);
+    // The new dataset is about to take the name, the old one (if any) set
+    // aside. Until stand(), the next start deletes it under either name.
+    void take_name();
     // The new dataset has the name: the set-aside one goes next.
     void stand();
+    // The rename of the old dataset to `aside`, or of the new one to the
+    // name, failed part way: the files it moved go back to the names they
+    // had. False, with what stayed in `notes`, when some could not; the
+    // record then stays for the next start.
+    bool undo_set_aside(std::vector<std::wstring>& notes);
+    bool undo_take_name(std::vector<std::wstring>& notes);
     // The run could not undo or finish its changes: the next start does.
     void keep();
 
 private:
     void write();
+    void note_new_files();
+    bool move_back(CutShortRename rename, std::vector<std::wstring>& notes);
 
     ReplacementState state_;
     std::filesystem::path path_;

@@ -56,4 +56,11 @@ std::vector<fs::path> shapefile_member_files(const fs::path& folder, const std::
     return members;
 }
 
+std::vector<fs::path> shapefile_own_files(const fs::path& folder, const std::wstring& base_name)
+{
+    std::vector<fs::path> own = shapefile_member_files(folder, base_name);
+    std::erase_if(own, [&](const fs::path& file) { return !com::path_text(file.filename()).starts_with(base_name); });
+    return own;
+}
+
 }  // namespace gdb

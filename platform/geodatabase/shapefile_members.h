@@ -21,4 +21,11 @@ bool is_shapefile_member(const std::wstring& file_name, const std::wstring& base
 std::vector<std::filesystem::path> shapefile_member_files(const std::filesystem::path& folder,
                                                           const std::wstring& base_name);
 
+// The files whose base name is `base_name` exactly, with a shapefile's
+// extension: on a file system that tells case, "Roads.dbf" is another
+// file than "roads.dbf", and only files of the exact name are renamed or
+// deleted as this dataset's own.
+std::vector<std::filesystem::path> shapefile_own_files(const std::filesystem::path& folder,
+                                                       const std::wstring& base_name);
+
 }  // namespace gdb

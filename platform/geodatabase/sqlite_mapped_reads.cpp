@@ -1,9 +1,5 @@
 #include "platform/geodatabase/sqlite_mapped_reads.h"
 
-#include <sys/vfs.h>
-
-#include <array>
-#include <algorithm>
 #include <string>
 
 #include <sqlite3.h>
@@ -12,25 +8,6 @@
 
 namespace gdb {
 namespace {
-
-// statfs magic numbers of the usual local file systems (linux/magic.h).
-constexpr std::array<long, 9> local_file_systems{
-    0xEF53,  // ext2, ext3, ext4
-    0x58465342,  // xfs
-    0x9123683E,  // btrfs
-    0x01021994,  // tmpfs
-    0x794C7630,  // overlayfs
-    0x2FC12FC1,  // zfs
-    0xF2F52010,  // f2fs
-    0x3153464A,  // jfs
-    0x52654973,  // reiserfs
-};
-
-// More than SQLite maps at most, which it takes as its own limit: a file
-// read partly by copies fills the connection's page cache, page by page,
-// from fresh memory; a scan of a class past the first GiB took three times
-// as long as one through the map.
-constexpr sqlite3_int64 mapped_bytes = sqlite3_int64{1} << 40;
 
 void set_mapped_size(sqlite3* db, long long size)
 {
@@ -41,20 +18,10 @@ void set_mapped_size(sqlite3* db, long long size)
 
 }  // namespace
 
-bool on_local_file_system(const std::filesystem::path& file)
+void read_without_map(sqlite3* db)
 {
-    struct statfs info {};
-    if (::statfs(file.c_str(), &info) != 0)
-        return false;
-    const long type = static_cast<long>(info.f_type);
-    return std::find(local_file_systems.begin(), local_file_systems.end(), type) != local_file_systems.end();
-}
-
-void map_reads_when_local(sqlite3* db, const std::filesystem::path& file)
-{
-    if (!db || !on_local_file_system(file))
-        return;
-    set_mapped_size(db, mapped_bytes);
+    if (db)
+        set_mapped_size(db, 0);
 }
 
 UnmappedReads::UnmappedReads(sqlite3* db)

@@ -1,25 +1,21 @@
 #pragma once
-// Lets SQLite read a GeoPackage through a memory map instead of copying each
-// page into its own cache: a full scan then costs no copy and no allocation
-// a page. Only for files on a local file system, where a failing read of a
-// mapped page cannot come from a dropped network connection.
-#include <filesystem>
-
+// How SQLite reads a GeoPackage: through its own page cache, never through a
+// memory map. Another program may cut the file short or rewrite it while a
+// search reads it (SQLite's locks bind only SQLite's users): a read then
+// fails with an error, where a mapped page past the file's new end would
+// end this process.
 struct sqlite3;
 
 namespace gdb {
 
-// Whether the file lies on a file system known to be local.
-bool on_local_file_system(const std::filesystem::path& file);
-
-// Maps as much of the database as SQLite allows when its file is local;
-// leaves the connection as it is otherwise or when SQLite refuses.
-void map_reads_when_local(sqlite3* db, const std::filesystem::path& file);
+// Turns SQLite's memory-mapped reads off for the connection, whatever the
+// library's default.
+void read_without_map(sqlite3* db);
 
 // While alive, SQLite reads pages into its own (capped) cache instead of
-// through the map: a scan over pages written in this run would otherwise
-// count all the file it touches (the kernel maps neighbouring pages with
-// each) as resident memory of the process.
+// through a map the connection was given: a scan over pages written in this
+// run would otherwise count all the file it touches (the kernel maps
+// neighbouring pages with each) as resident memory of the process.
 class UnmappedReads {
 public:
     explicit UnmappedReads(sqlite3* db);

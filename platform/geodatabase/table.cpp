@@ -5,10 +5,41 @@
 
 #include <gdal_priv.h>
 
+#include <memory>
+
 #include "platform/geodatabase/geometry_bridge.h"
+#include "platform/geometry/mappable_coordinates.h"
 
 namespace gdb {
 namespace {
+
+bool is_mappable(const OGREnvelope& box)
+{
+    return geometry::is_mappable(box.MinX) && geometry::is_mappable(box.MinY) && geometry::is_mappable(box.MaxX) &&
+        geometry::is_mappable(box.MaxY);
+}
+
+// The extent of the rows' shapes, read row by row. A shape with a
+// coordinate that is not finite or too large for a map is left out: one
+// such point would make the whole extent impossible to show.
+OGRErr mappable_extent_of_rows(OGRLayer& layer, OGREnvelope& extent)
+{
+    bool found = false;
+    layer.ResetReading();
+    for (std::unique_ptr<OGRFeature> feature(layer.GetNextFeature()); feature; feature.reset(layer.GetNextFeature())) {
+        const OGRGeometry* shape = feature->GetGeometryRef();
+        if (!shape || shape->IsEmpty())
+            continue;
+        OGREnvelope box;
+        shape->getEnvelope(&box);
+        if (!is_mappable(box))
+            continue;
+        extent.Merge(box);
+        found = true;
+    }
+    layer.ResetReading();
+    return found ? OGRERR_NONE : OGRERR_FAILURE;
+}
 
 // A table object with the given mixins over its own core.
 template <template <class> class... Mixins>
@@ -67,9 +98,12 @@ IEnvelopePtr table_extent(TableCore& core)
     if (core.workspace().kind() == WorkspaceKind::GeoPackage) {
         // Without an extent in its contents table, the driver would work one
         // out and write it into the file: reading the data changes nothing.
+        // A stored one no map can show is worked out again the same way.
         found = layer.GetExtent(&envelope, FALSE);
-        if (found != OGRERR_NONE)
-            found = layer.OGRLayer::GetExtent(&envelope, TRUE);
+        if (found != OGRERR_NONE || !is_mappable(envelope)) {
+            envelope = OGREnvelope();
+            found = mappable_extent_of_rows(layer, envelope);
+        }
     } else {
         found = layer.GetExtent(&envelope, TRUE);
     }

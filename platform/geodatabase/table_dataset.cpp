@@ -7,6 +7,7 @@
 #include "platform/geodatabase/catalog_change.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/folder_access.h"
+#include "platform/geodatabase/layer_index.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/table_services.h"
 #include "platform/geodatabase/utf8.h"
@@ -14,17 +15,6 @@
 #include "platform/geodatabase/workspace_open.h"
 
 namespace gdb {
-namespace {
-
-int layer_index(GDALDataset& dataset, const std::string& name)
-{
-    for (int i = 0; i < dataset.GetLayerCount(); ++i)
-        if (EQUAL(dataset.GetLayer(i)->GetName(), name.c_str()))
-            return i;
-    return -1;
-}
-
-}  // namespace
 
 std::wstring table_category(const TableCore& core)
 {

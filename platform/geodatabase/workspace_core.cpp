@@ -47,7 +47,7 @@ WorkspaceCore::WorkspaceCore(WorkspaceKind kind, std::filesystem::path path, GDA
         // instead of failing at once with "database is locked".
         if (auto* db = static_cast<sqlite3*>(dataset_->GetInternalHandle("SQLITE_HANDLE"))) {
             sqlite3_busy_timeout(db, geopackage_busy_timeout_ms);
-            map_reads_when_local(db, path_);
+            read_without_map(db);
             watch_statements(db);
             fresh_file_ = std::make_unique<FreshFileSync>(db, path_);
         }

@@ -8,6 +8,7 @@
 #include "platform/geometry/geos_context.h"
 #include "platform/geometry/ipoint.h"
 #include "platform/geometry/spatial_reference.h"
+#include "platform/geometry/world_seam.h"
 
 using geometry::Bounds;
 using geometry::Vertex;
@@ -41,6 +42,12 @@ void Envelope::Project(ISpatialReference* reference)
     Bounds projected = bounds_;
     transform->transform_bounds(bounds_.xmin, bounds_.ymin, bounds_.xmax, bounds_.ymax, &projected.xmin,
                                 &projected.ymin, &projected.xmax, &projected.ymax);
+    if (const double half = half_turn_of(reference); projected.xmin > projected.xmax && half > 0.0) {
+        // Across the 180th meridian PROJ puts the west side east of the east
+        // side; one envelope of the map holds every longitude instead.
+        projected.xmin = -half;
+        projected.xmax = half;
+    }
     bounds_ = projected;
     put_SpatialReference(reference);
     modified();

@@ -165,6 +165,8 @@ private:
     bool showing_ = false;
 };
 
+}  // namespace
+
 std::wstring colour_text(unsigned rgb)
 {
     char text[8];
@@ -172,7 +174,6 @@ std::wstring colour_text(unsigned rgb)
     return std::wstring(text, text + 7);
 }
 
-}  // namespace
 }  // namespace ui
 
 extern "C" bool velkor_ui_choose_colour(unsigned& rgb)

@@ -5,6 +5,8 @@
 // red, green, blue, the sample, OK (IDOK) and Cancel (IDCANCEL). Scripted
 // answers apply (chooser_run.h); every run is recorded as window
 // "colour_dialog" with the chosen colour as "#RRGGBB".
+#include <string>
+
 namespace ui {
 
 inline constexpr int colour_dialog_first_basic_id = 720;
@@ -13,6 +15,9 @@ inline constexpr int colour_dialog_red_id = 706;
 inline constexpr int colour_dialog_green_id = 707;
 inline constexpr int colour_dialog_blue_id = 708;
 inline constexpr int colour_dialog_sample_id = 709;
+
+// The colour (0x00BBGGRR) as "#RRGGBB", as the choosers record it.
+std::wstring colour_text(unsigned rgb);
 
 }  // namespace ui
 

@@ -54,6 +54,8 @@ struct image_strip {
     std::vector<unsigned> bitmap_ids;  // appended in order
 };
 
+inline constexpr int button_face_margin = 4;
+
 class dialog_window {
 public:
     virtual ~dialog_window() = default;
@@ -97,6 +99,8 @@ public:
     // Icon buttons and picture statics: an icon or bitmap resource (resource_images.h).
     virtual void set_item_icon(int id, unsigned resource_id) = 0;
     // Picture statics: an SVG picture filling the control, cut to its shape.
+    // Buttons (owner-drawn faces): the picture fills the button's inside,
+    // the button less button_face_margin pixels on each side.
     virtual void set_item_picture(int id, std::string_view svg) = 0;
     // Resizable dialogs: the edges (anchor_* flags) the control keeps its
     // distance to when the window changes size.

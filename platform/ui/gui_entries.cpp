@@ -13,6 +13,7 @@ extern "C" const velkor_ui_entries* velkor_ui_entries_table()
         .browse_for_folder = &velkor_ui_browse_for_folder,
         .choose_font = &velkor_ui_choose_font,
         .choose_colour = &velkor_ui_choose_colour,
+        .colour_popup = &velkor_ui_colour_popup,
         .track_popup_menu = &velkor_ui_track_popup_menu,
         .get_open_file_name = &velkor_ui_get_open_file_name,
         .open_url = &velkor_ui_open_url,

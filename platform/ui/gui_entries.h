@@ -5,6 +5,7 @@
 // against.
 #include "platform/ui/balloon_tip.h"
 #include "platform/ui/colour_dialog.h"
+#include "platform/ui/colour_popup.h"
 #include "platform/ui/dialog_window.h"
 #include "platform/ui/folder_browser.h"
 #include "platform/ui/font_dialog.h"
@@ -25,6 +26,7 @@ struct velkor_ui_entries {
     decltype(&velkor_ui_browse_for_folder) browse_for_folder;
     decltype(&velkor_ui_choose_font) choose_font;
     decltype(&velkor_ui_choose_colour) choose_colour;
+    decltype(&velkor_ui_colour_popup) colour_popup;
     decltype(&velkor_ui_track_popup_menu) track_popup_menu;
     decltype(&velkor_ui_get_open_file_name) get_open_file_name;
     decltype(&velkor_ui_open_url) open_url;

@@ -1,6 +1,6 @@
 #include "platform/ui/option_tree.h"
 
-#include "platform/ui/colour_dialog.h"
+#include "platform/ui/colour_popup.h"
 #include "platform/ui/control_registry.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/scoped_value.h"
@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
@@ -351,11 +352,7 @@ void COptionTreeItemComboBox::apply_read_only(bool read_only)
 
 const std::vector<COLORREF>& COptionTreeItemColor::popup_colors()
 {
-    static const std::vector<COLORREF> colors{
-        0x000000, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x000080, 0x0000FF, 0x008080, 0x00FFFF,
-        0x008000, 0x00FF00, 0x808000, 0xFFFF00, 0x800000, 0xFF0000, 0x800080, 0xFF00FF,
-    };
-    return colors;
+    return colour_popup_colours();
 }
 
 bool COptionTreeItemColor::CreateColorItem(unsigned, COLORREF color, COLORREF automatic)
@@ -391,34 +388,10 @@ QWidget* COptionTreeItemColor::ShowPopup()
 {
     if (!editor() || IsReadOnly())
         return nullptr;
-    auto* popup = new QFrame(tree(), Qt::Popup);
+    QDialog* popup = new_colour_popup(tree(), color_, automatic_, {L"", QObject::tr("More Colors...").toStdWString()});
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setFrameShape(QFrame::StyledPanel);
-    popup->setObjectName("OptionTreeColorPopup");
-    auto* grid = new QGridLayout(popup);
-    grid->setSpacing(2);
-    int id = 1;
-    for (COLORREF color : popup_colors()) {
-        auto* button = new QToolButton(popup);
-        button->setIcon(swatch(color));
-        button->setAutoRaise(true);
-        button->setProperty("ctrlId", id);
-        grid->addWidget(button, (id - 1) / 8, (id - 1) % 8);
-        QObject::connect(button, &QToolButton::clicked, popup, [this, popup, color] {
-            popup->close();
-            OnMessage(OT_COLOR_SELECTED, color);
-        });
-        ++id;
-    }
-    auto* more = new QPushButton(QObject::tr("More Colors..."), popup);
-    more->setProperty("ctrlId", id);
-    grid->addWidget(more, 2, 0, 1, 8);
-    QObject::connect(more, &QPushButton::clicked, popup, [this, popup] {
-        popup->close();
-        unsigned chosen = static_cast<unsigned>(color_);
-        if (velkor_ui_choose_colour(chosen))
-            OnMessage(OT_COLOR_SELECTED, chosen);
-    });
+    QObject::connect(popup, &QDialog::accepted, popup,
+                     [this, popup] { OnMessage(OT_COLOR_SELECTED, colour_popup_choice(*popup)); });
     popup->move(editor()->mapToGlobal(QPoint(0, editor()->height())));
     popup->show();
     return popup;

@@ -17,6 +17,15 @@ struct menu_item {
     bool radio = false;
 };
 
+// A plain command of a menu.
+inline menu_item command_item(int id, std::wstring text)
+{
+    menu_item item;
+    item.id = id;
+    item.text = std::move(text);
+    return item;
+}
+
 }  // namespace ui
 
 // Shows the menu at (x, y) screen pixels and returns the chosen item's id,

@@ -434,8 +434,13 @@ public:
 
     void set_item_picture(int id, std::string_view svg) override
     {
-        if (auto* label = qobject_cast<QLabel*>(control(id)))
+        if (auto* label = qobject_cast<QLabel*>(control(id))) {
             label->setPixmap(render_picture_filling(svg, label->size()));
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control(id))) {
+            const QSize inside = button->size() - QSize(2 * button_face_margin, 2 * button_face_margin);
+            button->setIconSize(inside);
+            button->setIcon(QIcon(render_picture_filling(svg, inside)));
+        }
     }
 
     void anchor_item(int id, unsigned edges) override

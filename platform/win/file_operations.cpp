@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,24 @@ bool read_exactly_at(int fd, void* into, std::size_t size, std::uint64_t at) noe
         at += static_cast<std::uint64_t>(got);
     }
     return true;
+}
+
+std::optional<std::string> read_at_most(int fd, std::size_t limit)
+{
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(text.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return text;
+        if (text.size() + static_cast<std::size_t>(got) > limit)
+            return std::nullopt;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
 }
 
 }  // namespace win

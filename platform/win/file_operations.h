@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace win {
@@ -38,5 +40,9 @@ bool sync_folder(const std::filesystem::path& folder) noexcept;
 // Reads exactly `size` bytes at `at` of the open file `fd`; false when the
 // file ends first or a read fails.
 bool read_exactly_at(int fd, void* into, std::size_t size, std::uint64_t at) noexcept;
+
+// What the open file `fd` holds from its start, read once; nothing when it
+// holds more than `limit` bytes or a read fails.
+std::optional<std::string> read_at_most(int fd, std::size_t limit);
 
 }  // namespace win

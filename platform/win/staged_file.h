@@ -18,9 +18,9 @@ public:
     staged_file& operator=(const staged_file&) = delete;
 
     const std::filesystem::path& path() const noexcept { return path_; }
-    // Renames the scratch file over the target, with the mode of the file
-    // it replaces; false when that fails (the scratch file is then removed
-    // with this object).
+    // Syncs the scratch file and renames it over the target, with the mode
+    // of the file it replaces, then syncs the folder; false when that fails
+    // (the scratch file is then removed with this object).
     bool commit();
 
 private:

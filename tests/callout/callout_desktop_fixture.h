@@ -26,6 +26,7 @@
 #include "platform/carto/imap.h"
 #include "platform/carto/draw/map_drawing.h"
 #include "platform/framework/map_canvas.h"
+#include "tests/callout/callout_link_point.h"
 #include "tests/support/dialog_driver.h"
 #include "res/dialog_ids.h"
 #include "tests/commands/desktop_fixture.h"
@@ -130,17 +131,7 @@ protected:
     // The device point of a link of the callout, found as a user finds it.
     QPoint link_point(CCalloutElement& callout, const std::wstring& target)
     {
-        // The links of the header sit at the body's right, however wide.
-        const int width = int(callout.placement().wInch * 96.0) + 20;
-        for (int y = 0; y < 60; ++y)
-            for (int x = 0; x < width; ++x)
-                if (callout.body().link_at(x, y) == target) {
-                    auto transformation = com::make<carto::DisplayTransformation>(
-                        window_->canvas()->navigation()->view(), 96.0, esriMeters, nullptr);
-                    return callout.MapBodyRect(transformation, QRect(x, y, 1, 1)).topLeft();
-                }
-        ADD_FAILURE() << "no link " << testing::PrintToString(target);
-        return {};
+        return callout_link_point(callout, *window_->canvas(), target);
     }
 
     std::vector<com::ptr<CCalloutElement>> placed_callouts()

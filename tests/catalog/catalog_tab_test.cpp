@@ -27,6 +27,7 @@
 #include "platform/catalog/gx_view.h"
 #include "platform/catalog/preview_open.h"
 #include "platform/carto/ifeature_layer.h"
+#include "platform/carto/itable_layer.h"
 #include "platform/com/class_registry.h"
 #include "platform/framework/command_bars.h"
 #include "platform/framework/map_canvas.h"
@@ -102,6 +103,47 @@ TEST_F(CatalogTab, BrowsesIntoGeodatabasesPreviewsAClassAndAddsItToTheMap)
     settle();
     window_->save_picture(QString::fromStdString((screenshot_dir() / "catalog_tab.png").string()));
     page.save_png(screenshot_dir() / "catalog_tab_page.png");
+}
+
+// "Add to current map" adds a dataset's layer, or a table, once: never one
+// per kind of data that could read it.
+TEST_F(CatalogTab, AddToCurrentMapAddsEachDatasetOnce)
+{
+    struct Case {
+        std::vector<std::wstring> path;
+        std::wstring name;
+        bool table;
+    };
+    const Case cases[] = {
+        {{L"roads.shp"}, L"roads", false},
+        {{L"city.gdb", L"parcels"}, L"parcels", false},
+        {{L"city.gdb", L"utilities", L"pipes"}, L"pipes", false},
+        {{L"survey.gpkg", L"wells"}, L"wells", false},
+        {{L"city.gdb", L"permits"}, L"permits", true},
+    };
+    ui::window_probe page(catalog_page());
+    const IMapPtr map = window_->focus_map();
+    const IStandaloneTableCollectionPtr tables{map};
+    ASSERT_TRUE(tables);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::wstring& item : c.path)
+            page.choose(tree, item);
+        const long layers_before = map->LayerCount();
+        const long tables_before = tables->StandaloneTableCount();
+        ui::dialog_driver driver;
+        driver.on_next_window([](ui::window_probe& menu) { menu.choose_menu_item(add_to_map_item); });
+        page.right_click(tree, c.path.back());
+        ASSERT_EQ(driver.pending(), 0u) << "the context menu did not open";
+        EXPECT_EQ(map->LayerCount() - layers_before, c.table ? 0 : 1);
+        EXPECT_EQ(tables->StandaloneTableCount() - tables_before, c.table ? 1 : 0);
+        long named = 0;
+        for (long i = 0; i < map->LayerCount(); ++i)
+            named += map->Layer(i)->Name() == c.name ? 1 : 0;
+        for (long i = 0; i < tables->StandaloneTableCount(); ++i)
+            named += tables->StandaloneTable(i)->Name() == c.name ? 1 : 0;
+        EXPECT_EQ(named, 1);
+    }
 }
 
 TEST_F(CatalogTab, DeleteRemovesOnlyTheChosenClassAfterYes)

@@ -1,7 +1,8 @@
 // The catalog page as a user meets it: where the tree starts, the path box,
 // folders holding FIFOs, Refresh after a copy, the divider between the tree
 // and the preview, and the geography preview's tools: its own and the map
-// window's.
+// window's (navigation, Identify Pro, callouts, reports, Select Features and
+// Move).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,9 +14,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QWidgetAction>
 
+#include "callout/callout_element.h"
+#include "callout/icallout_tool.h"
 #include "catalog/catalog_settings.h"
 #include "catalog/catalog_tab.h"
 #include "catalog/gx_map_application.h"
@@ -26,7 +31,15 @@
 #include "platform/framework/desktop_ids.h"
 #include "platform/framework/iapplication.h"
 #include "platform/framework/map_canvas.h"
+#include "core/resource_text.h"
+#include "platform/carto/igraphics_container.h"
 #include "platform/geometry/ienvelope.h"
+#include "report/arc_data_source_manager.h"
+#include "report/lx_report_section.h"
+#include "report/report_manager.h"
+#include "res/string_ids.h"
+#include "tests/callout/callout_link_point.h"
+#include "tests/support/dialog_driver.h"
 #include "tests/support/translated_fixture.h"
 #include "res/dialog_ids.h"
 #include "tests/catalog/catalog_data.h"
@@ -358,15 +371,16 @@ TEST_F(CatalogTree, TheMapWindowsIdentifyToolIdentifiesThePreviewsDataInsideTheG
     EXPECT_NE(std::find(layers.begin(), layers.end(), L"    roads"), layers.end()) << testing::PrintToString(layers);
 }
 
-// A tool that works on the document's map alone (the callout tool pins its
-// callouts there) is not handed the preview's clicks: the preview keeps
-// its own tool.
-TEST_F(CatalogTree, AToolOfTheDocumentsMapAloneLeavesTheGeographyPreviewItsOwnTool)
+// The callout tool, chosen on the map window's bar, shows the callout of the
+// preview's feature on the preview's map, and its pin places it there: the
+// document's map gets nothing.
+TEST_F(CatalogTree, TheCalloutToolPlacesItsCalloutOnTheGeographyPreviewsMap)
 {
     ui::window_probe page(catalog_page());
     auto* canvas = parcels_in_geography(page);
     ASSERT_TRUE(canvas);
-    page.choose_menu_item(catalog::geography_pan_id);
+    const QImage before = geography_picture(page);
+    ASSERT_GT(drawn_pixels(before), 0);
     // The tool is there for a map with a feature layer.
     ASSERT_TRUE(window_->add_data({(data_ / "roads.shp").wstring()}).empty());
     window_->command_bars().update();
@@ -374,9 +388,106 @@ TEST_F(CatalogTree, AToolOfTheDocumentsMapAloneLeavesTheGeographyPreviewItsOwnTo
     ASSERT_TRUE(callouts && callouts->isEnabled());
     callouts->trigger();
     ASSERT_TRUE(window_->application().CurrentTool());
-    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, canvas->rect().center());
-    EXPECT_EQ(canvas->tool(), framework::MapTool::pan);
-    EXPECT_EQ(window_->canvas()->tool(), framework::MapTool::custom);
+    Private::ICalloutToolPtr tool(window_->command_bars().find_command(L"CalloutIdentify"));
+    ASSERT_TRUE(tool);
+
+    const QPoint parcel = pixel_at(*canvas, 70, 70);
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, parcel);
+    EXPECT_EQ(canvas->tool(), framework::MapTool::custom);
+    com::ptr<CCalloutElement> shown(dynamic_cast<CCalloutElement*>(tool->preview().get()));
+    ASSERT_TRUE(shown) << "the click in the preview showed no callout";
+    EXPECT_NE(shown->body().plain_text().find(L"parcels4"), std::wstring::npos) << shown->body().plain_text();
+    EXPECT_NEAR(shown->anchor()->X(), 70, 1);
+    EXPECT_NEAR(shown->anchor()->Y(), 70, 1);
+    EXPECT_NE(geography_picture(page), before) << "the preview does not show the callout";
+    page.save_png(screenshot_dir() / "catalog_geography_callout.png");
+
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, callout_link_point(*shown, *canvas, L"#convert"));
+    EXPECT_FALSE(tool->preview());
+    const auto graphics_count = [](IMap* map) {
+        long count = 0;
+        IGraphicsContainerPtr container(map->BasicGraphicsLayer());
+        container->Reset();
+        while (container->Next())
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(graphics_count(canvas->map().get()), 1) << "the pin did not place the callout on the preview's map";
+    EXPECT_EQ(graphics_count(window_->document()->FocusMap().get()), 0);
+}
+
+// The report tool, chosen on the map window's bar, reports on the preview's
+// features under a click in the preview.
+TEST_F(CatalogTree, TheReportToolReportsOnTheGeographyPreviewsFeatures)
+{
+    ui::window_probe page(catalog_page());
+    auto* canvas = parcels_in_geography(page);
+    ASSERT_TRUE(canvas);
+    ASSERT_GT(drawn_pixels(geography_picture(page)), 0);
+    auto* placed = qobject_cast<QWidgetAction*>(window_->command_bars().find(L"FeatureReport"));
+    ASSERT_TRUE(placed && placed->defaultWidget());
+    QWidget& button = *placed->defaultWidget();
+    // "Simple Feature", the first template, reports on every layer under the click.
+    ui::dialog_driver driver;
+    driver.answer_next_message_box(1000);
+    QTest::mousePress(&button, Qt::LeftButton, Qt::NoModifier, QPoint(button.width() - 5, button.height() / 2));
+    ASSERT_TRUE(window_->application().CurrentTool());
+    ASSERT_EQ(report_viewer(), nullptr);
+
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, pixel_at(*canvas, 70, 70));
+    EXPECT_EQ(canvas->tool(), framework::MapTool::custom);
+    QWidget* viewer = report_viewer();
+    ASSERT_TRUE(viewer) << "the click in the preview opened no report";
+    EXPECT_TRUE(driver.messages().empty());
+    const auto& features = CReportManager::Existing()->Report()->DataSourceManager()->Features();
+    ASSERT_EQ(features.size(), 1u);
+    EXPECT_EQ(ILayerPtr(features[0].layer)->Name(), L"parcels");
+    EXPECT_EQ(window_->document()->FocusMap()->LayerCount(), 0) << "the report reached the document's map";
+    ui::window_probe(*viewer).save_png(screenshot_dir() / "catalog_geography_report.png");
+    viewer->close();
+}
+
+// Select Features, chosen on the map window's bar, selects in the preview's
+// map; Move, chosen while editing, says at the click that the preview's data
+// does not move.
+TEST_F(CatalogTree, SelectFeaturesSelectsInTheGeographyPreviewAndMoveSaysWhyItCannot)
+{
+    ui::window_probe page(catalog_page());
+    auto* canvas = parcels_in_geography(page);
+    ASSERT_TRUE(canvas);
+    ASSERT_GT(drawn_pixels(geography_picture(page)), 0);
+    ASSERT_TRUE(window_->add_data({(data_ / "roads.shp").wstring()}).empty());
+    const IMapPtr document_map = window_->document()->FocusMap();
+
+    window_->action(framework::ids::select_features)->trigger();
+    ICommandItemPtr current = window_->application().CurrentTool();
+    ASSERT_TRUE(current) << "Select Features is not the application's current tool";
+    EXPECT_EQ(current->Name(), L"SelectFeaturesTool");
+    QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, pixel_at(*canvas, 70, 70));
+    EXPECT_EQ(canvas->tool(), framework::MapTool::select);
+    EXPECT_EQ(canvas->map()->SelectionCount(), 1) << "the click did not select the preview's parcel";
+    EXPECT_EQ(document_map->SelectionCount(), 0);
+    page.save_png(screenshot_dir() / "catalog_geography_selected.png");
+
+    ASSERT_TRUE(window_->start_editing(document_map->Layer(0).get()));
+    window_->action(framework::ids::move_features)->trigger();
+    current = window_->application().CurrentTool();
+    ASSERT_TRUE(current) << "Move is not the application's current tool";
+    EXPECT_EQ(current->Name(), L"MoveFeaturesTool");
+    auto* line = qobject_cast<QLabel*>(page.control(catalog::preview_message_id));
+    ASSERT_TRUE(line);
+    EXPECT_FALSE(line->isVisible());
+    const carto::MapRect extent = canvas->navigation()->view().visible();
+    const QPoint from = pixel_at(*canvas, 70, 70);
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(canvas, from + QPoint(20, 10));
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, from + QPoint(20, 10));
+    EXPECT_EQ(canvas->tool(), framework::MapTool::move_features);
+    EXPECT_TRUE(line->isVisible()) << "the preview said nothing at the click";
+    EXPECT_EQ(line->text().toStdWString(), load_string(res::str::preview_moves_refused));
+    EXPECT_EQ(canvas->navigation()->view().visible().xmin, extent.xmin) << "the drag panned the preview";
+    page.save_png(screenshot_dir() / "catalog_geography_move_refused.png");
+    EXPECT_TRUE(window_->stop_editing());
 }
 
 }  // namespace

@@ -136,6 +136,14 @@ QWidget* identify_results_window()
     return nullptr;
 }
 
+QWidget* report_viewer()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QStringLiteral("Dlg_ReportView") && top->isVisible())
+            return top;
+    return nullptr;
+}
+
 std::vector<std::wstring> identified_layers(QWidget& results)
 {
     std::vector<std::wstring> lines;

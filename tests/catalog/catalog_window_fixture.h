@@ -43,6 +43,8 @@ QPoint pixel_at(framework::MapCanvas& canvas, double x, double y);
 // The Identify Pro results window when it is shown, and its layers as
 // "name:rows".
 QWidget* identify_results_window();
+// The report viewer when it is shown.
+QWidget* report_viewer();
 std::vector<std::wstring> identified_layers(QWidget& results);
 
 }  // namespace velkor::test

@@ -4,6 +4,9 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <fstream>
 
 #include <sys/stat.h>
 
@@ -13,6 +16,9 @@
 #include "catalog/change_datasources_dlg.h"
 #include "platform/catalog/gx_dialog_window.h"
 #include "platform/framework/contents_tree.h"
+#include "platform/carto/ilayer.h"
+#include "platform/geodatabase/name.h"
+#include "platform/geodatabase/workspace_factory.h"
 #include "res/dialog_ids.h"
 #include "tests/catalog/catalog_data.h"
 #include "tests/catalog/catalog_window_fixture.h"
@@ -214,6 +220,43 @@ TEST_F(ChangeDatasources, FixInvalidLinksFindsEveryMovedLayerAndTheSavedDocument
     ASSERT_TRUE(window_->save_document());
     ASSERT_TRUE(window_->open_document(document_.wstring()));
     EXPECT_TRUE(every_layer_draws()) << "the saved document lost the repairs";
+}
+
+// A layer on a server geodatabase connection: the dialog names the
+// connection by its file and shows nothing the connection holds, its
+// password least of all, in any row or column.
+TEST_F(ChangeDatasources, AServerConnectionIsNamedByItsFileAndItsPasswordNeverShows)
+{
+    const fs::path connection = dir_.path() / "maps" / "gis.sde";
+    {
+        std::ofstream file(connection);
+        file << "SERVER=db.example.org\nINSTANCE=sde:postgresql:db.example.org\nUSER=editor\n"
+                "PASSWORD=s3cret-Pw0rd\nDATABASE=gis\nVERSION=sde.DEFAULT\n";
+    }
+    const IWorkspaceNamePtr server =
+        gdb::new_workspace_name(gdb::new_sde_workspace_factory().get(), connection.wstring());
+    const IDataLayerPtr roads{layer_named(L"roads")};
+    ASSERT_TRUE(roads);
+    roads->put_DataSourceName(INamePtr(gdb::new_feature_class_name(server.get(), L"gis.editor.hydrants")));
+    run_dialog([&](ui::window_probe& dialog) {
+        auto* report = qobject_cast<QTreeWidget*>(dialog.control(ids::report));
+        ASSERT_TRUE(report);
+        std::vector<QString> cells;
+        for (QTreeWidgetItemIterator it(report); *it; ++it)
+            for (int column = 0; column < report->columnCount(); ++column)
+                cells.push_back((*it)->text(column));
+        ASSERT_FALSE(cells.empty());
+        for (const QString& cell : cells)
+            for (const char* secret : {"s3cret", "PASSWORD", "USER=", "db.example.org"})
+                EXPECT_FALSE(cell.contains(QLatin1String(secret), Qt::CaseInsensitive)) << cell.toStdString();
+        const auto rows = rows_of(dialog);
+        const int row = row_index(rows, L"gis.editor.hydrants");
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(rows[row].valid, L"Invalid");
+        EXPECT_EQ(rows[row].current, connection.wstring() + L"/gis.editor.hydrants");
+        dialog.save_png(screenshot_dir() / "change_datasources_server.png");
+        dialog.press(IDCANCEL);
+    });
 }
 
 TEST_F(ChangeDatasources, ANewFolderForAWorkspaceRepointsItsLayers)

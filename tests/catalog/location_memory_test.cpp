@@ -102,7 +102,7 @@ void make_many_shapefiles(const fs::path& folder, int count)
     for (int i = 0; i < count; ++i)
         for (const char* extension : {".shp", ".shx", ".dbf"})
             fs::copy_file(folder / "source" / (std::string("roads") + extension),
-                          folder / "many" / ("r" + std::to_string(i) + extension));
+                          folder / "many" / std::string("r").append(std::to_string(i)).append(extension));
 }
 
 TEST_F(CatalogLocation, AFolderOfTenThousandShapefilesListsOnAWorker)

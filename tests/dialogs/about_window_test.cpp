@@ -92,8 +92,9 @@ TEST_F(AboutWindow, FeedbackOpensTheAddressOfItsSettingAndSaysSoWhenThereIsNoWeb
         EXPECT_EQ(about.DoModal(), IDOK);
         EXPECT_EQ(driver.messages().empty() ? std::wstring() : driver.last_message(), c.message);
         // A web address after each case proves what did or did not reach the handler before it.
-        if (!c.opened.empty())
+        if (!c.opened.empty()) {
             EXPECT_EQ(wait_for(++expected).back(), c.opened);
+        }
         open_url(L"https://after.velkor.example/", false);
         const auto so_far = wait_for(++expected);
         ASSERT_EQ(so_far.size(), expected);

@@ -107,8 +107,9 @@ TEST(DialogValueReaders, ReadTheTrimmedTextOfAControl)
             EXPECT_EQ(utils::try_item_value<long>(dialog, 701), std::make_pair(c.long_value, c.long_ok));
             EXPECT_EQ(utils::try_item_value<double>(dialog, 701), std::make_pair(c.double_value, c.double_ok));
             EXPECT_EQ(utils::try_item_value<std::wstring>(dialog, 701), std::make_pair(c.text, true));
-            if (!c.long_ok)
+            if (!c.long_ok) {
                 EXPECT_THROW(utils::item_value<long>(dialog, 701), utils::bad_from_string_cast);
+            }
             w.press(IDCANCEL);
         });
         dialog.DoModal();

@@ -106,6 +106,34 @@ TEST(ExtractMapArea, AViewOfTheWholeWorldTakesEveryLayerWholeWhateverItsSystem)
         EXPECT_EQ(feature_count(dir / "world.gpkg", source.name), 375) << source.name;
 }
 
+// Each layer takes the area into its own system on a copy: after layers in
+// UTM 17N, Albers, Mollweide and a raster in degrees, the area the job holds
+// is the one it was given, in the view's system.
+TEST(ExtractMapArea, TheAreaIsLeftInTheViewsSystemAfterEveryLayerUsedIt)
+{
+    TempDir dir;
+    ThreeSystemsData data(dir.path());
+    write_int16_grid(dir / "src" / "grid.tif", 25, 15, -84.0, 40.0, 0.4, 1, std::nullopt);
+    ILayerPtr raster(carto::make_raster_layer(carto::open_raster_file(com::path_text(dir / "src" / "grid.tif")).get()));
+    data.tree.add(raster.get(), LayerTree::root_id, true);
+    ExtractMap job(data.tree, ExtractMap::personal_geodatabase);
+    job.output_path = com::path_text(dir / "out.gpkg");
+    job.extraction_area = ThreeSystemsData::envelope_of();
+    ui::scripted_answers answers;
+    HeadlessProgressTracker tracker;
+    job.run(tracker);
+    for (const auto& source : data.sources())
+        EXPECT_GT(feature_count(dir / "out.gpkg", source.name), 0) << source.name;
+    ASSERT_TRUE(job.extraction_area);
+    EXPECT_EQ(job.extraction_area->SpatialReference()->FactoryCode(), 32617);
+    IEnvelopePtr box = job.extraction_area->Envelope();
+    const auto& view = ThreeSystemsData::view;
+    EXPECT_NEAR(box->XMin(), view.xmin, 1e-6);
+    EXPECT_NEAR(box->YMin(), view.ymin, 1e-6);
+    EXPECT_NEAR(box->XMax(), view.xmax, 1e-6);
+    EXPECT_NEAR(box->YMax(), view.ymax, 1e-6);
+}
+
 // A raster of 100 x 80 cells of 0.4 degrees over 0 to 40 east, 8 to 40
 // north; no cell holds 0.
 void write_grid(const fs::path& path, bool with_no_data)
@@ -142,7 +170,8 @@ RasterResult extracted_raster(const fs::path& folder)
         int has = 0;
         result.no_data = dataset->GetRasterBand(1)->GetNoDataValue(&has);
         result.has_no_data = has != 0;
-        dataset->GetRasterBand(1)->RasterIO(GF_Read, 0, 0, 1, 1, &result.corner, 1, 1, GDT_Float64, 0, 0);
+        EXPECT_EQ(dataset->GetRasterBand(1)->RasterIO(GF_Read, 0, 0, 1, 1, &result.corner, 1, 1, GDT_Float64, 0, 0),
+                  CE_None);
     }
     return result;
 }
@@ -231,7 +260,7 @@ ILayerPtr write_places(const fs::path& path, const std::vector<std::string>& fie
         feature.SetGeometryDirectly(shape);
         for (int i = 0; i < static_cast<int>(fields.size()); ++i)
             feature.SetField(i, i + 1);
-        layer->CreateFeature(&feature);
+        EXPECT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
     }
     ILayerPtr layer(carto::make_feature_layer(
         utils::open_workspace(com::path_text(path))->OpenFeatureClass(L"places").get()));
@@ -256,8 +285,11 @@ std::vector<std::string> field_names(const fs::path& output, const char* layer)
 
 TEST(ExtractMapFields, NamesBeyondAsciiAreKeptWhereTheFormatHoldsThemAndTheRenamingIsNamedWhereNot)
 {
+    // A shapefile keeps 10 bytes of UTF-8 for a name: the first two fit, the
+    // third is cut between characters.
     TempDir dir;
-    ILayerPtr places = write_places(dir / "names.gpkg", {"\u038C\u03BD\u03BF\u03BC\u03B1", "\u540D\u524D"}, wkbPoint);
+    ILayerPtr places = write_places(
+        dir / "names.gpkg", {"\u038C\u03BD\u03BF\u03BC\u03B1", "\u540D\u524D", "Bev\u00F6lkerungsdichte"}, wkbPoint);
     LayerTree tree;
     tree.add(places.get(), LayerTree::root_id, true);
     const struct {
@@ -268,10 +300,11 @@ TEST(ExtractMapFields, NamesBeyondAsciiAreKeptWhereTheFormatHoldsThemAndTheRenam
         std::vector<std::string> fields;
     } cases[] = {
         {"geopackage", ExtractMap::personal_geodatabase, "out.gpkg", "out.gpkg",
-         {"\u038C\u03BD\u03BF\u03BC\u03B1", "\u540D\u524D"}},
+         {"\u038C\u03BD\u03BF\u03BC\u03B1", "\u540D\u524D", "Bev\u00F6lkerungsdichte"}},
         {"file geodatabase", ExtractMap::file_geodatabase, "out.gdb", "out.gdb",
-         {"\u038C\u03BD\u03BF\u03BC\u03B1", "\u540D\u524D"}},
-        {"shapefiles", ExtractMap::shapefile_folder, "shapes", "shapes/places.shp", {"F_____", "F__"}},
+         {"\u038C\u03BD\u03BF\u03BC\u03B1", "\u540D\u524D", "Bev\u00F6lkerungsdichte"}},
+        {"shapefiles", ExtractMap::shapefile_folder, "shapes", "shapes/places.shp",
+         {"\u038C\u03BD\u03BF\u03BC\u03B1", "\u540D\u524D", "Bev\u00F6lkeru"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -292,8 +325,9 @@ TEST(ExtractMapFields, NamesBeyondAsciiAreKeptWhereTheFormatHoldsThemAndTheRenam
         ASSERT_EQ(asked.size(), renamed ? 1u : 0u) << testing::PrintToString(asked);
         if (renamed) {
             EXPECT_EQ(asked[0].rfind(L"The following Errors are found:", 0), 0u) << com::utf8_from_wide(asked[0]);
-            EXPECT_NE(asked[0].find(L"'\u038C\u03BD\u03BF\u03BC\u03B1'"), std::wstring::npos);
-            EXPECT_NE(asked[0].find(L"'F_____'"), std::wstring::npos);
+            EXPECT_NE(asked[0].find(L"'Bev\u00F6lkerungsdichte'"), std::wstring::npos);
+            EXPECT_NE(asked[0].find(L"'Bev\u00F6lkeru'"), std::wstring::npos);
+            EXPECT_EQ(asked[0].find(L"\u540D\u524D"), std::wstring::npos) << "a name that fits is no error";
         }
     }
 }
@@ -303,7 +337,7 @@ TEST(ExtractMapWarnings, FieldsBeyondTheLimitAndARasterItsFormatCannotWriteAreNa
     TempDir dir;
     std::vector<std::string> many;
     for (int i = 1; i <= 300; ++i)
-        many.push_back("F" + std::to_string(i));
+        many.push_back(std::string("F").append(std::to_string(i)));
     ILayerPtr places = write_places(dir / "wide.gpkg", many, wkbPolygon);
     ILayerPtr picture = make_picture_layer(dir / "picture.png", 8.0, 40.0);
     LayerTree tree;

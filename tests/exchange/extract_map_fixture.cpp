@@ -49,7 +49,7 @@ void write_layer(const char* driver, const fs::path& path, const char* name, OGR
         OGRGeometryFactory::createFromWkt(shapes[i].c_str(), &wgs84, &geometry);
         feature.SetGeometryDirectly(geometry);
         feature.SetField(0, values[i].c_str());
-        layer->CreateFeature(&feature);
+        EXPECT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
     }
 }
 
@@ -190,7 +190,7 @@ void write_int16_grid(const fs::path& path, int columns, int rows, double west, 
     for (std::size_t i = 0; i < cells.size(); ++i)
         cells[i] = static_cast<std::int16_t>(first_value + static_cast<int>(i % columns + i / columns));
     GDALRasterBand* band = dataset->GetRasterBand(1);
-    band->RasterIO(GF_Write, 0, 0, columns, rows, cells.data(), columns, rows, GDT_Int16, 0, 0);
+    EXPECT_EQ(band->RasterIO(GF_Write, 0, 0, columns, rows, cells.data(), columns, rows, GDT_Int16, 0, 0), CE_None);
     if (no_data)
         band->SetNoDataValue(*no_data);
 }
@@ -270,7 +270,7 @@ void write_squares(const fs::path& path, const std::string& name, const std::str
             OGRFeature feature(layer->GetLayerDefn());
             feature.SetGeometry(&square);
             feature.SetField(0, cell++);
-            layer->CreateFeature(&feature);
+            EXPECT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
         }
     }
     dataset->CommitTransaction();

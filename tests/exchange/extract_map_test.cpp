@@ -256,8 +256,9 @@ TEST_P(ExtractMapRun, ACancelledRunLeavesNoClassUnderAResultsNameAndNoLayerFile)
     EXPECT_THROW(job.run(tracker), OperationCancelledException);
     EXPECT_FALSE(job.output_group_layer());
     EXPECT_FALSE(fs::exists(dir_ / (std::string(kind.path).substr(0, std::string(kind.path).find('.')) + ".lyr")));
-    if (std::unique_ptr<GDALDataset> output = open_vector(dir_ / kind.path, kind.driver))
+    if (std::unique_ptr<GDALDataset> output = open_vector(dir_ / kind.path, kind.driver)) {
         EXPECT_EQ(output->GetLayerByName("roads"), nullptr) << "the half-copied roads are gone";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ExtractMapRun, testing::ValuesIn(kinds),
@@ -779,12 +780,13 @@ TEST(ExtractMapFailure, ALayerThatMeetsAFullDiskIsNamedWithItsCauseAndNothingDam
             const bool failed =
                 std::find(c.failed_layers.begin(), c.failed_layers.end(), layer) != c.failed_layers.end();
             EXPECT_EQ(has(info, "Layer name: " + name + "\n"), !failed) << name << "\n" << info;
-            if (!failed)
+            if (!failed) {
                 EXPECT_TRUE(has(info, "Layer name: " + name + "\n") &&
                             has(info.substr(info.find("Layer name: " + name + "\n")),
                                 "Feature Count: " + std::to_string(count) + "\n"))
                     << name << "\n"
                     << info;
+            }
         }
     }
 }

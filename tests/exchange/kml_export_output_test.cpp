@@ -246,17 +246,18 @@ TEST(KMLExportSideFiles, AnOutputNamedLikeADatabasesSideFileIsRefused)
     EXPECT_EQ(velkor::test::read_with_gdal(dir / "wal-journal.kml", "KML").size(), 1u);
 }
 
-TEST(KMLExportRings, RingsWithoutAnAreaAsWrittenAreLeftOut)
+TEST(KMLExportRings, RingsWithoutAnAreaAsWrittenAreLeftOutAndCounted)
 {
     // Beside a square: a spike out and back, a ring within a millionth of a
     // degree, and a hole of that size; at the six decimals written none of
-    // them encloses anything.
+    // them encloses anything. G3 has nothing else.
     const std::map<std::wstring, std::vector<NamedShape>> polygons = {
         {L"pgs",
          {{L"G1",
            "MULTIPOLYGON (((10 50, 11 50, 11 51, 10 51, 10 50), (10.5 50.5, 10.5000001 50.5, "
            "10.5 50.5000001, 10.5 50.5)), ((12 50, 12.0000002 50, 12 50.0000002, 12 50)))"},
-          {L"G2", "POLYGON ((20 50, 21 50, 21 51, 20 51, 20 50))"}}},
+          {L"G2", "POLYGON ((20 50, 21 50, 21 51, 20 51, 20 50))"},
+          {L"G3", "POLYGON ((30 50, 30.0000002 50, 30 50.0000002, 30 50))"}}},
     };
     velkor::test::TempDir dir;
     IFeatureWorkspacePtr workspace = velkor::test::make_layers_data(dir.path(), 4326, polygons);
@@ -284,9 +285,24 @@ TEST(KMLExportRings, RingsWithoutAnAreaAsWrittenAreLeftOut)
         EXPECT_EQ(distinct.size(), 4u);
     }
     // GDAL's reader takes every polygon, with the squares' areas.
-    const auto found = velkor::test::read_with_gdal(dir / "out.kml", "KML");
-    ASSERT_EQ(found.size(), 2u);
-    for (const auto& feature : found)
+    std::size_t with_shape = 0;
+    for (const auto& feature : velkor::test::read_with_gdal(dir / "out.kml", "KML")) {
+        if (!feature.geometry)
+            continue;
+        ++with_shape;
         EXPECT_NEAR(feature.geometry->toSurface()->get_Area(), 1.0, 1e-9)
             << std::string(feature.name.begin(), feature.name.end());
+    }
+    EXPECT_EQ(with_shape, 2u);
+    // Nothing goes without a word: three rings of two features, one of
+    // which kept no shape.
+    std::vector<std::wstring> warnings;
+    for (const auto& text : tracker.texts())
+        if (text.kind == velkor::HeadlessProgressTracker::TextKind::warning)
+            warnings.push_back(text.text);
+    EXPECT_EQ(warnings, std::vector<std::wstring>{
+                            L"3 ring(s) of 2 feature(s) enclose no area at the six decimals a KML file keeps and were "
+                            L"left out of \"" +
+                            com::path_text(dir / "out.kml") +
+                            L"\" (other programs refuse such rings); 1 of these features were left without a shape."});
 }

@@ -8,6 +8,9 @@
 #include <memory>
 #include <condition_variable>
 #include <fstream>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -109,6 +112,32 @@ TEST_F(UrlOpener, HandsOnlyHelpPagesOfThisMachineOnAsFileAddresses)
     EXPECT_EQ(opened[0].url, expected);
     EXPECT_EQ(opened[1].url, expected + "#10001");
     EXPECT_FALSE(opened[1].new_window);
+}
+
+// A handler that raises, whatever it raises, opens nothing and ends
+// nothing: the addresses after it still reach the handler.
+TEST_F(UrlOpener, AHandlerThatRaisesAnythingEndsNothing)
+{
+    const std::vector<std::function<void()>> failures = {
+        [] { throw std::logic_error("no browser"); },
+        [] { throw std::bad_alloc(); },
+        [] { throw 7; },
+    };
+    for (std::size_t i = 0; i < failures.size(); ++i) {
+        set_url_handler([failure = failures[i]](const std::string&, bool) { failure(); });
+        open_url(L"https://example.org/failing", false);
+        // Waits for the failing call.
+        set_url_handler(nullptr);
+    }
+    set_url_handler([this](const std::string& url, bool) {
+        const std::lock_guard lock(mutex_);
+        opened_.push_back({url, false, std::this_thread::get_id()});
+        arrived_.notify_all();
+    });
+    open_url(L"https://example.org/after", false);
+    const auto opened = wait_for(1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].url, "https://example.org/after");
 }
 
 TEST_F(UrlOpener, ReplacingTheHandlerWaitsForTheAddressesHandedToTheOldOne)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/win/registry_api.h"
 #include "platform/win/registry_key.h"
@@ -167,6 +169,10 @@ TEST_F(FullDisk, ARegistrationThatDoesNotFitFailsTheRunAndKeepsTheHive)
     const Finished listed = velkorgp({"list"}, full);
     EXPECT_NE(listed.exit_code, 0) << listed.out << listed.err;
     EXPECT_FALSE(listed.err.empty());
+    // The message names the file that did not fit and why, not a bare code.
+    EXPECT_TRUE(contains(listed.err, hive.string())) << listed.err;
+    EXPECT_TRUE(contains(listed.err, std::strerror(EFBIG))) << listed.err;
+    EXPECT_FALSE(contains(listed.err, "0x8")) << listed.err;
     EXPECT_EQ(file_bytes(hive), before);
 
     const Finished again = velkorgp({"list"});

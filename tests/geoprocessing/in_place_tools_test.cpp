@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#include "core/exception.h"
+#include "core/progress_tracker_headless.h"
+#include "geoprocessing/gp_add_lat_long_function.h"
+#include "geoprocessing/gp_add_xyz_function.h"
 #include "tests/geoprocessing/ogr_layers.h"
 #include "tests/geoprocessing/tool_fixture.h"
 
@@ -238,6 +242,59 @@ TEST_F(InPlaceTools, AFieldNameTheFormatCannotHoldIsUsedAsTheWorkspaceNamesIt)
     const std::string& added = out.fields.back();
     EXPECT_NE(run.warnings[0].find(L"'" + std::wstring(added.begin(), added.end()) + L"'"), std::wstring::npos);
     EXPECT_EQ(std::stod(out.features[0].values.at(added)), 1.5);
+}
+
+// The run itself, without the validation before it that refuses most of
+// these: what reaches it by another way fails with its reason and changes
+// nothing.
+TEST_F(InPlaceTools, ARunThatCannotWriteAnythingFailsNamingWhy)
+{
+    write_layer(dir_.path(), {"in.gpkg/plain", wkbNone, {{"name", OFTString}}, {}});
+    {
+        GdalDatasetPtr gpkg = open_or_create(dir_.path() / "in.gpkg");
+        OGRLayer* plain = gpkg->GetLayerByName("plain");
+        OGRFeature row(plain->GetLayerDefn());
+        row.SetField(0, "row");
+        ASSERT_EQ(plain->CreateFeature(&row), OGRERR_NONE);
+    }
+    struct Case {
+        bool lat_long;
+        std::vector<ParameterText> values;
+        const wchar_t* error;
+    };
+    const Case cases[] = {
+        {false, {{L"in_features", at("pts.shp")}}, L"No fields are specified to calculate"},
+        {false, {{L"in_features", at("pts.shp")}, {L"x_field", L"  "}}, L"No fields are specified to calculate"},
+        {true, {{L"in_features", at("pts.shp")}}, L"No fields are specified to calculate"},
+        {false, {{L"x_field", L"X"}}, L"Invalid Input Features parameter value"},
+        {true, {{L"in_features", at("gone.shp")}, {L"longitude_field", L"LON"}}, L"Invalid Input Features parameter value"},
+        {false, {{L"in_features", at("in.gpkg/plain")}, {L"x_field", L"X"}}, L"Invalid source feature class"},
+        {true, {{L"in_features", at("in.gpkg/plain")}, {L"longitude_field", L"LON"}}, L"Invalid source feature class"},
+    };
+    // The failure's text; "" when the run reported success.
+    auto run_directly = [](auto tool, const std::vector<ParameterText>& values) -> std::wstring {
+        ToolRun run{IGPFunctionPtr(tool)};
+        run.set_values(values);
+        gputils::GpFunctionValidationParameters vp;
+        vp.values = run.parameters();
+        vp.utilities = gp::new_utilities();
+        velkor::HeadlessProgressTracker tracker;
+        try {
+            tool->execute(vp, tracker);
+        } catch (const velkor::exception& error) {
+            return error.message();
+        }
+        return {};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.error, c.error + wcslen(c.error)));
+        const std::wstring failure = c.lat_long
+            ? run_directly(com::make<GpFunctionCLASS<GpAddLatLongFunction>>(), c.values)
+            : run_directly(com::make<GpFunctionCLASS<GpAddXYZFunction>>(), c.values);
+        EXPECT_EQ(failure, c.error);
+        EXPECT_EQ(read_layer(dir_.path(), "pts.shp").fields, (std::vector<std::string>{"name"}));
+        EXPECT_EQ(read_layer(dir_.path(), "in.gpkg/plain").fields, (std::vector<std::string>{"name"}));
+    }
 }
 
 }  // namespace

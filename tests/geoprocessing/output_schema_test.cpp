@@ -3,6 +3,8 @@
 // workspace keeps for itself, overlay prefixes and group fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/geoprocessing/gp_data_element.h"
 #include "tests/geoprocessing/ogr_layers.h"
 #include "tests/geoprocessing/tool_fixture.h"
@@ -97,6 +99,60 @@ TEST_F(OutputSchema, OverlayOutputs)
                                L"out_feature_class"),
               (Names{"OBJECTID", "SHAPE", "name", "IN_shape_length", "S_ID", "zone", "OV_Shape", "O_ID", "Shape_Area",
                      "Shape_Length"}));
+}
+
+// A shapefile keeps a field name in 10 bytes of UTF-8: names beyond ASCII
+// that fit stay as they are, longer ones are cut between characters, and
+// the run names every renamed field with its new name in one warning.
+TEST_F(OutputSchema, ShapefileOutputsKeepNamesThatFitAndNameEveryRenamedField)
+{
+    const std::vector<FieldSpec> fields{{"population_total", OFTInteger},
+                                        {"population_density", OFTReal},
+                                        {"\u038C\u03BD\u03BF\u03BC\u03B1", OFTString},
+                                        {"Stra\u00DFe", OFTString},
+                                        {"\u540D\u524D", OFTString},
+                                        {"Bev\u00F6lkerungsdichte", OFTReal}};
+    write_layer(dir_.path(), {"in.gpkg/people",
+                              wkbPolygon,
+                              fields,
+                              {{"POLYGON ((0 0,0 1,1 1,1 0,0 0))", "12", "3.5", "Ada", "Hauptstr", "x", "7.5"}}});
+    const Names expected{"population", "populatio1", "\u038C\u03BD\u03BF\u03BC\u03B1", "Stra\u00DFe", "\u540D\u524D",
+                         "Bev\u00F6lkeru"};
+    struct Case {
+        const wchar_t* tool;
+        std::vector<ParameterText> more;
+    };
+    const Case cases[] = {
+        {L"Multipart2Singlepart", {}},
+        {L"Polygons2Polylines", {}},
+        {L"EraseFeatures", {{L"erase_features", path(L"in.gpkg/zones")}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tool, c.tool + wcslen(c.tool)));
+        std::vector<ParameterText> values{{L"in_features", path(L"in.gpkg/people")},
+                                          {L"out_feature_class", path(L"people.shp")}};
+        values.insert(values.end(), c.more.begin(), c.more.end());
+        const RunResult run = run_tool(c.tool, values, true);
+        ASSERT_TRUE(run.succeeded) << run;
+        const LayerContents out = read_layer(dir_.path(), "people.shp");
+        for (const auto& name : expected)
+            EXPECT_NE(std::find(out.fields.begin(), out.fields.end(), name), out.fields.end())
+                << name << " in " << testing::PrintToString(out.fields);
+        ASSERT_EQ(out.features.size(), 1u);
+        EXPECT_EQ(std::stod(out.features[0].values.at("populatio1")), 3.5);
+        EXPECT_EQ(out.features[0].values.at("\u540D\u524D"), "x");
+        // One warning names the three renamed fields and no other.
+        std::vector<std::wstring> renaming;
+        for (const auto& warning : run.warnings)
+            if (warning.find(L"The following source field names are changed:") == 0)
+                renaming.push_back(warning);
+        ASSERT_EQ(renaming.size(), 1u) << run;
+        for (const wchar_t* name : {L"'population_total'", L"'population'", L"'population_density'", L"'populatio1'",
+                                    L"'Bev\u00F6lkerungsdichte'", L"'Bev\u00F6lkeru'"})
+            EXPECT_NE(renaming[0].find(name), std::wstring::npos) << run;
+        for (const wchar_t* kept : {L"\u038C\u03BD\u03BF\u03BC\u03B1", L"Stra\u00DFe", L"\u540D\u524D"})
+            EXPECT_EQ(renaming[0].find(kept), std::wstring::npos) << run;
+    }
 }
 
 TEST_F(OutputSchema, GroupingOutputsCopyTheGroupField)

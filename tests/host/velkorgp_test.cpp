@@ -2,8 +2,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -254,6 +259,149 @@ TEST_F(Velkorgp, AFifoBesideTheInputShapefileIsLeftAloneAndAFifoNamedAsTheInputI
                              "' is not a regular file."))
         << output.out;
     EXPECT_FALSE(std::filesystem::exists(dir_ / "other.shp"));
+}
+
+// The bytes and kind of every entry of a folder, links not followed; the
+// program's own output files left out.
+std::map<std::string, std::string> folder_state(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> state;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.path().stem() == "velkorgp")
+            continue;
+        const auto kind = entry.symlink_status().type();
+        std::string& bytes = state[entry.path().lexically_relative(folder).string()];
+        bytes = std::to_string(static_cast<int>(kind)) + ":";
+        if (kind == std::filesystem::file_type::regular)
+            bytes += velkor::test::file_bytes(entry.path());
+        else if (kind == std::filesystem::file_type::symlink)
+            bytes += std::filesystem::read_symlink(entry.path()).string();
+    }
+    return state;
+}
+
+// Runs into a folder with odd files in it, and a run replacing its earlier
+// output, succeed without a word of GDAL's about files they never meant to
+// read.
+TEST_F(Velkorgp, RunsIntoAFolderPrintNothingAboutOtherFilesInIt)
+{
+    gp::test::write_layer(dir_.path(), {"parcels.shp", wkbPolygon, {}, {{"POLYGON ((0 0,0 1,1 1,1 0,0 0))"}}});
+    std::filesystem::create_directory(dir_ / "out");
+    std::ofstream(dir_ / "out" / "junk.shp") << "not a shapefile";
+    std::ofstream(dir_ / "out" / "odd.dbf") << "not a table either";
+    const std::vector<std::string> runs[] = {
+        {"run", "VelkorPro_Features2Centroids", path("parcels.shp"), path("out/centroids.shp")},
+        {"run", "VelkorPro_Features2Centroids", "--overwrite", path("parcels.shp"), path("out/centroids.shp")},
+    };
+    for (const auto& arguments : runs) {
+        const Output output = velkorgp(arguments);
+        EXPECT_EQ(output.exit_code, 0) << output.out << output.err;
+        EXPECT_FALSE(contains(output.out + output.err, "ERROR")) << output.out << output.err;
+    }
+    EXPECT_TRUE(gp::test::layer_exists(dir_.path(), "out/centroids.shp"));
+}
+
+// An output shapefile whose file is a link, a pipe, a folder or a read-only
+// file is refused before the run with what it is, not with words about a
+// rename at its end; nothing is written.
+TEST_F(Velkorgp, AnOutputShapefileThatIsNoPlainFileIsRefusedWithWhatItIs)
+{
+    gp::test::write_layer(dir_.path(), {"parcels.shp", wkbPolygon, {}, {{"POLYGON ((0 0,0 1,1 1,1 0,0 0))"}}});
+    std::filesystem::create_directory(dir_ / "out");
+    std::filesystem::create_symlink(dir_ / "elsewhere.shp", dir_ / "out" / "linked.shp");
+    ASSERT_EQ(::mkfifo(path("out/piped.shp").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir_ / "out" / "folder.shp");
+    std::ofstream(dir_ / "out" / "kept.shp") << "a user's file";
+    std::filesystem::permissions(dir_ / "out" / "kept.shp", std::filesystem::perms::owner_read |
+                                                                std::filesystem::perms::group_read |
+                                                                std::filesystem::perms::others_read);
+    const struct {
+        const char* output;
+        const char* kind;
+    } cases[] = {
+        {"out/linked.shp", "a link"},
+        {"out/piped.shp", "a pipe (FIFO)"},
+        {"out/folder.shp", "a folder"},
+        {"out/kept.shp", "a read-only file"},
+    };
+    // The user the run goes as owns the folder and all in it, as a user's own data.
+    if (::geteuid() == 0)
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path()))
+            ASSERT_EQ(::lchown(entry.path().c_str(), gp::test::unprivileged_user, gp::test::unprivileged_user), 0);
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown(dir_.path().c_str(), gp::test::unprivileged_user, gp::test::unprivileged_user), 0);
+    const auto before = folder_state(dir_ / "out");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        // As a user, whom the read-only file refuses.
+        const Output output = run({"run", "VelkorPro_Features2Centroids", "--overwrite", path("parcels.shp"),
+                                   path(c.output)},
+                                  dir_.path(), dir_ / "registry");
+        EXPECT_EQ(output.exit_code, 1) << output.out << output.err;
+        EXPECT_TRUE(contains(output.out, "ERROR: The output '" + path(c.output) + "' is " + c.kind +
+                                             ", which a tool does not write over."))
+            << output.out << output.err;
+        EXPECT_FALSE(contains(output.out + output.err, "Cannot rename")) << output.out << output.err;
+        EXPECT_EQ(folder_state(dir_ / "out"), before);
+    }
+}
+
+// Export Table to Text on the command line refuses, even with --overwrite,
+// what the desktop's export refuses: a file its input is read from, a file
+// of another dataset, and anything that is not a file, a device behind a
+// link included. Nothing in the folder changes.
+TEST_F(Velkorgp, Table2TextNeverReplacesADatasetsFileAFolderOrADevice)
+{
+    using gp::test::write_layer;
+    const std::vector<gp::test::FieldSpec> fields{{"name", OFTString}};
+    const std::vector<std::vector<std::string>> rows{{"POLYGON ((0 0,0 1,1 1,1 0,0 0))", "square"}};
+    write_layer(dir_.path(), {"counties.shp", wkbPolygon, fields, rows, 4326});
+    write_layer(dir_.path(), {"roads.shp", wkbPolygon, fields, rows});
+    write_layer(dir_.path(), {"data.gpkg/parcels", wkbPolygon, fields, rows});
+    write_layer(dir_.path(), {"data.gpkg/zones", wkbPolygon, fields, rows});
+    write_layer(dir_.path(), {"other.gdb/parcels", wkbPolygon, fields, rows});
+    std::filesystem::create_directory(dir_ / "folder");
+    ASSERT_EQ(::mkfifo(path("pipe.txt").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/full", dir_ / "full.txt");
+    std::string gdbtable;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "other.gdb"))
+        if (entry.path().extension() == ".gdbtable")
+            gdbtable = entry.path().string();
+    ASSERT_FALSE(gdbtable.empty());
+    const std::string same = "Source and output storages must be different.";
+    struct Case {
+        std::string input, output, error;
+    };
+    std::vector<Case> cases = {
+        {"counties.shp", path("counties.shp"), same},
+        {"counties.shp", path("counties.shx"), same},
+        {"counties.shp", path("counties.dbf"), same},
+        {"counties.shp", path("counties.prj"), same},
+        {"data.gpkg/parcels", path("data.gpkg"), same},
+        {"counties.shp", path("roads.shp"), "is a file of the shapefile \"roads\", which an export never replaces."},
+        {"counties.shp", path("data.gpkg"), "is a GeoPackage, which an export never replaces."},
+        {"counties.shp", gdbtable, "is a part of the file geodatabase \"other.gdb\", which an export never replaces."},
+        {"counties.shp", path("folder"), "is not a file"},
+        {"counties.shp", path("pipe.txt"), "is not a file"},
+        {"counties.shp", path("full.txt"), "is not a file"},
+    };
+    // A device node of its own where the test may make one (as root).
+    if (::mknod(path("full_device.txt").c_str(), S_IFCHR | 0600, ::makedev(1, 7)) == 0)
+        cases.push_back({"counties.shp", path("full_device.txt"), "is not a file"});
+    const auto before = folder_state(dir_.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const Output output = velkorgp({"run", "VelkorPro_Table2Text", "--overwrite", path(c.input), "name", c.output});
+        EXPECT_EQ(output.exit_code, 1) << output.out << output.err;
+        EXPECT_TRUE(contains(output.out, "ERROR: ") && contains(output.out, c.error)) << output.out << output.err;
+        EXPECT_EQ(folder_state(dir_.path()), before);
+    }
+    // A text file of its own is still replaced.
+    const Output written = velkorgp({"run", "VelkorPro_Table2Text", path("counties.shp"), "name", path("names.txt")});
+    ASSERT_EQ(written.exit_code, 0) << written.out << written.err;
+    const Output replaced =
+        velkorgp({"run", "VelkorPro_Table2Text", "--overwrite", path("roads.shp"), "name", path("names.txt")});
+    EXPECT_EQ(replaced.exit_code, 0) << replaced.out << replaced.err;
 }
 
 class VelkorgpWithTestTools : public Velkorgp {

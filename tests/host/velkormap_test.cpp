@@ -19,6 +19,7 @@
 #include "platform/win/registry_key.h"
 #include "tests/host/process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unmappable_points.h"
 
 namespace velkormap::test {
 namespace {
@@ -49,7 +50,7 @@ fs::path write_zones(const fs::path& folder, const std::string& file = "zones.sh
         OGRGeometryFactory::createFromWkt(squares[i], nullptr, &shape);
         feature.SetGeometryDirectly(shape);
         feature.SetField("ZONE", i % 2 ? "north" : "south");
-        layer->CreateFeature(&feature);
+        EXPECT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
     }
     return path;
 }
@@ -391,7 +392,8 @@ TEST_F(VelkormapTest, AScreenshotDrawsTheOtherLayersAndFailsWhenALayersQueryFail
     } cases[] = {
         {"fid IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c WHERE x < 0)",
          "needs more work than a where clause may do"},
-        {"fid IN (SELECT length(randomblob(300000000)))", "makes a value larger than the 256 MiB a where clause may make"},
+        {"fid IN (SELECT length(randomblob(300000000)))",
+         "makes a value larger than the 256 MiB a where clause may make"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
@@ -411,20 +413,67 @@ TEST_F(VelkormapTest, AScreenshotDrawsTheOtherLayersAndFailsWhenALayersQueryFail
     }
 }
 
-// File > Exit while a window of an extension is open (it has no owner, as
-// the Identify, report and catalog windows have none) closes it too, and
-// the program ends. The test extension opens the window and chooses Exit.
-TEST_F(VelkormapTest, ExitWithAnExtensionsWindowOpenEndsTheProgram)
+// A GeoPackage without a stored extent whose rows hold points no map can
+// show (x = 1e308, an infinite x): the extent comes from the other points,
+// and the picture shows them.
+TEST_F(VelkormapTest, AScreenshotOfPointsBeyondAnyMapShowsTheOthers)
+{
+    const fs::path points = velkor::test::write_unmappable_points(dir_ / "far.gpkg");
+    const fs::path picture = dir_ / "far.png";
+    const Output drawn = velkormap({"--screenshot", picture.string(), "--size", "300x200", points.string()});
+    EXPECT_EQ(drawn.exit_code, 0) << drawn.err;
+    EXPECT_FALSE(contains(drawn.err, "terminate")) << drawn.err;
+    ASSERT_TRUE(fs::exists(picture)) << drawn.err;
+    EXPECT_LT(darkest(picture), 200) << "the points are not in the picture";
+}
+
+// The test extension that acts as a user of the window, registered as an
+// extension for velkormap to load.
+void register_desktop_driver()
 {
     const std::wstring clsid = L"{5E1A7C3B-2D4F-4B6A-9C8E-1F2A3B4C5D6E}";
     win::registry_key::create(HKEY_CLASSES_ROOT, L"CLSID\\" + clsid + L"\\InprocServer32")
         .set_string(L"", fs::path(VELKOR_TEST_DESKTOP_DRIVER_PATH).wstring());
     win::registry_key::create(HKEY_CLASSES_ROOT,
                               L"CLSID\\" + clsid + L"\\Implemented Categories\\{B56A7C45-83D4-11D2-A2E9-080009B6F22B}");
+}
+
+// File > Exit while a window of an extension is open (it has no owner, as
+// the Identify, report and catalog windows have none) closes it too, and
+// the program ends. The test extension opens the window and chooses Exit.
+TEST_F(VelkormapTest, ExitWithAnExtensionsWindowOpenEndsTheProgram)
+{
+    register_desktop_driver();
     velkorgp::test::Process program({}, dir_.path(), {}, "velkormap", VELKORMAP_PATH);
     const std::optional<Output> ended = program.wait_for(std::chrono::seconds(60));
     ASSERT_TRUE(ended) << "velkormap still runs after Exit: " << program.error_text();
     EXPECT_EQ(ended->exit_code, 0) << ended->err;
+}
+
+// An exception that an extension's handler lets reach the event loop, of
+// any kind, is shown in a message box naming it, and the program goes on
+// to its normal end.
+TEST_F(VelkormapTest, AnExceptionFromAHandlerIsShownAndTheProgramGoesOn)
+{
+    register_desktop_driver();
+    const struct {
+        const char* kind;
+        const char* shown;
+    } cases[] = {
+        {"logic", "failed: the driver's step went wrong"},
+        {"com", "failed: The driver's step went wrong."},
+        {"other", "failed: an error of unknown kind"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        velkorgp::test::Process program({}, dir_.path(), {}, std::string("velkormap_") + c.kind, VELKORMAP_PATH,
+                                        {std::string("VELKOR_TEST_DRIVER_FAILS=") + c.kind});
+        const std::optional<Output> ended = program.wait_for(std::chrono::seconds(60));
+        ASSERT_TRUE(ended) << "velkormap still runs: " << program.error_text();
+        EXPECT_EQ(ended->exit_code, 0) << ended->err;
+        EXPECT_TRUE(contains(ended->out, std::string("message box: An operation ") + c.shown)) << ended->out
+                                                                                               << ended->err;
+    }
 }
 
 TEST_F(VelkormapTest, WithoutADisplayTheWindowDoesNotStart)

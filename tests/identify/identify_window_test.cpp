@@ -55,8 +55,9 @@ TEST_F(IdentifyWindowTest, AClickListsTheFeaturesUnderItByLayerInMapOrder)
         const std::wstring name(layer, layer + std::strlen(layer));
         QTreeWidget* tree = dlg_->results_tree();
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            if (tree->topLevelItem(i)->text(0).toStdWString() == name)
+            if (tree->topLevelItem(i)->text(0).toStdWString() == name) {
                 EXPECT_EQ(tree->topLevelItem(i)->childCount(), count) << layer;
+            }
     }
     // The first row is selected and shown in the grid; the location is the click's.
     EXPECT_EQ(dlg_->results_tree()->currentItem(), node(L"wells", L"W1"));

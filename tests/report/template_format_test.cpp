@@ -206,14 +206,21 @@ TEST_F(TemplateFormatTest, ItemsThatCannotLoadShowTheEngineErrorBox)
     (void)total;
 }
 
-TEST_F(TemplateFormatTest, PictureBytesTravelAsUpperCaseHexadecimal)
+// The bytes of a red bitmap file.
+std::vector<std::uint8_t> bitmap_file(int width, int height)
 {
-    QImage picture(20, 10, QImage::Format_RGB888);
+    QImage picture(width, height, QImage::Format_RGB888);
     picture.fill(Qt::red);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "BMP");
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST_F(TemplateFormatTest, PictureBytesTravelAsUpperCaseHexadecimal)
+{
+    const std::vector<std::uint8_t> bytes = bitmap_file(20, 10);
     std::vector<std::uint8_t> stored(4 + static_cast<std::size_t>(bytes.size()));
     const auto n = static_cast<std::uint32_t>(bytes.size());
     for (int i = 0; i < 4; ++i)
@@ -234,6 +241,66 @@ TEST_F(TemplateFormatTest, PictureBytesTravelAsUpperCaseHexadecimal)
     EXPECT_FALSE(dynamic_cast<CLxImage&>(item(L"low")).Picture().HoldsData());
     EXPECT_FALSE(dynamic_cast<CLxImage&>(item(L"cut")).Picture().HoldsData());
     EXPECT_NE(saved().find("<lx_data>" + upper + "</lx_data>"), std::string::npos);
+}
+
+// Picture bytes from a damaged or hostile template: a count beyond the
+// bytes at hand or beyond the size limit, or a bitmap whose pixels would lie
+// outside its file, gives no picture; nothing is read past the data.
+TEST_F(TemplateFormatTest, DamagedPicturesLoadAsNoPicture)
+{
+    const std::vector<std::uint8_t> bitmap = bitmap_file(20, 10);
+    auto padded = [&bitmap](std::size_t size) {
+        std::vector<std::uint8_t> bytes = bitmap;
+        bytes.resize(size, 0);
+        return bytes;
+    };
+    auto with_offset = [&bitmap](std::uint32_t offset) {
+        std::vector<std::uint8_t> bytes = bitmap;
+        for (int i = 0; i < 4; ++i)
+            bytes[10 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(offset >> (8 * i));
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::uint32_t count;
+        std::vector<std::uint8_t> bytes;  // after the count
+        bool loads;
+    };
+    const auto size = static_cast<std::uint32_t>(bitmap.size());
+    const Case cases[] = {
+        {"whole", size, bitmap, true},
+        {"count of the largest file", 0xFFFFFFFFu, bitmap, false},
+        {"count one byte beyond the data", size + 1, bitmap, false},
+        {"count of nothing", 0, bitmap, false},
+        {"bytes after the counted ones are left", size, padded(bitmap.size() + 100), true},
+        {"file at the size limit", 0xFFFFF, padded(0xFFFFF), true},
+        {"file one byte above the limit", 0x100000, padded(0x100000), false},
+        {"pixels beyond the file", size, with_offset(size + 4096), false},
+        {"pixels at the end of the file", size, with_offset(size), false},
+        {"pixels inside the headers", size, with_offset(4), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> stored(4);
+        for (int i = 0; i < 4; ++i)
+            stored[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(c.count >> (8 * i));
+        stored.insert(stored.end(), c.bytes.begin(), c.bytes.end());
+        const std::wstring hex = hex_of(stored);
+        load("<lx_report><lx_page><lx_image name=\"p\"><lx_data>" + std::string(hex.begin(), hex.end()) +
+             "</lx_data></lx_image></lx_page></lx_report>");
+        const IDGImage& picture = dynamic_cast<CLxImage&>(item(L"p")).Picture();
+        EXPECT_EQ(picture.HoldsData(), c.loads);
+        if (!c.loads) {
+            EXPECT_EQ(picture.Width(), 0);
+            EXPECT_EQ(picture.Picture(), nullptr);
+            EXPECT_EQ(saved().find("lx_data"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(picture.Width(), 20);
+        EXPECT_EQ(picture.Height(), 10);
+        // Only the counted bytes are kept and written back.
+        EXPECT_EQ(picture.StoredSize(), 4 + static_cast<std::size_t>(c.count));
+    }
 }
 
 TEST_F(TemplateFormatTest, LockRatioKeepsThePictureShapeFromTheTopLeft)

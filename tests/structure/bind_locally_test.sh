@@ -25,6 +25,16 @@ printf '"objects dir/thrower.o"\n' >thrower.rsp
 sh "$launcher" nm "$cxx" -shared -Wl,-Bsymbolic-functions -o libthrower.so @thrower.rsp
 grep -q link_check_global libthrower.so.preemptible || { echo "FAIL: the response file's object was not read"; exit 1; }
 sh "$launcher" nm "$cxx" -shared -Wl,-Bsymbolic-functions -o libcatcher.so catcher.o -L. -lthrower
+
+# An archive that only -lNAME names (no shared library of that name in its
+# folder) puts its objects in the library: their data are listed too.
+mkdir archives
+"$cxx" -fPIC -c "$check/thrower.cpp" -o archives/part.o
+ar rcs archives/libpart.a archives/part.o
+sh "$launcher" nm "$cxx" -shared -Wl,-Bsymbolic-functions -o libwhole.so catcher.o -Larchives -Wl,--whole-archive -lpart -Wl,--no-whole-archive
+grep -q link_check_global libwhole.so.preemptible || { echo "FAIL: the archive named by -lpart was not read"; exit 1; }
+sh "$launcher" nm "$cxx" -shared -Wl,-Bsymbolic-functions -o libwhole2.so catcher.o -L archives -l:libpart.a
+grep -q link_check_global libwhole2.so.preemptible || { echo "FAIL: the archive named by -l:libpart.a was not read"; exit 1; }
 "$cxx" -o program main.o -L. -lcatcher -lthrower -Wl,-rpath,"$work"
 ./program || { echo "FAIL: the program linked through the launcher did not see one copy of each object"; exit 1; }
 

@@ -24,10 +24,10 @@
 #include "platform/geodatabase/row.h"
 #include "platform/geodatabase/selection_set.h"
 #include "platform/geodatabase/table.h"
-#include "platform/geometry/iclone.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/geometry/igeometry.h"
 #include "platform/geometry/ogr_spatial_reference.h"
+#include "platform/geometry/rectangle_projection.h"
 
 #include <cpl_conv.h>
 #include <ogr_spatialref.h>
@@ -143,17 +143,14 @@ struct MapDrawing::State {
             IEnvelopePtr data = dataset->Extent();
             MapRect area = view().visible();
             if (data && !data->IsEmpty()) {
-                IEnvelopePtr projected(IClonePtr(data)->Clone());
-                projected->Project(map_reference);
+                IEnvelopePtr projected = projected_extent(data, map_reference);
                 MapRect in_map;
                 if (map_rect_of(projected, in_map))
                     area = {std::max(area.xmin, in_map.xmin), std::max(area.ymin, in_map.ymin),
                             std::min(area.xmax, in_map.xmax), std::min(area.ymax, in_map.ymax)};
             }
             if (area.xmin <= area.xmax && area.ymin <= area.ymax) {
-                IEnvelopePtr back = envelope_of(area, map_reference);
-                back->Project(own);
-                filter->putref_Geometry(back);
+                filter->putref_Geometry(projected_extent(envelope_of(area, map_reference), own));
             }
         } catch (const _com_error&) {
             // Every feature is read and the painter clips.

@@ -56,7 +56,13 @@ Stretch stretch_of(GDALRasterBand& band)
     stretch.high = std::min(max, mean + 2 * sd);
     if (!(stretch.high > stretch.low)) {
         stretch.low = min;
-        stretch.high = max > min ? max : min + 1;
+        stretch.high = max;
+    }
+    if (!(stretch.high > stretch.low)) {
+        // One value has nothing to stretch between: it draws mid grey, not as
+        // the black of the stretch's low end.
+        stretch.low = min - 1;
+        stretch.high = min + 1;
     }
     return stretch;
 }

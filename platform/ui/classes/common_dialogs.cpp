@@ -2,6 +2,7 @@
 
 #include "platform/ui/classes/gui_entry.h"
 #include "platform/ui/colour_dialog.h"
+#include "platform/ui/colour_popup.h"
 
 namespace ui {
 
@@ -30,4 +31,18 @@ int CColorDialog::DoModal()
 {
     const auto choose = ui::gui_entries().choose_colour;
     return choose(colour_) ? IDOK : IDCANCEL;
+}
+
+COptionTreeColorPopUp::COptionTreeColorPopUp(unsigned colour, unsigned default_colour, std::wstring default_text,
+                                             std::wstring more_text)
+    : colour_(colour & 0xFFFFFF), default_colour_(default_colour & 0xFFFFFF), default_text_(std::move(default_text)),
+      more_text_(std::move(more_text))
+{
+}
+
+int COptionTreeColorPopUp::Show(ui::dialog_window& window, int control_id)
+{
+    const auto popup = ui::gui_entries().colour_popup;
+    return popup(&window, control_id, colour_, default_colour_, default_text_.c_str(), more_text_.c_str()) ? IDOK
+                                                                                                          : IDCANCEL;
 }

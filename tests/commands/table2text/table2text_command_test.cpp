@@ -290,7 +290,7 @@ TEST_F(ExportToText, AFileTheSourceIsReadFromIsRefusedAndKeepsItsData)
         {L"Roads", dir_ / "data" / "roads.dbf", same_storage},
         {L"Wells", dir_ / "other.gpkg",
          L"The output " + com::path_text(dir_ / "other.gpkg") +
-             L" is a GeoPackage, which an export never replaces. Choose another file."},
+             L" is a GeoPackage, which an export never replaces."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file.string());

@@ -270,8 +270,9 @@ TEST_F(SimpleToolDialog, SelectFileTakesTheSaveDialogsAnswerOrKeepsTheOldOne)
         driver.on_next_window([&](ui::window_probe& w) {
             w.press(13203);
             EXPECT_EQ(w.state(res::simple_tool_dialog::output).text, c.expected_path) << c.name;
-            if (!c.message.empty())
+            if (!c.message.empty()) {
                 EXPECT_EQ(driver.last_message().substr(0, c.message.size()), c.message) << c.name;
+            }
             w.press(IDCANCEL);
         });
         dialog.DoModal();

@@ -66,7 +66,7 @@ TEST_F(DeleteFieldsDialog, AFieldThatCannotGoStopsTheDeletionBeforeAnythingChang
 {
     ITablePtr zones{zones_};
     // The geodatabase keeps the measures of its polygons itself.
-    for (const std::wstring& refused : {L"OBJECTID", L"SHAPE", L"Shape_Area", L"MISSING"}) {
+    for (const std::wstring& refused : std::vector<std::wstring>{L"OBJECTID", L"SHAPE", L"Shape_Area", L"MISSING"}) {
         try {
             utils::delete_fields(zones.get(), {L"CODE", refused});
             ADD_FAILURE() << "deleted " << testing::PrintToString(refused);

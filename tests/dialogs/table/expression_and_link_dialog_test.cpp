@@ -111,8 +111,9 @@ TEST_F(ExpressionDialog, AWrongExpressionShowsTheParsersMessageAndPutsTheCaretTh
             w.press(IDOK);
             EXPECT_EQ(driver.last_message(), c.message) << testing::PrintToString(c.text);
             EXPECT_TRUE(w.is_open());
-            if (c.caret >= 0)
+            if (c.caret >= 0) {
                 EXPECT_EQ(caret(w), c.caret) << testing::PrintToString(c.text);
+            }
             w.press(IDCANCEL);
         });
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);

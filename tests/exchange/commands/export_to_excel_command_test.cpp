@@ -233,7 +233,11 @@ TEST_F(ExportToExcel, OnlyTheRecordsTheLayerShowsAreExported)
         L"Counties", {{L"STATE", esriFieldTypeString, 2}},
         {{"POINT (1 1)", {VARIANT(L"06")}}, {"POINT (2 2)", {VARIANT(L"41")}}, {"POINT (3 3)", {VARIANT(L"06")}}});
     IFeatureLayerDefinitionPtr(layer)->put_DefinitionExpression(L"STATE = '06'");
-    const auto shown = click(export_fields(L"Counties", {1}));
+    const auto shown = click([](ui::window_probe& w) {
+        w.choose(excel::layer_list, L"Counties");
+        EXPECT_EQ(w.state(excel::record_counts).text, L"(0/2 selected)") << "counted as the layer shows them";
+        export_fields(L"Counties", {1})(w);
+    });
     const std::wstring url = opened_file(shown);
     ASSERT_FALSE(url.empty());
     EXPECT_EQ(first_rows(fs::path(url.substr(7)), dir_.path()), "[('STATE', True)]\n[('06', False)]\n3 1\n")

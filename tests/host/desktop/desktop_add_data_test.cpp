@@ -23,10 +23,12 @@
 #include "platform/catalog/gx_dialog_window.h"
 #include "platform/com/path_text.h"
 #include "platform/framework/desktop_ids.h"
+#include "platform/framework/map_canvas.h"
 #include "platform/geodatabase/workspace.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "tests/support/dialog_driver.h"
 #include "tests/support/translated_fixture.h"
+#include "tests/support/unmappable_points.h"
 #include "platform/geometry/ienvelope.h"
 #include "platform/ui/message_box_style.h"
 #include "tests/commands/desktop_fixture.h"
@@ -171,6 +173,32 @@ TEST_F(DesktopAddData, TheFirstDataOfANewDocumentIsShownWhole)
     // Shown whole, not from far away.
     EXPECT_LT(shown->Width() * shown->Height(), 4 * full->Width() * full->Height());
     ui::save_window_png(*window_, fs::path(VELKOR_SCREENSHOT_DIR) / "velkormap_first_add_data.png");
+}
+
+// The first data of a new document, a GeoPackage without a stored extent
+// whose rows hold points no map can show, is shown by its other points.
+TEST_F(DesktopAddData, PointsBeyondAnyMapLeaveTheOthersShownWhole)
+{
+    const fs::path points = write_unmappable_points(dir_.path() / "far.gpkg");
+    {
+        ui::dialog_driver driver;
+        ASSERT_TRUE(window_->new_document());
+    }
+    ASSERT_TRUE(add_data([&](ui::window_probe& w) {
+        w.type(gx_dialog_window::name_id, com::path_text(points));
+        w.press(IDOK);
+    }));
+    ASSERT_EQ(window_->focus_map()->LayerCount(), 1);
+    IEnvelopePtr shown = IActiveViewPtr(window_->focus_map())->Extent();
+    EXPECT_LE(shown->XMin(), 2.0);
+    EXPECT_LE(shown->YMin(), 2.0);
+    EXPECT_GE(shown->XMax(), 8.0);
+    EXPECT_GE(shown->YMax(), 8.0);
+    EXPECT_LT(shown->Width(), 100.0);
+    EXPECT_LT(shown->Height(), 100.0);
+    window_->canvas()->finish_drawing();
+    EXPECT_TRUE(window_->canvas()->layer_errors().empty());
+    ui::save_window_png(*window_, fs::path(VELKOR_SCREENSHOT_DIR) / "velkormap_add_data_far_points.png");
 }
 
 // A typed folder is opened in the dialog; a name that is nowhere keeps the

@@ -1,11 +1,20 @@
 // An extension that velkormap loads through the registry and that acts as a
 // user of the window: it opens a window of its own, with no owner, as the
-// product's windows are, and then chooses File > Exit.
+// product's windows are, and then chooses File > Exit. With
+// VELKOR_TEST_DRIVER_FAILS set, a handler of its raises an exception of that
+// kind ("logic", "com" or "other") first; the message box that should
+// follow is written to standard output and closed.
 #include <QAction>
 #include <QApplication>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 #include "platform/com/class_registry.h"
 #include "platform/com/com_error.h"
@@ -36,11 +45,40 @@ void choose_exit()
             action->trigger();
 }
 
+// Raises the kind of exception asked for.
+void fail(const std::string& kind)
+{
+    if (kind == "logic")
+        throw std::logic_error("the driver's step went wrong");
+    if (kind == "com")
+        _com_issue_errorex(E_FAIL, L"The driver's step went wrong.");
+    throw 7;
+}
+
+// Writes the text of the message box showing and closes it.
+void close_message_box()
+{
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        std::printf("message box: %s\n", box->text().toUtf8().constData());
+        std::fflush(stdout);
+        box->accept();
+    }
+}
+
 class DesktopDriver final : public com::Object<IExtension> {
 public:
     std::wstring Name() override { return L"Desktop test driver"; }
     void Startup(const VARIANT&) override
     {
+        if (const char* kind = std::getenv("VELKOR_TEST_DRIVER_FAILS")) {
+            // The box is closed from inside its own loop.
+            QTimer::singleShot(200, [kind = std::string(kind)] {
+                QTimer::singleShot(300, close_message_box);
+                fail(kind);
+            });
+            QTimer::singleShot(800, choose_exit);
+            return;
+        }
         // Once the window is shown: a window of the extension, then Exit.
         QTimer::singleShot(200, [] {
             auto* own = new QWidget(nullptr, Qt::Window);

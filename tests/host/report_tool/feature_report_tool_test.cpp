@@ -112,9 +112,8 @@ TEST_F(FeatureReportTool, StandsOnTheToolBarWithItsCaptionAndTheChosenTemplate)
     EXPECT_TRUE(lx::uses_resource_module());
     QWidget* button = tool_button();
     ASSERT_TRUE(button);
-    // The caption names the tool; the tip also says what it does.
-    EXPECT_EQ(button->toolTip(),
-              QStringLiteral("Revudoz Adazod [Simple Feature] - Make a report of the features you click on the map"));
+    // The tip is the caption with the chosen template.
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Revudoz Adazod [Simple Feature]"));
     ui::save_window_png(*button->parentWidget(), fs::path(VELKOR_SCREENSHOT_DIR) / "feature_report_tool_bar.png");
 }
 

@@ -149,8 +149,9 @@ TEST(BoundedHullPointsTest, KeptPointsGiveTheHullOfAll)
         EXPECT_EQ(kept.dropped_any(), c.lets_go);
         const bool exact = kept.order();
         EXPECT_EQ(exact, c.exact);
-        if (exact)
+        if (exact) {
             EXPECT_EQ(traced(kept.points()), expected);
+        }
     }
 }
 

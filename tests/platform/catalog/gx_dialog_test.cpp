@@ -7,7 +7,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 #include "platform/catalog/catalog_listing.h"
 #include "platform/catalog/geodatabase_creation.h"
@@ -210,21 +212,51 @@ TEST_F(GxDialogWindow, CreatesANewGeodatabaseThatTheCatalogThenLists)
     }
 }
 
+// Holds a listing until the test opens it; opened at the latest when it goes,
+// so that no worker waits for ever.
+class listing_gate {
+public:
+    ~listing_gate() { open(); }
+    void open()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        opened_.notify_all();
+    }
+    void pass()
+    {
+        std::unique_lock lock(mutex_);
+        opened_.wait(lock, [this] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
 // A folder that takes long to list: the dialog opens at once and answers
 // while the folder lists on a worker, says so, and shows the listing when
 // it comes.
 TEST_F(GxDialogWindow, AFolderThatListsSlowlyLeavesTheDialogAnsweringAndSaysSo)
 {
     namespace fs = std::filesystem;
-    // Enough that the listing outlasts the quick hand-over by a wide margin,
-    // even on a fast disk.
-    constexpr int shapefiles = 20000;
+    constexpr int shapefiles = 20;
     const fs::path many = fs::path(path("many"));
     fs::create_directories(many);
     for (int i = 0; i < shapefiles; ++i)
         for (const char* extension : {".shp", ".shx", ".dbf"})
-            fs::copy_file(fs::path(path("roads")) += extension, many / ("r" + std::to_string(i) + extension));
-    const IGxDialogPtr dialog = catalog::new_gx_dialog();
+            fs::copy_file(fs::path(path("roads")) += extension,
+                          many / std::string("r").append(std::to_string(i)).append(extension));
+    listing_gate gate;
+    const IGxDialogPtr dialog = catalog::new_gx_dialog(
+        [&gate, many](const catalog::gx_entry& container, const catalog::listing_stop& stop, std::wstring& problem) {
+            if (container.full_name == many.wstring())
+                gate.pass();
+            return catalog::list_children(container, stop, problem);
+        });
     IGxObjectFilterCollectionPtr(dialog)->AddFilter(catalog::new_gx_object_filter(catalog::CLSID_GxFilterShapefiles),
                                                     true);
     dialog->put_StartingLocation(many.wstring());
@@ -242,12 +274,18 @@ TEST_F(GxDialogWindow, AFolderThatListsSlowlyLeavesTheDialogAnsweringAndSaysSo)
         QTimer clock;
         QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
         clock.start(20);
+        for (int i = 0; ticks < 10 && i < 3000; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        EXPECT_GE(ticks, 10) << "the window's thread was held while the folder listed";
+        EXPECT_TRUE(w.state(gx_dialog_window::listing_state_id).visible) << "the listing ended before it could";
+        gate.open();
         for (int i = 0; w.state(gx_dialog_window::listing_state_id).visible && i < 3000; ++i) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(20);
+            QThread::msleep(5);
         }
         EXPECT_FALSE(w.state(gx_dialog_window::listing_state_id).visible);
-        EXPECT_GT(ticks, 10) << "the window's thread was held while the folder listed";
         const std::vector<std::wstring> items = w.state(gx_dialog_window::contents_id).items;
         EXPECT_EQ(items.size(), static_cast<std::size_t>(shapefiles));
         w.save_png(velkor::test::screenshot_dir() / "platform_catalog_dialog_listed.png");

@@ -47,8 +47,9 @@ TEST(DataOpener, PathsRelativeToTheWorkingFolderOpen)
         IFeatureLayerPtr layer;
         ASSERT_NO_THROW(layer = IFeatureLayerPtr(open_data_layer(com::path_text(c.path))));
         ASSERT_TRUE(layer && layer->FeatureClass());
-        if (c.features >= 0)
+        if (c.features >= 0) {
             EXPECT_EQ(layer->FeatureClass()->FeatureCount(nullptr), c.features);
+        }
         EXPECT_TRUE(ILayerPtr(layer)->Valid());
     }
     EXPECT_NO_THROW(open_data_layer(com::path_text(data.image.filename())));

@@ -67,8 +67,9 @@ TEST_F(DesktopWindowTest, SaveAsNamesTheDocumentWithTheDocumentExtension)
         };
         press(*window, ids::file_save_as);
         EXPECT_TRUE(fs::exists(dir_ / c.written)) << c.typed;
-        if (std::string(c.typed) != c.written)
+        if (std::string(c.typed) != c.written) {
             EXPECT_FALSE(fs::exists(dir_ / c.typed)) << c.typed;
+        }
         EXPECT_EQ(window->application().document_file(), dir_ / c.written);
     }
 }

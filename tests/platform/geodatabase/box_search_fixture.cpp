@@ -52,7 +52,8 @@ void add_shapes_around_extent(OGRLayer& layer, bool lines, bool moved)
         add(name, wkt);
     for (int i = 0; i < 40; ++i)
         for (int j = 0; j < 40; ++j)
-            add("g" + std::to_string(i) + "_" + std::to_string(j), square(lines, 5 * i, 5 * j, 1));
+            add(std::string("g").append(std::to_string(i)).append("_").append(std::to_string(j)),
+                square(lines, 5 * i, 5 * j, 1));
 }
 
 std::set<std::string> labels_meeting_extent(const std::filesystem::path& dataset_path)

@@ -70,8 +70,9 @@ TEST(FieldChecker, GeodatabaseNamesMayBeLonger)
     check_fields(nullptr, {{L"a-b", esriInvalidCharacter, L"a_b"}});
 }
 
-// Letters beyond ASCII are renamed only where the format cannot store them:
-// in the few bytes a dBASE table keeps for a name.
+// Letters beyond ASCII stay in every format. A dBASE table keeps a name in
+// 10 bytes of its encoding (UTF-8 here): a longer one is cut between
+// characters, never inside one.
 TEST(FieldChecker, NamesBeyondAsciiStayWhereTheFormatHoldsThem)
 {
     for (const Kind kind : {Kind::Shapefile, Kind::FileGdb, Kind::GeoPackage}) {
@@ -80,9 +81,19 @@ TEST(FieldChecker, NamesBeyondAsciiStayWhereTheFormatHoldsThem)
         IWorkspacePtr workspace = create_workspace(kind, dir.path());
         if (kind == Kind::Shapefile) {
             check_fields(workspace, {
-                                        {L"\u038C\u03BD\u03BF\u03BC\u03B1", esriInvalidCharacter, L"F_____"},
-                                        {L"\u540D\u524D", esriInvalidCharacter, L"F__"},
-                                        {L"caf\u00E9", esriInvalidCharacter, L"caf_"},
+                                        {L"\u038C\u03BD\u03BF\u03BC\u03B1", esriNoFieldError, L"\u038C\u03BD\u03BF\u03BC\u03B1"},
+                                        {L"\u540D\u524D", esriNoFieldError, L"\u540D\u524D"},
+                                        {L"Stra\u00DFe", esriNoFieldError, L"Stra\u00DFe"},
+                                        {L"caf\u00E9 2", esriInvalidCharacter, L"caf\u00E9_2"},
+                                        // 16 bytes; 10 hold five letters of two bytes.
+                                        {L"\u039F\u03BD\u03BF\u03BC\u03B1\u03C3\u03AF\u03B1", esriInvalidFieldNameLength,
+                                         L"\u039F\u03BD\u03BF\u03BC\u03B1"},
+                                        // The ninth byte would split the third character.
+                                        {L"\u540D\u524D\u540D\u524D", esriInvalidFieldNameLength, L"\u540D\u524D\u540D"},
+                                        {L"Stra\u00DFenname", esriInvalidFieldNameLength, L"Stra\u00DFenna"},
+                                        // The counter takes the place of the last character.
+                                        {L"Stra\u00DFennamen", esriInvalidFieldNameLength, L"Stra\u00DFenn1"},
+                                        {L"\u00B2nd", esriInvalidCharacter, L"F\u00B2nd"},
                                     });
         } else {
             check_fields(workspace, {

@@ -4,9 +4,16 @@
 // every row.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <set>
@@ -21,6 +28,7 @@
 #include "platform/geometry/interfaces.h"
 #include "tests/platform/geodatabase/box_search_fixture.h"
 #include "tests/platform/geometry/geometry_wkt.h"
+#include "tests/support/lone_fork.h"
 
 namespace gdb::test {
 namespace {
@@ -125,6 +133,70 @@ TEST(FileGdbBoxSearch, GoesThroughTheIndexAndReadsEveryRowWithoutOne)
         EXPECT_EQ(labels_searched(Kind::FileGdb, gdb), full);
         fs::remove(dir / "spx");
     }
+}
+
+// Another program rewrites the .spx (cut short, then written again) over
+// and over while searches read it: the searches go on, none ends the
+// process, and once the file is whole again they find what a full scan
+// finds.
+TEST(FileGdbBoxSearch, SearchesSurviveAnotherProgramRewritingTheIndex)
+{
+    velkor::test::TempDir dir;
+    const fs::path gdb = dir / "lines.gdb";
+    const fs::path table = write_shapes(gdb, true, false);
+    const fs::path spx = gdb / "a00000009.spx";
+    const std::set<std::string> full = labels_meeting_extent(gdb);
+    const std::optional<FileGdbShapeField> shape = read_file_gdb_shape_field(table);
+    ASSERT_TRUE(shape);
+    std::string bytes;
+    {
+        std::ifstream in(spx, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 4096u);
+
+    const pid_t rewriter = velkor::test::fork_when_alone();
+    if (rewriter == 0) {
+        const int fd = ::open(spx.c_str(), O_WRONLY);
+        for (;;) {
+            if (fd < 0 || ::ftruncate(fd, 0) != 0 ||
+                ::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()))
+                ::_exit(2);
+        }
+    }
+    ASSERT_GT(rewriter, 0);
+    const pid_t reader = velkor::test::fork_when_alone();
+    if (reader == 0) {
+        const SearchBox box{20, 20, 30, 30};
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        for (int i = 0; i < 20000 && std::chrono::steady_clock::now() < end; ++i) {
+            try {
+                const std::optional<double> bound = file_gdb_shape_size_bound(table, *shape);
+                file_gdb_rows_near(table, *shape, box, bound.value_or(0));
+                if (i % 50 == 0)
+                    labels_searched(Kind::FileGdb, gdb);
+            } catch (...) {
+                // A read of a file cut short may fail; it must not end the process.
+            }
+        }
+        ::_exit(0);
+    }
+    ASSERT_GT(reader, 0);
+    int read_status = 0;
+    ::waitpid(reader, &read_status, 0);
+    ::kill(rewriter, SIGKILL);
+    int rewrite_status = 0;
+    ::waitpid(rewriter, &rewrite_status, 0);
+    EXPECT_TRUE(WIFSIGNALED(rewrite_status) && WTERMSIG(rewrite_status) == SIGKILL) << "the rewriter stopped early";
+    ASSERT_FALSE(WIFSIGNALED(read_status)) << "the reader died of signal " << WTERMSIG(read_status);
+    EXPECT_EQ(WEXITSTATUS(read_status), 0);
+
+    {
+        std::ofstream out(spx, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    EXPECT_TRUE(file_gdb_shape_size_bound(table));
+    EXPECT_EQ(labels_searched(Kind::FileGdb, gdb), full);
 }
 
 // The labels of the rows whose boxes meet the extent, by reading every row

@@ -1,8 +1,17 @@
 // A GeoPackage that holds no class writes its first output without syncing
 // each step, and is synced when that output is saved: from then on every
 // commit syncs, so that what was saved is never written over unsynced.
+// The syncs are seen as the system calls that ask the disk for the file's
+// data, whoever makes them (SQLite or the workspace).
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include <gdal_priv.h>
@@ -16,10 +25,56 @@
 #include "tests/platform/geodatabase/workspace_fixture.h"
 #include "tests/platform/geometry/geometry_wkt.h"
 
+namespace {
+
+// Every file this process asked to reach the disk, by how often.
+std::mutex synced_mutex;
+std::map<std::filesystem::path, int> synced_files;
+
+void note_sync(int fd)
+{
+    char link[PATH_MAX] = {};
+    const std::string fd_path = "/proc/self/fd/" + std::to_string(fd);
+    if (::readlink(fd_path.c_str(), link, sizeof link - 1) <= 0)
+        return;
+    const std::lock_guard lock(synced_mutex);
+    ++synced_files[link];
+}
+
+template <typename Call>
+Call next_definition(const char* name)
+{
+    return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+// Seen here first, then passed on to the C library: the sync still happens.
+extern "C" int fsync(int fd)
+{
+    static const auto real = next_definition<int (*)(int)>("fsync");
+    note_sync(fd);
+    return real(fd);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    static const auto real = next_definition<int (*)(int)>("fdatasync");
+    note_sync(fd);
+    return real(fd);
+}
+
 namespace gdb::test {
 namespace {
 
 using velkor::test::from_wkt;
+
+int syncs_of(const std::filesystem::path& file)
+{
+    const std::lock_guard lock(synced_mutex);
+    const auto found = synced_files.find(std::filesystem::canonical(file));
+    return found == synced_files.end() ? 0 : found->second;
+}
 
 // The connection's PRAGMA synchronous: 0 off, 2 full.
 int synchronous_of(IWorkspace* workspace)
@@ -59,14 +114,19 @@ TEST(FreshGeoPackageSync, TheFirstOutputWritesUnsyncedAndItsFlushSyncsFromThenOn
     velkor::test::TempDir dir;
     {
         IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, dir.path());
+        const std::filesystem::path file = dir.path() / "data.gpkg";
         EXPECT_EQ(synchronous_of(workspace), 0);
         IFeatureClassPtr points = create_feature_class(IFeatureWorkspacePtr(workspace), L"points", esriGeometryPoint);
         // Making the class is a step of the output, not its end.
         EXPECT_EQ(synchronous_of(workspace), 0);
+        EXPECT_EQ(syncs_of(file), 0) << "the fresh file was synced before its output was saved";
         insert_points(points, 5);
         EXPECT_EQ(synchronous_of(workspace), 2);
+        const int after_first = syncs_of(file);
+        EXPECT_GT(after_first, 0) << "the saved output did not reach the disk";
+        EXPECT_GT(syncs_of(dir.path()), 0) << "the new file's entry in its folder did not reach the disk";
         insert_points(points, 3);
-        EXPECT_EQ(synchronous_of(workspace), 2);
+        EXPECT_GT(syncs_of(file), after_first) << "a later commit did not reach the disk";
     }
     EXPECT_EQ(count_rows(dir.path(), L"points"), 8);
 }
@@ -82,8 +142,10 @@ TEST(FreshGeoPackageSync, SavingAnEditSessionSyncsTheFile)
         insert_points(points, 4);
         // Flushed rows of an open session are not saved yet.
         EXPECT_EQ(synchronous_of(workspace), 0);
+        EXPECT_EQ(syncs_of(dir.path() / "data.gpkg"), 0);
         edit->StopEditing(true);
         EXPECT_EQ(synchronous_of(workspace), 2);
+        EXPECT_GT(syncs_of(dir.path() / "data.gpkg"), 0) << "the saved session did not reach the disk";
     }
     EXPECT_EQ(count_rows(dir.path(), L"points"), 4);
 }
@@ -97,8 +159,10 @@ TEST(FreshGeoPackageSync, AGeoPackageHoldingAClassSyncsEveryCommit)
     }
     IWorkspacePtr workspace = factory_for(Kind::GeoPackage)->OpenFromFile(com::path_text(dir.path() / "data.gpkg"));
     EXPECT_EQ(synchronous_of(workspace), 2);
+    const int before = syncs_of(dir.path() / "data.gpkg");
     IFeatureClassPtr points = create_feature_class(IFeatureWorkspacePtr(workspace), L"points", esriGeometryPoint);
     EXPECT_EQ(synchronous_of(workspace), 2);
+    EXPECT_GT(syncs_of(dir.path() / "data.gpkg"), before) << "making a class beside another did not reach the disk";
 }
 
 TEST(FreshGeoPackageSync, AGeoPackageHoldingATableOfItsOwnSyncsEveryCommit)
@@ -113,6 +177,10 @@ TEST(FreshGeoPackageSync, AGeoPackageHoldingATableOfItsOwnSyncsEveryCommit)
     sqlite3_close(db);
     IWorkspacePtr workspace = factory_for(Kind::GeoPackage)->OpenFromFile(com::path_text(dir.path() / "data.gpkg"));
     EXPECT_EQ(synchronous_of(workspace), 2);
+    const int before = syncs_of(dir.path() / "data.gpkg");
+    create_feature_class(IFeatureWorkspacePtr(workspace), L"points", esriGeometryPoint);
+    EXPECT_GT(syncs_of(dir.path() / "data.gpkg"), before)
+        << "a commit beside the user's own table did not reach the disk";
 }
 
 }  // namespace

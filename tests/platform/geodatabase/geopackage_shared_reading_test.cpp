@@ -1,13 +1,18 @@
 // A GeoPackage read through one connection while another one writes to it:
 // the reader sees the rows written after it opened the file, also where the
-// file grew past what it had read before.
+// file grew past what it had read before; another program cutting the file
+// short fails the reads, and ends no process.
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
 #include <gdal_priv.h>
 #include <sqlite3.h>
 
+#include "platform/com/text_encoding.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/sqlite_mapped_reads.h"
 #include "platform/geodatabase/table.h"
@@ -16,6 +21,7 @@
 #include "platform/geometry/interfaces.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
 #include "tests/platform/geometry/geometry_wkt.h"
+#include "tests/support/lone_fork.h"
 
 namespace gdb::test {
 namespace {
@@ -67,6 +73,45 @@ TEST(GeoPackageSharedReading, RowsWrittenByAnotherConnectionAreReadAfterTheFileG
     EXPECT_EQ(read_all(read), std::make_pair(20010L, n * (n - 1) / 2));
 }
 
+// Another program cuts the GeoPackage short while a search reads it: the
+// search fails or ends early, as a read of a damaged file does, and the
+// process goes on.
+TEST(GeoPackageSharedReading, AFileCutShortByAnotherProgramMidSearchEndsNoProcess)
+{
+    velkor::test::TempDir dir;
+    std::string package;
+    {
+        IWorkspacePtr writer = create_workspace(Kind::GeoPackage, dir.path());
+        insert_points(create_feature_class(IFeatureWorkspacePtr(writer), L"points", esriGeometryPoint), 0, 20000);
+        package = com::utf8_from_wide(writer->PathName());
+    }
+    const pid_t reader = velkor::test::fork_when_alone();
+    if (reader == 0) {
+        try {
+            IFeatureWorkspacePtr opened = factory_for(Kind::GeoPackage)->OpenFromFile(com::wide_from_utf8(package).value());
+            IFeatureCursorPtr cursor = opened->OpenFeatureClass(L"points")->Search(nullptr, false);
+            cursor->NextFeature();
+            const pid_t cutter = ::fork();
+            if (cutter == 0)
+                ::_exit(::truncate(package.c_str(), 3 * 4096) == 0 ? 0 : 1);
+            int cut = 0;
+            ::waitpid(cutter, &cut, 0);
+            if (!WIFEXITED(cut) || WEXITSTATUS(cut) != 0)
+                ::_exit(2);
+            while (cursor->NextFeature()) {
+            }
+        } catch (...) {
+            // A read of the file cut short fails: that is all.
+        }
+        ::_exit(0);
+    }
+    ASSERT_GT(reader, 0);
+    int status = 0;
+    ::waitpid(reader, &status, 0);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "the reader died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 sqlite3_int64 mapped_size(sqlite3* db)
 {
     sqlite3_stmt* statement = nullptr;
@@ -76,30 +121,17 @@ sqlite3_int64 mapped_size(sqlite3* db)
     return size;
 }
 
-TEST(GeoPackageSharedReading, ALocalFileIsMappedAsFarAsSQLiteAllows)
+// Not through a map, wherever the file lies, even where SQLite would map
+// one by default.
+TEST(GeoPackageSharedReading, AGeoPackageIsReadWithoutAMap)
 {
     velkor::test::TempDir dir;
-    // The largest map this SQLite gives, asked for on a scratch file.
-    sqlite3* scratch = nullptr;
-    ASSERT_EQ(sqlite3_open((dir.path() / "scratch.sqlite").c_str(), &scratch), SQLITE_OK);
-    sqlite3_exec(scratch, "PRAGMA mmap_size = 9223372036854775807", nullptr, nullptr, nullptr);
-    const sqlite3_int64 largest = mapped_size(scratch);
-    sqlite3_close(scratch);
-
     IWorkspacePtr workspace = create_workspace(Kind::GeoPackage, dir.path());
     WorkspaceCore* core = workspace_core_of(workspace);
     ASSERT_TRUE(core && core->has_dataset());
     auto* db = static_cast<sqlite3*>(core->dataset().GetInternalHandle("SQLITE_HANDLE"));
     ASSERT_TRUE(db);
-    // Classes lie past the first GiB of a large file as often as before it.
-    EXPECT_GT(largest, sqlite3_int64{1} << 30);
-    EXPECT_EQ(mapped_size(db), largest);
-}
-
-TEST(GeoPackageSharedReading, FilesElsewhereThanOnALocalFileSystemAreNotMapped)
-{
-    EXPECT_FALSE(on_local_file_system("/proc/self/status"));
-    EXPECT_FALSE(on_local_file_system("/no/such/file.gpkg"));
+    EXPECT_EQ(mapped_size(db), 0);
 }
 
 // Reads are unmapped while the guard lives, and mapped as before after it.

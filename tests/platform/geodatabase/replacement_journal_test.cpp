@@ -3,6 +3,8 @@
 // stood, the new one stays; nothing of the run is left.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
@@ -15,6 +17,7 @@
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/replacement_journal.h"
 #include "platform/geodatabase/row.h"
+#include "platform/geodatabase/shapefile_members.h"
 #include "tests/faults/faulty_child.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
 
@@ -63,6 +66,13 @@ void move_files(const fs::path& folder, const std::string& from, const std::stri
     }
 }
 
+std::string host()
+{
+    char name[256] = {};
+    ::gethostname(name, sizeof name - 1);
+    return name;
+}
+
 // A registry of its own for the scope, and so a journal of its own.
 class OwnRegistry {
 public:
@@ -108,6 +118,7 @@ protected:
                 ReplacementRecord record(workspace, L"roads");
                 record.write_under(L"roads_unfinished");
                 add_rows(create_feature_class(features, L"roads_unfinished", esriGeometryPoint), L"new", 3);
+                record.created();
                 if (step != Step::Writing) {
                     record.set_aside(L"roads_old1");
                     if (kind == Kind::Shapefile) {
@@ -146,9 +157,10 @@ TEST_P(ReplacementJournal, TheNextStartPutsRightWhatAKilledRunLeft)
     using Contents = decltype(contents(container_));
     EXPECT_EQ(contents(container_), (Contents{{"roads", GetParam().labels}, {"roads_old2", {"mine"}}}));
     EXPECT_TRUE(fs::is_empty(journal()));
-    if (GetParam().kind == Kind::Shapefile)
+    if (GetParam().kind == Kind::Shapefile) {
         for (const auto& entry : fs::directory_iterator(container_))
             EXPECT_TRUE(entry.path().stem() == "roads" || entry.path().stem() == "roads_old2") << entry.path();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,14 +204,11 @@ TEST(ReplacementJournalRecord, NamingAnotherDatasetIsRefused)
     for (const wchar_t* name : {L"roads", L"rivers"})
         add_rows(create_feature_class(IFeatureWorkspacePtr(workspace), name, esriGeometryPoint), L"mine", 1);
     fs::create_directories(dir / "registry" / "replacements");
-    const std::string folder = (dir / "data").string();
+    const std::string head = "kind=1\nhost=" + host() + "\nworkspace=" + (dir / "data").string();
     const std::string records[] = {
-        "kind=1\nworkspace=" + folder +
-            "\nname=roads\nunfinished=rivers\naside=\nunfinished-files=\nstage=writing\nend\n",
-        "kind=1\nworkspace=" + folder +
-            "\nname=roads\nunfinished=roads_unfinished\naside=rivers\nunfinished-files=\nstage=standing\nend\n",
-        "kind=1\nworkspace=" + folder +
-            "/..\nname=data/rivers\nunfinished=\naside=\nunfinished-files=\nstage=swapping\nend\n"};
+        head + "\nname=roads\nunfinished=rivers\naside=\nstage=writing\nend\n",
+        head + "\nname=roads\nunfinished=roads_unfinished\naside=rivers\nstage=standing\nend\n",
+        head + "/..\nname=data/rivers\nunfinished=\naside=\nstage=swapping\nend\n"};
     int counter = 0;
     for (const auto& text : records) {
         std::FILE* file =
@@ -211,6 +220,107 @@ TEST(ReplacementJournalRecord, NamingAnotherDatasetIsRefused)
     EXPECT_EQ(notes.size(), 3u);
     using Contents = decltype(contents(dir / "data"));
     EXPECT_EQ(contents(dir / "data"), (Contents{{"rivers", {"mine"}}, {"roads", {"mine"}}}));
+}
+
+// A draft is a record being made: a start leaves a young one to its run,
+// even unlocked, and removes only one that its run left long ago.
+TEST(ReplacementJournalDrafts, OnlyADraftLeftLongAgoIsRemoved)
+{
+    velkor::test::TempDir dir;
+    const OwnRegistry registry(dir / "registry");
+    const fs::path folder = dir / "registry" / "replacements";
+    fs::create_directories(folder);
+    const fs::path young = folder / "young1.draft", old = folder / "old123.draft";
+    for (const auto& path : {young, old})
+        std::fclose(std::fopen(path.c_str(), "w"));
+    fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::minutes(10));
+
+    EXPECT_TRUE(finish_interrupted_replacements().empty());
+    EXPECT_TRUE(fs::exists(young));
+    EXPECT_FALSE(fs::exists(old));
+}
+
+// Records are made while other starts go through the journal: none is ever
+// taken from its run, which would then fail.
+TEST(ReplacementJournalStarts, NeverTakeARecordFromARunThatIsMakingIt)
+{
+    velkor::test::TempDir dir;
+    const OwnRegistry registry(dir / "registry");
+    IWorkspacePtr workspace = create_workspace(Kind::Shapefile, dir.path());
+    auto maker = faults::test::Child::function(
+        [&] {
+            for (int i = 0; i < 400; ++i) {
+                try {
+                    ReplacementRecord record(workspace, L"roads");
+                    record.write_under(L"roads_unfinished");
+                } catch (const _com_error&) {
+                    return 1;
+                }
+            }
+            return 0;
+        },
+        {});
+    auto starts = faults::test::Child::function(
+        [&] {
+            for (int i = 0; i < 400; ++i)
+                finish_interrupted_replacements();
+            return 0;
+        },
+        {});
+    EXPECT_EQ(maker.wait().exit_code, 0);
+    EXPECT_EQ(starts.wait().exit_code, 0);
+    EXPECT_TRUE(fs::is_empty(dir / "registry" / "replacements"));
+}
+
+// A HOME shared by hosts: the lock of another host's run tells nothing
+// here, so its record and its files are left alone, with a note.
+TEST(ReplacementJournalRecord, OfAnotherHostIsLeftAlone)
+{
+    velkor::test::TempDir dir;
+    const OwnRegistry registry(dir / "registry");
+    IWorkspacePtr workspace = create_workspace(Kind::Shapefile, dir.path());
+    add_rows(create_feature_class(IFeatureWorkspacePtr(workspace), L"roads", esriGeometryPoint), L"old", 2);
+    auto child = faults::test::Child::function(
+        [&] {
+            ReplacementRecord record(workspace, L"roads");
+            record.write_under(L"roads_unfinished");
+            add_rows(create_feature_class(IFeatureWorkspacePtr(workspace), L"roads_unfinished", esriGeometryPoint),
+                     L"new", 1);
+            record.created();
+            ::raise(SIGKILL);
+            return 0;
+        },
+        {});
+    ASSERT_EQ(child.wait().signal, SIGKILL);
+    const fs::path record = fs::directory_iterator(dir / "registry" / "replacements")->path();
+    std::string text = faults::test::file_bytes(record);
+    const std::string ours = "host=" + host() + "\n";
+    text.replace(text.find(ours), ours.size(), "host=elsewhere\n");
+    std::FILE* file = std::fopen(record.c_str(), "w");
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+    const auto data_before = faults::test::folder_bytes(dir / "data");
+
+    const auto notes = finish_interrupted_replacements();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find(L"'elsewhere'"), std::wstring::npos);
+    EXPECT_TRUE(fs::exists(record));
+    EXPECT_EQ(faults::test::folder_bytes(dir / "data"), data_before);
+}
+
+// Only files of the exact name are a shapefile's own: on a file system that
+// tells case, "Roads.dbf" is another table than "roads.dbf".
+TEST(ShapefileOwnFiles, AreThoseOfTheExactName)
+{
+    velkor::test::TempDir dir;
+    for (const char* name : {"roads.shp", "roads.DBF", "roads.shp.xml", "Roads.shx", "ROADS.prj", "roads_old1.shp",
+                             "roads.txt", "roads"})
+        std::fclose(std::fopen((dir / name).c_str(), "w"));
+    std::vector<std::string> own;
+    for (const auto& path : shapefile_own_files(dir.path(), L"roads"))
+        own.push_back(path.filename().string());
+    std::sort(own.begin(), own.end());
+    EXPECT_EQ(own, (std::vector<std::string>{"roads.DBF", "roads.shp", "roads.shp.xml"}));
 }
 
 }  // namespace

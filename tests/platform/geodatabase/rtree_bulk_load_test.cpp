@@ -93,11 +93,14 @@ TEST(RtreeBulkLoad, PacksTheSameWholeTreeWithinAnyMemoryBudget)
     for (const int count : {0, 1, 18, 19, 5000}) {
         SCOPED_TRACE(count);
         const std::vector<Box> input = boxes(count);
-        const std::string in_memory = packed((dir / ("m" + std::to_string(count))).string(), input, 1 << 20);
+        const std::string in_memory =
+            packed((dir / std::string("m").append(std::to_string(count))).string(), input, 1 << 20);
         for (const std::size_t budget : {2, 100}) {
             SCOPED_TRACE(budget);
             EXPECT_EQ(
-                packed((dir / ("b" + std::to_string(count) + "_" + std::to_string(budget))).string(), input, budget),
+                packed((dir / std::string("b").append(std::to_string(count)).append("_").append(std::to_string(budget)))
+                           .string(),
+                       input, budget),
                 in_memory);
         }
     }

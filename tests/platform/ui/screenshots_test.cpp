@@ -39,9 +39,10 @@ TEST_F(DialogPictures, EveryTemplateIsLaidOutAndSaved)
             EXPECT_LE(control.x + control.cx, dialog.cx + 1)
                 << "control " << control.id << " leaves the dialog on the right";
             // A combo box's height is that of its drop-down list, which may hang below.
-            if (control.window_class.find("ComboBox") == std::string::npos)
+            if (control.window_class.find("ComboBox") == std::string::npos) {
                 EXPECT_LE(control.y + control.cy, dialog.cy + 1)
                     << "control " << control.id << " leaves the dialog at the bottom";
+            }
         }
         std::unique_ptr<ui::dialog_window> window(ui::build_dialog_window(dialog, nullptr, nullptr));
         auto& widget = *static_cast<QWidget*>(window->native_widget());

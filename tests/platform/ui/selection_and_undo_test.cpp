@@ -77,8 +77,9 @@ TEST_F(ListSelection, TheDriverSelectsSeveralItemsInListsThatAllowIt)
             w.select(c.list, {0});
             w.select(c.list, c.indexes);
             EXPECT_EQ(w.state(c.list).selected, c.selected);
-            if (!c.indexes.empty())
+            if (!c.indexes.empty()) {
                 EXPECT_EQ(w.state(c.list).current, c.indexes.back());
+            }
             EXPECT_EQ(dialog.window()->selected_indexes(c.list), c.selected);
             w.press(IDCANCEL);
         });

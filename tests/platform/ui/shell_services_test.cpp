@@ -10,11 +10,19 @@
 
 namespace {
 
+ui::menu_item entry(int id, const wchar_t* text, bool checked = false, bool grayed = false)
+{
+    ui::menu_item item = ui::command_item(id, text);
+    item.checked = checked;
+    item.grayed = grayed;
+    return item;
+}
+
 const std::vector<ui::menu_item> field_menu = {
-    {101, L"Sort Ascending"},
-    {res::str::publisher_cant_send, L"Sort Descending", true},
-    {0, L""},
-    {res::str::publisher_caption, L"Delete Field", false, true},
+    entry(101, L"Sort Ascending"),
+    entry(res::str::publisher_cant_send, L"Sort Descending", true),
+    ui::menu_item{},
+    entry(res::str::publisher_caption, L"Delete Field", false, true),
 };
 
 class ShellServices : public velkor::test::ApplicationFixture {};

@@ -1,0 +1,18 @@
+#pragma once
+// What a start tells of a replacement that did not finish, in words for the
+// user.
+#include <string>
+
+#include "platform/geodatabase/replacement_record_text.h"
+
+namespace gdb {
+
+// "The unfinished 'shown' … was deleted."
+std::wstring new_deleted_text(const ReplacementState& pending, const std::wstring& shown);
+// The same, the old dataset still under its name.
+std::wstring unfinished_deleted_text(const ReplacementState& pending);
+std::wstring aside_deleted_text(const ReplacementState& pending);
+std::wstring put_back_text(const ReplacementState& pending);
+std::wstring as_it_was_text(const ReplacementState& pending);
+
+}  // namespace gdb

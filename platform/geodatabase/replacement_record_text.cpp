@@ -1,0 +1,185 @@
+#include "platform/geodatabase/replacement_record_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
+#include "platform/com/text_encoding.h"
+
+namespace gdb {
+namespace {
+
+using Stage = ReplacementState::Stage;
+
+const char* const stage_names[] = {"writing", "swapping", "standing"};
+
+// Values on one line each: backslashes and line ends escaped.
+std::string escaped(std::string_view text)
+{
+    std::string result;
+    for (const char c : text) {
+        if (c == '\\')
+            result += "\\\\";
+        else if (c == '\n')
+            result += "\\n";
+        else
+            result += c;
+    }
+    return result;
+}
+
+std::string unescaped(std::string_view text)
+{
+    std::string result;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            ++i;
+            result += text[i] == 'n' ? '\n' : text[i];
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
+std::string file_text(const RecordedFile& file)
+{
+    const win::file_identity& id = file.identity;
+    return com::utf8_from_wide(file.extension) + ' ' + std::to_string(id.device) + ' ' + std::to_string(id.inode) +
+        ' ' + std::to_string(id.born) + ' ' + std::to_string(id.size) + ' ' + std::to_string(id.modified);
+}
+
+template <typename Number>
+bool next_number(std::string_view& text, Number& value)
+{
+    const std::size_t space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || word.empty())
+        return false;
+    text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
+    return true;
+}
+
+// ".shp 2049 131 1700000000000000000 100 1700000000000000000"
+std::optional<RecordedFile> parse_file(std::string_view text)
+{
+    const std::size_t space = text.find(' ');
+    if (space == std::string_view::npos)
+        return std::nullopt;
+    const auto extension = com::wide_from_utf8(text.substr(0, space));
+    if (!extension || extension->size() < 2 || !extension->starts_with(L'.') ||
+        extension->find(L'/') != std::wstring::npos)
+        return std::nullopt;
+    text.remove_prefix(space + 1);
+    RecordedFile file{*extension, {}};
+    win::file_identity& id = file.identity;
+    if (!next_number(text, id.device) || !next_number(text, id.inode) || !next_number(text, id.born) ||
+        !next_number(text, id.size) || !next_number(text, id.modified) || !text.empty())
+        return std::nullopt;
+    return file;
+}
+
+// Whether `derived` is `name`, `mark` and a counter, or empty.
+bool derived_name(const std::wstring& derived, const std::wstring& name, std::wstring_view mark)
+{
+    if (derived.empty())
+        return true;
+    const std::wstring stem = name + std::wstring(mark);
+    if (!derived.starts_with(stem))
+        return false;
+    return std::all_of(derived.begin() + static_cast<std::ptrdiff_t>(stem.size()), derived.end(),
+                       [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+}
+
+// A record names no dataset but the one replaced and the ones its run
+// makes by that name: whatever else its text says, a start touches nothing
+// else of the user's.
+bool names_own_datasets(const ReplacementState& pending)
+{
+    if (pending.name.find(L'/') != std::wstring::npos || pending.name == L"." || pending.name == L"..")
+        return false;
+    return derived_name(pending.unfinished, pending.name, L"_unfinished") &&
+        derived_name(pending.aside, pending.name, L"_old") && pending.workspace.is_absolute();
+}
+
+}  // namespace
+
+std::string record_text(const ReplacementState& pending)
+{
+    std::string text = "kind=" + std::to_string(static_cast<int>(pending.kind)) +
+        "\nworkspace=" + escaped(pending.workspace.native()) + "\nhost=" + escaped(pending.host) +
+        "\nprocess=" + std::to_string(pending.process) + "\nname=" + escaped(com::utf8_from_wide(pending.name)) +
+        "\nunfinished=" + escaped(com::utf8_from_wide(pending.unfinished)) +
+        "\naside=" + escaped(com::utf8_from_wide(pending.aside)) + '\n';
+    for (const auto& file : pending.made)
+        text += "made=" + escaped(file_text(file)) + '\n';
+    for (const auto& file : pending.old)
+        text += "old=" + escaped(file_text(file)) + '\n';
+    return text + "stage=" + stage_names[static_cast<int>(pending.stage)] + "\nend\n";
+}
+
+std::optional<ReplacementState> parse_record(std::string_view text)
+{
+    ReplacementState pending;
+    bool ended = false, has_kind = false, has_workspace = false, has_host = false, has_name = false,
+         has_stage = false;
+    while (!text.empty() && !ended) {
+        const std::size_t end = text.find('\n');
+        if (end == std::string_view::npos)
+            break;
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end + 1);
+        if (line == "end") {
+            ended = true;
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view key = line.substr(0, equals);
+        const std::string value = unescaped(line.substr(equals + 1));
+        if (key == "kind") {
+            int kind = -1;
+            std::string_view rest = value;
+            if (!next_number(rest, kind) || kind < 0 || kind > static_cast<int>(WorkspaceKind::RasterFolder))
+                return std::nullopt;
+            pending.kind = static_cast<WorkspaceKind>(kind);
+            has_kind = true;
+        } else if (key == "workspace") {
+            pending.workspace = value;
+            has_workspace = !value.empty();
+        } else if (key == "host") {
+            pending.host = value;
+            has_host = !value.empty();
+        } else if (key == "process") {
+            std::string_view rest = value;
+            if (!next_number(rest, pending.process))
+                return std::nullopt;
+        } else if (key == "name") {
+            pending.name = com::wide_from_utf8_replacing(value);
+            has_name = !pending.name.empty();
+        } else if (key == "unfinished") {
+            pending.unfinished = com::wide_from_utf8_replacing(value);
+        } else if (key == "aside") {
+            pending.aside = com::wide_from_utf8_replacing(value);
+        } else if (key == "made" || key == "old") {
+            auto file = parse_file(value);
+            if (!file)
+                return std::nullopt;
+            (key == "made" ? pending.made : pending.old).push_back(std::move(*file));
+        } else if (key == "stage") {
+            for (int stage = 0; stage < 3; ++stage)
+                if (value == stage_names[stage]) {
+                    pending.stage = static_cast<Stage>(stage);
+                    has_stage = true;
+                }
+        }
+    }
+    if (!ended || !has_kind || !has_workspace || !has_host || !has_name || !has_stage ||
+        !names_own_datasets(pending))
+        return std::nullopt;
+    return pending;
+}
+
+}  // namespace gdb

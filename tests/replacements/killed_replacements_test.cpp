@@ -1,0 +1,415 @@
+// Replacements of a shapefile killed with SIGKILL, or failing, at each
+// rename of each of its files, through each kind of caller; then the next
+// start of both programs, and GDAL's own ogrinfo reading what is left.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "core/exception.h"
+#include "core/output_dataset.h"
+#include "core/output_dataset_replace.h"
+#include "core/workspace_utils.h"
+#include "geoprocessing/gp_new_output.h"
+#include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
+#include "platform/geodatabase/cursor.h"
+#include "platform/geodatabase/name.h"
+#include "platform/geodatabase/row.h"
+#include "platform/win/file_identity.h"
+#include "tests/core/output_dataset_fixture.h"
+#include "tests/faults/fault_fixture.h"
+#include "tests/support/cut_short_renames.h"
+#include "tests/support/ogrinfo.h"
+
+namespace velkor::test {
+namespace {
+
+namespace fs = std::filesystem;
+using faults::test::Finished;
+
+// Who replaces the dataset: a tool's new output, a window's
+// create_feature_class_at_path, or a set-aside with a record of its own.
+enum class Caller { tool, dialog, set_aside };
+
+const char* caller_name(Caller caller)
+{
+    switch (caller) {
+    case Caller::tool:
+        return "tool";
+    case Caller::dialog:
+        return "dialog";
+    case Caller::set_aside:
+        return "set_aside";
+    }
+    return "";
+}
+
+IFieldsPtr label_fields()
+{
+    return fields_of({field(L"FID", esriFieldTypeOID), field(L"label", esriFieldTypeString), shape(esriGeometryPoint)});
+}
+
+void add_rows(IFeatureClass* feature_class, int count)
+{
+    IFeatureCursorPtr cursor = feature_class->Insert(true);
+    IFeatureBufferPtr buffer = feature_class->CreateFeatureBuffer();
+    buffer->put_Value(feature_class->FindField(L"label"), VARIANT(L"new"));
+    for (int i = 0; i < count; ++i)
+        cursor->InsertFeature(buffer);
+    cursor->Flush();
+}
+
+// The replacement of `name` in `folder` by the caller: 0 when it went
+// through, 1 when it failed.
+int replace(Caller caller, const fs::path& folder, const std::wstring& name)
+{
+    try {
+        IFeatureWorkspacePtr workspace = utils::open_workspace(com::path_text(folder));
+        if (caller == Caller::tool) {
+            gputils::GpNewOutput output(
+                gdb::new_feature_class_name(IWorkspaceNamePtr(IDatasetPtr(workspace)->FullName()), name));
+            IFieldsPtr fields = label_fields();
+            std::wstring reason;
+            IFeatureClassPtr created = output.create_feature_class(fields, reason);
+            if (!created)
+                return 1;
+            add_rows(created, 3);
+            output.keep();
+        } else if (caller == Caller::dialog) {
+            IFeatureClassPtr created =
+                utils::create_feature_class_at_path(com::path_text(folder / (name + L".shp")), label_fields(), true);
+            add_rows(created, 3);
+        } else {
+            // Set aside and back again.
+            utils::detail::dataset_set_aside aside(workspace, IDatasetPtr(workspace->OpenTable(name)));
+        }
+        return 0;
+    } catch (const _com_error&) {
+        return 1;
+    } catch (const velkor::exception&) {
+        return 1;
+    }
+}
+
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+class Replacements : public faults::test::FaultTest {
+protected:
+    void SetUp() override
+    {
+        register_tools();
+        fs::create_directories(data());
+        gp::test::write_layer(data(), {"roads.shp",
+                                       wkbPoint,
+                                       {{"label", OFTString}},
+                                       {{"POINT (1 2)", "old"}, {"POINT (3 4)", "old"}},
+                                       4326});
+        before_ = faults::test::folder_bytes(data());
+    }
+
+    fs::path data() const { return dir_ / "data"; }
+    fs::path journal() const { return registry() / "replacements"; }
+
+    // The replacement in a child whose renames in the data folder are cut
+    // short by `cut`.
+    Finished run_cut_short(Caller caller, const std::wstring& name, const std::function<void()>& cut)
+    {
+        auto child = faults::test::Child::function(
+            [&] {
+                cut();
+                return replace(caller, data(), name);
+            },
+            {});
+        return child.wait();
+    }
+
+    // The next start of one program, then of the other, which finds
+    // nothing left to do. The first one's errors.
+    std::string next_starts(bool velkorgp_first)
+    {
+        const std::vector<std::string> map_start{"--screenshot", (dir_ / "start.png").string(), "--overwrite",
+                                                 (data() / "roads.shp").string()};
+        Finished first = velkorgp_first ? velkorgp({"list"}) : velkormap(map_start);
+        EXPECT_EQ(first.exit_code, 0) << first.err;
+        Finished second = velkorgp_first ? velkormap(map_start) : velkorgp({"list"});
+        EXPECT_EQ(second.exit_code, 0) << second.err;
+        EXPECT_EQ(second.err.find("did not finish"), std::string::npos) << second.err;
+        return first.err;
+    }
+
+    // The old shapefile is back byte for byte under its name, GDAL reads it
+    // whole, and nothing of the run is left: no file, no record.
+    void expect_old_shapefile_whole()
+    {
+        EXPECT_EQ(faults::test::folder_bytes(data()), before_);
+        const std::string listing = ogrinfo(data() / "roads.shp", "-al -q");
+        EXPECT_EQ(occurrences(listing, "label (String) = old"), 2u) << listing;
+        EXPECT_EQ(listing.find("new"), std::string::npos) << listing;
+        EXPECT_NE(ogrinfo(data() / "roads.shp", "-al -so").find("WGS 84"), std::string::npos);
+        EXPECT_TRUE(!fs::exists(journal()) || fs::is_empty(journal()));
+    }
+
+    std::vector<std::pair<std::string, std::string>> before_;
+};
+
+class KilledAtEachRename : public Replacements, public ::testing::WithParamInterface<Caller> {};
+
+TEST_P(KilledAtEachRename, TheNextStartPutsEveryFileOfTheOldShapefileBack)
+{
+    int kills = 0;
+    for (int rename = 1;; ++rename) {
+        SCOPED_TRACE(rename);
+        const Finished run =
+            run_cut_short(GetParam(), L"roads", [&] { velkor::test::kill_after_rename(data(), rename); });
+        if (run.signal != SIGKILL) {
+            // Past the last rename: the run went through.
+            EXPECT_EQ(run.exit_code, 0) << run.err;
+            break;
+        }
+        ++kills;
+        ASSERT_FALSE(fs::is_empty(journal()));
+        next_starts(rename % 2 == 1);
+        expect_old_shapefile_whole();
+    }
+    // Every file of the old shapefile, and of the new one for the callers
+    // that make one, was renamed.
+    EXPECT_GE(kills, GetParam() == Caller::set_aside ? 4 : 8);
+}
+
+TEST_P(KilledAtEachRename, ARenameFailingPartWayLeavesTheOldShapefileAsItWas)
+{
+    int failures = 0;
+    for (int rename = 1;; ++rename) {
+        SCOPED_TRACE(rename);
+        const Finished run =
+            run_cut_short(GetParam(), L"roads", [&] { velkor::test::fail_rename(data(), rename, EACCES); });
+        ASSERT_EQ(run.signal, 0) << run.err;
+        // Past the last rename of the replacement: it went through.
+        if (run.exit_code == 0)
+            break;
+        ++failures;
+        // The run put back what it moved: nothing is left for a start.
+        EXPECT_TRUE(!fs::exists(journal()) || fs::is_empty(journal()));
+        EXPECT_EQ(next_starts(rename % 2 == 1).find("did not finish"), std::string::npos);
+        expect_old_shapefile_whole();
+    }
+    EXPECT_GE(failures, GetParam() == Caller::set_aside ? 4 : 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Callers, KilledAtEachRename,
+                         ::testing::Values(Caller::tool, Caller::dialog, Caller::set_aside),
+                         [](const auto& info) { return std::string(caller_name(info.param)); });
+
+// A new output (no old one) killed while it takes its name is deleted
+// whole: no half of it stays under either name.
+TEST_F(Replacements, ANewOutputKilledDuringItsFinalRenameIsGoneWhole)
+{
+    int kills = 0;
+    for (int rename = 1;; ++rename) {
+        SCOPED_TRACE(rename);
+        const Finished run =
+            run_cut_short(Caller::tool, L"fresh", [&] { velkor::test::kill_after_rename(data(), rename); });
+        if (run.signal != SIGKILL) {
+            EXPECT_EQ(run.exit_code, 0) << run.err;
+            break;
+        }
+        ++kills;
+        const std::string notes = next_starts(rename % 2 == 0);
+        EXPECT_NE(notes.find("The unfinished 'fresh'"), std::string::npos) << notes;
+        EXPECT_EQ(notes.find("as it was"), std::string::npos) << notes;
+        expect_old_shapefile_whole();
+    }
+    EXPECT_GE(kills, 4);
+    // The run that went through left the output whole under its name.
+    const std::string listing = ogrinfo(data() / "fresh.shp", "-al -q");
+    EXPECT_EQ(occurrences(listing, "label (String) = new"), 3u) << listing;
+}
+
+std::string host()
+{
+    char name[256] = {};
+    ::gethostname(name, sizeof name - 1);
+    return name;
+}
+
+std::string identity_line(const std::string& key, const std::string& extension, const win::file_identity& id)
+{
+    return key + "=" + extension + " " + std::to_string(id.device) + " " + std::to_string(id.inode) + " " +
+        std::to_string(id.born) + " " + std::to_string(id.size) + " " + std::to_string(id.modified) + "\n";
+}
+
+void write_file(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Records a start may find that no run of this host wrote as they stand,
+// and entries of the journal that are no records at all. Each case: its
+// name, and what is planted in the journal folder `journal` for the data
+// folder `data`.
+struct HostileCase {
+    const char* name;
+    std::function<void(const fs::path& journal, const fs::path& data)> plant;
+    // A text the first start names the entry with, once.
+    std::string named;
+};
+
+std::string record_head(const fs::path& workspace)
+{
+    return "kind=1\nworkspace=" + workspace.string() + "\nhost=" + host() + "\nprocess=1\nname=roads\n";
+}
+
+std::vector<HostileCase> hostile_cases()
+{
+    using win::regular_file_identity;
+    return {
+        {"planted_writing",
+         [](const fs::path& journal, const fs::path& data) {
+             write_file(journal / "planted.replacement",
+                        record_head(data) + "unfinished=roads_unfinished\naside=\nstage=writing\nend\n");
+         },
+         "'roads_unfinished.shp'"},
+        {"stale_writing_inode_reused",
+         [](const fs::path& journal, const fs::path& data) {
+             auto id = *regular_file_identity(data / "roads_unfinished2.dbf");
+             id.born -= 1'000'000'000;
+             write_file(journal / "stale.replacement", record_head(data) + "unfinished=roads_unfinished2\naside=\n" +
+                            identity_line("made", ".dbf", id) + "stage=writing\nend\n");
+         },
+         "'roads_unfinished2.dbf'"},
+        {"stale_swapping_changed_since",
+         [](const fs::path& journal, const fs::path& data) {
+             auto id = *regular_file_identity(data / "roads_old1.dbf");
+             id.size += 1;
+             write_file(journal / "changed.replacement", record_head(data) + "unfinished=\naside=roads_old1\n" +
+                            identity_line("old", ".dbf", id) + "stage=swapping\nend\n");
+         },
+         "'roads_old1.dbf'"},
+        {"planted_standing",
+         [](const fs::path& journal, const fs::path& data) {
+             write_file(journal / "standing.replacement",
+                        record_head(data) + "unfinished=\naside=roads_old2\nstage=standing\nend\n");
+         },
+         "'roads_old2.shp'"},
+        {"workspace_is_a_fifo",
+         [](const fs::path& journal, const fs::path& data) {
+             ::mkfifo((data.parent_path() / "pipe").c_str(), 0600);
+             write_file(journal / "pipe.replacement",
+                        record_head(data.parent_path() / "pipe") + "unfinished=roads_unfinished\naside=\nstage=writing\nend\n");
+         },
+         "pipe', which is not there"},
+        {"workspace_is_gone",
+         [](const fs::path& journal, const fs::path& data) {
+             write_file(journal / "gone.replacement",
+                        record_head(data / "gone") + "unfinished=roads_unfinished\naside=\nstage=writing\nend\n");
+         },
+         "gone', which is not there"},
+        {"fifo", [](const fs::path& journal, const fs::path&) { ::mkfifo((journal / "fifo.replacement").c_str(), 0600); },
+         "fifo.replacement"},
+        {"folder",
+         [](const fs::path& journal, const fs::path&) { fs::create_directory(journal / "folder.replacement"); },
+         "folder.replacement"},
+        {"link_to_a_fifo",
+         [](const fs::path& journal, const fs::path&) {
+             ::mkfifo((journal / "target").c_str(), 0600);
+             fs::create_symlink(journal / "target", journal / "link.replacement");
+         },
+         "link.replacement"},
+        {"huge_sparse_file",
+         [](const fs::path& journal, const fs::path&) {
+             write_file(journal / "huge.replacement", "kind=1\n");
+             fs::resize_file(journal / "huge.replacement", std::uintmax_t(1) << 30);
+         },
+         "huge.replacement"},
+        {"ten_megabyte_line",
+         [](const fs::path& journal, const fs::path&) {
+             write_file(journal / "long.replacement", "kind=1\nworkspace=" + std::string(10 << 20, 'x') + "\n");
+         },
+         "long.replacement"},
+        {"unreadable",
+         [](const fs::path& journal, const fs::path& data) {
+             write_file(journal / "locked.replacement",
+                        record_head(data) + "unfinished=roads_unfinished\naside=\nstage=writing\nend\n");
+             fs::permissions(journal / "locked.replacement", fs::perms::none);
+         },
+         "locked.replacement"},
+    };
+}
+
+// Stale, planted and odd entries of the journal leave every file of the
+// user's byte for byte, are named once each, and hold no start up.
+TEST_F(Replacements, HostileJournalEntriesLeaveTheUsersFilesAlone)
+{
+    // The user's own datasets under the names a run would use.
+    for (const char* name : {"roads_unfinished.shp", "roads_unfinished2.shp", "roads_old1.shp", "roads_old2.shp"})
+        gp::test::write_layer(data(), {name, wkbPoint, {{"label", OFTString}}, {{"POINT (5 6)", "mine"}}, 4326});
+    const auto data_before = faults::test::folder_bytes(data());
+    fs::create_directories(journal());
+    const auto cases = hostile_cases();
+    for (const auto& one : cases)
+        one.plant(journal(), data());
+    faults::test::hand_over(dir_.path());
+
+    // As a user, for whom an unreadable record is one.
+    const faults::test::ChildSetup user{std::nullopt, true};
+    const std::vector<std::string> map_start{"--screenshot", (dir_ / "start.png").string(), "--overwrite",
+                                             (data() / "roads.shp").string()};
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        const Finished first = start == 0 ? velkorgp({"list"}, user) : velkormap(map_start, user);
+        EXPECT_EQ(first.exit_code, 0) << first.err;
+        for (const auto& one : cases) {
+            if (start == 0 || one.named.find("replacement") != std::string::npos) {
+                EXPECT_EQ(occurrences(first.err, one.named), 1u) << one.name << "\n" << first.err;
+            }
+        }
+        EXPECT_EQ(faults::test::folder_bytes(data()), data_before);
+    }
+    const std::string listing = ogrinfo(data() / "roads_unfinished.shp", "-al -q");
+    EXPECT_EQ(occurrences(listing, "label (String) = mine"), 1u) << listing;
+}
+
+// Ten thousand records of workspaces that are gone: the first start drops
+// them with a note each, and stays about as fast as a start without them.
+TEST_F(Replacements, TenThousandStaleRecordsAreDroppedAtOneStart)
+{
+    const auto timed_start = [&] {
+        const auto begin = std::chrono::steady_clock::now();
+        const Finished listed = velkorgp({"list"});
+        EXPECT_EQ(listed.exit_code, 0) << listed.err;
+        return std::make_pair(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(),
+                              listed.err);
+    };
+    const double without = timed_start().first;
+    fs::create_directories(journal());
+    for (int i = 0; i < 10000; ++i)
+        write_file(journal() / (std::to_string(i) + ".replacement"),
+                   record_head(dir_ / ("gone" + std::to_string(i))) +
+                       "unfinished=roads_unfinished\naside=\nstage=writing\nend\n");
+    const auto [with, notes] = timed_start();
+    EXPECT_EQ(occurrences(notes, "which is not there or is no workspace, was dropped"), 10000u);
+    EXPECT_TRUE(fs::is_empty(journal()));
+    // Measured, not held to a bound: bench/ keeps the figures.
+    RecordProperty("start_without_records_s", std::to_string(without));
+    RecordProperty("start_with_10000_records_s", std::to_string(with));
+    std::cout << "start without records " << without << " s, with 10,000 stale records " << with << " s\n";
+}
+
+}  // namespace
+}  // namespace velkor::test
