@@ -9,6 +9,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/desktop_edit_session.h"
+#include "platform/geodatabase/edit_session_check.h"
 #include "platform/geodatabase/existing_dataset.h"
 #include "platform/geodatabase/replacement_journal.h"
 #include "platform/geodatabase/shapefile_members.h"
@@ -81,6 +82,8 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
         return editor && editor->IsBeingEdited();
     }();
     if (folder_being_edited && old) {
+        if (gdb::edited_in_session(com::to_path(IWorkspacePtr(workspace)->PathName()), gdb::shapefile_base_name(asked)))
+            throw velkor::exception(velkor::format_string_1(res::str::dataset_being_edited, asked));
         // Recorded here, so that the new files made under the name are known
         // as the run's own.
         record_ = std::make_unique<gdb::ReplacementRecord>(IWorkspacePtr(workspace), gdb::shapefile_base_name(asked));

@@ -12,6 +12,7 @@
 #include "host/velkorgp_setup.h"
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/replacement_journal.h"
+#include "platform/geodatabase/shapefile_save_record.h"
 
 namespace {
 
@@ -48,6 +49,8 @@ int run(int argc, char** argv)
     }
     // What runs killed mid-way left is put right before anything reads it.
     for (const auto& note : gdb::finish_interrupted_replacements())
+        velkorgp::print_error(note);
+    for (const auto& note : gdb::finish_interrupted_shapefile_saves())
         velkorgp::print_error(note);
     gp::Geoprocessor geoprocessor;
     if (command == L"list")

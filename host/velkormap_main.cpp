@@ -26,6 +26,7 @@
 #include "platform/framework/map_canvas.h"
 #include "platform/framework/renderer_builder.h"
 #include "platform/geodatabase/replacement_journal.h"
+#include "platform/geodatabase/shapefile_save_record.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geodatabase/workspace_open.h"
 #include "platform/ui/message_box.h"
@@ -119,6 +120,8 @@ int run(int argc, char** argv)
         print_error(L"WARNING: " + note);
     // What runs killed mid-way left is put right before anything reads it.
     for (const auto& note : gdb::finish_interrupted_replacements())
+        print_error(note);
+    for (const auto& note : gdb::finish_interrupted_shapefile_saves())
         print_error(note);
 
     // A batch run only reads its data: opened for update, the driver would

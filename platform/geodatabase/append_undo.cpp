@@ -4,7 +4,6 @@
 
 #include "platform/com/com_error.h"
 #include "platform/geodatabase/errors.h"
-#include "platform/geodatabase/shapefile_packing.h"
 #include "platform/geodatabase/table_core.h"
 #include "platform/geodatabase/table_object.h"
 #include "platform/geodatabase/utf8.h"
@@ -45,15 +44,10 @@ AppendUndo::~AppendUndo()
         const long long now = record_count(*core);
         if (now <= records_)
             return;
-        GdalErrorScope quiet;
+        // Deleted as the table deletes any row: the ids of the other rows
+        // stay, and the records are packed out where nothing holds an id.
         for (long long fid = records_; fid < now; ++fid)
-            if (core->layer().DeleteFeature(fid) != OGRERR_NONE)
-                raise_gdal(E_FAIL, L"Cannot take the added records out of '" + core->name() + L"'");
-        GDALDataset& dataset = core->workspace().dataset();
-        core->workspace().detach_streams();
-        pack_deleted_records(dataset, core->layer_name());
-        if (CPLGetLastErrorType() >= CE_Failure)
-            raise_gdal(E_FAIL, L"Cannot take the added records out of '" + core->name() + L"'");
+            core->remove(fid);
         core->verify_written();
     } catch (const _com_error& error) {
         std::cerr << to_utf8(error.Description()) << std::endl;

@@ -11,8 +11,9 @@ public:
     // Notes how many records the table holds; other formats roll back
     // through their transactions and are left alone.
     explicit AppendUndo(ITable* table);
-    // Not kept: the records from the noted count on are deleted and the
-    // shapefile packed. A failure is logged, since it cannot be raised.
+    // Not kept: the records from the noted count on are deleted through the
+    // table; they are packed out when the workspace closes. A failure is
+    // logged, since it cannot be raised.
     ~AppendUndo();
     AppendUndo(const AppendUndo&) = delete;
     AppendUndo& operator=(const AppendUndo&) = delete;

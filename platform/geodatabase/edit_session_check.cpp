@@ -12,4 +12,11 @@ void check_outside_edit_session(const std::filesystem::path& folder, const std::
         core->check_outside_session(dataset, what);
 }
 
+bool edited_in_session(const std::filesystem::path& folder, const std::wstring& dataset)
+{
+    const IWorkspacePtr open = find_open_workspace(folder);
+    const WorkspaceCore* core = workspace_core_of(open.get());
+    return core && core->session_holds(dataset);
+}
+
 }  // namespace gdb

@@ -11,4 +11,8 @@ namespace gdb {
 void check_outside_edit_session(const std::filesystem::path& folder, const std::wstring& dataset,
                                 const std::wstring& what);
 
+// Whether an edit session on `folder` works on `dataset` ("roads"): it
+// wrote to it. One that only read it leaves it free to be replaced.
+bool edited_in_session(const std::filesystem::path& folder, const std::wstring& dataset);
+
 }  // namespace gdb

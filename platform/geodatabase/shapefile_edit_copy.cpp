@@ -6,20 +6,20 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <set>
 #include <system_error>
 
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/geodatabase/ascii_case.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/shapefile_members.h"
 #include "platform/geodatabase/shapefile_packing.h"
+#include "platform/geodatabase/shapefile_save_record.h"
 #include "platform/geodatabase/utf8.h"
+#include "platform/win/file_descriptor.h"
 #include "platform/win/file_operations.h"
 #include "platform/win/temp_files.h"
 
@@ -33,46 +33,17 @@ std::wstring quoted(const fs::path& path)
     return L"'" + com::path_text(path) + L"'";
 }
 
-std::wstring system_text(int error)
-{
-    return from_utf8(std::strerror(error));
-}
-
-// Closes a descriptor on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now; false (errno set) when the close reports a failed write.
-    bool close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
 // Copies `source` into the new empty file `target`, with `mode`, and syncs
 // it; raises naming the target.
 void write_synced(const fs::path& source, const fs::path& target, mode_t mode)
 {
     const auto fail = [&](int error) {
-        raise(E_FAIL, L"Cannot write " + quoted(target) + L": " + system_text(error) + L".");
+        raise(E_FAIL, L"Cannot write " + quoted(target) + L": " + system_error_text(error) + L".");
     };
-    Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    win::file_descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         fail(errno);
-    Descriptor out(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    win::file_descriptor out(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW));
     if (out.get() < 0)
         fail(errno);
     char buffer[1 << 16];
@@ -93,8 +64,16 @@ void write_synced(const fs::path& source, const fs::path& target, mode_t mode)
             done += put;
         }
     }
-    if (::fchmod(out.get(), mode) != 0 || ::fsync(out.get()) != 0 || !out.close())
+    if (::fchmod(out.get(), mode) != 0 || ::fsync(out.get()) != 0 || ::close(out.release()) != 0)
         fail(errno);
+}
+
+std::wstring joined_lines(const std::vector<std::wstring>& lines)
+{
+    std::wstring text;
+    for (const std::wstring& line : lines)
+        text += (text.empty() ? L"" : L"\n") + line;
+    return text;
 }
 
 mode_t mode_of(const fs::path& file, mode_t fallback)
@@ -210,160 +189,134 @@ void ShapefileEditCopy::check_originals_unchanged(const Copy& copy) const
 
 void ShapefileEditCopy::save()
 {
-    std::vector<Replacement> replacements;
-    std::set<fs::path> kept;
-    const auto remove_written = [&] {
-        for (const Replacement& r : replacements) {
-            std::error_code error;
-            fs::remove(r.written, error);  // a temporary file of ours; the error at hand is the one to report
-        }
-    };
-    try {
-        for (auto& [name, copy] : copies_) {
-            GdalErrorScope quiet;
-            OGRLayer& layer = *copy.dataset->GetLayer(0);
-            pack_deleted_records(*copy.dataset, layer.GetName());
-            if (CPLGetLastErrorType() >= CE_Failure || layer.SyncToDisk() != OGRERR_NONE ||
-                CPLGetLastErrorType() >= CE_Failure)
-                raise_gdal(E_FAIL, L"The edits of '" + copy.base_name + L"' could not be written");
-        }
-        for (const auto& [name, copy] : copies_)
-            check_originals_unchanged(copy);
-        for (const auto& [name, copy] : copies_) {
-            std::vector<fs::path> files = shapefile_member_files(scratch_, copy.base_name);
-            // Saving a copy whose files are gone would remove the originals.
-            if (files.empty())
-                raise(E_FAIL,
-                      L"The edit session's copy of '" + copy.base_name + L"' in " + quoted(scratch_) +
-                          L" is gone; the edits were not saved.");
-            // One order every time: a failure always leaves the same files behind it.
-            std::sort(files.begin(), files.end());
-            for (const fs::path& file : files) {
-                const fs::path target = folder_ / file.filename();
-                fs::path written;
-                try {
-                    written = win::create_unique_file(folder_, L"vke");
-                } catch (const std::exception& error) {
-                    raise(E_FAIL, L"Cannot write into " + quoted(folder_) + L": " + from_utf8(error.what()) + L".");
-                }
-                replacements.push_back({written, target, {}, false});
-                write_synced(file, written, mode_of(target, 0644));
-                kept.insert(target);
-            }
-        }
-    } catch (...) {
-        remove_written();
-        throw;
+    // Nothing written, nothing to put in place.
+    if (copies_.empty())
+        return;
+    for (auto& [name, copy] : copies_) {
+        GdalErrorScope quiet;
+        OGRLayer& layer = *copy.dataset->GetLayer(0);
+        pack_deleted_records(*copy.dataset, layer.GetName());
+        if (CPLGetLastErrorType() >= CE_Failure || layer.SyncToDisk() != OGRERR_NONE ||
+            CPLGetLastErrorType() >= CE_Failure)
+            raise_gdal(E_FAIL, L"The edits of '" + copy.base_name + L"' could not be written");
     }
-    replace_originals(replacements);
-    saved_ = true;
-    // Files the copy no longer has (an index the driver dropped as stale):
-    // left behind, they would describe the old rows.
-    std::wstring not_removed;
+    for (const auto& [name, copy] : copies_)
+        check_originals_unchanged(copy);
+    ShapefileSave plan;
+    plan.folder = folder_;
+    std::vector<fs::path> sources;
+    for (const auto& [name, copy] : copies_) {
+        std::vector<fs::path> files = shapefile_member_files(scratch_, copy.base_name);
+        // Saving a copy whose files are gone would remove the originals.
+        if (files.empty())
+            raise(E_FAIL,
+                  L"The edit session's copy of '" + copy.base_name + L"' in " + quoted(scratch_) +
+                      L" is gone; the edits were not saved.");
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files) {
+            plan.files.push_back({file.filename().native(), file_id(folder_ / file.filename()), std::nullopt});
+            sources.push_back(file);
+        }
+    }
+    // Files the copies no longer have (an index the driver dropped as
+    // stale): left behind, they would describe the old rows.
     for (const auto& [name, copy] : copies_)
         for (const FileStamp& original : copy.originals) {
-            std::error_code error;
-            if (!kept.count(original.path) && !fs::remove(original.path, error) && error)
-                not_removed = quoted(original.path) + L": " + from_utf8(error.message());
+            const std::string file = original.path.filename().native();
+            const bool saved = std::any_of(plan.files.begin(), plan.files.end(),
+                                           [&](const SavedFile& f) { return f.name == file; });
+            if (const std::optional<FileId> id = file_id(original.path); id && !saved)
+                plan.outdated.push_back({file, *id});
         }
-    win::sync_folder(folder_);
+    ShapefileSaveRecord record(std::move(plan));
+    write_new_files(record, sources);
+    replace_originals(record);
+    saved_ = true;
+    std::vector<std::wstring> left;
+    const bool settled = record.settle(left);
     // The saved files are the originals of whatever the session saves next.
     for (auto& [name, copy] : copies_) {
         copy.originals.clear();
         for (const fs::path& member : shapefile_member_files(folder_, copy.base_name))
             copy.originals.push_back(stamp_of(member));
     }
-    if (!not_removed.empty())
-        raise(E_FAIL, L"The edits were saved, but the outdated file " + not_removed + L" could not be removed.");
+    if (!settled)
+        raise(E_FAIL, L"The edits were saved, but not every file of the data before them could be removed:\n" +
+                          joined_lines(left));
+}
+
+// Each new file is made empty first and recorded, so that a kill while it
+// is written leaves nothing the next start does not know of.
+void ShapefileEditCopy::write_new_files(ShapefileSaveRecord& record, const std::vector<fs::path>& sources)
+{
+    ShapefileSave& save = record.save();
+    try {
+        for (std::size_t i = 0; i < save.files.size(); ++i) {
+            const fs::path written = save.written_path(i);
+            win::file_descriptor fd(::open(written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+            if (fd.get() < 0)
+                raise(E_FAIL, L"Cannot write into " + quoted(folder_) + L": " + system_error_text(errno) + L".");
+            save.files[i].after = file_id(written);
+        }
+        record.update();
+        for (std::size_t i = 0; i < save.files.size(); ++i)
+            write_synced(sources[i], save.written_path(i), mode_of(folder_ / save.files[i].name, 0644));
+    } catch (...) {
+        std::vector<std::wstring> ignored;  // only files of this save; the error at hand is the one to report
+        record.settle(ignored);
+        throw;
+    }
 }
 
 // Each original is swapped with its new file in one step where the file
 // system can (readers always find a file under the name), else moved aside
-// first. Either way it stays whole under a temporary name until every file
-// is in place, so that a failure can put all of them back.
-void ShapefileEditCopy::replace_originals(std::vector<Replacement>& replacements)
+// first. Either way it stays whole under a name the record knows until the
+// save stands, so that a failure here, or the next start after a kill, can
+// put all of them back.
+void ShapefileEditCopy::replace_originals(ShapefileSaveRecord& record)
 {
-    std::size_t done = 0;
-    int failure = 0;
-    for (; done < replacements.size() && failure == 0; ++done)
-        failure = replace_one(replacements[done]);
-    const auto remove_temporaries = [&] {
-        for (const Replacement& r : replacements) {
-            std::error_code error;
-            if (!r.written.empty())
-                fs::remove(r.written, error);  // a new file not put in place
-            if (!r.original.empty() && !r.stranded)
-                fs::remove(r.original, error);  // the data before the save, no longer needed
+    const ShapefileSave& save = record.save();
+    std::wstring failure;
+    for (std::size_t i = 0; i < save.files.size() && failure.empty(); ++i)
+        if (const int error = replace_one(save, i); error != 0)
+            failure =
+                L"Cannot replace " + quoted(folder_ / save.files[i].name) + L": " + system_error_text(error) + L".";
+    if (failure.empty()) {
+        try {
+            win::sync_folder(folder_);
+            record.stand();
+            return;
+        } catch (const _com_error& error) {
+            failure = error.Description();
         }
-    };
-    if (failure == 0) {
-        remove_temporaries();
-        return;
     }
-    const Replacement& failed = replacements[done - 1];
-    // Put back in reverse order; what cannot be put back is named below.
-    std::wstring not_put_back;
-    for (std::size_t i = done - 1; i-- > 0;) {
-        Replacement& r = replacements[i];
-        const bool back =
-            r.original.empty() ? ::unlink(r.target.c_str()) == 0 : ::rename(r.original.c_str(), r.target.c_str()) == 0;
-        if (back)
-            continue;
-        r.stranded = true;
-        not_put_back += L"\n" + quoted(r.target) + L" holds the saved edits" +
-            (r.original.empty() ? L"" : L"; the data before them is in " + quoted(r.original));
-    }
-    if (failed.stranded)
-        not_put_back +=
-            L"\n" + quoted(failed.target) + L" is missing; its data before the save is in " + quoted(failed.original);
-    remove_temporaries();
-    win::sync_folder(folder_);
-    const std::wstring text = L"Cannot replace " + quoted(failed.target) + L": " + system_text(failure) + L".";
-    if (not_put_back.empty())
+    std::vector<std::wstring> left;
+    if (record.settle(left))
         raise(E_FAIL,
-              text +
-                  L" Every file was put back as it was before the save; the edits are still in the edit "
-                  L"session.");
-    raise(E_FAIL,
-          text + L" These files could not be put back as they were:" + not_put_back +
-              L"\nEvery other file holds the data before the save.");
+              failure + L" Every file was put back as it was before the save; the edits are still in the edit "
+                        L"session.");
+    raise(E_FAIL, failure + L" These files could not be put back as they were:\n" + joined_lines(left) +
+                      L"\nThe next start of the program puts them back.");
 }
 
-// 0, or the error after which the target is as it was (unless `stranded`).
-int ShapefileEditCopy::replace_one(Replacement& r)
+// 0, or the error after which the record still tells where each file is.
+int ShapefileEditCopy::replace_one(const ShapefileSave& save, std::size_t index)
 {
     const auto unsupported = [](int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP; };
-    struct stat info {};
-    if (::lstat(r.target.c_str(), &info) != 0) {
-        if (::renameat2(AT_FDCWD, r.written.c_str(), AT_FDCWD, r.target.c_str(), RENAME_NOREPLACE) != 0 &&
-            (!unsupported(errno) || ::rename(r.written.c_str(), r.target.c_str()) != 0))
-            return errno;
-        r.written.clear();
+    const fs::path target = save.folder / save.files[index].name;
+    const fs::path written = save.written_path(index);
+    std::error_code error;
+    if (!save.files[index].before)
+        return win::rename_no_replace(written, target, error) ? 0 : error.value();
+    if (::renameat2(AT_FDCWD, written.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0)
         return 0;
-    }
-    if (::renameat2(AT_FDCWD, r.written.c_str(), AT_FDCWD, r.target.c_str(), RENAME_EXCHANGE) == 0) {
-        r.original = r.written;
-        r.written.clear();
-        return 0;
-    }
     if (!unsupported(errno))
         return errno;
     // A file system without swaps (a network share): the original moves
-    // onto a temporary name of ours, then the new file into its place.
-    try {
-        r.original = win::create_unique_file(folder_, L"vko");
-    } catch (const std::system_error& error) {
-        return error.code().value();
-    }
-    if (::rename(r.target.c_str(), r.original.c_str()) != 0)
-        return errno;  // the empty temporary file goes with the others
-    if (::rename(r.written.c_str(), r.target.c_str()) != 0) {
-        const int error = errno;
-        r.stranded = ::rename(r.original.c_str(), r.target.c_str()) != 0;
-        return error;
-    }
-    r.written.clear();
-    return 0;
+    // onto the name the record gave it, then the new file into its place.
+    if (!win::rename_no_replace(target, save.aside_path(index), error))
+        return error.value();
+    return ::rename(written.c_str(), target.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace gdb

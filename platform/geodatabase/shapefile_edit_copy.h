@@ -1,7 +1,8 @@
 #pragma once
 // The files an edit session on a shapefile folder works on. Each shapefile
-// the session reads or writes is copied into a scratch folder first, and
-// every read and write of the session goes to the copy. The originals stay
+// the session writes is copied into a scratch folder before its first
+// write, and from then on every read and write of it goes to the copy; one
+// only read is read in place, and a save leaves it alone. The originals stay
 // as they were until the edits are saved, so other programs read the old
 // data meanwhile, and discarding, or a killed session, leaves them intact.
 #include <cstdint>
@@ -16,6 +17,9 @@ class GDALDataset;
 class OGRLayer;
 
 namespace gdb {
+
+class ShapefileSaveRecord;
+struct ShapefileSave;
 
 class ShapefileEditCopy {
 public:
@@ -45,9 +49,11 @@ public:
     // (a full disk, an original another program changed since it was
     // copied) fails before the first original is replaced, and then nothing
     // changes. The new files are written beside the originals under
-    // temporary names and synced; only then is each renamed over its
+    // temporary names and synced; the save is recorded
+    // (shapefile_save_record.h); only then is each renamed over its
     // original. When a file cannot be replaced, those replaced before it
-    // are put back, and the error names any that could not be.
+    // are put back, and the error names any that could not be; a killed
+    // save is put back, or finished, by the next start.
     void save();
     // Whether a save replaced the originals: the folder's own dataset then
     // reads files that are gone.
@@ -66,15 +72,10 @@ private:
         std::wstring base_name;
         std::vector<FileStamp> originals;
     };
-    struct Replacement {
-        std::filesystem::path written;  // the new file, beside the original under a temporary name
-        std::filesystem::path target;
-        std::filesystem::path original;  // once replaced: the original under a temporary name, if there was one
-        bool stranded = false;  // could not be put back
-    };
     static FileStamp stamp_of(const std::filesystem::path& file);
-    void replace_originals(std::vector<Replacement>& replacements);
-    int replace_one(Replacement& replacement);
+    void write_new_files(ShapefileSaveRecord& record, const std::vector<std::filesystem::path>& sources);
+    void replace_originals(ShapefileSaveRecord& record);
+    static int replace_one(const ShapefileSave& save, std::size_t index);
     void check_originals_unchanged(const Copy& copy) const;
 
     std::filesystem::path folder_;

@@ -620,6 +620,7 @@ void TableCore::check_finite(const OGRFeature& feature) const
 GIntBig TableCore::insert(OGRFeature& feature, bool shape_known_finite)
 {
     workspace_.open_for_update();
+    workspace_.prepare_write(*this);
     check_writable();
     check_room_for_edit();
     write_held_rows();
@@ -647,6 +648,7 @@ GIntBig TableCore::insert(OGRFeature& feature, bool shape_known_finite)
 void TableCore::update(OGRFeature& feature)
 {
     workspace_.open_for_update();
+    workspace_.prepare_write(*this);
     check_writable();
     check_room_for_edit();
     write_held_rows();
@@ -713,8 +715,7 @@ void TableCore::update_attributes(OGRFeature& feature, const std::vector<int>& o
 void TableCore::rename(const std::string& layer_name)
 {
     // Held rows were written before the layer was renamed (claim_layer).
-    if (workspace_.class_written_since_sync(layer_name_))
-        workspace_.note_class_written(layer_name);
+    workspace_.note_renamed(layer_name_, layer_name);
     layer_name_ = layer_name;
     attribute_update_.reset();
     attribute_update_opened_ = false;
@@ -729,6 +730,7 @@ void TableCore::note_rows_written()
 void TableCore::remove(GIntBig fid)
 {
     workspace_.open_for_update();
+    workspace_.prepare_write(*this);
     check_writable();
     check_room_for_edit();
     write_held_rows();
@@ -755,6 +757,7 @@ void TableCore::add_field(IField* field)
     workspace_.open_for_update();
     ensure_domain(workspace_.dataset(), field->Domain());
     auto definition = ogr_field_definition(*field, workspace_.kind());
+    workspace_.prepare_write(*this);
     claim_layer(nullptr);
     check_room_for_edit();
     GdalErrorScope quiet;
@@ -831,6 +834,7 @@ void TableCore::delete_field(IField* field)
     workspace_.open_for_update();
     // The driver rebuilds the table with the triggers it finds.
     workspace_.complete_spatial_indexes();
+    workspace_.prepare_write(*this);
     claim_layer(nullptr);
     check_room_for_edit();
     GdalErrorScope quiet;
@@ -862,6 +866,14 @@ void TableCore::switch_layer(OGRLayer& layer)
     deleted_ids_.clear();
     GdalErrorScope quiet;
     layer_->ResetReading();
+}
+
+void TableCore::switch_to_copy(OGRLayer& copy)
+{
+    // The copy holds the same records, the deleted ones too.
+    std::set<GIntBig> deleted = std::move(deleted_ids_);
+    switch_layer(copy);
+    deleted_ids_ = std::move(deleted);
 }
 
 void TableCore::mark_deleted()

@@ -154,6 +154,8 @@ public:
     // Reads and writes another layer of the same definition from now on:
     // an edit session's copy of the files, or the files saved from it.
     void switch_layer(OGRLayer& layer);
+    // Reads and writes an edit session's copy of the same files from now on.
+    void switch_to_copy(OGRLayer& copy);
     // The dataset deleted the layer; further use fails.
     void mark_deleted();
     void rename(const std::string& layer_name);

@@ -157,6 +157,13 @@ void WorkspaceCore::sync_fresh_file()
                                         L"': the system could not write them to the disk");
 }
 
+void WorkspaceCore::note_renamed(const std::string& from, const std::string& to)
+{
+    for (std::set<std::string>* names : {&classes_written_since_sync_, &layers_with_deleted_records_})
+        if (names->erase(from) > 0)
+            names->insert(to);
+}
+
 void WorkspaceCore::note_class_written(const std::string& layer_name)
 {
     if (kind_ == WorkspaceKind::FileGdb)
@@ -720,9 +727,19 @@ void WorkspaceCore::abort_operation()
 
 OGRLayer& WorkspaceCore::layer_for_table(OGRLayer& layer)
 {
-    if (!shapefile_session_ || shapefile_session_->left_out(layer.GetName()))
+    if (!shapefile_session_ || !shapefile_session_->has_copy(layer.GetName()))
         return layer;
     return shapefile_session_->copy_of(layer);
+}
+
+void WorkspaceCore::prepare_write(TableCore& table)
+{
+    if (!shapefile_session_ || table.deleted() || shapefile_session_->left_out(table.layer_name()) ||
+        shapefile_session_->has_copy(table.layer_name()))
+        return;
+    table.detach_stream();
+    table.write_held_rows();
+    table.switch_to_copy(shapefile_session_->copy_of(table.layer()));
 }
 
 void WorkspaceCore::made_in_place(const std::string& layer_name)
@@ -817,32 +834,26 @@ void WorkspaceCore::start_shapefile_session()
     // after the edits were made.
     if (!folder_is_writable(path_))
         raise(E_FAIL, unwritable_folder_text(path_) + L". Cannot start editing '" + com::path_text(path_) + L"'.");
+    // Rows written before the session reach the files, which other
+    // programs read meanwhile; each table moves onto a copy of its files
+    // at its first write.
     detach_streams();
-    auto session = std::make_unique<ShapefileEditCopy>(path_);
-    std::vector<std::pair<TableCore*, OGRLayer*>> switched;
-    try {
-        for (auto& [name, table] : tables_) {
-            if (table->deleted())
-                continue;
-            OGRLayer& original = table->layer();
-            table->write_held_rows();
-            table->switch_layer(session->copy_of(original));
-            switched.emplace_back(table, &original);
-        }
-    } catch (...) {
-        for (auto& [table, original] : switched)
-            table->switch_layer(*original);
-        throw;
-    }
-    shapefile_session_ = std::move(session);
+    write_held_rows();
+    sync_folder_tables();
+    shapefile_session_ = std::make_unique<ShapefileEditCopy>(path_);
     editing_ = true;
     operation_open_ = false;
     dirty_ = false;
 }
 
+bool WorkspaceCore::session_holds(const std::wstring& dataset) const
+{
+    return shapefile_session_ && shapefile_session_->holds(dataset);
+}
+
 void WorkspaceCore::check_outside_session(const std::wstring& dataset, const std::wstring& what) const
 {
-    if (shapefile_session_ && shapefile_session_->holds(dataset))
+    if (session_holds(dataset))
         raise(E_FAIL,
               what + L": it is being edited in the edit session on '" + com::path_text(path_) +
                   L"'. Save or discard the edits first.");

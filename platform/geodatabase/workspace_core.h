@@ -76,8 +76,11 @@ public:
     void stop_operation();
     void abort_operation();
     // The layer a table of `layer` reads and writes: inside a shapefile
-    // session, the session's copy.
+    // session, the session's copy once the session wrote to it.
     OGRLayer& layer_for_table(OGRLayer& layer);
+    // Before a table writes: inside a shapefile session, the table moves
+    // onto the session's copy of its files (made now, at its first write).
+    void prepare_write(TableCore& table);
     // A shapefile made now is used in place, also inside a session.
     void made_in_place(const std::string& layer_name);
     // Whether this folder's dataset made the shapefile: the driver then
@@ -94,6 +97,8 @@ public:
     // dataset: renamed or deleted beside the session, the files and the
     // session's copy would no longer match.
     void check_outside_session(const std::wstring& dataset, const std::wstring& what) const;
+    // Whether a shapefile session works on a copy of the dataset.
+    bool session_holds(const std::wstring& dataset) const;
 
     // Every write goes through here: inside a session it marks the session
     // dirty; outside one, a GeoPackage write joins the open batch.
@@ -108,6 +113,8 @@ public:
     // dataset is synced or closed, so until then the .spx of a class
     // written since may miss rows or list them at their old place.
     void note_class_written(const std::string& layer_name);
+    // What is noted of the dataset below follows it to its new name.
+    void note_renamed(const std::string& from, const std::string& to);
     // Shapefile records deleted in the class: packed out when the workspace closes.
     void note_records_deleted(const std::string& layer_name) { layers_with_deleted_records_.insert(layer_name); }
     bool class_written_since_sync(const std::string& layer_name) const;

@@ -25,7 +25,7 @@ struct LayerSpec {
     std::string path;
     OGRwkbGeometryType type = wkbPolygon;
     std::vector<FieldSpec> fields;
-    // Per feature: the shape as WKT, then one text per field.
+    // Per feature: the shape as WKT (empty for none), then one text per field.
     std::vector<std::vector<std::string>> rows;
     // 0: no coordinate system.
     int epsg = 0;
@@ -99,9 +99,12 @@ inline void write_layer(const std::filesystem::path& folder, const LayerSpec& sp
     }
     for (const auto& row : spec.rows) {
         OGRFeature feature(layer->GetLayerDefn());
-        OGRGeometry* shape = nullptr;
-        ASSERT_EQ(OGRGeometryFactory::createFromWkt(row.at(0).c_str(), nullptr, &shape), OGRERR_NONE) << row[0];
-        feature.SetGeometryDirectly(shape);
+        // An empty shape text: a row of a table.
+        if (!row.at(0).empty()) {
+            OGRGeometry* shape = nullptr;
+            ASSERT_EQ(OGRGeometryFactory::createFromWkt(row[0].c_str(), nullptr, &shape), OGRERR_NONE) << row[0];
+            feature.SetGeometryDirectly(shape);
+        }
         for (std::size_t i = 1; i < row.size(); ++i)
             feature.SetField(static_cast<int>(i - 1), row[i].c_str());
         ASSERT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);

@@ -107,24 +107,39 @@ TEST_F(OutputSafety, AnOverwrittenShapefileIsReplacedWhateverTheCaseOfItsName)
 }
 
 // The Editor keeps a session on the folder of the layers it edits: a tool
-// still writes a new shapefile there, and a shapefile the session edits is
-// not replaced under it.
+// still writes a new shapefile there and replaces one the session only
+// read (a layer of the map), but not one the session edits; that refusal
+// says so.
 TEST_F(OutputSafety, AToolWritesANewShapefileIntoAFolderTheEditorIsEditing)
 {
     write_points("in.shp");
     write_points("edited.shp");
+    write_points("opened.shp");
     const IWorkspacePtr held = gdb::new_shapefile_workspace_factory()->OpenFromFile(dir_.path().wstring());
     const IWorkspaceEditPtr session = gdb::desktop_edit_session(held);
+    ITablePtr opened = IFeatureWorkspacePtr(held)->OpenTable(L"opened");
+    ITablePtr edited = IFeatureWorkspacePtr(held)->OpenTable(L"edited");
     session->StartEditing(false);
+    EXPECT_EQ(opened->RowCount(nullptr), 1);
+    session->StartEditOperation();
+    edited->GetRow(0)->Delete();
+    session->StopEditOperation();
 
     const RunResult made = run_tool(
         L"Multipart2Singlepart", {{L"in_features", at("in.shp")}, {L"out_feature_class", at("new.shp")}}, true);
     ASSERT_TRUE(made.succeeded) << made;
     EXPECT_EQ(read_layer(dir_.path(), "new.shp").features.size(), 2u);
 
-    const RunResult replaced = run_tool(
+    const RunResult replaced_opened = run_tool(
+        L"Multipart2Singlepart", {{L"in_features", at("in.shp")}, {L"out_feature_class", at("opened.shp")}}, true);
+    ASSERT_TRUE(replaced_opened.succeeded) << replaced_opened;
+    EXPECT_EQ(read_layer(dir_.path(), "opened.shp").features.size(), 2u);
+
+    const RunResult replaced_edited = run_tool(
         L"Multipart2Singlepart", {{L"in_features", at("in.shp")}, {L"out_feature_class", at("edited.shp")}}, true);
-    EXPECT_FALSE(replaced.succeeded);
+    EXPECT_FALSE(replaced_edited.succeeded);
+    EXPECT_TRUE(replaced_edited.has_error(L"is being edited")) << replaced_edited;
+    EXPECT_FALSE(replaced_edited.has_error(L"Cannot delete")) << replaced_edited;
     session->StopEditing(false);
     EXPECT_EQ(read_layer(dir_.path(), "edited.shp").features.size(), 1u);
     for (const auto& name : files()) {

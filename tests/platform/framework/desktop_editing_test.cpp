@@ -11,10 +11,10 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
 
 #include "platform/carto/ifeature_layer.h"
 #include "platform/carto/imx_document.h"
@@ -31,7 +31,7 @@
 #include "platform/ui/scripted_answers.h"
 #include "tests/platform/framework/desktop_data.h"
 #include "tests/platform/framework/desktop_window_fixture.h"
-#include "tests/support/immutable_file.h"
+#include "tests/support/rename_shim.h"
 #include "tests/support/temp_dir.h"
 
 namespace framework::test {
@@ -296,13 +296,11 @@ TEST_F(DesktopEditingTest, ASaveThatFailsAfterItsChecksKeepsTheSession)
         row_of_value(table.get(), static_cast<int>(100 - rows))->Delete();
         window_->editor().StopOperation(L"Delete");
         {
-            // The files are replaced in the order of their names: .shx last.
-            std::optional<velkor::test::ImmutableFile> last;
+            // The files are replaced in the order of their names: .shx last,
+            // refused as a file held by another machine is.
             GDALDriver* driver = nullptr;
             if (!c.files_saved) {
-                last.emplace(data_.parcels.parent_path() / "parcels.shx");
-                if (!last->applied())
-                    GTEST_SKIP() << "the file system or this user cannot make a file immutable";
+                velkor::test::RenameShim::fail_renames_onto(data_.parcels.parent_path() / "parcels.shx", EPERM);
             } else {
                 driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
                 GetGDALDriverManager()->DeregisterDriver(driver);
@@ -311,6 +309,7 @@ TEST_F(DesktopEditingTest, ASaveThatFailsAfterItsChecksKeepsTheSession)
             script.push(id_yes);
             script.push(id_ok);
             EXPECT_FALSE(window_->stop_editing());
+            velkor::test::RenameShim::reset();
             if (driver)
                 GetGDALDriverManager()->RegisterDriver(driver);
             ASSERT_EQ(script.shown().size(), 2u);
@@ -318,8 +317,11 @@ TEST_F(DesktopEditingTest, ASaveThatFailsAfterItsChecksKeepsTheSession)
                 << QString::fromStdWString(script.shown()[1].text).toStdString();
         }
         EXPECT_EQ(window_->editor().EditState(), esriStateEditing);
-        if (!c.files_saved)
+        if (!c.files_saved) {
             EXPECT_EQ(shapefile_bytes(data_.parcels), before);
+        }
+        for (const auto& entry : fs::directory_iterator(data_.parcels.parent_path()))
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
         EXPECT_EQ(read_with_gdal(data_.parcels).rows, c.files_saved ? rows - 1 : rows);
         EXPECT_EQ(table->RowCount(nullptr), rows - 1);
         ui::scripted_answers script;

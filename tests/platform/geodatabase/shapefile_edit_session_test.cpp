@@ -7,13 +7,15 @@
 #include <unistd.h>
 
 #include <gdal_priv.h>
+#include <ogrsf_frmts.h>
 
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 
 #include "platform/com/com_error.h"
+#include "platform/geodatabase/append_undo.h"
 #include "platform/geodatabase/cursor.h"
 #include "platform/geodatabase/dataset.h"
 #include "platform/geodatabase/desktop_edit_session.h"
@@ -21,15 +23,16 @@
 #include "platform/com/text_encoding.h"
 #include "tests/platform/geometry/geometry_wkt.h"
 #include "tests/platform/geodatabase/workspace_fixture.h"
-#include "tests/support/immutable_file.h"
 #include "tests/support/lone_fork.h"
 #include "tests/support/ogrinfo.h"
+#include "tests/support/rename_shim.h"
 #include "tests/support/scoped_tmpdir.h"
 
 namespace gdb::test {
 namespace {
 
 namespace fs = std::filesystem;
+using velkor::test::ogrinfo_feature_counts;
 
 std::map<std::string, std::string> folder_bytes(const fs::path& folder)
 {
@@ -39,22 +42,6 @@ std::map<std::string, std::string> folder_bytes(const fs::path& folder)
         files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
     }
     return files;
-}
-
-// What ogrinfo reads in the folder: the feature count of each layer.
-std::map<std::string, long long> ogrinfo_rows(const fs::path& folder)
-{
-    std::map<std::string, long long> rows;
-    std::istringstream lines(velkor::test::ogrinfo(folder, "-so -al"));
-    std::string line;
-    std::string layer;
-    while (std::getline(lines, line)) {
-        if (line.rfind("Layer name: ", 0) == 0)
-            layer = line.substr(12);
-        else if (line.rfind("Feature Count: ", 0) == 0)
-            rows[layer] = std::stoll(line.substr(15));
-    }
-    return rows;
 }
 
 std::string listing(const fs::path& folder)
@@ -159,7 +146,7 @@ TEST_F(ShapefileEditSession, RowsKeepTheirIdsWhileTheSessionDeletesAndCounts)
         values.push_back(row->Value(1).lVal());
     EXPECT_EQ(values, (std::vector<std::int32_t>{1, 4}));
     cursor = nullptr;
-    EXPECT_EQ(ogrinfo_rows(folder()), (std::map<std::string, long long>{{"items", 2}}));
+    EXPECT_EQ(ogrinfo_feature_counts(folder()), (std::map<std::string, long long>{{"items", 2}}));
 }
 
 // A shapefile a tool makes while a session is open is written in place:
@@ -200,7 +187,7 @@ TEST_F(ShapefileEditSession, RenameAndDeleteOfADatasetBeingEditedAreRefused)
         }
         EXPECT_EQ(items_->RowCount(nullptr), 4);
         session_->StopEditing(save);
-        EXPECT_EQ(ogrinfo_rows(folder()), (std::map<std::string, long long>{{"items", save ? 4 : 5}}))
+        EXPECT_EQ(ogrinfo_feature_counts(folder()), (std::map<std::string, long long>{{"items", save ? 4 : 5}}))
             << listing(folder());
     }
 }
@@ -224,11 +211,11 @@ TEST_F(ShapefileEditSession, ASaveFailingHalfWayPutsBackEveryFile)
     items_->GetRow(0)->Delete();
     session_->StopEditOperation();
     {
-        // Saved in the order of the names: the last one fails.
-        velkor::test::ImmutableFile last(folder() / "roads.shx");
-        if (!last.applied())
-            GTEST_SKIP() << "the file system or this user cannot make a file immutable";
+        // Saved in the order of the names: the last one fails, as a file
+        // held by another machine does.
+        velkor::test::RenameShim::fail_renames_onto(folder() / "roads.shx", EPERM);
         const std::wstring text = failure_text([&] { session_->StopEditing(true); });
+        velkor::test::RenameShim::reset();
         EXPECT_NE(text.find(L"Cannot replace '" + (folder() / "roads.shx").wstring() + L"'"), std::wstring::npos)
             << com::utf8_from_wide(text);
         EXPECT_NE(text.find(L"Every file was put back"), std::wstring::npos);
@@ -236,7 +223,7 @@ TEST_F(ShapefileEditSession, ASaveFailingHalfWayPutsBackEveryFile)
         EXPECT_TRUE(session_->IsBeingEdited());
     }
     session_->StopEditing(true);
-    EXPECT_EQ(ogrinfo_rows(folder()), (std::map<std::string, long long>{{"items", 4}, {"roads", 2}}))
+    EXPECT_EQ(ogrinfo_feature_counts(folder()), (std::map<std::string, long long>{{"items", 4}, {"roads", 2}}))
         << listing(folder());
     for (const auto& entry : fs::directory_iterator(folder()))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
@@ -265,7 +252,7 @@ TEST_F(ShapefileEditSession, ASaveWithoutTheSessionsCopyChangesNothing)
     EXPECT_NE(text.find(L"is gone; the edits were not saved"), std::wstring::npos) << com::utf8_from_wide(text);
     EXPECT_EQ(folder_bytes(folder()), before) << listing(folder());
     session_->StopEditing(false);
-    EXPECT_EQ(ogrinfo_rows(folder()), (std::map<std::string, long long>{{"items", 5}}));
+    EXPECT_EQ(ogrinfo_feature_counts(folder()), (std::map<std::string, long long>{{"items", 5}}));
 }
 
 // When the folder cannot be opened again after a save, the save says so
@@ -281,14 +268,110 @@ TEST_F(ShapefileEditSession, ASaveWhoseFolderDoesNotOpenAgainKeepsTheSession)
     GetGDALDriverManager()->RegisterDriver(driver);
     EXPECT_NE(text.find(L"could not be opened again"), std::wstring::npos) << com::utf8_from_wide(text);
     EXPECT_TRUE(session_->IsBeingEdited());
-    EXPECT_EQ(ogrinfo_rows(folder()), (std::map<std::string, long long>{{"items", 4}}));
+    EXPECT_EQ(ogrinfo_feature_counts(folder()), (std::map<std::string, long long>{{"items", 4}}));
     EXPECT_EQ(items_->RowCount(nullptr), 4);
     session_->StartEditOperation();
     insert(items_, 2);
     session_->StopEditOperation();
     session_->StopEditing(true);
     EXPECT_EQ(items_->RowCount(nullptr), 6);
-    EXPECT_EQ(ogrinfo_rows(folder()), (std::map<std::string, long long>{{"items", 6}}));
+    EXPECT_EQ(ogrinfo_feature_counts(folder()), (std::map<std::string, long long>{{"items", 6}}));
+}
+
+// A session copies and saves only the tables it writes: one it only read
+// is read in place, and a change another program makes to it meanwhile
+// neither blocks the save nor is overwritten by it.
+TEST_F(ShapefileEditSession, ASaveLeavesTheTablesTheSessionOnlyReadToOtherPrograms)
+{
+    IFieldsEditPtr fields = new_fields();
+    fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
+    fields->AddField(make_field(L"value", esriFieldTypeInteger));
+    ITablePtr other = IFeatureWorkspacePtr(workspace_)->CreateTable(L"other", fields, CLSID_Object, GUID_NULL, L"");
+    insert(other, 5);
+    const fs::path scratch = dir_.path() / "scratch";
+    fs::create_directory(scratch);
+    {
+        velkor::test::ScopedTmpdir copies_there(scratch);
+        session_->StartEditing(false);
+    }
+    EXPECT_EQ(other->RowCount(nullptr), 5);
+    session_->StartEditOperation();
+    items_->GetRow(0)->Delete();
+    session_->StopEditOperation();
+    EXPECT_EQ(other->RowCount(nullptr), 5);
+    std::string copied;
+    for (const auto& session : fs::directory_iterator(scratch))
+        copied += listing(session.path());
+    EXPECT_EQ(copied.find("other"), std::string::npos) << copied;
+    EXPECT_NE(copied.find("items.dbf"), std::string::npos) << copied;
+    {
+        std::unique_ptr<GDALDataset> another(static_cast<GDALDataset*>(GDALOpenEx(
+            (folder() / "other.dbf").c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE, nullptr, nullptr, nullptr)));
+        ASSERT_TRUE(another);
+        ASSERT_EQ(another->GetLayer(0)->DeleteFeature(1), OGRERR_NONE);
+    }
+    const std::string changed = folder_bytes(folder()).at("other.dbf");
+    session_->StopEditing(true);
+    EXPECT_EQ(folder_bytes(folder()).at("other.dbf"), changed);
+    EXPECT_EQ(ogrinfo_feature_counts(folder()), (std::map<std::string, long long>{{"items", 4}, {"other", 4}}))
+        << listing(folder());
+}
+
+// An append taken back deletes what it added through the table, inside a
+// session or outside one, in a shapefile the folder opened: the ids of the
+// other rows stay (rows deleted earlier keep their places), a row of the
+// append is no longer stored, and inside a session the folder's own files
+// stay as they were until the save, which is not refused.
+TEST_F(ShapefileEditSession, AnAppendTakenBackLeavesTheOtherRowsAndTheFilesAsTheyWere)
+{
+    for (const bool in_session : {false, true}) {
+        SCOPED_TRACE(in_session ? "in a session" : "outside a session");
+        const fs::path place = dir_.path() / (in_session ? "edited" : "direct");
+        fs::create_directories(place);
+        fs::path data;
+        {
+            IWorkspacePtr made = create_workspace(Kind::Shapefile, place);
+            data = fs::path(made->PathName());
+            IFieldsEditPtr fields = new_fields();
+            fields->AddField(make_field(L"OBJECTID", esriFieldTypeOID));
+            fields->AddField(make_field(L"value", esriFieldTypeInteger));
+            insert(IFeatureWorkspacePtr(made)->CreateTable(L"items", fields, CLSID_Object, GUID_NULL, L""), 5);
+        }
+        {
+            IWorkspacePtr opened = factory_for(Kind::Shapefile)->OpenFromFile(data.wstring());
+            ITablePtr table = IFeatureWorkspacePtr(opened)->OpenTable(L"items");
+            IWorkspaceEditPtr session = desktop_edit_session(opened);
+            // Deleted before: the record stays in the files while the folder is open.
+            table->GetRow(0)->Delete();
+            std::vector<long long> kept_ids{1, 2, 3, 4};
+            if (in_session) {
+                session->StartEditing(false);
+                session->StartEditOperation();
+                table->GetRow(1)->Delete();
+                session->StopEditOperation();
+                kept_ids = {2, 3, 4};
+            }
+            const auto originals = folder_bytes(data);
+            IRowPtr appended;
+            {
+                AppendUndo undo(table);
+                insert(table, 3);
+                appended = table->GetRow(6);
+            }
+            EXPECT_EQ(table->RowCount(nullptr), static_cast<long>(kept_ids.size()));
+            for (const long long id : kept_ids)
+                EXPECT_EQ(table->GetRow(id)->Value(1).lVal(), id);
+            appended->put_Value(1, VARIANT(static_cast<std::int32_t>(60)));
+            EXPECT_NE(failure_text([&] { appended->Store(); }).find(L"no longer stored"), std::wstring::npos);
+            if (in_session) {
+                EXPECT_EQ(folder_bytes(data), originals);
+                EXPECT_EQ(failure_text([&] { session->StopEditing(true); }), L"");
+            }
+            EXPECT_EQ(ogrinfo_feature_counts(data).size(), 1u);
+        }
+        // Packed once nothing holds an id.
+        EXPECT_EQ(ogrinfo_feature_counts(data), (std::map<std::string, long long>{{"items", in_session ? 3 : 4}}));
+    }
 }
 
 }  // namespace
