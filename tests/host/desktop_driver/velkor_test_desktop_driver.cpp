@@ -55,14 +55,21 @@ void fail(const std::string& kind)
     throw 7;
 }
 
-// Writes the text of the message box showing and closes it.
-void close_message_box()
+// Once the message box shows, writes its text, closes it and chooses Exit;
+// looks again every 50 ms, and chooses Exit without one after half a minute.
+void close_message_box_then_exit(int looks_left)
 {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         std::printf("message box: %s\n", box->text().toUtf8().constData());
         std::fflush(stdout);
         box->accept();
+        QTimer::singleShot(0, choose_exit);
+        return;
     }
+    if (looks_left > 0)
+        QTimer::singleShot(50, [looks_left] { close_message_box_then_exit(looks_left - 1); });
+    else
+        choose_exit();
 }
 
 class DesktopDriver final : public com::Object<IExtension> {
@@ -73,10 +80,9 @@ public:
         if (const char* kind = std::getenv("VELKOR_TEST_DRIVER_FAILS")) {
             // The box is closed from inside its own loop.
             QTimer::singleShot(200, [kind = std::string(kind)] {
-                QTimer::singleShot(300, close_message_box);
+                QTimer::singleShot(50, [] { close_message_box_then_exit(600); });
                 fail(kind);
             });
-            QTimer::singleShot(800, choose_exit);
             return;
         }
         // Once the window is shown: a window of the extension, then Exit.
