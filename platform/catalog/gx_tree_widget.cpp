@@ -41,6 +41,12 @@ void add_placeholder(QTreeWidgetItem* item, const QString& text)
     auto* placeholder = new QTreeWidgetItem(item, QStringList{text});
     placeholder->setData(0, placeholder_role, true);
     placeholder->setFlags(Qt::ItemIsEnabled);
+    // A long note is wider than the panel: its whole text on hover, wrapped,
+    // and in the status bar.
+    if (!text.isEmpty()) {
+        placeholder->setToolTip(0, QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>"));
+        placeholder->setStatusTip(0, text);
+    }
 }
 
 }  // namespace
@@ -373,6 +379,16 @@ void GxTreeWidget::select_full_name(const std::wstring& full_name)
     selecting_ = was;
     if (location_listener_)
         location_listener_(entry_of(item).full_name);
+    // The catalog follows the item shown as current, also when a folder's
+    // new listing put it back, so that its commands are those of the item.
+    if (catalog_ && !selecting_) {
+        const IGxObjectPtr location = catalog_->Location();
+        if (!location || location->FullName() != entry_of(item).full_name) {
+            selecting_ = true;
+            catalog_->put_Location(new_gx_object(entry_of(item)));
+            selecting_ = was;
+        }
+    }
     // A container opens to show what it holds.
     if (is_container(entry_of(item).kind)) {
         expand_item(item);
