@@ -1,9 +1,9 @@
 #include "core_ui/typed_output.h"
 
-#include <cwctype>
 #include <filesystem>
 
 #include "core/resource_text.h"
+#include "core/workspace_utils_path.h"
 #include "platform/geodatabase/table.h"
 #include "platform/com/path_text.h"
 #include "res/string_ids.h"
@@ -13,12 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool has_extension(const fs::path& path, const std::wstring& extension)
+bool has_extension(const fs::path& path, const wchar_t* extension)
 {
-    std::wstring own = com::path_text(path.extension());
-    for (wchar_t& c : own)
-        c = static_cast<wchar_t>(std::towlower(c));
-    return own == extension;
+    return utils::detail::has_extension(com::path_text(path), extension);
 }
 
 int storage_kind_at(const fs::path& location)
