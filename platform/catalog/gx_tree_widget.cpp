@@ -379,9 +379,9 @@ void GxTreeWidget::select_full_name(const std::wstring& full_name)
     selecting_ = was;
     if (location_listener_)
         location_listener_(entry_of(item).full_name);
-    // The catalog follows the item shown as current, also when a folder's
-    // new listing put it back, so that its commands are those of the item.
-    if (catalog_ && !selecting_) {
+    // The item a folder's new listing put back is the catalog's again, so
+    // that its commands are those of the item.
+    if (catalog_ && !selecting_ && std::exchange(kept_current_, std::wstring()) == entry_of(item).full_name) {
         const IGxObjectPtr location = catalog_->Location();
         if (!location || location->FullName() != entry_of(item).full_name) {
             selecting_ = true;
@@ -462,8 +462,10 @@ void GxTreeWidget::folder_changed(const QString& folder)
     const QTreeWidgetItem* current = currentItem();
     const std::wstring keep = current ? entry_of(current).full_name : std::wstring();
     reread(name);
-    if (keep.size() > name.size() && keep.starts_with(name + L"/"))
+    if (keep.size() > name.size() && keep.starts_with(name + L"/")) {
+        kept_current_ = keep;
         select_full_name(keep);
+    }
 }
 
 bool GxTreeWidget::edit_label(const std::wstring& full_name, std::function<void(const std::wstring&)> commit)
