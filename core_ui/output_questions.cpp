@@ -16,7 +16,7 @@
 
 namespace utils {
 
-std::wstring dataset_name_to_path(const std::wstring& location, const std::wstring& typed_name)
+std::wstring dataset_name_to_path(const std::wstring& location, const std::wstring& typed_name, bool tell)
 {
     std::wstring name = typed_name;
     if (detail::has_extension(name, L".shp") || detail::has_extension(name, L".dbf"))
@@ -26,8 +26,9 @@ std::wstring dataset_name_to_path(const std::wstring& location, const std::wstri
     esriTableNameErrorType error = esriNoTableNameError;
     if (validate_table_path(path, corrected, error))
         return path;
-    velkor::message_box(velkor::load_string(res::str::invalid_output_name) + L"\n" + table_name_error_text(error),
-                        MB_ICONHAND);
+    if (tell)
+        velkor::message_box(velkor::load_string(res::str::invalid_output_name) + L"\n" + table_name_error_text(error),
+                            MB_ICONHAND);
     return {};
 }
 

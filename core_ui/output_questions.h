@@ -7,8 +7,9 @@ namespace utils {
 
 // location + "/" + name, with a typed ".shp" or ".dbf" (any case) dropped.
 // When the name is not a valid table name for the location's workspace the
-// user is told why ("Invalid output table name:") and the result is "".
-std::wstring dataset_name_to_path(const std::wstring& location, const std::wstring& typed_name);
+// result is "" and, with `tell`, the user is told why ("Invalid output
+// table name:").
+std::wstring dataset_name_to_path(const std::wstring& location, const std::wstring& typed_name, bool tell = true);
 
 }  // namespace utils
 

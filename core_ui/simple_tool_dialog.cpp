@@ -2,12 +2,16 @@
 #include "core_ui/simple_tool_dialog.h"
 
 #include "core_ui/catalog_save_dialog.h"
+#include "core_ui/message_box.h"
+#include "core_ui/typed_output.h"
 #include "core/exception.h"
 #include "core/map_access.h"
 #include "core/output_naming.h"
 #include "core/resource_text.h"
+#include "core/text_trim.h"
 #include "platform/carto/ifeature_layer.h"
 #include "platform/geodatabase/table.h"
+#include "platform/ui/message_box_style.h"
 #include "res/dialog_ids.h"
 #include "res/picture_ids.h"
 #include "res/string_ids.h"
@@ -39,6 +43,7 @@ simple_tool_child_ctrl::simple_tool_child_ctrl(simple_tool_holder* holder_, IMxD
     on_command(res::simple_tool_dialog::add_to_map, BN_CLICKED, [this] { on_add_to_map_clicked(); });
     on_command(res::simple_tool_dialog::use_selected, BN_CLICKED, [this] { on_use_selected_clicked(); });
     on_command(res::simple_tool_dialog::spatial_index, BN_CLICKED, [this] { on_spatial_index_clicked(); });
+    on_command(res::simple_tool_dialog::output, EN_KILLFOCUS, [this] { take_typed_output(false); });
 }
 
 bool simple_tool_child_ctrl::create_in(CDialog& tool_dialog)
@@ -130,6 +135,31 @@ void simple_tool_child_ctrl::on_select_file()
     set_output(path, chosen->storage_kind);
 }
 
+bool simple_tool_child_ctrl::take_typed_output(bool tell)
+{
+    const std::wstring typed = utils::trim(GetDlgItemText(res::simple_tool_dialog::output), utils::blank_set);
+    if (typed == output_path_)
+        return true;
+    if (typed.empty()) {
+        output_path_.clear();
+        if (holder)
+            holder->on_output_changed();
+        return true;
+    }
+    std::wstring problem;
+    const std::optional<chosen_output> place = typed_output_place(typed, tell ? &problem : nullptr);
+    if (!place) {
+        if (tell)
+            message_box(problem, MB_ICONEXCLAMATION);
+        return false;
+    }
+    const std::wstring path = utils::dataset_name_to_path(place->location, place->name, tell);
+    if (path.empty())
+        return false;
+    set_output(path, place->storage_kind);
+    return true;
+}
+
 void simple_tool_child_ctrl::set_output(const std::wstring& path, int kind)
 {
     output_kind = kind;
@@ -177,6 +207,13 @@ bool simple_tool_dlg_base::OnInitDialog()
         child.window()->show_window(true);
     }
     return true;
+}
+
+bool simple_tool_dlg_base::OnCommand(int id, int code)
+{
+    if (code == BN_CLICKED && id == IDOK && !child.take_typed_output(true))
+        return true;
+    return esri_dialog_base::OnCommand(id, code);
 }
 
 ITablePtr simple_tool_dlg_base::input_layer_table() const

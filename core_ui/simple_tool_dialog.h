@@ -78,6 +78,10 @@ public:
     // the edit, the spatial-index box and the hook.
     void set_output(const std::wstring& path, int kind);
 
+    // A path typed into the output box, taken as "Select File" takes a
+    // choice; true when the box holds the output now. `tell` says why not.
+    bool take_typed_output(bool tell);
+
     void on_input_selchange();
     void on_select_file();
     void on_add_to_map_clicked();
@@ -122,6 +126,8 @@ public:
 
 protected:
     bool OnInitDialog() override;
+    // OK takes a path typed into the output box first.
+    bool OnCommand(int id, int code) override;
 };
 
 }  // namespace velkor

@@ -143,10 +143,15 @@ std::wstring CExportDataDlg::summary()
                                 res::str::summary_all_selected_layers, res::str::summary_chosen_layer};
     if (layer_choice >= 1 && layer_choice <= 4)
         text += L"  " + load_string(choices[layer_choice - 1]) + L"\n";
+    // Rasters are no feature layers, and they go out as files of their own.
+    std::wstring rasters;
     for (const auto& [id, node] : export_layers.nodes()) {
-        if (node.layer)
-            text += L"    " + node.layer->Name() + L"\n";
+        if (!node.layer)
+            continue;
+        (IRasterLayerPtr(node.layer) ? rasters : text) += L"    " + node.layer->Name() + L"\n";
     }
+    if (!rasters.empty())
+        text += L"  " + load_string(res::str::summary_rasters) + L"\n" + rasters;
     text += L"\n";
 
     text += header(res::str::summary_output_storage);

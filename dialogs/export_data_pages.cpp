@@ -12,6 +12,7 @@
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
 #include "core_ui/message_box.h"
+#include "core_ui/typed_output.h"
 #include "dialogs/export_data_dlg.h"
 #include "dialogs/handler_failure.h"
 #include "dialogs/spatial_reference_choice.h"
@@ -303,6 +304,11 @@ CEDW_DataStoragePage::CEDW_DataStoragePage(CExportDataDlg& wizard)
     on_command(storage::shapefile_format, BN_CLICKED, [this] { choose_storage(1); });
     on_command(storage::geodatabase_browse, BN_CLICKED, velkor::guarded_handler([this] { browse_geodatabase(); }));
     on_command(storage::folder_browse, BN_CLICKED, velkor::guarded_handler([this] { browse_folder(); }));
+    // A typed path counts as a chosen one; Next checks either alike.
+    on_command(storage::geodatabase_edit, EN_CHANGE,
+               [this] { wizard_.geodatabase_path = GetDlgItemText(storage::geodatabase_edit); });
+    on_command(storage::folder_edit, EN_CHANGE,
+               [this] { wizard_.folder_path = GetDlgItemText(storage::folder_edit); });
     on_command(storage::add_to_map, BN_CLICKED,
                [this] { wizard_.add_to_map = IsDlgButtonChecked(storage::add_to_map) == BST_CHECKED; });
     on_command(storage::spatial_index_list, CBN_SELCHANGE,
@@ -430,6 +436,11 @@ bool CEDW_DataStoragePage::on_next()
         return false;
     }
     const std::wstring trimmed = velkor::trim_trailing_backslashes(path);
+    // The extraction makes the output itself, not the place that holds it.
+    if (std::wstring problem; !velkor::typed_output_place(trimmed, &problem)) {
+        velkor::show_error_box(problem);
+        return false;
+    }
     IWorkspacePtr workspace;
     try {
         workspace = IWorkspacePtr(utils::open_workspace(trimmed));

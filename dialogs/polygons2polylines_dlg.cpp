@@ -6,9 +6,6 @@
 #include "res/dialog_ids.h"
 
 namespace velkor {
-namespace {
-
-}  // namespace
 
 CPolygons2PolylinesDlg::CPolygons2PolylinesDlg(unsigned resource_id, CDialog* parent, IMxDocument* document_,
                                                const utils::filter_pred<ILayerPtr>* layer_filter)
@@ -16,6 +13,8 @@ CPolygons2PolylinesDlg::CPolygons2PolylinesDlg(unsigned resource_id, CDialog* pa
 {
     help_id = IDD;
     on_command(res::polygons2polylines_dlg::split, BN_CLICKED, [this] { on_split_adjacent_clicked(); });
+    on_command(res::polygons2polylines_dlg::one_polyline, BN_CLICKED, [this] { update_id_choice(); });
+    on_command(res::polygons2polylines_dlg::two_polylines, BN_CLICKED, [this] { update_id_choice(); });
 }
 
 bool CPolygons2PolylinesDlg::OnInitDialog()
@@ -35,6 +34,17 @@ void CPolygons2PolylinesDlg::on_split_adjacent_clicked()
     split_adjacent = IsDlgButtonChecked(res::polygons2polylines_dlg::split) == BST_CHECKED;
     EnableDlgItem(res::polygons2polylines_dlg::one_polyline, split_adjacent);
     EnableDlgItem(res::polygons2polylines_dlg::two_polylines, split_adjacent);
+    update_id_choice();
+}
+
+void CPolygons2PolylinesDlg::update_id_choice()
+{
+    // One polyline per shared boundary belongs to two polygons: it carries
+    // their ids in LEFT_FID and RIGHT_FID, and no single source ID.
+    const bool shared_ids = split_adjacent &&
+        IsDlgButtonChecked(res::polygons2polylines_dlg::one_polyline) == BST_CHECKED;
+    EnableDlgItem(add_id_id, !shared_ids);
+    id_edit.EnableWindow(!shared_ids && add_id_field);
 }
 
 void CPolygons2PolylinesDlg::check_options()

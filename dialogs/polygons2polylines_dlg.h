@@ -23,6 +23,8 @@ public:
 
     void on_input_changed() override { UpdateData(true); }
     void on_split_adjacent_clicked();
+    // The source-ID choice is offered where the output has a field for it.
+    void update_id_choice();
 
 protected:
     bool OnInitDialog() override;

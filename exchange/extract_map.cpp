@@ -26,6 +26,7 @@
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/com/persist_stream.h"
+#include "platform/com/text_encoding.h"
 #include "platform/geometry/spatial_reference.h"
 #include "platform/ui/message_box_style.h"
 #include "res/string_ids.h"
@@ -78,6 +79,26 @@ bool area_meets_no_data(const LayerTree& layers, IGeometry* area)
     return any_data;
 }
 
+// The shapefile folder, made when only it is missing; a missing folder
+// above it is named, instead of being taken for another kind of storage.
+std::wstring made_folder(const std::wstring& path)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = com::to_path(trim_trailing_backslashes(path));
+    std::error_code error;
+    if (fs::is_directory(folder, error))
+        return path;
+    const fs::path parent = folder.parent_path();
+    if (!fs::is_directory(parent, error))
+        throw velkor::exception(format_string_1(res::str::output_folder_missing, com::path_text(parent)));
+    if (!fs::create_directory(folder, error) && !fs::is_directory(folder)) {
+        const std::wstring reason = com::wide_from_utf8_replacing(error.message());
+        throw velkor::exception(
+            format_string(res::str::extract_folder_not_made, {com::path_text(folder).c_str(), reason.c_str()}));
+    }
+    return path;
+}
+
 }  // namespace
 
 extract_storage extract_storage_of(int wizard_storage_type, const std::wstring& path)
@@ -99,7 +120,7 @@ ExtractMap::ExtractMap(const LayerTree& layers_, int storage_type_, int) : stora
 IWorkspacePtr ExtractMap::open_output_workspace(int storage_type, const std::wstring& path)
 {
     switch (storage_type) {
-    case shapefile_folder: return IWorkspacePtr(utils::open_workspace(path));
+    case shapefile_folder: return IWorkspacePtr(utils::open_workspace(made_folder(path)));
     case personal_geodatabase: return utils::open_or_create_personal_gdb(path);
     default: return utils::open_or_create_file_gdb(path);
     }
@@ -223,8 +244,6 @@ ILayerPtr ExtractMap::export_layer(int id, IWorkspace* workspace, ProgressTracke
                     ExtractionOutputs& outputs;
                     ~record_raster()
                     {
-                        if (!exporter.new_folder().empty())
-                            outputs.add_path(com::to_path(exporter.new_folder()));
                         if (exporter.saved_raster())
                             outputs.add_dataset(exporter.saved_raster());
                     }

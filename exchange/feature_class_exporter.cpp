@@ -64,6 +64,22 @@ bool same_factory_kind(IWorkspace* a, IWorkspace* b)
         a->WorkspaceFactory()->GetClassID() == b->WorkspaceFactory()->GetClassID();
 }
 
+// Features the layer shows that have no shape (none or an empty one): no
+// area meets them, so the copy leaves them out.
+long features_without_shape(IFeatureLayer* layer, IFeatureClass* source)
+{
+    IQueryFilterPtr filter = gdb::new_query_filter();
+    filter->put_SubFields(source->OIDFieldName() + L"," + source->ShapeFieldName());
+    IFeatureCursorPtr cursor = layer->Search(filter.get(), true);
+    long count = 0;
+    while (IFeaturePtr feature = cursor ? cursor->NextFeature() : nullptr) {
+        const IGeometryPtr shape = feature->Shape();
+        if (!shape || shape->IsEmpty())
+            ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 std::wstring trim_trailing_backslashes(const std::wstring& path)
@@ -273,6 +289,10 @@ ILayerPtr FeatureClassExporter::export_layer(IFeatureLayer* layer)
         (create_spatial_index_ == 2 || (create_spatial_index_ == 3 && utils::has_spatial_index(source_class.get()))))
         utils::create_spatial_index(output.get());
     check_read_back(output.get(), output->FeatureCount(nullptr));
+    if (const long without_shape = features_without_shape(layer, source_class.get()); without_shape > 0)
+        tracker_.report_warning(format_string(
+            res::str::extract_null_shapes_left_out,
+            {ILayerPtr(layer)->Name().c_str(), std::to_wstring(without_shape).c_str()}));
     created.keep();
     output_class_ = output;
     return build_layer(layer, source_table.get(), output.get());

@@ -2,10 +2,13 @@
 #include "core_ui/output_questions.h"
 #include "exchange/import_from_kml_dlg.h"
 
+#include <filesystem>
+
 #include "core_ui/catalog_file_dialog.h"
 #include "core_ui/catalog_save_dialog.h"
 #include "core/output_naming.h"
 #include "core/resource_text.h"
+#include "platform/com/path_text.h"
 #include "platform/ui/message_box_style.h"
 #include "platform/ui/window_messages.h"
 #include "res/dialog_ids.h"
@@ -34,6 +37,9 @@ ImportFromKMLDlg::ImportFromKMLDlg(unsigned resource_id, CDialog* parent, IMxDoc
     };
     on_command(res::import_from_kml_dlg::input_button, BN_CLICKED, [this] { on_browse_input(); });
     on_command(res::import_from_kml_dlg::output_button, BN_CLICKED, [this] { on_browse_output(); });
+    // A typed file counts as a chosen one once the box is left.
+    on_command(res::import_from_kml_dlg::input_edit, EN_KILLFOCUS,
+               [this] { take_input(GetDlgItemText(res::import_from_kml_dlg::input_edit)); });
 }
 
 bool ImportFromKMLDlg::OnInitDialog()
@@ -72,9 +78,16 @@ void ImportFromKMLDlg::on_browse_input()
     const std::optional<std::wstring> chosen = browse_input(input_path_);
     if (!chosen)
         return;
-    input_path_ = *chosen;
-    SetDlgItemText(res::import_from_kml_dlg::input_edit, input_path_);
-    if (output_path_.empty()) {
+    SetDlgItemText(res::import_from_kml_dlg::input_edit, *chosen);
+    take_input(*chosen);
+}
+
+void ImportFromKMLDlg::take_input(const std::wstring& path)
+{
+    if (path.empty() || path == input_path_)
+        return;
+    input_path_ = path;
+    if (!output_chosen_) {
         const std::size_t dot = input_path_.rfind(L'.');
         const std::size_t slash = input_path_.find_last_of(L"/\\");
         const bool has_extension = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash);
@@ -96,6 +109,7 @@ void ImportFromKMLDlg::on_browse_output()
     if (!path.empty() && chosen->storage_kind != 0) {
         output_type_ = chosen->storage_kind;
         output_path_ = path;
+        output_chosen_ = true;
     }
     derive_output_names();
     // Geodatabases index their shapes themselves; a folder gives the choice back.
@@ -114,11 +128,17 @@ void ImportFromKMLDlg::OnOK()
     keep_description_ = checked(res::import_from_kml_dlg::keep_description_box);
     name_field_ = GetDlgItemText(res::import_from_kml_dlg::name_field_edit);
     description_field_ = GetDlgItemText(res::import_from_kml_dlg::description_field_edit);
+    take_input(GetDlgItemText(res::import_from_kml_dlg::input_edit));
     input_path_ = GetDlgItemText(res::import_from_kml_dlg::input_edit);
     output_path_ = GetDlgItemText(res::import_from_kml_dlg::output_edit);
     // Without a file to read or a place to write there is nothing to import.
     if (input_path_.empty()) {
         velkor::message_box(load_string(res::str::please_choose_the_kml_or_kmz), MB_ICONEXCLAMATION);
+        return;
+    }
+    // A typed path names a file, as a chosen one does.
+    if (std::error_code ignored; !std::filesystem::is_regular_file(com::to_path(input_path_), ignored)) {
+        velkor::message_box(velkor::format_string_1(res::str::kml_input_not_a_file, input_path_), MB_ICONEXCLAMATION);
         return;
     }
     if (output_path_.empty()) {

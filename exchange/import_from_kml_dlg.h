@@ -43,6 +43,8 @@ public:
     const std::wstring& get_description_field() const { return description_field_; }
 
     void on_browse_input();
+    // A new input file; the output named after it unless one was chosen.
+    void take_input(const std::wstring& path);
     void on_browse_output();
 
 protected:
@@ -55,6 +57,8 @@ private:
     std::wstring input_path_;
     std::wstring output_path_;
     int output_type_ = 1;
+    // An output the user chose stays; one named after the input follows it.
+    bool output_chosen_ = false;
     bool add_to_map_ = false;
     bool create_spatial_index_ = false;
     bool current_dataframe_only_ = false;

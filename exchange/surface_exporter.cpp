@@ -25,20 +25,22 @@
 namespace velkor {
 namespace {
 
-// The raster folder is named after the source file, which may sit in that
-// very parent folder (an output beside its inputs): a name taken by
-// anything but a folder gets a counter, as new classes do.
-std::wstring free_folder_name(const std::wstring& parent, const std::wstring& name)
+// The raster takes the source's file name, which may sit in that very
+// folder (an output beside its inputs): a name taken by anything gets a
+// counter, as new classes do.
+std::wstring free_file_name(const std::wstring& folder, const std::wstring& name)
 {
     std::error_code ignored;
     auto taken = [&](const std::wstring& candidate) {
-        const std::filesystem::path path = com::to_path(parent) / com::to_path(candidate);
-        return std::filesystem::exists(std::filesystem::symlink_status(path, ignored)) &&
-            !std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored));
+        const std::filesystem::path path = com::to_path(folder) / com::to_path(candidate);
+        return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
     };
+    const std::filesystem::path file = com::to_path(name);
+    const std::wstring stem = com::path_text(file.stem());
+    const std::wstring extension = com::path_text(file.extension());
     std::wstring candidate = name;
     for (int counter = 0; taken(candidate); ++counter)
-        candidate = name + L"_" + std::to_wstring(counter);
+        candidate = stem + L"_" + std::to_wstring(counter) + extension;
     return candidate;
 }
 
@@ -51,14 +53,14 @@ SurfaceExporter::SurfaceExporter(IGeometryPtr extraction_area, IWorkspace* works
 {
 }
 
-std::wstring SurfaceExporter::fixed_dataset_name(const std::wstring& name)
+std::wstring SurfaceExporter::raster_file_name(const std::wstring& dataset_name, const std::wstring& format)
 {
-    std::wstring fixed = name;
-    for (wchar_t& c : fixed) {
-        if (c == L'.' || c == L'(' || c == L')')
-            c = L'_';
-    }
-    return fixed;
+    // A GRID is a folder; what takes its place is a GeoTIFF.
+    if (format == L"GRID")
+        return dataset_name + L".tif";
+    if (!com::to_path(dataset_name).extension().empty())
+        return dataset_name;
+    return dataset_name + (format == L"IMAGINE Image" ? L".img" : L".tif");
 }
 
 IRasterLayerPtr SurfaceExporter::export_raster(IRasterLayer* source)
@@ -67,14 +69,11 @@ IRasterLayerPtr SurfaceExporter::export_raster(IRasterLayer* source)
     if (!dataset || !extraction_area_)
         _com_issue_error(E_POINTER);
     const std::wstring dataset_name = IDatasetPtr(dataset)->Name();
-    const std::wstring parent = workspace_->Type() == esriFileSystemWorkspace
+    // Into the shapefile folder itself; beside a geodatabase, which holds no rasters here.
+    const std::wstring folder = workspace_->Type() == esriFileSystemWorkspace
         ? workspace_->PathName()
         : utils::dir_name(trim_trailing_backslashes(output_path_));
-    const std::wstring folder_name = free_folder_name(parent, dataset_name);
-    const bool folder_is_new = !std::filesystem::exists(com::to_path(parent) / com::to_path(folder_name));
-    IWorkspacePtr target(raster::create_raster_workspace(parent, folder_name));
-    if (folder_is_new)
-        new_folder_ = com::path_text(com::to_path(parent) / com::to_path(folder_name));
+    IWorkspacePtr target(raster::open_raster_workspace(folder));
 
     IGeoDatasetPtr source_data{dataset};
     const IGeometryPtr area =
@@ -87,18 +86,9 @@ IRasterLayerPtr SurfaceExporter::export_raster(IRasterLayer* source)
     ISaveAsPtr save(result);
     if (!save || !save->CanSaveAs(format))
         return nullptr;
-    IRasterDatasetPtr saved;
-    try {
-        saved = save->SaveAs(fixed_dataset_name(dataset_name), target.get(), format);
-    } catch (const _com_error&) {
-        // The save removed its own partial file; the folder made for it goes too.
-        if (!new_folder_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(com::to_path(new_folder_), ignored);
-            new_folder_.clear();
-        }
-        throw;
-    }
+    // The save removes its own partial file when it fails.
+    IRasterDatasetPtr saved =
+        save->SaveAs(free_file_name(folder, raster_file_name(dataset_name, format)), target.get(), format);
     saved_raster_ = IDatasetPtr(saved);
     IDataLayerPtr copy(utils::clone_object(IPersistStreamPtr(source).get()));
     copy->put_DataSourceName(IDatasetPtr(saved)->FullName().get());

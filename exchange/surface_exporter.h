@@ -1,7 +1,8 @@
 #pragma once
 // Raster layers of Extract Map: the raster's cells within the rectangle
 // around the area (never cells made up beyond the raster), projected when
-// asked, and saved in its own format into a raster folder of the output.
+// asked, and saved in its own format as a file of the output folder (beside
+// a geodatabase output).
 // TIN surfaces are not available here.
 #include <string>
 
@@ -23,13 +24,13 @@ public:
     // format cannot be written.
     IRasterLayerPtr export_raster(IRasterLayer* source);
 
-    // "dem.2(1)" gives "dem_2_1_".
-    static std::wstring fixed_dataset_name(const std::wstring& name);
+    // The file a raster of that dataset name and format is written as:
+    // "dem.tif" stays, a GRID "elev" gives "elev.tif", an IMAGINE "dem"
+    // gives "dem.img".
+    static std::wstring raster_file_name(const std::wstring& dataset_name, const std::wstring& format);
 
-    // What export_raster made: the raster, and its folder when the folder
-    // is new; empty before.
+    // What export_raster made: the raster; null before.
     const IDatasetPtr& saved_raster() const { return saved_raster_; }
-    const std::wstring& new_folder() const { return new_folder_; }
 
 private:
     IGeometryPtr extraction_area_;
@@ -38,7 +39,6 @@ private:
     bool project_output_data_;
     ISpatialReferencePtr output_spatial_reference_;
     IDatasetPtr saved_raster_;
-    std::wstring new_folder_;
 };
 
 }  // namespace velkor

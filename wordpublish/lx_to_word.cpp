@@ -9,7 +9,10 @@
 #include "platform/com/error_info.h"
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
+#include "platform/desktop/desktop_entries.h"
 #include "platform/win/temp_files.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/message_box_style.h"
 #include "platform/xml/dom_document.h"
 #include "res/string_ids.h"
 #include "wordpublish/desktop_handoff.h"
@@ -114,7 +117,9 @@ HRESULT LxToWord::Publish(IDispatch* document, VARIANT_BOOL send_email)
     std::filesystem::path folder;
     try {
         const WordLayout layout = read_rendered_report(dom->Document());
-        folder = send ? mail_attachment_folder() : win::user_temp_directory();
+        // A published document is the user's to keep, as a spreadsheet
+        // export is: it goes to the documents folder, not a scratch one.
+        folder = send ? mail_attachment_folder() : com::to_path(desktop::services().documents_folder());
         const std::filesystem::path written = write_new_document(layout, folder);
         if (send) {
             if (!attach_to_new_mail(written)) {
@@ -123,8 +128,9 @@ HRESULT LxToWord::Publish(IDispatch* document, VARIANT_BOOL send_email)
                 return failure(E_FAIL, load_string(res::str::publisher_cant_send));
             }
         } else if (!open_with_default_application(written)) {
-            // The document stays: the user can still open it from there.
-            return failure(E_FAIL, format_string(res::str::publisher_cant_open, com::path_text(written)));
+            // Nothing failed but the desktop's set-up: the user hears where the document is.
+            ui::message_box(nullptr, format_string(res::str::publisher_document_not_opened, com::path_text(written)),
+                            load_string(res::str::publisher_caption), MB_OK | MB_ICONINFORMATION);
         }
         return S_OK;
     } catch (const _com_error& error) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <filesystem>
+#include <vector>
 
 #include "platform/catalog/catalog_listing.h"
 #include "platform/com/path_text.h"
@@ -268,11 +269,25 @@ std::wstring gx_dialog_model::open_typed_name(const std::wstring& typed)
 {
     std::wstring text = typed;
     std::replace(text.begin(), text.end(), L'\\', L'/');
-    std::optional<gx_entry> entry = describe_path(joined(location_.full_name, text));
-    if (!entry && text.find(L'/') == std::wstring::npos) {
-        // A name without its extension ("roads" for "roads.shp").
-        for (const gx_entry& candidate : contents_) {
-            if (lower(com::path_text(com::to_path(candidate.name).stem())) != lower(text))
+    const std::wstring path = joined(location_.full_name, text);
+    std::optional<gx_entry> entry = describe_path(path);
+    if (!entry) {
+        // A name without its extension ("roads" for "roads.shp"), here or
+        // at the end of a typed path.
+        const auto slash = text.rfind(L'/');
+        const std::wstring stem = slash == std::wstring::npos ? text : text.substr(slash + 1);
+        std::vector<gx_entry> listed;
+        if (slash == std::wstring::npos) {
+            listed = contents_;
+        } else if (const auto folder = describe_path(path.substr(0, path.rfind(L'/')));
+                   folder && is_container(folder->kind)) {
+            for (gx_entry& child : list_children(*folder)) {
+                if (!filter() || filter()->CanDisplayObject(child))
+                    listed.push_back(std::move(child));
+            }
+        }
+        for (const gx_entry& candidate : listed) {
+            if (stem.empty() || lower(com::path_text(com::to_path(candidate.name).stem())) != lower(stem))
                 continue;
             if (entry)
                 return L"More than one object is named " + in_quotes(text) + L" here: choose one in the list.";
@@ -280,8 +295,11 @@ std::wstring gx_dialog_model::open_typed_name(const std::wstring& typed)
         }
     }
     if (!entry) {
-        if (std::wstring locked = locked_container_problem(joined(location_.full_name, text)); !locked.empty())
+        if (std::wstring locked = locked_container_problem(path); !locked.empty())
             return locked;
+        // A whole path stands alone; a name is looked for in the folder shown.
+        if (text.front() == L'/')
+            return L"There is no object " + in_quotes(text) + L".";
         return L"There is no object " + in_quotes(text) + L" in " + in_quotes(location_.full_name) + L".";
     }
     if (is_container(entry->kind) && !(filter() && filter()->CanChooseObject(*entry))) {

@@ -42,6 +42,12 @@ void add_placeholder(QTreeWidgetItem* item, const QString& text)
     auto* placeholder = new QTreeWidgetItem(item, QStringList{text});
     placeholder->setData(0, placeholder_role, true);
     placeholder->setFlags(Qt::ItemIsEnabled);
+    // A long note is wider than the panel: its whole text on hover, wrapped,
+    // and in the status bar.
+    if (!text.isEmpty()) {
+        placeholder->setToolTip(0, QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>"));
+        placeholder->setStatusTip(0, text);
+    }
 }
 
 }  // namespace
@@ -385,6 +391,16 @@ void GxTreeWidget::select_full_name(const std::wstring& full_name)
     selecting_ = was;
     if (location_listener_)
         location_listener_(entry_of(item).full_name);
+    // The item a folder's new listing put back is the catalog's again, so
+    // that its commands are those of the item.
+    if (catalog_ && !selecting_ && std::exchange(kept_current_, std::wstring()) == entry_of(item).full_name) {
+        const IGxObjectPtr location = catalog_->Location();
+        if (!location || location->FullName() != entry_of(item).full_name) {
+            selecting_ = true;
+            catalog_->put_Location(new_gx_object(entry_of(item)));
+            selecting_ = was;
+        }
+    }
     // A container opens to show what it holds.
     if (is_container(entry_of(item).kind)) {
         expand_item(item);
@@ -460,8 +476,10 @@ void GxTreeWidget::folder_changed(const QString& folder)
     const QTreeWidgetItem* current = currentItem();
     const std::wstring keep = current ? entry_of(current).full_name : std::wstring();
     reread(name);
-    if (keep.size() > name.size() && keep.starts_with(name + L"/"))
+    if (keep.size() > name.size() && keep.starts_with(name + L"/")) {
+        kept_current_ = keep;
         select_full_name(keep);
+    }
 }
 
 void GxTreeWidget::stop_watching(QTreeWidgetItem* item, bool itself)

@@ -93,6 +93,9 @@ private:
     std::wstring pending_selection_;
     // A folder read again for a selection, once per selection.
     std::wstring reread_for_;
+    // The current item a folder's new listing puts back; the catalog goes
+    // back to it with the tree.
+    std::wstring kept_current_;
     std::size_t awaiting_ = 0;
     // Listings asked for under an earlier root are dropped.
     std::uint64_t generation_ = 0;

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 #include <QPointer>
 #include <QActionGroup>
-#include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 
@@ -22,10 +21,13 @@
 #include "platform/catalog/preview_open.h"
 #include "platform/com/com_error.h"
 #include "platform/framework/attribute_table_model.h"
+#include "platform/framework/desktop_ids.h"
+#include "platform/framework/host_pictures.h"
 #include "platform/framework/iapplication.h"
 #include "platform/geodatabase/table.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/message_box_style.h"
+#include "platform/ui/picture_icon.h"
 #include "platform/ui/report_control.h"
 #include "platform/framework/map_canvas.h"
 
@@ -274,8 +276,9 @@ public:
         // None is pressed while the canvas has no tool or another window's.
         group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
         QPointer<framework::MapCanvas> canvas(canvas_);
-        const auto add_tool = [&](int id, const QString& text, QStyle::StandardPixmap icon, framework::MapTool tool) {
-            QAction* action = tools->addAction(pane->style()->standardIcon(icon), text);
+        // The map window's own pictures, so the preview's tools look like them.
+        const auto add_tool = [&](int id, const QString& text, int picture_of, framework::MapTool tool) {
+            QAction* action = tools->addAction(ui::picture_icon(framework::host_picture(picture_of)), text);
             action->setProperty("ctrlId", id);
             action->setToolTip(text);
             action->setCheckable(true);
@@ -286,11 +289,12 @@ public:
                     canvas->set_tool(tool);
             });
         };
-        add_tool(geography_zoom_in_id, QObject::tr("Zoom In"), QStyle::SP_ArrowUp, framework::MapTool::zoom_in);
-        add_tool(geography_zoom_out_id, QObject::tr("Zoom Out"), QStyle::SP_ArrowDown, framework::MapTool::zoom_out);
-        add_tool(geography_pan_id, QObject::tr("Pan"), QStyle::SP_ArrowRight, framework::MapTool::pan);
-        QAction* full =
-            tools->addAction(pane->style()->standardIcon(QStyle::SP_BrowserReload), QObject::tr("Full Extent"));
+        add_tool(geography_zoom_in_id, QObject::tr("Zoom In"), framework::ids::zoom_in, framework::MapTool::zoom_in);
+        add_tool(geography_zoom_out_id, QObject::tr("Zoom Out"), framework::ids::zoom_out,
+                 framework::MapTool::zoom_out);
+        add_tool(geography_pan_id, QObject::tr("Pan"), framework::ids::pan, framework::MapTool::pan);
+        QAction* full = tools->addAction(ui::picture_icon(framework::host_picture(framework::ids::full_extent)),
+                                         QObject::tr("Full Extent"));
         // The bar shows the canvas's tool, also when the application chose it.
         QPointer<QActionGroup> shown(group);
         canvas_->on_tool = [canvas, shown] {

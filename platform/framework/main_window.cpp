@@ -56,6 +56,7 @@ namespace framework {
 namespace {
 
 constexpr unsigned mb_ok_error = 0x10;
+constexpr unsigned mb_ok_information = 0x40;
 constexpr unsigned mb_yes_no_cancel_warning = 0x33;
 constexpr int id_yes = 6;
 constexpr int id_no = 7;
@@ -899,8 +900,11 @@ void MainWindow::show_help()
     // The desktop's handler "succeeds" even when nothing can show the page.
     if (!desktop::has_default_application("text/html", 3000) ||
         !QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdWString(com::path_text(help_page)))))
-        show_error(L"The help page could not be opened:\n" + com::path_text(help_page) +
-                   L"\n\nNo program for web pages is set up to show it.");
+        // A note, as the tool dialogs give it: nothing failed but the desktop's set-up.
+        ui::message_box(this,
+                        L"The help page could not be opened:\n" + com::path_text(help_page) +
+                            L"\n\nNo program for web pages is set up to show it.",
+                        L"Velkor Map", mb_ok_information);
 }
 
 void MainWindow::settle()

@@ -882,8 +882,9 @@ protected:
     {
         if (event->key() == Qt::Key_F1) {
             // A page inside a wizard or a dialog is helped by the window
-            // that holds it: the key goes on to the parent.
-            if (child_) {
+            // that holds it, and so is a page put into a window after it
+            // was made (a page of the map window): the key goes on to the parent.
+            if (child_ || !isWindow()) {
                 event->ignore();
                 return;
             }

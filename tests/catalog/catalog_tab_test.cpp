@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QThread>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QTest>
@@ -266,6 +269,14 @@ TEST_F(CatalogTab, AGeoPackageAnotherProgramLocksIsSaidToBeLockedWhenBrowsedOrTy
     for (int i = 0; i < found.front()->childCount(); ++i)
         under.push_back(found.front()->child(i)->text(0).toStdWString());
     EXPECT_EQ(under, std::vector<std::wstring>{L"(" + locked + L")"});
+    // The note is wider than the panel: its whole text is shown on hover
+    // and in the status bar.
+    QTreeWidgetItem* note = found.front()->child(0);
+    EXPECT_TRUE(page.state(tree).cut) << "the note fits: the test shows nothing";
+    EXPECT_NE(note->toolTip(0).toStdWString().find(locked.substr(0, locked.find(L"'"))), std::wstring::npos);
+    EXPECT_NE(note->toolTip(0).toStdWString().find(L"has finished with it."), std::wstring::npos);
+    EXPECT_EQ(note->statusTip(0).toStdWString(), L"(" + locked + L")");
+    page.save_png(screenshot_dir() / "catalog_locked_geopackage.png");
 
     ui::dialog_driver driver;
     auto* box = qobject_cast<QLineEdit*>(page.control(catalog::path_control_id));
@@ -276,6 +287,75 @@ TEST_F(CatalogTab, AGeoPackageAnotherProgramLocksIsSaidToBeLockedWhenBrowsedOrTy
     sqlite3_close(holder);
     ASSERT_EQ(driver.messages().size(), 1u) << "the path box said nothing";
     EXPECT_EQ(driver.last_message(), locked);
+}
+
+// F1 with the focus anywhere on the catalog page (its tree, its path box,
+// the preview's type list or table) opens the map window's page, as it
+// does elsewhere in the map window.
+TEST_F(CatalogTab, FOneOnTheCatalogPageOpensTheMapWindowsPage)
+{
+    ui::window_probe page(catalog_page());
+    page.choose(tree, L"survey.gpkg");
+    page.choose(ids::view_list, L"Table");
+    page.choose(tree, L"wells");
+    settle();
+    for (int id : {tree, catalog::path_control_id, static_cast<int>(ids::view_list), catalog::table_control_id}) {
+        SCOPED_TRACE(id);
+        QWidget* focused = page.control(id);
+        ASSERT_TRUE(focused);
+        focused->setFocus();
+        ui::dialog_driver driver;
+        QTest::keyClick(focused, Qt::Key_F1);
+        const auto shown = driver.shown();
+        ASSERT_EQ(shown.size(), 1u) << "F1 did nothing";
+        EXPECT_EQ(shown[0].window, "help");
+        EXPECT_EQ(std::filesystem::path(shown[0].text).filename(), "map_window.html");
+    }
+}
+
+// A folder that refreshes itself (a file written into it) keeps its
+// highlighted item, and the item's menu is the item's, not greyed.
+TEST_F(CatalogTab, TheItemMenuAfterItsFolderRefreshedIsTheItems)
+{
+    ui::window_probe page(catalog_page());
+    page.choose(tree, L"roads.shp");
+    settle();
+    for (const char* extension : {".shp", ".shx", ".dbf"})
+        std::filesystem::copy_file(data_ / (std::string("roads") + extension),
+                                   data_ / (std::string("lanes") + extension));
+    auto* widget = dynamic_cast<QTreeWidget*>(page.control(tree));
+    ASSERT_TRUE(widget);
+    const auto listed = [&] {
+        return !widget->findItems(QStringLiteral("lanes.shp"), Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
+    };
+    for (int i = 0; !listed() && i < 1000; ++i) {
+        QThread::msleep(10);
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(listed()) << "the folder did not refresh itself";
+    settle();
+    ASSERT_TRUE(widget->currentItem());
+    ASSERT_EQ(widget->currentItem()->text(0), QStringLiteral("roads.shp"));
+
+    ui::dialog_driver driver;
+    bool shown = false;
+    driver.on_next_window([&](ui::window_probe& menu) {
+        shown = true;
+        std::set<int> enabled;
+        for (QAction* action : menu.widget().findChildren<QAction*>())
+            if (action->isEnabled())
+                enabled.insert(action->property("ctrlId").toInt());
+        for (int item : {add_to_map_item, delete_item, rename_item})
+            EXPECT_TRUE(enabled.count(item)) << item << " is greyed";
+        menu.save_png(screenshot_dir() / "catalog_item_menu_after_refresh.png");
+        menu.choose_menu_item(add_to_map_item);
+    });
+    // The item is already the current one: the menu is asked for as is.
+    const QRect row = widget->visualItemRect(widget->currentItem());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, row.center(), widget->viewport()->mapToGlobal(row.center()));
+    QApplication::sendEvent(widget->viewport(), &event);
+    ASSERT_TRUE(shown) << "no menu";
+    EXPECT_TRUE(layer_named(L"roads")) << "Add to current map added something else";
 }
 
 // The in-place editor of a rename, once the menu's Rename opened it.

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -282,6 +284,30 @@ TEST_F(CatalogTree, TheGeographyPreviewZoomsPansAndGoesBackToTheFullExtent)
     page.choose_menu_item(catalog::geography_pan_id);
     EXPECT_EQ(canvas->tool(), framework::MapTool::pan);
     page.save_png(screenshot_dir() / "catalog_geography_tools.png");
+}
+
+// The preview's bar shows the map window's own pictures for its tools.
+TEST_F(CatalogTree, TheGeographyPreviewsToolsShowTheMapWindowsPictures)
+{
+    ui::window_probe page(catalog_page());
+    ASSERT_TRUE(parcels_in_geography(page));
+    const std::pair<int, int> tools[] = {{catalog::geography_zoom_in_id, framework::ids::zoom_in},
+                                         {catalog::geography_zoom_out_id, framework::ids::zoom_out},
+                                         {catalog::geography_pan_id, framework::ids::pan},
+                                         {catalog::geography_full_extent_id, framework::ids::full_extent}};
+    const auto picture = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+    for (const auto& [preview_id, window_id] : tools) {
+        QAction* shown = nullptr;
+        for (QAction* action : page.widget().findChildren<QAction*>())
+            if (action->property("ctrlId").toInt() == preview_id)
+                shown = action;
+        ASSERT_TRUE(shown) << preview_id;
+        ASSERT_FALSE(shown->icon().isNull()) << preview_id;
+        EXPECT_EQ(picture(shown->icon()), picture(window_->action(window_id)->icon())) << preview_id;
+    }
+    QWidget* bar = page.control(catalog::geography_tools_id);
+    ASSERT_TRUE(bar);
+    ui::save_window_png(*bar, screenshot_dir() / "catalog_geography_tool_pictures.png");
 }
 
 // The map window's Zoom In and Pan, chosen on its own bar, work inside the

@@ -150,29 +150,26 @@ struct RasterResult {
     double corner = 0;  // the first cell
 };
 
+// The raster written as "grid.tif" in the output folder.
 RasterResult extracted_raster(const fs::path& folder)
 {
     RasterResult result;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.path().filename().string().rfind("grid_tif", 0) != 0 || entry.path().extension() == ".xml")
-            continue;
-        std::unique_ptr<GDALDataset> dataset = open_output(entry.path(), GDAL_OF_RASTER);
-        if (!dataset)
-            continue;
-        double transform[6];
-        dataset->GetGeoTransform(transform);
-        result.width = dataset->GetRasterXSize();
-        result.height = dataset->GetRasterYSize();
-        result.west = transform[0];
-        result.north = transform[3];
-        result.east = transform[0] + transform[1] * result.width;
-        result.south = transform[3] + transform[5] * result.height;
-        int has = 0;
-        result.no_data = dataset->GetRasterBand(1)->GetNoDataValue(&has);
-        result.has_no_data = has != 0;
-        EXPECT_EQ(dataset->GetRasterBand(1)->RasterIO(GF_Read, 0, 0, 1, 1, &result.corner, 1, 1, GDT_Float64, 0, 0),
-                  CE_None);
-    }
+    std::unique_ptr<GDALDataset> dataset = open_output(folder / "grid.tif", GDAL_OF_RASTER);
+    if (!dataset)
+        return result;
+    double transform[6];
+    dataset->GetGeoTransform(transform);
+    result.width = dataset->GetRasterXSize();
+    result.height = dataset->GetRasterYSize();
+    result.west = transform[0];
+    result.north = transform[3];
+    result.east = transform[0] + transform[1] * result.width;
+    result.south = transform[3] + transform[5] * result.height;
+    int has = 0;
+    result.no_data = dataset->GetRasterBand(1)->GetNoDataValue(&has);
+    result.has_no_data = has != 0;
+    EXPECT_EQ(dataset->GetRasterBand(1)->RasterIO(GF_Read, 0, 0, 1, 1, &result.corner, 1, 1, GDT_Float64, 0, 0),
+              CE_None);
     return result;
 }
 

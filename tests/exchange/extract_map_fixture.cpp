@@ -13,6 +13,7 @@
 #include "platform/carto/simple_fill_symbol.h"
 #include "platform/carto/unique_value_renderer.h"
 #include "platform/com/path_text.h"
+#include "platform/com/text_encoding.h"
 #include "core/workspace_utils.h"
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/ienvelope.h"
@@ -173,6 +174,15 @@ ILayerPtr make_area_layer(const fs::path& folder)
     ILayerPtr layer = named(ILayerPtr(area), L"Area");
     IFeatureSelectionPtr(area)->SelectFeatures(nullptr, esriSelectionResultNew, false);
     return layer;
+}
+
+ILayerPtr make_polygon_layer(const fs::path& path, const std::wstring& name, const std::vector<std::string>& shapes)
+{
+    GDALAllRegister();
+    const std::string class_name = com::utf8_from_wide(name);
+    write_layer("GPKG", path, class_name.c_str(), wkbPolygon, {"NAME", OFTString}, shapes,
+                std::vector<std::string>(shapes.size(), class_name));
+    return named(ILayerPtr(carto::make_feature_layer(open_class(path, name).get())), name);
 }
 
 void write_int16_grid(const fs::path& path, int columns, int rows, double west, double north, double cell,

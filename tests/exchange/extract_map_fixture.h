@@ -36,6 +36,12 @@ struct ExtractMapData {
 // clip polygon, selected.
 ILayerPtr make_area_layer(const std::filesystem::path& folder);
 
+// A polygon layer `name` over a class of that name in its own GeoPackage
+// `path`, a feature per shape, in longitude and latitude; an empty WKT gives
+// a feature without a shape.
+ILayerPtr make_polygon_layer(const std::filesystem::path& path, const std::wstring& name,
+                             const std::vector<std::string>& shapes);
+
 // A GeoTIFF of 16-bit cells in longitude and latitude from its north-west
 // corner; a cell's value is first_value + its column + its row.
 void write_int16_grid(const std::filesystem::path& path, int columns, int rows, double west, double north, double cell,

@@ -164,16 +164,13 @@ TEST_P(ExtractMapRun, TheRasterIsCutToTheAreasRectangleAndProjected)
 {
     const OutputKind& kind = GetParam();
     run_extraction(kind);
-    const fs::path folder =
+    // A file of the output folder under the source's name; beside a geodatabase.
+    const fs::path raster =
         kind.storage_type == ExtractMap::shapefile_folder ? dir_ / kind.path / "dem.tif" : dir_ / "dem.tif";
-    fs::path raster;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().filename().string().rfind("dem_tif", 0) == 0 && entry.path().extension() != ".aux.xml")
-            raster = entry.path();
-    }
-    ASSERT_FALSE(raster.empty()) << "a raster named dem_tif in " << folder;
+    ASSERT_TRUE(fs::is_regular_file(raster)) << raster;
     std::unique_ptr<GDALDataset> dataset(GDALDataset::Open(raster.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY));
     ASSERT_TRUE(dataset);
+    EXPECT_STREQ(dataset->GetDriver()->GetDescription(), "GTiff");
     OGRSpatialReference mercator;
     mercator.importFromEPSG(3857);
     ASSERT_TRUE(dataset->GetSpatialRef());
@@ -339,11 +336,11 @@ TEST(ExtractMapOutputPlace, AnOutputThatHoldsAnInputIsRefusedBeforeAnythingIsWri
         }
         EXPECT_TRUE(answers.shown().empty());
         EXPECT_EQ(faults::test::folder_bytes(dir / "src"), inputs);
-        EXPECT_FALSE(fs::exists(dir / "src" / "dem.tif_0"));
+        EXPECT_FALSE(fs::exists(dir / "src" / "dem_0.tif"));
     }
 }
 
-TEST(ExtractMapOutputPlace, AnOutputBesideTheInputsKeepsThemAndItsRasterFolderTakesAFreeName)
+TEST(ExtractMapOutputPlace, AnOutputBesideTheInputsKeepsThemAndItsRasterTakesAFreeName)
 {
     TempDir dir;
     ExtractMapData data(dir.path());
@@ -355,7 +352,7 @@ TEST(ExtractMapOutputPlace, AnOutputBesideTheInputsKeepsThemAndItsRasterFolderTa
     job.run(tracker);
     expect_unchanged(inputs, dir / "src");
     EXPECT_TRUE(fs::is_regular_file(dir / "src" / "dem.tif"));
-    EXPECT_TRUE(fs::is_regular_file(dir / "src" / "dem.tif_0" / "dem_tif"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "src" / "dem_0.tif"));
     ICompositeLayerPtr group{job.output_group_layer()};
     ASSERT_TRUE(group);
     EXPECT_EQ(group->Count(), 4);
@@ -365,10 +362,11 @@ TEST(ExtractMapFailure, AFailedRunRemovesEverythingItMadeAndNothingElse)
 {
     TempDir dir;
     ExtractMapData data(dir.path());
-    // A file that is no raster where the raster would go: the raster step,
-    // the last, fails after the three classes were written.
-    fs::create_directories(dir / "dem.tif");
-    std::ofstream(dir / "dem.tif" / "dem_tif") << "not a raster";
+    // The raster's cells cannot be read (its file was cut short after the
+    // map opened it): the raster step, the last, fails after the three
+    // classes were written. A file of the raster's name is the user's and stays.
+    fs::resize_file(dir / "src" / "dem.tif", 2048);
+    std::ofstream(dir / "dem.tif") << "not a raster";
     const auto inputs = faults::test::folder_bytes(dir / "src");
     ExtractMap job(data.tree, ExtractMap::personal_geodatabase);
     job.output_path = com::path_text(dir / "out.gpkg");
@@ -386,7 +384,8 @@ TEST(ExtractMapFailure, AFailedRunRemovesEverythingItMadeAndNothingElse)
     EXPECT_FALSE(job.output_group_layer());
     EXPECT_FALSE(fs::exists(dir / "out.gpkg")) << "the GeoPackage the run made is gone";
     EXPECT_FALSE(fs::exists(dir / "out.lyr"));
-    EXPECT_EQ(faults::test::file_bytes(dir / "dem.tif" / "dem_tif"), "not a raster");
+    EXPECT_EQ(faults::test::file_bytes(dir / "dem.tif"), "not a raster");
+    EXPECT_FALSE(fs::exists(dir / "dem_0.tif")) << "the run's raster is left";
     EXPECT_EQ(faults::test::folder_bytes(dir / "src"), inputs);
 
     // Into an existing file geodatabase: its own classes stay, the run's go.
@@ -408,6 +407,81 @@ TEST(ExtractMapFailure, AFailedRunRemovesEverythingItMadeAndNothingElse)
     EXPECT_TRUE(kept->GetLayerByName("earlier"));
     for (const char* name : {"roads", "parcels", "wells"})
         EXPECT_FALSE(kept->GetLayerByName(name)) << name;
+}
+
+// Features without a shape meet no area, clipped or not: they are left out
+// and counted in a warning naming the layer, the rest are all written.
+TEST(ExtractMapWarnings, FeaturesWithoutAShapeAreLeftOutAndCounted)
+{
+    TempDir dir;
+    const std::vector<std::string> shapes = {"POLYGON ((10.3 50.3, 10.4 50.3, 10.4 50.4, 10.3 50.3))", "",
+                                             "POLYGON ((10.5 50.3, 10.6 50.3, 10.6 50.4, 10.5 50.3))", ""};
+    ILayerPtr counties = make_polygon_layer(dir / "counties.gpkg", L"counties", shapes);
+    ILayerPtr whole = make_polygon_layer(dir / "whole.gpkg", L"whole", {shapes[0]});
+    for (bool clip : {false, true}) {
+        SCOPED_TRACE(clip ? "clipped" : "not clipped");
+        LayerTree tree;
+        tree.add(counties.get(), LayerTree::root_id, true);
+        tree.add(whole.get(), LayerTree::root_id, true);
+        const fs::path out = dir / (clip ? "clipped.gpkg" : "whole_features.gpkg");
+        ExtractMap job(tree, ExtractMap::personal_geodatabase);
+        job.output_path = com::path_text(out);
+        job.extraction_area = from_wkt(ExtractMapData::clip_wkt());
+        job.extraction_area->put_SpatialReference(
+            create_spatial_reference_environment()->CreateSpatialReference(4326).get());
+        job.clip_features = clip;
+        HeadlessProgressTracker tracker;
+        ui::scripted_answers answers;
+        job.run(tracker);
+        EXPECT_TRUE(answers.shown().empty());
+        EXPECT_EQ(job.warnings(),
+                  std::vector<std::wstring>{L"The layer 'counties' has 2 feature(s) without a shape; no area meets "
+                                            L"them, so they were left out."});
+        const std::string info = ogrinfo(out, "-so -al");
+        const std::size_t counties_at = info.find("Layer name: counties\n");
+        ASSERT_NE(counties_at, std::string::npos) << info;
+        EXPECT_EQ(info.find("Feature Count: ", counties_at), info.find("Feature Count: 2\n", counties_at)) << info;
+    }
+}
+
+// A shapefile folder that does not exist is made when the folder above it
+// exists; one further down is named, and nothing is written.
+TEST(ExtractMapOutputPlace, AMissingShapefileFolderIsMadeOrNamed)
+{
+    TempDir dir;
+    ExtractMapData data(dir.path());
+    {
+        ExtractMap job(data.tree, ExtractMap::shapefile_folder);
+        job.output_path = com::path_text(dir / "ex1");
+        job.extraction_area = data.clip_area();
+        HeadlessProgressTracker tracker;
+        ui::scripted_answers answers;
+        answers.push(IDYES);  // the parcels' field names
+        job.run(tracker);
+        EXPECT_TRUE(job.output_group_layer());
+        const std::string info = ogrinfo(dir / "ex1" / "roads.shp", "-so -al");
+        EXPECT_NE(info.find("Feature Count: " + std::to_string(intersecting(ExtractMapData::road_shapes()))),
+                  std::string::npos)
+            << info;
+        EXPECT_TRUE(fs::is_regular_file(dir / "ex1" / "dem.tif"));
+        EXPECT_TRUE(fs::is_regular_file(dir / "ex1.lyr"));
+    }
+    {
+        ExtractMap job(data.tree, ExtractMap::shapefile_folder);
+        job.output_path = com::path_text(dir / "missing" / "ex2");
+        job.extraction_area = data.clip_area();
+        HeadlessProgressTracker tracker;
+        ui::scripted_answers answers;
+        try {
+            job.run(tracker);
+            ADD_FAILURE() << "the run went ahead";
+        } catch (const velkor::exception& refused) {
+            EXPECT_EQ(refused.message(), L"The folder \"" + com::path_text(dir / "missing") + L"\" does not exist.");
+        }
+        EXPECT_TRUE(answers.shown().empty());
+        EXPECT_FALSE(fs::exists(dir / "missing"));
+        EXPECT_FALSE(fs::exists(dir / "missing" / "ex2.lyr"));
+    }
 }
 
 IGeometryPtr area_in_degrees(const char* wkt)
@@ -538,7 +612,7 @@ TEST(ExtractMapFailure, ARasterThatDoesNotFitIsNamedWithItsCauseAndAStoppedRunLe
     const std::string shown = faults::test::file_bytes(questions);
     ASSERT_EQ(finished.exit_code, 4) << finished.err << shown;
     EXPECT_NE(shown.find("Extraction of 'Elevation' layer failed. Reason:\n"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("dem_tif"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("dem.tif"), std::string::npos) << shown;
     EXPECT_NE(shown.find("File too large"), std::string::npos) << "the cause: " << shown;
     // Stopped there: nothing of the run is left, neither the damaged raster
     // nor the classes written before it.
@@ -824,7 +898,15 @@ TEST(ExtractMapNames, OutputPathsGiveTheGroupNameTheLayerFileAndTheStorageKind)
         EXPECT_EQ(storage.type, s.type);
         EXPECT_EQ(storage.path, s.final_path);
     }
-    EXPECT_EQ(SurfaceExporter::fixed_dataset_name(L"dem.2(1)"), L"dem_2_1_");
+    const struct {
+        std::wstring dataset, format, file;
+    } rasters[] = {{L"dem.tif", L"TIFF", L"dem.tif"},
+                   {L"dem.2(1).tif", L"TIFF", L"dem.2(1).tif"},
+                   {L"elev", L"GRID", L"elev.tif"},
+                   {L"scan", L"IMAGINE Image", L"scan.img"},
+                   {L"scan", L"TIFF", L"scan.tif"}};
+    for (const auto& r : rasters)
+        EXPECT_EQ(SurfaceExporter::raster_file_name(r.dataset, r.format), r.file);
     EXPECT_EQ(trim_trailing_backslashes(L"C:\\data\\out\\\\"), L"C:\\data\\out");
     EXPECT_EQ(trim_trailing_backslashes(L"\\\\"), L"");
 }

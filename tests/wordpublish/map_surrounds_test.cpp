@@ -95,7 +95,8 @@ TEST_F(MapSurroundsTest, EveryMapItemOfEveryPageIsAPictureInTheDocument)
         ASSERT_TRUE(picture.loadFromData(QByteArray::fromStdString(members[member]), "PNG")) << member;
         EXPECT_GT(drawn_pixels(picture), 20) << member;
     }
-    EXPECT_EQ(names_in(temp_), std::vector<std::string>{std::filesystem::path(opened[0]).filename().string()});
+    EXPECT_TRUE(names_in(temp_).empty());
+    EXPECT_EQ(names_in(documents_), std::vector<std::string>{std::filesystem::path(opened[0]).filename().string()});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Publishing through the library's exports, as the report engine does: the
-// document is written and handed to the desktop; failures come back to the
-// caller with the texts its "COM ERROR" box shows, and leave no files.
+// document is written to the documents folder and handed to the desktop;
+// failures come back to the caller with the texts its "COM ERROR" box
+// shows, and leave no files.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -131,7 +132,7 @@ TEST_F(PublishTest, PublishWritesTheDocumentAndOpensIt)
     const auto opened = helper_arguments("xdg-open");
     ASSERT_EQ(opened.size(), 1u);
     const std::filesystem::path document = opened[0];
-    EXPECT_EQ(document.parent_path(), temp_);
+    EXPECT_EQ(document.parent_path(), documents_);
     EXPECT_EQ(document.extension(), ".docx");
     EXPECT_EQ(document.filename().string().rfind("Report-", 0), 0u);
     const auto members = docx_members(document);
@@ -139,7 +140,8 @@ TEST_F(PublishTest, PublishWritesTheDocumentAndOpensIt)
     EXPECT_TRUE(members.count("word/media/image1.png"));
     EXPECT_TRUE(members.count("word/media/image2.png"));
     // only the document is left: the map picture and every scratch file are gone
-    EXPECT_EQ(names_in(temp_), std::vector<std::string>{document.filename().string()});
+    EXPECT_EQ(names_in(documents_), std::vector<std::string>{document.filename().string()});
+    EXPECT_TRUE(names_in(temp_).empty());
     EXPECT_TRUE(std::filesystem::exists(foreign));
 }
 
@@ -184,43 +186,50 @@ TEST_F(PublishTest, AFailedMailHandOffIsReportedAndLeavesNothing)
     EXPECT_NE(box.text.find(L"\nSource = Quillfen.LxToWord.1"), std::wstring::npos);
 }
 
-TEST_F(PublishTest, ADocumentTheDesktopCannotOpenStaysWhereItWasWritten)
+// The desktop's handler fails, or no program is set up for documents (the
+// handler is then not asked: it would "succeed" and show nothing): the
+// document stays whole in the documents folder, and the user is told in
+// plain words that it was made and where it is.
+TEST_F(PublishTest, ADocumentNoProgramOpensIsKeptAndItsPlaceIsTold)
 {
-    helper("xdg-open", 4);
-    ILxExportPtr publisher = make_publisher();
-    ASSERT_TRUE(publisher);
-    const HRESULT result = publisher->Publish(dom(one_page), VARIANT_FALSE);
-    EXPECT_TRUE(FAILED(result));
-    const std::filesystem::path document = helper_arguments("xdg-open").at(0);
-    EXPECT_TRUE(std::filesystem::is_regular_file(document));
-    EXPECT_EQ(names_in(temp_), std::vector<std::string>{document.filename().string()});
-    const ui::modal_record box = box_for(result);
-    EXPECT_NE(box.text.find(L"Error Description = Can't open the document " + com::path_text(document) +
-                            L" with the desktop's default application."),
-              std::wstring::npos)
-        << com::utf8_from_wide(box.text);
-}
-
-// Without a program for documents the desktop's handler is not asked (it
-// would "succeed" and show nothing); the user hears where the document is.
-TEST_F(PublishTest, ADocumentNoProgramCanOpenIsNotHandedOnAndItsPlaceIsTold)
-{
-    helper("xdg-open", 0);
-    helper("xdg-mime", 0);
-    ILxExportPtr publisher = make_publisher();
-    ASSERT_TRUE(publisher);
-    const HRESULT result = publisher->Publish(dom(one_page), VARIANT_FALSE);
-    EXPECT_TRUE(FAILED(result));
-    EXPECT_TRUE(helper_arguments("xdg-open").empty());
-    const std::vector<std::string> left = names_in(temp_);
-    ASSERT_EQ(left.size(), 1u);
-    const std::filesystem::path document = temp_ / left[0];
-    EXPECT_EQ(document.extension(), ".docx");
-    const ui::modal_record box = box_for(result);
-    EXPECT_NE(box.text.find(L"Error Description = Can't open the document " + com::path_text(document) +
-                            L" with the desktop's default application."),
-              std::wstring::npos)
-        << com::utf8_from_wide(box.text);
+    struct Case {
+        const char* desktop;
+        int open_status;
+        bool knows_a_program;
+        bool handed_on;
+    };
+    const Case cases[] = {
+        {"the handler fails", 4, true, true},
+        {"no program for documents", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.desktop);
+        std::filesystem::remove_all(documents_);
+        std::filesystem::remove(work_ / "xdg-open.args");
+        helper("xdg-open", c.open_status);
+        if (c.knows_a_program)
+            std::ofstream(bin_ / "xdg-mime") << "#!/bin/sh\necho office.desktop\n";
+        else
+            helper("xdg-mime", 0);
+        ILxExportPtr publisher = make_publisher();
+        ASSERT_TRUE(publisher);
+        ui::scripted_answers answers;
+        answers.push(IDOK);
+        EXPECT_EQ(publisher->Publish(dom(one_page), VARIANT_FALSE), S_OK);
+        EXPECT_EQ(helper_arguments("xdg-open").empty(), !c.handed_on);
+        const std::vector<std::string> left = names_in(documents_);
+        ASSERT_EQ(left.size(), 1u);
+        const std::filesystem::path document = documents_ / left[0];
+        EXPECT_EQ(document.extension(), ".docx");
+        EXPECT_TRUE(docx_members(document).count("word/document.xml")) << "the document is not whole";
+        EXPECT_TRUE(names_in(temp_).empty());
+        const auto shown = answers.shown();
+        ASSERT_EQ(shown.size(), 1u) << "the user was not told";
+        EXPECT_EQ(shown[0].caption, L"Publish to Word Document");
+        EXPECT_EQ(shown[0].text, L"The document was saved as:\n" + com::path_text(document) +
+                                     L"\n\nNo program for documents of its type is set up to open it.");
+        EXPECT_EQ(shown[0].style, unsigned(MB_OK | MB_ICONINFORMATION));
+    }
 }
 
 // Root writes anywhere: there the test runs again as an unprivileged user,
@@ -233,23 +242,28 @@ TEST(UnwritableFolderTest, IsReportedAndLeavesNothing)
     environment.helper("xdg-open", 0);
     environment.helper("xdg-email", 0);
     const auto& temp = environment.temp_;
+    const auto& documents = environment.documents_;
+    std::filesystem::create_directories(documents);
     ::chmod(temp.c_str(), 0555);
+    ::chmod(documents.c_str(), 0555);
     ILxExportPtr publisher = publisher_environment::make_publisher();
     ASSERT_TRUE(publisher);
     for (VARIANT_BOOL send : {VARIANT_FALSE, VARIANT_TRUE}) {
+        const std::filesystem::path& folder = send ? temp : documents;
         const HRESULT result = publisher->Publish(publisher_environment::dom(one_page), send);
         EXPECT_EQ(result, E_ACCESSDENIED) << send;
         const ui::modal_record box = box_for(result);
         EXPECT_EQ(box.caption, L"COM ERROR");
-        EXPECT_NE(box.text.find(L"Error Description = Can't write the document " + com::path_text(temp) +
+        EXPECT_NE(box.text.find(L"Error Description = Can't write the document " + com::path_text(folder) +
                                 L": Permission denied"),
                   std::wstring::npos)
             << com::utf8_from_wide(box.text);
-        EXPECT_TRUE(std::filesystem::is_empty(temp)) << send;
+        EXPECT_TRUE(std::filesystem::is_empty(folder)) << send;
     }
     EXPECT_TRUE(environment.helper_arguments("xdg-open").empty());
     EXPECT_TRUE(environment.helper_arguments("xdg-email").empty());
     ::chmod(temp.c_str(), 0755);
+    ::chmod(documents.c_str(), 0755);
 }
 
 TEST_F(PublishTest, WhatIsNoRenderedReportFailsAndLeavesNothing)

@@ -1,5 +1,6 @@
 #pragma once
-// What a publish test needs: its own temporary folder as $TMPDIR, stand-ins
+// What a publish test needs: its own temporary folder as $TMPDIR and
+// documents folder as the desktop's, stand-ins
 // for the desktop's xdg-open and xdg-email first on $PATH that record their
 // arguments and end with a chosen status, and the publisher made through
 // the library's export as the report engine makes it.
@@ -54,6 +55,9 @@ public:
     {
         std::filesystem::create_directories(temp_);
         std::filesystem::create_directories(bin_);
+        // The desktop's documents folder, where published documents go.
+        std::filesystem::create_directories(work_ / "xdg-config");
+        std::ofstream(work_ / "xdg-config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << documents_.string() << "\"\n";
         // The desktop names a program for every type unless a test says otherwise.
         const auto mime = bin_ / "xdg-mime";
         std::ofstream(mime) << "#!/bin/sh\necho office.desktop\n";
@@ -126,7 +130,9 @@ public:
     velkor::test::TempDir work_;
     const std::filesystem::path temp_ = work_ / "temp";
     const std::filesystem::path bin_ = work_ / "bin";
+    const std::filesystem::path documents_ = work_ / "documents";
     environment_value tmpdir_{"TMPDIR", temp_.string()};
+    environment_value config_{"XDG_CONFIG_HOME", (work_ / "xdg-config").string()};
     environment_value path_{"PATH",
                             bin_.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")};
 };

@@ -23,6 +23,7 @@
 #include "res/dialog_ids.h"
 #include "tests/dialogs/conversion/conversion_fixture.h"
 #include "tests/commands/progress_canceller.h"
+#include "tests/support/ogrinfo.h"
 
 namespace velkor::test {
 namespace {
@@ -111,6 +112,123 @@ TEST_F(ConversionCommands, EachCommandListsItsLayersRunsAndShowsTheResult)
         EXPECT_EQ(row_count(ITablePtr(output).get()), c.rows) << utils::to_utf8(c.prog_id);
         EXPECT_EQ(map_contents().front(), c.output) << utils::to_utf8(c.prog_id);
         focus_map()->DeleteLayer(focus_map()->Layer(0));
+    }
+}
+
+// A tool's output may be typed into its box: a whole path into a folder, a
+// GeoPackage or a file geodatabase is taken as "Select File" takes a choice;
+// a path that is not whole, under a folder that does not exist, or with a
+// name the place refuses keeps the dialog open with the reason.
+TEST_F(ConversionCommands, ATypedOutputPathIsTakenAsAChosenOne)
+{
+    struct typed_case {
+        const char* how;
+        std::filesystem::path typed;
+        std::filesystem::path written;  // as ogrinfo opens it; empty: refused
+        std::string layer;
+        std::wstring message;  // the refusal's start
+    };
+    const std::filesystem::path dir = dir_.path();
+    std::filesystem::create_directory(dir / "typed");
+    const std::vector<typed_case> cases = {
+        {"a shapefile in a folder", dir / "typed" / "centres.shp", dir / "typed" / "centres.shp", "centres", L""},
+        {"a shapefile named without .shp", dir / "typed" / "middles", dir / "typed" / "middles.shp", "middles", L""},
+        {"a class of a GeoPackage", dir / "data.gpkg" / "centres", dir / "data.gpkg", "centres", L""},
+        {"not a whole path", "centres", {}, "", L"Type the whole path of the output storage, from \"/\""},
+        {"a folder that does not exist", dir / "missing" / "centres", {}, "",
+         L"The folder \"" + com::path_text(dir / "missing") + L"\" does not exist."},
+        {"a name the GeoPackage refuses", dir / "data.gpkg" / "2centres", {}, "", L"Invalid output table name"},
+    };
+    for (const typed_case& c : cases) {
+        SCOPED_TRACE(c.how);
+        CommandExBase& tool = command(L"VelkorPro.Shapes2CentroidsCmd");
+        ui::dialog_driver driver;
+        bool opened = false;
+        driver.on_next_window([&](ui::window_probe& w) {
+            opened = true;
+            w.choose(res::simple_tool_dialog::input, L"Parcels");
+            EXPECT_FALSE(w.state(res::simple_tool_dialog::output).read_only);
+            w.type(res::simple_tool_dialog::output, com::path_text(c.typed));
+            w.press(IDOK);
+            if (c.written.empty()) {
+                EXPECT_TRUE(w.is_open()) << "a refused output closed the dialog";
+                ASSERT_FALSE(driver.messages().empty()) << "nothing said why";
+                EXPECT_EQ(driver.last_message().rfind(c.message, 0), 0u) << utils::to_utf8(driver.last_message());
+                w.save_png(screenshot("simple_tool_typed_output_refused"));
+                w.press(IDCANCEL);
+            } else {
+                EXPECT_FALSE(w.is_open()) << utils::to_utf8(driver.last_message());
+            }
+        });
+        tool.execute(document_.get(), tracker_);
+        ASSERT_TRUE(opened) << "the dialog never opened";
+        if (c.written.empty())
+            continue;
+        const std::string info = ogrinfo(c.written, "-so -al");
+        const std::size_t layer_at = info.find("Layer name: " + c.layer + "\n");
+        ASSERT_NE(layer_at, std::string::npos) << info;
+        EXPECT_EQ(info.find("Feature Count: ", layer_at), info.find("Feature Count: 2\n", layer_at)) << info;
+    }
+}
+
+// Convert Polygons to Polylines writes the ID field it offers; where its
+// output has no single source polygon (one polyline per shared boundary)
+// the choice is greyed instead of being ticked and ignored.
+TEST_F(ConversionCommands, PolygonsToPolylinesWritesTheIdFieldWhereItOffersIt)
+{
+    struct id_case {
+        const char* how;
+        bool split;
+        int mode_button;
+        bool offered;
+        std::wstring output;
+        std::vector<std::string> fields;  // as ogrinfo names them
+    };
+    const std::vector<id_case> cases = {
+        {"no splitting", false, 0, true, L"outlines", {"NAME: String", "SRC_ID: Integer"}},
+        {"two polylines per boundary", true, res::polygons2polylines_dlg::two_polylines, true, L"twice",
+         {"NAME: String", "SRC_ID: Integer"}},
+        {"one polyline per boundary", true, res::polygons2polylines_dlg::one_polyline, false, L"shared",
+         {"LEFT_FID: Integer", "RIGHT_FID: Integer"}},
+    };
+    const std::filesystem::path folder = dir_.path() / "lines";
+    std::filesystem::create_directory(folder);
+    for (const id_case& c : cases) {
+        SCOPED_TRACE(c.how);
+        CommandExBase& tool = command(L"VelkorPro.Polygons2PolylinesCmd");
+        ui::dialog_driver driver;
+        bool opened = false;
+        driver.on_next_window([&](ui::window_probe& w) {
+            opened = true;
+            w.choose(res::simple_tool_dialog::input, L"Parcels");
+            w.tick(res::polygons2polylines_dlg::split, c.split);
+            if (c.mode_button)
+                w.tick(c.mode_button);
+            EXPECT_EQ(w.state(res::shared_controls::add_id).enabled, c.offered);
+            EXPECT_EQ(w.state(res::shared_controls::id_name).enabled, c.offered);
+            if (c.offered) {
+                w.tick(res::shared_controls::add_id);
+                w.type(res::shared_controls::id_name, L"SRC_ID");
+            }
+            w.save_png(screenshot(std::string("polygons2polylines_id_") + (c.offered ? "offered" : "greyed")));
+            w.press(res::simple_tool_dialog::select_file);
+            w.press(IDOK);
+            EXPECT_FALSE(w.is_open()) << utils::to_utf8(driver.last_message());
+        });
+        queue_save_dialog(driver, folder, c.output);
+        tool.execute(document_.get(), tracker_);
+        ASSERT_TRUE(opened) << "the dialog never opened";
+        const std::filesystem::path written = folder / (com::to_path(c.output) += ".shp");
+        const std::string info = ogrinfo(written, "-al");
+        for (const std::string& field : c.fields)
+            EXPECT_NE(info.find(field), std::string::npos) << field << " in\n" << info;
+        if (c.offered) {
+            // Each line carries the id of the parcel it came from.
+            for (const char* id : {"SRC_ID (Integer) = 1", "SRC_ID (Integer) = 2"})
+                EXPECT_NE(info.find(id), std::string::npos) << id << " in\n" << info;
+        } else {
+            EXPECT_EQ(info.find("SRC_ID"), std::string::npos) << info;
+        }
     }
 }
 

@@ -289,6 +289,44 @@ TEST_F(KmlImportDialog, ImportsTheFirstMemberOfAKmz)
     EXPECT_EQ(layer_names(focus_map().get()), (std::vector<std::wstring>{L"survey_polygons", L"survey_points"}));
 }
 
+// The input box takes a typed path as Browse's choice: it names the output
+// until one is chosen, and a path that is no file keeps the dialog open
+// with the reason.
+TEST_F(KmlImportDialog, ATypedFileCountsAsAChosenOne)
+{
+    std::ofstream(dir_ / "survey.kml") << sample_kml;
+    wrapped<ImportFromKMLDlg> dialog(nullptr, document_.get());
+    dialog.browse_input = [](const std::wstring&) -> std::optional<std::wstring> {
+        ADD_FAILURE() << "Browse was used";
+        return std::nullopt;
+    };
+    ui::dialog_driver driver;
+    bool opened = false;
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        EXPECT_FALSE(w.state(592).read_only);
+        EXPECT_FALSE(w.state(592).drawn_read_only);
+        EXPECT_TRUE(w.state(534).drawn_read_only) << "the output box takes no typing and must look so";
+        w.type(592, path_of("nothing.kml"));
+        w.press(IDOK);
+        EXPECT_TRUE(w.is_open());
+        EXPECT_EQ(driver.last_message(), L"There is no KML or KMZ file \"" + path_of("nothing.kml") +
+                                             L"\": choose one with Browse or type its whole path.");
+        w.type(592, path_of("survey.kml"));
+        EXPECT_EQ(w.state(534).text, path_of("survey")) << "the output follows the typed file";
+        w.save_png(screenshot("dialog_345_typed"));
+        w.press(IDOK);
+    });
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(dialog.get_input_path(), path_of("survey.kml"));
+    EXPECT_EQ(dialog.get_points_name(), path_of("survey_points"));
+    HeadlessProgressTracker tracker;
+    KMLImport importer;
+    run_import_from_kml(app_.get(), importer, dialog, tracker);
+    EXPECT_EQ(layer_names(focus_map().get()), (std::vector<std::wstring>{L"survey_polygons", L"survey_points"}));
+}
+
 TEST_F(KmlImportDialog, OkNeedsAFileAndAnOutputAndGeodatabasesDisableTheIndexOnlyWhileChosen)
 {
     std::ofstream(dir_ / "survey.kml") << sample_kml;

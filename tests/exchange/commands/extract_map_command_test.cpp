@@ -33,6 +33,7 @@
 #include "tests/commands/desktop_fixture.h"
 #include "tests/exchange/extract_map_fixture.h"
 #include "tests/faults/faulty_child.h"
+#include "tests/support/command_output.h"
 #include "tests/support/ogrinfo.h"
 
 namespace velkor::test {
@@ -153,6 +154,69 @@ TEST_F(ExtractMapCommand, TheVisibleLayersClippedToTheSelectedAreaGoIntoAFolderA
     EXPECT_EQ(group->Count(), 4);
     window_->resize(900, 650);
     ui::save_window_png(*window_, picture("extract_map_result_in_velkormap.png"));
+}
+
+// The shapefile folder may be typed: a path that is not whole, or under a
+// folder that does not exist, keeps the wizard on its page with the reason;
+// a new folder is made. The summary lists the raster apart from the feature
+// layers, and the raster is written as a file of the folder.
+TEST_F(ExtractMapCommand, ATypedNewFolderIsMadeAndTheRasterIsAFileOfIt)
+{
+    const fs::path out = dir_ / "ex1";
+    QAction* action = window_->command_bars().find(L"ExtractMap");
+    ASSERT_TRUE(action);
+    window_->command_bars().update();
+    ui::dialog_driver driver;
+    bool opened = false;
+    std::wstring text;
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        w.press(frame::next_button);
+        w.press(frame::next_button);
+        w.press(storage::shapefile_format);
+        const ui::control_state box = w.state(storage::folder_edit);
+        EXPECT_FALSE(box.read_only);
+        EXPECT_FALSE(box.drawn_read_only);
+        EXPECT_TRUE(w.state(storage::geodatabase_edit).drawn_read_only || !w.state(storage::geodatabase_edit).enabled);
+        for (const fs::path& refused : {fs::path("ex1"), dir_ / "missing" / "ex1"}) {
+            w.type(storage::folder_edit, com::path_text(refused));
+            w.press(frame::next_button);
+            EXPECT_TRUE(w.state(storage::folder_edit).visible) << refused << ": the page was left";
+        }
+        w.type(storage::folder_edit, com::path_text(out));
+        w.save_png(picture("extract_map_storage_page_typed.png"));
+        w.press(frame::next_button);
+        text = w.state(summary::summary_text).text;
+        w.save_png(picture("extract_map_summary_page_raster.png"));
+        w.press(frame::next_button);
+    });
+    driver.answer_next_message_box(IDOK);
+    driver.answer_next_message_box(IDOK);
+    driver.answer_next_message_box(IDYES);
+    action->trigger();
+    ASSERT_TRUE(opened) << "the wizard never opened";
+    const auto boxes = driver.messages();
+    ASSERT_EQ(boxes.size(), 3u) << testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0], L"Type the whole path of the output storage, from \"/\": \"ex1\" is not one.");
+    EXPECT_EQ(boxes[1], L"The folder \"" + com::path_text(dir_ / "missing") + L"\" does not exist.");
+    EXPECT_NE(boxes[2].find(L"LANDUSE_CATEGORY"), std::wstring::npos);
+
+    const std::size_t features = text.find(L"All visible feature layers:");
+    const std::size_t rasters = text.find(L"Rasters, each written as a file of its own:\n    Elevation\n");
+    ASSERT_NE(features, std::wstring::npos) << com::utf8_from_wide(text);
+    ASSERT_NE(rasters, std::wstring::npos) << com::utf8_from_wide(text);
+    EXPECT_EQ(text.substr(features, rasters - features).find(L"Elevation"), std::wstring::npos)
+        << "the raster is listed as a feature layer";
+
+    // The current extent shows every road.
+    const std::string roads = ogrinfo(out / "roads.shp", "-so -al");
+    EXPECT_NE(roads.find("Feature Count: " + std::to_string(ExtractMapData::road_shapes().size()) + "\n"),
+              std::string::npos)
+        << roads;
+    ASSERT_TRUE(fs::is_regular_file(out / "dem.tif")) << "the raster is not a file of the folder";
+    EXPECT_NE(command_output("gdalinfo '" + (out / "dem.tif").string() + "'").find("Driver: GTiff"),
+              std::string::npos);
+    EXPECT_TRUE(fs::exists(dir_ / "ex1.lyr"));
 }
 
 TEST_F(ExtractMapCommand, AFileGeodatabaseIsOfferedNamedInTheSummaryAndWritten)

@@ -229,6 +229,60 @@ TEST_F(DesktopAddData, ATypedFolderOpensAndAnUnknownNameIsRefused)
     EXPECT_EQ(window_->document()->FocusMap()->Layer(0)->Name(), L"roads");
 }
 
+// A whole path in the Name box may leave out the extension, as a name may;
+// a path that names nothing is refused with that path alone, not paired
+// with the folder the dialog shows.
+TEST_F(DesktopAddData, AWholePathMayLeaveOutItsExtension)
+{
+    struct Case {
+        const char* how;
+        std::wstring typed;
+        std::wstring added;  // "" = refused
+        std::wstring message;
+    };
+    const auto without_extension = [](const fs::path& file) { return com::path_text(file.parent_path() / file.stem()); };
+    fs::create_directory(dir_.path() / "copies");
+    fs::copy_file(data_.image, dir_.path() / "copies" / "terrain.tif");
+    const std::wstring nowhere = com::path_text(dir_.path() / "nowhere" / "small");
+    const std::wstring missing = com::path_text(data_.parcels.parent_path() / "small");
+    const std::vector<Case> cases = {
+        {"a raster", without_extension(data_.image), data_.image.filename().wstring(), L""},
+        {"a shapefile", without_extension(data_.parcels), data_.parcels.stem().wstring(), L""},
+        {"a layer file", without_extension(layer_file_), L"Blue roads", L""},
+        {"a name with a folder", L"copies/terrain", L"terrain.tif", L""},
+        {"nothing of that name", missing, L"", L"There is no object \"" + missing + L"\"."},
+        {"a folder that does not exist", nowhere, L"", L"There is no object \"" + nowhere + L"\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        IMapPtr map = window_->document()->FocusMap();
+        map->ClearLayers();
+        ui::dialog_driver driver;
+        bool opened = false;
+        driver.on_next_window([&](ui::window_probe& w) {
+            opened = w.caption() == L"Add Data";
+            w.type(gx_dialog_window::location_id, com::path_text(dir_.path()));
+            w.type(gx_dialog_window::name_id, c.typed);
+            w.press(IDOK);
+            EXPECT_EQ(w.is_open(), c.added.empty());
+            if (w.is_open()) {
+                w.save_png(fs::path(VELKOR_SCREENSHOT_DIR) / "velkormap_add_data_path_refused.png");
+                w.press(IDCANCEL);
+            }
+        });
+        window_->action(framework::ids::add_data)->trigger();
+        QApplication::processEvents();
+        ASSERT_TRUE(opened) << "the dialog never opened";
+        EXPECT_EQ(driver.messages(), c.message.empty() ? std::vector<std::wstring>{} : std::vector{c.message});
+        if (c.added.empty()) {
+            EXPECT_EQ(map->LayerCount(), 0);
+            continue;
+        }
+        ASSERT_EQ(map->LayerCount(), 1);
+        EXPECT_EQ(map->Layer(0)->Name(), c.added);
+    }
+}
+
 // Another program holds the GeoPackage in a transaction: the dialog says
 // so where it would list the GeoPackage's classes, and when one of them is
 // typed, instead of showing it empty and calling the class missing. Once

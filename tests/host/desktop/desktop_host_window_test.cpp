@@ -69,8 +69,19 @@ TEST_F(DesktopHostWindow, FOneWithNoProgramForWebPagesSaysWhereThePageIs)
     DesktopWithoutPrograms desktop;
     const std::wstring no_program = L"\n\nNo program for web pages is set up to show it.";
     window_->canvas()->setFocus();
-    const std::wstring main_text = message_box_text([&] { QTest::keyClick(window_->canvas(), Qt::Key_F1); },
-                                                    fs::path(VELKOR_SCREENSHOT_DIR) / "velkormap_help_not_opened.png");
+    std::wstring main_text;
+    QMessageBox::Icon main_icon = QMessageBox::NoIcon;
+    answer_modal_windows([&] { QTest::keyClick(window_->canvas(), Qt::Key_F1); },
+                         [&](QWidget& window) {
+                             auto* box = qobject_cast<QMessageBox*>(&window);
+                             if (!box)
+                                 return;
+                             main_text = box->text().toStdWString();
+                             main_icon = box->icon();
+                             box->grab().save(QString::fromStdString(
+                                 (fs::path(VELKOR_SCREENSHOT_DIR) / "velkormap_help_not_opened.png").string()));
+                             box->accept();
+                         });
     EXPECT_TRUE(main_text.starts_with(L"The help page could not be opened:\n")) << com::utf8_from_wide(main_text);
     EXPECT_TRUE(main_text.ends_with(L"map_window.html" + no_program)) << com::utf8_from_wide(main_text);
 
@@ -78,6 +89,7 @@ TEST_F(DesktopHostWindow, FOneWithNoProgramForWebPagesSaysWhereThePageIs)
     ASSERT_TRUE(centroids);
     window_->command_bars().update();
     std::wstring dialog_text;
+    QMessageBox::Icon dialog_icon = QMessageBox::NoIcon;
     bool dialog_opened = false;
     answer_modal_windows([&] { centroids->trigger(); },
                          [&](QWidget& window) {
@@ -97,11 +109,15 @@ TEST_F(DesktopHostWindow, FOneWithNoProgramForWebPagesSaysWhereThePageIs)
                                  return;
                              }
                              dialog_text = box->text().toStdWString();
+                             dialog_icon = box->icon();
                              box->accept();
                          });
     EXPECT_TRUE(dialog_opened);
     const fs::path page = help_folder() / "shapes2centroids.html";
     EXPECT_EQ(dialog_text, L"The help page could not be opened:\n" + com::path_text(page) + no_program);
+    // One kind of box for one kind of news, wherever F1 was pressed.
+    EXPECT_EQ(main_icon, QMessageBox::Information);
+    EXPECT_EQ(dialog_icon, QMessageBox::Information);
     EXPECT_FALSE(desktop.opener_ran());
 }
 
