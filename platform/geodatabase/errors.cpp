@@ -14,11 +14,6 @@ void raise(HRESULT hr, const std::wstring& description)
     _com_issue_errorex(hr, description, L"Geodatabase");
 }
 
-std::wstring system_error_text(int error)
-{
-    return from_utf8(std::strerror(error));
-}
-
 void raise_gdal(HRESULT hr, const std::wstring& description)
 {
     std::wstring text = description;

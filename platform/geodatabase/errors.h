@@ -5,13 +5,14 @@
 #include <string>
 
 #include "platform/com/hresult.h"
+#include "platform/com/system_error_text.h"
 
 namespace gdb {
 
 [[noreturn]] void raise(HRESULT hr, const std::wstring& description);
 
 // The system's words for an errno value ("No space left on device").
-std::wstring system_error_text(int error);
+using com::system_error_text;
 
 // How long a GeoPackage write waits for another writer before it fails.
 inline constexpr int geopackage_busy_timeout_ms = 5000;

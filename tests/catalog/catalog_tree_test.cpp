@@ -205,7 +205,19 @@ TEST_F(CatalogTree, TheGeographyPreviewShowsEachDatasetWholeInItsOwnSystem)
                              {"-f", "ESRI Shapefile", "-t_srs", "EPSG:4269"});
     ui::window_probe page(catalog_page());
     page.choose(tree, data_.filename().wstring());
-    settle();
+    // The folder was listed before the counties were written: the tree
+    // shows them once its watch has told it.
+    const auto listed = [&] {
+        const std::vector<std::wstring> names = child_names(tree_of(page));
+        return std::find(names.begin(), names.end(), L"counties.shp") != names.end();
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!listed() && waited.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        settle();
+    }
+    ASSERT_TRUE(listed()) << "the counties written into the listed folder never showed";
     page.choose(tree, L"roads.shp");
     page.choose(ids::view_list, L"Geography");
     ASSERT_GT(drawn_pixels(geography_picture(page)), 0);

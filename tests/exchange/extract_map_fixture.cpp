@@ -1,5 +1,7 @@
 #include "tests/exchange/extract_map_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 

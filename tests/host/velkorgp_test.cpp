@@ -364,11 +364,11 @@ TEST_F(Velkorgp, AnOutputShapefileThatIsNoPlainFileIsRefusedWithWhatItIs)
         {"out/kept.shp", "a read-only file"},
     };
     // The user the run goes as owns the folder and all in it, as a user's own data.
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path()))
             ASSERT_EQ(::lchown(entry.path().c_str(), gp::test::unprivileged_user, gp::test::unprivileged_user), 0);
-    if (::geteuid() == 0)
         ASSERT_EQ(::chown(dir_.path().c_str(), gp::test::unprivileged_user, gp::test::unprivileged_user), 0);
+    }
     const auto before = folder_state(dir_ / "out");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.output);

@@ -54,7 +54,7 @@ struct Area {
 // Kansas, roughly; a hull of islands across the 180th meridian; a block of
 // Asia across 84 degrees east, where the Albers projection of the United
 // States cuts the world.
-const Area kansas{"Kansas", {{-102, 37}, {-102, 40}, {-94.6, 40}, {-94.6, 37}}};
+const Area kansas{"Kansas", {{-102.0, 37}, {-102.0, 40}, {-94.6, 40}, {-94.6, 37}}};
 const Area islands{"Islands", {{170, 51}, {170, 55}, {190, 55}, {190, 51}}};
 const Area asia{"Asia", {{80, 20}, {80, 40}, {90, 40}, {90, 20}}};
 const Area europe{"Europe", {{0, 45}, {0, 55}, {20, 55}, {20, 45}}};
@@ -282,9 +282,9 @@ TEST_F(DesktopMapSystemsTest, ZoomToLayerAndFullExtentShowLayersOfOtherSystemsWh
     } cases[] = {
         {{world_, dir_ / "hulls.shp"},
          L"hulls",
-         {{-102, 37}, {-94.6, 40}, {170, 51}, {-170, 55}, {179.9, 53}},
+         {{-102.0, 37}, {-94.6, 40}, {170, 51}, {-170, 55}, {179.9, 53}},
          {{-50, 53}, {120, 53}}},
-        {{world_, dir_ / "kansas.shp"}, L"kansas", {{-102, 37}, {-94.6, 40}, {-102, 40}, {-94.6, 37}}, {}},
+        {{world_, dir_ / "kansas.shp"}, L"kansas", {{-102.0, 37}, {-94.6, 40}, {-102.0, 40}, {-94.6, 37}}, {}},
         {{dir_ / "kansas.shp", world_}, L"world", {{0, 45}, {20, 55}, {80, 20}, {90, 40}}, {}},
     };
     for (const auto& c : cases) {

@@ -42,7 +42,7 @@ TEST(ProjectedExtent, HoldsWhatTheRectangleCoversAcrossTheSeamAndThePoles)
 {
     // Kansas and islands across the 180th meridian, in the Albers system of
     // the United States: in degrees, every longitude.
-    const auto [west, south] = lon_lat_in(-102, 37, 5070);
+    const auto [west, south] = lon_lat_in(-102.0, 37, 5070);
     const auto [islands_x, islands_y] = lon_lat_in(175, 55, 5070);
     const auto [beyond_x, beyond_y] = lon_lat_in(-170, 51, 5070);
     const struct {
@@ -59,8 +59,8 @@ TEST(ProjectedExtent, HoldsWhatTheRectangleCoversAcrossTheSeamAndThePoles)
         {rectangle(-1e6, -1e6, 1e6, 1e6, 3413), 4326, -180, 80, 180, 90, 360},
         // A rectangle well inside one side keeps to its own longitudes; its
         // lower side bends below its corners.
-        {rectangle(-102, 37, -94.6, 40, 4326), 5070, lon_lat_in(-102, 37, 5070).first,
-         lon_lat_in(-96, 37, 5070).second, lon_lat_in(-94.6, 37, 5070).first, lon_lat_in(-102, 40, 5070).second,
+        {rectangle(-102.0, 37, -94.6, 40, 4326), 5070, lon_lat_in(-102.0, 37, 5070).first,
+         lon_lat_in(-96, 37, 5070).second, lon_lat_in(-94.6, 37, 5070).first, lon_lat_in(-102.0, 40, 5070).second,
          700000},
         // The world in one UTM zone: the points that have a place there.
         {rectangle(-180, -80, 180, 80, 4326), 32633, 500000, 0, 500000, 0, 1e9},

@@ -228,7 +228,7 @@ fs::path write_squares(const fs::path& folder)
             OGRGeometry* shape = nullptr;
             OGRGeometryFactory::createFromWkt(wkt, nullptr, &shape);
             feature.SetGeometryDirectly(shape);
-            layer->CreateFeature(&feature);
+            EXPECT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
         }
     }
     return path;
