@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/com/text_encoding.h"
+#include "platform/geodatabase/record_lines.h"
 
 namespace gdb {
 namespace {
@@ -12,35 +13,6 @@ namespace {
 using Stage = ReplacementState::Stage;
 
 const char* const stage_names[] = {"writing", "swapping", "standing"};
-
-// Values on one line each: backslashes and line ends escaped.
-std::string escaped(std::string_view text)
-{
-    std::string result;
-    for (const char c : text) {
-        if (c == '\\')
-            result += "\\\\";
-        else if (c == '\n')
-            result += "\\n";
-        else
-            result += c;
-    }
-    return result;
-}
-
-std::string unescaped(std::string_view text)
-{
-    std::string result;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size()) {
-            ++i;
-            result += text[i] == 'n' ? '\n' : text[i];
-        } else {
-            result += text[i];
-        }
-    }
-    return result;
-}
 
 std::string file_text(const RecordedFile& file)
 {
