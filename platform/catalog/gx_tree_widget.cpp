@@ -129,6 +129,11 @@ GxTreeWidget::GxTreeWidget(QWidget* parent)
     header()->setStretchLastSection(false);
     step_timer_->setInterval(0);
     connect(step_timer_, &QTimer::timeout, this, [this] { show_step(); });
+    // Listings that arrived while a name was edited show after the edit.
+    connect(label_delegate_, &QAbstractItemDelegate::closeEditor, this, [this] {
+        if (!pending_->listings.empty())
+            QTimer::singleShot(0, this, [this] { step_timer_->start(); });
+    });
     connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { expand_item(item); });
     // A closed folder is not watched; opening it lists it again.
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
@@ -255,7 +260,8 @@ void GxTreeWidget::list_on_worker(QTreeWidgetItem* item)
     if (!handover->take(found, stopped, problem))
         return;
     listing_arrived(generation, container.full_name, std::move(found), stopped, std::move(problem));
-    while (!pending_->listings.empty() && pending_->listings.front().container == container.full_name)
+    while (!pending_->listings.empty() && pending_->listings.front().container == container.full_name &&
+           state() != QAbstractItemView::EditingState)
         show_step();
 }
 
@@ -273,6 +279,12 @@ void GxTreeWidget::listing_arrived(std::uint64_t generation, std::wstring contai
 void GxTreeWidget::show_step()
 {
     if (pending_->listings.empty()) {
+        step_timer_->stop();
+        return;
+    }
+    // An item being renamed keeps its editor: the listing shows once the
+    // edit ends.
+    if (state() == QAbstractItemView::EditingState) {
         step_timer_->stop();
         return;
     }

@@ -361,8 +361,16 @@ TEST_F(CatalogTab, TheItemMenuAfterItsFolderRefreshedIsTheItems)
 // The in-place editor of a rename, once the menu's Rename opened it.
 QLineEdit* rename_editor(ui::window_probe& page)
 {
-    QApplication::processEvents();
-    return qobject_cast<QLineEdit*>(page.control(catalog::rename_editor_id));
+    // An editor closed earlier waits, hidden, for its deletion: the open one
+    // is the one shown.
+    for (int i = 0; i < 200; ++i) {
+        QApplication::processEvents();
+        for (auto* editor : page.widget().findChildren<QLineEdit*>())
+            if (editor->property("ctrlId").toInt() == catalog::rename_editor_id && editor->isVisible())
+                return editor;
+        QTest::qWait(10);
+    }
+    return nullptr;
 }
 
 // `boxes` answers the message boxes that follow, with the driver that asks.

@@ -1,12 +1,16 @@
 // Change Datasources on a document whose data folder was moved.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -375,7 +379,15 @@ TEST_F(ChangeDatasources, AFeatureDatasetRowTakesTheChosenFeatureDatasetForItsLa
                 catalog_opened = true;
                 EXPECT_EQ(catalog.caption(), L"Change datasource");
                 catalog.type(catalog::gx_dialog_window::location_id, (moved_ / "city.gdb").wstring());
-                const auto items = catalog.state(catalog::gx_dialog_window::contents_id).items;
+                // The listing may end on its worker after the window's short wait.
+                auto items = catalog.state(catalog::gx_dialog_window::contents_id).items;
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+                while (std::find(items.begin(), items.end(), L"utilities") == items.end() &&
+                       std::chrono::steady_clock::now() < deadline) {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    items = catalog.state(catalog::gx_dialog_window::contents_id).items;
+                }
                 const auto found = std::find(items.begin(), items.end(), L"utilities");
                 ASSERT_NE(found, items.end()) << "the catalog does not show the feature dataset";
                 catalog.select(catalog::gx_dialog_window::contents_id, {static_cast<int>(found - items.begin())});

@@ -26,7 +26,9 @@
 #include <QTableView>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/com/path_text.h"
 #include "platform/ui/colour_dialog.h"
@@ -165,25 +167,44 @@ void window_probe::choose(int id, int index)
     }
 }
 
-void window_probe::choose(int id, const std::wstring& item_text)
+namespace {
+
+// Chooses the item of that text; false when the control has none.
+bool choose_item(window_probe& window, QWidget& control, int id, const std::wstring& item_text)
 {
     // In a tree, any item of that text, top-level or below.
-    if (auto* tree = qobject_cast<QTreeWidget*>(&usable(id))) {
+    if (auto* tree = qobject_cast<QTreeWidget*>(&control)) {
         const auto found = tree->findItems(QString::fromStdWString(item_text), Qt::MatchExactly | Qt::MatchRecursive);
         if (!found.isEmpty()) {
             tree->setCurrentItem(found.front());
             emit tree->itemClicked(found.front(), 0);
-            return;
+            return true;
         }
     }
-    const control_state current = state(id);
+    const control_state current = window.state(id);
     for (std::size_t i = 0; i < current.items.size(); ++i) {
         if (current.items[i] == item_text) {
-            choose(id, static_cast<int>(i));
-            return;
+            window.choose(id, static_cast<int>(i));
+            return true;
         }
     }
-    throw std::logic_error(id_text(id) + " has no item \"" + QString::fromStdWString(item_text).toStdString() + "\"");
+    return false;
+}
+
+}  // namespace
+
+void window_probe::choose(int id, const std::wstring& item_text)
+{
+    // A tree may be filled by a worker: the item can come a moment after
+    // its parent was chosen, later still on a slow (sanitized) build.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!choose_item(*this, usable(id), id, item_text)) {
+        if (!qobject_cast<QTreeWidget*>(&usable(id)) || std::chrono::steady_clock::now() > deadline)
+            throw std::logic_error(id_text(id) + " has no item \"" + QString::fromStdWString(item_text).toStdString() +
+                                   "\"");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 void window_probe::double_click(int id, int index)
