@@ -153,7 +153,7 @@ protected:
     }
 };
 
-TEST_F(UnmeasurableShapes, ConversionToolsRefuseTheRunWithTheReasonAndLeaveNoOutput)
+TEST_F(UnmeasurableShapes, ConversionHullAndOverlayToolsRefuseTheRunWithTheReasonAndLeaveNoOutput)
 {
     struct Case {
         const wchar_t* tool;

@@ -338,7 +338,7 @@ TEST_F(TableCommands, IdentityGivesEachWellTheZoneItLiesIn)
 }
 
 // The dialogs run the overlays themselves: a point with an infinite X in
-// either layer stops the run with the reason, and no output is left.
+// the input layer stops the run with the reason, and no output is left.
 TEST_F(TableCommands, OverlaysOfAShapeWithAnInfiniteCoordinateAreRefusedAndLeaveNoOutput)
 {
     add_layer(utils::open_table(write_unmappable_points(dir_.path() / "far.gpkg").wstring()), L"Far");
