@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "core/resource_text.h"
 #include "core/workspace_utils.h"
+#include "operations/finite_shape.h"
 #include "operations/shape/erase_converter.h"
 #include "operations/shape_utils.h"
 #include "platform/com/com_error.h"
@@ -23,6 +24,7 @@ EraseTableRestructurer::EraseTableRestructurer(const ConverterInput& input, IGeo
                                                IQueryFilterPtr query_filter)
     : TableRestructurer(input, selected_only, std::move(query_filter)), erase_area(std::move(erase_area))
 {
+    refuse_non_finite_shapes = true;
 }
 
 EraseTableRestructurer::EraseTableRestructurer(const ConverterInput& input, EraseParts erase_parts, bool selected_only,
@@ -30,6 +32,7 @@ EraseTableRestructurer::EraseTableRestructurer(const ConverterInput& input, Eras
     : TableRestructurer(input, selected_only, std::move(query_filter)), erase_parts_(std::move(erase_parts)),
       has_parts_(true)
 {
+    refuse_non_finite_shapes = true;
 }
 
 EraseTableRestructurer::~EraseTableRestructurer() = default;
@@ -102,6 +105,7 @@ EraseParts EraseTableRestructurer::build_erase_parts(const ConverterInput& overl
         IGeometryPtr shape = IFeaturePtr(row)->ShapeCopy();
         if (!shape || shape->IsEmpty())
             continue;
+        velkor::require_finite_coordinates(shape.get(), row->OID());
         utils::simplify_geometry(shape.get(), true);
         if (shape->GeometryType() != esriGeometryPolygon || shape->IsEmpty())
             continue;

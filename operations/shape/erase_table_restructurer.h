@@ -1,6 +1,8 @@
 #pragma once
 // A table restructurer that takes an area away from every shape before the
-// row is written; rows whose shape lies inside the area are dropped.
+// row is written; rows whose shape lies inside the area are dropped. A shape
+// with a coordinate that is not a finite number, in the input or in the
+// area, ends the run: nothing can be taken away from it or by it.
 #include <memory>
 
 #include "operations/shape/meeting_groups_union.h"
@@ -37,7 +39,8 @@ public:
     // features that pass the filter when use_selected is set and the
     // selection is not empty, otherwise those of every feature of its class
     // that passes the filter (the layer's definition query does not apply).
-    // An empty polygon when there are none.
+    // An empty polygon when there are none. A shape with a coordinate that
+    // is not a finite number raises velkor::exception naming its feature.
     static IGeometryPtr build_erase_geometry(const ConverterInput& overlay_layer, bool use_selected,
                                              IQueryFilter* query_filter);
     // That union as its parts.

@@ -2,7 +2,8 @@
 // Cuts every input feature by the polygons of an overlay (identity) layer:
 // one piece for every overlay polygon it meets, with the attributes of
 // both, and one more for what no overlay polygon covers, with the input's
-// attributes only.
+// attributes only. A shape of either layer with a coordinate that is not a
+// finite number ends the run, naming its feature.
 #include <cstdint>
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include "operations/shape/identity_converter_oper.h"
 
 #include "operations/fake_progress_tracker.h"
+#include "operations/finite_shape.h"
 #include "operations/selection_input_cursor_creator.h"
 #include "operations/shape/geographic_retry.h"
 #include "operations/shape/identity_converter.h"
@@ -53,6 +54,7 @@ IdentityConverterOper::IdentityConverterOper(IdentityConverter& converter)
         IGeometryPtr shape = IFeaturePtr(row)->ShapeCopy();
         if (!shape || shape->IsEmpty())
             continue;
+        velkor::require_finite_coordinates(shape.get(), row->OID());
         shape->Project(input_reference.get());
         utils::simplify_geometry(shape.get(), true);
         overlay_.add(std::move(shape));
@@ -87,6 +89,7 @@ void IdentityConverterOper::begin(IRow* row)
     source_ = IFeaturePtr(row)->ShapeCopy();
     if (converter_.null_shapes.skips(source_))
         return;
+    velkor::require_finite_coordinates(source_.get(), row->OID());
     utils::simplify_geometry(source_.get(), true);
     hits_ = overlay_.query(source_);
     remainder_done_ = false;

@@ -6,6 +6,7 @@
 #include "core/progress_tracker.h"
 #include "core/progressor.h"
 #include "core/resource_text.h"
+#include "operations/finite_shape.h"
 #include "operations/progress_functions.h"
 #include "operations/table/make_collection_holder.h"
 #include "operations/table/points_hull.h"
@@ -77,7 +78,8 @@ public:
     aggregator(Aggregator& converter, std::unique_ptr<stored_point_groups> stored)
         : Operator(converter), group_fields_(converter.group_fields()), holder_(converter.make_holder()),
           points_(shape_type(converter.input_table()) == esriGeometryPoint), stored_(std::move(stored)),
-          convex_(converter.geometry_mode == 2)
+          convex_(converter.geometry_mode == 2),
+          hulls_(converter.geometry_mode == 2 || converter.geometry_mode == 3)
     {
         IFieldsPtr fields = row_buffer->Fields();
         for (const aggregate_spec& spec : converter.aggregates)
@@ -103,6 +105,9 @@ public:
             // A point is always simple: it is not changed, so the row's own
             // object serves and no copy is made.
             IGeometryPtr shape = feature ? (points_ ? feature->Shape() : feature->ShapeCopy()) : nullptr;
+            // A hull around a coordinate that is not finite is no hull.
+            if (hulls_)
+                velkor::require_finite_coordinates(shape.get(), row->OID());
             if (shape && shape->GeometryType() != esriGeometryPoint)
                 utils::simplify_geometry(shape.get(), true);
             holder_->add_if_not_empty(shape);
@@ -189,6 +194,7 @@ private:
     bool points_;
     std::unique_ptr<stored_point_groups> stored_;
     bool convex_;
+    bool hulls_;
     std::vector<std::unique_ptr<attribute_aggregator>> aggregators_;
     std::uint32_t rows_in_group_ = 0;
 };

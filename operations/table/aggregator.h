@@ -25,6 +25,8 @@ public:
     // One entry per output field, in output order; -1 sources write nothing.
     std::vector<aggregate_spec> aggregates;
     // 0 merge, 1 many-to-one (the default), 2 convex hull, 3 detailed hull.
+    // A hull refuses a shape with a coordinate that is not a finite number,
+    // naming its feature.
     int geometry_mode = 1;
     // 0: no buffer.
     double buffer_distance = 0;

@@ -1,6 +1,7 @@
 // Inputs with a shape that has a coordinate that is not a finite number
-// (NaN or infinity): the conversion tools refuse the run with that reason
-// and leave no output, and an input they write into stays as it was.
+// (NaN or infinity): the conversion, hull and overlay tools refuse the run
+// with that reason and leave no output, and an input they write into stays
+// as it was.
 // Nothing is written without a shape and without a word.
 #include <gtest/gtest.h>
 
@@ -138,6 +139,11 @@ protected:
         write_spoiled_layer(dir_.path(), {"polygons.shp", wkbPolygon, {}, polygons}, 1, INFINITY);
         // Whole shapes for the tools' second inputs.
         write_layer(dir_.path(), {"in.gpkg/targets", wkbPolygon, {{"name", OFTString}}, {}, utm33});
+        write_layer(dir_.path(), {"in.gpkg/areas",
+                                  wkbPolygon,
+                                  {{"name", OFTString}},
+                                  {{"POLYGON ((5 -5,5 5,45 5,45 -5,5 -5))", "strip"}},
+                                  utm33});
         create_container(dir_.path(), "out.gpkg");
     }
 
@@ -147,7 +153,7 @@ protected:
     }
 };
 
-TEST_F(UnmeasurableShapes, ConversionToolsRefuseTheRunWithTheReasonAndLeaveNoOutput)
+TEST_F(UnmeasurableShapes, ConversionHullAndOverlayToolsRefuseTheRunWithTheReasonAndLeaveNoOutput)
 {
     struct Case {
         const wchar_t* tool;
@@ -183,6 +189,24 @@ TEST_F(UnmeasurableShapes, ConversionToolsRefuseTheRunWithTheReasonAndLeaveNoOut
          "in.gpkg/targets"},
         {L"CalculateArea", "in.gpkg/polygons", {{L"out_field", L"AREA"}}, "in.gpkg/polygons"},
         {L"CalculateLength", "lines.shp", {{L"out_field", L"LENGTH"}}, "lines.shp"},
+        {L"ConvexHull", "in.gpkg/polygons", {}},
+        {L"ConvexHull", "in.gpkg/points", {}},
+        {L"ConvexHull", "in.gpkg/multipolygons", {{L"group_by_field", L"name"}}},
+        {L"ConvexHull", "lines.shp", {{L"detailed_hull", L"DETAILED_HULL"}}},
+        {L"ConvexHull", "polygons.shp", {}},
+        // The overlay tools, with the spoiled shape in either input.
+        {L"EraseFeatures", "in.gpkg/polygons", {{L"erase_features", at("in.gpkg/areas")}}},
+        {L"EraseFeatures", "lines.shp", {{L"erase_features", at("in.gpkg/areas")}}},
+        {L"EraseFeatures", "in.gpkg/areas", {{L"erase_features", at("in.gpkg/multipolygons")}}},
+        {L"EraseFeatures", "in.gpkg/areas", {{L"erase_features", at("polygons.shp")}}},
+        {L"Identity", "in.gpkg/multilines", {{L"identity_features", at("in.gpkg/areas")}}},
+        {L"Identity", "in.gpkg/points", {{L"identity_features", at("in.gpkg/areas")}}},
+        {L"Identity", "in.gpkg/areas", {{L"identity_features", at("in.gpkg/polygons")}}},
+        {L"Identity", "in.gpkg/areas", {{L"identity_features", at("polygons.shp")}}},
+        {L"UpdatePolygonFeatures", "in.gpkg/multipolygons", {{L"update_features", at("in.gpkg/areas")}}},
+        {L"UpdatePolygonFeatures", "polygons.shp", {{L"update_features", at("in.gpkg/areas")}}},
+        {L"UpdatePolygonFeatures", "in.gpkg/areas", {{L"update_features", at("in.gpkg/polygons")}}},
+        {L"UpdatePolygonFeatures", "in.gpkg/areas", {{L"update_features", at("polygons.shp")}}},
     };
     for (const auto& c : cases) {
         const std::string trace = std::string(c.tool, c.tool + wcslen(c.tool)) + " " + c.input;
@@ -200,6 +224,40 @@ TEST_F(UnmeasurableShapes, ConversionToolsRefuseTheRunWithTheReasonAndLeaveNoOut
             EXPECT_EQ(contents_of(dir_.path(), c.changed), before) << "the input was changed";
         else
             EXPECT_FALSE(layer_exists(dir_.path(), c.output)) << "the output is left behind";
+    }
+}
+
+// The refusal names the spoiled feature of whichever input holds it, and an
+// output the run was to replace keeps what it held.
+TEST_F(UnmeasurableShapes, HullAndOverlayRefusalsNameTheFeatureAndKeepAnExistingOutput)
+{
+    write_layer(dir_.path(), {"out.gpkg/kept",
+                              wkbPolygon,
+                              {{"name", OFTString}},
+                              {{"POLYGON ((0 0,0 1,1 1,1 0,0 0))", "kept"}},
+                              utm33});
+    const std::string before = contents_of(dir_.path(), "out.gpkg/kept");
+    struct Case {
+        const wchar_t* tool;
+        const char* input;
+        std::vector<ParameterText> more;
+        const wchar_t* feature;
+    };
+    const Case cases[] = {
+        {L"ConvexHull", "in.gpkg/points", {}, L"Feature 3 "},
+        {L"EraseFeatures", "in.gpkg/areas", {{L"erase_features", at("in.gpkg/polygons")}}, L"Feature 2 "},
+        {L"Identity", "in.gpkg/lines", {{L"identity_features", at("in.gpkg/areas")}}, L"Feature 2 "},
+        {L"UpdatePolygonFeatures", "in.gpkg/areas", {{L"update_features", at("in.gpkg/multipolygons")}},
+         L"Feature 2 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tool, c.tool + wcslen(c.tool)) + " " + c.input);
+        std::vector<ParameterText> values{{L"in_features", at(c.input)}, {L"out_feature_class", at("out.gpkg/kept")}};
+        values.insert(values.end(), c.more.begin(), c.more.end());
+        const RunResult run = run_tool(c.tool, values, true);
+        EXPECT_FALSE(run.succeeded) << run;
+        EXPECT_TRUE(run.has_error(std::wstring(c.feature) + L"cannot be converted")) << run;
+        EXPECT_EQ(contents_of(dir_.path(), "out.gpkg/kept"), before) << "the existing output was changed";
     }
 }
 

@@ -25,6 +25,7 @@
 #include "tests/operations/table_contents.h"
 #include "tests/commands/progress_canceller.h"
 #include "tests/support/ogrinfo.h"
+#include "tests/support/unmappable_points.h"
 
 namespace velkor::test {
 namespace {
@@ -334,6 +335,44 @@ TEST_F(TableCommands, IdentityGivesEachWellTheZoneItLiesIn)
     EXPECT_EQ(column_values(result.get(), L"ZONE"), (values{VARIANT(L"A"), VARIANT(L"A"), VARIANT(L"A")}));
     // The source ID field under the name the settings give it.
     EXPECT_EQ(column_values(result.get(), L"S_ID"), (values{whole(1), whole(2), whole(3)}));
+}
+
+// The dialogs run the overlays themselves: a point with an infinite X in
+// the input layer stops the run with the reason, and no output is left.
+TEST_F(TableCommands, OverlaysOfAShapeWithAnInfiniteCoordinateAreRefusedAndLeaveNoOutput)
+{
+    add_layer(utils::open_table(write_unmappable_points(dir_.path() / "far.gpkg").wstring()), L"Far");
+    const std::vector<std::wstring> layers = layer_names();
+    const struct {
+        const wchar_t* command;
+        step fill;
+    } cases[] = {
+        {L"EraseFeatures",
+         [](ui::window_probe& w) {
+             w.choose(res::simple_tool_dialog::input, L"Far");
+             w.choose(res::overlay_operation_dlg::overlay_combo, L"Lakes");
+             w.press(res::simple_tool_dialog::select_file);
+             w.press(IDOK);
+         }},
+        {L"Identity",
+         [](ui::window_probe& w) {
+             w.choose(res::identity_dlg::source_combo, L"Far");
+             w.choose(res::identity_dlg::overlay_combo, L"Zones");
+             w.press(15214);  // Select File
+             w.press(IDOK);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.command)));
+        const auto boxes = click(c.command, {c.fill, save_as(L"refused")});
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_NE(boxes.back().find(L"Feature 4 cannot be converted: its shape has a coordinate that is not a finite"),
+                  std::wstring::npos)
+            << testing::PrintToString(boxes);
+        EXPECT_FALSE(std::filesystem::exists(dir_.path() / "refused.shp"));
+        EXPECT_FALSE(std::filesystem::exists(dir_.path() / "refused.dbf"));
+        EXPECT_EQ(layer_names(), layers) << "a layer of the output was added";
+    }
 }
 
 TEST_F(TableCommands, MultiDeleteFieldsRemovesTheChosenFieldsAfterTheQuestion)

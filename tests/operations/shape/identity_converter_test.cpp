@@ -7,6 +7,7 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include "core/exception.h"
 #include "operations/shape/geographic_retry.h"
 #include "operations/shape/identity_converter.h"
 #include "platform/com/path_text.h"
@@ -128,9 +129,9 @@ TEST_F(Identity, PiecesCarryBothAttributeSetsAndTheRemainderOnlyTheInputs)
     EXPECT_EQ(lost_, 0);
 }
 
-// An overlay polygon the geometry engine cannot cut with (a vertex without
-// a number): its piece is left out, counted, and the run says so.
-TEST_F(Identity, PiecesThatCannotBeComputedAreCountedAndReported)
+// An overlay polygon with a vertex without a number cannot cut anything:
+// the run ends naming it instead of leaving pieces out.
+TEST_F(Identity, AnOverlayPolygonWithAVertexWithoutANumberEndsTheRun)
 {
     // Written by GDAL: our own tables refuse such a shape.
     const std::filesystem::path file = files_.dir / "broken.gpkg";
@@ -156,14 +157,12 @@ TEST_F(Identity, PiecesThatCannotBeComputedAreCountedAndReported)
         IFeatureWorkspacePtr(gdb::new_access_workspace_factory()->OpenFromFile(com::path_text(file)))->OpenTable(
             L"broken");
     ASSERT_TRUE(broken);
-    ITablePtr out = run(input(esriGeometryPolygon, {"POLYGON ((5 2,5 8,15 8,15 2,5 2))"}), broken, esriGeometryPolygon);
-    EXPECT_EQ(lost_, 1);
-    std::vector<std::wstring> warnings;
-    for (const auto& text : tracker_.texts())
-        if (text.kind == HeadlessProgressTracker::TextKind::warning)
-            warnings.push_back(text.text);
-    EXPECT_EQ(warnings, std::vector<std::wstring>{L"1 overlay piece(s) could not be computed and were left out"});
-    EXPECT_EQ(column_values(out, L"ZONE"), std::vector<VARIANT>{null}) << "the input is kept whole as its remainder";
+    try {
+        run(input(esriGeometryPolygon, {"POLYGON ((5 2,5 8,15 8,15 2,5 2))"}), broken, esriGeometryPolygon);
+        ADD_FAILURE() << "the run went on";
+    } catch (const velkor::exception& error) {
+        EXPECT_NE(error.message().find(L"Feature 1 cannot be converted"), std::wstring::npos);
+    }
 }
 
 TEST_F(Identity, PieceAreasAddUpToTheInputArea)
