@@ -57,14 +57,14 @@ Step count(const char* path, Counted call, int& error)
     for (const auto& watched : shim.folders)
         if (folder == watched) {
             shim.paths.emplace_back(path);
-            const int call = static_cast<int>(shim.paths.size());
-            if (call == shim.kill_before)
+            const int number = static_cast<int>(shim.paths.size());
+            if (number == shim.kill_before)
                 ::kill(::getpid(), SIGKILL);
-            if (call == shim.fail_at) {
+            if (number == shim.fail_at) {
                 error = shim.fail_error;
                 return Step::fail;
             }
-            return call == shim.kill_after ? Step::go_then_die : Step::go;
+            return number == shim.kill_after ? Step::go_then_die : Step::go;
         }
     return Step::go;
 }
