@@ -23,6 +23,7 @@
 #include "platform/com/text_encoding.h"
 #include "platform/geodatabase/errors.h"
 #include "platform/geodatabase/existing_dataset.h"
+#include "platform/geodatabase/record_lines.h"
 #include "platform/geodatabase/replacement_in_folder.h"
 #include "platform/geodatabase/replacement_notes.h"
 #include "platform/geodatabase/workspace_core.h"
@@ -64,15 +65,6 @@ std::string host_name()
 {
     raise(E_FAIL, L"Cannot record the replacement in '" + com::path_text(path) + L"': " +
                       com::system_error_text(error));
-}
-
-// Writes the whole text in one call, so that a killed writer leaves the
-// earlier text or this one; the line "end" closes it, whatever follows.
-void write_text(int fd, const fs::path& path, const std::string& text)
-{
-    if (::pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()) ||
-        ::ftruncate(fd, static_cast<off_t>(text.size())) != 0 || ::fsync(fd) != 0)
-        raise_journal_failure(path, errno);
 }
 
 bool same_place(const fs::path& a, const fs::path& b)
@@ -363,36 +355,11 @@ ReplacementRecord::ReplacementRecord(IWorkspace* workspace, std::wstring name)
     state_.workspace = core->path();
     state_.host = host_name();
     state_.process = static_cast<long>(::getpid());
-    const fs::path folder = journal_folder();
-    std::error_code error;
-    fs::create_directories(folder, error);
-    // Named as a draft until its text is whole: a start that finds a draft
-    // knows no change was made under it. It waits for the lock, which a
-    // start looking at an old draft holds for a moment only.
-    std::string draft = (folder / ("XXXXXX" + std::string(draft_suffix))).native();
-    win::file_descriptor fd(::mkostemps(draft.data(), static_cast<int>(draft_suffix.size()), O_CLOEXEC));
-    if (fd.get() < 0)
-        raise_journal_failure(folder, errno);
-    if (::flock(fd.get(), LOCK_EX) != 0) {
-        const int failure = errno;
-        ::unlink(draft.c_str());
-        raise_journal_failure(draft, failure);
-    }
-    path_ = draft;
-    descriptor_ = fd.release();
-    try {
-        write();
-        fs::path record = path_;
-        record.replace_extension(record_suffix);
-        if (::rename(path_.c_str(), record.c_str()) != 0)
-            raise_journal_failure(record, errno);
-        path_ = record;
-        win::sync_folder(folder);
-    } catch (...) {
-        ::unlink(path_.c_str());
-        ::close(descriptor_);
-        throw;
-    }
+    const NewRecord record = new_record(journal_folder(), draft_suffix, record_suffix, record_text(state_));
+    if (record.descriptor < 0)
+        raise_journal_failure(record.path, record.error);
+    descriptor_ = record.descriptor;
+    path_ = record.path;
 }
 
 ReplacementRecord::~ReplacementRecord()
@@ -496,7 +463,8 @@ void ReplacementRecord::write()
 {
     if (descriptor_ < 0)
         return;
-    write_text(descriptor_, path_, record_text(state_));
+    if (!rewrite_synced(descriptor_, record_text(state_)))
+        raise_journal_failure(path_, errno);
 }
 
 std::vector<std::wstring> finish_interrupted_replacements()

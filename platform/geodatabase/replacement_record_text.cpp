@@ -93,24 +93,12 @@ std::string record_text(const ReplacementState& pending)
 
 std::optional<ReplacementState> parse_record(std::string_view text)
 {
+    const auto lines = record_lines(text);
+    if (!lines)
+        return std::nullopt;
     ReplacementState pending;
-    bool ended = false, has_kind = false, has_workspace = false, has_host = false, has_name = false,
-         has_stage = false;
-    while (!text.empty() && !ended) {
-        const std::size_t end = text.find('\n');
-        if (end == std::string_view::npos)
-            break;
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end + 1);
-        if (line == "end") {
-            ended = true;
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos)
-            return std::nullopt;
-        const std::string_view key = line.substr(0, equals);
-        const std::string value = unescaped(line.substr(equals + 1));
+    bool has_kind = false, has_workspace = false, has_host = false, has_name = false, has_stage = false;
+    for (const auto& [key, value] : *lines) {
         if (key == "kind") {
             int kind = -1;
             std::string_view rest = value;
@@ -148,7 +136,7 @@ std::optional<ReplacementState> parse_record(std::string_view text)
                 }
         }
     }
-    if (!ended || !has_kind || !has_workspace || !has_host || !has_name || !has_stage ||
+    if (!has_kind || !has_workspace || !has_host || !has_name || !has_stage ||
         !names_own_datasets(pending))
         return std::nullopt;
     return pending;

@@ -109,35 +109,23 @@ std::vector<std::string_view> split(std::string_view text, char separator)
 
 std::optional<ShapefileSave> parse_record(std::string_view text)
 {
+    const auto lines = record_lines(text);
+    if (!lines)
+        return std::nullopt;
     ShapefileSave save;
-    bool ended = false;
     bool has_host = false;
-    while (!text.empty() && !ended) {
-        const std::size_t end = text.find('\n');
-        if (end == std::string_view::npos)
-            return std::nullopt;
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(end + 1);
-        if (line == "end") {
-            ended = true;
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos)
-            return std::nullopt;
-        const std::string_view key = line.substr(0, equals);
-        const std::string_view value = line.substr(equals + 1);
+    for (const auto& [key, value] : *lines) {
         if (key == "host") {
-            save.host = unescaped(value);
+            save.host = value;
             has_host = true;
         } else if (key == "folder") {
-            save.folder = unescaped(value);
+            save.folder = value;
         } else if (key == "file" || key == "outdated") {
             // A file name never holds a slash: it parts the fields.
             const auto fields = split(value, '/');
             if (fields.size() != (key == "file" ? 3u : 2u))
                 return std::nullopt;
-            const std::string name = unescaped(fields[0]);
+            const std::string name(fields[0]);
             std::optional<FileId> first;
             std::optional<FileId> second;
             if (!plain_file_name(name) || !parse_id(fields[1], first) ||
@@ -151,7 +139,7 @@ std::optional<ShapefileSave> parse_record(std::string_view text)
                 return std::nullopt;
         }
     }
-    if (!ended || !has_host || !save.folder.is_absolute())
+    if (!has_host || !save.folder.is_absolute())
         return std::nullopt;
     return save;
 }
@@ -325,34 +313,13 @@ bool settle_shapefile_save(const ShapefileSave& save, std::vector<std::wstring>&
 ShapefileSaveRecord::ShapefileSaveRecord(ShapefileSave save) : save_(std::move(save))
 {
     save_.host = host_name();
-    const fs::path folder = record_folder();
-    std::error_code error;
-    fs::create_directories(folder, error);
-    // A draft until its text is whole: a start that finds one knows the
-    // save made nothing yet.
-    std::string draft = (folder / ("XXXXXX" + std::string(draft_suffix))).native();
-    win::file_descriptor fd(::mkostemps(draft.data(), static_cast<int>(draft_suffix.size()), O_CLOEXEC));
-    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-        const int failure = errno;
-        if (fd.get() >= 0)
-            ::unlink(draft.c_str());
-        raise(E_FAIL, L"Cannot record the save in " + quoted(folder) + L": " + system_error_text(failure) + L".");
-    }
-    path_ = draft;
-    save_.id = path_.filename().native().substr(0, path_.filename().native().size() - draft_suffix.size());
-    try {
-        write_text(fd.get(), path_, record_text(save_));
-        fs::path record = folder / (save_.id + std::string(pending_suffix));
-        if (::rename(path_.c_str(), record.c_str()) != 0)
-            raise(E_FAIL, L"Cannot record the save in " + quoted(record) + L": " + system_error_text(errno) + L".");
-        path_ = record;
-        if (!win::sync_folder(folder))
-            raise(E_FAIL, L"Cannot record the save in " + quoted(folder) + L": the system could not sync it.");
-    } catch (...) {
-        ::unlink(path_.c_str());
-        throw;
-    }
-    descriptor_ = fd.release();
+    const NewRecord record = new_record(record_folder(), draft_suffix, pending_suffix, record_text(save_));
+    if (record.descriptor < 0)
+        raise(E_FAIL, L"Cannot record the save in " + quoted(record.path) + L": " + system_error_text(record.error) +
+                  L".");
+    descriptor_ = record.descriptor;
+    path_ = record.path;
+    save_.id = path_.stem().native();
 }
 
 ShapefileSaveRecord::~ShapefileSaveRecord()

@@ -2,6 +2,7 @@
 // coordinate system file nothing can read.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 
@@ -44,6 +45,8 @@ TEST_F(InputSafety, ShapefilesInAFolderThatCannotBeWrittenAreRead)
     for (const auto& file : fs::directory_iterator(dir_.path() / "mount"))
         fs::permissions(file.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     ReadOnlyFolder mount(dir_.path() / "mount");
+    // The journal of replacements as an earlier run of this process left it.
+    fs::create_directories(fs::path(std::getenv("VELKOR_REGISTRY_DIR")) / "replacements");
     RunResult run;
     {
         UnprivilegedFileAccess as_user;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 namespace gp::test {
 
@@ -52,7 +54,8 @@ private:
 
 // While the object lives, a root process's calling thread reaches files as
 // the unprivileged user: setfsuid drops the capabilities that pass over
-// modes. The test process's own registry folder is opened to that user.
+// modes. The test process's own registry folder, and what it holds, is
+// opened to that user while the object lives.
 // Other users keep their own rights. Active tells whether the thread's
 // writes are now a user's.
 class UnprivilegedFileAccess {
@@ -65,13 +68,10 @@ public:
         }
         if (const char* registry = std::getenv("VELKOR_REGISTRY_DIR")) {
             namespace fs = std::filesystem;
+            open_to_user(registry);
             std::error_code ignored;
-            fs::permissions(registry, fs::perms::all, ignored);
             for (const auto& entry : fs::directory_iterator(registry, ignored))
-                fs::permissions(entry.path(),
-                                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                    fs::perms::group_write | fs::perms::others_read | fs::perms::others_write,
-                                ignored);
+                open_to_user(entry.path());
         }
         setfsgid(unprivileged_user);
         setfsuid(unprivileged_user);
@@ -82,10 +82,13 @@ public:
     }
     ~UnprivilegedFileAccess()
     {
-        if (geteuid() == 0) {
-            setfsuid(0);
-            setfsgid(0);
-        }
+        if (geteuid() != 0)
+            return;
+        setfsuid(0);
+        setfsgid(0);
+        std::error_code ignored;
+        for (const auto& [path, permissions] : opened_)
+            std::filesystem::permissions(path, permissions, ignored);
     }
     UnprivilegedFileAccess(const UnprivilegedFileAccess&) = delete;
     UnprivilegedFileAccess& operator=(const UnprivilegedFileAccess&) = delete;
@@ -93,7 +96,25 @@ public:
     bool active() const { return active_; }
 
 private:
+    // Folders (the journals a run writes its records into) are opened to be
+    // searched as well as written, files to be read and written; each gets
+    // its own permissions back afterwards.
+    void open_to_user(const std::filesystem::path& path)
+    {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(path, error);
+        if (error || (status.type() != fs::file_type::directory && status.type() != fs::file_type::regular))
+            return;
+        const fs::perms read_write = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+            fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+        fs::permissions(path, status.type() == fs::file_type::directory ? fs::perms::all : read_write, error);
+        if (!error)
+            opened_.emplace_back(path, status.permissions());
+    }
+
     bool active_ = false;
+    std::vector<std::pair<std::filesystem::path, std::filesystem::perms>> opened_;
 };
 
 }  // namespace gp::test

@@ -218,7 +218,7 @@ TEST_F(IdentifyCommandsTest, BookmarksAndZoomsTakeTheFeaturesExtent)
     // A layer's bookmark: both parcels (0..100 x 0..50), ten percent wider.
     EXPECT_EQ(bookmarks->Bookmark(1)->Name(), L"parcels");
     EXPECT_THAT(coords(bookmarks->Bookmark(1)->Extent()),
-                Pointwise(DoubleNear(1e-9), std::vector<double>{-5, -2.5, res::str::publisher_cant_open, 52.5}));
+                Pointwise(DoubleNear(1e-9), std::vector<double>{-5, -2.5, 105, 52.5}));
     EXPECT_EQ(coords(view->Extent()), before);
 
     const struct {

@@ -28,8 +28,8 @@
 #include "platform/win/file_identity.h"
 #include "tests/core/output_dataset_fixture.h"
 #include "tests/faults/fault_fixture.h"
-#include "tests/support/cut_short_renames.h"
 #include "tests/support/ogrinfo.h"
+#include "tests/support/rename_shim.h"
 
 namespace velkor::test {
 namespace {
@@ -126,12 +126,13 @@ protected:
     fs::path data() const { return dir_ / "data"; }
     fs::path journal() const { return registry() / "replacements"; }
 
-    // The replacement in a child whose renames in the data folder are cut
-    // short by `cut`.
+    // The replacement in a child whose renames in the data folder are
+    // counted, and cut short by `cut`.
     Finished run_cut_short(Caller caller, const std::wstring& name, const std::function<void()>& cut)
     {
         auto child = faults::test::Child::function(
             [&] {
+                RenameShim::watch({data()}, RenameShim::Counted::renames);
                 cut();
                 return replace(caller, data(), name);
             },
@@ -176,7 +177,7 @@ TEST_P(KilledAtEachRename, TheNextStartPutsEveryFileOfTheOldShapefileBack)
     for (int rename = 1;; ++rename) {
         SCOPED_TRACE(rename);
         const Finished run =
-            run_cut_short(GetParam(), L"roads", [&] { velkor::test::kill_after_rename(data(), rename); });
+            run_cut_short(GetParam(), L"roads", [&] { RenameShim::kill_after_call(rename); });
         if (run.signal != SIGKILL) {
             // Past the last rename: the run went through.
             EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -198,7 +199,7 @@ TEST_P(KilledAtEachRename, ARenameFailingPartWayLeavesTheOldShapefileAsItWas)
     for (int rename = 1;; ++rename) {
         SCOPED_TRACE(rename);
         const Finished run =
-            run_cut_short(GetParam(), L"roads", [&] { velkor::test::fail_rename(data(), rename, EACCES); });
+            run_cut_short(GetParam(), L"roads", [&] { RenameShim::fail_call(rename, EACCES); });
         ASSERT_EQ(run.signal, 0) << run.err;
         // Past the last rename of the replacement: it went through.
         if (run.exit_code == 0)
@@ -224,7 +225,7 @@ TEST_F(Replacements, ANewOutputKilledDuringItsFinalRenameIsGoneWhole)
     for (int rename = 1;; ++rename) {
         SCOPED_TRACE(rename);
         const Finished run =
-            run_cut_short(Caller::tool, L"fresh", [&] { velkor::test::kill_after_rename(data(), rename); });
+            run_cut_short(Caller::tool, L"fresh", [&] { RenameShim::kill_after_call(rename); });
         if (run.signal != SIGKILL) {
             EXPECT_EQ(run.exit_code, 0) << run.err;
             break;

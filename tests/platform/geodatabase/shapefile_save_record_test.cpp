@@ -65,6 +65,9 @@ TEST(ShapefileSaveRecords, OddOrPlantedOnesLeaveEveryFileOfTheUsersAsItWas)
          },
          L"cannot be read"},
         {"nonsense.save", [](const fs::path& p) { write_file(p, "hello\n"); }, L"cannot be read"},
+        // As a writer killed part way leaves it: no "end", the last line cut.
+        {"cut_short.save", [&](const fs::path& p) { write_file(p, folder_line + "file=roads.dbf/1:2/3:"); },
+         L"cannot be read"},
         {"escaping.save", [&](const fs::path& p) { write_file(p, folder_line + "file=../data/roads.dbf/-/-\nend\n"); },
          L"cannot be read"},
         {"AAAAAA.save",
