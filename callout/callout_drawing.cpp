@@ -20,7 +20,7 @@ CalloutDrawing& callout_drawing()
             _com_issue_errorex(E_FAIL, L"Callouts cannot be drawn: " + utils::to_wide(error.what()));
         }
     }();
-    return found();
+    return *found();
 }
 
 }  // namespace velkor

@@ -93,4 +93,4 @@ CalloutDrawing& callout_drawing();
 }  // namespace velkor
 
 // The entry of libvelkor_callout_draw.so: its drawing services.
-extern "C" velkor::CalloutDrawing& velkor_callout_drawing();
+extern "C" velkor::CalloutDrawing* velkor_callout_drawing();

@@ -89,7 +89,7 @@ CChangeDatasourcesDlg::CChangeDatasourcesDlg(unsigned resource_id, CDialog* pare
     on_command(ids::fix_invalid, BN_CLICKED, [this] { fix_invalid(); });
     on_command(ids::change_source, BN_CLICKED, [this] { change_datasource(); });
     on_command(ids::clear_new, BN_CLICKED, [this] { clear_new(); });
-    on_command(ids::help_button, BN_CLICKED, [this] { velkor::show_help_topic(IDD); });
+    on_command(ids::help_button, BN_CLICKED, [] { velkor::show_help_topic(IDD); });
     on_notify(ids::report, ui::RPN_SELCHANGED, [this](std::intptr_t) { update_buttons(); });
 }
 

@@ -179,7 +179,7 @@ private:
                 return;
             }
             if (results.size() > 1) {
-                DlgSelectFeatures dialog(hook(), results);
+                DlgSelectFeatures dialog(hook(), results, map_window_);
                 if (dialog.DoModal() != IDOK)
                     return;
             }

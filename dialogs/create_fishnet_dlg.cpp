@@ -113,7 +113,7 @@ CCreateFishnetDlg::CCreateFishnetDlg(unsigned resource_id, CDialog* parent, IMxD
         const OverlayFeatureLayersFilter overlays;
         overlay_combo.set_filter(&overlays);
     }
-    const auto safely = [this](std::function<void()> handler) { return [handler] { guarded(handler); }; };
+    const auto safely = [](std::function<void()> handler) { return [handler] { guarded(handler); }; };
     on_command(res::create_fishnet_dlg::source_list, CBN_SELCHANGE, safely([this] { apply_source(); }));
     on_command(res::create_fishnet_dlg::extent_layer_combo, CBN_SELCHANGE, safely([this] {
                    layer_extent();

@@ -22,8 +22,9 @@ constexpr long layer_row = 0xEFFFFFFF;
 
 }  // namespace
 
-DlgSelectFeatures::DlgSelectFeatures(IApplication* application, std::vector<identify_result>& results)
-    : dialog_base(ids::IDD, nullptr), application_(application), results_(results)
+DlgSelectFeatures::DlgSelectFeatures(IApplication* application, std::vector<identify_result>& results,
+                                     QWidget* map_window)
+    : dialog_base(ids::IDD, nullptr), application_(application), results_(results), map_window_(map_window)
 {
     on_notify(ids::feature_tree, TVN_SELCHANGED, [this](std::intptr_t) { update_buttons(); });
     on_notify(ids::feature_tree, NM_DBLCLK, [this](std::intptr_t) { OnOK(); });
@@ -70,10 +71,14 @@ void DlgSelectFeatures::update_buttons()
 void DlgSelectFeatures::flash()
 {
     const int index = selected_result();
-    IMxDocumentPtr document = application_ ? IMxDocumentPtr(application_->Document()) : nullptr;
-    IMapPtr map = document ? document->FocusMap() : nullptr;
+    QWidget* window = map_window_ ? map_window_ : application_ ? application_->hWnd() : nullptr;
+    IMapPtr map;
+    if (map_window_)
+        map = IMapPtr(desktop::window_map(map_window_));
+    else if (IMxDocumentPtr document = application_ ? IMxDocumentPtr(application_->Document()) : nullptr)
+        map = document->FocusMap();
     const IFeaturePtr& feature = index >= 0 ? results_[static_cast<std::size_t>(index)].feature : nullptr;
-    if (!map || !feature)
+    if (!window || !map || !feature)
         return;
     try {
         IGeometryPtr shape = feature->Shape();
@@ -83,7 +88,7 @@ void DlgSelectFeatures::flash()
         shape = IGeometryPtr(IClonePtr(shape)->Clone());
         if (ISpatialReferencePtr reference = map->SpatialReference())
             shape->Project(reference);
-        desktop::flash_shapes(application_->hWnd(), {IUnknownPtr(shape)});
+        desktop::flash_shapes(window, {IUnknownPtr(shape)});
     } catch (const _com_error&) {
         // a shape that cannot be shown is simply not flashed
     } catch (const std::runtime_error&) {

@@ -11,7 +11,10 @@ namespace velkor {
 class DlgSelectFeatures final : public dialog_base {
 public:
     // `results` is the caller's list: after OK it holds the chosen result only.
-    DlgSelectFeatures(IApplication* application, std::vector<identify_result>& results);
+    // `map_window` is the map window that was clicked (a preview); null for
+    // the application's own map. Flash Feature shows the feature there.
+    DlgSelectFeatures(IApplication* application, std::vector<identify_result>& results,
+                      QWidget* map_window = nullptr);
 
 protected:
     bool OnInitDialog() override;
@@ -25,6 +28,7 @@ private:
 
     IApplicationPtr application_;
     std::vector<identify_result>& results_;
+    QWidget* map_window_;
     // Per row of the tree: the result's index, or layer_row.
     std::vector<long> rows_;
 };

@@ -10,12 +10,6 @@
 #include "res/dialog_ids.h"
 #include "res/string_ids.h"
 
-namespace {
-
-constexpr int finish_button = 1;
-
-}  // namespace
-
 CTSW_Fields::CTSW_Fields(CTableStatisticsDlg& wizard)
     : CWizardBasePage(res::table_statistics_fields_page::IDD,
                       velkor::dialog_script(res::table_statistics_fields_page::IDD)),

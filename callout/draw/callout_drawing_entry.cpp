@@ -40,8 +40,8 @@ public:
 }  // namespace velkor
 
 // Found by name by callout_drawing() in libVelkorPro.so.
-extern "C" velkor::CalloutDrawing& velkor_callout_drawing()
+extern "C" velkor::CalloutDrawing* velkor_callout_drawing()
 {
     static velkor::QtCalloutDrawing drawing;
-    return drawing;
+    return &drawing;
 }

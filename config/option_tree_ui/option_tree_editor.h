@@ -18,7 +18,7 @@ namespace velkor::config {
 class ConfigBase;
 class SpatialReferenceProperty;
 
-class option_tree_editor : public option_tree_builder {
+class option_tree_editor final : public option_tree_builder {
 public:
     // `owner` owns the windows that items open (the coordinate-system dialog).
     option_tree_editor(ui::COptionTree& tree, QWidget* owner);

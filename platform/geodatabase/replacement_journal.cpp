@@ -1,5 +1,6 @@
 #include "platform/geodatabase/replacement_journal.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -171,16 +172,92 @@ std::wstring odd_record_text(const fs::path& path, const std::wstring& what)
     return L"'" + com::path_text(path) + L"' in the journal of replacements " + what + L"; it was left alone.";
 }
 
-// Opens a record without following a link or waiting on a FIFO; -1, with
-// one note, when it cannot be opened.
-int open_record(const fs::path& path, std::vector<std::wstring>& notes)
+bool still_linked(int fd)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    const int error = errno;
-    if (fd < 0 && error != ENOENT)
-        notes.push_back(odd_record_text(path, error == ELOOP ? L"is a link"
-                                                             : L"cannot be opened: " + com::system_error_text(error)));
-    return fd;
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && status.st_nlink > 0;
+}
+
+// The journal's folder, held open for one pass over its entries: each
+// entry is reached by its name in it, without walking the path again.
+class journal_pass {
+public:
+    journal_pass() : path_(journal_folder()), folder_(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+    bool exists() const { return folder_.get() >= 0; }
+    fs::path path_of(const std::string& name) const { return path_ / name; }
+
+    // The names of its records and, when asked, its drafts.
+    std::vector<std::string> entries(bool drafts_too) const
+    {
+        std::vector<std::string> names;
+        const int listed = ::dup(folder_.get());
+        DIR* listing = listed < 0 ? nullptr : ::fdopendir(listed);
+        if (!listing) {
+            if (listed >= 0)
+                ::close(listed);
+            return names;
+        }
+        ::rewinddir(listing);
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string_view file = entry->d_name;
+            if (file.ends_with(record_suffix) || (drafts_too && file.ends_with(draft_suffix)))
+                names.emplace_back(file);
+        }
+        ::closedir(listing);
+        return names;
+    }
+
+    // Opens a record without following a link or waiting on a FIFO; -1,
+    // with one note, when it cannot be opened.
+    int open_record(const std::string& name, std::vector<std::wstring>& notes) const
+    {
+        const int fd = ::openat(folder_.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        const int error = errno;
+        if (fd < 0 && error != ENOENT)
+            notes.push_back(odd_record_text(path_of(name), error == ELOOP ? L"is a link"
+                                                                          : L"cannot be opened: " +
+                                                                                com::system_error_text(error)));
+        return fd;
+    }
+
+    bool remove(const std::string& name) const { return ::unlinkat(folder_.get(), name.c_str(), 0) == 0; }
+
+    // A draft whose run died before it became a record goes; a young one
+    // may be one whose run has not locked it yet, and is never touched.
+    void remove_dead_draft(const std::string& name) const
+    {
+        struct stat status {};
+        if (::fstatat(folder_.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
+            std::time(nullptr) - status.st_mtime < draft_age_limit)
+            return;
+        win::file_descriptor fd(::openat(folder_.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && still_linked(fd.get()))
+            remove(name);
+    }
+
+    void sync() const { ::fsync(folder_.get()); }
+
+private:
+    fs::path path_;
+    win::file_descriptor folder_;
+};
+
+// Records of workspaces that are gone are named one by one up to this many;
+// the rest are counted in one note, so that a journal full of them does
+// not bury what a start has to say.
+constexpr std::size_t named_dropped_records = 5;
+
+std::wstring dropped_record_text(const ReplacementState& pending)
+{
+    return L"The record of a replacement in '" + com::path_text(pending.workspace) +
+        L"', which is not there or is no workspace, was dropped.";
+}
+
+std::wstring more_dropped_records_text(std::size_t more)
+{
+    return L"The records of " + std::to_wstring(more) +
+        L" more replacements in workspaces which are not there or are no workspace were dropped.";
 }
 
 // Locks the open record, before anything of it is looked at: a run that
@@ -204,38 +281,6 @@ std::optional<bool> lock_record(int fd, const fs::path& path, std::vector<std::w
     return alive;
 }
 
-bool still_linked(int fd)
-{
-    struct stat status {};
-    return ::fstat(fd, &status) == 0 && status.st_nlink > 0;
-}
-
-// A draft whose run died before it became a record goes; a young one may
-// be one whose run has not locked it yet, and is never touched.
-void remove_dead_draft(const fs::path& path)
-{
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        std::time(nullptr) - status.st_mtime < draft_age_limit)
-        return;
-    win::file_descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    if (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && still_linked(fd.get()))
-        ::unlink(path.c_str());
-}
-
-std::vector<fs::path> journal_entries(bool drafts_too)
-{
-    std::vector<fs::path> entries;
-    std::error_code error;
-    fs::directory_iterator listing(journal_folder(), error);
-    for (fs::directory_iterator end; !error && listing != end; listing.increment(error)) {
-        const std::string file = listing->path().filename().native();
-        if (file.ends_with(record_suffix) || (drafts_too && file.ends_with(draft_suffix)))
-            entries.push_back(listing->path());
-    }
-    return entries;
-}
-
 // Goes through the records that `wanted` picks. Records of runs that live,
 // and of other hosts, are left to them; `left` hears of each record that
 // stays, and whether its run lives. `whole_journal` also tells of odd
@@ -246,15 +291,19 @@ std::vector<std::wstring> finish_records(const std::function<bool(const Replacem
 {
     std::vector<std::wstring> notes;
     std::vector<std::wstring> odd;
+    const journal_pass journal;
+    if (!journal.exists())
+        return notes;
     const std::string host = host_name();
     bool removed = false;
-    for (const auto& path : journal_entries(whole_journal)) {
-        if (path.native().ends_with(draft_suffix)) {
-            remove_dead_draft(path);
+    std::size_t dropped = 0;
+    for (const auto& name : journal.entries(whole_journal)) {
+        if (name.ends_with(draft_suffix)) {
+            journal.remove_dead_draft(name);
             continue;
         }
-        const win::file_descriptor fd(open_record(path, odd));
-        const auto locked = fd.get() < 0 ? std::nullopt : lock_record(fd.get(), path, odd);
+        const win::file_descriptor fd(journal.open_record(name, odd));
+        const auto locked = fd.get() < 0 ? std::nullopt : lock_record(fd.get(), journal.path_of(name), odd);
         if (!locked)
             continue;
         const bool alive = *locked;
@@ -262,7 +311,7 @@ std::vector<std::wstring> finish_records(const std::function<bool(const Replacem
         const auto pending = text ? parse_record(*text) : std::nullopt;
         if (!pending) {
             if (!alive)
-                odd.push_back(L"The record '" + com::path_text(path) +
+                odd.push_back(L"The record '" + com::path_text(journal.path_of(name)) +
                               L"' of a replacement that did not finish cannot be read; nothing was changed.");
             continue;
         }
@@ -270,7 +319,7 @@ std::vector<std::wstring> finish_records(const std::function<bool(const Replacem
             continue;
         if (pending->host != host) {
             // Its lock tells nothing here when the folder is shared.
-            notes.push_back(L"The record '" + com::path_text(path) + L"' of a replacement in '" +
+            notes.push_back(L"The record '" + com::path_text(journal.path_of(name)) + L"' of a replacement in '" +
                             com::path_text(pending->workspace) + L"' belongs to a run on '" +
                             com::wide_from_utf8_replacing(pending->host) + L"' and was left for that host.");
             left(*pending, true);
@@ -281,18 +330,22 @@ std::vector<std::wstring> finish_records(const std::function<bool(const Replacem
             continue;
         }
         if (!workspace_is_there(*pending)) {
-            notes.push_back(L"The record of a replacement in '" + com::path_text(pending->workspace) +
-                            L"', which is not there or is no workspace, was dropped.");
-            removed |= ::unlink(path.c_str()) == 0;
+            if (!journal.remove(name))
+                continue;
+            removed = true;
+            if (++dropped <= named_dropped_records)
+                notes.push_back(dropped_record_text(*pending));
             continue;
         }
         if (finish(*pending, notes))
-            removed |= ::unlink(path.c_str()) == 0;
+            removed |= journal.remove(name);
         else
             left(*pending, false);
     }
+    if (dropped > named_dropped_records)
+        notes.push_back(more_dropped_records_text(dropped - named_dropped_records));
     if (removed)
-        win::sync_folder(journal_folder());
+        journal.sync();
     if (whole_journal)
         notes.insert(notes.begin(), odd.begin(), odd.end());
     return notes;

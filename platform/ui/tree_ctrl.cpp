@@ -9,7 +9,7 @@
 
 namespace ui {
 
-tree_ctrl::tree_ctrl(QWidget* parent, int ctrl_id) : QTreeWidget(parent), ctrl_id_(ctrl_id)
+tree_ctrl::tree_ctrl(QWidget* parent, int ctrl_id) : QTreeWidget(parent)
 {
     setProperty("ctrlId", ctrl_id);
     setHeaderHidden(true);

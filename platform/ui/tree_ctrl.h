@@ -53,7 +53,6 @@ private:
     void apply_image(item it);
     void selection_moved(item now, item before);
 
-    int ctrl_id_;
     selection_veto veto_;
     image_callback images_callback_;
     notify_handler notify_;

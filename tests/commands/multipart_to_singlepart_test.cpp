@@ -47,8 +47,9 @@ fs::path write_parcels(const fs::path& folder)
     layer->CreateField(&name);
     const char* shapes[] = {
         "MULTIPOLYGON(((0 0,0 10,10 10,10 0,0 0)),((20 0,20 10,30 10,30 0,20 0)))",
-        "MULTIPOLYGON(((0 20,0 30,10 30,10 20,0 20)),((20 20,20 30,30 30,30 20,20 20)),((40 20,40 30,50 30,50 20,40 "
-        "20)))",
+        // One string, cut to fit the line.
+        ("MULTIPOLYGON(((0 20,0 30,10 30,10 20,0 20)),((20 20,20 30,30 30,30 20,20 20)),((40 20,40 30,50 30,50 20,40 "
+         "20)))"),
         "MULTIPOLYGON(((0 40,0 50,10 50,10 40,0 40)))",
     };
     int number = 0;
@@ -96,7 +97,7 @@ protected:
     // catalog dialog naming the output, then OK.
     void fill_dialog(ui::dialog_driver& driver, bool save_pictures)
     {
-        driver.on_next_window([this, save_pictures](ui::window_probe& w) {
+        driver.on_next_window([save_pictures](ui::window_probe& w) {
             EXPECT_EQ(w.caption(), L"Convert Multipart Shapes to Single Parts");
             w.choose(res::simple_tool_dialog::input, L"parcels");
             w.tick(res::simple_tool_dialog::add_to_map, true);

@@ -425,7 +425,8 @@ TEST_F(Replacements, HostileJournalEntriesLeaveTheUsersFilesAlone)
 }
 
 // Ten thousand records of workspaces that are gone: the first start drops
-// them with a note each, and stays about as fast as a start without them.
+// them, naming a few and counting the rest in one note, and stays about as
+// fast as a start without them.
 TEST_F(Replacements, TenThousandStaleRecordsAreDroppedAtOneStart)
 {
     const auto timed_start = [&] {
@@ -442,7 +443,8 @@ TEST_F(Replacements, TenThousandStaleRecordsAreDroppedAtOneStart)
                    record_head(dir_ / ("gone" + std::to_string(i))) +
                        "unfinished=roads_unfinished\naside=\nstage=writing\nend\n");
     const auto [with, notes] = timed_start();
-    EXPECT_EQ(occurrences(notes, "which is not there or is no workspace, was dropped"), 10000u);
+    EXPECT_EQ(occurrences(notes, "which is not there or is no workspace, was dropped"), 5u) << notes;
+    EXPECT_EQ(occurrences(notes, "The records of 9995 more replacements in workspaces"), 1u) << notes;
     EXPECT_TRUE(fs::is_empty(journal()));
     // Measured, not held to a bound: bench/ keeps the figures.
     RecordProperty("start_without_records_s", std::to_string(without));

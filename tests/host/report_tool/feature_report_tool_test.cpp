@@ -25,6 +25,8 @@
 #include "platform/framework/contents_tree.h"
 #include "platform/framework/desktop_ids.h"
 #include "platform/framework/map_canvas.h"
+#include "platform/com/text_encoding.h"
+#include "platform/framework/tool_events.h"
 #include "tests/support/dialog_driver.h"
 #include "platform/ui/picture_cursor.h"
 #include "platform/ui/message_box_style.h"
@@ -294,6 +296,45 @@ TEST_F(FeatureReportTool, FlashFeatureShowsTheChosenFeatureOnTheMapForAMoment)
     EXPECT_TRUE(canvas.flashed().empty());
     const carto::MapRect after = flashed_box(canvas);
     EXPECT_EQ(after.xmax - after.xmin, 0);
+}
+
+// A click that another map window hands the tool, as a catalog preview
+// does, flashes the chosen feature in that window, not on the document's map.
+TEST_F(FeatureReportTool, FlashFeatureShowsTheFeatureInTheMapWindowThatWasClicked)
+{
+    ui::dialog_driver driver;
+    ASSERT_TRUE(choose_template(driver, 1001));
+    const IToolPtr tool(window_->application().CurrentTool()->Command());
+    ASSERT_TRUE(tool);
+    framework::MapCanvas& document_canvas = *window_->canvas();
+    framework::MapCanvas other;
+    other.resize(document_canvas.size());
+    other.set_map(document_canvas.map());
+    other.show();
+    other.navigation()->zoom_to({0, 0, 100, 100});
+    framework::ToolEvents events(
+        tool.get(), [] { return false; }, [](const std::wstring& reason) { ADD_FAILURE() << com::utf8_from_wide(reason); },
+        &other);
+    other.set_tool(framework::MapTool::custom, &events);
+
+    // Four parcels meet at (10, 10).
+    namespace ids = res::select_features_dlg;
+    bool opened = false, flashed_here = false, flashed_on_document = false;
+    driver.on_next_window([&](ui::window_probe& w) {
+        opened = true;
+        w.choose(ids::feature_tree, 1);
+        w.press(ids::flash_feature);
+        flashed_here = !other.flashed().empty();
+        flashed_on_document = !document_canvas.flashed().empty();
+        w.press(IDCANCEL);
+    });
+    const carto::ViewTransform view = other.navigation()->view();
+    press_at(other, QPoint(static_cast<int>(view.device_x(10)), static_cast<int>(view.device_y(10))));
+    other.set_tool(framework::MapTool::none);
+    other.set_map(nullptr);
+    ASSERT_TRUE(opened) << "the Selected Features dialog never opened";
+    EXPECT_TRUE(flashed_here);
+    EXPECT_FALSE(flashed_on_document);
 }
 
 // A shapefile of two named squares in geographic WGS 84: "under the click"
