@@ -142,18 +142,23 @@ staged_replacement::staged_replacement(IFeatureWorkspace* workspace, const std::
     record_->write_under(unfinished_);
 }
 
+void delete_unkept(IDataset* created, gdb::ReplacementRecord* record) noexcept
+{
+    if (!created)
+        return;
+    try {
+        created->Delete();
+    } catch (...) {
+        // Never raises; the record kept names the output for the next start to delete.
+        if (record)
+            record->keep();
+    }
+}
+
 staged_replacement::~staged_replacement()
 {
     // The new dataset goes first, so that the old one can take its name back.
-    if (created_) {
-        try {
-            created_->Delete();
-        } catch (...) {
-            // A destructor never throws; the record kept names the output for the next start to delete.
-            if (record_)
-                record_->keep();
-        }
-    }
+    delete_unkept(created_, record_.get());
     aside_.reset();
     record_.reset();
 }

@@ -58,6 +58,10 @@ std::wstring replaced_name(IFeatureWorkspace* workspace, const std::wstring& nam
 // moved (or leaves the record for the next start) and raises.
 void take_name(IDataset* created, const std::wstring& name, gdb::ReplacementRecord& record);
 
+// Deletes the new dataset of a replacement that is not kept; when it cannot,
+// the record is kept for the next start. Nothing for a null dataset.
+void delete_unkept(IDataset* created, gdb::ReplacementRecord* record) noexcept;
+
 // A new dataset written under a name that shows it is unfinished, which
 // takes its own name only at keep(): a dataset of that name keeps it until
 // then, steps aside and is deleted once the new one has taken it. Without

@@ -40,15 +40,7 @@ GpNewOutput::~GpNewOutput()
     }
     staged_.reset();
     // The new dataset goes first, so that the old one can take its name back.
-    if (created_) {
-        try {
-            created_->Delete();
-        } catch (...) {
-            // A destructor never throws; the record kept names the output for the next start to delete.
-            if (record_)
-                record_->keep();
-        }
-    }
+    utils::detail::delete_unkept(created_, record_.get());
     aside_.reset();
     record_.reset();
 }
