@@ -2,9 +2,10 @@
 // Replacing an existing dataset safely: its replacement is created and
 // written under a name that shows it is unfinished, then the old one is
 // renamed out of the way, the new one takes the name and the old one is
-// deleted. A failure at any step puts the old one back. Each step is recorded in the user's
-// journal of replacements, so that a run killed mid-way is undone at the
-// next start of a program, or by the next replacement of the name.
+// deleted. A failure at any step puts the old one back. Each step is
+// recorded in the user's journal of replacements, so that a run killed
+// mid-way is undone at the next start of a program, or by the next
+// replacement of the name.
 #include <memory>
 #include <string>
 #include <vector>
