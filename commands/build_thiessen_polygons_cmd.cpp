@@ -36,7 +36,7 @@ public:
         if (dlg.DoModal() != IDOK)
             return;
 
-        CreatedOutput output(IUnknownPtr(std::move(dlg.output_feature_class)));
+        CreatedOutput output(std::move(dlg.staged_output));
         {
             ThiessenPolygonBuilderConverter converter(ConverterInput::from_layer(dlg.input_layer().get()),
                                                       dlg.child.use_selected, nullptr);

@@ -55,7 +55,7 @@ public:
         if (dlg.DoModal() != IDOK)
             return;
 
-        CreatedOutput output(IUnknownPtr(std::move(dlg.output)));
+        CreatedOutput output(std::move(dlg.staged_output));
         {
             GraphicsSaver saver(dlg.graphics_container, dlg.use_selected);
             saver.set_output_table(output.table());

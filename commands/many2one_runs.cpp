@@ -58,7 +58,7 @@ void run_many_to_one(IApplication* application, IMxDocument* document, const con
     if (dlg.DoModal() != IDOK)
         return;
 
-    CreatedOutput output(IUnknownPtr(std::move(dlg.output_dataset)));
+    CreatedOutput output(std::move(dlg.staged_output));
     const ITablePtr table = output.table();
     aggregate_into(dlg, table, document, tracker);
     if (!table || table->RowCount(nullptr) == 0) {

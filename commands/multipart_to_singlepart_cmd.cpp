@@ -47,7 +47,7 @@ public:
         if (dlg.DoModal() != IDOK)
             return;
 
-        CreatedOutput output(IUnknownPtr(std::move(dlg.output_dataset)));
+        CreatedOutput output(std::move(dlg.staged_output));
         {
             Multipart2SinglepartConverter converter(ConverterInput::from_layer(dlg.input_layer()),
                                                     dlg.child.use_selected, nullptr);

@@ -57,7 +57,7 @@ void run_create_contours(IApplication* application, CContourDlg& dialog, Progres
     IFeatureClassPtr output = dialog.output_feature_class;
     if (!output)
         return;
-    CreatedOutput guard{IUnknownPtr(output)};
+    CreatedOutput guard{std::move(dialog.staged_output)};
     const std::vector<double> values =
         contour_values(dialog.base_contour, dialog.contour_interval, static_cast<int>(dialog.contour_count));
     ContourCreator(dialog.selected_band().get(), output.get(), 2, values, dialog.z_factor).run(tracker);
@@ -102,7 +102,7 @@ void run_convex_hull(IApplication* application, CConvexHull& dialog, ProgressTra
     aggregator.aggregates = {{aggregate_none, -1}, {aggregate_none, -1}};
     if (!dialog.group_by_fields.empty())
         aggregator.aggregates.push_back({aggregate_first, dialog.group_by_fields.front()});
-    CreatedOutput guard{IUnknownPtr(output)};
+    CreatedOutput guard{std::move(dialog.staged_output)};
     aggregator.run(tracker);
     guard.keep();
     utils::add_result_to_map(application, ITablePtr(output).get(), true);
@@ -132,7 +132,7 @@ void run_create_fishnet(IApplication* application, CCreateFishnetDlg& dialog, bo
         builder.use_selected_overlay_features = dialog.use_selected_overlay;
     }
     {
-        CreatedOutput guard{IUnknownPtr(output)};
+        CreatedOutput guard{std::move(dialog.staged_output)};
         builder.run(tracker);
         guard.keep();
     }

@@ -304,7 +304,7 @@ public:
         seed_output(dlg, settings);
         if (dlg.DoModal() != IDOK)
             return;
-        CreatedOutput output(IUnknownPtr(dlg.output_feature_class));
+        CreatedOutput output(std::move(dlg.staged_output));
         const ConverterInput input = ConverterInput::from_layer(IUnknownPtr(dlg.input_layer()).get());
         {
             EraseTableRestructurer converter(input, erase_area_of(dlg), dlg.child.use_selected, nullptr);
@@ -332,7 +332,7 @@ public:
         seed_output(dlg, settings);
         if (dlg.DoModal() != IDOK)
             return;
-        CreatedOutput output(IUnknownPtr(dlg.output_feature_class));
+        CreatedOutput output(std::move(dlg.staged_output));
         {
             EraseTableRestructurer erase(ConverterInput::from_layer(IUnknownPtr(dlg.input_layer()).get()),
                                          erase_area_of(dlg), dlg.child.use_selected, nullptr);
@@ -369,7 +369,7 @@ public:
         dlg.overlay_id_name = settings.overlayIdFieldName->value();
         if (dlg.DoModal() != IDOK)
             return;
-        CreatedOutput output(IUnknownPtr(dlg.output));
+        CreatedOutput output(std::move(dlg.staged_output));
         {
             IdentityConverter converter(ConverterInput::from_layer(IUnknownPtr(dlg.source_layer()).get()),
                                         dlg.use_selected_source, nullptr);
@@ -426,7 +426,7 @@ public:
         seed_table_tool(dlg, settings);
         if (dlg.DoModal() != IDOK)
             return;
-        CreatedOutput output(IUnknownPtr(dlg.output_feature_class));
+        CreatedOutput output(std::move(dlg.staged_output));
         {
             FeatureSortConverter converter(table_tool_input(dlg), dlg.child.use_selected, nullptr);
             converter.source_id_field_name = dlg.source_id_field_name();
@@ -453,7 +453,7 @@ public:
         dlg.index_field_name = settings.indexFieldName->value();
         if (dlg.DoModal() != IDOK)
             return;
-        CreatedOutput output(IUnknownPtr(dlg.output_feature_class));
+        CreatedOutput output(std::move(dlg.staged_output));
         {
             FindDuplicatesConverter converter(table_tool_input(dlg), dlg.child.use_selected, nullptr);
             converter.source_id_field_name = dlg.source_id_field_name();

@@ -10,7 +10,7 @@ namespace velkor {
 
 CreatedOutput::~CreatedOutput()
 {
-    if (kept_ || !dataset_)
+    if (kept_ || !dataset_ || staged_)
         return;
     // Runs while an exception unwinds: a failure here must not replace the
     // message the user is about to see.

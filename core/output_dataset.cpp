@@ -41,7 +41,7 @@ void refuse_unwritable_output(const std::wstring& path)
         throw velkor::exception(std::move(refusal));
 }
 
-IFeatureClassPtr create_feature_class_at_path(const std::wstring& path, IFields* fields, bool overwrite)
+staged_output create_feature_class_at_path(const std::wstring& path, IFields* fields, bool overwrite)
 {
     const std::wstring shape_field_name = last_shape_field_name(fields);
     const std::wstring folder = dir_name(path);
@@ -49,7 +49,7 @@ IFeatureClassPtr create_feature_class_at_path(const std::wstring& path, IFields*
     bool in_feature_dataset = false;
     IFeatureWorkspacePtr workspace = open_workspace(folder, &in_feature_dataset);
     if (!workspace)
-        return nullptr;
+        return {};
     detail::finish_interrupted_replacement(workspace, name);
     IDatasetPtr existing;
     try {
@@ -59,27 +59,24 @@ IFeatureClassPtr create_feature_class_at_path(const std::wstring& path, IFields*
         // and the creation below fails with the workspace's own error.
     }
     if (existing && !overwrite)
-        return nullptr;
-    auto create = [&](const std::wstring& under) -> IFeatureClassPtr {
+        return {};
+    return stage_dataset(workspace, name, existing, [&](const std::wstring& under) {
         if (in_feature_dataset) {
             IFeatureDatasetPtr feature_dataset = workspace->OpenFeatureDataset(file_name(folder, false));
-            return feature_dataset->CreateFeatureClass(under, fields, GUID_NULL, GUID_NULL, esriFTSimple,
-                                                       shape_field_name, L"");
+            return ITablePtr(feature_dataset->CreateFeatureClass(under, fields, GUID_NULL, GUID_NULL, esriFTSimple,
+                                                                 shape_field_name, L""));
         }
-        return workspace->CreateFeatureClass(under, fields, GUID_NULL, GUID_NULL, esriFTSimple, shape_field_name, L"");
-    };
-    if (!existing)
-        return create(name);
-    return IFeatureClassPtr(
-        detail::create_replacing(workspace, existing, [&](const std::wstring& under) { return IDatasetPtr(create(under)); }));
+        return ITablePtr(
+            workspace->CreateFeatureClass(under, fields, GUID_NULL, GUID_NULL, esriFTSimple, shape_field_name, L""));
+    });
 }
 
-ITablePtr create_table_at_path(const std::wstring& path, IFields* fields, bool overwrite)
+staged_output create_table_at_path(const std::wstring& path, IFields* fields, bool overwrite)
 {
     const std::wstring name = file_name(path, false);
     IFeatureWorkspacePtr workspace = open_workspace(dir_name(path));
     if (!workspace)
-        return nullptr;
+        return {};
     detail::finish_interrupted_replacement(workspace, name);
     IDatasetPtr existing;
     try {
@@ -88,14 +85,10 @@ ITablePtr create_table_at_path(const std::wstring& path, IFields* fields, bool o
         // No such table: a new one is made (and reports its own failure).
     }
     if (existing && !overwrite)
-        return nullptr;
-    auto create = [&](const std::wstring& under) {
+        return {};
+    return stage_dataset(workspace, name, existing, [&](const std::wstring& under) {
         return workspace->CreateTable(under, fields, gdb::CLSID_Object, GUID_NULL, L"");
-    };
-    if (!existing)
-        return create(name);
-    return ITablePtr(
-        detail::create_replacing(workspace, existing, [&](const std::wstring& under) { return IDatasetPtr(create(under)); }));
+    });
 }
 
 void refuse_geopackage_being_edited(const std::wstring& path)

@@ -4,20 +4,23 @@
 // object.
 #include <string>
 
+#include "core/output_dataset_staged.h"
 #include "platform/geodatabase/name.h"
 #include "platform/geodatabase/table.h"
 
 namespace utils {
 
 // A simple feature class at the path with the fields; its shape field is
-// the last geometry field. An existing dataset of that name gives null
-// unless `overwrite` is set; then it is replaced, but only once the new one
-// could be created: a failed creation leaves the old one as it was.
-// Creation failures raise (_com_error). When the path's folder is a feature
-// dataset of a personal geodatabase, the class is created inside it.
-IFeatureClassPtr create_feature_class_at_path(const std::wstring& path, IFields* fields, bool overwrite);
+// the last geometry field. It is made under a name that shows it is
+// unfinished and takes its own name when the caller keeps it, once its rows
+// are written; not kept, it is deleted. An existing dataset of that name
+// gives nothing unless `overwrite` is set; then it keeps its name, whole,
+// until the new one is kept. Creation failures raise (_com_error). When the
+// path's folder is a feature dataset of a personal geodatabase, the class is
+// created inside it.
+staged_output create_feature_class_at_path(const std::wstring& path, IFields* fields, bool overwrite);
 // The same for a table; tables are always created in the workspace itself.
-ITablePtr create_table_at_path(const std::wstring& path, IFields* fields, bool overwrite);
+staged_output create_table_at_path(const std::wstring& path, IFields* fields, bool overwrite);
 
 // "The folder '...' cannot be written." when this process may not write
 // where the dataset at the path would go; "" when it may.

@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "core/exception.h"
+#include "core/resource_text.h"
 #include "platform/com/com_error.h"
 #include "platform/com/path_text.h"
 #include "platform/com/text_encoding.h"
@@ -16,6 +18,7 @@
 #include "platform/geodatabase/shapefile_members.h"
 #include "platform/win/file_descriptor.h"
 #include "platform/win/file_operations.h"
+#include "res/string_ids.h"
 
 namespace utils::detail {
 namespace {
@@ -94,6 +97,12 @@ void finish_interrupted_replacement(IFeatureWorkspace* workspace, const std::wst
     finish_record(workspace, record_path(folder, name, discarding_suffix), name, false);
 }
 
+void refuse_unrenamable(IDataset* dataset)
+{
+    if (!dataset->CanRename())
+        _com_issue_errorex(E_FAIL, L"'" + dataset->Name() + L"' cannot be replaced: it cannot be renamed.");
+}
+
 std::wstring unfinished_name(IFeatureWorkspace* workspace, const std::wstring& name)
 {
     for (int counter = 1;; ++counter) {
@@ -121,46 +130,119 @@ void take_name(IDataset* created, const std::wstring& name, gdb::ReplacementReco
     }
 }
 
-IDatasetPtr create_replacing(IFeatureWorkspace* workspace, IDataset* existing,
-                             const std::function<IDatasetPtr(const std::wstring&)>& create)
+staged_replacement::staged_replacement(IFeatureWorkspace* workspace, const std::wstring& name, IDataset* old)
+    : workspace_(workspace),
+      name_(name),
+      unfinished_(detail::unfinished_name(workspace, name)),
+      replaced_(old),
+      record_(std::make_unique<gdb::ReplacementRecord>(IWorkspacePtr(workspace), name))
 {
-    const std::wstring name = replaced_name(workspace, existing->Name());
-    gdb::ReplacementRecord record(IWorkspacePtr(workspace), name);
-    const std::wstring unfinished = unfinished_name(workspace, name);
-    record.write_under(unfinished);
-    IDatasetPtr created;
+    // Recorded before it exists, so that what a killed run leaves goes at
+    // the next start.
+    record_->write_under(unfinished_);
+}
+
+void delete_unkept(IDataset* created, gdb::ReplacementRecord* record) noexcept
+{
+    if (!created)
+        return;
     try {
-        created = create(unfinished);
+        created->Delete();
     } catch (...) {
-        // What the failed creation left under the unfinished name is the
-        // run's own: the next start, or the next replacement, deletes it.
-        record.created();
-        record.keep();
-        throw;
+        // Never raises; the record kept names the output for the next start to delete.
+        if (record)
+            record->keep();
     }
-    record.created();
+}
+
+staged_replacement::~staged_replacement()
+{
+    // The new dataset goes first, so that the old one can take its name back.
+    delete_unkept(created_, record_.get());
+    aside_.reset();
+    record_.reset();
+}
+
+void staged_replacement::created(IDataset* dataset)
+{
+    // Held before the record notes it: when the record cannot be written
+    // (a full disk), the new dataset is still deleted.
+    created_ = dataset;
+    // What a failed creation left under the unfinished name goes at the
+    // next start, or with the next replacement of the name.
+    if (!created_)
+        record_->keep();
+    record_->created();
+}
+
+void staged_replacement::keep(IWorkspaceEditPtr run_session)
+{
+    if (!created_)
+        return;
+    // The old dataset's step aside and the new one's rename are one edit:
+    // a run killed between them leaves the old one in its place.
+    IWorkspaceEditPtr edit{workspace_};
+    const bool session = !run_session && edit && !edit->IsBeingEdited();
+    if (session)
+        edit->StartEditing(false);
+    const bool whole_run = run_session != nullptr;
+    const bool own = session || whole_run;
+    const bool in_folder = IWorkspacePtr(workspace_)->Type() == esriFileSystemWorkspace;
     try {
-        dataset_set_aside aside(workspace, existing, &record);
-        take_name(created, name, record);
-        aside.discard();
-    } catch (...) {
-        // The old dataset has its name again; the new one goes.
+        if (replaced_) {
+            try {
+                aside_ = std::make_unique<dataset_set_aside>(workspace_, replaced_, record_.get());
+            } catch (const _com_error&) {
+                throw velkor::exception(velkor::format_string_2(res::str::cannot_delete_output, name_, name_));
+            }
+            replaced_ = nullptr;
+        }
         try {
-            created->Delete();
+            take_name(created_, name_, *record_);
         } catch (const _com_error& error) {
-            log(error.Description());
-            record.keep();
+            throw velkor::exception(L"The new '" + name_ + L"' could not take its name: " + error.Description());
+        }
+        if (session)
+            edit->StopEditing(true);
+        else if (run_session)
+            std::exchange(run_session, nullptr)->StopEditing(true);
+    } catch (...) {
+        if (own) {
+            try {
+                if (run_session)
+                    run_session->StopEditing(false);
+                else if (edit && edit->IsBeingEdited())
+                    edit->StopEditing(false);
+            } catch (const _com_error&) {
+                // The first failure is what the caller gets.
+            }
+        }
+        // A geodatabase's names are back as they were before the edit. A
+        // folder's files were renamed one by one: the set-aside puts the old
+        // ones back once the new one is gone.
+        if (own && !in_folder) {
+            // The creation went with the caller's transaction, and the
+            // object may still carry the name the old dataset has again:
+            // never delete through it.
+            if (whole_run)
+                created_ = nullptr;
+            if (aside_)
+                aside_->release();
+            aside_.reset();
         }
         throw;
     }
-    return created;
+    created_ = nullptr;
+    if (aside_)
+        aside_->discard();
+    aside_.reset();
+    record_.reset();
 }
 
 dataset_set_aside::dataset_set_aside(IFeatureWorkspace* workspace, IDataset* dataset, gdb::ReplacementRecord* record)
     : dataset_(dataset), original_name_(dataset->Name()), record_(record)
 {
-    if (!dataset_->CanRename())
-        _com_issue_errorex(E_FAIL, L"'" + original_name_ + L"' cannot be replaced: it cannot be renamed.");
+    refuse_unrenamable(dataset_);
     for (int counter = 1;; ++counter) {
         aside_name_ = original_name_ + L"_old" + std::to_wstring(counter);
         if (!gdb::existing_dataset(workspace, aside_name_))

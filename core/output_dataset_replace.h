@@ -1,11 +1,11 @@
 #pragma once
-// Replacing an existing dataset safely: its replacement is created under a
-// name that shows it is unfinished, then the old one is renamed out of the
-// way, the new one takes the name and the old one is deleted. A failure at
-// any step puts the old one back. Each step is recorded in the user's
-// journal of replacements, so that a run killed mid-way is undone at the
-// next start of a program, or by the next replacement of the name.
-#include <functional>
+// Replacing an existing dataset safely: its replacement is created and
+// written under a name that shows it is unfinished, then the old one is
+// renamed out of the way, the new one takes the name and the old one is
+// deleted. A failure at any step puts the old one back. Each step is
+// recorded in the user's journal of replacements, so that a run killed
+// mid-way is undone at the next start of a program, or by the next
+// replacement of the name.
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +43,10 @@ private:
     gdb::ReplacementRecord* record_ = nullptr;
 };
 
+// Raises _com_error when the dataset cannot be renamed, so cannot step
+// aside for its replacement.
+void refuse_unrenamable(IDataset* dataset);
+
 // A free name after `name` that shows the dataset is not finished
 // ("roads_unfinished", "roads_unfinished2"): what a killed run leaves never
 // looks like its result.
@@ -55,12 +59,50 @@ std::wstring replaced_name(IFeatureWorkspace* workspace, const std::wstring& nam
 // moved (or leaves the record for the next start) and raises.
 void take_name(IDataset* created, const std::wstring& name, gdb::ReplacementRecord& record);
 
-// Replaces the dataset `existing` of the name by the one `create` makes
-// under the name it is given: created under an unfinished name, it takes
-// the name once it exists, and the old one goes. Raises, the old dataset
-// under its name, when any step fails.
-IDatasetPtr create_replacing(IFeatureWorkspace* workspace, IDataset* existing,
-                             const std::function<IDatasetPtr(const std::wstring&)>& create);
+// Deletes the new dataset of a replacement that is not kept; when it cannot,
+// the record is kept for the next start. Nothing for a null dataset.
+void delete_unkept(IDataset* created, gdb::ReplacementRecord* record) noexcept;
+
+// A new dataset written under a name that shows it is unfinished, which
+// takes its own name only at keep(): a dataset of that name keeps it until
+// then, steps aside and is deleted once the new one has taken it. Without
+// keep() the new dataset is deleted and the old one stays as it was; what a
+// killed run leaves is put right at the next start, from the record.
+class staged_replacement {
+public:
+    // Records the replacement of `name` (a shapefile's without ".shp") in
+    // the workspace before anything is created; `old` is the dataset of
+    // that name, or null. Raises when the record cannot be written.
+    staged_replacement(IFeatureWorkspace* workspace, const std::wstring& name, IDataset* old);
+    ~staged_replacement();
+    staged_replacement(const staged_replacement&) = delete;
+    staged_replacement& operator=(const staged_replacement&) = delete;
+
+    // The name to create the new dataset under.
+    const std::wstring& unfinished_name() const { return unfinished_; }
+    // What the creation under the unfinished name gave; null when it
+    // failed: what it left goes at the next start.
+    void created(IDataset* dataset);
+    // The old dataset steps aside and the new one takes the name, in one
+    // edit where the workspace has them, then the old one goes. Call it
+    // once every write is committed. `run_session` is a transaction the
+    // caller holds for the whole run: it is committed with the renames, or
+    // taken back with everything in it when they fail. Raises
+    // velkor::exception, the old dataset under its name, when a step fails.
+    void keep(IWorkspaceEditPtr run_session = nullptr);
+    // The transaction that held the creation was taken back: nothing of
+    // the new dataset is left to delete.
+    void forget_created() { created_ = nullptr; }
+
+private:
+    IFeatureWorkspacePtr workspace_;
+    std::wstring name_;
+    std::wstring unfinished_;
+    IDatasetPtr replaced_;
+    std::unique_ptr<gdb::ReplacementRecord> record_;
+    std::unique_ptr<dataset_set_aside> aside_;
+    IDatasetPtr created_;
+};
 
 // A replacement of `name` in the workspace that a killed run left: its
 // unfinished dataset goes and the set-aside one takes the name back, or,

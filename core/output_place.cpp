@@ -63,7 +63,7 @@ ITablePtr existing_output(const std::wstring& path)
     }
 }
 
-IFeatureClassPtr create_output_feature_class(const std::wstring& path, IFields* fields)
+utils::staged_output create_output_feature_class(const std::wstring& path, IFields* fields)
 {
     const output_place place = locate_output(path);
     if (place.feature_dataset.empty())
@@ -75,14 +75,11 @@ IFeatureClassPtr create_output_feature_class(const std::wstring& path, IFields* 
     } catch (const _com_error&) {
         // No class of that name yet: a new one is made.
     }
-    auto create = [&](const std::wstring& under) {
-        return place.workspace->OpenFeatureDataset(place.feature_dataset)
-            ->CreateFeatureClass(under, fields, GUID_NULL, GUID_NULL, esriFTSimple, last_shape_field_name(fields), L"");
-    };
-    if (!existing)
-        return create(place.name);
-    return IFeatureClassPtr(utils::detail::create_replacing(
-        place.workspace, existing, [&](const std::wstring& under) { return IDatasetPtr(create(under)); }));
+    return utils::stage_dataset(place.workspace, place.name, existing, [&](const std::wstring& under) {
+        return ITablePtr(place.workspace->OpenFeatureDataset(place.feature_dataset)
+                             ->CreateFeatureClass(under, fields, GUID_NULL, GUID_NULL, esriFTSimple,
+                                                  last_shape_field_name(fields), L""));
+    });
 }
 
 }  // namespace velkor

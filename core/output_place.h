@@ -4,6 +4,7 @@
 // file geodatabase (which the workspace opening alone does not reach).
 #include <string>
 
+#include "core/output_dataset_staged.h"
 #include "platform/geodatabase/table.h"
 #include "platform/geodatabase/workspace.h"
 
@@ -23,8 +24,10 @@ output_place locate_output(const std::wstring& path);
 ITablePtr existing_output(const std::wstring& path);
 
 // A simple feature class at the path with the fields (the last geometry
-// field is its shape). An existing dataset of that name is replaced only
-// once the new one exists. Raises _com_error when creation fails.
-IFeatureClassPtr create_output_feature_class(const std::wstring& path, IFields* fields);
+// field is its shape), made under an unfinished name: it takes its own name
+// when the caller keeps it, once its rows are written, and an existing
+// dataset of that name stays whole under it until then. Raises _com_error
+// when creation fails.
+utils::staged_output create_output_feature_class(const std::wstring& path, IFields* fields);
 
 }  // namespace velkor

@@ -151,6 +151,7 @@ bool vk_simple_tool_fc_dlg::check_output(unsigned empty_id, unsigned same_id, un
 void vk_simple_tool_fc_dlg::reset_output()
 {
     output_dataset = nullptr;
+    staged_output = {};
     field_map.clear();
     output_fields->DeleteAllFields();
 }
@@ -246,7 +247,8 @@ void vk_simple_tool_fc_dlg::create_output(unsigned failed_id)
     try {
         confirm_replacing(child.output_path());
         utils::remove_layers_with_path(child.output_path(), document.get());
-        output_dataset = utils::create_feature_class_at_path(child.output_path(), output_fields.get(), true);
+        staged_output = utils::create_feature_class_at_path(child.output_path(), output_fields.get(), true);
+        output_dataset = staged_output.feature_class();
     } catch (...) {
         show_failure(failed_id, res::str::fc_output_dialogs_unknown_exception);
         return;

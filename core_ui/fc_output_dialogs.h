@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/output_dataset_staged.h"
 #include "core_ui/simple_tool_dialog.h"
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/table.h"
@@ -26,6 +27,8 @@ public:
     std::vector<int> field_map;
     IFieldsEditPtr output_fields;
     IFeatureClassPtr output_dataset;
+    // Gives output_dataset its name once the run keeps it; deletes it otherwise.
+    utils::staged_output staged_output;
 
     void setup(const std::wstring& title, esriGeometryType geometry_type, bool copy_attributes);
 

@@ -218,15 +218,16 @@ void CAggregateDlg::create_output()
         if (!do_not_save)
             velkor::confirm_replacing(path);
         utils::remove_tables_with_path(path, document);
-        output_table = utils::create_table_at_path(path, output_fields.get(), true);
+        staged_output = utils::create_table_at_path(path, output_fields.get(), true);
+        output_table = staged_output.table();
         return;
     }
     velkor::confirm_replacing(feature_class_path);
     utils::remove_layers_with_path(feature_class_path, document);
-    IFeatureClassPtr created = utils::create_feature_class_at_path(feature_class_path, output_fields.get(), true);
-    if (!created)
+    staged_output = utils::create_feature_class_at_path(feature_class_path, output_fields.get(), true);
+    if (!staged_output)
         throw velkor::exception(text(res::str::cannot_create_feature_class));
-    output_table = ITablePtr(created);
+    output_table = staged_output.table();
 }
 
 bool CAggregateDlg::on_finish()

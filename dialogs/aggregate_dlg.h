@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/output_dataset_staged.h"
 #include "core_ui/dialog_framework.h"
 #include "core/layer_utils_filter.h"
 #include "platform/carto/ifeature_layer.h"
@@ -64,6 +65,8 @@ public:
     std::wstring table_path;
     std::wstring temp_table_path;
     ITablePtr output_table;
+    // Gives output_table its name once the run keeps it; deletes it otherwise.
+    utils::staged_output staged_output;
     IFieldsEditPtr output_fields;
     std::vector<plan_entry> output_plan;
     int default_storage_type = 1;

@@ -23,7 +23,7 @@ void run_aggregation(CAggregateDlg& wizard, ProgressTracker& tracker, IApplicati
     IAttributeTablePtr source = wizard.source_table();
     if (!output || !source)
         return;
-    CreatedOutput guard{IUnknownPtr(output)};
+    CreatedOutput guard{std::move(wizard.staged_output)};
     std::vector<std::int32_t> groups(wizard.group_by_fields.begin(), wizard.group_by_fields.end());
     Aggregator aggregator(ConverterInput::from_layer(source.get()), std::move(groups), wizard.use_selected, false,
                           nullptr, -1);

@@ -4,7 +4,7 @@
 
 namespace velkor {
 
-IFeatureClassPtr create_polygon_feature_class_at_path(const std::wstring& path, IFields* fields)
+utils::staged_output create_polygon_feature_class_at_path(const std::wstring& path, IFields* fields)
 {
     IFieldsEditPtr copy(fields->Clone());
     for (long i = copy->FieldCount() - 1; i >= 0; --i) {
@@ -35,7 +35,7 @@ bool CBuildThiessenPolygonsDlg::OnInitDialog()
     return true;
 }
 
-IFeatureClassPtr CBuildThiessenPolygonsDlg::create_output(const std::wstring& path, IFields* fields)
+utils::staged_output CBuildThiessenPolygonsDlg::create_output(const std::wstring& path, IFields* fields)
 {
     return create_polygon_feature_class_at_path(path, fields);
 }

@@ -8,8 +8,8 @@ namespace velkor {
 
 // A polygon feature class at the path with the fields: the last geometry
 // field of a copy of `fields` is made a polygon one. An existing dataset of
-// that name is replaced once the new class exists.
-IFeatureClassPtr create_polygon_feature_class_at_path(const std::wstring& path, IFields* fields);
+// that name keeps its name until the new class is kept.
+utils::staged_output create_polygon_feature_class_at_path(const std::wstring& path, IFields* fields);
 
 class CBuildThiessenPolygonsDlg : public simple_tool_output_dlg {
 public:
@@ -23,7 +23,7 @@ public:
 protected:
     bool OnInitDialog() override;
     esriGeometryType output_geometry_type() const override { return esriGeometryPolyline; }
-    IFeatureClassPtr create_output(const std::wstring& path, IFields* fields) override;
+    utils::staged_output create_output(const std::wstring& path, IFields* fields) override;
 };
 
 }  // namespace velkor

@@ -253,7 +253,8 @@ bool CContourDlg::create_output(const std::wstring& field_name)
     }
     velkor::confirm_replacing(output_path_);
     utils::remove_layers_with_path(output_path_, document.get());
-    output_feature_class = utils::create_feature_class_at_path(output_path_, corrected.get(), true);
+    staged_output = utils::create_feature_class_at_path(output_path_, corrected.get(), true);
+    output_feature_class = staged_output.feature_class();
     if (!output_feature_class) {
         show_error(load_string(res::str::cannot_create_feature_class_here));
         return false;
@@ -266,6 +267,7 @@ void CContourDlg::OnOK()
     if (has_window() && !window()->item_enabled(IDOK))
         return;
     output_feature_class = nullptr;
+    staged_output = {};
     const bool created = guarded([this] {
         if (!grid_combo.selected_layer())
             throw velkor::exception(load_string(res::str::input_grid_is_not_specified));
@@ -286,6 +288,7 @@ void CContourDlg::OnOK()
     });
     if (!created) {
         output_feature_class = nullptr;
+        staged_output = {};
         return;
     }
     EndDialog(IDOK);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/output_dataset_staged.h"
 #include "core_ui/dialog_framework.h"
 #include "core_ui/select_combo_boxes.h"
 #include "core_ui/simple_tool_dialog.h"
@@ -23,6 +24,8 @@ public:
                 const utils::filter_pred<ILayerPtr>* grid_filter);
 
     IFeatureClassPtr output_feature_class;
+    // Gives output_feature_class its name once the run keeps it; deletes it otherwise.
+    utils::staged_output staged_output;
     bool add_to_map = true;
     std::wstring z_field_name;
     double contour_interval = 0.0;

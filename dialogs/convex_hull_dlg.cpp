@@ -217,12 +217,14 @@ void CConvexHull::prepare_output()
         output_fields = corrected;
     }
     utils::remove_layers_with_path(path, document.get());
-    output_feature_class = utils::create_feature_class_at_path(path, output_fields.get(), true);
+    staged_output = utils::create_feature_class_at_path(path, output_fields.get(), true);
+    output_feature_class = staged_output.feature_class();
 }
 
 void CConvexHull::OnOK()
 {
     output_feature_class = nullptr;
+    staged_output = {};
     const bool checked = guarded([this] {
         convex_hull = IsDlgButtonChecked(res::convex_hull_dlg::convex_radio) == BST_CHECKED;
         if (!input_feature_layer || !input_feature_layer->FeatureClass())
@@ -246,6 +248,7 @@ void CConvexHull::OnOK()
         prepare_output();
     } catch (...) {
         output_feature_class = nullptr;
+        staged_output = {};
     }
     if (!output_feature_class) {
         show_error(load_string(res::str::cannot_create_output_feature_class_here));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/output_dataset_staged.h"
 #include "core_ui/dialog_framework.h"
 #include "core_ui/records_count.h"
 #include "core_ui/select_combo_boxes.h"
@@ -27,6 +28,8 @@ public:
     ISpatialReferencePtr spatial_reference;
     IMapPtr focus_map;
     IFeatureClassPtr output_feature_class;
+    // Gives output_feature_class its name once the run keeps it; deletes it otherwise.
+    utils::staged_output staged_output;
     // The save dialog behind "Select File": the catalog's unless replaced.
     velkor::output_browser save_dialog;
     IFieldsPtr listed_fields;

@@ -503,9 +503,10 @@ void CCreateFishnetDlg::create_output_feature_class()
                     MB_ICONQUESTION))
         throw velkor::OperationCancelledException();
     velkor::confirm_replacing(output_path_);
-    // An existing dataset is replaced only once the new one exists.
+    // An existing dataset keeps its name until the run keeps the new one.
     utils::remove_layers_with_path(output_path_, document.get());
-    output = utils::create_feature_class_at_path(output_path_, corrected.get(), true);
+    staged_output = utils::create_feature_class_at_path(output_path_, corrected.get(), true);
+    output = staged_output.feature_class();
     if (!output)
         throw velkor::exception(load_string(res::str::create_fishnet_cannot_create_feature_class));
 }
@@ -600,8 +601,10 @@ void CCreateFishnetDlg::ok()
 void CCreateFishnetDlg::OnOK()
 {
     output = nullptr;
+    staged_output = {};
     if (!guarded([this] { ok(); })) {
         output = nullptr;
+        staged_output = {};
         return;
     }
     EndDialog(IDOK);

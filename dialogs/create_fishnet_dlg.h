@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/output_dataset_staged.h"
 #include "core_ui/dialog_framework.h"
 #include "core_ui/records_count.h"
 #include "core_ui/select_combo_boxes.h"
@@ -40,6 +41,8 @@ public:
 
     std::int32_t geometry_type = 3;
     IFeatureClassPtr output;
+    // Gives output its name once the run keeps it; deletes it otherwise.
+    utils::staged_output staged_output;
     std::int32_t storage_kind = 1;
     bool add_to_map = true;
     bool create_spatial_index = true;

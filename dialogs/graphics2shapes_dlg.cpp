@@ -230,6 +230,7 @@ void CGraphics2ShapesDlg::OnOK()
         show_handler_failure(res::str::graphics2_shapes_com_error, L"\n", res::str::graphics2_shapes_unknown_exception);
     }
     output = nullptr;
+    staged_output = {};
 }
 
 void CGraphics2ShapesDlg::create_output_at(const std::wstring& path, IWorkspace* workspace)
@@ -269,10 +270,12 @@ void CGraphics2ShapesDlg::create_output_at(const std::wstring& path, IWorkspace*
                     MB_YESNO | MB_ICONQUESTION) != IDYES)
         throw OperationCancelledException();
 
-    // Questions first; the old dataset goes only once the new one exists.
+    // Questions first; the old dataset keeps its name until the run keeps
+    // the new one.
     confirm_replacing(path);
     utils::remove_layers_with_path(path, document.get());
-    output = create_output_feature_class(path, corrected.get());
+    staged_output = create_output_feature_class(path, corrected.get());
+    output = staged_output.feature_class();
     if (!output)
         throw exception(load_string(res::str::graphics2shapes_cannot_create_feature_class));
 }

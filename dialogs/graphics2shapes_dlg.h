@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/output_dataset_staged.h"
 #include "core_ui/dialog_framework.h"
 #include "core/layer_utils_filter.h"
 #include "core_ui/simple_tool_dialog.h"
@@ -47,6 +48,8 @@ public:
     std::vector<IGraphicsLayerPtr> layers;
     IGraphicsContainerPtr graphics_container;
     IFeatureClassPtr output;
+    // Gives output its name once the run keeps it; deletes it otherwise.
+    utils::staged_output staged_output;
     // The save dialog behind "Select File" (the catalog's by default).
     output_browser browse_output;
 

@@ -201,6 +201,7 @@ void CIdentityDlg::OnOK()
     } catch (...) {
         velkor::show_handler_failure(res::str::identity_com_error, L":\n", res::str::identity_unknown_exception);
         output = nullptr;
+        staged_output = {};
     }
 }
 
@@ -240,11 +241,12 @@ void CIdentityDlg::ok_steps()
         !velkor::ask_yes_no(velkor::load_string(res::str::identity_the_following_errors_are_found) + L":\n\n" + report +
                             L"\n\n" + velkor::load_string(res::str::identity_accept_changes)))
         throw velkor::OperationCancelledException();
-    // The old dataset goes only once the new one exists (the creation
-    // replaces it then), and only after the questions.
+    // Only after the questions; the old dataset keeps its name until the
+    // run keeps the new one.
     velkor::confirm_replacing(path);
     utils::remove_layers_with_path(path, document.get());
-    output = utils::create_feature_class_at_path(path, accepted.get(), true);
+    staged_output = utils::create_feature_class_at_path(path, accepted.get(), true);
+    output = staged_output.feature_class();
     if (!output)
         throw velkor::exception(velkor::load_string(res::str::identity_please_specify_output_storage));
     EndDialog(IDOK);

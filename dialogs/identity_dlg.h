@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/output_dataset_staged.h"
 #include "core_ui/dialog_framework.h"
 #include "core_ui/records_count.h"
 #include "core_ui/select_combo_boxes.h"
@@ -34,6 +35,8 @@ public:
     bool add_overlay_id = true;
     std::wstring overlay_id_name = L"ID_O";
     IFeatureClassPtr output;
+    // Gives output its name once the run keeps it; deletes it otherwise.
+    utils::staged_output staged_output;
     std::vector<std::int32_t> source_field_map;
     std::vector<std::int32_t> overlay_field_map;
     std::int32_t source_id_index = -1;

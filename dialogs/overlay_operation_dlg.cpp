@@ -106,6 +106,7 @@ void COverlayOperationDlg::OnOK()
         velkor::show_handler_failure(res::str::overlay_operation_com_error, L":\n",
                                      res::str::overlay_operation_unknown_exception);
         output_feature_class = nullptr;
+        staged_output = {};
     }
 }
 
@@ -147,7 +148,8 @@ void COverlayOperationDlg::prepare_output()
                             MB_ICONWARNING);
     velkor::confirm_replacing(child.output_path());
     utils::remove_layers_with_path(child.output_path(), document.get());
-    output_feature_class = utils::create_feature_class_at_path(child.output_path(), validated.get(), true);
+    staged_output = utils::create_feature_class_at_path(child.output_path(), validated.get(), true);
+    output_feature_class = staged_output.feature_class();
     if (!output_feature_class)
         throw velkor::exception(velkor::load_string(res::str::cannot_create_output_dataset_here));
     field_rules = TableRestructurer::copy_rules(field_map);

@@ -5,6 +5,7 @@
 // converters.
 #include <vector>
 
+#include "core/output_dataset_staged.h"
 #include "core_ui/select_combo_boxes.h"
 #include "core_ui/simple_tool_dialog.h"
 #include "operations/table_restructurer.h"
@@ -21,6 +22,8 @@ public:
 
     std::vector<TableRestructurer::FieldRule> field_rules;
     IFeatureClassPtr output_feature_class;
+    // Gives output_feature_class its name once the run keeps it; deletes it otherwise.
+    utils::staged_output staged_output;
     IFieldsPtr output_fields;
     bool use_selected_overlay = false;
 

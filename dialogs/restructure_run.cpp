@@ -13,7 +13,7 @@ void run_restructure(CRestructureTableDlg& wizard, ProgressTracker& tracker, IAp
     if (!output)
         return;
     if (IAttributeTablePtr source = wizard.source_table()) {
-        CreatedOutput guard{IUnknownPtr(wizard.append ? nullptr : output)};
+        CreatedOutput guard{wizard.append ? utils::staged_output() : std::move(wizard.staged_output)};
         TableRestructurer restructurer(ConverterInput::from_layer(source.get()), wizard.use_selected, nullptr);
         restructurer.set_output_table(output.get());
         restructurer.rules = wizard.field_rules;

@@ -183,13 +183,14 @@ bool CRestructureTableDlg::on_finish()
         velkor::confirm_replacing(path);
         if (output_kind == 1) {
             utils::remove_layers_with_path(path, document);
-            IFeatureClassPtr created = utils::create_feature_class_at_path(path, output_fields.get(), true);
-            if (!created)
+            staged_output = utils::create_feature_class_at_path(path, output_fields.get(), true);
+            if (!staged_output)
                 throw velkor::exception(text(res::str::cannot_create_shapefile));
-            output_dataset = ITablePtr(created);
+            output_dataset = staged_output.table();
         } else {
             utils::remove_tables_with_path(path, document);
-            output_dataset = utils::create_table_at_path(path, output_fields.get(), true);
+            staged_output = utils::create_table_at_path(path, output_fields.get(), true);
+            output_dataset = staged_output.table();
             if (!output_dataset)
                 throw velkor::exception(text(res::str::cannot_create_dbf));
         }

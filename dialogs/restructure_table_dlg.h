@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/output_dataset_staged.h"
 #include "core_ui/dialog_framework.h"
 #include "core_ui/simple_tool_dialog.h"
 #include "operations/table_restructurer.h"
@@ -59,6 +60,8 @@ public:
     bool append = false;
     std::vector<FieldEntry> entries;
     ITablePtr output_dataset;
+    // Gives output_dataset its name once the run keeps it; deletes it otherwise.
+    utils::staged_output staged_output;
     IFieldsEditPtr output_fields;
     std::vector<TableRestructurer::FieldRule> field_rules;
     ISpatialReferencePtr new_shape_spatial_reference;

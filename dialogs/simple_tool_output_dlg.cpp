@@ -85,6 +85,7 @@ void simple_tool_output_dlg::on_add_id_clicked()
 void simple_tool_output_dlg::clear_results()
 {
     output_feature_class = nullptr;
+    staged_output = {};
     field_map.clear();
 }
 
@@ -93,7 +94,7 @@ IFieldsPtr simple_tool_output_dlg::build_output_fields(IFields* source_fields)
     return utils::create_output_fields(source_fields, child.output_kind, output_geometry_type(), &field_map);
 }
 
-IFeatureClassPtr simple_tool_output_dlg::create_output(const std::wstring& path, IFields* fields)
+utils::staged_output simple_tool_output_dlg::create_output(const std::wstring& path, IFields* fields)
 {
     return create_output_feature_class(path, fields);
 }
@@ -161,7 +162,8 @@ void simple_tool_output_dlg::run_sequence()
 
     confirm_replacing(path);
     utils::remove_layers_with_path(path, document.get());
-    output_feature_class = create_output(path, corrected.get());
+    staged_output = create_output(path, corrected.get());
+    output_feature_class = staged_output.feature_class();
     if (!output_feature_class)
         throw exception(load_string(texts.not_created));
 

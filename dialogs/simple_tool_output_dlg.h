@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/output_dataset_staged.h"
 #include "core_ui/simple_tool_dialog.h"
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/table.h"
@@ -41,6 +42,8 @@ public:
     CEdit id_edit;
     // Null until OK created the output; null again after a failed OK.
     IFeatureClassPtr output_feature_class;
+    // Gives output_feature_class its name once the run keeps it; deletes it otherwise.
+    utils::staged_output staged_output;
     // Per output field, the input field copied into it, or -1.
     std::vector<int> field_map;
 
@@ -61,7 +64,7 @@ protected:
     // The output fields for the input's fields; fills field_map.
     virtual IFieldsPtr build_output_fields(IFields* source_fields);
     virtual bool wants_id_field() const { return add_id_field; }
-    virtual IFeatureClassPtr create_output(const std::wstring& path, IFields* fields);
+    virtual utils::staged_output create_output(const std::wstring& path, IFields* fields);
     // Runs once the output exists, before the dialog closes.
     virtual void complete_output() {}
     virtual void clear_results();

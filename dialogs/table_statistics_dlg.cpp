@@ -247,7 +247,8 @@ void CTableStatisticsDlg::create_output()
         velkor::confirm_replacing(path);
         utils::remove_tables_with_path(path, document);
     }
-    output_table = utils::create_table_at_path(path, output_fields.get(), true);
+    staged_output = utils::create_table_at_path(path, output_fields.get(), true);
+    output_table = staged_output.table();
     if (!output_table)
         throw velkor::exception(text(res::str::cannot_create_table));
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/output_dataset_staged.h"
 #include "core_ui/dialog_framework.h"
 #include "core/layer_utils_filter.h"
 #include "core_ui/simple_tool_dialog.h"
@@ -56,6 +57,8 @@ public:
     std::vector<statistic_column> statistic_columns;
     IFieldsEditPtr output_fields;
     ITablePtr output_table;
+    // Gives output_table its name once the run keeps it; deletes it otherwise.
+    utils::staged_output staged_output;
     utils::temp_dir* temp_directory = nullptr;
     std::unique_ptr<utils::filter_pred<ILayerPtr>> layer_filter;
     // Stands in for the catalog's save dialog (tests set it).

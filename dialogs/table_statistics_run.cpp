@@ -27,7 +27,7 @@ void run_table_statistics(CTableStatisticsDlg& wizard, ProgressTracker& tracker,
     ITablePtr output = wizard.output_table;
     if (!output || !wizard.source)
         return;
-    CreatedOutput guard{IUnknownPtr(output)};
+    CreatedOutput guard{std::move(wizard.staged_output)};
     StatisticsBuilder builder(ConverterInput::from_layer(wizard.source.get()), wizard.use_selected);
     builder.set_output_table(output.get());
     builder.examined_fields.assign(wizard.field_indexes.begin(), wizard.field_indexes.end());

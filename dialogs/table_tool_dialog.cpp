@@ -69,6 +69,7 @@ void table_tool_dlg_base::run_ok(const std::function<void()>& steps)
     } catch (...) {
         show_handler_failure(res::str::handler_com_error, L"\n", res::str::handler_unknown_exception);
         output_feature_class = nullptr;
+        staged_output = {};
         field_map.clear();
     }
 }
@@ -174,10 +175,9 @@ void table_tool_dlg_base::create_output(IFields* fields)
     confirm_replacing(path);
     utils::remove_layers_with_path(path, document.get());
     utils::remove_tables_with_path(path, document.get());
-    if (output_is_feature_class())
-        output_feature_class = ITablePtr(utils::create_feature_class_at_path(path, fields, true));
-    else
-        output_feature_class = utils::create_table_at_path(path, fields, true);
+    staged_output = output_is_feature_class() ? utils::create_feature_class_at_path(path, fields, true)
+                                              : utils::create_table_at_path(path, fields, true);
+    output_feature_class = staged_output.table();
     if (!output_feature_class)
         throw exception(load_string(res::str::simple_tool_output_cannot_create_output_dataset_here));
     if (const long oid = utils::find_field_by_type(fields, esriFieldTypeOID);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/output_dataset_staged.h"
 #include "core_ui/simple_tool_dialog.h"
 #include "platform/geodatabase/field.h"
 #include "platform/geodatabase/table.h"
@@ -22,6 +23,8 @@ public:
     std::wstring id_field_name = L"ID";
     // The created output: a feature class for a layer input, else a table.
     ITablePtr output_feature_class;
+    // Gives output_feature_class its name once the run keeps it; deletes it otherwise.
+    utils::staged_output staged_output;
     // Per output field, the input field copied into it; -1 for one the
     // converter fills (object id, shape, ID and index fields).
     std::vector<int> field_map;

@@ -259,10 +259,11 @@ ILayerPtr FeatureClassExporter::export_layer(IFeatureLayer* layer)
     IFeatureClassPtr source_class = layer->FeatureClass();
     IFieldsPtr fields = build_output_fields(layer);
     const std::wstring path = unique_dataset_path(IDatasetPtr(source_class)->Name());
-    IFeatureClassPtr output = utils::create_feature_class_at_path(path, fields.get(), false);
+    utils::staged_output staged = utils::create_feature_class_at_path(path, fields.get(), false);
+    IFeatureClassPtr output = staged.feature_class();
     if (!output)
         throw velkor::exception(load_string(res::str::feature_class_exporter_cannot_create_feature_class_here));
-    CreatedOutput created{IUnknownPtr(output)};
+    CreatedOutput created{std::move(staged)};
 
     if (!extraction_area_)
         _com_issue_error(E_POINTER);

@@ -35,17 +35,12 @@ GpNewOutput::~GpNewOutput()
         }
         // Taken back with the transaction: there is nothing to delete.
         created_ = nullptr;
+        if (staged_)
+            staged_->forget_created();
     }
+    staged_.reset();
     // The new dataset goes first, so that the old one can take its name back.
-    if (created_) {
-        try {
-            created_->Delete();
-        } catch (...) {
-            // A destructor never throws; the record kept names the output for the next start to delete.
-            if (record_)
-                record_->keep();
-        }
-    }
+    utils::detail::delete_unkept(created_, record_.get());
     aside_.reset();
     record_.reset();
 }
@@ -53,7 +48,6 @@ GpNewOutput::~GpNewOutput()
 IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstring& reason)
 {
     IFeatureWorkspacePtr workspace = INamePtr(name_->WorkspaceName())->Open();
-    workspace_ = workspace;
     const std::wstring asked = name_->Name();
     if (workspace)
         utils::detail::finish_interrupted_replacement(workspace, asked);
@@ -98,15 +92,10 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
     // killed run takes the class back with everything else, and renaming a
     // GeoPackage table rewrites the whole schema.
     if (workspace && (old || !run_session_) && !folder_being_edited) {
-        replaced_ = old;
         // A shapefile's name without its ".shp".
-        final_name_ = in_folder ? gdb::shapefile_base_name(asked) : asked;
-        const std::wstring unfinished = utils::detail::unfinished_name(workspace, final_name_);
-        // Recorded before it exists, so that what a killed run leaves goes
-        // at the next start.
-        record_ = std::make_unique<gdb::ReplacementRecord>(IWorkspacePtr(workspace), final_name_);
-        record_->write_under(unfinished);
-        name_->put_Name(unfinished);
+        staged_ = std::make_unique<utils::detail::staged_replacement>(
+            workspace, in_folder ? gdb::shapefile_base_name(asked) : asked, old);
+        name_->put_Name(staged_->unfinished_name());
     }
     IFeatureClassPtr created;
     try {
@@ -117,10 +106,11 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
         reason = error.message();
     }
     name_->put_Name(asked);
-    if (record_) {
+    if (staged_) {
+        staged_->created(IDatasetPtr(created));
+    } else if (record_) {
         record_->created();
-        // What a failed creation left under the unfinished name goes at the
-        // next start, or with the next replacement of the name.
+        // What a failed creation left goes at the next start.
         if (!created)
             record_->keep();
     }
@@ -134,7 +124,8 @@ IFeatureClassPtr GpNewOutput::create_feature_class(IFieldsPtr& fields, std::wstr
         }
         aside_.reset();
     }
-    created_ = created;
+    if (!staged_)
+        created_ = created;
     return created;
 }
 
@@ -147,63 +138,10 @@ void GpNewOutput::end_run_transaction(bool save)
 
 void GpNewOutput::keep()
 {
-    if (created_ && !final_name_.empty()) {
-        // The old dataset's step aside and the new one's rename are one
-        // edit: a run killed between them leaves the old one in its place.
-        IWorkspaceEditPtr edit{workspace_};
-        const bool session = edit && !edit->IsBeingEdited();
-        if (session)
-            edit->StartEditing(false);
-        // The run's own transaction is the edit, and the session to end.
-        const bool whole_run = run_session_ != nullptr;
-        const bool own = session || whole_run;
-        const bool in_folder = IWorkspacePtr(workspace_)->Type() == esriFileSystemWorkspace;
-        try {
-            if (replaced_) {
-                try {
-                    aside_ = std::make_unique<utils::detail::dataset_set_aside>(workspace_, replaced_, record_.get());
-                } catch (const _com_error&) {
-                    throw velkor::exception(
-                        velkor::format_string_2(res::str::cannot_delete_output, final_name_, final_name_));
-                }
-                replaced_ = nullptr;
-            }
-            try {
-                utils::detail::take_name(created_, final_name_, *record_);
-            } catch (const _com_error& error) {
-                throw velkor::exception(L"The new '" + final_name_ + L"' could not take its name: " +
-                                        com_error_text(error));
-            }
-            if (session)
-                edit->StopEditing(true);
-            else if (run_session_)
-                end_run_transaction(true);
-        } catch (...) {
-            if (own) {
-                try {
-                    if (run_session_)
-                        end_run_transaction(false);
-                    else if (edit->IsBeingEdited())
-                        edit->StopEditing(false);
-                } catch (const _com_error&) {
-                    // The first failure is what the caller gets.
-                }
-            }
-            // A geodatabase's names are back as they were before the edit. A
-            // folder's files were renamed one by one: the set-aside puts the
-            // old ones back once the new one is gone.
-            if (own && !in_folder) {
-                // The creation went with the transaction, and the object may
-                // still carry the name the old dataset has again: never
-                // delete through it.
-                if (whole_run)
-                    created_ = nullptr;
-                if (aside_)
-                    aside_->release();
-                aside_.reset();
-            }
-            throw;
-        }
+    if (staged_) {
+        staged_->keep(std::move(run_session_));
+        run_session_ = nullptr;
+        staged_.reset();
     }
     if (run_session_)
         end_run_transaction(true);

@@ -17,6 +17,7 @@
 
 namespace utils::detail {
 class dataset_set_aside;
+class staged_replacement;
 }
 namespace gdb {
 class ReplacementRecord;
@@ -57,17 +58,16 @@ private:
 
     IDatasetNamePtr name_;
     Transaction transaction_;
-    IFeatureWorkspacePtr workspace_;
     // The edit session this output opened for the whole run, while open.
     IWorkspaceEditPtr run_session_;
-    // The dataset of the output's name, set aside when the new one is kept.
-    IDatasetPtr replaced_;
-    // The record of the replacement, from before the creation until the
-    // run's end.
+    // The new dataset under its unfinished name, until the run keeps it.
+    std::unique_ptr<utils::detail::staged_replacement> staged_;
+    // A shapefile written under its own name in a folder being edited: the
+    // old one set aside before the creation, with the record of both.
     std::unique_ptr<gdb::ReplacementRecord> record_;
     std::unique_ptr<utils::detail::dataset_set_aside> aside_;
+    // The new dataset when it was created under its own name.
     IDatasetPtr created_;
-    std::wstring final_name_;
 };
 
 }  // namespace gputils

@@ -283,9 +283,9 @@ TEST_P(ShapefileSourceInto, TargetGetsTheFieldsItsKindAsksFor)
     const std::wstring target = IWorkspacePtr(make_workspace(c.kind, target_dir.path()))->PathName() + L"/out";
     IFieldsPtr checked;
     EXPECT_EQ(utils::check_output_fields(target, unique, checked), c.check_report);
-    IFeatureClassPtr created = utils::create_feature_class_at_path(target, checked, false);
+    utils::staged_output created = utils::create_feature_class_at_path(target, checked, false);
     ASSERT_TRUE(created);
-    EXPECT_EQ(names_of(created->Fields()), c.created_fields);
+    EXPECT_EQ(names_of(created.table()->Fields()), c.created_fields);
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, ShapefileSourceInto,

@@ -2,13 +2,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "core/edit_session_guard.h"
 #include "core/field_utils_check.h"
 #include "core/output_dataset.h"
 #include "core/workspace_utils.h"
 #include "platform/com/com_error.h"
+#include "platform/com/path_text.h"
 #include "platform/geodatabase/workspace_factory.h"
 #include "tests/core/output_dataset_fixture.h"
+#include "tests/support/ogrinfo.h"
 
 namespace velkor::test {
 namespace {
@@ -253,12 +260,17 @@ protected:
     void SetUp() override
     {
         IWorkspacePtr workspace = make_workspace(GetParam().kind, dir_.path());
-        const bool folder = GetParam().kind == Kind::Shapefile;
-        const wchar_t* extension = GetParam().feature_class ? L".shp" : L".dbf";
-        path_ = workspace->PathName() + L"/roads" + (folder ? extension : L"");
-        aside_ = workspace->PathName() + L"/roads_old1" + (folder ? extension : L"");
+        workspace_ = com::to_path(workspace->PathName());
+        path_ = path_of(L"roads");
+        aside_ = path_of(L"roads_old1");
     }
 
+    std::wstring path_of(const std::wstring& name) const
+    {
+        const bool folder = GetParam().kind == Kind::Shapefile;
+        const wchar_t* extension = GetParam().feature_class ? L".shp" : L".dbf";
+        return com::path_text(workspace_) + L"/" + name + (folder ? extension : L"");
+    }
     IFieldsPtr fields(const wchar_t* attribute) const
     {
         IFieldsEditPtr list = fields_of({field(L"OBJECTID", esriFieldTypeOID), field(attribute, esriFieldTypeInteger)});
@@ -266,25 +278,45 @@ protected:
             list->AddField(shape(esriGeometryPolyline));
         return list;
     }
-    ITablePtr create(IFields* list, bool overwrite) const
+    utils::staged_output create_at(const std::wstring& path, IFields* list, bool overwrite) const
     {
         if (GetParam().feature_class)
-            return ITablePtr(utils::create_feature_class_at_path(path_, list, overwrite));
-        return utils::create_table_at_path(path_, list, overwrite);
+            return utils::create_feature_class_at_path(path, list, overwrite);
+        return utils::create_table_at_path(path, list, overwrite);
+    }
+    utils::staged_output create(IFields* list, bool overwrite) const { return create_at(path_, list, overwrite); }
+
+    // "roads" with three rows and the field "first", kept.
+    void write_first() const
+    {
+        utils::staged_output first = create(fields(L"first"), false);
+        ASSERT_TRUE(first);
+        insert_rows(first.table(), 3, L"first");
+        first.keep();
+    }
+
+    // Each layer GDAL itself reads in the workspace, with its feature count.
+    std::map<std::string, long long> layers() const { return ogrinfo_feature_counts(workspace_); }
+    std::string described() const { return ogrinfo(workspace_, "-so -al"); }
+    // The files of a folder workspace whose names hold `part`.
+    std::vector<std::string> files_named(const std::string& part) const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(workspace_))
+            if (entry.path().filename().string().find(part) != std::string::npos)
+                found.push_back(entry.path().filename().string());
+        return found;
     }
 
     TempDir dir_;
+    fs::path workspace_;
     std::wstring path_;
     std::wstring aside_;
 };
 
-TEST_P(OutputDatasets, ExistingOutputIsKeptOrReplacedOnlyOnceTheNewOneExists)
+TEST_P(OutputDatasets, ExistingOutputKeepsItsNameUntilTheNewOneIsKept)
 {
-    ITablePtr first = create(fields(L"first"), false);
-    ASSERT_TRUE(first);
-    insert_rows(first, 3, L"first");
-    first = nullptr;
-
+    write_first();
     EXPECT_FALSE(create(fields(L"second"), false));
     EXPECT_EQ(utils::open_table(path_)->RowCount(nullptr), 3);
 
@@ -296,13 +328,61 @@ TEST_P(OutputDatasets, ExistingOutputIsKeptOrReplacedOnlyOnceTheNewOneExists)
     EXPECT_THROW(utils::open_table(aside_), _com_error);
     kept = nullptr;
 
-    ITablePtr replaced = create(fields(L"second"), true);
+    utils::staged_output replaced = create(fields(L"second"), true);
     ASSERT_TRUE(replaced);
-    EXPECT_EQ(replaced->RowCount(nullptr), 0);
-    EXPECT_GE(replaced->FindField(L"second"), 0);
-    EXPECT_LT(replaced->FindField(L"first"), 0);
-    EXPECT_EQ(IDatasetPtr(replaced)->Name(), L"roads");
+    EXPECT_EQ(IDatasetPtr(replaced.table())->Name(), L"roads_unfinished");
+    {
+        // Rows written in an edit session are committed before the swap.
+        utils::edit_session_guard session(IWorkspaceEditPtr(IDatasetPtr(replaced.table())->Workspace()));
+        insert_rows(replaced.table(), 2, L"second");
+        session.commit = true;
+    }
+    // Readers still find the old output whole under its name.
+    EXPECT_EQ(layers(), (std::map<std::string, long long>{{"roads", 3}, {"roads_unfinished", 2}}));
+    replaced.keep();
+    EXPECT_EQ(IDatasetPtr(replaced.table())->Name(), L"roads");
+    EXPECT_EQ(layers(), (std::map<std::string, long long>{{"roads", 2}}));
+    const std::string fields_read = described();
+    EXPECT_NE(fields_read.find("second: Integer"), std::string::npos) << fields_read;
+    EXPECT_EQ(fields_read.find("first: Integer"), std::string::npos) << fields_read;
     EXPECT_THROW(utils::open_table(aside_), _com_error);
+}
+
+struct FailedWriteCase {
+    const char* name;
+    const wchar_t* output;
+    bool overwrite;
+};
+
+// A write that fails after the creation, over the old output and as a new
+// one: the old output is read back whole under its name by GDAL, and
+// nothing of the new one is left under any name.
+TEST_P(OutputDatasets, AWriteThatFailsLeavesTheOldOutputWholeAndNothingOfTheNewOne)
+{
+    write_first();
+    const FailedWriteCase cases[] = {
+        {"replacing", L"roads", true},
+        {"new_name", L"lanes", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(
+            {
+                utils::staged_output output = create_at(path_of(c.output), fields(L"second"), c.overwrite);
+                ASSERT_TRUE(output);
+                insert_rows(output.table(), 2, L"second");
+                throw std::runtime_error("the run failed writing its rows");
+            },
+            std::runtime_error);
+        EXPECT_EQ(layers(), (std::map<std::string, long long>{{"roads", 3}}));
+        const std::string fields_read = described();
+        EXPECT_NE(fields_read.find("first: Integer"), std::string::npos) << fields_read;
+        EXPECT_EQ(fields_read.find("second"), std::string::npos) << fields_read;
+        if (GetParam().kind == Kind::Shapefile) {
+            EXPECT_EQ(files_named("_unfinished"), std::vector<std::string>{});
+            EXPECT_EQ(files_named("lanes"), std::vector<std::string>{});
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, OutputDatasets,

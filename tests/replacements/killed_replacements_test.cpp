@@ -86,9 +86,10 @@ int replace(Caller caller, const fs::path& folder, const std::wstring& name)
             add_rows(created, 3);
             output.keep();
         } else if (caller == Caller::dialog) {
-            IFeatureClassPtr created =
+            utils::staged_output created =
                 utils::create_feature_class_at_path(com::path_text(folder / (name + L".shp")), label_fields(), true);
-            add_rows(created, 3);
+            add_rows(created.feature_class(), 3);
+            created.keep();
         } else {
             // Set aside and back again.
             utils::detail::dataset_set_aside aside(workspace, IDatasetPtr(workspace->OpenTable(name)));
@@ -240,6 +241,44 @@ TEST_F(Replacements, ANewOutputKilledDuringItsFinalRenameIsGoneWhole)
     // The run that went through left the output whole under its name.
     const std::string listing = ogrinfo(data() / "fresh.shp", "-al -q");
     EXPECT_EQ(occurrences(listing, "label (String) = new"), 3u) << listing;
+}
+
+struct KilledWriteCase {
+    const char* name;
+    const wchar_t* output;
+    bool velkorgp_first;
+};
+
+// A window's run killed while it writes its rows, before it keeps its
+// output: the next start deletes what it wrote, and the old shapefile is
+// all there is, whole under its one name.
+TEST_F(Replacements, AWindowsRunKilledWhileWritingLeavesTheOldShapefileWhole)
+{
+    const KilledWriteCase cases[] = {
+        {"replacing_then_velkorgp", L"roads", true},
+        {"replacing_then_velkormap", L"roads", false},
+        {"new_name", L"fresh", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring output = c.output;
+        auto child = faults::test::Child::function(
+            [&] {
+                utils::staged_output staged = utils::create_feature_class_at_path(
+                    com::path_text(data() / (output + L".shp")), label_fields(), true);
+                add_rows(staged.feature_class(), 3);
+                ::raise(SIGKILL);
+                return 0;
+            },
+            {});
+        const Finished run = child.wait();
+        ASSERT_EQ(run.signal, SIGKILL) << run.err;
+        // The rows went to the unfinished name, and the record says so.
+        EXPECT_TRUE(fs::exists(data() / (output + L"_unfinished.shp")));
+        ASSERT_FALSE(fs::is_empty(journal()));
+        next_starts(c.velkorgp_first);
+        expect_old_shapefile_whole();
+    }
 }
 
 std::string host()

@@ -4,8 +4,12 @@
 
 #include <gdal_priv.h>
 #include <ogr_core.h>
+#include <ogrsf_frmts.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "commands/surface_command_runs.h"
 #include "core/exception.h"
@@ -25,6 +29,8 @@
 #include "platform/geometry/geometry_factory.h"
 #include "platform/geometry/ienvelope.h"
 #include "tests/support/dialog_driver.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/ogrinfo.h"
 #include "tests/dialogs/surface/surface_dialog_fixture.h"
 
 namespace velkor::test {
@@ -106,6 +112,75 @@ TEST_F(SurfaceCommandRun, ACancelledContourRunLeavesNoOutputAndNoLayer)
     EXPECT_THROW(run_create_contours(app_.get(), dialog, tracker), OperationCancelledException);
     dialog.output_feature_class = nullptr;
     EXPECT_FALSE(std::filesystem::exists(dir_ / "contours.shp"));
+    EXPECT_EQ(layer_names(focus_map().get()), std::vector<std::wstring>{L"Cone"});
+}
+
+// "out/contours.shp" with two lines whose OLD is 1 and 2, written by GDAL.
+std::filesystem::path write_old_contours(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("ESRI Shapefile");
+    GDALDataset* dataset = driver->Create((folder / "contours.shp").c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+    OGRLayer* layer = dataset->CreateLayer("contours", nullptr, wkbLineString, nullptr);
+    OGRFieldDefn old("OLD", OFTInteger);
+    EXPECT_EQ(layer->CreateField(&old), OGRERR_NONE);
+    for (int value : {1, 2}) {
+        OGRFeature feature(layer->GetLayerDefn());
+        feature.SetField("OLD", value);
+        OGRLineString line;
+        line.addPoint(0, value);
+        line.addPoint(10, value);
+        feature.SetGeometry(&line);
+        EXPECT_EQ(layer->CreateFeature(&feature), OGRERR_NONE);
+    }
+    GDALClose(dataset);
+    return folder / "contours.shp";
+}
+
+TEST_F(SurfaceCommandRun, AContourRunWhoseWritesFailLeavesTheOutputItReplacesWhole)
+{
+    // A wide cone: its contours need far more than the bytes the run may write.
+    add_raster_layer(write_raster("wide.tif", 201, 201, 10.0, 500000, 6000000,
+                                  [](int column, int row) { return 20.0 - 0.2 * std::hypot(column - 100.0, row - 100.0); }),
+                     L"Cone");
+    const std::filesystem::path old = write_old_contours(dir_ / "out");
+    const auto files = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_ / "out"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> files_before = files();
+    const std::string before = ogrinfo(old, "-al -q");
+    ASSERT_NE(before.find("OLD (Integer) = 2"), std::string::npos) << before;
+
+    ui::dialog_driver driver;
+    wrapped<CContourDlg> dialog(nullptr, document_.get(), &any_layer_);
+    dialog.browse_output = [this](const velkor::output_request&) {
+        return std::optional<velkor::chosen_output>(velkor::chosen_output{(dir_ / "out").wstring(), L"contours", 1});
+    };
+    driver.on_next_window([&](ui::window_probe& w) {
+        w.type(11613, L"5");
+        w.type(11615, L"0");
+        w.press(11627);
+        w.press(IDOK);
+    });
+    driver.answer_next_message_box(IDYES);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(driver.messages(),
+              std::vector<std::wstring>{L"The output " + (dir_ / "out" / "contours").wstring() +
+                                        L" already exists.\nReplace it?"});
+    HeadlessProgressTracker tracker;
+    {
+        // As on a full disk.
+        ScopedFileSizeLimit limit(4096);
+        EXPECT_ANY_THROW(run_create_contours(app_.get(), dialog, tracker));
+    }
+    dialog.output_feature_class = nullptr;
+    EXPECT_EQ(ogrinfo(old, "-al -q"), before);
+    // Nothing of the new contours under any name.
+    EXPECT_EQ(files(), files_before);
     EXPECT_EQ(layer_names(focus_map().get()), std::vector<std::wstring>{L"Cone"});
 }
 

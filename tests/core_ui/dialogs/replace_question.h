@@ -1,6 +1,7 @@
 #pragma once
 // Runs a tool dialog onto an output that exists already: No keeps the
-// dialog open and the old data, Yes replaces it; one question each time.
+// dialog open, Yes closes it to run; one question each time. Either way the
+// old data stays whole under its name until a run keeps its replacement.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -32,8 +33,7 @@ int run_to_ok(Dialog& dialog, ui::dialog_driver& driver, int answer, const std::
     return dialog.DoModal();
 }
 
-// The dataset at `path` exists and has the field OLD, which its
-// replacement lacks.
+// The dataset at `path` exists and has the field OLD.
 inline void expect_one_replace_question(const std::wstring& path, const std::wstring& name, const dialog_run& run)
 {
     const std::wstring question = L"The output " + path + L" already exists.\nReplace it?";
@@ -41,7 +41,7 @@ inline void expect_one_replace_question(const std::wstring& path, const std::wst
         ui::dialog_driver driver;
         EXPECT_EQ(run(path, driver, answer), answer == IDYES ? IDOK : IDCANCEL) << utils::to_utf8(name);
         EXPECT_EQ(driver.messages(), std::vector<std::wstring>{question}) << utils::to_utf8(name);
-        EXPECT_EQ(utils::open_table(path)->FindField(L"OLD") >= 0, answer == IDNO) << utils::to_utf8(name);
+        EXPECT_GE(utils::open_table(path)->FindField(L"OLD"), 0) << utils::to_utf8(name);
     }
 }
 

@@ -153,6 +153,7 @@ TEST_F(SimpleToolDialog, OkCreatesTheOutputWithTheIdFieldAndCloses)
         for (const wchar_t* copy : {L"Shape_Length0", L"Shape_Area0", L"Shape_Leng", L"Shape_Are0"})
             EXPECT_LT(fields->FindField(copy), 0) << c.kind;
         EXPECT_EQ(dialog.field_map.size(), static_cast<std::size_t>(dialog.output_fields->FieldCount()));
+        dialog.staged_output.keep();
     }
     EXPECT_TRUE(std::filesystem::exists(dir_.path() / "single.shp"));
 }

@@ -217,6 +217,9 @@ TEST_F(Polygons2PolylinesDialog, AnExistingOutputAnsweredYesIsReplacedAndLeavesT
     driver.answer_next_message_box(IDYES);
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(driver.messages().front(), L"The output " + gpkg_path(L"old_lines") + L" already exists.\nReplace it?");
+    // The old output stays whole under its name until the run keeps the new one.
+    EXPECT_EQ(row_count(ITablePtr(gpkg_->OpenFeatureClass(L"old_lines")).get()), 1);
+    dialog.staged_output.keep();
     EXPECT_EQ(row_count(ITablePtr(gpkg_->OpenFeatureClass(L"old_lines")).get()), 0);
     EXPECT_EQ(contents(focus_map().get()),
               (std::vector<std::wstring>{L"Parcels", L"Roads", L"Wells", L"Groves", L"|", L"Owners"}));

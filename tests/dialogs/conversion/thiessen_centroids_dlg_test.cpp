@@ -57,8 +57,9 @@ TEST_F(ThiessenAndCentroids, ThiessenCreatesAPolygonOutputWherePointsAreTheInput
         EXPECT_GE(output->FindField(L"ID"), 0);
         EXPECT_EQ(dialog.field_map.size(), static_cast<std::size_t>(output->Fields()->FieldCount()));
         EXPECT_EQ(dialog.source_id_field_name(), L"ID");
+        dialog.staged_output.keep();
     }
-    // The feature dataset holds its class.
+    // The feature dataset holds its class, under its own name once kept.
     IFeatureClassPtr in_dataset = gdb_->OpenFeatureClass(L"net_cells");
     ASSERT_TRUE(in_dataset);
     EXPECT_TRUE(in_dataset->FeatureDataset());

@@ -75,7 +75,9 @@ TEST_F(ContourDialog, OpensOnTheBandsRangeAndCreatesTheOutputOnOk)
     });
     ASSERT_EQ(dialog.DoModal(), IDOK);
     ASSERT_TRUE(dialog.output_feature_class);
-    EXPECT_TRUE(std::filesystem::exists(dir_ / "contours.shp"));
+    // Under its own name only once a run keeps it.
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "contours_unfinished.shp"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "contours.shp"));
     IFieldsPtr fields = ITablePtr(dialog.output_feature_class)->Fields();
     ASSERT_EQ(fields->FieldCount(), 3);
     EXPECT_EQ(fields->Field(2)->Name(), L"HEIGHT");

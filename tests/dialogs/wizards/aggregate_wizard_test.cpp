@@ -237,11 +237,13 @@ TEST_F(AggregateWizard, CancelDuringTheRunLeavesNoOutputInTheGeoPackage)
         w.press(res::aggregate_dlg::next_button);
     });
     ASSERT_EQ(wizard.DoModal(), IDOK);
-    EXPECT_TRUE(gpkg_has("cancelled"));
+    EXPECT_TRUE(gpkg_has("cancelled_unfinished"));
+    EXPECT_FALSE(gpkg_has("cancelled"));
     HeadlessProgressTracker tracker;
     tracker.request_cancel();
     EXPECT_THROW(run_aggregation(wizard, tracker, nullptr), OperationCancelledException);
     EXPECT_FALSE(gpkg_has("cancelled"));
+    EXPECT_FALSE(gpkg_has("cancelled_unfinished"));
 }
 
 TEST_F(AggregateWizard, CrossingLinesMadeIntoOnePolygonAreReportedAndLeaveNoOutput)

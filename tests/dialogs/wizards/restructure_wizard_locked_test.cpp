@@ -173,7 +173,8 @@ TEST_F(RestructureWizardLocked, AGeoPackageAnotherProgramEditsIsRefusedAtOnceAnd
     ASSERT_TRUE(finished_once);
     ASSERT_TRUE(wizard.output_dataset);
     EXPECT_GE(wizard.output_dataset->Fields()->FindField(L"Field_0"), 0);
-    EXPECT_TRUE(gpkg_has("plots"));
+    // Under its own name once a run keeps it.
+    EXPECT_TRUE(gpkg_has("plots_unfinished"));
 }
 
 }  // namespace
